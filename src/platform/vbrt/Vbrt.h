@@ -1,0 +1,154 @@
+#pragma once
+// The language runtime's conversions that the program's texts and files are built with:
+// number to text (15 significant digits for doubles, 7 for singles), Format patterns for
+// numbers and dates, Val / IsNumeric / CDbl / CDate, whole-number conversions that round
+// half to even, and date arithmetic on serial dates (days since 1899-12-30).
+// Everything that follows the regional settings reads platform::userLocale().
+
+#include <QDateTime>
+#include <QString>
+#include <cstdint>
+#include <stdexcept>
+
+namespace vb {
+
+// A run-time error of the conversions, carrying the classic error number:
+// 5 invalid procedure call, 6 overflow, 9 subscript out of range, 11 division by zero,
+// 13 type mismatch, 52 bad file name.
+class Error : public std::runtime_error {
+public:
+    explicit Error(int number);
+    int number() const { return m_number; }
+
+private:
+    int m_number;
+};
+
+[[noreturn]] void raise(int number);
+
+// ---------------------------------------------------------------------------------------------
+// Dates. A serial date counts days since 1899-12-30 00:00:00; the fraction is the time of day.
+// Before that day the integer part is negative and the fraction still counts forward
+// (-1.25 is 1899-12-29 06:00). Serial dates are naive calendar times: no time zone, no
+// daylight-saving shift.
+struct Date {
+    double serial = 0.0;
+
+    constexpr Date() = default;
+    constexpr explicit Date(double s) : serial(s) {}
+
+    // Naive calendar date and time; milliseconds are kept to the nearest millisecond.
+    static Date fromQDateTime(const QDateTime& dt);
+    static Date fromDateAndTime(const QDate& d, const QTime& t);
+    // The same calendar time as a QDateTime in UTC (used only as a naive holder).
+    QDateTime toQDateTime() const;
+    QDate date() const;
+    QTime time() const; // to the nearest millisecond
+
+    friend constexpr bool operator==(Date a, Date b) { return a.serial == b.serial; }
+};
+
+// Local time now, as a naive calendar time.
+Date Now();
+
+// DateSerial normalises like the language runtime: month 13 is January of the next year, day 0
+// the last day of the previous month; years 0 to 29 are 2000 to 2029, 30 to 99 are 1930 to 1999.
+// Error 5 outside 100-01-01 .. 9999-12-31.
+Date DateSerial(int year, int month, int day);
+// TimeSerial normalises overflowing parts (25:00:00 is one day and one hour). Negative results
+// count back from day 0.
+Date TimeSerial(int hour, int minute, int second);
+
+// Calendar parts. Hour, Minute and Second round the time to the nearest whole second first
+// (as the runtime does), so 10:00:00.6 has second 1.
+int Year(Date d);
+int Month(Date d);
+int Day(Date d);
+int Hour(Date d);
+int Minute(Date d);
+int Second(Date d);
+// 1 = Sunday .. 7 = Saturday when firstDayOfWeek is 1 (vbSunday).
+int Weekday(Date d, int firstDayOfWeek = 1);
+
+// Intervals: "yyyy" year, "q" quarter, "m" month, "y" / "d" / "w" day, "ww" week,
+// "h" hour, "n" minute, "s" second (case-insensitive). Error 5 for any other.
+Date DateAdd(const QString& interval, double number, Date d);
+// Number of interval boundaries crossed from d1 to d2 (negative when d2 is earlier).
+int64_t DateDiff(const QString& interval, Date d1, Date d2);
+
+// A date and/or time text in the user's regional order and separators ("2024/01/05 10:20:30",
+// "05.01.2024", "1/5/2024", "10:20", ISO "2024-01-05" too). A time alone gives day 0.
+// Error 13 when the text is not a date.
+Date CDate(const QString& text);
+bool IsDate(const QString& text);
+
+// ---------------------------------------------------------------------------------------------
+// Numbers to text.
+
+// The standard conversion of a double: at most 15 significant digits, the regional decimal
+// separator, no thousands separators, scientific form ("1E+15", "1.5E-05") when the decimal
+// exponent is 15 or more, or below -4 (what CStr gives).
+QString CStr(double v);
+// The same for a single-precision value: at most 7 significant digits, scientific from 1E+07.
+QString CStrSingle(float v);
+QString CStr(int64_t v);
+// Str: as CStr but always with "." and a leading blank for values >= 0.
+QString Str(double v);
+
+// Format with a pattern. Numeric patterns: 0 # . , % E+ E- e+ e- literal text, "quoted text",
+// \x escapes, up to four sections "positive;negative;zero;null". "." and "," in the pattern stand
+// for the regional decimal and thousands separators. Rounding is half away from zero on the
+// decimal digits of the value (at 15 significant digits). A negative value that rounds to zero
+// shows without sign. Named formats: "General Number", "Currency", "Fixed", "Standard",
+// "Percent", "Scientific", "Yes/No", "True/False", "On/Off". An empty pattern gives CStr.
+QString Format(double v, const QString& pattern);
+// Date patterns: d dd ddd dddd ddddd dddddd, w ww, m mm mmm mmmm (m right after h or hh is
+// minutes), q, y yy yyyy, h hh, n nn, s ss, ttttt, AM/PM am/pm A/P a/p AMPM, c,
+// "/" and ":" stand for the regional date and time separators. Named formats: "General Date",
+// "Long Date", "Medium Date", "Short Date", "Long Time", "Medium Time", "Short Time".
+// An empty pattern gives the general date form (date, time or both as present).
+QString Format(Date d, const QString& pattern);
+// A text is formatted as a number when IsNumeric, else as a date when IsDate, else returned
+// unchanged (after the @ and & placeholders of a text pattern, when the pattern has them).
+QString Format(const QString& text, const QString& pattern);
+
+// ---------------------------------------------------------------------------------------------
+// Text to numbers.
+
+// The leading number of a text, ignoring blanks, tabs and line feeds anywhere; "." is always the
+// decimal point; "&H" and "&O" prefixes read hexadecimal and octal (16-bit when they fit, as the
+// runtime does: Val("&HFFFF") = -1); 0 when there is no number.
+double Val(const QString& text);
+// Whether the whole text (blanks around it allowed) is a number in the regional form: sign,
+// thousands separators, decimal separator, exponent, or &H / &O. "" is not numeric.
+bool IsNumeric(const QString& text);
+// The number of a text accepted by IsNumeric; Error 13 otherwise.
+double CDbl(const QString& text);
+
+// Whole numbers, rounding half to even; Error 6 outside the type's range.
+int16_t CInt(double v);
+int32_t CLng(double v);
+int16_t CInt(const QString& text); // CDbl first
+int32_t CLng(const QString& text);
+uint8_t CByte(double v);
+// A double to single precision; Error 6 beyond the single range.
+float CSng(double v);
+
+double Int(double v); // largest whole number <= v
+double Fix(double v); // whole part, toward zero
+// Round half to even at the given number of decimals (0 to 22; Error 5 outside).
+double Round(double v, int decimals = 0);
+// The runtime's Mod: both operands rounded half to even to 32-bit first; Error 11 for 0.
+int32_t Mod(double a, double b);
+
+// Hexadecimal and octal text of a whole number; negative 32-bit values in two's complement.
+QString Hex(int64_t v);
+QString Oct(int64_t v);
+
+// ---------------------------------------------------------------------------------------------
+// Text helpers with the runtime's meaning: blanks only (not tabs) are trimmed.
+QString Trim(const QString& s);
+QString LTrim(const QString& s);
+QString RTrim(const QString& s);
+
+} // namespace vb
