@@ -48,7 +48,7 @@ struct Date {
     friend constexpr bool operator==(Date a, Date b) { return a.serial == b.serial; }
 };
 
-// Local time now, as a naive calendar time.
+// Local time now, as a naive calendar time, in whole seconds as the runtime's clock gives it.
 Date Now();
 
 // DateSerial normalises like the language runtime: month 13 is January of the next year, day 0
@@ -71,14 +71,24 @@ int Second(Date d);
 int Weekday(Date d, int firstDayOfWeek = 1);
 
 // Intervals: "yyyy" year, "q" quarter, "m" month, "y" / "d" / "w" day, "ww" week,
-// "h" hour, "n" minute, "s" second (case-insensitive). Error 5 for any other.
+// "h" hour, "n" minute, "s" second (case-insensitive). Error 5 for any other, and for a result
+// outside 100-01-01 .. 9999-12-31. The number is first rounded half to even to a whole number
+// (Error 6 beyond the 32-bit range). Years, quarters and months keep the time of day and clamp
+// the day to the length of the month reached.
 Date DateAdd(const QString& interval, double number, Date d);
-// Number of interval boundaries crossed from d1 to d2 (negative when d2 is earlier).
+// Number of interval boundaries crossed from d1 to d2 (negative when d2 is earlier), on times
+// rounded to the whole second: calendar years, quarters, months, days, hours, minutes, seconds.
+// "w" counts whole weeks (days / 7), "ww" the Sundays crossed.
 int64_t DateDiff(const QString& interval, Date d1, Date d2);
 
 // A date and/or time text in the user's regional order and separators ("2024/01/05 10:20:30",
 // "05.01.2024", "1/5/2024", "10:20", ISO "2024-01-05" too). A time alone gives day 0.
-// Error 13 when the text is not a date.
+// The date has three fields: numbers split by the regional separator, "/" or "-" (a leading year
+// of three or four digits always reads year-month-day), or a day, a year and a month name
+// ("5-Jan-2024", "January 5, 2024"). The time is "h:n[:s]" with ":" or the regional separator
+// and an optional AM/PM designator; it may come before or after the date. Two-digit years
+// follow DateSerial. Day and month are never swapped to make a date valid, and a day and month
+// without a year is not a date. Error 13 when the text is not a date.
 Date CDate(const QString& text);
 bool IsDate(const QString& text);
 
@@ -92,7 +102,12 @@ QString CStr(double v);
 // The same for a single-precision value: at most 7 significant digits, scientific from 1E+07.
 QString CStrSingle(float v);
 QString CStr(int64_t v);
-// Str: as CStr but always with "." and a leading blank for values >= 0.
+inline QString CStr(int v)
+{
+    return CStr(int64_t(v));
+}
+// Str: as CStr but always with "." and a leading blank for values >= 0. Like the runtime, Str
+// leaves out the zero before the point: Str(0.5) = " .5", Str(-0.25) = "-.25".
 QString Str(double v);
 
 // Format with a pattern. Numeric patterns: 0 # . , % E+ E- e+ e- literal text, "quoted text",
@@ -100,16 +115,22 @@ QString Str(double v);
 // for the regional decimal and thousands separators. Rounding is half away from zero on the
 // decimal digits of the value (at 15 significant digits). A negative value that rounds to zero
 // shows without sign. Named formats: "General Number", "Currency", "Fixed", "Standard",
-// "Percent", "Scientific", "Yes/No", "True/False", "On/Off". An empty pattern gives CStr.
+// "Percent", "Scientific", "Yes/No", "True/False", "On/Off" ("Currency" after the region's
+// currency through its Qt locale). An empty pattern gives CStr. A section without digit
+// placeholders but with date codes formats the value as a serial date.
 QString Format(double v, const QString& pattern);
 // Date patterns: d dd ddd dddd ddddd dddddd, w ww, m mm mmm mmmm (m right after h or hh is
 // minutes), q, y yy yyyy, h hh, n nn, s ss, ttttt, AM/PM am/pm A/P a/p AMPM, c,
 // "/" and ":" stand for the regional date and time separators. Named formats: "General Date",
 // "Long Date", "Medium Date", "Short Date", "Long Time", "Medium Time", "Short Time".
-// An empty pattern gives the general date form (date, time or both as present).
+// An empty pattern gives the general date form (date, time or both as present): the date as
+// dd mm yyyy in the regional order and separator, with two-digit day and month ("ddddd"), then
+// the time as hh:nn:ss ("ttttt", also "Long Time"). A pattern of digit placeholders and no
+// date codes formats the serial number.
 QString Format(Date d, const QString& pattern);
 // A text is formatted as a number when IsNumeric, else as a date when IsDate, else returned
-// unchanged (after the @ and & placeholders of a text pattern, when the pattern has them).
+// unchanged (after the @ and & placeholders of a text pattern, when the pattern has them;
+// < lower case, > upper case, ! fills from the left). An empty pattern returns the text as is.
 QString Format(const QString& text, const QString& pattern);
 
 // ---------------------------------------------------------------------------------------------
@@ -117,7 +138,8 @@ QString Format(const QString& text, const QString& pattern);
 
 // The leading number of a text, ignoring blanks, tabs and line feeds anywhere; "." is always the
 // decimal point; "&H" and "&O" prefixes read hexadecimal and octal (16-bit when they fit, as the
-// runtime does: Val("&HFFFF") = -1); 0 when there is no number.
+// runtime does: Val("&HFFFF") = -1, a trailing "&" asks for 32 bits); 0 when there is no
+// number; Error 6 for a number beyond the double range or a literal beyond 32 bits.
 double Val(const QString& text);
 // Whether the whole text (blanks around it allowed) is a number in the regional form: sign,
 // thousands separators, decimal separator, exponent, or &H / &O. "" is not numeric.
@@ -141,7 +163,8 @@ double Round(double v, int decimals = 0);
 // The runtime's Mod: both operands rounded half to even to 32-bit first; Error 11 for 0.
 int32_t Mod(double a, double b);
 
-// Hexadecimal and octal text of a whole number; negative 32-bit values in two's complement.
+// Hexadecimal and octal text of a whole number; negative 32-bit values in two's complement
+// (Error 6 for negative values below the 32-bit range).
 QString Hex(int64_t v);
 QString Oct(int64_t v);
 

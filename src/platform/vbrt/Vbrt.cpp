@@ -1,0 +1,592 @@
+// Number conversions of the runtime: number to text, Val / IsNumeric / CDbl, whole-number
+// conversions, Round, Mod, Hex / Oct and the blank trimming functions.
+#include "platform/vbrt/Vbrt.h"
+
+#include "platform/locale/LocaleInfo.h"
+#include "platform/vbrt/VbrtDetail.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace vb {
+
+namespace {
+
+QString errorText(int number)
+{
+    switch (number) {
+    case 5: return QStringLiteral("Run-time error 5: invalid procedure call or argument");
+    case 6: return QStringLiteral("Run-time error 6: overflow");
+    case 9: return QStringLiteral("Run-time error 9: subscript out of range");
+    case 11: return QStringLiteral("Run-time error 11: division by zero");
+    case 13: return QStringLiteral("Run-time error 13: type mismatch");
+    case 52: return QStringLiteral("Run-time error 52: bad file name or number");
+    default: return QStringLiteral("Run-time error %1").arg(number);
+    }
+}
+
+// What the runtime prints for values a double can hold but a number cannot show.
+QString nonFiniteText(double v)
+{
+    if (std::isnan(v))
+        return QStringLiteral("-1.#IND");
+    return v < 0 ? QStringLiteral("-1.#INF") : QStringLiteral("1.#INF");
+}
+
+// The general number form shared by CStr, CStrSingle and Str: `significant` digits, scientific
+// when the decimal exponent is `sciFrom` or more or below -4.
+QString generalNumber(double v, int significant, int sciFrom, const QString& decimalSep,
+                      bool leadingZero)
+{
+    if (!std::isfinite(v))
+        return nonFiniteText(v);
+    const detail::Decimal d = detail::toDecimal(v, significant);
+    if (d.isZero())
+        return QStringLiteral("0");
+    const QString digits = QString::fromLatin1(d.digits.data(), qsizetype(d.digits.size()));
+    const int n = int(digits.size());
+    const int exponent = d.point - 1;
+    QString out;
+    if (v < 0)
+        out += u'-';
+    if (exponent >= sciFrom || exponent < -4) {
+        out += digits.at(0);
+        if (n > 1)
+            out += decimalSep + digits.mid(1);
+        out += exponent < 0 ? QStringLiteral("E-") : QStringLiteral("E+");
+        out += QStringLiteral("%1").arg(std::abs(exponent), 2, 10, QLatin1Char('0'));
+    } else if (d.point <= 0) {
+        if (leadingZero)
+            out += u'0';
+        out += decimalSep + QString(-d.point, u'0') + digits;
+    } else if (d.point >= n) {
+        out += digits + QString(d.point - n, u'0');
+    } else {
+        out += digits.left(d.point) + decimalSep + digits.mid(d.point);
+    }
+    return out;
+}
+
+bool isValBlank(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n';
+}
+
+// A hexadecimal or octal literal's value: 16-bit when it fits (and no "&" suffix asks for a
+// Long), else 32-bit; Error 6 beyond 32 bits.
+double radixValue(uint64_t value, bool longSuffix)
+{
+    if (!longSuffix && value <= 0xFFFFu)
+        return double(int16_t(uint16_t(value)));
+    if (value <= 0xFFFFFFFFu)
+        return double(int32_t(uint32_t(value)));
+    raise(6);
+}
+
+// Reads hexadecimal (base 16) or octal digits from s at i; false when there is none.
+bool readRadixDigits(const QString& s, qsizetype& i, int base, uint64_t& value, bool skipBlanks)
+{
+    bool any = false;
+    bool tooBig = false;
+    value = 0;
+    for (; i < s.size(); ++i) {
+        const char16_t c = s.at(i).unicode();
+        if (skipBlanks && isValBlank(c))
+            continue;
+        int digit = -1;
+        if (c >= u'0' && c <= u'9')
+            digit = c - u'0';
+        else if (base == 16 && c >= u'a' && c <= u'f')
+            digit = c - u'a' + 10;
+        else if (base == 16 && c >= u'A' && c <= u'F')
+            digit = c - u'A' + 10;
+        if (digit < 0 || digit >= base)
+            break;
+        any = true;
+        if (value > (std::numeric_limits<uint64_t>::max() >> 4))
+            tooBig = true;
+        value = value * uint64_t(base) + uint64_t(digit);
+    }
+    if (tooBig)
+        value = std::numeric_limits<uint64_t>::max();
+    return any;
+}
+
+// A decimal number from its parts in ASCII: digits before and after the point and the
+// exponent. Underflow gives 0; a value beyond the double range sets `overflow`.
+double assembleNumber(const std::string& intDigits, const std::string& fracDigits, long exponent,
+                      bool negative, bool& overflow)
+{
+    overflow = false;
+    std::string text = intDigits.empty() ? std::string("0") : intDigits;
+    if (!fracDigits.empty())
+        text += '.' + fracDigits;
+    if (exponent != 0)
+        text += 'e' + std::to_string(exponent);
+    double value = 0.0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Out of range either way: too large (overflow) or too small (underflow to 0).
+        long magnitude = 0;
+        const std::size_t intLead = intDigits.find_first_not_of('0');
+        if (intLead != std::string::npos) {
+            magnitude = long(intDigits.size() - intLead);
+        } else {
+            const std::size_t fracLead = fracDigits.find_first_not_of('0');
+            magnitude = fracLead == std::string::npos ? -1000000 : -long(fracLead);
+        }
+        if (magnitude + exponent > 0) {
+            overflow = true;
+            return 0.0;
+        }
+        value = 0.0;
+    }
+    return negative ? -value : value;
+}
+
+long clampExponent(long e, int digit)
+{
+    return e > 100000 ? e : e * 10 + digit;
+}
+
+} // namespace
+
+Error::Error(int number)
+    : std::runtime_error(errorText(number).toStdString()), m_number(number)
+{
+}
+
+void raise(int number)
+{
+    throw Error(number);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace detail {
+
+Decimal toDecimal(double v, int significant)
+{
+    Decimal d;
+    if (!std::isfinite(v) || v == 0.0)
+        return d;
+    char buf[64];
+    const auto result = std::to_chars(buf, buf + sizeof buf, std::fabs(v),
+                                      std::chars_format::scientific, significant - 1);
+    const std::string text(buf, result.ptr);
+    const std::size_t e = text.find('e');
+    for (std::size_t i = 0; i < e; ++i) {
+        if (text[i] != '.')
+            d.digits += text[i];
+    }
+    const int exponent = std::stoi(text.substr(e + 1));
+    while (!d.digits.empty() && d.digits.back() == '0')
+        d.digits.pop_back();
+    d.point = d.digits.empty() ? 0 : exponent + 1;
+    return d;
+}
+
+void roundDecimal(Decimal& d, int keep)
+{
+    if (d.isZero() || keep >= int(d.digits.size()))
+        return;
+    if (keep < 0) {
+        d.digits.clear();
+        d.point = 0;
+        return;
+    }
+    const bool up = d.digits[std::size_t(keep)] >= '5';
+    d.digits.resize(std::size_t(keep));
+    if (up) {
+        int i = keep - 1;
+        while (i >= 0 && d.digits[std::size_t(i)] == '9') {
+            d.digits[std::size_t(i)] = '0';
+            --i;
+        }
+        if (i < 0) {
+            d.digits.insert(d.digits.begin(), '1');
+            d.point += 1;
+        } else {
+            d.digits[std::size_t(i)] += 1;
+        }
+    }
+    while (!d.digits.empty() && d.digits.back() == '0')
+        d.digits.pop_back();
+    if (d.digits.empty())
+        d.point = 0;
+}
+
+bool parseRegionalNumber(const QString& text, double& value, bool& overflow)
+{
+    overflow = false;
+    value = 0.0;
+    const auto& loc = platform::userLocale();
+    const QString dec = loc.decimalSeparator.isEmpty() ? QStringLiteral(".") : loc.decimalSeparator;
+    const QString group = loc.thousandSeparator;
+    // Regions that group with a (no-break) space accept a typed plain space as well.
+    const bool spaceGroup = group == QStringLiteral(" ") || group == QStringLiteral("\u00A0")
+                            || group == QStringLiteral("\u202F");
+    // Likewise a typed apostrophe where the region groups with a typographic one (de_CH).
+    const bool apostropheGroup = group == QStringLiteral("\u2019");
+
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    auto isBlank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    while (begin < end && isBlank(text.at(begin)))
+        ++begin;
+    while (end > begin && isBlank(text.at(end - 1)))
+        --end;
+    if (begin == end)
+        return false;
+    const QString s = text.mid(begin, end - begin);
+    qsizetype i = 0;
+    const qsizetype n = s.size();
+
+    if (s.at(0) == u'&') {
+        if (n < 2)
+            return false;
+        const QChar kind = s.at(1).toUpper();
+        int base = 8;
+        i = 1;
+        if (kind == u'H') {
+            base = 16;
+            i = 2;
+        } else if (kind == u'O') {
+            i = 2;
+        }
+        uint64_t raw = 0;
+        if (!readRadixDigits(s, i, base, raw, false))
+            return false;
+        bool longSuffix = false;
+        if (i < n && s.at(i) == u'&') {
+            longSuffix = true;
+            ++i;
+        }
+        if (i != n)
+            return false;
+        if (raw > 0xFFFFFFFFu) {
+            overflow = true;
+            return false;
+        }
+        value = radixValue(raw, longSuffix);
+        return true;
+    }
+
+    bool negative = false;
+    if (s.at(i) == u'+' || s.at(i) == u'-') {
+        negative = s.at(i) == u'-';
+        ++i;
+    }
+    std::string intDigits;
+    std::string fracDigits;
+    auto isDigit = [&](qsizetype k) { return k < n && s.at(k) >= u'0' && s.at(k) <= u'9'; };
+    while (i < n) {
+        if (isDigit(i)) {
+            intDigits += char(s.at(i).unicode());
+            ++i;
+            continue;
+        }
+        // A thousands separator only between digits.
+        qsizetype sepLen = 0;
+        if (!group.isEmpty() && QStringView(s).mid(i).startsWith(group) && group != dec)
+            sepLen = group.size();
+        else if ((spaceGroup && s.at(i) == u' ') || (apostropheGroup && s.at(i) == u'\''))
+            sepLen = 1;
+        if (sepLen > 0 && !intDigits.empty() && isDigit(i + sepLen)) {
+            i += sepLen;
+            continue;
+        }
+        break;
+    }
+    if (i < n && QStringView(s).mid(i).startsWith(dec)) {
+        i += dec.size();
+        while (isDigit(i)) {
+            fracDigits += char(s.at(i).unicode());
+            ++i;
+        }
+    }
+    if (intDigits.empty() && fracDigits.empty())
+        return false;
+    long exponent = 0;
+    if (i < n && QStringLiteral("eEdD").contains(s.at(i))) {
+        ++i;
+        bool expNegative = false;
+        if (i < n && (s.at(i) == u'+' || s.at(i) == u'-')) {
+            expNegative = s.at(i) == u'-';
+            ++i;
+        }
+        if (!isDigit(i))
+            return false;
+        while (isDigit(i)) {
+            exponent = clampExponent(exponent, s.at(i).unicode() - u'0');
+            ++i;
+        }
+        if (expNegative)
+            exponent = -exponent;
+    }
+    if (i != n)
+        return false;
+    value = assembleNumber(intDigits, fracDigits, exponent, negative, overflow);
+    return !overflow;
+}
+
+} // namespace detail
+
+// ---------------------------------------------------------------------------------------------
+
+QString CStr(double v)
+{
+    return generalNumber(v, 15, 15, platform::userLocale().decimalSeparator, true);
+}
+
+QString CStrSingle(float v)
+{
+    return generalNumber(double(v), 7, 7, platform::userLocale().decimalSeparator, true);
+}
+
+QString CStr(int64_t v)
+{
+    return QString::number(v);
+}
+
+QString Str(double v)
+{
+    // Str drops the zero before the point: Str(0.5) is " .5".
+    const QString text = generalNumber(v, 15, 15, QStringLiteral("."), false);
+    return (std::isnan(v) || v < 0) ? text : u' ' + text;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+double Val(const QString& text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    auto skipBlanks = [&] {
+        while (i < n && isValBlank(text.at(i).unicode()))
+            ++i;
+    };
+    auto isDigitAt = [&](qsizetype k) { return k < n && text.at(k) >= u'0' && text.at(k) <= u'9'; };
+
+    skipBlanks();
+    if (i < n && text.at(i) == u'&') {
+        ++i;
+        skipBlanks();
+        int base = 0;
+        if (i < n && text.at(i).toUpper() == u'H') {
+            base = 16;
+            ++i;
+        } else if (i < n && text.at(i).toUpper() == u'O') {
+            base = 8;
+            ++i;
+        } else if (isDigitAt(i)) {
+            base = 8;
+        } else {
+            return 0.0;
+        }
+        uint64_t raw = 0;
+        if (!readRadixDigits(text, i, base, raw, true))
+            return 0.0;
+        skipBlanks();
+        const bool longSuffix = i < n && text.at(i) == u'&';
+        return radixValue(raw, longSuffix);
+    }
+
+    bool negative = false;
+    if (i < n && (text.at(i) == u'+' || text.at(i) == u'-')) {
+        negative = text.at(i) == u'-';
+        ++i;
+    }
+    std::string intDigits;
+    std::string fracDigits;
+    for (;; ++i) {
+        skipBlanks();
+        if (!isDigitAt(i))
+            break;
+        intDigits += char(text.at(i).unicode());
+    }
+    if (i < n && text.at(i) == u'.') {
+        ++i;
+        for (;; ++i) {
+            skipBlanks();
+            if (!isDigitAt(i))
+                break;
+            fracDigits += char(text.at(i).unicode());
+        }
+    }
+    if (intDigits.empty() && fracDigits.empty())
+        return 0.0;
+    long exponent = 0;
+    if (i < n && QStringLiteral("eEdD").contains(text.at(i))) {
+        ++i;
+        skipBlanks();
+        bool expNegative = false;
+        if (i < n && (text.at(i) == u'+' || text.at(i) == u'-')) {
+            expNegative = text.at(i) == u'-';
+            ++i;
+        }
+        for (;; ++i) {
+            skipBlanks();
+            if (!isDigitAt(i))
+                break;
+            exponent = clampExponent(exponent, text.at(i).unicode() - u'0');
+        }
+        if (expNegative)
+            exponent = -exponent;
+    }
+    bool overflow = false;
+    const double value = assembleNumber(intDigits, fracDigits, exponent, negative, overflow);
+    if (overflow)
+        raise(6);
+    return value;
+}
+
+bool IsNumeric(const QString& text)
+{
+    double value = 0.0;
+    bool overflow = false;
+    return detail::parseRegionalNumber(text, value, overflow);
+}
+
+double CDbl(const QString& text)
+{
+    double value = 0.0;
+    bool overflow = false;
+    if (detail::parseRegionalNumber(text, value, overflow))
+        return value;
+    raise(overflow ? 6 : 13);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// Rounds half to even (the default floating-point rounding) and checks the range.
+double roundedInRange(double v, double lo, double hi)
+{
+    if (std::isnan(v))
+        raise(6);
+    const double r = std::nearbyint(v);
+    if (r < lo || r > hi)
+        raise(6);
+    return r;
+}
+
+} // namespace
+
+int16_t CInt(double v)
+{
+    return int16_t(roundedInRange(v, -32768.0, 32767.0));
+}
+
+int32_t CLng(double v)
+{
+    return int32_t(roundedInRange(v, -2147483648.0, 2147483647.0));
+}
+
+int16_t CInt(const QString& text)
+{
+    return CInt(CDbl(text));
+}
+
+int32_t CLng(const QString& text)
+{
+    return CLng(CDbl(text));
+}
+
+uint8_t CByte(double v)
+{
+    return uint8_t(roundedInRange(v, 0.0, 255.0));
+}
+
+float CSng(double v)
+{
+    if (std::isnan(v) || std::fabs(v) > double(std::numeric_limits<float>::max()))
+        raise(6);
+    return float(v);
+}
+
+double Int(double v)
+{
+    return std::floor(v);
+}
+
+double Fix(double v)
+{
+    return std::trunc(v);
+}
+
+double Round(double v, int decimals)
+{
+    if (decimals < 0 || decimals > 22)
+        raise(5);
+    if (!std::isfinite(v))
+        return v;
+    // to_chars rounds the exact binary value half to even, which is the runtime's Round.
+    char buf[400];
+    const auto result = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+    double rounded = 0.0;
+    std::from_chars(buf, result.ptr, rounded);
+    return rounded == 0.0 ? 0.0 : rounded;
+}
+
+int32_t Mod(double a, double b)
+{
+    const int32_t x = CLng(a);
+    const int32_t y = CLng(b);
+    if (y == 0)
+        raise(11);
+    if (y == -1)
+        return 0;
+    return x % y;
+}
+
+namespace {
+
+QString radixText(int64_t v, int base)
+{
+    if (v < 0) {
+        if (v < std::numeric_limits<int32_t>::min())
+            raise(6);
+        return QString::number(uint32_t(int32_t(v)), base).toUpper();
+    }
+    return QString::number(uint64_t(v), base).toUpper();
+}
+
+} // namespace
+
+QString Hex(int64_t v)
+{
+    return radixText(v, 16);
+}
+
+QString Oct(int64_t v)
+{
+    return radixText(v, 8);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+QString LTrim(const QString& s)
+{
+    qsizetype i = 0;
+    while (i < s.size() && s.at(i) == u' ')
+        ++i;
+    return s.mid(i);
+}
+
+QString RTrim(const QString& s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1) == u' ')
+        --n;
+    return s.left(n);
+}
+
+QString Trim(const QString& s)
+{
+    return LTrim(RTrim(s));
+}
+
+} // namespace vb
