@@ -1,0 +1,169 @@
+#include "foundation/Language.h"
+
+#include "foundation/SharedState.h"
+#include "platform/codepage/CodePage.h"
+#include "platform/locale/LocaleInfo.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QWidget>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<TrMdiForm>& holder()
+{
+    static std::unique_ptr<TrMdiForm> form;
+    return form;
+}
+
+const QString kMarker = QStringLiteral("<<QV>>");
+
+} // namespace
+
+bool TextTable::loadTabFile(const QString& path)
+{
+    m_rows.clear();
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QString text = platform::decodeTextFile(f.readAll());
+    QStringList lines = text.split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    m_rows.reserve(lines.size());
+    for (QString& line : lines) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        QStringList cells = line.split(u'\t');
+        for (QString& c : cells)
+            c.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+        m_rows.append(std::move(cells));
+    }
+    return true;
+}
+
+QString TextTable::cell(int row, int column) const
+{
+    if (row < 1 || row > m_rows.size() || column < 1)
+        return {};
+    const QStringList& r = m_rows[row - 1];
+    return column <= r.size() ? r[column - 1] : QString();
+}
+
+void TextTable::setCell(int row, int column, const QString& text)
+{
+    if (row < 1 || column < 1)
+        return;
+    if (row > m_rows.size())
+        m_rows.resize(row);
+    QStringList& r = m_rows[row - 1];
+    while (r.size() < column)
+        r.append(QString());
+    r[column - 1] = text;
+}
+
+void TextTable::setRowCount(int rows)
+{
+    m_rows.resize(rows < 0 ? 0 : rows);
+}
+
+TrMdiForm& TrMdiForm::instance()
+{
+    auto& form = holder();
+    if (!form) {
+        form.reset(new TrMdiForm());
+        form->Load();
+    }
+    return *form;
+}
+
+void TrMdiForm::unload()
+{
+    holder().reset();
+}
+
+void TrMdiForm::Load()
+{
+    gLangIndex = 1;
+    gLangBaseRow = 0;
+    lngset.loadTabFile(gPath[0] + QStringLiteral("langQV.txt"));
+    FindLanguageBaseRow();
+    InitLanguage();
+    InitDateSeparator();
+    MessageSetHeaders = {QStringLiteral("時刻"), QStringLiteral("ミリ秒"), QStringLiteral("テキスト"),
+                         QStringLiteral("表示位置")};
+}
+
+void TrMdiForm::FindLanguageBaseRow()
+{
+    for (int row = 1; row <= lngset.rowCount(); ++row) {
+        if (lngset.cell(row, 1) == kMarker) {
+            gLangBaseRow = row;
+            return;
+        }
+    }
+}
+
+void TrMdiForm::InitLanguage()
+{
+    const platform::LocaleInfo& locale = platform::userLocale();
+    gLangIndex = GetLanguageIndex(locale.primaryLanguageCode());
+    platform::setCurrentAnsiCodePage(platform::ansiCodePageForLanguage(gLangIndex));
+    gDecimalSep = locale.decimalSeparator.left(1);
+    const QString font = lngset.cell(gLangBaseRow + 2, gLangIndex + 2);
+    gFontName = font.isEmpty() ? QStringLiteral("Ms Sans Serif") : font;
+}
+
+int16_t TrMdiForm::GetLanguageIndex(const QString& code)
+{
+    if (QFileInfo(gPath[0] + QStringLiteral("zh-CN.ini")).isFile())
+        return 4;
+    int16_t index;
+    if (code == QLatin1String("11"))
+        index = 0;
+    else if (code == QLatin1String("12"))
+        index = 3;
+    else if (code == QLatin1String("04"))
+        index = 4;
+    else if (code == QLatin1String("10"))
+        index = 6;
+    else if (code == QLatin1String("07"))
+        index = 7;
+    else
+        return 1;
+    // A language whose column does not name its font is not in the table.
+    if (lngset.cell(gLangBaseRow + 2, index + 2).isEmpty())
+        return 1;
+    return index;
+}
+
+void TrMdiForm::InitDateSeparator()
+{
+    gDateSeparator = platform::userLocale().dateSeparator;
+}
+
+QString GetLangText(int32_t id)
+{
+    return TrMdiForm::instance().lngset.cell(gLangBaseRow + id, gLangIndex + 2);
+}
+
+bool IsGerman()
+{
+    return gLangIndex == 7;
+}
+
+void ApplyFormFont(QWidget* window)
+{
+    if (!window)
+        return;
+    auto apply = [](QWidget* w) {
+        QFont f = w->font();
+        f.setFamily(gFontName);
+        w->setFont(f);
+    };
+    apply(window);
+    const auto children = window->findChildren<QWidget*>();
+    for (QWidget* child : children)
+        apply(child);
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The language table and text lookup: every caption, tooltip and message of the program is a
+// number into "langQV.txt" in the program folder, one column per language.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <cstdint>
+
+class QWidget;
+
+// The language state, written once when the table is loaded and read everywhere.
+inline int16_t gLangIndex = 1;   // 0 Japanese, 1 English, 3 Korean, 4 Chinese, 6 Italian, 7 German
+inline int32_t gLangBaseRow = 0; // the marker row "<<QV>>"; 0 when there is none
+inline QString gFontName;        // the UI font
+inline QString gDecimalSep;      // first character of the locale's decimal separator
+inline QString gDateSeparator;   // the locale's date separator, whole
+
+// A table of text cells addressed from row 1 and column 1, loaded from a tab-separated file
+// (one line a row). A cell holding the two characters "\n" holds a line break.
+class TextTable {
+public:
+    bool loadTabFile(const QString& path);
+    void clear() { m_rows.clear(); }
+    int rowCount() const { return static_cast<int>(m_rows.size()); }
+    // "" outside the table.
+    QString cell(int row, int column) const;
+    void setCell(int row, int column, const QString& text);
+    void setRowCount(int rows);
+
+private:
+    QVector<QStringList> m_rows;
+};
+
+// The hidden holder of the program-wide tables: the language table and the staging table of
+// graph comments that the loaders fill.
+class TrMdiForm : public QObject {
+    Q_OBJECT
+public:
+    // The one holder, created and loaded on first use.
+    static TrMdiForm& instance();
+    // Drops the holder so the next use loads the table again (the locale, the program folder or
+    // the table file changed; tests).
+    static void unload();
+
+    TextTable lngset;
+    // Comments staged by the loaders: columns time, milliseconds, text, display position.
+    TextTable MessageSet;
+    QStringList MessageSetHeaders;
+
+private:
+    TrMdiForm() = default;
+    void Load();
+    void FindLanguageBaseRow();
+    void InitLanguage();
+    int16_t GetLanguageIndex(const QString& code);
+    void InitDateSeparator();
+};
+
+// The text of number id in the current language; "" when the cell is empty or outside the table.
+QString GetLangText(int32_t id);
+// True exactly when the language is German.
+bool IsGerman();
+// Applies the UI font name to a window and all its controls.
+void ApplyFormFont(QWidget* window);
+
+// Locale identifiers built the platform's way: MAKELANGID(primary, sub) = primary | sub << 10,
+// MAKELCID(langId) = the identifier itself with sort 0.
+constexpr int32_t MAKELANGID(int32_t primary, int32_t sub) { return primary | (sub << 10); }
+constexpr int32_t MAKELCID(int16_t langId) { return static_cast<int32_t>(langId); }

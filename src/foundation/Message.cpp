@@ -1,0 +1,283 @@
+#include "foundation/Message.h"
+
+#include "foundation/Language.h"
+#include "foundation/MousePointer.h"
+#include "platform/screen/Twips.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
+namespace {
+
+MessageBoxHook& hookSlot()
+{
+    static MessageBoxHook hook;
+    return hook;
+}
+
+using platform::pixelsToTwips;
+using platform::twipsToPixels;
+
+constexpr int kClientWidthTwips = 5640;
+constexpr int kClientHeightTwips = 2040;
+constexpr int kButtonWidthTwips = 1500;
+constexpr int kButtonHeightTwips = 550;
+constexpr int kButtonTopTwips = 1200;
+constexpr int kLabelTopTwips = 420;
+constexpr int kIconLeftTwips = 480;
+constexpr int kIconTopTwips = 360;
+
+struct KindSetup {
+    int32_t style;
+    int defaultMessage; // language text, 0 none
+    int defaultTitle;   // language text, 0 none
+};
+
+KindSetup setupOf(int16_t kind)
+{
+    switch (kind) {
+    case 1: return {36, 0, 268};
+    case 2: return {48, 561, 268};
+    case 3: return {16, 0, 269};
+    case 4: return {64, 563, 268};
+    case 5: return {33, 0, 268};
+    case 6: return {36, 0, 268};
+    case 7: return {64, 360, 268};
+    default: return {0, 0, 0};
+    }
+}
+
+QString programName()
+{
+    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+}
+
+} // namespace
+
+void setMessageBoxHook(MessageBoxHook hook)
+{
+    hookSlot() = std::move(hook);
+}
+
+int16_t ShowMessage(int16_t kind, const QString& message, const QString& title)
+{
+    ResetMousePointer();
+    const KindSetup setup = setupOf(kind);
+    QString msg = message;
+    QString ttl = title;
+    if (msg.isEmpty() && setup.defaultMessage)
+        msg = GetLangText(setup.defaultMessage);
+    if (kind == 6)
+        msg += QStringLiteral("\r\n") + GetLangText(577);
+    if (ttl.isEmpty() && setup.defaultTitle)
+        ttl = GetLangText(setup.defaultTitle);
+    QApplication::beep();
+    frmMessageBox box;
+    return static_cast<int16_t>(box.MsgBox(msg, setup.style, ttl));
+}
+
+frmMessageBox::frmMessageBox(QWidget* parent) : QDialog(parent)
+{
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    setModal(true);
+    setStyleSheet(QStringLiteral("frmMessageBox { background-color: #FFFFE1; }"));
+    const QStyle::StandardPixmap icons[4] = {QStyle::SP_MessageBoxCritical, QStyle::SP_MessageBoxQuestion,
+                                             QStyle::SP_MessageBoxWarning, QStyle::SP_MessageBoxInformation};
+    for (int i = 0; i < 4; ++i) {
+        auto* icon = new QLabel(this);
+        icon->setObjectName(QStringLiteral("imgIcon%1").arg(i));
+        icon->setPixmap(style()->standardIcon(icons[i]).pixmap(32, 32));
+        icon->resize(32, 32);
+        imgIcon[static_cast<size_t>(i)] = icon;
+    }
+    lblMessage = new QLabel(this);
+    lblMessage->setObjectName(QStringLiteral("lblMessage"));
+    lblMessage->setTextFormat(Qt::PlainText);
+    for (int i = 0; i < 3; ++i) {
+        auto* button = new QPushButton(this);
+        button->setObjectName(QStringLiteral("cmdCommand%1").arg(i));
+        button->setAutoDefault(false);
+        button->resize(twipsToPixels(kButtonWidthTwips), twipsToPixels(kButtonHeightTwips));
+        connect(button, &QPushButton::clicked, this, [this, i] { pressButton(i); });
+        cmdCommand[static_cast<size_t>(i)] = button;
+    }
+    ApplyFormFont(this);
+    QFont f = font();
+    f.setPointSizeF(11.25);
+    f.setWeight(QFont::Normal);
+    lblMessage->setFont(f);
+    for (QPushButton* b : cmdCommand)
+        b->setFont(f);
+    setFixedSize(twipsToPixels(kClientWidthTwips), twipsToPixels(kClientHeightTwips));
+}
+
+int frmMessageBox::visibleIcon() const
+{
+    for (int i = 0; i < 4; ++i) {
+        if (!imgIcon[static_cast<size_t>(i)]->isHidden())
+            return i;
+    }
+    return -1;
+}
+
+int32_t frmMessageBox::closeResult() const
+{
+    // A Cancel or No button answers for the frame and Esc; a box without one answers with its
+    // first button (OK, or Abort of Abort/Retry/Ignore).
+    for (int i = 0; i < m_buttonCount; ++i) {
+        const int32_t r = m_results[static_cast<size_t>(i)];
+        if (r == vbCancel)
+            return r;
+    }
+    for (int i = 0; i < m_buttonCount; ++i) {
+        const int32_t r = m_results[static_cast<size_t>(i)];
+        if (r == vbNo)
+            return r;
+    }
+    return m_results[0];
+}
+
+int32_t frmMessageBox::MsgBox(const QString& message, int32_t style, const QString& title)
+{
+    for (QLabel* icon : imgIcon)
+        icon->move(twipsToPixels(kIconLeftTwips), twipsToPixels(kIconTopTwips));
+
+    // Default button.
+    if (style & 256) {
+        m_defaultButton = 1;
+        style &= ~256;
+    } else if (style & 512) {
+        m_defaultButton = 2;
+        style &= ~512;
+    } else {
+        m_defaultButton = 0;
+    }
+
+    // Icon.
+    int icon = -1;
+    if ((style & 64) == 64) {
+        icon = 3;
+        style &= ~64;
+    } else if ((style & 48) == 48) {
+        icon = 2;
+        style &= ~48;
+    } else if ((style & 32) == 32) {
+        icon = 1;
+        style &= ~32;
+    } else if ((style & 16) == 16) {
+        icon = 0;
+        style &= ~16;
+    }
+    for (int i = 0; i < 4; ++i)
+        imgIcon[static_cast<size_t>(i)]->setVisible(i == icon);
+
+    // Button set.
+    struct Button {
+        int text;
+        int32_t result;
+    };
+    std::array<Button, 3> set{};
+    switch (style % 6) {
+    case 1: set = {{{46, vbOK}, {47, vbCancel}, {0, 0}}}; break;
+    case 2: set = {{{263, vbAbort}, {264, vbRetry}, {265, vbIgnore}}}; break;
+    case 3: set = {{{266, vbYes}, {267, vbNo}, {47, vbCancel}}}; break;
+    case 4: set = {{{266, vbYes}, {267, vbNo}, {0, 0}}}; break;
+    case 5: set = {{{264, vbRetry}, {47, vbCancel}, {0, 0}}}; break;
+    default: set = {{{46, vbOK}, {0, 0}, {0, 0}}}; break;
+    }
+    m_buttonCount = 0;
+    for (int i = 0; i < 3; ++i) {
+        QPushButton* b = cmdCommand[static_cast<size_t>(i)];
+        const Button& entry = set[static_cast<size_t>(i)];
+        if (entry.result == 0) {
+            b->hide();
+            m_results[static_cast<size_t>(i)] = 0;
+            continue;
+        }
+        b->setText(GetLangText(entry.text));
+        b->show();
+        m_results[static_cast<size_t>(i)] = entry.result;
+        ++m_buttonCount;
+    }
+    if (m_defaultButton >= m_buttonCount)
+        m_defaultButton = 0;
+
+    setWindowTitle(title.isEmpty() ? programName() : title);
+
+    // Message label: one line per line of the message, as wide as its longest line.
+    QString shown = message;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    lblMessage->setText(shown);
+    lblMessage->adjustSize();
+    const int labelLeft = kIconLeftTwips + 1000;
+    lblMessage->move(twipsToPixels(labelLeft), twipsToPixels(kLabelTopTwips));
+
+    // Width grows with the label and with the buttons; the height stays.
+    int widthTwips = kClientWidthTwips;
+    const int labelWidthTwips = pixelsToTwips(lblMessage->width());
+    if (labelLeft + labelWidthTwips + 1000 > widthTwips)
+        widthTwips = labelLeft + labelWidthTwips + 1000;
+    if (m_buttonCount * kButtonWidthTwips + 1000 > widthTwips)
+        widthTwips = m_buttonCount * kButtonWidthTwips + 1000;
+    setFixedSize(twipsToPixels(widthTwips), twipsToPixels(kClientHeightTwips));
+
+    const int w = kButtonWidthTwips;
+    int left0 = 0;
+    int step = 0;
+    switch (m_buttonCount) {
+    case 1: left0 = (widthTwips - w) / 2; break;
+    case 2: left0 = (widthTwips - (2 * w + 300)) / 2; step = 1800; break;
+    default: left0 = (widthTwips - (3 * w + 150)) / 2; step = 1600; break;
+    }
+    for (int i = 0; i < m_buttonCount; ++i)
+        cmdCommand[static_cast<size_t>(i)]->move(twipsToPixels(left0 + i * step), twipsToPixels(kButtonTopTwips));
+
+    QPushButton* def = cmdCommand[static_cast<size_t>(m_defaultButton)];
+    def->setDefault(true);
+
+    // Centred on the screen.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+    }
+
+    m_pressed = -1;
+    if (const MessageBoxHook& hook = hookSlot()) {
+        m_focusDone = true;
+        def->setFocus();
+        hook(*this);
+    } else {
+        activateWindow();
+        exec();
+    }
+    if (m_pressed < 0)
+        return closeResult();
+    return m_results[static_cast<size_t>(m_pressed)];
+}
+
+void frmMessageBox::pressButton(int index)
+{
+    m_pressed = index;
+    accept();
+}
+
+void frmMessageBox::reject()
+{
+    m_pressed = -1;
+    QDialog::reject();
+}
+
+void frmMessageBox::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!m_focusDone) {
+        m_focusDone = true;
+        QPushButton* def = cmdCommand[static_cast<size_t>(m_defaultButton)];
+        if (def->isVisible())
+            def->setFocus();
+    }
+}

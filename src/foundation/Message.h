@@ -1,0 +1,73 @@
+#pragma once
+// The program's one message service: every message, warning, error and question goes through
+// ShowMessage, which shows the program's own message box.
+
+#include <QDialog>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class QLabel;
+class QPushButton;
+
+// Result codes of the buttons.
+enum MessageResult : int16_t {
+    vbOK = 1,
+    vbCancel = 2,
+    vbAbort = 3,
+    vbRetry = 4,
+    vbIgnore = 5,
+    vbYes = 6,
+    vbNo = 7,
+};
+
+// Shows a message of the given kind and returns the result code of the pressed button.
+// Kinds: 1 and 6 Yes/No question, 2 exclamation, 3 critical, 4 and 7 information,
+// 5 OK/Cancel question; empty texts are replaced by the kind's default texts.
+int16_t ShowMessage(int16_t kind, const QString& message, const QString& title);
+
+class frmMessageBox : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmMessageBox(QWidget* parent = nullptr);
+
+    // Lays the box out for the message, style and title and shows it modally; returns the
+    // result code of the pressed button. Closing it with the frame or Esc answers Cancel or No
+    // where the box offers them.
+    int32_t MsgBox(const QString& message, int32_t style, const QString& title);
+
+    // Icons: 0 critical, 1 question, 2 exclamation, 3 information.
+    std::array<QLabel*, 4> imgIcon{};
+    QLabel* lblMessage = nullptr;
+    std::array<QPushButton*, 3> cmdCommand{};
+
+    // What the box shows (used by tests and hooks).
+    int visibleIcon() const;  // -1 when no icon is shown
+    int buttonCount() const { return m_buttonCount; }
+    int defaultButton() const { return m_defaultButton; }
+    int pressedButton() const { return m_pressed; }
+    int32_t resultOf(int button) const { return m_results[static_cast<size_t>(button)]; }
+    // The result of closing the box without a button.
+    int32_t closeResult() const;
+
+    // Closing without a button (Esc, the frame).
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void pressButton(int index);
+
+    int m_pressed = -1;
+    int m_defaultButton = 0;
+    std::array<int32_t, 3> m_results{1, 0, 0};
+    int m_buttonCount = 1;
+    bool m_focusDone = false;
+};
+
+// While set, the hook runs in place of the box's modal loop: it sees the laid-out box and may
+// press a button (cmdCommand[i]->click()) or close it (reject()). Tests and scripted runs use it.
+using MessageBoxHook = std::function<void(frmMessageBox& box)>;
+void setMessageBoxHook(MessageBoxHook hook);

@@ -1,0 +1,96 @@
+#include "foundation/Progress.h"
+
+#include "foundation/Language.h"
+#include "foundation/SharedState.h"
+#include "foundation/clsCommon.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+bool TakeLoadCancel(int16_t slot)
+{
+    if (slot < 1 || slot > static_cast<int16_t>(gLoadCancel.size()))
+        return false;
+    bool& flag = gLoadCancel[static_cast<size_t>(slot - 1)];
+    const bool pressed = flag;
+    flag = false;
+    return pressed;
+}
+
+frmProgress::frmProgress(QWidget* parent) : QDialog(parent)
+{
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
+    setStyleSheet(QStringLiteral("frmProgress { background-color: #000080; } QLabel { color: white; }"));
+    lblMessage = new QLabel(this);
+    lblMessage->setObjectName(QStringLiteral("lblMessage"));
+    pbProgress = new QProgressBar(this);
+    pbProgress->setObjectName(QStringLiteral("pbProgress"));
+    btnCancel = new QPushButton(this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->hide();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblMessage);
+    layout->addWidget(pbProgress);
+    layout->addWidget(btnCancel, 0, Qt::AlignHCenter);
+    resize(360, 110);
+
+    // Load
+    ApplyFormFont(this);
+    lblMessage->setText(GetLangText(96));
+    btnCancel->setText(GetLangText(47));
+    m_slot = gCurWindow;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+    }
+    clsCommon::SetWindowPosition(this, -1);
+
+    connect(btnCancel, &QPushButton::clicked, this, &frmProgress::cancelClicked);
+    m_flushTimer.setSingleShot(true);
+    connect(&m_flushTimer, &QTimer::timeout, this, &frmProgress::flush);
+}
+
+void frmProgress::SetRange(int minimum, int maximum)
+{
+    pbProgress->setRange(minimum, maximum);
+}
+
+void frmProgress::SetValue(int value)
+{
+    m_pending = value;
+    if (!m_sinceRepaint.isValid() || m_sinceRepaint.elapsed() >= kRepaintIntervalMs) {
+        flush();
+        return;
+    }
+    if (!m_flushTimer.isActive())
+        m_flushTimer.start(static_cast<int>(kRepaintIntervalMs - m_sinceRepaint.elapsed()));
+}
+
+void frmProgress::flush()
+{
+    m_flushTimer.stop();
+    if (pbProgress->value() == m_pending)
+        return;
+    pbProgress->setValue(m_pending);
+    if (isVisible())
+        pbProgress->repaint();
+    ++m_repaints;
+    m_sinceRepaint.start();
+}
+
+void frmProgress::cancelClicked()
+{
+    if (m_slot >= 1 && m_slot <= static_cast<int16_t>(gLoadCancel.size()))
+        gLoadCancel[static_cast<size_t>(m_slot - 1)] = true;
+}
+
+void frmProgress::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    if (isVisible())
+        update();
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The progress window a trend window shows while it loads or exports, with a Cancel button
+// whose press is recorded for the window slot it belongs to.
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <array>
+#include <cstdint>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+// Cancel presses, one flag per window slot (index slot - 1). A flag stays set until the running
+// operation consumes it.
+inline std::array<bool, 10> gLoadCancel{};
+
+// Consumes the Cancel press of a slot: true when it was pressed since the last call.
+bool TakeLoadCancel(int16_t slot);
+
+class frmProgress : public QDialog {
+    Q_OBJECT
+public:
+    // The progress bar is repainted at most this often however often it is told.
+    static constexpr int kRepaintIntervalMs = 50;
+
+    explicit frmProgress(QWidget* parent = nullptr);
+
+    QLabel* lblMessage = nullptr;
+    QProgressBar* pbProgress = nullptr;
+    QPushButton* btnCancel = nullptr;
+
+    // The slot that was current when the window was made; Cancel marks that slot.
+    int16_t windowSlot() const { return m_slot; }
+
+    // Sets the bar's range and value. The bar shows the newest value: at once when the last
+    // repaint is 50 ms or more ago, else when that time is up.
+    void SetRange(int minimum, int maximum);
+    void SetValue(int value);
+    int value() const { return m_pending; }
+    // How often the bar was repainted for new values.
+    int repaintCount() const { return m_repaints; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void flush();
+    void cancelClicked();
+
+    int16_t m_slot = 1;
+    int m_pending = 0;
+    int m_repaints = 0;
+    QElapsedTimer m_sinceRepaint;
+    QTimer m_flushTimer;
+};

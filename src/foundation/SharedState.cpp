@@ -1,0 +1,8 @@
+#include "foundation/SharedState.h"
+
+#include <QCoreApplication>
+
+void InitProgramFolder()
+{
+    gPath[0] = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+}

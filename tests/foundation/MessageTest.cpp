@@ -1,0 +1,142 @@
+#include "fixtures/FoundationFixtures.h"
+#include "foundation/Message.h"
+#include "platform/locale/LocaleInfo.h"
+#include "platform/screen/Twips.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using fixtures::MessageRecorder;
+using fixtures::ScopedProgramFolder;
+
+namespace {
+
+class MessageTest : public ::testing::Test {
+protected:
+    void SetUp() override { folder.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(600)); }
+    static QString t(int n) { return QStringLiteral("en:%1").arg(n); }
+
+    ScopedProgramFolder folder;
+    platform::ScopedUserLocale locale{platform::LocaleInfo{}};
+};
+
+} // namespace
+
+TEST_F(MessageTest, KindsChooseIconButtonsAndDefaultTexts)
+{
+    struct Case {
+        int kind;
+        int icon; // 0 critical, 1 question, 2 exclamation, 3 information, -1 none
+        QStringList buttons;
+        QString emptyMessageShows;
+        QString emptyTitleShows;
+        int closeResult; // frame or Esc
+    };
+    const QString app = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    const Case cases[] = {
+        {1, 1, {t(266), t(267)}, QString(), t(268), vbNo},
+        {2, 2, {t(46)}, t(561), t(268), vbOK},
+        {3, 0, {t(46)}, QString(), t(269), vbOK},
+        {4, 3, {t(46)}, t(563), t(268), vbOK},
+        {5, 1, {t(46), t(47)}, QString(), t(268), vbCancel},
+        {6, 1, {t(266), t(267)}, QStringLiteral("\n") + t(577), t(268), vbNo},
+        {7, 3, {t(46)}, t(360), t(268), vbOK},
+        {9, -1, {t(46)}, QString(), app, vbOK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        MessageRecorder rec;
+        const int result = ShowMessage(static_cast<int16_t>(c.kind), QString(), QString());
+        ASSERT_EQ(rec.shown().size(), 1u);
+        const auto& shown = rec.shown()[0];
+        EXPECT_EQ(shown.icon, c.icon);
+        EXPECT_EQ(shown.buttons, c.buttons);
+        EXPECT_EQ(shown.text, c.emptyMessageShows);
+        EXPECT_EQ(shown.title, c.emptyTitleShows);
+        EXPECT_EQ(shown.defaultButton, 0);
+        EXPECT_EQ(result, c.closeResult);
+    }
+}
+
+TEST_F(MessageTest, GivenTextsStandAndKindSixAddsItsQuestion)
+{
+    MessageRecorder rec;
+    ShowMessage(2, QStringLiteral("Disk full"), QStringLiteral("Export"));
+    ShowMessage(6, QStringLiteral("Overwrite?"), QString());
+    ASSERT_EQ(rec.shown().size(), 2u);
+    EXPECT_EQ(rec.shown()[0].text, QStringLiteral("Disk full"));
+    EXPECT_EQ(rec.shown()[0].title, QStringLiteral("Export"));
+    EXPECT_EQ(rec.shown()[1].text, QStringLiteral("Overwrite?\n") + t(577));
+}
+
+TEST_F(MessageTest, PressedButtonsGiveTheirResults)
+{
+    struct Case {
+        int kind;
+        int button;
+        int result;
+    };
+    const Case cases[] = {{1, 0, vbYes}, {1, 1, vbNo}, {5, 0, vbOK}, {5, 1, vbCancel}, {6, 0, vbYes}, {3, 0, vbOK}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " button " << c.button);
+        MessageRecorder rec;
+        rec.press(c.button);
+        EXPECT_EQ(ShowMessage(static_cast<int16_t>(c.kind), QStringLiteral("?"), QString()), c.result);
+    }
+}
+
+TEST_F(MessageTest, StylesOfTheBoxItself)
+{
+    struct Case {
+        int32_t style;
+        QStringList buttons;
+        int defaultButton;
+        int closeResult;
+    };
+    const Case cases[] = {
+        {2, {t(263), t(264), t(265)}, 0, vbAbort},
+        {3, {t(266), t(267), t(47)}, 0, vbCancel},
+        {3 + 512, {t(266), t(267), t(47)}, 2, vbCancel},
+        {5, {t(264), t(47)}, 0, vbCancel},
+        {36 + 256, {t(266), t(267)}, 1, vbNo},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        MessageRecorder rec;
+        frmMessageBox box;
+        EXPECT_EQ(box.MsgBox(QStringLiteral("m"), c.style, QStringLiteral("t")), c.closeResult);
+        ASSERT_EQ(rec.shown().size(), 1u);
+        EXPECT_EQ(rec.shown()[0].buttons, c.buttons);
+        EXPECT_EQ(rec.shown()[0].defaultButton, c.defaultButton);
+        EXPECT_TRUE(box.cmdCommand[static_cast<size_t>(c.defaultButton)]->isDefault());
+    }
+}
+
+TEST_F(MessageTest, BoxWidensForLongTextAndStaysCentred)
+{
+    const int designWidth = platform::twipsToPixels(5640);
+    int shortWidth = 0;
+    int longWidth = 0;
+    QPoint longCentre;
+    QLabel* label = nullptr;
+    setMessageBoxHook([&](frmMessageBox& box) {
+        if (box.lblMessage->text().size() < 10) {
+            shortWidth = box.width();
+        } else {
+            longWidth = box.width();
+            longCentre = box.geometry().center();
+            label = box.lblMessage;
+            EXPECT_EQ(box.width(), platform::twipsToPixels(1480 + platform::pixelsToTwips(label->width()) + 1000));
+        }
+        box.reject();
+    });
+    ShowMessage(4, QStringLiteral("short"), QString());
+    ShowMessage(4, QString(300, QLatin1Char('W')), QString());
+    setMessageBoxHook(nullptr);
+    EXPECT_EQ(shortWidth, designWidth);
+    EXPECT_GT(longWidth, designWidth);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_NEAR(longCentre.x(), screen.center().x(), 2);
+}

@@ -1,0 +1,75 @@
+#include "fixtures/FoundationFixtures.h"
+#include "foundation/Progress.h"
+#include "foundation/SharedState.h"
+#include "foundation/WindowAnimation.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ProgressTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(100));
+        gLoadCancel.fill(false);
+    }
+    void TearDown() override
+    {
+        gLoadCancel.fill(false);
+        gCurWindow = 1;
+    }
+    fixtures::ScopedProgramFolder folder;
+};
+
+} // namespace
+
+TEST_F(ProgressTest, CancelMarksTheSlotTheWindowWasMadeFor)
+{
+    gCurWindow = 3;
+    frmProgress progress;
+    EXPECT_EQ(progress.lblMessage->text(), QStringLiteral("en:96"));
+    EXPECT_EQ(progress.btnCancel->text(), QStringLiteral("en:47"));
+    gCurWindow = 5; // another window became current meanwhile
+    progress.btnCancel->click();
+    progress.btnCancel->click();
+    for (int slot = 1; slot <= 10; ++slot)
+        EXPECT_EQ(gLoadCancel[static_cast<size_t>(slot - 1)], slot == 3) << slot;
+    // Two presses before the load looks are one request.
+    EXPECT_TRUE(TakeLoadCancel(3));
+    EXPECT_FALSE(TakeLoadCancel(3));
+    EXPECT_FALSE(TakeLoadCancel(11));
+}
+
+TEST_F(ProgressTest, RepaintsAtMostEvery50Milliseconds)
+{
+    frmProgress progress;
+    progress.SetRange(0, std::numeric_limits<int>::max());
+    progress.show();
+    QElapsedTimer clock;
+    clock.start();
+    int value = 0;
+    while (clock.elapsed() < 300)
+        progress.SetValue(++value);
+    const qint64 elapsed = clock.elapsed();
+    EXPECT_LE(progress.repaintCount(), elapsed / frmProgress::kRepaintIntervalMs + 1);
+    EXPECT_GE(progress.repaintCount(), 2);
+    // The newest value shows once the interval is up.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return progress.pbProgress->value() == value; }, 1000));
+}
+
+TEST(WindowAnimation, RemembersTheFrameAndIsOffWithoutAScreen)
+{
+    QWidget window;
+    window.setGeometry(100, 120, 300, 200);
+    gLastClickPoint = QPoint(5, 6);
+    gAnim().OpenAnimation(&window);
+    EXPECT_EQ(gAnim().lastWindowRect(), window.frameGeometry());
+    EXPECT_FALSE(clsWindowAnimation::enabled());
+    EXPECT_EQ(clsWindowAnimation::PointToRect(QPoint(5, 6)), QRect(QPoint(5, 6), QPoint(5, 6)));
+}

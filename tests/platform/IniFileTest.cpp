@@ -1,0 +1,95 @@
+#include "platform/codepage/CodePage.h"
+#include "platform/ini/IniFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace ini = platform::ini;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+} // namespace
+
+TEST(IniFile, RemovesKeysAndSectionsAndListsSections)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.ini"));
+    writeAll(path, "[One]\nx=1\ny=2\n[Two]\nz=3\n[Three]\n");
+    EXPECT_EQ(ini::sectionNames(path), (QStringList{"One", "Two", "Three"}));
+    EXPECT_TRUE(ini::removeKey(path, QStringLiteral("one"), QStringLiteral("X")));
+    EXPECT_TRUE(ini::removeSection(path, QStringLiteral("TWO")));
+    EXPECT_EQ(readAll(path), QByteArray("[One]\r\ny=2\r\n[Three]\r\n"));
+    EXPECT_FALSE(ini::readValue(path, QStringLiteral("Two"), QStringLiteral("z")).has_value());
+    EXPECT_FALSE(ini::readSection(dir.filePath(QStringLiteral("none.ini")), QStringLiteral("One")).has_value());
+}
+
+TEST(IniFile, KeepsTheFilesEncoding)
+{
+    QTemporaryDir dir;
+    platform::setCurrentAnsiCodePage(932);
+
+    // A Shift-JIS file written by another tool stays Shift-JIS.
+    const QString sjis = dir.filePath(QStringLiteral("sjis.ini"));
+    writeAll(sjis, platform::encodeCodePage(QStringLiteral("[G]\nName1=温度\n"), 932));
+    EXPECT_EQ(ini::readValue(sjis, QStringLiteral("G"), QStringLiteral("Name1")), QStringLiteral("温度"));
+    ASSERT_TRUE(ini::writeValue(sjis, QStringLiteral("G"), QStringLiteral("Name2"), QStringLiteral("圧力")));
+    EXPECT_EQ(readAll(sjis), platform::encodeCodePage(QStringLiteral("[G]\r\nName1=温度\r\nName2=圧力\r\n"), 932));
+
+    // A UTF-8 file stays UTF-8.
+    const QString utf8 = dir.filePath(QStringLiteral("utf8.ini"));
+    writeAll(utf8, QStringLiteral("[G]\nName1=Druck ü\n").toUtf8());
+    ASSERT_TRUE(ini::writeValue(utf8, QStringLiteral("G"), QStringLiteral("Name2"), QStringLiteral("温度")));
+    EXPECT_EQ(readAll(utf8), QStringLiteral("[G]\r\nName1=Druck ü\r\nName2=温度\r\n").toUtf8());
+
+    // Text the code page cannot hold is not lost: the file becomes UTF-8.
+    platform::setCurrentAnsiCodePage(1252);
+    const QString fresh = dir.filePath(QStringLiteral("fresh.ini"));
+    ASSERT_TRUE(ini::writeValue(fresh, QStringLiteral("G"), QStringLiteral("Name"), QStringLiteral("温度")));
+    EXPECT_EQ(ini::readValue(fresh, QStringLiteral("G"), QStringLiteral("Name")), QStringLiteral("温度"));
+}
+
+TEST(IniFile, UnwritableFileReportsFailure)
+{
+    EXPECT_FALSE(ini::writeValue(QStringLiteral("/proc/no-such-dir/a.ini"), QStringLiteral("S"), QStringLiteral("K"),
+                                 QStringLiteral("V")));
+}
+
+TEST(CodePage, RoundTripsAndMarksWhatItCannotHold)
+{
+    struct Case {
+        int codePage;
+        QString text;
+    };
+    const Case cases[] = {
+        {932, QStringLiteral("温度ｱｲｳ℃")}, {949, QStringLiteral("온도")}, {936, QStringLiteral("温度")},
+        {1252, QStringLiteral("Grüße €")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.codePage);
+        bool lossless = false;
+        const QByteArray bytes = platform::encodeCodePage(c.text, c.codePage, &lossless);
+        EXPECT_TRUE(lossless);
+        EXPECT_EQ(platform::decodeCodePage(bytes, c.codePage), c.text);
+    }
+    bool lossless = true;
+    EXPECT_EQ(platform::encodeCodePage(QStringLiteral("a温b"), 1252, &lossless), QByteArray("a?b"));
+    EXPECT_FALSE(lossless);
+    // A lone lead byte at the end decodes to a replacement, not a crash.
+    EXPECT_EQ(platform::decodeCodePage(QByteArray("a\x82", 2), 932), QStringLiteral("a\uFFFD"));
+    EXPECT_EQ(platform::ansiCodePageForLanguage(0), 932);
+    EXPECT_EQ(platform::ansiCodePageForLanguage(7), 1252);
+}
