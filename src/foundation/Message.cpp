@@ -223,7 +223,12 @@ int32_t frmMessageBox::MsgBox(const QString& message, int32_t style, const QStri
         widthTwips = labelLeft + labelWidthTwips + 1000;
     if (m_buttonCount * kButtonWidthTwips + 1000 > widthTwips)
         widthTwips = m_buttonCount * kButtonWidthTwips + 1000;
-    setFixedSize(twipsToPixels(widthTwips), twipsToPixels(kClientHeightTwips));
+    // The height stays unless the message runs into the buttons: then the buttons move below
+    // it and the box grows by as much, so a long message is never hidden behind them.
+    const int labelBottomTwips = kLabelTopTwips + pixelsToTwips(lblMessage->height());
+    const int buttonTopTwips = std::max(kButtonTopTwips, labelBottomTwips + 150);
+    const int heightTwips = kClientHeightTwips + (buttonTopTwips - kButtonTopTwips);
+    setFixedSize(twipsToPixels(widthTwips), twipsToPixels(heightTwips));
 
     const int w = kButtonWidthTwips;
     int left0 = 0;
@@ -234,7 +239,7 @@ int32_t frmMessageBox::MsgBox(const QString& message, int32_t style, const QStri
     default: left0 = (widthTwips - (3 * w + 150)) / 2; step = 1600; break;
     }
     for (int i = 0; i < m_buttonCount; ++i)
-        cmdCommand[static_cast<size_t>(i)]->move(twipsToPixels(left0 + i * step), twipsToPixels(kButtonTopTwips));
+        cmdCommand[static_cast<size_t>(i)]->move(twipsToPixels(left0 + i * step), twipsToPixels(buttonTopTwips));
 
     QPushButton* def = cmdCommand[static_cast<size_t>(m_defaultButton)];
     def->setDefault(true);

@@ -140,3 +140,24 @@ TEST_F(MessageTest, BoxWidensForLongTextAndStaysCentred)
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     EXPECT_NEAR(longCentre.x(), screen.center().x(), 2);
 }
+
+TEST_F(MessageTest, ManyLinesPushTheButtonsDownInsteadOfCoveringThem)
+{
+    int shortHeight = 0;
+    bool clear = false;
+    setMessageBoxHook([&](frmMessageBox& box) {
+        if (box.lblMessage->text().count(u'\n') == 0) {
+            shortHeight = box.height();
+        } else {
+            clear = box.lblMessage->geometry().bottom() < box.cmdCommand[0]->geometry().top();
+            EXPECT_GT(box.height(), shortHeight);
+            EXPECT_LE(box.cmdCommand[0]->geometry().bottom(), box.height());
+        }
+        box.reject();
+    });
+    ShowMessage(4, QStringLiteral("one line"), QString());
+    ShowMessage(4, QStringLiteral("1\r\n2\r\n3\r\n4\r\n5\r\n6"), QString());
+    setMessageBoxHook(nullptr);
+    EXPECT_EQ(shortHeight, platform::twipsToPixels(2040));
+    EXPECT_TRUE(clear);
+}
