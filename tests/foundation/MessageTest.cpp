@@ -3,7 +3,10 @@
 #include "platform/locale/LocaleInfo.h"
 #include "platform/screen/Twips.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QPushButton>
 #include <gtest/gtest.h>
