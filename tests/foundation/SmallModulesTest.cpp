@@ -1,3 +1,4 @@
+#include "fixtures/FoundationFixtures.h"
 #include "foundation/SmallModules.h"
 #include "foundation/Stopwatch.h"
 #include "platform/vbrt/Vbrt.h"
@@ -7,23 +8,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace {
-
-// A tick counter the test moves by hand.
-struct FakeTicks {
-    uint32_t now = 1000;
-    FakeTicks()
-    {
-        Stopwatch::setTickSource([this] { return now; });
-    }
-    ~FakeTicks() { Stopwatch::setTickSource(nullptr); }
-};
-
-} // namespace
-
 TEST(StopwatchTest, PausesCountAndReadsGrowWhileRunning)
 {
-    FakeTicks ticks;
+    fixtures::FakeTicks ticks;
     Stopwatch sw;
     sw.Start();
     ticks.now += 100;
@@ -47,7 +34,7 @@ TEST(StopwatchTest, PausesCountAndReadsGrowWhileRunning)
 
 TEST(StopwatchTest, SurvivesTheCounterWrapping)
 {
-    FakeTicks ticks;
+    fixtures::FakeTicks ticks;
     ticks.now = 0xFFFFFF00u;
     Stopwatch sw;
     sw.Start();

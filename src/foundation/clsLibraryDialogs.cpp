@@ -1,0 +1,171 @@
+// Common dialogs: open, save, folder, colour and font.
+
+#include "foundation/clsLibrary.h"
+
+#include "foundation/clsLibraryDetail.h"
+
+#include <QColor>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+
+namespace {
+
+LibraryDialogHook& hookSlot()
+{
+    static LibraryDialogHook hook;
+    return hook;
+}
+
+QColor toQColor(int32_t colour)
+{
+    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+}
+
+int32_t fromQColor(const QColor& c)
+{
+    return c.red() + c.green() * 256 + c.blue() * 65536;
+}
+
+// "Text files\0*.txt;*.log\0All files\0*.*\0" (or with "|") as Qt's "Text files (*.txt *.log);;
+// All files (*)".
+QString qtFilter(const QString& filter)
+{
+    QStringList parts = filter.split(QRegularExpression(QStringLiteral("[\\x{0}|]")));
+    while (!parts.isEmpty() && parts.last().isEmpty())
+        parts.removeLast();
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(u';', u' ');
+        patterns.replace(QStringLiteral("*.*"), QStringLiteral("*"));
+        out << parts[i] + QStringLiteral(" (") + patterns + u')';
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
+} // namespace
+
+void clsLibrary::setDialogHook(LibraryDialogHook hook)
+{
+    hookSlot() = std::move(hook);
+}
+
+void clsLibrary::runDialog(LibraryDialog& d) const
+{
+    if (const LibraryDialogHook& hook = hookSlot()) {
+        hook(d);
+        return;
+    }
+    switch (d.kind) {
+    case LibraryDialog::Kind::FileOpen:
+        d.path = QFileDialog::getOpenFileName(d.owner, d.title, d.folder, d.filter);
+        break;
+    case LibraryDialog::Kind::FileSave: {
+        const QFileDialog::Options options = (d.flags & 2) ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite;
+        d.path = QFileDialog::getSaveFileName(d.owner, d.title, library_detail::joinPath(d.folder, d.fileName), d.filter,
+                                              nullptr, options);
+        break;
+    }
+    case LibraryDialog::Kind::Folder:
+        d.path = QFileDialog::getExistingDirectory(d.owner, d.title, d.folder);
+        break;
+    case LibraryDialog::Kind::Colour: {
+        for (int i = 0; i < 16; ++i)
+            QColorDialog::setCustomColor(i, toQColor(d.customColours[size_t(i)]));
+        const QColor chosen = QColorDialog::getColor(toQColor(d.colour), d.owner, d.title);
+        for (int i = 0; i < 16; ++i)
+            d.customColours[size_t(i)] = fromQColor(QColorDialog::customColor(i));
+        d.accepted = chosen.isValid();
+        if (d.accepted)
+            d.colour = fromQColor(chosen);
+        return;
+    }
+    case LibraryDialog::Kind::Font: {
+        QFont initial(d.font.name);
+        if (d.font.size > 0)
+            initial.setPointSizeF(d.font.size);
+        initial.setBold(d.font.bold);
+        initial.setItalic(d.font.italic);
+        initial.setStrikeOut(d.font.strikeout);
+        initial.setUnderline(d.font.underline);
+        bool ok = false;
+        const QFont chosen = QFontDialog::getFont(&ok, initial, d.owner, d.title);
+        d.accepted = ok;
+        if (ok) {
+            d.font.name = chosen.family();
+            d.font.size = chosen.pointSizeF();
+            d.font.bold = chosen.weight() != QFont::Normal;
+            d.font.italic = chosen.italic();
+            d.font.strikeout = chosen.strikeOut();
+            d.font.underline = chosen.underline();
+        }
+        return;
+    }
+    }
+    d.accepted = !d.path.isEmpty();
+}
+
+// A dialog that chooses a path; the program folder when no folder is given.
+QString clsLibrary::choosePath(LibraryDialog::Kind kind, QWidget* owner, const QString& title, const QString& filter,
+                               const QString& folder, const QString& fileName, int32_t flags) const
+{
+    LibraryDialog d;
+    d.kind = kind;
+    d.owner = owner;
+    d.title = title;
+    d.filter = qtFilter(filter);
+    d.folder = folder.isEmpty() ? library_detail::programFolder() : folder;
+    d.fileName = fileName;
+    d.flags = flags;
+    runDialog(d);
+    return d.accepted ? d.path : QString();
+}
+
+QString clsLibrary::showFileOpen(QWidget* owner, const QString& title, const QString& filter, const QString& folder,
+                                 int32_t flags)
+{
+    return choosePath(LibraryDialog::Kind::FileOpen, owner, title, filter, folder, QString(), flags);
+}
+
+QString clsLibrary::showFileSave(QWidget* owner, const QString& title, const QString& filter, const QString& folder,
+                                 const QString& fileName, int32_t flags)
+{
+    return choosePath(LibraryDialog::Kind::FileSave, owner, title, filter, folder, fileName, flags);
+}
+
+QString clsLibrary::showFolderSelect(QWidget* owner, const QString& title, const QString& folder)
+{
+    return choosePath(LibraryDialog::Kind::Folder, owner, title, QString(), folder, QString(), 0);
+}
+
+int32_t clsLibrary::showColorSelect(QWidget* owner, int32_t colour)
+{
+    LibraryDialog d;
+    d.kind = LibraryDialog::Kind::Colour;
+    d.owner = owner;
+    d.colour = colour;
+    d.customColours = mCustomColors;
+    runDialog(d);
+    mCustomColors = d.customColours;
+    return d.accepted ? d.colour : colour;
+}
+
+QString clsLibrary::showFontSelect(QWidget* owner, QString& name, double& size, int32_t& /*colour*/,
+                                   int16_t& /*charSet*/, bool& bold, bool& italic, bool& strikeout, bool& underline)
+{
+    LibraryDialog d;
+    d.kind = LibraryDialog::Kind::Font;
+    d.owner = owner;
+    d.font = {name.left(32), size, bold, italic, strikeout, underline};
+    runDialog(d);
+    if (!d.accepted)
+        return {};
+    name = d.font.name;
+    size = std::clamp(d.font.size, 8.0, 24.0);
+    bold = d.font.bold;
+    italic = d.font.italic;
+    strikeout = d.font.strikeout;
+    underline = d.font.underline;
+    return name;
+}
