@@ -4,6 +4,7 @@
 
 #include "foundation/clsLibraryDetail.h"
 
+#include <QRegularExpression>
 #include <QColor>
 #include <QColorDialog>
 #include <QFileDialog>

@@ -4,6 +4,9 @@
 #include "platform/codepage/CodePage.h"
 #include "platform/locale/LocaleInfo.h"
 
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>

@@ -3,6 +3,9 @@
 #include "fixtures/FoundationFixtures.h"
 #include "foundation/Language.h"
 
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QAction>
 #include <QDir>
 #include <QFile>
