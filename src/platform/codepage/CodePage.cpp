@@ -142,4 +142,15 @@ QString decodeTextFile(const QByteArray& bytes, bool* wasUtf8)
     return decodeAnsi(bytes);
 }
 
+QByteArray encodeTextFile(const QString& text, bool utf8)
+{
+    if (!utf8) {
+        bool lossless = true;
+        QByteArray bytes = encodeAnsi(text, &lossless);
+        if (lossless)
+            return bytes;
+    }
+    return text.toUtf8();
+}
+
 } // namespace platform

@@ -32,4 +32,9 @@ inline QByteArray encodeAnsi(const QString& text, bool* lossless = nullptr)
 // strict UTF-8 when the bytes are valid UTF-8 (a UTF-8 byte-order mark is dropped), else ANSI.
 QString decodeTextFile(const QByteArray& bytes, bool* wasUtf8 = nullptr);
 
+// Text for a file the program writes: in the ANSI code page, so the recorders' other tools read
+// it, unless the code page cannot hold every character (or utf8 is asked), then UTF-8, so
+// nothing is lost. decodeTextFile reads either.
+QByteArray encodeTextFile(const QString& text, bool utf8 = false);
+
 } // namespace platform

@@ -1,9 +1,7 @@
 #include "platform/ini/IniFile.h"
 
-#include "platform/codepage/CodePage.h"
+#include "platform/files/TextFile.h"
 
-#include <QFile>
-#include <QSaveFile>
 
 namespace platform::ini {
 
@@ -18,52 +16,16 @@ struct Document {
 Document load(const QString& path)
 {
     Document doc;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return doc;
-    doc.exists = true;
-    const QByteArray bytes = f.readAll();
-    bool wasUtf8 = false;
-    const QString text = decodeTextFile(bytes, &wasUtf8);
-    bool ascii = true;
-    for (char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            ascii = false;
-            break;
-        }
+    if (auto lines = readTextLines(path, &doc.utf8)) {
+        doc.exists = true;
+        doc.lines = std::move(*lines);
     }
-    doc.utf8 = wasUtf8 && !ascii;
-    doc.lines = text.split(u'\n');
-    for (QString& l : doc.lines) {
-        if (l.endsWith(u'\r'))
-            l.chop(1);
-    }
-    // A final line end does not start another line.
-    if (!doc.lines.isEmpty() && doc.lines.last().isEmpty())
-        doc.lines.removeLast();
     return doc;
 }
 
 bool save(const QString& path, const Document& doc)
 {
-    const QString text = doc.lines.isEmpty() ? QString() : doc.lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-    QByteArray bytes;
-    if (doc.utf8) {
-        bytes = text.toUtf8();
-    } else {
-        bool lossless = true;
-        bytes = encodeAnsi(text, &lossless);
-        if (!lossless)
-            bytes = text.toUtf8();
-    }
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    return writeTextLines(path, doc.lines, doc.utf8);
 }
 
 // The section name of a header line, or std::nullopt for any other line.

@@ -1,0 +1,56 @@
+#include "platform/files/TextFile.h"
+
+#include "platform/codepage/CodePage.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace platform {
+
+bool writeFileAtomic(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    if (f.write(bytes) != bytes.size()) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
+}
+
+std::optional<QStringList> readTextLines(const QString& path, bool* wasUtf8)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = f.readAll();
+    bool utf8 = false;
+    const QString text = decodeTextFile(bytes, &utf8);
+    if (wasUtf8) {
+        bool ascii = true;
+        for (char c : bytes) {
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                ascii = false;
+                break;
+            }
+        }
+        *wasUtf8 = utf8 && !ascii;
+    }
+    QStringList lines = text.split(u'\n');
+    for (QString& l : lines) {
+        if (l.endsWith(u'\r'))
+            l.chop(1);
+    }
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+bool writeTextLines(const QString& path, const QStringList& lines, bool utf8)
+{
+    const QString text = lines.isEmpty() ? QString() : lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    return writeFileAtomic(path, encodeTextFile(text, utf8));
+}
+
+} // namespace platform
