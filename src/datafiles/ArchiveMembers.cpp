@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <limits>
+#include <memory>
 
 namespace {
 

@@ -21,6 +21,11 @@ bool isAscii(const char* p, qsizetype n)
     return true;
 }
 
+QString decimalsPattern(int decimals)
+{
+    return decimals == 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(decimals, u'0');
+}
+
 // The form of a number of at most `width` characters nearest its value: fewer decimals, or the
 // exponent form; the shortest of equally near forms. Only called for numbers whose text is
 // longer than that.
@@ -28,23 +33,39 @@ QString fittedNumber(double value, qsizetype width)
 {
     QString best;
     double bestError = INFINITY;
-    const auto consider = [&](const QString& pattern) {
-        const QString candidate = vb::Format(value, pattern);
+    const auto consider = [&](const QString& candidate) {
         if (candidate.size() > width)
             return;
-        const double error = std::fabs(vb::CDbl(candidate) - value);
+        double error = INFINITY;
+        try {
+            error = std::fabs(vb::CDbl(candidate) - value);
+        } catch (const vb::Error&) {
+            return; // rounded beyond the range of doubles
+        }
         if (error < bestError) {
             best = candidate;
             bestError = error;
         }
     };
-    const auto digits = [](int decimals) {
-        return decimals == 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(decimals, u'0');
-    };
     for (int decimals = 0; decimals < width; ++decimals)
-        consider(digits(decimals));
+        consider(vb::Format(value, decimalsPattern(decimals)));
     for (int decimals = 0; decimals + 4 <= width; ++decimals)
-        consider(digits(decimals) + QStringLiteral("E+00"));
+        consider(vb::Format(value, decimalsPattern(decimals) + QStringLiteral("E+00")));
+
+    // Mantissas cut instead of rounded: they serve where rounding up leaves the range of doubles.
+    const double magnitude = std::fabs(value);
+    int exponent = magnitude > 0 ? int(std::floor(std::log10(magnitude))) : 0;
+    const double mantissa = magnitude > 0 ? magnitude / std::pow(10.0, exponent) : 0;
+    if (std::isfinite(mantissa) && mantissa >= 1 && mantissa < 10) {
+        const QString exponentText = (exponent < 0 ? QStringLiteral("E-") : QStringLiteral("E+")) +
+                                     QString::number(std::abs(exponent)).rightJustified(2, u'0');
+        for (int decimals = 0; decimals + 4 <= width; ++decimals) {
+            const double scale = std::pow(10.0, decimals);
+            const double cut = std::floor(mantissa * scale) / scale;
+            consider((value < 0 ? QStringLiteral("-") : QString()) + vb::Format(cut, decimalsPattern(decimals)) +
+                     exponentText);
+        }
+    }
     return best;
 }
 

@@ -112,7 +112,8 @@ TEST(Storage, NumbersTooLongForACellKeepTheirValue)
                           Case{"12.3456789", "12.34568"}, Case{"-0.000012345", "-1.2E-05"},
                           Case{"0.0000123456", "1.23E-05"}, Case{"  1234567 ", "1234567"},
                           Case{"1,234,567.89", "1234568"}, Case{"99999999.9", "1E+08"},
-                          Case{"12345678", "12345678"}, Case{"OVERFLOWED", "OVERFLOW"}, Case{"1.2.3.4.5.6", "1.2.3.4."}}) {
+                          Case{"12345678", "12345678"}, Case{"1.797693E+308", "1.7E+308"},
+                          Case{"-1.797693E+308", "-1E+308"}, Case{"4.9406564584E-324", "5E-324"}, Case{"OVERFLOWED", "OVERFLOW"}, Case{"1.2.3.4.5.6", "1.2.3.4."}}) {
         SCOPED_TRACE(c.in);
         clsStorage s;
         s.setMaxRows(1);
