@@ -1,0 +1,201 @@
+#include "datafiles/ArchiveMembers.h"
+
+#include "datafiles/WindowTables.h"
+#include "foundation/SharedState.h"
+
+#include <QDir>
+#include <QFile>
+#include <limits>
+#include <memory>
+
+namespace {
+
+const QString kTrndParaSet = QStringLiteral("TrndParaSet.sys");
+const QString kFileHeader = QStringLiteral("FileHeader.sys");
+const QString kPenData = QStringLiteral("PenData.sys");
+
+constexpr int kChannels = 372;
+constexpr qint64 kMaxPenDataBytes = std::numeric_limits<qint32>::max();
+
+bool validWindow(int16_t w) { return w >= 1 && w <= 10; }
+
+// One field between a record and the window's table, in the direction asked.
+enum class Direction { ToRecord, FromRecord };
+
+template <class T>
+void sync(Direction d, T& rec, T& table)
+{
+    if (d == Direction::ToRecord)
+        rec = table;
+    else
+        table = rec;
+}
+
+void sync(Direction d, int16_t& rec, bool& table)
+{
+    if (d == Direction::ToRecord)
+        rec = records::recordBool(table);
+    else
+        table = rec != 0;
+}
+
+void sync(Direction d, double& rec, vb::Date& table)
+{
+    if (d == Direction::ToRecord)
+        rec = table.serial;
+    else
+        table = vb::Date(rec);
+}
+
+// Every per-window value of the record, and the channel values other than the scale texts.
+void syncTrndParaSet(Direction d, TrndParaSet& r, int16_t w)
+{
+    const size_t i = size_t(w - 1);
+    TrndParaHead& h = r.Head;
+    sync(d, h.DataCount, gDataCount[i]);
+    sync(d, h.StatRange, gStatRange[i]);
+    sync(d, h.MarkerIndex, gMarkerIndex[i]);
+    sync(d, h.CalcOn, gCalcOn[i]);
+    sync(d, h.CalcLineCh, gCalcLineCh[i]);
+    sync(d, h.ChCount, gChCount[i]);
+    sync(d, h.DataChCount, gDataChCount[i]);
+    sync(d, h.Interval, gInterval[i]);
+    sync(d, h.StartTime, gStartTime[i]);
+    sync(d, h.StartMsec, gStartMsec[i]);
+    sync(d, h.XLabelStep, gXLabelStep[i]);
+    sync(d, h.XLabelStep2, gXLabelStep2[i]);
+    sync(d, h.WinUsed, gWinUsed[i]);
+    sync(d, h.SidePanelPos, gSidePanelPos[i]);
+    sync(d, h.WinBusy, gWinBusy[i]);
+    sync(d, h.TimeGridOn, gTimeGridOn[i]);
+    sync(d, h.MarkerViewOpen, gMarkerViewOpen[i]);
+    sync(d, h.PageCount, gPageCount[i]);
+    sync(d, h.CurPage, gCurPage[i]);
+    sync(d, h.JumpRange, gJumpRange[i]);
+    sync(d, r.Tail.ScrollMax, gScrollMax[i]);
+    sync(d, r.Tail.YAxisCh, gYAxisCh[i]);
+    sync(d, r.Tail.MultiScale, gMultiScale[i]);
+
+    ChannelSetting& t = gChannelTable[i];
+    TrndParaChannels<373>& c = r.Channels;
+    for (size_t k = 1; k <= kChannels; ++k) {
+        sync(d, r.Shown[k], t.Shown[k]);
+        sync(d, c.SourceCh[k], t.SourceCh[k]);
+        sync(d, c.Operation[k], t.Operation[k]);
+        sync(d, c.SecondCh[k], t.SecondCh[k]);
+        sync(d, c.Constant[k], t.Constant[k]);
+        sync(d, c.Decimals[k], t.Decimals[k]);
+    }
+}
+
+// The number of a scale text; an empty text first becomes the text of 1.0E308.
+bool scaleValue(QString& text, double& value)
+{
+    if (text.isEmpty())
+        text = vb::CStr(1.0E308);
+    try {
+        value = vb::CDbl(text);
+        return true;
+    } catch (const vb::Error&) {
+        return false;
+    }
+}
+
+// A member of the extraction folder that must be exactly one record long.
+template <class R>
+bool loadMember(const QString& name, R& record)
+{
+    return records::loadRecordFile(gPath[2] + name, record) == records::RecordLoad::Read;
+}
+
+} // namespace
+
+bool SaveTrndParaSet(int16_t w)
+{
+    if (!validWindow(w))
+        return false;
+    auto record = std::make_unique<TrndParaSet>();
+    syncTrndParaSet(Direction::ToRecord, *record, w);
+    ChannelSetting& t = gChannelTable[size_t(w - 1)];
+    for (size_t k = 1; k <= kChannels; ++k) {
+        if (!scaleValue(t.ScaleLow[k], record->Channels.ScaleLow[k]) ||
+            !scaleValue(t.ScaleHigh[k], record->Channels.ScaleHigh[k]))
+            return false;
+    }
+    return ClearFolder(gPath[1]) && records::saveRecordFile(gPath[1] + kTrndParaSet, *record);
+}
+
+bool LoadTrndParaSet(int16_t w)
+{
+    auto record = std::make_unique<TrndParaSet>();
+    if (!validWindow(w) || !loadMember(kTrndParaSet, *record))
+        return false;
+    const TrndParaHead& h = record->Head;
+    if (h.DataCount < 0 || h.ChCount < 0 || h.ChCount > kChannels || h.DataChCount < 0 ||
+        h.DataChCount > kChannels || h.PageCount < 0)
+        return false;
+    syncTrndParaSet(Direction::FromRecord, *record, w);
+    const size_t i = size_t(w - 1);
+    gMarkerViewOpen[i] = false;
+    gItiranOpen[i] = false;
+    ChannelSetting& t = gChannelTable[i];
+    for (size_t k = 1; k <= kChannels; ++k) {
+        t.ScaleLow[k] = vb::CStr(record->Channels.ScaleLow[k]);
+        t.ScaleHigh[k] = vb::CStr(record->Channels.ScaleHigh[k]);
+    }
+    return true;
+}
+
+bool SaveFileHeader(int16_t w)
+{
+    return validWindow(w) && records::saveRecordFile(gPath[1] + kFileHeader, gFileHeader[size_t(w - 1)]);
+}
+
+bool LoadFileHeader(int16_t w)
+{
+    auto record = std::make_unique<FileHeader>();
+    if (!validWindow(w) || !loadMember(kFileHeader, *record))
+        return false;
+    FileHeader& target = gFileHeader[size_t(w - 1)];
+    for (size_t c = 0; c < kChannels; ++c) {
+        target.Color[c] = record->Color[c];
+        target.FormatKind[c] = record->FormatKind[c];
+        target.Tag[c] = record->Tag[c].withoutZeros();
+        target.Unit[c] = record->Unit[c].withoutZeros();
+    }
+    return true;
+}
+
+bool SavePenData(int16_t w)
+{
+    QByteArray bytes;
+    return validWindow(w) && EncodePenData(gPenData[size_t(w - 1)], bytes) &&
+           records::writeFileBytes(gPath[1] + kPenData, bytes);
+}
+
+bool LoadPenData(int16_t w)
+{
+    if (!validWindow(w))
+        return false;
+    PenData& pen = gPenData[size_t(w - 1)];
+    pen = PenData{};
+    const QString path = gPath[2] + kPenData;
+    if (!QFile::exists(path))
+        return true;
+    const std::optional<QByteArray> bytes = records::readFileBytes(path, kMaxPenDataBytes);
+    if (!bytes)
+        return false;
+    return bytes->isEmpty() || DecodePenData(*bytes, pen);
+}
+
+bool ClearFolder(const QString& folder)
+{
+    QDir dir(folder);
+    if (!dir.exists())
+        return true;
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!dir.remove(name))
+            return false;
+    }
+    return true;
+}

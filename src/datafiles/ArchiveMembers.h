@@ -1,0 +1,35 @@
+#pragma once
+// The archive members that the module routines write from and read into a trend window's
+// per-window tables (WindowTables.h): "TrndParaSet.sys", "FileHeader.sys" and "PenData.sys".
+// Saving writes into the staging folder (folder table entry 1), loading reads from the
+// extraction folder (entry 2). Every routine takes the window slot w (1 to 10) and reports by its
+// result: false when a file cannot be written, a member is missing or not of its record's size,
+// or a value cannot be converted; the archive procedure turns that into its message. A load that
+// fails leaves the window's tables as they were (pen data excepted, see LoadPenData).
+
+#include <QString>
+#include <cstdint>
+
+// Fills a TrndParaSet record from window w (an empty scale text of a channel first becomes
+// "1E+308" in the channel table), empties the staging folder and writes "TrndParaSet.sys".
+// False, with the staging folder untouched, when a scale text is not a number.
+bool SaveTrndParaSet(int16_t w);
+// Reads "TrndParaSet.sys" into window w; the marker-value and data-list window flags become
+// False whatever the file says. Refused when a count in it is negative or the displayed channel
+// count exceeds 372.
+bool LoadTrndParaSet(int16_t w);
+
+bool SaveFileHeader(int16_t w);
+// Reads "FileHeader.sys" into gFileHeader; tags and units lose their zero bytes and are padded
+// with blanks.
+bool LoadFileHeader(int16_t w);
+
+bool SavePenData(int16_t w);
+// Releases the window's pen data, then reads "PenData.sys". A missing or empty member (an
+// archive without pen strokes) leaves the empty pen data and is no failure; a member that cannot
+// be read also leaves the empty pen data, with result false.
+bool LoadPenData(int16_t w);
+
+// Deletes every file in the folder (a path ending in "/"); subfolders stay. A missing or empty
+// folder is no failure; false at the first file that cannot be deleted.
+bool ClearFolder(const QString& folder);

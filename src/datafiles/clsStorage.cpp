@@ -1,0 +1,253 @@
+#include "datafiles/clsStorage.h"
+
+#include "datafiles/RecordFile.h"
+#include "platform/vbrt/Vbrt.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr qsizetype kBlockHeadBytes = 10;
+
+bool isAscii(const char* p, qsizetype n)
+{
+    for (qsizetype i = 0; i < n; ++i) {
+        if (static_cast<unsigned char>(p[i]) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+QString decimalsPattern(int decimals)
+{
+    return decimals == 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(decimals, u'0');
+}
+
+// The form of a number of at most `width` characters nearest its value: fewer decimals, or the
+// exponent form; the shortest of equally near forms. Only called for numbers whose text is
+// longer than that.
+QString fittedNumber(double value, qsizetype width)
+{
+    QString best;
+    double bestError = INFINITY;
+    const auto consider = [&](const QString& candidate) {
+        if (candidate.size() > width)
+            return;
+        double error = INFINITY;
+        try {
+            error = std::fabs(vb::CDbl(candidate) - value);
+        } catch (const vb::Error&) {
+            return; // rounded beyond the range of doubles
+        }
+        if (error < bestError) {
+            best = candidate;
+            bestError = error;
+        }
+    };
+    for (int decimals = 0; decimals < width; ++decimals)
+        consider(vb::Format(value, decimalsPattern(decimals)));
+    for (int decimals = 0; decimals + 4 <= width; ++decimals)
+        consider(vb::Format(value, decimalsPattern(decimals) + QStringLiteral("E+00")));
+
+    // Mantissas cut instead of rounded: they serve where rounding up leaves the range of doubles.
+    const double magnitude = std::fabs(value);
+    int exponent = magnitude > 0 ? int(std::floor(std::log10(magnitude))) : 0;
+    const double mantissa = magnitude > 0 ? magnitude / std::pow(10.0, exponent) : 0;
+    if (std::isfinite(mantissa) && mantissa >= 1 && mantissa < 10) {
+        const QString exponentText = (exponent < 0 ? QStringLiteral("E-") : QStringLiteral("E+")) +
+                                     QString::number(std::abs(exponent)).rightJustified(2, u'0');
+        for (int decimals = 0; decimals + 4 <= width; ++decimals) {
+            const double scale = std::pow(10.0, decimals);
+            const double cut = std::floor(mantissa * scale) / scale;
+            consider((value < 0 ? QStringLiteral("-") : QString()) + vb::Format(cut, decimalsPattern(decimals)) +
+                     exponentText);
+        }
+    }
+    return best;
+}
+
+// The text as it goes into a cell of `width` characters: a longer number keeps its value as
+// nearly as the width allows instead of losing digits at the end.
+QString cellText(const QString& text, qsizetype width)
+{
+    if (text.size() <= width)
+        return text;
+    const QString trimmed = vb::Trim(text);
+    if (trimmed.size() <= width)
+        return trimmed;
+    if (!vb::IsNumeric(trimmed))
+        return text;
+    const QString fitted = fittedNumber(vb::CDbl(trimmed), width);
+    return fitted.isEmpty() ? text : fitted;
+}
+
+void resizeColumn(std::vector<char>& column, size_t bytes)
+{
+    if (bytes > column.capacity())
+        column.reserve(bytes); // exactly: no spare growth on a 58 MB table
+    column.resize(bytes);
+    if (column.capacity() > bytes)
+        column.shrink_to_fit();
+}
+
+} // namespace
+
+void clsStorage::Initialize()
+{
+    m_maxRows = 0;
+    m_maxCols = 0;
+    m_slots.assign(1, Column(kCellBytes, 0));
+}
+
+bool clsStorage::GetText(int32_t col, int32_t row, QString& text) const
+{
+    text.clear();
+    if (col < 0 || size_t(col) >= m_slots.size() || row < 0)
+        return false;
+    const Column& column = m_slots[size_t(col)];
+    if (qsizetype(row) >= qsizetype(column.size()) / kCellBytes)
+        return false;
+    const char* cell = column.data() + qsizetype(row) * kCellBytes;
+    if (std::all_of(cell, cell + kCellBytes, [](char c) { return c == 0; }))
+        return true;
+    qsizetype begin = 0;
+    qsizetype end = kCellBytes;
+    while (begin < end && cell[begin] == ' ')
+        ++begin;
+    while (end > begin && cell[end - 1] == ' ')
+        --end;
+    text = isAscii(cell + begin, end - begin) ? QString::fromLatin1(cell + begin, end - begin)
+                                              : vb::Trim(platform::decodeAnsi(QByteArray(cell, kCellBytes)));
+    return true;
+}
+
+bool clsStorage::SetText(int32_t col, int32_t row, const QString& text)
+{
+    if (col < 0 || size_t(col) >= m_slots.size() || row < 0)
+        return false;
+    Column& column = m_slots[size_t(col)];
+    if (qsizetype(row) >= qsizetype(column.size()) / kCellBytes)
+        return false;
+    char* cell = column.data() + qsizetype(row) * kCellBytes;
+    std::memset(cell, ' ', kCellBytes);
+    const QString stored = cellText(text, kCellBytes);
+    bool ascii = stored.size() <= kCellBytes;
+    for (qsizetype i = 0; ascii && i < stored.size(); ++i)
+        ascii = stored[i].unicode() < 0x80;
+    if (ascii) {
+        for (qsizetype i = 0; i < stored.size(); ++i)
+            cell[i] = char(stored[i].unicode());
+    } else {
+        const QByteArray bytes = records::ansiBytesCut(stored, kCellBytes);
+        std::memcpy(cell, bytes.constData(), size_t(bytes.size()));
+    }
+    return true;
+}
+
+void clsStorage::resizeSlots(qsizetype cells)
+{
+    for (Column& column : m_slots)
+        resizeColumn(column, size_t(cells * kCellBytes));
+}
+
+void clsStorage::setMaxRows(int32_t rows)
+{
+    if (rows < 0)
+        return;
+    m_maxRows = rows;
+    resizeSlots(qsizetype(rows) + 1);
+}
+
+void clsStorage::setMaxCols(int32_t cols)
+{
+    if (cols <= m_maxCols)
+        return;
+    m_maxCols = cols;
+    m_slots.resize(size_t(cols) + 1);
+    resizeSlots(qsizetype(m_maxRows) + 1);
+}
+
+void clsStorage::Action(int32_t code)
+{
+    if (code != 28)
+        return;
+    for (Column& column : m_slots) {
+        column.assign(kCellBytes, 0);
+        column.shrink_to_fit();
+    }
+    m_maxRows = 0;
+    m_maxCols = 0;
+}
+
+bool clsStorage::SaveToFile(const QString& path, bool) const
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    records::RecordWriter head;
+    head(m_maxRows);
+    head(m_maxCols);
+    bool ok = f.write(head.bytes()) == head.bytes().size();
+    for (const Column& column : m_slots) {
+        if (!ok)
+            break;
+        records::RecordWriter block;
+        block.arrayDescriptor(int32_t(qsizetype(column.size()) / kCellBytes));
+        ok = f.write(block.bytes()) == kBlockHeadBytes &&
+             f.write(column.data(), qsizetype(column.size())) == qsizetype(column.size());
+    }
+    if (!ok) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
+}
+
+bool clsStorage::LoadFromFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 size = f.size();
+    int32_t rows = 0;
+    int32_t cols = 0;
+    {
+        const QByteArray head = f.read(8);
+        records::RecordReader r(head);
+        r(rows);
+        r(cols);
+        if (!r.ok() || rows < 0 || cols < 0)
+            return false;
+    }
+    // Every count is checked against the file's length before anything is allocated.
+    const qint64 cells = qint64(rows) + 1;
+    const qint64 blockBytes = kBlockHeadBytes + cells * kCellBytes;
+    if ((size - 8) / blockBytes < qint64(cols) + 1)
+        return false;
+
+    std::vector<Column> columns(size_t(cols) + 1);
+    for (Column& column : columns) {
+        const QByteArray blockHead = f.read(kBlockHeadBytes);
+        records::RecordReader r(blockHead);
+        if (r.arrayDescriptor(0) != cells)
+            return false;
+        resizeColumn(column, size_t(cells * kCellBytes));
+        if (f.read(column.data(), qint64(column.size())) != qint64(column.size()))
+            return false;
+    }
+    m_maxRows = rows;
+    m_maxCols = cols;
+    m_slots = std::move(columns);
+    return true;
+}
+
+bool clsStorage::TryLoadFile(const QString& path)
+{
+    if (LoadFromFile(path))
+        return true;
+    Initialize();
+    return false;
+}

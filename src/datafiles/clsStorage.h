@@ -1,0 +1,77 @@
+#pragma once
+// The data table of a trend window: every sample as text, one row per sample, two columns per
+// channel (channel c: column 2c - 1 its alarm text, column 2c its value text). It answers like a
+// spreadsheet grid (cell text by column and row, row and column counts, redraw switch, action
+// code, save and load of a file) but keeps the cells in plain arrays: each column slot is one
+// contiguous array of fixed 8-byte cells, so 3,600,000 points of two cells take about 58 MB.
+//
+// Column slots and cells are numbered from 0; row 0 and column 0 exist but carry no data. A cell
+// that was never written holds 8 zero bytes; a written cell holds its text in the ANSI code page,
+// left-aligned and padded with blanks.
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+class clsStorage {
+public:
+    clsStorage() { Initialize(); }
+
+    // Empties the table: no rows, no columns, one column slot with one unset cell.
+    void Initialize();
+
+    // The cell's text without leading and trailing blanks ("" for an unset cell) and true; ""
+    // and false for a cell outside the table.
+    bool GetText(int32_t col, int32_t row, QString& text) const;
+    // Stores the text into the cell and yields true; false (nothing stored) outside the table.
+    // Never grows the table. A text longer than 8 characters is cut to 8, except a number: that
+    // is written in the form of at most 8 characters nearest its value (rounded, or its exponent
+    // form: "500000000" is stored as "5E+08", never as "50000000").
+    bool SetText(int32_t col, int32_t row, const QString& text);
+
+    int32_t MaxRows() const { return m_maxRows; }
+    // Resizes every column slot to cells 0..rows, keeping the cells up to rows; added cells are
+    // unset. A negative count is ignored.
+    void setMaxRows(int32_t rows);
+    int32_t MaxCols() const { return m_maxCols; }
+    // Grows only: the column slots become 0..cols, every slot sized to cells 0..MaxRows, existing
+    // columns keep their cells. A count that is not larger is ignored.
+    void setMaxCols(int32_t cols);
+
+    int32_t DataRowCnt() const { return MaxRows(); }
+    void setDataRowCnt(int32_t rows) { setMaxRows(rows); }
+    int32_t DataColCnt() const { return MaxCols(); }
+    void setDataColCnt(int32_t cols) { setMaxCols(cols); }
+
+    // Grid compatibility: reading always yields false, writing does nothing.
+    bool ReDraw() const { return false; }
+    void setReDraw(bool) {}
+
+    // Code 28 clears the table: every column slot becomes one unset cell and both counts 0 (the
+    // slots stay until the column count grows again). Other codes do nothing.
+    void Action(int32_t code);
+
+    // Writes the table: rows and columns (signed 32-bit), then one block per column slot from 0:
+    // dimension count (16-bit, 1), cell count (32-bit), first cell number (32-bit, 0), then 8
+    // bytes per cell. Written to a temporary file renamed over the old one; false when the file
+    // cannot be written (the old file then stays). The Boolean has no effect.
+    bool SaveToFile(const QString& path, bool dataOnly = false) const;
+    // Replaces the table by a file written by SaveToFile. Refused (false, table unchanged) when
+    // the file is missing, too short for the counts it gives, or not a table this class writes:
+    // negative counts, or a block of columns 0..C that is not one-dimensional from cell 0 with
+    // exactly rows + 1 cells. Bytes after the last of the C + 1 blocks are not read.
+    bool LoadFromFile(const QString& path);
+    // LoadFromFile; when that fails the table is emptied and the result is false (there is no
+    // other grid file format this program reads).
+    bool TryLoadFile(const QString& path);
+
+private:
+    static constexpr qsizetype kCellBytes = 8;
+    using Column = std::vector<char>; // kCellBytes per cell
+
+    void resizeSlots(qsizetype cells);
+
+    int32_t m_maxRows = 0;
+    int32_t m_maxCols = 0;
+    std::vector<Column> m_slots;
+};

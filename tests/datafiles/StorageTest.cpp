@@ -1,0 +1,260 @@
+#include "datafiles/clsStorage.h"
+
+#include "DataFilesTestSupport.h"
+#include "platform/locale/LocaleInfo.h"
+
+#include <QTemporaryDir>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using namespace datafiles_test;
+
+namespace {
+
+QString textAt(const clsStorage& s, int32_t col, int32_t row, bool* ok = nullptr)
+{
+    QString t;
+    const bool r = s.GetText(col, row, t);
+    if (ok)
+        *ok = r;
+    return t;
+}
+
+// Memory the process has mapped, in bytes (blocks as large as a table column are mapped on
+// their own, so spare capacity shows here even while it is not touched).
+qint64 mappedBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    qint64 pages = 0;
+    statm >> pages;
+    return pages * sysconf(_SC_PAGESIZE);
+}
+
+struct TempFile {
+    QTemporaryDir dir;
+    QString path = dir.path() + QStringLiteral("/sprd1.ss2");
+};
+
+} // namespace
+
+TEST(Storage, NewTableAndCellBounds)
+{
+    clsStorage s;
+    EXPECT_EQ(s.MaxRows(), 0);
+    EXPECT_EQ(s.MaxCols(), 0);
+    bool ok = false;
+    EXPECT_EQ(textAt(s, 0, 0, &ok), QString());
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(textAt(s, 1, 1, &ok), QString());
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(s.SetText(1, 1, QStringLiteral("1")));
+    EXPECT_FALSE(s.SetText(-1, 0, QStringLiteral("1")));
+
+    s.setMaxRows(1);
+    s.setMaxCols(2);
+    EXPECT_TRUE(s.SetText(2, 1, QStringLiteral("ABCDEFGHI")));
+    EXPECT_EQ(textAt(s, 2, 1), QStringLiteral("ABCDEFGH"));
+    EXPECT_TRUE(s.SetText(1, 1, QStringLiteral(" 5 ")));
+    EXPECT_EQ(textAt(s, 1, 1), QStringLiteral("5"));
+    EXPECT_FALSE(s.SetText(3, 1, QStringLiteral("1")));
+    EXPECT_FALSE(s.SetText(1, 2, QStringLiteral("1")));
+    textAt(s, 2, -1, &ok); // a negative row is outside
+    EXPECT_FALSE(ok);
+    s.setReDraw(true);
+    EXPECT_FALSE(s.ReDraw());
+}
+
+TEST(Storage, CountsGrowAndShrinkAsTheGridDid)
+{
+    clsStorage s;
+    s.setMaxRows(10);
+    s.setMaxCols(5);
+    for (int32_t r = 1; r <= 10; ++r)
+        s.SetText(5, r, QString::number(r));
+    s.setMaxCols(3);
+    EXPECT_EQ(s.MaxCols(), 5);
+    EXPECT_EQ(s.DataColCnt(), 5);
+    s.setMaxRows(2);
+    s.setMaxRows(10);
+    EXPECT_EQ(textAt(s, 5, 2), QStringLiteral("2"));
+    for (int32_t r = 3; r <= 10; ++r)
+        EXPECT_EQ(textAt(s, 5, r), QString()) << r;
+    s.setDataRowCnt(-1);
+    EXPECT_EQ(s.MaxRows(), 10);
+
+    // A column added later has every row; existing columns keep their cells.
+    s.setDataColCnt(7);
+    bool ok = false;
+    textAt(s, 7, 10, &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(textAt(s, 5, 1), QStringLiteral("1"));
+
+    s.Action(3);
+    EXPECT_EQ(textAt(s, 5, 1), QStringLiteral("1"));
+    s.Action(28);
+    EXPECT_EQ(s.MaxRows(), 0);
+    EXPECT_EQ(s.MaxCols(), 0);
+    EXPECT_EQ(textAt(s, 5, 0, &ok), QString());
+    EXPECT_TRUE(ok);
+    textAt(s, 5, 1, &ok);
+    EXPECT_FALSE(ok);
+}
+
+TEST(Storage, NumbersTooLongForACellKeepTheirValue)
+{
+    platform::ScopedUserLocale english(platform::LocaleInfo::fromName(QStringLiteral("en_US")));
+    struct Case {
+        const char* in;
+        const char* stored;
+    };
+    for (const Case& c : {Case{"500000000", "5E+08"}, Case{"123456789", "1.23E+08"}, Case{"-123456789", "-1.2E+08"},
+                          Case{"12.3456789", "12.34568"}, Case{"-0.000012345", "-1.2E-05"},
+                          Case{"0.0000123456", "1.23E-05"}, Case{"  1234567 ", "1234567"},
+                          Case{"1,234,567.89", "1234568"}, Case{"99999999.9", "1E+08"},
+                          Case{"12345678", "12345678"}, Case{"1.797693E+308", "1.7E+308"},
+                          Case{"-1.797693E+308", "-1E+308"}, Case{"4.9406564584E-324", "5E-324"}, Case{"OVERFLOWED", "OVERFLOW"}, Case{"1.2.3.4.5.6", "1.2.3.4."}}) {
+        SCOPED_TRACE(c.in);
+        clsStorage s;
+        s.setMaxRows(1);
+        s.setMaxCols(1);
+        ASSERT_TRUE(s.SetText(1, 1, QString::fromLatin1(c.in)));
+        EXPECT_EQ(textAt(s, 1, 1), QString::fromLatin1(c.stored));
+    }
+
+    platform::ScopedUserLocale german(platform::LocaleInfo::fromName(QStringLiteral("de_DE")));
+    clsStorage s;
+    s.setMaxRows(1);
+    s.setMaxCols(1);
+    s.SetText(1, 1, QStringLiteral("12,3456789"));
+    EXPECT_EQ(textAt(s, 1, 1), QStringLiteral("12,34568"));
+}
+
+TEST(Storage, SavedFileLayoutAndRoundTrip)
+{
+    TempFile file;
+    clsStorage s;
+    ASSERT_TRUE(s.SaveToFile(file.path, false));
+    EXPECT_EQ(readAll(file.path), QByteArray::fromHex("00000000" "00000000" "0100" "01000000" "00000000" "0000000000000000"));
+
+    s.setMaxRows(2);
+    s.setMaxCols(2);
+    s.SetText(1, 1, QStringLiteral("0001"));
+    s.SetText(2, 1, QStringLiteral("-12.5"));
+    s.SetText(2, 2, QString());
+    ASSERT_TRUE(s.SaveToFile(file.path));
+    const QByteArray saved = readAll(file.path);
+    ASSERT_EQ(saved.size(), 8 + 3 * (10 + 8 * 3));
+    EXPECT_EQ(valueAt<int32_t>(saved, 0), 2);
+    EXPECT_EQ(valueAt<int32_t>(saved, 4), 2);
+    const qsizetype col2 = 8 + 2 * 34;
+    EXPECT_EQ(valueAt<int16_t>(saved, col2), 1);
+    EXPECT_EQ(valueAt<int32_t>(saved, col2 + 2), 3);
+    EXPECT_EQ(saved.mid(col2 + 10, 8), QByteArray(8, '\0'));           // row 0: unset
+    EXPECT_EQ(saved.mid(col2 + 18, 8), QByteArray("-12.5   "));        // row 1
+    EXPECT_EQ(saved.mid(col2 + 26, 8), QByteArray("        "));        // row 2: the empty text
+
+    clsStorage back;
+    ASSERT_TRUE(back.LoadFromFile(file.path));
+    EXPECT_EQ(back.MaxRows(), 2);
+    EXPECT_EQ(back.MaxCols(), 2);
+    EXPECT_EQ(textAt(back, 1, 1), QStringLiteral("0001"));
+    EXPECT_EQ(textAt(back, 2, 1), QStringLiteral("-12.5"));
+    TempFile again;
+    ASSERT_TRUE(back.SaveToFile(again.path));
+    EXPECT_EQ(readAll(again.path), saved);
+
+    // A cleared table still writes its emptied slots; reading takes only column 0.
+    back.Action(28);
+    ASSERT_TRUE(back.SaveToFile(again.path));
+    EXPECT_EQ(readAll(again.path).size(), 8 + 3 * 18);
+    ASSERT_TRUE(s.TryLoadFile(again.path));
+    EXPECT_EQ(s.MaxCols(), 0);
+    EXPECT_EQ(s.MaxRows(), 0);
+}
+
+TEST(Storage, TruncatedOrLyingFilesAreRefused)
+{
+    TempFile file;
+    clsStorage s;
+    s.setMaxRows(3);
+    s.setMaxCols(2);
+    s.SetText(2, 3, QStringLiteral("7"));
+    ASSERT_TRUE(s.SaveToFile(file.path));
+    const QByteArray good = readAll(file.path);
+
+    const auto with = [&good](qsizetype offset, int32_t value) {
+        QByteArray b = good;
+        std::memcpy(b.data() + offset, &value, sizeof value);
+        return b;
+    };
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    };
+    std::vector<Case> cases{{"huge column count", with(4, 0x7FFFFFFF)},
+                            {"huge row count", with(0, 0x7FFFFFFF)},
+                            {"negative rows", with(0, -1)},
+                            {"negative columns", with(4, -1)},
+                            {"more rows than the blocks hold", with(0, 4)},
+                            {"block with another cell count", with(8 + 2, 3)},
+                            {"block not from cell 0", with(8 + 6, 1)},
+                            {"two dimensions", with(8, 2)}};
+    for (qsizetype n = 0; n < good.size(); n += 7)
+        cases.push_back({"cut", good.left(n)});
+    cases.push_back({"cut by one", good.left(good.size() - 1)});
+
+    clsStorage target;
+    target.setMaxRows(1);
+    target.setMaxCols(1);
+    target.SetText(1, 1, QStringLiteral("kept"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(writeAll(file.path, c.bytes));
+        EXPECT_FALSE(target.LoadFromFile(file.path));
+        EXPECT_EQ(target.MaxRows(), 1);
+        EXPECT_EQ(textAt(target, 1, 1), QStringLiteral("kept"));
+    }
+    EXPECT_FALSE(target.LoadFromFile(file.path + QStringLiteral(".missing")));
+
+    // Bytes after the last block are not read.
+    ASSERT_TRUE(writeAll(file.path, good + "trailing"));
+    ASSERT_TRUE(target.LoadFromFile(file.path));
+    EXPECT_EQ(textAt(target, 2, 3), QStringLiteral("7"));
+
+    // The fallback leaves an empty table.
+    ASSERT_TRUE(writeAll(file.path, good.left(20)));
+    EXPECT_FALSE(target.TryLoadFile(file.path));
+    EXPECT_EQ(target.MaxRows(), 0);
+    EXPECT_EQ(target.MaxCols(), 0);
+}
+
+TEST(Storage, LargeTableTakesEightBytesPerCell)
+{
+    // 600,000 points of 4 channels (8 columns): 43 MB of cells, a sixth of the size limit.
+    constexpr int32_t rows = 600000;
+    constexpr int32_t cols = 8;
+    constexpr qint64 cellBytes = qint64(rows + 1) * (cols + 1) * 8;
+    const qint64 before = mappedBytes();
+    auto s = std::make_unique<clsStorage>();
+    s->setMaxRows(rows * 2 / 3);
+    s->setMaxCols(cols);
+    s->setMaxRows(rows); // growing keeps no spare capacity
+    for (int32_t r = 1; r <= rows; r += 997)
+        s->SetText(cols, r, QString::number(r));
+    s->SetText(1, rows, QStringLiteral("last"));
+#ifndef __SANITIZE_ADDRESS__ // the sanitizer keeps freed blocks mapped for a while
+    EXPECT_LT(mappedBytes() - before, cellBytes + cellBytes / 4);
+#endif
+
+    TempFile file;
+    ASSERT_TRUE(s->SaveToFile(file.path));
+    EXPECT_EQ(QFileInfo(file.path).size(), 8 + (cols + 1) * (10 + qint64(rows + 1) * 8));
+    s.reset();
+    clsStorage back;
+    ASSERT_TRUE(back.LoadFromFile(file.path));
+    EXPECT_EQ(back.MaxRows(), rows);
+    EXPECT_EQ(textAt(back, 1, rows), QStringLiteral("last"));
+    EXPECT_EQ(textAt(back, cols, 1 + 997 * 300), QString::number(1 + 997 * 300));
+    EXPECT_EQ(textAt(back, cols, 2), QString());
+}
