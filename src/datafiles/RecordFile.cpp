@@ -1,7 +1,7 @@
+#include "platform/files/TextFile.h"
 #include "datafiles/RecordFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <bit>
 #include <cstring>
 
@@ -125,14 +125,7 @@ std::optional<QByteArray> readFileBytes(const QString& path, qint64 maxBytes)
 
 bool writeFileBytes(const QString& path, QByteArrayView bytes)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(bytes.data(), bytes.size()) != bytes.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    return platform::writeFileAtomic(path, bytes.toByteArray());
 }
 
 } // namespace records
