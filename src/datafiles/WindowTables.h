@@ -1,0 +1,135 @@
+#pragma once
+// The per-window channel tables that the loaders fill from data-file headers, indexed by window
+// slot 1..10 like every per-window table of the trend windows:
+//   gFileHeader    channel information (tag, unit, pen colour, value format kind) per channel
+//   gChannelTable  channel settings (scale ends as texts, decimals, format kind, ...) per channel
+//   gCodeSpan      the span texts of ZP channels (engineering values of codes -25000 / +25000)
+//   gPenDataScale  the scale in which the QV pen strokes are drawn (the two single-precision
+//                  values of the window's pen data)
+// and the DN channel list of the file being read (gDnHeader, one for all windows).
+// They hold no widgets; the trend window, the settings dialogs and the archive records read and
+// write them in place. Channel entries are 1-based (1..372); entry 0 of gChannelTable exists
+// but is not used.
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+namespace datafiles {
+
+constexpr int kWindowSlots = 10;
+constexpr int kChannelEntries = 372;
+
+// Raises vb::Error 9 when the index lies outside first..last.
+void CheckIndex(int64_t index, int64_t first, int64_t last);
+
+// One record per window slot 1..10.
+template <typename T>
+class SlotTable {
+public:
+    T& operator[](int slot)
+    {
+        CheckIndex(slot, 1, kWindowSlots);
+        return m_slots[size_t(slot - 1)];
+    }
+    const T& operator[](int slot) const
+    {
+        CheckIndex(slot, 1, kWindowSlots);
+        return m_slots[size_t(slot - 1)];
+    }
+
+private:
+    std::array<T, kWindowSlots> m_slots{};
+};
+
+// Per-channel entries 1..372 of a record (entry 0 held only where the record has one).
+template <typename Entry, int First>
+class ChannelEntries {
+public:
+    Entry& operator[](int64_t e)
+    {
+        CheckIndex(e, First, kChannelEntries);
+        return m_entries[size_t(e - First)];
+    }
+    const Entry& operator[](int64_t e) const
+    {
+        CheckIndex(e, First, kChannelEntries);
+        return m_entries[size_t(e - First)];
+    }
+
+private:
+    std::array<Entry, size_t(kChannelEntries - First + 1)> m_entries{};
+};
+
+// A text cut or padded with blanks to exactly `width` characters (fixed-length fields).
+QString FixedWidth(const QString& text, int width);
+
+// Channel information of one channel (`FileHeader`).
+struct FileHeaderEntry {
+    int16_t FormatKind = 0; // 0 fixed decimals, 1..4 exponent form with 0..3 mantissa decimals
+    QString Tag;            // exactly 16 characters
+    QString Unit;           // exactly 8 characters
+    int32_t Color = 0;      // RGB
+
+    void setTag(const QString& text) { Tag = FixedWidth(text, 16); }
+    void setUnit(const QString& text) { Unit = FixedWidth(text, 8); }
+};
+using FileHeader = ChannelEntries<FileHeaderEntry, 1>;
+
+// Settings of one channel (`ChannelSetting`).
+struct ChannelSettingEntry {
+    int32_t Shown = 0;
+    int16_t SourceCh = 0;
+    int16_t Operation = 0;
+    int16_t SecondCh = 0;
+    double Constant = 0.0;
+    QString ScaleLow;  // number text of the user's locale; "1E+308" = not set by any file
+    QString ScaleHigh; // number text; "-1E+308" = not set by any file
+    int16_t Decimals = 0;
+    int32_t FormatKind = 0; // 1 exponent form, other values fixed decimals
+};
+using ChannelSetting = ChannelEntries<ChannelSettingEntry, 0>;
+
+// Span of one ZP channel (`gCodeSpan`).
+struct CodeSpanEntry {
+    QString SpanLow;  // engineering value of code -25000, as in the file
+    QString SpanHigh; // engineering value of code +25000
+    int16_t ExponentForm = 0;
+};
+using CodeSpan = ChannelEntries<CodeSpanEntry, 1>;
+
+// The scale of the QV pen strokes: the two single-precision values of the window's pen data.
+struct PenDataScale {
+    float ScaleLow = 0.0f;
+    float ScaleHigh = 0.0f;
+};
+
+// The DN channel list of the file being read (`DnHeaderRecord`): entries 1..80 of the listed
+// channels, groups 1..5, alarm levels 1..4 (index 0 unused everywhere).
+struct DnHeader {
+    std::array<int16_t, 81> Decimals{};
+    std::array<QString, 81> Tag{};
+    std::array<int16_t, 81> ChannelNo{};
+    std::array<std::array<bool, 5>, 6> GroupFlag{}; // [group][level]
+    std::array<int16_t, 6> GroupFlagCount{};
+    std::array<int16_t, 6> GroupChannelCount{};
+};
+constexpr int kDnListEntries = 80;
+
+inline SlotTable<FileHeader> gFileHeader;
+inline SlotTable<ChannelSetting> gChannelTable;
+inline SlotTable<CodeSpan> gCodeSpan;
+inline SlotTable<PenDataScale> gPenDataScale;
+inline DnHeader gDnHeader;
+
+// The text of 1E308 and of -1E308: scale ends that no file has set.
+QString UnsetScaleLow();
+QString UnsetScaleHigh();
+
+// Resets the channel entries 1..372 of a window before the first file of a load: tags "CH1" ..
+// "CH372", empty units, format kind 0; empty spans; scale low "1E+308", scale high "-1E+308",
+// decimals 0.
+void ChannelTableReset(int slot);
+
+} // namespace datafiles
