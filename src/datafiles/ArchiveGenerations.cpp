@@ -8,8 +8,8 @@ static_assert(TrndParaSetOld::RecordBytes == clsTrndParaSet::HeadBytes + clsTrnd
 static_assert(TrndParaSet::RecordBytes == clsTrndParaSet::HeadBytes + clsTrndParaSet::NewEntryBytes * 373);
 static_assert(AlmStyleOld::RecordBytes == clsAlmStyle::EntryBytes * 6 * 128);
 static_assert(AlmStyle::RecordBytes == clsAlmStyle::EntryBytes * 6 * 372);
-static_assert(FileHeaderOld::RecordBytes == clsFileHeader::EntryBytes * 128);
-static_assert(FileHeader::RecordBytes == clsFileHeader::EntryBytes * 372);
+static_assert(FileHeaderSysOld::RecordBytes == clsFileHeader::EntryBytes * 128);
+static_assert(FileHeaderSys::RecordBytes == clsFileHeader::EntryBytes * 372);
 static_assert(SaveParaDataOld::RecordBytes == clsSaveParaData::OldHeadBytes + clsSaveParaData::EntryBytes * 101);
 static_assert(SaveParaData::RecordBytes == clsSaveParaData::NewHeadBytes + clsSaveParaData::EntryBytes * 101);
 
@@ -55,7 +55,7 @@ bool ArchiveMemberGenerations<Old, Current>::WriteFile() const
 
 template class ArchiveMemberGenerations<TrndParaSetOld, TrndParaSet>;
 template class ArchiveMemberGenerations<AlmStyleOld, AlmStyle>;
-template class ArchiveMemberGenerations<FileHeaderOld, FileHeader>;
+template class ArchiveMemberGenerations<FileHeaderSysOld, FileHeaderSys>;
 template class ArchiveMemberGenerations<SaveParaDataOld, SaveParaData>;
 
 clsTrndParaSet::clsTrndParaSet() : ArchiveMemberGenerations(QStringLiteral("TrndParaSet.sys")) {}
@@ -102,8 +102,8 @@ clsFileHeader::clsFileHeader() : ArchiveMemberGenerations(QStringLiteral("FileHe
 
 bool clsFileHeader::CopyStructure()
 {
-    const FileHeaderOld& from = oldRecord();
-    FileHeader& to = newRecord();
+    const FileHeaderSysOld& from = oldRecord();
+    FileHeaderSys& to = newRecord();
     for (size_t c = 0; c < 128; ++c) {
         to.FormatKind[c] = from.FormatKind[c];
         to.Tag[c] = from.Tag[c];

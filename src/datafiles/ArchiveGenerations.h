@@ -62,7 +62,7 @@ public:
 };
 
 // "FileHeader.sys": 30 bytes per channel, 128 channels, now 372.
-class clsFileHeader : public ArchiveMemberGenerations<FileHeaderOld, FileHeader> {
+class clsFileHeader : public ArchiveMemberGenerations<FileHeaderSysOld, FileHeaderSys> {
 public:
     static constexpr qsizetype EntryBytes = 30;
     clsFileHeader();

@@ -76,15 +76,16 @@ void syncTrndParaSet(Direction d, TrndParaSet& r, int16_t w)
     sync(d, r.Tail.YAxisCh, gYAxisCh[i]);
     sync(d, r.Tail.MultiScale, gMultiScale[i]);
 
-    ChannelSetting& t = gChannelTable[i];
+    datafiles::ChannelSetting& t = datafiles::gChannelTable[w];
     TrndParaChannels<373>& c = r.Channels;
     for (size_t k = 1; k <= kChannels; ++k) {
-        sync(d, r.Shown[k], t.Shown[k]);
-        sync(d, c.SourceCh[k], t.SourceCh[k]);
-        sync(d, c.Operation[k], t.Operation[k]);
-        sync(d, c.SecondCh[k], t.SecondCh[k]);
-        sync(d, c.Constant[k], t.Constant[k]);
-        sync(d, c.Decimals[k], t.Decimals[k]);
+        datafiles::ChannelSettingEntry& e = t[int64_t(k)];
+        sync(d, r.Shown[k], e.Shown);
+        sync(d, c.SourceCh[k], e.SourceCh);
+        sync(d, c.Operation[k], e.Operation);
+        sync(d, c.SecondCh[k], e.SecondCh);
+        sync(d, c.Constant[k], e.Constant);
+        sync(d, c.Decimals[k], e.Decimals);
     }
 }
 
@@ -116,10 +117,11 @@ bool SaveTrndParaSet(int16_t w)
         return false;
     auto record = std::make_unique<TrndParaSet>();
     syncTrndParaSet(Direction::ToRecord, *record, w);
-    ChannelSetting& t = gChannelTable[size_t(w - 1)];
+    datafiles::ChannelSetting& t = datafiles::gChannelTable[w];
     for (size_t k = 1; k <= kChannels; ++k) {
-        if (!scaleValue(t.ScaleLow[k], record->Channels.ScaleLow[k]) ||
-            !scaleValue(t.ScaleHigh[k], record->Channels.ScaleHigh[k]))
+        datafiles::ChannelSettingEntry& e = t[int64_t(k)];
+        if (!scaleValue(e.ScaleLow, record->Channels.ScaleLow[k]) ||
+            !scaleValue(e.ScaleHigh, record->Channels.ScaleHigh[k]))
             return false;
     }
     return ClearFolder(gPath[1]) && records::saveRecordFile(gPath[1] + kTrndParaSet, *record);
@@ -138,30 +140,42 @@ bool LoadTrndParaSet(int16_t w)
     const size_t i = size_t(w - 1);
     gMarkerViewOpen[i] = false;
     gItiranOpen[i] = false;
-    ChannelSetting& t = gChannelTable[i];
+    datafiles::ChannelSetting& t = datafiles::gChannelTable[w];
     for (size_t k = 1; k <= kChannels; ++k) {
-        t.ScaleLow[k] = vb::CStr(record->Channels.ScaleLow[k]);
-        t.ScaleHigh[k] = vb::CStr(record->Channels.ScaleHigh[k]);
+        t[int64_t(k)].ScaleLow = vb::CStr(record->Channels.ScaleLow[k]);
+        t[int64_t(k)].ScaleHigh = vb::CStr(record->Channels.ScaleHigh[k]);
     }
     return true;
 }
 
 bool SaveFileHeader(int16_t w)
 {
-    return validWindow(w) && records::saveRecordFile(gPath[1] + kFileHeader, gFileHeader[size_t(w - 1)]);
+    if (!validWindow(w))
+        return false;
+    auto record = std::make_unique<FileHeaderSys>();
+    const datafiles::FileHeader& source = datafiles::gFileHeader[w];
+    for (size_t c = 0; c < kChannels; ++c) {
+        const datafiles::FileHeaderEntry& e = source[int64_t(c + 1)];
+        record->Color[c] = e.Color;
+        record->FormatKind[c] = e.FormatKind;
+        record->Tag[c].setText(e.Tag);
+        record->Unit[c].setText(e.Unit);
+    }
+    return records::saveRecordFile(gPath[1] + kFileHeader, *record);
 }
 
 bool LoadFileHeader(int16_t w)
 {
-    auto record = std::make_unique<FileHeader>();
+    auto record = std::make_unique<FileHeaderSys>();
     if (!validWindow(w) || !loadMember(kFileHeader, *record))
         return false;
-    FileHeader& target = gFileHeader[size_t(w - 1)];
+    datafiles::FileHeader& target = datafiles::gFileHeader[w];
     for (size_t c = 0; c < kChannels; ++c) {
-        target.Color[c] = record->Color[c];
-        target.FormatKind[c] = record->FormatKind[c];
-        target.Tag[c] = record->Tag[c].withoutZeros();
-        target.Unit[c] = record->Unit[c].withoutZeros();
+        datafiles::FileHeaderEntry& e = target[int64_t(c + 1)];
+        e.Color = record->Color[c];
+        e.FormatKind = record->FormatKind[c];
+        e.setTag(record->Tag[c].withoutZeros().text());
+        e.setUnit(record->Unit[c].withoutZeros().text());
     }
     return true;
 }

@@ -160,8 +160,8 @@ struct FileHeaderRecord {
         io(r.Color);
     }
 };
-using FileHeader = FileHeaderRecord<372>;
-using FileHeaderOld = FileHeaderRecord<128>;
+using FileHeaderSys = FileHeaderRecord<372>;
+using FileHeaderSysOld = FileHeaderRecord<128>;
 
 // ------------------------------------------------------------------------------------------------
 // "AlmStyle.sys": the alarm symbol styles of a trend window for 6 alarm levels and N channels.

@@ -1,30 +1,143 @@
 #pragma once
-// The per-window tables of the trend windows that the archive members are filled from and
-// restored into: module-level tables indexed by window slot minus 1 (slot 1 to 10), as every
-// trend window and its loaders address them (gDataCount[w - 1], gStatRange[w - 1][0] ...).
-// The trend window owns their meaning; they live here because the data input and the archive
-// members are their first users.
+// The per-window tables of the trend windows, indexed by window slot 1..10.
+//
+// Channel tables (namespace datafiles, addressed by slot and channel: gChannelTable[w][c]):
+//   gFileHeader    channel information (tag, unit, pen colour, value format kind) per channel
+//   gChannelTable  channel settings (scale ends as texts, decimals, format kind, ...) per channel
+//   gCodeSpan      the span texts of ZP channels (engineering values of codes -25000 / +25000)
+//   gPenDataScale  the scale in which the QV pen strokes are drawn
+// and the DN channel list of the file being read (gDnHeader, one for all windows). The loaders
+// fill them from data-file headers; the archive members convert them to and from their records.
+//
+// The other tables (global, addressed by slot - 1: gDataCount[w - 1], gStatRange[w - 1][0] ...)
+// hold counts, times, markers and view state that the loaders, the archive members and the trend
+// window share. None of them holds widgets.
 
 #include "datafiles/ArchiveRecords.h"
 #include "platform/vbrt/Vbrt.h"
 
 #include <QString>
+
 #include <array>
 #include <cstdint>
 
-// The channel settings of one trend window: entry c is display channel c (1 to 372); entry 0 is
-// not used.
-struct ChannelSetting {
-    std::array<int16_t, 373> SourceCh{};  // data-table channel the entry shows, 0 none
-    std::array<int16_t, 373> Operation{}; // 0 subtract, other values add
-    std::array<int16_t, 373> SecondCh{};  // channel added or subtracted, 0 = use the constant
-    std::array<double, 373> Constant{};
-    std::array<QString, 373> ScaleLow;    // number texts; "1E+308" = not set
-    std::array<QString, 373> ScaleHigh;   // number texts; the text of -1E308 = not set
-    std::array<int16_t, 373> Decimals{};
-    std::array<int32_t, 373> FormatKind{}; // 1 exponent form, other values fixed decimals
-    std::array<int32_t, 373> Shown{};
+namespace datafiles {
+
+constexpr int kWindowSlots = 10;
+constexpr int kChannelEntries = 372;
+
+// Raises vb::Error 9 when the index lies outside first..last.
+void CheckIndex(int64_t index, int64_t first, int64_t last);
+
+// One record per window slot 1..10.
+template <typename T>
+class SlotTable {
+public:
+    T& operator[](int slot)
+    {
+        CheckIndex(slot, 1, kWindowSlots);
+        return m_slots[size_t(slot - 1)];
+    }
+    const T& operator[](int slot) const
+    {
+        CheckIndex(slot, 1, kWindowSlots);
+        return m_slots[size_t(slot - 1)];
+    }
+
+private:
+    std::array<T, kWindowSlots> m_slots{};
 };
+
+// Per-channel entries 1..372 of a record (entry 0 held only where the record has one).
+template <typename Entry, int First>
+class ChannelEntries {
+public:
+    Entry& operator[](int64_t e)
+    {
+        CheckIndex(e, First, kChannelEntries);
+        return m_entries[size_t(e - First)];
+    }
+    const Entry& operator[](int64_t e) const
+    {
+        CheckIndex(e, First, kChannelEntries);
+        return m_entries[size_t(e - First)];
+    }
+
+private:
+    std::array<Entry, size_t(kChannelEntries - First + 1)> m_entries{};
+};
+
+// A text cut or padded with blanks to exactly `width` characters (fixed-length fields).
+QString FixedWidth(const QString& text, int width);
+
+// Channel information of one channel (`FileHeader`).
+struct FileHeaderEntry {
+    int16_t FormatKind = 0; // 0 fixed decimals, 1..4 exponent form with 0..3 mantissa decimals
+    QString Tag;            // exactly 16 characters
+    QString Unit;           // exactly 8 characters
+    int32_t Color = 0;      // RGB
+
+    void setTag(const QString& text) { Tag = FixedWidth(text, 16); }
+    void setUnit(const QString& text) { Unit = FixedWidth(text, 8); }
+};
+using FileHeader = ChannelEntries<FileHeaderEntry, 1>;
+
+// Settings of one channel (`ChannelSetting`).
+struct ChannelSettingEntry {
+    int32_t Shown = 0;
+    int16_t SourceCh = 0;
+    int16_t Operation = 0;
+    int16_t SecondCh = 0;
+    double Constant = 0.0;
+    QString ScaleLow;  // number text of the user's locale; "1E+308" = not set by any file
+    QString ScaleHigh; // number text; "-1E+308" = not set by any file
+    int16_t Decimals = 0;
+    int32_t FormatKind = 0; // 1 exponent form, other values fixed decimals
+};
+using ChannelSetting = ChannelEntries<ChannelSettingEntry, 0>;
+
+// Span of one ZP channel (`gCodeSpan`).
+struct CodeSpanEntry {
+    QString SpanLow;  // engineering value of code -25000, as in the file
+    QString SpanHigh; // engineering value of code +25000
+    int16_t ExponentForm = 0;
+};
+using CodeSpan = ChannelEntries<CodeSpanEntry, 1>;
+
+// The scale of the QV pen strokes: the two single-precision values of the window's pen data.
+struct PenDataScale {
+    float ScaleLow = 0.0f;
+    float ScaleHigh = 0.0f;
+};
+
+// The DN channel list of the file being read (`DnHeaderRecord`): entries 1..80 of the listed
+// channels, groups 1..5, alarm levels 1..4 (index 0 unused everywhere).
+struct DnHeader {
+    std::array<int16_t, 81> Decimals{};
+    std::array<QString, 81> Tag{};
+    std::array<int16_t, 81> ChannelNo{};
+    std::array<std::array<bool, 5>, 6> GroupFlag{}; // [group][level]
+    std::array<int16_t, 6> GroupFlagCount{};
+    std::array<int16_t, 6> GroupChannelCount{};
+};
+constexpr int kDnListEntries = 80;
+
+inline SlotTable<FileHeader> gFileHeader;
+inline SlotTable<ChannelSetting> gChannelTable;
+inline SlotTable<CodeSpan> gCodeSpan;
+inline SlotTable<PenDataScale> gPenDataScale;
+inline DnHeader gDnHeader;
+
+// The text of 1E308 and of -1E308: scale ends that no file has set.
+QString UnsetScaleLow();
+QString UnsetScaleHigh();
+
+// Resets the channel entries 1..372 of a window before the first file of a load: tags "CH1" ..
+// "CH372", empty units, format kind 0; empty spans; scale low "1E+308", scale high "-1E+308",
+// decimals 0.
+void ChannelTableReset(int slot);
+
+} // namespace datafiles
 
 template <class T>
 using PerWindow = std::array<T, 10>;
@@ -55,6 +168,4 @@ inline PerWindowPair<int32_t> gJumpRange{};      // requested display range (fir
 inline PerWindow<int16_t> gScrollMax{};          // range of the trend scroll bar
 inline PerWindowPair<int16_t> gYAxisCh{};        // channels on the Y and Y2 axes
 inline PerWindow<int16_t> gMultiScale{};
-inline PerWindow<ChannelSetting> gChannelTable{};
-inline PerWindow<FileHeader> gFileHeader{};      // channel information (tag, unit, colour, format)
 inline PerWindow<PenData> gPenData{};            // pen strokes of QV-series files

@@ -59,7 +59,7 @@ TEST(ArchiveGenerations, ArchiveOldFormatIsFalseOnceOneMemberIsOld)
 TEST(ArchiveGenerations, FileHeaderConversionKeepsChannels)
 {
     ScopedFolders folders;
-    FileHeaderOld old;
+    FileHeaderSysOld old;
     old.Tag[4].setText(QStringLiteral("TEMP"));
     old.Unit[4].setText(QStringLiteral("degC"));
     old.Color[127] = 0x00FF00;
@@ -74,7 +74,7 @@ TEST(ArchiveGenerations, FileHeaderConversionKeepsChannels)
     ASSERT_TRUE(member.WriteFile());
     EXPECT_TRUE(member.CheckNewFileSize());
 
-    FileHeader converted;
+    FileHeaderSys converted;
     ASSERT_TRUE(records::decodeRecord(readAll(folders.extraction("FileHeader.sys")), converted));
     EXPECT_EQ(converted.Tag[4], old.Tag[4]);
     EXPECT_EQ(converted.Unit[4], old.Unit[4]);

@@ -72,8 +72,8 @@ TEST(ArchiveRecords, EveryLayoutRoundTripsByteForByte)
 {
     expectRoundTrip<TrndParaSet>("TrndParaSet");
     expectRoundTrip<TrndParaSetOld>("TrndParaSetOld");
-    expectRoundTrip<FileHeader>("FileHeader");
-    expectRoundTrip<FileHeaderOld>("FileHeaderOld");
+    expectRoundTrip<FileHeaderSys>("FileHeader");
+    expectRoundTrip<FileHeaderSysOld>("FileHeaderOld");
     expectRoundTrip<AlmStyle>("AlmStyle");
     expectRoundTrip<AlmStyleOld>("AlmStyleOld");
     expectRoundTrip<SaveParaData>("SaveParaData");
@@ -125,16 +125,16 @@ TEST(ArchiveRecords, TrendParametersAtTheirOffsets)
 
 TEST(ArchiveRecords, HeaderStyleAndViewStateAtTheirOffsets)
 {
-    expectPlacements<FileHeader>(
-        [](FileHeader& r) {
+    expectPlacements<FileHeaderSys>(
+        [](FileHeaderSys& r) {
             r.FormatKind[1] = 3;
             r.Tag[0].bytes[0] = 'T';
             r.Unit[0].bytes[0] = 'U';
             r.Color[371] = 0x123456;
         },
         {{"FormatKind 2", 2, 3, 2}, {"Tag 1", 744, 'T', 2}, {"Unit 1", 6696, 'U', 2}, {"Color 372", 9672 + 4 * 371, 0x123456, 4}});
-    expectPlacements<FileHeaderOld>(
-        [](FileHeaderOld& r) {
+    expectPlacements<FileHeaderSysOld>(
+        [](FileHeaderSysOld& r) {
             r.Tag[0].bytes[0] = 'T';
             r.Unit[0].bytes[0] = 'U';
             r.Color[0] = 0x123456;
@@ -248,21 +248,21 @@ TEST(ArchiveMembers, TrendParametersGoThroughTheArchiveFolders)
     gMarkerViewOpen[i] = true;
     gItiranOpen[i] = true;
     gYAxisCh[i] = {1, 2};
-    ChannelSetting& t = gChannelTable[i];
-    for (auto* texts : {&t.ScaleLow, &t.ScaleHigh})
-        texts->fill(QStringLiteral("0"));
-    t.Shown[1] = -1;
-    t.SourceCh[2] = 7;
-    t.Constant[4] = 1.5;
-    t.ScaleLow[4] = QStringLiteral("-12.5");
-    t.ScaleHigh[4] = QStringLiteral("1E+308");
-    t.ScaleLow[5] = QString();
-    t.Decimals[372] = 3;
+    datafiles::ChannelSetting& t = datafiles::gChannelTable[w];
+    for (int c = 0; c <= 372; ++c)
+        t[c].ScaleLow = t[c].ScaleHigh = QStringLiteral("0");
+    t[1].Shown = -1;
+    t[2].SourceCh = 7;
+    t[4].Constant = 1.5;
+    t[4].ScaleLow = QStringLiteral("-12.5");
+    t[4].ScaleHigh = QStringLiteral("1E+308");
+    t[5].ScaleLow = QString();
+    t[372].Decimals = 3;
 
     writeAll(folders.staging("stale.sys"), "x");
     ASSERT_TRUE(SaveTrndParaSet(w));
     EXPECT_FALSE(QFile::exists(folders.staging("stale.sys")));
-    EXPECT_EQ(t.ScaleLow[5], QStringLiteral("1E+308"));
+    EXPECT_EQ(t[5].ScaleLow, QStringLiteral("1E+308"));
     const QByteArray b = readAll(folders.staging("TrndParaSet.sys"));
     ASSERT_EQ(b.size(), 13514);
     EXPECT_EQ(valueAt<double>(b, 6792 + 8 * 5), 1.0E308);
@@ -284,14 +284,14 @@ TEST(ArchiveMembers, TrendParametersGoThroughTheArchiveFolders)
     EXPECT_EQ(gYAxisCh[j][1], 2);
     EXPECT_FALSE(gMarkerViewOpen[j]);
     EXPECT_FALSE(gItiranOpen[j]);
-    const ChannelSetting& u = gChannelTable[j];
-    EXPECT_EQ(u.Shown[1], -1);
-    EXPECT_EQ(u.SourceCh[2], 7);
-    EXPECT_EQ(u.Constant[4], 1.5);
-    EXPECT_EQ(u.ScaleLow[4], QStringLiteral("-12.5"));
-    EXPECT_EQ(u.ScaleHigh[4], QStringLiteral("1E+308"));
-    EXPECT_EQ(u.ScaleLow[5], QStringLiteral("1E+308"));
-    EXPECT_EQ(u.Decimals[372], 3);
+    const datafiles::ChannelSetting& u = datafiles::gChannelTable[v];
+    EXPECT_EQ(u[1].Shown, -1);
+    EXPECT_EQ(u[2].SourceCh, 7);
+    EXPECT_EQ(u[4].Constant, 1.5);
+    EXPECT_EQ(u[4].ScaleLow, QStringLiteral("-12.5"));
+    EXPECT_EQ(u[4].ScaleHigh, QStringLiteral("1E+308"));
+    EXPECT_EQ(u[5].ScaleLow, QStringLiteral("1E+308"));
+    EXPECT_EQ(u[372].Decimals, 3);
 
     // A saved window's record file, written again from the restored window, is the same file.
     ASSERT_TRUE(SaveTrndParaSet(v));
@@ -301,10 +301,10 @@ TEST(ArchiveMembers, TrendParametersGoThroughTheArchiveFolders)
     EXPECT_EQ(resaved, b);
 
     // A scale text that is no number stops the save before the staging folder is touched.
-    t.ScaleHigh[9] = QStringLiteral("abc");
+    t[9].ScaleHigh = QStringLiteral("abc");
     EXPECT_FALSE(SaveTrndParaSet(w));
     EXPECT_TRUE(QFile::exists(folders.staging("TrndParaSet.sys")));
-    t.ScaleHigh[9] = QStringLiteral("0");
+    t[9].ScaleHigh = QStringLiteral("0");
 }
 
 TEST(ArchiveMembers, DamagedTrendParametersAreRefused)
@@ -340,28 +340,37 @@ TEST(ArchiveMembers, DamagedTrendParametersAreRefused)
 TEST(ArchiveMembers, FileHeaderLoadDropsZeroBytes)
 {
     ScopedFolders folders;
-    FileHeader& h = gFileHeader[1];
-    h = FileHeader{};
-    h.Tag[0].setText(QStringLiteral("TEMP"));
-    h.Unit[0].setText(QStringLiteral("degC"));
-    h.Color[0] = 0x0000FF;
-    h.FormatKind[371] = 2;
+    datafiles::FileHeader& h = datafiles::gFileHeader[2];
+    h = datafiles::FileHeader{};
+    h[1].setTag(QStringLiteral("TEMP"));
+    h[1].setUnit(QStringLiteral("degC"));
+    h[1].Color = 0x0000FF;
+    h[372].FormatKind = 2;
     ASSERT_TRUE(SaveFileHeader(2));
     const QByteArray saved = readAll(folders.staging("FileHeader.sys"));
-    ASSERT_EQ(saved, records::encodeRecord(h));
+    FileHeaderSys expected;
+    for (size_t c = 0; c < 372; ++c) {
+        expected.Tag[c].setText(QString());
+        expected.Unit[c].setText(QString());
+    }
+    expected.Tag[0].setText(QStringLiteral("TEMP"));
+    expected.Unit[0].setText(QStringLiteral("degC"));
+    expected.Color[0] = 0x0000FF;
+    expected.FormatKind[371] = 2;
+    ASSERT_EQ(saved, records::encodeRecord(expected));
 
-    FileHeader stored;
+    FileHeaderSys stored;
     std::memcpy(stored.Tag[4].bytes.data(), "ABC", 3); // three letters and 13 zero bytes
     stored.Unit[4].bytes = {'\0', 'm', '\0', 'V', '\0', '\0', '\0', '\0'};
     stored.Color[4] = 0x00FF00;
     stored.FormatKind[4] = 1;
     ASSERT_TRUE(writeAll(folders.extraction("FileHeader.sys"), records::encodeRecord(stored)));
     ASSERT_TRUE(LoadFileHeader(2));
-    EXPECT_EQ(QByteArray(h.Tag[4].bytes.data(), 16), QByteArray("ABC             "));
-    EXPECT_EQ(QByteArray(h.Unit[4].bytes.data(), 8), QByteArray("mV      "));
-    EXPECT_EQ(h.Color[4], 0x00FF00);
-    EXPECT_EQ(h.FormatKind[4], 1);
-    EXPECT_EQ(QByteArray(h.Tag[0].bytes.data(), 16), QByteArray(16, ' ')); // zero bytes only
+    EXPECT_EQ(h[5].Tag, QStringLiteral("ABC             "));
+    EXPECT_EQ(h[5].Unit, QStringLiteral("mV      "));
+    EXPECT_EQ(h[5].Color, 0x00FF00);
+    EXPECT_EQ(h[5].FormatKind, 1);
+    EXPECT_EQ(h[1].Tag, QString(16, u' ')); // zero bytes only
 
     writeAll(folders.extraction("FileHeader.sys"), saved.left(3840));
     EXPECT_FALSE(LoadFileHeader(2));

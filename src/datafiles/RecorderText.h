@@ -1,0 +1,43 @@
+#pragma once
+// The recorder character set of texts in data-file headers: Shift-JIS lead bytes that pair with
+// the following byte (Japanese only), the recorder's own single-byte codes, and the special
+// character codes that map to different characters by language. Everything here follows the
+// language index of the language table (`gLangIndex`), and texts are decoded with the ANSI code
+// page of that language.
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace datafiles {
+
+// True for a Shift-JIS lead byte (129..159, 224..239) while the language is Japanese (index 0);
+// always false for the other languages.
+bool IsLeadByte(int byte);
+
+// The recorder's special character codes for the current language (superscripts, micro sign,
+// middle dot, degree sign); every other code unchanged.
+int SpecialCharMap(int code);
+
+// The recorder's single-byte codes in header texts: 0xF0 the half-width semi-voiced sound mark,
+// 0xF2 "2", 0xF3 "3", 0xF4 capital omega and 0xF5 the micro sign (as Shift-JIS codes); other
+// bytes unchanged.
+int RecorderCharCode(int byte);
+
+// Character codes (a single byte 0..255, or lead byte x 256 + trail byte) to text in the ANSI
+// code page of the current language. Double-byte codes are Shift-JIS; in a code page that has
+// no such pairs they still give their Shift-JIS character. Zero codes give U+0000.
+QString CodesToText(const std::vector<uint16_t>& codes);
+
+// Bytes to text in the ANSI code page of the current language.
+QString AnsiBytesToText(const QByteArray& bytes);
+
+// UTF-8 bytes up to the first zero byte.
+QString Utf8UpToNull(const QByteArray& bytes);
+
+// The language index that stores recorder texts as UTF-8 (Korean).
+constexpr int kUtf8LanguageIndex = 3;
+
+} // namespace datafiles

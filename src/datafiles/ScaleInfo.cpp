@@ -1,0 +1,195 @@
+#include "datafiles/ScaleInfo.h"
+
+#include "datafiles/SampleCodes.h"
+#include "datafiles/WindowTables.h"
+#include "platform/vbrt/Vbrt.h"
+
+#include <cmath>
+
+namespace datafiles {
+
+namespace {
+
+double scaled(int64_t raw, int decimals)
+{
+    return double(raw) / std::pow(10.0, decimals);
+}
+
+// The merge rules: the lowest low, the highest high and the largest decimals win.
+void lowRule(ChannelSettingEntry& entry, double value, const QString& text)
+{
+    if (value < vb::CDbl(entry.ScaleLow))
+        entry.ScaleLow = text;
+}
+
+void highRule(ChannelSettingEntry& entry, double value, const QString& text)
+{
+    if (value > vb::CDbl(entry.ScaleHigh))
+        entry.ScaleHigh = text;
+}
+
+void decimalsRule(ChannelSettingEntry& entry, int32_t decimals)
+{
+    if (entry.Decimals < decimals)
+        entry.Decimals = int16_t(decimals);
+}
+
+// Low and high of one channel applied to its entries first..last (a pair shares one scale;
+// the decimals of the pair follow its first entry).
+struct ChannelScale {
+    std::optional<double> low, high;
+    QString lowText, highText;
+    int32_t decimals = 0;
+};
+
+void mergeInto(ChannelSetting& table, int64_t first, int64_t last, const ChannelScale& scale)
+{
+    for (int64_t e = first; e <= last; ++e) {
+        if (scale.low)
+            lowRule(table[e], *scale.low, scale.lowText);
+        if (scale.high)
+            highRule(table[e], *scale.high, scale.highText);
+    }
+    if (table[first].Decimals < scale.decimals)
+        for (int64_t e = first; e <= last; ++e)
+            table[e].Decimals = int16_t(scale.decimals);
+}
+
+ChannelScale plainScale(double low, double high, int32_t decimals)
+{
+    return {low, high, vb::CStr(low), vb::CStr(high), decimals};
+}
+
+void readQvScales(const HeaderFields& file, const ChannelTarget& target, const QString& headerCode, int32_t count,
+                  int32_t dataKind, int32_t offset)
+{
+    ChannelSetting& table = gChannelTable[target.slot];
+    const int64_t base = QvTableBasesOf(headerCode).color;
+    for (int32_t i = 1; i <= count; ++i) {
+        const int64_t r = base + 16 * int64_t(i - 1);
+        const int32_t rawLow = file.ReadInt16(r + 4);
+        const int32_t rawHigh = file.ReadInt16(r + 8);
+        const int lowDecimals = file.ReadByte(r + 6);
+        const int highDecimals = file.ReadByte(r + 10);
+        if (dataKind == 4) {
+            const int64_t last = int64_t(offset) + 2 * i;
+            if (last > kChannelEntries)
+                return;
+            mergeInto(table, last - 1, last,
+                      plainScale(scaled(rawLow, lowDecimals), scaled(rawHigh, highDecimals), highDecimals));
+            continue;
+        }
+        const int64_t e = int64_t(offset) + i;
+        if (e > kChannelEntries)
+            return;
+        table[e].FormatKind = file.ReadByte(r);
+        const bool packed = table[e].FormatKind == 1;
+        ChannelScale scale;
+        scale.lowText = packed ? PackedScaleText(rawLow, lowDecimals) : vb::CStr(scaled(rawLow, lowDecimals));
+        scale.highText = packed ? PackedScaleText(rawHigh, highDecimals) : vb::CStr(scaled(rawHigh, highDecimals));
+        scale.low = vb::CDbl(scale.lowText);
+        scale.high = vb::CDbl(scale.highText);
+        scale.decimals = highDecimals;
+        mergeInto(table, e, e, scale);
+        PenDataScale& pen = gPenDataScale[target.slot];
+        pen.ScaleLow = static_cast<float>(vb::CDbl(table[1].ScaleLow));
+        pen.ScaleHigh = static_cast<float>(vb::CDbl(table[1].ScaleHigh));
+    }
+}
+
+void readDnScales(const ChannelTarget& target, int32_t count, int32_t offset)
+{
+    ChannelSetting& table = gChannelTable[target.slot];
+    for (int32_t i = 1; i <= count; ++i) {
+        CheckIndex(i, 1, kDnListEntries);
+        const int64_t e = int64_t(offset) + i;
+        CheckIndex(e, 1, kChannelEntries);
+        decimalsRule(table[e], gDnHeader.Decimals[size_t(i)]);
+    }
+}
+
+void readYqScales(const HeaderFields& file, const ChannelTarget& target, int32_t count, int32_t offset)
+{
+    ChannelSetting& table = gChannelTable[target.slot];
+    const YqChannelTable channels = YqChannelTableOf(file, target.operationMode);
+    const bool wide = file.ReadUInt32BigEndian(12) == 2;
+    for (int32_t i = 1; i <= count; ++i) {
+        const int64_t e = int64_t(offset) + i;
+        CheckIndex(e, 1, kChannelEntries);
+        const int64_t r = channels.record(i);
+        const int32_t d = file.ReadUInt16BigEndian(wide ? r + 48 : r + 42);
+        const int64_t low = wide ? file.ReadInt32BigEndian(r + 56) : file.ReadInt16BigEndian(r + 38);
+        const int64_t high = wide ? file.ReadInt32BigEndian(r + 60) : file.ReadInt16BigEndian(r + 40);
+        mergeInto(table, e, e, plainScale(scaled(low, d), scaled(high, d), d));
+    }
+}
+
+// A ZP span text ("." as the decimal point) as a number, when it is one.
+std::optional<double> spanNumber(const QString& text)
+{
+    const QString local = PointToDecimalSeparator(text);
+    if (!vb::IsNumeric(local))
+        return std::nullopt;
+    return vb::CDbl(local);
+}
+
+void readZpScales(const HeaderFields& file, const ChannelTarget& target, int32_t count, int32_t dataKind,
+                  int16_t headerKind, int32_t offset)
+{
+    ChannelSetting& table = gChannelTable[target.slot];
+    for (int32_t i = 1; i <= count; ++i) {
+        const ZpChannelRecord rec = ZpChannelRecordOf(file, headerKind, i);
+        const QString highText = file.ReadByteArrayText(rec.span, 6);
+        const QString lowText = file.ReadByteArrayText(rec.span + 6, 6);
+        const qsizetype point = lowText.indexOf(u'.');
+        ChannelScale scale;
+        scale.low = spanNumber(lowText);
+        scale.high = spanNumber(highText);
+        if (scale.low)
+            scale.lowText = vb::CStr(*scale.low);
+        if (scale.high)
+            scale.highText = vb::CStr(*scale.high);
+        scale.decimals = point < 0 ? 0 : int32_t(lowText.size() - point - 1);
+        const int64_t last = dataKind == 4 ? int64_t(offset) + 2 * i : int64_t(offset) + i;
+        const int64_t first = dataKind == 4 ? last - 1 : last;
+        CheckIndex(last, 1, kChannelEntries);
+        mergeInto(table, first, last, scale);
+    }
+}
+
+} // namespace
+
+QString PackedScaleText(int32_t raw, int32_t decimals)
+{
+    const int32_t bits = raw & 0x7FFF;
+    const int32_t mantissa = (bits >> 5) & 0x3FF;
+    const int32_t exponent = bits & 0x0F;
+    const bool negative = (bits & 0x10) != 0;
+    CheckIndex(decimals, 0, 3);
+    return vb::Format(mantissa / std::pow(10.0, decimals), FixedFormat(decimals))
+        + (negative ? QStringLiteral("E-") : QStringLiteral("E+")) + QString::number(exponent);
+}
+
+void ReadScaleInfo(const HeaderFields& file, const ChannelTarget& target, const QString& headerCode,
+                   int32_t channelCount, int32_t dataKind, int16_t headerKind, int32_t channelOffset)
+{
+    switch (headerKind) {
+    case HeaderKindQV:
+        readQvScales(file, target, headerCode, channelCount, dataKind, channelOffset);
+        break;
+    case HeaderKindDN:
+        readDnScales(target, channelCount, channelOffset);
+        break;
+    case HeaderKindYQ:
+        readYqScales(file, target, channelCount, channelOffset);
+        break;
+    case HeaderKindZP6:
+    case HeaderKindZP12:
+        readZpScales(file, target, channelCount, dataKind, headerKind, channelOffset);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace datafiles

@@ -1,0 +1,27 @@
+#pragma once
+// Reads the scale range and decimals of a data file's channels from its header and merges them
+// into the window's channel settings (`gChannelTable`): over the files of one load an entry ends
+// with the lowest scale low, the highest scale high and the largest decimals any file gave it.
+// QV-series files also set the format kind and the scale of the window's pen strokes. Called by
+// the binary loader right after SetupChannelsFromHeader, with the same arguments.
+//
+// Failures that end the load (packed decimals of 4 or more, an entry above 372 for the DN, YQ
+// and ZP layouts, a stored scale text that is not a number) raise vb::Error.
+
+#include "datafiles/ChannelSetup.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace datafiles {
+
+// The text of a packed mantissa-exponent scale value (format byte 1 of a QV channel record):
+// mantissa / 10^decimals with the fixed format, "E+" or "E-", the exponent. Bit 15 plays no
+// part. Raises vb::Error 9 for decimals outside 0..3.
+QString PackedScaleText(int32_t raw, int32_t decimals);
+
+void ReadScaleInfo(const HeaderFields& file, const ChannelTarget& target, const QString& headerCode,
+                   int32_t channelCount, int32_t dataKind, int16_t headerKind, int32_t channelOffset);
+
+} // namespace datafiles

@@ -1,0 +1,44 @@
+#include "datafiles/WindowTables.h"
+
+#include "platform/vbrt/Vbrt.h"
+
+namespace datafiles {
+
+void CheckIndex(int64_t index, int64_t first, int64_t last)
+{
+    if (index < first || index > last)
+        vb::raise(9);
+}
+
+QString FixedWidth(const QString& text, int width)
+{
+    return text.left(width).leftJustified(width, u' ');
+}
+
+QString UnsetScaleLow()
+{
+    return vb::CStr(1e308);
+}
+
+QString UnsetScaleHigh()
+{
+    return vb::CStr(-1e308);
+}
+
+void ChannelTableReset(int slot)
+{
+    FileHeader& header = gFileHeader[slot];
+    CodeSpan& span = gCodeSpan[slot];
+    ChannelSetting& table = gChannelTable[slot];
+    for (int c = 1; c <= kChannelEntries; ++c) {
+        header[c].setTag(QStringLiteral("CH") + QString::number(c));
+        header[c].setUnit(QString());
+        header[c].FormatKind = 0;
+        span[c] = CodeSpanEntry{};
+        table[c].ScaleLow = UnsetScaleLow();
+        table[c].ScaleHigh = UnsetScaleHigh();
+        table[c].Decimals = 0;
+    }
+}
+
+} // namespace datafiles
