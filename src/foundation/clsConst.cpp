@@ -5,8 +5,6 @@
 #include "platform/vbrt/Vbrt.h"
 
 clsConst::clsConst()
-    : m_decimalFormat{QStringLiteral("#######0"), QStringLiteral("#####0.0"), QStringLiteral("####0.00"),
-                      QStringLiteral("###0.000"), QStringLiteral("##0.0000")}
 {
     m_decimalSeparator = vb::Format(59.4, QStringLiteral("##0.0")).mid(2, 1);
     m_timeSeparator = vb::Format(vb::TimeSerial(13, 4, 23), QStringLiteral("hh:nn:ss")).mid(2, 1);
@@ -21,9 +19,12 @@ void clsConst::InitLocaleInfo()
     m_dateDisplayOrder = locale.dateOrder;
 }
 
-QString clsConst::DecimalFormat(int32_t index) const
+QString clsConst::FixedPattern(int32_t decimals)
 {
-    if (index < 0 || index > 4)
+    static const QString patterns[5] = {QStringLiteral("#######0"), QStringLiteral("#####0.0"),
+                                        QStringLiteral("####0.00"), QStringLiteral("###0.000"),
+                                        QStringLiteral("##0.0000")};
+    if (decimals < 0 || decimals > 4)
         vb::raise(9);
-    return m_decimalFormat[static_cast<size_t>(index)];
+    return patterns[decimals];
 }

@@ -21,7 +21,9 @@ public:
     QString TimeSeparator() const { return m_timeSeparator; }
     QString DateSeparator() const { return m_dateSeparator; }
     // The number format with index decimals (0 to 4); run-time error 9 outside.
-    QString DecimalFormat(int32_t index) const;
+    QString DecimalFormat(int32_t index) const { return FixedPattern(index); }
+    // The same patterns without an instance.
+    static QString FixedPattern(int32_t decimals);
 
 private:
     void InitLocaleInfo();
@@ -35,7 +37,6 @@ private:
     QString m_decimalSeparator;
     QString m_dateSeparator;
     QString m_timeSeparator;
-    std::array<QString, 5> m_decimalFormat;
 };
 
 // The program's one instance, created at start-up before gCommon.

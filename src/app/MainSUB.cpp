@@ -1,0 +1,151 @@
+#include "app/MainSUB.h"
+
+#include "app/OpenFileSet.h"
+#include "app/SettingsFiles.h"
+#include "app/frmMain.h"
+#include "foundation/Language.h"
+#include "foundation/Message.h"
+#include "foundation/SharedState.h"
+#include "foundation/clsCommon.h"
+#include "foundation/clsConst.h"
+#include "foundation/clsLibrary.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <memory>
+
+namespace {
+
+bool jxMarkerPresent()
+{
+    return FileExistsEx(gPath[0] + QStringLiteral("JXmode.ini"));
+}
+
+} // namespace
+
+bool FileExistsEx(const QString& path)
+{
+    QString p = path;
+    if (p.endsWith(u'/') || p.endsWith(u'\\'))
+        p.chop(1);
+    if (p.isEmpty() || p.contains(u'*') || p.contains(u'?'))
+        return false;
+    const QFileInfo info(p);
+    return info.exists() && !info.isDir();
+}
+
+bool DirExistsEx(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    return QFileInfo::exists(path);
+}
+
+void InitJxMode()
+{
+    if (!gCommon)
+        return;
+    gCommon->setOperationMode(0);
+    if (jxMarkerPresent())
+        gCommon->setOperationMode(34);
+    if (gCommon->OperationMode() == 34) {
+        gIniFile = QStringLiteral("JXmode.ini");
+        gIniFolder = gPath[0];
+        gTitleSuffix = QStringLiteral(" VORNA for JX");
+        gLib().getFileParam(QStringLiteral("frmMain"), QStringLiteral("Title"), gJxTitle);
+    } else {
+        gTitleSuffix.clear();
+    }
+}
+
+QString SplitPathName(const QString& path, QString& baseName, QString& fileName)
+{
+    baseName.clear();
+    fileName.clear();
+    const qsizetype len = path.size();
+    qsizetype i = 0;
+    qsizetype extLen = 0;
+    while (i < len) {
+        const QChar c = path.at(len - 1 - i);
+        if (c == u'/' || c == u'\\')
+            break;
+        ++i;
+        if (extLen == 0 && i < len && path.at(len - 1 - i) == u'.')
+            extLen = i + 1;
+    }
+    fileName = path.right(i);
+    baseName = extLen > 0 && extLen <= fileName.size() ? fileName.left(fileName.size() - extLen) : fileName;
+    return path.left(len - i);
+}
+
+QString BuildFolderTable(const QString& appDataFolder)
+{
+    QString base = appDataFolder;
+    while (base.endsWith(u'/'))
+        base.chop(1);
+    gPath[4] = base + QStringLiteral("/analysis/");
+    gPath[1] = gPath[4] + QStringLiteral("TrndSet/");
+    gPath[2] = gPath[4] + QStringLiteral("TrndZip/");
+    gPath[3] = gPath[4] + QStringLiteral("WK/");
+    for (int i = 4; i >= 1; --i) {
+        if (!DirExistsEx(gPath[i]) && !QDir().mkpath(gPath[i]))
+            return gPath[i];
+    }
+    return {};
+}
+
+QString CommandLineText(const QStringList& arguments)
+{
+    QStringList quoted;
+    for (const QString& a : arguments)
+        quoted << u'"' + a + u'"';
+    return quoted.join(u' ');
+}
+
+int Main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Plotwise"));
+    QApplication::setOrganizationName(QStringLiteral("Plotwise"));
+
+    gConst = std::make_unique<clsConst>();
+    gCommon = std::make_unique<clsCommon>();
+    InitProgramFolder();
+    const QString missing = BuildFolderTable(gLib().getSPFolder(26));
+    if (!missing.isEmpty()) {
+        ShowMessage(3, GetLangText(589) + QStringLiteral("\r\n") + missing, QString());
+        return 1;
+    }
+
+    const QString commandLine = CommandLineText(QApplication::arguments().mid(1));
+
+    // One running instance: a second start hands its files over and ends.
+    QLockFile instanceLock(gPath[4] + QStringLiteral("plotwise.lock"));
+    instanceLock.setStaleLockTime(0);
+    if (!instanceLock.tryLock(0)) {
+        if (!commandLine.isEmpty()) {
+            gCommon->setOperationMode(jxMarkerPresent() ? 34 : 0);
+            ParseCommandLine(commandLine);
+            if (gOpenFileCount > 0)
+                WriteDClick();
+        }
+        return 0;
+    }
+
+    TrMdiForm::instance();
+    InitJxMode();
+    gHelpFile = gPath[0] + QStringLiteral("help/");
+    LoadGroupNames();
+    if (FileExistsEx(DClickPath()))
+        QFile::remove(DClickPath());
+    if (!commandLine.isEmpty())
+        ParseCommandLine(commandLine);
+
+    frmMain mainWindow;
+    mainWindow.show();
+    gInitDone = true;
+    return app.exec();
+}

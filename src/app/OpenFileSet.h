@@ -1,0 +1,45 @@
+#pragma once
+// The open-file list: the files a producer (the command line, a second start's hand-off, files
+// dropped on the main window, the file-selection dialog) leaves for a trend window to open.
+
+#include <QString>
+#include <QVector>
+#include <cstdint>
+
+// Entries are numbered from 1 (index 0 is unused) like the rest of the program's tables.
+inline QVector<QString> gOpenFileName{QString()};
+inline QVector<int64_t> gOpenFileStart{0};   // whole seconds since 2000-01-01 00:00:00 local time
+inline QVector<int16_t> gOpenFileStartMsec{0};
+inline int32_t gOpenFileCount = 0;
+inline int32_t gOpenInterval = 0;            // ms, shared by every file of the list
+inline int16_t gOpenFileType = 0;            // 0 QVF, 1 QVB, 2 DNF, 3 ZP, 4 Y7F/P8F, 6 WZM
+
+// Re-creates the three arrays with n entries (texts empty, numbers 0).
+void ResizeOpenFileSet(int32_t n);
+
+// Fills the open-file list from a command line: blank-separated paths, or paths each enclosed in
+// double quotes; only files of the first accepted kind that pass the header check and share the
+// first file's interval are kept; an archive alone replaces everything. Nothing changes when
+// nothing is accepted.
+void ParseCommandLine(const QString& cmd);
+
+// Fills the open-file list with the data files of one kind (file type code 0 QVF, 2 DNF, 3 ZP,
+// 4 Y7F/P8F, 6 WZM): the first file is always kept; a later one only when it has the first
+// file's interval and, for ZP, DNF and Y7F/P8F, a start of its own. With checkGrid, a file whose
+// start does not lie on the first file's interval grid ends the list. Headers that cannot be read
+// keep the values of the file before, as the recorders' tools did.
+void FillOpenFileSet(const QStringList& paths, int16_t fileType, bool checkGrid = false);
+
+// The hand-off file of a second start, "D_Click.ini" in the analysis root.
+QString DClickPath();
+// Writes the open-file list to the hand-off file (through a temporary name, so the running
+// instance never reads half a file). False when it cannot be written.
+bool WriteDClick();
+// Reads the hand-off file into the open-file list. False for an empty, malformed or incomplete
+// file (a FILECOUNT that does not match the NAME lines, or a name that no longer passes its
+// header check); the list is then left as it was.
+bool ReadDClick();
+
+// The caption that tells a trend window what the open-file list holds: "" nothing, the archive's
+// full path, "CSV", "WZM" (only when wzm is allowed) or "QVF".
+QString HandOverCaption(bool wzmAllowed);

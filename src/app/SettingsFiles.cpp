@@ -1,0 +1,81 @@
+#include "app/SettingsFiles.h"
+
+#include "app/WindowSlots.h"
+#include "foundation/Language.h"
+#include "foundation/SharedState.h"
+#include "foundation/clsConst.h"
+#include "platform/files/TextFile.h"
+#include "platform/vbrt/Vbrt.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+QString groupFile() { return gPath[3] + QStringLiteral("GName.ini"); }
+QString dataFolderFile() { return gPath[3] + QStringLiteral("DPASS.ini"); }
+
+} // namespace
+
+void LoadGroupNames()
+{
+    const auto lines = platform::readTextLines(groupFile());
+    if (!lines || lines->isEmpty() || QFileInfo(groupFile()).size() == 0) {
+        SaveGroupNames(0);
+        return;
+    }
+    for (int n = 1; n <= 10 && n <= lines->size(); ++n)
+        gGroupName[static_cast<size_t>(n - 1)] = vb::Trim(lines->at(n - 1));
+}
+
+void SaveGroupNames(int16_t mode)
+{
+    if (mode == 0) {
+        for (int n = 1; n <= 10; ++n)
+            gGroupName[static_cast<size_t>(n - 1)] = GetLangText(204) + QString::number(n);
+    }
+    QStringList lines;
+    for (const QString& name : gGroupName)
+        lines << name;
+    platform::writeTextLines(groupFile(), lines);
+}
+
+QString LoadDataFolder()
+{
+    const auto lines = platform::readTextLines(dataFolderFile());
+    if (!lines || lines->isEmpty())
+        return gPath[0];
+    return vb::Trim(lines->last());
+}
+
+bool SaveDataFolder(const QString& folder)
+{
+    return platform::writeTextLines(dataFolderFile(), {folder});
+}
+
+QString AlarmKindText(int32_t kind)
+{
+    switch (kind) {
+    case 0: return {};
+    case 1: return GetLangText(277);
+    case 2: return GetLangText(278);
+    case 3: return GetLangText(279);
+    case 4: return GetLangText(280);
+    case 5: return GetLangText(269);
+    default: return QStringLiteral("ON");
+    }
+}
+
+QString FormatDecimals(int16_t& decimals, const QString& value)
+{
+    if (decimals < 0 || decimals > 4)
+        decimals = 0;
+    return vb::Format(value, clsConst::FixedPattern(decimals));
+}
+
+int16_t CountDecimals(QString& text)
+{
+    text = vb::Trim(text);
+    const qsizetype dot = text.indexOf(u'.');
+    return dot < 0 ? int16_t(0) : static_cast<int16_t>(text.size() - dot - 1);
+}

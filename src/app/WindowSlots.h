@@ -1,0 +1,49 @@
+#pragma once
+// The registry of the ten trend-window slots: the window of each slot, its group name and file
+// title, the hand-over caption that tells a newly shown trend window what to open, and the list
+// of open analysis windows that the main window tiles.
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+
+class frmScrollTime;
+class QWidget;
+
+inline std::array<QPointer<frmScrollTime>, 10> gTrendWin;
+inline std::array<QString, 10> gGroupName;   // group name of each slot
+inline std::array<QString, 10> gWindowTitle; // file title of the first data file of each slot
+
+// ZP message files chosen with the data files of each slot.
+struct MsgFileSet {
+    int32_t count = 0;
+    QStringList names; // names[0] is file 1
+};
+inline std::array<MsgFileSet, 10> gMsgFiles;
+
+// The hand-over caption: "" nothing, "QVF" binary data files, "CSV" one CSV file, "WZM" one WZM
+// file, or the full path of one analysis archive. A trend window takes it when it is shown and
+// clears it.
+inline QString gHandOverCaption;
+
+// The first slot (1..10) whose window is not open, or 0 when all ten are used.
+int16_t FirstFreeWindowSlot();
+// The trend window of a slot, created (not shown) when the slot holds none.
+frmScrollTime* TrendWindow(int16_t slot);
+// Hands the open-file list to the slot's trend window and shows it; the main window brings it to
+// the front half a second later. Slot 0 does nothing.
+void OpenInWindow(int16_t slot);
+// Toolbar button 1: a trend window for the slot the user picks (slot 1 when none is open).
+void OpenTrendWindow();
+// Tiles the open analysis windows: index 2 side by side, 3 one above the other.
+void TileTrendWindows(int16_t index);
+
+// Trend windows, marker views, sample lists and playback windows register here while open.
+void RegisterAnalysisWindow(QWidget* window);
+QList<QWidget*> AnalysisWindows();
+
+// Called when a slot's window was opened so the main window can bring it to the front.
+using BringToFrontRequest = void (*)();
+void SetBringToFrontRequest(BringToFrontRequest request);

@@ -1,0 +1,366 @@
+#include "app/frmMain.h"
+
+#include "app/DroppedFiles.h"
+#include "app/MainSUB.h"
+#include "app/OpenFileSet.h"
+#include "app/WindowSlots.h"
+#include "foundation/Language.h"
+#include "foundation/SharedState.h"
+#include "foundation/WindowAnimation.h"
+#include "foundation/clsCommon.h"
+#include "platform/screen/Twips.h"
+#include "trendwindow/frmScrollTime.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QLabel>
+#include <QMimeData>
+#include <QPainter>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+frmMain* g_instance = nullptr;
+
+// A small picture of windows laid out side by side or one above the other.
+QIcon tileIcon(bool sideBySide)
+{
+    QPixmap pm(24, 24);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(QPen(QColor(40, 60, 120), 1.5));
+    p.setBrush(QColor(200, 215, 240));
+    if (sideBySide) {
+        p.drawRect(QRectF(2.5, 4.5, 9, 15));
+        p.drawRect(QRectF(12.5, 4.5, 9, 15));
+    } else {
+        p.drawRect(QRectF(3.5, 2.5, 17, 9));
+        p.drawRect(QRectF(3.5, 12.5, 17, 9));
+    }
+    return QIcon(pm);
+}
+
+// A round help sign.
+QIcon helpIcon()
+{
+    QPixmap pm(24, 24);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(40, 60, 120), 1.5));
+    p.setBrush(QColor(220, 230, 250));
+    p.drawEllipse(QRectF(2.5, 2.5, 19, 19));
+    QFont f = p.font();
+    f.setBold(true);
+    f.setPixelSize(15);
+    p.setFont(f);
+    p.drawText(QRectF(2.5, 2.5, 19, 19), Qt::AlignCenter, QStringLiteral("?"));
+    return QIcon(pm);
+}
+
+} // namespace
+
+frmMain::frmMain(QWidget* parent) : QWidget(parent)
+{
+    g_instance = this;
+    setObjectName(QStringLiteral("frmMain"));
+    SetHelpTopic(this, 2001);
+    setAcceptDrops(true);
+
+    Toolbar1 = new QToolBar(this);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setIconSize(QSize(24, 24));
+    Toolbar1->setMovable(false);
+    const QIcon icons[8] = {style()->standardIcon(QStyle::SP_DialogOpenButton),
+                            tileIcon(true),
+                            tileIcon(false),
+                            style()->standardIcon(QStyle::SP_DriveNetIcon),
+                            style()->standardIcon(QStyle::SP_ComputerIcon),
+                            QIcon(),
+                            style()->standardIcon(QStyle::SP_MessageBoxInformation),
+                            helpIcon()};
+    for (int i = 1; i <= 8; ++i) {
+        QAction* a;
+        if (i == 6) {
+            a = Toolbar1->addSeparator();
+        } else {
+            a = Toolbar1->addAction(icons[i - 1], QString());
+            connect(a, &QAction::triggered, this, [this, i] {
+                gLastClickPoint = QCursor::pos();
+                runButton(i);
+            });
+        }
+        buttons << a;
+    }
+    // Buttons whose windows are not part of the program yet.
+    buttons[3]->setEnabled(false); // FTP file manager
+    buttons[4]->setEnabled(false); // FTP download window
+    buttons[6]->setEnabled(false); // About box
+
+    StatusBar2 = new QStatusBar(this);
+    StatusBar2->setObjectName(QStringLiteral("StatusBar2"));
+    StatusBar2->setSizeGripEnabled(false);
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    m_logo = new QLabel(StatusBar1);
+    StatusBar1->addWidget(m_logo);
+    Toolbar1->installEventFilter(this);
+    StatusBar1->installEventFilter(this);
+    StatusBar2->installEventFilter(this);
+    Toolbar1->setMouseTracking(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Toolbar1);
+    layout->addWidget(StatusBar2);
+    layout->addWidget(StatusBar1);
+
+    // Load
+    if (LoadWindBak(0, mMainPlacement)) {
+        move(platform::twipsToPixels(mMainPlacement.Left), platform::twipsToPixels(mMainPlacement.Top));
+        if (mMainPlacement.WindowState == 1)
+            setWindowState(Qt::WindowMinimized);
+        else if (mMainPlacement.WindowState == 2)
+            setWindowState(Qt::WindowMaximized);
+    } else {
+        move(0, 0);
+    }
+    if (gCommon && gCommon->OperationMode() == 34) {
+        buttons[3]->setVisible(false);
+        buttons[4]->setVisible(false);
+        resize(platform::twipsToPixels(4500), height());
+    } else {
+        resize(480, height());
+    }
+    ApplyFormFont(this);
+    SetMainTexts();
+    LoadLogo();
+    StatusBar1->setFixedHeight(platform::twipsToPixels(StatusBarHeight(platform::twipsPerPixel())));
+    fitHeight();
+
+    timFTP.setInterval(1000);
+    timWindow.setInterval(500);
+    timWindow.setSingleShot(true);
+    timDoubleClick.setInterval(100);
+    connect(&timWindow, &QTimer::timeout, this, &frmMain::timWindowTick);
+    connect(&timDoubleClick, &QTimer::timeout, this, &frmMain::timDoubleClickTick);
+    timDoubleClick.start();
+    SetBringToFrontRequest([] {
+        if (g_instance)
+            g_instance->timWindow.start();
+    });
+}
+
+frmMain::~frmMain()
+{
+    SetBringToFrontRequest(nullptr);
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+frmMain* frmMain::instance()
+{
+    return g_instance;
+}
+
+int frmMain::StatusBarHeight(int t)
+{
+    if (t <= 8)
+        return 170;
+    if (t <= 11)
+        return 250;
+    if (t <= 13)
+        return 300;
+    return 375;
+}
+
+void frmMain::SetMainTexts()
+{
+    if (gCommon && gCommon->OperationMode() == 34)
+        setWindowTitle(gJxTitle + gTitleSuffix);
+    else
+        setWindowTitle(GetLangText(4) + gTitleSuffix);
+    const int tips[8] = {450, 451, 452, 453, 497, 0, 454, 455};
+    for (int i = 0; i < 8; ++i) {
+        if (tips[i])
+            buttons[i]->setToolTip(GetLangText(tips[i]));
+    }
+    QFont f = StatusBar2->font();
+    f.setFamily(gFontName);
+    StatusBar2->setFont(f);
+}
+
+void frmMain::LoadLogo()
+{
+    const QString logo = gPath[0] + QStringLiteral("logo.jpg");
+    if (!FileExistsEx(logo))
+        return;
+    QPixmap pm(logo);
+    if (pm.isNull())
+        return;
+    const int h = platform::twipsToPixels(StatusBarHeight(platform::twipsPerPixel())) - 4;
+    m_logo->setPixmap(pm.scaledToHeight(std::max(8, h), Qt::SmoothTransformation));
+}
+
+void frmMain::fitHeight()
+{
+    if (isMinimized())
+        return;
+    setFixedHeight(Toolbar1->sizeHint().height() + StatusBar2->sizeHint().height() + StatusBar1->height() +
+                   platform::twipsToPixels(100));
+}
+
+void frmMain::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (mFirstActivate)
+        QTimer::singleShot(0, this, &frmMain::firstActivation);
+    fitHeight();
+}
+
+void frmMain::firstActivation()
+{
+    if (!mFirstActivate)
+        return;
+    gHandOverCaption = HandOverCaption(true);
+    OpenTrendWindow();
+    mFirstActivate = false;
+    // The scheduled recorder download starts here once the FTP download exists.
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    const Qt::WindowStates state = windowState();
+    if (state & (Qt::WindowMinimized | Qt::WindowMaximized)) {
+        mMainPlacement.WindowState = (state & Qt::WindowMinimized) ? 1 : 2;
+    } else {
+        const QRect g = frameGeometry();
+        mMainPlacement.WindowState = 0;
+        mMainPlacement.Top = platform::pixelsToTwips(g.top());
+        mMainPlacement.Left = platform::pixelsToTwips(g.left());
+        mMainPlacement.Height = platform::pixelsToTwips(g.height());
+        mMainPlacement.Width = platform::pixelsToTwips(g.width());
+    }
+    SaveWindBak(0, mMainPlacement);
+    timFTP.stop();
+    timWindow.stop();
+    timDoubleClick.stop();
+    // Closing the main window ends the program: every other window goes with it.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w != this)
+            w->close();
+    }
+    event->accept();
+    QApplication::quit();
+}
+
+void frmMain::runButton(int index)
+{
+    switch (index) {
+    case 1: OpenTrendWindow(); break;
+    case 2: TileTrendWindows(2); break;
+    case 3: TileTrendWindows(3); break;
+    case 8:
+        if (gCommon)
+            gCommon->ShowHelp(this);
+        break;
+    default: break; // 4 and 5 the FTP windows, 7 the About box: they come with their windows
+    }
+}
+
+void frmMain::setTopWindow(QWidget* window)
+{
+    clsCommon::SetWindowPosition(window, -1);
+    clsCommon::SetWindowPosition(window, -2);
+}
+
+void frmMain::timWindowTick()
+{
+    timWindow.stop();
+    if (gCurWindow < 1 || gCurWindow > 10)
+        return;
+    frmScrollTime* w = TrendWindow(gCurWindow);
+    setTopWindow(w);
+    w->raise();
+    w->activateWindow();
+}
+
+void frmMain::timDoubleClickTick()
+{
+    if (gDialogBusy)
+        return;
+    timDoubleClick.stop();
+    if (FileExistsEx(DClickPath())) {
+        // A hand-off arriving while an FTP settings window is open is dropped; there are none yet.
+        const int16_t slot = FirstFreeWindowSlot();
+        if (slot > 0 && ReadDClick())
+            OpenInWindow(slot);
+        QFile::remove(DClickPath());
+    }
+    timDoubleClick.start();
+}
+
+void frmMain::dropFiles(const QStringList& paths)
+{
+    gDialogBusy = true;
+    if (ReadDroppedFiles(paths)) {
+        OpenInWindow(FirstFreeWindowSlot());
+        gDialogBusy = false;
+        return;
+    }
+    gDialogBusy = false;
+}
+
+void frmMain::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void frmMain::dropEvent(QDropEvent* event)
+{
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    }
+    if (paths.isEmpty())
+        return;
+    event->acceptProposedAction();
+    dropFiles(paths);
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseMove || event->type() == QEvent::HoverMove) {
+        if (watched == Toolbar1) {
+            const QPoint pos = Toolbar1->mapFromGlobal(QCursor::pos());
+            QString tip;
+            for (QAction* a : buttons) {
+                if (!a->isVisible() || !a->isEnabled() || a->isSeparator())
+                    continue;
+                QWidget* w = Toolbar1->widgetForAction(a);
+                if (w && w->geometry().contains(pos)) {
+                    tip = a->toolTip();
+                    break;
+                }
+            }
+            StatusBar2->showMessage(tip);
+        } else {
+            StatusBar2->clearMessage();
+        }
+    } else if (event->type() == QEvent::Leave && watched == Toolbar1) {
+        StatusBar2->clearMessage();
+    }
+    return QWidget::eventFilter(watched, event);
+}

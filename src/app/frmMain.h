@@ -1,0 +1,62 @@
+#pragma once
+// The main window: a narrow strip with the toolbar and two status bars. It starts trend windows,
+// tiles the analysis windows, takes files dropped on it and carries the program's timers.
+
+#include "datafiles/BackupRecords.h"
+
+#include <QTimer>
+#include <QWidget>
+
+class QAction;
+class QLabel;
+class QStatusBar;
+class QToolBar;
+
+class frmMain : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmMain(QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // The one main window while it exists.
+    static frmMain* instance();
+
+    QTimer timFTP;
+    QTimer timWindow;
+    QTimer timDoubleClick;
+    QToolBar* Toolbar1 = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    QStatusBar* StatusBar2 = nullptr;
+    // Toolbar buttons 1 to 8 (index 0 is button 1; button 6 is a separator).
+    QList<QAction*> buttons;
+
+    // Brings a window to the front without keeping it on top.
+    static void setTopWindow(QWidget* window);
+    // Runs the command of toolbar button index (1 to 8).
+    void runButton(int index);
+    // The hand-off poll, run by timDoubleClick every 100 ms.
+    void timDoubleClickTick();
+    // Opens the data files of a drop as the first free trend window's files.
+    void dropFiles(const QStringList& paths);
+
+    // Status-bar height (twips) by the screen's twips per pixel.
+    static int StatusBarHeight(int twipsPerPixel);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void SetMainTexts();
+    void LoadLogo();
+    void timWindowTick();
+    void firstActivation();
+    void fitHeight();
+
+    bool mFirstActivate = true;
+    WindBakRecord mMainPlacement;
+    QLabel* m_logo = nullptr;
+};

@@ -1,0 +1,224 @@
+#include "app/DroppedFiles.h"
+#include "app/OpenFileSet.h"
+#include "app/WindowSlots.h"
+#include "app/frmMain.h"
+#include "datafiles/WindowTables.h"
+#include "fixtures/FoundationFixtures.h"
+#include "fixtures/RecorderFiles.h"
+#include "foundation/SharedState.h"
+#include "foundation/clsCommon.h"
+#include "foundation/clsConst.h"
+#include "platform/locale/LocaleInfo.h"
+#include "trendwindow/frmScrollTime.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ShellWindowsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(600));
+        gConst = std::make_unique<clsConst>();
+        gCommon = std::make_unique<clsCommon>();
+        saved = gPath;
+        for (int i = 1; i <= 4; ++i)
+            gPath[i] = work.path() + QLatin1Char('/');
+        gWinUsed.fill(false);
+        gGroupName.fill(QString());
+    }
+    void TearDown() override
+    {
+        for (auto& w : gTrendWin)
+            delete w.data();
+        gWinUsed.fill(false);
+        gGroupName.fill(QString());
+        gPath = saved;
+        gCommon.reset();
+        gConst.reset();
+    }
+    QString qvf(const QString& name, uint32_t start, uint32_t intervalTenths = 10)
+    {
+        return fixtures::writeSmallQvf(files, name, start, intervalTenths);
+    }
+    QString dnf(const QString& name, uint32_t start, uint32_t intervalMs = 1000)
+    {
+        return fixtures::writeSmallDnf(files, name, start, intervalMs);
+    }
+    static QStringList list()
+    {
+        QStringList names;
+        for (int i = 1; i <= gOpenFileCount; ++i)
+            names << gOpenFileName[i];
+        return names;
+    }
+
+    fixtures::ScopedProgramFolder folder;
+    platform::ScopedUserLocale locale{platform::LocaleInfo{}};
+    QTemporaryDir work;
+    fixtures::RecorderFolder files;
+    std::array<QString, 5> saved;
+};
+
+} // namespace
+
+TEST_F(ShellWindowsTest, SlotsAndHandOverCaptions)
+{
+    EXPECT_EQ(FirstFreeWindowSlot(), 1);
+    gWinUsed[0] = gWinUsed[1] = true;
+    EXPECT_EQ(FirstFreeWindowSlot(), 3);
+    gWinUsed[0] = false;
+    EXPECT_EQ(FirstFreeWindowSlot(), 1);
+    gWinUsed.fill(true);
+    EXPECT_EQ(FirstFreeWindowSlot(), 0);
+    gWinUsed.fill(false);
+
+    struct Case {
+        QStringList files;
+        QString caption;
+    };
+    const QString archive = QStringLiteral("/data/run.QVB");
+    const Case cases[] = {
+        {{QStringLiteral("/data/a.Csv")}, QStringLiteral("CSV")},
+        {{archive}, archive},
+        {{QStringLiteral("/data/a.csv"), QStringLiteral("/data/b.csv")}, QStringLiteral("QVF")},
+        {{QStringLiteral("/data/a.wzm")}, QStringLiteral("QVF")},
+        {{}, QString()},
+    };
+    int16_t slot = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption.toStdString());
+        ResizeOpenFileSet(static_cast<int32_t>(c.files.size()));
+        gOpenFileCount = static_cast<int32_t>(c.files.size());
+        for (int i = 0; i < c.files.size(); ++i)
+            gOpenFileName[i + 1] = c.files[i];
+        OpenInWindow(slot);
+        frmScrollTime* w = gTrendWin[static_cast<size_t>(slot - 1)];
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->mLastHandOver, c.caption);
+        EXPECT_TRUE(gHandOverCaption.isEmpty()); // the window took it
+        EXPECT_EQ(gCurWindow, slot);
+        EXPECT_EQ(gGroupName[static_cast<size_t>(slot - 1)], QStringLiteral("en:204%1").arg(slot));
+        EXPECT_TRUE(gWinUsed[static_cast<size_t>(slot - 1)]);
+        ++slot;
+    }
+    OpenInWindow(0); // nothing at all
+    gTrendWin[0]->close();
+    EXPECT_FALSE(gWinUsed[0]);
+    EXPECT_EQ(FirstFreeWindowSlot(), 1);
+}
+
+TEST_F(ShellWindowsTest, TilingRestoresAndArranges)
+{
+    TileTrendWindows(2); // nothing open: nothing happens
+    gOpenFileCount = 0;
+    OpenInWindow(1);
+    OpenInWindow(2);
+    frmScrollTime* a = gTrendWin[0];
+    frmScrollTime* b = gTrendWin[1];
+    a->showMaximized();
+    TileTrendWindows(2);
+    EXPECT_FALSE(a->isMaximized());
+    EXPECT_LT(a->geometry().right(), b->geometry().left() + 1);
+    EXPECT_EQ(a->geometry().top(), b->geometry().top());
+    TileTrendWindows(3);
+    EXPECT_LT(a->geometry().bottom(), b->geometry().top() + 1);
+    EXPECT_EQ(a->geometry().left(), b->geometry().left());
+}
+
+TEST_F(ShellWindowsTest, DroppedFiles)
+{
+    const QString q1 = qvf(QStringLiteral("1.qvf"), 100);
+    const QString q2 = qvf(QStringLiteral("2.qvf"), 200);
+    const QString q3 = qvf(QStringLiteral("3.qvf"), 300);
+    const QString d1 = dnf(QStringLiteral("1.dnf"), 100);
+    const QString d2 = dnf(QStringLiteral("2.dnf"), 200, 500);
+    const QString d3 = dnf(QStringLiteral("3.dnf"), 300);
+    const QString d4 = dnf(QStringLiteral("4.dnf"), 100);
+    const QString archive = files.write(QStringLiteral("a.qvb"), "PK");
+    const QString csv1 = files.write(QStringLiteral("1.csv"), "x");
+    const QString csv2 = files.write(QStringLiteral("2.csv"), "x");
+    fixtures::ZpMessageFile message;
+    const QString msg = files.write(QStringLiteral("m.msg"), message.build());
+
+    struct Case {
+        const char* name;
+        QStringList dropped;
+        bool opens;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"an archive wins over data files", {q1, archive, q2, q3}, true, {archive}},
+        {"the last CSV file", {csv1, csv2}, true, {csv2}},
+        {"a CSV file wins over data files", {q1, csv1, q2}, true, {csv1}},
+        {"QVF before DNF", {d1, q1}, true, {q1}},
+        {"intervals 1000, 500, 1000", {d1, d2, d3}, true, {d1, d3}},
+        {"two DNF files with one start", {d1, d4}, true, {d1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixtures::MessageRecorder rec;
+        ResizeOpenFileSet(0);
+        gOpenFileCount = 0;
+        EXPECT_EQ(ReadDroppedFiles(c.dropped), c.opens);
+        EXPECT_EQ(list(), c.expected);
+        EXPECT_TRUE(rec.shown().empty());
+    }
+    EXPECT_EQ(gInterval[0], 1000);
+
+    // Message files alone: the message, and the files stay with the slot.
+    {
+        fixtures::MessageRecorder rec;
+        EXPECT_FALSE(ReadDroppedFiles({msg}));
+        ASSERT_EQ(rec.shown().size(), 1u);
+        EXPECT_EQ(rec.shown()[0].text, QStringLiteral("en:553"));
+        EXPECT_EQ(rec.shown()[0].title, QStringLiteral("en:217"));
+        EXPECT_EQ(gMsgFiles[0].names, QStringList{msg});
+    }
+    // No free slot: nothing at all.
+    gWinUsed.fill(true);
+    fixtures::MessageRecorder rec;
+    EXPECT_FALSE(ReadDroppedFiles({q1}));
+    EXPECT_TRUE(rec.shown().empty());
+}
+
+TEST_F(ShellWindowsTest, MainWindowTextsAndHandOffPoll)
+{
+    EXPECT_EQ(frmMain::StatusBarHeight(15), 375);
+    EXPECT_EQ(frmMain::StatusBarHeight(10), 250);
+    EXPECT_EQ(frmMain::StatusBarHeight(12), 300);
+    EXPECT_EQ(frmMain::StatusBarHeight(8), 170);
+
+    frmMain main;
+    EXPECT_EQ(main.windowTitle(), QStringLiteral("en:4"));
+    EXPECT_EQ(main.buttons[0]->toolTip(), QStringLiteral("en:450"));
+    EXPECT_EQ(main.buttons[7]->toolTip(), QStringLiteral("en:455"));
+    EXPECT_TRUE(main.buttons[5]->isSeparator());
+
+    // A second start's hand-off opens in the first free slot and the file goes away.
+    const QString q1 = qvf(QStringLiteral("1.qvf"), 100);
+    ResizeOpenFileSet(1);
+    gOpenFileCount = 1;
+    gOpenFileName[1] = q1;
+    gOpenFileType = 0;
+    gOpenInterval = 1000;
+    ASSERT_TRUE(WriteDClick());
+    gWinUsed[0] = true;
+    gDialogBusy = true;
+    main.timDoubleClickTick(); // waits while a dialog is busy
+    EXPECT_TRUE(QFile::exists(DClickPath()));
+    gDialogBusy = false;
+    main.timDoubleClickTick();
+    EXPECT_FALSE(QFile::exists(DClickPath()));
+    ASSERT_NE(gTrendWin[1], nullptr);
+    EXPECT_EQ(gTrendWin[1]->mFileNames, QStringList{q1});
+}
