@@ -114,6 +114,7 @@ TEST_F(SampleGrid, RendersHeadersFrozenColumnCheckBoxListAndColours)
 
     // Scrolled sideways, column 1 stays at the left, and a click there is a click on column 1.
     g.setBackColor({1, -1}, kGreen);
+    g.setColWidth(6, 40); // wide enough to scroll column 1 out of view
     QScrollBar* bar = g.view()->horizontalScrollBar();
     bar->setValue(bar->maximum());
     QApplication::processEvents();
@@ -128,7 +129,15 @@ TEST_F(SampleGrid, RendersHeadersFrozenColumnCheckBoxListAndColours)
         g.grab().toImage().save(
             qEnvironmentVariable("PLOTWISE_GRID_PNG").replace(QLatin1String(".png"), QLatin1String("-scrolled.png")));
 
+    // Moving the active cell to column 2 brings it into view beside the frozen column, not
+    // under it.
+    g.setActiveCell(2, 1);
+    QApplication::processEvents();
+    const QRect column2 = g.view()->visualRect(g.view()->model()->index(0, 1));
+    EXPECT_EQ(column2.left(), g.view()->columnWidth(0));
+
     // Without the frozen column the same place shows another column.
+    bar->setValue(bar->maximum());
     g.setFrozenCols(0);
     QApplication::processEvents();
     EXPECT_NE(pixelAt(g, frozenCell), rgbOf(kGreen));

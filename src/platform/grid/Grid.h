@@ -35,12 +35,39 @@
 // heights in points; colWidthToTwips / rowHeightToTwips convert for printing.
 //
 // EVENTS are Qt signals (bottom of the class): clicks, double clicks and right clicks (headers
-// included), cell changed by the user, list closed up, button clicked, active cell moved, key
-// pressed, mouse moved. The tip of a cell comes from a handler (setTextTipHandler). Text and
+// included), cell changed by the user, text edited, list closed up, button clicked, active
+// cell moved, key pressed, mouse moved. The tip of a cell comes from a handler (setTextTipHandler). Text and
 // formats written through this API never raise events; only the user's actions do.
 //
 // POSITION, SIZE AND VISIBILITY are those of the QWidget (move, resize, setGeometry,
 // setVisible); a grid with autoSize on sizes itself to its cells.
+//
+// A settings grid, for example (one value column, titles in the row headers):
+//     auto* g = new Grid(dialog);
+//     g->setMaxCols(1);
+//     g->setMaxRows(3);
+//     g->setColHeadersShown(false);
+//     g->setText(0, 1, GetLangText(57));                               // row title
+//     g->setCellType({1, 1}, CellType::comboList(items));              // a list, no typing
+//     g->setCellType({1, 2}, CellType::integer(1, 100, true));         // spin buttons
+//     g->setCellType({1, 3}, CellType::checkBox());
+//     g->setComboIndex(1, 1, 0);
+//     connect(g, &Grid::cellChanged, dialog, [g](int col, int row) {
+//         g->setForeColor({col, row}, RGB(0, 0, 255));                 // marks the edit
+//     });
+// A virtual list of samples:
+//     g->setVirtualMode(true);
+//     g->setMaxCols(channels + 1);
+//     g->setMaxRows(samples);
+//     g->setLocked(GridRange::all(), true);
+//     g->setFrozenCols(1);
+//     g->setVirtualRowSource([g](int first, int last) {
+//         for (int r = first; r <= last; ++r) {
+//             g->setText(0, r, QString::number(r));                    // row header
+//             g->setText(1, r, timeText(r));
+//             ...                                                      // values, colours
+//         }
+//     });
 
 #include "platform/grid/GridSheet.h"
 #include "platform/grid/GridTypes.h"
@@ -94,8 +121,10 @@ public:
     // The number of filled rows: the last row with a text in a data cell (virtual: maxRows()).
     int dataRowCount() const { return m_sheet.dataRowCount(); }
     int dataColCount() const { return m_sheet.dataColCount(); }
-    // Back to a new grid's state: every text, format, size, header and colour setting
-    // dropped, 500 x 500, stored cells; the grid's font, signals and handlers are kept.
+    // Back to a new grid's cells: every text, format, size, header and colour setting, the
+    // grid font, the print settings and a virtual row source dropped; 500 x 500 stored cells.
+    // The widget's font, the selection, resize and tip settings, the tip handler and the
+    // signal connections stay.
     void reset();
 
     // ---- The current-cell register ---------------------------------------------------------
@@ -146,7 +175,7 @@ public:
     HAlign hAlign(int col, int row) const { return m_sheet.hAlign(col, row); }
     void setHAlign(const GridRange& range, HAlign align);
     void setVAlign(const GridRange& range, VAlign align);
-    // Locked cells cannot be changed by the user.
+    // Locked cells cannot be changed by the user (no typing, no list, no tick, no button).
     bool isLocked(int col, int row) const { return m_sheet.isLocked(col, row); }
     void setLocked(const GridRange& range, bool locked);
     const CellType& cellType(int col, int row) const { return m_sheet.cellType(col, row); }
@@ -260,7 +289,8 @@ public:
     bool loadTabFile(const QString& path);
     // The grid file (GridFile.h): whole grid, or only shape and texts with dataOnly.
     bool saveToFile(const QString& path, bool dataOnly = false) const { return m_sheet.saveToFile(path, dataOnly); }
-    // False, with the grid unchanged, when the file is missing or damaged.
+    // False, with the grid unchanged, when the file is missing or damaged. A whole-grid file
+    // makes a virtual grid a stored one.
     bool loadFromFile(const QString& path);
 
     // ---- Virtual rows --------------------------------------------------------------------------

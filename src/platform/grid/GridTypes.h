@@ -50,7 +50,9 @@ struct GridRange {
 // ---------------------------------------------------------------------------------------------
 // Cell types. A cell's text is its value for every type: a check box holds "1" (ticked) or "0"
 // / "" (clear); a list cell holds the text of its chosen entry; number cells hold the number as
-// shown, with the user's decimal separator.
+// shown, with the user's decimal separator. What the user types into an Integer or Number cell
+// is kept inside the range, a Number with its decimal places; an emptied cell stays empty (the
+// program refills it as it sees fit). Texts the program writes are kept as written.
 enum class CellKind : uint8_t {
     Text = 0,       // free text (optionally limited in length, masked as a password)
     Integer = 1,    // whole number in [minimum, maximum], optionally with spin buttons
