@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
 #include <gtest/gtest.h>
@@ -222,6 +223,35 @@ TEST(GridWidget, RowAndColumnCountsAndHiddenColumnsReachTheView)
     EXPECT_EQ(g.colWidth(3), 12);
     v->horizontalHeader()->resizeSection(2, g.colWidthToPixels(20));
     EXPECT_EQ(g.colWidthToPixels(g.colWidth(3)), g.colWidthToPixels(20));
+}
+
+TEST(GridWidget, ALoadedGridShowsItsSizesHiddenColumnsAndFrozenParts)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sprd2.ss2"));
+    {
+        Grid saved;
+        saved.setMaxCols(4);
+        saved.setMaxRows(5);
+        saved.setColWidth(1, 20);
+        saved.setColHidden(3, true);
+        saved.setRowHeight(2, 30);
+        saved.setFrozenCols(1);
+        saved.setText(2, 2, QStringLiteral("kept"));
+        ASSERT_TRUE(saved.saveToFile(path));
+    }
+    Grid g;
+    g.setColWidth(1, 5);
+    ASSERT_TRUE(g.loadFromFile(path));
+    QTableView* v = g.view();
+    EXPECT_EQ(v->model()->columnCount(), 4);
+    EXPECT_EQ(v->columnWidth(0), g.colWidthToPixels(20));
+    EXPECT_TRUE(v->isColumnHidden(2));
+    EXPECT_EQ(v->rowHeight(1), g.rowHeightToPixels(30));
+    EXPECT_EQ(g.frozenCols(), 1);
+    EXPECT_EQ(v->model()->index(1, 1).data().toString(), QStringLiteral("kept"));
+    EXPECT_FALSE(g.loadFromFile(dir.filePath(QStringLiteral("missing.ss2"))));
+    EXPECT_EQ(g.text(2, 2), QStringLiteral("kept"));
 }
 
 TEST(GridWidget, RedrawOffHoldsBackRepaintsUntilSwitchedOn)

@@ -95,18 +95,8 @@ void Grid::reshape(Fn change)
 void Grid::setMaxCols(int cols)
 {
     cols = std::clamp(cols, 0, GridSheet::kMaxCols);
-    const int old = maxCols();
-    if (cols > old) {
-        m_model->beginAddCols(old, cols - 1);
-        m_sheet.setMaxCols(cols);
-        m_model->endAddCols();
-    } else if (cols < old) {
-        m_model->beginDropCols(cols, old - 1);
-        m_sheet.setMaxCols(cols);
-        m_model->endDropCols();
-    } else {
+    if (!m_model->resizeAxis(Qt::Horizontal, maxCols(), cols, [&] { m_sheet.setMaxCols(cols); }))
         return;
-    }
     syncColumns();
     m_view->setFrozen(frozenCols(), frozenRows());
     applyAutoSize();
@@ -115,18 +105,8 @@ void Grid::setMaxCols(int cols)
 void Grid::setMaxRows(int rows)
 {
     rows = std::clamp(rows, 0, GridSheet::kMaxRows);
-    const int old = maxRows();
-    if (rows > old) {
-        m_model->beginAddRows(old, rows - 1);
-        m_sheet.setMaxRows(rows);
-        m_model->endAddRows();
-    } else if (rows < old) {
-        m_model->beginDropRows(rows, old - 1);
-        m_sheet.setMaxRows(rows);
-        m_model->endDropRows();
-    } else {
+    if (!m_model->resizeAxis(Qt::Vertical, maxRows(), rows, [&] { m_sheet.setMaxRows(rows); }))
         return;
-    }
     m_view->setFrozen(frozenCols(), frozenRows());
     applyAutoSize();
 }
@@ -504,7 +484,11 @@ void Grid::syncView()
     syncColumns();
     m_syncing = true;
     QHeaderView* v = m_view->verticalHeader();
-    v->setDefaultSectionSize(rowHeightToPixels(m_sheet.defaultRowHeight()));
+    // Setting the default size resizes every row, which a virtual grid of millions of rows
+    // feels; the rows' own heights are set again below.
+    const int rowPixels = rowHeightToPixels(m_sheet.defaultRowHeight());
+    if (v->defaultSectionSize() != rowPixels)
+        v->setDefaultSectionSize(rowPixels);
     if (!isVirtual()) {
         m_sheet.forEachStoredRow([&](int r) {
             if (m_sheet.rowHeight(r) >= 0)

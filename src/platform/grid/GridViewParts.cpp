@@ -174,6 +174,25 @@ void GridModel::notifyCells(const GridRange& g)
         emit dataChanged(index(r1 - 1, c1 - 1), index(r2 - 1, c2 - 1));
 }
 
+bool GridModel::resizeAxis(Qt::Orientation axis, int old, int count, const std::function<void()>& change)
+{
+    if (count == old)
+        return false;
+    const bool rows = axis == Qt::Vertical;
+    const int first = std::min(old, count);
+    const int last = std::max(old, count) - 1;
+    if (count > old)
+        rows ? beginInsertRows({}, first, last) : beginInsertColumns({}, first, last);
+    else
+        rows ? beginRemoveRows({}, first, last) : beginRemoveColumns({}, first, last);
+    change();
+    if (count > old)
+        rows ? endInsertRows() : endInsertColumns();
+    else
+        rows ? endRemoveRows() : endRemoveColumns();
+    return true;
+}
+
 void GridModel::notifyAll()
 {
     if (rowCount() > 0 && columnCount() > 0)

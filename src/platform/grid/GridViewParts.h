@@ -38,14 +38,9 @@ public:
     void notifyAll();
     void beginReshape() { beginResetModel(); }
     void endReshape() { endResetModel(); }
-    void beginAddRows(int first, int last) { beginInsertRows(QModelIndex(), first, last); }
-    void endAddRows() { endInsertRows(); }
-    void beginDropRows(int first, int last) { beginRemoveRows(QModelIndex(), first, last); }
-    void endDropRows() { endRemoveRows(); }
-    void beginAddCols(int first, int last) { beginInsertColumns(QModelIndex(), first, last); }
-    void endAddCols() { endInsertColumns(); }
-    void beginDropCols(int first, int last) { beginRemoveColumns(QModelIndex(), first, last); }
-    void endDropCols() { endRemoveColumns(); }
+    // Runs change, which takes the row (vertical) or column count from old to count, as an
+    // insertion or removal at the end; false when the count stays.
+    bool resizeAxis(Qt::Orientation axis, int old, int count, const std::function<void()>& change);
 
 private:
     Grid* m_grid;
