@@ -4,7 +4,6 @@
 #include "platform/codepage/CodePage.h"
 #include "platform/locale/LocaleInfo.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QWidget>
 #include <memory>
@@ -21,51 +20,32 @@ const QString kMarker = QStringLiteral("<<QV>>");
 
 } // namespace
 
+TextTable::TextTable()
+{
+    setMaxRows(0);
+    setMaxCols(0);
+}
+
 bool TextTable::loadTabFile(const QString& path)
 {
-    m_rows.clear();
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const QString text = platform::decodeTextFile(f.readAll());
-    QStringList lines = text.split(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    m_rows.reserve(lines.size());
-    for (QString& line : lines) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        QStringList cells = line.split(u'\t');
-        for (QString& c : cells)
-            c.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
-        m_rows.append(std::move(cells));
-    }
-    return true;
+    clear();
+    return GridSheet::loadTabFile(path);
 }
 
 QString TextTable::cell(int row, int column) const
 {
-    if (row < 1 || row > m_rows.size() || column < 1)
-        return {};
-    const QStringList& r = m_rows[row - 1];
-    return column <= r.size() ? r[column - 1] : QString();
+    return row < 1 || column < 1 ? QString() : text(column, row);
 }
 
 void TextTable::setCell(int row, int column, const QString& text)
 {
     if (row < 1 || column < 1)
         return;
-    if (row > m_rows.size())
-        m_rows.resize(row);
-    QStringList& r = m_rows[row - 1];
-    while (r.size() < column)
-        r.append(QString());
-    r[column - 1] = text;
-}
-
-void TextTable::setRowCount(int rows)
-{
-    m_rows.resize(rows < 0 ? 0 : rows);
+    if (row > maxRows())
+        setMaxRows(row);
+    if (column > maxCols())
+        setMaxCols(column);
+    setText(column, row, text);
 }
 
 TrMdiForm& TrMdiForm::instance()

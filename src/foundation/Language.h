@@ -2,10 +2,11 @@
 // The language table and text lookup: every caption, tooltip and message of the program is a
 // number into "langQV.txt" in the program folder, one column per language.
 
+#include "platform/grid/GridSheet.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QVector>
 #include <cstdint>
 
 class QWidget;
@@ -17,20 +18,23 @@ inline QString gFontName;        // the UI font
 inline QString gDecimalSep;      // first character of the locale's decimal separator
 inline QString gDateSeparator;   // the locale's date separator, whole
 
-// A table of text cells addressed from row 1 and column 1, loaded from a tab-separated file
-// (one line a row). A cell holding the two characters "\n" holds a line break.
-class TextTable {
+// A table of text cells addressed (row, column) from row 1 and column 1, loaded from a
+// tab-separated file (platform::readTabFile: one line a row; a cell holding the two characters
+// "\n" holds a line break). It is a grid sheet, so everything of GridSheet works on it too
+// (headers in row 0, saving and loading grid files); it starts with no rows and no columns, and
+// setCell grows it as needed.
+class TextTable : public platform::GridSheet {
 public:
+    TextTable();
+    // Empties the table, then loads the file; false (and empty) when it cannot be read.
     bool loadTabFile(const QString& path);
-    void clear() { m_rows.clear(); }
-    int rowCount() const { return static_cast<int>(m_rows.size()); }
+    // No rows.
+    void clear() { setMaxRows(0); }
+    int rowCount() const { return maxRows(); }
     // "" outside the table.
     QString cell(int row, int column) const;
     void setCell(int row, int column, const QString& text);
-    void setRowCount(int rows);
-
-private:
-    QVector<QStringList> m_rows;
+    void setRowCount(int rows) { setMaxRows(rows); }
 };
 
 // The hidden holder of the program-wide tables: the language table and the staging table of

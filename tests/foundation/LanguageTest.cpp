@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -156,4 +157,29 @@ TEST(LanguageTable, LocaleIdentifierHelpers)
 {
     EXPECT_EQ(MAKELCID(static_cast<int16_t>(MAKELANGID(0, 1))), 0x0400);
     EXPECT_EQ(MAKELANGID(0x07, 2), 0x0807);
+}
+
+TEST(TextTable, GrowsByRowAndColumnAndSavesAsAGridFile)
+{
+    // The comment table: filled by (row, column), headers in row 0, kept as "Message.ss2".
+    TextTable comments;
+    EXPECT_EQ(comments.rowCount(), 0);
+    comments.setCell(3, 4, QStringLiteral("5"));
+    comments.setCell(1, 3, QStringLiteral("Start"));
+    comments.setText(3, 0, QStringLiteral("テキスト"));
+    EXPECT_EQ(comments.rowCount(), 3);
+    EXPECT_EQ(comments.maxCols(), 4);
+    EXPECT_EQ(comments.cell(0, 3), QString());
+    EXPECT_EQ(comments.dataRowCount(), 3);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Message.ss2"));
+    ASSERT_TRUE(comments.saveToFile(path));
+    TextTable loaded;
+    ASSERT_TRUE(loaded.loadFromFile(path));
+    EXPECT_EQ(loaded.cell(1, 3), QStringLiteral("Start"));
+    EXPECT_EQ(loaded.cell(3, 4), QStringLiteral("5"));
+    EXPECT_EQ(loaded.text(3, 0), QStringLiteral("テキスト"));
+    comments.setRowCount(1);
+    EXPECT_EQ(comments.cell(3, 4), QString());
 }

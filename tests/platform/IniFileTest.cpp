@@ -1,38 +1,24 @@
+#include "fixtures/FileFixtures.h"
 #include "platform/codepage/CodePage.h"
 #include "platform/ini/IniFile.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace ini = platform::ini;
 
-namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-} // namespace
+using fixtures::readFileBytes;
+using fixtures::writeFileBytes;
 
 TEST(IniFile, RemovesKeysAndSectionsAndListsSections)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.ini"));
-    writeAll(path, "[One]\nx=1\ny=2\n[Two]\nz=3\n[Three]\n");
+    writeFileBytes(path, "[One]\nx=1\ny=2\n[Two]\nz=3\n[Three]\n");
     EXPECT_EQ(ini::sectionNames(path), (QStringList{"One", "Two", "Three"}));
     EXPECT_TRUE(ini::removeKey(path, QStringLiteral("one"), QStringLiteral("X")));
     EXPECT_TRUE(ini::removeSection(path, QStringLiteral("TWO")));
-    EXPECT_EQ(readAll(path), QByteArray("[One]\r\ny=2\r\n[Three]\r\n"));
+    EXPECT_EQ(readFileBytes(path), QByteArray("[One]\r\ny=2\r\n[Three]\r\n"));
     EXPECT_FALSE(ini::readValue(path, QStringLiteral("Two"), QStringLiteral("z")).has_value());
     EXPECT_FALSE(ini::readSection(dir.filePath(QStringLiteral("none.ini")), QStringLiteral("One")).has_value());
 }
@@ -44,16 +30,16 @@ TEST(IniFile, KeepsTheFilesEncoding)
 
     // A Shift-JIS file written by another tool stays Shift-JIS.
     const QString sjis = dir.filePath(QStringLiteral("sjis.ini"));
-    writeAll(sjis, platform::encodeCodePage(QStringLiteral("[G]\nName1=温度\n"), 932));
+    writeFileBytes(sjis, platform::encodeCodePage(QStringLiteral("[G]\nName1=温度\n"), 932));
     EXPECT_EQ(ini::readValue(sjis, QStringLiteral("G"), QStringLiteral("Name1")), QStringLiteral("温度"));
     ASSERT_TRUE(ini::writeValue(sjis, QStringLiteral("G"), QStringLiteral("Name2"), QStringLiteral("圧力")));
-    EXPECT_EQ(readAll(sjis), platform::encodeCodePage(QStringLiteral("[G]\r\nName1=温度\r\nName2=圧力\r\n"), 932));
+    EXPECT_EQ(readFileBytes(sjis), platform::encodeCodePage(QStringLiteral("[G]\r\nName1=温度\r\nName2=圧力\r\n"), 932));
 
     // A UTF-8 file stays UTF-8.
     const QString utf8 = dir.filePath(QStringLiteral("utf8.ini"));
-    writeAll(utf8, QStringLiteral("[G]\nName1=Druck ü\n").toUtf8());
+    writeFileBytes(utf8, QStringLiteral("[G]\nName1=Druck ü\n").toUtf8());
     ASSERT_TRUE(ini::writeValue(utf8, QStringLiteral("G"), QStringLiteral("Name2"), QStringLiteral("温度")));
-    EXPECT_EQ(readAll(utf8), QStringLiteral("[G]\r\nName1=Druck ü\r\nName2=温度\r\n").toUtf8());
+    EXPECT_EQ(readFileBytes(utf8), QStringLiteral("[G]\r\nName1=Druck ü\r\nName2=温度\r\n").toUtf8());
 
     // Text the code page cannot hold is not lost: the file becomes UTF-8.
     platform::setCurrentAnsiCodePage(1252);

@@ -1,0 +1,668 @@
+#include "platform/grid/GridFile.h"
+
+#include "platform/grid/GridSheetData.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QSaveFile>
+#include <QtEndian>
+#include <cstring>
+#include <tuple>
+
+namespace platform {
+
+using namespace grid_detail;
+
+namespace {
+
+constexpr char kMagic[8] = {'P', 'W', 'G', 'R', 'I', 'D', '\r', '\n'};
+constexpr uint16_t kMajor = 1;
+constexpr uint16_t kMinor = 0;
+constexpr uint32_t kFlagDataOnly = 1;
+constexpr int kHeaderSize = 24;
+
+constexpr uint32_t tag(const char (&t)[5])
+{
+    return static_cast<uint32_t>(static_cast<uint8_t>(t[0])) | static_cast<uint32_t>(static_cast<uint8_t>(t[1])) << 8 |
+           static_cast<uint32_t>(static_cast<uint8_t>(t[2])) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(t[3])) << 24;
+}
+constexpr uint32_t kShape = tag("SHAP");
+constexpr uint32_t kLook = tag("LOOK");
+constexpr uint32_t kSheetFormat = tag("SFMT");
+constexpr uint32_t kColumns = tag("COLS");
+constexpr uint32_t kRows = tag("ROWS");
+constexpr uint32_t kCells = tag("CELL");
+constexpr uint32_t kEnd = tag("END.");
+
+enum PropId : uint8_t {
+    PFore = 1,
+    PBack,
+    PFontName,
+    PFontSize,
+    PBold,
+    PItalic,
+    PUnderline,
+    PHAlign,
+    PVAlign,
+    PLocked,
+    PBorder,
+    PType,
+};
+
+// ---------------------------------------------------------------------------------------------
+// Writing.
+
+class Writer {
+public:
+    QByteArray bytes;
+
+    void raw(const void* p, int n) { bytes.append(static_cast<const char*>(p), n); }
+    template <class T>
+    void num(T v)
+    {
+        T le = qToLittleEndian(v);
+        raw(&le, sizeof le);
+    }
+    void u8(uint8_t v) { bytes.append(static_cast<char>(v)); }
+    void flag(bool v) { u8(v ? 1 : 0); }
+    void u32(uint32_t v) { num(v); }
+    void i32(int32_t v) { num(v); }
+    void f64(double v)
+    {
+        uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        num(bits);
+    }
+    void text(const QString& s)
+    {
+        const QByteArray utf8 = s.toUtf8();
+        u32(static_cast<uint32_t>(utf8.size()));
+        bytes.append(utf8);
+    }
+    void blob(const QByteArray& b)
+    {
+        u32(static_cast<uint32_t>(b.size()));
+        bytes.append(b);
+    }
+    // Starts a record or property whose u32 length is patched by end().
+    int begin()
+    {
+        const int at = static_cast<int>(bytes.size());
+        u32(0);
+        return at;
+    }
+    void end(int at) { patch(at, static_cast<uint32_t>(bytes.size() - at - 4)); }
+    void patch(int at, uint32_t v)
+    {
+        const uint32_t le = qToLittleEndian(v);
+        std::memcpy(bytes.data() + at, &le, 4);
+    }
+    template <class Fn>
+    void record(uint32_t t, Fn body)
+    {
+        u32(t);
+        const int at = begin();
+        body();
+        end(at);
+    }
+    // A record holding a u32 count of items; body writes them and returns how many.
+    template <class Fn>
+    void countedRecord(uint32_t t, Fn body)
+    {
+        record(t, [&] {
+            const int at = begin();
+            patch(at, body());
+        });
+    }
+};
+
+QByteArray pngOf(const QImage& image)
+{
+    if (image.isNull())
+        return {};
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+void writeType(Writer& w, const CellType& t)
+{
+    w.u8(static_cast<uint8_t>(t.kind));
+    w.i32(t.maxLength);
+    w.flag(t.password);
+    w.f64(t.minimum);
+    w.f64(t.maximum);
+    w.i32(t.decimals);
+    w.flag(t.spin);
+    w.f64(t.step);
+    w.flag(t.wrap);
+    w.u32(static_cast<uint32_t>(t.items.size()));
+    for (const QString& item : t.items)
+        w.text(item);
+    w.flag(t.editable);
+    w.text(t.caption);
+    w.blob(pngOf(t.image));
+    w.flag(t.centred);
+    w.text(t.format);
+}
+
+void writeLayer(Writer& w, const Layer& l)
+{
+    const int countAt = static_cast<int>(w.bytes.size());
+    w.u8(0);
+    uint8_t count = 0;
+    auto prop = [&](uint8_t id, uint32_t stamp, auto value) {
+        if (!stamp)
+            return;
+        w.u8(id);
+        w.u32(stamp);
+        const int at = w.begin();
+        value();
+        w.end(at);
+        ++count;
+    };
+    prop(PFore, l.fore.stamp, [&] { w.u32(l.fore.value); });
+    prop(PBack, l.back.stamp, [&] { w.u32(l.back.value); });
+    if (const Style* s = l.style.get()) {
+        prop(PFontName, s->fontName.stamp, [&] { w.text(s->fontName.value); });
+        prop(PFontSize, s->fontSize.stamp, [&] { w.f64(s->fontSize.value); });
+        prop(PBold, s->bold.stamp, [&] { w.flag(s->bold.value); });
+        prop(PItalic, s->italic.stamp, [&] { w.flag(s->italic.value); });
+        prop(PUnderline, s->underline.stamp, [&] { w.flag(s->underline.value); });
+        prop(PHAlign, s->hAlign.stamp, [&] { w.u8(static_cast<uint8_t>(s->hAlign.value)); });
+        prop(PVAlign, s->vAlign.stamp, [&] { w.u8(static_cast<uint8_t>(s->vAlign.value)); });
+        prop(PLocked, s->locked.stamp, [&] { w.flag(s->locked.value); });
+        prop(PBorder, s->border.stamp, [&] {
+            w.u8(s->border.value.sides);
+            w.u32(s->border.value.color);
+        });
+        prop(PType, s->type.stamp, [&] { writeType(w, *s->type.value); });
+    }
+    w.bytes[countAt] = static_cast<char>(count);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading. Every read checks the bytes that remain; the first failure sticks.
+
+class Reader {
+public:
+    Reader(const char* data, qsizetype size) : m_p(data), m_left(size) {}
+
+    bool ok() const { return m_ok; }
+    qsizetype left() const { return m_left; }
+    void fail() { m_ok = false; m_left = 0; }
+
+    bool take(void* out, qsizetype n)
+    {
+        if (!m_ok || n < 0 || n > m_left) {
+            fail();
+            return false;
+        }
+        std::memcpy(out, m_p, static_cast<size_t>(n));
+        skip(n);
+        return true;
+    }
+    void skip(qsizetype n)
+    {
+        if (n > m_left) {
+            fail();
+            return;
+        }
+        m_p += n;
+        m_left -= n;
+    }
+    template <class T>
+    T num()
+    {
+        T v{};
+        take(&v, sizeof v);
+        return qFromLittleEndian(v);
+    }
+    uint8_t u8() { return num<uint8_t>(); }
+    bool flag() { return u8() != 0; }
+    uint32_t u32() { return num<uint32_t>(); }
+    int32_t i32() { return num<int32_t>(); }
+    double f64()
+    {
+        const uint64_t bits = num<uint64_t>();
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        return v;
+    }
+    QByteArray blob()
+    {
+        const uint32_t n = u32();
+        if (!m_ok || n > m_left) {
+            fail();
+            return {};
+        }
+        QByteArray out(m_p, static_cast<qsizetype>(n));
+        skip(n);
+        return out;
+    }
+    QString text() { return QString::fromUtf8(blob()); }
+    // A part of the input of n bytes, read on its own; the rest continues after it.
+    Reader sub(qsizetype n)
+    {
+        if (!m_ok || n > m_left) {
+            fail();
+            return Reader(nullptr, 0);
+        }
+        Reader r(m_p, n);
+        skip(n);
+        return r;
+    }
+    // Checks a count of items of at least minSize bytes each against what remains.
+    bool countFits(uint32_t count, qsizetype minSize)
+    {
+        if (!m_ok || static_cast<qsizetype>(count) > m_left / minSize) {
+            fail();
+            return false;
+        }
+        return true;
+    }
+
+private:
+    const char* m_p;
+    qsizetype m_left;
+    bool m_ok = true;
+};
+
+bool readType(Reader& r, CellType& t)
+{
+    const uint8_t kind = r.u8();
+    if (kind > static_cast<uint8_t>(CellKind::Time))
+        return false;
+    t.kind = static_cast<CellKind>(kind);
+    t.maxLength = r.i32();
+    t.password = r.flag();
+    t.minimum = r.f64();
+    t.maximum = r.f64();
+    t.decimals = r.i32();
+    t.spin = r.flag();
+    t.step = r.f64();
+    t.wrap = r.flag();
+    const uint32_t items = r.u32();
+    if (!r.countFits(items, 4))
+        return false;
+    for (uint32_t i = 0; i < items; ++i)
+        t.items.append(r.text());
+    t.editable = r.flag();
+    t.caption = r.text();
+    const QByteArray png = r.blob();
+    if (!png.isEmpty() && !t.image.loadFromData(png, "PNG"))
+        return false;
+    t.centred = r.flag();
+    t.format = r.text();
+    return r.ok();
+}
+
+template <class T>
+void keep(Stamped<T>& s, uint32_t stamp, T value)
+{
+    s.value = std::move(value);
+    s.stamp = stamp;
+}
+
+bool readLayer(Reader& r, Layer& l, uint32_t& maxStamp)
+{
+    const uint8_t count = r.u8();
+    for (uint8_t i = 0; i < count && r.ok(); ++i) {
+        const uint8_t id = r.u8();
+        const uint32_t stamp = r.u32();
+        const uint32_t length = r.u32();
+        Reader v = r.sub(length);
+        if (!r.ok() || stamp == 0)
+            return false;
+        maxStamp = std::max(maxStamp, stamp);
+        auto style = [&l]() -> Style& {
+            if (!l.style)
+                l.style = std::make_unique<Style>();
+            return *l.style;
+        };
+        switch (id) {
+        case PFore: keep(l.fore, stamp, v.u32()); break;
+        case PBack: keep(l.back, stamp, v.u32()); break;
+        case PFontName: keep(style().fontName, stamp, v.text()); break;
+        case PFontSize: keep(style().fontSize, stamp, v.f64()); break;
+        case PBold: keep(style().bold, stamp, v.flag()); break;
+        case PItalic: keep(style().italic, stamp, v.flag()); break;
+        case PUnderline: keep(style().underline, stamp, v.flag()); break;
+        case PHAlign: {
+            const uint8_t a = v.u8();
+            if (a > 2)
+                return false;
+            keep(style().hAlign, stamp, static_cast<HAlign>(a));
+            break;
+        }
+        case PVAlign: {
+            const uint8_t a = v.u8();
+            if (a > 2)
+                return false;
+            keep(style().vAlign, stamp, static_cast<VAlign>(a));
+            break;
+        }
+        case PLocked: keep(style().locked, stamp, v.flag()); break;
+        case PBorder: {
+            CellBorder b;
+            b.sides = v.u8() & CellBorder::AllSides;
+            b.color = v.u32();
+            keep(style().border, stamp, b);
+            break;
+        }
+        case PType: {
+            CellType t;
+            if (!readType(v, t))
+                return false;
+            keep(style().type, stamp, std::shared_ptr<const CellType>(std::make_shared<const CellType>(std::move(t))));
+            break;
+        }
+        default: break; // a property of a later version
+        }
+        if (!v.ok())
+            return false;
+    }
+    return r.ok();
+}
+
+bool validSize(double v) { return v == -1 || (v >= 0 && v <= 1e6); }
+
+struct Loaded {
+    std::unique_ptr<SheetData> data = std::make_unique<SheetData>();
+    bool dataOnly = false;
+    bool haveShape = false;
+    uint32_t maxStamp = 0;
+    std::vector<std::tuple<int, int, QString>> texts; // data-only files
+};
+
+bool readShape(Reader& r, Loaded& out)
+{
+    const int32_t cols = r.i32();
+    const int32_t rows = r.i32();
+    if (!r.ok() || out.haveShape || cols < 0 || rows < 0 || cols > GridSheet::kMaxCols || rows > GridSheet::kMaxRows)
+        return false;
+    SheetData& d = *out.data;
+    d.maxCols = cols;
+    d.maxRows = rows;
+    d.columns = std::vector<ColumnData>(static_cast<size_t>(cols) + 1);
+    d.rows.clear();
+    out.haveShape = true;
+    return true;
+}
+
+bool readLook(Reader& r, SheetData& d)
+{
+    const uint8_t colLabels = r.u8();
+    const uint8_t rowLabels = r.u8();
+    if (colLabels > 2 || rowLabels > 2)
+        return false;
+    d.colLabels = static_cast<HeaderLabels>(colLabels);
+    d.rowLabels = static_cast<HeaderLabels>(rowLabels);
+    d.colHeadersShown = r.flag();
+    d.rowHeadersShown = r.flag();
+    d.headerColor = r.u32();
+    d.areaColor = r.u32();
+    d.gridLines = r.flag();
+    d.gridColor = r.u32();
+    d.fontName = r.text();
+    d.fontSize = r.f64();
+    d.defaultColWidth = r.f64();
+    d.defaultRowHeight = r.f64();
+    const int32_t frozenCols = r.i32();
+    const int32_t frozenRows = r.i32();
+    if (!r.ok() || !(d.fontSize >= 0 && d.fontSize <= 1000) || !validSize(d.defaultColWidth) ||
+        !validSize(d.defaultRowHeight) || frozenCols < 0 || frozenCols > d.maxCols || frozenRows < 0 ||
+        frozenRows > d.maxRows)
+        return false;
+    d.frozenCols = frozenCols;
+    d.frozenRows = frozenRows;
+    return true;
+}
+
+// "COLS" and "ROWS": per item its number, its size, its hidden flag and its layer; place(number)
+// gives the item's size, hidden flag and layer to fill.
+template <class Place>
+bool readSizedItems(Reader& r, Loaded& out, int maxIndex, Place place)
+{
+    const uint32_t count = r.u32();
+    if (!r.countFits(count, 4 + 8 + 1 + 1))
+        return false;
+    for (uint32_t i = 0; i < count; ++i) {
+        const int32_t index = r.i32();
+        const double size = r.f64();
+        const bool hidden = r.flag();
+        if (!r.ok() || index < 0 || index > maxIndex || !validSize(size))
+            return false;
+        auto [sizeOut, hiddenOut, layer] = place(index);
+        sizeOut = size;
+        hiddenOut = hidden;
+        if (!readLayer(r, layer, out.maxStamp))
+            return false;
+    }
+    return true;
+}
+
+bool readColumns(Reader& r, Loaded& out)
+{
+    SheetData& d = *out.data;
+    return readSizedItems(r, out, d.maxCols, [&d](int c) {
+        ColumnData& col = d.columns[c];
+        return std::tie(col.width, col.hidden, col.fmt);
+    });
+}
+
+bool readRows(Reader& r, Loaded& out)
+{
+    SheetData& d = *out.data;
+    bool headerHidden = false; // the header row cannot be hidden
+    return readSizedItems(r, out, d.maxRows, [&d, &headerHidden](int row) {
+        RowData* data = row == 0 ? &d.headerRow : d.touchRow(row);
+        return std::tie(data->height, row == 0 ? headerHidden : data->hidden, data->fmt);
+    });
+}
+
+bool readCells(Reader& r, Loaded& out)
+{
+    SheetData& d = *out.data;
+    const uint32_t count = r.u32();
+    if (!r.countFits(count, 4 + 4 + 4 + 1))
+        return false;
+    if (out.dataOnly)
+        out.texts.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        const int32_t c = r.i32();
+        const int32_t row = r.i32();
+        QString text = r.text();
+        if (!r.ok() || c < 0 || row < 0 || c > d.maxCols || row > d.maxRows)
+            return false;
+        if (out.dataOnly) {
+            Layer ignored;
+            if (!readLayer(r, ignored, out.maxStamp))
+                return false;
+            if (!text.isEmpty())
+                out.texts.emplace_back(c, row, std::move(text));
+            continue;
+        }
+        RowData* data = row == 0 ? &d.headerRow : d.touchRow(row);
+        Cell& cell = data->touch(c);
+        cell.text = std::move(text);
+        if (!readLayer(r, cell.fmt, out.maxStamp))
+            return false;
+    }
+    return true;
+}
+
+bool parse(const QByteArray& bytes, Loaded& out)
+{
+    if (bytes.size() < kHeaderSize || std::memcmp(bytes.constData(), kMagic, sizeof kMagic) != 0)
+        return false;
+    Reader head(bytes.constData() + sizeof kMagic, kHeaderSize - static_cast<qsizetype>(sizeof kMagic));
+    const uint16_t major = head.num<uint16_t>();
+    head.num<uint16_t>(); // minor: later minors only add what is skipped below
+    const uint32_t flags = head.u32();
+    const uint64_t length = head.num<uint64_t>();
+    if (major == 0 || major > kMajor || length != static_cast<uint64_t>(bytes.size()))
+        return false;
+    out.dataOnly = (flags & kFlagDataOnly) != 0;
+
+    Reader r(bytes.constData() + kHeaderSize, bytes.size() - kHeaderSize);
+    while (r.ok()) {
+        const uint32_t t = r.u32();
+        const uint32_t n = r.u32();
+        Reader body = r.sub(n);
+        if (!r.ok())
+            return false;
+        if (t == kEnd)
+            return n == 0 && r.left() == 0 && out.haveShape;
+        if (t != kShape && !out.haveShape)
+            return false;
+        bool ok = true;
+        if (t == kShape)
+            ok = readShape(body, out);
+        else if (t == kCells)
+            ok = readCells(body, out);
+        else if (out.dataOnly)
+            ok = true; // formats have no place in a data-only file; skip them
+        else if (t == kLook)
+            ok = readLook(body, *out.data);
+        else if (t == kSheetFormat)
+            ok = readLayer(body, out.data->sheetFmt, out.maxStamp);
+        else if (t == kColumns)
+            ok = readColumns(body, out);
+        else if (t == kRows)
+            ok = readRows(body, out);
+        if (!ok || !body.ok())
+            return false;
+    }
+    return false;
+}
+
+} // namespace
+
+bool saveGridFile(const GridSheet& sheet, const QString& path, bool dataOnly)
+{
+    const SheetData& d = *sheet.d;
+    Writer w;
+    w.raw(kMagic, sizeof kMagic);
+    w.num<uint16_t>(kMajor);
+    w.num<uint16_t>(kMinor);
+    w.u32(dataOnly ? kFlagDataOnly : 0);
+    w.num<uint64_t>(0); // patched below
+
+    w.record(kShape, [&] {
+        w.i32(d.maxCols);
+        w.i32(d.maxRows);
+    });
+
+    auto forEachRow = [&](auto fn) {
+        fn(0, d.headerRow);
+        d.forEachRow(fn);
+    };
+
+    if (!dataOnly) {
+        w.record(kLook, [&] {
+            w.u8(static_cast<uint8_t>(d.colLabels));
+            w.u8(static_cast<uint8_t>(d.rowLabels));
+            w.flag(d.colHeadersShown);
+            w.flag(d.rowHeadersShown);
+            w.u32(d.headerColor);
+            w.u32(d.areaColor);
+            w.flag(d.gridLines);
+            w.u32(d.gridColor);
+            w.text(d.fontName);
+            w.f64(d.fontSize);
+            w.f64(d.defaultColWidth);
+            w.f64(d.defaultRowHeight);
+            w.i32(d.frozenCols);
+            w.i32(d.frozenRows);
+        });
+        w.record(kSheetFormat, [&] { writeLayer(w, d.sheetFmt); });
+        auto writeSized = [&](int index, double size, bool hidden, const Layer& fmt) {
+            w.i32(index);
+            w.f64(size);
+            w.flag(hidden);
+            writeLayer(w, fmt);
+        };
+        w.countedRecord(kColumns, [&] {
+            uint32_t count = 0;
+            for (int c = 0; c <= d.maxCols; ++c) {
+                const ColumnData& col = d.columns[c];
+                if (col.width >= 0 || col.hidden || !col.fmt.empty()) {
+                    writeSized(c, col.width, col.hidden, col.fmt);
+                    ++count;
+                }
+            }
+            return count;
+        });
+        w.countedRecord(kRows, [&] {
+            uint32_t count = 0;
+            forEachRow([&](int r, const RowData& row) {
+                if (row.height >= 0 || row.hidden || !row.fmt.empty()) {
+                    writeSized(r, d.isVirtual && r > 0 ? -1.0 : row.height, row.hidden, row.fmt);
+                    ++count;
+                }
+            });
+            return count;
+        });
+    }
+
+    w.countedRecord(kCells, [&] {
+        uint32_t count = 0;
+        const Layer none;
+        forEachRow([&](int r, const RowData& row) {
+            const int last = std::min(static_cast<int>(row.cells.size()) - 1, d.maxCols);
+            for (int c = 0; c <= last; ++c) {
+                const Cell& cell = row.cells[c];
+                if (cell.text.isEmpty() && (dataOnly || cell.fmt.empty()))
+                    continue;
+                w.i32(c);
+                w.i32(r);
+                w.text(cell.text);
+                writeLayer(w, dataOnly ? none : cell.fmt);
+                ++count;
+            }
+        });
+        return count;
+    });
+    w.record(kEnd, [] {});
+
+    qToLittleEndian(static_cast<uint64_t>(w.bytes.size()), w.bytes.data() + 16);
+
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    if (f.write(w.bytes) != w.bytes.size())
+        return false;
+    return f.commit();
+}
+
+bool loadGridFile(GridSheet& sheet, const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = f.readAll();
+    Loaded loaded;
+    if (!parse(bytes, loaded))
+        return false;
+
+    if (loaded.dataOnly) {
+        for (const GridRange& part : {GridRange::all(), GridRange::row(0), GridRange::column(0), GridRange(0, 0)})
+            sheet.clearText(part);
+        sheet.setMaxCols(loaded.data->maxCols);
+        sheet.setMaxRows(loaded.data->maxRows);
+        for (const auto& [c, r, text] : loaded.texts)
+            sheet.setText(c, r, text);
+        return true;
+    }
+    loaded.data->nextStamp = loaded.maxStamp + 1;
+    sheet.d = std::move(loaded.data);
+    return true;
+}
+
+bool GridSheet::saveToFile(const QString& path, bool dataOnly) const { return saveGridFile(*this, path, dataOnly); }
+bool GridSheet::loadFromFile(const QString& path) { return loadGridFile(*this, path); }
+
+} // namespace platform

@@ -1,0 +1,18 @@
+#pragma once
+// Tab-separated text files as the program's tables ship and load them (the language table, grid
+// contents): one line a row, the cells of a line separated by tab characters.
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <optional>
+
+namespace platform {
+
+// The rows of a tab-separated file. The encoding is recognised as decodeTextFile does it (UTF-8
+// with or without a byte-order mark, else the ANSI code page); lines end in LF or CR LF; an empty
+// last line does not count; a cell holding the two characters "\n" holds a line break.
+// std::nullopt when the file cannot be read.
+std::optional<QVector<QStringList>> readTabFile(const QString& path);
+
+} // namespace platform

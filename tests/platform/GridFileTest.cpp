@@ -1,0 +1,255 @@
+// The grid file: a whole grid saved and loaded back, data-only files, and damaged files refused.
+#include "fixtures/FileFixtures.h"
+#include "platform/grid/GridFile.h"
+
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+using namespace platform;
+using fixtures::readFileBytes;
+using fixtures::writeFileBytes;
+
+namespace {
+
+QImage smallPicture()
+{
+    QImage image(4, 3, QImage::Format_ARGB32);
+    image.fill(QColor(10, 200, 30));
+    image.setPixelColor(1, 1, QColor(255, 0, 0));
+    return image;
+}
+
+// The A/B value list after a few markers: headers, colours on every layer, cell types, sizes.
+GridSheet valueList()
+{
+    GridSheet s;
+    s.setMaxCols(8);
+    s.setMaxRows(6);
+    s.setText(1, 0, QStringLiteral("Marker A"));
+    s.setText(4, 0, QStringLiteral("Stat\r\nMax"));
+    s.setText(0, 3, QStringLiteral("TEMP\n[°C]"));
+    s.setText(0, 0, QStringLiteral("CH"));
+    s.setText(1, 1, QStringLiteral("2024/05/01 12:00:00.500"));
+    s.setText(3, 3, QStringLiteral("-1.25"));
+    s.setText(2, 4, QStringLiteral("温度"));
+    s.setBackColor(GridRange::all(), RGB(255, 255, 255));
+    s.setBackColor(GridRange::column(4), RGB(192, 255, 255));
+    s.setBackColor(GridRange::row(2), RGB(255, 255, 128));
+    s.setForeColor(GridRange(3, 3), RGB(255, 0, 0));
+    s.setForeColor(GridRange(0, 3), RGB(0, 0, 255));
+    s.setBackColor(GridRange::all(), RGB(250, 250, 250)); // given last: wins over column and row
+    s.setBackColor(GridRange(5, 5), RGB(1, 2, 3));
+    s.setFontName(GridRange::column(2), QStringLiteral("Serif"));
+    s.setFontSize(GridRange(2, 4), 11.5);
+    s.setFontBold(GridRange::row(1), true);
+    s.setFontItalic(GridRange(1, 1), true);
+    s.setFontUnderline(GridRange(1, 2), true);
+    s.setHAlign(GridRange::column(3), HAlign::Right);
+    s.setVAlign(GridRange(3, 3), VAlign::Top);
+    s.setLocked(GridRange::all(), true);
+    s.setBorder(GridRange::block(4, 1, 8, 6), {CellBorder::AllSides, RGB(192, 192, 192)});
+    s.setCellType(GridRange::column(5), CellType::comboList(QStringList{"---", "No1", "温度"}, true));
+    s.setCellType(GridRange(6, 2), CellType::checkBox(QStringLiteral("on")));
+    s.setCellType(GridRange(6, 3), CellType::number(-300000, 300000, 3));
+    s.setCellType(GridRange(6, 4), CellType::integer(0, 3, true, 1, false));
+    s.setCellType(GridRange(6, 5), CellType::picture(smallPicture(), false));
+    s.setCellType(GridRange(7, 1), CellType::text(16, true));
+    s.setCellType(GridRange(7, 2), CellType::date(QStringLiteral("yyyy/MM/dd")));
+    s.setCellType(GridRange(7, 3), CellType::button(QStringLiteral("Go")));
+    s.setColWidth(0, 16);
+    s.setColWidth(1, 12.5);
+    s.setColHidden(8, true);
+    s.setRowHeight(0, 24);
+    s.setRowHeight(3, 30);
+    s.setRowHidden(6, true);
+    s.setFrozenCols(1);
+    s.setFrozenRows(2);
+    s.setHeaderColor(RGB(200, 200, 255));
+    s.setAreaColor(RGB(0, 128, 128));
+    s.setGridColor(RGB(10, 20, 30));
+    s.setGridLinesShown(false);
+    s.setColHeaderLabels(HeaderLabels::Numbers);
+    s.setRowHeaderLabels(HeaderLabels::Blank);
+    s.setColHeadersShown(false);
+    s.setFont(QStringLiteral("DejaVu Sans"), 9);
+    return s;
+}
+
+void expectSame(const GridSheet& a, const GridSheet& b)
+{
+    ASSERT_EQ(a.maxCols(), b.maxCols());
+    ASSERT_EQ(a.maxRows(), b.maxRows());
+    for (int r = 0; r <= a.maxRows(); ++r) {
+        for (int c = 0; c <= a.maxCols(); ++c) {
+            SCOPED_TRACE(testing::Message() << "cell " << c << "," << r);
+            const GridCellInfo x = a.cellInfo(c, r);
+            const GridCellInfo y = b.cellInfo(c, r);
+            EXPECT_EQ(x.text, y.text);
+            EXPECT_EQ(x.foreColor, y.foreColor);
+            EXPECT_EQ(x.backColor, y.backColor);
+            EXPECT_EQ(x.fontName, y.fontName);
+            EXPECT_EQ(x.fontSize, y.fontSize);
+            EXPECT_EQ(x.bold, y.bold);
+            EXPECT_EQ(x.italic, y.italic);
+            EXPECT_EQ(x.underline, y.underline);
+            EXPECT_EQ(x.hAlign, y.hAlign);
+            EXPECT_EQ(x.vAlign, y.vAlign);
+            EXPECT_EQ(x.locked, y.locked);
+            EXPECT_EQ(x.hidden, y.hidden);
+            EXPECT_EQ(x.border, y.border);
+            EXPECT_TRUE(*x.type == *y.type);
+        }
+    }
+    for (int c = 0; c <= a.maxCols(); ++c) {
+        EXPECT_EQ(a.colWidth(c), b.colWidth(c));
+        EXPECT_EQ(a.hasColWidth(c), b.hasColWidth(c));
+    }
+    for (int r = 0; r <= a.maxRows(); ++r)
+        EXPECT_EQ(a.rowHeight(r), b.rowHeight(r));
+    EXPECT_EQ(a.frozenCols(), b.frozenCols());
+    EXPECT_EQ(a.frozenRows(), b.frozenRows());
+    EXPECT_EQ(a.headerColor(), b.headerColor());
+    EXPECT_EQ(a.areaColor(), b.areaColor());
+    EXPECT_EQ(a.gridColor(), b.gridColor());
+    EXPECT_EQ(a.gridLinesShown(), b.gridLinesShown());
+    EXPECT_EQ(a.colHeaderLabels(), b.colHeaderLabels());
+    EXPECT_EQ(a.rowHeaderLabels(), b.rowHeaderLabels());
+    EXPECT_EQ(a.colHeadersShown(), b.colHeadersShown());
+    EXPECT_EQ(a.rowHeadersShown(), b.rowHeadersShown());
+    EXPECT_EQ(a.fontName(), b.fontName());
+    EXPECT_EQ(a.fontSize(), b.fontSize());
+}
+
+} // namespace
+
+TEST(GridFile, WholeGridRoundTrips)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sprd2.ss2"));
+    const GridSheet original = valueList();
+    ASSERT_TRUE(original.saveToFile(path));
+    EXPECT_EQ(readFileBytes(path).left(8), QByteArray("PWGRID\r\n"));
+
+    GridSheet loaded;
+    loaded.setText(1, 1, QStringLiteral("replaced"));
+    ASSERT_TRUE(loaded.loadFromFile(path));
+    expectSame(original, loaded);
+    EXPECT_EQ(loaded.cellType(6, 5).image, smallPicture());
+    EXPECT_EQ(loaded.cellType(5, 1).items, (QStringList{"---", "No1", "温度"}));
+
+    // Formats given after the load still win over the loaded ones.
+    loaded.setBackColor(GridRange::column(4), RGB(9, 9, 9));
+    EXPECT_EQ(loaded.backColor(4, 1), RGB(9, 9, 9));
+    EXPECT_EQ(loaded.backColor(5, 5), RGB(1, 2, 3));
+}
+
+TEST(GridFile, DataOnlyFilesCarryShapeAndTextsAndKeepTheFormats)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("data.ss2"));
+    ASSERT_TRUE(valueList().saveToFile(path, true));
+
+    GridSheet target;
+    target.setMaxCols(2);
+    target.setMaxRows(2);
+    target.setText(2, 2, QStringLiteral("old"));
+    target.setText(2, 0, QStringLiteral("old head"));
+    target.setBackColor(GridRange::all(), RGB(7, 7, 7));
+    ASSERT_TRUE(target.loadFromFile(path));
+    EXPECT_EQ(target.maxCols(), 8);
+    EXPECT_EQ(target.maxRows(), 6);
+    EXPECT_EQ(target.text(2, 4), QStringLiteral("温度"));
+    EXPECT_EQ(target.text(4, 0), QStringLiteral("Stat\r\nMax"));
+    EXPECT_EQ(target.text(2, 2), QString());
+    EXPECT_EQ(target.text(2, 0), QString());
+    EXPECT_EQ(target.backColor(3, 3), RGB(7, 7, 7));
+    EXPECT_EQ(target.cellType(5, 1).kind, CellKind::Text);
+}
+
+TEST(GridFile, DamagedFilesAreRefusedAndLeaveTheGridAsItWas)
+{
+    QTemporaryDir dir;
+    const QString good = dir.filePath(QStringLiteral("good.ss2"));
+    ASSERT_TRUE(valueList().saveToFile(good));
+    const QByteArray bytes = readFileBytes(good);
+    const QString bad = dir.filePath(QStringLiteral("bad.ss2"));
+
+    auto refused = [&](const QByteArray& content) {
+        writeFileBytes(bad, content);
+        GridSheet s;
+        s.setMaxCols(3);
+        s.setText(1, 1, QStringLiteral("kept"));
+        const bool loaded = s.loadFromFile(bad);
+        return !loaded && s.maxCols() == 3 && s.text(1, 1) == QStringLiteral("kept");
+    };
+
+    // Every truncation, cut at any byte, of a small file with every kind of record.
+    GridSheet small;
+    small.setMaxCols(2);
+    small.setMaxRows(2);
+    small.setText(1, 0, QStringLiteral("Head"));
+    small.setText(2, 2, QStringLiteral("x"));
+    small.setBackColor(GridRange::all(), RGB(1, 2, 3));
+    small.setCellType(GridRange::column(1), CellType::comboList(QStringLiteral("a\tb")));
+    small.setColWidth(1, 5);
+    small.setRowHeight(2, 20);
+    ASSERT_TRUE(small.saveToFile(good));
+    const QByteArray smallBytes = readFileBytes(good);
+    for (qsizetype n = 0; n < smallBytes.size(); ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(refused(smallBytes.left(n)));
+    }
+    auto patched = [&](int offset, QByteArray with) {
+        QByteArray b = bytes;
+        b.replace(offset, with.size(), with);
+        return b;
+    };
+    auto le32 = [](uint32_t v) {
+        QByteArray b(4, '\0');
+        qToLittleEndian(v, b.data());
+        return b;
+    };
+    const int shapeAt = 24;   // the first record
+    const int cellCountAt = static_cast<int>(bytes.indexOf("CELL")) + 8;
+    struct Case {
+        const char* what;
+        QByteArray content;
+    };
+    const Case cases[] = {
+        {"magic", patched(0, "PWGRIX")},
+        {"newer major version", patched(8, QByteArray("\x02\x00", 2))},
+        {"length field", patched(16, QByteArray("\x01", 1))},
+        {"trailing bytes", bytes + QByteArray(1, '\0')},
+        {"column count beyond the limit", patched(shapeAt + 8, le32(GridSheet::kMaxCols + 1))},
+        {"negative row count", patched(shapeAt + 12, le32(0xFFFFFFFFu))},
+        {"cell count larger than the record", patched(cellCountAt, le32(0x7FFFFFFFu))},
+        {"record length past the end", patched(shapeAt + 4, le32(0x7FFFFFF0u))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(refused(c.content));
+    }
+    GridSheet s;
+    EXPECT_FALSE(s.loadFromFile(dir.filePath(QStringLiteral("missing.ss2"))));
+}
+
+TEST(GridFile, RecordsOfLaterVersionsAreSkipped)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("later.ss2"));
+    GridSheet original;
+    original.setMaxCols(2);
+    original.setMaxRows(2);
+    original.setText(2, 2, QStringLiteral("x"));
+    ASSERT_TRUE(original.saveToFile(path));
+    QByteArray bytes = readFileBytes(path);
+    // A record this version does not know, before the end record; the header's length follows.
+    QByteArray extra("XTRA\x03\x00\x00\x00" "abc", 11);
+    bytes.insert(bytes.size() - 8, extra);
+    qToLittleEndian(static_cast<quint64>(bytes.size()), bytes.data() + 16);
+    writeFileBytes(path, bytes);
+    GridSheet loaded;
+    ASSERT_TRUE(loaded.loadFromFile(path));
+    EXPECT_EQ(loaded.text(2, 2), QStringLiteral("x"));
+}
