@@ -103,12 +103,10 @@ TEST(ChartDraw, BarsTakeTheColourOfTheirPointStyle)
     group.setDataLayout(DataLayout::SharedX);
     for (int i = 1; i <= 3; ++i)
         group.series(1).setX(i, i);
-    PointStyle blue;
-    blue.lineColor = rgb(0, 0, 255);
-    group.series(1).setPointStyle(2, blue);
-    PointStyle hatched;
-    hatched.fillPattern = FillPattern::Diagonal;
-    group.series(2).setPointStyle(2, hatched);
+    group.series(1).setPointLineColor(2, rgb(0, 0, 255));
+    group.series(2).setPointFillPattern(2, FillPattern::Diagonal);
+    group.series(2).setPointLineColor(2, group.series(2).line().color);
+    EXPECT_EQ(group.series(2).pointStyle(2).fillPattern, FillPattern::Diagonal); // kept
     const QImage image = chart->toImage();
 
     // Bars stand at X = 1, 2, 3, the two series side by side around each position.

@@ -777,6 +777,44 @@ void Series::setPointStyle(int point, const PointStyle& style)
     m_chart->d->changed();
 }
 
+namespace {
+
+// Changes one part of a point style through a function, keeping the others.
+template <class F>
+void changePointStyle(Series& series, int point, F change)
+{
+    PointStyle style = series.pointStyle(point);
+    change(style);
+    series.setPointStyle(point, style);
+}
+
+} // namespace
+
+void Series::setPointSymbolShape(int point, int shape)
+{
+    changePointStyle(*this, point, [&](PointStyle& s) { s.symbolShape = shape; });
+}
+
+void Series::setPointSymbolColor(int point, Rgb color)
+{
+    changePointStyle(*this, point, [&](PointStyle& s) { s.symbolColor = color; });
+}
+
+void Series::setPointSymbolSize(int point, int size)
+{
+    changePointStyle(*this, point, [&](PointStyle& s) { s.symbolSize = size; });
+}
+
+void Series::setPointLineColor(int point, Rgb color)
+{
+    changePointStyle(*this, point, [&](PointStyle& s) { s.lineColor = color; });
+}
+
+void Series::setPointFillPattern(int point, int pattern)
+{
+    changePointStyle(*this, point, [&](PointStyle& s) { s.fillPattern = pattern; });
+}
+
 void Series::removePointStyle(int point)
 {
     if (m_chart->d->seriesAt(m_index).pointStyles.erase(point) > 0)

@@ -300,6 +300,12 @@ public:
     PointStyle pointStyle(int point) const; // empty when none is set
     void setPointStyle(int point, const PointStyle& style);
     void removePointStyle(int point);
+    // One part of a point's style, the other parts kept.
+    void setPointSymbolShape(int point, int shape);
+    void setPointSymbolColor(int point, Rgb color);
+    void setPointSymbolSize(int point, int size);
+    void setPointLineColor(int point, Rgb color);
+    void setPointFillPattern(int point, int pattern);
 
     // The legend text of the series: item index() of the group's series labels ("" when the
     // list is shorter). Setting it extends the list with empty texts as needed. A series with
@@ -579,6 +585,7 @@ protected:
     int m_which; // 0 header, 1 footer, 2 legend
 };
 
+// The legend (hidden in a new chart) lists the shown series that have a legend text.
 class Legend : public TextArea {
 public:
     int anchor() const; // 1 right of the chart area, 2 left, 16 top, 32 bottom

@@ -293,6 +293,7 @@ Statistics computeStatistics(const SeriesData& data)
 Model::Model()
 {
     axes[int(AxisId::Y2)].shown = false;
+    legend.shown = false;
 }
 
 SeriesStyle defaultSeriesStyle(int index)
