@@ -1,0 +1,1420 @@
+#include "platform/chart/Chart.h"
+
+#include "platform/chart/ChartImpl.h"
+#include "platform/chart/ChartState.h"
+#include "platform/vbrt/Vbrt.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImageWriter>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSaveFile>
+#include <QFile>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace platform::chart {
+
+using namespace detail;
+
+namespace {
+
+constexpr int kSubscriptOutOfRange = 9;
+constexpr int kInvalidPropertyValue = 380;
+
+void require(bool ok, int error = kInvalidPropertyValue)
+{
+    if (!ok)
+        vb::raise(error);
+}
+
+// Writes a value and asks for a redraw when it changed.
+template <class T, class V>
+void assign(Chart::Impl& d, T& field, const V& value)
+{
+    if (field == value)
+        return;
+    field = value;
+    d.changed();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Impl
+
+void Chart::Impl::changed()
+{
+    if (view)
+        view->invalidate();
+    if (batched || drawQueued)
+        return;
+    drawQueued = true;
+    QMetaObject::invokeMethod(
+        q,
+        [this] {
+            drawQueued = false;
+            if (!batched)
+                view->draw();
+        },
+        Qt::QueuedConnection);
+}
+
+void Chart::Impl::overlayChanged()
+{
+    if (!batched)
+        view->drawOverlay();
+}
+
+void Chart::Impl::compactData()
+{
+    for (SeriesModel& s : model.group.series)
+        s.data.compact();
+}
+
+SeriesModel& Chart::Impl::seriesAt(int index)
+{
+    require(index >= 1 && index <= int(model.group.series.size()), kSubscriptOutOfRange);
+    return model.group.series[size_t(index - 1)];
+}
+
+const SeriesModel& Chart::Impl::seriesAt(int index) const
+{
+    return const_cast<Impl*>(this)->seriesAt(index);
+}
+
+void Chart::Impl::checkPoint(const SeriesModel& s, int point) const
+{
+    require(point >= 1 && point <= s.data.count(), kSubscriptOutOfRange);
+}
+
+LabelModel& Chart::Impl::labelById(int id)
+{
+    for (auto& l : model.labels) {
+        if (l.id == id)
+            return l;
+    }
+    vb::raise(kSubscriptOutOfRange);
+}
+
+const LabelModel& Chart::Impl::labelById(int id) const
+{
+    return const_cast<Impl*>(this)->labelById(id);
+}
+
+int Chart::Impl::labelPosition(int id) const
+{
+    for (size_t i = 0; i < model.labels.size(); ++i) {
+        if (model.labels[i].id == id)
+            return int(i) + 1;
+    }
+    return 0;
+}
+
+void Chart::Impl::takeViewSnapshot()
+{
+    if (viewSnapshot)
+        return;
+    std::array<Limits, 3> limits{};
+    for (int a = 0; a < 3; ++a) {
+        const AxisModel& ax = model.axes[a];
+        limits[size_t(a)] = {ax.min, ax.max, ax.minAuto, ax.maxAuto};
+    }
+    viewSnapshot = limits;
+}
+
+namespace {
+
+// Fixes the limits of an axis at the given values.
+void fixLimits(AxisModel& axis, double lo, double hi)
+{
+    axis.min = std::min(lo, hi);
+    axis.max = std::max(lo, hi);
+    axis.minAuto = axis.maxAuto = false;
+}
+
+} // namespace
+
+void Chart::Impl::performAction(int action, QPoint pixel, bool fromUser)
+{
+    const Projection proj = view->projection();
+    auto fixAxis = [&](AxisId id, double lo, double hi) { fixLimits(model.axes[int(id)], lo, hi); };
+    switch (action) {
+    case Action::ModifyStart:
+        dragLast = pixel;
+        emit q->modifyStarted();
+        break;
+    case Action::ModifyEnd:
+        emit q->modifyEnded();
+        break;
+    case Action::Scale:
+    case Action::Translate: {
+        if (!fromUser || proj.polar) {
+            dragLast = pixel;
+            break;
+        }
+        takeViewSnapshot();
+        double x0, y0, x1, y1;
+        proj.fromPixel(dragLast, x0, y0);
+        proj.fromPixel(pixel, x1, y1);
+        if (action == Action::Translate) {
+            fixAxis(AxisId::X, proj.kLo - (x1 - x0), proj.kHi - (x1 - x0));
+            fixAxis(AxisId::Y, proj.vLo - (y1 - y0), proj.vHi - (y1 - y0));
+        } else {
+            const double f = std::exp((pixel.y() - dragLast.y()) * 0.01);
+            const double kc = (proj.kLo + proj.kHi) / 2, vc = (proj.vLo + proj.vHi) / 2;
+            fixAxis(AxisId::X, kc - (kc - proj.kLo) * f, kc + (proj.kHi - kc) * f);
+            fixAxis(AxisId::Y, vc - (vc - proj.vLo) * f, vc + (proj.vHi - vc) * f);
+        }
+        dragLast = pixel;
+        changed();
+        break;
+    }
+    case Action::ZoomStart:
+        zooming = true;
+        pressPos = pixel;
+        zoomBox = QRect(pixel, pixel);
+        emit q->modifyStarted();
+        break;
+    case Action::ZoomUpdate:
+        if (!zooming)
+            break;
+        zoomBox = QRect(pressPos, pixel).normalized();
+        view->setZoomBox(zoomBox);
+        overlayChanged();
+        break;
+    case Action::ZoomEnd:
+    case Action::ZoomAxisEnd:
+        if (!zooming)
+            break;
+        zooming = false;
+        view->setZoomBox({});
+        if (!proj.polar && zoomBox.width() > 2 && zoomBox.height() > 2) {
+            takeViewSnapshot();
+            double xa, ya, xb, yb;
+            proj.fromPixel(zoomBox.topLeft(), xa, ya);
+            proj.fromPixel(zoomBox.bottomRight(), xb, yb);
+            fixAxis(AxisId::X, xa, xb);
+            fixAxis(AxisId::Y, ya, yb);
+        }
+        changed();
+        emit q->modifyEnded();
+        break;
+    case Action::ZoomCancel:
+        if (!zooming)
+            break;
+        zooming = false;
+        view->setZoomBox({});
+        overlayChanged();
+        break;
+    case Action::Reset:
+        if (viewSnapshot) {
+            for (int a = 0; a < 3; ++a) {
+                const Limits& l = (*viewSnapshot)[size_t(a)];
+                AxisModel& ax = model.axes[a];
+                ax.min = l.min;
+                ax.max = l.max;
+                ax.minAuto = l.minAuto;
+                ax.maxAuto = l.maxAuto;
+            }
+            viewSnapshot.reset();
+            changed();
+        }
+        break;
+    default: break; // rotate and unknown actions: nothing to do on a flat chart
+    }
+}
+
+namespace {
+
+int modifierBits(Qt::MouseButtons buttons, Qt::KeyboardModifiers keys)
+{
+    int bits = 0;
+    if (buttons & Qt::LeftButton)
+        bits |= Modifier::LeftButton;
+    if (buttons & Qt::RightButton)
+        bits |= Modifier::RightButton;
+    if (buttons & Qt::MiddleButton)
+        bits |= Modifier::MiddleButton;
+    if (keys & Qt::ShiftModifier)
+        bits |= Modifier::Shift;
+    if (keys & Qt::ControlModifier)
+        bits |= Modifier::Control;
+    return bits;
+}
+
+// Windows virtual-key code of a key (0 for keys without one here).
+int virtualKey(int qtKey)
+{
+    if (qtKey == Qt::Key_Escape)
+        return 27;
+    if (qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter)
+        return 13;
+    if (qtKey == Qt::Key_Space)
+        return 32;
+    if ((qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z))
+        return qtKey;
+    return 0;
+}
+
+} // namespace
+
+void Chart::Impl::dispatchMessage(int message, int modifier, int key, QPoint pixel)
+{
+    for (const ActionMap& map : model.actionMaps) {
+        if (map.message == message && map.modifier == modifier && map.key == key) {
+            performAction(map.action, pixel, true);
+            return;
+        }
+    }
+}
+
+void Chart::Impl::mouseEvent(int kind, QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    switch (kind) {
+    case 0: emit q->mousePressed(event); break;
+    case 1: emit q->mouseMoved(event); break;
+    case 2: emit q->mouseReleased(event); break;
+    default: emit q->mouseDoubleClicked(event); break;
+    }
+    int message = 0;
+    Qt::MouseButtons held = event->buttons();
+    if (kind == 0) {
+        if (event->button() == Qt::LeftButton) {
+            pressPos = pos;
+            pressMoved = false;
+        }
+        message = event->button() == Qt::LeftButton ? Message::LeftDown
+                : event->button() == Qt::RightButton ? Message::RightDown : 0;
+        held &= ~event->button();
+    } else if (kind == 1) {
+        if ((event->buttons() & Qt::LeftButton) && (pos - pressPos).manhattanLength() > 2)
+            pressMoved = true;
+        message = Message::MouseMove;
+    } else if (kind == 2) {
+        message = event->button() == Qt::LeftButton ? Message::LeftUp
+                : event->button() == Qt::RightButton ? Message::RightUp : 0;
+        held &= ~event->button();
+    } else if (event->button() == Qt::LeftButton) {
+        message = Message::LeftDoubleClick;
+    }
+    if (message != 0)
+        dispatchMessage(message, modifierBits(held, event->modifiers()), 0, pos);
+    if (kind == 2 && event->button() == Qt::LeftButton && !pressMoved)
+        emit q->clicked(pos);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Chart
+
+Chart::Chart(QWidget* parent) : QWidget(parent), d(std::make_unique<Impl>(this))
+{
+    setFocusPolicy(Qt::ClickFocus);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    d->view = std::make_unique<ChartView>(*this, *d);
+    layout->addWidget(d->view->widget());
+}
+
+Chart::~Chart() = default;
+
+ChartGroup Chart::chartGroup(int group)
+{
+    require(group == 1, kSubscriptOutOfRange);
+    return ChartGroup(this);
+}
+
+Axis Chart::axis(AxisId id)
+{
+    return Axis(this, id);
+}
+
+Axis Chart::axis(const QString& name)
+{
+    const QString n = name.trimmed().toUpper();
+    if (n == QLatin1String("X"))
+        return Axis(this, AxisId::X);
+    if (n == QLatin1String("Y"))
+        return Axis(this, AxisId::Y);
+    if (n == QLatin1String("Y2"))
+        return Axis(this, AxisId::Y2);
+    vb::raise(kSubscriptOutOfRange);
+}
+
+CursorMarker Chart::marker(const QString& name)
+{
+    const QString n = name.trimmed().toUpper();
+    if (n == QLatin1String("X"))
+        return CursorMarker(this, 0);
+    if (n == QLatin1String("Y"))
+        return CursorMarker(this, 1);
+    vb::raise(kSubscriptOutOfRange);
+}
+
+ChartLabels Chart::labels() { return ChartLabels(this); }
+TextArea Chart::header() { return TextArea(this, 0); }
+TextArea Chart::footer() { return TextArea(this, 1); }
+Legend Chart::legend() { return Legend(this); }
+ChartArea Chart::chartArea() { return ChartArea(this); }
+
+Rgb Chart::backgroundColor() const { return d->model.background; }
+void Chart::setBackgroundColor(Rgb color) { assign(*d, d->model.background, color); }
+
+bool Chart::isBatched() const { return d->batched; }
+
+void Chart::setBatch(bool on)
+{
+    d->batched = on;
+    if (!on)
+        d->view->draw();
+}
+
+void Chart::refresh()
+{
+    if (!d->batched)
+        d->view->draw();
+}
+
+std::vector<ActionMap> Chart::actionMaps() const { return d->model.actionMaps; }
+
+void Chart::addActionMap(const ActionMap& map)
+{
+    d->model.actionMaps.push_back(map);
+}
+
+void Chart::removeActionMap(int position)
+{
+    require(position >= 1 && position <= int(d->model.actionMaps.size()), kSubscriptOutOfRange);
+    d->model.actionMaps.erase(d->model.actionMaps.begin() + (position - 1));
+}
+
+void Chart::clearActionMaps() { d->model.actionMaps.clear(); }
+
+void Chart::callAction(int action, int x, int y)
+{
+    d->view->prepare();
+    d->performAction(action, QPoint(x, y), false);
+}
+
+int Chart::regionAt(QPoint pixel) const
+{
+    d->view->prepare();
+    const Areas& a = d->view->areas();
+    if (a.legend.contains(pixel))
+        return Region::Legend;
+    if (a.header.contains(pixel))
+        return Region::Header;
+    if (a.footer.contains(pixel))
+        return Region::Footer;
+    if (a.chartArea.contains(pixel))
+        return Region::ChartArea;
+    return Region::None;
+}
+
+DataCoord Chart::pixelToData(QPoint pixel) const
+{
+    DataCoord c;
+    c.region = regionAt(pixel);
+    if (d->view->areas().chartArea.contains(pixel))
+        d->view->projection().fromPixel(pixel, c.x, c.y);
+    return c;
+}
+
+DataIndexHit Chart::dataIndexAt(QPoint pixel, int focus) const
+{
+    DataIndexHit best;
+    best.region = regionAt(pixel);
+    const Projection proj = d->view->projection();
+    bool found = false;
+    for (size_t s = 0; s < d->model.group.series.size(); ++s) {
+        if (d->model.group.series[s].displayState != DisplayState::Shown)
+            continue;
+        const DataIndexHit hit = nearestInSeries(d->model, proj, int(s), pixel, focus);
+        if (hit.point > 0 && (!found || hit.distance < best.distance)) {
+            best.series = hit.series;
+            best.point = hit.point;
+            best.distance = hit.distance;
+            found = true;
+        }
+    }
+    return best;
+}
+
+std::optional<QPointF> Chart::dataToPixel(double x, double y) const
+{
+    if (isHole(x) || isHole(y))
+        return std::nullopt;
+    d->view->prepare();
+    return d->view->projection().toPixel(x, y);
+}
+
+QImage Chart::toImage(QSize size) const
+{
+    return d->view->image(size.isEmpty() ? this->size() : size);
+}
+
+bool Chart::exportPicture(const QString& path, int format, QSize size, int quality) const
+{
+    const char* kind = format == PictureFormat::Bmp ? "bmp" : format == PictureFormat::Jpeg ? "jpg" : "png";
+    QImage image = toImage(size);
+    if (format == PictureFormat::Bmp || format == PictureFormat::Jpeg)
+        image = image.convertToFormat(QImage::Format_RGB32);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QImageWriter writer(&file, kind);
+    if (quality >= 0)
+        writer.setQuality(quality);
+    if (!writer.write(image)) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+void Chart::copyToClipboard(QSize size) const
+{
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        clipboard->setImage(toImage(size));
+}
+
+void Chart::render(QPainter& painter, const QRectF& target) const
+{
+    d->view->render(painter, target);
+}
+
+bool Chart::saveState(QIODevice& device) const
+{
+    d->compactData();
+    return writeChartState(d->model, device);
+}
+
+bool Chart::loadState(QIODevice& device)
+{
+    std::optional<Model> model = readChartState(device);
+    if (!model)
+        return false;
+    d->model = std::move(*model);
+    d->viewSnapshot.reset();
+    d->zooming = false;
+    d->view->setZoomBox({});
+    d->changed();
+    return true;
+}
+
+bool Chart::saveStateFile(const QString& path) const
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !saveState(file)) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool Chart::loadStateFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && loadState(file);
+}
+
+double Chart::passThrough(const QString& key, double fallback) const
+{
+    const auto it = d->model.passThrough.find(key);
+    return it == d->model.passThrough.end() ? fallback : it->second;
+}
+
+void Chart::setPassThrough(const QString& key, double value)
+{
+    d->model.passThrough[key] = value;
+}
+
+void Chart::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    d->changed();
+}
+
+void Chart::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    d->changed();
+}
+
+void Chart::keyPressEvent(QKeyEvent* event)
+{
+    const int key = virtualKey(event->key());
+    d->dispatchMessage(Message::KeyDown, modifierBits(QGuiApplication::mouseButtons(), event->modifiers()), key,
+                       mapFromGlobal(QCursor::pos()));
+    QWidget::keyPressEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// ChartGroup
+
+int ChartGroup::chartType() const { return m_chart->d->model.group.chartType; }
+void ChartGroup::setChartType(int type) { assign(*m_chart->d, m_chart->d->model.group.chartType, type); }
+int ChartGroup::dataLayout() const { return m_chart->d->model.group.dataLayout; }
+
+void ChartGroup::setDataLayout(int layout)
+{
+    require(layout == DataLayout::SharedX || layout == DataLayout::OwnX);
+    assign(*m_chart->d, m_chart->d->model.group.dataLayout, layout);
+}
+
+int ChartGroup::seriesCount() const { return int(m_chart->d->model.group.series.size()); }
+
+void ChartGroup::setSeriesCount(int count)
+{
+    require(count >= 0);
+    auto& series = m_chart->d->model.group.series;
+    const int old = int(series.size());
+    if (count == old)
+        return;
+    series.resize(size_t(count));
+    for (int i = old; i < count; ++i)
+        series[size_t(i)].style = defaultSeriesStyle(i + 1);
+    m_chart->d->changed();
+}
+
+Series ChartGroup::series(int index) const
+{
+    m_chart->d->seriesAt(index);
+    return Series(m_chart, index);
+}
+
+void ChartGroup::clearPointStyles()
+{
+    for (auto& s : m_chart->d->model.group.series)
+        s.pointStyles.clear();
+    m_chart->d->changed();
+}
+
+QStringList ChartGroup::seriesLabels() const { return m_chart->d->model.group.seriesLabels; }
+
+void ChartGroup::addSeriesLabel(const QString& text)
+{
+    m_chart->d->model.group.seriesLabels.append(text);
+    m_chart->d->changed();
+}
+
+void ChartGroup::clearSeriesLabels()
+{
+    m_chart->d->model.group.seriesLabels.clear();
+    m_chart->d->changed();
+}
+
+std::int64_t ChartGroup::dataBytes() const
+{
+    std::int64_t bytes = 0;
+    for (const auto& s : m_chart->d->model.group.series)
+        bytes += s.data.bytes();
+    return bytes;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Series
+
+namespace {
+
+SeriesData& xStore(Chart::Impl& d, int index)
+{
+    return d.model.group.dataLayout == DataLayout::SharedX ? d.seriesAt(1).data : d.seriesAt(index).data;
+}
+
+} // namespace
+
+int Series::pointCount() const { return m_chart->d->seriesAt(m_index).data.count(); }
+
+void Series::setPointCount(int count)
+{
+    require(count >= 0);
+    m_chart->d->seriesAt(m_index).data.resize(count);
+    m_chart->d->changed();
+}
+
+double Series::x(int point) const
+{
+    Chart::Impl& d = *m_chart->d;
+    d.checkPoint(d.seriesAt(m_index), point);
+    return pointX(d.model, m_index - 1, point - 1);
+}
+
+void Series::setX(int point, double x)
+{
+    Chart::Impl& d = *m_chart->d;
+    d.checkPoint(d.seriesAt(m_index), point);
+    SeriesData& store = xStore(d, m_index);
+    require(point <= store.count(), kSubscriptOutOfRange);
+    store.setX(point - 1, x);
+    d.changed();
+}
+
+double Series::y(int point) const
+{
+    const SeriesModel& s = m_chart->d->seriesAt(m_index);
+    m_chart->d->checkPoint(s, point);
+    return s.data.y(point - 1);
+}
+
+void Series::setY(int point, double y)
+{
+    SeriesModel& s = m_chart->d->seriesAt(m_index);
+    m_chart->d->checkPoint(s, point);
+    s.data.setY(point - 1, y);
+    m_chart->d->changed();
+}
+
+void Series::setValues(std::span<const double> ys, double firstX, double xStep)
+{
+    m_chart->d->seriesAt(m_index).data.assign(ys, firstX, xStep);
+    m_chart->d->changed();
+}
+
+void Series::setValues(std::span<const double> xs, std::span<const double> ys)
+{
+    require(xs.size() == ys.size());
+    m_chart->d->seriesAt(m_index).data.assign(xs, ys);
+    m_chart->d->changed();
+}
+
+int Series::displayState() const { return m_chart->d->seriesAt(m_index).displayState; }
+
+void Series::setDisplayState(int state)
+{
+    require(state >= DisplayState::Shown && state <= DisplayState::Excluded);
+    assign(*m_chart->d, m_chart->d->seriesAt(m_index).displayState, state);
+}
+
+SeriesStyle Series::style() const { return m_chart->d->seriesAt(m_index).style; }
+
+void Series::setStyle(const SeriesStyle& style)
+{
+    require(style.line.width >= 1 && style.symbol.size >= 0);
+    assign(*m_chart->d, m_chart->d->seriesAt(m_index).style, style);
+}
+
+LineStyle Series::line() const { return style().line; }
+
+void Series::setLine(const LineStyle& line)
+{
+    require(line.width >= 1);
+    assign(*m_chart->d, m_chart->d->seriesAt(m_index).style.line, line);
+}
+
+void Series::setLinePattern(int pattern)
+{
+    assign(*m_chart->d, m_chart->d->seriesAt(m_index).style.line.pattern, pattern);
+}
+
+void Series::setLineColor(Rgb color)
+{
+    assign(*m_chart->d, m_chart->d->seriesAt(m_index).style.line.color, color);
+}
+
+void Series::setLineWidth(int width)
+{
+    require(width >= 1);
+    assign(*m_chart->d, m_chart->d->seriesAt(m_index).style.line.width, width);
+}
+
+SymbolStyle Series::symbol() const { return style().symbol; }
+
+void Series::setSymbol(const SymbolStyle& symbol)
+{
+    require(symbol.size >= 0);
+    assign(*m_chart->d, m_chart->d->seriesAt(m_index).style.symbol, symbol);
+}
+
+void Series::setSymbolShape(int shape)
+{
+    assign(*m_chart->d, m_chart->d->seriesAt(m_index).style.symbol.shape, shape);
+}
+
+void Series::setSymbolColor(Rgb color)
+{
+    assign(*m_chart->d, m_chart->d->seriesAt(m_index).style.symbol.color, color);
+}
+
+void Series::setSymbolSize(int size)
+{
+    require(size >= 0);
+    assign(*m_chart->d, m_chart->d->seriesAt(m_index).style.symbol.size, size);
+}
+
+FillStyle Series::fill() const { return style().fill; }
+
+void Series::setFill(const FillStyle& fill)
+{
+    assign(*m_chart->d, m_chart->d->seriesAt(m_index).style.fill, fill);
+}
+
+void Series::setFillPattern(int pattern)
+{
+    assign(*m_chart->d, m_chart->d->seriesAt(m_index).style.fill.pattern, pattern);
+}
+
+PointStyle Series::pointStyle(int point) const
+{
+    const auto& styles = m_chart->d->seriesAt(m_index).pointStyles;
+    const auto it = styles.find(point);
+    return it == styles.end() ? PointStyle{} : it->second;
+}
+
+void Series::setPointStyle(int point, const PointStyle& style)
+{
+    require(point >= 1, kSubscriptOutOfRange);
+    require(!style.symbolSize || *style.symbolSize >= 0);
+    auto& styles = m_chart->d->seriesAt(m_index).pointStyles;
+    if (style.isEmpty())
+        styles.erase(point);
+    else
+        styles[point] = style;
+    m_chart->d->changed();
+}
+
+namespace {
+
+// Changes one part of a point style through a function, keeping the others.
+template <class F>
+void changePointStyle(Series& series, int point, F change)
+{
+    PointStyle style = series.pointStyle(point);
+    change(style);
+    series.setPointStyle(point, style);
+}
+
+} // namespace
+
+void Series::setPointSymbolShape(int point, int shape)
+{
+    changePointStyle(*this, point, [&](PointStyle& s) { s.symbolShape = shape; });
+}
+
+void Series::setPointSymbolColor(int point, Rgb color)
+{
+    changePointStyle(*this, point, [&](PointStyle& s) { s.symbolColor = color; });
+}
+
+void Series::setPointSymbolSize(int point, int size)
+{
+    changePointStyle(*this, point, [&](PointStyle& s) { s.symbolSize = size; });
+}
+
+void Series::setPointLineColor(int point, Rgb color)
+{
+    changePointStyle(*this, point, [&](PointStyle& s) { s.lineColor = color; });
+}
+
+void Series::setPointFillPattern(int point, int pattern)
+{
+    changePointStyle(*this, point, [&](PointStyle& s) { s.fillPattern = pattern; });
+}
+
+void Series::removePointStyle(int point)
+{
+    if (m_chart->d->seriesAt(m_index).pointStyles.erase(point) > 0)
+        m_chart->d->changed();
+}
+
+QString Series::label() const
+{
+    m_chart->d->seriesAt(m_index);
+    const QStringList& labels = m_chart->d->model.group.seriesLabels;
+    return m_index <= labels.size() ? labels[m_index - 1] : QString();
+}
+
+void Series::setLabel(const QString& text)
+{
+    m_chart->d->seriesAt(m_index);
+    QStringList& labels = m_chart->d->model.group.seriesLabels;
+    while (labels.size() < m_index)
+        labels.append(QString());
+    assign(*m_chart->d, labels[m_index - 1], text);
+}
+
+Statistics Series::statistics() const
+{
+    return computeStatistics(m_chart->d->seriesAt(m_index).data);
+}
+
+std::pair<int, int> Series::pointRange(double xFrom, double xTo) const
+{
+    const Chart::Impl& d = *m_chart->d;
+    const int n = d.seriesAt(m_index).data.count();
+    const double lo = std::min(xFrom, xTo), hi = std::max(xFrom, xTo);
+    const SeriesData& xs = xSource(d.model, m_index - 1);
+    int first = 0, last = -1;
+    if (xs.xAscending() && xs.count() >= n) {
+        first = xs.lowerBound(lo);
+        last = std::min(xs.upperBoundLast(hi), n - 1);
+    } else {
+        first = n;
+        for (int i = 0; i < n; ++i) {
+            const double x = xs.x(i);
+            if (x >= lo && x <= hi) {
+                first = std::min(first, i);
+                last = i;
+            }
+        }
+    }
+    if (first > last)
+        return {0, 0};
+    return {first + 1, last + 1};
+}
+
+int Series::nearestPoint(double x) const
+{
+    const Chart::Impl& d = *m_chart->d;
+    const int n = d.seriesAt(m_index).data.count();
+    if (n == 0)
+        return 0;
+    const SeriesData& xs = xSource(d.model, m_index - 1);
+    int best = 0;
+    if (xs.xAscending() && xs.count() >= n) {
+        const int i = std::min(xs.lowerBound(x), n - 1);
+        best = i;
+        if (i > 0 && std::fabs(xs.x(i - 1) - x) <= std::fabs(xs.x(i) - x))
+            best = i - 1;
+    } else {
+        for (int i = 1; i < n; ++i) {
+            if (std::fabs(xs.x(i) - x) < std::fabs(xs.x(best) - x))
+                best = i;
+        }
+    }
+    return best + 1;
+}
+
+DataIndexHit Series::nearestPoint(QPoint pixel, int focus) const
+{
+    m_chart->d->seriesAt(m_index);
+    DataIndexHit hit = nearestInSeries(m_chart->d->model, m_chart->d->view->projection(), m_index - 1, pixel, focus);
+    hit.region = m_chart->regionAt(pixel);
+    return hit;
+}
+
+std::optional<QPointF> Series::pixelOf(int point) const
+{
+    Chart::Impl& d = *m_chart->d;
+    d.checkPoint(d.seriesAt(m_index), point);
+    return m_chart->dataToPixel(pointX(d.model, m_index - 1, point - 1), y(point));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Axis
+
+namespace {
+
+AxisModel& axisModel(Chart::Impl& d, AxisId id) { return d.model.axes[int(id)]; }
+
+} // namespace
+
+double Axis::min() const
+{
+    const AxisModel& a = axisModel(*m_chart->d, m_id);
+    return a.minAuto ? m_chart->d->view->scale(m_id).range.lo : a.min;
+}
+
+void Axis::setMin(double value)
+{
+    AxisModel& a = axisModel(*m_chart->d, m_id);
+    a.min = value;
+    a.minAuto = false;
+    m_chart->d->changed();
+}
+
+bool Axis::isMinAutomatic() const { return axisModel(*m_chart->d, m_id).minAuto; }
+void Axis::setMinAutomatic(bool automatic) { assign(*m_chart->d, axisModel(*m_chart->d, m_id).minAuto, automatic); }
+
+double Axis::max() const
+{
+    const AxisModel& a = axisModel(*m_chart->d, m_id);
+    return a.maxAuto ? m_chart->d->view->scale(m_id).range.hi : a.max;
+}
+
+void Axis::setMax(double value)
+{
+    AxisModel& a = axisModel(*m_chart->d, m_id);
+    a.max = value;
+    a.maxAuto = false;
+    m_chart->d->changed();
+}
+
+bool Axis::isMaxAutomatic() const { return axisModel(*m_chart->d, m_id).maxAuto; }
+void Axis::setMaxAutomatic(bool automatic) { assign(*m_chart->d, axisModel(*m_chart->d, m_id).maxAuto, automatic); }
+bool Axis::isReversed() const { return axisModel(*m_chart->d, m_id).reversed; }
+void Axis::setReversed(bool reversed) { assign(*m_chart->d, axisModel(*m_chart->d, m_id).reversed, reversed); }
+bool Axis::isLogarithmic() const { return axisModel(*m_chart->d, m_id).logarithmic; }
+void Axis::setLogarithmic(bool logarithmic) { assign(*m_chart->d, axisModel(*m_chart->d, m_id).logarithmic, logarithmic); }
+bool Axis::isShown() const { return axisModel(*m_chart->d, m_id).shown; }
+void Axis::setShown(bool shown) { assign(*m_chart->d, axisModel(*m_chart->d, m_id).shown, shown); }
+
+double Axis::labelInterval() const
+{
+    const AxisModel& a = axisModel(*m_chart->d, m_id);
+    return a.labelIntervalAuto ? m_chart->d->view->scale(m_id).interval : a.labelInterval;
+}
+
+void Axis::setLabelInterval(double interval)
+{
+    require(interval > 0);
+    AxisModel& a = axisModel(*m_chart->d, m_id);
+    a.labelInterval = interval;
+    a.labelIntervalAuto = false;
+    m_chart->d->changed();
+}
+
+bool Axis::isLabelIntervalAutomatic() const { return axisModel(*m_chart->d, m_id).labelIntervalAuto; }
+
+void Axis::setLabelIntervalAutomatic(bool automatic)
+{
+    assign(*m_chart->d, axisModel(*m_chart->d, m_id).labelIntervalAuto, automatic);
+}
+
+double Axis::subGridInterval() const { return axisModel(*m_chart->d, m_id).subGridInterval; }
+
+void Axis::setSubGridInterval(double interval)
+{
+    require(interval >= 0);
+    AxisModel& a = axisModel(*m_chart->d, m_id);
+    a.subGridInterval = interval;
+    a.subGridIntervalAuto = false;
+    m_chart->d->changed();
+}
+
+bool Axis::isSubGridIntervalAutomatic() const { return axisModel(*m_chart->d, m_id).subGridIntervalAuto; }
+
+void Axis::setSubGridIntervalAutomatic(bool automatic)
+{
+    assign(*m_chart->d, axisModel(*m_chart->d, m_id).subGridIntervalAuto, automatic);
+}
+
+int Axis::annotationMethod() const { return axisModel(*m_chart->d, m_id).annotationMethod; }
+void Axis::setAnnotationMethod(int method) { assign(*m_chart->d, axisModel(*m_chart->d, m_id).annotationMethod, method); }
+std::vector<ValueLabel> Axis::valueLabels() const { return axisModel(*m_chart->d, m_id).valueLabels; }
+
+void Axis::addValueLabel(double position, const QString& text)
+{
+    axisModel(*m_chart->d, m_id).valueLabels.push_back({position, text});
+    m_chart->d->changed();
+}
+
+void Axis::clearValueLabels()
+{
+    axisModel(*m_chart->d, m_id).valueLabels.clear();
+    m_chart->d->changed();
+}
+
+Rgb Axis::valueLabelColor() const { return axisModel(*m_chart->d, m_id).valueLabelColor; }
+void Axis::setValueLabelColor(Rgb color) { assign(*m_chart->d, axisModel(*m_chart->d, m_id).valueLabelColor, color); }
+Grid Axis::majorGrid() const { return axisModel(*m_chart->d, m_id).majorGrid; }
+
+void Axis::setMajorGrid(const Grid& grid)
+{
+    require(grid.spacing >= 0 && grid.line.width >= 0);
+    assign(*m_chart->d, axisModel(*m_chart->d, m_id).majorGrid, grid);
+}
+
+double Axis::majorGridSpacing() const
+{
+    const Grid& g = axisModel(*m_chart->d, m_id).majorGrid;
+    return g.spacingAutomatic ? labelInterval() : g.spacing;
+}
+
+void Axis::setMajorGridSpacing(double spacing)
+{
+    require(spacing >= 0);
+    Grid& g = axisModel(*m_chart->d, m_id).majorGrid;
+    g.spacing = spacing;
+    g.spacingAutomatic = false;
+    m_chart->d->changed();
+}
+
+QString Axis::title() const { return axisModel(*m_chart->d, m_id).title; }
+void Axis::setTitle(const QString& text) { assign(*m_chart->d, axisModel(*m_chart->d, m_id).title, text); }
+int Axis::titleRotation() const { return axisModel(*m_chart->d, m_id).titleRotation; }
+void Axis::setTitleRotation(int rotation) { assign(*m_chart->d, axisModel(*m_chart->d, m_id).titleRotation, rotation); }
+QFont Axis::titleFont() const { return axisModel(*m_chart->d, m_id).titleFont; }
+void Axis::setTitleFont(const QFont& font) { assign(*m_chart->d, axisModel(*m_chart->d, m_id).titleFont, font); }
+QFont Axis::labelFont() const { return axisModel(*m_chart->d, m_id).labelFont; }
+void Axis::setLabelFont(const QFont& font) { assign(*m_chart->d, axisModel(*m_chart->d, m_id).labelFont, font); }
+double Axis::labelRotationAngle() const { return axisModel(*m_chart->d, m_id).labelRotationAngle; }
+
+void Axis::setLabelRotationAngle(double degrees)
+{
+    require(degrees >= -90 && degrees <= 90);
+    assign(*m_chart->d, axisModel(*m_chart->d, m_id).labelRotationAngle, degrees);
+}
+
+Rgb Axis::lineColor() const { return axisModel(*m_chart->d, m_id).lineColor; }
+void Axis::setLineColor(Rgb color) { assign(*m_chart->d, axisModel(*m_chart->d, m_id).lineColor, color); }
+int Axis::tickLength() const { return axisModel(*m_chart->d, m_id).tickLength; }
+
+void Axis::setTickLength(int pixels)
+{
+    require(pixels >= 0);
+    assign(*m_chart->d, axisModel(*m_chart->d, m_id).tickLength, pixels);
+}
+
+int Axis::precision() const { return axisModel(*m_chart->d, m_id).precision; }
+
+void Axis::setPrecision(int digits)
+{
+    require(digits >= 0 && digits <= 15);
+    AxisModel& a = axisModel(*m_chart->d, m_id);
+    a.precision = digits;
+    a.precisionAuto = false;
+    m_chart->d->changed();
+}
+
+bool Axis::isPrecisionAutomatic() const { return axisModel(*m_chart->d, m_id).precisionAuto; }
+void Axis::setPrecisionAutomatic(bool automatic) { assign(*m_chart->d, axisModel(*m_chart->d, m_id).precisionAuto, automatic); }
+int Axis::numberFormat() const { return axisModel(*m_chart->d, m_id).numberFormat; }
+void Axis::setNumberFormat(int kind) { assign(*m_chart->d, axisModel(*m_chart->d, m_id).numberFormat, kind); }
+QString Axis::formatText() const { return axisModel(*m_chart->d, m_id).formatText; }
+void Axis::setFormatText(const QString& pattern) { assign(*m_chart->d, axisModel(*m_chart->d, m_id).formatText, pattern); }
+double Axis::startAngle() const { return axisModel(*m_chart->d, m_id).startAngle; }
+void Axis::setStartAngle(double degrees) { assign(*m_chart->d, axisModel(*m_chart->d, m_id).startAngle, degrees); }
+int Axis::styleCode() const { return axisModel(*m_chart->d, m_id).styleCode; }
+void Axis::setStyleCode(int code) { axisModel(*m_chart->d, m_id).styleCode = code; }
+int Axis::originPlacement() const { return axisModel(*m_chart->d, m_id).originPlacement; }
+void Axis::setOriginPlacement(int code) { axisModel(*m_chart->d, m_id).originPlacement = code; }
+bool Axis::isPercent() const { return axisModel(*m_chart->d, m_id).percent; }
+void Axis::setPercent(bool percent) { axisModel(*m_chart->d, m_id).percent = percent; }
+int Axis::intervalMode() const { return axisModel(*m_chart->d, m_id).intervalMode; }
+void Axis::setIntervalMode(int mode) { axisModel(*m_chart->d, m_id).intervalMode = mode; }
+
+// ---------------------------------------------------------------------------------------------
+// CursorMarker
+
+namespace {
+
+MarkerModel& markerModel(Chart::Impl& d, int index) { return d.model.markers[index]; }
+
+template <class T, class V>
+void assignOverlay(Chart::Impl& d, T& field, const V& value)
+{
+    if (field == value)
+        return;
+    field = value;
+    d.overlayChanged();
+}
+
+} // namespace
+
+bool CursorMarker::isShown() const { return markerModel(*m_chart->d, m_index).shown; }
+void CursorMarker::setShown(bool shown) { assignOverlay(*m_chart->d, markerModel(*m_chart->d, m_index).shown, shown); }
+double CursorMarker::value() const { return markerModel(*m_chart->d, m_index).value; }
+void CursorMarker::setValue(double value) { assignOverlay(*m_chart->d, markerModel(*m_chart->d, m_index).value, value); }
+int CursorMarker::placement() const { return markerModel(*m_chart->d, m_index).placement; }
+void CursorMarker::setPlacement(int code) { markerModel(*m_chart->d, m_index).placement = code; }
+LineStyle CursorMarker::line() const { return markerModel(*m_chart->d, m_index).line; }
+
+void CursorMarker::setLine(const LineStyle& line)
+{
+    require(line.width >= 0);
+    assignOverlay(*m_chart->d, markerModel(*m_chart->d, m_index).line, line);
+}
+
+// ---------------------------------------------------------------------------------------------
+// ChartLabel
+
+namespace {
+
+LabelModel& labelModel(Chart::Impl& d, int id) { return d.labelById(id); }
+
+} // namespace
+
+bool ChartLabel::isValid() const { return m_chart->d->labelPosition(m_id) > 0; }
+
+int ChartLabel::position() const
+{
+    const int pos = m_chart->d->labelPosition(m_id);
+    require(pos > 0, kSubscriptOutOfRange);
+    return pos;
+}
+
+QString ChartLabel::name() const { return labelModel(*m_chart->d, m_id).name; }
+void ChartLabel::setName(const QString& name) { labelModel(*m_chart->d, m_id).name = name; }
+QString ChartLabel::text() const { return labelModel(*m_chart->d, m_id).text; }
+void ChartLabel::setText(const QString& text) { assign(*m_chart->d, labelModel(*m_chart->d, m_id).text, text); }
+bool ChartLabel::isBatched() const { return labelModel(*m_chart->d, m_id).batched; }
+void ChartLabel::setBatched(bool batched) { assign(*m_chart->d, labelModel(*m_chart->d, m_id).batched, batched); }
+int ChartLabel::attachMethod() const { return labelModel(*m_chart->d, m_id).attachMethod; }
+
+void ChartLabel::setAttachMethod(int method)
+{
+    require(method >= AttachMethod::Pixel && method <= AttachMethod::DataCoord);
+    assign(*m_chart->d, labelModel(*m_chart->d, m_id).attachMethod, method);
+}
+
+int ChartLabel::attachSeries() const { return labelModel(*m_chart->d, m_id).attachSeries; }
+void ChartLabel::setAttachSeries(int series) { assign(*m_chart->d, labelModel(*m_chart->d, m_id).attachSeries, series); }
+int ChartLabel::attachPoint() const { return labelModel(*m_chart->d, m_id).attachPoint; }
+void ChartLabel::setAttachPoint(int point) { assign(*m_chart->d, labelModel(*m_chart->d, m_id).attachPoint, point); }
+
+void ChartLabel::setAttachDataIndex(int series, int point)
+{
+    setAttachSeries(series);
+    setAttachPoint(point);
+}
+
+double ChartLabel::attachX() const { return labelModel(*m_chart->d, m_id).attachX; }
+void ChartLabel::setAttachX(double x) { assign(*m_chart->d, labelModel(*m_chart->d, m_id).attachX, x); }
+double ChartLabel::attachY() const { return labelModel(*m_chart->d, m_id).attachY; }
+void ChartLabel::setAttachY(double y) { assign(*m_chart->d, labelModel(*m_chart->d, m_id).attachY, y); }
+
+void ChartLabel::setAttachDataCoord(double x, double y)
+{
+    setAttachX(x);
+    setAttachY(y);
+}
+
+QPoint ChartLabel::attachPixel() const { return labelModel(*m_chart->d, m_id).attachPixel; }
+void ChartLabel::setAttachPixel(QPoint pixel) { assign(*m_chart->d, labelModel(*m_chart->d, m_id).attachPixel, pixel); }
+int ChartLabel::anchor() const { return labelModel(*m_chart->d, m_id).anchor; }
+void ChartLabel::setAnchor(int anchor) { assign(*m_chart->d, labelModel(*m_chart->d, m_id).anchor, anchor); }
+int ChartLabel::offset() const { return labelModel(*m_chart->d, m_id).offset; }
+void ChartLabel::setOffset(int pixels) { assign(*m_chart->d, labelModel(*m_chart->d, m_id).offset, pixels); }
+bool ChartLabel::isConnected() const { return labelModel(*m_chart->d, m_id).connected; }
+void ChartLabel::setConnected(bool connected) { assign(*m_chart->d, labelModel(*m_chart->d, m_id).connected, connected); }
+Border ChartLabel::border() const { return labelModel(*m_chart->d, m_id).border; }
+
+void ChartLabel::setBorder(const Border& border)
+{
+    require(border.width >= 0);
+    assign(*m_chart->d, labelModel(*m_chart->d, m_id).border, border);
+}
+
+Rgb ChartLabel::background() const { return labelModel(*m_chart->d, m_id).background; }
+void ChartLabel::setBackground(Rgb color) { assign(*m_chart->d, labelModel(*m_chart->d, m_id).background, color); }
+Rgb ChartLabel::foreground() const { return labelModel(*m_chart->d, m_id).foreground; }
+void ChartLabel::setForeground(Rgb color) { assign(*m_chart->d, labelModel(*m_chart->d, m_id).foreground, color); }
+QFont ChartLabel::font() const { return labelModel(*m_chart->d, m_id).font; }
+void ChartLabel::setFont(const QFont& font) { assign(*m_chart->d, labelModel(*m_chart->d, m_id).font, font); }
+int ChartLabel::rotation() const { return labelModel(*m_chart->d, m_id).rotation; }
+void ChartLabel::setRotation(int rotation) { assign(*m_chart->d, labelModel(*m_chart->d, m_id).rotation, rotation); }
+bool ChartLabel::isShown() const { return labelModel(*m_chart->d, m_id).shown; }
+void ChartLabel::setShown(bool shown) { assign(*m_chart->d, labelModel(*m_chart->d, m_id).shown, shown); }
+
+QRect ChartLabel::location() const
+{
+    const LabelModel& label = labelModel(*m_chart->d, m_id);
+    m_chart->d->view->prepare();
+    return m_chart->d->view->labelRect(label);
+}
+
+QSize ChartLabel::size() const
+{
+    QSize size;
+    const LabelModel& label = labelModel(*m_chart->d, m_id);
+    m_chart->d->view->prepare();
+    m_chart->d->view->labelRect(label, &size);
+    return size;
+}
+
+// ---------------------------------------------------------------------------------------------
+// ChartLabels
+
+int ChartLabels::count() const { return int(m_chart->d->model.labels.size()); }
+
+ChartLabel ChartLabels::item(int position) const
+{
+    require(position >= 1 && position <= count(), kSubscriptOutOfRange);
+    return ChartLabel(m_chart, m_chart->d->model.labels[size_t(position - 1)].id);
+}
+
+std::optional<ChartLabel> ChartLabels::find(const QString& name) const
+{
+    for (const auto& l : m_chart->d->model.labels) {
+        if (l.name == name)
+            return ChartLabel(m_chart, l.id);
+    }
+    return std::nullopt;
+}
+
+ChartLabel ChartLabels::item(const QString& name) const
+{
+    const std::optional<ChartLabel> label = find(name);
+    require(label.has_value(), kSubscriptOutOfRange);
+    return *label;
+}
+
+ChartLabel ChartLabels::add()
+{
+    LabelModel label;
+    label.id = m_chart->d->model.nextLabelId++;
+    label.font = m_chart->font();
+    m_chart->d->model.labels.push_back(label);
+    m_chart->d->changed();
+    return ChartLabel(m_chart, label.id);
+}
+
+void ChartLabels::remove(int position)
+{
+    require(position >= 1 && position <= count(), kSubscriptOutOfRange);
+    m_chart->d->model.labels.erase(m_chart->d->model.labels.begin() + (position - 1));
+    m_chart->d->changed();
+}
+
+void ChartLabels::clear()
+{
+    m_chart->d->model.labels.clear();
+    m_chart->d->changed();
+}
+
+// ---------------------------------------------------------------------------------------------
+// TextArea, Legend
+
+namespace {
+
+TextAreaModel& areaModel(Chart::Impl& d, int which)
+{
+    Model& m = d.model;
+    return which == 0 ? m.header : which == 1 ? m.footer : static_cast<TextAreaModel&>(m.legend);
+}
+
+} // namespace
+
+bool TextArea::isShown() const { return areaModel(*m_chart->d, m_which).shown; }
+void TextArea::setShown(bool shown) { assign(*m_chart->d, areaModel(*m_chart->d, m_which).shown, shown); }
+QString TextArea::text() const { return areaModel(*m_chart->d, m_which).text; }
+void TextArea::setText(const QString& text) { assign(*m_chart->d, areaModel(*m_chart->d, m_which).text, text); }
+QFont TextArea::font() const { return areaModel(*m_chart->d, m_which).font; }
+void TextArea::setFont(const QFont& font) { assign(*m_chart->d, areaModel(*m_chart->d, m_which).font, font); }
+Border TextArea::border() const { return areaModel(*m_chart->d, m_which).border; }
+
+void TextArea::setBorder(const Border& border)
+{
+    require(border.width >= 0);
+    assign(*m_chart->d, areaModel(*m_chart->d, m_which).border, border);
+}
+
+Rgb TextArea::background() const { return areaModel(*m_chart->d, m_which).background; }
+void TextArea::setBackground(Rgb color) { assign(*m_chart->d, areaModel(*m_chart->d, m_which).background, color); }
+Rgb TextArea::foreground() const { return areaModel(*m_chart->d, m_which).foreground; }
+void TextArea::setForeground(Rgb color) { assign(*m_chart->d, areaModel(*m_chart->d, m_which).foreground, color); }
+
+QRect TextArea::location() const
+{
+    m_chart->d->view->prepare();
+    const Areas& a = m_chart->d->view->areas();
+    return m_which == 0 ? a.header : m_which == 1 ? a.footer : a.legend;
+}
+
+int Legend::anchor() const { return m_chart->d->model.legend.anchor; }
+void Legend::setAnchor(int anchor) { assign(*m_chart->d, m_chart->d->model.legend.anchor, anchor); }
+int Legend::orientation() const { return m_chart->d->model.legend.orientation; }
+void Legend::setOrientation(int orientation) { assign(*m_chart->d, m_chart->d->model.legend.orientation, orientation); }
+
+// ---------------------------------------------------------------------------------------------
+// ChartArea
+
+namespace {
+
+ChartAreaModel& area(Chart::Impl& d) { return d.model.area; }
+
+} // namespace
+
+bool ChartArea::isInverted() const { return area(*m_chart->d).inverted; }
+void ChartArea::setInverted(bool inverted) { assign(*m_chart->d, area(*m_chart->d).inverted, inverted); }
+Border ChartArea::border() const { return area(*m_chart->d).border; }
+
+void ChartArea::setBorder(const Border& border)
+{
+    require(border.width >= 0);
+    assign(*m_chart->d, area(*m_chart->d).border, border);
+}
+
+Rgb ChartArea::background() const { return area(*m_chart->d).background; }
+void ChartArea::setBackground(Rgb color) { assign(*m_chart->d, area(*m_chart->d).background, color); }
+Rgb ChartArea::foreground() const { return area(*m_chart->d).foreground; }
+void ChartArea::setForeground(Rgb color) { assign(*m_chart->d, area(*m_chart->d).foreground, color); }
+
+QRect ChartArea::location() const
+{
+    m_chart->d->view->prepare();
+    return m_chart->d->view->areas().chartArea;
+}
+
+void ChartArea::setLocation(const QRect& rect)
+{
+    require(rect.width() >= 0 && rect.height() >= 0);
+    ChartAreaModel& a = area(*m_chart->d);
+    a.location = rect;
+    a.locationAuto = false;
+    m_chart->d->changed();
+}
+
+bool ChartArea::isLocationAutomatic() const { return area(*m_chart->d).locationAuto; }
+void ChartArea::setLocationAutomatic(bool automatic) { assign(*m_chart->d, area(*m_chart->d).locationAuto, automatic); }
+
+int ChartArea::plotMargin(Side side) const
+{
+    m_chart->d->view->prepare();
+    return m_chart->d->view->plotMargin(side);
+}
+
+void ChartArea::setPlotMargin(Side side, int pixels)
+{
+    require(pixels >= 0);
+    ChartAreaModel& a = area(*m_chart->d);
+    a.margins[int(side)] = pixels;
+    a.marginsAuto[int(side)] = false;
+    m_chart->d->changed();
+}
+
+bool ChartArea::isPlotMarginAutomatic(Side side) const { return area(*m_chart->d).marginsAuto[int(side)]; }
+
+void ChartArea::setPlotMarginAutomatic(Side side, bool automatic)
+{
+    ChartAreaModel& a = area(*m_chart->d);
+    if (!automatic && a.marginsAuto[int(side)]) {
+        // Keeps the margin it has now.
+        a.margins[int(side)] = plotMargin(side);
+    }
+    assign(*m_chart->d, a.marginsAuto[int(side)], automatic);
+}
+
+QRect ChartArea::plotRect() const
+{
+    m_chart->d->view->prepare();
+    return m_chart->d->view->areas().plot;
+}
+
+Rgb ChartArea::plotBackground() const { return area(*m_chart->d).plotBackground; }
+void ChartArea::setPlotBackground(Rgb color) { assign(*m_chart->d, area(*m_chart->d).plotBackground, color); }
+QString ChartArea::pictureFile() const { return area(*m_chart->d).pictureFile; }
+void ChartArea::setPictureFile(const QString& path) { assign(*m_chart->d, area(*m_chart->d).pictureFile, path); }
+int ChartArea::pictureLayout() const { return area(*m_chart->d).pictureLayout; }
+void ChartArea::setPictureLayout(int layout) { assign(*m_chart->d, area(*m_chart->d).pictureLayout, layout); }
+bool ChartArea::isPictureShown() const { return area(*m_chart->d).pictureShown; }
+void ChartArea::setPictureShown(bool shown) { assign(*m_chart->d, area(*m_chart->d).pictureShown, shown); }
+int ChartArea::clusterWidth() const { return area(*m_chart->d).clusterWidth; }
+
+void ChartArea::setClusterWidth(int percent)
+{
+    require(percent >= 1 && percent <= 100);
+    assign(*m_chart->d, area(*m_chart->d).clusterWidth, percent);
+}
+
+int ChartArea::clusterOverlap() const { return area(*m_chart->d).clusterOverlap; }
+
+void ChartArea::setClusterOverlap(int percent)
+{
+    require(percent >= -100 && percent <= 100);
+    assign(*m_chart->d, area(*m_chart->d).clusterOverlap, percent);
+}
+
+int ChartArea::depth() const { return area(*m_chart->d).depth; }
+void ChartArea::setDepth(int depth) { area(*m_chart->d).depth = depth; }
+int ChartArea::elevation() const { return area(*m_chart->d).elevation; }
+void ChartArea::setElevation(int elevation) { area(*m_chart->d).elevation = elevation; }
+int ChartArea::rotation() const { return area(*m_chart->d).rotation; }
+void ChartArea::setRotation(int rotation) { area(*m_chart->d).rotation = rotation; }
+
+} // namespace platform::chart

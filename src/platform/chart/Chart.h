@@ -1,0 +1,759 @@
+#pragma once
+// The 2-D chart control: the trend chart and bar graph of a trend window and the chart of the
+// playback window are drawn through this layer, and every graph routine of the program is
+// written against it.
+//
+// Vocabulary (the codes are the chart's own, stored and restored unchanged):
+//   - One chart group (group 1) holds numbered series (1-based); a series holds numbered points
+//     (1-based), each an X and a Y double. Y = kHole (1.0E308) is a hole: nothing is drawn there,
+//     a line is broken at it, statistics and scaling skip it.
+//   - Chart type 1 plots lines and symbols; 2 draws clustered bars, 4 stacked bars; 9 draws the
+//     circular form: X is the angle in degrees around a centre (one turn is 360 X units, the X
+//     axis's start angle says where X = 0 lies, its reversed flag turns the direction clockwise)
+//     and Y is the radius from the Y minimum (centre) to the Y maximum (rim). Other codes are
+//     kept and drawn as type 1.
+//   - The chart area is the rectangle that holds the plot area and the axes; around it lie the
+//     header, the footer and the legend. The inverted flag of the chart area swaps the axes:
+//     X runs vertically (upwards) and Y horizontally (the vertical display form, horizontal bars).
+//   - Axes are "X", "Y" and "Y2". Y2 is a second scale beside the Y axis: no series is drawn
+//     against it; while its limits are automatic it shows exactly the range of Y.
+//   - Chart labels are free text boxes attached to a data point, to data coordinates or to a
+//     pixel point of the chart; they are looked up by position (1-based) or by name.
+//   - Pixel positions are in pixels of this widget (0, 0 at its top left).
+//
+// Changes are drawn at the next pass of the event loop, or at once by refresh(). While the batch
+// switch is on nothing is drawn; switching it off draws everything once. Reads always answer
+// the current state (axis limits that are automatic are computed from the data on demand).
+//
+// Operations on things that do not exist (a series or point beyond the count, a label that was
+// removed, an unknown axis name) raise vb::Error 9; values the chart cannot take (a negative
+// count or width) raise vb::Error 380. A caller that ignores failures statement by statement
+// catches vb::Error.
+//
+// Codes:
+//   line pattern      1 none, 2 solid, 3 long dash, 4 dotted, 5 short dash, 6 long-short-long,
+//                     7 dash-dot; other codes draw solid
+//   symbol shape      1 none, 2 dot, 3 box, 4 triangle, 5 diamond, 6 star, 7 vertical line,
+//                     8 horizontal line, 9 cross, 10 circle, 11 square, 12 inverted triangle,
+//                     13 plus; other codes draw a dot
+//   fill pattern      1 none, 2 solid, 3..5 25/50/75 % dots, 6 horizontal, 7 vertical,
+//                     8 diagonal, 9 back diagonal, 10 cross, 11 diagonal cross, 12..17 further
+//                     dot densities; other codes fill solid
+//   border type       0 none, 1 plain, 2 etched, 3 raised, 4 lowered, 5 raised bevel,
+//                     6 lowered bevel, 7 shadow
+//   anchor            compass bits: 1 east (right of the point), 2 west (left), 16 north
+//                     (above), 32 south (below), sums for the corners (17 north-east ...),
+//                     0 centred on the point, 256 automatic (north-east, turned to stay inside
+//                     the plot area). The legend uses 1, 2, 16, 32 for its side of the chart.
+//   rotation          1 none, 2 a quarter turn anticlockwise, 3 a quarter turn clockwise,
+//                     4 half a turn, 5 stacked letters
+//   colours           Rgb: red in the low byte, green, blue; kNoColor (-1) is transparent where a
+//                     background allows it.
+//
+// Saved state: saveState / loadState write and read the whole chart in the format described in
+// ChartStateFormat.md beside this header (the ".oc2" members of the analysis archive).
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <utility>
+#include <vector>
+
+class QIODevice;
+class QMouseEvent;
+class QPainter;
+
+namespace platform::chart {
+
+// ---------------------------------------------------------------------------------------------
+// Values and codes
+
+// The no-value marker: a point whose Y holds it is a hole.
+inline constexpr double kHole = 1.0E308;
+
+// True for the hole value; NaN and infinities are treated as holes as well.
+bool isHole(double y) noexcept;
+
+// A colour as the program stores it: red in the low byte, then green, then blue.
+using Rgb = std::uint32_t;
+inline constexpr Rgb kNoColor = 0xFFFFFFFFu; // -1 as a 32-bit value: transparent
+constexpr Rgb rgb(int r, int g, int b)
+{
+    return Rgb(r & 0xFF) | (Rgb(g & 0xFF) << 8) | (Rgb(b & 0xFF) << 16);
+}
+QColor toQColor(Rgb c); // kNoColor gives Qt::transparent
+Rgb toRgb(const QColor& c);
+
+namespace ChartType { enum : int { Plot = 1, Bar = 2, StackingBar = 4, Circle = 9 }; }
+namespace DataLayout { enum : int { SharedX = 1, OwnX = 2 }; }
+namespace DisplayState { enum : int { Shown = 1, Hidden = 2, Excluded = 3 }; }
+namespace LinePattern {
+enum : int { None = 1, Solid = 2, LongDash = 3, Dotted = 4, ShortDash = 5, LongShortLong = 6, DashDot = 7 };
+}
+namespace SymbolShape {
+enum : int {
+    None = 1, Dot = 2, Box = 3, Triangle = 4, Diamond = 5, Star = 6, VerticalLine = 7,
+    HorizontalLine = 8, Cross = 9, Circle = 10, Square = 11, InvertedTriangle = 12, Plus = 13
+};
+}
+namespace FillPattern {
+enum : int {
+    None = 1, Solid = 2, Dots25 = 3, Dots50 = 4, Dots75 = 5, Horizontal = 6, Vertical = 7,
+    Diagonal = 8, BackDiagonal = 9, Cross = 10, DiagonalCross = 11
+};
+}
+namespace BorderType {
+enum : int { None = 0, Plain = 1, Etched = 2, Raised = 3, Lowered = 4, RaisedBevel = 5, LoweredBevel = 6, Shadow = 7 };
+}
+namespace Anchor {
+enum : int {
+    Centre = 0, East = 1, West = 2, North = 16, South = 32,
+    NorthEast = 17, NorthWest = 18, SouthEast = 33, SouthWest = 34, Automatic = 256
+};
+}
+namespace Orientation { enum : int { Vertical = 1, Horizontal = 2 }; }
+namespace Rotation { enum : int { None = 1, Rotate90 = 2, Rotate270 = 3, Rotate180 = 4, Stacked = 5 }; }
+// How a chart label finds its place. A new label is attached by data coordinates.
+namespace AttachMethod { enum : int { Pixel = 1, DataIndex = 2, DataCoord = 3 }; }
+// Annotation of an axis: the chart's own numbers, or the value labels added by the program.
+namespace AnnotationMethod { enum : int { Values = 0, ValueLabels = 2 }; }
+// Number format of an axis's own numbers: general numbers with the axis's precision, or the
+// Format pattern of the axis (vb::Format).
+namespace NumberFormat { enum : int { General = 1, FormatText = 12 }; }
+// Distance used by the nearest-point lookups: along X only, along Y only, or both.
+namespace Focus { enum : int { X = 1, Y = 2, XY = 3 }; }
+// Area of the chart at a pixel.
+namespace Region { enum : int { ChartArea = -100, Legend = -99, Header = -98, Footer = -97, None = -96 }; }
+// Interactive actions of the chart (action maps and callAction).
+namespace Action {
+enum : int {
+    None = 0, ModifyStart = 1, ModifyEnd = 2, Rotate = 3, Scale = 4, Translate = 5, ZoomStart = 6,
+    ZoomUpdate = 7, ZoomEnd = 8, ZoomCancel = 9, Reset = 10, ZoomAxisEnd = 12
+};
+}
+// Messages and modifier bits of an action map.
+namespace Message { enum : int { KeyDown = 256, MouseMove = 512, LeftDown = 513, LeftUp = 514, LeftDoubleClick = 515, RightDown = 516, RightUp = 517 }; }
+namespace Modifier { enum : int { None = 0, LeftButton = 1, RightButton = 2, Shift = 4, Control = 8, MiddleButton = 16 }; }
+namespace PictureFormat { enum : int { Bmp = 1, Jpeg = 2, Png = 3 }; }
+
+enum class AxisId { X = 0, Y = 1, Y2 = 2 };
+enum class Side { Left = 0, Top = 1, Right = 2, Bottom = 3 };
+
+struct LineStyle {
+    int pattern = LinePattern::Solid;
+    Rgb color = 0;
+    int width = 1;
+    friend bool operator==(const LineStyle&, const LineStyle&) = default;
+};
+
+struct SymbolStyle {
+    int shape = SymbolShape::None;
+    Rgb color = 0;
+    int size = 5; // pixels across
+    friend bool operator==(const SymbolStyle&, const SymbolStyle&) = default;
+};
+
+struct FillStyle {
+    int pattern = FillPattern::Solid;
+    Rgb color = 0;
+    friend bool operator==(const FillStyle&, const FillStyle&) = default;
+};
+
+struct SeriesStyle {
+    LineStyle line;
+    SymbolStyle symbol;
+    FillStyle fill;
+    friend bool operator==(const SeriesStyle&, const SeriesStyle&) = default;
+};
+
+// The style of one point: each part that is set overrides the series style at that point.
+// Symbols of a point style are drawn even where the series has no symbol (alarm symbols); on
+// bars the line colour colours the bar and the fill pattern fills it.
+struct PointStyle {
+    std::optional<int> symbolShape;
+    std::optional<Rgb> symbolColor;
+    std::optional<int> symbolSize;
+    std::optional<Rgb> lineColor;
+    std::optional<int> fillPattern;
+    bool isEmpty() const { return !symbolShape && !symbolColor && !symbolSize && !lineColor && !fillPattern; }
+    friend bool operator==(const PointStyle&, const PointStyle&) = default;
+};
+
+struct Border {
+    int type = BorderType::None;
+    int width = 1;
+    friend bool operator==(const Border&, const Border&) = default;
+};
+
+// The five statistics of a series' Y values, holes skipped; each kHole when no point holds a
+// value. The standard deviation divides by the number of values; the lower median is the
+// smaller middle value (a value that occurs in the series).
+struct Statistics {
+    double maximum = kHole;
+    double minimum = kHole;
+    double mean = kHole;
+    double standardDeviation = kHole;
+    double lowerMedian = kHole;
+};
+
+// Data coordinates at a pixel: kHole for both when the pixel lies outside the chart area.
+struct DataCoord {
+    double x = kHole;
+    double y = kHole;
+    int region = Region::None;
+};
+
+// The data point nearest to a pixel: series and point 0 when there is none; distance in pixels.
+struct DataIndexHit {
+    int series = 0;
+    int point = 0;
+    int distance = 0;
+    int region = Region::None;
+};
+
+// A text of an axis at a data position; a line break ("\n" or "\r\n") gives two lines.
+struct ValueLabel {
+    double position = 0.0;
+    QString text;
+    friend bool operator==(const ValueLabel&, const ValueLabel&) = default;
+};
+
+// A grid of an axis: lines across the plot area at multiples of the spacing (automatic: at the
+// axis's label interval). No grid is drawn while the line pattern is none.
+struct Grid {
+    LineStyle line{LinePattern::None, rgb(192, 192, 192), 1};
+    double spacing = 0.0;
+    bool spacingAutomatic = true;
+    friend bool operator==(const Grid&, const Grid&) = default;
+};
+
+// One interactive action bound to a message: message and modifier bits (see Message, Modifier;
+// for a button message the button itself is not counted) and a key code for KeyDown.
+struct ActionMap {
+    int message = 0;
+    int modifier = 0;
+    int key = 0;
+    int action = Action::None;
+    friend bool operator==(const ActionMap&, const ActionMap&) = default;
+};
+
+class Chart;
+
+// ---------------------------------------------------------------------------------------------
+// Handles. Each is a small value that names a part of one chart; it stays usable as long as the
+// chart lives (a series handle refers to the position, a label handle to the label itself).
+
+class Series {
+public:
+    int index() const { return m_index; }
+
+    int pointCount() const;
+    // Points added by raising the count hold holes; their X continues the series' spacing
+    // (X = point - 1 for a series whose X values were not set otherwise). Setting the count to 0
+    // forgets the X spacing as well.
+    void setPointCount(int count);
+
+    // X and Y of a point (1-based). In the shared-X layout every series reads and writes the X
+    // values of series 1.
+    double x(int point) const;
+    void setX(int point, double x);
+    double y(int point) const;
+    void setY(int point, double y);
+
+    // Whole series at once: Y values with X = firstX + i * xStep, or X and Y arrays of one size.
+    void setValues(std::span<const double> ys, double firstX = 0.0, double xStep = 1.0);
+    void setValues(std::span<const double> xs, std::span<const double> ys);
+
+    // 1 shown, 2 hidden (not drawn, still counts for automatic axis limits), 3 excluded (not
+    // drawn, not counted). Statistics and lookups of the series itself work in every state;
+    // the chart-wide lookups see shown series only.
+    int displayState() const;
+    void setDisplayState(int state);
+
+    SeriesStyle style() const;
+    void setStyle(const SeriesStyle& style);
+    LineStyle line() const;
+    void setLine(const LineStyle& line);
+    void setLinePattern(int pattern);
+    void setLineColor(Rgb color);
+    void setLineWidth(int width);
+    SymbolStyle symbol() const;
+    void setSymbol(const SymbolStyle& symbol);
+    void setSymbolShape(int shape);
+    void setSymbolColor(Rgb color);
+    void setSymbolSize(int size);
+    FillStyle fill() const;
+    void setFill(const FillStyle& fill);
+    void setFillPattern(int pattern);
+
+    // Per-point styles (the point need not exist yet; styles of points beyond the count are
+    // kept and apply once the point exists).
+    PointStyle pointStyle(int point) const; // empty when none is set
+    void setPointStyle(int point, const PointStyle& style);
+    void removePointStyle(int point);
+    // One part of a point's style, the other parts kept.
+    void setPointSymbolShape(int point, int shape);
+    void setPointSymbolColor(int point, Rgb color);
+    void setPointSymbolSize(int point, int size);
+    void setPointLineColor(int point, Rgb color);
+    void setPointFillPattern(int point, int pattern);
+
+    // The legend text of the series: item index() of the group's series labels ("" when the
+    // list is shorter). Setting it extends the list with empty texts as needed. A series with
+    // an empty legend text does not appear in the legend.
+    QString label() const;
+    void setLabel(const QString& text);
+
+    Statistics statistics() const;
+
+    // Lookups by value (binary searches where the X values ascend):
+    // the first and last point whose X lies in [xFrom, xTo] ({0, 0} when none);
+    std::pair<int, int> pointRange(double xFrom, double xTo) const;
+    // the point whose X is nearest to x (0 when the series is empty).
+    int nearestPoint(double x) const;
+    // The point of this series nearest to a pixel, holes skipped (see Chart::dataIndexAt).
+    DataIndexHit nearestPoint(QPoint pixel, int focus) const;
+    // Pixel of a point; nothing for a hole or a point outside the drawable range.
+    std::optional<QPointF> pixelOf(int point) const;
+
+private:
+    friend class ChartGroup;
+    Series(Chart* chart, int index) : m_chart(chart), m_index(index) {}
+    Chart* m_chart;
+    int m_index;
+};
+
+class ChartGroup {
+public:
+    int chartType() const;
+    void setChartType(int type);
+    int dataLayout() const;
+    void setDataLayout(int layout);
+
+    int seriesCount() const;
+    // New series take the default style of their position; dropped series lose their data.
+    void setSeriesCount(int count);
+    Series series(int index) const; // 1-based; raises 9 beyond the count
+
+    // Removes the per-point styles of every series.
+    void clearPointStyles();
+
+    // Series labels (legend texts): item i belongs to series i.
+    QStringList seriesLabels() const;
+    void addSeriesLabel(const QString& text);
+    void clearSeriesLabels();
+
+    // Bytes of point data that the chart holds for all its series (its own copy of the data).
+    std::int64_t dataBytes() const;
+
+private:
+    friend class Chart;
+    explicit ChartGroup(Chart* chart) : m_chart(chart) {}
+    Chart* m_chart;
+};
+
+class Axis {
+public:
+    AxisId id() const { return m_id; }
+
+    // Limits: the value set, or while automatic the limit computed from the data (X: the data's
+    // extent, one unit wider on each side for bars; Y: the data's extent widened to the label
+    // interval; Y2: the limits of Y). Setting a value makes that limit fixed.
+    double min() const;
+    void setMin(double value);
+    bool isMinAutomatic() const;
+    void setMinAutomatic(bool automatic);
+    double max() const;
+    void setMax(double value);
+    bool isMaxAutomatic() const;
+    void setMaxAutomatic(bool automatic);
+
+    bool isReversed() const;
+    void setReversed(bool reversed);
+    bool isLogarithmic() const;
+    void setLogarithmic(bool logarithmic);
+    bool isShown() const;
+    void setShown(bool shown);
+
+    // Distance of the axis's own numbers (and of an automatic grid): the value set, or while
+    // automatic a round step chosen for the current range and length; kHole when the axis has
+    // no range to number.
+    double labelInterval() const;
+    void setLabelInterval(double interval);
+    bool isLabelIntervalAutomatic() const;
+    void setLabelIntervalAutomatic(bool automatic);
+    // Distance of the small ticks between the numbers; none while automatic or 0.
+    double subGridInterval() const;
+    void setSubGridInterval(double interval);
+    bool isSubGridIntervalAutomatic() const;
+    void setSubGridIntervalAutomatic(bool automatic);
+
+    int annotationMethod() const;
+    void setAnnotationMethod(int method);
+
+    std::vector<ValueLabel> valueLabels() const;
+    void addValueLabel(double position, const QString& text);
+    void clearValueLabels();
+    // Colour of the texts of the axis (value labels and numbers).
+    Rgb valueLabelColor() const;
+    void setValueLabelColor(Rgb color);
+
+    Grid majorGrid() const;
+    void setMajorGrid(const Grid& grid);
+    double majorGridSpacing() const;
+    void setMajorGridSpacing(double spacing); // fixes the spacing
+
+    QString title() const;
+    void setTitle(const QString& text);
+    int titleRotation() const;
+    void setTitleRotation(int rotation);
+    QFont titleFont() const;
+    void setTitleFont(const QFont& font);
+    QFont labelFont() const;
+    void setLabelFont(const QFont& font);
+    double labelRotationAngle() const; // degrees, -90..90
+    void setLabelRotationAngle(double degrees);
+    Rgb lineColor() const;
+    void setLineColor(Rgb color);
+    int tickLength() const;
+    void setTickLength(int pixels);
+
+    // Numbers: decimals after the separator (automatic: as many as the interval needs), the
+    // format kind and the Format pattern of kind 12.
+    int precision() const;
+    void setPrecision(int digits);
+    bool isPrecisionAutomatic() const;
+    void setPrecisionAutomatic(bool automatic);
+    int numberFormat() const;
+    void setNumberFormat(int kind);
+    QString formatText() const;
+    void setFormatText(const QString& pattern);
+
+    // Circular form, X axis: where X = 0 lies, in degrees anticlockwise from three o'clock.
+    double startAngle() const;
+    void setStartAngle(double degrees);
+
+    // Settings kept and returned unchanged: the axis style code (2, or 0 in the multi-scale
+    // display), the origin placement code (0..3), the percent option, the interval mode.
+    int styleCode() const;
+    void setStyleCode(int code);
+    int originPlacement() const;
+    void setOriginPlacement(int code);
+    bool isPercent() const;
+    void setPercent(bool percent);
+    int intervalMode() const;
+    void setIntervalMode(int mode);
+
+private:
+    friend class Chart;
+    Axis(Chart* chart, AxisId id) : m_chart(chart), m_id(id) {}
+    Chart* m_chart;
+    AxisId m_id;
+};
+
+// A cursor line of the chart area: "X" a line across the plot at a data X, "Y" at a data Y.
+class CursorMarker {
+public:
+    bool isShown() const;
+    void setShown(bool shown);
+    double value() const; // kHole draws nothing
+    void setValue(double value);
+    int placement() const; // kept and returned unchanged
+    void setPlacement(int code);
+    LineStyle line() const;
+    void setLine(const LineStyle& line);
+
+private:
+    friend class Chart;
+    CursorMarker(Chart* chart, int index) : m_chart(chart), m_index(index) {}
+    Chart* m_chart;
+    int m_index;
+};
+
+class ChartLabel {
+public:
+    // False once the label has been removed.
+    bool isValid() const;
+    int position() const; // 1-based position in the chart's label list
+
+    QString name() const;
+    void setName(const QString& name);
+    QString text() const; // a line break gives several lines
+    void setText(const QString& text);
+    // A batched label is not drawn until its batch flag goes off again.
+    bool isBatched() const;
+    void setBatched(bool batched);
+
+    int attachMethod() const;
+    void setAttachMethod(int method);
+    int attachSeries() const;
+    void setAttachSeries(int series);
+    int attachPoint() const;
+    void setAttachPoint(int point);
+    void setAttachDataIndex(int series, int point);
+    double attachX() const;
+    void setAttachX(double x);
+    double attachY() const;
+    void setAttachY(double y);
+    void setAttachDataCoord(double x, double y);
+    QPoint attachPixel() const;
+    void setAttachPixel(QPoint pixel);
+
+    int anchor() const;
+    void setAnchor(int anchor);
+    int offset() const; // pixels between the attach point and the box
+    void setOffset(int pixels);
+    bool isConnected() const; // a line joins the box to its attach point
+    void setConnected(bool connected);
+    Border border() const;
+    void setBorder(const Border& border);
+    Rgb background() const; // kNoColor: transparent
+    void setBackground(Rgb color);
+    Rgb foreground() const;
+    void setForeground(Rgb color);
+    QFont font() const;
+    void setFont(const QFont& font);
+    int rotation() const;
+    void setRotation(int rotation);
+    bool isShown() const;
+    void setShown(bool shown);
+
+    // The box as it is drawn now (left, top, width, height in pixels); empty when the label is
+    // not drawn (hidden, batched, its point missing or a hole, or its data point outside the
+    // plot area). The size is known even then through size().
+    QRect location() const;
+    QSize size() const;
+
+private:
+    friend class ChartLabels;
+    ChartLabel(Chart* chart, int id) : m_chart(chart), m_id(id) {}
+    Chart* m_chart;
+    int m_id;
+};
+
+class ChartLabels {
+public:
+    int count() const;
+    ChartLabel item(int position) const; // 1-based; raises 9 beyond the count
+    // The first label with exactly this name (case-sensitive); nothing when there is none.
+    std::optional<ChartLabel> find(const QString& name) const;
+    ChartLabel item(const QString& name) const; // as find, raises 9 when there is none
+    // Appended at the end of the list: empty name and text, attached by data coordinates at
+    // (0, 0), anchor north-east, offset 0, no border, transparent background, black text in the
+    // chart's font, shown.
+    ChartLabel add();
+    void remove(int position);
+    void clear();
+
+private:
+    friend class Chart;
+    explicit ChartLabels(Chart* chart) : m_chart(chart) {}
+    Chart* m_chart;
+};
+
+// Header, footer and legend share the text-area settings.
+class TextArea {
+public:
+    bool isShown() const;
+    void setShown(bool shown);
+    QString text() const; // the legend's text is its title line
+    void setText(const QString& text);
+    QFont font() const;
+    void setFont(const QFont& font);
+    Border border() const;
+    void setBorder(const Border& border);
+    Rgb background() const; // kNoColor: transparent
+    void setBackground(Rgb color);
+    Rgb foreground() const;
+    void setForeground(Rgb color);
+    // Where it is drawn now; empty when it is not drawn.
+    QRect location() const;
+
+protected:
+    friend class Chart;
+    TextArea(Chart* chart, int which) : m_chart(chart), m_which(which) {}
+    Chart* m_chart;
+    int m_which; // 0 header, 1 footer, 2 legend
+};
+
+// The legend (hidden in a new chart) lists the shown series that have a legend text.
+class Legend : public TextArea {
+public:
+    int anchor() const; // 1 right of the chart area, 2 left, 16 top, 32 bottom
+    void setAnchor(int anchor);
+    int orientation() const; // 1 entries below each other, 2 side by side
+    void setOrientation(int orientation);
+
+private:
+    friend class Chart;
+    explicit Legend(Chart* chart) : TextArea(chart, 2) {}
+};
+
+class ChartArea {
+public:
+    bool isInverted() const;
+    void setInverted(bool inverted);
+    Border border() const;
+    void setBorder(const Border& border);
+    Rgb background() const; // kNoColor: the control's background shows through
+    void setBackground(Rgb color);
+    Rgb foreground() const;
+    void setForeground(Rgb color);
+
+    // Location of the chart area in the chart (pixels): while automatic it fills the chart
+    // beside the header, footer and legend.
+    QRect location() const;
+    void setLocation(const QRect& rect); // makes it fixed
+    bool isLocationAutomatic() const;
+    void setLocationAutomatic(bool automatic);
+
+    // Margins of the plot area inside the chart area (pixels); automatic margins leave room for
+    // the axes.
+    int plotMargin(Side side) const;
+    void setPlotMargin(Side side, int pixels); // makes that margin fixed
+    bool isPlotMarginAutomatic(Side side) const;
+    // Switching a margin from automatic to fixed keeps the margin it has now.
+    void setPlotMarginAutomatic(Side side, bool automatic);
+    // The plot area as drawn now (pixels of the chart).
+    QRect plotRect() const;
+
+    Rgb plotBackground() const;
+    void setPlotBackground(Rgb color);
+    // A picture behind the plot: the file, a layout code (0 centred, 1 stretched, 2 tiled) and
+    // whether it is shown.
+    QString pictureFile() const;
+    void setPictureFile(const QString& path);
+    int pictureLayout() const;
+    void setPictureLayout(int layout);
+    bool isPictureShown() const;
+    void setPictureShown(bool shown);
+
+    // Bars: width of a cluster in percent of the distance between X positions (1..100) and the
+    // overlap of the bars of a cluster in percent (-100..100).
+    int clusterWidth() const;
+    void setClusterWidth(int percent);
+    int clusterOverlap() const;
+    void setClusterOverlap(int percent);
+
+    // The 3-D view (kept and returned unchanged; the chart draws flat).
+    int depth() const;
+    void setDepth(int depth);
+    int elevation() const;
+    void setElevation(int elevation);
+    int rotation() const;
+    void setRotation(int rotation);
+
+private:
+    friend class Chart;
+    explicit ChartArea(Chart* chart) : m_chart(chart) {}
+    Chart* m_chart;
+};
+
+// ---------------------------------------------------------------------------------------------
+
+class Chart : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit Chart(QWidget* parent = nullptr);
+    ~Chart() override;
+
+    ChartGroup chartGroup(int group = 1); // only group 1 exists; raises 9 otherwise
+    Axis axis(AxisId id);
+    Axis axis(const QString& name); // "X", "Y" or "Y2" (any case); raises 9 otherwise
+    CursorMarker marker(const QString& name); // "X" or "Y" (any case); raises 9 otherwise
+    ChartLabels labels();
+    TextArea header();
+    TextArea footer();
+    Legend legend();
+    ChartArea chartArea();
+
+    Rgb backgroundColor() const; // the control's own background
+    void setBackgroundColor(Rgb color);
+
+    // Batch switch: while on, changes are collected and drawn once when it goes off.
+    bool isBatched() const;
+    void setBatch(bool on);
+    // Draws now (unless batched).
+    void refresh();
+
+    // Interactive actions: the maps decide what the mouse and keys do on the chart; the chart
+    // raises modifyStarted / modifyEnded around its own changes of the view. callAction performs
+    // one action at a pixel; action 10 restores the axis limits that were in force before the
+    // first interactive change.
+    std::vector<ActionMap> actionMaps() const;
+    void addActionMap(const ActionMap& map);
+    void removeActionMap(int position); // 1-based
+    void clearActionMaps();
+    void callAction(int action, int x, int y);
+
+    // Lookups. The region codes say which area a pixel lies in.
+    int regionAt(QPoint pixel) const;
+    DataCoord pixelToData(QPoint pixel) const;
+    // Nearest point of the shown series (holes skipped) to a pixel with the given focus; ties go
+    // to the lower series. Points outside the visible X range count only for focus X.
+    DataIndexHit dataIndexAt(QPoint pixel, int focus) const;
+    std::optional<QPointF> dataToPixel(double x, double y) const;
+
+    // Pictures: the chart drawn at a size (default: its own size).
+    QImage toImage(QSize size = {}) const;
+    // Written to a temporary file and renamed over the old one; false when writing failed.
+    bool exportPicture(const QString& path, int format, QSize size = {}, int quality = -1) const;
+    void copyToClipboard(QSize size = {}) const;
+    // Draws the chart into any painter (a printer page) scaled into target.
+    void render(QPainter& painter, const QRectF& target) const;
+
+    // Saved state (see ChartStateFormat.md). loadState refuses a file that is not a chart state,
+    // of a later version, truncated or inconsistent, and then leaves the chart unchanged.
+    bool saveState(QIODevice& device) const;
+    bool loadState(QIODevice& device);
+    bool saveStateFile(const QString& path) const; // temporary file renamed over the old one
+    bool loadStateFile(const QString& path);
+
+    // Settings of the chart that the program keeps without a meaning here (for example the
+    // legend's further flag or the chart-area option of the circular form), by name.
+    double passThrough(const QString& key, double fallback = 0.0) const;
+    void setPassThrough(const QString& key, double value);
+
+signals:
+    // Mouse events over the chart, positions in pixels of the chart.
+    void mousePressed(QMouseEvent* event);
+    void mouseMoved(QMouseEvent* event);
+    void mouseReleased(QMouseEvent* event);
+    void mouseDoubleClicked(QMouseEvent* event);
+    // A press and release of the left button without a move in between.
+    void clicked(QPoint pixel);
+    void modifyStarted();
+    void modifyEnded();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+public:
+    struct Impl; // the chart's state, shared with the handles
+
+private:
+    friend class Series;
+    friend class ChartGroup;
+    friend class Axis;
+    friend class CursorMarker;
+    friend class ChartLabel;
+    friend class ChartLabels;
+    friend class TextArea;
+    friend class Legend;
+    friend class ChartArea;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace platform::chart

@@ -1,0 +1,58 @@
+#pragma once
+// The state behind a Chart and its handles.
+
+#include "platform/chart/ChartModel.h"
+#include "platform/chart/ChartView.h"
+
+#include <array>
+#include <optional>
+
+namespace platform::chart {
+
+struct Chart::Impl {
+    explicit Impl(Chart* chart) : q(chart) {}
+
+    Chart* q;
+    detail::Model model;
+    std::unique_ptr<detail::ChartView> view;
+
+    bool batched = false;
+    bool drawQueued = false;
+
+    // Axis limits before the first interactive change of the view (restored by action 10).
+    struct Limits {
+        double min, max;
+        bool minAuto, maxAuto;
+    };
+    std::optional<std::array<Limits, 3>> viewSnapshot;
+
+    // Interactive actions in progress.
+    QPoint pressPos;
+    bool pressMoved = false;
+    QPoint dragLast;
+    bool zooming = false;
+    QRect zoomBox;
+
+    // Something drawn changed: draw at the next pass of the event loop unless batched.
+    void changed();
+    // Only the cursor lines or the zoom box changed.
+    void overlayChanged();
+    // Series whose X values were set one by one keep them as a rule again where they follow one.
+    void compactData();
+
+    detail::SeriesModel& seriesAt(int index);
+    const detail::SeriesModel& seriesAt(int index) const;
+    void checkPoint(const detail::SeriesModel& s, int point) const;
+    detail::LabelModel& labelById(int id);
+    const detail::LabelModel& labelById(int id) const;
+    int labelPosition(int id) const; // 1-based, 0 when gone
+
+    void takeViewSnapshot();
+    void performAction(int action, QPoint pixel, bool fromUser);
+    // Runs the action that a map binds to this message, if any.
+    void dispatchMessage(int message, int modifier, int key, QPoint pixel);
+    // Mouse events of the plot: 0 press, 1 move, 2 release, 3 double click.
+    void mouseEvent(int kind, QMouseEvent* event);
+};
+
+} // namespace platform::chart

@@ -1,0 +1,537 @@
+#include "platform/chart/ChartModel.h"
+
+#include "platform/locale/LocaleInfo.h"
+#include "platform/vbrt/Vbrt.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+namespace platform::chart {
+
+bool isHole(double y) noexcept
+{
+    return y == kHole || !std::isfinite(y);
+}
+
+QColor toQColor(Rgb c)
+{
+    if (c == kNoColor)
+        return QColor(Qt::transparent);
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+Rgb toRgb(const QColor& c)
+{
+    if (c.alpha() == 0)
+        return kNoColor;
+    return rgb(c.red(), c.green(), c.blue());
+}
+
+namespace detail {
+
+// ---------------------------------------------------------------------------------------------
+// SeriesData
+
+void SeriesData::resize(int n)
+{
+    if (n == 0) {
+        std::vector<double>().swap(m_y);
+        std::vector<double>().swap(m_x);
+        m_x0 = 0.0;
+        m_dx = 1.0;
+    } else {
+        const int old = count();
+        if (size_t(n) > m_y.capacity())
+            m_y.reserve(size_t(n));
+        m_y.resize(size_t(n), kHole);
+        if (!m_x.empty()) {
+            if (size_t(n) > m_x.capacity())
+                m_x.reserve(size_t(n));
+            m_x.resize(size_t(n));
+            for (int i = old; i < n; ++i)
+                m_x[size_t(i)] = m_x0 + double(i) * m_dx;
+        }
+        if (n < old) {
+            m_y.shrink_to_fit();
+            m_x.shrink_to_fit();
+        }
+    }
+    m_yRangeValid = false;
+    m_ascending = -1;
+}
+
+void SeriesData::setX(int i, double v)
+{
+    if (m_x.empty()) {
+        if (v == m_x0 + double(i) * m_dx)
+            return;
+        if (count() == 1) { // a single point: the rule simply starts there
+            m_x0 = v;
+            return;
+        }
+        m_x.resize(m_y.size());
+        for (size_t k = 0; k < m_x.size(); ++k)
+            m_x[k] = m_x0 + double(k) * m_dx;
+    }
+    m_x[size_t(i)] = v;
+    m_ascending = -1;
+    m_xChanged = true;
+}
+
+void SeriesData::setY(int i, double v)
+{
+    m_y[size_t(i)] = v;
+    m_yRangeValid = false;
+}
+
+void SeriesData::assign(std::span<const double> ys, double x0, double dx)
+{
+    std::vector<double>(ys.begin(), ys.end()).swap(m_y);
+    std::vector<double>().swap(m_x);
+    m_x0 = x0;
+    m_dx = dx;
+    m_yRangeValid = false;
+    m_ascending = -1;
+}
+
+void SeriesData::assign(std::span<const double> xs, std::span<const double> ys)
+{
+    std::vector<double>(ys.begin(), ys.end()).swap(m_y);
+    std::vector<double>(xs.begin(), xs.end()).swap(m_x);
+    m_x0 = 0.0;
+    m_dx = 1.0;
+    m_yRangeValid = false;
+    m_ascending = -1;
+    m_xChanged = true;
+    compact();
+}
+
+void SeriesData::compact()
+{
+    if (m_x.empty() || !std::exchange(m_xChanged, false))
+        return;
+    const double x0 = m_x[0];
+    const double dx = m_x.size() > 1 ? m_x[1] - m_x[0] : 1.0;
+    for (size_t k = 0; k < m_x.size(); ++k) {
+        if (m_x[k] != x0 + double(k) * dx)
+            return;
+    }
+    std::vector<double>().swap(m_x);
+    m_x0 = x0;
+    m_dx = dx;
+}
+
+bool SeriesData::xAscending() const
+{
+    if (m_x.empty())
+        return m_dx >= 0.0;
+    if (m_ascending < 0) {
+        m_ascending = 1;
+        for (size_t k = 1; k < m_x.size(); ++k) {
+            if (!(m_x[k] >= m_x[k - 1])) {
+                m_ascending = 0;
+                break;
+            }
+        }
+    }
+    return m_ascending == 1;
+}
+
+int SeriesData::lowerBound(double x) const
+{
+    if (m_x.empty()) {
+        if (count() == 0)
+            return 0;
+        if (m_dx <= 0.0)
+            return x <= m_x0 ? 0 : count();
+        double k = std::ceil((x - m_x0) / m_dx);
+        int i = int(std::clamp(k, 0.0, double(count())));
+        // Settle rounding at the edge so that the answer matches x(i) exactly.
+        while (i > 0 && this->x(i - 1) >= x)
+            --i;
+        while (i < count() && this->x(i) < x)
+            ++i;
+        return i;
+    }
+    return int(std::lower_bound(m_x.begin(), m_x.end(), x) - m_x.begin());
+}
+
+int SeriesData::upperBoundLast(double x) const
+{
+    if (m_x.empty()) {
+        if (count() == 0)
+            return -1;
+        if (m_dx <= 0.0)
+            return x >= m_x0 ? count() - 1 : -1;
+        double k = std::floor((x - m_x0) / m_dx);
+        int i = int(std::clamp(k, -1.0, double(count() - 1)));
+        while (i + 1 < count() && this->x(i + 1) <= x)
+            ++i;
+        while (i >= 0 && this->x(i) > x)
+            --i;
+        return i;
+    }
+    return int(std::upper_bound(m_x.begin(), m_x.end(), x) - m_x.begin()) - 1;
+}
+
+bool SeriesData::yRange(double& lo, double& hi) const
+{
+    if (!m_yRangeValid) {
+        double a = std::numeric_limits<double>::infinity();
+        double b = -a;
+        constexpr int kBlock = 4096;
+        for (int i = 0; i < count(); i += kBlock) {
+            const int n = std::min(kBlock, count() - i);
+            double lo, hi;
+            if (valueRange(m_y.data() + i, n, lo, hi)) {
+                a = std::min(a, lo);
+                b = std::max(b, hi);
+                continue;
+            }
+            for (int k = i; k < i + n; ++k) {
+                const double v = m_y[size_t(k)];
+                if (isHole(v))
+                    continue;
+                a = std::min(a, v);
+                b = std::max(b, v);
+            }
+        }
+        m_yRangeFound = a <= b;
+        m_yLo = a;
+        m_yHi = b;
+        m_yRangeValid = true;
+    }
+    lo = m_yLo;
+    hi = m_yHi;
+    return m_yRangeFound;
+}
+
+bool SeriesData::xRange(double& lo, double& hi) const
+{
+    if (count() == 0)
+        return false;
+    if (m_x.empty()) {
+        lo = std::min(x(0), x(count() - 1));
+        hi = std::max(x(0), x(count() - 1));
+        return true;
+    }
+    const auto [a, b] = std::minmax_element(m_x.begin(), m_x.end());
+    lo = *a;
+    hi = *b;
+    return std::isfinite(lo) && std::isfinite(hi);
+}
+
+std::int64_t SeriesData::bytes() const
+{
+    return std::int64_t((m_y.capacity() + m_x.capacity()) * sizeof(double));
+}
+
+bool valueRange(const double* v, int n, double& lo, double& hi)
+{
+    // Four lanes keep the loop from waiting on itself.
+    double l[4] = {v[0], v[0], v[0], v[0]};
+    double h[4] = {v[0], v[0], v[0], v[0]};
+    bool odd[4] = {false, false, false, false};
+    int k = 0;
+    for (; k + 4 <= n; k += 4) {
+        for (int j = 0; j < 4; ++j) {
+            const double w = v[k + j];
+            odd[j] |= !(std::fabs(w) < kHole);
+            l[j] = w < l[j] ? w : l[j];
+            h[j] = w > h[j] ? w : h[j];
+        }
+    }
+    for (; k < n; ++k) {
+        const double w = v[k];
+        odd[0] |= !(std::fabs(w) < kHole);
+        l[0] = w < l[0] ? w : l[0];
+        h[0] = w > h[0] ? w : h[0];
+    }
+    lo = std::min(std::min(l[0], l[1]), std::min(l[2], l[3]));
+    hi = std::max(std::max(h[0], h[1]), std::max(h[2], h[3]));
+    return !(odd[0] || odd[1] || odd[2] || odd[3]);
+}
+
+Statistics computeStatistics(const SeriesData& data)
+{
+    Statistics s;
+    std::vector<double> values;
+    values.reserve(size_t(data.count()));
+    for (int i = 0; i < data.count(); ++i) {
+        const double v = data.y(i);
+        if (!isHole(v))
+            values.push_back(v);
+    }
+    if (values.empty())
+        return s;
+    const double n = double(values.size());
+    double sum = 0.0;
+    double lo = values[0], hi = values[0];
+    for (double v : values) {
+        sum += v;
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+    const double mean = sum / n;
+    double squares = 0.0;
+    for (double v : values)
+        squares += (v - mean) * (v - mean);
+    s.maximum = hi;
+    s.minimum = lo;
+    s.mean = mean;
+    s.standardDeviation = std::sqrt(squares / n);
+    const auto middle = values.begin() + std::ptrdiff_t((values.size() - 1) / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    s.lowerMedian = *middle;
+    return s;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Model::Model()
+{
+    axes[int(AxisId::Y2)].shown = false;
+    legend.shown = false;
+}
+
+SeriesStyle defaultSeriesStyle(int index)
+{
+    static const Rgb palette[] = {
+        rgb(255, 0, 0),   rgb(0, 160, 0),   rgb(0, 0, 255),     rgb(224, 160, 0),
+        rgb(255, 0, 255), rgb(0, 176, 176), rgb(128, 64, 0),    rgb(128, 0, 128),
+        rgb(0, 96, 192),  rgb(112, 160, 0), rgb(255, 112, 112), rgb(96, 96, 96),
+    };
+    const Rgb c = palette[size_t((index - 1) % int(std::size(palette)))];
+    SeriesStyle style;
+    style.line = {LinePattern::Solid, c, 1};
+    style.symbol = {SymbolShape::None, c, 5};
+    style.fill = {FillPattern::Solid, c};
+    return style;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scaling
+
+double niceStep(double span, double lengthPx, double minSpacingPx)
+{
+    span = std::fabs(span);
+    if (!(span > 0.0) || !std::isfinite(span))
+        return kHole;
+    const double parts = std::max(1.0, std::floor(std::max(lengthPx, 1.0) / minSpacingPx));
+    const double raw = span / parts;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double m : {1.0, 2.0, 5.0, 10.0}) {
+        if (m * power >= raw * (1.0 - 1e-9))
+            return m * power;
+    }
+    return 10.0 * power;
+}
+
+namespace {
+
+bool horizontalAxis(const Model& m, AxisId id)
+{
+    return (id == AxisId::X) != m.area.inverted;
+}
+
+double minLabelSpacing(const Model& m, AxisId id)
+{
+    return horizontalAxis(m, id) ? 80.0 : 40.0;
+}
+
+// Extent of the data along X or Y over the series that count for scaling.
+bool dataExtent(const Model& m, AxisId id, double& lo, double& hi)
+{
+    lo = std::numeric_limits<double>::infinity();
+    hi = -lo;
+    const auto& series = m.group.series;
+    if (id == AxisId::X) {
+        for (size_t s = 0; s < series.size(); ++s) {
+            if (series[s].displayState == DisplayState::Excluded || series[s].data.count() == 0)
+                continue;
+            double a, b;
+            if (xSource(m, int(s)).xRange(a, b)) {
+                lo = std::min(lo, a);
+                hi = std::max(hi, b);
+            }
+        }
+    } else if (m.group.chartType == ChartType::StackingBar) {
+        // Stacks: positive values pile up from 0, negative ones down from 0.
+        std::vector<double> up, down;
+        for (const auto& s : series) {
+            if (s.displayState == DisplayState::Excluded)
+                continue;
+            const int n = s.data.count();
+            if (int(up.size()) < n) {
+                up.resize(size_t(n), 0.0);
+                down.resize(size_t(n), 0.0);
+            }
+            for (int i = 0; i < n; ++i) {
+                const double v = s.data.y(i);
+                if (isHole(v))
+                    continue;
+                (v >= 0 ? up : down)[size_t(i)] += v;
+            }
+        }
+        for (size_t i = 0; i < up.size(); ++i) {
+            lo = std::min({lo, down[i], up[i]});
+            hi = std::max({hi, down[i], up[i]});
+        }
+    } else {
+        for (const auto& s : series) {
+            if (s.displayState == DisplayState::Excluded)
+                continue;
+            double a, b;
+            if (s.data.yRange(a, b)) {
+                lo = std::min(lo, a);
+                hi = std::max(hi, b);
+            }
+        }
+    }
+    if (id != AxisId::X && isBarType(m.group.chartType) && lo <= hi) {
+        lo = std::min(lo, 0.0);
+        hi = std::max(hi, 0.0);
+    }
+    return lo <= hi;
+}
+
+} // namespace
+
+AxisScale axisScale(const Model& m, AxisId id, double lengthPx)
+{
+    const AxisModel& axis = m.axes[int(id)];
+    if (id == AxisId::Y2 && (axis.minAuto || axis.maxAuto)) {
+        // Y2 follows the scale of Y for the limits it does not fix itself.
+        AxisScale y = axisScale(m, AxisId::Y, lengthPx);
+        if (!axis.minAuto)
+            y.range.lo = axis.min;
+        if (!axis.maxAuto)
+            y.range.hi = axis.max;
+        if (!axis.labelIntervalAuto && axis.labelInterval > 0)
+            y.interval = axis.labelInterval;
+        else if (!axis.minAuto || !axis.maxAuto)
+            y.interval = niceStep(y.range.hi - y.range.lo, lengthPx, minLabelSpacing(m, id));
+        return y;
+    }
+
+    AxisScale scale;
+    double lo = 0.0, hi = 0.0;
+    if (axis.minAuto || axis.maxAuto) {
+        if (!dataExtent(m, id, lo, hi)) {
+            lo = 0.0;
+            hi = 10.0;
+        }
+        if (axis.logarithmic) {
+            lo = lo > 0 ? std::pow(10.0, std::floor(std::log10(lo))) : 1.0;
+            hi = hi > 0 ? std::pow(10.0, std::ceil(std::log10(hi))) : 10.0;
+            if (hi <= lo)
+                hi = lo * 10.0;
+        } else if (id == AxisId::X) {
+            if (isBarType(m.group.chartType)) {
+                lo -= 1.0;
+                hi += 1.0;
+            } else if (hi == lo) {
+                lo -= 1.0;
+                hi += 1.0;
+            }
+        } else {
+            if (hi == lo) {
+                const double pad = lo == 0.0 ? 1.0 : std::fabs(lo) * 0.1;
+                lo -= pad;
+                hi += pad;
+            }
+            const double fixedLo = axis.minAuto ? lo : axis.min;
+            const double fixedHi = axis.maxAuto ? hi : axis.max;
+            const double step = niceStep(fixedHi - fixedLo, lengthPx, minLabelSpacing(m, id));
+            if (step != kHole) {
+                lo = std::floor(lo / step + 1e-9) * step;
+                hi = std::ceil(hi / step - 1e-9) * step;
+            }
+        }
+    }
+    scale.range.lo = axis.minAuto ? lo : axis.min;
+    scale.range.hi = axis.maxAuto ? hi : axis.max;
+    if (!axis.labelIntervalAuto && axis.labelInterval > 0)
+        scale.interval = axis.labelInterval;
+    else
+        scale.interval = niceStep(scale.range.hi - scale.range.lo, lengthPx, minLabelSpacing(m, id));
+    return scale;
+}
+
+QString axisNumberText(const AxisModel& axis, double value, double interval)
+{
+    if (axis.numberFormat == NumberFormat::FormatText && !axis.formatText.isEmpty())
+        return vb::Format(value, axis.formatText);
+    int digits = axis.precision;
+    if (axis.precisionAuto) {
+        digits = 0;
+        if (interval != kHole && interval > 0 && interval < 1.0)
+            digits = std::min(15, int(std::ceil(-std::log10(interval) - 1e-9)));
+    }
+    digits = std::clamp(digits, 0, 15);
+    if (std::fabs(value) < 1e-12 * std::max(1.0, std::fabs(interval == kHole ? 1.0 : interval)))
+        value = 0.0;
+    QString text = QString::number(value, 'f', digits);
+    if (text.startsWith(QLatin1Char('-')) && text.count(QLatin1Char('0')) + (digits > 0 ? 2 : 1) == text.size())
+        text.remove(0, 1); // "-0.0"
+    return text.replace(QLatin1Char('.'), userLocale().decimalSeparator);
+}
+
+std::vector<Tick> axisTicks(const AxisModel& axis, const AxisRange& range, double interval)
+{
+    std::vector<Tick> ticks;
+    const double lo = std::min(range.lo, range.hi);
+    const double hi = std::max(range.lo, range.hi);
+    const double eps = (hi - lo) * 1e-9;
+    if (axis.annotationMethod == AnnotationMethod::ValueLabels) {
+        for (const ValueLabel& v : axis.valueLabels) {
+            if (v.position >= lo - eps && v.position <= hi + eps) {
+                QString text = v.text;
+                text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+                text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+                ticks.push_back({v.position, text});
+            }
+        }
+        std::stable_sort(ticks.begin(), ticks.end(),
+                         [](const Tick& a, const Tick& b) { return a.position < b.position; });
+        return ticks;
+    }
+    if (axis.logarithmic) {
+        if (lo <= 0)
+            return ticks;
+        for (double p = std::pow(10.0, std::ceil(std::log10(lo) - 1e-9)); p <= hi * (1 + 1e-9); p *= 10.0)
+            ticks.push_back({p, axisNumberText(axis, p, p)});
+        return ticks;
+    }
+    if (interval == kHole || !(interval > 0) || !std::isfinite(lo) || !std::isfinite(hi))
+        return ticks;
+    if ((hi - lo) / interval > 2000) // a fixed interval far too small for the range
+        return ticks;
+    for (double k = std::ceil(lo / interval - 1e-9);; k += 1.0) {
+        const double p = k * interval;
+        if (p > hi + eps)
+            break;
+        ticks.push_back({p, axisNumberText(axis, p, interval)});
+    }
+    return ticks;
+}
+
+std::vector<double> subTicks(const AxisModel& axis, const AxisRange& range)
+{
+    std::vector<double> result;
+    const double step = axis.subGridInterval;
+    if (axis.subGridIntervalAuto || axis.logarithmic || !(step > 0))
+        return result;
+    const double lo = std::min(range.lo, range.hi);
+    const double hi = std::max(range.lo, range.hi);
+    if ((hi - lo) / step > 5000)
+        return result;
+    for (double k = std::ceil(lo / step - 1e-9); k * step <= hi + (hi - lo) * 1e-9; k += 1.0)
+        result.push_back(k * step);
+    return result;
+}
+
+} // namespace detail
+} // namespace platform::chart

@@ -1,0 +1,246 @@
+#pragma once
+// What a chart holds: its series data in a compact store, styles, axes, labels and areas.
+// Everything the saved state covers lives here; the drawing code reads it.
+
+#include "platform/chart/Chart.h"
+
+#include <map>
+#include <span>
+#include <vector>
+
+namespace platform::chart::detail {
+
+// Point data of one series. X is kept as a rule (x0 + i * dx) as long as the values follow it,
+// so a series over a data index costs 8 bytes a point; other X values are kept as an array.
+class SeriesData {
+public:
+    int count() const { return int(m_y.size()); }
+    double x(int i) const { return m_x.empty() ? m_x0 + double(i) * m_dx : m_x[size_t(i)]; }
+    double y(int i) const { return m_y[size_t(i)]; }
+    const double* yData() const { return m_y.data(); }
+    bool hasXRule() const { return m_x.empty(); }
+    double x0() const { return m_x0; }
+    double dx() const { return m_dx; }
+
+    void resize(int n);
+    void setX(int i, double v);
+    void setY(int i, double v);
+    void assign(std::span<const double> ys, double x0, double dx);
+    void assign(std::span<const double> xs, std::span<const double> ys);
+    // Drops the X array again when its values follow a rule exactly.
+    void compact();
+
+    // True when X never decreases from one point to the next.
+    bool xAscending() const;
+    // First index whose X is not below x (count() when none); X must ascend.
+    int lowerBound(double x) const;
+    // Last index whose X is not above x (-1 when none); X must ascend.
+    int upperBoundLast(double x) const;
+
+    // Smallest and largest Y that is not a hole; false when every point is a hole.
+    bool yRange(double& lo, double& hi) const;
+    // Smallest and largest X; false for an empty series.
+    bool xRange(double& lo, double& hi) const;
+
+    std::int64_t bytes() const;
+
+private:
+    std::vector<double> m_y;
+    std::vector<double> m_x; // empty while the rule holds
+    double m_x0 = 0.0;
+    double m_dx = 1.0;
+    mutable bool m_yRangeValid = false;
+    mutable bool m_yRangeFound = false;
+    mutable double m_yLo = 0.0, m_yHi = 0.0;
+    mutable int m_ascending = -1; // -1 unknown
+    bool m_xChanged = false;      // X values set since the last compact()
+};
+
+Statistics computeStatistics(const SeriesData& data);
+
+// Smallest and largest of n values (n >= 1) in one fast pass; false when one of them may be a
+// hole (or -1.0E308), and the values must then be looked at one by one.
+bool valueRange(const double* v, int n, double& lo, double& hi);
+
+struct SeriesModel {
+    SeriesData data;
+    SeriesStyle style;
+    int displayState = DisplayState::Shown;
+    std::map<int, PointStyle> pointStyles; // by 1-based point
+};
+
+struct GroupModel {
+    int chartType = ChartType::Plot;
+    int dataLayout = DataLayout::OwnX;
+    std::vector<SeriesModel> series;
+    QStringList seriesLabels;
+};
+
+struct AxisModel {
+    double min = 0.0, max = 10.0;
+    bool minAuto = true, maxAuto = true;
+    bool reversed = false;
+    bool logarithmic = false;
+    bool shown = true;
+    double labelInterval = 1.0;
+    bool labelIntervalAuto = true;
+    double subGridInterval = 0.0;
+    bool subGridIntervalAuto = true;
+    int annotationMethod = AnnotationMethod::Values;
+    std::vector<ValueLabel> valueLabels;
+    Rgb valueLabelColor = 0;
+    Grid majorGrid;
+    QString title;
+    int titleRotation = Rotation::None;
+    QFont titleFont;
+    QFont labelFont;
+    double labelRotationAngle = 0.0;
+    Rgb lineColor = 0;
+    int tickLength = 5;
+    int precision = 0;
+    bool precisionAuto = true;
+    int numberFormat = NumberFormat::General;
+    QString formatText;
+    double startAngle = 0.0;
+    int styleCode = 2;
+    int originPlacement = 0;
+    bool percent = false;
+    int intervalMode = 0;
+};
+
+struct MarkerModel {
+    bool shown = false;
+    double value = kHole;
+    int placement = 0;
+    LineStyle line{LinePattern::Solid, rgb(255, 0, 0), 1};
+};
+
+struct LabelModel {
+    int id = 0;
+    QString name;
+    QString text;
+    bool batched = false;
+    int attachMethod = AttachMethod::DataCoord;
+    int attachSeries = 1;
+    int attachPoint = 1;
+    double attachX = 0.0;
+    double attachY = 0.0;
+    QPoint attachPixel;
+    int anchor = Anchor::NorthEast;
+    int offset = 0;
+    bool connected = false;
+    Border border;
+    Rgb background = kNoColor;
+    Rgb foreground = 0;
+    QFont font;
+    int rotation = Rotation::None;
+    bool shown = true;
+};
+
+struct TextAreaModel {
+    bool shown = true;
+    QString text;
+    QFont font;
+    Border border;
+    Rgb background = kNoColor;
+    Rgb foreground = 0;
+};
+
+struct LegendModel : TextAreaModel {
+    int anchor = Anchor::East;
+    int orientation = Orientation::Vertical;
+};
+
+struct ChartAreaModel {
+    bool inverted = false;
+    Border border;
+    Rgb background = kNoColor;
+    Rgb foreground = 0;
+    QRect location;
+    bool locationAuto = true;
+    int margins[4] = {0, 0, 0, 0}; // by Side
+    bool marginsAuto[4] = {true, true, true, true};
+    Rgb plotBackground = rgb(255, 255, 255);
+    QString pictureFile;
+    int pictureLayout = 1;
+    bool pictureShown = false;
+    int clusterWidth = 80;
+    int clusterOverlap = 0;
+    int depth = 0;
+    int elevation = 0;
+    int rotation = 0;
+};
+
+struct Model {
+    Rgb background = rgb(240, 240, 240);
+    GroupModel group;
+    AxisModel axes[3];
+    MarkerModel markers[2]; // "X", "Y"
+    std::vector<LabelModel> labels;
+    int nextLabelId = 1;
+    TextAreaModel header;
+    TextAreaModel footer;
+    LegendModel legend;
+    ChartAreaModel area;
+    std::vector<ActionMap> actionMaps;
+    std::map<QString, double> passThrough;
+
+    Model();
+};
+
+// The default style of the series at a 1-based position.
+SeriesStyle defaultSeriesStyle(int index);
+
+// X of a point as drawn: the shared-X layout takes series 1's X values (a hole X when series 1
+// has no such point).
+inline double pointX(const Model& m, int seriesIdx, int i)
+{
+    if (m.group.dataLayout == DataLayout::SharedX && seriesIdx != 0) {
+        const SeriesData& first = m.group.series[0].data;
+        return i < first.count() ? first.x(i) : kHole;
+    }
+    return m.group.series[size_t(seriesIdx)].data.x(i);
+}
+// The store whose X values a series uses.
+inline const SeriesData& xSource(const Model& m, int seriesIdx)
+{
+    return m.group.dataLayout == DataLayout::SharedX ? m.group.series[0].data
+                                                     : m.group.series[size_t(seriesIdx)].data;
+}
+
+inline bool isBarType(int chartType)
+{
+    return chartType == ChartType::Bar || chartType == ChartType::StackingBar;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Axis scaling and numbering
+
+struct AxisRange {
+    double lo = 0.0;
+    double hi = 1.0;
+};
+
+// A round step (1, 2 or 5 times a power of ten) that numbers a span of the given length in
+// pixels with texts at least minSpacing pixels apart.
+double niceStep(double span, double lengthPx, double minSpacingPx);
+
+// The limits of an axis as drawn and the interval of its numbers, for an axis of the given
+// length in pixels.
+struct AxisScale {
+    AxisRange range;
+    double interval = kHole; // kHole: nothing to number
+};
+AxisScale axisScale(const Model& m, AxisId id, double lengthPx);
+
+struct Tick {
+    double position;
+    QString text;
+};
+// Positions and texts along an axis within [lo, hi]: the value labels, or numbers at the
+// interval.
+std::vector<Tick> axisTicks(const AxisModel& axis, const AxisRange& range, double interval);
+std::vector<double> subTicks(const AxisModel& axis, const AxisRange& range);
+QString axisNumberText(const AxisModel& axis, double value, double interval);
+
+} // namespace platform::chart::detail

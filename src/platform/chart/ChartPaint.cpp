@@ -1,0 +1,266 @@
+#include "platform/chart/ChartPaint.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+
+namespace platform::chart::detail {
+
+namespace {
+
+// Widths and sizes beyond these are drawn at these (a saved state may hold anything).
+constexpr int kMaxWidth = 100;
+constexpr int kMaxSymbol = 1000;
+
+} // namespace
+
+QPen linePen(const LineStyle& line)
+{
+    if (line.pattern == LinePattern::None || line.width <= 0)
+        return QPen(Qt::NoPen);
+    QPen pen(toQColor(line.color));
+    pen.setWidth(std::min(line.width, kMaxWidth));
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    switch (line.pattern) {
+    case LinePattern::LongDash: pen.setDashPattern({8, 4}); break;
+    case LinePattern::Dotted: pen.setStyle(Qt::DotLine); break;
+    case LinePattern::ShortDash: pen.setDashPattern({4, 3}); break;
+    case LinePattern::LongShortLong: pen.setDashPattern({8, 3, 3, 3}); break;
+    case LinePattern::DashDot: pen.setStyle(Qt::DashDotLine); break;
+    default: break;
+    }
+    return pen;
+}
+
+QBrush fillBrush(int pattern, Rgb color)
+{
+    const QColor c = toQColor(color);
+    switch (pattern) {
+    case FillPattern::None: return QBrush(Qt::NoBrush);
+    case FillPattern::Dots25: return QBrush(c, Qt::Dense5Pattern);
+    case FillPattern::Dots50: return QBrush(c, Qt::Dense4Pattern);
+    case FillPattern::Dots75: return QBrush(c, Qt::Dense3Pattern);
+    case FillPattern::Horizontal: return QBrush(c, Qt::HorPattern);
+    case FillPattern::Vertical: return QBrush(c, Qt::VerPattern);
+    case FillPattern::Diagonal: return QBrush(c, Qt::BDiagPattern);
+    case FillPattern::BackDiagonal: return QBrush(c, Qt::FDiagPattern);
+    case FillPattern::Cross: return QBrush(c, Qt::CrossPattern);
+    case FillPattern::DiagonalCross: return QBrush(c, Qt::DiagCrossPattern);
+    case 12: return QBrush(c, Qt::Dense1Pattern);
+    case 13: return QBrush(c, Qt::Dense2Pattern);
+    case 14: return QBrush(c, Qt::Dense6Pattern);
+    case 15: return QBrush(c, Qt::Dense7Pattern);
+    case 16: return QBrush(c, Qt::Dense3Pattern);
+    case 17: return QBrush(c, Qt::Dense4Pattern);
+    default: return QBrush(c);
+    }
+}
+
+void drawSymbol(QPainter& painter, int shape, QPointF c, int size, Rgb color)
+{
+    if (shape == SymbolShape::None || size <= 0)
+        return;
+    size = std::min(size, kMaxSymbol);
+    const double r = size / 2.0;
+    const QColor col = toQColor(color);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QPen(col, 1.0));
+    painter.setBrush(col);
+    const QRectF box(c.x() - r, c.y() - r, size, size);
+    auto polygon = [&](std::initializer_list<QPointF> pts) { painter.drawPolygon(QPolygonF(pts)); };
+    switch (shape) {
+    case SymbolShape::Box: painter.drawRect(box); break;
+    case SymbolShape::Triangle:
+        polygon({{c.x(), c.y() - r}, {c.x() + r, c.y() + r}, {c.x() - r, c.y() + r}});
+        break;
+    case SymbolShape::InvertedTriangle:
+        polygon({{c.x(), c.y() + r}, {c.x() + r, c.y() - r}, {c.x() - r, c.y() - r}});
+        break;
+    case SymbolShape::Diamond:
+        polygon({{c.x(), c.y() - r}, {c.x() + r, c.y()}, {c.x(), c.y() + r}, {c.x() - r, c.y()}});
+        break;
+    case SymbolShape::Star:
+        painter.drawLine(QPointF(c.x(), c.y() - r), QPointF(c.x(), c.y() + r));
+        painter.drawLine(QPointF(c.x() - r * 0.87, c.y() - r * 0.5), QPointF(c.x() + r * 0.87, c.y() + r * 0.5));
+        painter.drawLine(QPointF(c.x() - r * 0.87, c.y() + r * 0.5), QPointF(c.x() + r * 0.87, c.y() - r * 0.5));
+        break;
+    case SymbolShape::VerticalLine: painter.drawLine(QPointF(c.x(), c.y() - r), QPointF(c.x(), c.y() + r)); break;
+    case SymbolShape::HorizontalLine: painter.drawLine(QPointF(c.x() - r, c.y()), QPointF(c.x() + r, c.y())); break;
+    case SymbolShape::Cross:
+        painter.drawLine(box.topLeft(), box.bottomRight());
+        painter.drawLine(box.topRight(), box.bottomLeft());
+        break;
+    case SymbolShape::Plus:
+        painter.drawLine(QPointF(c.x(), c.y() - r), QPointF(c.x(), c.y() + r));
+        painter.drawLine(QPointF(c.x() - r, c.y()), QPointF(c.x() + r, c.y()));
+        break;
+    case SymbolShape::Circle:
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(box);
+        break;
+    case SymbolShape::Square:
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(box);
+        break;
+    default: painter.drawEllipse(box); break;
+    }
+    painter.restore();
+}
+
+int borderThickness(const Border& border)
+{
+    const int w = std::clamp(border.width, 0, kMaxWidth);
+    switch (border.type) {
+    case BorderType::None: return 0;
+    case BorderType::Etched: return std::max(2, w);
+    case BorderType::RaisedBevel:
+    case BorderType::LoweredBevel: return 2 * std::max(1, w);
+    case BorderType::Shadow: return 1 + std::max(1, w);
+    default: return std::max(1, w);
+    }
+}
+
+namespace {
+
+// Frame of width w inside box, top-left edges in one colour and bottom-right in another.
+void drawFrame(QPainter& painter, const QRect& box, int w, const QColor& topLeft, const QColor& bottomRight)
+{
+    for (int i = 0; i < w; ++i) {
+        const QRect r = box.adjusted(i, i, -i, -i);
+        if (r.width() <= 0 || r.height() <= 0)
+            return;
+        painter.setPen(topLeft);
+        painter.drawLine(r.topLeft(), r.topRight());
+        painter.drawLine(r.topLeft(), r.bottomLeft());
+        painter.setPen(bottomRight);
+        painter.drawLine(r.bottomLeft(), r.bottomRight());
+        painter.drawLine(r.topRight(), r.bottomRight());
+    }
+}
+
+} // namespace
+
+void drawBox(QPainter& painter, const QRect& box, const Border& border, Rgb background)
+{
+    if (box.isEmpty())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setBrush(Qt::NoBrush);
+    const int w = std::clamp(border.width, 1, kMaxWidth);
+    QRect face = box;
+    if (border.type == BorderType::Shadow)
+        face = box.adjusted(0, 0, -w, -w);
+    if (background != kNoColor)
+        painter.fillRect(face, toQColor(background));
+    const QColor dark(96, 96, 96), light(255, 255, 255), black(0, 0, 0), shade(160, 160, 160);
+    switch (border.type) {
+    case BorderType::None: break;
+    case BorderType::Etched:
+        drawFrame(painter, box, 1, shade, light);
+        drawFrame(painter, box.adjusted(1, 1, -1, -1), std::max(1, border.width - 1), light, shade);
+        break;
+    case BorderType::Raised: drawFrame(painter, box, w, light, dark); break;
+    case BorderType::Lowered: drawFrame(painter, box, w, dark, light); break;
+    case BorderType::RaisedBevel:
+        drawFrame(painter, box, w, light, black);
+        drawFrame(painter, box.adjusted(w, w, -w, -w), w, shade.lighter(120), dark);
+        break;
+    case BorderType::LoweredBevel:
+        drawFrame(painter, box, w, dark, light);
+        drawFrame(painter, box.adjusted(w, w, -w, -w), w, black, shade.lighter(120));
+        break;
+    case BorderType::Shadow:
+        painter.fillRect(QRect(face.left() + w, face.bottom() + 1, face.width(), w), dark);
+        painter.fillRect(QRect(face.right() + 1, face.top() + w, w, face.height()), dark);
+        drawFrame(painter, face, 1, black, black);
+        break;
+    default: drawFrame(painter, box, w, black, black); break;
+    }
+    painter.restore();
+}
+
+QString normalisedLines(const QString& text)
+{
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return t;
+}
+
+namespace {
+
+constexpr int kPadX = 3;
+constexpr int kPadY = 1;
+
+QString layoutText(const QString& text, int rotation)
+{
+    QString t = normalisedLines(text);
+    if (rotation == Rotation::Stacked) {
+        QString stacked;
+        for (QChar ch : t) {
+            if (ch == QLatin1Char('\n'))
+                continue;
+            if (!stacked.isEmpty())
+                stacked += QLatin1Char('\n');
+            stacked += ch;
+        }
+        return stacked;
+    }
+    return t;
+}
+
+bool turned(int rotation)
+{
+    return rotation == Rotation::Rotate90 || rotation == Rotation::Rotate270;
+}
+
+} // namespace
+
+QSize textBoxSize(const QString& text, const QFont& font, int rotation, const Border& border)
+{
+    const QString t = layoutText(text, rotation);
+    const QFontMetrics fm(font);
+    QSize inner = fm.boundingRect(QRect(0, 0, 100000, 100000), Qt::AlignLeft | Qt::AlignTop, t).size();
+    if (t.isEmpty())
+        inner = QSize(0, fm.height());
+    inner += QSize(2 * kPadX, 2 * kPadY);
+    if (turned(rotation))
+        inner.transpose();
+    const int b = borderThickness(border);
+    return inner + QSize(2 * b, 2 * b);
+}
+
+void drawTextBox(QPainter& painter, const QRect& box, const QString& text, const QFont& font,
+                 int rotation, const Border& border, Rgb foreground, Rgb background)
+{
+    drawBox(painter, box, border, background);
+    const QString t = layoutText(text, rotation);
+    if (t.isEmpty())
+        return;
+    const int b = borderThickness(border);
+    QRect inner = box.adjusted(b, b, -b, -b);
+    if (border.type == BorderType::Shadow)
+        inner.adjust(0, 0, -(b - 1), -(b - 1));
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(toQColor(foreground == kNoColor ? 0 : foreground));
+    const QPointF centre = QRectF(inner).center();
+    painter.translate(centre);
+    QSizeF size = inner.size();
+    switch (rotation) {
+    case Rotation::Rotate90: painter.rotate(-90); size.transpose(); break;
+    case Rotation::Rotate270: painter.rotate(90); size.transpose(); break;
+    case Rotation::Rotate180: painter.rotate(180); break;
+    default: break;
+    }
+    const QRectF area(-size.width() / 2, -size.height() / 2, size.width(), size.height());
+    painter.drawText(area, Qt::AlignCenter | Qt::TextDontClip, t);
+    painter.restore();
+}
+
+} // namespace platform::chart::detail

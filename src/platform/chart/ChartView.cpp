@@ -1,0 +1,1213 @@
+#include "platform/chart/ChartView.h"
+
+#include "platform/chart/ChartImpl.h"
+#include "platform/chart/ChartPaint.h"
+
+#include <qcustomplot.h>
+
+#include <QPicture>
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <numbers>
+
+namespace platform::chart::detail {
+
+namespace {
+
+constexpr int kAreaGap = 4; // pixels between the areas of the chart
+
+class PlotWidget : public QCustomPlot {
+public:
+    using QCustomPlot::QCustomPlot;
+    void layoutNow() { updateLayout(); }
+};
+
+// Puts its elements (the axis rect) at the chart area, wherever the model wants it.
+class AreaLayout : public QCPLayoutInset {
+public:
+    std::function<QRect()> chartArea;
+    void updateLayout() override
+    {
+        const QRect r = chartArea();
+        for (int i = 0; i < elementCount(); ++i) {
+            if (QCPLayoutElement* el = elementAt(i))
+                el->setOuterRect(r);
+        }
+    }
+};
+
+// A layerable that hands its drawing to a function.
+class Painted : public QCPLayerable {
+public:
+    Painted(QCustomPlot* plot, const QString& layer, std::function<void(QCPPainter*)> paint)
+        : QCPLayerable(plot, layer), m_paint(std::move(paint))
+    {
+    }
+
+protected:
+    void applyDefaultAntialiasingHint(QCPPainter* painter) const override { painter->setAntialiasing(false); }
+    void draw(QCPPainter* painter) override { m_paint(painter); }
+    QRect clipRect() const override { return parentPlot()->viewport(); }
+
+private:
+    std::function<void(QCPPainter*)> m_paint;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+struct ChartView::Private {
+    Private(Chart& c, Chart::Impl& i) : chart(c), impl(i) {}
+    ~Private() { delete plot; } // before the model it draws goes away
+
+    Chart& chart;
+    Chart::Impl& impl;
+    PlotWidget* plot = nullptr;
+    AreaLayout* areaLayout = nullptr;
+    QCPAxisRect* rect = nullptr;
+    std::vector<QCPAbstractPlottable*> plottables;
+    QCPAxis* axisOf[3] = {nullptr, nullptr, nullptr};
+    AxisScale scales[3];
+    Areas areas;
+    bool dirty = true;
+    bool drawnOnce = false;
+    QRect zoomBox;
+    QString pictureLoaded;
+    QPixmap picture;
+
+    const Model& model() const { return impl.model; }
+    bool circle() const { return model().group.chartType == ChartType::Circle; }
+
+    void build();
+    void sync();
+    void layOut();
+    void prepare();
+    QRect computeAreas(const QRect& viewport);
+    // Series shown in the legend: shown ones with a legend text (0-based).
+    std::vector<int> legendEntries() const;
+    QSize legendSize() const;
+    double axisLength(AxisId id) const;
+    Projection projection() const;
+    QRect labelRect(const LabelModel& label, const Projection& proj, QSize* size) const;
+
+    void drawSeries(QCPPainter* painter, int index);
+    void drawLines(QCPPainter* painter, const Projection& proj, int index);
+    void drawBars(QCPPainter* painter, const Projection& proj, int index);
+    void drawPointSymbols(QCPPainter* painter, const Projection& proj, int index, int i0, int i1);
+    void drawLegendIcon(QPainter& painter, const QRectF& r, int index) const;
+    void drawDecor(QCPPainter* painter);
+    void drawGrid(QCPPainter* painter);
+    void drawAxisDecor(QCPPainter* painter);
+    void drawPolarAxes(QCPPainter* painter, const Projection& proj);
+    void drawLegend(QCPPainter* painter);
+    void drawLabels(QCPPainter* painter);
+    void drawOverlay(QCPPainter* painter);
+};
+
+namespace {
+
+// The plottable of one series: drawing and the legend icon go to the view.
+class SeriesPlottable : public QCPAbstractPlottable {
+public:
+    SeriesPlottable(ChartView::Private* view, int index, QCPAxis* key, QCPAxis* value)
+        : QCPAbstractPlottable(key, value), m_view(view), m_index(index)
+    {
+        setAntialiased(false);
+        setAntialiasedFill(false);
+    }
+    double selectTest(const QPointF&, bool, QVariant*) const override { return -1; }
+    QCPRange getKeyRange(bool& found, QCP::SignDomain) const override
+    {
+        found = false;
+        return {};
+    }
+    QCPRange getValueRange(bool& found, QCP::SignDomain, const QCPRange&) const override
+    {
+        found = false;
+        return {};
+    }
+
+protected:
+    void draw(QCPPainter* painter) override { m_view->drawSeries(painter, m_index); }
+    void drawLegendIcon(QCPPainter* painter, const QRectF& rect) const override
+    {
+        m_view->drawLegendIcon(*painter, rect, m_index);
+    }
+
+private:
+    ChartView::Private* m_view;
+    int m_index;
+};
+
+// Ticks and texts of an axis from the model.
+class Ticker : public QCPAxisTicker {
+public:
+    Ticker(ChartView::Private* view, AxisId id) : m_view(view), m_id(id) {}
+    // The axis of the model that the plot axis shows now (the axes swap in the vertical form).
+    void setAxis(AxisId id) { m_id = id; }
+    void generate(const QCPRange& range, const QLocale&, QChar, int, QVector<double>& ticks,
+                  QVector<double>* subTicks, QVector<QString>* labels) override
+    {
+        ticks.clear();
+        if (subTicks)
+            subTicks->clear();
+        if (labels)
+            labels->clear();
+        const AxisModel& axis = m_view->model().axes[int(m_id)];
+        const AxisRange r{range.lower, range.upper};
+        for (const Tick& t : axisTicks(axis, r, m_view->scales[int(m_id)].interval)) {
+            ticks.append(t.position);
+            if (labels)
+                labels->append(t.text);
+        }
+        if (subTicks) {
+            for (double v : detail::subTicks(axis, r))
+                subTicks->append(v);
+        }
+    }
+
+private:
+    ChartView::Private* m_view;
+    AxisId m_id;
+};
+
+QFont fontOr(const QFont& font, const QWidget& widget)
+{
+    return font.family().isEmpty() ? widget.font() : font;
+}
+
+} // namespace
+
+void ChartView::Private::build()
+{
+    plot = new PlotWidget(&chart);
+    plot->setFocusPolicy(Qt::NoFocus);
+    plot->setMouseTracking(true);
+    plot->setNoAntialiasingOnDrag(false);
+    plot->setPlottingHint(QCP::phCacheLabels, false);
+    plot->setAntialiasedElements(QCP::aeNone);
+    plot->setNotAntialiasedElements(QCP::aeAll);
+
+    rect = plot->axisRect();
+    plot->plotLayout()->take(rect);
+    plot->plotLayout()->simplify();
+    areaLayout = new AreaLayout;
+    areaLayout->chartArea = [this] { return computeAreas(plot->viewport()); };
+    plot->plotLayout()->addElement(0, 0, areaLayout);
+    plot->plotLayout()->setMargins(QMargins());
+    areaLayout->addElement(rect, QRectF(0, 0, 1, 1));
+    rect->setupFullAxesBox(false);
+    for (QCPAxis* ax : rect->axes()) {
+        ax->grid()->setVisible(false);
+        ax->grid()->setZeroLinePen(Qt::NoPen);
+        ax->setLabel(QString());
+    }
+    plot->legend->setVisible(false);
+
+    plot->addLayer(QStringLiteral("decor"), plot->layer(QStringLiteral("background")), QCustomPlot::limBelow);
+    plot->addLayer(QStringLiteral("labels"), plot->layer(QStringLiteral("legend")), QCustomPlot::limAbove);
+    plot->layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmBuffered);
+    new Painted(plot, QStringLiteral("decor"), [this](QCPPainter* p) { drawDecor(p); });
+    new Painted(plot, QStringLiteral("grid"), [this](QCPPainter* p) { drawGrid(p); });
+    new Painted(plot, QStringLiteral("axes"), [this](QCPPainter* p) { drawAxisDecor(p); });
+    new Painted(plot, QStringLiteral("legend"), [this](QCPPainter* p) { drawLegend(p); });
+    new Painted(plot, QStringLiteral("labels"), [this](QCPPainter* p) { drawLabels(p); });
+    new Painted(plot, QStringLiteral("overlay"), [this](QCPPainter* p) { drawOverlay(p); });
+
+    sync(); // the plot may draw on its own (when it is resized) before the chart asks it to
+
+    QObject::connect(plot, &QCustomPlot::mousePress, &chart, [this](QMouseEvent* e) { impl.mouseEvent(0, e); });
+    QObject::connect(plot, &QCustomPlot::mouseMove, &chart, [this](QMouseEvent* e) { impl.mouseEvent(1, e); });
+    QObject::connect(plot, &QCustomPlot::mouseRelease, &chart, [this](QMouseEvent* e) { impl.mouseEvent(2, e); });
+    QObject::connect(plot, &QCustomPlot::mouseDoubleClick, &chart,
+                     [this](QMouseEvent* e) { impl.mouseEvent(3, e); });
+}
+
+double ChartView::Private::axisLength(AxisId id) const
+{
+    QRect r = rect->rect();
+    if (r.width() <= 1 || r.height() <= 1) // not laid out yet: a guess from the viewport
+        r = plot->viewport().adjusted(60, 30, -30, -40);
+    const bool horizontal = (id == AxisId::X) != (model().area.inverted && !circle());
+    return std::max(1, horizontal ? r.width() : r.height());
+}
+
+void ChartView::Private::sync()
+{
+    const Model& m = model();
+    const bool circ = circle();
+    const bool inv = m.area.inverted && !circ;
+    plot->setBackground(QBrush(toQColor(m.background)));
+
+    QCPAxis* bottom = rect->axis(QCPAxis::atBottom);
+    QCPAxis* left = rect->axis(QCPAxis::atLeft);
+    QCPAxis* top = rect->axis(QCPAxis::atTop);
+    QCPAxis* right = rect->axis(QCPAxis::atRight);
+    axisOf[int(AxisId::X)] = inv ? left : bottom;
+    axisOf[int(AxisId::Y)] = inv ? bottom : left;
+    axisOf[int(AxisId::Y2)] = inv ? top : right;
+    (inv ? right : top)->setVisible(false);
+
+    const int frame = kAreaGap + borderThickness(m.area.border);
+    // Above the plot stays room for one line of boxed text: the title label of a trend chart
+    // stands on the plot's top edge.
+    const int titleRoom = textBoxSize(QStringLiteral("Ag"), chart.font(), Rotation::None, {BorderType::Shadow, 2}).height() + 2;
+    QMargins minimum(frame, std::max(frame, titleRoom), frame, frame);
+    for (int id = 0; id < 3; ++id) {
+        const AxisModel& a = m.axes[id];
+        QCPAxis* ax = axisOf[id];
+        scales[id] = axisScale(m, AxisId(id), axisLength(AxisId(id)));
+        if (circ && id == int(AxisId::X) && a.labelIntervalAuto)
+            scales[id].interval = 30.0;
+        double lo = std::min(scales[id].range.lo, scales[id].range.hi);
+        double hi = std::max(scales[id].range.lo, scales[id].range.hi);
+        if (!(hi - lo > std::max(1e-300, std::fabs(lo) * 1e-12))) {
+            lo -= 0.5;
+            hi += 0.5;
+        }
+        ax->setScaleType(a.logarithmic ? QCPAxis::stLogarithmic : QCPAxis::stLinear);
+        ax->setRange(lo, hi);
+        // Y2 beside Y: while it follows the limits of Y it also follows its direction.
+        const AxisModel& ay = m.axes[int(AxisId::Y)];
+        const bool followsY = id == int(AxisId::Y2) && (a.minAuto || a.maxAuto);
+        ax->setRangeReversed(followsY ? a.reversed != ay.reversed : a.reversed);
+        ax->setVisible(a.shown && !circ);
+        ax->setTickLabels(true);
+        if (auto ticker = ax->ticker().dynamicCast<Ticker>())
+            ticker->setAxis(AxisId(id));
+        else
+            ax->setTicker(QSharedPointer<Ticker>::create(this, AxisId(id)));
+        const QFont labelFont = fontOr(a.labelFont, chart);
+        ax->setTickLabelFont(labelFont);
+        ax->setTickLabelColor(toQColor(a.valueLabelColor));
+        ax->setTickLabelRotation(a.labelRotationAngle);
+        const QPen pen(toQColor(a.lineColor), 1);
+        ax->setBasePen(pen);
+        ax->setTickPen(pen);
+        ax->setSubTickPen(pen);
+        const int tick = std::clamp(a.tickLength, 0, 100);
+        ax->setTickLength(0, tick);
+        ax->setSubTickLength(0, tick / 2);
+        ax->setSubTicks(!a.subGridIntervalAuto && a.subGridInterval > 0);
+        const bool vertical = ax == left || ax == right;
+        int padding = 0;
+        if (!a.title.isEmpty()) {
+            const QSize t = textBoxSize(a.title, fontOr(a.titleFont, chart), a.titleRotation, {});
+            padding = (vertical ? t.width() : t.height()) + 2;
+        }
+        ax->setPadding(padding);
+        if (!ax->visible())
+            continue;
+        // Room for the texts at the ends of the axis, which stand out beyond the plot.
+        const QFontMetrics fm(labelFont);
+        int along = 0;
+        for (const Tick& t : axisTicks(a, {lo, hi}, scales[id].interval)) {
+            const QSize s = fm.boundingRect(QRect(0, 0, 10000, 10000), Qt::AlignCenter, t.text).size();
+            along = std::max(along, vertical ? s.height() : s.width());
+        }
+        const int half = along / 2 + 2;
+        if (vertical) {
+            minimum.setTop(std::max(minimum.top(), half));
+            minimum.setBottom(std::max(minimum.bottom(), half));
+        } else {
+            minimum.setLeft(std::max(minimum.left(), half));
+            minimum.setRight(std::max(minimum.right(), half));
+        }
+    }
+
+    // Margins of the plot area: automatic sides follow the axes (in the circle, the texts
+    // around the rim), the others stay as set.
+    const ChartAreaModel& area = m.area;
+    QCP::MarginSides autoSides = QCP::msNone;
+    const QCP::MarginSide sideFlag[4] = {QCP::msLeft, QCP::msTop, QCP::msRight, QCP::msBottom};
+    int fixed[4];
+    int polarMargin = 0;
+    if (circ) {
+        const QFontMetrics fm(fontOr(m.axes[int(AxisId::X)].labelFont, chart));
+        int w = 0, h = fm.height();
+        for (const Tick& t : axisTicks(m.axes[int(AxisId::X)], {0.0, 360.0}, scales[int(AxisId::X)].interval)) {
+            const QSize s = fm.boundingRect(QRect(0, 0, 10000, 10000), Qt::AlignCenter, t.text).size();
+            w = std::max(w, s.width());
+            h = std::max(h, s.height());
+        }
+        polarMargin = std::max(w, h) + std::clamp(m.axes[int(AxisId::X)].tickLength, 0, 100) + 8;
+    }
+    for (int s = 0; s < 4; ++s) {
+        fixed[s] = area.margins[s];
+        if (area.marginsAuto[s]) {
+            if (circ)
+                fixed[s] = polarMargin;
+            else
+                autoSides |= sideFlag[s];
+        }
+    }
+    rect->setAutoMargins(autoSides);
+    rect->setMinimumMargins(minimum);
+    rect->setMargins(QMargins(fixed[0], fixed[1], fixed[2], fixed[3]));
+
+    // Plot background (the circle paints its own disc); the picture is drawn with the grid.
+    rect->setBackground(circ ? QBrush(Qt::NoBrush) : QBrush(toQColor(area.plotBackground)));
+    if (area.pictureShown && pictureLoaded != area.pictureFile) {
+        picture = area.pictureFile.isEmpty() ? QPixmap() : QPixmap(area.pictureFile);
+        pictureLoaded = area.pictureFile;
+    }
+
+    // One plottable a series.
+    const int count = int(m.group.series.size());
+    while (int(plottables.size()) > count) {
+        plot->removePlottable(plottables.back());
+        plottables.pop_back();
+    }
+    while (int(plottables.size()) < count) {
+        auto* p = new SeriesPlottable(this, int(plottables.size()), axisOf[0], axisOf[1]);
+        plottables.push_back(p);
+    }
+    for (QCPAbstractPlottable* p : plottables) {
+        p->setKeyAxis(axisOf[int(AxisId::X)]);
+        p->setValueAxis(axisOf[int(AxisId::Y)]);
+    }
+}
+
+void ChartView::Private::layOut()
+{
+    plot->layoutNow();
+    areas.plot = rect->rect();
+}
+
+void ChartView::Private::prepare()
+{
+    const QRect viewport(QPoint(0, 0), chart.size());
+    if (plot->viewport() != viewport) {
+        plot->setViewport(viewport);
+        dirty = true;
+    }
+    if (!dirty)
+        return;
+    // The numbering depends on the axis lengths, and the lengths on the numbering: settle it.
+    for (int pass = 0; pass < 3; ++pass) {
+        const double before[3] = {axisLength(AxisId::X), axisLength(AxisId::Y), axisLength(AxisId::Y2)};
+        sync();
+        layOut();
+        if (before[0] == axisLength(AxisId::X) && before[1] == axisLength(AxisId::Y))
+            break;
+    }
+    dirty = false;
+}
+
+std::vector<int> ChartView::Private::legendEntries() const
+{
+    const Model& m = model();
+    std::vector<int> entries;
+    for (size_t s = 0; s < m.group.series.size() && int(s) < m.group.seriesLabels.size(); ++s) {
+        if (m.group.series[s].displayState == DisplayState::Shown && !m.group.seriesLabels[int(s)].isEmpty())
+            entries.push_back(int(s));
+    }
+    return entries;
+}
+
+QSize ChartView::Private::legendSize() const
+{
+    const Model& m = model();
+    const QFont font = fontOr(m.legend.font, chart);
+    const QFontMetrics fm(font);
+    const int rowH = std::max(fm.height(), 12);
+    int w = 0, h = 0, entries = 0;
+    const bool vertical = m.legend.orientation != Orientation::Horizontal;
+    for (int s : legendEntries()) {
+        const int ew = 24 + 4 + fm.horizontalAdvance(m.group.seriesLabels[s]);
+        ++entries;
+        if (vertical) {
+            w = std::max(w, ew);
+            h += rowH + 2;
+        } else {
+            w += ew + (entries > 1 ? 10 : 0);
+            h = std::max(h, rowH);
+        }
+    }
+    if (!m.legend.text.isEmpty()) {
+        const QSize t = textBoxSize(m.legend.text, font, Rotation::None, {});
+        w = std::max(w, t.width());
+        h += t.height();
+    }
+    if (entries == 0 && m.legend.text.isEmpty())
+        return {};
+    const int b = borderThickness(m.legend.border);
+    return QSize(w + 2 * b + 8, h + 2 * b + 6);
+}
+
+QRect ChartView::Private::computeAreas(const QRect& viewport)
+{
+    const Model& m = model();
+    QRect rest = viewport.adjusted(2, 2, -2, -2);
+    areas.header = areas.footer = areas.legend = QRect();
+    auto textArea = [&](const TextAreaModel& a, bool atTop) {
+        if (!a.shown || a.text.isEmpty())
+            return QRect();
+        const QSize s = textBoxSize(a.text, fontOr(a.font, chart), Rotation::None, a.border);
+        const int x = rest.left() + (rest.width() - s.width()) / 2;
+        QRect r(QPoint(x, atTop ? rest.top() : rest.bottom() - s.height() + 1), s);
+        if (atTop)
+            rest.setTop(r.bottom() + 1 + kAreaGap);
+        else
+            rest.setBottom(r.top() - 1 - kAreaGap);
+        return r;
+    };
+    areas.header = textArea(m.header, true);
+    areas.footer = textArea(m.footer, false);
+    if (m.legend.shown) {
+        const QSize s = legendSize();
+        if (!s.isEmpty()) {
+            const int a = m.legend.anchor;
+            QRect r(QPoint(0, 0), s);
+            if (a & (Anchor::East | Anchor::West) || a == Anchor::Centre || !(a & (Anchor::North | Anchor::South))) {
+                const bool west = (a & Anchor::West) && !(a & Anchor::East);
+                const int y = (a & Anchor::North) ? rest.top()
+                            : (a & Anchor::South) ? rest.bottom() - s.height() + 1
+                                                  : rest.top() + (rest.height() - s.height()) / 2;
+                if (west) {
+                    r.moveTopLeft(QPoint(rest.left(), y));
+                    rest.setLeft(r.right() + 1 + kAreaGap);
+                } else {
+                    r.moveTopLeft(QPoint(rest.right() - s.width() + 1, y));
+                    rest.setRight(r.left() - 1 - kAreaGap);
+                }
+            } else {
+                const int x = rest.left() + (rest.width() - s.width()) / 2;
+                if (a & Anchor::North) {
+                    r.moveTopLeft(QPoint(x, rest.top()));
+                    rest.setTop(r.bottom() + 1 + kAreaGap);
+                } else {
+                    r.moveTopLeft(QPoint(x, rest.bottom() - s.height() + 1));
+                    rest.setBottom(r.top() - 1 - kAreaGap);
+                }
+            }
+            areas.legend = r;
+        }
+    }
+    areas.chartArea = m.area.locationAuto ? rest : m.area.location;
+    if (areas.chartArea.width() < 1 || areas.chartArea.height() < 1)
+        areas.chartArea.setSize(QSize(std::max(1, areas.chartArea.width()), std::max(1, areas.chartArea.height())));
+    return areas.chartArea;
+}
+
+Projection ChartView::Private::projection() const
+{
+    const Model& m = model();
+    Projection p;
+    p.polar = circle();
+    p.inverted = m.area.inverted && !p.polar;
+    p.plot = QRectF(rect->rect());
+    const AxisModel& ax = m.axes[int(AxisId::X)];
+    const AxisModel& ay = m.axes[int(AxisId::Y)];
+    const QCPRange kr = axisOf[0]->range(), vr = axisOf[1]->range();
+    p.kLo = kr.lower;
+    p.kHi = kr.upper;
+    p.vLo = vr.lower;
+    p.vHi = vr.upper;
+    p.kReversed = ax.reversed;
+    p.vReversed = ay.reversed;
+    p.kLog = ax.logarithmic;
+    p.vLog = ay.logarithmic;
+    p.centre = p.plot.center();
+    p.radius = std::max(0.0, std::min(p.plot.width(), p.plot.height()) / 2.0 - 1.0);
+    p.startAngle = ax.startAngle;
+    p.clockwise = ax.reversed;
+    return p;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Series
+
+void ChartView::Private::drawSeries(QCPPainter* painter, int index)
+{
+    const Model& m = model();
+    if (index >= int(m.group.series.size()))
+        return;
+    const SeriesModel& s = m.group.series[size_t(index)];
+    if (s.displayState != DisplayState::Shown || s.data.count() == 0)
+        return;
+    const Projection proj = projection();
+    painter->save();
+    // The circle's rim lies on the plot's edge: symbols there may stand out of it.
+    painter->setClipRect(proj.polar ? QRectF(areas.chartArea) : proj.plot.adjusted(0, 0, 1, 1));
+    if (isBarType(m.group.chartType) && !proj.polar)
+        drawBars(painter, proj, index);
+    else
+        drawLines(painter, proj, index);
+    painter->restore();
+}
+
+namespace {
+
+// Collects the pixels of one unbroken run of a line and draws it.
+struct RunDrawer {
+    QPainter& painter;
+    QPolygonF run;
+    void add(QPointF p) { run.append(p); }
+    void flush()
+    {
+        if (run.size() >= 2)
+            painter.drawPolyline(run);
+        run.resize(0);
+    }
+};
+
+} // namespace
+
+void ChartView::Private::drawLines(QCPPainter* painter, const Projection& proj, int index)
+{
+    const Model& m = model();
+    const SeriesModel& s = m.group.series[size_t(index)];
+    const SeriesData& ys = s.data;
+    const SeriesData& xs = xSource(m, index);
+    const int n = std::min(ys.count(), xs.count());
+    if (n == 0)
+        return;
+
+    // Points inside the visible X range, one more on each side so that lines leave the plot.
+    int i0 = 0, i1 = n - 1;
+    const bool ascending = !proj.polar && xs.xAscending();
+    if (ascending) {
+        i0 = std::max(0, xs.lowerBound(proj.keyMin()) - 1);
+        i1 = std::min(n - 1, xs.upperBoundLast(proj.keyMax()) + 1);
+    }
+    const double keyLength = proj.inverted ? proj.plot.height() : proj.plot.width();
+    const QPen pen = linePen(s.style.line);
+
+    if (pen.style() != Qt::NoPen && i1 > i0) {
+        painter->setPen(pen);
+        painter->setBrush(Qt::NoBrush);
+        RunDrawer runs{*painter, {}};
+        const bool dense = ascending && !proj.kLog && (i1 - i0 + 1) > 2 * keyLength;
+        if (dense) {
+            // Many points a pixel column: each column draws as the span of its values, so the
+            // drawing costs one pass over the data and a few points a column.
+            const double k0 = proj.keyPixel(proj.kLo), k1 = proj.keyPixel(proj.kHi);
+            const double b = (k1 - k0) / (proj.kHi - proj.kLo);
+            const double a = k0 - b * proj.kLo;
+            const bool rule = xs.hasXRule();
+            const double A = a + b * xs.x0(), B = b * xs.dx();
+            const double* y = ys.yData();
+            long long column = std::numeric_limits<long long>::min();
+            double first = 0, lo = 0, hi = 0, last = 0;
+            auto emitColumn = [&] {
+                if (column == std::numeric_limits<long long>::min())
+                    return;
+                const double k = double(column);
+                auto point = [&](double v) {
+                    const double vp = proj.valuePixel(v);
+                    return proj.inverted ? QPointF(vp, k) : QPointF(k, vp);
+                };
+                runs.add(point(first));
+                if (lo != hi) {
+                    runs.add(point(first <= last ? lo : hi));
+                    runs.add(point(first <= last ? hi : lo));
+                    runs.add(point(last));
+                }
+                column = std::numeric_limits<long long>::min();
+            };
+            // One point at a time, for points that may be holes or whose column is not known.
+            auto takePoint = [&](int i) {
+                const double v = y[i];
+                if (isHole(v)) {
+                    emitColumn();
+                    runs.flush();
+                    return;
+                }
+                const double kp = rule ? A + B * double(i) : a + b * xs.x(i);
+                const long long c = (long long)std::floor(std::clamp(kp, -1.0e7, 1.0e7));
+                if (c != column) {
+                    emitColumn();
+                    column = c;
+                    first = lo = hi = last = v;
+                } else {
+                    lo = std::min(lo, v);
+                    hi = std::max(hi, v);
+                    last = v;
+                }
+            };
+            if (rule && B != 0.0) {
+                // X follows a rule: the points of a column are a slice of the array, found by
+                // arithmetic; a slice without holes is reduced in one tight loop.
+                int i = i0;
+                while (i <= i1) {
+                    const double kp = std::clamp(A + B * double(i), -1.0e7, 1.0e7);
+                    const double c = std::floor(kp);
+                    // First index past this column.
+                    double next = B > 0 ? std::ceil((c + 1.0 - A) / B) : std::floor((c - A) / B) + 1.0;
+                    int end = int(std::clamp(next, double(i + 1), double(i1 + 1)));
+                    const double* v = y + i;
+                    const int len = end - i;
+                    double sliceLo, sliceHi;
+                    const bool odd = !valueRange(v, len, sliceLo, sliceHi);
+                    if (odd) {
+                        for (int k = i; k < end; ++k)
+                            takePoint(k);
+                    } else {
+                        const long long col = (long long)c;
+                        if (col != column) {
+                            emitColumn();
+                            column = col;
+                            first = v[0];
+                            lo = sliceLo;
+                            hi = sliceHi;
+                        } else {
+                            lo = std::min(lo, sliceLo);
+                            hi = std::max(hi, sliceHi);
+                        }
+                        last = v[len - 1];
+                    }
+                    i = end;
+                }
+            } else {
+                for (int i = i0; i <= i1; ++i)
+                    takePoint(i);
+            }
+            emitColumn();
+            runs.flush();
+        } else {
+            for (int i = i0; i <= i1; ++i) {
+                const double v = ys.y(i), x = pointX(m, index, i);
+                if (isHole(v) || isHole(x)) {
+                    runs.flush();
+                    continue;
+                }
+                runs.add(proj.toPixel(x, v));
+            }
+            runs.flush();
+        }
+    }
+    drawPointSymbols(painter, proj, index, i0, i1);
+}
+
+void ChartView::Private::drawPointSymbols(QCPPainter* painter, const Projection& proj, int index, int i0, int i1)
+{
+    const Model& m = model();
+    const SeriesModel& s = m.group.series[size_t(index)];
+    const SymbolStyle& sym = s.style.symbol;
+    if (sym.shape != SymbolShape::None && sym.size > 0) {
+        // One symbol a pixel column where points crowd.
+        long long lastColumn = std::numeric_limits<long long>::min();
+        for (int i = i0; i <= i1; ++i) {
+            const double v = s.data.y(i), x = pointX(m, index, i);
+            if (isHole(v) || isHole(x) || s.pointStyles.count(i + 1))
+                continue;
+            const QPointF p = proj.toPixel(x, v);
+            const long long column = (long long)std::floor(proj.polar ? double(i) : proj.keyOf(p));
+            if (column == lastColumn)
+                continue;
+            lastColumn = column;
+            drawSymbol(*painter, sym.shape, p, sym.size, sym.color);
+        }
+    }
+    for (auto it = s.pointStyles.lower_bound(i0 + 1); it != s.pointStyles.end() && it->first <= i1 + 1; ++it) {
+        const int i = it->first - 1;
+        if (i >= s.data.count())
+            break;
+        const double v = s.data.y(i), x = pointX(m, index, i);
+        if (isHole(v) || isHole(x))
+            continue;
+        const PointStyle& ps = it->second;
+        drawSymbol(*painter, ps.symbolShape.value_or(sym.shape), proj.toPixel(x, v), ps.symbolSize.value_or(sym.size),
+                   ps.symbolColor.value_or(sym.color));
+    }
+}
+
+void ChartView::Private::drawBars(QCPPainter* painter, const Projection& proj, int index)
+{
+    const Model& m = model();
+    const SeriesModel& s = m.group.series[size_t(index)];
+    const double slot = barSlotPixels(m, proj);
+    for (int i = 0; i < s.data.count(); ++i) {
+        const QRectF r = barRect(m, proj, index, i, slot);
+        if (r.isNull())
+            continue;
+        const auto it = s.pointStyles.find(i + 1);
+        const PointStyle* ps = it == s.pointStyles.end() ? nullptr : &it->second;
+        const Rgb color = ps && ps->lineColor ? *ps->lineColor : s.style.line.color;
+        const int pattern = ps && ps->fillPattern ? *ps->fillPattern : s.style.fill.pattern;
+        painter->setPen(QPen(toQColor(color), 1));
+        painter->setBrush(fillBrush(pattern, color));
+        painter->drawRect(r.adjusted(0, 0, -1, -1));
+    }
+}
+
+void ChartView::Private::drawLegendIcon(QPainter& painter, const QRectF& r, int index) const
+{
+    const Model& m = model();
+    if (index >= int(m.group.series.size()))
+        return;
+    const SeriesStyle& st = m.group.series[size_t(index)].style;
+    painter.save();
+    if (isBarType(m.group.chartType)) {
+        painter.setPen(QPen(toQColor(st.line.color), 1));
+        painter.setBrush(fillBrush(st.fill.pattern, st.line.color));
+        painter.drawRect(QRectF(r.center().x() - r.height() / 2, r.top(), r.height(), r.height() - 1));
+    } else {
+        painter.setPen(linePen(st.line));
+        painter.drawLine(QPointF(r.left(), r.center().y()), QPointF(r.right(), r.center().y()));
+        drawSymbol(painter, st.symbol.shape, r.center(), std::min<int>(st.symbol.size, int(r.height())), st.symbol.color);
+    }
+    painter.restore();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Areas, grid, axes
+
+void ChartView::Private::drawDecor(QCPPainter* painter)
+{
+    const Model& m = model();
+    drawBox(*painter, areas.chartArea, m.area.border, m.area.background);
+    if (!areas.header.isEmpty())
+        drawTextBox(*painter, areas.header, m.header.text, fontOr(m.header.font, chart), Rotation::None,
+                    m.header.border, m.header.foreground, m.header.background);
+    if (!areas.footer.isEmpty())
+        drawTextBox(*painter, areas.footer, m.footer.text, fontOr(m.footer.font, chart), Rotation::None,
+                    m.footer.border, m.footer.foreground, m.footer.background);
+}
+
+namespace {
+
+// Positions of grid lines within [lo, hi]: multiples of the spacing.
+std::vector<double> gridPositions(double lo, double hi, double spacing)
+{
+    std::vector<double> result;
+    if (!(spacing > 0) || spacing == kHole || !std::isfinite(lo) || !std::isfinite(hi))
+        return result;
+    if (lo > hi)
+        std::swap(lo, hi);
+    if ((hi - lo) / spacing > 2000)
+        return result;
+    const double eps = (hi - lo) * 1e-9;
+    for (double k = std::ceil(lo / spacing - 1e-9); k * spacing <= hi + eps; k += 1.0)
+        result.push_back(k * spacing);
+    return result;
+}
+
+} // namespace
+
+void ChartView::Private::drawGrid(QCPPainter* painter)
+{
+    const Model& m = model();
+    const Projection proj = projection();
+    painter->save();
+    if (proj.polar) {
+        painter->setRenderHint(QPainter::Antialiasing, true);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(toQColor(m.area.plotBackground));
+        painter->drawEllipse(proj.centre, proj.radius, proj.radius);
+    }
+    painter->setClipRect(proj.plot.adjusted(0, 0, 1, 1));
+    if (m.area.pictureShown && !picture.isNull()) {
+        const QRect plot = proj.plot.toRect();
+        switch (m.area.pictureLayout) {
+        case 1: painter->drawPixmap(plot, picture); break;
+        case 2: painter->drawTiledPixmap(plot, picture); break;
+        default: {
+            QRect at(QPoint(0, 0), picture.size());
+            at.moveCenter(plot.center());
+            painter->drawPixmap(at, picture);
+            break;
+        }
+        }
+    }
+    for (AxisId id : {AxisId::X, AxisId::Y}) {
+        const Grid& g = m.axes[int(id)].majorGrid;
+        const QPen pen = linePen(g.line);
+        if (pen.style() == Qt::NoPen)
+            continue;
+        painter->setPen(pen);
+        painter->setBrush(Qt::NoBrush);
+        const double spacing = g.spacingAutomatic ? scales[int(id)].interval : g.spacing;
+        if (proj.polar) {
+            if (id == AxisId::X) {
+                for (double a : gridPositions(0, 360 - 1e-9, spacing))
+                    painter->drawLine(proj.centre, proj.toPixel(a, proj.vHi));
+            } else {
+                for (double v : gridPositions(proj.vLo, proj.vHi, spacing)) {
+                    const QPointF p = proj.toPixel(0, v);
+                    const double r = std::hypot(p.x() - proj.centre.x(), p.y() - proj.centre.y());
+                    painter->drawEllipse(proj.centre, r, r);
+                }
+            }
+            continue;
+        }
+        const bool keyAxis = id == AxisId::X;
+        for (double v : gridPositions(keyAxis ? proj.kLo : proj.vLo, keyAxis ? proj.kHi : proj.vHi, spacing)) {
+            const double px = keyAxis ? proj.keyPixel(v) : proj.valuePixel(v);
+            const bool vertical = keyAxis != proj.inverted; // a line across the horizontal axis
+            if (vertical)
+                painter->drawLine(QLineF(px, proj.plot.top(), px, proj.plot.bottom()));
+            else
+                painter->drawLine(QLineF(proj.plot.left(), px, proj.plot.right(), px));
+        }
+    }
+    painter->restore();
+}
+
+void ChartView::Private::drawAxisDecor(QCPPainter* painter)
+{
+    const Model& m = model();
+    if (circle()) {
+        drawPolarAxes(painter, projection());
+        return;
+    }
+    const QRect plotRect = rect->rect();
+    const QRect outer = areas.chartArea;
+    for (int id = 0; id < 3; ++id) {
+        const AxisModel& a = m.axes[id];
+        QCPAxis* ax = axisOf[id];
+        if (!ax->visible() || a.title.isEmpty())
+            continue;
+        const QFont font = fontOr(a.titleFont, chart);
+        const QSize s = textBoxSize(a.title, font, a.titleRotation, {});
+        QRect box(QPoint(0, 0), s);
+        switch (ax->axisType()) {
+        case QCPAxis::atBottom:
+            box.moveCenter(QPoint(plotRect.center().x(), 0));
+            box.moveBottom(outer.bottom() - 1);
+            break;
+        case QCPAxis::atTop:
+            box.moveCenter(QPoint(plotRect.center().x(), 0));
+            box.moveTop(outer.top() + 1);
+            break;
+        case QCPAxis::atLeft:
+            box.moveCenter(QPoint(0, plotRect.center().y()));
+            box.moveLeft(outer.left() + 1);
+            break;
+        default:
+            box.moveCenter(QPoint(0, plotRect.center().y()));
+            box.moveRight(outer.right() - 1);
+            break;
+        }
+        drawTextBox(*painter, box, a.title, font, a.titleRotation, {}, a.valueLabelColor, kNoColor);
+    }
+}
+
+void ChartView::Private::drawPolarAxes(QCPPainter* painter, const Projection& proj)
+{
+    const Model& m = model();
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    const AxisModel& ax = m.axes[int(AxisId::X)];
+    const AxisModel& ay = m.axes[int(AxisId::Y)];
+    if (ax.shown) {
+        painter->setPen(QPen(toQColor(ax.lineColor), 1));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawEllipse(proj.centre, proj.radius, proj.radius);
+        const QFont font = fontOr(ax.labelFont, chart);
+        const QFontMetrics fm(font);
+        painter->setFont(font);
+        for (const Tick& t : axisTicks(ax, {0.0, 360.0}, scales[int(AxisId::X)].interval)) {
+            if (t.position >= 360.0 - 1e-9)
+                continue;
+            const double rad = (proj.startAngle + (proj.clockwise ? -t.position : t.position)) * std::numbers::pi / 180.0;
+            const double c = std::cos(rad), s = -std::sin(rad);
+            const QPointF rim(proj.centre.x() + proj.radius * c, proj.centre.y() + proj.radius * s);
+            const double len = proj.radius + std::clamp(ax.tickLength, 0, 100);
+            painter->setPen(QPen(toQColor(ax.lineColor), 1));
+            painter->drawLine(rim, QPointF(proj.centre.x() + len * c, proj.centre.y() + len * s));
+            if (t.text.isEmpty())
+                continue;
+            const QSize size = fm.boundingRect(QRect(0, 0, 10000, 10000), Qt::AlignCenter, t.text).size();
+            const double out = len + 3 + std::fabs(c) * size.width() / 2.0 + std::fabs(s) * size.height() / 2.0;
+            QRectF box(0, 0, size.width(), size.height());
+            box.moveCenter(QPointF(proj.centre.x() + out * c, proj.centre.y() + out * s));
+            painter->setPen(toQColor(ax.valueLabelColor));
+            painter->drawText(box, Qt::AlignCenter, t.text);
+        }
+    }
+    if (ay.shown) {
+        const QPointF rimPoint = proj.toPixel(0, proj.vHi);
+        painter->setPen(QPen(toQColor(ay.lineColor), 1));
+        painter->drawLine(proj.centre, rimPoint);
+        const QFont font = fontOr(ay.labelFont, chart);
+        const QFontMetrics fm(font);
+        painter->setFont(font);
+        const double rad = proj.startAngle * std::numbers::pi / 180.0;
+        const QPointF normal(-std::sin(rad), -std::cos(rad)); // perpendicular to the radius
+        for (const Tick& t : axisTicks(ay, {proj.vLo, proj.vHi}, scales[int(AxisId::Y)].interval)) {
+            const QPointF p = proj.toPixel(0, t.position);
+            painter->setPen(QPen(toQColor(ay.lineColor), 1));
+            painter->drawLine(p - normal * 3, p + normal * 3);
+            if (t.text.isEmpty())
+                continue;
+            const QSize size = fm.boundingRect(QRect(0, 0, 10000, 10000), Qt::AlignCenter, t.text).size();
+            QRectF box(0, 0, size.width(), size.height());
+            box.moveCenter(p + normal * (6 + std::max(size.width(), size.height()) / 2.0));
+            painter->setPen(toQColor(ay.valueLabelColor));
+            painter->drawText(box, Qt::AlignCenter, t.text);
+        }
+    }
+    painter->restore();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Legend, labels, overlay
+
+void ChartView::Private::drawLegend(QCPPainter* painter)
+{
+    if (areas.legend.isEmpty())
+        return;
+    const Model& m = model();
+    const LegendModel& lg = m.legend;
+    drawBox(*painter, areas.legend, lg.border, lg.background);
+    const QFont font = fontOr(lg.font, chart);
+    const QFontMetrics fm(font);
+    const int b = borderThickness(lg.border);
+    QRect inner = areas.legend.adjusted(b + 4, b + 3, -b - 4, -b - 3);
+    painter->setFont(font);
+    if (!lg.text.isEmpty()) {
+        const QSize t = textBoxSize(lg.text, font, Rotation::None, {});
+        drawTextBox(*painter, QRect(inner.left(), inner.top(), inner.width(), t.height()), lg.text, font,
+                    Rotation::None, {}, lg.foreground, kNoColor);
+        inner.setTop(inner.top() + t.height());
+    }
+    const int rowH = std::max(fm.height(), 12);
+    const bool vertical = lg.orientation != Orientation::Horizontal;
+    int x = inner.left(), y = inner.top();
+    for (int s : legendEntries()) {
+        const QString& text = m.group.seriesLabels[s];
+        drawLegendIcon(*painter, QRectF(x, y + (rowH - 12) / 2.0, 24, 12), s);
+        painter->setPen(toQColor(lg.foreground));
+        const QRect textRect(x + 28, y, fm.horizontalAdvance(text) + 1, rowH);
+        painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, text);
+        if (vertical)
+            y += rowH + 2;
+        else
+            x = textRect.right() + 10;
+    }
+}
+
+QRect ChartView::Private::labelRect(const LabelModel& l, const Projection& proj, QSize* sizeOut) const
+{
+    const Model& m = model();
+    const QSize size = textBoxSize(l.text, fontOr(l.font, chart), l.rotation, l.border);
+    if (sizeOut)
+        *sizeOut = size;
+    if (!l.shown || l.batched)
+        return {};
+    QPointF at;
+    if (l.attachMethod == AttachMethod::Pixel) {
+        at = l.attachPixel;
+    } else {
+        double x = l.attachX, y = l.attachY;
+        if (l.attachMethod == AttachMethod::DataIndex) {
+            const int s = l.attachSeries - 1, i = l.attachPoint - 1;
+            if (s < 0 || s >= int(m.group.series.size()) || i < 0 || i >= m.group.series[size_t(s)].data.count())
+                return {};
+            x = pointX(m, s, i);
+            y = m.group.series[size_t(s)].data.y(i);
+        }
+        if (isHole(x) || isHole(y))
+            return {};
+        at = proj.toPixel(x, y);
+        if (!proj.plot.adjusted(-0.5, -0.5, 1.5, 1.5).contains(at))
+            return {};
+    }
+    int anchor = l.anchor;
+    const int off = std::clamp(l.offset, -10000, 10000);
+    auto place = [&](int a) {
+        double left = at.x() - size.width() / 2.0, top = at.y() - size.height() / 2.0;
+        if (a & Anchor::East)
+            left = at.x() + off;
+        else if (a & Anchor::West)
+            left = at.x() - off - size.width();
+        if (a & Anchor::North)
+            top = at.y() - off - size.height();
+        else if (a & Anchor::South)
+            top = at.y() + off;
+        return QRect(QPoint(int(std::lround(left)), int(std::lround(top))), size);
+    };
+    if (anchor == Anchor::Automatic) {
+        anchor = Anchor::NorthEast;
+        QRect r = place(anchor);
+        if (r.right() > proj.plot.right())
+            anchor = (anchor & ~Anchor::East) | Anchor::West;
+        if (r.top() < proj.plot.top())
+            anchor = (anchor & ~Anchor::North) | Anchor::South;
+    }
+    return place(anchor);
+}
+
+void ChartView::Private::drawLabels(QCPPainter* painter)
+{
+    const Projection proj = projection();
+    for (const LabelModel& l : model().labels) {
+        const QRect box = labelRect(l, proj, nullptr);
+        if (box.isEmpty())
+            continue;
+        if (l.connected && l.attachMethod != AttachMethod::Pixel) {
+            double x = l.attachX, y = l.attachY;
+            if (l.attachMethod == AttachMethod::DataIndex) {
+                const SeriesModel& s = model().group.series[size_t(l.attachSeries - 1)];
+                x = pointX(model(), l.attachSeries - 1, l.attachPoint - 1);
+                y = s.data.y(l.attachPoint - 1);
+            }
+            const QPointF at = proj.toPixel(x, y);
+            const QPointF edge(std::clamp(at.x(), double(box.left()), double(box.right())),
+                               std::clamp(at.y(), double(box.top()), double(box.bottom())));
+            painter->setPen(QPen(toQColor(l.foreground == kNoColor ? 0 : l.foreground), 1));
+            painter->drawLine(at, edge);
+        }
+        drawTextBox(*painter, box, l.text, fontOr(l.font, chart), l.rotation, l.border, l.foreground, l.background);
+    }
+}
+
+void ChartView::Private::drawOverlay(QCPPainter* painter)
+{
+    const Model& m = model();
+    const Projection proj = projection();
+    painter->save();
+    painter->setClipRect(proj.plot.adjusted(0, 0, 1, 1));
+    for (int which = 0; which < 2; ++which) {
+        const MarkerModel& mk = m.markers[which];
+        const QPen pen = linePen(mk.line);
+        if (!mk.shown || isHole(mk.value) || pen.style() == Qt::NoPen)
+            continue;
+        painter->setPen(pen);
+        painter->setBrush(Qt::NoBrush);
+        if (proj.polar) {
+            if (which == 0) {
+                painter->drawLine(proj.centre, proj.toPixel(mk.value, proj.vHi));
+            } else {
+                const QPointF p = proj.toPixel(0, mk.value);
+                const double r = std::hypot(p.x() - proj.centre.x(), p.y() - proj.centre.y());
+                painter->drawEllipse(proj.centre, r, r);
+            }
+            continue;
+        }
+        const double px = which == 0 ? proj.keyPixel(mk.value) : proj.valuePixel(mk.value);
+        const bool vertical = (which == 0) != proj.inverted;
+        if (vertical)
+            painter->drawLine(QLineF(px, proj.plot.top(), px, proj.plot.bottom()));
+        else
+            painter->drawLine(QLineF(proj.plot.left(), px, proj.plot.right(), px));
+    }
+    if (!zoomBox.isEmpty()) {
+        painter->setClipping(false);
+        painter->setPen(QPen(Qt::black, 1, Qt::DashLine));
+        painter->setBrush(QColor(0, 0, 255, 32));
+        painter->drawRect(zoomBox);
+    }
+    painter->restore();
+}
+
+// ---------------------------------------------------------------------------------------------
+// ChartView
+
+ChartView::ChartView(Chart& chart, Chart::Impl& impl) : p(std::make_unique<Private>(chart, impl))
+{
+    p->build();
+}
+
+ChartView::~ChartView() = default;
+
+QWidget* ChartView::widget() const { return p->plot; }
+
+void ChartView::invalidate() { p->dirty = true; }
+
+void ChartView::prepare() { p->prepare(); }
+
+void ChartView::draw()
+{
+    if (!p->chart.isVisible()) {
+        p->dirty = true;
+        return;
+    }
+    p->impl.compactData();
+    p->prepare();
+    p->plot->replot(QCustomPlot::rpQueuedRefresh);
+    p->drawnOnce = true;
+}
+
+void ChartView::drawOverlay()
+{
+    if (!p->chart.isVisible())
+        return;
+    if (!p->drawnOnce || p->dirty) {
+        draw();
+        return;
+    }
+    p->plot->layer(QStringLiteral("overlay"))->replot();
+}
+
+const Areas& ChartView::areas() const { return p->areas; }
+
+Projection ChartView::projection() const
+{
+    p->prepare();
+    return p->projection();
+}
+
+AxisScale ChartView::scale(AxisId id) const
+{
+    p->prepare();
+    return p->scales[int(id)];
+}
+
+int ChartView::plotMargin(Side side) const
+{
+    p->prepare();
+    const QMargins mg = p->rect->margins();
+    switch (side) {
+    case Side::Left: return mg.left();
+    case Side::Top: return mg.top();
+    case Side::Right: return mg.right();
+    default: return mg.bottom();
+    }
+}
+
+QRect ChartView::labelRect(const LabelModel& label, QSize* size) const
+{
+    p->prepare();
+    return p->labelRect(label, p->projection(), size);
+}
+
+QImage ChartView::image(QSize size)
+{
+    if (size.width() < 1 || size.height() < 1)
+        size = QSize(std::max(1, size.width()), std::max(1, size.height()));
+    p->impl.compactData();
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(toQColor(p->model().background));
+    // Lay the plot out at the picture's size, draw, and go back to the widget's size.
+    p->plot->setViewport(QRect(QPoint(0, 0), size));
+    p->dirty = true;
+    for (int pass = 0; pass < 3; ++pass) {
+        const double before[2] = {p->axisLength(AxisId::X), p->axisLength(AxisId::Y)};
+        p->sync();
+        p->layOut();
+        if (before[0] == p->axisLength(AxisId::X) && before[1] == p->axisLength(AxisId::Y))
+            break;
+    }
+    {
+        QCPPainter painter(&image);
+        p->plot->toPainter(&painter, size.width(), size.height());
+    }
+    p->dirty = true;
+    p->prepare();
+    return image;
+}
+
+void ChartView::render(QPainter& painter, const QRectF& target)
+{
+    const QSize size = p->chart.size().expandedTo(QSize(1, 1));
+    p->prepare();
+    QPicture picture;
+    {
+        QCPPainter cp(&picture);
+        p->plot->toPainter(&cp, size.width(), size.height());
+    }
+    painter.save();
+    painter.translate(target.topLeft());
+    painter.scale(target.width() / size.width(), target.height() / size.height());
+    painter.drawPicture(0, 0, picture);
+    painter.restore();
+}
+
+void ChartView::setZoomBox(const QRect& box) { p->zoomBox = box; }
+
+} // namespace platform::chart::detail

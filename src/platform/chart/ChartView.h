@@ -1,0 +1,63 @@
+#pragma once
+// The drawing side of a chart: a plot widget inside the chart that draws the model, lays out
+// the areas and answers the geometry that the lookups need. The plotting library stays inside
+// ChartView.cpp.
+
+#include "platform/chart/ChartGeometry.h"
+
+#include <QImage>
+#include <QRect>
+#include <memory>
+
+class QPainter;
+class QWidget;
+
+namespace platform::chart::detail {
+
+struct Areas {
+    QRect header;
+    QRect footer;
+    QRect legend;
+    QRect chartArea;
+    QRect plot;
+};
+
+class ChartView {
+public:
+    ChartView(Chart& chart, Chart::Impl& impl);
+    ~ChartView();
+    ChartView(const ChartView&) = delete;
+    ChartView& operator=(const ChartView&) = delete;
+
+    QWidget* widget() const;
+
+    // Brings the plot up to date with the model and lays it out at the chart's size, so that
+    // the geometry reads below are current.
+    void prepare();
+    // The model changed: the next prepare lays the plot out again.
+    void invalidate();
+    // Prepares and draws now; drawOverlay redraws only the cursor lines and the zoom box.
+    void draw();
+    void drawOverlay();
+
+    const Areas& areas() const;
+    Projection projection() const;
+    AxisScale scale(AxisId id) const;
+    int plotMargin(Side side) const;
+
+    // The box of a chart label as it is drawn; empty when it is not drawn. size gets its size.
+    QRect labelRect(const LabelModel& label, QSize* size = nullptr) const;
+
+    QImage image(QSize size);
+    void render(QPainter& painter, const QRectF& target);
+
+    // The rubber band of the zoom action (empty: none).
+    void setZoomBox(const QRect& box);
+
+    struct Private; // holds the plotting library's objects
+
+private:
+    std::unique_ptr<Private> p;
+};
+
+} // namespace platform::chart::detail

@@ -1,0 +1,131 @@
+#include "ChartTestSupport.h"
+#include "platform/vbrt/Vbrt.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform::chart;
+using namespace chart_test;
+
+namespace {
+
+std::unique_ptr<Chart> chartWithLine()
+{
+    std::vector<double> ys(201);
+    for (int i = 0; i <= 200; ++i)
+        ys[size_t(i)] = i % 50;
+    auto chart = makeChart(QSize(600, 400), {ys});
+    Axis x = chart->axis(AxisId::X);
+    x.setMin(0);
+    x.setMax(200);
+    Axis y = chart->axis(AxisId::Y);
+    y.setMin(0);
+    y.setMax(100);
+    return chart;
+}
+
+ChartLabel addLabel(Chart& chart, const QString& name, int method)
+{
+    ChartLabel label = chart.labels().add();
+    label.setName(name);
+    label.setText(QStringLiteral("12:34 note"));
+    label.setAttachMethod(method);
+    label.setAnchor(Anchor::East);
+    return label;
+}
+
+} // namespace
+
+TEST(ChartLabels, LabelsAttachedToDataMoveWithIt)
+{
+    struct Case {
+        const char* name;
+        int method;
+    } const cases[] = {{"by data index", AttachMethod::DataIndex}, {"by data coordinates", AttachMethod::DataCoord}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto chart = chartWithLine();
+        ChartLabel label = addLabel(*chart, QStringLiteral("Dropped"), c.method);
+        label.setAttachDataIndex(1, 31); // X 30, Y 30
+        label.setAttachDataCoord(30, 30);
+        const QRect at = label.location();
+        ASSERT_FALSE(at.isEmpty());
+        const QPoint point = pixel(*chart, 30, 30);
+        EXPECT_EQ(at.left(), point.x()); // anchor east: the box starts at the point
+        EXPECT_NEAR(at.center().y(), point.y(), 1);
+
+        // Scrolling moves the label with its point ...
+        chart->axis(AxisId::X).setMin(20);
+        chart->axis(AxisId::X).setMax(220);
+        const QRect scrolled = label.location();
+        EXPECT_EQ(scrolled.left(), pixel(*chart, 30, 30).x());
+        EXPECT_LT(scrolled.left(), at.left());
+
+        // ... and a point scrolled out of the plot takes its label along.
+        chart->axis(AxisId::X).setMin(100);
+        EXPECT_TRUE(label.location().isEmpty());
+        EXPECT_EQ(label.size(), at.size());
+        chart->axis(AxisId::X).setMin(0);
+        chart->axis(AxisId::X).setMax(200);
+    }
+
+    // A label by data index follows a new value of its point; one on a hole is not drawn.
+    auto chart = chartWithLine();
+    ChartLabel label = addLabel(*chart, QStringLiteral("Dropped"), AttachMethod::DataIndex);
+    label.setAttachDataIndex(1, 31);
+    Series s = chart->chartGroup().series(1);
+    s.setY(31, 70);
+    EXPECT_NEAR(label.location().center().y(), pixel(*chart, 30, 70).y(), 1);
+    s.setY(31, kHole);
+    EXPECT_TRUE(label.location().isEmpty());
+}
+
+TEST(ChartLabels, AnchorsPlaceTheBoxAroundItsPoint)
+{
+    auto chart = chartWithLine();
+    ChartLabel label = addLabel(*chart, QStringLiteral("MarkerText"), AttachMethod::DataCoord);
+    label.setAttachDataCoord(100, 50);
+    label.setOffset(6);
+    const QPoint p = pixel(*chart, 100, 50);
+    label.setAnchor(Anchor::East);
+    const QRect east = label.location();
+    label.setAnchor(Anchor::West);
+    const QRect west = label.location();
+    label.setAnchor(Anchor::North);
+    const QRect north = label.location();
+    EXPECT_EQ(east.left(), p.x() + 6);
+    EXPECT_EQ(west.right() + 1, p.x() - 6);
+    // The relation the time labels are flipped by: the right edge at anchor 1, seen from anchor 2.
+    EXPECT_EQ(west.left() + 2 * west.width() + 12, east.right() + 1);
+    EXPECT_EQ(north.bottom() + 1, p.y() - 6);
+    EXPECT_NEAR(north.center().x(), p.x(), 1);
+
+    // A label by pixel stays where it is put, whatever the data does.
+    ChartLabel title = addLabel(*chart, QStringLiteral("Title"), AttachMethod::Pixel);
+    title.setAttachPixel(QPoint(300, 40));
+    title.setAnchor(Anchor::North);
+    const QRect before = title.location();
+    chart->axis(AxisId::X).setMax(400);
+    EXPECT_EQ(title.location(), before);
+    EXPECT_EQ(before.bottom() + 1, 40);
+}
+
+TEST(ChartLabels, ListByPositionAndName)
+{
+    Chart chart;
+    ChartLabels labels = chart.labels();
+    ChartLabel pos = labels.add();
+    pos.setName(QStringLiteral("pos"));
+    ChartLabel text = labels.add();
+    text.setName(QStringLiteral("MarkerText"));
+    EXPECT_EQ(labels.count(), 2);
+    EXPECT_EQ(labels.item(2).name(), QStringLiteral("MarkerText"));
+    EXPECT_EQ(labels.item(QStringLiteral("MarkerText")).position(), 2);
+    EXPECT_FALSE(labels.find(QStringLiteral("markertext")).has_value()); // names are case-sensitive
+
+    labels.remove(1);
+    EXPECT_FALSE(pos.isValid());
+    EXPECT_THROW(pos.setText(QStringLiteral("x")), vb::Error);
+    EXPECT_EQ(text.position(), 1);
+    EXPECT_THROW(labels.item(2), vb::Error);
+    EXPECT_THROW(labels.item(QStringLiteral("Title")), vb::Error);
+}

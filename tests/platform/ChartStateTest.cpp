@@ -1,0 +1,185 @@
+#include "ChartTestSupport.h"
+
+#include <QBuffer>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+using namespace platform::chart;
+using namespace chart_test;
+
+namespace {
+
+// A chart with something set in every part that the saved state covers.
+std::unique_ptr<Chart> richChart()
+{
+    auto chart = makeChart(QSize(500, 350), {{1, 5, kHole, 3, 8}, {2, 2, 4}, {}}, {rgb(10, 20, 30)});
+    ChartGroup group = chart->chartGroup();
+    group.series(2).setValues(std::vector<double>{0.5, 1.5, 7.25}, std::vector<double>{9, kHole, 1});
+    group.series(2).setStyle({{LinePattern::LongDash, rgb(0, 0, 200), 3}, {SymbolShape::Diamond, rgb(200, 0, 0), 7},
+                              {FillPattern::Diagonal, rgb(1, 2, 3)}});
+    group.series(3).setDisplayState(DisplayState::Excluded);
+    PointStyle alarm;
+    alarm.symbolShape = SymbolShape::Triangle;
+    alarm.symbolColor = rgb(255, 0, 0);
+    alarm.symbolSize = 4;
+    group.series(1).setPointStyle(4, alarm);
+    group.addSeriesLabel(QStringLiteral("Temperature"));
+    group.addSeriesLabel(QStringLiteral("圧力"));
+
+    Axis x = chart->axis(AxisId::X);
+    x.setAnnotationMethod(AnnotationMethod::ValueLabels);
+    x.addValueLabel(1, QStringLiteral("08:00\r\n 01/02"));
+    x.addValueLabel(3, QStringLiteral("08:02"));
+    x.setMajorGrid({{LinePattern::Dotted, rgb(100, 100, 100), 1}, 2, false});
+    x.setTitle(QStringLiteral("Time"));
+    Axis y = chart->axis(AxisId::Y);
+    y.setMin(-1);
+    y.setMax(10);
+    y.setReversed(true);
+    y.setLineColor(rgb(0, 128, 0));
+    y.setStyleCode(0);
+    y.setTitleRotation(Rotation::Rotate90);
+    Axis y2 = chart->axis(AxisId::Y2);
+    y2.setShown(true);
+    y2.setValueLabelColor(rgb(50, 60, 70));
+    chart->marker(QStringLiteral("x")).setShown(true);
+    chart->marker(QStringLiteral("x")).setValue(2.5);
+
+    ChartLabel title = chart->labels().add();
+    title.setName(QStringLiteral("Title"));
+    title.setText(QStringLiteral("2024/01/02 - 2024/01/03"));
+    title.setAttachMethod(AttachMethod::Pixel);
+    title.setAttachPixel(QPoint(250, 30));
+    title.setBorder({BorderType::Shadow, 2});
+    title.setBackground(rgb(255, 255, 240));
+    ChartLabel dropped = chart->labels().add();
+    dropped.setName(QStringLiteral("Dropped"));
+    dropped.setText(QStringLiteral("09:05 check"));
+    dropped.setAttachMethod(AttachMethod::DataIndex);
+    dropped.setAttachDataIndex(1, 2);
+    dropped.setAnchor(Anchor::Automatic);
+    dropped.setOffset(20);
+    dropped.setConnected(true);
+
+    chart->header().setText(QStringLiteral("Batch 7"));
+    chart->footer().setText(QStringLiteral("Footer"));
+    chart->footer().setBorder({BorderType::Lowered, 1});
+    Legend legend = chart->legend();
+    legend.setShown(true);
+    legend.setAnchor(Anchor::South);
+    legend.setOrientation(Orientation::Horizontal);
+    legend.setBorder({BorderType::Plain, 1});
+    ChartArea area = chart->chartArea();
+    area.setBorder({BorderType::Raised, 2});
+    area.setPlotMargin(Side::Left, 70);
+    area.setClusterWidth(60);
+    area.setDepth(10);
+    chart->addActionMap({Message::LeftDown, 0, 0, Action::ZoomStart});
+    chart->setPassThrough(QStringLiteral("Legend.Flag"), 1);
+    return chart;
+}
+
+QByteArray saved(const Chart& chart)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(chart.saveState(buffer));
+    return buffer.data();
+}
+
+bool load(Chart& chart, const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return chart.loadState(buffer);
+}
+
+} // namespace
+
+TEST(ChartState, RoundTripKeepsEverything)
+{
+    auto original = richChart();
+    const QByteArray bytes = saved(*original);
+
+    Chart copy;
+    copy.resize(original->size());
+    ASSERT_TRUE(load(copy, bytes));
+    EXPECT_EQ(saved(copy), bytes);
+    EXPECT_EQ(copy.toImage(), original->toImage());
+
+    ChartGroup group = copy.chartGroup();
+    EXPECT_EQ(group.seriesCount(), 3);
+    EXPECT_EQ(group.series(1).y(3), kHole);
+    EXPECT_EQ(group.series(2).x(3), 7.25);
+    EXPECT_EQ(group.series(1).pointStyle(4).symbolShape, SymbolShape::Triangle);
+    EXPECT_EQ(group.seriesLabels(), (QStringList{QStringLiteral("Temperature"), QStringLiteral("圧力")}));
+    EXPECT_EQ(copy.labels().item(QStringLiteral("Dropped")).attachPoint(), 2);
+    EXPECT_EQ(copy.axis(AxisId::X).valueLabels().front().text, QStringLiteral("08:00\r\n 01/02"));
+    EXPECT_EQ(copy.axis(AxisId::Y).styleCode(), 0);
+    EXPECT_EQ(copy.passThrough(QStringLiteral("Legend.Flag")), 1);
+    EXPECT_EQ(copy.actionMaps().size(), 1u);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("chart2d1_0.oc2"));
+    ASSERT_TRUE(original->saveStateFile(path));
+    Chart fromFile;
+    ASSERT_TRUE(fromFile.loadStateFile(path));
+    EXPECT_EQ(saved(fromFile), bytes);
+}
+
+TEST(ChartState, TruncatedOrLyingFilesAreRefused)
+{
+    auto original = richChart();
+    const QByteArray bytes = saved(*original);
+
+    Chart target;
+    target.chartGroup().setSeriesCount(1);
+    target.chartGroup().series(1).setValues(std::vector<double>{42});
+    const QByteArray before = saved(target);
+
+    for (int length = 0; length < bytes.size(); ++length) {
+        SCOPED_TRACE(length);
+        ASSERT_FALSE(load(target, bytes.left(length)));
+    }
+    EXPECT_EQ(saved(target), before);
+
+    // Any byte changed: the file is read or refused, never half taken.
+    for (int at = 0; at < bytes.size(); ++at) {
+        QByteArray changed = bytes;
+        changed[at] = char(~changed[at]);
+        Chart probe;
+        const QByteArray fresh = saved(probe);
+        if (!load(probe, changed)) {
+            ASSERT_EQ(saved(probe), fresh) << at;
+        }
+    }
+
+    // A point count larger than the file can hold, or a later format version.
+    Chart one;
+    one.chartGroup().setSeriesCount(1);
+    one.chartGroup().series(1).setValues(std::vector<double>{12345.678, 2, 3});
+    const QByteArray small = saved(one);
+    const double marker = 12345.678;
+    char pattern[8];
+    qToLittleEndian(marker, pattern);
+    const qsizetype at = small.indexOf(QByteArray(pattern, 8));
+    ASSERT_GT(at, 21);
+    const qsizetype countAt = at - 21; // count, X kind, first X, X step, then the Y values
+    ASSERT_EQ(qFromLittleEndian<quint32>(small.constData() + countAt), 3u);
+    for (quint32 lie : {4u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(lie);
+        QByteArray bad = small;
+        qToLittleEndian(lie, bad.data() + countAt);
+        EXPECT_FALSE(load(target, bad));
+    }
+    QByteArray later = small;
+    later[8] = 2;
+    EXPECT_FALSE(load(target, later));
+    QByteArray notAChart = small;
+    notAChart[0] = 'X';
+    EXPECT_FALSE(load(target, notAChart));
+    EXPECT_EQ(saved(target), before);
+    EXPECT_TRUE(load(target, small));
+}
