@@ -3,6 +3,7 @@
 #include "app/OpenFileSet.h"
 #include "app/WindowSlots.h"
 #include "datafiles/WindowTables.h"
+#include "datafiles/clsStorage.h"
 #include "foundation/Language.h"
 #include "foundation/SharedState.h"
 #include "foundation/clsCommon.h"
@@ -27,6 +28,18 @@ frmScrollTime::~frmScrollTime()
 {
     if (mWindowNo >= 1 && mWindowNo <= 10)
         gWinUsed[static_cast<size_t>(mWindowNo - 1)] = false;
+}
+
+clsStorage& frmScrollTime::spreadReadData()
+{
+    if (!m_data)
+        m_data = std::make_unique<clsStorage>();
+    return *m_data;
+}
+
+void frmScrollTime::ReleaseDataTable()
+{
+    m_data.reset();
 }
 
 void frmScrollTime::showEvent(QShowEvent* event)

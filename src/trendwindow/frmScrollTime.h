@@ -5,8 +5,10 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
 
 class QLabel;
+class clsStorage;
 
 class frmScrollTime : public QMainWindow {
     Q_OBJECT
@@ -21,6 +23,11 @@ public:
     // What the window was last asked to open (the hand-over caption it took).
     QString mLastHandOver;
 
+    // The window's data table (`spreadReadData`): made empty on first use, released when the
+    // window closes.
+    clsStorage& spreadReadData();
+    void ReleaseDataTable();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -31,4 +38,5 @@ private:
     void updateCaption();
 
     QLabel* m_placeholder = nullptr;
+    std::unique_ptr<clsStorage> m_data;
 };
