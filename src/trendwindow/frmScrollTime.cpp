@@ -113,7 +113,10 @@ void frmScrollTime::placeFromRecord()
         }
         return;
     }
-    setGeometry(platform::twipsRect(mWindBak.Left, mWindBak.Top, mWindBak.Width, mWindBak.Height));
+    // The record holds the frame; the frame's edges are kept out of the window's own size.
+    const QSize edges = frameGeometry().size() - size();
+    move(platform::twipsToPixels(mWindBak.Left), platform::twipsToPixels(mWindBak.Top));
+    resize(platform::twipsToPixels(mWindBak.Width) - edges.width(), platform::twipsToPixels(mWindBak.Height) - edges.height());
     setWindowState(mWindBak.WindowState == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
 }
 
@@ -125,19 +128,7 @@ void frmScrollTime::formUnload()
     gWindowTitle[w].clear();
     gWinUsed[w] = false;
     UnloadWindowForms(mWindowNo, false);
-    const Qt::WindowStates state = windowState();
-    if (state & Qt::WindowMinimized) {
-        mWindBak.WindowState = 1;
-    } else if (state & Qt::WindowMaximized) {
-        mWindBak.WindowState = 2;
-    } else {
-        const QRect g = geometry();
-        mWindBak.WindowState = 0;
-        mWindBak.Top = platform::pixelsToTwips(g.top());
-        mWindBak.Left = platform::pixelsToTwips(g.left());
-        mWindBak.Height = platform::pixelsToTwips(g.height());
-        mWindBak.Width = platform::pixelsToTwips(g.width());
-    }
+    StoreWindowPlacement(*this, mWindBak);
     SaveWindBak(mWindowNo, mWindBak);
     const size_t level = size_t(std::clamp<int>(mZoomLevel, 0, kZoomLevels));
     gShowPoints[w] = mZoomHistory[level][2] - mZoomHistory[level][1] + 1;

@@ -154,8 +154,8 @@ TEST_F(TrendWindowState, LoadAndCloseKeepTheSlotState)
     WindBakRecord record;
     ASSERT_TRUE(LoadWindBak(5, record));
     EXPECT_EQ(record.WindowState, 0);
-    EXPECT_EQ(record.Left, platform::pixelsToTwips(window.geometry().left()));
-    EXPECT_EQ(record.Width, platform::pixelsToTwips(500));
+    EXPECT_EQ(record.Left, platform::pixelsToTwips(window.frameGeometry().left()));
+    EXPECT_EQ(record.Width, platform::pixelsToTwips(window.frameGeometry().width()));
 
     frmScrollTime again(5);
     again.show();
