@@ -2,8 +2,7 @@
 
 #include "datafiles/WindowTables.h"
 #include "foundation/clsCommon.h"
-#include "foundation/clsConst.h"
-#include "platform/locale/LocaleInfo.h"
+#include "trendwindow/ValueTexts.h"
 
 #include <cmath>
 #include <limits>
@@ -44,11 +43,6 @@ vb::Date addMs(vb::Date date, int64_t ms)
 int64_t msOf(vb::Date date)
 {
     return date.toQDateTime().toMSecsSinceEpoch();
-}
-
-QString decimalSeparator()
-{
-    return gConst ? gConst->DecimalSeparator() : platform::userLocale().decimalSeparator;
 }
 
 // The fraction digits of ms (0..999) as the decimal text of ms / 1000 shows them after its
@@ -109,7 +103,7 @@ IndexTimeTexts IndexTimeOf(vb::Date start, int16_t startMsec, int32_t intervalMs
     texts.timePlain = unit == TimeUnit::Second ? texts.longTime : vb::Format(d, gCommon->GetTimeFormat(1));
     texts.time = texts.timePlain;
     if (unit == TimeUnit::Second && intervalMs < 1000)
-        texts.time += decimalSeparator() + fractionDigits(fraction, intervalMs);
+        texts.time += UserDecimalSeparator() + fractionDigits(fraction, intervalMs);
     texts.axisLabel = unit == TimeUnit::Day ? vb::Format(d, gCommon->GetShortDateFormat(-1)) : texts.time;
     return texts;
 }

@@ -17,19 +17,14 @@ const datafiles::ChannelSettingEntry& settingOf(int16_t c, int16_t n)
     return datafiles::gChannelTable[n][c];
 }
 
-QString decimalSeparator()
-{
-    return gConst ? gConst->DecimalSeparator() : platform::userLocale().decimalSeparator;
-}
-
 const QString kExponentPatterns[] = {QStringLiteral("0E+00"), QStringLiteral("0.0E+00"), QStringLiteral("0.00E+00"),
                                      QStringLiteral("0.000E+00")};
 
 // Kind 0 below 1: a leading zero and as many decimals as the number text shows.
 QString formatBelowOne(double v, const QString& text)
 {
-    const qsizetype q = text.lastIndexOf(decimalSeparator());
-    const qsizetype decimals = q < 0 ? 0 : text.size() - q - decimalSeparator().size();
+    const qsizetype q = text.lastIndexOf(UserDecimalSeparator());
+    const qsizetype decimals = q < 0 ? 0 : text.size() - q - UserDecimalSeparator().size();
     if (decimals <= 0)
         return vb::Format(v, clsConst::FixedPattern(0));
     return vb::Format(v, QStringLiteral("###0.") + QString(decimals, QLatin1Char('0')));
@@ -48,6 +43,11 @@ Scale scaleOf(int16_t c, int16_t n)
 }
 
 } // namespace
+
+QString UserDecimalSeparator()
+{
+    return gConst ? gConst->DecimalSeparator() : platform::userLocale().decimalSeparator;
+}
 
 QString GetDataStatusText(const clsStorage& table, int16_t n, int32_t p, int16_t c)
 {

@@ -16,6 +16,9 @@ class clsStorage;
 using datafiles::CutAtNull;
 using datafiles::Utf8ToStr;
 
+// The user's decimal separator (the regional settings read at start-up, else the locale's).
+QString UserDecimalSeparator();
+
 // The no-value marker of samples and scale ends, compared exactly.
 constexpr double kNoValue = 1.0E308;
 

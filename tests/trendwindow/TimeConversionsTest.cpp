@@ -1,7 +1,8 @@
 #include "trendwindow/TimeConversions.h"
 
-#include "TrendServices.h"
 #include "datafiles/WindowTables.h"
+
+#include "fixtures/FoundationFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ TEST(Sec2000, SecondCountsBothWays)
 
 TEST(GetIndexTime, TextsByInterval)
 {
-    TrendServices services("en_US");
+    fixtures::ServicesUnder services("en_US");
     struct Case {
         int32_t interval;
         int16_t startMsec;
@@ -97,7 +98,7 @@ TEST(GetIndexTime, TextsByInterval)
 
 TEST(GetIndexTime, UserSeparatorsAndIndicesBeyond32BitMilliseconds)
 {
-    TrendServices services("de_DE");
+    fixtures::ServicesUnder services("de_DE");
     AxisOfWindow3 axis(at(2024, 1, 5, 12, 0, 0), 0, 250);
     EXPECT_EQ(GetIndexTime(2, 3).time, QStringLiteral("12:00:00,5"));
     EXPECT_EQ(GetIndexTime(2, 3).date, QStringLiteral("05.01.2024"));
@@ -109,7 +110,7 @@ TEST(GetIndexTime, UserSeparatorsAndIndicesBeyond32BitMilliseconds)
 
 TEST(TimeToIndex, TextsBackToIndices)
 {
-    TrendServices services("en_US");
+    fixtures::ServicesUnder services("en_US");
     struct Case {
         vb::Date start;
         int16_t startMsec;
@@ -148,7 +149,7 @@ TEST(TimeToIndex, TextsBackToIndices)
 
 TEST(TimeToIndex, ShownLabelsReadBackToTheirIndex)
 {
-    TrendServices services("en_US");
+    fixtures::ServicesUnder services("en_US");
     const int32_t intervals[] = {1000, 1500, 60000, 90000, 150000, 3600000, 5400000, 86400000};
     for (int32_t interval : intervals) {
         for (int seconds : {0, 30, 59}) {
@@ -169,7 +170,7 @@ TEST(TimeToIndex, ShownLabelsReadBackToTheirIndex)
 
 TEST(TimeToPoint, PointsCountFromOne)
 {
-    TrendServices services("en_US");
+    fixtures::ServicesUnder services("en_US");
     AxisOfWindow3 axis(at(2024, 1, 5, 10, 0, 0), 0, 100);
     EXPECT_EQ(TimeToPoint(QStringLiteral("01/05/2024"), QStringLiteral("10:00:00"), 0, 3), 1);
     EXPECT_EQ(TimeToPoint(QStringLiteral("01/05/2024"), QStringLiteral("10:00:01"), 3, 3), 14);

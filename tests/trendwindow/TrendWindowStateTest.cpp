@@ -2,7 +2,6 @@
 #include "trendwindow/WindowProgress.h"
 #include "trendwindow/frmScrollTime.h"
 
-#include "TrendServices.h"
 #include "datafiles/BackupRecords.h"
 #include "datafiles/WindowTables.h"
 #include "datafiles/clsStorage.h"
@@ -38,7 +37,7 @@ protected:
         gWinUsed.fill(false);
     }
     fixtures::ScopedProgramFolder folder;
-    TrendServices services;
+    fixtures::ServicesUnder services;
     QTemporaryDir work;
     std::array<QString, 5> saved;
 };

@@ -1,8 +1,9 @@
 #include "trendwindow/ValueTexts.h"
 
-#include "TrendServices.h"
 #include "datafiles/WindowTables.h"
 #include "datafiles/clsStorage.h"
+
+#include "fixtures/FoundationFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -58,10 +59,10 @@ TEST(FormatValueText, KindsAndLocales)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.locale << " " << c.value << " kind " << c.kind);
-        TrendServices services(c.locale);
+        fixtures::ServicesUnder services(c.locale);
         EXPECT_EQ(FormatValueText(QString::fromLatin1(c.value), c.kind), QString::fromLatin1(c.text));
     }
-    TrendServices services("en_US");
+    fixtures::ServicesUnder services("en_US");
     EXPECT_EQ(FormatValueText(0.00012, 0), QStringLiteral("0.00012"));
     EXPECT_EQ(FormatValueText(0.25, 0), QStringLiteral("0.25"));
     EXPECT_EQ(FormatValueText(12345.0, 3), QStringLiteral("1.23E+04"));
@@ -93,7 +94,7 @@ TEST(GetDataStatusText, StatusWordsOnly)
 
 TEST(ScalePercentages, BothWays)
 {
-    TrendServices services("en_US");
+    fixtures::ServicesUnder services("en_US");
     struct Case {
         const char* low;
         const char* high;
