@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QScreen>
 
+#include <algorithm>
+
 frmScrollTime::frmScrollTime(int16_t windowNo, QWidget* parent) : QMainWindow(parent), mWindowNo(windowNo)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
