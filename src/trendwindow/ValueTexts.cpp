@@ -115,10 +115,3 @@ double PercentToSpan(double x, int16_t c, int16_t n)
     const double y = (scale.high - scale.low) * x / 100;
     return vb::CDbl(vb::Format(y, clsConst::FixedPattern(4)));
 }
-
-double ShiftRightBit(double& x)
-{
-    const int32_t n = vb::CLng(x);
-    x = double(n / 2);
-    return double(n % 2);
-}

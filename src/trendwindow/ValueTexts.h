@@ -7,6 +7,7 @@
 // scale end that no file has set reads as 1E308 (low) or -1E308 (high).
 
 #include "datafiles/RecorderText.h"
+#include "datafiles/ScaleInfo.h"
 
 #include <QString>
 #include <cstdint>
@@ -14,6 +15,7 @@
 class clsStorage;
 
 using datafiles::CutAtNull;
+using datafiles::ShiftRightBit;
 using datafiles::Utf8ToStr;
 
 // The user's decimal separator (the regional settings read at start-up, else the locale's).
@@ -43,7 +45,3 @@ QString ValueToPercent(const QString& value, int16_t c, int16_t n);
 double PercentToValue(double x, int16_t c, int16_t n);
 // The span that a percentage covers on the channel's scale, rounded to 4 decimals.
 double PercentToSpan(double x, int16_t c, int16_t n);
-
-// Takes the lowest bit off x: x (rounded half to even to 32 bits; vb::Error 6 outside) becomes
-// x / 2 toward zero, and the bit comes back with the sign of x (-1, 0 or 1).
-double ShiftRightBit(double& x);
