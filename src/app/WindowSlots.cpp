@@ -1,6 +1,8 @@
 #include "app/WindowSlots.h"
 
 #include "app/OpenFileSet.h"
+#include "datafiles/BackupRecords.h"
+#include "platform/screen/Twips.h"
 #include "datafiles/WindowTables.h"
 #include "foundation/Language.h"
 #include "foundation/SharedState.h"
@@ -140,4 +142,19 @@ QList<QWidget*> AnalysisWindows()
 void SetBringToFrontRequest(BringToFrontRequest request)
 {
     g_bringToFront = request;
+}
+
+void StoreWindowPlacement(const QWidget& window, WindBakRecord& record)
+{
+    const Qt::WindowStates state = window.windowState();
+    if (state & (Qt::WindowMinimized | Qt::WindowMaximized)) {
+        record.WindowState = (state & Qt::WindowMinimized) ? 1 : 2;
+        return;
+    }
+    const QRect g = window.frameGeometry();
+    record.WindowState = 0;
+    record.Top = platform::pixelsToTwips(g.top());
+    record.Left = platform::pixelsToTwips(g.left());
+    record.Height = platform::pixelsToTwips(g.height());
+    record.Width = platform::pixelsToTwips(g.width());
 }

@@ -11,6 +11,7 @@
 
 class frmScrollTime;
 class QWidget;
+struct WindBakRecord;
 
 inline std::array<QPointer<frmScrollTime>, 10> gTrendWin;
 inline std::array<QString, 10> gGroupName;   // group name of each slot
@@ -47,3 +48,8 @@ QList<QWidget*> AnalysisWindows();
 // Called when a slot's window was opened so the main window can bring it to the front.
 using BringToFrontRequest = void (*)();
 void SetBringToFrontRequest(BringToFrontRequest request);
+
+// Stores a window's placement for its WindBak record: the state (0 normal, 1 minimised,
+// 2 maximised) and, in the normal state only, its frame's top, left, height and width in twips;
+// otherwise the geometry the record holds stays.
+void StoreWindowPlacement(const QWidget& window, WindBakRecord& record);

@@ -240,17 +240,7 @@ void frmMain::firstActivation()
 
 void frmMain::closeEvent(QCloseEvent* event)
 {
-    const Qt::WindowStates state = windowState();
-    if (state & (Qt::WindowMinimized | Qt::WindowMaximized)) {
-        mMainPlacement.WindowState = (state & Qt::WindowMinimized) ? 1 : 2;
-    } else {
-        const QRect g = frameGeometry();
-        mMainPlacement.WindowState = 0;
-        mMainPlacement.Top = platform::pixelsToTwips(g.top());
-        mMainPlacement.Left = platform::pixelsToTwips(g.left());
-        mMainPlacement.Height = platform::pixelsToTwips(g.height());
-        mMainPlacement.Width = platform::pixelsToTwips(g.width());
-    }
+    StoreWindowPlacement(*this, mMainPlacement);
     SaveWindBak(0, mMainPlacement);
     timFTP.stop();
     timWindow.stop();

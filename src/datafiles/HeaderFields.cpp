@@ -329,7 +329,7 @@ QString HeaderFields::ReadLocalizedText(int64_t pos, int64_t recordLength) const
 
 QString HeaderFields::ReadUtf8Text(int64_t pos, int64_t count) const
 {
-    return Utf8UpToNull(required(mFileBytes.field(pos, count)));
+    return CutAtNull(Utf8ToStr(required(mFileBytes.field(pos, count))));
 }
 
 int32_t PointRangeIndexPick(int32_t planned, int32_t current, int32_t interval)

@@ -90,10 +90,37 @@ QString AnsiBytesToText(const QByteArray& bytes)
     return platform::decodeCodePage(bytes, currentCodePage());
 }
 
-QString Utf8UpToNull(const QByteArray& bytes)
+QString Utf8ToStr(const QByteArray& bytes, const QString& replacement)
 {
-    const qsizetype end = bytes.indexOf('\0');
-    return QString::fromUtf8(end < 0 ? bytes : bytes.left(end));
+    const qsizetype count = bytes.size();
+    auto byteAt = [&](qsizetype i) { return int(uint8_t(bytes[i])); };
+    auto continuation = [&](qsizetype i) { return i < count && byteAt(i) >= 128 && byteAt(i) <= 191; };
+    QString text;
+    text.reserve(replacement.isEmpty() ? count : count * replacement.size());
+    qsizetype i = 0;
+    while (i < count) {
+        const int b0 = byteAt(i);
+        if (b0 <= 127) {
+            text += QChar(char16_t(b0));
+            i += 1;
+        } else if (b0 >= 194 && b0 <= 223 && continuation(i + 1)) {
+            text += QChar(char16_t((b0 & 31) * 64 + (byteAt(i + 1) & 63)));
+            i += 2;
+        } else if (b0 >= 224 && b0 <= 239 && continuation(i + 1) && continuation(i + 2)) {
+            text += QChar(char16_t((b0 & 15) * 4096 + (byteAt(i + 1) & 63) * 64 + (byteAt(i + 2) & 63)));
+            i += 3;
+        } else {
+            text += replacement;
+            i += 1;
+        }
+    }
+    return text;
+}
+
+QString CutAtNull(const QString& text)
+{
+    const qsizetype end = text.indexOf(QChar(u'\0'));
+    return end < 0 ? text : text.left(end);
 }
 
 } // namespace datafiles

@@ -34,8 +34,13 @@ QString CodesToText(const std::vector<uint16_t>& codes);
 // Bytes to text in the ANSI code page of the current language.
 QString AnsiBytesToText(const QByteArray& bytes);
 
-// UTF-8 bytes up to the first zero byte.
-QString Utf8UpToNull(const QByteArray& bytes);
+// UTF-8 bytes to text, one- to three-byte sequences only. Each byte that does not start a
+// complete sequence (a stray continuation byte, a cut-off sequence, the bytes of four-byte
+// sequences, 0xC0, 0xC1, 0xF0..0xFF) gives `replacement` (nothing when it is empty) and is
+// consumed alone; the bytes after it are read again. Zero bytes give U+0000.
+QString Utf8ToStr(const QByteArray& bytes, const QString& replacement = QString());
+// The text before its first U+0000; the text itself when it holds none.
+QString CutAtNull(const QString& text);
 
 // The language index that stores recorder texts as UTF-8 (Korean).
 constexpr int kUtf8LanguageIndex = 3;

@@ -159,12 +159,29 @@ void readZpScales(const HeaderFields& file, const ChannelTarget& target, int32_t
 
 } // namespace
 
+double ShiftRightBit(double& x)
+{
+    const int32_t n = vb::CLng(x);
+    x = double(n / 2);
+    return double(n % 2);
+}
+
 QString PackedScaleText(int32_t raw, int32_t decimals)
 {
-    const int32_t bits = raw & 0x7FFF;
-    const int32_t mantissa = (bits >> 5) & 0x3FF;
-    const int32_t exponent = bits & 0x0F;
-    const bool negative = (bits & 0x10) != 0;
+    // Bits 0..3 the exponent, bit 4 its sign, bits 5..14 the mantissa.
+    double rest = raw & 0x7FFF;
+    int32_t exponent = 0;
+    int32_t mantissa = 0;
+    bool negative = false;
+    for (int k = 0; k < 15; ++k) {
+        const int32_t bit = int32_t(ShiftRightBit(rest));
+        if (k < 4)
+            exponent |= bit << k;
+        else if (k == 4)
+            negative = bit != 0;
+        else
+            mantissa |= bit << (k - 5);
+    }
     CheckIndex(decimals, 0, 3);
     return vb::Format(mantissa / std::pow(10.0, decimals), FixedFormat(decimals))
         + (negative ? QStringLiteral("E-") : QStringLiteral("E+")) + QString::number(exponent);

@@ -16,6 +16,11 @@
 
 namespace datafiles {
 
+// Takes the lowest bit off x: x (rounded half to even to 32 bits; vb::Error 6 outside) becomes
+// x / 2 toward zero, and the bit comes back with the sign of x (-1, 0 or 1). Called 16 times on
+// a non-negative 16-bit value it yields its bits lowest first.
+double ShiftRightBit(double& x);
+
 // The text of a packed mantissa-exponent scale value (format byte 1 of a QV channel record):
 // mantissa / 10^decimals with the fixed format, "E+" or "E-", the exponent. Bit 15 plays no
 // part. Raises vb::Error 9 for decimals outside 0..3.

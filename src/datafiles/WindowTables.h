@@ -169,3 +169,6 @@ inline PerWindow<int16_t> gScrollMax{};          // range of the trend scroll ba
 inline PerWindowPair<int16_t> gYAxisCh{};        // channels on the Y and Y2 axes
 inline PerWindow<int16_t> gMultiScale{};
 inline PerWindow<PenData> gPenData{};            // pen strokes of QV-series files
+inline PerWindow<bool> gAlarmSymbolOn{};         // alarm symbols drawn on the trend chart
+inline PerWindow<bool> gGraphActionOn{};         // a chart action chosen in the action dialog is active
+inline PerWindow<int32_t> gShowPoints{};         // points shown at once when the window closed

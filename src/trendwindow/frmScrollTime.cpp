@@ -3,12 +3,22 @@
 #include "app/OpenFileSet.h"
 #include "app/WindowSlots.h"
 #include "datafiles/WindowTables.h"
+#include "datafiles/clsStorage.h"
 #include "foundation/Language.h"
+#include "foundation/MousePointer.h"
 #include "foundation/SharedState.h"
 #include "foundation/clsCommon.h"
+#include "foundation/clsConst.h"
+#include "platform/screen/Twips.h"
+#include "trendwindow/ChannelTableFill.h"
+#include "trendwindow/WindowProgress.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
+
+#include <algorithm>
 
 frmScrollTime::frmScrollTime(int16_t windowNo, QWidget* parent) : QMainWindow(parent), mWindowNo(windowNo)
 {
@@ -20,18 +30,119 @@ frmScrollTime::frmScrollTime(int16_t windowNo, QWidget* parent) : QMainWindow(pa
     setCentralWidget(m_placeholder);
     resize(900, 600);
     ApplyFormFont(this);
+
+    // Initialize
+    mExpFormat = {QStringLiteral("0E+0"), QStringLiteral("0.0E+0"), QStringLiteral("0.00E+0"), QStringLiteral("0.000E+0")};
+    for (int d = 0; d < 5; ++d)
+        mFixedFormat[size_t(d)] = clsConst::FixedPattern(d);
+    const int hints[14] = {300, 301, 302, 303, 304, 305, 306, 307, 308, 309, 310, 311, 420, 312};
+    for (int i = 0; i < 14; ++i)
+        mHintTexts.insert(QString::number(i + 1), GetLangText(hints[i]));
     updateCaption();
 }
 
 frmScrollTime::~frmScrollTime()
 {
+    if (m_holdsHourGlass)
+        ::ReleaseHourGlass();
     if (mWindowNo >= 1 && mWindowNo <= 10)
         gWinUsed[static_cast<size_t>(mWindowNo - 1)] = false;
+}
+
+void frmScrollTime::ShowHourGlass()
+{
+    if (mHourGlassCount < INT16_MAX)
+        ++mHourGlassCount;
+    if (!m_holdsHourGlass) {
+        SetHourGlass();
+        m_holdsHourGlass = true;
+    }
+}
+
+void frmScrollTime::ReleaseHourGlass()
+{
+    --mHourGlassCount;
+    if (mHourGlassCount < 1 && m_holdsHourGlass) {
+        ::ReleaseHourGlass();
+        m_holdsHourGlass = false;
+    }
+}
+
+clsStorage& frmScrollTime::spreadReadData()
+{
+    if (!m_data)
+        m_data = std::make_unique<clsStorage>();
+    return *m_data;
+}
+
+void frmScrollTime::ReleaseDataTable()
+{
+    m_data.reset();
+}
+
+void frmScrollTime::formLoad()
+{
+    const size_t w = static_cast<size_t>(mWindowNo - 1);
+    gGraphActionOn[w] = false;
+    mZoomFull = false;
+    gWinUsed[w] = true;
+    mComboBusy = true;
+    mDataOpened = false;
+    mLoading = true;
+    mPointFactor = 1;
+    mChartModifying = false;
+    mUiEnabled = true;
+    mXorRop = 10;
+    mChartMouseFlag = true;
+    GraphInitState(mWindowNo);
+    mFileCount = 0;
+    placeFromRecord();
+    mLoading = false;
+    m_loaded = true;
+}
+
+void frmScrollTime::placeFromRecord()
+{
+    if (!LoadWindBak(mWindowNo, mWindBak)) {
+        move(0, 0);
+        return;
+    }
+    if (mWindBak.WindowState == 1) {
+        // A minimised window comes back centred in its own size.
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->geometry();
+            move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+        }
+        return;
+    }
+    // The record holds the frame; the frame's edges are kept out of the window's own size.
+    const QSize edges = frameGeometry().size() - size();
+    move(platform::twipsToPixels(mWindBak.Left), platform::twipsToPixels(mWindBak.Top));
+    resize(platform::twipsToPixels(mWindBak.Width) - edges.width(), platform::twipsToPixels(mWindBak.Height) - edges.height());
+    setWindowState(mWindBak.WindowState == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
+}
+
+void frmScrollTime::formUnload()
+{
+    const size_t w = static_cast<size_t>(mWindowNo - 1);
+    gCalcLineCh[w] = {0, 0};
+    gPenData[w].PenRecordCount = 0;
+    gWindowTitle[w].clear();
+    gWinUsed[w] = false;
+    UnloadWindowForms(mWindowNo, false);
+    StoreWindowPlacement(*this, mWindBak);
+    SaveWindBak(mWindowNo, mWindBak);
+    const size_t level = size_t(std::clamp<int>(mZoomLevel, 0, kZoomLevels));
+    gShowPoints[w] = mZoomHistory[level][2] - mZoomHistory[level][1] + 1;
+    ReleaseDataTable();
+    m_loaded = false;
 }
 
 void frmScrollTime::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    if (!m_loaded)
+        formLoad();
     gWinUsed[static_cast<size_t>(mWindowNo - 1)] = true;
     RegisterAnalysisWindow(this);
     takeHandOver();
@@ -39,6 +150,13 @@ void frmScrollTime::showEvent(QShowEvent* event)
 
 void frmScrollTime::closeEvent(QCloseEvent* event)
 {
+    // A running load keeps the window open; it can be closed once the load ends.
+    if (!mUiEnabled) {
+        event->ignore();
+        return;
+    }
+    if (m_loaded)
+        formUnload();
     gWinUsed[static_cast<size_t>(mWindowNo - 1)] = false;
     event->accept();
 }
@@ -57,8 +175,14 @@ void frmScrollTime::takeHandOver()
     mLastHandOver = gHandOverCaption;
     gHandOverCaption.clear();
     mFileNames.clear();
-    for (int i = 1; i <= gOpenFileCount && i < gOpenFileName.size(); ++i)
+    mFileStart.clear();
+    mFileStartMsec.clear();
+    for (int i = 1; i <= gOpenFileCount && i < gOpenFileName.size(); ++i) {
         mFileNames << gOpenFileName[i];
+        mFileStart.push_back(i < gOpenFileStart.size() ? gOpenFileStart[i] : 0);
+        mFileStartMsec.push_back(i < gOpenFileStartMsec.size() ? gOpenFileStartMsec[i] : 0);
+    }
+    mFileCount = int32_t(mFileNames.size());
     mFileType = gOpenFileType;
     updateCaption();
 }

@@ -1,12 +1,19 @@
 #pragma once
 // The trend window of one slot: one set of data files analysed as a trend graph. This is its
-// frame; its panels, commands and graph are built on it.
+// frame and its own state; its panels, commands and graph are built on it.
+
+#include "datafiles/BackupRecords.h"
 
 #include <QMainWindow>
+#include <QMap>
 #include <QStringList>
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class QLabel;
+class clsStorage;
 
 class frmScrollTime : public QMainWindow {
     Q_OBJECT
@@ -14,12 +21,65 @@ public:
     explicit frmScrollTime(int16_t windowNo, QWidget* parent = nullptr);
     ~frmScrollTime() override;
 
+    static constexpr int kZoomLevels = 100;
+
+    // Nested busy pointer of long operations: the outermost ShowHourGlass shows the hourglass,
+    // the release that closes the outermost level takes it back. A release without a matching
+    // show leaves the count below zero and changes nothing else; a show then still shows the
+    // hourglass, and the next release takes it back.
+    void ShowHourGlass();
+    void ReleaseHourGlass();
+    int16_t GetGroup() const { return mWindowNo; }
+
+    // The window's data table (`spreadReadData`): made empty on first use, released when the
+    // window closes.
+    clsStorage& spreadReadData();
+    void ReleaseDataTable();
+
     int16_t mWindowNo;
-    // The window's file set, copied from the open-file list when it takes a hand-over.
+    // The window's file set (full paths), copied from the open-file list when it takes a hand-over.
     QStringList mFileNames;
+    int32_t mFileCount = 0;
+    std::vector<int64_t> mFileStart;     // per file: whole seconds since 2000-01-01 00:00
+    std::vector<int16_t> mFileStartMsec; // per file: its sub-second part
     int16_t mFileType = 0;
     // What the window was last asked to open (the hand-over caption it took).
     QString mLastHandOver;
+
+    bool mDataOpened = false;    // a file set has been opened (the start-up files at most once)
+    bool mDroppedLoaded = false; // a drop dealt with its files itself
+    bool mUiEnabled = true;      // false while a load runs: closing is refused
+    bool mLoading = false;       // the window is being loaded
+    bool mComboBusy = false;     // channel selector clicks are ignored until the first graph
+    int16_t mHourGlassCount = 0;
+    WindBakRecord mWindBak;      // placement, twips
+    std::array<int32_t, 4> mPlotRect{}; // left, top, right, bottom in chart pixels
+
+    int16_t mZoomLevel = 0;
+    // Per zoom level: [1] first and [2] last point shown (from 1), and the Y range [1] min, [2] max.
+    std::array<std::array<int32_t, 3>, kZoomLevels + 1> mZoomHistory{};
+    std::array<std::array<double, 3>, kZoomLevels + 1> mZoomY{};
+    bool mZoomFull = false;
+    bool mZoomIdle = false;
+    int32_t mPointFactor = 1;
+    int32_t mTitleHeight = 0;
+    int32_t mCirclePage = 0;
+    bool mMarkerAMode = false;
+    bool mMarkerBMode = false;
+    bool mChartModifying = false;
+    int16_t mXorRop = 10;
+    bool mChartMouseFlag = true;
+    int32_t mRangeStart = 0;
+    int32_t mRangeEnd = 0;
+    bool mRangeBusy = false;
+    bool mDblClick = false;
+    bool mZipReady = false;
+
+    // Exponent patterns by decimals 0..3 and number patterns by decimals 0..4.
+    std::array<QString, 4> mExpFormat;
+    std::array<QString, 5> mFixedFormat;
+    // Hints of main toolbar buttons 1..14, keyed "1".."14".
+    QMap<QString, QString> mHintTexts;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -27,8 +87,14 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void formLoad();
+    void placeFromRecord();
+    void formUnload();
     void takeHandOver();
     void updateCaption();
 
     QLabel* m_placeholder = nullptr;
+    std::unique_ptr<clsStorage> m_data;
+    bool m_loaded = false;
+    bool m_holdsHourGlass = false;
 };

@@ -178,6 +178,9 @@ TEST(HeaderFields, RecorderCharacterSetByLanguage)
     }
     fixtures::ScopedLanguageIndex korean(3);
     EXPECT_EQ(HeaderFields(QByteArray("abc")).ReadUtf8Text(0, 2), "ab");
+    // Bytes that start no complete sequence are left out; the text ends at a zero byte.
+    EXPECT_EQ(HeaderFields(QByteArray("\xEC\xA0\x95\xC3x\xF0\x9F\x98\x80y\0z", 12)).ReadUtf8Text(0, 12),
+              QStringLiteral(u"\uC815xy"));
     EXPECT_THROW(HeaderFields(QByteArray("abc")).ReadUtf8Text(2, 2), vb::Error);
 }
 

@@ -171,3 +171,26 @@ TEST_F(ScaleInfo, ZpSpanTexts)
     readScales(texts.build(), 3, 0);
     expectScales({{"0", "100", 1}, {"-1,5", "5", 2}});
 }
+
+TEST(ShiftRightBit, BitsLowestFirst)
+{
+    struct Case {
+        double x;
+        double bit;
+        double rest;
+    };
+    const Case cases[] = {{13, 1, 6}, {-3, -1, -1}, {2.5, 0, 1}, {3.5, 0, 2}, {0, 0, 0}, {-1, -1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        double x = c.x;
+        EXPECT_EQ(ShiftRightBit(x), c.bit);
+        EXPECT_EQ(x, c.rest);
+    }
+    double packed = 0xA5C3;
+    int bits = 0;
+    for (int i = 0; i < 16; ++i)
+        bits |= int(ShiftRightBit(packed)) << i;
+    EXPECT_EQ(bits, 0xA5C3);
+    double huge = 3.0E9;
+    EXPECT_THROW(ShiftRightBit(huge), vb::Error);
+}

@@ -1,3 +1,4 @@
+#include "fixtures/FoundationFixtures.h"
 #include "foundation/clsCommon.h"
 #include "foundation/clsConst.h"
 #include "platform/locale/LocaleInfo.h"
@@ -7,20 +8,7 @@
 
 namespace {
 
-// Builds gConst and gCommon under a locale, as the start-up does.
-struct ServicesUnder {
-    explicit ServicesUnder(const platform::LocaleInfo& info) : locale(info)
-    {
-        gConst = std::make_unique<clsConst>();
-        gCommon = std::make_unique<clsCommon>();
-    }
-    ~ServicesUnder()
-    {
-        gCommon.reset();
-        gConst.reset();
-    }
-    platform::ScopedUserLocale locale;
-};
+using fixtures::ServicesUnder;
 
 vb::Date at(int h, int n, int s) { return vb::Date(vb::DateSerial(2024, 1, 5).serial + vb::TimeSerial(h, n, s).serial); }
 

@@ -1,0 +1,117 @@
+#include "trendwindow/ValueTexts.h"
+
+#include "app/WindowSlots.h"
+#include "datafiles/WindowTables.h"
+#include "datafiles/clsStorage.h"
+#include "foundation/clsConst.h"
+#include "platform/locale/LocaleInfo.h"
+#include "platform/vbrt/Vbrt.h"
+#include "trendwindow/frmScrollTime.h"
+
+#include <cmath>
+
+namespace {
+
+const datafiles::ChannelSettingEntry& settingOf(int16_t c, int16_t n)
+{
+    return datafiles::gChannelTable[n][c];
+}
+
+const QString kExponentPatterns[] = {QStringLiteral("0E+00"), QStringLiteral("0.0E+00"), QStringLiteral("0.00E+00"),
+                                     QStringLiteral("0.000E+00")};
+
+// Kind 0 below 1: a leading zero and as many decimals as the number text shows.
+QString formatBelowOne(double v, const QString& text)
+{
+    const qsizetype q = text.lastIndexOf(UserDecimalSeparator());
+    const qsizetype decimals = q < 0 ? 0 : text.size() - q - UserDecimalSeparator().size();
+    if (decimals <= 0)
+        return vb::Format(v, clsConst::FixedPattern(0));
+    return vb::Format(v, QStringLiteral("###0.") + QString(decimals, QLatin1Char('0')));
+}
+
+// The scale ends of a channel as numbers.
+struct Scale {
+    double low;
+    double high;
+};
+
+Scale scaleOf(int16_t c, int16_t n)
+{
+    const datafiles::ChannelSettingEntry& e = settingOf(c, n);
+    return {vb::CDbl(e.ScaleLow), vb::CDbl(e.ScaleHigh)};
+}
+
+} // namespace
+
+QString UserDecimalSeparator()
+{
+    return gConst ? gConst->DecimalSeparator() : platform::userLocale().decimalSeparator;
+}
+
+QString GetDataStatusText(const clsStorage& table, int16_t n, int32_t p, int16_t c)
+{
+    QString text;
+    table.GetText(2 * settingOf(c, n).SourceCh, p, text);
+    return vb::IsNumeric(text) ? QString() : vb::Trim(text);
+}
+
+QString GetDataStatusText(int16_t n, int32_t p, int16_t c)
+{
+    datafiles::CheckIndex(n, 1, datafiles::kWindowSlots);
+    return GetDataStatusText(TrendWindow(n)->spreadReadData(), n, p, c);
+}
+
+QString FormatValueText(const QString& value, int32_t kind)
+{
+    if (kind < 0 || kind > 4)
+        return vb::CStr(vb::Val(value));
+    if (!vb::IsNumeric(value))
+        return value;
+    const double v = vb::CDbl(value);
+    if (kind > 0)
+        return vb::Format(v, kExponentPatterns[kind - 1]);
+    return std::fabs(v) >= 1 ? value : formatBelowOne(v, value);
+}
+
+QString FormatValueText(double value, int32_t kind)
+{
+    return FormatValueText(vb::CStr(value), kind);
+}
+
+QString ValueToPercent(const QString& value, int16_t c, int16_t n)
+{
+    const Scale scale = scaleOf(c, n);
+    if (scale.high == kNoValue || scale.low == kNoValue)
+        return value;
+    const double v = vb::CDbl(value);
+    if (v == kNoValue)
+        return value;
+    const double a = v - scale.low;
+    const double b = scale.high - scale.low;
+    // A scale without a span has no percentages: its ends count as 0, anything above as 100.
+    if (b == 0)
+        return vb::CStr(a > 0 ? 100.0 : 0.0);
+    return vb::CStr(vb::CDbl(vb::CStr(a / b)) * 100);
+}
+
+double PercentToValue(double x, int16_t c, int16_t n)
+{
+    if (x == kNoValue)
+        return x;
+    datafiles::CheckIndex(n, 1, datafiles::kWindowSlots);
+    if (gMultiScale[size_t(n - 1)] == 0)
+        return x;
+    const Scale scale = scaleOf(c, n);
+    const double y = (scale.high - scale.low) * x / 100 + scale.low;
+    return vb::CDbl(vb::Format(y, clsConst::FixedPattern(settingOf(c, n).Decimals)));
+}
+
+double PercentToSpan(double x, int16_t c, int16_t n)
+{
+    if (x == kNoValue)
+        return x;
+    const Scale scale = scaleOf(c, n);
+    const double y = (scale.high - scale.low) * x / 100;
+    return vb::CDbl(vb::Format(y, clsConst::FixedPattern(4)));
+}

@@ -1,0 +1,47 @@
+#pragma once
+// Texts of a trend window's values: the status word a sample holds in place of a value, values
+// in the value format kinds of the channels, and the percentages the multi-scale display plots
+// (each channel's scale low .. high mapped onto 0 .. 100).
+//
+// Number texts are those of vb::CStr in the user's locale and are read back with vb::CDbl; a
+// scale end that no file has set reads as 1E308 (low) or -1E308 (high).
+
+#include "datafiles/RecorderText.h"
+#include "datafiles/ScaleInfo.h"
+
+#include <QString>
+#include <cstdint>
+
+class clsStorage;
+
+using datafiles::CutAtNull;
+using datafiles::ShiftRightBit;
+using datafiles::Utf8ToStr;
+
+// The user's decimal separator (the regional settings read at start-up, else the locale's).
+QString UserDecimalSeparator();
+
+// The no-value marker of samples and scale ends, compared exactly.
+constexpr double kNoValue = 1.0E308;
+
+// The status word ("OVER", "BURN", ...) that data table `table` holds in row p for display
+// channel c of window n, or "" when the cell holds a value, is blank or does not exist.
+QString GetDataStatusText(const clsStorage& table, int16_t n, int32_t p, int16_t c);
+// The same on the data table of window n.
+QString GetDataStatusText(int16_t n, int32_t p, int16_t c);
+
+// A value in a value format kind: 0 as its number text (values below 1 with a leading zero and
+// the decimals their text shows), 1..4 exponent form with 0..3 decimals, any other kind the
+// leading number of the text. A text that is no number comes back unchanged.
+QString FormatValueText(const QString& value, int32_t kind);
+QString FormatValueText(double value, int32_t kind);
+
+// The percentage of the value text on the scale of display channel c of window n, as a number
+// text; the value text itself when it or a scale end is unset (1E308). On a scale whose ends are
+// equal, a value at or below them is 0 and a value above them 100.
+QString ValueToPercent(const QString& value, int16_t c, int16_t n);
+// The value of a plotted percentage, rounded to the channel's decimals (0..4); unchanged while the
+// multi-scale display of window n is off and for 1E308.
+double PercentToValue(double x, int16_t c, int16_t n);
+// The span that a percentage covers on the channel's scale, rounded to 4 decimals.
+double PercentToSpan(double x, int16_t c, int16_t n);

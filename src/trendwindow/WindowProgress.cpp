@@ -1,0 +1,73 @@
+#include "trendwindow/WindowProgress.h"
+
+#include "datafiles/WindowTables.h"
+#include "foundation/MousePointer.h"
+#include "foundation/Progress.h"
+#include "foundation/SharedState.h"
+#include "platform/screen/Twips.h"
+
+#include <QApplication>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+size_t slotIndex(int16_t n)
+{
+    datafiles::CheckIndex(n, 1, datafiles::kWindowSlots);
+    return size_t(n - 1);
+}
+
+void closeWindow(QWidget* window)
+{
+    if (window && window->isVisible())
+        window->close();
+}
+
+} // namespace
+
+void ShowProgress(bool show, int16_t n, bool withBar, int16_t kind)
+{
+    const size_t w = slotIndex(n);
+    if (!show) {
+        QApplication::processEvents();
+        closeWindow(gProgressWin[w]);
+        ResetMousePointer();
+        return;
+    }
+    if (!gProgressWin[w]) {
+        // The window marks the slot that is current when it is made.
+        const int16_t current = gCurWindow;
+        gCurWindow = n;
+        gProgressWin[w] = new frmProgress();
+        gCurWindow = current;
+        gProgressWin[w]->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    frmProgress* progress = gProgressWin[w];
+    const bool loader = withBar && kind == 1;
+    const int height = loader ? kProgressLoaderHeight : withBar ? kProgressBarHeight : kProgressPlainHeight;
+    progress->resize(progress->width(), platform::twipsToPixels(height));
+    progress->btnCancel->setVisible(loader);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        progress->move(area.x() + (area.width() - progress->width()) / 2,
+                       area.y() + (area.height() - progress->height()) / 2);
+    }
+    progress->setModal(false);
+    progress->show();
+    progress->SetValue(0);
+    progress->raise();
+    QApplication::processEvents();
+    if (HourGlassDepth() == 0)
+        SetHourGlass();
+}
+
+void UnloadWindowForms(int16_t n, bool keepProgress)
+{
+    const size_t w = slotIndex(n);
+    closeWindow(gMarkerViewWin[w]);
+    closeWindow(gItiranWin[w]);
+    if (!keepProgress)
+        closeWindow(gProgressWin[w]);
+}

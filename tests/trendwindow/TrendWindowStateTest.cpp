@@ -1,0 +1,199 @@
+#include "trendwindow/ChannelTableFill.h"
+#include "trendwindow/WindowProgress.h"
+#include "trendwindow/frmScrollTime.h"
+
+#include "datafiles/BackupRecords.h"
+#include "datafiles/WindowTables.h"
+#include "datafiles/clsStorage.h"
+#include "fixtures/FoundationFixtures.h"
+#include "foundation/Language.h"
+#include "foundation/MousePointer.h"
+#include "foundation/Progress.h"
+#include "foundation/SharedState.h"
+#include "platform/screen/Twips.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class TrendWindowState : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(600));
+        saved = gPath;
+        for (int i = 1; i <= 4; ++i)
+            gPath[i] = work.path() + QLatin1Char('/');
+    }
+    void TearDown() override
+    {
+        for (auto& p : gProgressWin)
+            delete p.data();
+        ResetMousePointer();
+        gPath = saved;
+        gWinUsed.fill(false);
+    }
+    fixtures::ScopedProgramFolder folder;
+    fixtures::ServicesUnder services;
+    QTemporaryDir work;
+    std::array<QString, 5> saved;
+};
+
+} // namespace
+
+TEST_F(TrendWindowState, ChannelTableResetKeepsScales)
+{
+    auto& table = datafiles::gChannelTable[2];
+    for (int c = 0; c <= datafiles::kChannelEntries; ++c) {
+        table[c].ScaleLow = QStringLiteral("-5");
+        table[c].ScaleHigh = QStringLiteral("5");
+        table[c].Decimals = 2;
+        table[c].Shown = 1;
+        table[c].SourceCh = 9;
+        table[c].Operation = 1;
+        table[c].SecondCh = 4;
+        table[c].Constant = 1.5;
+    }
+    gChCount[1] = 3;
+    ChannelTableSet(2, false);
+    for (int c : {0, 1, 2, 3, 4, 372}) {
+        SCOPED_TRACE(c);
+        const bool shown = c >= 1 && c <= 3;
+        EXPECT_EQ(table[c].SourceCh, shown ? c : 0);
+        EXPECT_EQ(table[c].Shown, shown ? 1 : 0);
+        EXPECT_EQ(table[c].Operation, 0);
+        EXPECT_EQ(table[c].SecondCh, 0);
+        EXPECT_EQ(table[c].Constant, 0.0);
+        EXPECT_EQ(table[c].ScaleLow, QStringLiteral("-5"));
+        EXPECT_EQ(table[c].ScaleHigh, QStringLiteral("5"));
+        EXPECT_EQ(table[c].Decimals, 2);
+    }
+    gChCount[1] = 0;
+    table = {};
+}
+
+TEST_F(TrendWindowState, ChannelTableCopiesGridRows)
+{
+    auto& table = datafiles::gChannelTable[2];
+    table[2].ScaleLow = QStringLiteral("-1");
+    std::vector<ChannelGridRow> rows(2);
+    rows[0] = {QStringLiteral("1"), 3, 1, 2, QStringLiteral("2.5"), QStringLiteral("0"), QStringLiteral("100"), QStringLiteral("1")};
+    rows[1] = {QStringLiteral("0"), 4, 0, 0, QStringLiteral("abc"), std::nullopt, QStringLiteral("9"), QStringLiteral("3")};
+    ChannelTableSet(2, true, rows);
+    EXPECT_EQ(table[1].Shown, 1);
+    EXPECT_EQ(table[1].SourceCh, 3);
+    EXPECT_EQ(table[1].Operation, 1);
+    EXPECT_EQ(table[1].SecondCh, 2);
+    EXPECT_EQ(table[1].Constant, 2.5);
+    EXPECT_EQ(table[1].ScaleHigh, QStringLiteral("100"));
+    EXPECT_EQ(table[1].Decimals, 1);
+    EXPECT_EQ(table[2].Constant, 0.0);
+    EXPECT_EQ(table[2].ScaleLow, QStringLiteral("-1")); // the unreadable row keeps its scale
+    EXPECT_EQ(table[2].ScaleHigh, QString());
+    EXPECT_THROW(ChannelTableSet(2, true, std::vector<ChannelGridRow>(373)), vb::Error);
+    table = {};
+}
+
+TEST_F(TrendWindowState, NestedHourGlassRestoresAtTheOutermostRelease)
+{
+    frmScrollTime window(4);
+    window.ShowHourGlass();
+    window.ShowHourGlass();
+    window.ReleaseHourGlass();
+    EXPECT_NE(QApplication::overrideCursor(), nullptr);
+    window.ReleaseHourGlass();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // An unmatched release leaves the count below zero but takes nobody else's hourglass.
+    SetHourGlass();
+    window.ReleaseHourGlass();
+    EXPECT_EQ(window.mHourGlassCount, -1);
+    EXPECT_EQ(HourGlassDepth(), 1);
+    ::ReleaseHourGlass();
+    window.ShowHourGlass();
+    EXPECT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(window.GetGroup(), 4);
+}
+
+TEST_F(TrendWindowState, LoadAndCloseKeepTheSlotState)
+{
+    frmScrollTime window(5);
+    EXPECT_EQ(window.mFixedFormat[2], QStringLiteral("####0.00"));
+    EXPECT_EQ(window.mExpFormat[3], QStringLiteral("0.000E+0"));
+    EXPECT_EQ(window.mHintTexts.value(QStringLiteral("13")), GetLangText(420));
+    gMarkerIndex[4] = {7, 9};
+    gSidePanelPos[4] = 2;
+    window.show();
+    EXPECT_TRUE(gWinUsed[4]);
+    EXPECT_TRUE(window.mComboBusy);
+    EXPECT_FALSE(window.mLoading);
+    EXPECT_EQ(gMarkerIndex[4][0], 0);
+    EXPECT_EQ(gSidePanelPos[4], 0);
+    EXPECT_EQ(window.pos(), QPoint(0, 0)); // no placement record yet
+
+    // Closing while a load runs is refused silently.
+    window.mUiEnabled = false;
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(window.isVisible());
+    window.mUiEnabled = true;
+
+    window.spreadReadData().setMaxRows(10);
+    window.mZoomLevel = 1;
+    window.mZoomHistory[1] = {0, 11, 60};
+    gCalcLineCh[4] = {3, 4};
+    window.setGeometry(30, 40, 500, 300);
+    EXPECT_TRUE(window.close());
+    EXPECT_FALSE(gWinUsed[4]);
+    EXPECT_EQ(gShowPoints[4], 50);
+    EXPECT_EQ(gCalcLineCh[4][0], 0);
+    EXPECT_EQ(window.spreadReadData().MaxRows(), 0); // released: a new empty table
+
+    WindBakRecord record;
+    ASSERT_TRUE(LoadWindBak(5, record));
+    EXPECT_EQ(record.WindowState, 0);
+    EXPECT_EQ(record.Left, platform::pixelsToTwips(window.frameGeometry().left()));
+    EXPECT_EQ(record.Width, platform::pixelsToTwips(window.frameGeometry().width()));
+
+    frmScrollTime again(5);
+    again.show();
+    EXPECT_EQ(again.size(), QSize(500, 300));
+    again.close();
+    gShowPoints[4] = 0;
+}
+
+TEST_F(TrendWindowState, ProgressWindowSizesAndSatellites)
+{
+    struct Case {
+        bool withBar;
+        int16_t kind;
+        int height;
+        bool cancel;
+    };
+    const Case cases[] = {{true, 1, 2955, true}, {true, 2, 2475, false}, {false, 1, 1635, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        ShowProgress(true, 6, c.withBar, c.kind);
+        frmProgress* progress = gProgressWin[5];
+        ASSERT_NE(progress, nullptr);
+        EXPECT_TRUE(progress->isVisible());
+        EXPECT_EQ(progress->height(), platform::twipsToPixels(c.height));
+        EXPECT_EQ(progress->btnCancel->isVisible(), c.cancel);
+        EXPECT_EQ(progress->windowSlot(), 6);
+        EXPECT_EQ(QApplication::topLevelWidgets().count(progress), 1);
+    }
+    QWidget markerView;
+    gMarkerViewWin[5] = &markerView;
+    markerView.show();
+    UnloadWindowForms(6, true);
+    EXPECT_FALSE(markerView.isVisible());
+    EXPECT_TRUE(gProgressWin[5]->isVisible());
+    UnloadWindowForms(6, false);
+    EXPECT_FALSE(gProgressWin[5]->isVisible());
+    ShowProgress(true, 6, true, 1);
+    ShowProgress(false, 6, true, 1);
+    EXPECT_FALSE(gProgressWin[5]->isVisible());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_THROW(ShowProgress(true, 0, true, 1), vb::Error);
+}

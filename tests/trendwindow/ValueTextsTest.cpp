@@ -1,0 +1,179 @@
+#include "trendwindow/ValueTexts.h"
+
+#include "datafiles/WindowTables.h"
+#include "datafiles/clsStorage.h"
+
+#include "fixtures/FoundationFixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Channel 5 of window 4 with the given scale, cleared after.
+struct ScaleOfChannel5 {
+    ScaleOfChannel5(const char* low, const char* high, int16_t decimals, int16_t multiScale = 1)
+    {
+        auto& e = datafiles::gChannelTable[4][5];
+        e.ScaleLow = QString::fromLatin1(low);
+        e.ScaleHigh = QString::fromLatin1(high);
+        e.Decimals = decimals;
+        gMultiScale[3] = multiScale;
+    }
+    ~ScaleOfChannel5()
+    {
+        datafiles::gChannelTable[4][5] = {};
+        gMultiScale[3] = 0;
+    }
+};
+
+} // namespace
+
+TEST(FormatValueText, KindsAndLocales)
+{
+    struct Case {
+        const char* locale;
+        const char* value;
+        int32_t kind;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"en_US", "12.3456", 0, "12.3456"},
+        {"en_US", "OVER", 0, "OVER"},
+        {"en_US", "0.25", 0, "0.25"},
+        {"en_US", "-0.5", 0, "-0.5"},
+        {"en_US", "0", 0, "0"},
+        {"en_US", "1.2E-04", 0, "0.00012"},
+        {"en_US", "1E-05", 0, "0"},
+        {"en_US", ".5", 0, "0.5"},
+        {"en_US", "-12", 0, "-12"},
+        {"de_DE", "0,25", 0, "0,25"},
+        {"de_DE", "12,5", 0, "12,5"},
+        {"en_US", "12345", 3, "1.23E+04"},
+        {"en_US", "0.000123", 1, "1E-04"},
+        {"en_US", "-2.5", 2, "-2.5E+00"},
+        {"en_US", "0.00098765", 4, "9.877E-04"},
+        {"en_US", "N.DATA", 2, "N.DATA"},
+        {"en_US", "12.5abc", 7, "12.5"},
+        {"en_US", "abc", -1, "0"},
+        {"de_DE", "12.5abc", 7, "12,5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.locale << " " << c.value << " kind " << c.kind);
+        fixtures::ServicesUnder services(c.locale);
+        EXPECT_EQ(FormatValueText(QString::fromLatin1(c.value), c.kind), QString::fromLatin1(c.text));
+    }
+    fixtures::ServicesUnder services("en_US");
+    EXPECT_EQ(FormatValueText(0.00012, 0), QStringLiteral("0.00012"));
+    EXPECT_EQ(FormatValueText(0.25, 0), QStringLiteral("0.25"));
+    EXPECT_EQ(FormatValueText(12345.0, 3), QStringLiteral("1.23E+04"));
+}
+
+TEST(GetDataStatusText, StatusWordsOnly)
+{
+    clsStorage table;
+    table.setMaxCols(8);
+    table.setMaxRows(4);
+    table.SetText(6, 1, QStringLiteral("12.5"));
+    table.SetText(6, 2, QStringLiteral("OVER"));
+    table.SetText(6, 3, QStringLiteral("        "));
+    table.SetText(6, 4, QStringLiteral("RJ ERR"));
+    datafiles::gChannelTable[4][2].SourceCh = 3; // display channel 2 shows data channel 3
+    struct Case {
+        int32_t row;
+        const char* text;
+    };
+    const Case cases[] = {{1, ""}, {2, "OVER"}, {3, ""}, {4, "RJ ERR"}, {5, ""}, {-1, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        EXPECT_EQ(GetDataStatusText(table, 4, c.row, 2), QString::fromLatin1(c.text));
+    }
+    datafiles::gChannelTable[4][2].SourceCh = 9; // a column the table lacks
+    EXPECT_EQ(GetDataStatusText(table, 4, 2, 2), QString());
+    datafiles::gChannelTable[4][2] = {};
+}
+
+TEST(ScalePercentages, BothWays)
+{
+    fixtures::ServicesUnder services("en_US");
+    struct Case {
+        const char* low;
+        const char* high;
+        const char* value;
+        const char* percent;
+    };
+    const Case toPercent[] = {
+        {"0", "200", "50", "25"},
+        {"-10", "10", "0", "50"},
+        {"1E+308", "100", "50", "50"},
+        {"0", "100", "1E+308", "1E+308"},
+        {"0", "3", "1", "33.3333333333333"},
+        // A scale without a span: no division, no NaN.
+        {"5", "5", "5", "0"},
+        {"5", "5", "7", "100"},
+        {"5", "5", "3", "0"},
+    };
+    for (const Case& c : toPercent) {
+        SCOPED_TRACE(testing::Message() << c.low << ".." << c.high << " " << c.value);
+        ScaleOfChannel5 scale(c.low, c.high, 0);
+        EXPECT_EQ(ValueToPercent(QString::fromLatin1(c.value), 5, 4), QString::fromLatin1(c.percent));
+    }
+
+    struct Back {
+        const char* low;
+        const char* high;
+        int16_t decimals;
+        int16_t multiScale;
+        double x;
+        double value;
+        double span;
+    };
+    const Back back[] = {
+        {"0", "200", 1, 1, 25, 50, 50},
+        {"-10", "10", 2, 1, 33.333, -3.33, 6.6666},
+        {"0", "1", 4, 1, 33.33333, 0.3333, 0.3333},
+        {"0", "150", 0, 0, 10, 10, 15},
+        {"0", "200", 1, 0, 1.0E308, 1.0E308, 1.0E308},
+        {"0", "200", 1, 1, 1.0E308, 1.0E308, 1.0E308},
+        {"7", "7", 2, 1, 40, 7, 0},
+        {"0", "10", 0, 1, 25, 3, 2.5},
+    };
+    for (const Back& c : back) {
+        SCOPED_TRACE(testing::Message() << c.low << ".." << c.high << " " << c.x);
+        ScaleOfChannel5 scale(c.low, c.high, c.decimals, c.multiScale);
+        EXPECT_DOUBLE_EQ(PercentToValue(c.x, 5, 4), c.value);
+        EXPECT_DOUBLE_EQ(PercentToSpan(c.x, 5, 4), c.span);
+    }
+
+    ScaleOfChannel5 scale("0", "10", 5);
+    EXPECT_THROW(PercentToValue(50, 5, 4), vb::Error);
+    EXPECT_THROW(ValueToPercent(QStringLiteral("OVER"), 5, 4), vb::Error);
+}
+
+TEST(Utf8ToStr, SequencesAndInvalidBytes)
+{
+    struct Case {
+        QByteArray bytes;
+        const char* replacement;
+        QString text;
+    };
+    const Case cases[] = {
+        {QByteArray("\x41\xC3\xA9"), "", QStringLiteral(u"A\u00E9")},
+        {QByteArray("\xE3\x81\x82"), "", QStringLiteral(u"\u3042")},
+        {QByteArray("\x41\xC3"), "", QStringLiteral("A")},
+        {QByteArray("\xC3\x41"), "", QStringLiteral("A")},
+        {QByteArray("\xF0\x9F\x98\x80"), "", QString()},
+        {QByteArray("\xC3\x41"), "?", QStringLiteral("?A")},
+        {QByteArray("\xF0\x9F\x98\x80"), "?", QStringLiteral("????")},
+        {QByteArray("\xE3\x81"), "<>", QStringLiteral("<><>")},
+        {QByteArray("\xC0\x80"), "", QString()},
+        {QByteArray(), "?", QString()},
+        {QByteArray("A\0B", 3), "", QString(reinterpret_cast<const QChar*>(u"A\0B"), 3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes.toHex().toStdString());
+        EXPECT_EQ(Utf8ToStr(c.bytes, QString::fromLatin1(c.replacement)), c.text);
+    }
+    EXPECT_EQ(CutAtNull(QString(reinterpret_cast<const QChar*>(u"AB\0C"), 4)), QStringLiteral("AB"));
+    EXPECT_EQ(CutAtNull(QStringLiteral("ABC")), QStringLiteral("ABC"));
+    EXPECT_EQ(CutAtNull(QString()), QString());
+}
