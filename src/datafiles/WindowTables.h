@@ -157,7 +157,8 @@ inline PerWindow<int16_t> gStartMsec{};          // its milliseconds
 inline PerWindow<int32_t> gXLabelStep{};         // time-axis label steps (0 automatic)
 inline PerWindow<int32_t> gXLabelStep2{};
 inline PerWindow<bool> gWinUsed{};               // the slot is open
-inline PerWindow<int16_t> gSidePanelPos{};       // side-panel position 0 to 4
+inline PerWindow<int16_t> gSidePanelPos{};       // side-panel position 0 none, 1 top, 2 right, 3 bottom, 4 left
+inline PerWindow<int16_t> gSidePanelList{};      // non-zero: the side panel shows the value list, 0 the bar graph
 inline PerWindow<bool> gWinBusy{};
 inline PerWindow<bool> gTimeGridOn{};            // time-axis grid on
 inline PerWindow<bool> gMarkerViewOpen{};        // the marker-value window is open

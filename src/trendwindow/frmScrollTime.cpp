@@ -24,10 +24,7 @@ frmScrollTime::frmScrollTime(int16_t windowNo, QWidget* parent) : QMainWindow(pa
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     SetHelpTopic(this, 2003);
-    m_placeholder = new QLabel(this);
-    m_placeholder->setAlignment(Qt::AlignCenter);
-    m_placeholder->setWordWrap(true);
-    setCentralWidget(m_placeholder);
+    createControls();
     resize(900, 600);
     ApplyFormFont(this);
 
@@ -191,5 +188,5 @@ void frmScrollTime::updateCaption()
 {
     const QString group = gGroupName[static_cast<size_t>(mWindowNo - 1)];
     setWindowTitle(group.isEmpty() ? GetLangText(14) : group);
-    m_placeholder->setText(mFileNames.isEmpty() ? QString() : mFileNames.join(QLatin1Char('\n')));
+    Commentset->setText(mFileNames.isEmpty() ? QString() : mFileNames.join(QStringLiteral("  ")));
 }

@@ -12,8 +12,17 @@
 #include <memory>
 #include <vector>
 
+class QComboBox;
 class QLabel;
+class QScrollBar;
+class QToolBar;
 class clsStorage;
+namespace platform::chart {
+class Chart;
+}
+namespace platform {
+class Grid;
+}
 
 class frmScrollTime : public QMainWindow {
     Q_OBJECT
@@ -81,7 +90,32 @@ public:
     // Hints of main toolbar buttons 1..14, keyed "1".."14".
     QMap<QString, QString> mHintTexts;
 
+    // The window's controls (created with the window; placed by Form_Resize).
+    QToolBar* Toolbar1 = nullptr;
+    QToolBar* Toolbar2 = nullptr;
+    QComboBox* cbxSelectCH = nullptr;
+    QLabel* Commentset = nullptr;
+    QLabel* lblDateTemp = nullptr;
+    QLabel* PicBatch = nullptr;
+    std::array<platform::chart::Chart*, 2> Chart2D1{}; // 0 the trend chart, 1 the bar graph
+    platform::Grid* vaSpread2 = nullptr;         // values at the markers
+    QScrollBar* hsbTrendGraph = nullptr;
+    QScrollBar* vsbTrendGraph = nullptr;
+    QScrollBar* hsbBarGraph = nullptr;
+    QScrollBar* vsbBarGraph = nullptr;
+
+    // Arranges toolbars, hint line, batch band, trend chart, side panel and scroll bars for the
+    // window's size and state; also called after anything that changes what is shown.
+    void Form_Resize();
+    // Measures the plot area of the trend chart into mPlotRect.
+    void PlotRectGet();
+    // Whether the batch band takes room: German user interface and batch texts present.
+    bool BatchBandInUse() const;
+    // Batch texts of the loaded files (set by the loaders once batch information exists).
+    bool mHasBatchInfo = false;
+
 protected:
+    void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -92,8 +126,11 @@ private:
     void formUnload();
     void takeHandOver();
     void updateCaption();
+    void createControls();
+    void UpdateSidePanel();
+    void BatchBandStyleSet();
 
-    QLabel* m_placeholder = nullptr;
+    QWidget* m_client = nullptr;
     std::unique_ptr<clsStorage> m_data;
     bool m_loaded = false;
     bool m_holdsHourGlass = false;

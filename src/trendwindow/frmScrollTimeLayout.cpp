@@ -1,0 +1,261 @@
+// The trend window's own layout: toolbars, hint line, batch band, trend chart, side panel and
+// scroll bars, placed in twips as the window's geometry is given.
+
+#include "trendwindow/frmScrollTime.h"
+
+#include "datafiles/WindowTables.h"
+#include "foundation/Language.h"
+#include "platform/chart/Chart.h"
+#include "platform/grid/Grid.h"
+#include "platform/screen/Twips.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QToolBar>
+
+using platform::chart::Side;
+
+namespace {
+
+constexpr int kToolbarHeightPx = 30;
+constexpr int kHintHeightPx = 20;
+constexpr int kScrollBarPx = 17;
+constexpr int kBatchBandWidth = 16950; // twips
+constexpr int kBatchBandHeight = 3000;
+
+int px(double twips) { return platform::twipsToPixels(static_cast<int>(std::lround(twips))); }
+double tw(int pixels) { return platform::pixelsToTwips(pixels); }
+
+// Places a control given in twips.
+void place(QWidget* w, double left, double top, double width, double height)
+{
+    w->setGeometry(px(left), px(top), std::max(0, px(width)), std::max(0, px(height)));
+}
+
+} // namespace
+
+void frmScrollTime::createControls()
+{
+    m_client = new QWidget(this);
+    setCentralWidget(m_client);
+
+    Toolbar1 = new QToolBar(m_client);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setFixedHeight(kToolbarHeightPx);
+    Toolbar2 = new QToolBar(m_client);
+    Toolbar2->setObjectName(QStringLiteral("Toolbar2"));
+    Toolbar2->setFixedHeight(kToolbarHeightPx);
+    cbxSelectCH = new QComboBox(m_client);
+    cbxSelectCH->setObjectName(QStringLiteral("cbxSelectCH"));
+    cbxSelectCH->setMinimumWidth(180);
+    Commentset = new QLabel(m_client);
+    Commentset->setObjectName(QStringLiteral("Commentset"));
+    Commentset->setFixedHeight(kHintHeightPx);
+    lblDateTemp = new QLabel(m_client);
+    lblDateTemp->setObjectName(QStringLiteral("lblDateTemp"));
+    lblDateTemp->setFixedHeight(kHintHeightPx);
+    lblDateTemp->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    PicBatch = new QLabel(m_client);
+    PicBatch->setObjectName(QStringLiteral("PicBatch"));
+    PicBatch->hide();
+    for (int i = 0; i < 2; ++i) {
+        Chart2D1[static_cast<size_t>(i)] = new platform::chart::Chart(m_client);
+        Chart2D1[static_cast<size_t>(i)]->setObjectName(QStringLiteral("Chart2D1_%1").arg(i));
+    }
+    Chart2D1[1]->hide();
+    vaSpread2 = new platform::Grid(m_client);
+    vaSpread2->setObjectName(QStringLiteral("vaSpread2"));
+    vaSpread2->hide();
+    hsbTrendGraph = new QScrollBar(Qt::Horizontal, m_client);
+    vsbTrendGraph = new QScrollBar(Qt::Vertical, m_client);
+    hsbBarGraph = new QScrollBar(Qt::Horizontal, m_client);
+    vsbBarGraph = new QScrollBar(Qt::Vertical, m_client);
+    for (QScrollBar* bar : {hsbTrendGraph, vsbTrendGraph, hsbBarGraph, vsbBarGraph}) {
+        bar->setFixedSize(bar->orientation() == Qt::Horizontal ? QSize(100, kScrollBarPx) : QSize(kScrollBarPx, 100));
+        bar->setMinimumSize(0, 0);
+        bar->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        bar->hide();
+    }
+    hsbTrendGraph->setFixedHeight(kScrollBarPx);
+    vsbTrendGraph->setFixedWidth(kScrollBarPx);
+    hsbBarGraph->setFixedHeight(kScrollBarPx);
+    vsbBarGraph->setFixedWidth(kScrollBarPx);
+    BatchBandStyleSet();
+}
+
+void frmScrollTime::BatchBandStyleSet()
+{
+    PicBatch->setAutoFillBackground(true);
+    QPalette pal = PicBatch->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    PicBatch->setPalette(pal);
+    PicBatch->setEnabled(true);
+    place(PicBatch, 0, tw(PicBatch->y()), kBatchBandWidth, kBatchBandHeight);
+}
+
+bool frmScrollTime::BatchBandInUse() const
+{
+    return IsGerman() && mHasBatchInfo;
+}
+
+void frmScrollTime::UpdateSidePanel()
+{
+    const bool list = gSidePanelList[static_cast<size_t>(mWindowNo - 1)] != 0;
+    Chart2D1[1]->setVisible(!list);
+    vaSpread2->setVisible(list);
+}
+
+void frmScrollTime::PlotRectGet()
+{
+    platform::chart::ChartArea area = Chart2D1[0]->chartArea();
+    const QRect loc = area.location();
+    const int border = area.border().width;
+    mPlotRect[0] = loc.left() + area.plotMargin(Side::Left);
+    mPlotRect[1] = loc.top() + area.plotMargin(Side::Top);
+    mPlotRect[2] = loc.left() + loc.width() - area.plotMargin(Side::Right) - border;
+    mPlotRect[3] = loc.top() + loc.height() - area.plotMargin(Side::Bottom) - border;
+}
+
+void frmScrollTime::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    Form_Resize();
+}
+
+void frmScrollTime::Form_Resize()
+{
+    if (mLoading || !m_client)
+        return;
+    const size_t w = static_cast<size_t>(mWindowNo - 1);
+    const double SW = tw(m_client->width());
+    const double SH = tw(m_client->height());
+    const double FW = tw(frameGeometry().width());
+    const double HH = tw(hsbTrendGraph->height());
+    const bool band = BatchBandInUse();
+
+    // Toolbars, channel selector and hint line.
+    place(Toolbar1, 0, 0, SW, tw(Toolbar1->height()));
+    place(Toolbar2, 0, tw(Toolbar1->height()), SW, tw(Toolbar2->height()));
+    double W = 0;
+    for (QAction* a : Toolbar2->actions()) {
+        if (QWidget* b = Toolbar2->widgetForAction(a); b && a->isVisible())
+            W = std::round(W + tw(b->width()));
+    }
+    cbxSelectCH->move(px(W + 200), px(tw(Toolbar1->height()) + (tw(Toolbar2->height()) - tw(cbxSelectCH->height())) / 2));
+    cbxSelectCH->raise();
+    const double toolbar2Top = tw(Toolbar1->height());
+    const double hintTop = toolbar2Top + tw(Toolbar2->height());
+    const double dateWidth = 2600;
+    place(Commentset, 100, hintTop, FW, tw(Commentset->height()));
+    place(lblDateTemp, FW - dateWidth - 100, hintTop, dateWidth, tw(lblDateTemp->height()));
+    lblDateTemp->raise();
+    if (band) {
+        place(PicBatch, (SW - kBatchBandWidth) / 2, hintTop + tw(Commentset->height()), kBatchBandWidth,
+              kBatchBandHeight);
+    }
+    PicBatch->setVisible(band);
+    const double T0 = std::round(hintTop + tw(Commentset->height()));
+
+    // Suspend repainting while everything moves.
+    Chart2D1[0]->setBatch(true);
+    Chart2D1[1]->setBatch(true);
+    vaSpread2->setRedraw(false);
+
+    struct Rect {
+        double top = 0, height = 0, left = 0, width = 0;
+    };
+    Rect r[2];
+    const int16_t pos = gSidePanelPos[w];
+    switch (pos) {
+    case 0:
+        r[0] = {T0, SH - T0 - HH, 0, SW};
+        Chart2D1[1]->hide();
+        vaSpread2->hide();
+        break;
+    case 1:
+        r[0] = {SH / 3, SH - SH / 3 - HH, 0, SW};
+        UpdateSidePanel();
+        r[1] = {T0, SH - T0 - r[0].height, 0, SW};
+        break;
+    case 2:
+        r[0] = {T0, SH - T0 - HH, 0, SW - SW / 3};
+        UpdateSidePanel();
+        r[1] = {T0, r[0].height + HH, SW - SW / 3, SW - (SW - SW / 3)};
+        break;
+    case 3:
+        r[0] = {T0, SH - SH / 3 - HH, 0, SW};
+        UpdateSidePanel();
+        r[1].top = T0 + r[0].height + HH;
+        r[1] = {r[1].top, SH - r[1].top, 0, SW};
+        break;
+    case 4:
+        r[0] = {T0, SH - T0 - HH, SW / 3, SW - SW / 3};
+        UpdateSidePanel();
+        r[1] = {T0, r[0].height + HH, 0, SW - r[0].width};
+        break;
+    default: break;
+    }
+    const double bandHeight = band ? kBatchBandHeight : 0;
+    for (int i = 0; i < 2; ++i)
+        place(Chart2D1[static_cast<size_t>(i)], r[i].left, r[i].top + bandHeight, r[i].width, r[i].height - bandHeight);
+    if (pos == 1)
+        place(vaSpread2, r[1].left, r[1].top, r[1].width, r[1].height - 255);
+    else
+        place(vaSpread2, r[1].left, r[1].top + bandHeight, r[1].width, r[1].height - bandHeight);
+
+    // Trend scroll bars: the one along the time axis shows while the window is zoomed or shows
+    // fewer points than it holds.
+    const platform::chart::ChartArea area0 = Chart2D1[0]->chartArea();
+    const bool circular = Chart2D1[0]->chartGroup().chartType() == platform::chart::ChartType::Circle;
+    if (circular) {
+        hsbTrendGraph->hide();
+        vsbTrendGraph->hide();
+    } else if (gShowPoints[w] != 0 && mFileCount != 0) {
+        const auto& level = mZoomHistory[static_cast<size_t>(std::clamp<int>(mZoomLevel, 0, kZoomLevels))];
+        const bool zoomed = level[1] != mZoomHistory[0][1] || level[2] != mZoomHistory[0][2];
+        const bool timeBar = zoomed || gShowPoints[w] < gDataCount[w];
+        const bool vertical = area0.isInverted();
+        hsbTrendGraph->setVisible(timeBar && !vertical);
+        vsbTrendGraph->setVisible(timeBar && vertical);
+    }
+    const QRect loc0 = area0.location();
+    const int border0 = area0.border().width;
+    const double chartTop = r[0].top + bandHeight;
+    const double chartHeight = r[0].height - bandHeight;
+    place(hsbTrendGraph, r[0].left + tw(area0.plotMargin(Side::Left)),
+          pos == 3 ? chartTop + chartHeight : SH - HH,
+          r[0].width - tw(area0.plotMargin(Side::Left) + area0.plotMargin(Side::Right)), HH);
+    place(vsbTrendGraph, r[0].left - 2 * tw(vsbTrendGraph->width()) + tw(loc0.left() + loc0.width() + border0),
+          chartTop + tw(loc0.top() + area0.plotMargin(Side::Top)), tw(vsbTrendGraph->width()),
+          tw(loc0.height() - area0.plotMargin(Side::Top) - area0.plotMargin(Side::Bottom) - border0));
+
+    // Bar-graph scroll bars follow the bar graph's own plot area.
+    if (pos == 0) {
+        hsbBarGraph->hide();
+        vsbBarGraph->hide();
+    } else {
+        if (gSidePanelList[w] != 0) {
+            hsbBarGraph->hide();
+            vsbBarGraph->hide();
+        }
+        const platform::chart::ChartArea area1 = Chart2D1[1]->chartArea();
+        const QRect loc1 = area1.location();
+        const double barTop = r[1].top + bandHeight;
+        const double barHeight = r[1].height - bandHeight;
+        place(hsbBarGraph, r[1].left + tw(loc1.left()), barTop + barHeight - tw(hsbBarGraph->height()),
+              tw(loc1.width()), tw(hsbBarGraph->height()));
+        place(vsbBarGraph, r[1].left + r[1].width - tw(vsbBarGraph->width()),
+              barTop + tw(area1.plotMargin(Side::Top)), tw(vsbBarGraph->width()),
+              barHeight - tw(area1.plotMargin(Side::Top) + area1.plotMargin(Side::Bottom)));
+    }
+    for (QScrollBar* bar : {hsbTrendGraph, vsbTrendGraph, hsbBarGraph, vsbBarGraph})
+        bar->raise();
+
+    PlotRectGet();
+
+    Chart2D1[0]->setBatch(false);
+    Chart2D1[1]->setBatch(false);
+    vaSpread2->setRedraw(true);
+}

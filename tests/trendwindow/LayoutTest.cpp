@@ -1,0 +1,152 @@
+#include "datafiles/WindowTables.h"
+#include "fixtures/FoundationFixtures.h"
+#include "foundation/Language.h"
+#include "foundation/SharedState.h"
+#include "platform/chart/Chart.h"
+#include "platform/grid/Grid.h"
+#include "platform/screen/Twips.h"
+#include "trendwindow/frmScrollTime.h"
+
+#include <QLabel>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int16_t kSlot = 6;
+
+class TrendLayout : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(600));
+        saved = gPath;
+        for (int i = 1; i <= 4; ++i)
+            gPath[i] = work.path() + QLatin1Char('/');
+        window = std::make_unique<frmScrollTime>(kSlot);
+        window->resize(1200, 800);
+        window->show();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        gSidePanelPos[kSlot - 1] = 0;
+        gSidePanelList[kSlot - 1] = 0;
+        gShowPoints[kSlot - 1] = 0;
+        gDataCount[kSlot - 1] = 0;
+        gPath = saved;
+        gWinUsed.fill(false);
+    }
+    void layout(int16_t pos, int16_t list)
+    {
+        gSidePanelPos[kSlot - 1] = pos;
+        gSidePanelList[kSlot - 1] = list;
+        window->Form_Resize();
+    }
+    QWidget* client() const { return window->centralWidget(); }
+    int T0() const { return window->Commentset->geometry().bottom() + 1; }
+
+    fixtures::ScopedProgramFolder folder;
+    fixtures::ServicesUnder services;
+    QTemporaryDir work;
+    std::array<QString, 5> saved;
+    std::unique_ptr<frmScrollTime> window;
+};
+
+} // namespace
+
+TEST_F(TrendLayout, SidePanelOnEachSide)
+{
+    const int SW = client()->width();
+    const int SH = client()->height();
+    const int HH = window->hsbTrendGraph->height();
+    const int tol = 2; // twips rounding
+
+    layout(0, 0);
+    const QRect trend = window->Chart2D1[0]->geometry();
+    EXPECT_NEAR(trend.top(), T0(), tol);
+    EXPECT_NEAR(trend.width(), SW, tol);
+    EXPECT_NEAR(trend.bottom() + 1, SH - HH, tol);
+    EXPECT_TRUE(window->Chart2D1[1]->isHidden());
+    EXPECT_TRUE(window->vaSpread2->isHidden());
+    EXPECT_TRUE(window->hsbBarGraph->isHidden());
+
+    struct Case {
+        int16_t pos;
+        const char* where; // where the panel stands relative to the trend chart
+    };
+    for (const Case& c : {Case{1, "above"}, Case{2, "right"}, Case{3, "below"}, Case{4, "left"}}) {
+        SCOPED_TRACE(c.where);
+        for (int16_t list : {0, 1}) {
+            layout(c.pos, list);
+            QWidget* panel = list ? static_cast<QWidget*>(window->vaSpread2) : window->Chart2D1[1];
+            QWidget* other = list ? window->Chart2D1[1] : static_cast<QWidget*>(window->vaSpread2);
+            EXPECT_FALSE(panel->isHidden());
+            EXPECT_TRUE(other->isHidden());
+            const QRect t = window->Chart2D1[0]->geometry();
+            const QRect p = panel->geometry();
+            switch (c.pos) {
+            case 1: EXPECT_LE(p.top(), t.top()); EXPECT_NEAR(t.top(), SH / 3, tol); break;
+            case 2: EXPECT_NEAR(p.left(), t.right() + 1, tol); EXPECT_NEAR(t.width(), SW - SW / 3, tol); break;
+            case 3:
+                EXPECT_NEAR(p.top(), t.bottom() + 1 + HH, tol);
+                // The time scroll bar stands right under the chart.
+                EXPECT_NEAR(window->hsbTrendGraph->y(), t.bottom() + 1, tol);
+                break;
+            case 4: EXPECT_NEAR(t.left(), SW / 3, tol); EXPECT_NEAR(p.right() + 1, t.left(), tol); break;
+            }
+            if (list) {
+                EXPECT_TRUE(window->hsbBarGraph->isHidden());
+                EXPECT_TRUE(window->vsbBarGraph->isHidden());
+            }
+        }
+    }
+    // Panel on top: the list is 255 twips shorter than the panel.
+    layout(1, 0);
+    const int barHeight = window->Chart2D1[1]->height();
+    layout(1, 1);
+    EXPECT_NEAR(window->vaSpread2->height(), barHeight - platform::twipsToPixels(255), tol);
+}
+
+TEST_F(TrendLayout, TimeScrollBarFollowsZoomAndPointsShown)
+{
+    window->mFileCount = 1;
+    gDataCount[kSlot - 1] = 1000;
+    gShowPoints[kSlot - 1] = 1000;
+    window->mZoomHistory[0] = {0, 1, 1000};
+    window->mZoomLevel = 0;
+    layout(0, 0);
+    EXPECT_TRUE(window->hsbTrendGraph->isHidden());
+    window->mZoomHistory[1] = {0, 100, 400};
+    window->mZoomLevel = 1;
+    layout(0, 0);
+    EXPECT_FALSE(window->hsbTrendGraph->isHidden());
+    EXPECT_TRUE(window->vsbTrendGraph->isHidden());
+    // Vertical display: the time axis runs down the window.
+    window->Chart2D1[0]->chartArea().setInverted(true);
+    layout(0, 0);
+    EXPECT_TRUE(window->hsbTrendGraph->isHidden());
+    EXPECT_FALSE(window->vsbTrendGraph->isHidden());
+    // Circular display: no trend scroll bars at all.
+    window->Chart2D1[0]->chartGroup().setChartType(platform::chart::ChartType::Circle);
+    layout(0, 0);
+    EXPECT_TRUE(window->hsbTrendGraph->isHidden());
+    EXPECT_TRUE(window->vsbTrendGraph->isHidden());
+}
+
+TEST_F(TrendLayout, NothingMovesWhileLoadingAndThePlotRectIsMeasured)
+{
+    layout(0, 0);
+    const QRect before = window->Chart2D1[0]->geometry();
+    window->mLoading = true;
+    gSidePanelPos[kSlot - 1] = 2;
+    window->Form_Resize();
+    EXPECT_EQ(window->Chart2D1[0]->geometry(), before);
+    window->mLoading = false;
+
+    window->PlotRectGet();
+    EXPECT_GT(window->mPlotRect[2], window->mPlotRect[0]);
+    EXPECT_GT(window->mPlotRect[3], window->mPlotRect[1]);
+}
