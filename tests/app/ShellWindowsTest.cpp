@@ -29,9 +29,6 @@ protected:
         folder.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(600));
         gConst = std::make_unique<clsConst>();
         gCommon = std::make_unique<clsCommon>();
-        saved = gPath;
-        for (int i = 1; i <= 4; ++i)
-            gPath[i] = work.path() + QLatin1Char('/');
         gWinUsed.fill(false);
         gGroupName.fill(QString());
     }
@@ -41,7 +38,6 @@ protected:
             delete w.data();
         gWinUsed.fill(false);
         gGroupName.fill(QString());
-        gPath = saved;
         gCommon.reset();
         gConst.reset();
     }
@@ -63,9 +59,8 @@ protected:
 
     fixtures::ScopedProgramFolder folder;
     platform::ScopedUserLocale locale{platform::LocaleInfo{}};
-    QTemporaryDir work;
+    fixtures::ScopedWorkFolders work;
     fixtures::RecorderFolder files;
-    std::array<QString, 5> saved;
 };
 
 } // namespace

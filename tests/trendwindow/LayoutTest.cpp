@@ -22,9 +22,6 @@ protected:
     void SetUp() override
     {
         folder.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(600));
-        saved = gPath;
-        for (int i = 1; i <= 4; ++i)
-            gPath[i] = work.path() + QLatin1Char('/');
         window = std::make_unique<frmScrollTime>(kSlot);
         window->resize(1200, 800);
         window->show();
@@ -36,7 +33,6 @@ protected:
         gSidePanelList[kSlot - 1] = 0;
         gShowPoints[kSlot - 1] = 0;
         gDataCount[kSlot - 1] = 0;
-        gPath = saved;
         gWinUsed.fill(false);
     }
     void layout(int16_t pos, int16_t list)
@@ -50,8 +46,7 @@ protected:
 
     fixtures::ScopedProgramFolder folder;
     fixtures::ServicesUnder services;
-    QTemporaryDir work;
-    std::array<QString, 5> saved;
+    fixtures::ScopedWorkFolders work;
     std::unique_ptr<frmScrollTime> window;
 };
 

@@ -24,22 +24,17 @@ protected:
     void SetUp() override
     {
         folder.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(600));
-        saved = gPath;
-        for (int i = 1; i <= 4; ++i)
-            gPath[i] = work.path() + QLatin1Char('/');
     }
     void TearDown() override
     {
         for (auto& p : gProgressWin)
             delete p.data();
         ResetMousePointer();
-        gPath = saved;
         gWinUsed.fill(false);
     }
     fixtures::ScopedProgramFolder folder;
     fixtures::ServicesUnder services;
-    QTemporaryDir work;
-    std::array<QString, 5> saved;
+    fixtures::ScopedWorkFolders work;
 };
 
 } // namespace
