@@ -5,7 +5,11 @@
 #include "platform/chart/Chart.h"
 #include "platform/grid/Grid.h"
 #include "platform/screen/Twips.h"
+#include "trendwindow/TrendWindowControls.h"
 #include "trendwindow/frmScrollTime.h"
+#include "app/WindowSlots.h"
+
+#include <QComboBox>
 
 #include <QLabel>
 #include <QScrollBar>
@@ -144,4 +148,72 @@ TEST_F(TrendLayout, NothingMovesWhileLoadingAndThePlotRectIsMeasured)
     window->PlotRectGet();
     EXPECT_GT(window->mPlotRect[2], window->mPlotRect[0]);
     EXPECT_GT(window->mPlotRect[3], window->mPlotRect[1]);
+}
+
+TEST_F(TrendLayout, EmptyWindowAndEnabledControls)
+{
+    using namespace platform::chart;
+    gTrendWin[kSlot - 1] = window.get();
+    Chart* trend = window->Chart2D1[0];
+    trend->chartGroup().setSeriesCount(3);
+    trend->labels().add().setText(QStringLiteral("comment"));
+    gSidePanelPos[kSlot - 1] = 2;
+    gMarkerIndex[kSlot - 1] = {5, 9};
+
+    GraphInit(kSlot);
+    EXPECT_EQ(trend->chartGroup().seriesCount(), 0);
+    EXPECT_EQ(trend->labels().count(), 0);
+    EXPECT_TRUE(trend->isHidden());
+    EXPECT_TRUE(window->Toolbar2->isHidden());
+    EXPECT_TRUE(window->cbxSelectCH->isHidden());
+    EXPECT_EQ(gSidePanelPos[kSlot - 1], 0);
+    EXPECT_EQ(gMarkerIndex[kSlot - 1][0], 0);
+    EXPECT_EQ(gMarkerIndex[kSlot - 1][1], 0);
+    EXPECT_TRUE(trend->marker(QStringLiteral("X")).isShown());
+    EXPECT_EQ(trend->marker(QStringLiteral("X")).line().color, 0x0000FFu);
+
+    TrendControlsEnable(kSlot);
+    EXPECT_FALSE(trend->isHidden());
+    EXPECT_FALSE(window->Toolbar2->isHidden());
+    EXPECT_FALSE(window->cbxSelectCH->isHidden());
+    gTrendWin[kSlot - 1] = nullptr;
+}
+
+TEST_F(TrendLayout, MarkerLinesSpanTheYRange)
+{
+    using namespace platform::chart;
+    gTrendWin[kSlot - 1] = window.get();
+    gChCount[kSlot - 1] = 1;
+    Chart* trend = window->Chart2D1[0];
+    ChartGroup group = trend->chartGroup();
+    group.setSeriesCount(3);
+    for (int s = 2; s <= 3; ++s) {
+        group.series(s).setPointCount(2);
+        group.series(s).setX(1, 10 * s);
+        group.series(s).setX(2, 10 * s);
+    }
+    trend->axis(AxisId::Y).setMin(-50);
+    trend->axis(AxisId::Y).setMax(50);
+    MarkerLineFit(kSlot);
+    for (int s = 2; s <= 3; ++s) {
+        SCOPED_TRACE(s);
+        EXPECT_EQ(group.series(s).y(1), -50);
+        EXPECT_EQ(group.series(s).y(2), 50);
+        EXPECT_EQ(group.series(s).x(1), 10 * s);
+    }
+    // Circular display: a line with values keeps them, one without gets the Y range.
+    group.setChartType(ChartType::Circle);
+    group.series(2).setY(1, 7);
+    group.series(2).setY(2, 8);
+    group.series(3).setY(1, kHole);
+    group.series(3).setY(2, kHole);
+    trend->axis(AxisId::Y).setMin(0);
+    trend->axis(AxisId::Y).setMax(100);
+    MarkerLineFit(kSlot);
+    EXPECT_EQ(group.series(2).y(1), 7);
+    EXPECT_EQ(group.series(2).y(2), 8);
+    EXPECT_EQ(group.series(3).y(1), 0);
+    EXPECT_EQ(group.series(3).y(2), 100);
+    gChCount[kSlot - 1] = 0;
+    gTrendWin[kSlot - 1] = nullptr;
 }

@@ -1,0 +1,102 @@
+#include "trendwindow/TrendWindowControls.h"
+
+#include "app/WindowSlots.h"
+#include "datafiles/WindowTables.h"
+#include "platform/chart/Chart.h"
+#include "platform/grid/Grid.h"
+#include "trendwindow/ChannelTableFill.h"
+#include "trendwindow/frmScrollTime.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QScrollBar>
+#include <QToolBar>
+
+using namespace platform::chart;
+
+namespace {
+
+// Main toolbar buttons from the third on.
+void setCommandButtonsEnabled(QToolBar* bar, bool enabled)
+{
+    const QList<QAction*> actions = bar->actions();
+    for (int i = 2; i < actions.size(); ++i)
+        actions[i]->setEnabled(enabled);
+}
+
+} // namespace
+
+void GraphInit(int16_t n)
+{
+    GraphInitState(n);
+    frmScrollTime* w = TrendWindow(n);
+    for (Chart* chart : w->Chart2D1) {
+        chart->hide();
+        chart->chartGroup().setSeriesCount(0);
+        chart->labels().clear();
+        chart->axis(AxisId::Y).setMaxAutomatic(true);
+        chart->axis(AxisId::Y).setMinAutomatic(true);
+    }
+    w->hsbBarGraph->setRange(0, 32767);
+
+    w->Commentset->hide();
+    w->Toolbar2->hide();
+    setCommandButtonsEnabled(w->Toolbar1, false);
+    for (QWidget* c : {static_cast<QWidget*>(w->vsbBarGraph), static_cast<QWidget*>(w->hsbBarGraph),
+                       static_cast<QWidget*>(w->cbxSelectCH), static_cast<QWidget*>(w->vaSpread2),
+                       static_cast<QWidget*>(w->vsbTrendGraph), static_cast<QWidget*>(w->hsbTrendGraph)})
+        c->hide();
+    w->lblDateTemp->clear();
+
+    Chart* trend = w->Chart2D1[0];
+    trend->chartGroup().clearPointStyles();
+    CursorMarker cursor = trend->marker(QStringLiteral("X"));
+    cursor.setPlacement(0);
+    cursor.setShown(true);
+    cursor.setLine(LineStyle{LinePattern::Solid, 0x0000FF, 1});
+    w->vaSpread2->clearSelectedText();
+    for (Chart* chart : w->Chart2D1) {
+        ChartArea area = chart->chartArea();
+        for (Side side : {Side::Top, Side::Bottom, Side::Left, Side::Right})
+            area.setPlotMarginAutomatic(side, true);
+    }
+    w->vaSpread2->clearText(platform::GridRange::all());
+}
+
+void TrendControlsEnable(int16_t n)
+{
+    frmScrollTime* w = TrendWindow(n);
+    w->Chart2D1[0]->show();
+    w->Toolbar2->show();
+    setCommandButtonsEnabled(w->Toolbar1, true);
+    w->Commentset->show();
+    w->cbxSelectCH->show();
+}
+
+void MarkerLineFit(int16_t n)
+{
+    frmScrollTime* w = TrendWindow(n);
+    Chart* trend = w->Chart2D1[0];
+    ChartGroup group = trend->chartGroup();
+    const Axis y = trend->axis(AxisId::Y);
+    const bool circular = group.chartType() == ChartType::Circle;
+    for (int k = 1; k <= 2; ++k) {
+        const int s = gChCount[static_cast<size_t>(n - 1)] + k;
+        if (s < 1 || s > group.seriesCount())
+            continue;
+        Series line = group.series(s);
+        if (line.pointCount() < 2)
+            line.setPointCount(2);
+        if (circular) {
+            line.setX(1, trend->axis(AxisId::X).min());
+            if (line.y(1) == kHole)
+                line.setY(1, y.min());
+            if (line.y(2) == kHole)
+                line.setY(2, y.max());
+        } else {
+            line.setY(1, y.min());
+            line.setY(2, y.max());
+        }
+    }
+}
