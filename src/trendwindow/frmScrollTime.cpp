@@ -160,8 +160,10 @@ void frmScrollTime::closeEvent(QCloseEvent* event)
 
 void frmScrollTime::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         gCurWindow = mWindowNo;
+        PlotRectGet();
+    }
     QMainWindow::changeEvent(event);
 }
 

@@ -40,6 +40,9 @@ void frmScrollTime::createControls()
 {
     m_client = new QWidget(this);
     setCentralWidget(m_client);
+    // The pointer over the window's own surface (not a control) empties the hint line.
+    m_client->setMouseTracking(true);
+    m_client->installEventFilter(this);
 
     Toolbar1 = new QToolBar(m_client);
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
@@ -116,6 +119,13 @@ void frmScrollTime::PlotRectGet()
     mPlotRect[1] = loc.top() + area.plotMargin(Side::Top);
     mPlotRect[2] = loc.left() + loc.width() - area.plotMargin(Side::Right) - border;
     mPlotRect[3] = loc.top() + loc.height() - area.plotMargin(Side::Bottom) - border;
+}
+
+bool frmScrollTime::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_client && event->type() == QEvent::MouseMove)
+        Commentset->clear();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void frmScrollTime::resizeEvent(QResizeEvent* event)
