@@ -1,0 +1,240 @@
+#include "datafiles/clsCSV.h"
+
+#include "foundation/Language.h"
+#include "platform/codepage/CodePage.h"
+
+#include <QFile>
+#include <QStringList>
+#include <cstring>
+
+namespace {
+
+constexpr QByteArrayView Utf8Bom("\xEF\xBB\xBF");
+
+// Error numbers of the runtime that the reader raises.
+constexpr int ErrOverflow = 6;
+constexpr int ErrOutOfMemory = 7;
+constexpr int ErrSubscript = 9;
+constexpr int ErrTypeMismatch = 13;
+constexpr int ErrFileNotFound = 53;
+constexpr int ErrDeviceIo = 57;
+constexpr int ErrPastEnd = 62;
+
+// Date and time of a data row: field 1 the date, field 2 the time with optional "." and tenths.
+// The date-time is in whole seconds; `fraction` gets the digits after the point (0 without).
+vb::Date rowTime(const QStringList& fields, int16_t& fraction)
+{
+    if (fields.size() < 2)
+        vb::raise(ErrSubscript);
+    const QStringList time = fields[1].split(QLatin1Char('.'));
+    if (time.size() > 2)
+        vb::raise(ErrTypeMismatch);
+    fraction = time.size() == 2 ? vb::CInt(time[1]) : int16_t(0);
+    return vb::CDate(fields[0] + QLatin1Char(' ') + time[0]);
+}
+
+} // namespace
+
+void clsCSV::SetFileName(const QString& path)
+{
+    m_path = path;
+}
+
+void clsCSV::FileOpenCSV()
+{
+    FileCloseCSV();
+    QFile file(m_path);
+    if (m_path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        vb::raise(ErrFileNotFound);
+    const qint64 size = file.size();
+    if (size < 0 || size > MaximumFileSize)
+        vb::raise(ErrOutOfMemory);
+    QByteArray data(static_cast<qsizetype>(size), Qt::Uninitialized);
+    if (size > 0 && file.read(data.data(), size) != size)
+        vb::raise(ErrDeviceIo);
+    m_data = std::move(data);
+    m_open = true;
+    Rewind();
+    m_utf8 = QByteArrayView(m_data).sliced(m_pos).isValidUtf8();
+}
+
+void clsCSV::FileCloseCSV()
+{
+    m_data = QByteArray();
+    m_pos = 0;
+    m_open = false;
+}
+
+void clsCSV::Rewind()
+{
+    m_pos = QByteArrayView(m_data).startsWith(Utf8Bom) ? Utf8Bom.size() : 0;
+}
+
+bool clsCSV::nextLine(QByteArrayView& line)
+{
+    const qsizetype size = m_data.size();
+    if (!m_open || m_pos >= size)
+        return false;
+    const char* data = m_data.constData();
+    const char* begin = data + m_pos;
+    const char* end = data + size;
+    const char* p = begin;
+    while (p < end && *p != '\r' && *p != '\n')
+        ++p;
+    line = QByteArrayView(begin, p - begin);
+    if (p < end && *p == '\r' && p + 1 < end && p[1] == '\n')
+        ++p;
+    m_pos = (p < end ? p + 1 : end) - data;
+    return true;
+}
+
+void clsCSV::splitFields(QByteArrayView line, std::vector<QByteArrayView>& fields)
+{
+    fields.clear();
+    const char* p = line.data();
+    const char* end = p + line.size();
+    for (;;) {
+        const auto* comma = static_cast<const char*>(p < end ? std::memchr(p, ',', size_t(end - p)) : nullptr);
+        if (!comma) {
+            fields.emplace_back(p, end - p);
+            return;
+        }
+        fields.emplace_back(p, comma - p);
+        p = comma + 1;
+    }
+}
+
+QString clsCSV::decode(QByteArrayView bytes) const
+{
+    bool ascii = true;
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii)
+        return QString::fromLatin1(bytes);
+    if (m_utf8)
+        return QString::fromUtf8(bytes);
+    return platform::decodeAnsi(bytes.toByteArray());
+}
+
+QString clsCSV::GetDataCSV()
+{
+    QByteArrayView line;
+    return nextLine(line) ? decode(line) : QString();
+}
+
+vb::Date clsCSV::GetSTimeCSV()
+{
+    const vb::Date failed(-1.0);
+    m_channels.clear();
+    m_chCount = 0;
+
+    QByteArrayView headerLine;
+    if (!nextLine(headerLine))
+        return failed;
+    const QStringList header = decode(headerLine).split(QLatin1Char(','));
+    const auto n = static_cast<int32_t>(header.size());
+    if (!header[0].isEmpty()) {
+        for (int32_t i = 3; i <= n; ++i) {
+            const QString& field = header[i - 1];
+            if (field.isEmpty())
+                break;
+            Channel channel;
+            if (field.endsWith(QLatin1String("AL"))) {
+                // An alarm column: the tag without the separator and "AL".
+                if (field.size() < 3)
+                    return failed;
+                channel.tag = field.left(field.size() - 3);
+                channel.unit = QStringLiteral("AL");
+            } else {
+                m_chCount = i - 2;
+                const qsizetype open = field.indexOf(QLatin1String(" ["));
+                channel.tag = open < 0 ? field : field.left(open);
+                if (open >= 0) {
+                    const QString rest = field.mid(open + 2);
+                    channel.unit = rest.left(rest.indexOf(QLatin1String(" [")));
+                    channel.unit.remove(QLatin1Char(']'));
+                }
+            }
+            m_channels.push_back(std::move(channel));
+        }
+    } else {
+        for (int32_t i = 3; i <= n; ++i)
+            m_channels.push_back({header[i - 1].trimmed(), QString()});
+        m_chCount = std::max(n - 2, 0);
+    }
+
+    QByteArrayView firstRow;
+    if (!nextLine(firstRow))
+        return failed;
+    try {
+        int16_t fraction = 0;
+        const vb::Date start = rowTime(decode(firstRow).split(QLatin1Char(',')), fraction);
+        m_start = start;
+        m_startFraction = fraction;
+        return start;
+    } catch (const vb::Error&) {
+        return failed;
+    }
+}
+
+int32_t clsCSV::GetIntervalCSV()
+{
+    QByteArrayView row;
+    if (!nextLine(row))
+        vb::raise(ErrPastEnd);
+    if (row.isEmpty())
+        return 0;
+    int16_t fraction = 0;
+    const vb::Date t = rowTime(decode(row).split(QLatin1Char(',')), fraction);
+    const int64_t ms = vb::DateDiff(QStringLiteral("s"), m_start, t) * 1000
+                       + (int64_t(fraction) - m_startFraction) * 100;
+    if (ms < INT32_MIN || ms > INT32_MAX)
+        vb::raise(ErrOverflow);
+    return static_cast<int32_t>(ms);
+}
+
+QString clsCSV::GetTagName(int32_t i) const
+{
+    if (i < 1 || size_t(i) > m_channels.size())
+        vb::raise(ErrSubscript);
+    return m_channels[size_t(i) - 1].tag;
+}
+
+QString clsCSV::GetUnitName(int32_t i) const
+{
+    if (i < 1 || size_t(i) > m_channels.size())
+        vb::raise(ErrSubscript);
+    return m_channels[size_t(i) - 1].unit;
+}
+
+QChar clsCSV::AlarmKindDigit(const QString& token, int32_t level, const QString (&kinds)[5])
+{
+    const QString prefix = QStringLiteral("AL") + QString::number(level);
+    for (int j = 1; j <= 5; ++j) {
+        if (token == prefix + kinds[j - 1])
+            return QChar(u'0' + j);
+    }
+    return QLatin1Char('0');
+}
+
+QString clsCSV::AlmDataCnv(const QString& text)
+{
+    QString code(4, QLatin1Char('0'));
+    if (text.isEmpty())
+        return code;
+    const QString kinds[5] = {GetLangText(485), GetLangText(486), GetLangText(487), GetLangText(488),
+                              GetLangText(489)};
+    const QStringList tokens = text.split(QLatin1Char(' '));
+    qsizetype next = 0;
+    for (int32_t level = 1; level <= 4 && next < tokens.size(); ++level) {
+        const QChar digit = AlarmKindDigit(tokens[next], level, kinds);
+        code[level - 1] = digit;
+        if (digit != QLatin1Char('0'))
+            ++next;
+    }
+    return code;
+}

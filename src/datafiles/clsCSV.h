@@ -1,0 +1,95 @@
+#pragma once
+// Reader of the program's CSV data files: a header line of tags with bracketed units (or bare
+// tags), data rows of date, time and the values, and an optional comment section after the
+// first empty line. The whole file is read into memory at open; lines and fields are handed
+// out as views into that one buffer, and only what becomes text is decoded (UTF-8 when the
+// file is valid UTF-8, else the ANSI code page, as platform::decodeTextFile reads text files).
+//
+// Lines end at CR LF, CR or LF. Fields are separated by every ","; there is no quoting.
+
+#include "platform/vbrt/Vbrt.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+class clsCSV {
+public:
+    // The largest file the reader takes into memory (error 7 beyond).
+    static constexpr qint64 MaximumFileSize = qint64(1) << 30;
+
+    struct Channel {
+        QString tag;
+        QString unit;
+    };
+
+    void SetFileName(const QString& path);
+    QString fileName() const { return m_path; }
+
+    // Reads the whole file into memory and stands on its first line. Error 53 when the file
+    // is missing or unreadable, error 7 when it is larger than MaximumFileSize.
+    void FileOpenCSV();
+    // Releases the file's buffer; views handed out before become invalid.
+    void FileCloseCSV();
+    // Back to the first line without reading the file again (the buffer is kept).
+    void Rewind();
+    bool isOpen() const { return m_open; }
+
+    // Reads the header line and the first data row: fills the channel table and the channel
+    // count, and returns the start (whole seconds; the tenths are kept as startFraction()).
+    // Any fault (no header or data row, a field missing, a date or time that does not convert,
+    // an alarm header field too short to cut) gives the date-time -1.0.
+    vb::Date GetSTimeCSV();
+    // Reads the next line (the second data row) and returns the interval from the start in
+    // milliseconds; 0 when that line is empty. Error 62 at the end of the file, error 9 when the
+    // time field is missing, error 13 when the date or time does not convert, error 6 when the
+    // interval does not fit 32 bits.
+    int32_t GetIntervalCSV();
+
+    // Tag and unit of channel-table entry i (from 1); error 9 outside the table.
+    QString GetTagName(int32_t i) const;
+    QString GetUnitName(int32_t i) const;
+    const std::vector<Channel>& channels() const { return m_channels; }
+
+    void SetDataCount(int32_t count) { m_dataCount = count; }
+    int32_t GetDataCount() const { return m_dataCount; }
+    int32_t GetChCount() const { return m_chCount; }
+    vb::Date startTime() const { return m_start; }
+    int16_t startFraction() const { return m_startFraction; }
+
+    // The next line as text; "" at the end of the file or when no file is open.
+    QString GetDataCSV();
+
+    // The next line as a view into the file's buffer (valid until FileCloseCSV or the next
+    // open); false at the end of the file or when no file is open.
+    bool nextLine(QByteArrayView& line);
+    // Splits a line at every comma into `fields`, reusing its storage (no allocation once it
+    // has grown to the widest row). An empty line gives one empty field.
+    static void splitFields(QByteArrayView line, std::vector<QByteArrayView>& fields);
+    // The text of a slice of the file, in the file's encoding.
+    QString decode(QByteArrayView bytes) const;
+    bool isUtf8() const { return m_utf8; }
+
+    // The four-digit alarm code of an alarm text: one digit per alarm level 1 to 4, 0 for no
+    // alarm, else the alarm kind 1 to 5. Tokens are "AL", the level digit and the kind text
+    // (language texts 485 to 489), separated by single blanks.
+    static QString AlmDataCnv(const QString& text);
+
+private:
+    static QChar AlarmKindDigit(const QString& token, int32_t level, const QString (&kinds)[5]);
+    bool readStart(vb::Date& start);
+
+    QString m_path;
+    QByteArray m_data;
+    qsizetype m_pos = 0;
+    bool m_open = false;
+    bool m_utf8 = false;
+
+    std::vector<Channel> m_channels;
+    int32_t m_chCount = 0;
+    int32_t m_dataCount = 0;
+    vb::Date m_start;
+    int16_t m_startFraction = 0;
+};

@@ -1,0 +1,305 @@
+#include "datafiles/clsCSV.h"
+#include "fixtures/CsvFiles.h"
+#include "fixtures/FoundationFixtures.h"
+#include "fixtures/RecorderFiles.h"
+#include "foundation/Language.h"
+#include "platform/locale/LocaleInfo.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using fixtures::CsvFile;
+
+namespace {
+
+const vb::Date Noon(45296.5); // 2024-01-05 12:00:00
+
+// A reader opened on the given bytes, written to a temporary file.
+struct OpenCsv {
+    fixtures::RecorderFolder folder;
+    clsCSV csv;
+    explicit OpenCsv(const QByteArray& bytes)
+    {
+        csv.SetFileName(folder.write(QStringLiteral("data.csv"), bytes));
+        csv.FileOpenCSV();
+    }
+};
+
+QByteArray joinLines(const QStringList& lines, const char* end = "\r\n")
+{
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += line.toUtf8() + end;
+    return bytes;
+}
+
+QString firstRow(const QString& cells = QStringLiteral("1,2,3"))
+{
+    return CsvFile::dateText(Noon) + QLatin1Char(',') + CsvFile::timeText(Noon, -1) + QLatin1Char(',') + cells;
+}
+
+} // namespace
+
+TEST(CsvReader, HeaderGivesChannelTable)
+{
+    struct Case {
+        const char* header;
+        int32_t count;
+        std::vector<std::pair<const char*, const char*>> entries; // tag, unit
+    } cases[] = {
+        {"Date,Time,TI-101 [degC],FI-2 [m3/h],TI-101 AL", 2, {{"TI-101", "degC"}, {"FI-2", "m3/h"}, {"TI-101", "AL"}}},
+        {"Date,Time,A [V],A AL,B [V]", 3, {{"A", "V"}, {"A", "AL"}, {"B", "V"}}},
+        {"Date,Time,A [V],,B [V]", 1, {{"A", "V"}}},
+        {",Time, A ,,B", 3, {{"A", ""}, {"", ""}, {"B", ""}}},
+        {"Date,Time,P[kPa]", 1, {{"P[kPa]", ""}}},
+        {"Date,Time,P [k]Pa] [x]", 1, {{"P", "kPa"}}},
+        {"Date,Time,Flow", 1, {{"Flow", ""}}},
+        {"Date,Time", 0, {}},
+        {"Date,Time,A AL", 0, {{"A", "AL"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.header);
+        OpenCsv file(joinLines({QString::fromUtf8(c.header), firstRow(), firstRow()}));
+        EXPECT_EQ(file.csv.GetSTimeCSV(), Noon);
+        EXPECT_EQ(file.csv.GetChCount(), c.count);
+        ASSERT_EQ(file.csv.channels().size(), c.entries.size());
+        for (size_t i = 0; i < c.entries.size(); ++i) {
+            EXPECT_EQ(file.csv.GetTagName(int32_t(i + 1)), QString::fromUtf8(c.entries[i].first));
+            EXPECT_EQ(file.csv.GetUnitName(int32_t(i + 1)), QString::fromUtf8(c.entries[i].second));
+        }
+        EXPECT_THROW(file.csv.GetTagName(int32_t(c.entries.size() + 1)), vb::Error);
+        EXPECT_THROW(file.csv.GetUnitName(0), vb::Error);
+    }
+}
+
+TEST(CsvReader, MalformedStartGivesErrorValue)
+{
+    const vb::Date failed(-1.0);
+    const QString header = QStringLiteral("Date,Time,A [V]");
+    const QStringList cases[] = {
+        {},                                                        // empty file
+        {header},                                                  // no data row
+        {QStringLiteral("Date,Time,AL"), firstRow()},              // alarm field too short to cut
+        {header, QStringLiteral("garbage,12:00:00,1")},            // date that does not convert
+        {header, CsvFile::dateText(Noon)},                         // time field missing
+        {header, CsvFile::dateText(Noon) + QStringLiteral(",12:00:00.x,1")},
+        {header, CsvFile::dateText(Noon) + QStringLiteral(",12:00:00.1.2,1")},
+        {header, QString()},                                       // empty first data row
+    };
+    for (const QStringList& lines : cases) {
+        SCOPED_TRACE(lines.join(QLatin1Char('|')).toStdString());
+        OpenCsv file(joinLines(lines));
+        EXPECT_EQ(file.csv.GetSTimeCSV(), failed);
+    }
+    clsCSV unopened;
+    EXPECT_EQ(unopened.GetSTimeCSV(), failed);
+    EXPECT_EQ(unopened.GetDataCSV(), QString());
+}
+
+TEST(CsvReader, ANewHeaderReplacesThePreviousChannels)
+{
+    OpenCsv wide(joinLines({QStringLiteral("Date,Time,A [V],B [V],C [V]"), firstRow(), firstRow()}));
+    ASSERT_EQ(wide.csv.GetSTimeCSV(), Noon);
+    ASSERT_EQ(wide.csv.GetChCount(), 3);
+    wide.csv.SetFileName(wide.folder.write(QStringLiteral("b.csv"), joinLines({QStringLiteral("Date,Time"), firstRow()})));
+    wide.csv.FileOpenCSV();
+    EXPECT_EQ(wide.csv.GetSTimeCSV(), Noon);
+    EXPECT_EQ(wide.csv.GetChCount(), 0);
+    EXPECT_TRUE(wide.csv.channels().empty());
+}
+
+TEST(CsvReader, IntervalFromTheFirstTwoRows)
+{
+    struct Case {
+        const char* first;
+        const char* second;
+        int32_t ms;
+    } cases[] = {
+        {"12:00:00", "12:00:01", 1000},
+        {"12:00:00.2", "12:00:00.7", 500},
+        {"12:00:00.8", "12:00:01.3", 500},
+        {"12:00:00.5", "12:00:01", 500},
+        {"12:00:00", "13:00:00", 3600000},
+        {"12:00:00", "", 0},
+    };
+    const QString date = CsvFile::dateText(Noon) + QLatin1Char(',');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.second);
+        const QString second = *c.second ? date + QString::fromLatin1(c.second) + QStringLiteral(",2") : QString();
+        OpenCsv file(joinLines({QStringLiteral("Date,Time,A [V]"), date + QString::fromLatin1(c.first) + QStringLiteral(",1"), second}));
+        EXPECT_EQ(file.csv.GetSTimeCSV(), Noon);
+        EXPECT_EQ(file.csv.GetIntervalCSV(), c.ms);
+    }
+}
+
+TEST(CsvReader, IntervalFaultsPassTheErrorOn)
+{
+    const QString header = QStringLiteral("Date,Time,A [V]");
+    struct Case {
+        QStringList lines;
+        int error;
+    } cases[] = {
+        {{header, firstRow()}, 62},                                         // one data row only
+        {{header, firstRow(), CsvFile::dateText(Noon)}, 9},                 // time field missing
+        {{header, firstRow(), QStringLiteral("x,12:00:01,1")}, 13},         // not a date
+        {{header, firstRow(), CsvFile::dateText(Noon) + QStringLiteral(",12:00:00.q,1")}, 13},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines.join(QLatin1Char('|')).toStdString());
+        OpenCsv file(joinLines(c.lines));
+        ASSERT_EQ(file.csv.GetSTimeCSV(), Noon);
+        try {
+            file.csv.GetIntervalCSV();
+            ADD_FAILURE() << "no error";
+        } catch (const vb::Error& e) {
+            EXPECT_EQ(e.number(), c.error);
+        }
+    }
+}
+
+TEST(CsvReader, DatesFollowTheUserLocale)
+{
+    struct Case {
+        const char* locale;
+        const char* date;
+    } cases[] = {{"ja_JP", "2024/01/05"}, {"de_DE", "05.01.2024"}, {"en_US", "01/05/2024"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        platform::ScopedUserLocale locale(platform::LocaleInfo::fromName(QString::fromLatin1(c.locale)));
+        const QString date = QString::fromLatin1(c.date);
+        EXPECT_EQ(CsvFile::dateText(Noon), date);
+        OpenCsv file(joinLines({QStringLiteral("Date,Time,A [V]"), date + QStringLiteral(",12:00:00.3,1"),
+                                date + QStringLiteral(",12:00:02.3,2")}));
+        EXPECT_EQ(file.csv.GetSTimeCSV(), Noon);
+        EXPECT_EQ(file.csv.startFraction(), 3);
+        EXPECT_EQ(file.csv.GetIntervalCSV(), 2000);
+    }
+}
+
+TEST(CsvReader, LineEndsAndSections)
+{
+    CsvFile data;
+    data.columns = {{QStringLiteral("TI-1"), QStringLiteral("degC")}, {QStringLiteral("TI-1"), {}, true}};
+    data.rows = {{QStringLiteral("1.5"), CsvFile::alarmToken(1, 1)}, {QStringLiteral(""), QString()},
+                 {QStringLiteral("-3"), QStringLiteral("x")}};
+    data.comments = {{Noon, 5, QStringLiteral("start")}, {Noon, -1, QStringLiteral("end")}};
+    const QStringList expected = data.lines();
+    for (const char* end : {"\r\n", "\n", "\r"}) {
+        SCOPED_TRACE(QByteArray(end).toHex().toStdString());
+        data.lineEnd = end;
+        OpenCsv file(data.build());
+        EXPECT_EQ(file.csv.GetSTimeCSV(), Noon);
+        EXPECT_EQ(file.csv.GetIntervalCSV(), 1000);
+        file.csv.Rewind();
+        QStringList read;
+        for (int i = 0; i < expected.size(); ++i)
+            read << file.csv.GetDataCSV();
+        EXPECT_EQ(read, expected);
+        EXPECT_EQ(file.csv.GetDataCSV(), QString());
+        file.csv.FileCloseCSV();
+        EXPECT_EQ(file.csv.GetDataCSV(), QString());
+        file.csv.FileOpenCSV(); // back to the first line
+        EXPECT_EQ(file.csv.GetDataCSV(), expected[0]);
+    }
+}
+
+TEST(CsvReader, FieldsAreViewsOfTheLine)
+{
+    struct Case {
+        const char* line;
+        std::vector<const char*> fields;
+    } cases[] = {
+        {"", {""}},
+        {"a", {"a"}},
+        {"a,,b,", {"a", "", "b", ""}},
+        {"\"x,y\",1", {"\"x", "y\"", "1"}},
+        {" 1 , 2", {" 1 ", " 2"}},
+    };
+    std::vector<QByteArrayView> fields;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        clsCSV::splitFields(QByteArrayView(c.line), fields);
+        ASSERT_EQ(fields.size(), c.fields.size());
+        for (size_t i = 0; i < fields.size(); ++i)
+            EXPECT_EQ(fields[i], QByteArrayView(c.fields[i]));
+    }
+
+    const CsvFile data = fixtures::numericCsv(3, 4);
+    OpenCsv file(data.build());
+    QByteArrayView line;
+    ASSERT_TRUE(file.csv.nextLine(line));
+    EXPECT_EQ(file.csv.decode(line), data.lines()[0]);
+    for (const QStringList& row : data.rows) {
+        ASSERT_TRUE(file.csv.nextLine(line));
+        clsCSV::splitFields(line, fields);
+        ASSERT_EQ(fields.size(), 5u);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(file.csv.decode(fields[size_t(k) + 2]), row[k]);
+    }
+    EXPECT_FALSE(file.csv.nextLine(line));
+}
+
+TEST(CsvReader, TextsInUtf8OrTheAnsiCodePage)
+{
+    const QString tag = QStringLiteral("Temp\u00e9rature");
+    const QString unit = QStringLiteral("\u00b0C");
+    for (bool utf8 : {true, false}) {
+        SCOPED_TRACE(utf8);
+        CsvFile data;
+        data.utf8 = utf8;
+        data.columns = {{tag, unit}};
+        data.rows = {{QStringLiteral("1")}, {QStringLiteral("2")}};
+        QByteArray bytes = data.build();
+        if (utf8)
+            bytes.prepend("\xEF\xBB\xBF");
+        OpenCsv file(bytes);
+        EXPECT_EQ(file.csv.isUtf8(), utf8);
+        EXPECT_EQ(file.csv.GetSTimeCSV(), Noon);
+        EXPECT_EQ(file.csv.GetTagName(1), tag);
+        EXPECT_EQ(file.csv.GetUnitName(1), unit);
+    }
+}
+
+TEST(CsvReader, OpenFailsOnAMissingFile)
+{
+    clsCSV csv;
+    csv.SetFileName(QStringLiteral("/nonexistent/folder/data.csv"));
+    try {
+        csv.FileOpenCSV();
+        ADD_FAILURE() << "no error";
+    } catch (const vb::Error& e) {
+        EXPECT_EQ(e.number(), 53);
+    }
+    EXPECT_FALSE(csv.isOpen());
+}
+
+TEST(CsvReader, AlarmCodes)
+{
+    // The shipped language table: kind texts "H", "L", "dH", "dL", "ERR".
+    fixtures::ScopedProgramFolder folder;
+    QFile shipped(QStringLiteral(PLOTWISE_SOURCE_DIR "/resources/langQV.txt"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    folder.writeFile(QStringLiteral("langQV.txt"), shipped.readAll());
+    ASSERT_EQ(GetLangText(489), QStringLiteral("ERR"));
+    const auto tok = &CsvFile::alarmToken;
+    const QString blank = QStringLiteral(" ");
+    struct Case {
+        QString text;
+        const char* code;
+    } cases[] = {
+        {QString(), "0000"},
+        {tok(1, 1), "1000"},
+        {tok(1, 2) + blank + tok(3, 1), "2010"},
+        {tok(1, 5) + blank + tok(2, 3) + blank + tok(3, 4) + blank + tok(4, 2), "5342"},
+        {QStringLiteral("AL1dH AL2ERR AL3L"), "3520"},
+        {QStringLiteral("AL1X"), "0000"},
+        {QStringLiteral("al1H"), "0000"},
+        {tok(2, 1), "0100"},
+        {tok(1, 1) + blank + blank + tok(2, 1), "1000"},
+        {tok(4, 1) + blank + tok(1, 1), "0001"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(clsCSV::AlmDataCnv(c.text), QString::fromLatin1(c.code));
+    }
+}
