@@ -2,9 +2,11 @@
 
 #include "foundation/Language.h"
 #include "platform/codepage/CodePage.h"
+#include "platform/locale/LocaleInfo.h"
 
 #include <QFile>
 #include <QStringList>
+#include <charconv>
 #include <cstring>
 
 namespace {
@@ -118,6 +120,41 @@ QString clsCSV::decode(QByteArrayView bytes) const
     if (m_utf8)
         return QString::fromUtf8(bytes);
     return platform::decodeAnsi(bytes.toByteArray());
+}
+
+bool clsCSV::cellNumber(QByteArrayView cell, double& value)
+{
+    // Plain form: optional sign, digits, and a decimal point followed by digits when the
+    // regional decimal separator is the point.
+    const char* p = cell.data();
+    const char* end = p + cell.size();
+    const char* digits = p < end && (*p == '-' || *p == '+') ? p + 1 : p;
+    const char* q = digits;
+    while (q < end && *q >= '0' && *q <= '9')
+        ++q;
+    bool plain = q > digits;
+    if (plain && q < end) {
+        plain = *q == '.' && q + 1 < end && platform::userLocale().decimalSeparator == QLatin1String(".");
+        for (++q; plain && q < end; ++q)
+            plain = *q >= '0' && *q <= '9';
+    }
+    if (plain) {
+        double v = 0.0;
+        const auto result = std::from_chars(digits, end, v);
+        if (result.ec == std::errc() && result.ptr == end) {
+            value = *p == '-' ? -v : v;
+            return true;
+        }
+    }
+    const QString text = QString::fromLatin1(cell);
+    if (!vb::IsNumeric(text))
+        return false;
+    try {
+        value = vb::CDbl(text);
+    } catch (const vb::Error&) {
+        return false;
+    }
+    return true;
 }
 
 QString clsCSV::GetDataCSV()

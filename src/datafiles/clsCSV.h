@@ -70,6 +70,10 @@ public:
     static void splitFields(QByteArrayView line, std::vector<QByteArrayView>& fields);
     // The text of a slice of the file, in the file's encoding.
     QString decode(QByteArrayView bytes) const;
+    // Whether a cell is a number in the regional form (vb::IsNumeric), and then its value
+    // (vb::CDbl). Plain decimals such as "-12.34" are read straight from the bytes; any other
+    // form goes through the runtime's conversion.
+    static bool cellNumber(QByteArrayView cell, double& value);
     bool isUtf8() const { return m_utf8; }
 
     // The four-digit alarm code of an alarm text: one digit per alarm level 1 to 4, 0 for no

@@ -303,3 +303,22 @@ TEST(CsvReader, AlarmCodes)
         EXPECT_EQ(clsCSV::AlmDataCnv(c.text), QString::fromLatin1(c.code));
     }
 }
+
+TEST(CsvReader, CellNumbersAgreeWithTheRuntime)
+{
+    const char* cells[] = {"0",   "12",   "-12.34", "+5", "007.50", "1.5e3", " 3 ", "",     "-",    "1.",
+                           ".5",  "1..2", "abc",    "1a", "1,000",  "1.000", "&H10", "-0.0", "99999999999999999999"};
+    for (const char* locale : {"en_US", "de_DE", "ja_JP"}) {
+        platform::ScopedUserLocale scoped(platform::LocaleInfo::fromName(QString::fromLatin1(locale)));
+        for (const char* cell : cells) {
+            SCOPED_TRACE(std::string(locale) + " [" + cell + "]");
+            const QString text = QString::fromLatin1(cell);
+            double value = 42.0;
+            const bool numeric = clsCSV::cellNumber(QByteArrayView(cell), value);
+            ASSERT_EQ(numeric, vb::IsNumeric(text));
+            if (numeric) {
+                EXPECT_EQ(value, vb::CDbl(text));
+            }
+        }
+    }
+}
