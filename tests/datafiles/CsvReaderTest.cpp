@@ -322,3 +322,31 @@ TEST(CsvReader, CellNumbersAgreeWithTheRuntime)
         }
     }
 }
+
+TEST(CsvReader, EveryCutOfAFileReadsSafely)
+{
+    CsvFile data;
+    data.columns = {{QStringLiteral("TI-1"), QStringLiteral("degC")}, {QStringLiteral("TI-1"), {}, true}};
+    data.rows = {{QStringLiteral("1.5"), CsvFile::alarmToken(1, 1)}, {QStringLiteral("2"), QString()}};
+    data.comments = {{Noon, 5, QStringLiteral("note")}};
+    const QByteArray whole = data.build();
+    fixtures::RecorderFolder folder;
+    clsCSV csv;
+    for (qsizetype n = 0; n <= whole.size(); ++n) {
+        SCOPED_TRACE(n);
+        csv.SetFileName(folder.write(QStringLiteral("cut.csv"), whole.left(n)));
+        csv.FileOpenCSV();
+        if (csv.GetSTimeCSV() == Noon) {
+            try {
+                csv.GetIntervalCSV();
+            } catch (const vb::Error&) {
+            }
+        }
+        int lines = 0;
+        while (!csv.GetDataCSV().isNull() && lines < 100)
+            ++lines;
+        EXPECT_LT(lines, 100);
+    }
+    csv.SetFileName(folder.path(QString()));
+    EXPECT_THROW(csv.FileOpenCSV(), vb::Error); // a folder is not a file
+}
