@@ -8,6 +8,7 @@
 #include "foundation/SmallModules.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 namespace datafiles {
@@ -143,28 +144,44 @@ void QvSamplesToTable(const HeaderFields& file, const QvHeader& header, const Qv
 {
     const ByteReader& b = file.mFileBytes;
     const char* data = b.bytes().constData();
-    const int64_t w = header.sampleWidth();
-    const bool pairs = header.dataType == 4;
-    auto valueText = [&](int64_t pos, int32_t column) {
+    const auto word = [data](int64_t pos) { return uint16_t(uint8_t(data[pos]) | (uint8_t(data[pos + 1]) << 8)); };
+    // A code gives the same text every time: each text is made once per load and then shared.
+    std::array<std::vector<QString>, 5> valueTexts;
+    std::vector<QString> alarmTexts(size_t(1) << 16);
+    const auto alarmText = [&](int64_t pos) -> const QString& {
+        QString& text = alarmTexts[word(pos)];
+        if (text.isNull())
+            text = QvAlarmText(b, pos);
+        return text;
+    };
+    const auto valueText = [&](int64_t pos, int32_t column) -> QString {
         const int32_t d = forms.decimals[size_t(column)];
         if (forms.exponent[size_t(column)] != 0)
             return StatusTextOfValue(b, pos, d);
-        const auto code = int16_t(uint8_t(data[pos]) | (uint8_t(data[pos + 1]) << 8));
-        return ValueCodeToText(code, d);
+        std::vector<QString>& texts = valueTexts[size_t(d)];
+        if (texts.empty())
+            texts.resize(size_t(1) << 16);
+        const uint16_t code = word(pos);
+        QString& text = texts[code];
+        if (text.isNull())
+            text = ValueCodeToText(int16_t(code), d);
+        return text;
     };
+    const int64_t w = header.sampleWidth();
+    const bool pairs = header.dataType == 4;
     int64_t q = header.dataOffset;
     for (int32_t s = 1; s <= header.sampleCount; ++s) {
         const int32_t row = firstRow + s;
         for (int32_t c = 1; c <= header.channelCount; ++c, q += w) {
             if (pairs) {
-                const QString alarm = QvAlarmText(b, q + 4);
+                const QString& alarm = alarmText(q + 4);
                 const int32_t col = 2 * c - 1;
                 table.SetText(2 * (col + channelOffset) - 1, row, alarm);
                 table.SetText(2 * (col + channelOffset), row, valueText(q, col));
                 table.SetText(2 * (col + 1 + channelOffset) - 1, row, alarm);
                 table.SetText(2 * (col + 1 + channelOffset), row, valueText(q + 2, col + 1));
             } else {
-                table.SetText(2 * (c + channelOffset) - 1, row, QvAlarmText(b, q + 2));
+                table.SetText(2 * (c + channelOffset) - 1, row, alarmText(q + 2));
                 table.SetText(2 * (c + channelOffset), row, valueText(q, c));
             }
         }

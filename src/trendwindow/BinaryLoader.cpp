@@ -21,9 +21,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenuBar>
+#include <QPointer>
 #include <QToolBar>
 
 #include <algorithm>
@@ -116,7 +118,7 @@ LoadResult frmScrollTime::LoadFileData()
 
     ShowHourGlass();
     ShowProgress(true, mWindowNo, true, 1);
-    frmProgress* progress = gProgressWin[w];
+    const QPointer<frmProgress> progress = gProgressWin[w];
     mLoading = true;
     mComboBusy = true;
     UiLockSet(false);
@@ -220,9 +222,16 @@ LoadResult frmScrollTime::LoadFileData()
 
         const double share = 50.0 / files;
         const int32_t samples = std::max<int32_t>(header->sampleCount, 1);
+        // The bar and the Cancel button are served at most every 50 ms while the samples are read.
+        QElapsedTimer sinceUpdate;
+        sinceUpdate.start();
         QvSamplesToTable(file, *header, forms, table, first, channelOffset, [&](int32_t done) {
+            if (done < header->sampleCount && sinceUpdate.elapsed() < frmProgress::kRepaintIntervalMs)
+                return;
+            sinceUpdate.restart();
             if (progress)
                 progress->SetValue(int(double(done) / samples * share + share * (i - 1)));
+            QApplication::processEvents();
         });
     }
 
