@@ -13,7 +13,9 @@
 #include "foundation/Progress.h"
 #include "foundation/SharedState.h"
 #include "foundation/Stopwatch.h"
+#include "foundation/clsConst.h"
 #include "foundation/clsINI.h"
+#include "foundation/clsLibrary.h"
 #include "trendwindow/ChannelTableFill.h"
 #include "trendwindow/TimeConversions.h"
 #include "trendwindow/WindowProgress.h"
@@ -34,6 +36,9 @@
 using namespace datafiles;
 
 namespace {
+
+// The points a window can show when the constants are not loaded.
+constexpr int64_t kMaximumPoints = 3600000;
 
 datafiles::PenColorMaps qvColorMaps()
 {
@@ -91,6 +96,7 @@ void frmScrollTime::LoadEndEmpty()
     gScrollMax[size_t(mWindowNo - 1)] = 0;
     gPenData[size_t(mWindowNo - 1)] = PenData{};
     mDataFileProperty.reset();
+    TrMdiForm::instance().MessageSet.clear();
     ShowProgress(false, mWindowNo, false, 0);
     ReleaseHourGlass();
     UiLockSet(true);
@@ -146,7 +152,7 @@ LoadResult frmScrollTime::LoadFileData()
             LoadRefused(GetLangText(561));
             return LoadResult::Refused;
         }
-        gWindowTitle[w] = QFileInfo(path).completeBaseName();
+        gWindowTitle[w] = gLib().getFileTitle(mFileNames.first());
         if (i == 1)
             setWindowTitle(gWindowTitle[w]);
         HeaderFields file(*bytes);
@@ -211,6 +217,13 @@ LoadResult frmScrollTime::LoadFileData()
         const int32_t first = TimeToIndexOf(gStartTime[w], gStartMsec[w], gInterval[w], header->start, header->startMsec);
         if (first < 0 || int64_t(first) + header->sampleCount > std::numeric_limits<int32_t>::max() - 1) {
             LoadRefused(GetLangText(560));
+            return LoadResult::Refused;
+        }
+        // The table is not grown beyond the points a window can show.
+        const int64_t rows = std::max<int64_t>(table.MaxRows(), int64_t(first) + header->sampleCount);
+        const int64_t channels = std::max<int64_t>(table.MaxCols() / 2, int64_t(header->columnCount()) + channelOffset);
+        if (rows * channels > (gConst ? gConst->MaximumAlarmCount() : kMaximumPoints)) {
+            LoadRefused(GetLangText(578));
             return LoadResult::Refused;
         }
         if (LoadCancelCheck())

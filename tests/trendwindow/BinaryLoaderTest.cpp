@@ -99,6 +99,7 @@ TEST_F(BinaryLoader, FilesOfOneDeviceFollowEachOtherOnTheTimeAxis)
     EXPECT_TRUE(messages.shown().empty());
     ASSERT_TRUE(window.mDataFileProperty.has_value());
     EXPECT_EQ(window.mDataFileProperty->FileName, QStringLiteral("F1.QVF"));
+    EXPECT_EQ(gWindowTitle[kIndex], QStringLiteral("F1.QVF"));
 }
 
 TEST_F(BinaryLoader, AnotherDeviceTakesTheChannelsAfterTheFirst)
@@ -128,6 +129,7 @@ TEST_F(BinaryLoader, RefusedFilesLeaveTheWindowEmptyWithTheirMessage)
         {"earlier start", qvf(2, kStart - 10, 2), GetLangText(560)},
         {"no channels", none, GetLangText(587) + QStringLiteral("\nCHCount = 0")},
         {"channel count beyond the file", cut, GetLangText(561)},
+        {"more points than a window shows", qvf(2, kStart + 3600000, 1), GetLangText(578)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
