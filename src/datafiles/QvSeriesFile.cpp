@@ -97,6 +97,8 @@ std::optional<QvHeader> ReadQvHeader(const HeaderFields& file, QvRefusal& refusa
     if (h.channelCount > kChannelEntries)
         return std::nullopt;
 
+    h.declaredSamples = *samples;
+    h.declaredComments = *comments;
     // Counts of records that run past the end of the file are cut to the whole records present.
     const int64_t sampleRecord = h.sampleWidth() * h.channelCount;
     h.sampleCount = wholeItems(b, h.dataOffset, sampleRecord, *samples);

@@ -32,9 +32,12 @@ struct QvHeader {
     int32_t channelCount = 0;
     int32_t dataType = 0;   // 4: minimum and maximum per channel
     int64_t recordSize = 0; // bytes from the samples to the areas after them
-    int32_t sampleCount = 0;
+    int32_t sampleCount = 0;  // the whole records inside the file, at most the count declared
     int64_t commentSize = 0;
-    int32_t commentCount = 0;
+    int32_t commentCount = 0; // likewise
+    // The counts the header declares; the areas after the samples lie where these put them.
+    int32_t declaredSamples = 0;
+    int32_t declaredComments = 0;
     vb::Date start;
     int64_t startSec2000 = 0;
     int16_t startMsec = 0;
@@ -48,8 +51,8 @@ struct QvHeader {
 
     int32_t columnCount() const { return dataType == 4 ? 2 * channelCount : channelCount; }
     int64_t sampleWidth() const { return dataType == 4 ? 6 : 4; }
-    int64_t commentsAt() const { return dataOffset + recordSize * sampleCount; }
-    int64_t penRecordsAt() const { return commentsAt() + commentSize * commentCount; }
+    int64_t commentsAt() const { return dataOffset + recordSize * declaredSamples; }
+    int64_t penRecordsAt() const { return commentsAt() + commentSize * declaredComments; }
     int64_t batchTextsAt() const { return penRecordsAt() + 14 * int64_t(penCount); }
     bool carriesPenRecords() const { return model == u"VU3" || model == u"Q2S" || model == u"Q3S"; }
 };
