@@ -5,6 +5,7 @@
 #include "datafiles/WindowTables.h"
 #include "datafiles/clsStorage.h"
 #include "foundation/Language.h"
+#include "foundation/Message.h"
 #include "foundation/MousePointer.h"
 #include "foundation/SharedState.h"
 #include "foundation/clsCommon.h"
@@ -17,6 +18,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -184,6 +186,16 @@ void frmScrollTime::takeHandOver()
     mFileCount = int32_t(mFileNames.size());
     mFileType = gOpenFileType;
     updateCaption();
+    // The window shows itself first; the load runs from the event loop.
+    QTimer::singleShot(0, this, [this] { OpenDataFiles(); });
+}
+
+void frmScrollTime::OpenDataFiles()
+{
+    if (mLastHandOver != u"QVF" || mFileCount < 1)
+        return;
+    if (LoadFileData() == LoadResult::Loaded && gDataCount[static_cast<size_t>(mWindowNo - 1)] == 0)
+        ShowMessage(2, GetLangText(561), GetLangText(217));
 }
 
 void frmScrollTime::updateCaption()

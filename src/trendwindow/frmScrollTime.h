@@ -3,6 +3,7 @@
 // frame and its own state; its panels, commands and graph are built on it.
 
 #include "datafiles/BackupRecords.h"
+#include "trendwindow/BinaryLoader.h"
 
 #include <QMainWindow>
 #include <QMap>
@@ -10,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -114,6 +116,24 @@ public:
     // Batch texts of the loaded files (set by the loaders once batch information exists).
     bool mHasBatchInfo = false;
 
+    // Loads the window's file set of binary recorder files (QV series) into the data table and
+    // the window's tables, then has the graph built. NotMine for archives and WZM files. A load
+    // that is refused or cancelled leaves the window empty and unlocked.
+    LoadResult LoadFileData();
+    // Lets the event loop run once; when Cancel was pressed in the progress window and the user
+    // confirms, ends the load with the window empty and returns true.
+    bool LoadCancelCheck();
+    // Enables or disables the toolbars, the channel selector and the menus.
+    void UiLockSet(bool enabled);
+    // Opens what the window was handed over (the caption of the hand-over): "QVF" loads the
+    // file set with LoadFileData.
+    void OpenDataFiles();
+
+    QString mModelCode;            // header code of the last binary file read
+    std::optional<datafiles::DataFileProperty> mDataFileProperty; // of the first QV file
+    bool mExponentUsed = false;    // a channel of the last load is in exponent form
+    int16_t mPenKind = -1;         // pen kind of the first pen record (-1 none)
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -126,6 +146,8 @@ private:
     void placeFromRecord();
     void formUnload();
     void takeHandOver();
+    void LoadEndEmpty();
+    void LoadRefused(const QString& message);
     void updateCaption();
     void createControls();
     void UpdateSidePanel();

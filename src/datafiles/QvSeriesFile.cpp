@@ -1,0 +1,278 @@
+#include "datafiles/QvSeriesFile.h"
+
+#include "datafiles/SampleCodes.h"
+#include "datafiles/Sec2000.h"
+#include "datafiles/WindowTables.h"
+#include "datafiles/clsStorage.h"
+#include "foundation/Language.h"
+#include "foundation/SmallModules.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+namespace datafiles {
+
+namespace {
+
+// An unsigned 32-bit field that fits a signed 32-bit value.
+std::optional<int32_t> fieldU32(const ByteReader& b, int64_t pos)
+{
+    const auto v = b.u32le(pos);
+    if (!v || *v > uint32_t(std::numeric_limits<int32_t>::max()))
+        return std::nullopt;
+    return int32_t(*v);
+}
+
+// A 32-bit field taken as a 16-bit integer; 0 when it does not fit.
+int16_t asInt16(std::optional<uint32_t> v, int64_t factor = 1)
+{
+    if (!v)
+        return 0;
+    const int64_t x = int64_t(*v) * factor;
+    return x <= std::numeric_limits<int16_t>::max() ? int16_t(x) : int16_t(0);
+}
+
+// How many whole items of `size` bytes from pos lie inside the file, at most `count`.
+int32_t wholeItems(const ByteReader& b, int64_t pos, int64_t size, int32_t count)
+{
+    if (count <= 0 || size <= 0 || pos < 0 || pos >= b.end())
+        return 0;
+    return int32_t(std::min<int64_t>(count, (b.end() - pos) / size));
+}
+
+} // namespace
+
+QString DateTimeText(vb::Date date)
+{
+    return vb::Format(date, QString());
+}
+
+std::optional<QvHeader> ReadQvHeader(const HeaderFields& file, QvRefusal& refusal)
+{
+    refusal = QvRefusal::Layout;
+    const ByteReader& b = file.mFileBytes;
+    QvHeader h;
+    h.code = file.mHeaderCode;
+    if (h.code.size() < 4)
+        return std::nullopt;
+    h.model = h.code.left(3);
+    const bool named = h.model == u"QV1" || h.model == u"QV2" || h.model == u"VU3" || h.model == u"Q2S"
+                       || h.model == u"Q3S";
+    const bool wide = h.model == u"VU3" || h.model == u"Q3S";
+    h.tables = QvTableBasesOf(h.code);
+    h.decimalsTable = wide ? 2396 : 1892;
+    const int32_t deviceKeyAt = wide ? 2508 : 1980;
+    const int32_t penAt = h.model == u"Q2S" ? 2000 : 2528;
+    h.batchHeader = wide ? 2576 : 2048;
+
+    const auto dataOffset = fieldU32(b, 4);
+    const auto channels = fieldU32(b, 8);
+    const auto dataType = fieldU32(b, 12);
+    const auto recordSize = fieldU32(b, 16);
+    const auto samples = fieldU32(b, 20);
+    const auto commentSize = named ? fieldU32(b, 24) : std::optional<int32_t>(44);
+    const auto comments = fieldU32(b, 28);
+    const auto start = b.u32le(32);
+    const auto tenths = b.u8(36);
+    const auto cycle = fieldU32(b, 40);
+    if (!dataOffset || !channels || !dataType || !recordSize || !samples || !commentSize || !comments || !start
+        || !tenths || !cycle || int64_t(*cycle) * 100 > std::numeric_limits<int32_t>::max())
+        return std::nullopt;
+    h.dataOffset = *dataOffset;
+    h.channelCount = *channels;
+    h.dataType = *dataType;
+    h.recordSize = *recordSize;
+    h.commentSize = *commentSize;
+    h.startSec2000 = int64_t(*start);
+    h.start = Sec2000ToDate(h.startSec2000);
+    h.startMsec = int16_t(*tenths * 100);
+    h.cycle = *cycle;
+    h.intervalMs = *cycle * 100;
+    h.deviceKey = vb::Trim(file.ReadFixedText(deviceKeyAt, 16));
+    if (h.channelCount == 0) {
+        refusal = QvRefusal::NoChannels;
+        return h;
+    }
+    if (h.channelCount > kChannelEntries)
+        return std::nullopt;
+
+    h.declaredSamples = *samples;
+    h.declaredComments = *comments;
+    // Counts of records that run past the end of the file are cut to the whole records present.
+    const int64_t sampleRecord = h.sampleWidth() * h.channelCount;
+    h.sampleCount = wholeItems(b, h.dataOffset, sampleRecord, *samples);
+    h.commentCount = h.commentSize >= 12 ? wholeItems(b, h.commentsAt(), h.commentSize, *comments) : 0;
+    if (h.carriesPenRecords() && b.u16le(penAt).value_or(0) == 14)
+        h.penCount = wholeItems(b, h.penRecordsAt(), 14, b.u16le(penAt + 2).value_or(0));
+    refusal = QvRefusal::None;
+    return h;
+}
+
+bool QvColumnFormsSet(const HeaderFields& file, const QvHeader& header, int slot, int32_t channelOffset,
+                      QvColumnForms& forms)
+{
+    const int32_t columns = header.columnCount();
+    forms.exponent.assign(size_t(columns) + 1, 0);
+    forms.decimals.assign(size_t(columns) + 1, 0);
+    FileHeader& info = gFileHeader[slot];
+    bool anyExponent = false;
+    const int per = header.dataType == 4 ? 2 : 1;
+    for (int32_t c = 1; c <= header.channelCount; ++c) {
+        const uint8_t exponent = uint8_t(file.ReadByte(header.tables.color + 16 * int64_t(c - 1)));
+        const int32_t decimals = file.ReadByte(header.decimalsTable + 2 * int64_t(c - 1));
+        CheckIndex(decimals, 0, exponent == 0 ? 4 : 3);
+        anyExponent = anyExponent || exponent != 0;
+        for (int k = 0; k < per; ++k) {
+            const int32_t column = per * (c - 1) + 1 + k;
+            forms.exponent[size_t(column)] = exponent;
+            forms.decimals[size_t(column)] = decimals;
+            const int64_t entry = int64_t(channelOffset) + column;
+            if (entry <= kChannelEntries)
+                info[entry].FormatKind = int16_t(exponent == 0 ? 0 : decimals + 1);
+        }
+    }
+    return anyExponent;
+}
+
+QString QvAlarmText(const ByteReader& bytes, int64_t pos)
+{
+    return DecodeAlarmByte(bytes, pos) + DecodeAlarmByte(bytes, pos + 1);
+}
+
+void QvSamplesToTable(const HeaderFields& file, const QvHeader& header, const QvColumnForms& forms,
+                      clsStorage& table, int32_t firstRow, int32_t channelOffset,
+                      const std::function<void(int32_t)>& progress)
+{
+    const ByteReader& b = file.mFileBytes;
+    const char* data = b.bytes().constData();
+    const auto word = [data](int64_t pos) { return uint16_t(uint8_t(data[pos]) | (uint8_t(data[pos + 1]) << 8)); };
+    // A code gives the same text every time: each text is made once per load and then shared.
+    std::array<std::vector<QString>, 5> valueTexts;
+    std::vector<QString> alarmTexts(size_t(1) << 16);
+    const auto alarmText = [&](int64_t pos) -> const QString& {
+        QString& text = alarmTexts[word(pos)];
+        if (text.isNull())
+            text = QvAlarmText(b, pos);
+        return text;
+    };
+    const auto valueText = [&](int64_t pos, int32_t column) -> QString {
+        const int32_t d = forms.decimals[size_t(column)];
+        if (forms.exponent[size_t(column)] != 0)
+            return StatusTextOfValue(b, pos, d);
+        std::vector<QString>& texts = valueTexts[size_t(d)];
+        if (texts.empty())
+            texts.resize(size_t(1) << 16);
+        const uint16_t code = word(pos);
+        QString& text = texts[code];
+        if (text.isNull())
+            text = ValueCodeToText(int16_t(code), d);
+        return text;
+    };
+    const int64_t w = header.sampleWidth();
+    const bool pairs = header.dataType == 4;
+    int64_t q = header.dataOffset;
+    for (int32_t s = 1; s <= header.sampleCount; ++s) {
+        const int32_t row = firstRow + s;
+        for (int32_t c = 1; c <= header.channelCount; ++c, q += w) {
+            if (pairs) {
+                const QString& alarm = alarmText(q + 4);
+                const int32_t col = 2 * c - 1;
+                table.SetText(2 * (col + channelOffset) - 1, row, alarm);
+                table.SetText(2 * (col + channelOffset), row, valueText(q, col));
+                table.SetText(2 * (col + 1 + channelOffset) - 1, row, alarm);
+                table.SetText(2 * (col + 1 + channelOffset), row, valueText(q + 2, col + 1));
+            } else {
+                table.SetText(2 * (c + channelOffset) - 1, row, alarmText(q + 2));
+                table.SetText(2 * (c + channelOffset), row, valueText(q, c));
+            }
+        }
+        if (progress)
+            progress(s);
+    }
+}
+
+int QvCommentsToTable(const HeaderFields& file, const QvHeader& header, TextTable& table, int usedRows)
+{
+    const ByteReader& b = file.mFileBytes;
+    const int64_t L = header.commentSize;
+    for (int32_t k = 1; k <= header.commentCount; ++k) {
+        const int64_t p = header.commentsAt() + (k - 1) * L;
+        const int row = ++usedRows;
+        if (row > table.rowCount())
+            table.setRowCount(row);
+        table.setCell(row, 1, DateTimeText(Sec2000ToDate(int64_t(b.u32le(p).value_or(0)))));
+        table.setCell(row, 2, vb::CStr(int(asInt16(b.u32le(p + 4), 100))));
+        table.setCell(row, 3, file.ReadLocalizedText(p + 8, L));
+        table.setCell(row, 4, vb::CStr(int(asInt16(b.u32le(p + L - 4)))));
+    }
+    return usedRows;
+}
+
+void QvPenRecordsToData(const HeaderFields& file, const QvHeader& header, int32_t fileIndex, int32_t fileCount,
+                        PenData& pen, int16_t* penKind)
+{
+    if (!header.carriesPenRecords() || header.penCount <= 0 || fileIndex < 0)
+        return;
+    const ByteReader& b = file.mFileBytes;
+    if (pen.Files.size() < size_t(fileIndex) + 1)
+        pen.Files.resize(size_t(fileIndex) + 1);
+    PenFile& entry = pen.Files[size_t(fileIndex)];
+    entry.Strokes.assign(1, PenStroke{std::vector<PenPoint>(1)});
+    pen.PenRecordCount += header.penCount;
+    pen.HasPenData = -1;
+    pen.FileCount = fileCount;
+
+    size_t j = 0;
+    size_t k = 0;
+    for (int32_t t = 0; t < header.penCount; ++t) {
+        const int64_t r = header.penRecordsAt() + 14 * int64_t(t);
+        auto& points = entry.Strokes[j].Points;
+        if (points.size() < k + 1)
+            points.resize(k + 1);
+        PenPoint& pt = points[k];
+        if (k == 0) {
+            pt.PosText1 = DateTimeText(Sec2000ToDate(int64_t(b.u32le(r).value_or(0))));
+            pt.PosText2 = vb::CStr(int64_t(b.u32le(r + 4).value_or(0)) * 100);
+        } else {
+            pt.PosText1 = vb::CStr(int64_t(b.i32le(r).value_or(0)));
+            pt.PosText2 = vb::CStr(int64_t(b.u32le(r + 4).value_or(0)));
+        }
+        pt.ValueText = vb::CStr(int(b.u16le(r + 8).value_or(0)));
+        const int mode = b.u8(r + 10).value_or(0);
+        const int colour = b.u8(r + 11).value_or(0);
+        pt.PenCode = mode & 0x0F;
+        pt.StrokeMode = (mode >> 4) & 0x03;
+        pt.ColorCode = colour & 0x0F;
+        pt.PenWidth = (colour >> 4) & 0x0F;
+        pt.ExtraText = vb::CStr(int(b.u16le(r + 12).value_or(0)));
+        if (t == 0 && penKind)
+            *penKind = int16_t((mode >> 6) & 0x03);
+        if (pt.StrokeMode == 0) {
+            ++j;
+            k = 0;
+            entry.Strokes.resize(j + 1);
+        } else {
+            ++k;
+        }
+    }
+}
+
+DataFileProperty QvFileProperty(const HeaderFields& file, const QvHeader& header, const QString& path)
+{
+    DataFileProperty p;
+    p.StartDate = DateTimeText(header.start);
+    const double seconds = double(std::max<int32_t>(header.sampleCount - 1, 0)) * header.cycle / 10.0;
+    p.EndDate = DateTimeText(vb::Date(header.start.serial + seconds / 86400.0));
+    p.interval = header.cycle >= 600 ? vb::CStr(header.cycle / 600.0) + GetLangText(196)
+                                     : vb::CStr(header.cycle / 10.0) + GetLangText(195);
+    p.DataCount = vb::CStr(header.sampleCount);
+    p.DeviceName = QStringLiteral("Plotwise Graphic recorder");
+    const HeaderFields::TextRules ansi{.recorderCodes = false};
+    p.SerialNumber = vb::Trim(file.RecorderText(2550, 17, ansi));
+    p.MainCPUVersion = vb::Trim(file.RecorderText(2567, 9, ansi));
+    p.FileName = Path::GetFileName(path);
+    return p;
+}
+
+} // namespace datafiles

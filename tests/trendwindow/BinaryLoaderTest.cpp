@@ -1,0 +1,217 @@
+#include "trendwindow/BinaryLoader.h"
+#include "trendwindow/WindowProgress.h"
+#include "trendwindow/frmScrollTime.h"
+
+#include "app/OpenFileSet.h"
+#include "app/WindowSlots.h"
+#include "datafiles/WindowTables.h"
+#include "datafiles/clsStorage.h"
+#include "fixtures/FoundationFixtures.h"
+#include "fixtures/RecorderFiles.h"
+#include "foundation/Language.h"
+#include "foundation/MousePointer.h"
+#include "foundation/Progress.h"
+#include "platform/ini/IniFile.h"
+
+#include <QApplication>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace datafiles;
+
+namespace {
+
+constexpr int16_t kSlot = 6;
+constexpr size_t kIndex = kSlot - 1;
+constexpr uint32_t kStart = 447330030; // 2014-03-05 10:20:30
+
+// A QV2 file of `channels` channels whose value codes are 100 x file + sample.
+fixtures::QvfFile qvf(int file, uint32_t start, int samples, const char* key = "DEVICE-1", int channels = 2)
+{
+    fixtures::QvfFile f;
+    f.start = start;
+    f.interval = 10;
+    f.deviceKey = key;
+    for (int c = 0; c < channels; ++c)
+        f.channels.push_back({.tag = QByteArray("T") + QByteArray::number(c + 1)});
+    for (int s = 0; s < samples; ++s) {
+        auto& row = f.samples.emplace_back();
+        for (int c = 0; c < channels; ++c)
+            row.push_back({.code = int16_t(100 * file + s)});
+    }
+    return f;
+}
+
+QString cell(const clsStorage& t, int col, int row)
+{
+    QString text;
+    t.GetText(col, row, text);
+    return text;
+}
+
+class BinaryLoader : public ::testing::Test {
+protected:
+    void SetUp() override { program.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(600)); }
+    void TearDown() override
+    {
+        for (auto& p : gProgressWin)
+            delete p.data();
+        ResetMousePointer();
+        gWinUsed.fill(false);
+        gLoadCancel.fill(false);
+        gPenData[kIndex] = PenData{};
+    }
+    // Hands the files to the window as its file set and loads it.
+    LoadResult load(const std::vector<fixtures::QvfFile>& files)
+    {
+        window.mFileNames.clear();
+        for (size_t i = 0; i < files.size(); ++i)
+            window.mFileNames << folder.write(QStringLiteral("F%1.QVF").arg(i + 1), files[i].build());
+        window.mFileCount = int32_t(files.size());
+        return window.LoadFileData();
+    }
+
+    fixtures::ScopedProgramFolder program;
+    fixtures::ServicesUnder services;
+    fixtures::ScopedWorkFolders work;
+    fixtures::RecorderFolder folder;
+    fixtures::MessageRecorder messages;
+    frmScrollTime window{kSlot};
+};
+
+TEST_F(BinaryLoader, FilesOfOneDeviceFollowEachOtherOnTheTimeAxis)
+{
+    ASSERT_EQ(load({qvf(1, kStart, 3), qvf(2, kStart + 5, 2)}), LoadResult::Loaded);
+    const clsStorage& t = window.spreadReadData();
+    EXPECT_EQ(t.MaxRows(), 7);
+    EXPECT_EQ(t.MaxCols(), 4);
+    EXPECT_EQ(cell(t, 2, 1), QStringLiteral("100"));
+    EXPECT_EQ(cell(t, 4, 3), QStringLiteral("102"));
+    EXPECT_EQ(cell(t, 2, 4), QString()); // the gap between the files
+    EXPECT_EQ(cell(t, 2, 6), QStringLiteral("200"));
+    EXPECT_EQ(cell(t, 1, 6), QStringLiteral("0000"));
+    EXPECT_EQ(gDataCount[kIndex], 7);
+    EXPECT_EQ(gShowPoints[kIndex], 7);
+    EXPECT_EQ(gChCount[kIndex], 2);
+    EXPECT_EQ(gInterval[kIndex], 1000);
+    EXPECT_EQ(gFileHeader[kSlot][2].Tag.trimmed(), QStringLiteral("T2"));
+    EXPECT_TRUE(window.mUiEnabled);
+    EXPECT_TRUE(messages.shown().empty());
+    ASSERT_TRUE(window.mDataFileProperty.has_value());
+    EXPECT_EQ(window.mDataFileProperty->FileName, QStringLiteral("F1.QVF"));
+    EXPECT_EQ(gWindowTitle[kIndex], QStringLiteral("F1.QVF"));
+}
+
+TEST_F(BinaryLoader, AnotherDeviceTakesTheChannelsAfterTheFirst)
+{
+    ASSERT_EQ(load({qvf(1, kStart, 2), qvf(2, kStart + 1, 2, "DEVICE-2", 3), qvf(3, kStart + 3, 1)}), LoadResult::Loaded);
+    const clsStorage& t = window.spreadReadData();
+    EXPECT_EQ(t.MaxCols(), 10);
+    EXPECT_EQ(gChCount[kIndex], 5);
+    EXPECT_EQ(cell(t, 10, 2), QStringLiteral("200")); // device 2, channel 3, in the rows of its time
+    EXPECT_EQ(cell(t, 6, 3), QStringLiteral("201"));
+    EXPECT_EQ(cell(t, 2, 4), QStringLiteral("300")); // device 1 again, its own columns
+    EXPECT_EQ(gFileHeader[kSlot][3].Tag.trimmed(), QStringLiteral("T1"));
+}
+
+TEST_F(BinaryLoader, RefusedFilesLeaveTheWindowEmptyWithTheirMessage)
+{
+    auto none = qvf(2, kStart, 2);
+    none.channelCountField = 0;
+    auto cut = qvf(2, kStart, 2);
+    cut.channelCountField = 100000;
+    struct Case {
+        const char* name;
+        fixtures::QvfFile second;
+        QString message;
+    };
+    const Case cases[] = {
+        {"earlier start", qvf(2, kStart - 10, 2), GetLangText(560)},
+        {"no channels", none, GetLangText(587) + QStringLiteral("\nCHCount = 0")},
+        {"channel count beyond the file", cut, GetLangText(561)},
+        {"more points than a window shows", qvf(2, kStart + 3600000, 1), GetLangText(578)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = messages.shown().size();
+        EXPECT_EQ(load({qvf(1, kStart, 3), c.second}), LoadResult::Refused);
+        ASSERT_EQ(messages.shown().size(), before + 1);
+        EXPECT_EQ(messages.shown().back().text, c.message);
+        EXPECT_EQ(window.spreadReadData().MaxRows(), 0);
+        EXPECT_EQ(gDataCount[kIndex], 0);
+        EXPECT_EQ(window.mFileCount, 0);
+        EXPECT_TRUE(window.mUiEnabled);
+        EXPECT_EQ(window.mHourGlassCount, 0);
+    }
+}
+
+TEST_F(BinaryLoader, CancelAsksAndStopsOnlyWhenConfirmed)
+{
+    gLoadCancel[kIndex] = true;
+    messages.press(1); // Cancel: go on
+    EXPECT_EQ(load({qvf(1, kStart, 3)}), LoadResult::Loaded);
+    EXPECT_EQ(gDataCount[kIndex], 3);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, GetLangText(574));
+
+    gLoadCancel[kIndex] = true;
+    messages.press(0); // OK: stop
+    EXPECT_EQ(load({qvf(1, kStart, 3)}), LoadResult::Cancelled);
+    EXPECT_EQ(window.mFileCount, 0);
+    EXPECT_EQ(gDataCount[kIndex], 0);
+    EXPECT_TRUE(window.mUiEnabled);
+}
+
+TEST_F(BinaryLoader, PenDataShowsAtLeast300Points)
+{
+    auto f = qvf(1, kStart, 5);
+    f.code = "VU3 ";
+    fixtures::ByteWriter pen;
+    pen.u32le(0, kStart);
+    pen.u8(10, 0x40);
+    pen.u8(13, 0);
+    f.penRecords = {pen.bytes};
+    ASSERT_EQ(load({f}), LoadResult::Loaded);
+    EXPECT_EQ(gDataCount[kIndex], 300);
+    EXPECT_EQ(gShowPoints[kIndex], 300);
+    EXPECT_EQ(window.mPenKind, 1);
+    EXPECT_EQ(gPenData[kIndex].HasPenData, -1);
+}
+
+TEST_F(BinaryLoader, TimingLogOnlyWhenItExists)
+{
+    const QString log = program.file(QStringLiteral("Debug.log"));
+    ASSERT_EQ(load({qvf(1, kStart, 3)}), LoadResult::Loaded);
+    EXPECT_FALSE(QFile::exists(log));
+    program.writeFile(QStringLiteral("Debug.log"), QByteArray());
+    ASSERT_EQ(load({qvf(1, kStart, 3), qvf(2, kStart + 3, 4)}), LoadResult::Loaded);
+    QFile f(log);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(f.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("[FileReadLog]")));
+    EXPECT_TRUE(text.contains(QStringLiteral("FileCount=2")));
+    EXPECT_TRUE(text.contains(QStringLiteral("TotalPoints=7")));
+    EXPECT_TRUE(text.contains(QStringLiteral("ReadTime=")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BinaryLoader, HandedOverDataFilesAreLoadedWhenTheWindowShows)
+{
+    ResizeOpenFileSet(2);
+    gOpenFileCount = 2;
+    gOpenFileType = 0;
+    gOpenFileName[1] = folder.write(QStringLiteral("A.QVF"), qvf(1, kStart, 2).build());
+    gOpenFileName[2] = folder.write(QStringLiteral("B.QVF"), qvf(2, kStart + 2, 2).build());
+    gHandOverCaption = QStringLiteral("QVF");
+    window.show();
+    QApplication::processEvents();
+    EXPECT_EQ(window.mFileCount, 2);
+    EXPECT_EQ(gDataCount[kIndex], 4);
+    EXPECT_EQ(cell(window.spreadReadData(), 2, 3), QStringLiteral("200"));
+    window.close();
+}
+
+} // namespace
