@@ -63,6 +63,11 @@ void setMessageBoxHook(MessageBoxHook hook)
     hookSlot() = std::move(hook);
 }
 
+MessageBoxHook messageBoxHook()
+{
+    return hookSlot();
+}
+
 int16_t ShowMessage(int16_t kind, const QString& message, const QString& title)
 {
     ResetMousePointer();

@@ -71,3 +71,4 @@ private:
 // press a button (cmdCommand[i]->click()) or close it (reject()). Tests and scripted runs use it.
 using MessageBoxHook = std::function<void(frmMessageBox& box)>;
 void setMessageBoxHook(MessageBoxHook hook);
+MessageBoxHook messageBoxHook();

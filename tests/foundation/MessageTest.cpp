@@ -124,6 +124,7 @@ TEST_F(MessageTest, BoxWidensForLongTextAndStaysCentred)
     int longWidth = 0;
     QPoint longCentre;
     QLabel* label = nullptr;
+    const MessageBoxHook previous = messageBoxHook();
     setMessageBoxHook([&](frmMessageBox& box) {
         if (box.lblMessage->text().size() < 10) {
             shortWidth = box.width();
@@ -137,7 +138,7 @@ TEST_F(MessageTest, BoxWidensForLongTextAndStaysCentred)
     });
     ShowMessage(4, QStringLiteral("short"), QString());
     ShowMessage(4, QString(300, QLatin1Char('W')), QString());
-    setMessageBoxHook(nullptr);
+    setMessageBoxHook(previous);
     EXPECT_EQ(shortWidth, designWidth);
     EXPECT_GT(longWidth, designWidth);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -148,6 +149,7 @@ TEST_F(MessageTest, ManyLinesPushTheButtonsDownInsteadOfCoveringThem)
 {
     int shortHeight = 0;
     bool clear = false;
+    const MessageBoxHook previous = messageBoxHook();
     setMessageBoxHook([&](frmMessageBox& box) {
         if (box.lblMessage->text().count(u'\n') == 0) {
             shortHeight = box.height();
@@ -160,7 +162,7 @@ TEST_F(MessageTest, ManyLinesPushTheButtonsDownInsteadOfCoveringThem)
     });
     ShowMessage(4, QStringLiteral("one line"), QString());
     ShowMessage(4, QStringLiteral("1\r\n2\r\n3\r\n4\r\n5\r\n6"), QString());
-    setMessageBoxHook(nullptr);
+    setMessageBoxHook(previous);
     EXPECT_EQ(shortHeight, platform::twipsToPixels(2040));
     EXPECT_TRUE(clear);
 }
