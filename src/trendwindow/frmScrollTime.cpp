@@ -18,6 +18,8 @@ frmScrollTime::frmScrollTime(int16_t windowNo, QWidget* parent) : QMainWindow(pa
     m_placeholder->setAlignment(Qt::AlignCenter);
     m_placeholder->setWordWrap(true);
     setCentralWidget(m_placeholder);
+    Label1 = new QLabel(this);
+    Label1->hide();
     resize(900, 600);
     ApplyFormFont(this);
     updateCaption();

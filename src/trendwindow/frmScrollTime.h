@@ -20,6 +20,9 @@ public:
     int16_t mFileType = 0;
     // What the window was last asked to open (the hand-over caption it took).
     QString mLastHandOver;
+    // Hidden label through which the archive chooser hands back the archive picked from a drop
+    // of several ("" when none was picked).
+    QLabel* Label1 = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
