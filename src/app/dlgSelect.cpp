@@ -554,13 +554,7 @@ void dlgSelect::RestoreSelection()
     m_selectedType = gOpenFileType;
     optionClick(m_selectedType < 0 ? int16_t(0) : m_selectedType);
     for (int32_t i = 1; i <= gOpenFileCount && i < gOpenFileName.size(); ++i) {
-        int64_t start = 0;
-        int16_t msec = 0;
-        int32_t interval = 0;
-        int32_t count = 0;
-        readHeader(m_selectedType, gOpenFileName[i], start, msec, interval, count);
-        AddSelectedRow(gOpenFileName[i], start, interval, msec);
-        appendFileEntry(start, interval, msec);
+        addDataFile(m_selectedType, gOpenFileName[i]);
     }
     if (m_selectedType == 3) {
         for (const QString& path : m_msgFiles.names)
@@ -589,6 +583,17 @@ void dlgSelect::readHeader(int16_t type, const QString& path, int64_t& start, in
         datafiles::ReadWzmHeaderInfo(path, start, msec, interval, count);
     else
         datafiles::ReadFileHeaderInfo(path, start, msec, interval, count);
+}
+
+void dlgSelect::addDataFile(int16_t type, const QString& path)
+{
+    int64_t start = 0;
+    int16_t msec = 0;
+    int32_t interval = 0;
+    int32_t count = 0;
+    readHeader(type, path, start, msec, interval, count);
+    AddSelectedRow(path, start, interval, msec);
+    appendFileEntry(start, interval, msec);
 }
 
 void dlgSelect::appendFileEntry(int64_t start, int32_t interval, int16_t msec)
@@ -764,13 +769,7 @@ void dlgSelect::AddOneFile(const QTreeWidgetItem* row)
         AddMessageRow(path);
         return;
     }
-    int64_t start = 0;
-    int16_t msec = 0;
-    int32_t interval = 0;
-    int32_t count = 0;
-    readHeader(m_shownType, path, start, msec, interval, count);
-    AddSelectedRow(path, start, interval, msec);
-    appendFileEntry(start, interval, msec);
+    addDataFile(m_shownType, path);
 }
 
 void dlgSelect::AddCheckedFiles()
@@ -782,12 +781,12 @@ void dlgSelect::AddCheckedFiles()
         AddOneFile(row);
 }
 
-void dlgSelect::btnSelectClick()
+void dlgSelect::runListChange(void (dlgSelect::*change)())
 {
     try {
-        AddCheckedFiles();
+        (this->*change)();
     } catch (...) {
-        // what was added before the failure stays
+        // a failure ends the change; what was done before it stays
     }
     keepSorted(1);
     keepSorted(2);
@@ -796,17 +795,28 @@ void dlgSelect::btnSelectClick()
     SetStartColumnHeader();
 }
 
+void dlgSelect::btnSelectClick()
+{
+    runListChange(&dlgSelect::AddCheckedFiles);
+}
+
+QStringList dlgSelect::unhighlightedPaths(const QTreeWidget* list, int pathColumn)
+{
+    QStringList paths;
+    for (int r = 0; r < list->topLevelItemCount(); ++r) {
+        if (!list->topLevelItem(r)->isSelected())
+            paths << list->topLevelItem(r)->text(pathColumn);
+    }
+    return paths;
+}
+
 void dlgSelect::RemoveSelectedRows()
 {
     if (m_activeList != 2) {
         QTreeWidget* list = ListView1[1];
         if (list->topLevelItemCount() == 0)
             return;
-        QStringList kept;
-        for (int r = 0; r < list->topLevelItemCount(); ++r) {
-            if (!list->topLevelItem(r)->isSelected())
-                kept << list->topLevelItem(r)->text(kSPath);
-        }
+        const QStringList kept = unhighlightedPaths(list, kSPath);
         m_count = 0;
         m_start.clear();
         m_startMsec.clear();
@@ -816,26 +826,15 @@ void dlgSelect::RemoveSelectedRows()
             m_selectedType = -1;
             return;
         }
-        for (const QString& path : kept) {
-            int64_t start = 0;
-            int16_t msec = 0;
-            int32_t interval = 0;
-            int32_t count = 0;
-            readHeader(m_selectedType, path, start, msec, interval, count);
-            AddSelectedRow(path, start, interval, msec);
-            appendFileEntry(start, interval, msec);
-        }
+        for (const QString& path : kept)
+            addDataFile(m_selectedType, path);
         m_count = list->topLevelItemCount();
         return;
     }
     QTreeWidget* list = ListView1[2];
     if (list->topLevelItemCount() == 0)
         return;
-    QStringList kept;
-    for (int r = 0; r < list->topLevelItemCount(); ++r) {
-        if (!list->topLevelItem(r)->isSelected())
-            kept << list->topLevelItem(r)->text(kMPath);
-    }
+    const QStringList kept = unhighlightedPaths(list, kMPath);
     list->clear();
     m_msgFiles.names = kept;
     m_msgFiles.count = static_cast<int32_t>(kept.size());
@@ -845,16 +844,7 @@ void dlgSelect::RemoveSelectedRows()
 
 void dlgSelect::btnUnSelectClick()
 {
-    try {
-        RemoveSelectedRows();
-    } catch (...) {
-        // the rebuilding ends at the failure
-    }
-    keepSorted(1);
-    keepSorted(2);
-    if (m_lastActive)
-        m_lastActive->setFocus();
-    SetStartColumnHeader();
+    runListChange(&dlgSelect::RemoveSelectedRows);
 }
 
 bool dlgSelect::RegisterSelection()

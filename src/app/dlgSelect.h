@@ -112,6 +112,11 @@ private:
     void AddSelectedRow(const QString& path, int64_t start, int32_t interval, int16_t msec);
     void AddMessageRow(const QString& path);
     void appendFileEntry(int64_t start, int32_t interval, int16_t msec);
+    // Reads the file's header and appends its row and its entry.
+    void addDataFile(int16_t type, const QString& path);
+    static QStringList unhighlightedPaths(const QTreeWidget* list, int pathColumn);
+    // Add and Remove: the change (a failure ends it), then the lists sorted, focus and header.
+    void runListChange(void (dlgSelect::*change)());
     void RemoveSelectedRows();
     bool RegisterSelection();
     void keepSorted(int list);

@@ -1,3 +1,4 @@
+#include "AppTestSupport.h"
 #include "app/OpenFileSet.h"
 #include "app/SettingsFiles.h"
 #include "app/WindowSlots.h"
@@ -23,31 +24,16 @@
 
 namespace {
 
-class SelectDialogTest : public ::testing::Test {
+class SelectDialogTest : public ShellTestBase {
 protected:
     void SetUp() override
     {
-        folder.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(600));
-        gConst = std::make_unique<clsConst>();
-        gCommon = std::make_unique<clsCommon>();
-        saved = gPath;
-        for (int i = 1; i <= 4; ++i)
-            gPath[i] = work.path() + QLatin1Char('/');
+        ShellTestBase::SetUp();
         gCurWindow = 1;
-        gMsgFiles[0] = MsgFileSet{};
-        gWindowTitle.fill(QString());
         ResizeOpenFileSet(0);
         gOpenFileCount = 0;
         gOpenFileType = -1;
         SaveDataFolder(dataFolder());
-    }
-    void TearDown() override
-    {
-        ShellDialog::setModalHook(nullptr);
-        gMsgFiles[0] = MsgFileSet{};
-        gPath = saved;
-        gCommon.reset();
-        gConst.reset();
     }
     QString dataFolder() const { return QDir::cleanPath(files.path(QStringLiteral("x")) + QStringLiteral("/..")); }
 
@@ -77,12 +63,6 @@ protected:
         f.sampleCountField = samples;
         return files.write(name, f.build());
     }
-
-    fixtures::ScopedProgramFolder folder;
-    platform::ScopedUserLocale locale{platform::LocaleInfo{}};
-    QTemporaryDir work;
-    fixtures::RecorderFolder files;
-    std::array<QString, 5> saved;
 };
 
 } // namespace
@@ -369,7 +349,6 @@ TEST_F(SelectDialogTest, OkCancelAndCloseBox)
             EXPECT_EQ(gOpenFileType, 1);
         }
     }
-    delete gTrendWin[0].data();
 }
 
 TEST_F(SelectDialogTest, JxModeShowsOnlyArchivesAndP8F)

@@ -1,3 +1,4 @@
+#include "AppTestSupport.h"
 #include "app/DroppedFiles.h"
 #include "app/MainSUB.h"
 #include "app/OpenFileSet.h"
@@ -24,40 +25,7 @@
 
 namespace {
 
-class ShellDialogsTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        folder.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(600));
-        gConst = std::make_unique<clsConst>();
-        gCommon = std::make_unique<clsCommon>();
-        saved = gPath;
-        for (int i = 1; i <= 4; ++i)
-            gPath[i] = work.path() + QLatin1Char('/');
-        gWinUsed.fill(false);
-        gGroupName.fill(QString());
-        gWindowTitle.fill(QString());
-        gDialogBusy = false;
-    }
-    void TearDown() override
-    {
-        ShellDialog::setModalHook(nullptr);
-        for (auto& w : gTrendWin)
-            delete w.data();
-        gWinUsed.fill(false);
-        gGroupName.fill(QString());
-        gWindowTitle.fill(QString());
-        gPath = saved;
-        gCommon.reset();
-        gConst.reset();
-    }
-
-    fixtures::ScopedProgramFolder folder;
-    platform::ScopedUserLocale locale{platform::LocaleInfo{}};
-    QTemporaryDir work;
-    fixtures::RecorderFolder files;
-    std::array<QString, 5> saved;
-};
+class ShellDialogsTest : public ShellTestBase {};
 
 } // namespace
 
