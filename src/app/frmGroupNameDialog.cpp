@@ -11,6 +11,7 @@
 
 #include <QPalette>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QTableView>
 
 using platform::Grid;
@@ -42,10 +43,14 @@ frmGroupNameDialog::frmGroupNameDialog(QWidget* parent) : ShellDialog(0, parent)
     connect(SpreadGroupName, &Grid::cellChanged, this, &frmGroupNameDialog::cellChanged);
     connect(SpreadGroupName, &Grid::editChanged, this, &frmGroupNameDialog::editChanged);
 
-    resize(twipsToPixels(6000), twipsToPixels(5200));
     SetDialogTexts();
     InitGroupGrid();
     FillGroupNames();
+    // Tall enough for the ten rows, the header and the buttons below.
+    const QTableView* view = SpreadGroupName->view();
+    const int gridHeight = view->horizontalHeader()->sizeHint().height() + 10 * view->verticalHeader()->defaultSectionSize() +
+                           2 * view->frameWidth() + 2;
+    resize(twipsToPixels(6000), twipsToPixels(60 + 120 + 450 + 120) + gridHeight);
     finishLoad();
 }
 
@@ -134,4 +139,8 @@ void frmGroupNameDialog::resizeEvent(QResizeEvent* event)
     const int gridWidth = qMin(width() - 2 * margin, twipsToPixels(5400));
     const int top = twipsToPixels(60);
     SpreadGroupName->setGeometry((width() - gridWidth) / 2, top, gridWidth, btnCancel->y() - margin - top);
+    // The one column fills the grid beside the row numbers.
+    const int rowHeaders = SpreadGroupName->view()->verticalHeader()->sizeHint().width();
+    const int charPixels = qMax(1, SpreadGroupName->colWidthToPixels(1.0));
+    SpreadGroupName->setColWidth(1, double(gridWidth - rowHeaders - 4 * SpreadGroupName->view()->frameWidth()) / charPixels);
 }

@@ -19,6 +19,7 @@
 #include "trendwindow/frmScrollTime.h"
 
 #include <QLabel>
+#include <QImage>
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -210,4 +211,21 @@ TEST_F(ShellDialogsTest, AboutBoxTexts)
     }
     gIniFile = iniFile;
     gIniFolder = iniFolder;
+}
+
+TEST_F(ShellDialogsTest, RendersTheSmallDialogs)
+{
+    const QString out = qEnvironmentVariable("PLOTWISE_RENDER_DIR");
+    gWinUsed[0] = true;
+    gGroupName[1] = QStringLiteral("Boiler");
+    frmGroupNameDialog group;
+    frmVersion about;
+    frmfileList chooser;
+    chooser.List1->addItems({QStringLiteral("/data/a.qvb"), QStringLiteral("/data/b.qvb")});
+    for (QWidget* w : std::initializer_list<QWidget*>{&group, &about, &chooser}) {
+        const QImage image = w->grab().toImage();
+        EXPECT_FALSE(image.isNull());
+        if (!out.isEmpty())
+            image.save(out + QLatin1Char('/') + QString::fromLatin1(w->metaObject()->className()) + QStringLiteral(".png"));
+    }
 }
