@@ -3,7 +3,10 @@
 #include "app/MainSUB.h"
 #include "app/OpenFileSet.h"
 #include "app/WindowSlots.h"
+#include "app/SettingsFiles.h"
+#include "app/dlgSelect.h"
 #include "app/frmGroupNameDialog.h"
+#include "app/frmMain.h"
 #include "app/frmVersion.h"
 #include "app/frmfileList.h"
 #include "datafiles/WindowTables.h"
@@ -19,6 +22,8 @@
 #include "trendwindow/frmScrollTime.h"
 
 #include <QLabel>
+#include <QAction>
+#include <QFileInfo>
 #include <QImage>
 #include <QListWidget>
 #include <QTemporaryDir>
@@ -228,4 +233,34 @@ TEST_F(ShellDialogsTest, RendersTheSmallDialogs)
         if (!out.isEmpty())
             image.save(out + QLatin1Char('/') + QString::fromLatin1(w->metaObject()->className()) + QStringLiteral(".png"));
     }
+}
+
+TEST_F(ShellDialogsTest, MainWindowButtonsShowTheDialogs)
+{
+    const QString q = fixtures::writeSmallQvf(files, QStringLiteral("q.qvf"), 100);
+    SaveDataFolder(QFileInfo(q).absolutePath());
+    frmMain main;
+    EXPECT_TRUE(main.buttons[6]->isEnabled());
+    QStringList shown;
+    ShellDialog::setModalHook([&shown, &q](ShellDialog& d) {
+        shown << QString::fromLatin1(d.metaObject()->className());
+        if (auto* select = qobject_cast<dlgSelect*>(&d)) {
+            select->highlightRows(0, {QFileInfo(q).fileName()});
+            select->btnSelectClick();
+            select->btnRegisterClick();
+        } else {
+            d.accept();
+        }
+    });
+    main.runButton(7);
+    EXPECT_EQ(shown, QStringList{"frmVersion"});
+    // No trend window open: slot 1, the selection, and the window opens with it.
+    shown.clear();
+    main.runButton(1);
+    EXPECT_EQ(shown, QStringList{"dlgSelect"});
+    ASSERT_TRUE(gTrendWin[0]);
+    EXPECT_TRUE(gTrendWin[0]->isVisible());
+    EXPECT_EQ(gTrendWin[0]->mFileNames, QStringList{q});
+    EXPECT_EQ(gWindowTitle[0], QStringLiteral("q.qvf"));
+    EXPECT_FALSE(gDialogBusy);
 }
