@@ -241,12 +241,20 @@ TEST_F(SelectDialogTest, RegistrationSortsAndAsksAboveTheSizeLimit)
         std::vector<int> answers; // buttons pressed in the question
         bool registered;
         int questions;
+        const char* question = "en:230 : 4000000";
     };
     qvf(QStringLiteral("nine.qvf"), 5, 10, 9, 400000);
+    // 1000 channels x 3,000,000 samples: a total beyond 32 bits still asks.
+    fixtures::QvfFile wide;
+    wide.channels.resize(1);
+    wide.channelCountField = 1000;
+    wide.sampleCountField = 3000000;
+    files.write(QStringLiteral("wide.qvf"), wide.build());
     const Case cases[] = {
         {"4,000,000 and No", {"late.qvf", "early.qvf"}, {1}, false, 1},
         {"4,000,000 and Yes", {"late.qvf", "early.qvf"}, {0}, true, 1},
         {"3,600,000 exactly", {"nine.qvf"}, {}, true, 0},
+        {"beyond 32 bits", {"wide.qvf"}, {1}, false, 1, "en:230 : 3000000000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -260,7 +268,7 @@ TEST_F(SelectDialogTest, RegistrationSortsAndAsksAboveTheSizeLimit)
         EXPECT_EQ(int(rec.shown().size()), c.questions);
         if (c.questions) {
             EXPECT_EQ(rec.shown()[0].text.section(QLatin1Char('\n'), 0, 0).trimmed(),
-                      QStringLiteral("en:230 : 4000000"));
+                      QString::fromLatin1(c.question));
         }
         EXPECT_EQ(d.unloaded(), c.registered);
         if (c.registered && c.names.size() == 2) {
@@ -272,7 +280,7 @@ TEST_F(SelectDialogTest, RegistrationSortsAndAsksAboveTheSizeLimit)
             EXPECT_EQ(gOpenFileType, 0);
         } else if (!c.registered) {
             EXPECT_EQ(gOpenFileCount, 0);
-            EXPECT_EQ(gWindowTitle[0], QStringLiteral("early.qvf"));
+            EXPECT_EQ(gWindowTitle[0], QString(c.names.size() == 2 ? "early.qvf" : "wide.qvf"));
         }
         if (!d.unloaded())
             d.btnCancelClick();
