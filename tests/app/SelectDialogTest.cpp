@@ -368,7 +368,19 @@ TEST_F(SelectDialogTest, JxModeShowsOnlyArchivesAndP8F)
     gIniFile = QStringLiteral("JXmode.ini");
     folder.writeFile(QStringLiteral("JXmode.ini"), "[dlgSelect]\r\nOption1(34)=P8F-ja#P8F-en\r\n");
     files.write(QStringLiteral("a.qvf"), "QV2 ");
-    files.write(QStringLiteral("b.p8f"), "RT4 ");
+    // P8F files at 3 s: one starting on the first file's grid, one a second off it.
+    const auto p8f = [this](const QString& name, uint32_t stamp) {
+        fixtures::YqFile f;
+        f.code = "RT4 ";
+        f.jxEntries = true;
+        f.interval = 30;
+        f.channels.resize(1);
+        f.records.push_back({stamp, {fixtures::YqValue{}}});
+        files.write(name, f.build());
+    };
+    p8f(QStringLiteral("b.p8f"), 1000000000);
+    p8f(QStringLiteral("c.p8f"), 1000000006);
+    p8f(QStringLiteral("d.p8f"), 1000000007);
     dlgSelect d;
     gIniFile = iniFile;
     gIniFolder = iniFolder;
@@ -382,7 +394,11 @@ TEST_F(SelectDialogTest, JxModeShowsOnlyArchivesAndP8F)
     d.optionClick(0);
     EXPECT_EQ(d.ListView1[0]->topLevelItemCount(), 0);
     d.optionClick(34);
-    EXPECT_EQ(d.rowNames(0), QStringList{"b.p8f"});
+    EXPECT_EQ(d.rowNames(0), (QStringList{"b.p8f", "c.p8f", "d.p8f"}));
+    EXPECT_EQ(add(d, 34, {"b.p8f"}), QStringList());
+    EXPECT_EQ(add(d, 34, {"c.p8f"}), QStringList());
+    EXPECT_EQ(add(d, 34, {"d.p8f"}), QStringList{"en:586"});
+    EXPECT_EQ(d.rowNames(1), (QStringList{"b.p8f", "c.p8f"}));
 }
 
 TEST_F(SelectDialogTest, RendersWithFixtureFiles)
