@@ -2,6 +2,7 @@
 
 #include "app/OpenFileSet.h"
 #include "app/WindowSlots.h"
+#include "app/frmfileList.h"
 #include "datafiles/DataFileHeader.h"
 #include "datafiles/FileKind.h"
 #include "datafiles/WindowTables.h"
@@ -9,6 +10,10 @@
 #include "foundation/Message.h"
 #include "foundation/SharedState.h"
 #include "foundation/clsCommon.h"
+#include "trendwindow/frmScrollTime.h"
+
+#include <QLabel>
+#include <QListWidget>
 
 namespace {
 
@@ -90,12 +95,24 @@ bool ReadDroppedFiles(const QStringList& paths)
     }
 
     if (!archives.isEmpty()) {
-        // Several archives: the chooser of the shell's small dialogs picks one once it exists;
-        // until then the first one dropped opens.
-        gCurWindow = slot;
+        QString archive = archives.first();
+        if (archives.size() > 1) {
+            // Several archives: the user picks the one to open.
+            gCurWindow = slot;
+            frmScrollTime* window = TrendWindow(slot);
+            window->Label1->clear();
+            frmfileList chooser;
+            chooser.List1->addItems(archives);
+            chooser.showModal();
+            archive = window->Label1->text();
+            if (archive.isEmpty()) {
+                gWinUsed[static_cast<size_t>(slot - 1)] = false;
+                return false;
+            }
+        }
         ResizeOpenFileSet(1);
         gOpenFileCount = 1;
-        gOpenFileName[1] = archives.first();
+        gOpenFileName[1] = archive;
         return true;
     }
     if (!csv.isEmpty()) {

@@ -110,6 +110,7 @@ int Main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Plotwise"));
     QApplication::setOrganizationName(QStringLiteral("Plotwise"));
+    QApplication::setApplicationVersion(QStringLiteral(PLOTWISE_VERSION));
 
     gConst = std::make_unique<clsConst>();
     gCommon = std::make_unique<clsCommon>();

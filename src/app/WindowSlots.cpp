@@ -1,6 +1,8 @@
 #include "app/WindowSlots.h"
 
 #include "app/OpenFileSet.h"
+#include "app/dlgSelect.h"
+#include "app/frmGroupNameDialog.h"
 #include "datafiles/BackupRecords.h"
 #include "platform/screen/Twips.h"
 #include "datafiles/WindowTables.h"
@@ -74,18 +76,37 @@ void OpenInWindow(int16_t slot)
         g_bringToFront();
 }
 
-void OpenTrendWindow()
+int16_t ChooseTrendSlot()
 {
     bool anyOpen = false;
     for (const QPointer<frmScrollTime>& w : gTrendWin)
         anyOpen = anyOpen || (w && w->isVisible());
-    // With trend windows open the group dialog chooses the slot once it exists; until then the
-    // first free slot (0, and nothing opens, when all ten are used).
-    gCurWindow = anyOpen ? FirstFreeWindowSlot() : int16_t(1);
-    if (gCurWindow >= 1) {
-        ensureGroupName(gCurWindow);
-        showSlot(gCurWindow);
+    if (!anyOpen) {
+        gCurWindow = 1;
+        ensureGroupName(1);
+        return 1;
     }
+    // The user picks a free slot; a cancelled or closed dialog opens nothing.
+    frmGroupNameDialog dialog;
+    if (dialog.showModal() != QDialog::Accepted)
+        return 0;
+    return gCurWindow >= 1 && gCurWindow <= 10 ? gCurWindow : int16_t(0);
+}
+
+void OpenTrendWindow()
+{
+    const int16_t slot = ChooseTrendSlot();
+    if (slot >= 1) {
+        ensureGroupName(slot);
+        showSlot(slot);
+    }
+}
+
+void OpenTrendWindowWithSelection()
+{
+    const int16_t slot = ChooseTrendSlot();
+    if (slot >= 1 && RunSelectDialog(slot))
+        OpenInWindow(slot);
 }
 
 void TileTrendWindows(int16_t index)

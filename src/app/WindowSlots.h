@@ -36,8 +36,15 @@ frmScrollTime* TrendWindow(int16_t slot);
 // Hands the open-file list to the slot's trend window and shows it; the main window brings it to
 // the front half a second later. Slot 0 does nothing.
 void OpenInWindow(int16_t slot);
-// Toolbar button 1: a trend window for the slot the user picks (slot 1 when none is open).
+// The slot for a new trend window: 1 when none is open, else the one the user picks in the group
+// dialog (0 when the dialog was cancelled or closed). Leaves it in gCurWindow.
+int16_t ChooseTrendSlot();
+// A trend window for the chosen slot, shown with what the hand-over caption says (the first
+// activation of the main window).
 void OpenTrendWindow();
+// Toolbar button 1: the chosen slot's window opens with the files the user selects in the
+// selection dialog; nothing opens when either dialog is cancelled.
+void OpenTrendWindowWithSelection();
 // Tiles the open analysis windows: index 2 side by side, 3 one above the other.
 void TileTrendWindows(int16_t index);
 

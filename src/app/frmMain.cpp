@@ -1,4 +1,5 @@
 #include "app/frmMain.h"
+#include "app/frmVersion.h"
 
 #include "app/DroppedFiles.h"
 #include "app/MainSUB.h"
@@ -103,7 +104,6 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent)
     // Buttons whose windows are not part of the program yet.
     buttons[3]->setEnabled(false); // FTP file manager
     buttons[4]->setEnabled(false); // FTP download window
-    buttons[6]->setEnabled(false); // About box
 
     StatusBar2 = new QStatusBar(this);
     StatusBar2->setObjectName(QStringLiteral("StatusBar2"));
@@ -257,14 +257,19 @@ void frmMain::closeEvent(QCloseEvent* event)
 void frmMain::runButton(int index)
 {
     switch (index) {
-    case 1: OpenTrendWindow(); break;
+    case 1: OpenTrendWindowWithSelection(); break;
     case 2: TileTrendWindows(2); break;
     case 3: TileTrendWindows(3); break;
     case 8:
         if (gCommon)
             gCommon->ShowHelp(this);
         break;
-    default: break; // 4 and 5 the FTP windows, 7 the About box: they come with their windows
+    case 7: {
+        frmVersion about;
+        about.showModal();
+        break;
+    }
+    default: break; // 4 and 5 the FTP windows: they come with their windows
     }
 }
 

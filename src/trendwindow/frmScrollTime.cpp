@@ -27,6 +27,8 @@ frmScrollTime::frmScrollTime(int16_t windowNo, QWidget* parent) : QMainWindow(pa
     setAttribute(Qt::WA_DeleteOnClose, false);
     SetHelpTopic(this, 2003);
     createControls();
+    Label1 = new QLabel(this);
+    Label1->hide();
     resize(900, 600);
     ApplyFormFont(this);
 

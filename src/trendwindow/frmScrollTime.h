@@ -56,6 +56,9 @@ public:
     int16_t mFileType = 0;
     // What the window was last asked to open (the hand-over caption it took).
     QString mLastHandOver;
+    // Hidden label through which the archive chooser hands back the archive picked from a drop
+    // of several ("" when none was picked).
+    QLabel* Label1 = nullptr;
 
     bool mDataOpened = false;    // a file set has been opened (the start-up files at most once)
     bool mDroppedLoaded = false; // a drop dealt with its files itself

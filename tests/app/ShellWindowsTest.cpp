@@ -1,3 +1,4 @@
+#include "AppTestSupport.h"
 #include "app/DroppedFiles.h"
 #include "app/OpenFileSet.h"
 #include "app/WindowSlots.h"
@@ -22,25 +23,8 @@
 
 namespace {
 
-class ShellWindowsTest : public ::testing::Test {
+class ShellWindowsTest : public ShellTestBase {
 protected:
-    void SetUp() override
-    {
-        folder.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(600));
-        gConst = std::make_unique<clsConst>();
-        gCommon = std::make_unique<clsCommon>();
-        gWinUsed.fill(false);
-        gGroupName.fill(QString());
-    }
-    void TearDown() override
-    {
-        for (auto& w : gTrendWin)
-            delete w.data();
-        gWinUsed.fill(false);
-        gGroupName.fill(QString());
-        gCommon.reset();
-        gConst.reset();
-    }
     QString qvf(const QString& name, uint32_t start, uint32_t intervalTenths = 10)
     {
         return fixtures::writeSmallQvf(files, name, start, intervalTenths);
@@ -56,11 +40,6 @@ protected:
             names << gOpenFileName[i];
         return names;
     }
-
-    fixtures::ScopedProgramFolder folder;
-    platform::ScopedUserLocale locale{platform::LocaleInfo{}};
-    fixtures::ScopedWorkFolders work;
-    fixtures::RecorderFolder files;
 };
 
 } // namespace

@@ -1,0 +1,949 @@
+#include "app/dlgSelect.h"
+
+#include "app/MainSUB.h"
+#include "app/OpenFileSet.h"
+#include "app/SettingsFiles.h"
+#include "datafiles/DataFileHeader.h"
+#include "datafiles/FileKind.h"
+#include "datafiles/Sec2000.h"
+#include "foundation/Language.h"
+#include "foundation/Message.h"
+#include "foundation/SharedState.h"
+#include "foundation/clsCommon.h"
+#include "foundation/clsConst.h"
+#include "foundation/clsLibrary.h"
+#include "platform/screen/Twips.h"
+#include "platform/vbrt/Vbrt.h"
+#include "trendwindow/frmScrollTime.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStorageInfo>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <numeric>
+
+using datafiles::FileExtension;
+using platform::pixelsToTwips;
+using platform::twipsRect;
+
+namespace {
+
+// Layout of the dialog, in twips.
+constexpr int kClientWidth = 10335;
+constexpr int kClientHeight = 7260;
+constexpr int kFrame2Left = 8520;
+constexpr int kSplitWidth = 75;
+constexpr int kSplitMin = 795;
+constexpr int kSplitMinToTypes = 1500;
+constexpr int kListTop = 60;
+constexpr int kListHeight = 2835;
+constexpr int kFrame1Top = 4020;
+constexpr int kFrameGap = 60;
+
+// Column indexes of the three lists.
+enum FolderColumn { kFName, kFSize, kFDate, kFSizeKey, kFDateKey, kFolderColumns };
+enum SelectedColumn { kSName, kSSize, kSStart, kSPath, kSStartSec, kSInterval, kSMsec, kSelectedColumns };
+enum MessageColumn { kMName, kMSize, kMDate, kMPath, kMessageColumns };
+
+// Numeric sort keys of columns whose text does not sort (sizes, dates).
+constexpr int kSortKeyRole = Qt::UserRole + 1;
+
+class ListItem : public QTreeWidgetItem {
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    bool operator<(const QTreeWidgetItem& other) const override
+    {
+        const int c = treeWidget() ? treeWidget()->sortColumn() : 0;
+        const QVariant a = data(c, kSortKeyRole);
+        const QVariant b = other.data(c, kSortKeyRole);
+        if (a.isValid() && b.isValid())
+            return a.toLongLong() < b.toLongLong();
+        return text(c) < other.text(c);
+    }
+};
+
+constexpr int16_t kOptionTypes[] = {0, 1, 2, 3, 4, 5, 6, 34};
+
+QString withSlash(QString folder)
+{
+    folder = folder.trimmed();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+QString fileNameOf(const QString& path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+int32_t operationMode()
+{
+    return gCommon ? gCommon->OperationMode() : 0;
+}
+
+// The listing pattern of a type; "" lists nothing.
+QString patternOf(int16_t type)
+{
+    if (operationMode() == 34) {
+        if (type == 1)
+            return QStringLiteral("*.qvb");
+        if (type == 34)
+            return QStringLiteral("*.p8f");
+        return {};
+    }
+    switch (type) {
+    case 1: return QStringLiteral("*.qvb");
+    case 2: return QStringLiteral("*.dnf");
+    case 3: return QStringLiteral("*");
+    case 4: return QStringLiteral("*.y7f");
+    case 5: return QStringLiteral("*.csv");
+    case 6: return QStringLiteral("*.wzm");
+    default: return QStringLiteral("*.qvf");
+    }
+}
+
+// The mount point that holds a path (the drive of the path).
+QString driveOf(const QString& path)
+{
+    const QString root = QStorageInfo(path).rootPath();
+    return root.isEmpty() ? QStringLiteral("/") : root;
+}
+
+} // namespace
+
+dlgSelect::dlgSelect(QWidget* parent) : ShellDialog(2004, parent)
+{
+    m_slot = gCurWindow;
+    buildControls();
+    m_savedDrive = Drive1->currentText();
+    RestoreSelection();
+    SetCaptions();
+    btnUnSelect->setEnabled(false);
+    SetStartColumnHeader();
+    ListFolderFiles();
+    m_count = ListView1[1]->topLevelItemCount();
+    if (operationMode() == 34) {
+        for (int16_t k = 0; k <= 6; ++k)
+            Option1[k]->hide();
+        Option1[1]->show();
+        Option1[34]->show();
+        Option1[1]->setGeometry(twipsRect(120, 280, 1455, 300));
+        Option1[34]->setGeometry(twipsRect(120, 640, 1455, 300));
+        Frame2->setGeometry(twipsRect(kFrame2Left, 1440, 1695, 1200));
+        QString caption;
+        bool found = false;
+        try {
+            found = gLib().getFileParam(QStringLiteral("dlgSelect"), QStringLiteral("Option1(34)"), caption);
+        } catch (const vb::Error&) {
+            found = false;
+        }
+        if (found && !caption.isEmpty()) {
+            Option1[34]->setText(caption);
+            optionClick(34);
+        }
+    } else {
+        Option1[34]->hide();
+    }
+    finishLoad();
+}
+
+void dlgSelect::buildControls()
+{
+    setFixedSize(twipsRect(0, 0, kClientWidth, kClientHeight).size());
+
+    Drive1 = new QComboBox(this);
+    QStringList drives{QStringLiteral("/")};
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+        if (volume.isValid() && !drives.contains(volume.rootPath()))
+            drives << volume.rootPath();
+    }
+    drives.sort();
+    Drive1->addItems(drives);
+    connect(Drive1, &QComboBox::activated, this, [this](int index) { driveChange(Drive1->itemText(index)); });
+
+    m_dirModel = new QFileSystemModel(this);
+    m_dirModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    m_dirModel->setRootPath(QStringLiteral("/"));
+    Dir1 = new QTreeView(this);
+    Dir1->setModel(m_dirModel);
+    Dir1->setRootIndex(m_dirModel->index(QStringLiteral("/")));
+    for (int c = 1; c < m_dirModel->columnCount(); ++c)
+        Dir1->hideColumn(c);
+    Dir1->setHeaderHidden(true);
+    connect(Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& index) {
+        const QString path = m_dirModel->filePath(index);
+        if (!path.isEmpty() && path != m_dirPath)
+            setDirPath(path);
+    });
+
+    picSplit = new QWidget(this);
+    picSplit->setCursor(Qt::SizeHorCursor);
+    picSplit->installEventFilter(this);
+
+    Frame1 = new QGroupBox(this);
+    Frame2 = new QGroupBox(this);
+    Frame3 = new QGroupBox(this);
+    const std::array<QWidget*, 3> owners{this, Frame1, Frame3};
+    const std::array<int, 3> columns{kFolderColumns, kSelectedColumns, kMessageColumns};
+    for (int i = 0; i < 3; ++i) {
+        QTreeWidget* list = new QTreeWidget(owners[static_cast<size_t>(i)]);
+        list->setColumnCount(columns[static_cast<size_t>(i)]);
+        list->setRootIsDecorated(false);
+        list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        list->setAllColumnsShowFocus(true);
+        list->setSortingEnabled(false);
+        list->header()->setSectionsClickable(true);
+        list->header()->setSortIndicatorShown(false);
+        list->installEventFilter(this);
+        connect(list->header(), &QHeaderView::sectionClicked, this,
+                [this, i](int section) { headerClicked(i, section + 1); });
+        ListView1[static_cast<size_t>(i)] = list;
+    }
+    ListView1[0]->hideColumn(kFSizeKey);
+    ListView1[0]->hideColumn(kFDateKey);
+    ListView1[1]->hideColumn(kSStartSec);
+    ListView1[1]->hideColumn(kSInterval);
+    ListView1[1]->hideColumn(kSMsec);
+    ListView1[0]->setColumnWidth(kFName, platform::twipsToPixels(2400));
+    ListView1[0]->setColumnWidth(kFSize, platform::twipsToPixels(1100));
+    for (int i = 1; i <= 2; ++i) {
+        ListView1[static_cast<size_t>(i)]->setColumnWidth(0, platform::twipsToPixels(2200));
+        ListView1[static_cast<size_t>(i)]->setColumnWidth(1, platform::twipsToPixels(1000));
+        ListView1[static_cast<size_t>(i)]->setColumnWidth(2, platform::twipsToPixels(2600));
+    }
+    Drive1->installEventFilter(this);
+    Dir1->installEventFilter(this);
+
+    auto* group = new QButtonGroup(this);
+    for (int16_t k : kOptionTypes) {
+        auto* option = new QRadioButton(Frame2);
+        option->setGeometry(twipsRect(120, k == 34 ? 2520 : 240 + 320 * k, 1455, 300));
+        group->addButton(option, k);
+        Option1[k] = option;
+        connect(option, &QRadioButton::clicked, this, [this, k] { optionClick(k); });
+    }
+    Option1[34]->setText(QStringLiteral("P8F"));
+
+    btnSelect = new QPushButton(this);
+    btnUnSelect = new QPushButton(this);
+    btnRegister = new QPushButton(this);
+    btnCancel = new QPushButton(this);
+    btnHelp = new QPushButton(QStringLiteral("?"), this);
+    btnSelect->setGeometry(twipsRect(3600, 3060, 1200, 675));
+    btnUnSelect->setGeometry(twipsRect(4980, 3060, 1200, 675));
+    btnHelp->setGeometry(twipsRect(6600, 3060, 550, 550));
+    btnRegister->setGeometry(twipsRect(kFrame2Left, 120, 1620, 550));
+    btnCancel->setGeometry(twipsRect(kFrame2Left, 780, 1620, 550));
+    btnRegister->setDefault(true);
+    connect(btnSelect, &QPushButton::clicked, this, &dlgSelect::btnSelectClick);
+    connect(btnUnSelect, &QPushButton::clicked, this, &dlgSelect::btnUnSelectClick);
+    connect(btnRegister, &QPushButton::clicked, this, &dlgSelect::btnRegisterClick);
+    connect(btnCancel, &QPushButton::clicked, this, &dlgSelect::btnCancelClick);
+    connect(btnHelp, &QPushButton::clicked, this, [this] {
+        if (gCommon)
+            gCommon->ShowHelp(this);
+    });
+
+    Frame2->setGeometry(twipsRect(kFrame2Left, 1440, 1695, 2520));
+    ShowMessageFrame(0);
+    layoutControls();
+}
+
+// ---- Captions and layout -----------------------------------------------------------------------
+
+void dlgSelect::SetCaptions()
+{
+    setWindowTitle(GetLangText(217));
+    const QString name = GetLangText(218);
+    const QString size = GetLangText(219).trimmed();
+    ListView1[0]->setHeaderLabels({name, GetLangText(219), GetLangText(220), QString(), QString()});
+    ListView1[1]->setHeaderLabels({name, size, GetLangText(186), GetLangText(221), QString(), QString(), QString()});
+    ListView1[2]->setHeaderLabels({name, size, GetLangText(220), GetLangText(221)});
+    Frame1->setTitle(GetLangText(222));
+    Frame2->setTitle(GetLangText(272));
+    Frame3->setTitle(GetLangText(6));
+    btnSelect->setText(GetLangText(223));
+    btnUnSelect->setText(GetLangText(224));
+    btnRegister->setText(GetLangText(227));
+    btnCancel->setText(GetLangText(47));
+    const char* captions[] = {"QV (QVF)", "QVB", "DN4400", "ZP", "YQ7700", "CSV", "WZM"};
+    for (int16_t k = 0; k <= 6; ++k)
+        Option1[k]->setText(QString::fromLatin1(captions[k]));
+    Option1[3]->setVisible(true);
+    Frame2->setGeometry(twipsRect(kFrame2Left, 1440, 1695, 2520));
+}
+
+void dlgSelect::ShowMessageFrame(int16_t type)
+{
+    const bool messages = type == 3;
+    Frame1->setGeometry(twipsRect(60, kFrame1Top, 10035, messages ? 1910 : 3110));
+    ListView1[1]->setGeometry(twipsRect(120, 240, 9795, messages ? 1560 : 2710));
+    Frame3->setGeometry(twipsRect(60, kFrame1Top + 1910 + kFrameGap, 10035, 1215));
+    ListView1[2]->setGeometry(twipsRect(120, 240, 9795, 855));
+    Frame3->setVisible(messages);
+}
+
+void dlgSelect::SetStartColumnHeader()
+{
+    const bool starts = m_selectedType == 0 || m_selectedType == 2 || m_selectedType == 3 || m_selectedType == 4 ||
+                        m_selectedType == 6 || m_selectedType == 34;
+    ListView1[1]->headerItem()->setText(kSStart, GetLangText(starts ? 186 : 220));
+}
+
+void dlgSelect::layoutControls()
+{
+    Drive1->setGeometry(twipsRect(60, 60, m_splitLeft - 60, 345));
+    Dir1->setGeometry(twipsRect(60, 480, m_splitLeft - 60, 2385));
+    picSplit->setGeometry(twipsRect(m_splitLeft, kListTop, kSplitWidth, kListHeight));
+    const int listLeft = m_splitLeft + kSplitWidth;
+    ListView1[0]->setGeometry(twipsRect(listLeft, kListTop, kFrame2Left - listLeft - kFrameGap, kListHeight));
+}
+
+void dlgSelect::resizeEvent(QResizeEvent* event)
+{
+    ShellDialog::resizeEvent(event);
+    layoutControls();
+}
+
+bool dlgSelect::moveSplitter(int left)
+{
+    if (left < kSplitMin || left > kFrame2Left - kSplitMinToTypes)
+        return false;
+    m_splitLeft = left;
+    layoutControls();
+    return true;
+}
+
+// ---- Events ------------------------------------------------------------------------------------
+
+bool dlgSelect::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == picSplit) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: m_dragging = true; return true;
+        case QEvent::MouseMove:
+            if (m_dragging)
+                moveSplitter(m_splitLeft + pixelsToTwips(static_cast<int>(mouse->position().x())));
+            return true;
+        case QEvent::MouseButtonRelease: m_dragging = false; return true;
+        default: break;
+        }
+    } else if (event->type() == QEvent::FocusIn) {
+        if (watched == Drive1 || watched == Dir1) {
+            foldersFocused();
+        } else {
+            for (int i = 0; i < 3; ++i) {
+                if (watched == ListView1[static_cast<size_t>(i)])
+                    listFocused(i);
+            }
+        }
+    } else if (event->type() == QEvent::WindowActivate && watched == this) {
+        m_lastActive = focusWidget();
+    }
+    return ShellDialog::eventFilter(watched, event);
+}
+
+void dlgSelect::foldersFocused()
+{
+    btnSelect->setEnabled(false);
+    btnUnSelect->setEnabled(false);
+}
+
+void dlgSelect::listFocused(int list)
+{
+    QTreeWidget* view = ListView1[static_cast<size_t>(list)];
+    m_lastActive = view;
+    if (view->topLevelItemCount() == 0) {
+        m_activeList = 0;
+        return;
+    }
+    if (m_shownType != 5) {
+        btnSelect->setEnabled(list == 0);
+        btnUnSelect->setEnabled(list != 0);
+        m_activeList = static_cast<int16_t>(list);
+        return;
+    }
+    // CSV: one file per selection.
+    if (list != 0) {
+        btnSelect->setEnabled(false);
+        btnUnSelect->setEnabled(true);
+    } else if (ListView1[1]->topLevelItemCount() > 0) {
+        btnSelect->setEnabled(false);
+    } else {
+        btnSelect->setEnabled(true);
+        btnUnSelect->setEnabled(false);
+    }
+}
+
+void dlgSelect::headerClicked(int list, int column)
+{
+    QTreeWidget* view = ListView1[static_cast<size_t>(list)];
+    m_descending[static_cast<size_t>(list)] = !m_descending[static_cast<size_t>(list)];
+    int sortColumn = column - 1;
+    if (list == 0 && column == 2)
+        sortColumn = kFSizeKey;
+    else if (list == 0 && column == 3)
+        sortColumn = kFDateKey;
+    m_sortColumn[static_cast<size_t>(list)] = sortColumn;
+    keepSorted(list);
+    view->header()->setSortIndicatorShown(true);
+    view->header()->setSortIndicator(column - 1, m_descending[static_cast<size_t>(list)] ? Qt::DescendingOrder
+                                                                                        : Qt::AscendingOrder);
+}
+
+void dlgSelect::keepSorted(int list)
+{
+    const int column = m_sortColumn[static_cast<size_t>(list)];
+    if (column < 0)
+        return;
+    QTreeWidget* view = ListView1[static_cast<size_t>(list)];
+    const int indicator = view->header()->sortIndicatorSection();
+    const Qt::SortOrder order = view->header()->sortIndicatorOrder();
+    view->sortItems(column, m_descending[static_cast<size_t>(list)] ? Qt::DescendingOrder : Qt::AscendingOrder);
+    view->header()->setSortIndicator(indicator, order);
+}
+
+void dlgSelect::optionClick(int16_t type)
+{
+    if (QRadioButton* option = Option1.count(type) ? Option1[type] : nullptr)
+        option->setChecked(true);
+    m_shownType = type;
+    ListFolderFiles();
+    ShowMessageFrame(type);
+}
+
+void dlgSelect::driveChange(const QString& drive)
+{
+    if (setDirPath(drive)) {
+        m_savedDrive = drive;
+        return;
+    }
+    ShowMessage(3, GetLangText(576), QString());
+    const QSignalBlocker block(Drive1);
+    Drive1->setCurrentIndex(Drive1->findText(m_savedDrive));
+}
+
+bool dlgSelect::setDirPath(const QString& path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isDir() || !info.isReadable())
+        return false;
+    m_dirPath = QDir::cleanPath(info.absoluteFilePath());
+    {
+        const QSignalBlocker block(Drive1);
+        const int index = Drive1->findText(driveOf(m_dirPath));
+        if (index >= 0)
+            Drive1->setCurrentIndex(index);
+    }
+    const QModelIndex index = m_dirModel->index(m_dirPath);
+    if (index.isValid()) {
+        Dir1->setCurrentIndex(index);
+        Dir1->scrollTo(index);
+    }
+    ListFolderFiles();
+    return true;
+}
+
+// ---- Listing -----------------------------------------------------------------------------------
+
+QString dlgSelect::listingFormat() const
+{
+    if (!gCommon)
+        return QStringLiteral("yyyy/mm/dd hh:nn:ss");
+    return gCommon->GetLongDateFormat(-1) + QLatin1Char(' ') + gCommon->GetTimeFormat(5);
+}
+
+QString dlgSelect::SizeText(int64_t bytes)
+{
+    return QString::number(std::max<int64_t>(bytes, 0) / 1024) + QStringLiteral(" KB");
+}
+
+QString dlgSelect::MessageSizeText(int64_t bytes)
+{
+    if (bytes < 1025)
+        return QString::number(std::max<int64_t>(bytes, 0)) + QStringLiteral(" B");
+    return SizeText(bytes);
+}
+
+void dlgSelect::ListFolderFiles()
+{
+    const QString format = listingFormat();
+    QTreeWidget* list = ListView1[0];
+    list->clear();
+    const QString folder = withSlash(m_dirPath.isEmpty() ? gPath[0] : m_dirPath);
+    const QString pattern = patternOf(m_shownType);
+    if (!pattern.isEmpty()) {
+        const QDir dir(folder);
+        const QFileInfoList files = dir.entryInfoList({pattern}, QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+        QList<QTreeWidgetItem*> rows;
+        for (const QFileInfo& file : files) {
+            const QString name = file.fileName();
+            if (name.trimmed().isEmpty())
+                break;
+            const int64_t size = file.size();
+            const QDateTime modified = file.lastModified();
+            const QString date = vb::Format(vb::Date::fromQDateTime(modified), format);
+            auto* row = new ListItem;
+            row->setText(kFName, name);
+            row->setText(kFSize, SizeText(size));
+            row->setText(kFDate, date);
+            row->setText(kFSizeKey, QString::number(size).rightJustified(13, QLatin1Char(' ')).right(13));
+            row->setText(kFDateKey, date);
+            row->setData(kFDateKey, kSortKeyRole, modified.toMSecsSinceEpoch());
+            rows << row;
+        }
+        list->addTopLevelItems(rows);
+        keepSorted(0);
+    }
+    gOpenFolder = withSlash(folder);
+    m_listingFolder = gOpenFolder;
+}
+
+void dlgSelect::highlightRows(int list, const QStringList& names)
+{
+    QTreeWidget* view = ListView1[static_cast<size_t>(list)];
+    for (int r = 0; r < view->topLevelItemCount(); ++r) {
+        QTreeWidgetItem* row = view->topLevelItem(r);
+        row->setSelected(names.contains(row->text(0)));
+    }
+}
+
+QStringList dlgSelect::rowNames(int list) const
+{
+    QStringList names;
+    const QTreeWidget* view = ListView1[static_cast<size_t>(list)];
+    for (int r = 0; r < view->topLevelItemCount(); ++r)
+        names << view->topLevelItem(r)->text(0);
+    return names;
+}
+
+// ---- The selection -----------------------------------------------------------------------------
+
+void dlgSelect::RestoreSelection()
+{
+    Frame2->show();
+    for (int16_t k = 0; k <= 3; ++k)
+        Option1[k]->show();
+    m_count = 0;
+    m_start.clear();
+    m_startMsec.clear();
+    m_interval.clear();
+    LoadMessageFiles();
+    const QString folder = LoadDataFolder();
+    if (!folder.isEmpty()) {
+        if (!(DirExistsEx(folder) && setDirPath(folder)))
+            setDirPath(gPath[0]);
+    }
+    if (m_dirPath.isEmpty())
+        setDirPath(gPath[0]);
+    m_selectedType = gOpenFileType;
+    optionClick(m_selectedType < 0 ? int16_t(0) : m_selectedType);
+    for (int32_t i = 1; i <= gOpenFileCount && i < gOpenFileName.size(); ++i) {
+        addDataFile(m_selectedType, gOpenFileName[i]);
+    }
+    if (m_selectedType == 3) {
+        for (const QString& path : m_msgFiles.names)
+            AddMessageRow(path);
+    }
+}
+
+void dlgSelect::LoadMessageFiles()
+{
+    m_msgFiles = MsgFileSet{};
+    if (m_slot >= 1 && m_slot <= 10)
+        m_msgFiles = gMsgFiles[static_cast<size_t>(m_slot - 1)];
+    m_msgFiles.count = static_cast<int32_t>(m_msgFiles.names.size());
+}
+
+void dlgSelect::SaveMessageFiles()
+{
+    if (m_slot >= 1 && m_slot <= 10)
+        gMsgFiles[static_cast<size_t>(m_slot - 1)] = m_msgFiles;
+}
+
+void dlgSelect::readHeader(int16_t type, const QString& path, int64_t& start, int16_t& msec, int32_t& interval,
+                           int32_t& count) const
+{
+    if (type == 6)
+        datafiles::ReadWzmHeaderInfo(path, start, msec, interval, count);
+    else
+        datafiles::ReadFileHeaderInfo(path, start, msec, interval, count);
+}
+
+void dlgSelect::addDataFile(int16_t type, const QString& path)
+{
+    int64_t start = 0;
+    int16_t msec = 0;
+    int32_t interval = 0;
+    int32_t count = 0;
+    readHeader(type, path, start, msec, interval, count);
+    AddSelectedRow(path, start, interval, msec);
+    appendFileEntry(start, interval, msec);
+}
+
+void dlgSelect::appendFileEntry(int64_t start, int32_t interval, int16_t msec)
+{
+    m_start << start;
+    m_startMsec << msec;
+    m_interval << interval;
+    m_count = static_cast<int32_t>(m_start.size());
+}
+
+void dlgSelect::refuse(int32_t textId) const
+{
+    ShowMessage(2, GetLangText(textId), GetLangText(217));
+}
+
+bool dlgSelect::CheckCandidateFile(const QString& path)
+{
+    try {
+        if (!FileExistsEx(path))
+            return false;
+        const int16_t shown = m_shownType;
+        const bool listEmpty = ListView1[1]->topLevelItemCount() == 0;
+        if (FileExtension(path) == QLatin1String("MSG") && shown == 3) {
+            if (ListView1[2]->topLevelItemCount() == 0) {
+                if (!datafiles::CheckFileKind(path, datafiles::FileTypeZPMessage)) {
+                    refuse(553);
+                    return false;
+                }
+                m_selectedType = 3;
+                return true;
+            }
+            if (m_selectedType != shown) {
+                refuse(551);
+                return false;
+            }
+            if (!datafiles::CheckFileKind(path, datafiles::FileTypeZPMessage)) {
+                refuse(553);
+                return false;
+            }
+            for (int r = 0; r < ListView1[2]->topLevelItemCount(); ++r) {
+                if (ListView1[2]->topLevelItem(r)->text(kMPath) == path) {
+                    refuse(554);
+                    return false;
+                }
+            }
+            m_selectedType = shown;
+            return true;
+        }
+        const bool codeChecked = shown == 0 || shown == 2 || shown == 3 || shown == 4 || shown == 34;
+        if (listEmpty) {
+            if (shown == 5) {
+                if (!datafiles::CheckFileKind(path, 5)) {
+                    refuse(553);
+                    return false;
+                }
+                btnSelect->setEnabled(false);
+            } else if (codeChecked && !datafiles::CheckFileKind(path, shown)) {
+                refuse(553);
+                return false;
+            } else if (!codeChecked && shown != 1 && shown != 6) {
+                return false; // a type the dialog does not offer
+            }
+            m_selectedType = shown;
+            return true;
+        }
+        if (m_selectedType != shown) {
+            refuse(551);
+            return false;
+        }
+        if (shown == 1 || shown == 5) {
+            refuse(552);
+            return false;
+        }
+        if (codeChecked && !datafiles::CheckFileKind(path, shown)) {
+            refuse(553);
+            return false;
+        }
+        int64_t start = 0;
+        int16_t msec = 0;
+        int32_t interval = 0;
+        int32_t count = 0;
+        readHeader(shown, path, start, msec, interval, count);
+        for (int r = 0; r < m_count && r < ListView1[1]->topLevelItemCount(); ++r) {
+            if (ListView1[1]->topLevelItem(r)->text(kSPath) == path) {
+                refuse(554);
+                return false;
+            }
+        }
+        const bool otherInterval =
+            std::any_of(m_interval.cbegin(), m_interval.cend(), [interval](int32_t i) { return i != interval; });
+        bool refused = false;
+        if (operationMode() == 34 && m_selectedType == 34 && !m_start.isEmpty() &&
+            !clsCommon::IsReadable(interval, datafiles::Sec2000ToDate(m_start.first()),
+                                   datafiles::Sec2000ToDate(start), 0, 0)) {
+            refuse(586);
+            refused = true;
+        }
+        if (otherInterval) {
+            refuse(556);
+            return false;
+        }
+        return !refused;
+    } catch (...) {
+        return false;
+    }
+}
+
+void dlgSelect::AddSelectedRow(const QString& path, int64_t start, int32_t interval, int16_t msec)
+{
+    const QString format = listingFormat();
+    const QFileInfo info(path);
+    const bool fromHeader = m_shownType != 1 && m_shownType != 5 && !path.toUpper().endsWith(QLatin1String(".CSV"));
+    QString startText;
+    int64_t startKey = 0;
+    if (fromHeader) {
+        startText = vb::Format(datafiles::Sec2000ToDate(start), format);
+        startKey = start * 1000 + msec;
+    } else {
+        const QDateTime modified = info.lastModified();
+        startText = vb::Format(vb::Date::fromQDateTime(modified), format);
+        startKey = modified.toMSecsSinceEpoch();
+    }
+    if (m_shownType != 1 && interval < 1000) {
+        const QString separator = gConst ? gConst->DecimalSeparator() : QStringLiteral(".");
+        if (msec > 0) {
+            const QString fraction = vb::CStr(msec / 1000.0);
+            const int at = fraction.indexOf(separator);
+            startText += at >= 0 ? fraction.mid(at) : separator + QStringLiteral("0");
+        } else {
+            startText += separator + QStringLiteral("0");
+        }
+    }
+    auto* row = new ListItem;
+    row->setText(kSName, fileNameOf(path));
+    row->setText(kSSize, SizeText(info.size()));
+    row->setData(kSSize, kSortKeyRole, static_cast<qlonglong>(info.size()));
+    row->setText(kSStart, startText);
+    row->setData(kSStart, kSortKeyRole, static_cast<qlonglong>(startKey));
+    row->setText(kSPath, path);
+    row->setText(kSStartSec, QString::number(start));
+    row->setText(kSInterval, QString::number(interval));
+    row->setText(kSMsec, QString::number(msec));
+    ListView1[1]->addTopLevelItem(row);
+}
+
+void dlgSelect::AddMessageRow(const QString& path)
+{
+    const QFileInfo info(path);
+    auto* row = new ListItem;
+    row->setText(kMName, fileNameOf(path));
+    row->setText(kMSize, MessageSizeText(info.size()));
+    row->setData(kMSize, kSortKeyRole, static_cast<qlonglong>(info.size()));
+    row->setText(kMDate, vb::Format(vb::Date::fromQDateTime(info.lastModified()), listingFormat()));
+    row->setData(kMDate, kSortKeyRole, static_cast<qlonglong>(info.lastModified().toMSecsSinceEpoch()));
+    row->setText(kMPath, path);
+    ListView1[2]->addTopLevelItem(row);
+}
+
+void dlgSelect::AddOneFile(const QTreeWidgetItem* row)
+{
+    if (!row->isSelected())
+        return;
+    const QString path = m_listingFolder + row->text(kFName);
+    if (!CheckCandidateFile(path))
+        return;
+    if (m_shownType == 1) {
+        AddSelectedRow(path, 0, 0, 0);
+        return;
+    }
+    if (FileExtension(path) == QLatin1String("MSG") && m_shownType == 3) {
+        m_msgFiles.names << path;
+        m_msgFiles.count = static_cast<int32_t>(m_msgFiles.names.size());
+        AddMessageRow(path);
+        return;
+    }
+    addDataFile(m_shownType, path);
+}
+
+void dlgSelect::AddCheckedFiles()
+{
+    QList<QTreeWidgetItem*> rows;
+    for (int r = 0; r < ListView1[0]->topLevelItemCount(); ++r)
+        rows << ListView1[0]->topLevelItem(r);
+    for (const QTreeWidgetItem* row : rows)
+        AddOneFile(row);
+}
+
+void dlgSelect::runListChange(void (dlgSelect::*change)())
+{
+    try {
+        (this->*change)();
+    } catch (...) {
+        // a failure ends the change; what was done before it stays
+    }
+    keepSorted(1);
+    keepSorted(2);
+    if (m_lastActive)
+        m_lastActive->setFocus();
+    SetStartColumnHeader();
+}
+
+void dlgSelect::btnSelectClick()
+{
+    runListChange(&dlgSelect::AddCheckedFiles);
+}
+
+QStringList dlgSelect::unhighlightedPaths(const QTreeWidget* list, int pathColumn)
+{
+    QStringList paths;
+    for (int r = 0; r < list->topLevelItemCount(); ++r) {
+        if (!list->topLevelItem(r)->isSelected())
+            paths << list->topLevelItem(r)->text(pathColumn);
+    }
+    return paths;
+}
+
+void dlgSelect::RemoveSelectedRows()
+{
+    if (m_activeList != 2) {
+        QTreeWidget* list = ListView1[1];
+        if (list->topLevelItemCount() == 0)
+            return;
+        const QStringList kept = unhighlightedPaths(list, kSPath);
+        m_count = 0;
+        m_start.clear();
+        m_startMsec.clear();
+        m_interval.clear();
+        list->clear();
+        if (kept.isEmpty()) {
+            m_selectedType = -1;
+            return;
+        }
+        for (const QString& path : kept)
+            addDataFile(m_selectedType, path);
+        m_count = list->topLevelItemCount();
+        return;
+    }
+    QTreeWidget* list = ListView1[2];
+    if (list->topLevelItemCount() == 0)
+        return;
+    const QStringList kept = unhighlightedPaths(list, kMPath);
+    list->clear();
+    m_msgFiles.names = kept;
+    m_msgFiles.count = static_cast<int32_t>(kept.size());
+    for (const QString& path : kept)
+        AddMessageRow(path);
+}
+
+void dlgSelect::btnUnSelectClick()
+{
+    runListChange(&dlgSelect::RemoveSelectedRows);
+}
+
+bool dlgSelect::RegisterSelection()
+{
+    gOpenFolder = withSlash(m_dirPath);
+    QTreeWidget* list = ListView1[1];
+    const int32_t count = list->topLevelItemCount();
+    if (count == 0) {
+        gOpenFileCount = 0;
+        return false;
+    }
+    // By start, then by the sub-second part; files with equal starts keep their list order.
+    QList<QTreeWidgetItem*> rows;
+    while (list->topLevelItemCount() > 0)
+        rows << list->takeTopLevelItem(0);
+    std::stable_sort(rows.begin(), rows.end(), [](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
+        const qlonglong sa = a->text(kSStartSec).toLongLong();
+        const qlonglong sb = b->text(kSStartSec).toLongLong();
+        if (sa != sb)
+            return sa < sb;
+        return a->text(kSMsec).toInt() < b->text(kSMsec).toInt();
+    });
+    list->addTopLevelItems(rows);
+
+    gOpenFileCount = count;
+    ResizeOpenFileSet(count);
+    gOpenFileCount = count;
+    // Channels times samples over the selection, in 64 bits so that no selection wraps around.
+    int64_t total = 0;
+    for (int32_t i = 1; i <= count; ++i) {
+        const QString path = rows[i - 1]->text(kSPath);
+        int64_t start = 0;
+        int16_t msec = 0;
+        int32_t interval = 0;
+        int32_t samples = -1;
+        readHeader(m_selectedType, path, start, msec, interval, samples);
+        const int16_t channels = datafiles::GetChannelCount(path);
+        total += int64_t(channels) * std::max<int32_t>(samples, 0);
+        gOpenFileName[i] = path;
+        gOpenFileStart[i] = start;
+        gOpenFileStartMsec[i] = msec;
+        gOpenInterval = interval;
+        if (i == 1 && m_slot >= 1 && m_slot <= 10)
+            gWindowTitle[static_cast<size_t>(m_slot - 1)] =
+                path.startsWith(gOpenFolder) ? path.mid(gOpenFolder.size()) : fileNameOf(path);
+    }
+    const int64_t limit = gConst ? gConst->MaximumAlarmCount() : 3600000;
+    if (total > limit) {
+        const int16_t answer =
+            ShowMessage(6, GetLangText(230) + QStringLiteral(" : ") + QString::number(total), QString());
+        if (answer != vbYes) {
+            ResizeOpenFileSet(0);
+            gOpenFileCount = 0;
+            return false;
+        }
+    }
+    gOpenFileType = m_selectedType;
+    return true;
+}
+
+void dlgSelect::btnRegisterClick()
+{
+    if (ListView1[1]->topLevelItemCount() == 0) {
+        ShowMessage(2, QString(), QString());
+        return;
+    }
+    if (RegisterSelection()) {
+        SaveMessageFiles();
+        accept();
+    }
+}
+
+void dlgSelect::btnCancelClick()
+{
+    gOpenFileCount = 0;
+    reject();
+}
+
+void dlgSelect::onUnload()
+{
+    SaveDataFolder(m_dirPath);
+    m_lastActive = nullptr;
+}
+
+// ---- The open command of a slot ----------------------------------------------------------------
+
+bool RunSelectDialog(int16_t slot)
+{
+    if (slot < 1 || slot > 10)
+        return false;
+    gCurWindow = slot;
+    // The slot's own file set is where the selection starts.
+    const frmScrollTime* window = gTrendWin[static_cast<size_t>(slot - 1)];
+    const QStringList files = window ? window->mFileNames : QStringList();
+    ResizeOpenFileSet(static_cast<int32_t>(files.size()));
+    gOpenFileCount = static_cast<int32_t>(files.size());
+    for (int i = 0; i < files.size(); ++i)
+        gOpenFileName[i + 1] = files[i];
+    gOpenFileType = files.isEmpty() ? int16_t(-1) : window->mFileType;
+    dlgSelect dialog;
+    return dialog.showModal() == QDialog::Accepted && gOpenFileCount > 0;
+}

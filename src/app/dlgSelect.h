@@ -1,0 +1,151 @@
+#pragma once
+// The data-file selection dialog: one file type, a folder, and the files of that type that one
+// trend window shows (for the ZP series also its message files). It starts from the open-file
+// list and the slot's message files, checks every file the user adds (header code, type,
+// duplicates, common interval) and on OK leaves the sorted selection in the open-file list, the
+// slot's title entry and its message files.
+
+#include "app/ShellDialog.h"
+#include "app/WindowSlots.h"
+
+#include <QVector>
+#include <array>
+#include <cstdint>
+#include <map>
+
+class QComboBox;
+class QFileSystemModel;
+class QGroupBox;
+class QPushButton;
+class QRadioButton;
+class QTreeView;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class dlgSelect : public ShellDialog {
+    Q_OBJECT
+public:
+    explicit dlgSelect(QWidget* parent = nullptr);
+
+    // Sets the shown type without listing again.
+    void setDispType(int16_t type) { m_shownType = type; }
+
+    // ---- Controls ---------------------------------------------------------------------------
+    QComboBox* Drive1 = nullptr;   // mount points of the machine
+    QTreeView* Dir1 = nullptr;     // folder tree
+    QWidget* picSplit = nullptr;   // vertical splitter between the folders and the files
+    // 0 the folder's files, 1 the selected files, 2 the ZP message files.
+    std::array<QTreeWidget*, 3> ListView1{};
+    QGroupBox* Frame1 = nullptr;
+    QGroupBox* Frame2 = nullptr;
+    QGroupBox* Frame3 = nullptr;
+    std::map<int16_t, QRadioButton*> Option1; // by file type code
+    QPushButton* btnSelect = nullptr;
+    QPushButton* btnUnSelect = nullptr;
+    QPushButton* btnRegister = nullptr;
+    QPushButton* btnCancel = nullptr;
+    QPushButton* btnHelp = nullptr;
+
+    // ---- State --------------------------------------------------------------------------------
+    int16_t shownType() const { return m_shownType; }
+    int16_t selectedType() const { return m_selectedType; }
+    // Folder of the last listing, ending in "/".
+    QString listingFolder() const { return m_listingFolder; }
+    // The folder of the folder tree.
+    QString dirPath() const { return m_dirPath; }
+    int16_t activeList() const { return m_activeList; }
+    int32_t selectedCount() const { return m_count; }
+    const MsgFileSet& messageFiles() const { return m_msgFiles; }
+    // The splitter's left edge, in twips.
+    int splitLeft() const { return m_splitLeft; }
+
+    // ---- Handlers (the controls' events; tests call them directly) ----------------------------
+    void optionClick(int16_t type);
+    // Shows the folder in the folder tree and lists it; false when it cannot be read.
+    bool setDirPath(const QString& path);
+    // A drive (mount point) chosen in Drive1.
+    void driveChange(const QString& drive);
+    void listFocused(int list);
+    void foldersFocused();
+    // A click on header column (from 1) of a list.
+    void headerClicked(int list, int column);
+    // Moves the splitter's left edge (twips); false when the place is refused.
+    bool moveSplitter(int left);
+    void btnSelectClick();
+    void btnUnSelectClick();
+    void btnRegisterClick();
+    void btnCancelClick();
+
+    // Highlights exactly the rows of a list whose first column is one of the names.
+    void highlightRows(int list, const QStringList& names);
+    // The first-column texts of a list, in list order.
+    QStringList rowNames(int list) const;
+
+    void ListFolderFiles();
+
+    // The size text of a file in the folder and selected-files lists: whole KB, " KB".
+    static QString SizeText(int64_t bytes);
+    // The size text of a message file: bytes up to 1024 (" B"), else whole KB.
+    static QString MessageSizeText(int64_t bytes);
+
+protected:
+    void onUnload() override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void SetCaptions();
+    void ShowMessageFrame(int16_t type);
+    void SetStartColumnHeader();
+    void RestoreSelection();
+    void LoadMessageFiles();
+    void SaveMessageFiles();
+    void layoutControls();
+    void placeFrames();
+
+    void AddCheckedFiles();
+    void AddOneFile(const QTreeWidgetItem* row);
+    bool CheckCandidateFile(const QString& path);
+    void readHeader(int16_t type, const QString& path, int64_t& start, int16_t& msec, int32_t& interval,
+                    int32_t& count) const;
+    void AddSelectedRow(const QString& path, int64_t start, int32_t interval, int16_t msec);
+    void AddMessageRow(const QString& path);
+    void appendFileEntry(int64_t start, int32_t interval, int16_t msec);
+    // Reads the file's header and appends its row and its entry.
+    void addDataFile(int16_t type, const QString& path);
+    static QStringList unhighlightedPaths(const QTreeWidget* list, int pathColumn);
+    // Add and Remove: the change (a failure ends it), then the lists sorted, focus and header.
+    void runListChange(void (dlgSelect::*change)());
+    void RemoveSelectedRows();
+    bool RegisterSelection();
+    void keepSorted(int list);
+    QString listingFormat() const;
+    void refuse(int32_t textId) const;
+
+    int16_t m_shownType = 0;
+    int16_t m_selectedType = -1;
+    int16_t m_slot = 1;
+    QString m_listingFolder;
+    QString m_dirPath;
+    QString m_savedDrive;
+    QWidget* m_lastActive = nullptr;
+    int16_t m_activeList = 0;
+    bool m_dragging = false;
+    int m_splitLeft = 2400;
+    int m_dragStartX = 0;
+    QFileSystemModel* m_dirModel = nullptr;
+    std::array<int, 3> m_sortColumn{-1, -1, -1};
+    std::array<bool, 3> m_descending{false, false, false};
+
+    // Per selected data file, in the order accepted (entry i - 1 is file i).
+    QVector<int64_t> m_start;
+    QVector<int16_t> m_startMsec;
+    QVector<int32_t> m_interval;
+    int32_t m_count = 0;
+    MsgFileSet m_msgFiles;
+};
+
+// Shows the selection dialog for a slot modally, starting from that slot's file set. True when
+// the user confirmed a selection: the open-file list, the slot's title and message files hold it.
+bool RunSelectDialog(int16_t slot);

@@ -1,0 +1,68 @@
+#include "app/frmfileList.h"
+
+#include "app/WindowSlots.h"
+#include "foundation/Language.h"
+#include "foundation/Message.h"
+#include "foundation/SharedState.h"
+#include "trendwindow/frmScrollTime.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+frmfileList::frmfileList(QWidget* parent) : ShellDialog(0, parent)
+{
+    m_slot = gCurWindow;
+    setWindowTitle(GetLangText(99));
+    List1 = new QListWidget(this);
+    Command2[0] = new QPushButton(GetLangText(46), this);
+    Command2[1] = new QPushButton(GetLangText(47), this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Command2[0]);
+    buttons->addWidget(Command2[1]);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(buttons);
+    layout->addWidget(List1, 1);
+    connect(Command2[0], &QPushButton::clicked, this, &frmfileList::okClick);
+    connect(Command2[1], &QPushButton::clicked, this, &frmfileList::cancelClick);
+    connect(List1, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        List1->setCurrentItem(item);
+        okClick();
+    });
+    resize(480, 240);
+    finishLoad();
+}
+
+void frmfileList::setAnswer(const QString& path)
+{
+    if (m_slot >= 1 && m_slot <= 10)
+        TrendWindow(m_slot)->Label1->setText(path);
+}
+
+void frmfileList::okClick()
+{
+    const QListWidgetItem* item = List1->currentItem();
+    if (!item || item->text().isEmpty()) {
+        ShowMessage(2, QString(), QString());
+        return;
+    }
+    m_closedByButton = true;
+    setAnswer(item->text());
+    accept();
+}
+
+void frmfileList::cancelClick()
+{
+    m_closedByButton = true;
+    setAnswer(QString());
+    reject();
+}
+
+void frmfileList::onUnload()
+{
+    if (!m_closedByButton)
+        setAnswer(QString());
+}

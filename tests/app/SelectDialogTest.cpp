@@ -1,0 +1,418 @@
+#include "AppTestSupport.h"
+#include "app/OpenFileSet.h"
+#include "app/SettingsFiles.h"
+#include "app/WindowSlots.h"
+#include "app/dlgSelect.h"
+#include "datafiles/WindowTables.h"
+#include "fixtures/FoundationFixtures.h"
+#include "fixtures/RecorderFiles.h"
+#include "foundation/SharedState.h"
+#include "foundation/clsCommon.h"
+#include "foundation/clsConst.h"
+#include "foundation/clsLibrary.h"
+#include "trendwindow/frmScrollTime.h"
+#include "platform/locale/LocaleInfo.h"
+
+#include <QDir>
+#include <QGroupBox>
+#include <QImage>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+class SelectDialogTest : public ShellTestBase {
+protected:
+    void SetUp() override
+    {
+        ShellTestBase::SetUp();
+        gCurWindow = 1;
+        ResizeOpenFileSet(0);
+        gOpenFileCount = 0;
+        gOpenFileType = -1;
+        SaveDataFolder(dataFolder());
+    }
+    QString dataFolder() const { return QDir::cleanPath(files.path(QStringLiteral("x")) + QStringLiteral("/..")); }
+
+    // Highlights one file of the folder list (after showing its type) and presses Add; returns the
+    // texts of the messages shown.
+    static QStringList add(dlgSelect& d, int16_t type, const QStringList& names)
+    {
+        if (d.shownType() != type)
+            d.optionClick(type);
+        d.highlightRows(0, names);
+        fixtures::MessageRecorder rec;
+        d.btnSelectClick();
+        QStringList texts;
+        for (const auto& m : rec.shown())
+            texts << m.text;
+        return texts;
+    }
+
+    QString qvf(const QString& name, uint32_t start, uint32_t intervalTenths = 10, int channels = 1,
+                uint32_t samples = 0, uint8_t tenths = 0)
+    {
+        fixtures::QvfFile f;
+        f.start = start;
+        f.startTenths = tenths;
+        f.interval = intervalTenths;
+        f.channels.resize(size_t(channels));
+        f.sampleCountField = samples;
+        return files.write(name, f.build());
+    }
+};
+
+} // namespace
+
+TEST_F(SelectDialogTest, ListsTheFilesOfTheShownType)
+{
+    files.write(QStringLiteral("s0.qvf"), QByteArray());
+    files.write(QStringLiteral("s1023.qvf"), QByteArray(1023, 'x'));
+    files.write(QStringLiteral("s1024.qvf"), QByteArray(1024, 'x'));
+    files.write(QStringLiteral("s2047.qvf"), QByteArray(2047, 'x'));
+    files.write(QStringLiteral("big.dnf"), QByteArray(10000, 'x'));
+    files.write(QStringLiteral("small.dnf"), QByteArray(900, 'x'));
+    files.write(QStringLiteral("m.msg"), "ZP0M");
+    QDir(dataFolder()).mkdir(QStringLiteral("sub"));
+
+    dlgSelect d;
+    EXPECT_EQ(d.shownType(), 0);
+    EXPECT_EQ(d.dirPath(), dataFolder());
+    EXPECT_EQ(gOpenFolder, dataFolder() + QLatin1Char('/'));
+    EXPECT_EQ(d.rowNames(0), (QStringList{"s0.qvf", "s1023.qvf", "s1024.qvf", "s2047.qvf"}));
+    QStringList sizes;
+    for (int r = 0; r < 4; ++r)
+        sizes << d.ListView1[0]->topLevelItem(r)->text(1);
+    EXPECT_EQ(sizes, (QStringList{"0 KB", "0 KB", "1 KB", "1 KB"}));
+    EXPECT_TRUE(d.Frame3->isHidden());
+
+    d.optionClick(3); // every file of the folder, message files too; folders are not files
+    EXPECT_EQ(d.ListView1[0]->topLevelItemCount(), 7);
+    EXPECT_FALSE(d.Frame3->isHidden());
+
+    // The size header sorts by size, not by the shown text; every click reverses.
+    d.optionClick(2);
+    d.headerClicked(0, 2);
+    const QStringList first = d.rowNames(0);
+    d.headerClicked(0, 2);
+    const QStringList second = d.rowNames(0);
+    EXPECT_EQ(second, (QStringList{first[1], first[0]}));
+    const QStringList ascending{"small.dnf", "big.dnf"};
+    EXPECT_TRUE(first == ascending || second == ascending);
+
+    // An empty folder still becomes the open folder.
+    ASSERT_TRUE(d.setDirPath(dataFolder() + QStringLiteral("/sub")));
+    EXPECT_EQ(d.ListView1[0]->topLevelItemCount(), 0);
+    EXPECT_EQ(gOpenFolder, dataFolder() + QStringLiteral("/sub/"));
+    // The root gets no second slash.
+    ASSERT_TRUE(d.setDirPath(QStringLiteral("/")));
+    EXPECT_EQ(gOpenFolder, QStringLiteral("/"));
+
+    // A drive that cannot be read: message 576, the folder stays.
+    fixtures::MessageRecorder rec;
+    d.driveChange(dataFolder() + QStringLiteral("/gone"));
+    ASSERT_EQ(rec.shown().size(), 1u);
+    EXPECT_EQ(rec.shown()[0].text, QStringLiteral("en:576"));
+    EXPECT_EQ(d.dirPath(), QStringLiteral("/"));
+
+    // The splitter keeps its limits; a refused move changes nothing.
+    const int left = d.splitLeft();
+    EXPECT_FALSE(d.moveSplitter(794));
+    EXPECT_FALSE(d.moveSplitter(8520 - 1499));
+    EXPECT_EQ(d.splitLeft(), left);
+    EXPECT_TRUE(d.moveSplitter(795));
+    EXPECT_TRUE(d.moveSplitter(8520 - 1500));
+    d.btnCancelClick();
+    EXPECT_EQ(LoadDataFolder(), QStringLiteral("/"));
+}
+
+TEST_F(SelectDialogTest, ChecksOfAddedFiles)
+{
+    qvf(QStringLiteral("a.qvf"), 1000);
+    qvf(QStringLiteral("b.qvf"), 2000);
+    qvf(QStringLiteral("c.qvf"), 3000, 5); // another interval
+    fixtures::writeSmallDnf(files, QStringLiteral("d.dnf"), 1000);
+    files.write(QStringLiteral("x.qvf"), fixtures::DnfFile{}.build()); // a DN header under a QV name
+    fixtures::ZpFile zp;
+    zp.channelFields = {" 1"};
+    files.write(QStringLiteral("z.dat"), zp.build());
+    fixtures::ZpMessageFile message;
+    files.write(QStringLiteral("m1.MSG"), message.build());
+    files.write(QStringLiteral("m2.MSG"), message.build());
+    fixtures::ZpFile zpAsMessage;
+    files.write(QStringLiteral("bad.MSG"), zpAsMessage.build());
+    files.write(QStringLiteral("one.csv"), "a,b\n");
+    files.write(QStringLiteral("two.csv"), "a,b\n");
+
+    struct Step {
+        const char* name;
+        int16_t type;
+        QStringList files;
+        QStringList messages;
+        QStringList selected; // rows of the selected-files list afterwards
+        int16_t selectedType;
+    };
+    const Step steps[] = {
+        {"a header of another family", 0, {"x.qvf"}, {"en:553"}, {}, -1},
+        {"the first QVF file", 0, {"a.qvf"}, {}, {"a.qvf"}, 0},
+        {"a second one with the same interval", 0, {"b.qvf"}, {}, {"a.qvf", "b.qvf"}, 0},
+        {"another interval", 0, {"c.qvf"}, {"en:556"}, {"a.qvf", "b.qvf"}, 0},
+        {"already in the list", 0, {"a.qvf"}, {"en:554"}, {"a.qvf", "b.qvf"}, 0},
+        {"another type", 2, {"d.dnf"}, {"en:551"}, {"a.qvf", "b.qvf"}, 0},
+    };
+    dlgSelect d;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        EXPECT_EQ(add(d, s.type, s.files), s.messages);
+        EXPECT_EQ(d.rowNames(1), s.selected);
+        EXPECT_EQ(d.selectedType(), s.selectedType);
+    }
+    EXPECT_EQ(d.ListView1[1]->headerItem()->text(2), QStringLiteral("en:186"));
+    EXPECT_EQ(d.selectedCount(), 2);
+
+    // Removing every row: no type, and the start column is headed as a date.
+    d.listFocused(1);
+    d.highlightRows(1, {"a.qvf", "b.qvf"});
+    d.btnUnSelectClick();
+    EXPECT_EQ(d.rowNames(1), QStringList());
+    EXPECT_EQ(d.selectedType(), -1);
+    EXPECT_EQ(d.ListView1[1]->headerItem()->text(2), QStringLiteral("en:220"));
+
+    // ZP message files: the first one whatever the list holds, no duplicates, only message codes.
+    EXPECT_EQ(add(d, 3, {"m1.MSG"}), QStringList());
+    EXPECT_EQ(add(d, 3, {"m1.MSG"}), QStringList{"en:554"});
+    EXPECT_EQ(add(d, 3, {"bad.MSG"}), QStringList{"en:553"});
+    EXPECT_EQ(add(d, 3, {"z.dat", "m2.MSG"}), QStringList());
+    EXPECT_EQ(d.rowNames(1), QStringList{"z.dat"});
+    EXPECT_EQ(d.rowNames(2), (QStringList{"m1.MSG", "m2.MSG"}));
+    EXPECT_EQ(d.messageFiles().count, 2);
+}
+
+TEST_F(SelectDialogTest, OneCsvFilePerSelection)
+{
+    files.write(QStringLiteral("one.csv"), "a,b\n");
+    files.write(QStringLiteral("two.csv"), "a,b\n");
+    dlgSelect d;
+    EXPECT_EQ(add(d, 5, {"one.csv"}), QStringList());
+    EXPECT_FALSE(d.btnSelect->isEnabled());
+    d.listFocused(0);
+    EXPECT_FALSE(d.btnSelect->isEnabled());
+    EXPECT_EQ(add(d, 5, {"two.csv"}), QStringList{"en:552"});
+    EXPECT_EQ(d.ListView1[1]->headerItem()->text(2), QStringLiteral("en:220"));
+}
+
+TEST_F(SelectDialogTest, RemovingMessageFilesKeepsTheOthersInOrder)
+{
+    fixtures::ZpMessageFile message;
+    const QString m1 = files.write(QStringLiteral("m1.MSG"), message.build());
+    const QString m2 = files.write(QStringLiteral("m2.MSG"), QByteArray(message.build()).leftJustified(1025, ' '));
+    const QString m3 = files.write(QStringLiteral("m3.MSG"), QByteArray(message.build()).leftJustified(1024, ' '));
+    fixtures::ZpFile zp;
+    zp.channelFields = {" 1"};
+    files.write(QStringLiteral("z.dat"), zp.build());
+    dlgSelect d;
+    EXPECT_EQ(add(d, 3, {"z.dat", "m1.MSG", "m2.MSG", "m3.MSG"}), QStringList());
+    EXPECT_EQ(d.ListView1[2]->topLevelItem(1)->text(1), QStringLiteral("1 KB"));
+    EXPECT_EQ(d.ListView1[2]->topLevelItem(2)->text(1), QStringLiteral("1024 B"));
+    d.listFocused(2);
+    EXPECT_EQ(d.activeList(), 2);
+    d.highlightRows(2, {"m2.MSG"});
+    d.btnUnSelectClick();
+    EXPECT_EQ(d.rowNames(2), (QStringList{"m1.MSG", "m3.MSG"}));
+    EXPECT_EQ(d.rowNames(1), QStringList{"z.dat"});
+    d.btnRegisterClick();
+    EXPECT_TRUE(d.unloaded());
+    EXPECT_EQ(gMsgFiles[0].names, (QStringList{m1, m3}));
+    EXPECT_EQ(gMsgFiles[0].count, 2);
+    EXPECT_EQ(gOpenFileType, 3);
+}
+
+TEST_F(SelectDialogTest, RegistrationSortsAndAsksAboveTheSizeLimit)
+{
+    // 10 channels x 400,000 samples asks; 9 x 400,000 = 3,600,000 does not.
+    const QString late = qvf(QStringLiteral("late.qvf"), 100000000, 10, 5, 400000);
+    const QString early = qvf(QStringLiteral("early.qvf"), 99999999, 10, 5, 400000);
+    struct Case {
+        const char* name;
+        QStringList names;
+        std::vector<int> answers; // buttons pressed in the question
+        bool registered;
+        int questions;
+        const char* question = "en:230 : 4000000";
+    };
+    qvf(QStringLiteral("nine.qvf"), 5, 10, 9, 400000);
+    // 1000 channels x 3,000,000 samples: a total beyond 32 bits still asks.
+    fixtures::QvfFile wide;
+    wide.channels.resize(1);
+    wide.channelCountField = 1000;
+    wide.sampleCountField = 3000000;
+    files.write(QStringLiteral("wide.qvf"), wide.build());
+    const Case cases[] = {
+        {"4,000,000 and No", {"late.qvf", "early.qvf"}, {1}, false, 1},
+        {"4,000,000 and Yes", {"late.qvf", "early.qvf"}, {0}, true, 1},
+        {"3,600,000 exactly", {"nine.qvf"}, {}, true, 0},
+        {"beyond 32 bits", {"wide.qvf"}, {1}, false, 1, "en:230 : 3000000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gOpenFileCount = 0;
+        dlgSelect d;
+        add(d, 0, c.names);
+        fixtures::MessageRecorder rec;
+        for (int a : c.answers)
+            rec.press(a);
+        d.btnRegisterClick();
+        EXPECT_EQ(int(rec.shown().size()), c.questions);
+        if (c.questions) {
+            EXPECT_EQ(rec.shown()[0].text.section(QLatin1Char('\n'), 0, 0).trimmed(),
+                      QString::fromLatin1(c.question));
+        }
+        EXPECT_EQ(d.unloaded(), c.registered);
+        if (c.registered && c.names.size() == 2) {
+            EXPECT_EQ(gOpenFileCount, 2);
+            EXPECT_EQ(gOpenFileName[1], early); // by start
+            EXPECT_EQ(gOpenFileName[2], late);
+            EXPECT_EQ(gOpenFileStart[1], 99999999);
+            EXPECT_EQ(gWindowTitle[0], QStringLiteral("early.qvf"));
+            EXPECT_EQ(gOpenFileType, 0);
+        } else if (!c.registered) {
+            EXPECT_EQ(gOpenFileCount, 0);
+            EXPECT_EQ(gWindowTitle[0], QString(c.names.size() == 2 ? "early.qvf" : "wide.qvf"));
+        }
+        if (!d.unloaded())
+            d.btnCancelClick();
+    }
+}
+
+TEST_F(SelectDialogTest, EqualStartsRegisterBySubSecondPart)
+{
+    // 100 ms and 20 ms parts at one interval of 100 ms; the start column shows the part.
+    const QString a = qvf(QStringLiteral("a.qvf"), 500, 1, 1, 1, 1);
+    const QString b = qvf(QStringLiteral("b.qvf"), 500, 1, 1, 1, 0);
+    const QString c = qvf(QStringLiteral("c.qvf"), 400, 10);
+    dlgSelect d;
+    add(d, 0, {"a.qvf", "b.qvf"});
+    ASSERT_EQ(d.rowNames(1), (QStringList{"a.qvf", "b.qvf"}));
+    EXPECT_TRUE(d.ListView1[1]->topLevelItem(0)->text(2).endsWith(QStringLiteral(".1")));
+    EXPECT_TRUE(d.ListView1[1]->topLevelItem(1)->text(2).endsWith(QStringLiteral(".0")));
+    d.btnRegisterClick();
+    ASSERT_TRUE(d.unloaded());
+    EXPECT_EQ(gOpenFileName[1], b);
+    EXPECT_EQ(gOpenFileName[2], a);
+    EXPECT_EQ(gOpenInterval, 100);
+    (void)c;
+}
+
+TEST_F(SelectDialogTest, OkCancelAndCloseBox)
+{
+    const QString a = qvf(QStringLiteral("a.qvf"), 1000);
+    const QString archive = files.write(QStringLiteral("set.qvb"), "PK");
+    {
+        // OK with nothing selected: the default message, the dialog stays.
+        dlgSelect d;
+        fixtures::MessageRecorder rec;
+        d.btnRegisterClick();
+        ASSERT_EQ(rec.shown().size(), 1u);
+        EXPECT_EQ(rec.shown()[0].text, QStringLiteral("en:561"));
+        EXPECT_FALSE(d.unloaded());
+        d.reject();
+    }
+    // The slot's open command: the dialog starts from the window's files and leaves the choice.
+    struct Case {
+        const char* name;
+        std::function<void(dlgSelect&)> user;
+        bool confirmed;
+        int32_t count;
+    };
+    const Case cases[] = {
+        {"OK",
+         [](dlgSelect& d) {
+             EXPECT_EQ(d.rowNames(1), QStringList{"a.qvf"});
+             d.listFocused(1);
+             d.highlightRows(1, {"a.qvf"});
+             d.btnUnSelectClick();
+             add(d, 1, {"set.qvb"});
+             d.btnRegisterClick();
+         },
+         true, 1},
+        {"Cancel", [](dlgSelect& d) { d.btnCancelClick(); }, false, 0},
+        {"close box", [](dlgSelect& d) { d.reject(); }, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShellDialog::setModalHook([&c](ShellDialog& d) {
+            EXPECT_TRUE(gDialogBusy);
+            c.user(static_cast<dlgSelect&>(d));
+        });
+        TrendWindow(1)->mFileNames = QStringList{a};
+        TrendWindow(1)->mFileType = 0;
+        EXPECT_EQ(RunSelectDialog(1), c.confirmed);
+        EXPECT_FALSE(gDialogBusy);
+        EXPECT_EQ(gOpenFileCount, c.count);
+        EXPECT_EQ(gOpenFileName[1], c.confirmed ? archive : a);
+        if (c.confirmed) {
+            EXPECT_EQ(gOpenFileType, 1);
+        }
+    }
+}
+
+TEST_F(SelectDialogTest, JxModeShowsOnlyArchivesAndP8F)
+{
+    gCommon->setOperationMode(34);
+    const QString iniFile = gIniFile;
+    const QString iniFolder = gIniFolder;
+    gIniFolder = folder.path();
+    gIniFile = QStringLiteral("JXmode.ini");
+    folder.writeFile(QStringLiteral("JXmode.ini"), "[dlgSelect]\r\nOption1(34)=P8F-ja#P8F-en\r\n");
+    files.write(QStringLiteral("a.qvf"), "QV2 ");
+    // P8F files at 3 s: one starting on the first file's grid, one a second off it.
+    const auto p8f = [this](const QString& name, uint32_t stamp) {
+        fixtures::YqFile f;
+        f.code = "RT4 ";
+        f.jxEntries = true;
+        f.interval = 30;
+        f.channels.resize(1);
+        f.records.push_back({stamp, {fixtures::YqValue{}}});
+        files.write(name, f.build());
+    };
+    p8f(QStringLiteral("b.p8f"), 1000000000);
+    p8f(QStringLiteral("c.p8f"), 1000000006);
+    p8f(QStringLiteral("d.p8f"), 1000000007);
+    dlgSelect d;
+    gIniFile = iniFile;
+    gIniFolder = iniFolder;
+    // The caption of the JX type comes from "JXmode.ini", and that type is shown at once.
+    EXPECT_EQ(d.Option1[34]->text(), QStringLiteral("P8F-en"));
+    EXPECT_EQ(d.shownType(), 34);
+    EXPECT_TRUE(d.Option1[0]->isHidden());
+    EXPECT_TRUE(d.Option1[5]->isHidden());
+    EXPECT_FALSE(d.Option1[1]->isHidden());
+    EXPECT_FALSE(d.Option1[34]->isHidden());
+    d.optionClick(0);
+    EXPECT_EQ(d.ListView1[0]->topLevelItemCount(), 0);
+    d.optionClick(34);
+    EXPECT_EQ(d.rowNames(0), (QStringList{"b.p8f", "c.p8f", "d.p8f"}));
+    EXPECT_EQ(add(d, 34, {"b.p8f"}), QStringList());
+    EXPECT_EQ(add(d, 34, {"c.p8f"}), QStringList());
+    EXPECT_EQ(add(d, 34, {"d.p8f"}), QStringList{"en:586"});
+    EXPECT_EQ(d.rowNames(1), (QStringList{"b.p8f", "c.p8f"}));
+}
+
+TEST_F(SelectDialogTest, RendersWithFixtureFiles)
+{
+    qvf(QStringLiteral("line1.qvf"), 1000);
+    qvf(QStringLiteral("line2.qvf"), 2000);
+    qvf(QStringLiteral("line3.qvf"), 3000);
+    dlgSelect d;
+    add(d, 0, {"line1.qvf", "line2.qvf"});
+    d.highlightRows(0, {"line3.qvf"});
+    const QImage image = d.grab().toImage();
+    EXPECT_FALSE(image.isNull());
+    const QString out = qEnvironmentVariable("PLOTWISE_RENDER_DIR");
+    if (!out.isEmpty())
+        image.save(out + QStringLiteral("/dlgSelect.png"));
+    d.reject();
+}
