@@ -20,6 +20,7 @@
 #include "trendwindow/TimeConversions.h"
 #include "trendwindow/WindowProgress.h"
 #include "trendwindow/frmScrollTime.h"
+#include "trendwindow/TrendWindowControls.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -100,7 +101,7 @@ void frmScrollTime::LoadEndEmpty()
     ShowProgress(false, mWindowNo, false, 0);
     ReleaseHourGlass();
     UiLockSet(true);
-    GraphInitState(mWindowNo);
+    GraphInit(*this);
     mComboBusy = false;
     mLoading = false;
 }
@@ -275,6 +276,7 @@ LoadResult frmScrollTime::LoadFileData()
     if (progress)
         progress->SetValue(100);
     ShowProgress(false, mWindowNo, false, 0);
+    TrendControlsEnable(*this);
     ReleaseHourGlass();
     UiLockSet(true);
     mComboBusy = false;

@@ -29,8 +29,13 @@ void setCommandButtonsEnabled(QToolBar* bar, bool enabled)
 
 void GraphInit(int16_t n)
 {
-    GraphInitState(n);
-    frmScrollTime* w = TrendWindow(n);
+    GraphInit(*TrendWindow(n));
+}
+
+void GraphInit(frmScrollTime& window)
+{
+    frmScrollTime* w = &window;
+    GraphInitState(w->mWindowNo);
     for (Chart* chart : w->Chart2D1) {
         chart->hide();
         chart->chartGroup().setSeriesCount(0);
@@ -66,7 +71,12 @@ void GraphInit(int16_t n)
 
 void TrendControlsEnable(int16_t n)
 {
-    frmScrollTime* w = TrendWindow(n);
+    TrendControlsEnable(*TrendWindow(n));
+}
+
+void TrendControlsEnable(frmScrollTime& window)
+{
+    frmScrollTime* w = &window;
     w->Chart2D1[0]->show();
     w->Toolbar2->show();
     setCommandButtonsEnabled(w->Toolbar1, true);

@@ -4,13 +4,17 @@
 
 #include <cstdint>
 
+class frmScrollTime;
+
 // Puts window n back into its empty state: no series, no labels, hidden panels and scroll bars,
 // commands from the third main toolbar button on disabled, automatic scales and margins, markers
 // unplaced, the cursor line red.
 void GraphInit(int16_t n);
+void GraphInit(frmScrollTime& window);
 
 // Shows and enables the controls of window n once a load has filled it.
 void TrendControlsEnable(int16_t n);
+void TrendControlsEnable(frmScrollTime& window);
 
 // Stretches the lines of markers A and B (series gChCount + 1 and + 2) over the trend chart's
 // current Y range; in the circular display only lines that hold no value yet are set.

@@ -1,4 +1,5 @@
 #include "trendwindow/frmScrollTime.h"
+#include "trendwindow/TrendWindowControls.h"
 
 #include "app/OpenFileSet.h"
 #include "app/WindowSlots.h"
@@ -95,7 +96,7 @@ void frmScrollTime::formLoad()
     mUiEnabled = true;
     mXorRop = 10;
     mChartMouseFlag = true;
-    GraphInitState(mWindowNo);
+    GraphInit(*this);
     mFileCount = 0;
     placeFromRecord();
     mLoading = false;
