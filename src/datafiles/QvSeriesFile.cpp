@@ -147,27 +147,45 @@ void QvSamplesToTable(const HeaderFields& file, const QvHeader& header, const Qv
     const ByteReader& b = file.mFileBytes;
     const char* data = b.bytes().constData();
     const auto word = [data](int64_t pos) { return uint16_t(uint8_t(data[pos]) | (uint8_t(data[pos + 1]) << 8)); };
-    // A code gives the same text every time: each text is made once per load and then shared.
-    std::array<std::vector<QString>, 5> valueTexts;
-    std::vector<QString> alarmTexts(size_t(1) << 16);
-    const auto alarmText = [&](int64_t pos) -> const QString& {
-        QString& text = alarmTexts[word(pos)];
-        if (text.isNull())
-            text = QvAlarmText(b, pos);
-        return text;
+    // A code gives the same cell every time: each cell is made once per load and then copied.
+    using Cell = clsStorage::Cell;
+    struct CellCache {
+        std::vector<Cell> cells;
+        std::vector<bool> made;
+        void prepare()
+        {
+            if (cells.empty()) {
+                cells.resize(size_t(1) << 16);
+                made.resize(size_t(1) << 16);
+            }
+        }
     };
-    const auto valueText = [&](int64_t pos, int32_t column) -> QString {
-        const int32_t d = forms.decimals[size_t(column)];
-        if (forms.exponent[size_t(column)] != 0)
-            return StatusTextOfValue(b, pos, d);
-        std::vector<QString>& texts = valueTexts[size_t(d)];
-        if (texts.empty())
-            texts.resize(size_t(1) << 16);
+    std::array<CellCache, 5> valueCells;
+    CellCache alarmCells;
+    alarmCells.prepare();
+    const auto alarmCell = [&](int64_t pos) -> const Cell& {
         const uint16_t code = word(pos);
-        QString& text = texts[code];
-        if (text.isNull())
-            text = ValueCodeToText(int16_t(code), d);
-        return text;
+        if (!alarmCells.made[code]) {
+            alarmCells.cells[code] = clsStorage::MakeCell(QvAlarmText(b, pos));
+            alarmCells.made[code] = true;
+        }
+        return alarmCells.cells[code];
+    };
+    Cell exponentCell;
+    const auto valueCell = [&](int64_t pos, int32_t column) -> const Cell& {
+        const int32_t d = forms.decimals[size_t(column)];
+        if (forms.exponent[size_t(column)] != 0) {
+            exponentCell = clsStorage::MakeCell(StatusTextOfValue(b, pos, d));
+            return exponentCell;
+        }
+        CellCache& cache = valueCells[size_t(d)];
+        cache.prepare();
+        const uint16_t code = word(pos);
+        if (!cache.made[code]) {
+            cache.cells[code] = clsStorage::MakeCell(ValueCodeToText(int16_t(code), d));
+            cache.made[code] = true;
+        }
+        return cache.cells[code];
     };
     const int64_t w = header.sampleWidth();
     const bool pairs = header.dataType == 4;
@@ -176,15 +194,15 @@ void QvSamplesToTable(const HeaderFields& file, const QvHeader& header, const Qv
         const int32_t row = firstRow + s;
         for (int32_t c = 1; c <= header.channelCount; ++c, q += w) {
             if (pairs) {
-                const QString& alarm = alarmText(q + 4);
+                const Cell& alarm = alarmCell(q + 4);
                 const int32_t col = 2 * c - 1;
-                table.SetText(2 * (col + channelOffset) - 1, row, alarm);
-                table.SetText(2 * (col + channelOffset), row, valueText(q, col));
-                table.SetText(2 * (col + 1 + channelOffset) - 1, row, alarm);
-                table.SetText(2 * (col + 1 + channelOffset), row, valueText(q + 2, col + 1));
+                table.SetCell(2 * (col + channelOffset) - 1, row, alarm);
+                table.SetCell(2 * (col + channelOffset), row, valueCell(q, col));
+                table.SetCell(2 * (col + 1 + channelOffset) - 1, row, alarm);
+                table.SetCell(2 * (col + 1 + channelOffset), row, valueCell(q + 2, col + 1));
             } else {
-                table.SetText(2 * (c + channelOffset) - 1, row, alarmText(q + 2));
-                table.SetText(2 * (c + channelOffset), row, valueText(q, c));
+                table.SetCell(2 * (c + channelOffset) - 1, row, alarmCell(q + 2));
+                table.SetCell(2 * (c + channelOffset), row, valueCell(q, c));
             }
         }
         if (progress)

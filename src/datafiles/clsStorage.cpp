@@ -124,27 +124,27 @@ bool clsStorage::GetText(int32_t col, int32_t row, QString& text) const
     return true;
 }
 
-bool clsStorage::SetText(int32_t col, int32_t row, const QString& text)
+clsStorage::Cell clsStorage::MakeCell(const QString& text)
 {
-    if (col < 0 || size_t(col) >= m_slots.size() || row < 0)
-        return false;
-    Column& column = m_slots[size_t(col)];
-    if (qsizetype(row) >= qsizetype(column.size()) / kCellBytes)
-        return false;
-    char* cell = column.data() + qsizetype(row) * kCellBytes;
-    std::memset(cell, ' ', kCellBytes);
+    Cell cell;
+    cell.fill(' ');
     const QString stored = cellText(text, kCellBytes);
     bool ascii = stored.size() <= kCellBytes;
     for (qsizetype i = 0; ascii && i < stored.size(); ++i)
         ascii = stored[i].unicode() < 0x80;
     if (ascii) {
         for (qsizetype i = 0; i < stored.size(); ++i)
-            cell[i] = char(stored[i].unicode());
+            cell[size_t(i)] = char(stored[i].unicode());
     } else {
         const QByteArray bytes = records::ansiBytesCut(stored, kCellBytes);
-        std::memcpy(cell, bytes.constData(), size_t(bytes.size()));
+        std::memcpy(cell.data(), bytes.constData(), size_t(bytes.size()));
     }
-    return true;
+    return cell;
+}
+
+bool clsStorage::SetText(int32_t col, int32_t row, const QString& text)
+{
+    return SetCell(col, row, MakeCell(text));
 }
 
 void clsStorage::resizeSlots(qsizetype cells)

@@ -10,6 +10,8 @@
 // left-aligned and padded with blanks.
 
 #include <QString>
+#include <array>
+#include <cstring>
 #include <cstdint>
 #include <vector>
 
@@ -28,6 +30,21 @@ public:
     // is written in the form of at most 8 characters nearest its value (rounded, or its exponent
     // form: "500000000" is stored as "5E+08", never as "50000000").
     bool SetText(int32_t col, int32_t row, const QString& text);
+
+    // The 8 bytes SetText stores for a text; a loader that writes the same text many times makes
+    // its cell once and stores it with SetCell.
+    using Cell = std::array<char, 8>;
+    static Cell MakeCell(const QString& text);
+    bool SetCell(int32_t col, int32_t row, const Cell& cell)
+    {
+        if (col < 0 || size_t(col) >= m_slots.size() || row < 0)
+            return false;
+        Column& column = m_slots[size_t(col)];
+        if (qsizetype(row) >= qsizetype(column.size()) / kCellBytes)
+            return false;
+        std::memcpy(column.data() + qsizetype(row) * kCellBytes, cell.data(), kCellBytes);
+        return true;
+    }
 
     int32_t MaxRows() const { return m_maxRows; }
     // Resizes every column slot to cells 0..rows, keeping the cells up to rows; added cells are
