@@ -3,7 +3,6 @@
 #include "app/WindowSlots.h"
 #include "foundation/Language.h"
 #include "foundation/SharedState.h"
-#include "foundation/clsConst.h"
 #include "platform/files/TextFile.h"
 #include "platform/vbrt/Vbrt.h"
 
@@ -64,18 +63,4 @@ QString AlarmKindText(int32_t kind)
     case 5: return GetLangText(269);
     default: return QStringLiteral("ON");
     }
-}
-
-QString FormatDecimals(int16_t& decimals, const QString& value)
-{
-    if (decimals < 0 || decimals > 4)
-        decimals = 0;
-    return vb::Format(value, clsConst::FixedPattern(decimals));
-}
-
-int16_t CountDecimals(QString& text)
-{
-    text = vb::Trim(text);
-    const qsizetype dot = text.indexOf(u'.');
-    return dot < 0 ? int16_t(0) : static_cast<int16_t>(text.size() - dot - 1);
 }

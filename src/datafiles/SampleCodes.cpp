@@ -1,4 +1,5 @@
 #include "datafiles/SampleCodes.h"
+#include "foundation/clsConst.h"
 
 #include "datafiles/WindowTables.h"
 #include "platform/locale/LocaleInfo.h"
@@ -41,12 +42,7 @@ QString PointToDecimalSeparator(QString text)
 
 QString FixedFormat(int decimals)
 {
-    static const QString formats[] = {
-        QStringLiteral("#######0"), QStringLiteral("#####0.0"), QStringLiteral("####0.00"),
-        QStringLiteral("###0.000"), QStringLiteral("##0.0000"),
-    };
-    CheckIndex(decimals, 0, 4);
-    return formats[decimals];
+    return clsConst::FixedPattern(decimals);
 }
 
 QString FormatDecimals(int16_t& decimals, const QString& value)

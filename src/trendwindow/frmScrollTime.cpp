@@ -205,5 +205,4 @@ void frmScrollTime::updateCaption()
 {
     const QString group = gGroupName[static_cast<size_t>(mWindowNo - 1)];
     setWindowTitle(group.isEmpty() ? GetLangText(14) : group);
-    Commentset->setText(mFileNames.isEmpty() ? QString() : mFileNames.join(QStringLiteral("  ")));
 }
