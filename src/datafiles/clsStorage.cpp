@@ -3,8 +3,12 @@
 #include "datafiles/RecordFile.h"
 #include "platform/vbrt/Vbrt.h"
 
+#include "platform/codepage/CodePage.h"
+#include "platform/locale/LocaleInfo.h"
+
 #include <QFile>
 #include <QSaveFile>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -94,6 +98,85 @@ void resizeColumn(std::vector<char>& column, size_t bytes)
 }
 
 } // namespace
+
+bool clsStorage::CellNumber(const char* cell, double& value)
+{
+    qsizetype begin = 0;
+    qsizetype end = kCellBytes;
+    while (begin < end && (cell[begin] == ' ' || cell[begin] == 0))
+        ++begin;
+    while (end > begin && (cell[end - 1] == ' ' || cell[end - 1] == 0))
+        --end;
+    if (begin == end)
+        return false;
+
+    // The plain forms the loaders write are read directly: [sign] digits [separator digits]
+    // [E [sign] digits]. Anything else goes the way of the general conversion.
+    const QString& separator = platform::userLocale().decimalSeparator;
+    const char decimal = separator.size() == 1 && separator[0].unicode() < 0x80 ? char(separator[0].unicode()) : 0;
+    char buffer[kCellBytes + 1];
+    qsizetype n = 0;
+    qsizetype i = begin;
+    bool plain = decimal != 0;
+    if (i < end && (cell[i] == '-' || cell[i] == '+'))
+        buffer[n++] = cell[i++];
+    int mantissaDigits = 0;
+    while (i < end && cell[i] >= '0' && cell[i] <= '9') {
+        buffer[n++] = cell[i++];
+        ++mantissaDigits;
+    }
+    if (i < end && cell[i] == decimal) {
+        buffer[n++] = '.';
+        ++i;
+        while (i < end && cell[i] >= '0' && cell[i] <= '9') {
+            buffer[n++] = cell[i++];
+            ++mantissaDigits;
+        }
+    }
+    plain = plain && mantissaDigits > 0;
+    if (plain && i < end && (cell[i] == 'E' || cell[i] == 'e')) {
+        buffer[n++] = 'e';
+        ++i;
+        if (i < end && (cell[i] == '-' || cell[i] == '+'))
+            buffer[n++] = cell[i++];
+        int exponentDigits = 0;
+        while (i < end && cell[i] >= '0' && cell[i] <= '9') {
+            buffer[n++] = cell[i++];
+            ++exponentDigits;
+        }
+        plain = exponentDigits > 0;
+    }
+    if (plain && i == end) {
+        const char* first = buffer[0] == '+' ? buffer + 1 : buffer;
+        const auto [last, error] = std::from_chars(first, buffer + n, value);
+        if (error == std::errc() && last == buffer + n)
+            return true;
+    }
+
+    // Status words and unusual forms: the general conversion, remembered for the last cell seen
+    // (a channel of status words repeats the same cell).
+    thread_local std::array<char, kCellBytes> lastCell{};
+    thread_local bool lastNumeric = false;
+    thread_local double lastValue = 0.0;
+    thread_local QString lastSeparator;
+    if (std::memcmp(lastCell.data(), cell, kCellBytes) != 0 || lastSeparator != separator) {
+        std::memcpy(lastCell.data(), cell, kCellBytes);
+        lastSeparator = separator;
+        QString text;
+        const QByteArray bytes(cell + begin, end - begin);
+        text = isAscii(bytes.constData(), bytes.size()) ? QString::fromLatin1(bytes) : platform::decodeAnsi(bytes);
+        lastNumeric = false;
+        try {
+            if (vb::IsNumeric(text)) {
+                lastValue = vb::CDbl(text);
+                lastNumeric = true;
+            }
+        } catch (const vb::Error&) {
+        }
+    }
+    value = lastValue;
+    return lastNumeric;
+}
 
 void clsStorage::Initialize()
 {

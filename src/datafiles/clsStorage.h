@@ -46,6 +46,25 @@ public:
         return true;
     }
 
+    // The 8 bytes of a cell, nullptr outside the table.
+    const char* CellBytes(int32_t col, int32_t row) const
+    {
+        if (col < 0 || size_t(col) >= m_slots.size() || row < 0)
+            return nullptr;
+        const Column& column = m_slots[size_t(col)];
+        if (qsizetype(row) >= qsizetype(column.size()) / kCellBytes)
+            return nullptr;
+        return column.data() + qsizetype(row) * kCellBytes;
+    }
+    // The number a cell holds, read as IsNumeric and CDbl read its text under the user's settings;
+    // false outside the table, for an empty cell and for a text that is no number (status words).
+    bool GetNumber(int32_t col, int32_t row, double& value) const
+    {
+        const char* cell = CellBytes(col, row);
+        return cell && CellNumber(cell, value);
+    }
+    static bool CellNumber(const char* cell, double& value);
+
     int32_t MaxRows() const { return m_maxRows; }
     // Resizes every column slot to cells 0..rows, keeping the cells up to rows; added cells are
     // unset. A negative count is ignored.

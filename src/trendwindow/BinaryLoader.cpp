@@ -266,10 +266,16 @@ LoadResult frmScrollTime::LoadFileData()
 
     if (LoadCancelCheck())
         return LoadResult::Cancelled;
-    if (gBuildTrendGraph && !gBuildTrendGraph(*this)) {
+    if (!BuildTrendGraph()) {
+        ShowProgress(false, mWindowNo, false, 0);
+        if (mLoadRefused)
+            ShowMessage(3, GetLangText(578), QString());
         LoadEndEmpty();
         return LoadResult::Refused;
     }
+    AutoScaleFromData();
+    RefreshScaleMode();
+    MakerGraphSet();
     mMarkerAMode = false;
     mMarkerBMode = false;
     mDataOpened = true;

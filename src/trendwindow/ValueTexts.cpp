@@ -79,6 +79,17 @@ QString FormatValueText(double value, int32_t kind)
     return FormatValueText(vb::CStr(value), kind);
 }
 
+double PercentOfScale(double v, double low, double high)
+{
+    if (v == kNoValue || low == kNoValue || high == kNoValue)
+        return v;
+    const double a = v - low;
+    const double b = high - low;
+    if (b == 0)
+        return a > 0 ? 100.0 : 0.0;
+    return a / b * 100;
+}
+
 QString ValueToPercent(const QString& value, int16_t c, int16_t n)
 {
     const Scale scale = scaleOf(c, n);
@@ -87,12 +98,10 @@ QString ValueToPercent(const QString& value, int16_t c, int16_t n)
     const double v = vb::CDbl(value);
     if (v == kNoValue)
         return value;
-    const double a = v - scale.low;
-    const double b = scale.high - scale.low;
-    // A scale without a span has no percentages: its ends count as 0, anything above as 100.
-    if (b == 0)
-        return vb::CStr(a > 0 ? 100.0 : 0.0);
-    return vb::CStr(vb::CDbl(vb::CStr(a / b)) * 100);
+    if (scale.high == scale.low)
+        return vb::CStr(PercentOfScale(v, scale.low, scale.high));
+    // The ratio goes through its text, as the percentage texts have always been computed.
+    return vb::CStr(vb::CDbl(vb::CStr((v - scale.low) / (scale.high - scale.low))) * 100);
 }
 
 double PercentToValue(double x, int16_t c, int16_t n)

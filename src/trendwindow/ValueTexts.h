@@ -40,6 +40,9 @@ QString FormatValueText(double value, int32_t kind);
 // text; the value text itself when it or a scale end is unset (1E308). On a scale whose ends are
 // equal, a value at or below them is 0 and a value above them 100.
 QString ValueToPercent(const QString& value, int16_t c, int16_t n);
+// The percentage of v on the scale low..high; v unchanged when it or an end is 1E308. A scale
+// without a span has no percentages: its ends count as 0, anything above as 100.
+double PercentOfScale(double v, double low, double high);
 // The value of a plotted percentage, rounded to the channel's decimals (0..4); unchanged while the
 // multi-scale display of window n is off and for 1E308.
 double PercentToValue(double x, int16_t c, int16_t n);

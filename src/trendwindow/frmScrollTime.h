@@ -137,6 +137,48 @@ public:
     bool mExponentUsed = false;    // a channel of the last load is in exponent form
     int16_t mPenKind = -1;         // pen kind of the first pen record (-1 none)
 
+    // Trend graph: channel series, alarm matrix, Y axes and channel scales.
+    // Builds the chart of freshly loaded data; false when the point limit refuses the load
+    // (mLoadRefused) or the alarm matrix cannot be had (the table is then emptied).
+    bool BuildTrendGraph();
+    // Chooses the scale mode from the slot's multi-scale backup and writes the real values.
+    void RefreshScaleMode();
+    // Refills the channel series and what depends on them; ScaleCalculateSet must follow (it ends
+    // the chart batch this one leaves open).
+    void CH_DataSet();
+    // Rewrites the values of the existing channel series and relabels the Y axes.
+    void ScaleCalculateSet();
+    void SeriesLabelSet();
+    // The value of channel series s at data index p (1-based) as its channel settings define
+    // it; 1E308 when it has none.
+    double GetSeriesValue(int32_t p, int16_t s) const;
+    void Y_Axis_Mode_change(int16_t flag, int16_t channelCount);
+    void Y_AxisSet(int16_t formatFlag, int16_t channel, int16_t axisNumber);
+    // Gives every channel whose scale no file set the range of its plotted values.
+    void AutoScaleFromData();
+    bool RebuildAlarmMatrix();
+    void BuildAlarmMatrix();
+    void AlmStyleDefaultSet();
+    void ChannelComboFill(int16_t index);
+    void cbxSelectCH_Click();
+    bool HasTitleLabel() const;
+    bool HasOnBarLabel() const;
+    // The fourteen overlay series behind the channel series (marker and calculation lines).
+    void MakerLineSet2();
+    void OnBarLabelSet();
+    // Rebuilds the bar graph of the values at the markers.
+    void MakerGraphSet();
+    bool mLoadRefused = false;     // the last graph build refused the load at the point limit
+    bool mBarLabelReady = false;   // the bar graph's "OnBar" label exists
+    std::array<int32_t, 4> mRubberBand{-1, -1, -1, -1};
+
+    // Time axis, scroll bars, scale type, title, legend and position labels
+    void X_AxisSet(int16_t flag);
+    void SetZoom(int16_t level);
+    void SetTitleLabel();
+    void LegendTextSet();
+    void ScaleTypeInit();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

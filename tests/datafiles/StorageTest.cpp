@@ -2,6 +2,7 @@
 
 #include "DataFilesTestSupport.h"
 #include "platform/locale/LocaleInfo.h"
+#include "platform/vbrt/Vbrt.h"
 
 #include <QTemporaryDir>
 #include <fstream>
@@ -257,4 +258,50 @@ TEST(Storage, LargeTableTakesEightBytesPerCell)
     EXPECT_EQ(textAt(back, 1, rows), QStringLiteral("last"));
     EXPECT_EQ(textAt(back, cols, 1 + 997 * 300), QString::number(1 + 997 * 300));
     EXPECT_EQ(textAt(back, cols, 2), QString());
+}
+
+TEST(Storage, CellNumbersReadAsTheGeneralConversionReadsTheirText)
+{
+    struct Case {
+        const char* text;
+        bool numeric;
+        double value;
+    };
+    const auto check = [](const std::vector<Case>& cases) {
+        clsStorage s;
+        s.setMaxRows(1);
+        s.setMaxCols(1);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.text);
+            ASSERT_TRUE(s.SetText(1, 1, QString::fromLatin1(c.text)));
+            double v = -1;
+            EXPECT_EQ(s.GetNumber(1, 1, v), c.numeric);
+            if (c.numeric)
+                EXPECT_EQ(v, c.value);
+            const QString text = QString::fromLatin1(c.text);
+            EXPECT_EQ(vb::IsNumeric(text), c.numeric) << "the general conversion agrees";
+            if (c.numeric)
+                EXPECT_EQ(vb::CDbl(text), c.value);
+        }
+    };
+    {
+        platform::ScopedUserLocale us{platform::LocaleInfo{}};
+        check({{"12.5", true, 12.5}, {"-0.001", true, -0.001}, {"+7", true, 7}, {" 3 ", true, 3}, {".5", true, 0.5},
+               {"5.", true, 5}, {"1E+308", true, 1e308}, {"-2.5E-3", true, -0.0025}, {"5e2", true, 500},
+               {"OVER", false, 0}, {"N.DATA", false, 0}, {"", false, 0}, {"-", false, 0}, {"1.2.3", false, 0},
+               {"E5", false, 0}, {"1E", false, 0}});
+    }
+    {
+        platform::LocaleInfo german;
+        german.decimalSeparator = QStringLiteral(",");
+        german.thousandSeparator = QStringLiteral(".");
+        platform::ScopedUserLocale de{german};
+        check({{"12,5", true, 12.5}, {"-1,25E+2", true, -125}, {"OVER", false, 0}});
+    }
+    clsStorage s;
+    double v = 0;
+    EXPECT_FALSE(s.GetNumber(5, 5, v)) << "outside the table";
+    s.setMaxRows(2);
+    s.setMaxCols(2);
+    EXPECT_FALSE(s.GetNumber(2, 2, v)) << "a cell never written";
 }

@@ -1,0 +1,67 @@
+#include "trendwindow/graph/AlarmMatrix.h"
+
+#include "datafiles/clsStorage.h"
+
+#include <new>
+
+bool AlarmMatrix::Allocate(int32_t channels, int32_t points) noexcept
+{
+    Clear();
+    if (channels < 0 || points < 0)
+        return false;
+    try {
+        m_cells.assign(size_t(channels) * size_t(points), 0);
+    } catch (const std::bad_alloc&) {
+        Clear();
+        return false;
+    } catch (const std::length_error&) {
+        Clear();
+        return false;
+    }
+    m_channels = channels;
+    m_points = points;
+    return true;
+}
+
+void AlarmMatrix::Clear() noexcept
+{
+    m_channels = 0;
+    m_points = 0;
+    std::vector<uint16_t>().swap(m_cells);
+}
+
+void AlarmMatrix::Set(int32_t s, int32_t p, int k, int digit)
+{
+    if (s < 1 || s > m_channels || p < 1 || p > m_points || k < 1 || k > kLevels)
+        return;
+    uint16_t& cell = m_cells[size_t(s - 1) * size_t(m_points) + size_t(p - 1)];
+    const int shift = 4 * (k - 1);
+    cell = uint16_t((cell & ~(0xF << shift)) | ((digit & 0xF) << shift));
+}
+
+void AlarmMatrix::FillChannel(int32_t s, const clsStorage& table, int32_t sourceChannel)
+{
+    if (s < 1 || s > m_channels || sourceChannel < 1)
+        return;
+    uint16_t* row = m_cells.data() + size_t(s - 1) * size_t(m_points);
+    const int32_t rows = std::min(m_points, table.DataRowCnt());
+    for (int32_t p = 1; p <= rows; ++p) {
+        const char* cell = table.CellBytes(2 * sourceChannel - 1, p);
+        if (!cell)
+            break;
+        // Cells hold their text left-aligned; blanks inside it are levels without an alarm.
+        uint16_t packed = 0;
+        int length = 8;
+        while (length > 0 && (cell[length - 1] == ' ' || cell[length - 1] == 0))
+            --length;
+        int first = 0;
+        while (first < length && cell[first] == ' ')
+            ++first;
+        for (int k = 0; k < kLevels && first + k < length; ++k) {
+            const char c = cell[first + k];
+            if (c >= '0' && c <= '9')
+                packed = uint16_t(packed | ((c - '0') << (4 * k)));
+        }
+        row[p - 1] = packed;
+    }
+}

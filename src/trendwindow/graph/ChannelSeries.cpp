@@ -1,0 +1,156 @@
+// The values of the trend chart's channel series: each channel series shows a source channel of
+// the data table, plus or minus a second channel or a constant; with per-channel scales on, as a
+// percentage of the channel's own scale.
+
+#include "datafiles/WindowTables.h"
+#include "datafiles/clsStorage.h"
+#include "platform/chart/Chart.h"
+#include "platform/vbrt/Vbrt.h"
+#include "trendwindow/TrendWindowControls.h"
+#include "trendwindow/ValueTexts.h"
+#include "trendwindow/frmScrollTime.h"
+#include "trendwindow/graph/GraphHooks.h"
+
+#include <QLabel>
+
+#include <vector>
+
+using namespace platform::chart;
+
+namespace {
+
+// The scale of a channel as numbers; unset (kNoValue) where a text is unset or not a number.
+struct ScaleNumbers {
+    double low = kNoValue;
+    double high = kNoValue;
+};
+
+ScaleNumbers scaleNumbers(int16_t w, int16_t s)
+{
+    const datafiles::ChannelSettingEntry& e = datafiles::gChannelTable[w][s];
+    ScaleNumbers scale;
+    try {
+        if (vb::IsNumeric(e.ScaleLow) && vb::IsNumeric(e.ScaleHigh)) {
+            scale.low = vb::CDbl(e.ScaleLow);
+            scale.high = vb::CDbl(e.ScaleHigh);
+        }
+    } catch (const vb::Error&) {
+        scale = {};
+    }
+    if (scale.low == kNoValue || scale.high == kNoValue)
+        scale = {};
+    return scale;
+}
+
+} // namespace
+
+double frmScrollTime::GetSeriesValue(int32_t p, int16_t s) const
+{
+    const int16_t w = mWindowNo;
+    if (s < 1 || s > datafiles::kChannelEntries || !m_data)
+        return kNoValue;
+    const datafiles::ChannelSettingEntry& e = datafiles::gChannelTable[w][s];
+    if (e.SourceCh == 0 || e.Shown == 0)
+        return kNoValue;
+    double a = 0.0;
+    if (!m_data->GetNumber(2 * int32_t(e.SourceCh), p, a) || a == kNoValue)
+        return kNoValue;
+    double b = e.Constant;
+    if (e.SecondCh != 0) {
+        if (!m_data->GetNumber(2 * int32_t(e.SecondCh), p, b) || b == kNoValue)
+            return a;
+    }
+    return e.Operation != 0 ? a + b : a - b;
+}
+
+// The Y values of channel series s for points 1..count, in percent of the channel's scale when
+// per-channel scales are on.
+static std::vector<double> seriesValues(const frmScrollTime& window, int16_t s, int32_t count)
+{
+    std::vector<double> ys(size_t(std::max(count, 0)));
+    const bool percent = gMultiScale[size_t(window.mWindowNo - 1)] != 0;
+    const ScaleNumbers scale = percent ? scaleNumbers(window.mWindowNo, s) : ScaleNumbers{};
+    for (int32_t p = 1; p <= count; ++p) {
+        const double v = window.GetSeriesValue(p, s);
+        ys[size_t(p - 1)] = percent ? PercentOfScale(v, scale.low, scale.high) : v;
+    }
+    return ys;
+}
+
+void frmScrollTime::CH_DataSet()
+{
+    const size_t w = size_t(mWindowNo - 1);
+    Chart* trend = Chart2D1[0];
+    const int16_t n = gChCount[w];
+    const int32_t points = gDataCount[w];
+    if (n <= 0) {
+        GraphInit(*this);
+        return;
+    }
+    // Left open for ScaleCalculateSet, which its caller runs next.
+    trend->setBatch(true);
+    Axis y = trend->axis(AxisId::Y);
+    y.setMinAutomatic(true);
+    y.setMaxAutomatic(true);
+    y.setAnnotationMethod(0);
+    if (gMultiScale[w] != 0) {
+        y.setLogarithmic(false);
+        trend->axis(AxisId::Y2).setLogarithmic(false);
+        y.setMin(0);
+        y.setMax(100);
+    } else {
+        y.setNumberFormat(1);
+    }
+    Y_Axis_Mode_change(gMultiScale[w], n);
+
+    ChartGroup group = trend->chartGroup();
+    group.setDataLayout(2);
+    group.setSeriesCount(n);
+    for (int16_t s = 1; s <= n; ++s) {
+        Series series = group.series(s);
+        series.setValues(seriesValues(*this, s, points), 0.0, 1.0);
+        series.setDisplayState(1);
+    }
+
+    BuildAlarmMatrix();
+    AlarmSymbolDraw(mWindowNo, 0);
+    Y_AxisSet(0, gYAxisCh[w][0], 1);
+    if (gScaleSetting[w].ScaleMode != 2)
+        Y_AxisSet(0, gYAxisCh[w][1], 2);
+    Label1->setText(QStringLiteral("TAG"));
+    MakerLineSet2();
+    MakerGraphSet();
+    Form_Resize();
+}
+
+void frmScrollTime::ScaleCalculateSet()
+{
+    const size_t w = size_t(mWindowNo - 1);
+    Chart* trend = Chart2D1[0];
+    ChartGroup group = trend->chartGroup();
+    trend->setBatch(true);
+    const int16_t n = int16_t(std::min<int>(gChCount[w], group.seriesCount()));
+    for (int16_t s = 1; s <= n; ++s) {
+        Series series = group.series(s);
+        series.setValues(seriesValues(*this, s, series.pointCount()), 0.0, 1.0);
+    }
+    Y_AxisSet(1, gYAxisCh[w][0], 1);
+    if (gScaleSetting[w].ScaleMode != 2)
+        Y_AxisSet(1, gYAxisCh[w][1], 2);
+    trend->setBatch(false);
+}
+
+void frmScrollTime::SeriesLabelSet()
+{
+    const int16_t w = mWindowNo;
+    Chart* trend = Chart2D1[0];
+    ChartGroup group = trend->chartGroup();
+    const bool batched = trend->isBatched();
+    trend->setBatch(true);
+    group.clearSeriesLabels();
+    for (int16_t s = 1; s <= gChCount[size_t(w - 1)]; ++s) {
+        const datafiles::ChannelSettingEntry& e = datafiles::gChannelTable[w][s];
+        group.addSeriesLabel(e.SourceCh == 0 || e.Shown == 0 ? QString() : datafiles::gFileHeader[w][s].Tag);
+    }
+    trend->setBatch(batched);
+}

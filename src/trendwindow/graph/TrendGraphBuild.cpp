@@ -1,0 +1,382 @@
+// The trend chart of freshly loaded data: channel series with holes, alarm matrix, time axis,
+// scroll range, overlay series, zoom level 0, axis labels, legend and channel selector; then the
+// scale mode taken from the slot's multi-scale backup.
+//
+// Series layout of the trend chart (n = gChCount): 1..n the channels (point p at X = p - 1),
+// n + 1 and n + 2 the lines of markers A and B, n + 3..n + 8 and n + 9..n + 14 the two groups of
+// calculation lines, n + 15..2n + 14 the values between the markers (never shown).
+
+#include "app/OpenFileSet.h"
+#include "app/WindowSlots.h"
+#include "datafiles/BackupRecords.h"
+#include "datafiles/WindowTables.h"
+#include "datafiles/clsStorage.h"
+#include "foundation/Language.h"
+#include "foundation/Progress.h"
+#include "foundation/clsConst.h"
+#include "platform/chart/Chart.h"
+#include "platform/screen/Twips.h"
+#include "platform/vbrt/Vbrt.h"
+#include "trendwindow/ChannelTableFill.h"
+#include "trendwindow/TrendWindowControls.h"
+#include "trendwindow/ValueTexts.h"
+#include "trendwindow/WindowProgress.h"
+#include "trendwindow/frmScrollTime.h"
+#include "trendwindow/graph/AlarmMatrix.h"
+#include "trendwindow/graph/GraphHooks.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QScrollBar>
+#include <QToolBar>
+
+#include <algorithm>
+#include <vector>
+
+using namespace platform::chart;
+
+namespace {
+
+// Points per channel at which a window refuses a load when the constants are not loaded.
+constexpr int32_t kMaximumPoints = 3600000;
+
+int32_t maximumPoints()
+{
+    return gConst ? gConst->MaximumAlarmCount() : kMaximumPoints;
+}
+
+// Entries of a multi-scale backup whose ends are both 0 take the channel's own scale.
+void FillScaleDefaults(int16_t n, int16_t channels, MultiScaleBakRecord& record)
+{
+    for (int16_t c = 1; c <= std::min<int16_t>(channels, 128); ++c) {
+        MultiScaleEntry& entry = record.Entries[size_t(c - 1)];
+        if (entry.High != 0 || entry.Low != 0)
+            continue;
+        try {
+            entry.High = float(vb::CDbl(datafiles::gChannelTable[n][c].ScaleHigh));
+            entry.Low = float(vb::CDbl(datafiles::gChannelTable[n][c].ScaleLow));
+        } catch (const vb::Error&) {
+            // A scale text that is no number leaves the entry as it was.
+        }
+    }
+}
+
+void setProgress(const QPointer<frmProgress>& progress, double value)
+{
+    if (progress)
+        progress->SetValue(int(value));
+}
+
+} // namespace
+
+bool frmScrollTime::BuildTrendGraph()
+{
+    const int16_t n = mWindowNo;
+    const size_t w = size_t(n - 1);
+    const QPointer<frmProgress> progress = gProgressWin[w];
+    Chart* trend = Chart2D1[0];
+    mLoadRefused = false;
+
+    if (gDataCount[w] >= maximumPoints()) {
+        mLoadRefused = true;
+        gOpenFileCount = 0;
+        setWindowTitle(QString());
+        gWindowTitle[w].clear();
+        return false;
+    }
+    setProgress(progress, 50);
+
+    MultiScaleBakRecord backup{};
+    int16_t notFound = 0;
+    LoadMultiScaleBak(n, backup, notFound);
+    if (notFound != 0)
+        backup = {};
+
+    gMultiScale[w] = 0;
+    Y_Axis_Mode_change(gMultiScale[w], gChCount[w]);
+
+    // First fill: every channel's own values; the channel settings come in with CH_DataSet.
+    const int16_t channels = gChCount[w];
+    const clsStorage& table = spreadReadData();
+    const int32_t rows = std::min(table.DataRowCnt(), gDataCount[w]);
+    trend->setBatch(true);
+    ChartGroup group = trend->chartGroup();
+    group.setDataLayout(2);
+    group.setSeriesCount(channels);
+    std::vector<double> ys;
+    for (int16_t s = 1; s <= channels; ++s) {
+        ys.assign(size_t(std::max(gDataCount[w], 0)), kNoValue);
+        for (int32_t p = 1; p <= rows; ++p) {
+            double v = 0;
+            if (table.GetNumber(2 * int32_t(s), p, v))
+                ys[size_t(p - 1)] = v;
+        }
+        group.series(s).setValues(ys, 0.0, 1.0);
+        setProgress(progress, 50 + 45.0f * float(s) / float(channels));
+    }
+    std::vector<double>().swap(ys);
+
+    if (!RebuildAlarmMatrix()) {
+        trend->setBatch(false);
+        ShowProgress(false, n, false, 0);
+        QMessageBox::critical(this, QApplication::applicationName(), QStringLiteral("Out of memory."));
+        spreadReadData().Initialize();
+        return false;
+    }
+
+    ChannelTableSet(n, false);
+    mRubberBand = {-1, -1, -1, -1};
+    X_AxisSet(0);
+    hsbTrendGraph->setMinimum(1);
+    hsbTrendGraph->setMaximum(std::max<int>(1, gScrollMax[w]));
+
+    if (gScaleSetting[w].KeepScales != 0) {
+        for (int16_t c = 1; c <= std::min<int16_t>(channels, 128); ++c) {
+            const ScaleEntry& entry = gScaleSetting[w].Entries[size_t(c - 1)];
+            if (!entry.Low.isEmpty()) {
+                datafiles::gChannelTable[n][c].ScaleLow = entry.Low;
+                datafiles::gChannelTable[n][c].ScaleHigh = entry.High;
+            }
+        }
+        try {
+            trend->axis(AxisId::Y).setMin(vb::CDbl(datafiles::gChannelTable[n][1].ScaleLow));
+            trend->axis(AxisId::Y).setMax(vb::CDbl(datafiles::gChannelTable[n][1].ScaleHigh));
+        } catch (const vb::Error&) {
+            // Channel 1 keeps the automatic range.
+        }
+    }
+
+    MakerLineSet2();
+    SetTitleLabel();
+
+    const Axis y = trend->axis(AxisId::Y);
+    const int32_t fullEnd = int32_t(std::min<int64_t>(int64_t(gDataCount[w]) * mPointFactor, INT32_MAX));
+    mZoomHistory[0][1] = 1;
+    mZoomHistory[0][2] = fullEnd;
+    if (backup.ScaleFlag != 0 || gPenData[w].HasPenData != 0) {
+        mZoomY[0][1] = 0;
+        mZoomY[0][2] = 100;
+    } else {
+        mZoomY[0][1] = y.min();
+        mZoomY[0][2] = y.max();
+    }
+    SetZoom(0);
+    mZoomHistory[0][1] = 1;
+    if (mFileType == datafiles::FileTypeQVF) {
+        mZoomHistory[0][2] = gShowPoints[w];
+        mZoomLevel = 0;
+    } else {
+        mZoomHistory[0][2] = fullEnd;
+    }
+    mZoomY[0][1] = y.min();
+    mZoomY[0][2] = y.max();
+    SetZoom(0);
+
+    PlotRectGet();
+    setWindowTitle(gWindowTitle[w]);
+
+    trend->axis(AxisId::Y2).setShown(false);
+    for (AxisId id : {AxisId::X, AxisId::Y}) {
+        Axis axis = trend->axis(id);
+        platform::chart::Grid grid = axis.majorGrid();
+        grid.line.pattern = LinePattern::Solid;
+        axis.setMajorGrid(grid);
+    }
+    if (channels >= 2) {
+        Y_AxisSet(0, 1, 1);
+        Y_AxisSet(0, 2, 2);
+    } else {
+        Y_AxisSet(0, 1, 1);
+    }
+    OnBarLabelSet();
+    gTimeGridOn[w] = true;
+
+    ChannelComboFill(0);
+    LegendTextSet();
+    mComboBusy = false;
+    // A window whose file set went away meanwhile shows its empty look again.
+    if (mFileCount == 0)
+        GraphInit(*this);
+    AlmStyleDefaultSet();
+
+    Commentset->move(0, Toolbar2->y() + Toolbar2->height());
+    lblDateTemp->move(lblDateTemp->x(), Commentset->y());
+    lblDateTemp->resize(platform::twipsToPixels(2600), lblDateTemp->height());
+    if (width() > lblDateTemp->width()) {
+        Commentset->resize(width() - lblDateTemp->width(), Commentset->height());
+        lblDateTemp->move(Commentset->width(), lblDateTemp->y());
+    }
+    trend->setBatch(false);
+    return true;
+}
+
+void frmScrollTime::RefreshScaleMode()
+{
+    const int16_t n = mWindowNo;
+    const size_t w = size_t(n - 1);
+    MultiScaleBakRecord backup{};
+    int16_t notFound = 0;
+    LoadMultiScaleBak(n, backup, notFound);
+    const bool penData = gPenData[w].HasPenData != 0;
+    const int16_t channels = std::min<int16_t>(gChCount[w], 128);
+
+    if (notFound == 0 && backup.ScaleFlag != 0 && !penData) {
+        FillScaleDefaults(n, channels, backup);
+        ScaleTextSeparatorFix(*this, backup);
+        gScaleSetting[w].ScaleMode = 2;
+        ScaleTypeInit();
+        MultiScaleDisp(*this, false);
+        for (int16_t c = 1; c <= 128; ++c) {
+            datafiles::gChannelTable[n][c].ScaleHigh = vb::CStrSingle(backup.Entries[size_t(c - 1)].High);
+            datafiles::gChannelTable[n][c].ScaleLow = vb::CStrSingle(backup.Entries[size_t(c - 1)].Low);
+        }
+        gMultiScale[w] = -1;
+        CH_DataSet();
+        ScaleCalculateSet();
+        ScaleTypeInit();
+        return;
+    }
+    if (penData) {
+        gScaleSetting[w].ScaleMode = 1;
+        ScaleTypeInit();
+        MultiScaleDisp(*this, false);
+        for (int16_t c = 1; c <= 128; ++c) {
+            ScaleEntry& entry = gScaleSetting[w].Entries[size_t(c - 1)];
+            entry.Low = datafiles::gChannelTable[n][c].ScaleLow;
+            entry.High = datafiles::gChannelTable[n][c].ScaleHigh;
+            entry.Divisions = 4;
+            entry.SubDivisions = 5;
+            entry.Shown = c <= 4 ? -1 : entry.Shown;
+        }
+        gMultiScale[w] = -1;
+        CH_DataSet();
+        ScaleCalculateSet();
+        ScaleTypeInit();
+        return;
+    }
+    gMultiScale[w] = 0;
+    CH_DataSet();
+    ScaleCalculateSet();
+}
+
+bool frmScrollTime::RebuildAlarmMatrix()
+{
+    const size_t w = size_t(mWindowNo - 1);
+    AlarmMatrix& matrix = gAlarmMatrix[w];
+    if (!matrix.Allocate(gDataChCount[w], gDataCount[w]))
+        return false;
+    const clsStorage& table = spreadReadData();
+    const int32_t tableChannels = (table.DataColCnt() + 1) / 2;
+    for (int32_t c = 1; c <= std::min(tableChannels, matrix.Channels()); ++c)
+        matrix.FillChannel(c, table, c);
+    return true;
+}
+
+void frmScrollTime::BuildAlarmMatrix()
+{
+    const size_t w = size_t(mWindowNo - 1);
+    AlarmMatrix& matrix = gAlarmMatrix[w];
+    // Nothing to show alarms on is a safe outcome when the memory cannot be had.
+    if (!matrix.Allocate(gChCount[w], gDataCount[w]))
+        return;
+    const clsStorage& table = spreadReadData();
+    for (int32_t c = 1; c <= matrix.Channels(); ++c)
+        matrix.FillChannel(c, table, c);
+}
+
+void frmScrollTime::AlmStyleDefaultSet()
+{
+    AlmStyle& style = gAlmStyle[size_t(mWindowNo - 1)];
+    for (int level = 1; level <= 6; ++level) {
+        for (int c = 1; c <= datafiles::kChannelEntries; ++c) {
+            const size_t i = AlmStyle::index(level, c);
+            style.SymbolColor[i] = 0x0000FF; // red, in the chart's colour order
+            style.SymbolSize[i] = 4;
+            style.SymbolShape[i] = int16_t(level <= 5 ? level + 1 : 10);
+        }
+    }
+}
+
+void frmScrollTime::ChannelComboFill(int16_t index)
+{
+    const int16_t n = mWindowNo;
+    const bool busy = mComboBusy;
+    mComboBusy = true;
+    cbxSelectCH->clear();
+    cbxSelectCH->addItem(QStringLiteral("---"));
+    for (int16_t c = 1; c <= std::min<int16_t>(gChCount[size_t(n - 1)], datafiles::kChannelEntries); ++c)
+        cbxSelectCH->addItem(datafiles::gFileHeader[n][c].Tag);
+    mComboBusy = busy;
+    cbxSelectCH->setCurrentIndex(std::clamp<int>(index, 0, cbxSelectCH->count() - 1));
+    cbxSelectCH_Click();
+}
+
+void frmScrollTime::cbxSelectCH_Click()
+{
+    if (mComboBusy)
+        return;
+    const size_t w = size_t(mWindowNo - 1);
+    Chart* trend = Chart2D1[0];
+    const bool batched = trend->isBatched();
+    trend->setBatch(true);
+    ChartGroup group = trend->chartGroup();
+    const int k = cbxSelectCH->currentIndex();
+    const int channels = std::min<int>(gChCount[w], group.seriesCount());
+    if (gMultiScale[w] == 0) {
+        trend->axis(AxisId::Y).setMinAutomatic(true);
+        trend->axis(AxisId::Y).setMaxAutomatic(true);
+    }
+    for (int s = 1; s <= channels; ++s)
+        group.series(s).setDisplayState(k <= 0 || s == k ? 1 : 3);
+    Y_AxisSet(1, int16_t(k <= 0 ? 1 : k), 1);
+    MarkerLineFit(mWindowNo);
+    Form_Resize();
+    trend->setBatch(batched);
+}
+
+bool frmScrollTime::HasTitleLabel() const
+{
+    return Chart2D1[0]->labels().find(QStringLiteral("Title")).has_value();
+}
+
+bool frmScrollTime::HasOnBarLabel() const
+{
+    return Chart2D1[1]->labels().find(QStringLiteral("OnBar")).has_value();
+}
+
+void frmScrollTime::MakerLineSet2()
+{
+    const size_t w = size_t(mWindowNo - 1);
+    ChartGroup group = Chart2D1[0]->chartGroup();
+    const int n = gChCount[w];
+    group.setDataLayout(2);
+    group.setSeriesCount(n + 14);
+    for (int k = 1; k <= 14; ++k) {
+        Series series = group.series(n + k);
+        series.setPointCount(2);
+        for (int p = 1; p <= 2; ++p) {
+            series.setX(p, kNoValue);
+            series.setY(p, kNoValue);
+        }
+        series.setSymbolShape(SymbolShape::None);
+        const bool calcGroup1 = k >= 3 && k <= 8;
+        const bool calcGroup2 = k >= 9;
+        if (k <= 2 || (calcGroup1 && gCalcLineCh[w][0] == 0) || (calcGroup2 && gCalcLineCh[w][1] == 0))
+            series.setLineWidth(2);
+    }
+    group.series(n + 1).setLineColor(rgb(0, 0, 255));
+    group.series(n + 2).setLineColor(rgb(255, 0, 255));
+    group.series(n + 1).setDisplayState(3);
+    group.series(n + 2).setDisplayState(3);
+}
+
+void frmScrollTime::OnBarLabelSet()
+{
+    ChartLabels labels = Chart2D1[1]->labels();
+    if (!labels.find(QStringLiteral("OnBar")))
+        labels.add().setName(QStringLiteral("OnBar"));
+    mBarLabelReady = true;
+}

@@ -1,0 +1,205 @@
+// The Y and Y2 axes of the trend chart. With per-channel scales on, every series holds percent of
+// its own channel's scale, so the axes are labelled by the program: value labels at the
+// percentage positions of engineering values of one chosen channel, titled with its tag and unit.
+
+#include "datafiles/SampleCodes.h"
+#include "datafiles/WindowTables.h"
+#include "platform/chart/Chart.h"
+#include "platform/vbrt/Vbrt.h"
+#include "trendwindow/ValueTexts.h"
+#include "trendwindow/frmScrollTime.h"
+#include "trendwindow/graph/GraphHooks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+using namespace platform::chart;
+
+namespace {
+
+// No axis gets more labels than this from one walk: a step far too small for the range ends the
+// walk instead of running it for ever.
+constexpr int kMaxWalkSteps = 2000;
+
+// The value as carried between the rounds of a walk: through its general text form.
+double carried(double x)
+{
+    return vb::CDbl(vb::CStr(x));
+}
+
+bool scaleOfChannel(int16_t n, int16_t c, double& low, double& high)
+{
+    const datafiles::ChannelSettingEntry& e = datafiles::gChannelTable[n][c];
+    try {
+        if (!vb::IsNumeric(e.ScaleLow) || !vb::IsNumeric(e.ScaleHigh))
+            return false;
+        low = vb::CDbl(e.ScaleLow);
+        high = vb::CDbl(e.ScaleHigh);
+    } catch (const vb::Error&) {
+        return false;
+    }
+    return low != kNoValue && high != kNoValue && std::isfinite(low) && std::isfinite(high);
+}
+
+// Walks x = start, start + step, ... while x <= high and hands every x whose percentage position
+// lies within minimum..100 to place(x, percent). Starts at the first step that can reach the
+// axis minimum rather than walking up to it.
+template <class Place>
+void walk(int16_t n, int16_t c, double start, double step, double low, double high, double minimum, Place place)
+{
+    if (!(step > 0) || !std::isfinite(step) || !std::isfinite(start))
+        return;
+    double x = start;
+    if (high > low) {
+        const double lowest = low + (high - low) * minimum / 100;
+        const double skip = std::floor((lowest - start) / step);
+        if (skip > 1 && skip < 1e15)
+            x = carried(start + (skip - 1) * step);
+    }
+    for (int i = 0; i < kMaxWalkSteps && x <= high; ++i) {
+        double p = kNoValue;
+        try {
+            p = vb::CDbl(ValueToPercent(vb::CStr(x), c, n));
+        } catch (const vb::Error&) {
+            return;
+        }
+        if (minimum <= p && p <= 100)
+            place(x, p);
+        const double next = carried(x + step);
+        if (!(next > x))
+            return; // the step no longer changes x
+        x = next;
+    }
+}
+
+} // namespace
+
+void frmScrollTime::Y_Axis_Mode_change(int16_t flag, int16_t channelCount)
+{
+    const size_t w = size_t(mWindowNo - 1);
+    std::array<int16_t, 2>& axes = gYAxisCh[w];
+    if (flag != 0) {
+        if (axes[0] == 0 || axes[0] > channelCount)
+            axes[0] = 1;
+        if (axes[1] == 0)
+            axes[1] = channelCount == 1 ? 1 : 2;
+        if (channelCount == 1)
+            axes[1] = 1;
+        return;
+    }
+    Chart* trend = Chart2D1[0];
+    trend->axis(AxisId::Y).setAnnotationMethod(0);
+    trend->axis(AxisId::Y).setShown(true);
+    trend->axis(AxisId::Y2).setShown(false);
+}
+
+void frmScrollTime::Y_AxisSet(int16_t formatFlag, int16_t channel, int16_t axisNumber)
+{
+    if (axisNumber != 1 && axisNumber != 2)
+        return;
+    const int16_t n = mWindowNo;
+    const size_t w = size_t(n - 1);
+    MarkerTextRelocate();
+    if (gMultiScale[w] == 0) {
+        Axis y = Chart2D1[gDialogTarget == 1 ? 1 : 0]->axis(AxisId::Y);
+        if (y.isLogarithmic()) {
+            y.setNumberFormat(9);
+            y.setPrecision(std::clamp<int>(datafiles::gChannelTable[n][1].Decimals, 0, 4));
+            y.setPrecisionAutomatic(false);
+        }
+        return;
+    }
+
+    Chart* trend = Chart2D1[0];
+    Axis axis = trend->axis(axisNumber == 1 ? AxisId::Y : AxisId::Y2);
+    gYAxisCh[w][size_t(axisNumber - 1)] = channel;
+    if (channel < 1 || channel > datafiles::kChannelEntries) {
+        axis.setAnnotationMethod(2);
+        axis.setShown(false);
+        return;
+    }
+    const datafiles::ChannelSettingEntry& setting = datafiles::gChannelTable[n][channel];
+    int16_t decimals = std::clamp<int16_t>(setting.Decimals, 0, 4);
+    const QString exponentFormat = mExpFormat[size_t(std::min<int16_t>(decimals, 3))];
+    axis.setAnnotationMethod(2);
+    if (formatFlag == 0) {
+        axis.setNumberFormat(12);
+        axis.setFormatText(exponentFormat);
+    }
+    axis.setShown(true);
+
+    const double subGrid = axis.subGridInterval();
+    const double interval = axis.labelInterval();
+    const double minimum = axis.min();
+    std::vector<ValueLabel> labels;
+    double low = 0;
+    double high = 0;
+    if (scaleOfChannel(n, channel, low, high)) {
+        const double start = low <= minimum ? low : minimum;
+        try {
+            walk(n, channel, start, PercentToSpan(subGrid, channel, n), low, high, minimum,
+                 [&](double, double p) { labels.push_back({p, QString()}); });
+            walk(n, channel, start, PercentToSpan(interval, channel, n), low, high, minimum, [&](double x, double p) {
+                const auto tick = std::find_if(labels.begin(), labels.end(), [&](const ValueLabel& l) { return l.position == p; });
+                if (tick != labels.end())
+                    labels.erase(tick);
+                const QString text = setting.FormatKind == 1 ? vb::Format(x, exponentFormat)
+                                                             : datafiles::FormatDecimals(decimals, vb::CStr(x));
+                labels.push_back({p, text});
+            });
+        } catch (const vb::Error&) {
+            // A scale the conversions cannot take: the axis keeps the labels placed so far.
+        }
+    }
+    axis.clearValueLabels();
+    for (const ValueLabel& label : labels)
+        axis.addValueLabel(label.position, label.text);
+    const bool multiScale = gScaleSetting[w].ScaleMode == 2;
+    axis.setValueLabelColor(multiScale ? Rgb(gChartAreaBackColor) : Rgb(0));
+
+    if (multiScale) {
+        if (axis.title().isEmpty() || axis.title() == u" ")
+            axis.setTitle(QStringLiteral(" "));
+        return;
+    }
+    const QString unit = vb::Trim(datafiles::gFileHeader[n][channel].Unit);
+    axis.setTitle(vb::Trim(datafiles::gFileHeader[n][channel].Tag) +
+                  (unit.isEmpty() ? QString() : QStringLiteral("[") + unit + QStringLiteral("]")));
+}
+
+void frmScrollTime::AutoScaleFromData()
+{
+    const int16_t n = mWindowNo;
+    ChartGroup group = Chart2D1[0]->chartGroup();
+    const auto assign = [&](int16_t c) {
+        if (c > group.seriesCount())
+            return;
+        const Series series = group.series(c);
+        double lo = kNoValue;
+        double hi = kNoValue;
+        for (int p = 1, count = series.pointCount(); p <= count; ++p) {
+            const double y = series.y(p);
+            if (y == kNoValue || std::isnan(y))
+                continue;
+            if (lo == kNoValue || y < lo)
+                lo = y;
+            if (hi == kNoValue || y > hi)
+                hi = y;
+        }
+        datafiles::ChannelSettingEntry& e = datafiles::gChannelTable[n][c];
+        e.ScaleHigh = hi == kNoValue ? QStringLiteral("1000") : vb::CStr(hi);
+        e.ScaleLow = lo == kNoValue ? QStringLiteral("0") : vb::CStr(lo);
+    };
+    for (int16_t c = 1; c <= std::min<int16_t>(gChCount[size_t(n - 1)], datafiles::kChannelEntries); ++c) {
+        datafiles::ChannelSettingEntry& e = datafiles::gChannelTable[n][c];
+        try {
+            if (vb::IsNumeric(e.ScaleLow) && vb::IsNumeric(e.ScaleHigh) && vb::CDbl(e.ScaleLow) == 1.0E308 &&
+                vb::CDbl(e.ScaleHigh) == -1.0E308)
+                assign(c);
+        } catch (const vb::Error&) {
+        }
+        if (e.ScaleLow == e.ScaleHigh)
+            assign(c);
+    }
+}

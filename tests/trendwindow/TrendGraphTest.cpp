@@ -1,0 +1,407 @@
+#include "trendwindow/frmScrollTime.h"
+#include "trendwindow/graph/AlarmMatrix.h"
+#include "trendwindow/ValueTexts.h"
+#include "trendwindow/WindowProgress.h"
+
+#include "app/OpenFileSet.h"
+#include "app/WindowSlots.h"
+#include "datafiles/BackupRecords.h"
+#include "datafiles/WindowTables.h"
+#include "datafiles/clsStorage.h"
+#include "fixtures/FoundationFixtures.h"
+#include "foundation/Language.h"
+#include "foundation/MousePointer.h"
+#include "foundation/Progress.h"
+#include "platform/chart/Chart.h"
+#include "platform/locale/LocaleInfo.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QScrollBar>
+#include <gtest/gtest.h>
+
+using namespace datafiles;
+using namespace platform::chart;
+
+namespace {
+
+constexpr int16_t kSlot = 7;
+constexpr size_t kIndex = kSlot - 1;
+
+// A trend window whose data table the test fills directly: `columns` holds, per channel, the
+// value texts of rows 1..n; `alarms` optionally the alarm texts.
+class TrendGraph : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        program.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(600));
+        gScaleSetting[kIndex] = ScaleSetting{};
+        gYAxisCh[kIndex] = {0, 0};
+        gMultiScale[kIndex] = 0;
+        gPenData[kIndex] = PenData{};
+        ChannelTableReset(kSlot);
+        window.mFileCount = 1;
+        window.mFileType = FileTypeCSV;
+    }
+    void TearDown() override
+    {
+        for (auto& p : gProgressWin)
+            delete p.data();
+        ResetMousePointer();
+    }
+
+    void fill(const std::vector<std::vector<QString>>& columns, const std::vector<std::vector<QString>>& alarms = {})
+    {
+        clsStorage& t = window.spreadReadData();
+        t.Initialize();
+        const int rows = columns.empty() ? 0 : int(columns[0].size());
+        t.setMaxRows(rows);
+        t.setMaxCols(2 * int(columns.size()));
+        for (size_t c = 0; c < columns.size(); ++c) {
+            for (int p = 0; p < rows; ++p) {
+                t.SetText(2 * int(c) + 2, p + 1, columns[c][size_t(p)]);
+                if (c < alarms.size() && size_t(p) < alarms[c].size())
+                    t.SetText(2 * int(c) + 1, p + 1, alarms[c][size_t(p)]);
+            }
+        }
+        gDataCount[kIndex] = rows;
+        gChCount[kIndex] = int16_t(columns.size());
+        gDataChCount[kIndex] = int16_t(columns.size());
+        gScrollMax[kIndex] = int16_t(std::min(rows, 32767));
+        gShowPoints[kIndex] = rows;
+        for (size_t c = 1; c <= columns.size(); ++c) {
+            gFileHeader[kSlot][int(c)].setTag(QStringLiteral("CH%1").arg(c));
+            gFileHeader[kSlot][int(c)].setUnit(QStringLiteral("V"));
+        }
+    }
+    std::vector<double> ys(int s)
+    {
+        Series series = window.Chart2D1[0]->chartGroup().series(s);
+        std::vector<double> v;
+        for (int p = 1; p <= series.pointCount(); ++p)
+            v.push_back(series.y(p));
+        return v;
+    }
+    void scale(int c, const QString& low, const QString& high, int decimals = 0)
+    {
+        gChannelTable[kSlot][c].ScaleLow = low;
+        gChannelTable[kSlot][c].ScaleHigh = high;
+        gChannelTable[kSlot][c].Decimals = int16_t(decimals);
+    }
+    // Value labels of an axis as "position:text" pairs.
+    static std::vector<std::pair<double, QString>> labels(const Axis& axis)
+    {
+        std::vector<std::pair<double, QString>> out;
+        for (const ValueLabel& l : axis.valueLabels())
+            out.emplace_back(l.position, l.text);
+        std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        return out;
+    }
+
+    fixtures::ScopedProgramFolder program;
+    fixtures::ServicesUnder services;
+    fixtures::ScopedWorkFolders work;
+    fixtures::MessageRecorder messages;
+    platform::ScopedUserLocale locale{platform::LocaleInfo{}};
+    frmScrollTime window{kSlot};
+};
+
+constexpr double H = kNoValue;
+
+TEST_F(TrendGraph, BuildFillsChannelsWithHolesAndOverlaySeries)
+{
+    fill({{"1.5", "OVER", "", "2.5"}, {"10", "1E+308", "N.DATA", "-3"}});
+    gWindowTitle[kIndex] = QStringLiteral("data.csv");
+    ASSERT_TRUE(window.BuildTrendGraph());
+    ChartGroup group = window.Chart2D1[0]->chartGroup();
+    EXPECT_EQ(group.seriesCount(), 2 + 14);
+    EXPECT_EQ(ys(1), (std::vector<double>{1.5, H, H, 2.5}));
+    EXPECT_EQ(ys(2), (std::vector<double>{10, H, H, -3}));
+    EXPECT_EQ(group.series(2).x(4), 3.0);
+    EXPECT_EQ(group.series(3).line().color, rgb(0, 0, 255)) << "marker A line";
+    EXPECT_EQ(group.series(4).line().color, rgb(255, 0, 255)) << "marker B line";
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("data.csv"));
+    EXPECT_EQ(window.cbxSelectCH->count(), 3);
+    EXPECT_EQ(window.cbxSelectCH->itemText(1), QStringLiteral("CH1").leftJustified(16));
+    EXPECT_EQ(window.hsbTrendGraph->maximum(), 4);
+    EXPECT_EQ(gChannelTable[kSlot][2].SourceCh, 2);
+    EXPECT_TRUE(window.HasTitleLabel());
+    EXPECT_TRUE(window.HasOnBarLabel());
+    EXPECT_EQ(window.mZoomHistory[0][1], 1);
+    EXPECT_EQ(window.mZoomHistory[0][2], 4);
+    EXPECT_FALSE(window.mComboBusy);
+    EXPECT_FALSE(window.Chart2D1[0]->axis(AxisId::Y2).isShown());
+}
+
+TEST_F(TrendGraph, PointLimitRefusesWithoutTouchingTheChart)
+{
+    fill({{"1", "2"}});
+    ASSERT_TRUE(window.BuildTrendGraph());
+    gWindowTitle[kIndex] = QStringLiteral("big.qvf");
+    gOpenFileCount = 3;
+    gDataCount[kIndex] = 3600000;
+    EXPECT_FALSE(window.BuildTrendGraph());
+    EXPECT_TRUE(window.mLoadRefused);
+    EXPECT_EQ(gOpenFileCount, 0);
+    EXPECT_TRUE(gWindowTitle[kIndex].isEmpty());
+    EXPECT_TRUE(window.windowTitle().isEmpty());
+    EXPECT_EQ(window.Chart2D1[0]->chartGroup().series(1).pointCount(), 2) << "the chart is untouched";
+
+    gDataCount[kIndex] = 3599999; // accepted: a table shorter than the count leaves holes
+    EXPECT_TRUE(window.BuildTrendGraph());
+    EXPECT_FALSE(window.mLoadRefused);
+    EXPECT_EQ(window.Chart2D1[0]->chartGroup().series(1).pointCount(), 3599999);
+    EXPECT_EQ(window.Chart2D1[0]->chartGroup().series(1).y(3), H);
+}
+
+TEST_F(TrendGraph, SeriesValuesFollowTheChannelSettings)
+{
+    fill({{"1", "2", "3"}, {"10", "20", "30"}, {"100", "BURN", ""}});
+    ASSERT_TRUE(window.BuildTrendGraph());
+    struct Case {
+        const char* name;
+        int16_t source, second, operation;
+        double constant;
+        int32_t shown;
+        std::vector<double> expected;
+    } cases[] = {
+        {"plain", 2, 0, 0, 0.0, 1, {10, 20, 30}},
+        {"plus constant", 2, 0, 1, 2.5, 1, {12.5, 22.5, 32.5}},
+        {"minus constant", 2, 0, 0, 2.5, 1, {7.5, 17.5, 27.5}},
+        {"plus channel", 1, 2, 1, 0.0, 1, {11, 22, 33}},
+        {"minus a status word or empty cell gives the source", 2, 3, 0, 0.0, 1, {-90, 20, 30}},
+        {"status word source is a hole", 3, 1, 1, 0.0, 1, {101, H, H}},
+        {"not shown", 2, 0, 0, 0.0, 0, {H, H, H}},
+        {"no source", 0, 1, 1, 5.0, 1, {H, H, H}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChannelSettingEntry& e = gChannelTable[kSlot][1];
+        e.SourceCh = c.source;
+        e.SecondCh = c.second;
+        e.Operation = c.operation;
+        e.Constant = c.constant;
+        e.Shown = c.shown;
+        window.CH_DataSet();
+        window.ScaleCalculateSet();
+        EXPECT_EQ(ys(1), c.expected);
+    }
+    window.SeriesLabelSet();
+    const QStringList names = window.Chart2D1[0]->chartGroup().seriesLabels();
+    ASSERT_EQ(names.size(), 3);
+    EXPECT_EQ(names[0], QString()) << "a channel without source has no name";
+    EXPECT_EQ(names[1], QStringLiteral("CH2").leftJustified(16));
+    EXPECT_EQ(window.Label1->text(), QStringLiteral("TAG"));
+}
+
+TEST_F(TrendGraph, PercentOfTheChannelScale)
+{
+    fill({{"50", "0", "-100", "200"}, {"10", "10", "12", "8"}, {"5", "6", "7", "8"}});
+    ASSERT_TRUE(window.BuildTrendGraph());
+    scale(1, QStringLiteral("0"), QStringLiteral("200"));
+    scale(2, QStringLiteral("10"), QStringLiteral("10"));
+    scale(3, QStringLiteral("1E+308"), QStringLiteral("-1E+308"));
+    gMultiScale[kIndex] = -1;
+    window.CH_DataSet();
+    window.ScaleCalculateSet();
+    EXPECT_EQ(ys(1), (std::vector<double>{25, 0, -50, 100}));
+    EXPECT_EQ(ys(2), (std::vector<double>{0, 0, 100, 0})) << "a scale without a span";
+    EXPECT_EQ(ys(3), (std::vector<double>{5, 6, 7, 8})) << "an unset scale plots the raw values";
+    const Axis y = window.Chart2D1[0]->axis(AxisId::Y);
+    EXPECT_EQ(y.min(), 0);
+    EXPECT_EQ(y.max(), 100);
+}
+
+TEST_F(TrendGraph, AlarmMatrixDigitsPerLevel)
+{
+    fill({{"1", "1", "1", "1", "1", "1", "1"}, {"1", "1", "1", "1", "1", "1", "1"}, {"1", "1", "1", "1", "1", "1", "1"}},
+         {{"0300", "12", "", "00A0", "000010", "1 2", "7"}, {"1111"}, {"9999"}});
+    gDataChCount[kIndex] = 3;
+    ASSERT_TRUE(window.BuildTrendGraph());
+    const AlarmMatrix& m = gAlarmMatrix[kIndex];
+    const std::array<std::array<int, 4>, 7> expected{{{0, 3, 0, 0}, {1, 2, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0},
+                                                      {0, 0, 0, 0}, {1, 0, 2, 0}, {7, 0, 0, 0}}};
+    for (int p = 1; p <= 7; ++p)
+        for (int k = 1; k <= 4; ++k)
+            EXPECT_EQ(m.At(1, p, k), expected[size_t(p - 1)][size_t(k - 1)]) << "point " << p << " level " << k;
+    EXPECT_EQ(m.At(2, 1, 4), 1);
+    EXPECT_EQ(m.At(2, 2, 1), 0);
+
+    gChCount[kIndex] = 2; // two series over three data-table channels
+    window.CH_DataSet();
+    window.ScaleCalculateSet();
+    EXPECT_EQ(gAlarmMatrix[kIndex].Channels(), 2);
+    EXPECT_EQ(gAlarmMatrix[kIndex].At(3, 1, 1), 0) << "outside the matrix";
+
+    AlarmMatrix huge;
+    EXPECT_FALSE(huge.Allocate(-1, 5));
+    EXPECT_EQ(huge.Channels(), 0);
+}
+
+TEST_F(TrendGraph, AxisLabelsOfTheChannelScale)
+{
+    fill({{"0", "50"}, {"10", "110"}, {"12.5", "20"}});
+    ASSERT_TRUE(window.BuildTrendGraph());
+    gMultiScale[kIndex] = -1;
+    gScaleSetting[kIndex].ScaleMode = 1;
+    Axis y = window.Chart2D1[0]->axis(AxisId::Y);
+    y.setMin(0);
+    y.setMax(100);
+    const auto P = [](double p, const char* t) { return std::pair<double, QString>(p, QString::fromLatin1(t)); };
+    struct Case {
+        const char* name;
+        int16_t channel;
+        QString low, high;
+        int decimals, kind;
+        double interval, subGrid, minimum;
+        std::vector<std::pair<double, QString>> expected;
+    } cases[] = {
+        {"ticks every 5, labels every 10", 1, "0", "50", 0, 0, 20, 10, 0,
+         {P(0, "0"), P(10, ""), P(20, "10"), P(30, ""), P(40, "20"), P(50, ""), P(60, "30"), P(70, ""), P(80, "40"),
+          P(90, ""), P(100, "50")}},
+        {"walks start at the axis minimum below the low", 2, "10", "110", 0, 0, 25, 0, 0,
+         {P(15, "25"), P(40, "50"), P(65, "75"), P(90, "100")}},
+        {"zoomed: nothing below the minimum", 1, "0", "50", 0, 0, 20, 0, 30,
+         {P(40, "20"), P(60, "30"), P(80, "40"), P(100, "50")}},
+        {"decimals", 1, "0", "1", 2, 0, 50, 0, 0, {P(0, "0.00"), P(50, "0.50"), P(100, "1.00")}},
+        {"exponent form", 3, "0", "12.5", 2, 1, 100, 0, 0, {P(0, "0.00E+0"), P(100, "1.25E+1")}},
+        {"no span: no labels", 1, "5", "5", 0, 0, 20, 10, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scale(c.channel, c.low, c.high, c.decimals);
+        gChannelTable[kSlot][c.channel].FormatKind = c.kind;
+        y.setLabelInterval(c.interval);
+        if (c.subGrid > 0)
+            y.setSubGridInterval(c.subGrid);
+        else
+            y.setSubGridInterval(0);
+        y.setMin(c.minimum);
+        window.Y_AxisSet(1, c.channel, 1);
+        EXPECT_EQ(labels(y), c.expected);
+        EXPECT_EQ(gYAxisCh[kIndex][0], c.channel);
+    }
+}
+
+TEST_F(TrendGraph, AxisTitlesAndHiddenAxes)
+{
+    fill({{"1"}, {"2"}});
+    ASSERT_TRUE(window.BuildTrendGraph());
+    gMultiScale[kIndex] = -1;
+    gFileHeader[kSlot][1].setTag(QStringLiteral("T1"));
+    gFileHeader[kSlot][1].setUnit(QStringLiteral("V"));
+    gFileHeader[kSlot][2].setTag(QStringLiteral("Flow"));
+    gFileHeader[kSlot][2].setUnit(QString());
+    scale(1, QStringLiteral("0"), QStringLiteral("10"));
+    scale(2, QStringLiteral("0"), QStringLiteral("10"));
+    Chart* trend = window.Chart2D1[0];
+    window.Y_AxisSet(0, 1, 1);
+    window.Y_AxisSet(0, 2, 2);
+    EXPECT_EQ(trend->axis(AxisId::Y).title(), QStringLiteral("T1[V]"));
+    EXPECT_EQ(trend->axis(AxisId::Y2).title(), QStringLiteral("Flow"));
+    EXPECT_TRUE(trend->axis(AxisId::Y2).isShown());
+    EXPECT_EQ(trend->axis(AxisId::Y).numberFormat(), 12);
+
+    window.Y_AxisSet(0, 0, 2);
+    EXPECT_FALSE(trend->axis(AxisId::Y2).isShown());
+    EXPECT_EQ(gYAxisCh[kIndex][1], 0);
+
+    gScaleSetting[kIndex].ScaleMode = 2; // multi-scale: labels hidden in the background colour
+    trend->axis(AxisId::Y).setTitle(QString());
+    window.Y_AxisSet(1, 1, 1);
+    EXPECT_EQ(trend->axis(AxisId::Y).title(), QStringLiteral(" "));
+    EXPECT_EQ(trend->axis(AxisId::Y).valueLabelColor(), Rgb(gChartAreaBackColor));
+    trend->axis(AxisId::Y).setTitle(QStringLiteral("Flow"));
+    window.Y_AxisSet(1, 1, 1);
+    EXPECT_EQ(trend->axis(AxisId::Y).title(), QStringLiteral("Flow"));
+}
+
+TEST_F(TrendGraph, AxisChannelsRepairedForPercentages)
+{
+    struct Case {
+        std::array<int16_t, 2> before;
+        int16_t channels;
+        std::array<int16_t, 2> after;
+    } cases[] = {
+        {{7, 0}, 5, {1, 2}}, {{3, 9}, 5, {3, 9}}, {{0, 0}, 1, {1, 1}}, {{1, 4}, 1, {1, 1}},
+    };
+    fill({{"1"}});
+    for (const Case& c : cases) {
+        gYAxisCh[kIndex] = c.before;
+        window.Y_Axis_Mode_change(-1, c.channels);
+        EXPECT_EQ(gYAxisCh[kIndex], c.after);
+    }
+    window.Y_Axis_Mode_change(0, 5);
+    EXPECT_TRUE(window.Chart2D1[0]->axis(AxisId::Y).isShown());
+    EXPECT_FALSE(window.Chart2D1[0]->axis(AxisId::Y2).isShown());
+}
+
+TEST_F(TrendGraph, UnknownScalesTakeThePlottedRange)
+{
+    fill({{"", "OVER"}, {"5", "-2.5"}, {"3", "4"}, {"1", "2"}});
+    ASSERT_TRUE(window.BuildTrendGraph());
+    scale(1, QStringLiteral("1E+308"), QStringLiteral("-1E+308")); // all holes
+    scale(2, QStringLiteral("1E+308"), QStringLiteral("-1E+308"));
+    scale(3, QStringLiteral("5"), QStringLiteral("5"));              // the same text
+    scale(4, QStringLiteral("0"), QStringLiteral("10"));             // known
+    window.AutoScaleFromData();
+    const auto ends = [](int c) { return std::pair(gChannelTable[kSlot][c].ScaleLow, gChannelTable[kSlot][c].ScaleHigh); };
+    EXPECT_EQ(ends(1), std::pair(QStringLiteral("0"), QStringLiteral("1000")));
+    EXPECT_EQ(ends(2), std::pair(QStringLiteral("-2.5"), QStringLiteral("5")));
+    EXPECT_EQ(ends(3), std::pair(QStringLiteral("3"), QStringLiteral("4")));
+    EXPECT_EQ(ends(4), std::pair(QStringLiteral("0"), QStringLiteral("10")));
+}
+
+TEST_F(TrendGraph, ScaleModeFromTheBackupAndPenData)
+{
+    fill({{"0", "100"}, {"50", "60"}});
+    ASSERT_TRUE(window.BuildTrendGraph());
+    scale(1, QStringLiteral("0"), QStringLiteral("200"));
+    scale(2, QStringLiteral("0"), QStringLiteral("100"));
+
+    window.RefreshScaleMode(); // no backup: plain values
+    EXPECT_EQ(gMultiScale[kIndex], 0);
+    EXPECT_EQ(ys(1), (std::vector<double>{0, 100}));
+
+    MultiScaleBakRecord backup{};
+    backup.ScaleFlag = -1;
+    backup.Entries[1].Low = 40; // channel 2: 40..60; channel 1 (0 and 0) keeps its own scale
+    backup.Entries[1].High = 60;
+    ASSERT_TRUE(SaveMultiScaleBak(kSlot, backup));
+    window.RefreshScaleMode();
+    EXPECT_EQ(gScaleSetting[kIndex].ScaleMode, 2);
+    EXPECT_NE(gMultiScale[kIndex], 0);
+    EXPECT_EQ(ys(1), (std::vector<double>{0, 50}));
+    EXPECT_EQ(ys(2), (std::vector<double>{50, 100}));
+
+    gPenData[kIndex].HasPenData = -1; // pen data wins over the backup: percentages on Y and Y2
+    window.RefreshScaleMode();
+    EXPECT_EQ(gScaleSetting[kIndex].ScaleMode, 1);
+    EXPECT_NE(gMultiScale[kIndex], 0);
+    EXPECT_EQ(gScaleSetting[kIndex].Entries[1].Low, gChannelTable[kSlot][2].ScaleLow);
+    EXPECT_EQ(gScaleSetting[kIndex].Entries[0].Shown, -1);
+}
+
+TEST_F(TrendGraph, ChannelSelectorShowsOneOrAll)
+{
+    fill({{"1"}, {"2"}, {"3"}});
+    ASSERT_TRUE(window.BuildTrendGraph());
+    ChartGroup group = window.Chart2D1[0]->chartGroup();
+    window.cbxSelectCH->setCurrentIndex(2);
+    window.cbxSelectCH_Click();
+    EXPECT_EQ(group.series(1).displayState(), 3);
+    EXPECT_EQ(group.series(2).displayState(), 1);
+    EXPECT_EQ(group.series(3).displayState(), 3);
+    gChannelTable[kSlot][3].Shown = 0;
+    window.cbxSelectCH->setCurrentIndex(0);
+    window.cbxSelectCH_Click();
+    for (int s = 1; s <= 3; ++s)
+        EXPECT_EQ(group.series(s).displayState(), 1);
+
+    window.mComboBusy = true; // refills while busy leave the chart alone
+    group.series(1).setDisplayState(2);
+    window.ChannelComboFill(1);
+    EXPECT_EQ(group.series(1).displayState(), 2);
+}
+
+} // namespace
