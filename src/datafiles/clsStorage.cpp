@@ -178,8 +178,39 @@ bool clsStorage::CellNumber(const char* cell, double& value)
     return lastNumeric;
 }
 
+const std::vector<double>& clsStorage::ColumnNumbers(int32_t col) const
+{
+    static const std::vector<double> none;
+    if (col < 0 || size_t(col) >= m_slots.size())
+        return none;
+    const QString& separator = platform::userLocale().decimalSeparator;
+    if (separator != m_numbersSeparator) {
+        ReleaseNumbers();
+        m_numbersSeparator = separator;
+    }
+    if (m_numbers.size() < m_slots.size())
+        m_numbers.resize(m_slots.size());
+    std::vector<double>& numbers = m_numbers[size_t(col)];
+    if (numbers.empty()) {
+        const Column& column = m_slots[size_t(col)];
+        const qsizetype cells = qsizetype(column.size()) / kCellBytes;
+        numbers.resize(size_t(cells));
+        for (qsizetype row = 0; row < cells; ++row) {
+            double v = 0;
+            numbers[size_t(row)] = CellNumber(column.data() + row * kCellBytes, v) ? v : std::nan("");
+        }
+    }
+    return numbers;
+}
+
+void clsStorage::ReleaseNumbers() const
+{
+    std::vector<std::vector<double>>().swap(m_numbers);
+}
+
 void clsStorage::Initialize()
 {
+    ReleaseNumbers();
     m_maxRows = 0;
     m_maxCols = 0;
     m_slots.assign(1, Column(kCellBytes, 0));
@@ -232,6 +263,7 @@ bool clsStorage::SetText(int32_t col, int32_t row, const QString& text)
 
 void clsStorage::resizeSlots(qsizetype cells)
 {
+    ReleaseNumbers();
     for (Column& column : m_slots)
         resizeColumn(column, size_t(cells * kCellBytes));
 }
@@ -257,6 +289,7 @@ void clsStorage::Action(int32_t code)
 {
     if (code != 28)
         return;
+    ReleaseNumbers();
     for (Column& column : m_slots) {
         column.assign(kCellBytes, 0);
         column.shrink_to_fit();
@@ -323,6 +356,7 @@ bool clsStorage::LoadFromFile(const QString& path)
     }
     m_maxRows = rows;
     m_maxCols = cols;
+    ReleaseNumbers();
     m_slots = std::move(columns);
     return true;
 }

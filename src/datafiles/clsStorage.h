@@ -43,6 +43,8 @@ public:
         if (qsizetype(row) >= qsizetype(column.size()) / kCellBytes)
             return false;
         std::memcpy(column.data() + qsizetype(row) * kCellBytes, cell.data(), kCellBytes);
+        if (size_t(col) < m_numbers.size() && !m_numbers[size_t(col)].empty())
+            std::vector<double>().swap(m_numbers[size_t(col)]);
         return true;
     }
 
@@ -64,6 +66,11 @@ public:
         return cell && CellNumber(cell, value);
     }
     static bool CellNumber(const char* cell, double& value);
+    // The numbers of a whole column by row (element 0 unused): what GetNumber reads from each
+    // cell, NaN where a cell holds no number. Made on first use and kept until a cell of the
+    // column or the shape of the table changes, or ReleaseNumbers; an empty list outside the table.
+    const std::vector<double>& ColumnNumbers(int32_t col) const;
+    void ReleaseNumbers() const;
 
     int32_t MaxRows() const { return m_maxRows; }
     // Resizes every column slot to cells 0..rows, keeping the cells up to rows; added cells are
@@ -110,4 +117,6 @@ private:
     int32_t m_maxRows = 0;
     int32_t m_maxCols = 0;
     std::vector<Column> m_slots;
+    mutable std::vector<std::vector<double>> m_numbers; // per column slot, see ColumnNumbers
+    mutable QString m_numbersSeparator;                 // decimal separator they were read with
 };

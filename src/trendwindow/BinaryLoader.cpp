@@ -276,6 +276,7 @@ LoadResult frmScrollTime::LoadFileData()
     AutoScaleFromData();
     RefreshScaleMode();
     MakerGraphSet();
+    table.ReleaseNumbers(); // the chart holds the values now
     mMarkerAMode = false;
     mMarkerBMode = false;
     mDataOpened = true;

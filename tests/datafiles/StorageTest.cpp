@@ -5,6 +5,7 @@
 #include "platform/vbrt/Vbrt.h"
 
 #include <QTemporaryDir>
+#include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -304,4 +305,16 @@ TEST(Storage, CellNumbersReadAsTheGeneralConversionReadsTheirText)
     s.setMaxRows(2);
     s.setMaxCols(2);
     EXPECT_FALSE(s.GetNumber(2, 2, v)) << "a cell never written";
+
+    // Whole columns of numbers follow the cells they were read from.
+    s.SetText(2, 1, QStringLiteral("4.5"));
+    EXPECT_EQ(s.ColumnNumbers(2).at(1), 4.5);
+    EXPECT_TRUE(std::isnan(s.ColumnNumbers(2).at(2)));
+    s.SetText(2, 2, QStringLiteral("-1"));
+    EXPECT_EQ(s.ColumnNumbers(2).at(2), -1.0) << "a changed cell is read again";
+    s.setMaxRows(3);
+    EXPECT_EQ(s.ColumnNumbers(2).size(), 4u) << "rows 0..3";
+    s.Action(28);
+    EXPECT_EQ(s.ColumnNumbers(2).size(), 1u);
+    EXPECT_TRUE(s.ColumnNumbers(99).empty());
 }

@@ -13,6 +13,7 @@
 
 #include <QLabel>
 
+#include <cmath>
 #include <vector>
 
 using namespace platform::chart;
@@ -44,23 +45,50 @@ ScaleNumbers scaleNumbers(int16_t w, int16_t s)
 
 } // namespace
 
+// What a channel series is made of: its settings and the numbers of the data-table columns it reads.
+struct SeriesSource {
+    const datafiles::ChannelSettingEntry* setting = nullptr;
+    const std::vector<double>* first = nullptr;
+    const std::vector<double>* second = nullptr;
+};
+
+static SeriesSource seriesSource(const clsStorage* table, int16_t w, int16_t s)
+{
+    SeriesSource source;
+    if (s < 1 || s > datafiles::kChannelEntries || !table)
+        return source;
+    source.setting = &datafiles::gChannelTable[w][s];
+    if (source.setting->SourceCh == 0 || source.setting->Shown == 0)
+        return source;
+    source.first = &table->ColumnNumbers(2 * int32_t(source.setting->SourceCh));
+    if (source.setting->SecondCh != 0)
+        source.second = &table->ColumnNumbers(2 * int32_t(source.setting->SecondCh));
+    return source;
+}
+
+// A number of a column, or nothing for a cell outside the table, without a number or holding 1E308.
+static bool columnNumber(const std::vector<double>* column, int32_t p, double& v)
+{
+    if (!column || p < 0 || size_t(p) >= column->size())
+        return false;
+    v = (*column)[size_t(p)];
+    return !std::isnan(v) && v != kNoValue;
+}
+
+static double seriesValue(const SeriesSource& source, int32_t p)
+{
+    double a = 0.0;
+    if (!columnNumber(source.first, p, a))
+        return kNoValue;
+    double b = source.setting->Constant;
+    if (source.setting->SecondCh != 0 && !columnNumber(source.second, p, b))
+        return a;
+    return source.setting->Operation != 0 ? a + b : a - b;
+}
+
 double frmScrollTime::GetSeriesValue(int32_t p, int16_t s) const
 {
-    const int16_t w = mWindowNo;
-    if (s < 1 || s > datafiles::kChannelEntries || !m_data)
-        return kNoValue;
-    const datafiles::ChannelSettingEntry& e = datafiles::gChannelTable[w][s];
-    if (e.SourceCh == 0 || e.Shown == 0)
-        return kNoValue;
-    double a = 0.0;
-    if (!m_data->GetNumber(2 * int32_t(e.SourceCh), p, a) || a == kNoValue)
-        return kNoValue;
-    double b = e.Constant;
-    if (e.SecondCh != 0) {
-        if (!m_data->GetNumber(2 * int32_t(e.SecondCh), p, b) || b == kNoValue)
-            return a;
-    }
-    return e.Operation != 0 ? a + b : a - b;
+    return seriesValue(seriesSource(m_data.get(), mWindowNo, s), p);
 }
 
 // The Y values of channel series s for points 1..count, in percent of the channel's scale when
@@ -70,8 +98,9 @@ static std::vector<double> seriesValues(const frmScrollTime& window, int16_t s, 
     std::vector<double> ys(size_t(std::max(count, 0)));
     const bool percent = gMultiScale[size_t(window.mWindowNo - 1)] != 0;
     const ScaleNumbers scale = percent ? scaleNumbers(window.mWindowNo, s) : ScaleNumbers{};
+    const SeriesSource source = seriesSource(&const_cast<frmScrollTime&>(window).spreadReadData(), window.mWindowNo, s);
     for (int32_t p = 1; p <= count; ++p) {
-        const double v = window.GetSeriesValue(p, s);
+        const double v = seriesValue(source, p);
         ys[size_t(p - 1)] = percent ? PercentOfScale(v, scale.low, scale.high) : v;
     }
     return ys;

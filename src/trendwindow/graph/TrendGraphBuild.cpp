@@ -34,6 +34,7 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 using namespace platform::chart;
@@ -109,10 +110,10 @@ bool frmScrollTime::BuildTrendGraph()
     std::vector<double> ys;
     for (int16_t s = 1; s <= channels; ++s) {
         ys.assign(size_t(std::max(gDataCount[w], 0)), kNoValue);
-        for (int32_t p = 1; p <= rows; ++p) {
-            double v = 0;
-            if (table.GetNumber(2 * int32_t(s), p, v))
-                ys[size_t(p - 1)] = v;
+        const std::vector<double>& numbers = table.ColumnNumbers(2 * int32_t(s));
+        for (int32_t p = 1; p <= rows && size_t(p) < numbers.size(); ++p) {
+            if (!std::isnan(numbers[size_t(p)]))
+                ys[size_t(p - 1)] = numbers[size_t(p)];
         }
         group.series(s).setValues(ys, 0.0, 1.0);
         setProgress(progress, 50 + 45.0f * float(s) / float(channels));

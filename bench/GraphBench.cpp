@@ -1,0 +1,84 @@
+// Timing of the trend graph build: a QVF file of 3,600,000 channel-points (36 channels x 100,000
+// samples) is loaded into a trend window, then the steps from the filled data table to the drawn
+// chart are timed one by one. With a path argument the generated file is also written there (to
+// start the program with it). Run: build/release/bin/bench_graph [file.qvf]
+#include "fixtures/FoundationFixtures.h"
+#include "fixtures/RecorderFiles.h"
+#include "foundation/Message.h"
+#include "platform/chart/Chart.h"
+#include "trendwindow/BinaryLoader.h"
+#include "trendwindow/frmScrollTime.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <cmath>
+#include <cstdio>
+#include <sys/resource.h>
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    setMessageBoxHook([](frmMessageBox& box) {
+        std::fprintf(stderr, "message: %s\n", qPrintable(box.lblMessage->text()));
+        box.reject();
+    });
+    fixtures::ScopedProgramFolder program;
+    program.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(600));
+    fixtures::ServicesUnder services;
+    fixtures::ScopedWorkFolders work;
+    fixtures::RecorderFolder folder;
+
+    constexpr int kChannels = 36;
+    constexpr int kSamples = 100000;
+    fixtures::QvfFile file;
+    file.interval = 10;
+    for (int c = 0; c < kChannels; ++c)
+        file.channels.push_back({.tag = QByteArray("T") + QByteArray::number(c + 1), .scaleHigh = 20000});
+    for (int s = 0; s < kSamples; ++s) {
+        auto& row = file.samples.emplace_back();
+        for (int c = 0; c < kChannels; ++c)
+            row.push_back({.code = int16_t(10000 + 8000 * std::sin(s * 0.001 * (c + 1)))});
+    }
+    const QByteArray bytes = file.build();
+    const QString path = folder.write(QStringLiteral("big.QVF"), bytes);
+    if (argc > 1) {
+        QFile out(QString::fromLocal8Bit(argv[1]));
+        if (out.open(QIODevice::WriteOnly))
+            out.write(bytes);
+    }
+
+    frmScrollTime window(1);
+    window.resize(1200, 700);
+    window.mFileNames = {path};
+    window.mFileCount = 1;
+    QElapsedTimer timer;
+    timer.start();
+    const LoadResult result = window.LoadFileData();
+    std::printf("load with graph build: %s in %lld ms\n", result == LoadResult::Loaded ? "loaded" : "NOT loaded",
+                static_cast<long long>(timer.elapsed()));
+
+    for (int run = 1; run <= 3; ++run) {
+        QElapsedTimer step;
+        step.start();
+        window.BuildTrendGraph();
+        const qint64 build = step.restart();
+        window.AutoScaleFromData();
+        const qint64 autoScale = step.restart();
+        window.RefreshScaleMode();
+        const qint64 refresh = step.restart();
+        const QImage image = window.Chart2D1[0]->toImage(QSize(1000, 560));
+        const qint64 draw = step.restart();
+        std::printf("run %d: build %lld ms, scales from data %lld ms, series values %lld ms, first draw %lld ms, "
+                    "total %lld ms\n",
+                    run, build, autoScale, refresh, draw, build + autoScale + refresh + draw);
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak resident memory of the whole run: %.1f MB\n", usage.ru_maxrss / 1024.0);
+    return 0;
+}
