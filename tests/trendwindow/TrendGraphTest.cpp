@@ -1,5 +1,6 @@
 #include "trendwindow/frmScrollTime.h"
 #include "trendwindow/graph/AlarmMatrix.h"
+#include "trendwindow/graph/GraphHooks.h"
 #include "trendwindow/ValueTexts.h"
 #include "trendwindow/WindowProgress.h"
 
@@ -402,6 +403,44 @@ TEST_F(TrendGraph, ChannelSelectorShowsOneOrAll)
     group.series(1).setDisplayState(2);
     window.ChannelComboFill(1);
     EXPECT_EQ(group.series(1).displayState(), 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TrendGraph, AlarmSymbolsAtAlarmedSamples)
+{
+    fill({{"1", "2", "OVER", "4"}, {"1", "2", "3", "4"}, {"1", "2", "3", "4"}},
+         {{"0000", "0100", "1000", "0"}, {"21", "", "", ""}, {"1", "1", "1", "1"}});
+    gWinUsed[kIndex] = true;
+    gTrendWin[kIndex] = &window;
+    ASSERT_TRUE(window.BuildTrendGraph());
+    window.AlmStyleDefaultSet();
+    AlmStyle& style = gAlmStyle[kIndex];
+    style.SymbolShape[AlmStyle::index(2, 2)] = SymbolShape::None; // level 2 of channel 2 shows nothing
+    ChartGroup group = window.Chart2D1[0]->chartGroup();
+    group.series(3).setLinePattern(LinePattern::None); // channel 3 drawn with neither line nor symbol
+    group.series(3).setSymbolShape(SymbolShape::None);
+
+    EXPECT_EQ(AlarmPointCount(kSlot), 2) << "the alarmed hole and the invisible channel do not count";
+    gAlarmSymbolOn[kIndex] = true;
+    AlarmSymbolDraw(kSlot, 0);
+    EXPECT_EQ(group.series(1).pointStyle(2).symbolShape, 3) << "level 2 default shape";
+    EXPECT_EQ(group.series(1).pointStyle(2).symbolSize, 4);
+    EXPECT_TRUE(group.series(1).pointStyle(3).isEmpty()) << "a hole gets no symbol";
+    EXPECT_EQ(group.series(2).pointStyle(1).symbolShape, 2) << "level 1 decides before level 2";
+    EXPECT_TRUE(group.series(3).pointStyle(1).isEmpty());
+
+    style.SymbolShape[AlmStyle::index(1, 2)] = SymbolShape::None; // now level 2 (also none) is set last
+    AlarmSymbolDraw(kSlot, 0);
+    EXPECT_EQ(group.series(2).pointStyle(1).symbolShape, SymbolShape::None);
+
+    gAlarmSymbolOn[kIndex] = false;
+    AlarmSymbolDraw(kSlot, 0);
+    EXPECT_TRUE(group.series(1).pointStyle(2).isEmpty()) << "switched off: symbols removed";
+    gTrendWin[kIndex] = nullptr;
+    gWinUsed[kIndex] = false;
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
-// Procedures of the trend graph that the build calls and whose full behaviour comes with the
-// overlays of the trend window: alarm symbols, multi-scale columns, marker texts, bar graph.
-// Until then each does the part the build relies on.
+// Procedures of the trend graph that the build and the series fill call: alarm symbols, and the
+// overlays whose full behaviour comes with the display style (multi-scale columns, marker texts);
+// until then each of those does the part the build relies on.
 
 #include "datafiles/BackupRecords.h"
 
@@ -9,7 +9,12 @@
 
 class frmScrollTime;
 
-// Clears the alarm symbols of window n's trend chart; draws none yet.
+// The alarmed samples of window n that get a symbol (visible channels, holes skipped; the
+// current page in the circular display).
+int64_t AlarmPointCount(int16_t n);
+// Clears the alarm symbols of window n's trend chart and, while its alarm symbols are on, draws
+// them again; progress goes to the slot's progress window (mode 0) or to the bar of the settings
+// dialog of modes 1..3 when it is open.
 void AlarmSymbolDraw(int16_t n, int16_t mode);
 // Keeps the "MarkerText" labels of the current window inside the plot area.
 void MarkerTextRelocate();

@@ -1,0 +1,157 @@
+// Alarm symbols on the trend chart: every alarmed sample of a visible channel gets the symbol
+// that the window's alarm style gives its channel and level, as a per-point style of the chart.
+
+#include "app/WindowSlots.h"
+#include "datafiles/WindowTables.h"
+#include "foundation/Progress.h"
+#include "platform/chart/Chart.h"
+#include "trendwindow/ValueTexts.h"
+#include "trendwindow/WindowProgress.h"
+#include "trendwindow/frmScrollTime.h"
+#include "trendwindow/graph/AlarmMatrix.h"
+#include "trendwindow/graph/GraphHooks.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProgressBar>
+
+#include <functional>
+
+using namespace platform::chart;
+
+namespace {
+
+// A channel drawn with neither line nor symbol shows no alarm symbols.
+bool seriesVisible(const Series& series)
+{
+    return !(series.line().pattern == LinePattern::None && series.symbol().shape == SymbolShape::None);
+}
+
+// Calls visit(channel, point in the series, sample) for every sample of a visible channel that
+// the alarm symbols consider: every sample that is not a hole, or in the circular display the
+// samples of the current page.
+void forEachSample(int16_t n, const std::function<void(int, int, int32_t)>& visit)
+{
+    const size_t w = size_t(n - 1);
+    Chart* trend = TrendWindow(n)->Chart2D1[0];
+    ChartGroup group = trend->chartGroup();
+    const int channels = std::min<int>(gChCount[w], group.seriesCount());
+    const int32_t samples = gDataCount[w];
+    const bool circular = group.chartType() == ChartType::Circle;
+    for (int c = 1; c <= channels; ++c) {
+        const Series series = group.series(c);
+        if (!seriesVisible(series))
+            continue;
+        if (circular) {
+            for (int k = 1; k <= 360; ++k) {
+                const int64_t p = int64_t(std::max(gCurPage[w], 1) - 1) * 360 + k;
+                if (p >= samples)
+                    break;
+                visit(c, k, int32_t(p));
+            }
+        } else {
+            for (int p = 1, points = std::min(series.pointCount(), samples); p <= points; ++p) {
+                if (series.y(p) != kNoValue)
+                    visit(c, p, p);
+            }
+        }
+    }
+}
+
+// The progress bar of a settings dialog (modes 1..3) inside its frame "Frame6", when the dialog is open.
+struct DialogProgress {
+    QWidget* frame = nullptr;
+    QProgressBar* bar = nullptr;
+};
+
+DialogProgress dialogProgress(int16_t mode)
+{
+    static const char* const dialogs[] = {"frmAlarmSymbolSetting", "frmRECSUB", "frmTrndStyleSet"};
+    if (mode < 1 || mode > 3)
+        return {};
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->objectName() != QLatin1String(dialogs[mode - 1]))
+            continue;
+        DialogProgress progress{top->findChild<QWidget*>(QStringLiteral("Frame6")),
+                                top->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"))};
+        if (progress.frame && progress.bar)
+            return progress;
+    }
+    return {};
+}
+
+} // namespace
+
+int64_t AlarmPointCount(int16_t n)
+{
+    const AlarmMatrix& matrix = gAlarmMatrix[size_t(n - 1)];
+    int64_t count = 0;
+    forEachSample(n, [&](int c, int, int32_t p) {
+        if (matrix.Any(c, p))
+            ++count;
+    });
+    return count;
+}
+
+void AlarmSymbolDraw(int16_t n, int16_t mode)
+{
+    const size_t w = size_t(n - 1);
+    frmScrollTime* window = TrendWindow(n);
+    ChartGroup group = window->Chart2D1[0]->chartGroup();
+    const int64_t total = AlarmPointCount(n);
+    QApplication::processEvents();
+    group.clearPointStyles();
+    if (total == 0 || !gAlarmSymbolOn[w])
+        return;
+
+    QProgressBar* bar = nullptr;
+    DialogProgress dialog;
+    if (mode == 0) {
+        ShowProgress(true, n, true, 0);
+        if (gProgressWin[w])
+            bar = gProgressWin[w]->pbProgress;
+    } else {
+        dialog = dialogProgress(mode);
+        if (dialog.frame)
+            dialog.frame->setVisible(true);
+        bar = dialog.bar;
+    }
+    if (bar) {
+        bar->setRange(0, 100);
+        bar->setValue(0);
+    }
+
+    const AlarmMatrix& matrix = gAlarmMatrix[w];
+    const AlmStyle& style = gAlmStyle[w];
+    int64_t drawn = 0;
+    // The window and the bar are repainted while symbols are set, at most every 50 ms.
+    QElapsedTimer sinceUpdate;
+    sinceUpdate.start();
+    forEachSample(n, [&](int c, int point, int32_t p) {
+        if (!matrix.Any(c, p))
+            return;
+        ++drawn;
+        Series series = group.series(c);
+        for (int level = 1; level <= AlarmMatrix::kLevels; ++level) {
+            if (matrix.At(c, p, level) == 0)
+                continue;
+            const size_t i = AlmStyle::index(level, std::min(c, datafiles::kChannelEntries));
+            series.setPointSymbolSize(point, style.SymbolSize[i]);
+            series.setPointSymbolShape(point, style.SymbolShape[i]);
+            series.setPointSymbolColor(point, Rgb(style.SymbolColor[i]));
+            if (style.SymbolShape[i] != SymbolShape::None)
+                break;
+        }
+        if (sinceUpdate.elapsed() >= frmProgress::kRepaintIntervalMs) {
+            sinceUpdate.restart();
+            if (bar)
+                bar->setValue(int(float(drawn) / float(total) * 100));
+            QApplication::processEvents();
+        }
+    });
+
+    if (mode == 0)
+        ShowProgress(false, n, false, 0);
+    else if (dialog.frame)
+        dialog.frame->setVisible(false);
+}
