@@ -46,7 +46,7 @@ void frmScrollTime::PositionLabelAdd(int32_t index, int32_t percent, const QStri
         if (gPenData[w].HasPenData != 0)
             return double(percent);
         const Axis y = chart.axis(AxisId::Y);
-        return double(100 - percent) * y.min() / 100.0 + double(percent) * y.max() / 100.0;
+        return (100.0 - double(percent)) * y.min() / 100.0 + double(percent) * y.max() / 100.0;
     };
     const QString mark = gLangIndex == 0 ? QStringLiteral("\u25BC") : QStringLiteral("V");
     addPositionLabel(chart, {"pos", BorderType::None, Anchor::North}, mark, index, height());
