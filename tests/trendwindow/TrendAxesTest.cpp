@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QToolBar>
 
 using namespace platform::chart;
@@ -381,4 +382,37 @@ TEST_F(TrendView, ScrollBarLayoutByDisplayFormAndZoom)
     window->ScrollBarLayout();
     EXPECT_TRUE(window->hsbTrendGraph->isHidden());
     EXPECT_TRUE(window->vsbTrendGraph->isHidden());
+}
+
+TEST_F(TrendView, VerticalBarMirrorsTheHorizontalOne)
+{
+    QScrollBar* h = window->hsbTrendGraph;
+    QScrollBar* v = window->vsbTrendGraph;
+    {
+        const QSignalBlocker quiet(h); // set up without the change handler
+        h->setRange(1, 500);
+        h->setPageStep(50);
+        h->setSingleStep(10);
+        h->setValue(40);
+    }
+    window->ScrollBarSync();
+    // Same range, running the other way: the top end stands for the horizontal bar's Max.
+    EXPECT_EQ(v->minimum(), 1);
+    EXPECT_EQ(v->maximum(), 500);
+    EXPECT_TRUE(v->invertedAppearance());
+    EXPECT_EQ(v->value(), 40);
+    EXPECT_EQ(v->pageStep(), 50);
+    EXPECT_EQ(v->singleStep(), 10);
+    EXPECT_EQ(h->value(), 40);
+
+    // In the vertical display form SetZoom enables the vertical bar.
+    setAxis(at(2024, 1, 5, 0, 0, 0), 1000, 100000);
+    trend().chartArea().setInverted(true);
+    window->mZoomHistory[0] = {0, 1, 100000};
+    window->mZoomHistory[1] = {0, 501, 1500};
+    window->SetZoom(1);
+    EXPECT_TRUE(v->isEnabled());
+    EXPECT_EQ(v->value(), h->value());
+    v->setValue(v->maximum());
+    EXPECT_EQ(window->mRangeEnd, 100000);
 }
