@@ -139,6 +139,27 @@ void ChannelTableReset(int slot);
 
 } // namespace datafiles
 
+// One channel's entry of the scale settings (`ScaleEntry`): its multi-scale range and its scale
+// column beside the plot.
+struct ScaleEntry {
+    QString Low;              // number texts
+    QString High;
+    int16_t Divisions = 4;    // major divisions of the scale column, 1..10
+    int16_t SubDivisions = 5; // minor divisions, 1..10
+    int16_t Shown = 0;        // -1: the channel has a scale column (at most four)
+    int16_t Reserved = 0;
+};
+
+// The scale settings of a window (`ScaleSetting`).
+struct ScaleSetting {
+    int16_t ScaleMode = 0;  // 0 one Y axis, 1 Y and Y2 axes, 2 multi-scale; other values act as 0
+    int16_t KeepScales = 0; // -1: the multi-scale entries stay in force for data loaded later
+    std::array<ScaleEntry, 128> Entries{}; // entry c - 1 belongs to channel c
+    std::array<QString, 373> MultiLow{};   // per channel 0..372; "1E+308" or "" unset
+    std::array<QString, 373> MultiHigh{};
+    std::array<int16_t, 373> MultiDecimals{};
+};
+
 template <class T>
 using PerWindow = std::array<T, 10>;
 template <class T>
@@ -173,29 +194,10 @@ inline PerWindow<PenData> gPenData{};            // pen strokes of QV-series fil
 inline PerWindow<bool> gAlarmSymbolOn{};         // alarm symbols drawn on the trend chart
 inline PerWindow<bool> gGraphActionOn{};         // a chart action chosen in the action dialog is active
 inline PerWindow<int32_t> gShowPoints{};         // points shown at once when the window closed
-
-// The scale of one channel in the multi-scale columns (`ScaleEntry`).
-struct ScaleEntry {
-    QString Low;  // number texts
-    QString High;
-    int16_t Divisions = 4;    // major divisions of the channel's scale column, 1..10
-    int16_t SubDivisions = 5; // minor divisions, 1..10
-    int16_t Shown = 0;        // -1 shown (at most four)
-    int16_t Reserved = 0;
-};
-
-// How a trend window scales its channels (`ScaleSetting`).
-struct ScaleSetting {
-    int16_t ScaleMode = 0;  // 0 one Y axis, 1 Y and Y2 axes, 2 multi-scale
-    int16_t KeepScales = 0; // -1: the entries stay in force for data loaded later
-    std::array<ScaleEntry, 128> Entries{}; // channels 1..128
-    std::array<QString, 373> MultiLow{};   // per channel 0..372; "1E+308" or "" unset
-    std::array<QString, 373> MultiHigh{};
-    std::array<int16_t, 373> MultiDecimals{};
-};
-
-inline PerWindow<ScaleSetting> gScaleSetting{};
+inline PerWindow<ScaleSetting> gScaleSetting{};  // scale type and multi-scale ranges
+inline PerWindow<int32_t> gYAxisColor{};         // RGB line colour of axis Y, kept while the multi-scale display paints it out
+inline std::array<int32_t, 2> gAxisLineColor{};  // RGB colours of axes Y and Y2 in scale type 1 (all windows)
+inline int32_t gScaleLabelColor = 0;             // RGB text colour of the Y and Y2 value labels in the multi-scale type
 inline PerWindow<AlmStyle> gAlmStyle{};             // alarm symbol styles
-inline PerWindow<int32_t> gYAxisColor{};             // line colour of the trend chart's Y axis (RGB)
 inline int32_t gChartAreaBackColor = 0xFFFFFF;       // chart-area background of the trend charts (RGB)
 inline int16_t gDialogTarget = 0;                    // chart the axis dialogs work on: 0 trend chart, 1 bar graph

@@ -28,6 +28,7 @@ frmScrollTime::frmScrollTime(int16_t windowNo, QWidget* parent) : QMainWindow(pa
     setAttribute(Qt::WA_DeleteOnClose, false);
     SetHelpTopic(this, 2003);
     createControls();
+    TrendScrollBarsConnect();
     Label1 = new QLabel(this);
     Label1->hide();
     resize(900, 600);

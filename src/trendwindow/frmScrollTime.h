@@ -173,11 +173,45 @@ public:
     std::array<int32_t, 4> mRubberBand{-1, -1, -1, -1};
 
     // Time axis, scroll bars, scale type, title, legend and position labels
-    void X_AxisSet(int16_t flag);
-    void SetZoom(int16_t level);
-    void SetTitleLabel();
-    void LegendTextSet();
+    // Makes the trend chart and the window's controls match the scale type of gScaleSetting:
+    // Y axes shown, their line and label colours, usable buttons, multi-scale columns, title place.
     void ScaleTypeInit();
+    // The Y range [min(a, b), max(a, b)] of zoom level `level`; at level 0 the axis goes back to
+    // automatic unless the multi-scale display is on. Relabels Y and Y2, fits the marker lines.
+    void YRangeSet(double a, double b, int32_t level);
+    // Rebuilds the time labels of the X axis for the visible range; keepMode 0 first switches the
+    // axis to value labels (only the graph build passes 0).
+    void X_AxisSet(int16_t keepMode);
+    // Adds a zoom level for the range in gJumpRange and the current Y range, then shows it.
+    void ZoomHistoryPush();
+    // Shows points first..last (numbered from 1): X axis, trend scroll bar, title text, time
+    // labels. Nothing for a negative first.
+    void SetDataRange(int32_t first, int32_t last);
+    // Shows zoom level `level` (0..100) of the history: its X and Y ranges, zoom buttons, scroll bar.
+    void SetZoom(int32_t level);
+    // Which trend scroll bar is visible and where both stand along the plot area.
+    void ScrollBarLayout();
+    // Gives vsbTrendGraph the range, steps and position of hsbTrendGraph (running the other way).
+    void ScrollBarSync();
+    // The trend scroll bars moved: the range under the position is shown (the vertical bar hands
+    // its position to the horizontal one).
+    void hsbTrendGraph_Change();
+    void vsbTrendGraph_Change();
+    // Places the chart label "Title" (created when missing).
+    void TitleRolaction();
+    // Creates the chart label "Title" on the trend chart (empty text, framed).
+    void SetTitleLabel();
+    // Legend texts of the trend chart from the channel tags (the stored tags trimmed); legend hidden.
+    void LegendTextSet();
+    // Marks a note at data index `index`: a mark "pos" and the text "MarkerText" (time and note),
+    // at `percent` of the Y range.
+    void PositionLabelAdd(int32_t index, int32_t percent, const QString& text);
+    // Connects the trend scroll bars to their change handlers (once, at creation).
+    void TrendScrollBarsConnect();
+    // Set while the graph is rebuilt: SetZoom leaves the chart's batch switch to the builder.
+    bool mGraphBuilding = false;
+    // The pictures of the multi-scale columns (made by the multi-scale display; none until then).
+    std::array<QWidget*, 4> picMultiScale{};
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

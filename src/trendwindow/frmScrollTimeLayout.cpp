@@ -217,29 +217,7 @@ void frmScrollTime::Form_Resize()
 
     // Trend scroll bars: the one along the time axis shows while the window is zoomed or shows
     // fewer points than it holds.
-    const platform::chart::ChartArea area0 = Chart2D1[0]->chartArea();
-    const bool circular = Chart2D1[0]->chartGroup().chartType() == platform::chart::ChartType::Circle;
-    if (circular) {
-        hsbTrendGraph->hide();
-        vsbTrendGraph->hide();
-    } else if (gShowPoints[w] != 0 && mFileCount != 0) {
-        const auto& level = mZoomHistory[static_cast<size_t>(std::clamp<int>(mZoomLevel, 0, kZoomLevels))];
-        const bool zoomed = level[1] != mZoomHistory[0][1] || level[2] != mZoomHistory[0][2];
-        const bool timeBar = zoomed || gShowPoints[w] < gDataCount[w];
-        const bool vertical = area0.isInverted();
-        hsbTrendGraph->setVisible(timeBar && !vertical);
-        vsbTrendGraph->setVisible(timeBar && vertical);
-    }
-    const QRect loc0 = area0.location();
-    const int border0 = area0.border().width;
-    const double chartTop = r[0].top + bandHeight;
-    const double chartHeight = r[0].height - bandHeight;
-    place(hsbTrendGraph, r[0].left + tw(area0.plotMargin(Side::Left)),
-          pos == 3 ? chartTop + chartHeight : SH - HH,
-          r[0].width - tw(area0.plotMargin(Side::Left) + area0.plotMargin(Side::Right)), HH);
-    place(vsbTrendGraph, r[0].left - 2 * tw(vsbTrendGraph->width()) + tw(loc0.left() + loc0.width() + border0),
-          chartTop + tw(loc0.top() + area0.plotMargin(Side::Top)), tw(vsbTrendGraph->width()),
-          tw(loc0.height() - area0.plotMargin(Side::Top) - area0.plotMargin(Side::Bottom) - border0));
+    ScrollBarLayout();
 
     // Bar-graph scroll bars follow the bar graph's own plot area.
     if (pos == 0) {

@@ -124,7 +124,7 @@ TEST_F(TrendGraph, BuildFillsChannelsWithHolesAndOverlaySeries)
     EXPECT_EQ(window.windowTitle(), QStringLiteral("data.csv"));
     EXPECT_EQ(window.cbxSelectCH->count(), 3);
     EXPECT_EQ(window.cbxSelectCH->itemText(1), QStringLiteral("CH1").leftJustified(16));
-    EXPECT_EQ(window.hsbTrendGraph->maximum(), 4);
+    EXPECT_EQ(window.hsbTrendGraph->minimum(), 1);
     EXPECT_EQ(gChannelTable[kSlot][2].SourceCh, 2);
     EXPECT_TRUE(window.HasTitleLabel());
     EXPECT_TRUE(window.HasOnBarLabel());

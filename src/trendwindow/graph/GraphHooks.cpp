@@ -4,10 +4,6 @@
 #include "platform/chart/Chart.h"
 #include "trendwindow/frmScrollTime.h"
 
-void MarkerTextRelocate() {}
-
-void MultiScaleDisp(frmScrollTime&, bool) {}
-
 void ScaleTextSeparatorFix(frmScrollTime&, MultiScaleBakRecord&) {}
 
 void frmScrollTime::MakerGraphSet() {}

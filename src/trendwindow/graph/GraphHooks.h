@@ -1,7 +1,6 @@
 #pragma once
 // Procedures of the trend graph that the build and the series fill call: alarm symbols, and the
-// overlays whose full behaviour comes with the display style (multi-scale columns, marker texts);
-// until then each of those does the part the build relies on.
+// scale texts of a multi-scale record (until the display style is in place, they stay as read).
 
 #include "datafiles/BackupRecords.h"
 
@@ -16,9 +15,5 @@ int64_t AlarmPointCount(int16_t n);
 // them again; progress goes to the slot's progress window (mode 0) or to the bar of the settings
 // dialog of modes 1..3 when it is open.
 void AlarmSymbolDraw(int16_t n, int16_t mode);
-// Keeps the "MarkerText" labels of the current window inside the plot area.
-void MarkerTextRelocate();
-// The multi-scale columns beside the plot.
-void MultiScaleDisp(frmScrollTime& window, bool isHorizontal);
 // Scale texts of a multi-scale record written under another decimal separator.
 void ScaleTextSeparatorFix(frmScrollTime& window, MultiScaleBakRecord& record);

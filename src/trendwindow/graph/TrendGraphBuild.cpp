@@ -24,6 +24,7 @@
 #include "trendwindow/frmScrollTime.h"
 #include "trendwindow/graph/AlarmMatrix.h"
 #include "trendwindow/graph/GraphHooks.h"
+#include "trendwindow/graph/ViewHooks.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -80,6 +81,12 @@ bool frmScrollTime::BuildTrendGraph()
     const QPointer<frmProgress> progress = gProgressWin[w];
     Chart* trend = Chart2D1[0];
     mLoadRefused = false;
+    // The build holds the chart's batch switch itself until it ends.
+    struct Building {
+        bool& flag;
+        explicit Building(bool& f) : flag(f) { flag = true; }
+        ~Building() { flag = false; }
+    } building(mGraphBuilding);
 
     if (gDataCount[w] >= maximumPoints()) {
         mLoadRefused = true;
@@ -229,7 +236,7 @@ void frmScrollTime::RefreshScaleMode()
         ScaleTextSeparatorFix(*this, backup);
         gScaleSetting[w].ScaleMode = 2;
         ScaleTypeInit();
-        MultiScaleDisp(*this, false);
+        CallViewHook(gTrendViewHooks.MultiScaleDisp, *this, false);
         for (int16_t c = 1; c <= 128; ++c) {
             datafiles::gChannelTable[n][c].ScaleHigh = vb::CStrSingle(backup.Entries[size_t(c - 1)].High);
             datafiles::gChannelTable[n][c].ScaleLow = vb::CStrSingle(backup.Entries[size_t(c - 1)].Low);
@@ -243,7 +250,7 @@ void frmScrollTime::RefreshScaleMode()
     if (penData) {
         gScaleSetting[w].ScaleMode = 1;
         ScaleTypeInit();
-        MultiScaleDisp(*this, false);
+        CallViewHook(gTrendViewHooks.MultiScaleDisp, *this, false);
         for (int16_t c = 1; c <= 128; ++c) {
             ScaleEntry& entry = gScaleSetting[w].Entries[size_t(c - 1)];
             entry.Low = datafiles::gChannelTable[n][c].ScaleLow;

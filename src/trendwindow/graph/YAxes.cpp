@@ -8,7 +8,7 @@
 #include "platform/vbrt/Vbrt.h"
 #include "trendwindow/ValueTexts.h"
 #include "trendwindow/frmScrollTime.h"
-#include "trendwindow/graph/GraphHooks.h"
+#include "trendwindow/graph/ViewHooks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -100,7 +100,7 @@ void frmScrollTime::Y_AxisSet(int16_t formatFlag, int16_t channel, int16_t axisN
         return;
     const int16_t n = mWindowNo;
     const size_t w = size_t(n - 1);
-    MarkerTextRelocate();
+    CallViewHook(gTrendViewHooks.MarkerTextRelocate, *this);
     if (gMultiScale[w] == 0) {
         Axis y = Chart2D1[gDialogTarget == 1 ? 1 : 0]->axis(AxisId::Y);
         if (y.isLogarithmic()) {
@@ -156,7 +156,8 @@ void frmScrollTime::Y_AxisSet(int16_t formatFlag, int16_t channel, int16_t axisN
     for (const ValueLabel& label : labels)
         axis.addValueLabel(label.position, label.text);
     const bool multiScale = gScaleSetting[w].ScaleMode == 2;
-    axis.setValueLabelColor(multiScale ? Rgb(gChartAreaBackColor) : Rgb(0));
+    if (multiScale)
+        axis.setValueLabelColor(Rgb(gChartAreaBackColor));
 
     if (multiScale) {
         if (axis.title().isEmpty() || axis.title() == u" ")

@@ -1,0 +1,57 @@
+// The chart labels that mark a time-stamped note on the trend chart: a mark "pos" at the data
+// point and, right after it in the label list, the text "MarkerText" with the time and the note.
+
+#include "datafiles/WindowTables.h"
+#include "foundation/Language.h"
+#include "platform/chart/Chart.h"
+#include "trendwindow/TimeConversions.h"
+#include "trendwindow/frmScrollTime.h"
+
+using namespace platform::chart;
+
+namespace {
+
+struct PositionLabelStyle {
+    const char* name;
+    int borderType;
+    int anchor;
+};
+
+void addPositionLabel(Chart& chart, const PositionLabelStyle& style, const QString& text, int32_t index, double y)
+{
+    ChartLabel label = chart.labels().add();
+    label.setBatched(true);
+    label.setName(QString::fromLatin1(style.name));
+    label.setText(text);
+    label.setBorder(Border{style.borderType, 1});
+    label.setAnchor(style.anchor);
+    QFont font = label.font();
+    font.setFamily(gFontName);
+    label.setFont(font);
+    label.setAttachDataCoord(double(index), y);
+    label.setAttachPoint(index);
+    label.setRotation(Rotation::None);
+    label.setBatched(false);
+}
+
+} // namespace
+
+void frmScrollTime::PositionLabelAdd(int32_t index, int32_t percent, const QString& text)
+{
+    const size_t w = size_t(mWindowNo - 1);
+    Chart& chart = *Chart2D1[0];
+    // The height: a percentage of the Y range, or the percentage itself where the Y axis is in
+    // percent (pen data).
+    auto height = [&] {
+        if (gPenData[w].HasPenData != 0)
+            return double(percent);
+        const Axis y = chart.axis(AxisId::Y);
+        return (100.0 - double(percent)) * y.min() / 100.0 + double(percent) * y.max() / 100.0;
+    };
+    const QString mark = gLangIndex == 0 ? QStringLiteral("\u25BC") : QStringLiteral("V");
+    addPositionLabel(chart, {"pos", BorderType::None, Anchor::North}, mark, index, height());
+
+    const vb::Date time = IndexDate(gStartTime[w], gStartMsec[w], gInterval[w], index);
+    const QString caption = vb::Format(time, QStringLiteral("hh:nn")) + QLatin1Char(' ') + text;
+    addPositionLabel(chart, {"MarkerText", BorderType::Lowered, Anchor::East}, caption, index, height());
+}

@@ -1,0 +1,83 @@
+// The two trend scroll bars: hsbTrendGraph carries the scroll state, vsbTrendGraph (the vertical
+// display form) mirrors it and hands the user's position back.
+
+#include "trendwindow/graph/ScrollBars.h"
+
+#include "datafiles/WindowTables.h"
+#include "platform/chart/Chart.h"
+#include "trendwindow/frmScrollTime.h"
+#include "trendwindow/graph/ViewSupport.h"
+
+#include <QScrollBar>
+#include <QSignalBlocker>
+
+#include <algorithm>
+
+using namespace platform::chart;
+
+// Positions are given in twips as pixels times the twips per pixel, so they are worked out in
+// pixels of the window's client area directly.
+void TrendScrollBarsPlace(frmScrollTime& window)
+{
+    Chart& chart = *window.Chart2D1[0];
+    const QRect c = chart.geometry();
+    const ChartArea area = chart.chartArea();
+    const QRect loc = area.location();
+    const int border = area.border().width;
+    const int left = area.plotMargin(Side::Left);
+    const int right = area.plotMargin(Side::Right);
+    const int top = area.plotMargin(Side::Top);
+    const int bottom = area.plotMargin(Side::Bottom);
+
+    QScrollBar* h = window.hsbTrendGraph;
+    const int clientHeight = h->parentWidget() ? h->parentWidget()->height() : window.height();
+    const bool below = gSidePanelPos[size_t(window.mWindowNo - 1)] == 3;
+    h->setGeometry(c.x() + left, below ? c.y() + c.height() : clientHeight - h->height(),
+                   std::max(0, c.width() - (left + right)), h->height());
+
+    QScrollBar* v = window.vsbTrendGraph;
+    v->setGeometry(c.x() - 2 * v->width() + loc.left() + loc.width() + border, c.y() + loc.top() + top, v->width(),
+                   std::max(0, loc.height() - top - bottom - border));
+}
+
+void frmScrollTime::ScrollBarLayout()
+{
+    const size_t w = size_t(mWindowNo - 1);
+    Chart& chart = *Chart2D1[0];
+    if (trendview::IsCircular(chart)) {
+        hsbTrendGraph->hide();
+        vsbTrendGraph->hide();
+    } else if (gShowPoints[w] != 0 && mFileCount != 0) {
+        const auto& level = mZoomHistory[size_t(std::clamp<int>(mZoomLevel, 0, kZoomLevels))];
+        const bool zoomed = level[1] != mZoomHistory[0][1] || level[2] != mZoomHistory[0][2];
+        const bool timeBar = zoomed || gShowPoints[w] < gDataCount[w];
+        const bool vertical = chart.chartArea().isInverted();
+        hsbTrendGraph->setVisible(timeBar && !vertical);
+        vsbTrendGraph->setVisible(timeBar && vertical);
+    }
+    TrendScrollBarsPlace(*this);
+}
+
+void frmScrollTime::ScrollBarSync()
+{
+    // The vertical bar runs the other way: its top end stands for the end of the data. Its own
+    // handler stays out of the copy (a range change alone would move the value in between).
+    const QSignalBlocker quiet(vsbTrendGraph);
+    vsbTrendGraph->setInvertedAppearance(true);
+    vsbTrendGraph->setInvertedControls(true);
+    vsbTrendGraph->setRange(hsbTrendGraph->minimum(), hsbTrendGraph->maximum());
+    vsbTrendGraph->setPageStep(hsbTrendGraph->pageStep());
+    vsbTrendGraph->setSingleStep(hsbTrendGraph->singleStep());
+    vsbTrendGraph->setValue(hsbTrendGraph->value());
+}
+
+void frmScrollTime::vsbTrendGraph_Change()
+{
+    hsbTrendGraph->setValue(vsbTrendGraph->value());
+}
+
+void frmScrollTime::TrendScrollBarsConnect()
+{
+    connect(hsbTrendGraph, &QScrollBar::valueChanged, this, [this] { hsbTrendGraph_Change(); });
+    connect(vsbTrendGraph, &QScrollBar::valueChanged, this, [this] { vsbTrendGraph_Change(); });
+}

@@ -1,0 +1,84 @@
+// The chart label "Title" over the trend chart and the legend texts of its channels.
+
+#include "trendwindow/graph/TitleLegend.h"
+
+#include "datafiles/WindowTables.h"
+#include "foundation/Language.h"
+#include "platform/chart/Chart.h"
+#include "platform/screen/Twips.h"
+#include "trendwindow/frmScrollTime.h"
+#include "trendwindow/graph/ViewSupport.h"
+
+using namespace platform::chart;
+
+QPoint TitleAttachPoint(const TitlePlacement& p)
+{
+    QPoint at;
+    if (p.circular)
+        at.setX(p.areaLeft + p.labelWidth);
+    else
+        at.setX(trendview::RoundToInt32(double(p.chartWidthTwips) / (2.0 * double(p.twipsPerPixel))));
+    if (p.scaleMode == 1 || p.scaleMode == 2)
+        at.setY(trendview::RoundToInt32(double(p.titleHeight) / 2.0 + double(p.areaTop)));
+    else
+        at.setY(p.areaTop + p.plotTopMargin);
+    return at;
+}
+
+void frmScrollTime::SetTitleLabel()
+{
+    ChartLabel label = Chart2D1[0]->labels().add();
+    label.setBatched(true);
+    label.setName(QStringLiteral("Title"));
+    QFont font = label.font();
+    font.setFamily(gFontName);
+    label.setFont(font);
+    label.setText(QString());
+    label.setBorder(Border{BorderType::Shadow, 2});
+    label.setBackground(rgb(240, 255, 255));
+    // TitleRolaction places it by a pixel of the chart.
+    label.setAttachMethod(AttachMethod::Pixel);
+    label.setBatched(false);
+}
+
+void frmScrollTime::TitleRolaction()
+{
+    Chart& chart = *Chart2D1[0];
+    if (!chart.labels().find(QStringLiteral("Title")))
+        SetTitleLabel();
+    ChartLabel label = chart.labels().item(QStringLiteral("Title"));
+    const ChartArea area = chart.chartArea();
+    const QRect location = area.location();
+    TitlePlacement p;
+    p.circular = trendview::IsCircular(chart);
+    p.scaleMode = gScaleSetting[size_t(mWindowNo - 1)].ScaleMode;
+    p.chartWidthTwips = platform::pixelsToTwips(chart.width());
+    p.twipsPerPixel = platform::twipsPerPixel();
+    p.areaLeft = location.left();
+    p.areaTop = location.top();
+    p.plotTopMargin = area.plotMargin(Side::Top);
+    p.labelWidth = p.circular ? label.size().width() : 0;
+    p.titleHeight = mTitleHeight;
+    label.setAttachPixel(TitleAttachPoint(p));
+}
+
+void frmScrollTime::LegendTextSet()
+{
+    const int16_t slot = mWindowNo;
+    ChartGroup group = Chart2D1[0]->chartGroup();
+    group.clearSeriesLabels();
+    for (int c = 1; c <= gChCount[size_t(slot - 1)]; ++c) {
+        datafiles::FileHeaderEntry& header = datafiles::gFileHeader[slot][c];
+        const QString tag = vb::Trim(header.Tag);
+        header.setTag(tag);
+        const datafiles::ChannelSettingEntry& setting = datafiles::gChannelTable[slot][c];
+        // A channel without a source or not shown keeps its place with an empty text.
+        group.addSeriesLabel(setting.SourceCh == 0 || setting.Shown == 0 ? QString() : tag);
+    }
+    Legend legend = Chart2D1[0]->legend();
+    legend.setAnchor(Anchor::East);
+    legend.setBorder(Border{BorderType::Etched, legend.border().width});
+    legend.setOrientation(Orientation::Vertical);
+    Chart2D1[0]->setPassThrough(QStringLiteral("LegendFlag"), 1.0);
+    legend.setShown(false);
+}

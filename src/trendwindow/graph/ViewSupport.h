@@ -1,0 +1,58 @@
+#pragma once
+// Small helpers shared by the trend chart's axis, zoom, scroll-bar, scale-type and label code.
+
+#include "platform/chart/Chart.h"
+#include "platform/vbrt/Vbrt.h"
+
+#include <QAction>
+#include <QToolBar>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace trendview {
+
+// Runs one step whose chart or control failure is to be ignored (the next step still runs).
+template <typename Step>
+void IgnoreFailure(Step&& step)
+{
+    try {
+        step();
+    } catch (const vb::Error&) {
+    }
+}
+
+// A double rounded to the nearest whole number, halves to even, held within 64 bits
+// (non-finite values give 0).
+inline int64_t RoundToInt(double v)
+{
+    if (!std::isfinite(v))
+        return 0;
+    constexpr double limit = 9.0e18;
+    return int64_t(std::nearbyint(std::clamp(v, -limit, limit)));
+}
+
+// The same for 32-bit results.
+inline int32_t RoundToInt32(double v)
+{
+    return int32_t(std::clamp<int64_t>(RoundToInt(v), std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+inline bool IsCircular(platform::chart::Chart& chart)
+{
+    return chart.chartGroup().chartType() == platform::chart::ChartType::Circle;
+}
+
+// Enables button `button` (from 1) of a toolbar; nothing when the toolbar has no such button.
+inline void SetToolbarButtonEnabled(QToolBar* bar, int button, bool enabled)
+{
+    if (!bar)
+        return;
+    const QList<QAction*> actions = bar->actions();
+    if (button >= 1 && button <= actions.size())
+        actions[button - 1]->setEnabled(enabled);
+}
+
+} // namespace trendview

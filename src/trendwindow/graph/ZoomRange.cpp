@@ -1,0 +1,159 @@
+// The visible time range of the trend chart and the levels of its zoom history.
+
+#include "trendwindow/graph/ZoomRange.h"
+
+#include "datafiles/WindowTables.h"
+#include "foundation/Language.h"
+#include "platform/chart/Chart.h"
+#include "trendwindow/TimeConversions.h"
+#include "trendwindow/frmScrollTime.h"
+#include "trendwindow/graph/ScrollBars.h"
+#include "trendwindow/graph/ViewHooks.h"
+#include "trendwindow/graph/ViewSupport.h"
+
+#include <QScrollBar>
+
+#include <algorithm>
+
+using namespace platform::chart;
+using trendview::IgnoreFailure;
+using trendview::RoundToInt;
+
+TrendScrollState TrendScrollFor(int64_t first, int64_t last, int64_t count, int32_t scale)
+{
+    TrendScrollState bar;
+    if (count <= 0 || scale <= 0)
+        return bar;
+    const double page = double(last - first + 1) / double(count) * double(scale);
+    bar.largeChange = page <= 1.0 ? 1 : int32_t(std::min<int64_t>(RoundToInt(page), INT16_MAX));
+    bar.smallChange = bar.largeChange >= 5 ? int32_t(RoundToInt(bar.largeChange / 5.0)) : 1;
+    bar.max = std::max(scale - bar.largeChange, bar.min);
+    const double position = double(first) / double(count) * double(scale);
+    if (position <= 1.0)
+        bar.value = 1;
+    else if (position >= double(bar.max))
+        bar.value = bar.max;
+    else
+        bar.value = int32_t(RoundToInt(position));
+    return bar;
+}
+
+std::pair<int32_t, int32_t> TrendRangeAt(const TrendScrollState& bar, int64_t width, int64_t count, int32_t scale,
+                                         int64_t limit)
+{
+    width = std::max<int64_t>(width, 1);
+    int64_t first = 1;
+    if (bar.value > bar.min && scale > 0)
+        first = RoundToInt(double(bar.value) / double(scale) * double(count));
+    int64_t last = first + width - 1;
+    if (bar.value >= bar.max || last > limit) {
+        last = limit;
+        first = last - width + 1;
+    }
+    first = std::max<int64_t>(first, 1);
+    last = std::max(last, first);
+    return {int32_t(std::min<int64_t>(first, INT32_MAX)), int32_t(std::min<int64_t>(last, INT32_MAX))};
+}
+
+void frmScrollTime::SetDataRange(int32_t first, int32_t last)
+{
+    if (first < 0)
+        return;
+    const size_t w = size_t(mWindowNo - 1);
+    last = std::max(last, first);
+    mRangeBusy = true;
+    // The scroll bar's change handler stays quiet until the range is set, also when a step fails.
+    struct Quiet {
+        bool& busy;
+        ~Quiet() { busy = false; }
+    } quiet{mRangeBusy};
+
+    const QString between = GetLangText(90);
+    mRangeStart = first;
+    mRangeEnd = last;
+    Chart& chart = *Chart2D1[0];
+    Axis x = chart.axis(AxisId::X);
+    x.setMin(double(first) - 1.0);
+    x.setMax(double(last) - 1.0);
+
+    const TrendScrollState bar = TrendScrollFor(first, last, gDataCount[w], gScrollMax[w]);
+    hsbTrendGraph->setRange(bar.min, bar.max);
+    hsbTrendGraph->setPageStep(bar.largeChange);
+    hsbTrendGraph->setSingleStep(bar.smallChange);
+    hsbTrendGraph->setValue(bar.value);
+
+    const QString from = GetIndexTime(trendview::RoundToInt32(x.min()), mWindowNo).date;
+    const QString to = GetIndexTime(trendview::RoundToInt32(x.max()), mWindowNo).date;
+    const QString title = from == to ? from : from + QLatin1Char(' ') + between + QLatin1Char(' ') + to;
+    if (!chart.labels().find(QStringLiteral("Title")))
+        SetTitleLabel();
+    ChartLabel label = chart.labels().item(QStringLiteral("Title"));
+    label.setBatched(true);
+    label.setText(title);
+    label.setAnchor(Anchor::North);
+    label.setAttachMethod(AttachMethod::Pixel);
+    label.setBatched(false);
+    TitleRolaction();
+    X_AxisSet(1);
+    ScrollBarSync();
+}
+
+void frmScrollTime::SetZoom(int32_t level)
+{
+    level = std::clamp<int32_t>(level, 0, kZoomLevels);
+    const size_t w = size_t(mWindowNo - 1);
+    const auto& range = mZoomHistory[size_t(level)];
+    const auto& yRange = mZoomY[size_t(level)];
+    Chart& chart = *Chart2D1[0];
+    if (!mGraphBuilding)
+        IgnoreFailure([&] { chart.setBatch(true); });
+    IgnoreFailure([&] { SetDataRange(range[1], range[2]); });
+    IgnoreFailure([&] { YRangeSet(yRange[1], yRange[2], level); });
+    mZoomLevel = int16_t(level);
+
+    const bool zoomed = level != 0;
+    trendview::SetToolbarButtonEnabled(Toolbar2, 2, zoomed);
+    trendview::SetToolbarButtonEnabled(Toolbar2, 1, zoomed);
+    bool vertical = false;
+    IgnoreFailure([&] { vertical = chart.chartArea().isInverted(); });
+    QScrollBar* bar = vertical ? vsbTrendGraph : hsbTrendGraph;
+    const bool wholeRange = range[1] == mZoomHistory[0][1] && range[2] == mZoomHistory[0][2];
+    bar->setEnabled(zoomed && bar->maximum() != bar->minimum() && !wholeRange);
+
+    if (level == 0) {
+        IgnoreFailure([&] {
+            Axis y = chart.axis(AxisId::Y);
+            y.setMin(std::min(yRange[1], yRange[2]));
+            y.setMax(std::max(yRange[1], yRange[2]));
+        });
+    }
+    if (gScaleSetting[w].ScaleMode == 2)
+        IgnoreFailure([&] { chart.axis(AxisId::Y2).setShown(false); });
+    IgnoreFailure([&] { TrendScrollBarsPlace(*this); });
+    if (!mGraphBuilding)
+        IgnoreFailure([&] { chart.setBatch(false); });
+}
+
+void frmScrollTime::hsbTrendGraph_Change()
+{
+    if (mRangeBusy)
+        return;
+    const size_t w = size_t(mWindowNo - 1);
+    TrendScrollState bar;
+    bar.min = hsbTrendGraph->minimum();
+    bar.max = hsbTrendGraph->maximum();
+    bar.value = hsbTrendGraph->value();
+    bar.largeChange = hsbTrendGraph->pageStep();
+    // Scrolling keeps the number of points shown.
+    const int64_t width = int64_t(mRangeEnd) - mRangeStart + 1;
+    const int64_t limit = int64_t(mPointFactor) * gDataCount[w];
+    const auto [first, last] = TrendRangeAt(bar, width, gDataCount[w], gScrollMax[w], limit);
+    Chart& chart = *Chart2D1[0];
+    IgnoreFailure([&] { chart.setBatch(true); });
+    IgnoreFailure([&] { SetDataRange(first, last); });
+    IgnoreFailure([&] { chart.setBatch(false); });
+    if (gScaleSetting[w].ScaleMode == 2)
+        IgnoreFailure([&] { CallViewHook(gTrendViewHooks.MultiScaleDispResize, *this); });
+    IgnoreFailure([&] { CallViewHook(gTrendViewHooks.MarkerTextRelocate, *this); });
+    IgnoreFailure([&] { CallViewHook(gTrendViewHooks.RedrawPenStrokes, *this); });
+}
