@@ -17,11 +17,11 @@
 
 namespace {
 
-enum DropKind { kQVF, kZP, kDNF, kY7F, kWZM, kKindCount };
+enum DropKind { kDropQVF, kDropZP, kDropDNF, kDropY7F, kDropWZM, kDropKinds };
 
 int16_t fileTypeOf(int kind)
 {
-    static const int16_t types[kKindCount] = {0, 3, 2, 4, 6};
+    static const int16_t types[kDropKinds] = {0, 3, 2, 4, 6};
     return types[kind];
 }
 
@@ -44,12 +44,12 @@ bool ReadDroppedFiles(const QStringList& paths)
     const bool jx = gCommon && gCommon->OperationMode() == 34;
     QStringList archives;
     QString csv;
-    QStringList lists[kKindCount];
+    QStringList lists[kDropKinds];
     for (const QString& path : paths) {
         const QString ext = datafiles::FileExtension(path);
         if (jx) {
             if (ext == QLatin1String("P8F") && datafiles::CheckFileKind(path, 34))
-                lists[kY7F] << path;
+                lists[kDropY7F] << path;
             continue;
         }
         if (ext == QLatin1String("QVB")) {
@@ -66,19 +66,19 @@ bool ReadDroppedFiles(const QStringList& paths)
             int kind;
             int16_t check;
             if (ext == QLatin1String("QVF")) {
-                kind = kQVF;
+                kind = kDropQVF;
                 check = 0;
             } else if (ext == QLatin1String("DNF")) {
-                kind = kDNF;
+                kind = kDropDNF;
                 check = 2;
             } else if (ext == QLatin1String("Y7F")) {
-                kind = kY7F;
+                kind = kDropY7F;
                 check = 4;
             } else if (ext == QLatin1String("WZM")) {
-                kind = kWZM;
+                kind = kDropWZM;
                 check = 6;
             } else {
-                kind = kZP;
+                kind = kDropZP;
                 check = 3;
             }
             if (datafiles::CheckFileKind(path, check))

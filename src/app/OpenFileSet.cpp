@@ -15,18 +15,13 @@ namespace {
 // Kinds of the command-line scan.
 enum ScanKind : int16_t { kNone = -1, kQVB = 0, kQVF = 1, kZP = 2, kDNF = 3, kY7F = 4, kWZM = 6 };
 
-int32_t operationMode()
-{
-    return gCommon ? gCommon->OperationMode() : 0;
-}
-
 // The kind of a name by its extension, and the header check it must pass; kNone when the name is
 // not taken in this operation mode. checkType -1 means no check.
 ScanKind kindOf(const QString& name, int16_t& checkType)
 {
     const QString ext = datafiles::FileExtension(name);
     checkType = -1;
-    if (operationMode() == 34) {
+    if (datafiles::CurrentOperationMode() == 34) {
         if (ext == QLatin1String("QVB"))
             return kQVB;
         if (ext == QLatin1String("P8F")) {
@@ -277,7 +272,7 @@ bool ReadDClick()
     // A complete file names as many files as it counts, and each still is what it was.
     if (count < 1 || i != count)
         return false;
-    const int16_t checkType = (type == 4 && operationMode() == 34) ? int16_t(34) : type;
+    const int16_t checkType = (type == 4 && datafiles::CurrentOperationMode() == 34) ? int16_t(34) : type;
     for (int k = 1; k <= count; ++k) {
         if (type == 1 ? !QFile::exists(names[k]) : !datafiles::CheckFileKind(names[k], checkType))
             return false;

@@ -90,15 +90,10 @@ QString fileNameOf(const QString& path)
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-int32_t operationMode()
-{
-    return gCommon ? gCommon->OperationMode() : 0;
-}
-
 // The listing pattern of a type; "" lists nothing.
 QString patternOf(int16_t type)
 {
-    if (operationMode() == 34) {
+    if (datafiles::CurrentOperationMode() == 34) {
         if (type == 1)
             return QStringLiteral("*.qvb");
         if (type == 34)
@@ -136,7 +131,7 @@ dlgSelect::dlgSelect(QWidget* parent) : ShellDialog(2004, parent)
     SetStartColumnHeader();
     ListFolderFiles();
     m_count = ListView1[1]->topLevelItemCount();
-    if (operationMode() == 34) {
+    if (datafiles::CurrentOperationMode() == 34) {
         for (int16_t k = 0; k <= 6; ++k)
             Option1[k]->hide();
         Option1[1]->show();
@@ -685,7 +680,7 @@ bool dlgSelect::CheckCandidateFile(const QString& path)
         const bool otherInterval =
             std::any_of(m_interval.cbegin(), m_interval.cend(), [interval](int32_t i) { return i != interval; });
         bool refused = false;
-        if (operationMode() == 34 && m_selectedType == 34 && !m_start.isEmpty() &&
+        if (datafiles::CurrentOperationMode() == 34 && m_selectedType == 34 && !m_start.isEmpty() &&
             !clsCommon::IsReadable(interval, datafiles::Sec2000ToDate(m_start.first()),
                                    datafiles::Sec2000ToDate(start), 0, 0)) {
             refuse(586);
