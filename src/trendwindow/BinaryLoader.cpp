@@ -106,6 +106,22 @@ void frmScrollTime::LoadEndEmpty()
     mLoading = false;
 }
 
+void frmScrollTime::LoadEndShown()
+{
+    mMarkerAMode = false;
+    mMarkerBMode = false;
+    mDataOpened = true;
+    if (const QPointer<frmProgress> progress = gProgressWin[size_t(mWindowNo - 1)])
+        progress->SetValue(100);
+    ShowProgress(false, mWindowNo, false, 0);
+    TrendControlsEnable(*this);
+    ReleaseHourGlass();
+    UiLockSet(true);
+    mComboBusy = false;
+    mLoading = false;
+    Form_Resize();
+}
+
 void frmScrollTime::LoadRefused(const QString& message)
 {
     ShowMessage(3, message, QString());
@@ -120,8 +136,10 @@ LoadResult frmScrollTime::LoadFileData()
     if (mFileCount < 1 || mFileNames.isEmpty())
         return LoadResult::NotMine;
     const QString family = FileExtension(mFileNames.first());
-    if (family == u"QVB" || family == u"WZM")
+    if (family == u"QVB")
         return LoadResult::NotMine;
+    if (family == u"WZM")
+        return LoadFileDataQVB();
 
     ShowHourGlass();
     ShowProgress(true, mWindowNo, true, 1);
@@ -270,18 +288,7 @@ LoadResult frmScrollTime::LoadFileData()
         LoadEndEmpty();
         return LoadResult::Refused;
     }
-    mMarkerAMode = false;
-    mMarkerBMode = false;
-    mDataOpened = true;
-    if (progress)
-        progress->SetValue(100);
-    ShowProgress(false, mWindowNo, false, 0);
-    TrendControlsEnable(*this);
-    ReleaseHourGlass();
-    UiLockSet(true);
-    mComboBusy = false;
-    mLoading = false;
-    Form_Resize();
+    LoadEndShown();
 
     const int32_t elapsed = watch.ElapsedMillSeconds();
     if (QFile::exists(gPath[0] + QStringLiteral("Debug.log"))) {
