@@ -1,17 +1,9 @@
-#include "trendwindow/BinaryLoader.h"
-#include "trendwindow/WindowProgress.h"
+#include "LoaderTestSupport.h"
 #include "trendwindow/frmScrollTime.h"
 
 #include "app/OpenFileSet.h"
-#include "app/WindowSlots.h"
 #include "datafiles/ColorMaps.h"
-#include "datafiles/WindowTables.h"
-#include "datafiles/clsStorage.h"
-#include "fixtures/FoundationFixtures.h"
-#include "fixtures/RecorderFiles.h"
 #include "foundation/Language.h"
-#include "foundation/MousePointer.h"
-#include "foundation/Progress.h"
 #include "platform/chart/Chart.h"
 
 #include <QApplication>
@@ -37,25 +29,10 @@ fixtures::WzmFile wzm(int file, const QDateTime& first, int records, int channel
     return f;
 }
 
-QString cell(const clsStorage& t, int col, int row)
-{
-    QString text;
-    t.GetText(col, row, text);
-    return text;
-}
+using loader_test::cell;
 
-class RecordLoader : public ::testing::Test {
+class RecordLoader : public loader_test::LoaderTest {
 protected:
-    void SetUp() override { program.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(600)); }
-    void TearDown() override
-    {
-        gBuildTrendGraph = nullptr;
-        for (auto& p : gProgressWin)
-            delete p.data();
-        ResetMousePointer();
-        gWinUsed.fill(false);
-        gLoadCancel.fill(false);
-    }
     QStringList write(const std::vector<QByteArray>& files)
     {
         QStringList paths;
@@ -89,11 +66,6 @@ protected:
         EXPECT_FALSE(window.Chart2D1[0]->isBatched());
     }
 
-    fixtures::ScopedProgramFolder program;
-    fixtures::ServicesUnder services;
-    fixtures::ScopedWorkFolders work;
-    fixtures::RecorderFolder folder;
-    fixtures::MessageRecorder messages;
     frmScrollTime window{kSlot};
 };
 
