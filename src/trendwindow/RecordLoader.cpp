@@ -149,7 +149,7 @@ LoadResult frmScrollTime::LoadFileDataQVB()
     const int32_t files = std::min<int32_t>(mFileCount, int32_t(mFileNames.size()));
     bool channelsCapped = false;
     for (int32_t i = 1; i <= files; ++i) {
-        if (cancelled(true))
+        if (cancelled(false))
             return LoadResult::Cancelled;
         const QString path = mFileNames[i - 1];
         gWindowTitle[w] = gLib().getFileTitle(mFileNames.first());
@@ -231,7 +231,7 @@ LoadResult frmScrollTime::LoadFileDataQVB()
         LoadEndEmpty();
         return LoadResult::Refused;
     }
-    if (cancelled(true))
+    if (cancelled(false))
         return LoadResult::Cancelled;
     RecordSeriesStyleSet(Chart2D1[0], mWindowNo);
     RecordLegendDefault(Chart2D1[0], mWindowNo);
