@@ -106,6 +106,38 @@ void frmScrollTime::LoadEndEmpty()
     mLoading = false;
 }
 
+void frmScrollTime::LoadEndShown()
+{
+    mMarkerAMode = false;
+    mMarkerBMode = false;
+    mDataOpened = true;
+    if (const QPointer<frmProgress> progress = gProgressWin[size_t(mWindowNo - 1)])
+        progress->SetValue(100);
+    ShowProgress(false, mWindowNo, false, 0);
+    TrendControlsEnable(*this);
+    ReleaseHourGlass();
+    UiLockSet(true);
+    mComboBusy = false;
+    mLoading = false;
+    Form_Resize();
+}
+
+bool frmScrollTime::GraphAfterLoad(bool scalesFromData)
+{
+    if (!BuildTrendGraph()) {
+        ShowProgress(false, mWindowNo, false, 0);
+        if (mLoadRefused)
+            ShowMessage(3, GetLangText(578), QString());
+        return false;
+    }
+    if (scalesFromData)
+        AutoScaleFromData();
+    RefreshScaleMode();
+    MakerGraphSet();
+    spreadReadData().ReleaseNumbers(); // the chart holds the values now
+    return true;
+}
+
 void frmScrollTime::LoadRefused(const QString& message)
 {
     ShowMessage(3, message, QString());
@@ -120,8 +152,10 @@ LoadResult frmScrollTime::LoadFileData()
     if (mFileCount < 1 || mFileNames.isEmpty())
         return LoadResult::NotMine;
     const QString family = FileExtension(mFileNames.first());
-    if (family == u"QVB" || family == u"WZM")
+    if (family == u"QVB")
         return LoadResult::NotMine;
+    if (family == u"WZM")
+        return LoadFileDataQVB();
 
     ShowHourGlass();
     ShowProgress(true, mWindowNo, true, 1);
@@ -266,29 +300,11 @@ LoadResult frmScrollTime::LoadFileData()
 
     if (LoadCancelCheck())
         return LoadResult::Cancelled;
-    if (!BuildTrendGraph()) {
-        ShowProgress(false, mWindowNo, false, 0);
-        if (mLoadRefused)
-            ShowMessage(3, GetLangText(578), QString());
+    if (!GraphAfterLoad(true)) {
         LoadEndEmpty();
         return LoadResult::Refused;
     }
-    AutoScaleFromData();
-    RefreshScaleMode();
-    MakerGraphSet();
-    table.ReleaseNumbers(); // the chart holds the values now
-    mMarkerAMode = false;
-    mMarkerBMode = false;
-    mDataOpened = true;
-    if (progress)
-        progress->SetValue(100);
-    ShowProgress(false, mWindowNo, false, 0);
-    TrendControlsEnable(*this);
-    ReleaseHourGlass();
-    UiLockSet(true);
-    mComboBusy = false;
-    mLoading = false;
-    Form_Resize();
+    LoadEndShown();
 
     const int32_t elapsed = watch.ElapsedMillSeconds();
     if (QFile::exists(gPath[0] + QStringLiteral("Debug.log"))) {

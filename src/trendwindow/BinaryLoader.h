@@ -1,7 +1,7 @@
 #pragma once
 // The trend window's loader of binary recorder files: the window's file set (several files
 // placed on one time axis) into its data table, channel tables, comment table, pen strokes and
-// file properties. The graph is built afterwards through gBuildTrendGraph.
+// file properties, then has the trend graph built.
 
 #include "datafiles/QvSeriesFile.h"
 
@@ -11,11 +11,6 @@
 #include <functional>
 
 class frmScrollTime;
-
-// Builds the trend graph of a window whose data were just loaded; false when it cannot (the
-// load then resets the window). Empty until the graph construction is in place: the load ends
-// with the tables filled.
-inline std::function<bool(frmScrollTime&)> gBuildTrendGraph;
 
 // How a binary load ended.
 enum class LoadResult { Loaded, Cancelled, Refused, NotMine };

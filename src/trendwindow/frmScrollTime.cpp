@@ -196,6 +196,10 @@ void frmScrollTime::takeHandOver()
 
 void frmScrollTime::OpenDataFiles()
 {
+    if (mLastHandOver == u"WZM") {
+        LoadFileDataQVB();
+        return;
+    }
     if (mLastHandOver != u"QVF" || mFileCount < 1)
         return;
     if (LoadFileData() == LoadResult::Loaded && gDataCount[static_cast<size_t>(mWindowNo - 1)] == 0)

@@ -120,16 +120,20 @@ public:
     bool mHasBatchInfo = false;
 
     // Loads the window's file set of binary recorder files (QV series) into the data table and
-    // the window's tables, then has the graph built. NotMine for archives and WZM files. A load
-    // that is refused or cancelled leaves the window empty and unlocked.
+    // the window's tables, then has the graph built. NotMine for archives; WZM files go to
+    // LoadFileDataQVB. A load that is refused or cancelled leaves the window empty and unlocked.
     LoadResult LoadFileData();
+    // Loads the window's file set of WZM record files (each at the time of its first record) into
+    // the data table and the window's tables, then has the graph built. NotMine for an archive.
+    // A load that is refused or cancelled leaves the window empty and unlocked.
+    LoadResult LoadFileDataQVB();
     // Lets the event loop run once; when Cancel was pressed in the progress window and the user
     // confirms, ends the load with the window empty and returns true.
     bool LoadCancelCheck();
     // Enables or disables the toolbars, the channel selector and the menus.
     void UiLockSet(bool enabled);
     // Opens what the window was handed over (the caption of the hand-over): "QVF" loads the
-    // file set with LoadFileData.
+    // file set with LoadFileData, "WZM" with LoadFileDataQVB.
     void OpenDataFiles();
 
     QString mModelCode;            // header code of the last binary file read
@@ -168,6 +172,10 @@ public:
     void OnBarLabelSet();
     // Rebuilds the bar graph of the values at the markers.
     void MakerGraphSet();
+    // The end of every load: the graph build, scales from the data when asked, the scale mode and
+    // the bar graph. False when the build refused the load (its message shown); the caller then
+    // empties the window.
+    bool GraphAfterLoad(bool scalesFromData);
     bool mLoadRefused = false;     // the last graph build refused the load at the point limit
     bool mBarLabelReady = false;   // the bar graph's "OnBar" label exists
     std::array<int32_t, 4> mRubberBand{-1, -1, -1, -1};
@@ -226,6 +234,8 @@ private:
     void formUnload();
     void takeHandOver();
     void LoadEndEmpty();
+    // A load that built its graph: progress closed, controls shown, window unlocked and laid out.
+    void LoadEndShown();
     void LoadRefused(const QString& message);
     void updateCaption();
     void createControls();

@@ -1,4 +1,5 @@
 #include "trendwindow/BinaryLoader.h"
+#include "LoaderTestSupport.h"
 #include "trendwindow/WindowProgress.h"
 #include "trendwindow/frmScrollTime.h"
 
@@ -42,23 +43,13 @@ fixtures::QvfFile qvf(int file, uint32_t start, int samples, const char* key = "
     return f;
 }
 
-QString cell(const clsStorage& t, int col, int row)
-{
-    QString text;
-    t.GetText(col, row, text);
-    return text;
-}
+using loader_test::cell;
 
-class BinaryLoader : public ::testing::Test {
+class BinaryLoader : public loader_test::LoaderTest {
 protected:
-    void SetUp() override { program.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(600)); }
     void TearDown() override
     {
-        for (auto& p : gProgressWin)
-            delete p.data();
-        ResetMousePointer();
-        gWinUsed.fill(false);
-        gLoadCancel.fill(false);
+        LoaderTest::TearDown();
         gPenData[kIndex] = PenData{};
     }
     // Hands the files to the window as its file set and loads it.
@@ -71,11 +62,6 @@ protected:
         return window.LoadFileData();
     }
 
-    fixtures::ScopedProgramFolder program;
-    fixtures::ServicesUnder services;
-    fixtures::ScopedWorkFolders work;
-    fixtures::RecorderFolder folder;
-    fixtures::MessageRecorder messages;
     frmScrollTime window{kSlot};
 };
 

@@ -1,0 +1,203 @@
+#include "datafiles/WzmRecordFile.h"
+
+#include "datafiles/SampleCodes.h"
+#include "datafiles/Sec2000.h"
+#include "datafiles/WindowTables.h"
+#include "datafiles/clsStorage.h"
+
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace datafiles {
+
+namespace {
+
+constexpr int32_t kCodeMin = std::numeric_limits<int16_t>::min();
+constexpr int32_t kCodeMax = std::numeric_limits<int16_t>::max();
+constexpr int32_t kMaxDecimals = 4;
+
+double pow10(int32_t exponent)
+{
+    return std::pow(10.0, exponent);
+}
+
+// Offset of the j-th entry (from 0) of header array a (0..7); the arrays begin at 6.
+int64_t headerEntry(const WzmLayout& layout, int a, int64_t j)
+{
+    return 6 + a * layout.recordSize() + 4 * j;
+}
+
+enum HeaderArray { TagHead = 0, TagTail = 1, UnitHead = 2, UnitTail = 3, ScaleLow = 5, ScaleHigh = 6, Decimals = 7 };
+
+// The sample code of a value (value x 10^decimals rounded half to even) when it lies in the
+// 16-bit range of the recorders' codes.
+std::optional<int32_t> sixteenBitCode(float value, int32_t decimals)
+{
+    const double code = std::nearbyint(double(value) * pow10(decimals));
+    if (!(code >= kCodeMin && code <= kCodeMax))
+        return std::nullopt;
+    return int32_t(code);
+}
+
+// Seconds since 2000 of record k; no value as RecordTimeStampText.
+std::optional<int64_t> recordSeconds(const HeaderFields& file, const WzmLayout& layout, int64_t k)
+{
+    const auto date = RecordTimeStampText(file, layout, k);
+    return date ? std::optional<int64_t>(DateToSec2000(*date)) : std::nullopt;
+}
+
+} // namespace
+
+std::optional<WzmLayout> ReadWzmLayout(const HeaderFields& file)
+{
+    const ByteReader& b = file.mFileBytes;
+    const auto count = b.f32le(0);
+    if (!count || !std::isfinite(*count))
+        return std::nullopt;
+    const double rounded = std::nearbyint(double(*count));
+    if (rounded < 1 || rounded > std::numeric_limits<int32_t>::max())
+        return std::nullopt;
+    WzmLayout layout;
+    layout.channelCount = int32_t(rounded);
+    if (b.end() < layout.headerSize())
+        return std::nullopt;
+    layout.recordCount =
+        int32_t(std::min<int64_t>((b.end() - layout.headerSize()) / layout.recordSize(), std::numeric_limits<int32_t>::max()));
+    return layout;
+}
+
+std::optional<vb::Date> RecordTimeStampText(const HeaderFields& file, const WzmLayout& layout, int64_t k)
+{
+    if (k < 1 || k > layout.recordCount)
+        return std::nullopt;
+    return WzmStampDate(file.mFileBytes, layout.recordAt(k));
+}
+
+std::optional<int32_t> WzmRecordInterval(const HeaderFields& file, const WzmLayout& layout)
+{
+    const auto second = recordSeconds(file, layout, 2);
+    const auto third = recordSeconds(file, layout, 3);
+    if (!second || !third)
+        return std::nullopt;
+    const int64_t ms = (*third - *second) * 1000;
+    if (ms <= 0 || ms > std::numeric_limits<int32_t>::max())
+        return std::nullopt;
+    return int32_t(ms);
+}
+
+std::optional<std::vector<int32_t>> WzmChannelDecimals(const HeaderFields& file, const WzmLayout& layout)
+{
+    std::vector<int32_t> decimals;
+    for (int32_t j = 0; j < layout.readChannels(); ++j) {
+        const auto d = file.mFileBytes.f32le(headerEntry(layout, Decimals, j));
+        if (!d || !std::isfinite(*d))
+            return std::nullopt;
+        const double rounded = std::nearbyint(double(*d));
+        if (rounded < 0 || rounded > kMaxDecimals)
+            return std::nullopt;
+        decimals.push_back(int32_t(rounded));
+    }
+    return decimals;
+}
+
+void ReadRecordChannels(const HeaderFields& file, const WzmLayout& layout, int slot,
+                        const std::function<int32_t(int)>& colour)
+{
+    FileHeader& header = gFileHeader[slot];
+    for (int32_t i = 1; i <= layout.readChannels(); ++i) {
+        const int64_t j = i - 1;
+        FileHeaderEntry& entry = header[i];
+        entry.setTag(file.ReadHeaderId(headerEntry(layout, TagHead, j)) + file.ReadHeaderId(headerEntry(layout, TagTail, j)));
+        entry.setUnit(file.ReadAnsiText(headerEntry(layout, UnitHead, j), 4) +
+                      file.ReadAnsiText(headerEntry(layout, UnitTail, j), 2));
+        entry.Color = colour ? colour(i % 12) : 0;
+        entry.FormatKind = 0;
+    }
+}
+
+void ReadRecordScaleValues(const HeaderFields& file, const WzmLayout& layout, const std::vector<int32_t>& decimals,
+                           int slot)
+{
+    ChannelSetting& table = gChannelTable[slot];
+    const int32_t count = std::min<int32_t>(layout.readChannels(), int32_t(decimals.size()));
+    for (int32_t i = 1; i <= count; ++i) {
+        const int64_t j = i - 1;
+        const int32_t d = decimals[size_t(j)];
+        const double low = file.ReadSingle(headerEntry(layout, ScaleLow, j)) / pow10(d);
+        const double high = file.ReadSingle(headerEntry(layout, ScaleHigh, j)) / pow10(d);
+        ChannelSettingEntry& entry = table[i];
+        if (vb::CDbl(entry.ScaleLow) > low)
+            entry.ScaleLow = vb::CStr(low);
+        if (vb::CDbl(entry.ScaleHigh) < high)
+            entry.ScaleHigh = vb::CStr(high);
+        if (entry.Decimals < d)
+            entry.Decimals = int16_t(d);
+    }
+}
+
+QString WzmValueText(float value, int32_t decimals)
+{
+    if (const auto code = sixteenBitCode(value, decimals))
+        return ValueCodeToText(*code, decimals);
+    const double code = std::nearbyint(double(value) * pow10(decimals));
+    if (!std::isfinite(code))
+        return status::Blank;
+    return vb::Format(code / pow10(decimals), FixedFormat(decimals));
+}
+
+WzmRecordsEnd WzmRecordsToTable(const HeaderFields& file, const WzmLayout& layout,
+                                const std::vector<int32_t>& decimals, int32_t intervalMs, clsStorage& table,
+                                int32_t firstRow, const std::function<bool(int32_t)>& poll)
+{
+    using Cell = clsStorage::Cell;
+    // The cells of the 16-bit codes are made once per decimals and then copied.
+    struct CodeCells {
+        std::vector<Cell> cells;
+        std::vector<bool> made;
+    };
+    std::array<CodeCells, kMaxDecimals + 1> codeCells;
+    const auto valueCell = [&](float value, int32_t d) -> Cell {
+        const auto code = sixteenBitCode(value, d);
+        if (!code)
+            return clsStorage::MakeCell(WzmValueText(value, d));
+        CodeCells& cache = codeCells[size_t(d)];
+        if (cache.cells.empty()) {
+            cache.cells.resize(size_t(kCodeMax - kCodeMin + 1));
+            cache.made.resize(cache.cells.size());
+        }
+        const size_t at = size_t(*code - kCodeMin);
+        if (!cache.made[at]) {
+            cache.cells[at] = clsStorage::MakeCell(ValueCodeToText(*code, d));
+            cache.made[at] = true;
+        }
+        return cache.cells[at];
+    };
+    const Cell alarm = clsStorage::MakeCell(QStringLiteral("0000"));
+    const ByteReader& b = file.mFileBytes;
+    const int32_t channels = std::min<int32_t>(layout.readChannels(), int32_t(decimals.size()));
+    int64_t previous = 0;
+    for (int32_t k = 1; k <= layout.recordCount; ++k) {
+        if (k >= 2) {
+            const auto seconds = recordSeconds(file, layout, k);
+            if (!seconds)
+                return WzmRecordsEnd::BadStamp;
+            if (k >= 3 && (*seconds - previous) * 1000 != intervalMs)
+                return WzmRecordsEnd::IntervalBreak;
+            previous = *seconds;
+        }
+        const int32_t row = firstRow + k;
+        const int64_t values = layout.recordAt(k) + 6;
+        for (int32_t c = 1; c <= channels; ++c) {
+            // Whole records lie inside the file: the value is always there.
+            const float v = b.f32le(values + 4 * int64_t(c - 1)).value_or(0.0f);
+            table.SetCell(2 * c - 1, row, alarm);
+            table.SetCell(2 * c, row, valueCell(v, decimals[size_t(c - 1)]));
+        }
+        if (poll && poll(k))
+            return WzmRecordsEnd::Stopped;
+    }
+    return WzmRecordsEnd::Done;
+}
+
+} // namespace datafiles

@@ -1,0 +1,243 @@
+// The trend window's loader of WZM record files: every file of the window's file set in turn,
+// each placed on the window's time axis at the stamp of its own first record, into the data
+// table and the channel tables; then the graph is built and the channel lines styled.
+
+#include "trendwindow/BinaryLoader.h"
+
+#include "app/WindowSlots.h"
+#include "datafiles/BackupRecords.h"
+#include "datafiles/ColorMaps.h"
+#include "datafiles/FileKind.h"
+#include "datafiles/RecordFile.h"
+#include "datafiles/WindowTables.h"
+#include "datafiles/WzmRecordFile.h"
+#include "datafiles/clsStorage.h"
+#include "foundation/Language.h"
+#include "foundation/Message.h"
+#include "foundation/Progress.h"
+#include "foundation/clsConst.h"
+#include "foundation/clsLibrary.h"
+#include "platform/chart/Chart.h"
+#include "trendwindow/TimeConversions.h"
+#include "trendwindow/TrendWindowControls.h"
+#include "trendwindow/WindowProgress.h"
+#include "trendwindow/frmScrollTime.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPointer>
+
+#include <algorithm>
+#include <limits>
+
+using namespace datafiles;
+using platform::chart::Chart;
+
+namespace {
+
+// The trend chart collects its changes while a load runs and draws them once at the end,
+// whichever way the load ends.
+class ChartBatch {
+public:
+    explicit ChartBatch(Chart* chart) : m_chart(chart)
+    {
+        if (m_chart)
+            m_chart->setBatch(true);
+    }
+    ~ChartBatch()
+    {
+        if (m_chart)
+            m_chart->setBatch(false);
+    }
+    ChartBatch(const ChartBatch&) = delete;
+    ChartBatch& operator=(const ChartBatch&) = delete;
+
+private:
+    QPointer<Chart> m_chart;
+};
+
+// Data points a window can take: the graph build refuses a point count per channel that reaches
+// the limit, and the table is never made larger than the limit of channel points.
+bool PointLimitReached(int64_t rows, int64_t channels)
+{
+    const int64_t limit = gConst ? gConst->MaximumAlarmCount() : 3600000;
+    return rows >= limit || rows * channels > limit;
+}
+
+int32_t RecordChannelColor(int index)
+{
+    static const ColorMapOfQVSeries qv;
+    return qv.GetColor(index);
+}
+
+// The channel lines of a record-file graph: solid in the channel's colour, width 2, no symbols;
+// an even channel drawn in the colour of the channel before it is drawn long-short-long.
+void RecordSeriesStyleSet(Chart* chart, int16_t slot)
+{
+    if (!chart)
+        return;
+    platform::chart::ChartGroup group = chart->chartGroup();
+    const int count = std::min<int>(gChCount[size_t(slot - 1)], group.seriesCount());
+    const FileHeader& header = gFileHeader[slot];
+    for (int s = 1; s <= count; ++s) {
+        platform::chart::Series series = group.series(s);
+        const bool sameAsBefore = s % 2 == 0 && header[s].Color == header[s - 1].Color;
+        series.setLinePattern(sameAsBefore ? platform::chart::LinePattern::LongShortLong
+                                           : platform::chart::LinePattern::Solid);
+        series.setLineColor(platform::chart::Rgb(header[s].Color));
+        series.setSymbolShape(platform::chart::SymbolShape::None);
+        series.setLineWidth(2);
+    }
+}
+
+// Without a trend backup record of the slot the trend chart shows its legend, black on white.
+void RecordLegendDefault(Chart* chart, int16_t slot)
+{
+    TrndBakRecord record;
+    int16_t status = 0;
+    LoadTrndBak(slot, record, status);
+    if (!chart || status == 0)
+        return;
+    platform::chart::Legend legend = chart->legend();
+    legend.setShown(true);
+    legend.setBackground(platform::chart::rgb(255, 255, 255));
+    legend.setForeground(platform::chart::rgb(0, 0, 0));
+}
+
+} // namespace
+
+LoadResult frmScrollTime::LoadFileDataQVB()
+{
+    const size_t w = size_t(mWindowNo - 1);
+    if (mFileCount < 1 || mFileNames.isEmpty())
+        return LoadResult::NotMine;
+    mFileType = FileTypeWZM;
+    if (FileExtension(mFileNames.first()) == u"QVB")
+        return LoadResult::NotMine;
+
+    ShowHourGlass();
+    ShowProgress(true, mWindowNo, true, 1);
+    const QPointer<frmProgress> progress = gProgressWin[w];
+    mZoomIdle = false;
+    const ChartBatch batch(Chart2D1[0]);
+    mLoading = true;
+    mComboBusy = true;
+    UiLockSet(false);
+
+    // Record files carry no comments, pen strokes or file properties: none of an earlier load stays.
+    gPenData[w] = PenData{};
+    TrMdiForm::instance().MessageSet.clear();
+    mDataFileProperty.reset();
+    mModelCode.clear();
+    mExponentUsed = false;
+    mPenKind = -1;
+
+    // The event loop, the progress bar and the Cancel button are served at most every 50 ms.
+    QElapsedTimer sincePoll;
+    const auto cancelled = [&](bool now) {
+        if (!now && sincePoll.isValid() && sincePoll.elapsed() < frmProgress::kRepaintIntervalMs)
+            return false;
+        sincePoll.start();
+        return LoadCancelCheck();
+    };
+    const auto refused = [&](int text) {
+        LoadRefused(GetLangText(text));
+        return LoadResult::Refused;
+    };
+
+    clsStorage& table = spreadReadData();
+    const int32_t files = std::min<int32_t>(mFileCount, int32_t(mFileNames.size()));
+    bool channelsCapped = false;
+    for (int32_t i = 1; i <= files; ++i) {
+        if (cancelled(false))
+            return LoadResult::Cancelled;
+        const QString path = mFileNames[i - 1];
+        gWindowTitle[w] = gLib().getFileTitle(mFileNames.first());
+        if (i == 1)
+            setWindowTitle(gWindowTitle[w]);
+        const auto bytes = records::readFileBytes(path, QFileInfo(path).size());
+        if (!bytes)
+            return refused(560);
+        const HeaderFields file(*bytes);
+        const auto layout = ReadWzmLayout(file);
+        const auto start = layout ? RecordTimeStampText(file, *layout, 1) : std::nullopt;
+        if (!start)
+            return refused(560);
+        channelsCapped = channelsCapped || layout->channelsCapped();
+        if (i == 1) {
+            const auto interval = WzmRecordInterval(file, *layout);
+            if (!interval)
+                return refused(560);
+            table.Action(28);
+            gStartTime[w] = *start;
+            gStartMsec[w] = 0;
+            gInterval[w] = *interval;
+            ChannelTableReset(mWindowNo);
+        }
+        if (cancelled(false))
+            return LoadResult::Cancelled;
+
+        const auto decimals = WzmChannelDecimals(file, *layout);
+        if (!decimals)
+            return refused(560);
+        try {
+            ReadRecordChannels(file, *layout, mWindowNo, RecordChannelColor);
+            ReadRecordScaleValues(file, *layout, *decimals, mWindowNo);
+        } catch (const vb::Error&) {
+            return refused(560);
+        }
+        if (cancelled(false))
+            return LoadResult::Cancelled;
+
+        // The file's samples stand at the time of its own first record.
+        const int32_t first = TimeToIndexOf(gStartTime[w], gStartMsec[w], gInterval[w], *start, 0);
+        if (first < 0)
+            return refused(560);
+        const int64_t rows = std::max<int64_t>(table.MaxRows(), int64_t(first) + layout->recordCount);
+        const int64_t channels = std::max<int64_t>(table.MaxCols() / 2, layout->readChannels());
+        if (PointLimitReached(rows, channels))
+            return refused(578);
+        table.setMaxRows(int32_t(rows));
+        table.setMaxCols(int32_t(2 * channels));
+
+        const double share = 50.0 / files;
+        const WzmRecordsEnd end =
+            WzmRecordsToTable(file, *layout, *decimals, gInterval[w], table, first, [&](int32_t done) {
+                if (sincePoll.isValid() && sincePoll.elapsed() < frmProgress::kRepaintIntervalMs)
+                    return false;
+                if (progress)
+                    progress->SetValue(int(share * done / layout->recordCount + share * (i - 1)));
+                return cancelled(true);
+            });
+        if (end == WzmRecordsEnd::Stopped)
+            return LoadResult::Cancelled;
+        if (end == WzmRecordsEnd::IntervalBreak)
+            return refused(493);
+        if (end == WzmRecordsEnd::BadStamp)
+            return refused(560);
+    }
+
+    const int32_t columns = std::min<int32_t>(table.MaxCols(), 744);
+    gChCount[w] = int16_t(columns / 2);
+    gDataCount[w] = table.MaxRows();
+    gShowPoints[w] = gDataCount[w];
+    gScrollMax[w] = int16_t(std::min<int32_t>(gDataCount[w], 32767));
+    gDataChCount[w] = gChCount[w];
+    gAlarmSymbolOn[w] = false;
+
+    if (cancelled(true))
+        return LoadResult::Cancelled;
+    if (!GraphAfterLoad(true)) {
+        LoadEndEmpty();
+        return LoadResult::Refused;
+    }
+    if (cancelled(false))
+        return LoadResult::Cancelled;
+    RecordSeriesStyleSet(Chart2D1[0], mWindowNo);
+    RecordLegendDefault(Chart2D1[0], mWindowNo);
+    mZoomIdle = true;
+    LoadEndShown();
+    if (channelsCapped)
+        ShowMessage(3, GetLangText(492), QString());
+    return LoadResult::Loaded;
+}
