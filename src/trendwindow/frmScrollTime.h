@@ -119,8 +119,9 @@ public:
     // Batch texts of the loaded files (set by the loaders once batch information exists).
     bool mHasBatchInfo = false;
 
-    // Loads the window's file set of binary recorder files (QV series) into the data table and
-    // the window's tables, then has the graph built. NotMine for archives and WZM files. A load
+    // Loads the window's file set of binary recorder files (QV, DN, ZP and YQ layouts; the ZP
+    // message files of the slot become comments) into the data table and the window's tables,
+    // then has the graph built. NotMine for archives and WZM files. A load
     // that is refused or cancelled leaves the window empty and unlocked.
     LoadResult LoadFileData();
     // Lets the event loop run once; when Cancel was pressed in the progress window and the user
