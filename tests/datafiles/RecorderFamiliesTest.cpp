@@ -64,6 +64,29 @@ QString tag(int e)
     return vb::RTrim(gFileHeader[kSlot][e].Tag);
 }
 
+// A file cut short or spoilt, and what its header gives: no header, or its counts.
+struct HeaderCase {
+    const char* name;
+    QByteArray bytes;
+    bool header;
+    int channels, samples;
+};
+
+void expectHeaders(const std::vector<HeaderCase>& cases)
+{
+    for (const HeaderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeaderFields file(c.bytes);
+        DnHeaderRecordClear();
+        const auto h = ReadFamilyHeader(file, HeaderKindOf(file.mHeaderCode, 0));
+        ASSERT_EQ(h.has_value(), c.header);
+        if (c.header) {
+            EXPECT_EQ(h->channelCount, c.channels);
+            EXPECT_EQ(h->sampleCount, c.samples);
+        }
+    }
+}
+
 class RecorderFamilies : public ::testing::Test {
 protected:
     void SetUp() override { ChannelTableReset(kSlot); }
@@ -161,16 +184,10 @@ TEST_F(RecorderFamilies, DnTruncatedAndMalformedFiles)
     const QByteArray whole = typical::dnf().build();
     const int64_t r = typical::dnf().recordLength();
     auto tooShort = typical::dnf();
-    tooShort.recordLengthField = 4; // the records need 8 bytes for their values and alarm word
+    tooShort.recordLengthField = 4; // 12 bytes: no room for three values and an alarm word
     auto decimals = typical::dnf();
     decimals.decimals[0][1] = 5;
-    struct Case {
-        const char* name;
-        QByteArray bytes;
-        bool header;
-        int channels, samples;
-    };
-    const Case cases[] = {
+    expectHeaders({
         {"whole", whole, true, 3, 4},
         {"last record cut", whole.left(whole.size() - 1), true, 3, 3},
         {"two whole records and a byte", whole.left(208 + 2 * r + 1), true, 3, 2},
@@ -178,16 +195,7 @@ TEST_F(RecorderFamilies, DnTruncatedAndMalformedFiles)
         {"cut before the start", whole.left(200), false, 0, 0},
         {"cut inside the first mask", whole.left(37), true, 0, 0},
         {"records too short", tooShort.build(), false, 0, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const Decoded d = decode(c.bytes);
-        ASSERT_EQ(d.header.has_value(), c.header);
-        if (c.header) {
-            EXPECT_EQ(d.header->channelCount, c.channels);
-            EXPECT_EQ(d.header->sampleCount, c.samples);
-        }
-    }
+    });
     EXPECT_THROW(decode(decimals.build()), vb::Error);
 }
 
@@ -299,6 +307,14 @@ TEST_F(RecorderFamilies, ZpMinimumAndMaximumColumns)
     EXPECT_EQ(d.value(1, 1), QStringLiteral("0.0"));
     EXPECT_EQ(d.value(2, 1), QStringLiteral("100.0"));
     EXPECT_EQ(d.value(4, 1), QStringLiteral("0.20"));
+
+    zp.width = '2'; // any other width: one value per channel
+    const Decoded one = decode(zp.build());
+    ASSERT_TRUE(one.header);
+    EXPECT_EQ(one.header->columnCount(), 2);
+    EXPECT_EQ(one.header->sampleCount, 2);
+    EXPECT_EQ(tag(2), QStringLiteral("SIGNAL"));
+    EXPECT_EQ(one.value(2, 2), QStringLiteral("0.20"));
 }
 
 TEST_F(RecorderFamilies, ZpTruncatedAndMalformedFiles)
@@ -310,13 +326,7 @@ TEST_F(RecorderFamilies, ZpTruncatedAndMalformedFiles)
     channel31.channelFields = {" 1", "31"};
     auto firstBlank = typical::zp();
     firstBlank.channelFields = {"  ", " 1"};
-    struct Case {
-        const char* name;
-        QByteArray bytes;
-        bool header;
-        int channels, samples;
-    };
-    const Case cases[] = {
+    expectHeaders({
         {"whole", whole, true, 3, 6},
         {"last record cut", whole.left(whole.size() - 1), true, 3, 5},
         {"samples missing", whole.left(3000), true, 3, 0},
@@ -325,17 +335,7 @@ TEST_F(RecorderFamilies, ZpTruncatedAndMalformedFiles)
         {"first channel field blank", firstBlank.build(), true, 0, 0},
         {"start not digits", badStart.build(), false, 0, 0},
         {"channel number beyond 30", channel31.build(), false, 0, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        HeaderFields file(c.bytes);
-        const auto h = ReadFamilyHeader(file, HeaderKindOf(file.mHeaderCode, 0));
-        ASSERT_EQ(h.has_value(), c.header);
-        if (c.header) {
-            EXPECT_EQ(h->channelCount, c.channels);
-            EXPECT_EQ(h->sampleCount, c.samples);
-        }
-    }
+    });
 }
 
 TEST_F(RecorderFamilies, ZpMessagesBecomeCommentRows)
@@ -552,13 +552,7 @@ TEST_F(RecorderFamilies, YqTruncatedAndMalformedFiles)
     many.channels.resize(400);
     auto decimals = typical::y7f();
     decimals.channels[0].decimals = 7;
-    struct Case {
-        const char* name;
-        QByteArray bytes;
-        bool header;
-        int channels, samples;
-    };
-    const Case cases[] = {
+    expectHeaders({
         {"whole", whole, true, 2, 4},
         {"last record cut", whole.left(whole.size() - 1), true, 2, 3},
         {"version 3: fewer records than declared", v3.left(v3.size() - 13), true, 2, 2},
@@ -566,17 +560,7 @@ TEST_F(RecorderFamilies, YqTruncatedAndMalformedFiles)
         {"cut before the table", whole.left(1000), false, 0, 0},
         {"cut before the channel bytes", whole.left(16), true, 0, 0},
         {"more than 372 channels", many.build(), false, 0, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        HeaderFields file(c.bytes);
-        const auto h = ReadFamilyHeader(file, HeaderKindYQ);
-        ASSERT_EQ(h.has_value(), c.header);
-        if (c.header) {
-            EXPECT_EQ(h->channelCount, c.channels);
-            EXPECT_EQ(h->sampleCount, c.samples);
-        }
-    }
+    });
     EXPECT_THROW(decode(decimals.build()), vb::Error);
 }
 

@@ -222,7 +222,8 @@ TEST_F(FamilyLoader, YqLayoutFollowsTheJxMode)
         bool yq; // read in the YQ layout (else as a QV-series file)
     };
     const Case cases[] = {{false, "YQ5 ", true}, {false, "RT4 ", false}, {true, "RT4 ", true},
-                          {true, "WV4 ", true}, {true, "YQ5 ", false}};
+                          {true, "RV4 ", true},
+                          {true, "WT4 ", true}, {true, "WV4 ", true}, {true, "YQ5 ", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code.toStdString() + (c.jxMode ? " in JX mode" : ""));
         QFile::remove(program.file("JXmode.ini"));
