@@ -4,6 +4,7 @@
 #include "datafiles/FileKind.h"
 #include "datafiles/HeaderFields.h"
 #include "datafiles/Sec2000.h"
+#include "datafiles/YqLayoutFile.h"
 #include "platform/vbrt/Vbrt.h"
 
 #include <algorithm>
@@ -155,18 +156,8 @@ void readY7f(const FileFields& file, Results r)
     if (!interval)
         return;
     const int64_t recordSize = int64_t(*channelBytes) + 4;
-    int16_t msec = 0;
-    if (*interval < 1000) {
-        // Records after the first that carry its stamp, at most 15: the first record lies that
-        // many intervals before the next whole second.
-        constexpr int lookAhead = 15;
-        const ByteReader records = file.section(*first, recordSize * (lookAhead + 1));
-        int k = 0;
-        while (k < lookAhead && records.u32le(*first + recordSize * (k + 1)) == stamp)
-            ++k;
-        msec = int16_t(std::max<int64_t>(0, 1000 - int64_t(k + 1) * *interval));
-    }
-    r.startMsec = msec;
+    // Records after the first that carry its stamp (at most 15) lie within the first second.
+    r.startMsec = YqStampMsec(file.section(*first, recordSize * 16), *first, recordSize, *interval);
     r.interval = *interval;
     if (r.countWanted()) {
         if (*version >= 3) {

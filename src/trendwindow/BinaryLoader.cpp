@@ -5,7 +5,9 @@
 #include "datafiles/ChannelSetup.h"
 #include "datafiles/ColorMaps.h"
 #include "datafiles/FileKind.h"
+#include "datafiles/RecorderFamilies.h"
 #include "datafiles/ScaleInfo.h"
+#include "datafiles/ZpSeriesFile.h"
 #include "datafiles/WindowTables.h"
 #include "datafiles/clsStorage.h"
 #include "foundation/Language.h"
@@ -41,14 +43,42 @@ namespace {
 // The points a window can show when the constants are not loaded.
 constexpr int64_t kMaximumPoints = 3600000;
 
-datafiles::PenColorMaps qvColorMaps()
+datafiles::PenColorMaps penColorMaps()
 {
     static const ColorMapOfQVSeries qv;
     static const ColorMapOfQVSSeries qvs;
+    static const ColorMapOfZPSeries zp;
+    static const ColorMapOfYQSeries yq;
+    static const ColorMapOfJXSeries jx;
     PenColorMaps maps;
     maps.QV = [](int i) { return qv.GetColor(i); };
     maps.QVS = [](int i) { return qvs.GetColor(i); };
+    maps.ZP = [](int i) { return zp.GetColor(i); };
+    maps.YQ = [](int i) { return yq.GetColor(i); };
+    maps.JX = [](int i) { return jx.GetColor(i); };
     return maps;
+}
+
+// What the load needs of a file's header, whatever its family.
+struct FileFacts {
+    vb::Date start;
+    int16_t startMsec = 0;
+    int32_t intervalMs = 0;
+    int32_t channelCount = 0;
+    int32_t dataType = 0;
+    int32_t columnCount = 0;
+    int32_t sampleCount = 0;
+    QString deviceKey; // QV files; files of the other families share one empty key
+};
+
+FileFacts factsOf(const QvHeader& h)
+{
+    return {h.start, h.startMsec, h.intervalMs, h.channelCount, h.dataType, h.columnCount(), h.sampleCount, h.deviceKey};
+}
+
+FileFacts factsOf(const FamilyHeader& h)
+{
+    return {h.start, h.startMsec, h.intervalMs, h.channelCount, h.dataType, h.columnCount(), h.sampleCount, {}};
 }
 
 // A whole file in one read; no value when it cannot be read whole.
@@ -192,50 +222,59 @@ LoadResult frmScrollTime::LoadFileData()
             setWindowTitle(gWindowTitle[w]);
         HeaderFields file(*bytes);
         mModelCode = file.mHeaderCode;
-        if (HeaderKindOf(file.mHeaderCode, CurrentOperationMode()) != HeaderKindQV) {
-            // Only the QV series is read here so far.
+        // The layout by the header code: the QV series, or one of the DN, ZP and YQ families.
+        const HeaderKind kind = HeaderKindOf(file.mHeaderCode, CurrentOperationMode());
+        if (kind == HeaderKindDN)
+            DnHeaderRecordClear();
+        std::optional<QvHeader> header;
+        std::optional<FamilyHeader> family;
+        if (kind == HeaderKindQV) {
+            QvRefusal refusal;
+            header = ReadQvHeader(file, refusal);
+        } else {
+            family = ReadFamilyHeader(file, kind);
+        }
+        if (!header && !family) {
             LoadRefused(GetLangText(561));
             return LoadResult::Refused;
         }
-        QvRefusal refusal;
-        const auto header = ReadQvHeader(file, refusal);
-        if (refusal == QvRefusal::NoChannels) {
+        const FileFacts facts = header ? factsOf(*header) : factsOf(*family);
+        if (facts.channelCount == 0) {
             LoadRefused(GetLangText(587) + QStringLiteral("\nCHCount = 0"));
-            return LoadResult::Refused;
-        }
-        if (!header) {
-            LoadRefused(GetLangText(561));
             return LoadResult::Refused;
         }
         if (i == 1) {
             table.Action(28);
-            gStartTime[w] = header->start;
-            gStartMsec[w] = header->startMsec;
-            gInterval[w] = header->intervalMs;
+            gStartTime[w] = facts.start;
+            gStartMsec[w] = facts.startMsec;
+            gInterval[w] = facts.intervalMs;
             comments.clear();
             comments.setRowCount(500);
             ChannelTableReset(mWindowNo);
-            mDataFileProperty = QvFileProperty(file, *header, path);
+            if (header)
+                mDataFileProperty = QvFileProperty(file, *header, path);
         }
         if (LoadCancelCheck())
             return LoadResult::Cancelled;
 
         // Files of one device share their channels; each further device follows the ones before.
         int32_t channelOffset = 0;
-        auto known = std::find_if(keys.begin(), keys.end(), [&](const auto& k) { return k.first == header->deviceKey; });
+        auto known = std::find_if(keys.begin(), keys.end(), [&](const auto& k) { return k.first == facts.deviceKey; });
         for (auto it = keys.begin(); it != known; ++it)
             channelOffset += it->second;
         if (known == keys.end())
-            keys.emplace_back(header->deviceKey, header->columnCount());
+            keys.emplace_back(facts.deviceKey, facts.columnCount);
 
         QvColumnForms forms;
         try {
-            const ChannelTarget target{mWindowNo, CurrentOperationMode(), qvColorMaps()};
-            SetupChannelsFromHeader(file, target, header->channelCount, header->dataType, HeaderKindQV, channelOffset,
-                                    header->tables.tag, header->tables.unit, header->tables.color);
-            ReadScaleInfo(file, target, header->code, header->channelCount, header->dataType, HeaderKindQV,
-                          channelOffset);
-            exponentUsed = QvColumnFormsSet(file, *header, mWindowNo, channelOffset, forms) || exponentUsed;
+            const ChannelTarget target{mWindowNo, CurrentOperationMode(), penColorMaps()};
+            const QvTableBases tables = header ? header->tables : QvTableBases{};
+            SetupChannelsFromHeader(file, target, facts.channelCount, facts.dataType, kind, channelOffset, tables.tag,
+                                    tables.unit, tables.color);
+            ReadScaleInfo(file, target, file.mHeaderCode, facts.channelCount, facts.dataType, kind, channelOffset);
+            const bool exponent = header ? QvColumnFormsSet(file, *header, mWindowNo, channelOffset, forms)
+                                         : FamilyColumnFormsSet(*family, mWindowNo, channelOffset);
+            exponentUsed = exponent || exponentUsed;
         } catch (const vb::Error&) {
             LoadRefused(GetLangText(561));
             return LoadResult::Refused;
@@ -243,46 +282,69 @@ LoadResult frmScrollTime::LoadFileData()
         if (LoadCancelCheck())
             return LoadResult::Cancelled;
 
-        commentRows = QvCommentsToTable(file, *header, comments, commentRows);
-        int16_t kind = -1;
-        QvPenRecordsToData(file, *header, i, files, pen, &kind);
-        if (penKind < 0)
-            penKind = kind;
+        if (header) {
+            commentRows = QvCommentsToTable(file, *header, comments, commentRows);
+            int16_t firstPenKind = -1;
+            QvPenRecordsToData(file, *header, i, files, pen, &firstPenKind);
+            if (penKind < 0)
+                penKind = firstPenKind;
+        }
 
-        const int32_t first = TimeToIndexOf(gStartTime[w], gStartMsec[w], gInterval[w], header->start, header->startMsec);
-        if (first < 0 || int64_t(first) + header->sampleCount > std::numeric_limits<int32_t>::max() - 1) {
+        int32_t first = TimeToIndexOf(gStartTime[w], gStartMsec[w], gInterval[w], facts.start, facts.startMsec);
+        // A ZP file continues the table after a short gap or a small overlap.
+        if (first >= 0 && (kind == HeaderKindZP6 || kind == HeaderKindZP12))
+            first = PointRangeIndexPick(first, table.MaxRows(), gInterval[w]);
+        if (first < 0 || int64_t(first) + facts.sampleCount > std::numeric_limits<int32_t>::max() - 1) {
             LoadRefused(GetLangText(560));
             return LoadResult::Refused;
         }
         // The table is not grown beyond the points a window can show.
-        const int64_t rows = std::max<int64_t>(table.MaxRows(), int64_t(first) + header->sampleCount);
-        const int64_t channels = std::max<int64_t>(table.MaxCols() / 2, int64_t(header->columnCount()) + channelOffset);
+        const int64_t rows = std::max<int64_t>(table.MaxRows(), int64_t(first) + facts.sampleCount);
+        const int64_t channels = std::max<int64_t>(table.MaxCols() / 2, int64_t(facts.columnCount) + channelOffset);
         if (rows * channels > (gConst ? gConst->MaximumAlarmCount() : kMaximumPoints)) {
             LoadRefused(GetLangText(578));
             return LoadResult::Refused;
         }
         if (LoadCancelCheck())
             return LoadResult::Cancelled;
-        if (table.MaxRows() < first + header->sampleCount)
-            table.setMaxRows(first + header->sampleCount);
-        if (table.MaxCols() < 2 * (header->columnCount() + channelOffset))
-            table.setMaxCols(2 * (header->columnCount() + channelOffset));
+        if (table.MaxRows() < first + facts.sampleCount)
+            table.setMaxRows(first + facts.sampleCount);
+        if (table.MaxCols() < 2 * (facts.columnCount + channelOffset))
+            table.setMaxCols(2 * (facts.columnCount + channelOffset));
 
         const double share = 50.0 / files;
-        const int32_t samples = std::max<int32_t>(header->sampleCount, 1);
+        const int32_t samples = std::max<int32_t>(facts.sampleCount, 1);
         // The bar and the Cancel button are served at most every 50 ms while the samples are read.
         QElapsedTimer sinceUpdate;
         sinceUpdate.start();
-        QvSamplesToTable(file, *header, forms, table, first, channelOffset, [&](int32_t done) {
-            if (done < header->sampleCount && sinceUpdate.elapsed() < frmProgress::kRepaintIntervalMs)
+        const auto onSample = [&](int32_t done) {
+            if (done < facts.sampleCount && sinceUpdate.elapsed() < frmProgress::kRepaintIntervalMs)
                 return;
             sinceUpdate.restart();
             if (progress)
                 progress->SetValue(int(double(done) / samples * share + share * (i - 1)));
             QApplication::processEvents();
-        });
+        };
+        if (header) {
+            QvSamplesToTable(file, *header, forms, table, first, channelOffset, onSample);
+        } else {
+            try {
+                FamilySamplesToTable(file, *family, mWindowNo, table, first, channelOffset, onSample);
+            } catch (const vb::Error&) {
+                LoadRefused(GetLangText(561));
+                return LoadResult::Refused;
+            }
+        }
     }
 
+    // The messages of the window's ZP message files become comments after the files' own.
+    const MsgFileSet& messageFiles = gMsgFiles[w];
+    for (int k = 0; k < std::min<int>(messageFiles.count, int(messageFiles.names.size())); ++k) {
+        QApplication::processEvents();
+        QFile f(messageFiles.names[k]);
+        if (f.open(QIODevice::ReadOnly))
+            commentRows = ZpMessagesToTable(f.read(kZpMessageFileBytes), comments, commentRows);
+    }
     comments.setRowCount(commentRows);
     gChCount[w] = int16_t(std::min<int32_t>((table.MaxCols() + 1) / 2, std::numeric_limits<int16_t>::max()));
     gDataCount[w] = table.MaxRows();

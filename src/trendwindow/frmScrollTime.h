@@ -119,9 +119,10 @@ public:
     // Batch texts of the loaded files (set by the loaders once batch information exists).
     bool mHasBatchInfo = false;
 
-    // Loads the window's file set of binary recorder files (QV series) into the data table and
-    // the window's tables, then has the graph built. NotMine for archives; WZM files go to
-    // LoadFileDataQVB. A load that is refused or cancelled leaves the window empty and unlocked.
+    // Loads the window's file set of binary recorder files (QV, DN, ZP and YQ layouts; the ZP
+    // message files of the slot become comments) into the data table and the window's tables,
+    // then has the graph built. NotMine for archives; WZM files go to LoadFileDataQVB. A load
+    // that is refused or cancelled leaves the window empty and unlocked.
     LoadResult LoadFileData();
     // Loads the window's file set of WZM record files (each at the time of its first record) into
     // the data table and the window's tables, then has the graph built. NotMine for an archive.

@@ -1,0 +1,312 @@
+// Loading DN, ZP and YQ-layout files (Y7F, and P8F in JX mode) into a trend window.
+
+#include "trendwindow/BinaryLoader.h"
+#include "trendwindow/frmScrollTime.h"
+
+#include "app/MainSUB.h"
+#include "app/WindowSlots.h"
+#include "datafiles/ColorMaps.h"
+#include "datafiles/QvSeriesFile.h"
+#include "datafiles/WindowTables.h"
+#include "datafiles/clsStorage.h"
+#include "fixtures/FoundationFixtures.h"
+#include "fixtures/RecorderFiles.h"
+#include "foundation/Language.h"
+#include "foundation/MousePointer.h"
+#include "foundation/Progress.h"
+#include "foundation/clsLibrary.h"
+#include "trendwindow/WindowProgress.h"
+
+#include <QApplication>
+#include "platform/vbrt/Vbrt.h"
+
+#include <gtest/gtest.h>
+
+using namespace datafiles;
+
+namespace {
+
+constexpr int16_t kSlot = 7;
+constexpr size_t kIndex = kSlot - 1;
+constexpr uint32_t kStart = 447330030; // 2014-03-05 10:20:30
+constexpr uint32_t kStart1970 = kStart + 946684800u;
+
+QString cell(const clsStorage& t, int col, int row)
+{
+    QString text;
+    t.GetText(col, row, text);
+    return text;
+}
+
+// DN30: channels 1, 2 (alarm level 1 monitored) and 13; values 10 + sample, 20 + sample, 30 + sample.
+fixtures::DnfFile dnf(uint32_t start = kStart, int samples = 4)
+{
+    fixtures::DnfFile f;
+    f.masks = {0x1003, 0x0001, 0, 0, 0};
+    f.decimals[0][0] = 1;
+    f.decimals[1][0] = 2;
+    f.interval = 1000;
+    f.start = start;
+    for (int16_t s = 0; s < samples; ++s)
+        f.records.push_back({int16_t(10 + s), int16_t(20 + s), 0x0002, int16_t(30 + s)});
+    return f;
+}
+
+// ZP00 of channels 1 (measured input), 2 (own settings) and 3 (exponent codes); the codes of
+// channel 2 are `mark` + sample.
+fixtures::ZpFile zp(const QByteArray& start = "20140305102030", int samples = 6, int16_t mark = 0)
+{
+    fixtures::ZpFile f;
+    f.startDigits = start;
+    f.channelFields = {" 1", " 2", " 3"};
+    f.inputs[1] = {.high = "100.0", .low = "0.0", .unit = "degC", .tag = "OVEN", .colour = '4'};
+    f.displays[1] = {.kind = '0'};
+    f.displays[2] = {.kind = '1', .high = "1000", .low = "0", .unit = "mV", .tag = "SIGNAL", .colour = '5'};
+    f.displays[3] = {.kind = '6', .colour = '6'};
+    for (int16_t s = 0; s < samples; ++s)
+        f.samples.push_back({0, int16_t(-25000 + 50 * (mark + s)), 3202});
+    return f;
+}
+
+// YQ5 (or a JX code with 80-byte channel entries), layout version 3, two channels, records a
+// second apart.
+fixtures::YqFile yq(const QByteArray& code = "YQ5 ", uint32_t start1970 = kStart1970, int samples = 4)
+{
+    fixtures::YqFile f;
+    f.code = code;
+    f.jxEntries = code != "YQ5 ";
+    f.version = 3;
+    f.entrySize = f.jxEntries ? 80 : 52;
+    f.interval = 10;
+    f.channels = {
+        {.channelNo = 1, .tag = "FLOW", .unit = "m3/h", .decimals = 1, .low16 = -100, .high16 = 900,
+         .scaleDecimals = 1, .colour = 2},
+        {.channelNo = 7, .colour = 4},
+    };
+    for (uint32_t s = 0; s < uint32_t(samples); ++s)
+        f.records.push_back({start1970 + s, {{.code = int16_t(100 + s), .status2 = 0x01}, {.code = 200}}});
+    return f;
+}
+
+class FamilyLoader : public ::testing::Test {
+protected:
+    void SetUp() override { program.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(600)); }
+    void TearDown() override
+    {
+        for (auto& p : gProgressWin)
+            delete p.data();
+        ResetMousePointer();
+        gWinUsed.fill(false);
+        gLoadCancel.fill(false);
+        gMsgFiles[kIndex] = MsgFileSet{};
+    }
+    // Hands the files (name, bytes) to the window as its file set and loads it.
+    LoadResult load(const std::vector<std::pair<QString, QByteArray>>& files)
+    {
+        window.mFileNames.clear();
+        for (const auto& [name, bytes] : files)
+            window.mFileNames << folder.write(name, bytes);
+        window.mFileCount = int32_t(files.size());
+        return window.LoadFileData();
+    }
+    const clsStorage& table() { return window.spreadReadData(); }
+    static QString tag(int e) { return vb::RTrim(gFileHeader[kSlot][e].Tag); }
+    static QString unit(int e) { return vb::RTrim(gFileHeader[kSlot][e].Unit); }
+    static int32_t colour(int e) { return gFileHeader[kSlot][e].Color; }
+
+    fixtures::ScopedProgramFolder program;
+    fixtures::ServicesUnder services;
+    fixtures::ScopedWorkFolders work;
+    fixtures::RecorderFolder folder;
+    fixtures::MessageRecorder messages;
+    frmScrollTime window{kSlot};
+};
+
+TEST_F(FamilyLoader, DnFilesLoadIntoTheirCellsAndChannels)
+{
+    ASSERT_EQ(load({{"A.DNF", dnf().build()}, {"B.DNF", dnf(kStart + 5, 2).build()}}), LoadResult::Loaded);
+    const ColorMapOfQVSeries qv;
+    EXPECT_EQ(gDataCount[kIndex], 7);
+    EXPECT_EQ(gChCount[kIndex], 3);
+    EXPECT_EQ(gInterval[kIndex], 1000);
+    EXPECT_EQ(gStartMsec[kIndex], 0);
+    EXPECT_EQ(cell(table(), 2, 1), QStringLiteral("1.0"));
+    EXPECT_EQ(cell(table(), 4, 4), QStringLiteral("23"));
+    EXPECT_EQ(cell(table(), 6, 6), QStringLiteral("0.30")); // second file, channel 13
+    EXPECT_EQ(cell(table(), 2, 5), QString());              // the gap between the files
+    EXPECT_EQ(cell(table(), 3, 1), QStringLiteral("9000"));
+    EXPECT_EQ(cell(table(), 1, 1), QStringLiteral("0000"));
+    EXPECT_EQ(cell(table(), 5, 1), QStringLiteral("0000"));
+    const QString tags[] = {"CH1", "CH2", "CH13"};
+    for (int e = 1; e <= 3; ++e) {
+        SCOPED_TRACE(e);
+        EXPECT_EQ(tag(e), tags[e - 1]);
+        EXPECT_EQ(unit(e), QString());
+        EXPECT_EQ(colour(e), qv.GetColor(e % 12));
+    }
+    EXPECT_EQ(gChannelTable[kSlot][3].Decimals, 2);
+    // DN files carry no scales: the channel takes the range of its plotted values.
+    EXPECT_NE(gChannelTable[kSlot][1].ScaleLow, UnsetScaleLow());
+    EXPECT_LE(vb::CDbl(gChannelTable[kSlot][1].ScaleLow), vb::CDbl(gChannelTable[kSlot][1].ScaleHigh));
+    EXPECT_EQ(TrMdiForm::instance().MessageSet.rowCount(), 0);
+    EXPECT_TRUE(window.mUiEnabled);
+    EXPECT_FALSE(window.mExponentUsed);
+    EXPECT_TRUE(messages.shown().empty());
+}
+
+TEST_F(FamilyLoader, ZpFilesLoadWithTheirMessageFiles)
+{
+    fixtures::ZpMessageFile first;
+    first.records = {"140305102031Door open", "", "140305102033Door shut"};
+    fixtures::ZpMessageFile second;
+    second.code = "ZP1M";
+    second.records = {"140305102034Alarm reset"};
+    gMsgFiles[kIndex] = {2, {folder.write("M1.MSG", first.build()), folder.write("M2.MSG", second.build())}};
+    ASSERT_EQ(load({{"Z1.ZP0", zp().build()}}), LoadResult::Loaded);
+    const ColorMapOfZPSeries map;
+    EXPECT_EQ(gDataCount[kIndex], 6);
+    EXPECT_EQ(gChCount[kIndex], 3);
+    EXPECT_EQ(cell(table(), 2, 1), QStringLiteral("50.0"));
+    EXPECT_EQ(cell(table(), 4, 3), QStringLiteral("2"));
+    EXPECT_EQ(cell(table(), 6, 1), QStringLiteral("1.00E+2"));
+    EXPECT_EQ(cell(table(), 5, 1), QStringLiteral("0000"));
+    const QString tags[] = {"OVEN", "SIGNAL", "CH3"};
+    const QString units[] = {"degC", "mV", ""};
+    for (int e = 1; e <= 3; ++e) {
+        SCOPED_TRACE(e);
+        EXPECT_EQ(tag(e), tags[e - 1]);
+        EXPECT_EQ(unit(e), units[e - 1]);
+        EXPECT_EQ(colour(e), map.GetColor(3 + e));
+    }
+    EXPECT_EQ(gChannelTable[kSlot][1].ScaleLow, QStringLiteral("0"));
+    EXPECT_EQ(gChannelTable[kSlot][1].ScaleHigh, QStringLiteral("100"));
+    EXPECT_EQ(gChannelTable[kSlot][1].Decimals, 1);
+    EXPECT_EQ(gFileHeader[kSlot][3].FormatKind, 3);
+    EXPECT_TRUE(window.mExponentUsed);
+
+    const TextTable& comments = TrMdiForm::instance().MessageSet;
+    ASSERT_EQ(comments.rowCount(), 3);
+    EXPECT_EQ(comments.cell(1, 3), QStringLiteral("Door open"));
+    EXPECT_EQ(comments.cell(2, 3), QStringLiteral("Door shut"));
+    EXPECT_EQ(comments.cell(3, 3), QStringLiteral("Alarm reset"));
+    EXPECT_EQ(comments.cell(3, 1), DateTimeText(vb::Date::fromDateAndTime(QDate(2014, 3, 5), QTime(10, 20, 34))));
+    EXPECT_EQ(comments.cell(3, 4), QStringLiteral("7"));
+}
+
+TEST_F(FamilyLoader, ZpFilesJoinAfterShortGapsAndSmallOverlaps)
+{
+    struct Case {
+        const char* name;
+        QByteArray start; // of the second file; the first holds samples 10:20:30 .. 10:20:35
+        int firstRow;     // row of its first sample
+    };
+    const Case cases[] = {
+        {"gap of two seconds closed", "20140305102038", 7},
+        {"gap of three seconds kept", "20140305102039", 10},
+        {"overlap of five rows appended", "20140305102031", 7},
+        {"overlap of six rows overwritten", "20140305102030", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(load({{"Z1.ZP0", zp().build()}, {"Z2.ZP0", zp(c.start, 3, 500).build()}}), LoadResult::Loaded);
+        EXPECT_EQ(cell(table(), 4, c.firstRow), QStringLiteral("500"));
+        EXPECT_EQ(gDataCount[kIndex], std::max(6, c.firstRow + 2));
+    }
+}
+
+TEST_F(FamilyLoader, YqLayoutFollowsTheJxMode)
+{
+    const QString iniFile = gIniFile;
+    const QString iniFolder = gIniFolder;
+    const QString suffix = gTitleSuffix;
+    const QString jxTitle = gJxTitle;
+    struct Case {
+        bool jxMode;
+        QByteArray code;
+        bool yq; // read in the YQ layout (else as a QV-series file)
+    };
+    const Case cases[] = {{false, "YQ5 ", true}, {false, "RT4 ", false}, {true, "RT4 ", true},
+                          {true, "RV4 ", true},
+                          {true, "WT4 ", true}, {true, "WV4 ", true}, {true, "YQ5 ", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code.toStdString() + (c.jxMode ? " in JX mode" : ""));
+        QFile::remove(program.file("JXmode.ini"));
+        if (c.jxMode)
+            program.writeFile("JXmode.ini", "[frmMain]\nTitle=JX#JX#JX#JX#JX#JX#JX#JX\n");
+        InitJxMode();
+        const LoadResult result = load({{"Y1." + QString(c.jxMode ? "P8F" : "Y7F"), yq(c.code).build()}});
+        if (!c.yq) {
+            EXPECT_TRUE(result != LoadResult::Loaded || tag(1) != u"FLOW");
+            continue;
+        }
+        ASSERT_EQ(result, LoadResult::Loaded);
+        const int32_t colour1 = c.jxMode ? ColorMapOfJXSeries().GetColor(2) : ColorMapOfYQSeries().GetColor(2);
+        EXPECT_EQ(tag(1), QStringLiteral("FLOW"));
+        EXPECT_EQ(tag(2), QStringLiteral("No7"));
+        EXPECT_EQ(unit(1), QStringLiteral("m3/h"));
+        EXPECT_EQ(colour(1), colour1);
+        EXPECT_EQ(gChannelTable[kSlot][1].ScaleLow, QStringLiteral("-10"));
+        EXPECT_EQ(gChannelTable[kSlot][1].ScaleHigh, QStringLiteral("90"));
+        EXPECT_EQ(cell(table(), 2, 2), QStringLiteral("10.1"));
+        EXPECT_EQ(cell(table(), 1, 2), QStringLiteral("9000"));
+        EXPECT_EQ(cell(table(), 4, 4), QStringLiteral("200"));
+        EXPECT_EQ(gDataCount[kIndex], 4);
+        EXPECT_EQ(gInterval[kIndex], 1000);
+    }
+    QFile::remove(program.file("JXmode.ini"));
+    InitJxMode();
+    gIniFile = iniFile;
+    gIniFolder = iniFolder;
+    gTitleSuffix = suffix;
+    gJxTitle = jxTitle;
+}
+
+TEST_F(FamilyLoader, BadFilesLeaveTheWindowEmptyWithTheirMessage)
+{
+    const QString noChannels = GetLangText(587) + QStringLiteral("\nCHCount = 0");
+    const QString unreadable = GetLangText(561);
+    auto dnDecimals = dnf(kStart + 4);
+    dnDecimals.decimals[0][1] = 5;
+    auto zpBlank = zp("20140305102036");
+    zpBlank.channelFields = {"  "};
+    auto zpChannel = zp("20140305102036");
+    zpChannel.channelFields = {" 1", "31"};
+    auto zpSpan = zp("20140305102036");
+    zpSpan.displays[2].high = "abc";
+    auto y7fNone = yq("YQ5 ", kStart1970 + 4);
+    y7fNone.version = 2;
+    y7fNone.channelBytesField = 0;
+    const QByteArray y7fCut = yq("YQ5 ", kStart1970 + 4).build().left(2300);
+    struct Case {
+        const char* name;
+        QString first, second; // file names
+        QByteArray firstBytes, secondBytes;
+        QString message;
+    };
+    const Case cases[] = {
+        {"DN masks cut", "A.DNF", "B.DNF", dnf().build(), dnf(kStart + 4).build().left(37), noChannels},
+        {"DN start cut", "A.DNF", "B.DNF", dnf().build(), dnf(kStart + 4).build().left(200), unreadable},
+        {"DN decimals beyond 4", "A.DNF", "B.DNF", dnf().build(), dnDecimals.build(), unreadable},
+        {"DN file before the first", "A.DNF", "B.DNF", dnf().build(), dnf(kStart - 2).build(), GetLangText(560)},
+        {"ZP without channels", "A.ZP", "B.ZP", zp().build(), zpBlank.build(), noChannels},
+        {"ZP channel number 31", "A.ZP", "B.ZP", zp().build(), zpChannel.build(), unreadable},
+        {"ZP range not a number", "A.ZP", "B.ZP", zp().build(), zpSpan.build(), unreadable},
+        {"ZP start not digits", "A.ZP", "B.ZP", zp().build(), zp("2014030510203x").build(), unreadable},
+        {"Y7F without channels", "A.Y7F", "B.Y7F", yq().build(), y7fNone.build(), noChannels},
+        {"Y7F first record cut", "A.Y7F", "B.Y7F", yq().build(), y7fCut, unreadable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = messages.shown().size();
+        EXPECT_EQ(load({{c.first, c.firstBytes}, {c.second, c.secondBytes}}), LoadResult::Refused);
+        ASSERT_EQ(messages.shown().size(), before + 1);
+        EXPECT_EQ(messages.shown().back().text, c.message);
+        EXPECT_EQ(table().MaxRows(), 0);
+        EXPECT_EQ(gDataCount[kIndex], 0);
+        EXPECT_EQ(window.mFileCount, 0);
+        EXPECT_TRUE(window.mUiEnabled);
+        EXPECT_EQ(window.mHourGlassCount, 0);
+    }
+}
+
+} // namespace
