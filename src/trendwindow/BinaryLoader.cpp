@@ -41,7 +41,20 @@ namespace {
 // The points a window can show when the constants are not loaded.
 constexpr int64_t kMaximumPoints = 3600000;
 
-datafiles::PenColorMaps qvColorMaps()
+} // namespace
+
+int64_t MaximumWindowPoints()
+{
+    return gConst ? gConst->MaximumAlarmCount() : kMaximumPoints;
+}
+
+bool LoadCancelConfirmed(int16_t slot)
+{
+    QApplication::processEvents();
+    return TakeLoadCancel(slot) && ShowMessage(5, GetLangText(574), QString()) == vbOK;
+}
+
+datafiles::PenColorMaps QvPenColorMaps()
 {
     static const ColorMapOfQVSeries qv;
     static const ColorMapOfQVSSeries qvs;
@@ -50,6 +63,8 @@ datafiles::PenColorMaps qvColorMaps()
     maps.QVS = [](int i) { return qvs.GetColor(i); };
     return maps;
 }
+
+namespace {
 
 // A whole file in one read; no value when it cannot be read whole.
 std::optional<QByteArray> readWholeFile(const QString& path)
@@ -76,10 +91,7 @@ void frmScrollTime::UiLockSet(bool enabled)
 
 bool frmScrollTime::LoadCancelCheck()
 {
-    QApplication::processEvents();
-    if (!TakeLoadCancel(mWindowNo))
-        return false;
-    if (ShowMessage(5, GetLangText(574), QString()) != vbOK)
+    if (!LoadCancelConfirmed(mWindowNo))
         return false;
     gMsgFiles[size_t(mWindowNo - 1)] = MsgFileSet{};
     LoadEndEmpty();
@@ -196,7 +208,7 @@ LoadResult frmScrollTime::LoadFileData()
 
         QvColumnForms forms;
         try {
-            const ChannelTarget target{mWindowNo, CurrentOperationMode(), qvColorMaps()};
+            const ChannelTarget target{mWindowNo, CurrentOperationMode(), QvPenColorMaps()};
             SetupChannelsFromHeader(file, target, header->channelCount, header->dataType, HeaderKindQV, channelOffset,
                                     header->tables.tag, header->tables.unit, header->tables.color);
             ReadScaleInfo(file, target, header->code, header->channelCount, header->dataType, HeaderKindQV,
@@ -223,7 +235,7 @@ LoadResult frmScrollTime::LoadFileData()
         // The table is not grown beyond the points a window can show.
         const int64_t rows = std::max<int64_t>(table.MaxRows(), int64_t(first) + header->sampleCount);
         const int64_t channels = std::max<int64_t>(table.MaxCols() / 2, int64_t(header->columnCount()) + channelOffset);
-        if (rows * channels > (gConst ? gConst->MaximumAlarmCount() : kMaximumPoints)) {
+        if (rows * channels > MaximumWindowPoints()) {
             LoadRefused(GetLangText(578));
             return LoadResult::Refused;
         }
