@@ -40,6 +40,14 @@ QByteArray makeFile()
     return bytes;
 }
 
+// Processor time of the process so far (user and system), in ms.
+double cpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
 double peakMb()
 {
     rusage usage{};
@@ -72,14 +80,15 @@ int main(int argc, char** argv)
     }
     std::printf("peak resident memory before the loads: %.1f MB\n", peakMb());
 
-    for (int run = 1; run <= 3; ++run) {
+    for (int run = 1; run <= 5; ++run) {
         frmScrollTime window(1);
         QElapsedTimer timer;
+        const double cpu = cpuMs();
         timer.start();
         const LoadResult result = window.LoadFileDataCsv(path);
         const qint64 load = timer.elapsed();
-        std::printf("load %d: %s in %lld ms", run, result == LoadResult::Loaded ? "loaded" : "NOT loaded",
-                    static_cast<long long>(load));
+        std::printf("load %d: %s in %lld ms (processor time %.0f ms)", run,
+                    result == LoadResult::Loaded ? "loaded" : "NOT loaded", static_cast<long long>(load), cpuMs() - cpu);
         if (gBuildTrendGraph) {
             timer.restart();
             const QPixmap picture = window.grab();

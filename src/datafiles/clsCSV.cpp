@@ -51,10 +51,12 @@ void clsCSV::FileOpenCSV()
     const qint64 size = file.size();
     if (size < 0 || size > MaximumFileSize)
         vb::raise(ErrOutOfMemory);
-    QByteArray data(static_cast<qsizetype>(size), Qt::Uninitialized);
-    if (size > 0 && file.read(data.data(), size) != size)
+    m_buffer.resize(size_t(size));
+    if (size > 0 && file.read(m_buffer.data(), size) != size) {
+        FileCloseCSV();
         vb::raise(ErrDeviceIo);
-    m_data = std::move(data);
+    }
+    m_data = QByteArray::fromRawData(m_buffer.data(), qsizetype(size));
     m_open = true;
     Rewind();
     m_utf8 = QByteArrayView(m_data).sliced(m_pos).isValidUtf8();
@@ -63,6 +65,7 @@ void clsCSV::FileOpenCSV()
 void clsCSV::FileCloseCSV()
 {
     m_data = QByteArray();
+    decltype(m_buffer)().swap(m_buffer);
     m_pos = 0;
     m_open = false;
 }
@@ -125,18 +128,34 @@ QString clsCSV::decode(QByteArrayView bytes) const
 bool clsCSV::cellNumber(QByteArrayView cell, double& value)
 {
     // Plain form: optional sign, digits, and a decimal point followed by digits when the
-    // regional decimal separator is the point.
+    // regional decimal separator is the point. Up to 15 digits the value is the whole digit
+    // string divided by a power of ten: both are exact doubles, so the one division rounds
+    // correctly, as a full conversion would.
+    static constexpr double kPowersOfTen[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const char* p = cell.data();
     const char* end = p + cell.size();
     const char* digits = p < end && (*p == '-' || *p == '+') ? p + 1 : p;
     const char* q = digits;
+    uint64_t mantissa = 0;
     while (q < end && *q >= '0' && *q <= '9')
-        ++q;
-    bool plain = q > digits;
+        mantissa = mantissa * 10 + uint64_t(*q++ - '0');
+    int count = int(q - digits);
+    int decimals = 0;
+    bool plain = count > 0;
     if (plain && q < end) {
         plain = *q == '.' && q + 1 < end && platform::userLocale().decimalSeparator == QLatin1String(".");
-        for (++q; plain && q < end; ++q)
+        for (++q; plain && q < end; ++q) {
             plain = *q >= '0' && *q <= '9';
+            mantissa = mantissa * 10 + uint64_t(*q - '0');
+            ++decimals;
+        }
+        count += decimals;
+    }
+    if (plain && count <= 15) {
+        const double v = double(mantissa) / kPowersOfTen[decimals];
+        value = *p == '-' ? -v : v;
+        return true;
     }
     if (plain) {
         double v = 0.0;

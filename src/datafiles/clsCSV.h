@@ -7,6 +7,7 @@
 //
 // Lines end at CR LF, CR or LF. Fields are separated by every ","; there is no quoting.
 
+#include "datafiles/LargeBlocks.h"
 #include "platform/vbrt/Vbrt.h"
 
 #include <QByteArray>
@@ -24,6 +25,13 @@ public:
         QString tag;
         QString unit;
     };
+
+    clsCSV() = default;
+    // The lines handed out are views into the reader's own buffer: a reader is moved, never copied.
+    clsCSV(const clsCSV&) = delete;
+    clsCSV& operator=(const clsCSV&) = delete;
+    clsCSV(clsCSV&&) = default;
+    clsCSV& operator=(clsCSV&&) = default;
 
     void SetFileName(const QString& path);
     QString fileName() const { return m_path; }
@@ -86,7 +94,8 @@ private:
     bool readStart(vb::Date& start);
 
     QString m_path;
-    QByteArray m_data;
+    std::vector<char, datafiles::LargeBlockAllocator<char>> m_buffer; // the file's bytes
+    QByteArray m_data;                                                 // a view of m_buffer
     qsizetype m_pos = 0;
     bool m_open = false;
     bool m_utf8 = false;

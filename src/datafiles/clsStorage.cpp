@@ -84,7 +84,8 @@ QString cellText(const QString& text, qsizetype width)
     return fitted.isEmpty() ? text : fitted;
 }
 
-void resizeColumn(std::vector<char>& column, size_t bytes)
+template <class Column>
+void resizeColumn(Column& column, size_t bytes)
 {
     if (bytes > column.capacity())
         column.reserve(bytes); // exactly: no spare growth on a 58 MB table
