@@ -80,6 +80,22 @@ std::optional<QByteArray> readWholeFile(const QString& path)
 
 } // namespace
 
+void LoadEndShown(frmScrollTime& window)
+{
+    window.mMarkerAMode = false;
+    window.mMarkerBMode = false;
+    window.mDataOpened = true;
+    if (const QPointer<frmProgress> progress = gProgressWin[size_t(window.mWindowNo - 1)])
+        progress->SetValue(100);
+    ShowProgress(false, window.mWindowNo, false, 0);
+    TrendControlsEnable(window);
+    window.ReleaseHourGlass();
+    window.UiLockSet(true);
+    window.mComboBusy = false;
+    window.mLoading = false;
+    window.Form_Resize();
+}
+
 void frmScrollTime::UiLockSet(bool enabled)
 {
     for (QWidget* w : {static_cast<QWidget*>(Toolbar1), static_cast<QWidget*>(Toolbar2),
@@ -282,18 +298,7 @@ LoadResult frmScrollTime::LoadFileData()
         LoadEndEmpty();
         return LoadResult::Refused;
     }
-    mMarkerAMode = false;
-    mMarkerBMode = false;
-    mDataOpened = true;
-    if (progress)
-        progress->SetValue(100);
-    ShowProgress(false, mWindowNo, false, 0);
-    TrendControlsEnable(*this);
-    ReleaseHourGlass();
-    UiLockSet(true);
-    mComboBusy = false;
-    mLoading = false;
-    Form_Resize();
+    LoadEndShown(*this);
 
     const int32_t elapsed = watch.ElapsedMillSeconds();
     if (QFile::exists(gPath[0] + QStringLiteral("Debug.log"))) {

@@ -30,6 +30,9 @@ int64_t MaximumWindowPoints();
 // Lets the event loop run once; true when Cancel was pressed in the slot's progress window and
 // the user confirmed it.
 bool LoadCancelConfirmed(int16_t slot);
+// Ends a load whose data the window now holds: markers unplaced, progress at 100 and closed,
+// controls enabled and unlocked, hourglass released, window laid out.
+void LoadEndShown(frmScrollTime& window);
 // The default pen colour maps of the QV series (QV and QVS).
 datafiles::PenColorMaps QvPenColorMaps();
 

@@ -342,17 +342,6 @@ LoadResult frmScrollTime::LoadFileDataCsv(const QString& path)
     if (gApplyGraphStyle)
         gApplyGraphStyle(*this, status == 0 ? &style : nullptr);
 
-    mMarkerAMode = false;
-    mMarkerBMode = false;
-    mDataOpened = true;
-    if (const QPointer<frmProgress> progress = gProgressWin[w])
-        progress->SetValue(100);
-    ShowProgress(false, mWindowNo, false, 0);
-    TrendControlsEnable(*this);
-    ReleaseHourGlass();
-    UiLockSet(true);
-    mComboBusy = false;
-    mLoading = false;
-    Form_Resize();
+    LoadEndShown(*this);
     return LoadResult::Loaded;
 }

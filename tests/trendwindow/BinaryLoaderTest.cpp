@@ -8,6 +8,7 @@
 #include "datafiles/clsStorage.h"
 #include "fixtures/FoundationFixtures.h"
 #include "fixtures/RecorderFiles.h"
+#include "LoaderTestSupport.h"
 #include "foundation/Language.h"
 #include "foundation/MousePointer.h"
 #include "foundation/Progress.h"
@@ -54,11 +55,7 @@ protected:
     void SetUp() override { program.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(600)); }
     void TearDown() override
     {
-        for (auto& p : gProgressWin)
-            delete p.data();
-        ResetMousePointer();
-        gWinUsed.fill(false);
-        gLoadCancel.fill(false);
+        ResetLoaderState();
         gPenData[kIndex] = PenData{};
     }
     // Hands the files to the window as its file set and loads it.

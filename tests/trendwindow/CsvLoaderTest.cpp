@@ -10,6 +10,7 @@
 #include "fixtures/CsvFiles.h"
 #include "fixtures/FoundationFixtures.h"
 #include "fixtures/RecorderFiles.h"
+#include "LoaderTestSupport.h"
 #include "foundation/Language.h"
 #include "foundation/MousePointer.h"
 #include "foundation/Progress.h"
@@ -18,6 +19,8 @@
 #include <QApplication>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 #include <gtest/gtest.h>
 
 using namespace datafiles;
@@ -58,57 +61,30 @@ CsvFile smallFile()
     return f;
 }
 
-// What a window shows of a load, to tell whether a later load changed it.
-struct WindowState {
-    QString caption, title;
-    vb::Date start;
-    int32_t interval, count;
-    int16_t channels;
-    int32_t rows, cols;
-    QString firstCell, tag, low;
-    int messageRows;
-
-    static WindowState of(frmScrollTime& w)
-    {
-        return {w.windowTitle(),
-                gWindowTitle[kIndex],
-                gStartTime[kIndex],
-                gInterval[kIndex],
-                gDataCount[kIndex],
-                gChCount[kIndex],
-                w.spreadReadData().MaxRows(),
-                w.spreadReadData().MaxCols(),
-                cell(w.spreadReadData(), 2, 1),
-                gFileHeader[kSlot][1].Tag,
-                gChannelTable[kSlot][1].ScaleLow,
-                TrMdiForm::instance().MessageSet.rowCount()};
-    }
-    void expectSame(const WindowState& o) const
-    {
-        EXPECT_EQ(caption, o.caption);
-        EXPECT_EQ(title, o.title);
-        EXPECT_EQ(start, o.start);
-        EXPECT_EQ(interval, o.interval);
-        EXPECT_EQ(count, o.count);
-        EXPECT_EQ(channels, o.channels);
-        EXPECT_EQ(rows, o.rows);
-        EXPECT_EQ(cols, o.cols);
-        EXPECT_EQ(firstCell, o.firstCell);
-        EXPECT_EQ(tag, o.tag);
-        EXPECT_EQ(low, o.low);
-        EXPECT_EQ(messageRows, o.messageRows);
-    }
-};
+// What a window shows of a load, one "name=value" entry each, to tell whether a later load
+// changed it.
+std::vector<std::string> windowState(frmScrollTime& w)
+{
+    const auto text = [](const QString& name, const QString& value) { return (name + u'=' + value).toStdString(); };
+    const clsStorage& t = w.spreadReadData();
+    return {text(S("caption"), w.windowTitle()),
+            text(S("title"), gWindowTitle[kIndex]),
+            text(S("start"), QString::number(gStartTime[kIndex].serial, 'f', 6)),
+            text(S("interval"), QString::number(gInterval[kIndex])),
+            text(S("points"), QString::number(gDataCount[kIndex])),
+            text(S("channels"), QString::number(gChCount[kIndex])),
+            text(S("table"), QStringLiteral("%1 x %2").arg(t.MaxRows()).arg(t.MaxCols())),
+            text(S("first cell"), cell(t, 2, 1)),
+            text(S("tag"), gFileHeader[kSlot][1].Tag),
+            text(S("low"), gChannelTable[kSlot][1].ScaleLow),
+            text(S("comments"), QString::number(TrMdiForm::instance().MessageSet.rowCount()))};
+}
 
 class CsvLoader : public ::testing::Test {
 protected:
     void TearDown() override
     {
-        for (auto& p : gProgressWin)
-            delete p.data();
-        ResetMousePointer();
-        gWinUsed.fill(false);
-        gLoadCancel.fill(false);
+        ResetLoaderState();
         gApplyGraphStyle = nullptr;
     }
     LoadResult load(const QByteArray& bytes, const QString& name = S("data.csv"))
@@ -121,12 +97,12 @@ protected:
                          const std::function<void()>& between = {})
     {
         ASSERT_EQ(load(smallFile().build(), S("before.csv")), LoadResult::Loaded);
-        const WindowState before = WindowState::of(window);
+        const auto before = windowState(window);
         if (between)
             between();
         const size_t shown = messages.shown().size();
         EXPECT_EQ(load(bytes), result);
-        WindowState::of(window).expectSame(before);
+        EXPECT_EQ(windowState(window), before);
         if (message.isEmpty()) {
             EXPECT_EQ(messages.shown().size(), shown);
         } else {
@@ -293,9 +269,9 @@ TEST_F(CsvLoader, MalformedFilesLeaveTheWindowAsItWas)
     }
     SCOPED_TRACE("missing file");
     ASSERT_EQ(load(smallFile().build(), S("before.csv")), LoadResult::Loaded);
-    const WindowState before = WindowState::of(window);
+    const auto before = windowState(window);
     EXPECT_EQ(window.LoadFileDataCsv(folder.path(S("none.csv"))), LoadResult::Refused);
-    WindowState::of(window).expectSame(before);
+    EXPECT_EQ(windowState(window), before);
     EXPECT_EQ(messages.shown().back().text, GetLangText(491));
 }
 
