@@ -1,6 +1,7 @@
 #include "datafiles/LargeBlocks.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <sys/mman.h>
 
 namespace datafiles {
@@ -19,8 +20,12 @@ std::size_t mappedLength(std::size_t bytes)
 
 void* AllocateLargeBlock(std::size_t bytes)
 {
-    if (bytes < kLargeBlockUnit)
-        return ::operator new(bytes == 0 ? 1 : bytes);
+    if (bytes < kLargeBlockUnit) {
+        void* block = std::calloc(bytes == 0 ? 1 : bytes, 1);
+        if (!block)
+            throw std::bad_alloc();
+        return block;
+    }
     if (bytes > std::size_t(-1) - 2 * kLargeBlockUnit)
         throw std::bad_alloc();
     // Map one unit more than needed and give back what lies before the first 2 MB boundary and
@@ -47,7 +52,7 @@ void* AllocateLargeBlock(std::size_t bytes)
 void FreeLargeBlock(void* block, std::size_t bytes) noexcept
 {
     if (bytes < kLargeBlockUnit)
-        ::operator delete(block);
+        std::free(block);
     else
         ::munmap(block, mappedLength(bytes));
 }

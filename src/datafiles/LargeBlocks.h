@@ -7,17 +7,23 @@
 
 #include <cstddef>
 #include <new>
+#include <type_traits>
+#include <utility>
 
 namespace datafiles {
 
 constexpr std::size_t kLargeBlockUnit = std::size_t(2) << 20;
 
-// Allocates `bytes` (huge pages from kLargeBlockUnit on); std::bad_alloc when there is no memory.
+// Allocates `bytes` of zeroed memory (huge pages from kLargeBlockUnit on); std::bad_alloc when
+// there is no memory.
 void* AllocateLargeBlock(std::size_t bytes);
 // Releases a block of AllocateLargeBlock with the same byte count.
 void FreeLargeBlock(void* block, std::size_t bytes) noexcept;
 
-// Allocator of standard containers on large blocks.
+// Allocator of standard containers of plain bytes on large blocks. Its memory comes zeroed, so an
+// element made without a value (resize) is left as that zero instead of being written a second
+// time. That holds only for a container that never grows into storage it used before: one that
+// keeps its capacity equal to its size (reserve exactly, shrink_to_fit after shrinking).
 template <class T>
 struct LargeBlockAllocator {
     using value_type = T;
@@ -33,6 +39,16 @@ struct LargeBlockAllocator {
         return static_cast<T*>(AllocateLargeBlock(n * sizeof(T)));
     }
     void deallocate(T* p, std::size_t n) noexcept { FreeLargeBlock(p, n * sizeof(T)); }
+    template <class U>
+    void construct(U*) noexcept
+    {
+        static_assert(std::is_trivially_default_constructible_v<U>, "zeroed memory stands for plain values only");
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
     template <class U>
     bool operator==(const LargeBlockAllocator<U>&) const noexcept
     {
