@@ -10,6 +10,7 @@
 #include "foundation/Progress.h"
 #include "foundation/SharedState.h"
 #include "foundation/clsLibrary.h"
+#include "platform/locale/LocaleInfo.h"
 #include "trendwindow/BinaryLoader.h"
 #include "trendwindow/TrendWindowControls.h"
 #include "trendwindow/WindowProgress.h"
@@ -20,6 +21,9 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <map>
 #include <new>
 
@@ -41,24 +45,6 @@ struct CsvStop {
     enum Kind { Refused, Declined, Cancelled } kind;
     int text = 0; // language text of a refusal
 };
-
-// The cell of a text as it stands in the file: short ASCII texts are copied as they are, anything
-// else goes the way of clsStorage::SetText (numbers fitted to 8 characters, the rest cut).
-clsStorage::Cell cellOf(const clsCSV& csv, QByteArrayView text)
-{
-    if (text.size() <= 8) {
-        bool ascii = true;
-        for (const char c : text)
-            ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-        if (ascii) {
-            clsStorage::Cell cell;
-            cell.fill(' ');
-            std::copy(text.begin(), text.end(), cell.begin());
-            return cell;
-        }
-    }
-    return clsStorage::MakeCell(csv.decode(text));
-}
 
 // The decimals a number text shows: the characters between its first "." and the next one (or
 // its end).
@@ -119,28 +105,207 @@ std::vector<AlarmSource> alarmSources(const clsCSV& csv, int32_t channels)
 
 } // namespace
 
-void CsvChannelScale::take(QByteArrayView cell, bool isNumber, double value)
+void CsvScaleRun::take(QByteArrayView cell, bool isNumber, double value)
 {
     if (!isNumber) {
+        reset = true;
         low = 0.0;
         high = 100.0;
-        lowText = QStringLiteral("0");
-        highText = QStringLiteral("100");
+        lowText = "0";
+        highText = "100";
         decimals = 1;
         return;
     }
     if (value < low) {
         low = value;
-        lowText = QString::fromLatin1(cell);
+        lowText = cell;
     }
     if (value > high) {
         high = value;
-        highText = QString::fromLatin1(cell);
+        highText = cell;
     }
     decimals = int16_t(std::clamp<int>(decimalsOf(cell), decimals, kCsvMaximumDecimals));
 }
 
+void CsvChannelScale::merge(const CsvScaleRun& run)
+{
+    if (run.reset) {
+        low = run.low;
+        high = run.high;
+        lowText = QString::fromLatin1(run.lowText);
+        highText = QString::fromLatin1(run.highText);
+        decimals = run.decimals;
+        return;
+    }
+    if (run.low < low) {
+        low = run.low;
+        lowText = QString::fromLatin1(run.lowText);
+    }
+    if (run.high > high) {
+        high = run.high;
+        highText = QString::fromLatin1(run.highText);
+    }
+    decimals = std::max(decimals, run.decimals);
+}
+
 namespace {
+
+constexpr int32_t kRowsPerChunk = 16384;
+
+// The rows of one chunk into the table. The quick form, which may run on any thread, uses only
+// the cells it can make from the bytes alone (short ASCII texts, plain decimals, empty alarm
+// texts) and answers false when a row needs more; the full form, on the user-interface thread,
+// takes every row and throws CsvStop for a row with too few fields.
+class ChunkFiller {
+public:
+    ChunkFiller(const clsCSV& csv, const std::vector<AlarmSource>& alarms, int32_t fieldsNeeded, clsStorage& table,
+                int32_t channels)
+        : m_csv(csv), m_alarms(alarms), m_fieldsNeeded(fieldsNeeded), m_table(table), m_channels(channels),
+          m_pointIsDecimal(platform::userLocale().decimalSeparator == QLatin1String(".")),
+          m_noAlarm(clsStorage::MakeCell(clsCSV::AlmDataCnv(QString())))
+    {
+    }
+
+    // Rows first..last (from 1) from the line at `pos`; `runs` gets one scale run per channel.
+    bool fill(qsizetype pos, int32_t first, int32_t last, std::vector<CsvScaleRun>& runs, AlarmCells* full) const
+    {
+        runs.assign(size_t(m_channels), CsvScaleRun{});
+        std::vector<QByteArrayView> fields;
+        QByteArrayView line;
+        const QByteArrayView bytes = m_csv.bytes();
+        for (int32_t r = first; r <= last; ++r) {
+            clsCSV::nextLineIn(bytes, pos, line);
+            clsCSV::splitFields(line, fields);
+            if (fields.size() < size_t(m_fieldsNeeded)) {
+                if (!full)
+                    return false;
+                throw CsvStop{CsvStop::Refused, kTextNotCsvData};
+            }
+            for (int32_t k = 1; k <= m_channels; ++k) {
+                const QByteArrayView cell = fields[size_t(k) + 1];
+                double value = 0.0;
+                bool number = clsCSV::plainNumber(cell, m_pointIsDecimal, value);
+                if (!number && !cell.isEmpty()) {
+                    if (!full)
+                        return false;
+                    number = clsCSV::cellNumber(cell, value);
+                }
+                runs[size_t(k) - 1].take(cell, number, value);
+                if (cell.size() <= 8 && isAscii(cell)) {
+                    clsStorage::Cell text;
+                    text.fill(' ');
+                    std::copy(cell.begin(), cell.end(), text.begin());
+                    m_table.SetCell(2 * k, r, text);
+                } else if (full) {
+                    m_table.SetCell(2 * k, r, clsStorage::MakeCell(m_csv.decode(cell)));
+                } else {
+                    return false;
+                }
+                m_table.SetCell(2 * k - 1, r, m_noAlarm);
+            }
+            for (const AlarmSource& a : m_alarms) {
+                const QByteArrayView text = fields[size_t(a.field)];
+                if (text.isEmpty())
+                    continue;
+                if (!full)
+                    return false;
+                m_table.SetCell(2 * a.channel - 1, r, full->of(text));
+            }
+        }
+        return true;
+    }
+
+private:
+    static bool isAscii(QByteArrayView text)
+    {
+        for (const char c : text)
+            if (static_cast<unsigned char>(c) >= 0x80)
+                return false;
+        return true;
+    }
+
+    const clsCSV& m_csv;
+    const std::vector<AlarmSource>& m_alarms;
+    int32_t m_fieldsNeeded;
+    clsStorage& m_table;
+    int32_t m_channels;
+    bool m_pointIsDecimal;
+    clsStorage::Cell m_noAlarm;
+};
+
+// Fills the data table and the channel scales from the data rows, whose chunks start at
+// `chunks`. Worker threads take the chunks they can in the quick form while this thread serves
+// the progress bar and the Cancel button every 50 ms; the chunks they left are then done here in
+// the full form, and the scale runs are taken in row order. Throws CsvStop.
+void fillTable(const clsCSV& csv, const std::vector<qsizetype>& chunks, int16_t slot,
+               const std::vector<AlarmSource>& alarms, int32_t fieldsNeeded, CsvWindowData& data)
+{
+    const int32_t rows = data.table.MaxRows();
+    const ChunkFiller filler(csv, alarms, fieldsNeeded, data.table, data.channels);
+    const auto chunkCount = int32_t(chunks.size());
+    const auto lastRow = [&](int32_t c) { return std::min(rows, (c + 1) * kRowsPerChunk); };
+    std::vector<std::vector<CsvScaleRun>> runs(chunks.size());
+    std::vector<char> done(chunks.size(), 0);
+    const QPointer<frmProgress> progress = gProgressWin[size_t(slot - 1)];
+
+    // The bar and the Cancel button are served at the start, then at most every 50 ms.
+    QElapsedTimer sinceUpdate;
+    const auto serve = [&](int64_t rowsDone, bool always) {
+        if (!always && sinceUpdate.elapsed() < frmProgress::kRepaintIntervalMs)
+            return false;
+        sinceUpdate.restart();
+        if (progress)
+            progress->SetValue(int(rowsDone * 50 / std::max(rows, 1)));
+        return LoadCancelConfirmed(slot);
+    };
+    sinceUpdate.start();
+    if (serve(0, true))
+        throw CsvStop{CsvStop::Cancelled};
+
+    std::atomic<int32_t> next{0};
+    std::atomic<int64_t> rowsDone{0};
+    std::atomic<bool> stop{false};
+    std::atomic<int> running{0};
+    std::vector<std::thread> workers;
+    const int threads = chunkCount > 1 ? int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)) : 0;
+    const auto work = [&] {
+        for (int32_t c = next++; c < chunkCount && !stop; c = next++) {
+            try {
+                done[size_t(c)] = filler.fill(chunks[size_t(c)], c * kRowsPerChunk + 1, lastRow(c), runs[size_t(c)], nullptr);
+            } catch (...) {
+                done[size_t(c)] = 0; // done again in the full form, which reports what failed
+            }
+            rowsDone += lastRow(c) - c * kRowsPerChunk;
+        }
+        --running;
+    };
+    running = threads;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back(work);
+    bool cancelled = false;
+    while (running > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (!cancelled && serve(rowsDone, false)) {
+            cancelled = true;
+            stop = true;
+        }
+    }
+    for (std::thread& t : workers)
+        t.join();
+    if (cancelled)
+        throw CsvStop{CsvStop::Cancelled};
+
+    AlarmCells alarmCells(csv);
+    for (int32_t c = 0; c < chunkCount; ++c) {
+        if (!done[size_t(c)]) {
+            filler.fill(chunks[size_t(c)], c * kRowsPerChunk + 1, lastRow(c), runs[size_t(c)], &alarmCells);
+            if (serve(int64_t(lastRow(c)), false))
+                throw CsvStop{CsvStop::Cancelled};
+        }
+        for (int32_t k = 0; k < data.channels; ++k)
+            data.scales[size_t(k)].merge(runs[size_t(c)][size_t(k)]);
+    }
+}
 
 // Reads the file into `data`. Throws CsvStop for a file that is refused, a question declined or
 // a Cancel confirmed; vb::Error for faults of the reader (refused by the caller).
@@ -164,8 +329,20 @@ void readCsv(clsCSV& csv, const QString& path, int16_t slot, CsvWindowData& data
     QByteArrayView line;
     csv.nextLine(line);
     int64_t rows = 0;
-    while (rows < limit && csv.nextLine(line) && !line.isEmpty())
+    std::vector<qsizetype> chunks; // where each run of kRowsPerChunk rows starts
+    bool sectionEnd = false;       // the data section ended at an empty line
+    while (rows < limit) {
+        const qsizetype at = csv.position();
+        if (!csv.nextLine(line))
+            break;
+        if (line.isEmpty()) {
+            sectionEnd = true;
+            break;
+        }
+        if (rows % kRowsPerChunk == 0)
+            chunks.push_back(at);
         ++rows;
+    }
     data.channels = csv.GetChCount();
     if (data.channels < 1)
         throw CsvStop{CsvStop::Refused, kTextNotCsvData};
@@ -182,7 +359,6 @@ void readCsv(clsCSV& csv, const QString& path, int16_t slot, CsvWindowData& data
     const auto d = int32_t(rows);
 
     ShowProgress(true, slot, true, 1);
-    const QPointer<frmProgress> progress = gProgressWin[size_t(slot - 1)];
 
     for (int32_t k = 1; k <= n; ++k) {
         data.tags.push_back(csv.GetTagName(k));
@@ -194,45 +370,15 @@ void readCsv(clsCSV& csv, const QString& path, int16_t slot, CsvWindowData& data
     for (const AlarmSource& a : alarms)
         fieldsNeeded = std::max(fieldsNeeded, a.field + 1);
 
-    clsStorage& table = data.table;
-    table.setMaxRows(d);
-    table.setMaxCols(2 * n);
-    AlarmCells alarmCells(csv);
-    const clsStorage::Cell noAlarm = alarmCells.of({});
+    data.table.setMaxRows(d);
+    data.table.setMaxCols(2 * n);
 
-    csv.Rewind();
-    csv.nextLine(line);
+    fillTable(csv, chunks, slot, alarms, fieldsNeeded, data);
     std::vector<QByteArrayView> fields;
-    // The bar and the Cancel button are served at the first row, then at most every 50 ms.
-    QElapsedTimer sinceUpdate;
-    sinceUpdate.start();
-    for (int32_t r = 1; r <= d; ++r) {
-        csv.nextLine(line);
-        clsCSV::splitFields(line, fields);
-        if (fields.size() < size_t(fieldsNeeded))
-            throw CsvStop{CsvStop::Refused, kTextNotCsvData};
-        for (int32_t k = 1; k <= n; ++k) {
-            const QByteArrayView cell = fields[size_t(k) + 1];
-            double value = 0.0;
-            const bool number = clsCSV::cellNumber(cell, value);
-            data.scales[size_t(k) - 1].take(cell, number, value);
-            table.SetCell(2 * k, r, cellOf(csv, cell));
-            table.SetCell(2 * k - 1, r, noAlarm);
-        }
-        for (const AlarmSource& a : alarms)
-            table.SetCell(2 * a.channel - 1, r, alarmCells.of(fields[size_t(a.field)]));
-        if (r == 1 || sinceUpdate.elapsed() >= frmProgress::kRepaintIntervalMs) {
-            sinceUpdate.restart();
-            if (progress)
-                progress->SetValue(int(int64_t(r) * 50 / d));
-            if (LoadCancelConfirmed(slot))
-                throw CsvStop{CsvStop::Cancelled};
-        }
-    }
 
     // The comment section: after the empty line two heading lines, then one comment a line up to
     // the next empty line: date, time (with tenths after a "."), text.
-    if (csv.nextLine(line) && csv.nextLine(line) && csv.nextLine(line)) {
+    if (sectionEnd && csv.nextLine(line) && csv.nextLine(line)) {
         while (csv.nextLine(line) && !line.isEmpty()) {
             clsCSV::splitFields(line, fields);
             if (fields.size() < 3)

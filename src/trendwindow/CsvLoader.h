@@ -19,6 +19,19 @@ constexpr int32_t kCsvMaximumChannels = 128;
 // The largest number of decimals a channel takes from its cells (the number formats go to 4).
 constexpr int16_t kCsvMaximumDecimals = 4;
 
+// What a run of consecutive cells of one channel does to its scale: a number widens the range
+// and may raise the decimals; any other text sets the range 0 to 100 with 1 decimal, whatever came
+// before (later numbers widen that). Texts are views of the cells.
+struct CsvScaleRun {
+    bool reset = false; // a cell that is not a number came in the run
+    double low = 1.0e308;
+    double high = -1.0e308;
+    QByteArrayView lowText, highText; // empty when the run has not set them
+    int16_t decimals = 0;
+
+    void take(QByteArrayView cell, bool isNumber, double value);
+};
+
 // Scale ends and decimals of one channel as its cells give them.
 struct CsvChannelScale {
     double low = 1.0e308;
@@ -27,9 +40,8 @@ struct CsvChannelScale {
     QString highText = datafiles::UnsetScaleHigh();
     int16_t decimals = 0;
 
-    // Takes one cell: a number widens the range and may raise the decimals; any other text
-    // sets the range 0 to 100 with 1 decimal (later numbers widen that).
-    void take(QByteArrayView cell, bool isNumber, double value);
+    // Takes the run of cells that follows the ones taken so far.
+    void merge(const CsvScaleRun& run);
 };
 
 // Everything one CSV file puts into a window, before it is put there.

@@ -191,6 +191,39 @@ TEST_F(CsvLoader, CellsTagsUnitsScalesAlarmsAndComments)
     EXPECT_EQ(comments.cell(2, 2), S("0"));
 }
 
+TEST_F(CsvLoader, LargeFilesGiveWhatSmallOnesGive)
+{
+    // Enough rows for several chunks of work; the rare cells lie in different chunks.
+    constexpr int rows = 40000;
+    QByteArray bytes = "Date,Time,A [V],B [V],A AL\r\n";
+    const QByteArray date = CsvFile::dateText(Noon).toLatin1();
+    const QByteArray alarm = CsvFile::alarmToken(1, 2).toLatin1();
+    for (int r = 1; r <= rows; ++r) {
+        const QByteArray a = r == 5 ? "-7" : r == 20000 ? "x" : r == 30000 ? "250.25" : r == 35000 ? "-0.5" : "1.5";
+        const QByteArray b = r == 39999 ? "1.23456789012" : "3";
+        bytes += date + (r == 1 ? ",12:00:00," : ",12:00:01,") + a + ',' + b + ',' + (r == 25000 ? alarm : QByteArray()) + "\r\n";
+    }
+    ASSERT_EQ(load(bytes), LoadResult::Loaded);
+    const clsStorage& t = window.spreadReadData();
+    EXPECT_EQ(t.MaxRows(), rows);
+    struct Cell {
+        int col, row;
+        const char* text;
+    } cells[] = {{2, 5, "-7"}, {2, 20000, "x"}, {2, 40000, "1.5"}, {4, 39999, "1.234568"},
+                 {1, 25000, "2000"}, {1, 24999, "0000"}, {3, 25000, "0000"}};
+    for (const Cell& c : cells) {
+        SCOPED_TRACE(testing::Message() << "column " << c.col << " row " << c.row);
+        EXPECT_EQ(cell(t, c.col, c.row), S(c.text));
+    }
+    // "x" set 0 to 100 and forgot -7; later numbers widen from there.
+    EXPECT_EQ(gChannelTable[kSlot][1].ScaleLow, S("-0.5"));
+    EXPECT_EQ(gChannelTable[kSlot][1].ScaleHigh, S("250.25"));
+    EXPECT_EQ(gChannelTable[kSlot][1].Decimals, 2);
+    EXPECT_EQ(gChannelTable[kSlot][2].ScaleLow, S("1.23456789012"));
+    EXPECT_EQ(gChannelTable[kSlot][2].ScaleHigh, S("3"));
+    EXPECT_EQ(gChannelTable[kSlot][2].Decimals, 4);
+}
+
 TEST_F(CsvLoader, ChannelsReplaceThoseOfTheLoadBefore)
 {
     CsvFile many = fixtures::numericCsv(13, 3);
