@@ -16,16 +16,15 @@
 #include "trendwindow/WindowProgress.h"
 #include "trendwindow/frmScrollTime.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QPointer>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <thread>
 #include <map>
 #include <new>
+#include <thread>
 
 using namespace datafiles;
 
