@@ -3,6 +3,7 @@
 // fields, with and without converting each value cell to a number (clsCSV::cellNumber).
 //   cmake --build build --target bench_csv && build/bin/bench_csv
 
+#include "BenchFiles.h"
 #include "datafiles/clsCSV.h"
 
 #include <QCoreApplication>
@@ -20,26 +21,6 @@ constexpr int kChannels = 10;
 constexpr int kRows = 360000;
 
 double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
-
-QByteArray makeFile()
-{
-    QByteArray bytes;
-    bytes.reserve(40 * 1024 * 1024);
-    bytes += "Date,Time";
-    for (int k = 1; k <= kChannels; ++k)
-        bytes += ",CH" + QByteArray::number(k) + " [degC]";
-    bytes += "\r\n";
-    char buf[64];
-    for (int r = 0; r < kRows; ++r) {
-        const int s = r / 10;
-        bytes += QByteArray::fromRawData(buf, std::snprintf(buf, sizeof buf, "2024/01/%02d,%02d:%02d:%02d.%d", 1 + s / 86400,
-                                                              s / 3600 % 24, s / 60 % 60, s % 60, r % 10));
-        for (int k = 1; k <= kChannels; ++k)
-            bytes += QByteArray::fromRawData(buf, std::snprintf(buf, sizeof buf, ",%.2f", ((r * 7 + k * 13) % 20000) / 100.0 - 50.0));
-        bytes += "\r\n";
-    }
-    return bytes;
-}
 
 // Best of `runs` timings of f, in ms.
 double best(int runs, const std::function<void()>& f)
@@ -61,7 +42,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bench.csv"));
-    const QByteArray bytes = makeFile();
+    const QByteArray bytes = bench::csvFile(kChannels, kRows);
     {
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())

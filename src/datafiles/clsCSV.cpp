@@ -51,10 +51,12 @@ void clsCSV::FileOpenCSV()
     const qint64 size = file.size();
     if (size < 0 || size > MaximumFileSize)
         vb::raise(ErrOutOfMemory);
-    QByteArray data(static_cast<qsizetype>(size), Qt::Uninitialized);
-    if (size > 0 && file.read(data.data(), size) != size)
+    m_buffer.resize(size_t(size));
+    if (size > 0 && file.read(m_buffer.data(), size) != size) {
+        FileCloseCSV();
         vb::raise(ErrDeviceIo);
-    m_data = std::move(data);
+    }
+    m_data = QByteArray::fromRawData(m_buffer.data(), qsizetype(size));
     m_open = true;
     Rewind();
     m_utf8 = QByteArrayView(m_data).sliced(m_pos).isValidUtf8();
@@ -63,6 +65,7 @@ void clsCSV::FileOpenCSV()
 void clsCSV::FileCloseCSV()
 {
     m_data = QByteArray();
+    decltype(m_buffer)().swap(m_buffer);
     m_pos = 0;
     m_open = false;
 }
@@ -72,13 +75,13 @@ void clsCSV::Rewind()
     m_pos = QByteArrayView(m_data).startsWith(Utf8Bom) ? Utf8Bom.size() : 0;
 }
 
-bool clsCSV::nextLine(QByteArrayView& line)
+bool clsCSV::nextLineIn(QByteArrayView bytes, qsizetype& pos, QByteArrayView& line)
 {
-    const qsizetype size = m_data.size();
-    if (!m_open || m_pos >= size)
+    const qsizetype size = bytes.size();
+    if (pos < 0 || pos >= size)
         return false;
-    const char* data = m_data.constData();
-    const char* begin = data + m_pos;
+    const char* data = bytes.data();
+    const char* begin = data + pos;
     const char* end = data + size;
     const char* p = begin;
     while (p < end && *p != '\r' && *p != '\n')
@@ -86,8 +89,13 @@ bool clsCSV::nextLine(QByteArrayView& line)
     line = QByteArrayView(begin, p - begin);
     if (p < end && *p == '\r' && p + 1 < end && p[1] == '\n')
         ++p;
-    m_pos = (p < end ? p + 1 : end) - data;
+    pos = (p < end ? p + 1 : end) - data;
     return true;
+}
+
+bool clsCSV::nextLine(QByteArrayView& line)
+{
+    return m_open && nextLineIn(m_data, m_pos, line);
 }
 
 void clsCSV::splitFields(QByteArrayView line, std::vector<QByteArrayView>& fields)
@@ -122,30 +130,50 @@ QString clsCSV::decode(QByteArrayView bytes) const
     return platform::decodeAnsi(bytes.toByteArray());
 }
 
-bool clsCSV::cellNumber(QByteArrayView cell, double& value)
+bool clsCSV::plainNumber(QByteArrayView cell, bool pointIsDecimal, double& value)
 {
-    // Plain form: optional sign, digits, and a decimal point followed by digits when the
-    // regional decimal separator is the point.
+    // Up to 15 digits the value is the whole digit string divided by a power of ten: both are
+    // exact doubles, so the one division rounds correctly, as a full conversion would.
+    static constexpr double kPowersOfTen[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const char* p = cell.data();
     const char* end = p + cell.size();
     const char* digits = p < end && (*p == '-' || *p == '+') ? p + 1 : p;
     const char* q = digits;
+    uint64_t mantissa = 0;
     while (q < end && *q >= '0' && *q <= '9')
-        ++q;
-    bool plain = q > digits;
-    if (plain && q < end) {
-        plain = *q == '.' && q + 1 < end && platform::userLocale().decimalSeparator == QLatin1String(".");
-        for (++q; plain && q < end; ++q)
-            plain = *q >= '0' && *q <= '9';
-    }
-    if (plain) {
-        double v = 0.0;
-        const auto result = std::from_chars(digits, end, v);
-        if (result.ec == std::errc() && result.ptr == end) {
-            value = *p == '-' ? -v : v;
-            return true;
+        mantissa = mantissa * 10 + uint64_t(*q++ - '0');
+    int count = int(q - digits);
+    int decimals = 0;
+    if (count == 0)
+        return false;
+    if (q < end) {
+        if (*q != '.' || q + 1 == end || !pointIsDecimal)
+            return false;
+        for (++q; q < end; ++q) {
+            if (*q < '0' || *q > '9')
+                return false;
+            mantissa = mantissa * 10 + uint64_t(*q - '0');
+            ++decimals;
         }
+        count += decimals;
     }
+    double v = 0.0;
+    if (count <= 15) {
+        v = double(mantissa) / kPowersOfTen[decimals];
+    } else {
+        const auto result = std::from_chars(digits, end, v);
+        if (result.ec != std::errc() || result.ptr != end)
+            return false;
+    }
+    value = *p == '-' ? -v : v;
+    return true;
+}
+
+bool clsCSV::cellNumber(QByteArrayView cell, double& value)
+{
+    if (plainNumber(cell, platform::userLocale().decimalSeparator == QLatin1String("."), value))
+        return true;
     const QString text = QString::fromLatin1(cell);
     if (!vb::IsNumeric(text))
         return false;

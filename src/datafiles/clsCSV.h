@@ -7,6 +7,7 @@
 //
 // Lines end at CR LF, CR or LF. Fields are separated by every ","; there is no quoting.
 
+#include "datafiles/LargeBlocks.h"
 #include "platform/vbrt/Vbrt.h"
 
 #include <QByteArray>
@@ -24,6 +25,13 @@ public:
         QString tag;
         QString unit;
     };
+
+    clsCSV() = default;
+    // The lines handed out are views into the reader's own buffer: a reader is moved, never copied.
+    clsCSV(const clsCSV&) = delete;
+    clsCSV& operator=(const clsCSV&) = delete;
+    clsCSV(clsCSV&&) = default;
+    clsCSV& operator=(clsCSV&&) = default;
 
     void SetFileName(const QString& path);
     QString fileName() const { return m_path; }
@@ -65,11 +73,22 @@ public:
     // The next line as a view into the file's buffer (valid until FileCloseCSV or the next
     // open); false at the end of the file or when no file is open.
     bool nextLine(QByteArrayView& line);
+    // The same over any bytes from `pos` (moved past the line end); for readers of the file's
+    // lines on other threads, which share bytes() and keep their own position.
+    static bool nextLineIn(QByteArrayView bytes, qsizetype& pos, QByteArrayView& line);
+    // The file's bytes (valid until FileCloseCSV or the next open) and the reading position in
+    // them.
+    QByteArrayView bytes() const { return m_data; }
+    qsizetype position() const { return m_pos; }
     // Splits a line at every comma into `fields`, reusing its storage (no allocation once it
     // has grown to the widest row). An empty line gives one empty field.
     static void splitFields(QByteArrayView line, std::vector<QByteArrayView>& fields);
     // The text of a slice of the file, in the file's encoding.
     QString decode(QByteArrayView bytes) const;
+    // Whether a cell is a plain decimal (optional sign, digits, and a decimal point and digits
+    // when `pointIsDecimal`), and then its value. A cell that is not plain may still be a number
+    // in cellNumber's sense. Uses nothing shared: safe on any thread.
+    static bool plainNumber(QByteArrayView cell, bool pointIsDecimal, double& value);
     // Whether a cell is a number in the regional form (vb::IsNumeric), and then its value
     // (vb::CDbl). Plain decimals such as "-12.34" are read straight from the bytes; any other
     // form goes through the runtime's conversion.
@@ -86,7 +105,8 @@ private:
     bool readStart(vb::Date& start);
 
     QString m_path;
-    QByteArray m_data;
+    std::vector<char, datafiles::LargeBlockAllocator<char>> m_buffer; // the file's bytes
+    QByteArray m_data;                                                 // a view of m_buffer
     qsizetype m_pos = 0;
     bool m_open = false;
     bool m_utf8 = false;

@@ -88,8 +88,11 @@ QString cellText(const QString& text, qsizetype width)
     return fitted.isEmpty() ? text : fitted;
 }
 
-void resizeColumn(std::vector<char>& column, size_t bytes)
+template <class Column>
+void resizeColumn(Column& column, size_t bytes)
 {
+    // Capacity stays equal to the size (the column allocator relies on it: cells added by a resize
+    // are the zeroed memory of a fresh block).
     if (bytes > column.capacity())
         column.reserve(bytes); // exactly: no spare growth on a 58 MB table
     column.resize(bytes);

@@ -9,6 +9,8 @@
 // that was never written holds 8 zero bytes; a written cell holds its text in the ANSI code page,
 // left-aligned and padded with blanks.
 
+#include "datafiles/LargeBlocks.h"
+
 #include <QString>
 #include <array>
 #include <cstring>
@@ -110,7 +112,7 @@ public:
 
 private:
     static constexpr qsizetype kCellBytes = 8;
-    using Column = std::vector<char>; // kCellBytes per cell
+    using Column = std::vector<char, datafiles::LargeBlockAllocator<char>>; // kCellBytes per cell
 
     void resizeSlots(qsizetype cells);
 

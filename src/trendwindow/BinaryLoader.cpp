@@ -43,7 +43,20 @@ namespace {
 // The points a window can show when the constants are not loaded.
 constexpr int64_t kMaximumPoints = 3600000;
 
-datafiles::PenColorMaps penColorMaps()
+} // namespace
+
+int64_t MaximumWindowPoints()
+{
+    return gConst ? gConst->MaximumAlarmCount() : kMaximumPoints;
+}
+
+bool LoadCancelConfirmed(int16_t slot)
+{
+    QApplication::processEvents();
+    return TakeLoadCancel(slot) && ShowMessage(5, GetLangText(574), QString()) == vbOK;
+}
+
+datafiles::PenColorMaps DefaultPenColorMaps()
 {
     static const ColorMapOfQVSeries qv;
     static const ColorMapOfQVSSeries qvs;
@@ -58,6 +71,8 @@ datafiles::PenColorMaps penColorMaps()
     maps.JX = [](int i) { return jx.GetColor(i); };
     return maps;
 }
+
+namespace {
 
 // What the load needs of a file's header, whatever its family.
 struct FileFacts {
@@ -106,10 +121,7 @@ void frmScrollTime::UiLockSet(bool enabled)
 
 bool frmScrollTime::LoadCancelCheck()
 {
-    QApplication::processEvents();
-    if (!TakeLoadCancel(mWindowNo))
-        return false;
-    if (ShowMessage(5, GetLangText(574), QString()) != vbOK)
+    if (!LoadCancelConfirmed(mWindowNo))
         return false;
     gMsgFiles[size_t(mWindowNo - 1)] = MsgFileSet{};
     LoadEndEmpty();
@@ -267,7 +279,7 @@ LoadResult frmScrollTime::LoadFileData()
 
         QvColumnForms forms;
         try {
-            const ChannelTarget target{mWindowNo, CurrentOperationMode(), penColorMaps()};
+            const ChannelTarget target{mWindowNo, CurrentOperationMode(), DefaultPenColorMaps()};
             const QvTableBases tables = header ? header->tables : QvTableBases{};
             SetupChannelsFromHeader(file, target, facts.channelCount, facts.dataType, kind, channelOffset, tables.tag,
                                     tables.unit, tables.color);
@@ -301,7 +313,7 @@ LoadResult frmScrollTime::LoadFileData()
         // The table is not grown beyond the points a window can show.
         const int64_t rows = std::max<int64_t>(table.MaxRows(), int64_t(first) + facts.sampleCount);
         const int64_t channels = std::max<int64_t>(table.MaxCols() / 2, int64_t(facts.columnCount) + channelOffset);
-        if (rows * channels > (gConst ? gConst->MaximumAlarmCount() : kMaximumPoints)) {
+        if (rows * channels > MaximumWindowPoints()) {
             LoadRefused(GetLangText(578));
             return LoadResult::Refused;
         }

@@ -3,6 +3,7 @@
 // placed on one time axis) into its data table, channel tables, comment table, pen strokes and
 // file properties, then has the trend graph built.
 
+#include "datafiles/ChannelSetup.h"
 #include "datafiles/QvSeriesFile.h"
 
 #include <QString>
@@ -11,6 +12,20 @@
 #include <functional>
 
 class frmScrollTime;
+struct TrndBakRecord;
 
-// How a binary load ended.
+// Applies a window's saved display style after a load: the record read from the slot's style
+// backup, or nullptr when the slot has none (the window keeps its default look; the legend is
+// shown, black on white).
+inline std::function<void(frmScrollTime&, const TrndBakRecord*)> gApplyGraphStyle;
+
+// The most channel-points (channels x samples) a window takes.
+int64_t MaximumWindowPoints();
+// Lets the event loop run once; true when Cancel was pressed in the slot's progress window and
+// the user confirmed it.
+bool LoadCancelConfirmed(int16_t slot);
+// The default pen colour maps of the recorder families.
+datafiles::PenColorMaps DefaultPenColorMaps();
+
+// How a load ended.
 enum class LoadResult { Loaded, Cancelled, Refused, NotMine };

@@ -196,13 +196,16 @@ void frmScrollTime::takeHandOver()
 
 void frmScrollTime::OpenDataFiles()
 {
-    if (mLastHandOver == u"WZM") {
-        LoadFileDataQVB();
+    if (mFileCount < 1)
         return;
-    }
-    if (mLastHandOver != u"QVF" || mFileCount < 1)
-        return;
-    if (LoadFileData() == LoadResult::Loaded && gDataCount[static_cast<size_t>(mWindowNo - 1)] == 0)
+    LoadResult result = LoadResult::NotMine;
+    if (mLastHandOver == u"QVF")
+        result = LoadFileData();
+    else if (mLastHandOver == u"WZM")
+        result = LoadFileDataQVB();
+    else if (mLastHandOver == u"CSV")
+        result = LoadFileDataCsv(mFileNames.first());
+    if (result == LoadResult::Loaded && gDataCount[static_cast<size_t>(mWindowNo - 1)] == 0)
         ShowMessage(2, GetLangText(561), GetLangText(217));
 }
 

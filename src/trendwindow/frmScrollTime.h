@@ -128,13 +128,18 @@ public:
     // the data table and the window's tables, then has the graph built. NotMine for an archive.
     // A load that is refused or cancelled leaves the window empty and unlocked.
     LoadResult LoadFileDataQVB();
+    // Loads one CSV data file into the window and has the graph built. A file that is refused
+    // (message), a question declined or a Cancel confirmed before the end leave the window as it
+    // was.
+    LoadResult LoadFileDataCsv(const QString& path);
     // Lets the event loop run once; when Cancel was pressed in the progress window and the user
     // confirms, ends the load with the window empty and returns true.
     bool LoadCancelCheck();
     // Enables or disables the toolbars, the channel selector and the menus.
     void UiLockSet(bool enabled);
     // Opens what the window was handed over (the caption of the hand-over): "QVF" loads the
-    // file set with LoadFileData, "WZM" with LoadFileDataQVB.
+    // file set with LoadFileData, "WZM" with LoadFileDataQVB, "CSV" the first file of the set
+    // with LoadFileDataCsv.
     void OpenDataFiles();
 
     QString mModelCode;            // header code of the last binary file read

@@ -307,7 +307,9 @@ TEST(CsvReader, AlarmCodes)
 TEST(CsvReader, CellNumbersAgreeWithTheRuntime)
 {
     const char* cells[] = {"0",   "12",   "-12.34", "+5", "007.50", "1.5e3", " 3 ", "",     "-",    "1.",
-                           ".5",  "1..2", "abc",    "1a", "1,000",  "1.000", "&H10", "-0.0", "99999999999999999999"};
+                           ".5",  "1..2", "abc",    "1a", "1,000",  "1.000", "&H10", "-0.0", "99999999999999999999",
+                           "0.1", "-49.99", "0.3", "123456.789012345", "9.87654321098765", "0.000000000000001",
+                           "1234567890123456", "12345678.901234567"};
     for (const char* locale : {"en_US", "de_DE", "ja_JP"}) {
         platform::ScopedUserLocale scoped(platform::LocaleInfo::fromName(QString::fromLatin1(locale)));
         for (const char* cell : cells) {

@@ -16,6 +16,17 @@
 
 #include <gtest/gtest.h>
 
+// What a load leaves behind and a test takes back: the progress windows, the mouse pointer,
+// the slots in use and the Cancel presses.
+inline void ResetLoaderState()
+{
+    for (auto& p : gProgressWin)
+        delete p.data();
+    ResetMousePointer();
+    gWinUsed.fill(false);
+    gLoadCancel.fill(false);
+}
+
 namespace loader_test {
 
 // The text of a data-table cell ("" outside the table).
@@ -29,14 +40,7 @@ inline QString cell(const clsStorage& t, int col, int row)
 class LoaderTest : public ::testing::Test {
 protected:
     void SetUp() override { program.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(600)); }
-    void TearDown() override
-    {
-        for (auto& p : gProgressWin)
-            delete p.data();
-        ResetMousePointer();
-        gWinUsed.fill(false);
-        gLoadCancel.fill(false);
-    }
+    void TearDown() override { ResetLoaderState(); }
 
     fixtures::ScopedProgramFolder program;
     fixtures::ServicesUnder services;

@@ -1,0 +1,31 @@
+#pragma once
+// Inputs shared by the timing programs.
+
+#include <QByteArray>
+#include <cstdio>
+
+namespace bench {
+
+// A CSV data file of `channels` value columns ("CHk [degC]") and `rows` rows ten per second from
+// 2024/01/01 00:00:00.0 (year/month/day order), about 87 bytes a row for 10 channels.
+inline QByteArray csvFile(int channels, int rows)
+{
+    QByteArray bytes;
+    bytes.reserve(qsizetype(rows) * (20 + 9 * channels) + 64);
+    bytes += "Date,Time";
+    for (int k = 1; k <= channels; ++k)
+        bytes += ",CH" + QByteArray::number(k) + " [degC]";
+    bytes += "\r\n";
+    char buf[64];
+    for (int r = 0; r < rows; ++r) {
+        const int s = r / 10;
+        bytes += QByteArray::fromRawData(buf, std::snprintf(buf, sizeof buf, "2024/01/%02d,%02d:%02d:%02d.%d", 1 + s / 86400,
+                                                              s / 3600 % 24, s / 60 % 60, s % 60, r % 10));
+        for (int k = 1; k <= channels; ++k)
+            bytes += QByteArray::fromRawData(buf, std::snprintf(buf, sizeof buf, ",%.2f", ((r * 7 + k * 13) % 20000) / 100.0 - 50.0));
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+} // namespace bench

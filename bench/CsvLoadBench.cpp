@@ -1,0 +1,60 @@
+// Timing of the CSV loader: a file of 10 channels x 360,000 rows (3,600,000 channel-points,
+// about 30 MB) loaded into a trend window (offscreen) with LoadFileDataCsv; when the graph build
+// is in place (gBuildTrendGraph) the window is also drawn once. Peak resident memory is that of
+// the whole run. Run: cmake --build build --target bench_csvload && build/bin/bench_csvload
+#include "BenchFiles.h"
+#include "LoaderBench.h"
+#include "trendwindow/BinaryLoader.h"
+#include "trendwindow/frmScrollTime.h"
+
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+
+constexpr int kChannels = 10;
+constexpr int kRows = 360000;
+
+// Processor time of the process so far (user and system), in ms.
+double cpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    bench::LoaderBench b(argc, argv, "ja_JP"); // the date order of the file
+
+    QString path;
+    {
+        const QByteArray bytes = bench::csvFile(kChannels, kRows);
+        path = b.folder.write(QStringLiteral("big.csv"), bytes);
+        std::printf("file: %d channels x %d rows, %.1f MB\n", kChannels, kRows, bytes.size() / 1e6);
+    }
+    std::printf("peak resident memory before the loads: %.1f MB\n", bench::LoaderBench::peakMb());
+
+    for (int run = 1; run <= 5; ++run) {
+        frmScrollTime window(1);
+        QElapsedTimer timer;
+        const double cpu = cpuMs();
+        timer.start();
+        const LoadResult result = window.LoadFileDataCsv(path);
+        const qint64 load = timer.elapsed();
+        std::printf("load %d: %s in %lld ms (processor time %.0f ms)", run,
+                    result == LoadResult::Loaded ? "loaded" : "NOT loaded", static_cast<long long>(load), cpuMs() - cpu);
+        if (gBuildTrendGraph) {
+            timer.restart();
+            const QPixmap picture = window.grab();
+            std::printf(", drawn in %lld ms", static_cast<long long>(timer.elapsed()));
+        }
+        std::printf("\n");
+    }
+    std::printf("peak resident memory of the whole run: %.1f MB\n", bench::LoaderBench::peakMb());
+    return 0;
+}

@@ -1,0 +1,492 @@
+#include "trendwindow/CsvLoader.h"
+
+#include "app/WindowSlots.h"
+#include "datafiles/BackupRecords.h"
+#include "datafiles/ChannelSetup.h"
+#include "datafiles/Sec2000.h"
+#include "datafiles/clsCSV.h"
+#include "foundation/Language.h"
+#include "foundation/Message.h"
+#include "foundation/Progress.h"
+#include "foundation/SharedState.h"
+#include "foundation/clsLibrary.h"
+#include "platform/locale/LocaleInfo.h"
+#include "trendwindow/BinaryLoader.h"
+#include "trendwindow/TrendWindowControls.h"
+#include "trendwindow/WindowProgress.h"
+#include "trendwindow/frmScrollTime.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <new>
+#include <thread>
+
+using namespace datafiles;
+
+namespace {
+
+// Language texts of the load's messages.
+constexpr int kTextNotCsvData = 491;
+constexpr int kTextTooManyPoints = 578;
+constexpr int kTextChannelQuestion = 492;
+constexpr int kTextChannelsLeftOut = 490;
+constexpr int kTextQuestionTitle = 268;
+
+constexpr QLatin1StringView kAlarmUnit("AL");
+
+// Why a load stopped before it changed the window.
+struct CsvStop {
+    enum Kind { Refused, Declined, Cancelled } kind;
+    int text = 0; // language text of a refusal
+};
+
+// The decimals a number text shows: the characters between its first "." and the next one (or
+// its end).
+int decimalsOf(QByteArrayView cell)
+{
+    const qsizetype point = cell.indexOf('.');
+    if (point < 0)
+        return 0;
+    const qsizetype next = cell.indexOf('.', point + 1);
+    return int((next < 0 ? cell.size() : next) - point - 1);
+}
+
+// The four-digit alarm cells of alarm texts, made once per distinct text.
+class AlarmCells {
+public:
+    explicit AlarmCells(const clsCSV& csv) : m_csv(csv) {}
+    const clsStorage::Cell& of(QByteArrayView text)
+    {
+        auto it = m_cells.find(text);
+        if (it == m_cells.end())
+            it = m_cells.emplace(text.toByteArray(), clsStorage::MakeCell(clsCSV::AlmDataCnv(m_csv.decode(text)))).first;
+        return it->second;
+    }
+
+private:
+    const clsCSV& m_csv;
+    std::map<QByteArray, clsStorage::Cell, std::less<>> m_cells;
+};
+
+// An alarm column of the file and the channel whose alarm cells it gives.
+struct AlarmSource {
+    int32_t field;   // 0-based field of the data rows
+    int32_t channel; // 1-based
+};
+
+// Alarm columns ("<tag> AL") give the alarm cells of the value channel of the same tag among the
+// channels loaded; the first such column of a channel counts.
+std::vector<AlarmSource> alarmSources(const clsCSV& csv, int32_t channels)
+{
+    std::vector<AlarmSource> sources;
+    const auto& entries = csv.channels();
+    for (size_t j = 0; j < entries.size(); ++j) {
+        if (entries[j].unit != kAlarmUnit)
+            continue;
+        const QString tag = entries[j].tag.trimmed();
+        for (int32_t k = 1; k <= channels && size_t(k) <= entries.size(); ++k) {
+            const auto& value = entries[size_t(k) - 1];
+            if (value.unit == kAlarmUnit || value.tag.trimmed() != tag)
+                continue;
+            const bool taken = std::any_of(sources.begin(), sources.end(), [k](const AlarmSource& s) { return s.channel == k; });
+            if (!taken)
+                sources.push_back({int32_t(j) + 2, k});
+            break;
+        }
+    }
+    return sources;
+}
+
+} // namespace
+
+void CsvScaleRun::take(QByteArrayView cell, bool isNumber, double value)
+{
+    if (!isNumber) {
+        reset = true;
+        low = 0.0;
+        high = 100.0;
+        lowText = "0";
+        highText = "100";
+        decimals = 1;
+        return;
+    }
+    if (value < low) {
+        low = value;
+        lowText = cell;
+    }
+    if (value > high) {
+        high = value;
+        highText = cell;
+    }
+    decimals = int16_t(std::clamp<int>(decimalsOf(cell), decimals, kCsvMaximumDecimals));
+}
+
+void CsvChannelScale::merge(const CsvScaleRun& run)
+{
+    if (run.reset) {
+        low = run.low;
+        high = run.high;
+        lowText = QString::fromLatin1(run.lowText);
+        highText = QString::fromLatin1(run.highText);
+        decimals = run.decimals;
+        return;
+    }
+    if (run.low < low) {
+        low = run.low;
+        lowText = QString::fromLatin1(run.lowText);
+    }
+    if (run.high > high) {
+        high = run.high;
+        highText = QString::fromLatin1(run.highText);
+    }
+    decimals = std::max(decimals, run.decimals);
+}
+
+namespace {
+
+constexpr int32_t kRowsPerChunk = 16384;
+
+// The rows of one chunk into the table. The quick form, which may run on any thread, uses only
+// the cells it can make from the bytes alone (short ASCII texts, plain decimals, empty alarm
+// texts) and answers false when a row needs more; the full form, on the user-interface thread,
+// takes every row and throws CsvStop for a row with too few fields.
+class ChunkFiller {
+public:
+    ChunkFiller(const clsCSV& csv, const std::vector<AlarmSource>& alarms, int32_t fieldsNeeded, clsStorage& table,
+                int32_t channels)
+        : m_csv(csv), m_alarms(alarms), m_fieldsNeeded(fieldsNeeded), m_table(table), m_channels(channels),
+          m_pointIsDecimal(platform::userLocale().decimalSeparator == QLatin1String(".")),
+          m_noAlarm(clsStorage::MakeCell(clsCSV::AlmDataCnv(QString())))
+    {
+    }
+
+    // Rows first..last (from 1) from the line at `pos`; `runs` gets one scale run per channel.
+    bool fill(qsizetype pos, int32_t first, int32_t last, std::vector<CsvScaleRun>& runs, AlarmCells* full) const
+    {
+        runs.assign(size_t(m_channels), CsvScaleRun{});
+        std::vector<QByteArrayView> fields;
+        QByteArrayView line;
+        const QByteArrayView bytes = m_csv.bytes();
+        for (int32_t r = first; r <= last; ++r) {
+            clsCSV::nextLineIn(bytes, pos, line);
+            clsCSV::splitFields(line, fields);
+            if (fields.size() < size_t(m_fieldsNeeded)) {
+                if (!full)
+                    return false;
+                throw CsvStop{CsvStop::Refused, kTextNotCsvData};
+            }
+            for (int32_t k = 1; k <= m_channels; ++k) {
+                const QByteArrayView cell = fields[size_t(k) + 1];
+                double value = 0.0;
+                bool number = clsCSV::plainNumber(cell, m_pointIsDecimal, value);
+                if (!number && !cell.isEmpty()) {
+                    if (!full)
+                        return false;
+                    number = clsCSV::cellNumber(cell, value);
+                }
+                runs[size_t(k) - 1].take(cell, number, value);
+                if (cell.size() <= 8 && isAscii(cell)) {
+                    clsStorage::Cell text;
+                    text.fill(' ');
+                    std::copy(cell.begin(), cell.end(), text.begin());
+                    m_table.SetCell(2 * k, r, text);
+                } else if (full) {
+                    m_table.SetCell(2 * k, r, clsStorage::MakeCell(m_csv.decode(cell)));
+                } else {
+                    return false;
+                }
+                m_table.SetCell(2 * k - 1, r, m_noAlarm);
+            }
+            for (const AlarmSource& a : m_alarms) {
+                const QByteArrayView text = fields[size_t(a.field)];
+                if (text.isEmpty())
+                    continue;
+                if (!full)
+                    return false;
+                m_table.SetCell(2 * a.channel - 1, r, full->of(text));
+            }
+        }
+        return true;
+    }
+
+private:
+    static bool isAscii(QByteArrayView text)
+    {
+        for (const char c : text)
+            if (static_cast<unsigned char>(c) >= 0x80)
+                return false;
+        return true;
+    }
+
+    const clsCSV& m_csv;
+    const std::vector<AlarmSource>& m_alarms;
+    int32_t m_fieldsNeeded;
+    clsStorage& m_table;
+    int32_t m_channels;
+    bool m_pointIsDecimal;
+    clsStorage::Cell m_noAlarm;
+};
+
+// Fills the data table and the channel scales from the data rows, whose chunks start at
+// `chunks`. Worker threads take the chunks they can in the quick form while this thread serves
+// the progress bar and the Cancel button every 50 ms; the chunks they left are then done here in
+// the full form, and the scale runs are taken in row order. Throws CsvStop.
+void fillTable(const clsCSV& csv, const std::vector<qsizetype>& chunks, int16_t slot,
+               const std::vector<AlarmSource>& alarms, int32_t fieldsNeeded, CsvWindowData& data)
+{
+    const int32_t rows = data.table.MaxRows();
+    const ChunkFiller filler(csv, alarms, fieldsNeeded, data.table, data.channels);
+    const auto chunkCount = int32_t(chunks.size());
+    const auto lastRow = [&](int32_t c) { return std::min(rows, (c + 1) * kRowsPerChunk); };
+    std::vector<std::vector<CsvScaleRun>> runs(chunks.size());
+    std::vector<char> done(chunks.size(), 0);
+    const QPointer<frmProgress> progress = gProgressWin[size_t(slot - 1)];
+
+    // The bar and the Cancel button are served at the start, then at most every 50 ms.
+    QElapsedTimer sinceUpdate;
+    const auto serve = [&](int64_t rowsDone, bool always) {
+        if (!always && sinceUpdate.elapsed() < frmProgress::kRepaintIntervalMs)
+            return false;
+        sinceUpdate.restart();
+        if (progress)
+            progress->SetValue(int(rowsDone * 50 / std::max(rows, 1)));
+        return LoadCancelConfirmed(slot);
+    };
+    sinceUpdate.start();
+    if (serve(0, true))
+        throw CsvStop{CsvStop::Cancelled};
+
+    std::atomic<int32_t> next{0};
+    std::atomic<int64_t> rowsDone{0};
+    std::atomic<bool> stop{false};
+    std::atomic<int> running{0};
+    std::vector<std::thread> workers;
+    const int threads = chunkCount > 1 ? int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)) : 0;
+    const auto work = [&] {
+        for (int32_t c = next++; c < chunkCount && !stop; c = next++) {
+            try {
+                done[size_t(c)] = filler.fill(chunks[size_t(c)], c * kRowsPerChunk + 1, lastRow(c), runs[size_t(c)], nullptr);
+            } catch (...) {
+                done[size_t(c)] = 0; // done again in the full form, which reports what failed
+            }
+            rowsDone += lastRow(c) - c * kRowsPerChunk;
+        }
+        --running;
+    };
+    running = threads;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back(work);
+    bool cancelled = false;
+    while (running > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (!cancelled && serve(rowsDone, false)) {
+            cancelled = true;
+            stop = true;
+        }
+    }
+    for (std::thread& t : workers)
+        t.join();
+    if (cancelled)
+        throw CsvStop{CsvStop::Cancelled};
+
+    AlarmCells alarmCells(csv);
+    for (int32_t c = 0; c < chunkCount; ++c) {
+        if (!done[size_t(c)]) {
+            filler.fill(chunks[size_t(c)], c * kRowsPerChunk + 1, lastRow(c), runs[size_t(c)], &alarmCells);
+            if (serve(int64_t(lastRow(c)), false))
+                throw CsvStop{CsvStop::Cancelled};
+        }
+        for (int32_t k = 0; k < data.channels; ++k)
+            data.scales[size_t(k)].merge(runs[size_t(c)][size_t(k)]);
+    }
+}
+
+// Reads the file into `data`. Throws CsvStop for a file that is refused, a question declined or
+// a Cancel confirmed; vb::Error for faults of the reader (refused by the caller).
+void readCsv(clsCSV& csv, const QString& path, int16_t slot, CsvWindowData& data)
+{
+    csv.SetFileName(path);
+    csv.FileOpenCSV();
+    data.title = gLib().getFileTitle(path);
+    data.start = csv.GetSTimeCSV();
+    if (data.start == vb::Date(-1.0))
+        throw CsvStop{CsvStop::Refused, kTextNotCsvData};
+    data.startMsec = int16_t(std::clamp(csv.startFraction() * 100, 0, 999));
+    data.intervalMs = csv.GetIntervalCSV();
+    if (data.intervalMs < 100)
+        throw CsvStop{CsvStop::Refused, kTextNotCsvData};
+
+    // The data rows run from the line after the header to the first empty line. A window takes
+    // fewer samples than the point limit, so counting stops there.
+    const int64_t limit = MaximumWindowPoints();
+    csv.Rewind();
+    QByteArrayView line;
+    csv.nextLine(line);
+    int64_t rows = 0;
+    std::vector<qsizetype> chunks; // where each run of kRowsPerChunk rows starts
+    bool sectionEnd = false;       // the data section ended at an empty line
+    while (rows < limit) {
+        const qsizetype at = csv.position();
+        if (!csv.nextLine(line))
+            break;
+        if (line.isEmpty()) {
+            sectionEnd = true;
+            break;
+        }
+        if (rows % kRowsPerChunk == 0)
+            chunks.push_back(at);
+        ++rows;
+    }
+    data.channels = csv.GetChCount();
+    if (data.channels < 1)
+        throw CsvStop{CsvStop::Refused, kTextNotCsvData};
+    if (data.channels > kCsvMaximumChannels) {
+        frmMessageBox box;
+        const QString text = GetLangText(kTextChannelQuestion) + QStringLiteral("\n\n") + GetLangText(kTextChannelsLeftOut);
+        if (box.MsgBox(text, 4, GetLangText(kTextQuestionTitle)) != vbYes)
+            throw CsvStop{CsvStop::Declined};
+        data.channels = kCsvMaximumChannels;
+    }
+    const int32_t n = data.channels;
+    if (rows >= limit || rows * n > limit)
+        throw CsvStop{CsvStop::Refused, kTextTooManyPoints};
+    const auto d = int32_t(rows);
+
+    ShowProgress(true, slot, true, 1);
+
+    for (int32_t k = 1; k <= n; ++k) {
+        data.tags.push_back(csv.GetTagName(k));
+        data.units.push_back(csv.GetUnitName(k));
+    }
+    data.scales.assign(size_t(n), CsvChannelScale{});
+    const std::vector<AlarmSource> alarms = alarmSources(csv, n);
+    int32_t fieldsNeeded = n + 2;
+    for (const AlarmSource& a : alarms)
+        fieldsNeeded = std::max(fieldsNeeded, a.field + 1);
+
+    data.table.setMaxRows(d);
+    data.table.setMaxCols(2 * n);
+
+    fillTable(csv, chunks, slot, alarms, fieldsNeeded, data);
+    std::vector<QByteArrayView> fields;
+
+    // The comment section: after the empty line two heading lines, then one comment a line up to
+    // the next empty line: date, time (with tenths after a "."), text.
+    if (sectionEnd && csv.nextLine(line) && csv.nextLine(line)) {
+        while (csv.nextLine(line) && !line.isEmpty()) {
+            clsCSV::splitFields(line, fields);
+            if (fields.size() < 3)
+                throw CsvStop{CsvStop::Refused, kTextNotCsvData};
+            const QString time = csv.decode(fields[1]);
+            const qsizetype point = time.indexOf(QLatin1Char('.'));
+            const QString whole = point < 0 ? time : time.left(point);
+            const int32_t msec = point < 0 ? 0 : int32_t(vb::CInt(time.mid(point + 1).section(QLatin1Char('.'), 0, 0))) * 100;
+            data.comments.push_back({csv.decode(fields[0]) + QLatin1Char(' ') + whole, vb::CStr(msec),
+                                     csv.decode(fields[2]), QStringLiteral("5")});
+        }
+    }
+    csv.FileCloseCSV();
+}
+
+} // namespace
+
+LoadResult frmScrollTime::LoadFileDataCsv(const QString& path)
+{
+    const size_t w = size_t(mWindowNo - 1);
+    gCurWindow = mWindowNo;
+    ShowHourGlass();
+    const bool comboBusy = mComboBusy;
+    mLoading = true;
+    mComboBusy = true;
+    UiLockSet(false);
+    // Ends a load that changed nothing.
+    const auto endUnchanged = [&] {
+        ShowProgress(false, mWindowNo, false, 0);
+        ReleaseHourGlass();
+        UiLockSet(true);
+        mComboBusy = comboBusy;
+        mLoading = false;
+    };
+
+    CsvWindowData data;
+    try {
+        clsCSV csv;
+        readCsv(csv, path, mWindowNo, data);
+    } catch (const CsvStop& stop) {
+        endUnchanged();
+        if (stop.kind != CsvStop::Refused)
+            return LoadResult::Cancelled;
+        ShowMessage(3, GetLangText(stop.text), QString());
+        return LoadResult::Refused;
+    } catch (const vb::Error&) {
+        endUnchanged();
+        ShowMessage(3, GetLangText(kTextNotCsvData), QString());
+        return LoadResult::Refused;
+    } catch (const std::bad_alloc&) {
+        endUnchanged();
+        ShowMessage(3, GetLangText(kTextNotCsvData), QString());
+        return LoadResult::Refused;
+    }
+
+    // Everything checked: the file replaces what the window held.
+    const int32_t n = data.channels;
+    ChannelTableReset(mWindowNo);
+    FileHeader& header = gFileHeader[mWindowNo];
+    ChannelSetting& settings = gChannelTable[mWindowNo];
+    const PenColorMaps colors = DefaultPenColorMaps();
+    for (int32_t k = 1; k <= n; ++k) {
+        header[k].setTag(data.tags[size_t(k) - 1]);
+        header[k].setUnit(data.units[size_t(k) - 1]);
+        header[k].Color = GetPenColorQV(colors, mModelCode, (k - 1) % 12);
+        const CsvChannelScale& scale = data.scales[size_t(k) - 1];
+        settings[k].ScaleLow = scale.lowText;
+        settings[k].ScaleHigh = scale.highText;
+        settings[k].Decimals = scale.decimals;
+    }
+    spreadReadData() = std::move(data.table);
+    TextTable& comments = TrMdiForm::instance().MessageSet;
+    comments.clear();
+    comments.setRowCount(int(data.comments.size()));
+    for (size_t i = 0; i < data.comments.size(); ++i)
+        for (int c = 0; c < 4; ++c)
+            comments.setCell(int(i) + 1, c + 1, data.comments[i][c]);
+
+    gWindowTitle[w] = data.title;
+    setWindowTitle(data.title);
+    gStartTime[w] = data.start;
+    gStartMsec[w] = data.startMsec;
+    gInterval[w] = data.intervalMs;
+    gDataCount[w] = spreadReadData().MaxRows();
+    gShowPoints[w] = gDataCount[w];
+    gScrollMax[w] = int16_t(std::min<int32_t>(gDataCount[w], 32767));
+    gChCount[w] = int16_t(n);
+    gDataChCount[w] = int16_t(n);
+    gAlarmSymbolOn[w] = false;
+    gPenData[w] = PenData{};
+    mFileNames = QStringList{path};
+    mFileCount = 1;
+    mFileStart = {DateToSec2000(data.start)};
+    mFileStartMsec = {data.startMsec};
+    mFileType = 5;
+    mDataFileProperty.reset();
+    mExponentUsed = false;
+    mPenKind = -1;
+
+    if (!GraphAfterLoad(false)) {
+        LoadEndEmpty();
+        return LoadResult::Refused;
+    }
+    TrndBakRecord style;
+    int16_t status = 2;
+    LoadTrndBak(mWindowNo, style, status);
+    if (gApplyGraphStyle)
+        gApplyGraphStyle(*this, status == 0 ? &style : nullptr);
+
+    LoadEndShown();
+    return LoadResult::Loaded;
+}

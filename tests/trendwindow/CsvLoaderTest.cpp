@@ -1,0 +1,384 @@
+#include "trendwindow/BinaryLoader.h"
+#include "trendwindow/WindowProgress.h"
+#include "trendwindow/frmScrollTime.h"
+
+#include "app/OpenFileSet.h"
+#include "app/WindowSlots.h"
+#include "datafiles/BackupRecords.h"
+#include "datafiles/WindowTables.h"
+#include "datafiles/clsStorage.h"
+#include "fixtures/CsvFiles.h"
+#include "fixtures/FoundationFixtures.h"
+#include "fixtures/RecorderFiles.h"
+#include "LoaderTestSupport.h"
+#include "foundation/Language.h"
+#include "foundation/MousePointer.h"
+#include "foundation/Progress.h"
+#include "platform/locale/LocaleInfo.h"
+
+#include <QApplication>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+#include <gtest/gtest.h>
+
+using namespace datafiles;
+using fixtures::CsvColumn;
+using fixtures::CsvFile;
+
+namespace {
+
+constexpr int16_t kSlot = 4;
+constexpr size_t kIndex = kSlot - 1;
+const vb::Date Noon(45296.5); // 2024-01-05 12:00:00
+
+QString cell(const clsStorage& t, int col, int row)
+{
+    QString text;
+    t.GetText(col, row, text);
+    return text;
+}
+
+QString S(const char* text) { return QString::fromUtf8(text); }
+
+// The alarm text of row i of the alarm fixture: level L has kind (i + L - 1) mod 5 + 1, so five
+// rows use every token of every level.
+QString alarmText(int i)
+{
+    QStringList tokens;
+    for (int level = 1; level <= 4; ++level)
+        tokens << CsvFile::alarmToken(level, (i + level - 1) % 5 + 1);
+    return tokens.join(QLatin1Char(' '));
+}
+
+// A small valid file: two channels, three rows.
+CsvFile smallFile()
+{
+    CsvFile f;
+    f.columns = {{S("A"), S("V")}, {S("B"), S("mA")}};
+    f.rows = {{S("1"), S("2")}, {S("3"), S("4")}, {S("5"), S("6")}};
+    return f;
+}
+
+// What a window shows of a load, one "name=value" entry each, to tell whether a later load
+// changed it.
+std::vector<std::string> windowState(frmScrollTime& w)
+{
+    const auto text = [](const QString& name, const QString& value) { return (name + u'=' + value).toStdString(); };
+    const clsStorage& t = w.spreadReadData();
+    return {text(S("caption"), w.windowTitle()),
+            text(S("title"), gWindowTitle[kIndex]),
+            text(S("start"), QString::number(gStartTime[kIndex].serial, 'f', 6)),
+            text(S("interval"), QString::number(gInterval[kIndex])),
+            text(S("points"), QString::number(gDataCount[kIndex])),
+            text(S("channels"), QString::number(gChCount[kIndex])),
+            text(S("table"), QStringLiteral("%1 x %2").arg(t.MaxRows()).arg(t.MaxCols())),
+            text(S("first cell"), cell(t, 2, 1)),
+            text(S("tag"), gFileHeader[kSlot][1].Tag),
+            text(S("low"), gChannelTable[kSlot][1].ScaleLow),
+            text(S("comments"), QString::number(TrMdiForm::instance().MessageSet.rowCount()))};
+}
+
+class CsvLoader : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        ResetLoaderState();
+        gApplyGraphStyle = nullptr;
+    }
+    LoadResult load(const QByteArray& bytes, const QString& name = S("data.csv"))
+    {
+        return window.LoadFileDataCsv(folder.write(name, bytes));
+    }
+    // Loads a valid file first, then (after `between`) the given one, which must leave the
+    // window as it was.
+    void expectUnchanged(const QByteArray& bytes, LoadResult result, const QString& message,
+                         const std::function<void()>& between = {})
+    {
+        ASSERT_EQ(load(smallFile().build(), S("before.csv")), LoadResult::Loaded);
+        const auto before = windowState(window);
+        if (between)
+            between();
+        const size_t shown = messages.shown().size();
+        EXPECT_EQ(load(bytes), result);
+        EXPECT_EQ(windowState(window), before);
+        if (message.isEmpty()) {
+            EXPECT_EQ(messages.shown().size(), shown);
+        } else {
+            ASSERT_EQ(messages.shown().size(), shown + 1);
+            EXPECT_EQ(messages.shown().back().text, message);
+        }
+        EXPECT_TRUE(window.mUiEnabled);
+        EXPECT_FALSE(window.mLoading);
+        EXPECT_EQ(window.mHourGlassCount, 0);
+    }
+
+    fixtures::ScopedProgramFolder program;
+    // The language table is in place before the window reads its first text.
+    bool languageTable = (program.writeFile(S("langQV.txt"), fixtures::tagLanguageTable(600)), true);
+    fixtures::ServicesUnder services;
+    fixtures::ScopedWorkFolders work;
+    fixtures::RecorderFolder folder;
+    fixtures::MessageRecorder messages;
+    frmScrollTime window{kSlot};
+};
+
+TEST_F(CsvLoader, CellsTagsUnitsScalesAlarmsAndComments)
+{
+    CsvFile f;
+    f.columns = {{S("TI-1"), S("degC")}, {S("FI-2"), {}}, {S("TX"), S("")}, {S("TI-1"), {}, true}};
+    f.startTenths = 2;
+    f.intervalMs = 500;
+    f.rows = {{S("1.5"), S("3"), S("x"), alarmText(0)},   {S("2.25"), S(""), S("7"), alarmText(1)},
+              {S("-3"), S("7.25"), S("-2"), alarmText(2)}, {S("0.125"), S("-1"), S("1.5"), alarmText(3)},
+              {S("123456789"), S("2"), S("3"), alarmText(4)}, {S("1"), S("2"), S("3"), S("")}};
+    f.comments = {{Noon, 5, S("start")}, {vb::DateAdd(S("s"), 2, Noon), -1, S("later")}};
+    f.lineEnd = "\n";
+    ASSERT_EQ(load(f.build(), S("plant.csv")), LoadResult::Loaded);
+    EXPECT_TRUE(messages.shown().empty());
+
+    const clsStorage& t = window.spreadReadData();
+    EXPECT_EQ(t.MaxRows(), 6);
+    EXPECT_EQ(t.MaxCols(), 6); // the alarm column after the last value column is not a channel
+    EXPECT_EQ(gChCount[kIndex], 3);
+    EXPECT_EQ(gDataChCount[kIndex], 3);
+    EXPECT_EQ(gDataCount[kIndex], 6);
+    EXPECT_EQ(gInterval[kIndex], 500);
+    EXPECT_EQ(gStartTime[kIndex], Noon);
+    EXPECT_EQ(gStartMsec[kIndex], 200);
+    EXPECT_EQ(gWindowTitle[kIndex], S("plant.csv"));
+    EXPECT_EQ(window.windowTitle(), S("plant.csv"));
+    EXPECT_EQ(window.mFileType, 5);
+
+    struct Cell {
+        int col, row;
+        const char* text;
+    } cells[] = {{2, 1, "1.5"},  {4, 2, ""},       {6, 1, "x"},    {2, 5, "1.23E+08"}, {2, 4, "0.125"},
+                 {1, 1, "1234"}, {1, 2, "2345"},   {1, 3, "3451"}, {1, 4, "4512"},     {1, 5, "5123"},
+                 {1, 6, "0000"}, {3, 1, "0000"},   {5, 3, "0000"}};
+    for (const Cell& c : cells) {
+        SCOPED_TRACE(testing::Message() << "column " << c.col << " row " << c.row);
+        EXPECT_EQ(cell(t, c.col, c.row), S(c.text));
+    }
+
+    struct Channel {
+        int k;
+        const char *tag, *unit, *low, *high;
+        int decimals;
+    } channels[] = {
+        {1, "TI-1", "degC", "-3", "123456789", 3},
+        {2, "FI-2", "", "-1", "100", 2}, // the blank cell set 0 to 100 before
+        {3, "TX", "", "-2", "100", 1},    // "x" set 0 to 100 with 1 decimal
+    };
+    for (const Channel& c : channels) {
+        SCOPED_TRACE(c.tag);
+        EXPECT_EQ(gFileHeader[kSlot][c.k].Tag, FixedWidth(S(c.tag), 16));
+        EXPECT_EQ(gFileHeader[kSlot][c.k].Unit, FixedWidth(S(c.unit), 8));
+        EXPECT_EQ(gChannelTable[kSlot][c.k].ScaleLow, S(c.low));
+        EXPECT_EQ(gChannelTable[kSlot][c.k].ScaleHigh, S(c.high));
+        EXPECT_EQ(gChannelTable[kSlot][c.k].Decimals, c.decimals);
+    }
+    EXPECT_EQ(gChannelTable[kSlot][4].ScaleLow, UnsetScaleLow());
+
+    const TextTable& comments = TrMdiForm::instance().MessageSet;
+    ASSERT_EQ(comments.rowCount(), 2);
+    EXPECT_EQ(comments.cell(1, 1), CsvFile::dateText(Noon) + S(" 12:00:00"));
+    EXPECT_EQ(comments.cell(1, 2), S("500"));
+    EXPECT_EQ(comments.cell(1, 3), S("start"));
+    EXPECT_EQ(comments.cell(1, 4), S("5"));
+    EXPECT_EQ(comments.cell(2, 1), CsvFile::dateText(Noon) + S(" 12:00:02"));
+    EXPECT_EQ(comments.cell(2, 2), S("0"));
+}
+
+TEST_F(CsvLoader, LargeFilesGiveWhatSmallOnesGive)
+{
+    // Enough rows for several chunks of work; the rare cells lie in different chunks.
+    constexpr int rows = 40000;
+    QByteArray bytes = "Date,Time,A [V],B [V],A AL\r\n";
+    const QByteArray date = CsvFile::dateText(Noon).toLatin1();
+    const QByteArray alarm = CsvFile::alarmToken(1, 2).toLatin1();
+    for (int r = 1; r <= rows; ++r) {
+        const QByteArray a = r == 5 ? "-7" : r == 20000 ? "x" : r == 30000 ? "250.25" : r == 35000 ? "-0.5" : "1.5";
+        const QByteArray b = r == 39999 ? "1.23456789012" : "3";
+        bytes += date + (r == 1 ? ",12:00:00," : ",12:00:01,") + a + ',' + b + ',' + (r == 25000 ? alarm : QByteArray()) + "\r\n";
+    }
+    ASSERT_EQ(load(bytes), LoadResult::Loaded);
+    const clsStorage& t = window.spreadReadData();
+    EXPECT_EQ(t.MaxRows(), rows);
+    struct Cell {
+        int col, row;
+        const char* text;
+    } cells[] = {{2, 5, "-7"}, {2, 20000, "x"}, {2, 40000, "1.5"}, {4, 39999, "1.234568"},
+                 {1, 25000, "2000"}, {1, 24999, "0000"}, {3, 25000, "0000"}};
+    for (const Cell& c : cells) {
+        SCOPED_TRACE(testing::Message() << "column " << c.col << " row " << c.row);
+        EXPECT_EQ(cell(t, c.col, c.row), S(c.text));
+    }
+    // "x" set 0 to 100 and forgot -7; later numbers widen from there.
+    EXPECT_EQ(gChannelTable[kSlot][1].ScaleLow, S("-0.5"));
+    EXPECT_EQ(gChannelTable[kSlot][1].ScaleHigh, S("250.25"));
+    EXPECT_EQ(gChannelTable[kSlot][1].Decimals, 2);
+    EXPECT_EQ(gChannelTable[kSlot][2].ScaleLow, S("1.23456789012"));
+    EXPECT_EQ(gChannelTable[kSlot][2].ScaleHigh, S("3"));
+    EXPECT_EQ(gChannelTable[kSlot][2].Decimals, 4);
+}
+
+TEST_F(CsvLoader, ChannelsReplaceThoseOfTheLoadBefore)
+{
+    CsvFile many = fixtures::numericCsv(13, 3);
+    ASSERT_EQ(load(many.build()), LoadResult::Loaded);
+    EXPECT_EQ(gChCount[kIndex], 13);
+    EXPECT_EQ(gFileHeader[kSlot][13].Color, gFileHeader[kSlot][1].Color);
+    EXPECT_NE(gFileHeader[kSlot][2].Color, gFileHeader[kSlot][1].Color);
+    ASSERT_EQ(load(smallFile().build()), LoadResult::Loaded);
+    EXPECT_EQ(gChCount[kIndex], 2);
+    EXPECT_EQ(window.spreadReadData().MaxCols(), 4);
+    EXPECT_EQ(gChannelTable[kSlot][3].ScaleLow, UnsetScaleLow());
+    EXPECT_EQ(TrMdiForm::instance().MessageSet.rowCount(), 0);
+}
+
+TEST_F(CsvLoader, DatesInTheUserLocaleOrder)
+{
+    struct Case {
+        const char* locale;
+        const char* date;
+        const char* lineEnd;
+    } cases[] = {{"ja_JP", "2024/01/05", "\r\n"}, {"de_DE", "05.01.2024", "\n"},
+                 {"en_US", "01/05/2024", "\r\n"},   {"en_GB", "05/01/2024", "\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        platform::ScopedUserLocale locale(platform::LocaleInfo::fromName(S(c.locale)));
+        const QString date = S(c.date);
+        const QByteArray bytes = (S("Date,Time,A [V]") + S(c.lineEnd) + date + S(",12:00:00.3,10") + S(c.lineEnd) + date
+                                  + S(",12:00:02.3,20") + S(c.lineEnd) + date + S(",12:00:04.3,30") + S(c.lineEnd))
+                                     .toLatin1();
+        ASSERT_EQ(load(bytes), LoadResult::Loaded);
+        EXPECT_EQ(gStartTime[kIndex], Noon);
+        EXPECT_EQ(gStartMsec[kIndex], 300);
+        EXPECT_EQ(gInterval[kIndex], 2000);
+        EXPECT_EQ(gDataCount[kIndex], 3);
+        EXPECT_EQ(cell(window.spreadReadData(), 2, 3), S("30"));
+    }
+}
+
+TEST_F(CsvLoader, MalformedFilesLeaveTheWindowAsItWas)
+{
+    const QString row1 = CsvFile::dateText(Noon) + S(",12:00:00,");
+    const QString row2 = CsvFile::dateText(Noon) + S(",12:00:01,");
+    const auto lines = [](const QStringList& l) { return (l.join(S("\r\n")) + S("\r\n")).toLatin1(); };
+    CsvFile ragged = smallFile();
+    ragged.rows[2] = {S("5")};
+    CsvFile closeRows = smallFile();
+    closeRows.startTenths = 0;
+    closeRows.intervalMs = 0;
+    CsvFile backwards = smallFile();
+    backwards.intervalMs = -1000;
+    CsvFile badComment = smallFile();
+    badComment.comments = {{Noon, -1, S("x")}};
+    QByteArray badCommentBytes = badComment.build();
+    badCommentBytes.replace(",x\r\n", "\r\n");
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int text;
+    } cases[] = {
+        {"empty file", QByteArray(), 491},
+        {"no header", lines({row1 + S("1"), row2 + S("2")}), 491},
+        {"header only", lines({S("Date,Time,A [V]")}), 491},
+        {"a single row", lines({S("Date,Time,A [V]"), row1 + S("1")}), 491},
+        {"no value column", lines({S("Date,Time,A AL"), row1 + S("1"), row2 + S("2")}), 491},
+        {"time not a time", lines({S("Date,Time,A [V]"), CsvFile::dateText(Noon) + S(",noon,1"), row2 + S("2")}), 491},
+        {"date not a date", lines({S("Date,Time,A [V]"), S("someday,12:00:00,1"), row2 + S("2")}), 491},
+        {"ragged row", ragged.build(), 491},
+        {"same time twice", closeRows.build(), 491},
+        {"rows going back", backwards.build(), 491},
+        {"comment without text", badCommentBytes, 491},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectUnchanged(c.bytes, LoadResult::Refused, GetLangText(c.text));
+    }
+    SCOPED_TRACE("missing file");
+    ASSERT_EQ(load(smallFile().build(), S("before.csv")), LoadResult::Loaded);
+    const auto before = windowState(window);
+    EXPECT_EQ(window.LoadFileDataCsv(folder.path(S("none.csv"))), LoadResult::Refused);
+    EXPECT_EQ(windowState(window), before);
+    EXPECT_EQ(messages.shown().back().text, GetLangText(491));
+}
+
+TEST_F(CsvLoader, MoreThanTheWindowPointsIsRefused)
+{
+    // 3 channels x 1,200,001 rows: one row more than a window takes.
+    QByteArray bytes = "Date,Time,A [V],B [V],C [V]\r\n";
+    const QByteArray date = CsvFile::dateText(Noon).toLatin1();
+    bytes += date + ",12:00:00,1,2,3\r\n";
+    const QByteArray row = date + ",12:00:01,1,2,3\r\n";
+    bytes.reserve(bytes.size() + row.size() * 1200000);
+    for (int r = 1; r < 1200001; ++r)
+        bytes += row;
+    expectUnchanged(bytes, LoadResult::Refused, GetLangText(578));
+}
+
+TEST_F(CsvLoader, MoreThan128ChannelsAsks)
+{
+    CsvFile wide = fixtures::numericCsv(130, 2);
+    const QString question = GetLangText(492) + S("\n\n") + GetLangText(490);
+    messages.press(1); // No
+    expectUnchanged(wide.build(), LoadResult::Cancelled, question);
+
+    messages.press(0); // Yes
+    ASSERT_EQ(load(wide.build()), LoadResult::Loaded);
+    EXPECT_EQ(messages.shown().back().title, GetLangText(268));
+    EXPECT_EQ(gChCount[kIndex], 128);
+    EXPECT_EQ(window.spreadReadData().MaxCols(), 256);
+}
+
+TEST_F(CsvLoader, CancelConfirmedLeavesTheWindowAsItWas)
+{
+    gLoadCancel[kIndex] = true;
+    messages.press(1); // Cancel: go on
+    ASSERT_EQ(load(smallFile().build(), S("first.csv")), LoadResult::Loaded);
+    EXPECT_EQ(messages.shown().back().text, GetLangText(574));
+
+    expectUnchanged(fixtures::numericCsv(3, 4).build(), LoadResult::Cancelled, GetLangText(574), [this] {
+        gLoadCancel[kIndex] = true;
+        messages.press(0); // OK: stop
+    });
+}
+
+TEST_F(CsvLoader, SavedDisplayStyleOrTheDefault)
+{
+    std::vector<std::optional<TrndBakRecord>> applied;
+    gApplyGraphStyle = [&](frmScrollTime&, const TrndBakRecord* r) {
+        applied.push_back(r ? std::optional<TrndBakRecord>(*r) : std::nullopt);
+    };
+    ASSERT_EQ(load(smallFile().build()), LoadResult::Loaded);
+    TrndBakRecord saved;
+    saved.PlotAreaColor = {0xFFFFFF, 0xC0C0C0};
+    saved.LegendShown = -1;
+    ASSERT_TRUE(SaveTrndBak(kSlot, saved));
+    ASSERT_EQ(load(smallFile().build()), LoadResult::Loaded);
+    ASSERT_EQ(applied.size(), 2u);
+    EXPECT_FALSE(applied[0].has_value()); // no record yet: the default style, not a zero record
+    ASSERT_TRUE(applied[1].has_value());
+    EXPECT_EQ(applied[1]->PlotAreaColor[1], 0xC0C0C0);
+}
+
+TEST_F(CsvLoader, HandedOverCsvIsLoadedWhenTheWindowShows)
+{
+    ResizeOpenFileSet(1);
+    gOpenFileCount = 1;
+    gOpenFileType = 5;
+    gOpenFileName[1] = folder.write(S("handed.csv"), smallFile().build());
+    gHandOverCaption = S("CSV");
+    window.show();
+    QApplication::processEvents();
+    EXPECT_EQ(gDataCount[kIndex], 3);
+    EXPECT_EQ(cell(window.spreadReadData(), 4, 3), S("6"));
+    EXPECT_EQ(gWindowTitle[kIndex], S("handed.csv"));
+    window.close();
+}
+
+} // namespace
