@@ -273,6 +273,7 @@ LoadResult frmScrollTime::LoadFileData()
         LoadEndEmpty();
         return LoadResult::Refused;
     }
+    ApplyStoredGraphStyle();
     AutoScaleFromData();
     RefreshScaleMode();
     MakerGraphSet();
@@ -288,7 +289,7 @@ LoadResult frmScrollTime::LoadFileData()
     UiLockSet(true);
     mComboBusy = false;
     mLoading = false;
-    Form_Resize();
+    Form_Resize(); // ends with the pen strokes drawn again
 
     const int32_t elapsed = watch.ElapsedMillSeconds();
     if (QFile::exists(gPath[0] + QStringLiteral("Debug.log"))) {

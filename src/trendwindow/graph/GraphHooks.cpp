@@ -10,10 +10,19 @@ void AlarmSymbolDraw(int16_t n, int16_t /*mode*/)
         w->Chart2D1[0]->chartGroup().clearPointStyles();
 }
 
-void MarkerTextRelocate() {}
+void MarkerTextRelocate(frmScrollTime& window)
+{
+    window.MarkerTextRelocate();
+}
 
-void MultiScaleDisp(frmScrollTime&, bool) {}
+void MultiScaleDisp(frmScrollTime& window, bool isHorizontal)
+{
+    window.MultiScaleDisp(isHorizontal);
+}
 
-void ScaleTextSeparatorFix(frmScrollTime&, MultiScaleBakRecord&) {}
+void ScaleTextSeparatorFix(frmScrollTime& window, MultiScaleBakRecord& record)
+{
+    window.ScaleTextSeparatorFix(record);
+}
 
 void frmScrollTime::MakerGraphSet() {}

@@ -1,7 +1,6 @@
 #pragma once
-// Procedures of the trend graph that the build calls and whose full behaviour comes with the
-// overlays of the trend window: alarm symbols, multi-scale columns, marker texts, bar graph.
-// Until then each does the part the build relies on.
+// Procedures of the trend graph that the build calls: alarm symbols, multi-scale columns,
+// marker texts, bar graph. The alarm symbols and the bar graph do the part the build relies on.
 
 #include "datafiles/BackupRecords.h"
 
@@ -11,9 +10,10 @@ class frmScrollTime;
 
 // Clears the alarm symbols of window n's trend chart; draws none yet.
 void AlarmSymbolDraw(int16_t n, int16_t mode);
-// Keeps the "MarkerText" labels of the current window inside the plot area.
-void MarkerTextRelocate();
-// The multi-scale columns beside the plot.
+// Puts the message label pairs of the window's trend chart back to their heights on axis Y.
+void MarkerTextRelocate(frmScrollTime& window);
+// The multi-scale columns beside the plot; isHorizontal is the trend chart's orientation flag
+// (true in the vertical display form, where X runs vertically).
 void MultiScaleDisp(frmScrollTime& window, bool isHorizontal);
-// Scale texts of a multi-scale record written under another decimal separator.
+// Takes a multi-scale backup record into the window's scale settings.
 void ScaleTextSeparatorFix(frmScrollTime& window, MultiScaleBakRecord& record);

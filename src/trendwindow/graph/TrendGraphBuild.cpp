@@ -89,6 +89,7 @@ bool frmScrollTime::BuildTrendGraph()
         return false;
     }
     setProgress(progress, 50);
+    MessagePositionsTake();
 
     MultiScaleBakRecord backup{};
     int16_t notFound = 0;
@@ -226,10 +227,10 @@ void frmScrollTime::RefreshScaleMode()
 
     if (notFound == 0 && backup.ScaleFlag != 0 && !penData) {
         FillScaleDefaults(n, channels, backup);
-        ScaleTextSeparatorFix(*this, backup);
+        ScaleTextSeparatorFix(backup);
         gScaleSetting[w].ScaleMode = 2;
         ScaleTypeInit();
-        MultiScaleDisp(*this, false);
+        MultiScaleDisp(false);
         for (int16_t c = 1; c <= 128; ++c) {
             datafiles::gChannelTable[n][c].ScaleHigh = vb::CStrSingle(backup.Entries[size_t(c - 1)].High);
             datafiles::gChannelTable[n][c].ScaleLow = vb::CStrSingle(backup.Entries[size_t(c - 1)].Low);
@@ -243,7 +244,7 @@ void frmScrollTime::RefreshScaleMode()
     if (penData) {
         gScaleSetting[w].ScaleMode = 1;
         ScaleTypeInit();
-        MultiScaleDisp(*this, false);
+        MultiScaleDisp(false);
         for (int16_t c = 1; c <= 128; ++c) {
             ScaleEntry& entry = gScaleSetting[w].Entries[size_t(c - 1)];
             entry.Low = datafiles::gChannelTable[n][c].ScaleLow;
