@@ -509,21 +509,10 @@ TEST_F(DisplayStyle, PenStrokesOfAVu3FileAreDrawnWithTheChart)
     window.resize(900, 600);
     window.show();
     fixtures::QvfFile f = qvf(2, 40, "VU3 ");
-    std::vector<QByteArray> records;
-    const auto record = [&records](uint32_t pos, uint32_t tenths, uint16_t y, uint8_t mode, uint8_t colorWidth) {
-        fixtures::ByteWriter r;
-        r.u32le(0, pos);
-        r.u32le(4, tenths);
-        r.u16le(8, y);
-        r.u8(10, mode);
-        r.u8(11, colorWidth);
-        r.u16le(12, 0);
-        records.push_back(r.bytes);
-    };
-    record(kStart + 5, 0, 100, 0x50, 0x31);       // line 1 at point 5, colour 1, width 3
-    record(uint32_t(-20), 0, 900, 0x50, 0x31);    // 20 intervals later, further down
-    record(uint32_t(-10), 0, 500, 0x40, 0x31);    // ends the line
-    f.penRecords = records;
+    // Line 1 from point 5 (colour 1, width 3): 20 intervals later further down, then 10 more.
+    f.penRecords = {fixtures::QvfFile::penRecord(kStart + 5, 0, 100, 0x50, 0x31),
+                    fixtures::QvfFile::penRecord(uint32_t(-20), 0, 900, 0x50, 0x31),
+                    fixtures::QvfFile::penRecord(uint32_t(-10), 0, 500, 0x40, 0x31)};
     ASSERT_EQ(load(f), LoadResult::Loaded);
     ASSERT_GT(gPenData[kIndex].PenRecordCount, 0);
     Chart* trend = window.Chart2D1[0];

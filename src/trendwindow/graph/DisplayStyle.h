@@ -16,6 +16,9 @@
 #include <optional>
 #include <vector>
 
+// The finite number of a text in the user's form; nothing when the text is no number.
+std::optional<double> NumberOfText(const QString& text);
+
 // The display style of a window that has none stored: line plot, horizontal, no side panel,
 // white charts with black axes, the data list in its own colours, legend shown at the right,
 // channels 1 and 2 on axes Y and Y2.

@@ -21,19 +21,24 @@ const QString kMarkerText = QStringLiteral("MarkerText");
 
 } // namespace
 
-std::optional<double> MessageLabelHeight(const QString& position, double yMin, double yMax)
+std::optional<double> NumberOfText(const QString& text)
 {
-    if (!vb::IsNumeric(position))
+    if (!vb::IsNumeric(text))
         return std::nullopt;
-    double q = 0.0;
     try {
-        q = vb::CDbl(position);
+        const double v = vb::CDbl(text);
+        return std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
     } catch (const vb::Error&) {
         return std::nullopt;
     }
-    if (!std::isfinite(q))
+}
+
+std::optional<double> MessageLabelHeight(const QString& position, double yMin, double yMax)
+{
+    const std::optional<double> q = NumberOfText(position);
+    if (!q)
         return std::nullopt;
-    const double p = q * 100.0 / 15.0;
+    const double p = *q * 100.0 / 15.0;
     return (100.0 - p) * yMin / 100.0 + yMax * p / 100.0;
 }
 

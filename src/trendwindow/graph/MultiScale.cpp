@@ -33,17 +33,10 @@ int pixelsOf(double twips)
 // A scale end as a single; false when the text is no number or too large for one.
 bool singleOf(const QString& text, float& value)
 {
-    if (!vb::IsNumeric(text))
+    const std::optional<double> v = NumberOfText(text);
+    if (!v || std::fabs(*v) > FLT_MAX)
         return false;
-    double v = 0.0;
-    try {
-        v = vb::CDbl(text);
-    } catch (const vb::Error&) {
-        return false;
-    }
-    if (!std::isfinite(v) || std::fabs(v) > FLT_MAX)
-        return false;
-    value = float(v);
+    value = float(*v);
     return true;
 }
 

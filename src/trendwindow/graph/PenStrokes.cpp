@@ -31,14 +31,10 @@ int32_t roundEven(double v)
 
 bool numberOf(const QString& text, double& value)
 {
-    if (!vb::IsNumeric(text))
-        return false;
-    try {
-        value = vb::CDbl(text);
-    } catch (const vb::Error&) {
-        return false;
-    }
-    return std::isfinite(value);
+    const std::optional<double> v = NumberOfText(text);
+    if (v)
+        value = *v;
+    return v.has_value();
 }
 
 } // namespace
