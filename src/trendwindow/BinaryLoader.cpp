@@ -172,6 +172,7 @@ bool frmScrollTime::GraphAfterLoad(bool scalesFromData)
             ShowMessage(3, GetLangText(578), QString());
         return false;
     }
+    ApplyStoredGraphStyle();
     if (scalesFromData)
         AutoScaleFromData();
     RefreshScaleMode();

@@ -12,12 +12,6 @@
 #include <functional>
 
 class frmScrollTime;
-struct TrndBakRecord;
-
-// Applies a window's saved display style after a load: the record read from the slot's style
-// backup, or nullptr when the slot has none (the window keeps its default look; the legend is
-// shown, black on white).
-inline std::function<void(frmScrollTime&, const TrndBakRecord*)> gApplyGraphStyle;
 
 // The most channel-points (channels x samples) a window takes.
 int64_t MaximumWindowPoints();

@@ -481,12 +481,6 @@ LoadResult frmScrollTime::LoadFileDataCsv(const QString& path)
         LoadEndEmpty();
         return LoadResult::Refused;
     }
-    TrndBakRecord style;
-    int16_t status = 2;
-    LoadTrndBak(mWindowNo, style, status);
-    if (gApplyGraphStyle)
-        gApplyGraphStyle(*this, status == 0 ? &style : nullptr);
-
     LoadEndShown();
     return LoadResult::Loaded;
 }

@@ -67,6 +67,10 @@ void GraphInit(frmScrollTime& window)
             area.setPlotMarginAutomatic(side, true);
     }
     w->vaSpread2->clearText(platform::GridRange::all());
+    for (QWidget* column : w->picMultiScale) {
+        if (column)
+            column->hide();
+    }
 }
 
 void TrendControlsEnable(int16_t n)

@@ -224,8 +224,46 @@ public:
     void TrendScrollBarsConnect();
     // Set while the graph is rebuilt: SetZoom leaves the chart's batch switch to the builder.
     bool mGraphBuilding = false;
-    // The pictures of the multi-scale columns (made by the multi-scale display; none until then).
-    std::array<QWidget*, 4> picMultiScale{};
+
+    // Display style, multi-scale display, pen strokes and marker texts
+    // Applies a display style record: display form, side panel, chart and data-list colours, bar
+    // graph, legend and the channels of axes Y and Y2. Out-of-range fields take their defaults; a
+    // record the charts refuse is replaced by the defaults (display form kept) and applied again.
+    void ApplyGraphStyle(TrndBakRecord& record);
+    // Switches to the display form the record names and overwrites every other field with its
+    // default.
+    void DisplayFormApply(TrndBakRecord& record);
+    // Reads the slot's display style backup (the defaults when there is none), takes its chart-area
+    // colour into gChartAreaBackColor and applies it.
+    void ApplyStoredGraphStyle();
+    // Display form of the trend chart: 0 horizontal, 1 vertical (X runs vertically), 2 circular.
+    void DisplayFormSet(int16_t index);
+    // Takes a multi-scale backup into the window's scale settings, the ends as texts with the
+    // user's decimal separator cut to the entry's decimals.
+    void ScaleTextSeparatorFix(const MultiScaleBakRecord& record);
+    // Scale columns of the multi-scale display: chooses up to four channels, makes room beside the
+    // plot, hides the Y axis decoration and draws the columns (rows above the plot when vertical).
+    void MultiScaleDisp(bool vertical);
+    // Redraws the shown columns against the current plot area.
+    void MultiScaleDispResize();
+    // After an archive load: hides the series of the channels switched off, ends the chart batch.
+    void HiddenChannelSeriesSet();
+    // Places and draws column k of n with the scale of channel c.
+    void MultiScaleColumnDraw(int16_t k, int16_t c, int16_t n, bool vertical);
+    // Pen strokes of the window are drawn by the trend chart over its series; this has the chart
+    // draw them again (and hooks the drawing in on first use).
+    void RedrawPenStrokes();
+    // The recorder palette colour of a stroke (RGB); black outside 0..15.
+    int32_t GetPenStrokeColor(int32_t index) const;
+    // Puts each message label pair ("pos", "MarkerText") back to its height on axis Y.
+    void MarkerTextRelocate();
+    // Copies the message positions of the loaded file set (column 4 of the message table).
+    void MessagePositionsTake();
+    // Creates the scale columns (hidden) and hooks the pen strokes into the trend chart's drawing.
+    void OverlaysCreate();
+    std::array<QWidget*, 4> picMultiScale{}; // scale columns 1..4 (column 1 farthest from the plot)
+    std::vector<QString> mMessagePositions;  // per message row: its vertical position 0..15
+    bool mPenOverlayHooked = false;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -86,6 +86,7 @@ void frmScrollTime::createControls()
     hsbBarGraph->setFixedHeight(kScrollBarPx);
     vsbBarGraph->setFixedWidth(kScrollBarPx);
     BatchBandStyleSet();
+    OverlaysCreate();
 }
 
 void frmScrollTime::BatchBandStyleSet()
@@ -242,8 +243,11 @@ void frmScrollTime::Form_Resize()
         bar->raise();
 
     PlotRectGet();
+    if (gScaleSetting[w].ScaleMode == 2)
+        MultiScaleDispResize();
 
     Chart2D1[0]->setBatch(false);
     Chart2D1[1]->setBatch(false);
     vaSpread2->setRedraw(true);
+    RedrawPenStrokes();
 }

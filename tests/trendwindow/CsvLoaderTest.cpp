@@ -11,6 +11,8 @@
 #include "fixtures/FoundationFixtures.h"
 #include "fixtures/RecorderFiles.h"
 #include "LoaderTestSupport.h"
+#include "trendwindow/graph/DisplayStyle.h"
+#include "platform/chart/Chart.h"
 #include "foundation/Language.h"
 #include "foundation/MousePointer.h"
 #include "foundation/Progress.h"
@@ -26,6 +28,8 @@
 using namespace datafiles;
 using fixtures::CsvColumn;
 using fixtures::CsvFile;
+
+namespace chart = platform::chart;
 
 namespace {
 
@@ -85,7 +89,6 @@ protected:
     void TearDown() override
     {
         ResetLoaderState();
-        gApplyGraphStyle = nullptr;
     }
     LoadResult load(const QByteArray& bytes, const QString& name = S("data.csv"))
     {
@@ -350,20 +353,14 @@ TEST_F(CsvLoader, CancelConfirmedLeavesTheWindowAsItWas)
 
 TEST_F(CsvLoader, SavedDisplayStyleOrTheDefault)
 {
-    std::vector<std::optional<TrndBakRecord>> applied;
-    gApplyGraphStyle = [&](frmScrollTime&, const TrndBakRecord* r) {
-        applied.push_back(r ? std::optional<TrndBakRecord>(*r) : std::nullopt);
-    };
     ASSERT_EQ(load(smallFile().build()), LoadResult::Loaded);
-    TrndBakRecord saved;
-    saved.PlotAreaColor = {0xFFFFFF, 0xC0C0C0};
-    saved.LegendShown = -1;
+    // No record yet: the default style, not a zero record (a black chart).
+    EXPECT_EQ(window.Chart2D1[0]->chartArea().plotBackground(), chart::rgb(255, 255, 255));
+    TrndBakRecord saved = DefaultTrndBak();
+    saved.PlotAreaColor = {0xC0C0C0, 0xFFFFFF};
     ASSERT_TRUE(SaveTrndBak(kSlot, saved));
     ASSERT_EQ(load(smallFile().build()), LoadResult::Loaded);
-    ASSERT_EQ(applied.size(), 2u);
-    EXPECT_FALSE(applied[0].has_value()); // no record yet: the default style, not a zero record
-    ASSERT_TRUE(applied[1].has_value());
-    EXPECT_EQ(applied[1]->PlotAreaColor[1], 0xC0C0C0);
+    EXPECT_EQ(window.Chart2D1[0]->chartArea().plotBackground(), chart::Rgb(0xC0C0C0));
 }
 
 TEST_F(CsvLoader, HandedOverCsvIsLoadedWhenTheWindowShows)

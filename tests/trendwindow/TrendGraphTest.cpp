@@ -1,6 +1,6 @@
 #include "trendwindow/frmScrollTime.h"
 #include "trendwindow/graph/AlarmMatrix.h"
-#include "trendwindow/graph/GraphHooks.h"
+#include "trendwindow/graph/AlarmSymbols.h"
 #include "trendwindow/ValueTexts.h"
 #include "trendwindow/WindowProgress.h"
 

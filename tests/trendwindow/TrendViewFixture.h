@@ -34,7 +34,7 @@ protected:
     {
         gTrendWin[w] = nullptr;
         window.reset();
-        gTrendViewHooks = TrendViewHooks{};
+        gTrendViewHooks = DefaultTrendViewHooks();
         gDateSeparator = savedSeparator;
         gDataCount[w] = 0;
         gScrollMax[w] = 0;

@@ -522,6 +522,13 @@ bool Chart::loadStateFile(const QString& path)
     return file.open(QIODevice::ReadOnly) && loadState(file);
 }
 
+void Chart::setOverlayPainter(OverlayPainter paint)
+{
+    d->userOverlay = std::move(paint);
+    if (d->view)
+        d->view->invalidate();
+}
+
 double Chart::passThrough(const QString& key, double fallback) const
 {
     const auto it = d->model.passThrough.find(key);

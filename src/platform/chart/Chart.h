@@ -62,6 +62,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -245,6 +246,19 @@ struct ActionMap {
     int action = Action::None;
     friend bool operator==(const ActionMap&, const ActionMap&) = default;
 };
+
+// What a program drawing on top of the chart needs to place itself: the plot area in pixels of
+// the surface being drawn (the widget, or a picture of another size), the axis ranges as drawn
+// (X runs vertically when inverted) and whether the chart shows its circular form.
+struct OverlayFrame {
+    QRect plot;
+    double xMin = 0.0, xMax = 1.0;
+    double yMin = 0.0, yMax = 1.0;
+    bool inverted = false;
+    bool circle = false;
+};
+// A drawing of the program's own over the series and labels (the pen strokes of a trend window).
+using OverlayPainter = std::function<void(QPainter&, const OverlayFrame&)>;
 
 class Chart;
 
@@ -718,6 +732,12 @@ public:
     bool loadState(QIODevice& device);
     bool saveStateFile(const QString& path) const; // temporary file renamed over the old one
     bool loadStateFile(const QString& path);
+
+    // The program's own drawing over the series and labels: called each time the chart draws,
+    // on screen and into pictures and printouts, so it follows every zoom, scroll and resize.
+    // The painter is not clipped; the frame says where the plot is. An empty function removes
+    // it. It takes part from the chart's next drawing on (refresh() draws at once).
+    void setOverlayPainter(OverlayPainter paint);
 
     // Settings of the chart that the program keeps without a meaning here (for example the
     // legend's further flag or the chart-area option of the circular form), by name.

@@ -16,6 +16,8 @@ struct Chart::Impl {
     detail::Model model;
     std::unique_ptr<detail::ChartView> view;
 
+    OverlayPainter userOverlay; // the program's drawing over series and labels
+
     bool batched = false;
     bool drawQueued = false;
 

@@ -104,6 +104,7 @@ struct ChartView::Private {
     void drawLegend(QCPPainter* painter);
     void drawLabels(QCPPainter* painter);
     void drawOverlay(QCPPainter* painter);
+    void drawUserOverlay(QCPPainter* painter);
 };
 
 namespace {
@@ -214,6 +215,7 @@ void ChartView::Private::build()
     new Painted(plot, QStringLiteral("axes"), [this](QCPPainter* p) { drawAxisDecor(p); });
     new Painted(plot, QStringLiteral("legend"), [this](QCPPainter* p) { drawLegend(p); });
     new Painted(plot, QStringLiteral("labels"), [this](QCPPainter* p) { drawLabels(p); });
+    new Painted(plot, QStringLiteral("labels"), [this](QCPPainter* p) { drawUserOverlay(p); });
     new Painted(plot, QStringLiteral("overlay"), [this](QCPPainter* p) { drawOverlay(p); });
 
     sync(); // the plot may draw on its own (when it is resized) before the chart asks it to
@@ -1092,6 +1094,24 @@ void ChartView::Private::drawOverlay(QCPPainter* painter)
         painter->setBrush(QColor(0, 0, 255, 32));
         painter->drawRect(zoomBox);
     }
+    painter->restore();
+}
+
+void ChartView::Private::drawUserOverlay(QCPPainter* painter)
+{
+    if (!impl.userOverlay)
+        return;
+    const Projection proj = projection();
+    OverlayFrame frame;
+    frame.plot = proj.plot.toRect();
+    frame.xMin = proj.keyMin();
+    frame.xMax = proj.keyMax();
+    frame.yMin = std::min(proj.vLo, proj.vHi);
+    frame.yMax = std::max(proj.vLo, proj.vHi);
+    frame.inverted = proj.inverted;
+    frame.circle = proj.polar;
+    painter->save();
+    impl.userOverlay(*painter, frame);
     painter->restore();
 }
 

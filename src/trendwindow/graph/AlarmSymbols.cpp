@@ -9,7 +9,7 @@
 #include "trendwindow/WindowProgress.h"
 #include "trendwindow/frmScrollTime.h"
 #include "trendwindow/graph/AlarmMatrix.h"
-#include "trendwindow/graph/GraphHooks.h"
+#include "trendwindow/graph/AlarmSymbols.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

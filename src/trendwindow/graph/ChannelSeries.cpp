@@ -9,7 +9,7 @@
 #include "trendwindow/TrendWindowControls.h"
 #include "trendwindow/ValueTexts.h"
 #include "trendwindow/frmScrollTime.h"
-#include "trendwindow/graph/GraphHooks.h"
+#include "trendwindow/graph/AlarmSymbols.h"
 
 #include <QLabel>
 

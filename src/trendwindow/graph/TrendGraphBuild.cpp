@@ -23,7 +23,7 @@
 #include "trendwindow/WindowProgress.h"
 #include "trendwindow/frmScrollTime.h"
 #include "trendwindow/graph/AlarmMatrix.h"
-#include "trendwindow/graph/GraphHooks.h"
+#include "trendwindow/graph/AlarmSymbols.h"
 #include "trendwindow/graph/ViewHooks.h"
 
 #include <QApplication>
@@ -96,6 +96,7 @@ bool frmScrollTime::BuildTrendGraph()
         return false;
     }
     setProgress(progress, 50);
+    MessagePositionsTake();
 
     MultiScaleBakRecord backup{};
     int16_t notFound = 0;
@@ -233,10 +234,10 @@ void frmScrollTime::RefreshScaleMode()
 
     if (notFound == 0 && backup.ScaleFlag != 0 && !penData) {
         FillScaleDefaults(n, channels, backup);
-        ScaleTextSeparatorFix(*this, backup);
+        ScaleTextSeparatorFix(backup);
         gScaleSetting[w].ScaleMode = 2;
         ScaleTypeInit();
-        CallViewHook(gTrendViewHooks.MultiScaleDisp, *this, false);
+        MultiScaleDisp(false);
         for (int16_t c = 1; c <= 128; ++c) {
             datafiles::gChannelTable[n][c].ScaleHigh = vb::CStrSingle(backup.Entries[size_t(c - 1)].High);
             datafiles::gChannelTable[n][c].ScaleLow = vb::CStrSingle(backup.Entries[size_t(c - 1)].Low);
@@ -250,7 +251,7 @@ void frmScrollTime::RefreshScaleMode()
     if (penData) {
         gScaleSetting[w].ScaleMode = 1;
         ScaleTypeInit();
-        CallViewHook(gTrendViewHooks.MultiScaleDisp, *this, false);
+        MultiScaleDisp(false);
         for (int16_t c = 1; c <= 128; ++c) {
             ScaleEntry& entry = gScaleSetting[w].Entries[size_t(c - 1)];
             entry.Low = datafiles::gChannelTable[n][c].ScaleLow;

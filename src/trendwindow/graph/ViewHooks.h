@@ -1,7 +1,7 @@
 #pragma once
 // Routines of the trend window that the axis, zoom, scroll-bar and scale-type code calls but
-// that other parts of the window provide. Each is empty until its owner sets it; an empty one is
-// skipped.
+// that other parts of the window provide. They call the window's own procedures; tests put
+// their own in to see the calls. An empty one is skipped.
 
 #include <cstdint>
 #include <functional>
@@ -19,7 +19,10 @@ struct TrendViewHooks {
     std::function<void(frmScrollTime&)> MarkerTextRelocate;
 };
 
-inline TrendViewHooks gTrendViewHooks;
+// The window's own procedures.
+TrendViewHooks DefaultTrendViewHooks();
+
+inline TrendViewHooks gTrendViewHooks = DefaultTrendViewHooks();
 
 // Runs a hook when it is set.
 template <typename Hook, typename... Args>

@@ -1,0 +1,87 @@
+#pragma once
+// What the display style, the multi-scale columns, the pen strokes and the message labels of a
+// trend window compute, apart from the window: kept here so that each can be checked alone.
+
+#include "datafiles/ArchiveRecords.h"
+#include "datafiles/BackupRecords.h"
+#include "datafiles/WindowTables.h"
+#include "platform/chart/Chart.h"
+
+#include <QColor>
+#include <QPoint>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+// The finite number of a text in the user's form; nothing when the text is no number.
+std::optional<double> NumberOfText(const QString& text);
+
+// The display style of a window that has none stored: line plot, horizontal, no side panel,
+// white charts with black axes, the data list in its own colours, legend shown at the right,
+// channels 1 and 2 on axes Y and Y2.
+TrndBakRecord DefaultTrndBak();
+
+// A multi-scale end as text: the single in the general form with the user's decimal separator,
+// cut (not rounded) to `decimals` decimals, or to none for 0; 12.345 with 2 decimals is 12.34.
+QString ScaleEndText(float value, int decimals);
+
+// Labels of a scale column from its low text to its high text with `divisions` major
+// divisions, low first (divisions + 1 texts). The low text's decimals decide the middle labels;
+// both ends keep their own text then. One label (the low end) when divisions is below 1 or the
+// ends are equal; none when an end is no number a single can hold.
+std::vector<QString> ScaleColumnLabels(const QString& lowText, const QString& highText, int divisions);
+
+// One scale column (rows in the vertical display form) beside the trend chart's plot area: a
+// base line, major and minor ticks and the labels of a channel's scale.
+class MultiScaleColumn : public QWidget {
+public:
+    explicit MultiScaleColumn(QWidget* parent);
+    // Draws the scale of an entry in the given colours; `vertical` the row form.
+    void setScale(const ScaleEntry& entry, bool vertical, platform::chart::Rgb lineColor,
+                  platform::chart::Rgb background);
+    // Clears the drawing.
+    void clearScale();
+    bool hasScale() const { return m_drawn; }
+    const std::vector<QString>& labels() const { return m_labels; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool m_drawn = false;
+    bool m_vertical = false;
+    int m_divisions = 4;
+    int m_subDivisions = 5;
+    QColor m_line;
+    QColor m_background;
+    std::vector<QString> m_labels;
+};
+
+// The height on axis Y of a message label pair from the message's position text (0 the axis
+// minimum, 15 the maximum); nothing when the text holds no number.
+std::optional<double> MessageLabelHeight(const QString& position, double yMin, double yMax);
+
+// Pen strokes as drawn over the trend chart: the runs of connected device points of each line,
+// with the line's colour and width.
+struct PenStrokeRun {
+    QColor color;
+    int width = 1;
+    std::vector<QPoint> points; // two or more
+};
+
+// Where the strokes go: the value scale they were recorded in (lo, hi) and the axis range it is
+// shown against (aMin, aMax), and the data index of a line's start time (-1 when it has none).
+struct PenStrokeScale {
+    double lo = 0.0, hi = 0.0;
+    double aMin = 0.0, aMax = 0.0;
+    std::function<int32_t(const PenPoint& timePoint)> timeToIndex;
+    std::function<QColor(int32_t colorIndex)> color;
+};
+
+// The runs of every line of every file of the pen data in the chart's current frame. Points
+// outside the plot break their line; the empty trailing line of each file is never drawn.
+std::vector<PenStrokeRun> PenStrokeRuns(const PenData& pen, const platform::chart::OverlayFrame& frame,
+                                        const PenStrokeScale& scale);

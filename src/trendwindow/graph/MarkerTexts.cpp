@@ -1,0 +1,88 @@
+// Message labels of a trend window: for each message of the loaded data a "pos" label and,
+// directly after it, a "MarkerText" label, both attached by data coordinates. After an axis
+// change or a switch of the display form each pair goes back to its place on axis Y: in the
+// vertical form one tenth of the range above the minimum, otherwise the message's own position
+// (0 the minimum, 15 the maximum). Each window works on its own chart and its own copy of the
+// positions, taken when its data was loaded, since the message table serves every window.
+
+#include "foundation/Language.h"
+#include "platform/chart/Chart.h"
+#include "platform/vbrt/Vbrt.h"
+#include "trendwindow/frmScrollTime.h"
+#include "trendwindow/graph/DisplayStyle.h"
+
+#include <cmath>
+
+using namespace platform::chart;
+
+namespace {
+
+const QString kMarkerText = QStringLiteral("MarkerText");
+
+} // namespace
+
+std::optional<double> NumberOfText(const QString& text)
+{
+    if (!vb::IsNumeric(text))
+        return std::nullopt;
+    try {
+        const double v = vb::CDbl(text);
+        return std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
+    } catch (const vb::Error&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<double> MessageLabelHeight(const QString& position, double yMin, double yMax)
+{
+    const std::optional<double> q = NumberOfText(position);
+    if (!q)
+        return std::nullopt;
+    const double p = *q * 100.0 / 15.0;
+    return (100.0 - p) * yMin / 100.0 + yMax * p / 100.0;
+}
+
+void frmScrollTime::MessagePositionsTake()
+{
+    const TextTable& messages = TrMdiForm::instance().MessageSet;
+    mMessagePositions.clear();
+    for (int row = 1; row <= messages.rowCount(); ++row)
+        mMessagePositions.push_back(messages.cell(row, 4));
+    // Rows after the last one holding data do not count.
+    while (!mMessagePositions.empty() && mMessagePositions.back().trimmed().isEmpty())
+        mMessagePositions.pop_back();
+}
+
+void frmScrollTime::MarkerTextRelocate()
+{
+    if (mMessagePositions.empty())
+        return;
+    Chart* trend = Chart2D1[0];
+    ChartLabels labels = trend->labels();
+    const Axis y = trend->axis(AxisId::Y);
+    const int count = labels.count();
+    const auto place = [&](int i, double height) {
+        labels.item(i).setAttachY(height);
+        if (i > 1)
+            labels.item(i - 1).setAttachY(height);
+    };
+    if (trend->chartArea().isInverted()) {
+        const double height = y.min() + (y.max() - y.min()) * 0.1;
+        for (int i = 1; i <= count; ++i) {
+            if (labels.item(i).name() == kMarkerText)
+                place(i, height);
+        }
+        return;
+    }
+    size_t n = 0;
+    for (int i = 1; i <= count; ++i) {
+        if (labels.item(i).name() != kMarkerText)
+            continue;
+        ++n;
+        if (n > mMessagePositions.size())
+            break;
+        // A row without a number leaves its pair where it is.
+        if (const auto height = MessageLabelHeight(mMessagePositions[n - 1], y.min(), y.max()))
+            place(i, *height);
+    }
+}

@@ -1,0 +1,308 @@
+// The multi-scale display of a trend window: up to four scale columns beside the plot area, one
+// per chosen channel, each with that channel's range, ticks and labels, while every channel is
+// plotted as a percentage of its own scale.
+
+#include "datafiles/WindowTables.h"
+#include "platform/chart/Chart.h"
+#include "platform/locale/LocaleInfo.h"
+#include "platform/screen/Twips.h"
+#include "platform/vbrt/Vbrt.h"
+#include "trendwindow/frmScrollTime.h"
+#include "trendwindow/graph/DisplayStyle.h"
+
+#include <QPainter>
+
+#include <cfloat>
+#include <cmath>
+
+using namespace platform::chart;
+
+namespace {
+
+constexpr int kBaseMargin = 20;     // pixels
+constexpr int kColumnTwips = 555;   // width of a column (horizontal form)
+constexpr int kRowPitchTwips = 450; // distance of the rows (vertical form)
+constexpr int kRowHeight = 30;      // pixels
+constexpr int kColumns = 4;
+
+int pixelsOf(double twips)
+{
+    return int(std::nearbyint(twips / std::max(1, platform::twipsPerPixel())));
+}
+
+// A scale end as a single; false when the text is no number or too large for one.
+bool singleOf(const QString& text, float& value)
+{
+    const std::optional<double> v = NumberOfText(text);
+    if (!v || std::fabs(*v) > FLT_MAX)
+        return false;
+    value = float(*v);
+    return true;
+}
+
+// Characters after the first decimal point ("." or the user's separator) of a text.
+int decimalsOf(const QString& text, const QString& sep)
+{
+    qsizetype at = text.indexOf(u'.');
+    const qsizetype local = sep.isEmpty() ? -1 : text.indexOf(sep);
+    if (at < 0 || (local >= 0 && local < at))
+        at = local;
+    return at < 0 ? 0 : int(text.size() - at - 1);
+}
+
+// Channels whose entry is shown, in channel order, at most four.
+std::vector<int16_t> shownChannels(const ScaleSetting& s)
+{
+    std::vector<int16_t> list;
+    for (int16_t c = 1; c <= int16_t(s.Entries.size()) && list.size() < kColumns; ++c) {
+        if (s.Entries[size_t(c - 1)].Shown != 0)
+            list.push_back(c);
+    }
+    return list;
+}
+
+} // namespace
+
+std::vector<QString> ScaleColumnLabels(const QString& lowText, const QString& highText, int divisions)
+{
+    float low = 0, high = 0;
+    if (!singleOf(lowText, low) || !singleOf(highText, high))
+        return {};
+    const QString sep = platform::userLocale().decimalSeparator;
+    const int d = decimalsOf(lowText, sep);
+    const auto endLabel = [&](const QString& text, float v) {
+        return d == 0 ? vb::CStrSingle(v) : QString(text).replace(u'.', sep);
+    };
+    std::vector<QString> labels{endLabel(lowText, low)};
+    if (divisions < 1 || low == high)
+        return labels;
+    const float step = (high - low) / float(divisions);
+    for (int i = 1; i < divisions; ++i) {
+        const float v = low + float(i) * step;
+        QString t = vb::CStrSingle(v);
+        if (d > 0) {
+            if (v == 0.0f) {
+                t = QStringLiteral("0");
+            } else if (t.contains(sep)) {
+                t = vb::Format(double(v), QStringLiteral("0.") + QString(d, u'0'));
+                const qsizetype at = t.indexOf(sep);
+                if (at >= 0)
+                    t = t.left(at + sep.size() + d);
+            } else {
+                t += sep + QString(d, u'0');
+            }
+        }
+        labels.push_back(t);
+    }
+    labels.push_back(endLabel(highText, high));
+    return labels;
+}
+
+MultiScaleColumn::MultiScaleColumn(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    hide();
+}
+
+void MultiScaleColumn::setScale(const ScaleEntry& entry, bool vertical, Rgb lineColor, Rgb background)
+{
+    m_drawn = true;
+    m_vertical = vertical;
+    m_divisions = entry.Divisions;
+    m_subDivisions = entry.SubDivisions;
+    m_line = toQColor(lineColor);
+    m_background = toQColor(background);
+    m_labels = ScaleColumnLabels(entry.Low, entry.High, entry.Divisions);
+    update();
+}
+
+void MultiScaleColumn::clearScale()
+{
+    m_drawn = false;
+    m_labels.clear();
+    update();
+}
+
+void MultiScaleColumn::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), m_background.isValid() ? m_background : palette().window().color());
+    if (!m_drawn)
+        return;
+    const double W = std::max(1, width() - 1);
+    const double H = std::max(1, height() - 1);
+    // Drawing units: horizontal form x 0..100, y 0..1000; vertical form x 0..1000, y 0..100; y up.
+    const double xUnits = m_vertical ? 1000.0 : 100.0;
+    const double yUnits = m_vertical ? 100.0 : 1000.0;
+    const auto at = [&](double x, double y) { return QPointF(x / xUnits * W, (1.0 - y / yUnits) * H); };
+    const auto line = [&](double x1, double y1, double x2, double y2) { p.drawLine(at(x1, y1), at(x2, y2)); };
+    p.setPen(QPen(m_line, 1));
+
+    // A single labelled line when there is nothing to divide.
+    const bool single = m_divisions < 1 || m_labels.size() == 1;
+    const int D = single ? 0 : m_divisions;
+    const int S = std::max(1, int(m_subDivisions));
+    const double major = D > 0 ? 1000.0 / D : 1000.0;
+    const double step = major / S;
+    if (!m_vertical) {
+        line(98, 0, 98, 1000);
+        line(70, 2, 100, 2);
+        for (int j = 1; j <= D; ++j) {
+            for (int i = 1; i < S; ++i)
+                line(85, (j - 1) * major + i * step, 100, (j - 1) * major + i * step);
+            line(70, j * major, 100, j * major);
+        }
+        if (D > 0)
+            line(70, 1000, 100, 1000);
+    } else {
+        line(0, 2, 1000, 2);
+        line(0, 30, 0, 0);
+        for (int j = 1; j <= D; ++j) {
+            for (int i = 1; i < S; ++i)
+                line((j - 1) * major + i * step, 0, (j - 1) * major + i * step, 15);
+            line(j * major, 0, j * major, 30);
+        }
+        if (D > 0)
+            line(999, 30, 999, 0);
+    }
+
+    QFont font(QStringLiteral("Tahoma"));
+    font.setBold(true);
+    font.setItalic(false);
+    font.setPointSize(m_vertical ? 7 : 6);
+    p.setFont(font);
+    const QFontMetrics fm(font);
+    const int last = int(m_labels.size()) - 1;
+    for (int i = 0; i <= last; ++i) {
+        const QString& text = m_labels[size_t(i)];
+        const int tw = fm.horizontalAdvance(text);
+        const int th = fm.height();
+        QPointF topLeft;
+        if (!m_vertical) {
+            const double x = at(10, 0).x();
+            if (i == last && last > 0)
+                topLeft = QPointF(x, at(0, 1000).y());
+            else
+                topLeft = QPointF(x, at(0, i * major).y() - th);
+        } else {
+            const double y = at(0, 80).y();
+            if (i == 0)
+                topLeft = QPointF(at(2, 0).x(), y);
+            else if (i == last)
+                topLeft = QPointF(at(998, 0).x() - tw, y);
+            else
+                topLeft = QPointF(at(i * major, 0).x() - tw / 2.0, y);
+        }
+        p.drawText(QRectF(topLeft, QSizeF(tw, th)), Qt::AlignLeft | Qt::AlignTop, text);
+    }
+}
+
+void frmScrollTime::OverlaysCreate()
+{
+    QWidget* parent = Chart2D1[0]->parentWidget();
+    for (auto& column : picMultiScale) {
+        if (!column)
+            column = new MultiScaleColumn(parent);
+    }
+    if (!mPenOverlayHooked)
+        RedrawPenStrokes();
+}
+
+void frmScrollTime::MultiScaleDisp(bool vertical)
+{
+    const int16_t slot = mWindowNo;
+    ScaleSetting& s = gScaleSetting[size_t(slot - 1)];
+    OverlaysCreate();
+    for (QWidget* column : picMultiScale) {
+        column->hide();
+        static_cast<MultiScaleColumn*>(column)->clearScale();
+    }
+
+    std::vector<int16_t> columns;
+    if (mUiEnabled || s.KeepScales != 0)
+        columns = shownChannels(s);
+    if (columns.empty()) {
+        columns = {1, 2, 3, 4};
+        for (int16_t c = 1; c <= kColumns; ++c) {
+            ScaleEntry& e = s.Entries[size_t(c - 1)];
+            e.High = datafiles::gChannelTable[slot][c].ScaleHigh;
+            e.Low = datafiles::gChannelTable[slot][c].ScaleLow;
+            e.Divisions = 4;
+            e.SubDivisions = 5;
+            e.Shown = -1;
+        }
+    }
+
+    Chart* trend = Chart2D1[0];
+    const bool batched = trend->isBatched();
+    trend->setBatch(true);
+    ChartArea area = trend->chartArea();
+    const int n = int(columns.size());
+    if (!vertical) {
+        area.setPlotMargin(Side::Left, kBaseMargin + pixelsOf(double(n) * kColumnTwips));
+        trend->axis(AxisId::Y).setTickLength(0);
+        trend->axis(AxisId::Y2).setTickLength(0);
+        trend->axis(AxisId::Y).setLineColor(area.background());
+    } else {
+        area.setPlotMargin(Side::Top, kBaseMargin + pixelsOf(double(n) * kRowPitchTwips));
+        trend->axis(AxisId::Y).setTickLength(0);
+        trend->axis(AxisId::Y).setLineColor(0);
+    }
+    if (const auto title = trend->labels().find(QStringLiteral("Title")))
+        mTitleHeight = title->size().height();
+    for (int k = 1; k <= n; ++k) {
+        picMultiScale[size_t(k - 1)]->show();
+        MultiScaleColumnDraw(int16_t(k), columns[size_t(k - 1)], int16_t(n), vertical);
+    }
+    trend->setBatch(batched);
+}
+
+void frmScrollTime::MultiScaleDispResize()
+{
+    OverlaysCreate();
+    const std::vector<int16_t> columns = shownChannels(gScaleSetting[size_t(mWindowNo - 1)]);
+    const int n = int(columns.size());
+    for (int k = 1; k <= n; ++k) {
+        static_cast<MultiScaleColumn*>(picMultiScale[size_t(k - 1)])->clearScale();
+        MultiScaleColumnDraw(int16_t(k), columns[size_t(k - 1)], int16_t(n), Chart2D1[0]->chartArea().isInverted());
+    }
+}
+
+void frmScrollTime::MultiScaleColumnDraw(int16_t k, int16_t c, int16_t n, bool vertical)
+{
+    if (k < 1 || k > kColumns || c < 1 || c > 128 || n < k)
+        return;
+    const size_t w = size_t(mWindowNo - 1);
+    Chart* trend = Chart2D1[0];
+    const ChartArea area = trend->chartArea();
+    const QRect plot = area.plotRect();
+    const Border border = area.border();
+    const int bw = border.type == BorderType::None ? 0 : border.width;
+    const QPoint origin = trend->pos();
+    auto* column = static_cast<MultiScaleColumn*>(picMultiScale[size_t(k - 1)]);
+    const int behind = n - k + 1; // columns between this one and the plot, itself included
+    if (!vertical) {
+        const int width = pixelsOf(kColumnTwips);
+        column->setGeometry(origin.x() + plot.left() + 1 - width * behind, origin.y() + plot.top() + 1, width,
+                            std::max(1, plot.height() - bw - 2));
+    } else {
+        column->setGeometry(origin.x() + plot.left() + 1, origin.y() + plot.top() + 2 - pixelsOf(kRowPitchTwips) * behind,
+                            std::max(1, plot.width() - bw - 2), kRowHeight);
+    }
+    column->raise();
+    const Rgb background = area.background() == kNoColor ? trend->backgroundColor() : area.background();
+    column->setScale(gScaleSetting[w].Entries[size_t(c - 1)], vertical, Rgb(uint32_t(gYAxisColor[w])), background);
+}
+
+void frmScrollTime::HiddenChannelSeriesSet()
+{
+    const int16_t slot = mWindowNo;
+    Chart* trend = Chart2D1[0];
+    ChartGroup group = trend->chartGroup();
+    const int channels = std::min<int>({gChCount[size_t(slot - 1)], group.seriesCount(), datafiles::kChannelEntries});
+    for (int c = 1; c <= channels; ++c) {
+        if (datafiles::gChannelTable[slot][c].Shown == 0)
+            group.series(c).setDisplayState(DisplayState::Hidden);
+    }
+    trend->setBatch(false);
+}
