@@ -16,4 +16,3 @@ void MultiScaleDisp(frmScrollTime&, bool) {}
 
 void ScaleTextSeparatorFix(frmScrollTime&, MultiScaleBakRecord&) {}
 
-void frmScrollTime::MakerGraphSet() {}

@@ -1,6 +1,6 @@
 #pragma once
 // Procedures of the trend graph that the build calls and whose full behaviour comes with the
-// overlays of the trend window: alarm symbols, multi-scale columns, marker texts, bar graph.
+// overlays of the trend window: alarm symbols, multi-scale columns, marker texts.
 // Until then each does the part the build relies on.
 
 #include "datafiles/BackupRecords.h"
