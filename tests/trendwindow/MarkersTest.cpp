@@ -5,6 +5,7 @@
 #include "trendwindow/WindowProgress.h"
 #include "trendwindow/graph/MarkerCells.h"
 #include "trendwindow/graph/Overlays.h"
+#include "TrendWindowData.h"
 
 #include "app/WindowSlots.h"
 #include "datafiles/BackupRecords.h"
@@ -45,7 +46,7 @@ class Markers : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        program.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(600));
+        env.program.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(600));
         TrMdiForm::unload();
         gScaleSetting[kIndex] = ScaleSetting{};
         gYAxisCh[kIndex] = {0, 0};
@@ -80,27 +81,9 @@ protected:
     // builds it.
     void load(const std::vector<std::vector<QString>>& columns, const std::vector<std::vector<QString>>& alarms = {})
     {
-        clsStorage& t = window.spreadReadData();
-        t.Initialize();
-        const int rows = columns.empty() ? 0 : int(columns[0].size());
-        t.setMaxRows(rows);
-        t.setMaxCols(2 * int(columns.size()));
-        for (size_t c = 0; c < columns.size(); ++c) {
-            for (int p = 0; p < rows; ++p) {
-                t.SetText(2 * int(c) + 2, p + 1, columns[c][size_t(p)]);
-                if (c < alarms.size() && size_t(p) < alarms[c].size())
-                    t.SetText(2 * int(c) + 1, p + 1, alarms[c][size_t(p)]);
-            }
-        }
-        gDataCount[kIndex] = rows;
-        gChCount[kIndex] = int16_t(columns.size());
-        gDataChCount[kIndex] = int16_t(columns.size());
-        gScrollMax[kIndex] = int16_t(std::min(rows, 32767));
-        gShowPoints[kIndex] = rows;
-        for (size_t c = 1; c <= columns.size(); ++c) {
-            gFileHeader[kSlot][int(c)].setTag(QStringLiteral("CH%1").arg(c));
-            gFileHeader[kSlot][int(c)].setUnit(c == 1 ? QStringLiteral("V") : QString());
-        }
+        FillTrendData(window, columns, alarms);
+        for (size_t c = 2; c <= columns.size(); ++c)
+            gFileHeader[kSlot][int(c)].setUnit(QString());
         ASSERT_TRUE(window.BuildTrendGraph());
         window.RefreshScaleMode();
     }
@@ -116,12 +99,18 @@ protected:
         return out;
     }
     QString t179() const { return GetLangText(179); }
+    // Calculation lines of one channel: the statistic columns `shown` (0..4) drawn alike.
+    static CalcLineGroupChoice calcLines(int16_t channel, std::initializer_list<size_t> shown, Rgb color, int lineType,
+                                         int width)
+    {
+        CalcLineGroupChoice choice;
+        choice.channel = channel;
+        for (size_t k : shown)
+            choice.columns[k] = {true, color, lineType, width};
+        return choice;
+    }
 
-    fixtures::ScopedProgramFolder program;
-    fixtures::ServicesUnder services;
-    fixtures::ScopedWorkFolders work;
-    fixtures::MessageRecorder messages;
-    platform::ScopedUserLocale locale{platform::LocaleInfo{}};
+    TrendWindowServices env;
     frmScrollTime window{kSlot};
 };
 
@@ -307,13 +296,9 @@ TEST_F(Markers, StatisticsOfTheListAndTheCalculationLines)
 
     window.MarkerPlace(1, 5);
     window.MarkerPlace(2, 2);
-    CalcLineGroupChoice all, range;
-    all.channel = 1;
-    range.channel = 1;
-    for (size_t k = 0; k < 5; ++k) {
-        all.columns[k] = {true, rgb(0, 128, 0), int(k % 3), 3};
-        range.columns[k] = {true, rgb(128, 0, 0), 0, 1};
-    }
+    CalcLineGroupChoice all = calcLines(1, {0, 1, 2, 3, 4}, rgb(0, 128, 0), 0, 3);
+    const CalcLineGroupChoice range = calcLines(1, {0, 1, 2, 3, 4}, rgb(128, 0, 0), 0, 1);
+    all.columns[1].lineType = 1;
     all.columns[4].lineType = 7; // no list entry chosen: solid
     ApplyCalcLines(window, all, range);
     EXPECT_EQ(gCalcLineCh[kIndex], (std::array<int16_t, 2>{1, 1}));
@@ -426,6 +411,13 @@ TEST_F(Markers, CircularPagesOfTheCalculationLines)
     EXPECT_EQ(range.y(11), 6);
     EXPECT_EQ(range.y(41), 6);
     EXPECT_EQ(range.y(42), H);
+
+    // A marker at data point 725 stands on point 5 of page 3.
+    window.MarkerPlace(1, 725);
+    EXPECT_EQ(list().text(1, 2), GetIndexTime(724, kSlot).time);
+    EXPECT_EQ(list().text(1, 3), QStringLiteral("4"));
+    EXPECT_EQ(series(2).x(1), 4);
+    EXPECT_EQ(bar(1).y(1), 4);
 }
 
 TEST_F(Markers, MarkerLinesFollowThePages)
@@ -564,6 +556,27 @@ TEST_F(Markers, ListRowsAndColumnsFollowTheSeries)
     EXPECT_TRUE(list().isColHidden(7)) << "the deviation stays in percent";
 }
 
+TEST_F(Markers, MultiScaleShowsEngineeringValues)
+{
+    load({{"50", "150", "100"}, {"7", "8", "9"}});
+    gChannelTable[kSlot][1].ScaleLow = QStringLiteral("0");
+    gChannelTable[kSlot][1].ScaleHigh = QStringLiteral("200");
+    gChannelTable[kSlot][1].Decimals = 1;
+    gMultiScale[kIndex] = -1; // channel 1 plots 25 75 50 %; channel 2 has no scale and plots its values
+    window.CH_DataSet();
+    window.ScaleCalculateSet();
+    ASSERT_EQ(series(1).y(2), 75);
+    window.MarkerPlace(1, 2);
+    window.MarkerPlace(2, 3);
+    EXPECT_EQ(list().text(1, 3), QStringLiteral("150"));
+    EXPECT_EQ(list().text(3, 3), QStringLiteral("50"));
+    EXPECT_EQ(list().text(1, 4), QStringLiteral("8"));
+    EXPECT_EQ(list().text(4, 3), QStringLiteral("150")) << "maximum";
+    EXPECT_EQ(list().text(6, 3), QStringLiteral("100")) << "mean";
+    EXPECT_EQ(bar(1).y(1), 150);
+    EXPECT_EQ(bar(2).y(2), 9);
+}
+
 TEST_F(Markers, ClearPutsBackTheCalculationLinesOfTheLoad)
 {
     load({{"1", "2"}, {"3", "4"}});
@@ -614,13 +627,8 @@ TEST_F(Markers, Pictures)
     TrendControlsEnable(window);
     window.MarkerPlace(1, 120);
     window.MarkerPlace(2, 400);
-    CalcLineGroupChoice all, range;
-    all.channel = 1;
-    range.channel = 3;
-    for (size_t k = 0; k < 5; ++k) {
-        all.columns[k] = {k == 0 || k == 1, rgb(0, 160, 0), 1, 1};
-        range.columns[k] = {k == 2 || k == 3, rgb(200, 100, 0), 0, 2};
-    }
+    const CalcLineGroupChoice all = calcLines(1, {0, 1}, rgb(0, 160, 0), 1, 1);
+    const CalcLineGroupChoice range = calcLines(3, {2, 3}, rgb(200, 100, 0), 0, 2);
     ApplyCalcLines(window, all, range);
     const auto shoot = [&](const QString& name) {
         window.Form_Resize();
