@@ -112,6 +112,9 @@ double PercentToValue(double x, int16_t c, int16_t n)
     if (gMultiScale[size_t(n - 1)] == 0)
         return x;
     const Scale scale = scaleOf(c, n);
+    // A channel whose scale no file set is plotted with its own values.
+    if (std::fabs(scale.low) == kNoValue || std::fabs(scale.high) == kNoValue)
+        return x;
     const double y = (scale.high - scale.low) * x / 100 + scale.low;
     return vb::CDbl(vb::Format(y, clsConst::FixedPattern(settingOf(c, n).Decimals)));
 }

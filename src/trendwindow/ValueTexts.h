@@ -44,7 +44,7 @@ QString ValueToPercent(const QString& value, int16_t c, int16_t n);
 // without a span has no percentages: its ends count as 0, anything above as 100.
 double PercentOfScale(double v, double low, double high);
 // The value of a plotted percentage, rounded to the channel's decimals (0..4); unchanged while the
-// multi-scale display of window n is off and for 1E308.
+// multi-scale display of window n is off, for 1E308 and on a scale with an unset end.
 double PercentToValue(double x, int16_t c, int16_t n);
 // The span that a percentage covers on the channel's scale, rounded to 4 decimals.
 double PercentToSpan(double x, int16_t c, int16_t n);

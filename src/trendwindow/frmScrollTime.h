@@ -265,6 +265,45 @@ public:
     std::vector<QString> mMessagePositions;  // per message row: its vertical position 0..15
     bool mPenOverlayHooked = false;
 
+    // Markers, bar graph, calculation lines and the marker value list
+    // What placing marker `kind` (1 A, 2 B) at data point `index` (from 1; 0 removes it) does:
+    // the index is stored, the values are shown (MarkABset), the marker line stands at the point,
+    // the bar graph takes the values and the A-B calculation lines follow.
+    void MarkerPlace(int16_t kind, int32_t index);
+    // Shows what marker `kind` stands on at data point `index`: the value list and, while it is
+    // open, the marker view. The caller has stored the index in gMarkerIndex.
+    void MarkABset(int16_t kind, int32_t index);
+    // Bar series `kind` takes every channel's value at series point `point` of the trend chart.
+    void UpdateBarGraphMarker(int16_t kind, int16_t unused, int32_t point);
+    void SetBarScrollBarsVisible(bool vertical, bool horizontal);
+    void hsbBarGraph_Change();
+    void vsbBarGraph_Change();
+    // Both marker lines over the Y range at their markers; a marker not placed has no line.
+    void MarkerLineSeriesSet();
+    // Recomputes both groups of calculation lines for the data or page shown.
+    void CalcLineSeriesSet();
+    // The calculation-line styles and group channels after a load, and their return at a clear.
+    void SaveMarkerLineStyles();
+    void RestoreMarkerLineStyles();
+    // Circular form: a marker line shows only on the page that holds its marker.
+    void MarkerSeriesShowSet();
+    // Re-anchors the "MarkerText" and "Dropped" labels between data and page positions (mode 0
+    // page change, 1 entering the circular form, 2 leaving it).
+    void LabelAnchorConvert(int32_t fromPage, int32_t toPage, int16_t mode);
+    // The value list vaSpread2: built after a load, marker columns, statistics, hidden rows.
+    void DataListBuild();
+    void DataListMarkerRowsSet();
+    void DataListMarkerValuesSet(int16_t marker, int32_t point);
+    void DataListRowHide();
+    void DataList_disp_check();
+    // The fixed number pattern for the larger count of decimals of two number texts.
+    static QString DecimalTextFormat(const QString& a, const QString& b);
+    // Copy of the calculation-line styles (index k: series n + k, k = 3..14) and group channels.
+    std::array<int16_t, 15> mSavedLinePattern{};
+    std::array<uint32_t, 15> mSavedLineColor{};
+    std::array<int16_t, 15> mSavedLineWidth{};
+    std::array<int16_t, 2> mSavedCalcLineCh{};
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -68,6 +68,7 @@ void frmScrollTime::createControls()
         Chart2D1[static_cast<size_t>(i)]->setObjectName(QStringLiteral("Chart2D1_%1").arg(i));
     }
     Chart2D1[1]->hide();
+    Chart2D1[1]->chartGroup().setChartType(platform::chart::ChartType::Bar);
     vaSpread2 = new platform::Grid(m_client);
     vaSpread2->setObjectName(QStringLiteral("vaSpread2"));
     vaSpread2->hide();

@@ -3,6 +3,7 @@
 #include "trendwindow/graph/AlarmSymbols.h"
 #include "trendwindow/ValueTexts.h"
 #include "trendwindow/WindowProgress.h"
+#include "TrendWindowData.h"
 
 #include "app/OpenFileSet.h"
 #include "app/WindowSlots.h"
@@ -35,7 +36,7 @@ class TrendGraph : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        program.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(600));
+        env.program.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(600));
         gScaleSetting[kIndex] = ScaleSetting{};
         gYAxisCh[kIndex] = {0, 0};
         gMultiScale[kIndex] = 0;
@@ -53,27 +54,7 @@ protected:
 
     void fill(const std::vector<std::vector<QString>>& columns, const std::vector<std::vector<QString>>& alarms = {})
     {
-        clsStorage& t = window.spreadReadData();
-        t.Initialize();
-        const int rows = columns.empty() ? 0 : int(columns[0].size());
-        t.setMaxRows(rows);
-        t.setMaxCols(2 * int(columns.size()));
-        for (size_t c = 0; c < columns.size(); ++c) {
-            for (int p = 0; p < rows; ++p) {
-                t.SetText(2 * int(c) + 2, p + 1, columns[c][size_t(p)]);
-                if (c < alarms.size() && size_t(p) < alarms[c].size())
-                    t.SetText(2 * int(c) + 1, p + 1, alarms[c][size_t(p)]);
-            }
-        }
-        gDataCount[kIndex] = rows;
-        gChCount[kIndex] = int16_t(columns.size());
-        gDataChCount[kIndex] = int16_t(columns.size());
-        gScrollMax[kIndex] = int16_t(std::min(rows, 32767));
-        gShowPoints[kIndex] = rows;
-        for (size_t c = 1; c <= columns.size(); ++c) {
-            gFileHeader[kSlot][int(c)].setTag(QStringLiteral("CH%1").arg(c));
-            gFileHeader[kSlot][int(c)].setUnit(QStringLiteral("V"));
-        }
+        FillTrendData(window, columns, alarms);
     }
     std::vector<double> ys(int s)
     {
@@ -99,11 +80,7 @@ protected:
         return out;
     }
 
-    fixtures::ScopedProgramFolder program;
-    fixtures::ServicesUnder services;
-    fixtures::ScopedWorkFolders work;
-    fixtures::MessageRecorder messages;
-    platform::ScopedUserLocale locale{platform::LocaleInfo{}};
+    TrendWindowServices env;
     frmScrollTime window{kSlot};
 };
 

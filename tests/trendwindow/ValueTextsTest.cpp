@@ -144,6 +144,10 @@ TEST(ScalePercentages, BothWays)
         EXPECT_DOUBLE_EQ(PercentToSpan(c.x, 5, 4), c.span);
     }
 
+    {
+        ScaleOfChannel5 unset("1E+308", "-1E+308", 0, 1);
+        EXPECT_EQ(PercentToValue(25, 5, 4), 25) << "a scale no file set: plotted as it is";
+    }
     ScaleOfChannel5 scale("0", "10", 5);
     EXPECT_THROW(PercentToValue(50, 5, 4), vb::Error);
     EXPECT_THROW(ValueToPercent(QStringLiteral("OVER"), 5, 4), vb::Error);

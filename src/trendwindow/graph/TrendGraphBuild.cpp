@@ -355,37 +355,3 @@ bool frmScrollTime::HasOnBarLabel() const
 {
     return Chart2D1[1]->labels().find(QStringLiteral("OnBar")).has_value();
 }
-
-void frmScrollTime::MakerLineSet2()
-{
-    const size_t w = size_t(mWindowNo - 1);
-    ChartGroup group = Chart2D1[0]->chartGroup();
-    const int n = gChCount[w];
-    group.setDataLayout(2);
-    group.setSeriesCount(n + 14);
-    for (int k = 1; k <= 14; ++k) {
-        Series series = group.series(n + k);
-        series.setPointCount(2);
-        for (int p = 1; p <= 2; ++p) {
-            series.setX(p, kNoValue);
-            series.setY(p, kNoValue);
-        }
-        series.setSymbolShape(SymbolShape::None);
-        const bool calcGroup1 = k >= 3 && k <= 8;
-        const bool calcGroup2 = k >= 9;
-        if (k <= 2 || (calcGroup1 && gCalcLineCh[w][0] == 0) || (calcGroup2 && gCalcLineCh[w][1] == 0))
-            series.setLineWidth(2);
-    }
-    group.series(n + 1).setLineColor(rgb(0, 0, 255));
-    group.series(n + 2).setLineColor(rgb(255, 0, 255));
-    group.series(n + 1).setDisplayState(3);
-    group.series(n + 2).setDisplayState(3);
-}
-
-void frmScrollTime::OnBarLabelSet()
-{
-    ChartLabels labels = Chart2D1[1]->labels();
-    if (!labels.find(QStringLiteral("OnBar")))
-        labels.add().setName(QStringLiteral("OnBar"));
-    mBarLabelReady = true;
-}

@@ -1,0 +1,150 @@
+// The bar graph of the side panel: one bar position per channel ("No.1", "No.2", ...), bar
+// series 1 the values at marker A, series 2 (hatched) the values at marker B, each bar in the
+// colour of its channel's line. With more than six channels six positions show at a time and a
+// scroll bar moves through them.
+
+#include "datafiles/WindowTables.h"
+#include "foundation/Language.h"
+#include "platform/vbrt/Vbrt.h"
+#include "trendwindow/ValueTexts.h"
+#include "trendwindow/frmScrollTime.h"
+#include "trendwindow/graph/Overlays.h"
+
+#include <QScrollBar>
+
+#include <algorithm>
+
+using namespace platform::chart;
+
+namespace {
+
+constexpr int kVisibleBars = 6;
+constexpr int kMarkerBFill = FillPattern::Diagonal;
+
+} // namespace
+
+void frmScrollTime::MakerGraphSet()
+{
+    const size_t w = size_t(mWindowNo - 1);
+    const int n = std::max<int>(gChCount[w], 0);
+    Chart* bar = Chart2D1[1];
+    const bool batched = bar->isBatched();
+    bar->setBatch(true);
+    ChartGroup group = bar->chartGroup();
+    group.setDataLayout(DataLayout::SharedX);
+    group.setSeriesCount(2);
+    for (int s = 1; s <= 2; ++s) {
+        group.series(s).setPointCount(0);
+        group.series(s).setPointCount(n);
+    }
+    Series a = group.series(1);
+    Series b = group.series(2);
+    for (int i = 1; i <= n; ++i) {
+        a.removePointStyle(i);
+        b.removePointStyle(i);
+        a.setX(i, i);
+        a.setY(i, kHole);
+        b.setY(i, kHole);
+        b.setPointFillPattern(i, kMarkerBFill);
+    }
+    Axis x = bar->axis(AxisId::X);
+    x.setMinAutomatic(true);
+    x.setMaxAutomatic(true);
+    x.setAnnotationMethod(AnnotationMethod::ValueLabels);
+    x.clearValueLabels();
+    for (int i = 1; i <= n; ++i)
+        x.addValueLabel(i, QStringLiteral("No.") + QString::number(i));
+
+    connect(hsbBarGraph, &QScrollBar::valueChanged, this, &frmScrollTime::hsbBarGraph_Change, Qt::UniqueConnection);
+    connect(vsbBarGraph, &QScrollBar::valueChanged, this, &frmScrollTime::vsbBarGraph_Change, Qt::UniqueConnection);
+    if (n > kVisibleBars) {
+        const QSignalBlocker block(hsbBarGraph);
+        hsbBarGraph->setRange(1, n - (kVisibleBars - 1));
+        hsbBarGraph_Change();
+        hsbBarGraph->setSingleStep(1);
+        // About a tenth of the range, never below one step.
+        const int t = vb::CInt((hsbBarGraph->maximum() - hsbBarGraph->minimum()) * 10 / 100.0);
+        hsbBarGraph->setPageStep(std::max(t, hsbBarGraph->singleStep()));
+        // The vertical bar runs the other way: its top shows the last bars.
+        const QSignalBlocker blockV(vsbBarGraph);
+        vsbBarGraph->setInvertedAppearance(true);
+        vsbBarGraph->setInvertedControls(true);
+        vsbBarGraph->setRange(hsbBarGraph->minimum(), hsbBarGraph->maximum());
+        vsbBarGraph->setSingleStep(hsbBarGraph->singleStep());
+        vsbBarGraph->setPageStep(hsbBarGraph->pageStep());
+        vsbBarGraph->setValue(hsbBarGraph->value());
+        // The scroll bars belong to the bar graph; the value list in the side panel has none.
+        if (gSidePanelPos[w] != 0 && gSidePanelList[w] == 0) {
+            const bool horizontalBars = bar->chartArea().isInverted();
+            SetBarScrollBarsVisible(horizontalBars, !horizontalBars);
+        } else {
+            SetBarScrollBarsVisible(false, false);
+        }
+    } else {
+        SetBarScrollBarsVisible(false, false);
+    }
+    bar->setBatch(batched);
+    DataListBuild();
+}
+
+void frmScrollTime::UpdateBarGraphMarker(int16_t kind, int16_t /*unused*/, int32_t point)
+{
+    const int16_t slot = mWindowNo;
+    const size_t w = size_t(slot - 1);
+    Chart* bar = Chart2D1[1];
+    ChartGroup barGroup = bar->chartGroup();
+    const ChartGroup trendGroup = Chart2D1[0]->chartGroup();
+    if (kind < 1 || kind > 2 || barGroup.seriesCount() < kind)
+        return;
+    const bool batched = bar->isBatched();
+    bar->setBatch(true);
+    Series bars = barGroup.series(kind);
+    const int n = std::min<int>({gChCount[w], trendGroup.seriesCount(), bars.pointCount()});
+    for (int i = 1; i <= n; ++i) {
+        const Series channel = trendGroup.series(i);
+        const double v = point >= 1 && point <= channel.pointCount() ? channel.y(point) : kHole;
+        bars.setX(i, i);
+        bars.setY(i, PercentToValue(v, int16_t(i), slot));
+        bars.setPointLineColor(i, channel.line().color);
+    }
+    bar->setBatch(batched);
+}
+
+void frmScrollTime::SetBarScrollBarsVisible(bool vertical, bool horizontal)
+{
+    vsbBarGraph->setVisible(vertical);
+    hsbBarGraph->setVisible(horizontal);
+}
+
+void frmScrollTime::hsbBarGraph_Change()
+{
+    const int v = hsbBarGraph->value();
+    Axis x = Chart2D1[1]->axis(AxisId::X);
+    x.setMin(v - 1);
+    x.setMax(v + kVisibleBars);
+}
+
+void frmScrollTime::vsbBarGraph_Change()
+{
+    hsbBarGraph->setValue(vsbBarGraph->value());
+}
+
+void frmScrollTime::OnBarLabelSet()
+{
+    ChartLabels labels = Chart2D1[1]->labels();
+    // One "OnBar" label: a second load or a call from the mouse handling keeps the one there is.
+    std::optional<ChartLabel> found = labels.find(QStringLiteral("OnBar"));
+    ChartLabel label = found ? *found : labels.add();
+    label.setBatched(true);
+    label.setName(QStringLiteral("OnBar"));
+    QFont font = label.font();
+    font.setFamily(gFontName);
+    label.setFont(font);
+    label.setText(QString());
+    label.setAttachMethod(AttachMethod::DataIndex);
+    label.setAttachDataIndex(1, 1);
+    label.setOffset(0);
+    label.setConnected(false);
+    label.setBatched(false);
+    mBarLabelReady = true;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The texts a marker shows in a grid (the value list beside the chart and the marker view): per
+// channel its value at the marker and the difference A - B, each with its colour.
+
+#include <QString>
+#include <cstdint>
+
+class frmScrollTime;
+namespace platform {
+class Grid;
+}
+
+struct MarkerCell {
+    QString text;
+    bool alarm = false; // red: the channel is in alarm at the marker, or A - B is negative
+};
+
+// Channel c at data point `index` (from 1): the value in the channel's value format (engineering
+// value in the multi-scale display), else the sample's status word, else text 179 trimmed.
+MarkerCell MarkerValueCell(frmScrollTime& window, int16_t c, int32_t index);
+// A - B of two shown values in value format kind `kind`; text 179 unless both are numbers.
+MarkerCell MarkerDifferenceCell(const QString& a, const QString& b, int32_t kind);
+// Column `kind` (1 A, 2 B) and column 3 (A - B) of channel rows c + rowOffset.
+void WriteMarkerValues(frmScrollTime& window, platform::Grid& grid, int rowOffset, int16_t kind, int32_t index);
+// The 0-based data index of marker point `index`.
+int32_t MarkerDataIndex(const frmScrollTime& window, int32_t index);

@@ -1,0 +1,144 @@
+// The value list beside the trend chart (vaSpread2): rows 1 and 2 the dates and times of the
+// markers and the time between them, then one row per channel with its values at A and B, A - B
+// and five statistics of its whole plotted series. Read-only.
+
+#include "datafiles/WindowTables.h"
+#include "foundation/Language.h"
+#include "foundation/clsConst.h"
+#include "platform/grid/Grid.h"
+#include "platform/vbrt/Vbrt.h"
+#include "trendwindow/TimeConversions.h"
+#include "trendwindow/ValueTexts.h"
+#include "trendwindow/frmScrollTime.h"
+#include "trendwindow/graph/MarkerCells.h"
+#include "trendwindow/graph/Overlays.h"
+
+#include <algorithm>
+
+using namespace platform::chart;
+using platform::GridRange;
+
+namespace {
+
+constexpr int kListCols = 8;
+constexpr int kSpreadCol = 7; // the standard deviation: in percent of the scale in multi-scale
+
+// Whether channel series c draws neither a line nor a symbol.
+bool seriesInvisible(const ChartGroup& group, int c)
+{
+    if (c > group.seriesCount())
+        return false;
+    const SeriesStyle style = group.series(c).style();
+    return style.line.pattern == LinePattern::None && style.symbol.shape == SymbolShape::None;
+}
+
+} // namespace
+
+QString frmScrollTime::DecimalTextFormat(const QString& a, const QString& b)
+{
+    const QString sep = UserDecimalSeparator();
+    const auto decimals = [&sep](const QString& t) -> qsizetype {
+        const qsizetype q = t.lastIndexOf(sep);
+        return q < 0 ? 0 : t.size() - q - sep.size();
+    };
+    return clsConst::FixedPattern(int32_t(std::min<qsizetype>(std::max(decimals(a), decimals(b)), 4)));
+}
+
+void frmScrollTime::DataListBuild()
+{
+    const int16_t slot = mWindowNo;
+    const int n = std::max<int>(gChCount[size_t(slot - 1)], 0);
+    platform::Grid* list = vaSpread2;
+    list->setRedraw(false);
+    list->setMaxCols(kListCols);
+    list->setMaxRows(n + 2);
+    list->setText(1, 0, GetLangText(8));
+    list->setText(2, 0, GetLangText(9));
+    list->setText(3, 0, QStringLiteral("A-B"));
+    for (int k = 0; k < 5; ++k)
+        list->setText(4 + k, 0, GetLangText(230) + QLatin1Char('\n') + GetLangText(int16_t(71 + k)));
+    list->setText(0, 1, GetLangText(220));
+    list->setText(0, 2, GetLangText(77));
+    for (int c = 1; c <= n && c <= datafiles::kChannelEntries; ++c) {
+        const datafiles::FileHeaderEntry& header = datafiles::gFileHeader[slot][c];
+        QString title = vb::Trim(header.Tag).left(16);
+        const QString unit = vb::Trim(header.Unit);
+        if (!unit.isEmpty())
+            title += QStringLiteral("\n[") + unit + QLatin1Char(']');
+        list->setText(0, c + 2, title);
+    }
+    DataListMarkerRowsSet();
+    list->setLocked(GridRange::all(), true);
+    list->setColWidth(0, 16);
+    list->setColWidth(1, 12);
+    list->setColWidth(2, list->colWidth(1));
+    list->setColWidth(3, list->colWidth(1));
+    for (int r = 0; r <= n + 2; ++r)
+        list->fitRowHeightToText(r);
+    for (int col = 4; col <= kListCols; ++col)
+        list->fitColWidthToText(col);
+    DataListRowHide();
+    DataList_disp_check();
+    list->setRedraw(true);
+}
+
+void frmScrollTime::DataListMarkerRowsSet()
+{
+    const int16_t slot = mWindowNo;
+    const int n = gChCount[size_t(slot - 1)];
+    const ChartGroup group = Chart2D1[0]->chartGroup();
+    for (int c = 1; c <= n && c <= group.seriesCount(); ++c) {
+        const Statistics st = group.series(c).statistics();
+        const double values[5] = {st.maximum, st.minimum, st.mean, st.standardDeviation, st.lowerMedian};
+        const int32_t kind = datafiles::gFileHeader[slot][c].FormatKind;
+        for (int col = 4; col <= kListCols; ++col) {
+            double v = values[col - 4];
+            QString text;
+            if (isHole(v)) {
+                text = GetLangText(179);
+            } else {
+                if (col != kSpreadCol)
+                    v = PercentToValue(v, int16_t(c), slot);
+                text = FormatValueText(v, col <= 5 ? kind : 0);
+            }
+            vaSpread2->setText(col, c + 2, text);
+        }
+    }
+}
+
+void frmScrollTime::DataListMarkerValuesSet(int16_t marker, int32_t point)
+{
+    if (point < 1 || marker < 1 || marker > 2)
+        return;
+    const int16_t slot = mWindowNo;
+    const size_t w = size_t(slot - 1);
+    platform::Grid* list = vaSpread2;
+    list->setRedraw(false);
+    const IndexTimeTexts time = GetIndexTime(MarkerDataIndex(*this, point), slot);
+    list->setText(marker, 1, time.date);
+    list->setText(marker, 2, time.time);
+    if (!list->text(marker == 1 ? 2 : 1, 2).isEmpty())
+        list->setText(3, 2, MarkerDistanceText(int64_t(gMarkerIndex[w][0]) - gMarkerIndex[w][1], gInterval[w]));
+    WriteMarkerValues(*this, *list, 2, marker, point);
+    // Widened to the widest text, never narrowed.
+    const double needed = list->maxTextColWidth(marker);
+    if (needed > list->colWidth(marker))
+        list->setColWidth(marker, needed);
+    DataListRowHide();
+    list->setRedraw(true);
+}
+
+void frmScrollTime::DataListRowHide()
+{
+    const int n = gChCount[size_t(mWindowNo - 1)];
+    const ChartGroup group = Chart2D1[0]->chartGroup();
+    for (int c = 1; c <= n; ++c)
+        vaSpread2->setRowHidden(c + 2, seriesInvisible(group, c));
+}
+
+void frmScrollTime::DataList_disp_check()
+{
+    DataListRowHide();
+    if (gMultiScale[size_t(mWindowNo - 1)] != 0)
+        vaSpread2->setColHidden(kSpreadCol, true);
+}

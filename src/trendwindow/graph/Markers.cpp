@@ -1,0 +1,257 @@
+// Markers A and B: each stands at one data point of the trend window. Placing one shows its time
+// and every channel's value there (red in alarm) with the differences A - B and the time between
+// the markers, in the value list and the marker view; its line stands over the Y range at the
+// point; in the circular form a line shows only on the page that holds its marker.
+
+#include "datafiles/WindowTables.h"
+#include "foundation/Language.h"
+#include "foundation/clsConst.h"
+#include "platform/grid/Grid.h"
+#include "platform/vbrt/Vbrt.h"
+#include "trendwindow/TimeConversions.h"
+#include "trendwindow/ValueTexts.h"
+#include "trendwindow/frmScrollTime.h"
+#include "trendwindow/graph/AlarmMatrix.h"
+#include "trendwindow/graph/MarkerCells.h"
+#include "trendwindow/graph/Overlays.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+using namespace platform::chart;
+
+namespace {
+
+constexpr platform::OleColor kRed = platform::RGB(255, 0, 0);
+constexpr platform::OleColor kBlack = platform::RGB(0, 0, 0);
+
+QString timeSeparator()
+{
+    return gConst ? gConst->TimeSeparator() : QStringLiteral(":");
+}
+
+// The point of the trend chart's series that shows data point `index`.
+int32_t seriesPoint(const frmScrollTime& window, int32_t index)
+{
+    return IsCircularForm(window) ? PagePoint(index) : index;
+}
+
+// Stands a marker line at X over the Y range of the chart, shown.
+void standMarkerLine(Chart* trend, int s, double x)
+{
+    ChartGroup group = trend->chartGroup();
+    if (s < 1 || s > group.seriesCount())
+        return;
+    const Axis y = trend->axis(AxisId::Y);
+    Series line = group.series(s);
+    const double xs[2] = {x, x};
+    const double ys[2] = {y.min(), y.max()};
+    line.setValues(xs, ys);
+    line.setDisplayState(DisplayState::Shown);
+}
+
+} // namespace
+
+QString MarkerDistanceText(int64_t points, int32_t intervalMs)
+{
+    const int64_t t = std::llabs(points) * int64_t(std::max(intervalMs, 0));
+    const int64_t days = t / 86400000;
+    int64_t r = t % 86400000;
+    const int64_t hours = r / 3600000;
+    r %= 3600000;
+    const int64_t minutes = r / 60000;
+    r %= 60000;
+    const int64_t seconds = r / 1000;
+    const int64_t ms = r % 1000;
+    QString fraction;
+    if (ms > 0) {
+        const QString x = vb::CStr(double(ms) / 1000);
+        const qsizetype q = x.lastIndexOf(UserDecimalSeparator());
+        if (q >= 0)
+            fraction = x.mid(q);
+    }
+    const QString dayText = days > 0 ? vb::CStr(days) + GetLangText(183) + QLatin1Char(' ') : QString();
+    const QString sep = timeSeparator();
+    return dayText + vb::CStr(hours) + sep + vb::CStr(minutes) + sep + vb::CStr(seconds) + fraction;
+}
+
+MarkerCell MarkerValueCell(frmScrollTime& window, int16_t c, int32_t index)
+{
+    const int16_t slot = window.mWindowNo;
+    const size_t w = size_t(slot - 1);
+    MarkerCell cell;
+    cell.alarm = gAlarmMatrix[w].Any(c, index);
+    const ChartGroup group = window.Chart2D1[0]->chartGroup();
+    const int32_t p = seriesPoint(window, index);
+    double v = kHole;
+    if (c >= 1 && c <= group.seriesCount() && p >= 1 && p <= group.series(c).pointCount())
+        v = group.series(c).y(p);
+    if (!isHole(v)) {
+        cell.text = FormatValueText(PercentToValue(v, c, slot), datafiles::gFileHeader[slot][c].FormatKind);
+        return cell;
+    }
+    cell.text = GetDataStatusText(window.spreadReadData(), slot, index, c);
+    if (cell.text.isEmpty())
+        cell.text = vb::Trim(GetLangText(179));
+    return cell;
+}
+
+MarkerCell MarkerDifferenceCell(const QString& a, const QString& b, int32_t kind)
+{
+    MarkerCell cell{GetLangText(179), false};
+    if (!vb::IsNumeric(a) || !vb::IsNumeric(b))
+        return cell;
+    const double x = vb::CDbl(a);
+    const double y = vb::CDbl(b);
+    if (kind != 0)
+        cell.text = FormatValueText(x - y, kind);
+    else
+        cell.text = vb::Format(x - y, frmScrollTime::DecimalTextFormat(vb::CStr(x), vb::CStr(y)));
+    cell.alarm = vb::IsNumeric(cell.text) && vb::CDbl(cell.text) < 0;
+    return cell;
+}
+
+void WriteMarkerValues(frmScrollTime& window, platform::Grid& grid, int rowOffset, int16_t kind, int32_t index)
+{
+    const int16_t slot = window.mWindowNo;
+    const int16_t n = gChCount[size_t(slot - 1)];
+    for (int16_t c = 1; c <= n; ++c) {
+        const int row = c + rowOffset;
+        const MarkerCell value = MarkerValueCell(window, c, index);
+        grid.setText(kind, row, value.text);
+        grid.setForeColor({kind, row}, value.alarm ? kRed : kBlack);
+        const MarkerCell diff =
+            MarkerDifferenceCell(grid.text(1, row), grid.text(2, row), datafiles::gFileHeader[slot][c].FormatKind);
+        grid.setText(3, row, diff.text);
+        grid.setForeColor({3, row}, diff.alarm ? kRed : kBlack);
+    }
+}
+
+int32_t MarkerDataIndex(const frmScrollTime& window, int32_t index)
+{
+    if (IsCircularForm(window))
+        return index - 1;
+    const ChartGroup group = window.Chart2D1[0]->chartGroup();
+    if (group.seriesCount() < 1 || index > group.series(1).pointCount())
+        return index - 1;
+    return vb::CLng(group.series(1).x(index));
+}
+
+void frmScrollTime::MarkerPlace(int16_t kind, int32_t index)
+{
+    if (kind < 1 || kind > 2)
+        return;
+    const size_t w = size_t(mWindowNo - 1);
+    const int32_t points = gDataCount[w];
+    index = index < 1 || index > points ? 0 : index;
+    gMarkerIndex[w][size_t(kind - 1)] = index;
+    MarkABset(kind, index);
+    Chart* trend = Chart2D1[0];
+    const int s = gChCount[w] + kind;
+    if (index == 0) {
+        if (s <= trend->chartGroup().seriesCount())
+            trend->chartGroup().series(s).setDisplayState(DisplayState::Excluded);
+    } else {
+        standMarkerLine(trend, s, seriesPoint(*this, index) - 1);
+    }
+    UpdateBarGraphMarker(kind, 0, seriesPoint(*this, index));
+    if (gCalcLineCh[w][1] != 0) {
+        SetStatRange(gMarkerIndex[w][0], gMarkerIndex[w][1], mWindowNo);
+        CalcLineRedraw(mWindowNo);
+    }
+}
+
+void frmScrollTime::MarkABset(int16_t kind, int32_t index)
+{
+    const int16_t slot = mWindowNo;
+    const size_t w = size_t(slot - 1);
+    DataListMarkerValuesSet(kind, index);
+    if (!gMarkerViewOpen[w] || index <= 0 || kind < 1 || kind > 2 || !gMarkerViewLink.sheet)
+        return;
+    platform::Grid* sheet = gMarkerViewLink.sheet(slot);
+    if (!sheet)
+        return;
+    sheet->setRedraw(false);
+    const IndexTimeTexts time = GetIndexTime(MarkerDataIndex(*this, index), slot);
+    sheet->setText(kind, 1, time.date + QLatin1Char(' ') + time.time);
+    if (!sheet->text(kind == 1 ? 2 : 1, 1).isEmpty())
+        sheet->setText(3, 1, MarkerDistanceText(int64_t(gMarkerIndex[w][0]) - gMarkerIndex[w][1], gInterval[w]));
+    WriteMarkerValues(*this, *sheet, 1, kind, index);
+    sheet->fitColWidthToText(kind);
+    sheet->fitColWidthToText(3);
+    sheet->setRedraw(true);
+    if (gCalcOn[w] && gMarkerIndex[w][0] > 0 && gMarkerIndex[w][1] > 0 && gMarkerViewLink.rangeStatistics)
+        gMarkerViewLink.rangeStatistics(slot);
+}
+
+void frmScrollTime::MarkerLineSeriesSet()
+{
+    const size_t w = size_t(mWindowNo - 1);
+    Chart* trend = Chart2D1[0];
+    for (int k = 1; k <= 2; ++k) {
+        const int s = gChCount[w] + k;
+        const int32_t index = gMarkerIndex[w][size_t(k - 1)];
+        if (s > trend->chartGroup().seriesCount())
+            continue;
+        // A marker that is not placed has no line.
+        if (index < 1)
+            trend->chartGroup().series(s).setDisplayState(DisplayState::Excluded);
+        else
+            standMarkerLine(trend, s, index - 1);
+    }
+}
+
+void frmScrollTime::MarkerSeriesShowSet()
+{
+    const size_t w = size_t(mWindowNo - 1);
+    ChartGroup group = Chart2D1[0]->chartGroup();
+    const int64_t first = int64_t(gCurPage[w] - 1) * kPagePoints + 1;
+    const int64_t last = int64_t(gCurPage[w]) * kPagePoints;
+    for (int k = 1; k <= 2; ++k) {
+        const int s = gChCount[w] + k;
+        if (s > group.seriesCount())
+            continue;
+        const int64_t i = gMarkerIndex[w][size_t(k - 1)];
+        // Every point of the page counts, its first and last included.
+        const bool onPage = i >= 1 && i >= first && i <= last;
+        group.series(s).setDisplayState(onPage ? DisplayState::Shown : DisplayState::Hidden);
+    }
+}
+
+void frmScrollTime::LabelAnchorConvert(int32_t fromPage, int32_t toPage, int16_t mode)
+{
+    ChartLabels labels = Chart2D1[0]->labels();
+    const int count = labels.count();
+    const int64_t a0 = int64_t(fromPage - 1) * kPagePoints; // points before page a
+    const int64_t b0 = int64_t(toPage - 1) * kPagePoints;   // points before page b
+    for (int i = 1; i <= count; ++i) {
+        ChartLabel label = labels.item(i);
+        const QString name = label.name();
+        const bool text = name == u"MarkerText";
+        if (!text && name != u"Dropped")
+            continue;
+        int64_t q = text ? vb::CLng(label.attachX() + 1) : label.attachPoint();
+        const auto anchorAt = [&](int64_t point) {
+            if (text)
+                label.setAttachX(double(point - 1));
+            else
+                label.setAttachPoint(int(point));
+        };
+        // A label shown on page a is page-relative: its data point comes back. Every other
+        // label already holds its data point.
+        bool visible = false;
+        if (mode != 1 && q >= 1 && q <= kPagePoints && label.isShown()) {
+            q += a0;
+            anchorAt(q);
+        }
+        if (mode == 2) {
+            visible = true;
+        } else if (q >= b0 + 1 && q <= b0 + kPagePoints) {
+            anchorAt(q - b0);
+            visible = true;
+        }
+        label.setShown(visible);
+        if (text && i > 1)
+            labels.item(i - 1).setShown(visible);
+    }
+}
