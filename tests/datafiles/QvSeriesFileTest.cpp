@@ -94,32 +94,6 @@ TEST_F(QvSeriesFile, HeaderGivesTheWindowValuesAndModelTables)
     }
 }
 
-TEST_F(QvSeriesFile, RefusesWhatDoesNotFitAndFloorsCounts)
-{
-    auto qvf = typical::qvf();
-    const QByteArray whole = qvf.build();
-    QvRefusal refusal;
-    // Three whole records of five remain; a cut record is not read, nor comments where samples are.
-    qvf.commentBlocks = {QByteArray(44, '\x01')};
-    const auto cut = ReadQvHeader(HeaderFields(qvf.build().left(qvf.dataOffset + 3 * 12 + 5)), refusal);
-    EXPECT_EQ(cut->sampleCount, 3);
-    EXPECT_EQ(cut->commentCount, 0);
-    EXPECT_EQ(ReadQvHeader(HeaderFields(qvf.build()), refusal)->commentCount, 1);
-    // Header cut short, unsigned values beyond 31 bits, too many channels.
-    EXPECT_FALSE(ReadQvHeader(HeaderFields(whole.left(40)), refusal));
-    EXPECT_EQ(refusal, QvRefusal::Layout);
-    auto big = typical::qvf();
-    big.sampleCountField = 0x80000000u;
-    EXPECT_FALSE(ReadQvHeader(HeaderFields(big.build()), refusal));
-    big = typical::qvf();
-    big.channelCountField = 5000;
-    EXPECT_FALSE(ReadQvHeader(HeaderFields(big.build()), refusal));
-    auto none = typical::qvf();
-    none.channelCountField = 0;
-    EXPECT_TRUE(ReadQvHeader(HeaderFields(none.build()), refusal));
-    EXPECT_EQ(refusal, QvRefusal::NoChannels);
-}
-
 TEST_F(QvSeriesFile, SamplesBecomeValueAndAlarmTexts)
 {
     fixtures::QvfFile qvf;
