@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 
@@ -32,6 +33,19 @@ long statusKb(const char* field)
         if (line.startsWith(key))
             return line.mid(key.size()).trimmed().split(' ').value(0).toLong();
     return -1;
+}
+
+// Processor time (user and system) in ms and page faults of the process so far.
+struct Usage {
+    double cpuMs;
+    long faults;
+};
+Usage usageNow()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+    return {ms(u.ru_utime) + ms(u.ru_stime), u.ru_minflt + u.ru_majflt};
 }
 
 // Sets the peak resident memory of the process back to its current resident memory.
@@ -70,12 +84,15 @@ int loadRuns(const QString& path)
         window.mFileCount = 1;
         const bool peakReset = run == 1 && resetPeak();
         const long before = statusKb("VmRSS");
+        const Usage start = usageNow();
         QElapsedTimer timer;
         timer.start();
         const LoadResult result = window.LoadFileData();
         const qint64 ms = timer.elapsed();
-        std::printf("  load %d: %s in %lld ms", run, result == LoadResult::Loaded ? "loaded" : "NOT loaded",
-                    static_cast<long long>(ms));
+        const Usage end = usageNow();
+        std::printf("  load %d: %s in %lld ms (processor %.0f ms, %ld page faults)",
+                    run, result == LoadResult::Loaded ? "loaded" : "NOT loaded", static_cast<long long>(ms),
+                    end.cpuMs - start.cpuMs, end.faults - start.faults);
         if (peakReset)
             std::printf(" (added %.1f MB at its peak, %.1f MB kept)", (statusKb("VmHWM") - before) / 1024.0,
                         (statusKb("VmRSS") - before) / 1024.0);

@@ -6,6 +6,7 @@
 #include "datafiles/ColorMaps.h"
 #include "datafiles/FileKind.h"
 #include "datafiles/ScaleInfo.h"
+#include "datafiles/WholeFile.h"
 #include "datafiles/WindowTables.h"
 #include "datafiles/clsStorage.h"
 #include "foundation/Language.h"
@@ -49,18 +50,6 @@ datafiles::PenColorMaps qvColorMaps()
     maps.QV = [](int i) { return qv.GetColor(i); };
     maps.QVS = [](int i) { return qvs.GetColor(i); };
     return maps;
-}
-
-// A whole file in one read; no value when it cannot be read whole.
-std::optional<QByteArray> readWholeFile(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = f.readAll();
-    if (bytes.size() != f.size())
-        return std::nullopt;
-    return bytes;
 }
 
 } // namespace
@@ -148,15 +137,15 @@ LoadResult frmScrollTime::LoadFileData()
         if (LoadCancelCheck())
             return LoadResult::Cancelled;
         const QString path = mFileNames[i - 1];
-        const auto bytes = readWholeFile(path);
-        if (!bytes) {
+        const auto whole = WholeFile::read(path);
+        if (!whole) {
             LoadRefused(GetLangText(561));
             return LoadResult::Refused;
         }
         gWindowTitle[w] = gLib().getFileTitle(mFileNames.first());
         if (i == 1)
             setWindowTitle(gWindowTitle[w]);
-        HeaderFields file(*bytes);
+        HeaderFields file(whole->bytes());
         mModelCode = file.mHeaderCode;
         if (HeaderKindOf(file.mHeaderCode, CurrentOperationMode()) != HeaderKindQV) {
             // Only the QV series is read here so far.

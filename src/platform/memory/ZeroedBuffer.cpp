@@ -65,7 +65,9 @@ void ZeroedBuffer::resize(size_t bytes)
     }
     const size_t kept = std::min(bytes, m_size);
     if (bytes >= kMappedFrom) {
-        const size_t capacity = pageRounded(bytes);
+        // Whole huge pages: the system places such a mapping on a huge-page boundary.
+        const size_t capacity = m_huge && bytes >= kHugePage ? (bytes + kHugePage - 1) / kHugePage * kHugePage
+                                                             : pageRounded(bytes);
         if (m_mapped) {
             if (capacity != m_capacity) {
                 // Pages added at the end of an anonymous mapping are zero pages.
