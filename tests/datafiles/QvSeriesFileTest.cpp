@@ -44,18 +44,6 @@ clsStorage decode(const fixtures::QvfFile& qvf, int32_t first = 0, int32_t offse
     return t;
 }
 
-QByteArray penRecord(uint32_t a, uint32_t b, uint16_t value, uint8_t mode, uint8_t colour, uint16_t extra)
-{
-    fixtures::ByteWriter w;
-    w.u32le(0, a);
-    w.u32le(4, b);
-    w.u16le(8, value);
-    w.u8(10, mode);
-    w.u8(11, colour);
-    w.u16le(12, extra);
-    return w.bytes;
-}
-
 class QvSeriesFile : public ::testing::Test {
 protected:
     void SetUp() override { ChannelTableReset(kSlot); }
@@ -78,7 +66,7 @@ TEST_F(QvSeriesFile, HeaderGivesTheWindowValuesAndModelTables)
         SCOPED_TRACE(c.code);
         auto qvf = typical::qvf();
         qvf.code = c.code;
-        qvf.penRecords = {penRecord(1, 2, 3, 0, 0, 0)};
+        qvf.penRecords = {fixtures::qvfPenRecord(1, 2, 3, 0, 0, 0)};
         const HeaderFields f(qvf.build());
         const QvHeader h = header(f);
         EXPECT_EQ(h.tables.tag, c.tag);
@@ -149,14 +137,9 @@ TEST_F(QvSeriesFile, DecimalsOutsideTheirRangeAreRefused)
 TEST_F(QvSeriesFile, CommentsAppendRows)
 {
     auto qvf = typical::qvf();
-    for (uint32_t k = 0; k < 2; ++k) {
-        fixtures::ByteWriter w;
-        w.u32le(0, uint32_t(typical::kStart + 60 * k));
-        w.u32le(4, 3);
-        w.text(8, k == 0 ? "first" : "second", 32, '\0');
-        w.u32le(40, 7);
-        qvf.commentBlocks.push_back(w.bytes);
-    }
+    for (uint32_t k = 0; k < 2; ++k)
+        qvf.commentBlocks.push_back(
+            fixtures::qvfCommentBlock(44, uint32_t(typical::kStart + 60 * k), 3, k == 0 ? "first" : "second", 7));
     const HeaderFields f(qvf.build());
     TextTable table;
     table.setRowCount(500);
@@ -176,9 +159,9 @@ TEST_F(QvSeriesFile, PenRecordsBecomeStrokes)
     auto qvf = typical::qvf();
     qvf.code = "VU3 ";
     qvf.penRecords = {
-        penRecord(uint32_t(typical::kStart), 5, 100, 0x10 | 0x40 | 3, 0x21, 9), // continues; pen kind 1
-        penRecord(uint32_t(-7), 8, 200, 0x00, 0x32, 0),                        // ends the stroke
-        penRecord(uint32_t(typical::kStart), 0, 300, 0x00, 0x00, 0),
+        fixtures::qvfPenRecord(uint32_t(typical::kStart), 5, 100, 0x10 | 0x40 | 3, 0x21, 9), // continues; pen kind 1
+        fixtures::qvfPenRecord(uint32_t(-7), 8, 200, 0x00, 0x32, 0),                        // ends the stroke
+        fixtures::qvfPenRecord(uint32_t(typical::kStart), 0, 300, 0x00, 0x00, 0),
     };
     const HeaderFields f(qvf.build());
     PenData pen;

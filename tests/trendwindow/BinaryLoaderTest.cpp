@@ -1,3 +1,4 @@
+#include "LoaderTestSupport.h"
 #include "trendwindow/BinaryLoader.h"
 #include "trendwindow/WindowProgress.h"
 #include "trendwindow/frmScrollTime.h"
@@ -42,41 +43,9 @@ fixtures::QvfFile qvf(int file, uint32_t start, int samples, const char* key = "
     return f;
 }
 
-QString cell(const clsStorage& t, int col, int row)
-{
-    QString text;
-    t.GetText(col, row, text);
-    return text;
-}
-
-class BinaryLoader : public ::testing::Test {
+class BinaryLoader : public LoaderWindowTest {
 protected:
-    void SetUp() override { program.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(600)); }
-    void TearDown() override
-    {
-        for (auto& p : gProgressWin)
-            delete p.data();
-        ResetMousePointer();
-        gWinUsed.fill(false);
-        gLoadCancel.fill(false);
-        gPenData[kIndex] = PenData{};
-    }
-    // Hands the files to the window as its file set and loads it.
-    LoadResult load(const std::vector<fixtures::QvfFile>& files)
-    {
-        window.mFileNames.clear();
-        for (size_t i = 0; i < files.size(); ++i)
-            window.mFileNames << folder.write(QStringLiteral("F%1.QVF").arg(i + 1), files[i].build());
-        window.mFileCount = int32_t(files.size());
-        return window.LoadFileData();
-    }
-
-    fixtures::ScopedProgramFolder program;
-    fixtures::ServicesUnder services;
-    fixtures::ScopedWorkFolders work;
-    fixtures::RecorderFolder folder;
-    fixtures::MessageRecorder messages;
-    frmScrollTime window{kSlot};
+    BinaryLoader() : LoaderWindowTest(kSlot) {}
 };
 
 TEST_F(BinaryLoader, FilesOfOneDeviceFollowEachOtherOnTheTimeAxis)

@@ -1,20 +1,12 @@
 // QVF files of every model code and data type loaded through the trend window's binary loader,
 // and damaged files that must leave the window empty with a message.
-#include "trendwindow/BinaryLoader.h"
-#include "trendwindow/WindowProgress.h"
-#include "trendwindow/frmScrollTime.h"
+#include "LoaderTestSupport.h"
 
-#include "app/WindowSlots.h"
 #include "datafiles/ColorMaps.h"
 #include "datafiles/QvSeriesFile.h"
 #include "datafiles/Sec2000.h"
-#include "datafiles/WindowTables.h"
 #include "datafiles/clsStorage.h"
-#include "fixtures/FoundationFixtures.h"
-#include "fixtures/RecorderFiles.h"
 #include "foundation/Language.h"
-#include "foundation/MousePointer.h"
-#include "foundation/Progress.h"
 #include "platform/locale/LocaleInfo.h"
 
 #include <gtest/gtest.h>
@@ -30,28 +22,6 @@ constexpr uint32_t kStart = 447330030; // 2014-03-05 10:20:30
 uint16_t packed(int mantissa, int exponent = 0, bool negative = false)
 {
     return uint16_t(mantissa << 5 | (negative ? 0x10 : 0) | exponent);
-}
-
-QByteArray commentBlock(uint32_t size, uint32_t seconds, uint32_t tenths, const QByteArray& text, uint32_t position)
-{
-    fixtures::ByteWriter w;
-    w.u32le(0, seconds);
-    w.u32le(4, tenths);
-    w.text(8, text, int(size) - 12, '\0');
-    w.u32le(size - 4, position);
-    return w.bytes;
-}
-
-QByteArray penRecord(uint32_t a, uint32_t b, uint16_t value, uint8_t mode, uint8_t colour, uint16_t extra)
-{
-    fixtures::ByteWriter w;
-    w.u32le(0, a);
-    w.u32le(4, b);
-    w.u16le(8, value);
-    w.u8(10, mode);
-    w.u8(11, colour);
-    w.u16le(12, extra);
-    return w.bytes;
 }
 
 // Two channels: TEMP (fixed, one decimal, colour 3) and an untagged channel number 6 in exponent
@@ -83,48 +53,17 @@ fixtures::QvfFile modelFile(const char* code, uint32_t dataType, bool ownComment
     // Codes other than the five models read comment blocks of 44 bytes whatever the header says.
     f.commentBlockSize = ownCommentSize ? 48 : 44;
     f.commentSizeField = 48;
-    f.commentBlocks = {commentBlock(f.commentBlockSize, kStart + 2, 3, "NOTE 1", 7)};
-    f.penRecords = {penRecord(kStart + 1, 5, 100, 0x10 | 0x40 | 3, 0x21, 9),
-                    penRecord(uint32_t(-7), 8, 200, 0x02, 0x32, 0)};
+    f.commentBlocks = {fixtures::qvfCommentBlock(f.commentBlockSize, kStart + 2, 3, "NOTE 1", 7)};
+    f.penRecords = {fixtures::qvfPenRecord(kStart + 1, 5, 100, 0x10 | 0x40 | 3, 0x21, 9),
+                    fixtures::qvfPenRecord(uint32_t(-7), 8, 200, 0x02, 0x32, 0)};
     return f;
 }
 
-QString cell(const clsStorage& t, int col, int row)
-{
-    QString text;
-    t.GetText(col, row, text);
-    return text;
-}
-
-class QvFileLoad : public ::testing::Test {
+class QvFileLoad : public LoaderWindowTest {
 protected:
-    void SetUp() override { program.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(600)); }
-    void TearDown() override
-    {
-        for (auto& p : gProgressWin)
-            delete p.data();
-        ResetMousePointer();
-        gWinUsed.fill(false);
-        gPenData[kIndex] = PenData{};
-        ChannelTableReset(kSlot);
-    }
-    LoadResult load(const std::vector<QByteArray>& files)
-    {
-        window.mFileNames.clear();
-        for (size_t i = 0; i < files.size(); ++i)
-            window.mFileNames << folder.write(QStringLiteral("F%1.QVF").arg(i + 1), files[i]);
-        window.mFileCount = int32_t(files.size());
-        return window.LoadFileData();
-    }
-
-    fixtures::ScopedProgramFolder program;
-    fixtures::ServicesUnder services;
-    fixtures::ScopedWorkFolders work;
-    fixtures::RecorderFolder folder;
-    fixtures::MessageRecorder messages;
+    QvFileLoad() : LoaderWindowTest(kSlot) {}
     fixtures::ScopedLanguageIndex language{1};
     platform::ScopedUserLocale locale{platform::LocaleInfo::fromName(QStringLiteral("en_US"))};
-    frmScrollTime window{kSlot};
 };
 
 TEST_F(QvFileLoad, EveryModelAndDataType)
@@ -166,7 +105,7 @@ TEST_F(QvFileLoad, EveryModelAndDataType)
     for (const Model& m : models) {
         for (const DataType& d : dataTypes) {
             SCOPED_TRACE(std::string(m.code) + " data type " + std::to_string(d.type));
-            ASSERT_EQ(load({modelFile(m.code, d.type, m.ownCommentSize).build()}), LoadResult::Loaded);
+            ASSERT_EQ(loadBytes({modelFile(m.code, d.type, m.ownCommentSize).build()}), LoadResult::Loaded);
             EXPECT_TRUE(messages.shown().empty());
             const bool pairs = d.type == 4;
             const int columns = pairs ? 4 : 2;
@@ -280,7 +219,7 @@ TEST_F(QvFileLoad, DamagedFilesLeaveAnEmptyWindowWithAMessage)
             std::vector<QByteArray> files{c.bytes};
             if (second)
                 files.insert(files.begin(), good);
-            EXPECT_EQ(load(files), LoadResult::Refused);
+            EXPECT_EQ(loadBytes(files), LoadResult::Refused);
             ASSERT_EQ(messages.shown().size(), before + 1);
             EXPECT_EQ(messages.shown().back().text, c.message);
             EXPECT_EQ(window.spreadReadData().MaxRows(), 0);
