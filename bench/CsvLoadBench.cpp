@@ -1,13 +1,15 @@
 // Timing of the CSV loader: a file of 10 channels x 360,000 rows (3,600,000 channel-points,
-// about 30 MB) loaded into a trend window (offscreen) with LoadFileDataCsv; when the graph build
-// is in place (gBuildTrendGraph) the window is also drawn once. Peak resident memory is that of
+// about 30 MB) loaded into a trend window (offscreen) with LoadFileDataCsv (which ends in the graph
+// build), then the trend chart drawn once. Peak resident memory is that of
 // the whole run. Run: cmake --build build --target bench_csvload && build/bin/bench_csvload
 #include "BenchFiles.h"
 #include "LoaderBench.h"
+#include "platform/chart/Chart.h"
 #include "trendwindow/BinaryLoader.h"
 #include "trendwindow/frmScrollTime.h"
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QPixmap>
 #include <cstdio>
 #include <sys/resource.h>
@@ -48,11 +50,11 @@ int main(int argc, char** argv)
         const qint64 load = timer.elapsed();
         std::printf("load %d: %s in %lld ms (processor time %.0f ms)", run,
                     result == LoadResult::Loaded ? "loaded" : "NOT loaded", static_cast<long long>(load), cpuMs() - cpu);
-        if (gBuildTrendGraph) {
-            timer.restart();
-            const QPixmap picture = window.grab();
-            std::printf(", drawn in %lld ms", static_cast<long long>(timer.elapsed()));
-        }
+        timer.restart();
+        const QImage picture = window.Chart2D1[0]->toImage(QSize(1000, 560));
+        const qint64 draw = timer.elapsed();
+        std::printf(", first draw %lld ms, load and draw %lld ms", static_cast<long long>(draw),
+                    static_cast<long long>(load + draw));
         std::printf("\n");
     }
     std::printf("peak resident memory of the whole run: %.1f MB\n", bench::LoaderBench::peakMb());

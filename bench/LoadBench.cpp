@@ -1,17 +1,62 @@
-// Timing of the binary loader: a QVF set of 3,600,000 channel-points (36 channels x 100,000
-// samples) read into a trend window's data table. Run: build/release/bin/bench_load
-#include "LoaderBench.h"
+// Timing and memory of the binary loader: a QVF set of 3,600,000 channel-points (36 channels x
+// 100,000 samples) read into a trend window's data table.
+//
+// Run: build/release/bin/bench_load [processes]
+// It writes the file once, then loads it in several fresh processes (the first load of a process
+// is the one a user waits for), three loads each, and prints per process the time of each load,
+// the memory the first load added at its peak and kept after it, and the process's peak.
+#include "fixtures/FoundationFixtures.h"
 #include "fixtures/RecorderFiles.h"
+#include "foundation/Message.h"
 #include "trendwindow/BinaryLoader.h"
 #include "trendwindow/frmScrollTime.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
 
-int main(int argc, char** argv)
+namespace {
+
+// A field of /proc/self/status in kB ("VmRSS", "VmHWM"); -1 when it cannot be read.
+long statusKb(const char* field)
 {
-    bench::LoaderBench b(argc, argv, "en_US");
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return -1;
+    const QByteArray key = QByteArray(field) + ':';
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
 
+// Processor time (user and system) in ms and page faults of the process so far.
+struct Usage {
+    double cpuMs;
+    long faults;
+};
+Usage usageNow()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+    return {ms(u.ru_utime) + ms(u.ru_stime), u.ru_minflt + u.ru_majflt};
+}
+
+// Sets the peak resident memory of the process back to its current resident memory.
+bool resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
+}
+
+QByteArray bigFile()
+{
     constexpr int kChannels = 36;
     constexpr int kSamples = 100000;
     fixtures::QvfFile file;
@@ -23,18 +68,69 @@ int main(int argc, char** argv)
         for (int c = 0; c < kChannels; ++c)
             row.push_back({.code = int16_t((s * 7 + c * 13) % 20000 - 10000)});
     }
-    const QString path = b.folder.write(QStringLiteral("big.QVF"), file.build());
+    return file.build();
+}
 
+// Loads the file three times in this process.
+int loadRuns(const QString& path)
+{
+    fixtures::ScopedProgramFolder program;
+    program.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(600));
+    fixtures::ServicesUnder services;
+    fixtures::ScopedWorkFolders work;
     for (int run = 1; run <= 3; ++run) {
         frmScrollTime window(1);
         window.mFileNames = {path};
         window.mFileCount = 1;
+        const bool peakReset = run == 1 && resetPeak();
+        const long before = statusKb("VmRSS");
+        const Usage start = usageNow();
         QElapsedTimer timer;
         timer.start();
         const LoadResult result = window.LoadFileData();
-        std::printf("load %d: %s in %lld ms\n", run, result == LoadResult::Loaded ? "loaded" : "NOT loaded",
-                    static_cast<long long>(timer.elapsed()));
+        const qint64 ms = timer.elapsed();
+        const Usage end = usageNow();
+        std::printf("  load %d: %s in %lld ms (processor %.0f ms, %ld page faults)",
+                    run, result == LoadResult::Loaded ? "loaded" : "NOT loaded", static_cast<long long>(ms),
+                    end.cpuMs - start.cpuMs, end.faults - start.faults);
+        if (peakReset)
+            std::printf(" (added %.1f MB at its peak, %.1f MB kept)", (statusKb("VmHWM") - before) / 1024.0,
+                        (statusKb("VmRSS") - before) / 1024.0);
+        std::printf("\n");
     }
-    std::printf("peak resident memory of the whole run: %.1f MB\n", bench::LoaderBench::peakMb());
+    std::printf("  peak resident memory of the process: %.1f MB\n", statusKb("VmHWM") / 1024.0);
+    std::fflush(stdout);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    setMessageBoxHook([](frmMessageBox& box) {
+        std::fprintf(stderr, "message: %s\n", qPrintable(box.lblMessage->text()));
+        box.reject();
+    });
+    const QStringList args = app.arguments();
+    if (args.size() == 3 && args[1] == u"--load")
+        return loadRuns(args[2]);
+
+    const int processes = args.size() >= 2 ? std::max(1, args[1].toInt()) : 5;
+    fixtures::RecorderFolder folder;
+    const QString path = folder.write(QStringLiteral("big.QVF"), bigFile());
+    for (int p = 1; p <= processes; ++p) {
+        std::printf("process %d:\n", p);
+        std::fflush(stdout);
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--load"), path});
+        if (!child.waitForFinished(120000) || child.exitCode() != 0) {
+            std::fprintf(stderr, "the load process failed\n");
+            return 1;
+        }
+    }
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <memory>
 
 namespace datafiles {
 
@@ -99,9 +100,13 @@ std::optional<QvHeader> ReadQvHeader(const HeaderFields& file, QvRefusal& refusa
 
     h.declaredSamples = *samples;
     h.declaredComments = *comments;
-    // Counts of records that run past the end of the file are cut to the whole records present.
-    const int64_t sampleRecord = h.sampleWidth() * h.channelCount;
-    h.sampleCount = wholeItems(b, h.dataOffset, sampleRecord, *samples);
+    // The samples the header declares must all lie inside the file: a file cut short (or one whose
+    // count is larger than the file) is refused rather than shown with samples missing.
+    if (h.dataOffset > b.end() || (b.end() - h.dataOffset) / (h.sampleWidth() * h.channelCount) < *samples)
+        return std::nullopt;
+    h.sampleCount = *samples;
+    // Comment blocks and pen records that run past the end of the file are cut to the whole
+    // records present.
     h.commentCount = h.commentSize >= 12 ? wholeItems(b, h.commentsAt(), h.commentSize, *comments) : 0;
     if (h.carriesPenRecords() && b.u16le(penAt).value_or(0) == 14)
         h.penCount = wholeItems(b, h.penRecordsAt(), 14, b.u16le(penAt + 2).value_or(0));
@@ -149,43 +154,45 @@ void QvSamplesToTable(const HeaderFields& file, const QvHeader& header, const Qv
     const auto word = [data](int64_t pos) { return uint16_t(uint8_t(data[pos]) | (uint8_t(data[pos + 1]) << 8)); };
     // A code gives the same cell every time: each cell is made once per load and then copied.
     using Cell = clsStorage::Cell;
+    // The cells are left uninitialised (only the pages of codes met are touched); a bit per code
+    // tells which are made.
     struct CellCache {
-        std::vector<Cell> cells;
-        std::vector<bool> made;
+        std::unique_ptr<Cell[]> cells;
+        std::vector<uint64_t> made;
         void prepare()
         {
-            if (cells.empty()) {
-                cells.resize(size_t(1) << 16);
-                made.resize(size_t(1) << 16);
+            if (!cells) {
+                cells.reset(new Cell[size_t(1) << 16]);
+                made.assign(size_t(1) << 10, 0);
             }
         }
+        const Cell* find(uint16_t code) const { return (made[code >> 6] >> (code & 63) & 1) ? &cells[code] : nullptr; }
+        const Cell& add(uint16_t code, const Cell& cell)
+        {
+            made[code >> 6] |= uint64_t(1) << (code & 63);
+            return cells[code] = cell;
+        }
     };
+    // By decimals: fixed-point codes (0..4) and exponent-form words (0..3).
     std::array<CellCache, 5> valueCells;
+    std::array<CellCache, 4> exponentCells;
     CellCache alarmCells;
     alarmCells.prepare();
     const auto alarmCell = [&](int64_t pos) -> const Cell& {
         const uint16_t code = word(pos);
-        if (!alarmCells.made[code]) {
-            alarmCells.cells[code] = clsStorage::MakeCell(QvAlarmText(b, pos));
-            alarmCells.made[code] = true;
-        }
-        return alarmCells.cells[code];
+        const Cell* made = alarmCells.find(code);
+        return made ? *made : alarmCells.add(code, clsStorage::MakeCell(QvAlarmText(b, pos)));
     };
-    Cell exponentCell;
     const auto valueCell = [&](int64_t pos, int32_t column) -> const Cell& {
         const int32_t d = forms.decimals[size_t(column)];
-        if (forms.exponent[size_t(column)] != 0) {
-            exponentCell = clsStorage::MakeCell(StatusTextOfValue(b, pos, d));
-            return exponentCell;
-        }
-        CellCache& cache = valueCells[size_t(d)];
+        const bool exponent = forms.exponent[size_t(column)] != 0;
+        CellCache& cache = exponent ? exponentCells[size_t(d)] : valueCells[size_t(d)];
         cache.prepare();
         const uint16_t code = word(pos);
-        if (!cache.made[code]) {
-            cache.cells[code] = clsStorage::MakeCell(ValueCodeToText(int16_t(code), d));
-            cache.made[code] = true;
-        }
-        return cache.cells[code];
+        const Cell* made = cache.find(code);
+        return made ? *made
+                    : cache.add(code, clsStorage::MakeCell(exponent ? StatusTextOfValue(b, pos, d)
+                                                                    : ValueCodeToText(int16_t(code), d)));
     };
     const int64_t w = header.sampleWidth();
     const bool pairs = header.dataType == 4;

@@ -4,8 +4,8 @@
 // the binary loader takes them into a trend window.
 //
 // Every field is read bounds-checked from the whole file. ReadQvHeader refuses a file whose
-// areas (samples, comment blocks, pen records) do not lie inside it, so the sample loop never
-// needs to test a position.
+// sample records do not all lie inside it, so the sample loop never needs to test a position;
+// comment blocks and pen records are counted only as far as they lie inside the file.
 
 #include "datafiles/ArchiveRecords.h"
 #include "datafiles/ChannelSetup.h"
@@ -32,9 +32,9 @@ struct QvHeader {
     int32_t channelCount = 0;
     int32_t dataType = 0;   // 4: minimum and maximum per channel
     int64_t recordSize = 0; // bytes from the samples to the areas after them
-    int32_t sampleCount = 0;  // the whole records inside the file, at most the count declared
+    int32_t sampleCount = 0;
     int64_t commentSize = 0;
-    int32_t commentCount = 0; // likewise
+    int32_t commentCount = 0; // the whole blocks inside the file, at most the count declared
     // The counts the header declares; the areas after the samples lie where these put them.
     int32_t declaredSamples = 0;
     int32_t declaredComments = 0;
@@ -61,7 +61,7 @@ struct QvHeader {
 enum class QvRefusal { None, NoChannels, Layout };
 
 // Reads the header. No value when a header field lies outside the file, a value does not fit,
-// or the samples, comment blocks or pen records run past the end of the file (refusal Layout);
+// or the sample records run past the end of the file (refusal Layout);
 // a file without channels gives the header with refusal NoChannels.
 std::optional<QvHeader> ReadQvHeader(const HeaderFields& file, QvRefusal& refusal);
 

@@ -65,7 +65,7 @@ void clsCSV::FileOpenCSV()
 void clsCSV::FileCloseCSV()
 {
     m_data = QByteArray();
-    decltype(m_buffer)().swap(m_buffer);
+    m_buffer = platform::ZeroedBuffer(platform::ZeroedBuffer::HugePages);
     m_pos = 0;
     m_open = false;
 }

@@ -7,7 +7,7 @@
 //
 // Lines end at CR LF, CR or LF. Fields are separated by every ","; there is no quoting.
 
-#include "datafiles/LargeBlocks.h"
+#include "platform/memory/ZeroedBuffer.h"
 #include "platform/vbrt/Vbrt.h"
 
 #include <QByteArray>
@@ -105,7 +105,7 @@ private:
     bool readStart(vb::Date& start);
 
     QString m_path;
-    std::vector<char, datafiles::LargeBlockAllocator<char>> m_buffer; // the file's bytes
+    platform::ZeroedBuffer m_buffer{platform::ZeroedBuffer::HugePages}; // the file's bytes
     QByteArray m_data;                                                 // a view of m_buffer
     qsizetype m_pos = 0;
     bool m_open = false;

@@ -1,13 +1,14 @@
 #include "datafiles/clsStorage.h"
 
 #include "datafiles/RecordFile.h"
-#include "platform/vbrt/Vbrt.h"
-
 #include "platform/codepage/CodePage.h"
 #include "platform/locale/LocaleInfo.h"
+#include "platform/vbrt/Vbrt.h"
 
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -86,18 +87,6 @@ QString cellText(const QString& text, qsizetype width)
         return text;
     const QString fitted = fittedNumber(vb::CDbl(trimmed), width);
     return fitted.isEmpty() ? text : fitted;
-}
-
-template <class Column>
-void resizeColumn(Column& column, size_t bytes)
-{
-    // Capacity stays equal to the size (the column allocator relies on it: cells added by a resize
-    // are the zeroed memory of a fresh block).
-    if (bytes > column.capacity())
-        column.reserve(bytes); // exactly: no spare growth on a 58 MB table
-    column.resize(bytes);
-    if (column.capacity() > bytes)
-        column.shrink_to_fit();
 }
 
 } // namespace
@@ -184,23 +173,21 @@ bool clsStorage::CellNumber(const char* cell, double& value)
 const std::vector<double>& clsStorage::ColumnNumbers(int32_t col) const
 {
     static const std::vector<double> none;
-    if (col < 0 || size_t(col) >= m_slots.size())
+    if (col < 0 || size_t(col) >= m_slotCount)
         return none;
     const QString& separator = platform::userLocale().decimalSeparator;
     if (separator != m_numbersSeparator) {
         ReleaseNumbers();
         m_numbersSeparator = separator;
     }
-    if (m_numbers.size() < m_slots.size())
-        m_numbers.resize(m_slots.size());
+    if (m_numbers.size() < m_slotCount)
+        m_numbers.resize(m_slotCount);
     std::vector<double>& numbers = m_numbers[size_t(col)];
     if (numbers.empty()) {
-        const Column& column = m_slots[size_t(col)];
-        const qsizetype cells = qsizetype(column.size()) / kCellBytes;
-        numbers.resize(size_t(cells));
-        for (qsizetype row = 0; row < cells; ++row) {
+        numbers.resize(size_t(m_maxRows) + 1);
+        for (int32_t row = 0; row <= m_maxRows; ++row) {
             double v = 0;
-            numbers[size_t(row)] = CellNumber(column.data() + row * kCellBytes, v) ? v : std::nan("");
+            numbers[size_t(row)] = CellNumber(cellAt(col, row), v) ? v : std::nan("");
         }
     }
     return numbers;
@@ -216,18 +203,17 @@ void clsStorage::Initialize()
     ReleaseNumbers();
     m_maxRows = 0;
     m_maxCols = 0;
-    m_slots.assign(1, Column(kCellBytes, 0));
+    m_slotCount = 1;
+    m_cells.resize(0);
+    m_cells.resize(size_t(kCellBytes));
 }
 
 bool clsStorage::GetText(int32_t col, int32_t row, QString& text) const
 {
     text.clear();
-    if (col < 0 || size_t(col) >= m_slots.size() || row < 0)
+    const char* cell = cellAt(col, row);
+    if (!cell)
         return false;
-    const Column& column = m_slots[size_t(col)];
-    if (qsizetype(row) >= qsizetype(column.size()) / kCellBytes)
-        return false;
-    const char* cell = column.data() + qsizetype(row) * kCellBytes;
     if (std::all_of(cell, cell + kCellBytes, [](char c) { return c == 0; }))
         return true;
     qsizetype begin = 0;
@@ -264,19 +250,40 @@ bool clsStorage::SetText(int32_t col, int32_t row, const QString& text)
     return SetCell(col, row, MakeCell(text));
 }
 
-void clsStorage::resizeSlots(qsizetype cells)
+void clsStorage::resizeSlots(int32_t rows)
 {
     ReleaseNumbers();
-    for (Column& column : m_slots)
-        resizeColumn(column, size_t(cells * kCellBytes));
+    const qsizetype before = columnBytes();
+    const qsizetype after = (qsizetype(rows) + 1) * kCellBytes;
+    const qsizetype slotCount = qsizetype(m_slotCount);
+    char* base = nullptr;
+    if (after > before) {
+        // Every slot moves to its new place, the last first; the cells added to a slot are
+        // cleared where the buffer held cells before (what it adds at its end is zero already).
+        const qsizetype held = slotCount * before;
+        m_cells.resize(size_t(slotCount * after));
+        base = m_cells.data();
+        for (qsizetype c = slotCount - 1; c >= 0; --c) {
+            if (c > 0)
+                std::memmove(base + c * after, base + c * before, size_t(before));
+            const qsizetype gapEnd = std::min((c + 1) * after, held);
+            if (gapEnd > c * after + before)
+                std::memset(base + c * after + before, 0, size_t(gapEnd - c * after - before));
+        }
+    } else if (after < before) {
+        base = m_cells.data();
+        for (qsizetype c = 1; c < slotCount; ++c)
+            std::memmove(base + c * after, base + c * before, size_t(after));
+        m_cells.resize(size_t(slotCount * after));
+    }
+    m_maxRows = rows;
 }
 
 void clsStorage::setMaxRows(int32_t rows)
 {
     if (rows < 0)
         return;
-    m_maxRows = rows;
-    resizeSlots(qsizetype(rows) + 1);
+    resizeSlots(rows);
 }
 
 void clsStorage::setMaxCols(int32_t cols)
@@ -284,8 +291,10 @@ void clsStorage::setMaxCols(int32_t cols)
     if (cols <= m_maxCols)
         return;
     m_maxCols = cols;
-    m_slots.resize(size_t(cols) + 1);
-    resizeSlots(qsizetype(m_maxRows) + 1);
+    if (size_t(cols) + 1 > m_slotCount) {
+        m_slotCount = size_t(cols) + 1;
+        m_cells.resize(m_slotCount * size_t(columnBytes()));
+    }
 }
 
 void clsStorage::Action(int32_t code)
@@ -293,10 +302,9 @@ void clsStorage::Action(int32_t code)
     if (code != 28)
         return;
     ReleaseNumbers();
-    for (Column& column : m_slots) {
-        column.assign(kCellBytes, 0);
-        column.shrink_to_fit();
-    }
+    // Every slot keeps one unset cell.
+    m_cells.resize(0);
+    m_cells.resize(m_slotCount * size_t(kCellBytes));
     m_maxRows = 0;
     m_maxCols = 0;
 }
@@ -310,13 +318,12 @@ bool clsStorage::SaveToFile(const QString& path, bool) const
     head(m_maxRows);
     head(m_maxCols);
     bool ok = f.write(head.bytes()) == head.bytes().size();
-    for (const Column& column : m_slots) {
-        if (!ok)
-            break;
+    const qsizetype bytes = columnBytes();
+    for (size_t c = 0; ok && c < m_slotCount; ++c) {
         records::RecordWriter block;
-        block.arrayDescriptor(int32_t(qsizetype(column.size()) / kCellBytes));
+        block.arrayDescriptor(m_maxRows + 1);
         ok = f.write(block.bytes()) == kBlockHeadBytes &&
-             f.write(column.data(), qsizetype(column.size())) == qsizetype(column.size());
+             f.write(m_cells.data() + qsizetype(c) * bytes, bytes) == bytes;
     }
     if (!ok) {
         f.cancelWriting();
@@ -347,20 +354,22 @@ bool clsStorage::LoadFromFile(const QString& path)
     if ((size - 8) / blockBytes < qint64(cols) + 1)
         return false;
 
-    std::vector<Column> columns(size_t(cols) + 1);
-    for (Column& column : columns) {
+    platform::ZeroedBuffer loaded(platform::ZeroedBuffer::HugePages);
+    const qint64 bytes = cells * kCellBytes;
+    loaded.resize(size_t((qint64(cols) + 1) * bytes));
+    for (qint64 c = 0; c <= cols; ++c) {
         const QByteArray blockHead = f.read(kBlockHeadBytes);
         records::RecordReader r(blockHead);
         if (r.arrayDescriptor(0) != cells)
             return false;
-        resizeColumn(column, size_t(cells * kCellBytes));
-        if (f.read(column.data(), qint64(column.size())) != qint64(column.size()))
+        if (f.read(loaded.data() + c * bytes, bytes) != bytes)
             return false;
     }
     m_maxRows = rows;
     m_maxCols = cols;
     ReleaseNumbers();
-    m_slots = std::move(columns);
+    m_slotCount = size_t(cols) + 1;
+    m_cells = std::move(loaded);
     return true;
 }
 

@@ -3,13 +3,13 @@
 // channel (channel c: column 2c - 1 its alarm text, column 2c its value text). It answers like a
 // spreadsheet grid (cell text by column and row, row and column counts, redraw switch, action
 // code, save and load of a file) but keeps the cells in plain arrays: each column slot is one
-// contiguous array of fixed 8-byte cells, so 3,600,000 points of two cells take about 58 MB.
+// contiguous run of fixed 8-byte cells, so 3,600,000 points of two cells take about 58 MB.
 //
 // Column slots and cells are numbered from 0; row 0 and column 0 exist but carry no data. A cell
 // that was never written holds 8 zero bytes; a written cell holds its text in the ANSI code page,
 // left-aligned and padded with blanks.
 
-#include "datafiles/LargeBlocks.h"
+#include "platform/memory/ZeroedBuffer.h"
 
 #include <QString>
 #include <array>
@@ -39,27 +39,17 @@ public:
     static Cell MakeCell(const QString& text);
     bool SetCell(int32_t col, int32_t row, const Cell& cell)
     {
-        if (col < 0 || size_t(col) >= m_slots.size() || row < 0)
+        char* p = cellAt(col, row);
+        if (!p)
             return false;
-        Column& column = m_slots[size_t(col)];
-        if (qsizetype(row) >= qsizetype(column.size()) / kCellBytes)
-            return false;
-        std::memcpy(column.data() + qsizetype(row) * kCellBytes, cell.data(), kCellBytes);
+        std::memcpy(p, cell.data(), kCellBytes);
         if (size_t(col) < m_numbers.size() && !m_numbers[size_t(col)].empty())
             std::vector<double>().swap(m_numbers[size_t(col)]);
         return true;
     }
 
     // The 8 bytes of a cell, nullptr outside the table.
-    const char* CellBytes(int32_t col, int32_t row) const
-    {
-        if (col < 0 || size_t(col) >= m_slots.size() || row < 0)
-            return nullptr;
-        const Column& column = m_slots[size_t(col)];
-        if (qsizetype(row) >= qsizetype(column.size()) / kCellBytes)
-            return nullptr;
-        return column.data() + qsizetype(row) * kCellBytes;
-    }
+    const char* CellBytes(int32_t col, int32_t row) const { return cellAt(col, row); }
     // The number a cell holds, read as IsNumeric and CDbl read its text under the user's settings;
     // false outside the table, for an empty cell and for a text that is no number (status words).
     bool GetNumber(int32_t col, int32_t row, double& value) const
@@ -112,13 +102,25 @@ public:
 
 private:
     static constexpr qsizetype kCellBytes = 8;
-    using Column = std::vector<char, datafiles::LargeBlockAllocator<char>>; // kCellBytes per cell
 
-    void resizeSlots(qsizetype cells);
+    // Every column slot holds MaxRows + 1 cells; slot c is the c-th run of them in one buffer.
+    qsizetype columnBytes() const { return (qsizetype(m_maxRows) + 1) * kCellBytes; }
+    char* cellAt(int32_t col, int32_t row)
+    {
+        if (col < 0 || size_t(col) >= m_slotCount || row < 0 || row > m_maxRows)
+            return nullptr;
+        return m_cells.data() + qsizetype(col) * columnBytes() + qsizetype(row) * kCellBytes;
+    }
+    const char* cellAt(int32_t col, int32_t row) const { return const_cast<clsStorage*>(this)->cellAt(col, row); }
+    void resizeSlots(int32_t rows);
 
     int32_t m_maxRows = 0;
     int32_t m_maxCols = 0;
-    std::vector<Column> m_slots;
+    size_t m_slotCount = 1;
+    // The cells of all slots. Unset cells are zero bytes that cost no memory until a page of them
+    // is written, so a load that writes every cell fills each page once; a large table is held
+    // in huge pages where the system has them, so that filling it faults in few pages.
+    platform::ZeroedBuffer m_cells{platform::ZeroedBuffer::HugePages};
     mutable std::vector<std::vector<double>> m_numbers; // per column slot, see ColumnNumbers
     mutable QString m_numbersSeparator;                 // decimal separator they were read with
 };

@@ -8,6 +8,7 @@
 #include "datafiles/RecorderFamilies.h"
 #include "datafiles/ScaleInfo.h"
 #include "datafiles/ZpSeriesFile.h"
+#include "datafiles/WholeFile.h"
 #include "datafiles/WindowTables.h"
 #include "datafiles/clsStorage.h"
 #include "foundation/Language.h"
@@ -94,18 +95,6 @@ FileFacts factsOf(const QvHeader& h)
 FileFacts factsOf(const FamilyHeader& h)
 {
     return {h.start, h.startMsec, h.intervalMs, h.channelCount, h.dataType, h.columnCount(), h.sampleCount, {}};
-}
-
-// A whole file in one read; no value when it cannot be read whole.
-std::optional<QByteArray> readWholeFile(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = f.readAll();
-    if (bytes.size() != f.size())
-        return std::nullopt;
-    return bytes;
 }
 
 } // namespace
@@ -225,15 +214,15 @@ LoadResult frmScrollTime::LoadFileData()
         if (LoadCancelCheck())
             return LoadResult::Cancelled;
         const QString path = mFileNames[i - 1];
-        const auto bytes = readWholeFile(path);
-        if (!bytes) {
+        const auto whole = WholeFile::read(path);
+        if (!whole) {
             LoadRefused(GetLangText(561));
             return LoadResult::Refused;
         }
         gWindowTitle[w] = gLib().getFileTitle(mFileNames.first());
         if (i == 1)
             setWindowTitle(gWindowTitle[w]);
-        HeaderFields file(*bytes);
+        HeaderFields file(whole->bytes());
         mModelCode = file.mHeaderCode;
         // The layout by the header code: the QV series, or one of the DN, ZP and YQ families.
         const HeaderKind kind = HeaderKindOf(file.mHeaderCode, CurrentOperationMode());

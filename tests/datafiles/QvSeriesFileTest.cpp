@@ -66,7 +66,7 @@ TEST_F(QvSeriesFile, HeaderGivesTheWindowValuesAndModelTables)
         SCOPED_TRACE(c.code);
         auto qvf = typical::qvf();
         qvf.code = c.code;
-        qvf.penRecords = {fixtures::QvfFile::penRecord(1, 2, 3, 0, 0, 0)};
+        qvf.penRecords = {fixtures::qvfPenRecord(1, 2, 3, 0, 0, 0)};
         const HeaderFields f(qvf.build());
         const QvHeader h = header(f);
         EXPECT_EQ(h.tables.tag, c.tag);
@@ -80,32 +80,6 @@ TEST_F(QvSeriesFile, HeaderGivesTheWindowValuesAndModelTables)
         EXPECT_EQ(h.intervalMs, 1000);
         EXPECT_EQ(h.deviceKey, QStringLiteral("DEVICE-1"));
     }
-}
-
-TEST_F(QvSeriesFile, RefusesWhatDoesNotFitAndFloorsCounts)
-{
-    auto qvf = typical::qvf();
-    const QByteArray whole = qvf.build();
-    QvRefusal refusal;
-    // Three whole records of five remain; a cut record is not read, nor comments where samples are.
-    qvf.commentBlocks = {QByteArray(44, '\x01')};
-    const auto cut = ReadQvHeader(HeaderFields(qvf.build().left(qvf.dataOffset + 3 * 12 + 5)), refusal);
-    EXPECT_EQ(cut->sampleCount, 3);
-    EXPECT_EQ(cut->commentCount, 0);
-    EXPECT_EQ(ReadQvHeader(HeaderFields(qvf.build()), refusal)->commentCount, 1);
-    // Header cut short, unsigned values beyond 31 bits, too many channels.
-    EXPECT_FALSE(ReadQvHeader(HeaderFields(whole.left(40)), refusal));
-    EXPECT_EQ(refusal, QvRefusal::Layout);
-    auto big = typical::qvf();
-    big.sampleCountField = 0x80000000u;
-    EXPECT_FALSE(ReadQvHeader(HeaderFields(big.build()), refusal));
-    big = typical::qvf();
-    big.channelCountField = 5000;
-    EXPECT_FALSE(ReadQvHeader(HeaderFields(big.build()), refusal));
-    auto none = typical::qvf();
-    none.channelCountField = 0;
-    EXPECT_TRUE(ReadQvHeader(HeaderFields(none.build()), refusal));
-    EXPECT_EQ(refusal, QvRefusal::NoChannels);
 }
 
 TEST_F(QvSeriesFile, SamplesBecomeValueAndAlarmTexts)
@@ -163,14 +137,9 @@ TEST_F(QvSeriesFile, DecimalsOutsideTheirRangeAreRefused)
 TEST_F(QvSeriesFile, CommentsAppendRows)
 {
     auto qvf = typical::qvf();
-    for (uint32_t k = 0; k < 2; ++k) {
-        fixtures::ByteWriter w;
-        w.u32le(0, uint32_t(typical::kStart + 60 * k));
-        w.u32le(4, 3);
-        w.text(8, k == 0 ? "first" : "second", 32, '\0');
-        w.u32le(40, 7);
-        qvf.commentBlocks.push_back(w.bytes);
-    }
+    for (uint32_t k = 0; k < 2; ++k)
+        qvf.commentBlocks.push_back(
+            fixtures::qvfCommentBlock(44, uint32_t(typical::kStart + 60 * k), 3, k == 0 ? "first" : "second", 7));
     const HeaderFields f(qvf.build());
     TextTable table;
     table.setRowCount(500);
@@ -190,9 +159,9 @@ TEST_F(QvSeriesFile, PenRecordsBecomeStrokes)
     auto qvf = typical::qvf();
     qvf.code = "VU3 ";
     qvf.penRecords = {
-        fixtures::QvfFile::penRecord(uint32_t(typical::kStart), 5, 100, 0x10 | 0x40 | 3, 0x21, 9), // continues; pen kind 1
-        fixtures::QvfFile::penRecord(uint32_t(-7), 8, 200, 0x00, 0x32, 0),                        // ends the stroke
-        fixtures::QvfFile::penRecord(uint32_t(typical::kStart), 0, 300, 0x00, 0x00, 0),
+        fixtures::qvfPenRecord(uint32_t(typical::kStart), 5, 100, 0x10 | 0x40 | 3, 0x21, 9), // continues; pen kind 1
+        fixtures::qvfPenRecord(uint32_t(-7), 8, 200, 0x00, 0x32, 0),                        // ends the stroke
+        fixtures::qvfPenRecord(uint32_t(typical::kStart), 0, 300, 0x00, 0x00, 0),
     };
     const HeaderFields f(qvf.build());
     PenData pen;

@@ -6,6 +6,7 @@
 
 #include <QTemporaryDir>
 #include <cmath>
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -101,6 +102,36 @@ TEST(Storage, CountsGrowAndShrinkAsTheGridDid)
     EXPECT_TRUE(ok);
     textAt(s, 5, 1, &ok);
     EXPECT_FALSE(ok);
+}
+
+TEST(Storage, RowCountChangesKeepEveryColumnInPlace)
+{
+    // Every cell of seven columns holds its own text; the row count then shrinks and grows, past
+    // the size at which the cells are held in mapped memory and back.
+    clsStorage s;
+    s.setMaxRows(10);
+    s.setMaxCols(6);
+    const auto text = [](int32_t c, int32_t r) { return QStringLiteral("%1:%2").arg(c).arg(r); };
+    for (int32_t c = 0; c <= 6; ++c)
+        for (int32_t r = 0; r <= 10; ++r)
+            s.SetText(c, r, text(c, r));
+    int32_t kept = 10; // rows that still hold their text
+    for (const int32_t rows : {4, 12, 6000, 5000, 3, 20000, 7}) {
+        SCOPED_TRACE(rows);
+        s.setMaxRows(rows);
+        kept = std::min(kept, rows);
+        ASSERT_EQ(s.MaxRows(), rows);
+        for (int32_t c = 0; c <= 6; ++c) {
+            for (int32_t r = 0; r <= rows; ++r) {
+                bool ok = false;
+                ASSERT_EQ(textAt(s, c, r, &ok), r <= kept ? text(c, r) : QString()) << c << "," << r;
+                ASSERT_TRUE(ok);
+            }
+            bool outside = true;
+            textAt(s, c, rows + 1, &outside);
+            ASSERT_FALSE(outside);
+        }
+    }
 }
 
 TEST(Storage, NumbersTooLongForACellKeepTheirValue)

@@ -1,3 +1,4 @@
+#include "LoaderTestSupport.h"
 #include "trendwindow/BinaryLoader.h"
 #include "LoaderTestSupport.h"
 #include "trendwindow/WindowProgress.h"
@@ -45,24 +46,9 @@ fixtures::QvfFile qvf(int file, uint32_t start, int samples, const char* key = "
 
 using loader_test::cell;
 
-class BinaryLoader : public loader_test::LoaderTest {
+class BinaryLoader : public LoaderWindowTest {
 protected:
-    void TearDown() override
-    {
-        LoaderTest::TearDown();
-        gPenData[kIndex] = PenData{};
-    }
-    // Hands the files to the window as its file set and loads it.
-    LoadResult load(const std::vector<fixtures::QvfFile>& files)
-    {
-        window.mFileNames.clear();
-        for (size_t i = 0; i < files.size(); ++i)
-            window.mFileNames << folder.write(QStringLiteral("F%1.QVF").arg(i + 1), files[i].build());
-        window.mFileCount = int32_t(files.size());
-        return window.LoadFileData();
-    }
-
-    frmScrollTime window{kSlot};
+    BinaryLoader() : LoaderWindowTest(kSlot) {}
 };
 
 TEST_F(BinaryLoader, FilesOfOneDeviceFollowEachOtherOnTheTimeAxis)

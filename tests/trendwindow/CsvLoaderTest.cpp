@@ -37,13 +37,6 @@ constexpr int16_t kSlot = 4;
 constexpr size_t kIndex = kSlot - 1;
 const vb::Date Noon(45296.5); // 2024-01-05 12:00:00
 
-QString cell(const clsStorage& t, int col, int row)
-{
-    QString text;
-    t.GetText(col, row, text);
-    return text;
-}
-
 QString S(const char* text) { return QString::fromUtf8(text); }
 
 // The alarm text of row i of the alarm fixture: level L has kind (i + L - 1) mod 5 + 1, so five

@@ -510,9 +510,9 @@ TEST_F(DisplayStyle, PenStrokesOfAVu3FileAreDrawnWithTheChart)
     window.show();
     fixtures::QvfFile f = qvf(2, 40, "VU3 ");
     // Line 1 from point 5 (colour 1, width 3): 20 intervals later further down, then 10 more.
-    f.penRecords = {fixtures::QvfFile::penRecord(kStart + 5, 0, 100, 0x50, 0x31),
-                    fixtures::QvfFile::penRecord(uint32_t(-20), 0, 900, 0x50, 0x31),
-                    fixtures::QvfFile::penRecord(uint32_t(-10), 0, 500, 0x40, 0x31)};
+    f.penRecords = {fixtures::qvfPenRecord(kStart + 5, 0, 100, 0x50, 0x31, 0),
+                    fixtures::qvfPenRecord(uint32_t(-20), 0, 900, 0x50, 0x31, 0),
+                    fixtures::qvfPenRecord(uint32_t(-10), 0, 500, 0x40, 0x31, 0)};
     ASSERT_EQ(load(f), LoadResult::Loaded);
     ASSERT_GT(gPenData[kIndex].PenRecordCount, 0);
     Chart* trend = window.Chart2D1[0];

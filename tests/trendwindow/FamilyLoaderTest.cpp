@@ -20,6 +20,8 @@
 #include <QApplication>
 #include "platform/vbrt/Vbrt.h"
 
+#include "LoaderTestSupport.h"
+
 #include <gtest/gtest.h>
 
 using namespace datafiles;
@@ -30,13 +32,6 @@ constexpr int16_t kSlot = 7;
 constexpr size_t kIndex = kSlot - 1;
 constexpr uint32_t kStart = 447330030; // 2014-03-05 10:20:30
 constexpr uint32_t kStart1970 = kStart + 946684800u;
-
-QString cell(const clsStorage& t, int col, int row)
-{
-    QString text;
-    t.GetText(col, row, text);
-    return text;
-}
 
 // DN30: channels 1, 2 (alarm level 1 monitored) and 13; values 10 + sample, 20 + sample, 30 + sample.
 fixtures::DnfFile dnf(uint32_t start = kStart, int samples = 4)

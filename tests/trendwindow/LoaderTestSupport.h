@@ -1,10 +1,12 @@
 #pragma once
 // What the loader tests of the trend window share: a program folder with a language table, the
 // common services, work folders, a folder for the recorder files and a recorder of the message
-// boxes; the per-slot state a load leaves behind is cleared after each test.
+// boxes; the per-slot state a load leaves behind is cleared after each test. LoaderWindowTest
+// adds a trend window whose file set a test writes to the folder and loads.
 
 #include "trendwindow/BinaryLoader.h"
 #include "trendwindow/WindowProgress.h"
+#include "trendwindow/frmScrollTime.h"
 
 #include "app/WindowSlots.h"
 #include "datafiles/WindowTables.h"
@@ -15,6 +17,8 @@
 #include "foundation/Progress.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 // What a load leaves behind and a test takes back: the progress windows, the mouse pointer,
 // the slots in use and the Cancel presses.
@@ -49,4 +53,40 @@ protected:
     fixtures::MessageRecorder messages;
 };
 
+class LoaderWindowTest : public LoaderTest {
+protected:
+    explicit LoaderWindowTest(int16_t slot) : window(slot), m_slot(slot) {}
+
+    void TearDown() override
+    {
+        LoaderTest::TearDown();
+        gPenData[size_t(m_slot - 1)] = PenData{};
+        datafiles::ChannelTableReset(m_slot);
+    }
+    // Hands the files (F1.QVF, F2.QVF, ...) to the window as its file set and loads it.
+    LoadResult loadBytes(const std::vector<QByteArray>& files)
+    {
+        window.mFileNames.clear();
+        for (size_t i = 0; i < files.size(); ++i)
+            window.mFileNames << folder.write(QStringLiteral("F%1.QVF").arg(i + 1), files[i]);
+        window.mFileCount = int32_t(files.size());
+        return window.LoadFileData();
+    }
+    LoadResult load(const std::vector<fixtures::QvfFile>& files)
+    {
+        std::vector<QByteArray> bytes;
+        for (const auto& f : files)
+            bytes.push_back(f.build());
+        return loadBytes(bytes);
+    }
+
+    frmScrollTime window;
+
+private:
+    int16_t m_slot;
+};
+
 } // namespace loader_test
+
+using loader_test::LoaderWindowTest;
+using loader_test::cell;

@@ -1,0 +1,28 @@
+#pragma once
+// A data file read whole into memory with one read, for the binary loader. The bytes are held in
+// a buffer of fresh zero pages (huge pages where the system has them), so that reading a file of
+// many megabytes faults in few pages, and go back to the system when the object goes.
+
+#include "platform/memory/ZeroedBuffer.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace datafiles {
+
+class WholeFile {
+public:
+    // No value when the file cannot be opened or read whole.
+    static std::optional<WholeFile> read(const QString& path);
+
+    // The file's bytes; valid while this object lives (copies share them and do not own them).
+    const QByteArray& bytes() const { return m_view; }
+
+private:
+    platform::ZeroedBuffer m_buffer{platform::ZeroedBuffer::HugePages};
+    QByteArray m_view;
+};
+
+} // namespace datafiles

@@ -1,0 +1,110 @@
+#include "platform/memory/ZeroedBuffer.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+constexpr size_t kHugePage = size_t(2) * 1024 * 1024;
+
+size_t pageRounded(size_t bytes)
+{
+    static const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    return (bytes + page - 1) / page * page;
+}
+
+} // namespace
+
+ZeroedBuffer::ZeroedBuffer(ZeroedBuffer&& other) noexcept
+    : m_data(std::exchange(other.m_data, nullptr)), m_size(std::exchange(other.m_size, 0)),
+      m_capacity(std::exchange(other.m_capacity, 0)), m_mapped(std::exchange(other.m_mapped, false)),
+      m_huge(other.m_huge)
+{
+}
+
+ZeroedBuffer& ZeroedBuffer::operator=(ZeroedBuffer&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_data = std::exchange(other.m_data, nullptr);
+        m_size = std::exchange(other.m_size, 0);
+        m_capacity = std::exchange(other.m_capacity, 0);
+        m_mapped = std::exchange(other.m_mapped, false);
+        m_huge = other.m_huge;
+    }
+    return *this;
+}
+
+void ZeroedBuffer::release()
+{
+    if (m_mapped)
+        munmap(m_data, m_capacity);
+    else
+        std::free(m_data);
+    m_data = nullptr;
+    m_size = 0;
+    m_capacity = 0;
+    m_mapped = false;
+}
+
+void ZeroedBuffer::resize(size_t bytes)
+{
+    if (bytes == m_size)
+        return;
+    if (bytes == 0) {
+        release();
+        return;
+    }
+    const size_t kept = std::min(bytes, m_size);
+    if (bytes >= kMappedFrom) {
+        // Whole huge pages: the system places such a mapping on a huge-page boundary.
+        const size_t capacity = m_huge && bytes >= kHugePage ? (bytes + kHugePage - 1) / kHugePage * kHugePage
+                                                             : pageRounded(bytes);
+        if (m_mapped) {
+            if (capacity != m_capacity) {
+                // Pages added at the end of an anonymous mapping are zero pages.
+                void* p = mremap(m_data, m_capacity, capacity, MREMAP_MAYMOVE);
+                if (p == MAP_FAILED)
+                    throw std::bad_alloc();
+                m_data = static_cast<char*>(p);
+                m_capacity = capacity;
+            }
+        } else {
+            void* p = mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (p == MAP_FAILED)
+                throw std::bad_alloc();
+            if (kept > 0)
+                std::memcpy(p, m_data, kept);
+            std::free(m_data);
+            m_data = static_cast<char*>(p);
+            m_capacity = capacity;
+            m_mapped = true;
+        }
+        if (m_huge && m_capacity >= kHugePage)
+            madvise(m_data, m_capacity, MADV_HUGEPAGE); // only a request: without it, normal pages
+    } else {
+        char* p = static_cast<char*>(std::calloc(bytes, 1));
+        if (!p)
+            throw std::bad_alloc();
+        if (kept > 0)
+            std::memcpy(p, m_data, kept);
+        release();
+        m_data = p;
+        m_capacity = bytes;
+    }
+    // Bytes dropped by a shrink that stay inside the capacity are cleared, so that growing again
+    // shows zeros.
+    if (bytes < m_size)
+        std::memset(m_data + bytes, 0, std::min(m_size, m_capacity) - bytes);
+    m_size = bytes;
+}
+
+} // namespace platform

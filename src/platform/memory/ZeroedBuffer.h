@@ -1,0 +1,48 @@
+#pragma once
+// A resizable byte buffer whose bytes read as zero until written. Large buffers are anonymous
+// memory mappings: the system hands them out as zero pages, so a buffer of many megabytes costs
+// nothing until its pages are written, needs no zero-filling pass of its own, grows in place
+// without copying when it can, and goes back to the system as soon as it is released. Small
+// buffers come from the heap.
+
+#include <cstddef>
+
+namespace platform {
+
+class ZeroedBuffer {
+public:
+    // HugePages asks the system to back a large mapped buffer with huge pages where it has them:
+    // filling such a buffer then takes one page fault per huge page instead of one per page.
+    enum Pages { NormalPages, HugePages };
+
+    ZeroedBuffer() = default;
+    explicit ZeroedBuffer(Pages pages) : m_huge(pages == HugePages) {}
+    explicit ZeroedBuffer(size_t bytes) { resize(bytes); }
+    ~ZeroedBuffer() { release(); }
+    ZeroedBuffer(ZeroedBuffer&& other) noexcept;
+    ZeroedBuffer& operator=(ZeroedBuffer&& other) noexcept;
+    ZeroedBuffer(const ZeroedBuffer&) = delete;
+    ZeroedBuffer& operator=(const ZeroedBuffer&) = delete;
+
+    char* data() { return m_data; }
+    const char* data() const { return m_data; }
+    size_t size() const { return m_size; }
+
+    // Keeps the first min(old, new) bytes; bytes added read as zero. Throws std::bad_alloc when
+    // the memory cannot be had (the buffer is then unchanged).
+    void resize(size_t bytes);
+
+    // Buffers of at least this many bytes are mapped.
+    static constexpr size_t kMappedFrom = size_t(256) * 1024;
+
+private:
+    void release();
+
+    char* m_data = nullptr;
+    size_t m_size = 0;
+    size_t m_capacity = 0; // bytes held; those past m_size are zero
+    bool m_mapped = false;
+    bool m_huge = false;
+};
+
+} // namespace platform
