@@ -10,12 +10,12 @@
 
 namespace datafiles {
 
-namespace {
-
-double pow10(int exponent)
+double Pow10(int exponent)
 {
     return std::pow(10.0, exponent);
 }
+
+namespace {
 
 // The status words shared by both ZP converters; no value for a code that is a value.
 std::optional<QString> zpStatusWord(int32_t code)
@@ -62,7 +62,7 @@ int16_t CountDecimals(QString& text)
 QString ValueCodeToText(int32_t code, int32_t decimals)
 {
     if (code >= -32760 && code <= 32760) {
-        const float value = static_cast<float>(code / pow10(decimals));
+        const float value = static_cast<float>(code / Pow10(decimals));
         return vb::Format(double(value), FixedFormat(decimals));
     }
     switch (code) {
@@ -96,8 +96,8 @@ QString StatusTextOfValue(const ByteReader& fileBytes, int64_t pos, int32_t deci
     case 1023: return status::Over;
     default: break;
     }
-    double v = mantissa / pow10(decimals);
-    v = negativeExponent ? v / pow10(exponent) : v * pow10(exponent);
+    double v = mantissa / Pow10(decimals);
+    v = negativeExponent ? v / Pow10(exponent) : v * Pow10(exponent);
     return vb::CStr(v);
 }
 

@@ -11,6 +11,9 @@
 
 namespace datafiles {
 
+// 10 to the power of a whole exponent.
+double Pow10(int exponent);
+
 // Status words of the data table.
 namespace status {
 inline const QString Over = QStringLiteral("OVER");

@@ -29,6 +29,13 @@ constexpr int kChannelEntries = 372;
 // Raises vb::Error 9 when the index lies outside first..last.
 void CheckIndex(int64_t index, int64_t first, int64_t last);
 
+// The index of a window slot (1..10) in the per-window tables; vb::Error 9 outside.
+inline size_t SlotIndex(int16_t slot)
+{
+    CheckIndex(slot, 1, kWindowSlots);
+    return size_t(slot - 1);
+}
+
 // One record per window slot 1..10.
 template <typename T>
 class SlotTable {

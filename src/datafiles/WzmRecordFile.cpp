@@ -17,11 +17,6 @@ constexpr int32_t kCodeMin = std::numeric_limits<int16_t>::min();
 constexpr int32_t kCodeMax = std::numeric_limits<int16_t>::max();
 constexpr int32_t kMaxDecimals = 4;
 
-double pow10(int32_t exponent)
-{
-    return std::pow(10.0, exponent);
-}
-
 // Offset of the j-th entry (from 0) of header array a (0..7); the arrays begin at 6.
 int64_t headerEntry(const WzmLayout& layout, int a, int64_t j)
 {
@@ -34,7 +29,7 @@ enum HeaderArray { TagHead = 0, TagTail = 1, UnitHead = 2, UnitTail = 3, ScaleLo
 // 16-bit range of the recorders' codes.
 std::optional<int32_t> sixteenBitCode(float value, int32_t decimals)
 {
-    const double code = std::nearbyint(double(value) * pow10(decimals));
+    const double code = std::nearbyint(double(value) * Pow10(decimals));
     if (!(code >= kCodeMin && code <= kCodeMax))
         return std::nullopt;
     return int32_t(code);
@@ -124,8 +119,8 @@ void ReadRecordScaleValues(const HeaderFields& file, const WzmLayout& layout, co
     for (int32_t i = 1; i <= count; ++i) {
         const int64_t j = i - 1;
         const int32_t d = decimals[size_t(j)];
-        const double low = file.ReadSingle(headerEntry(layout, ScaleLow, j)) / pow10(d);
-        const double high = file.ReadSingle(headerEntry(layout, ScaleHigh, j)) / pow10(d);
+        const double low = file.ReadSingle(headerEntry(layout, ScaleLow, j)) / Pow10(d);
+        const double high = file.ReadSingle(headerEntry(layout, ScaleHigh, j)) / Pow10(d);
         ChannelSettingEntry& entry = table[i];
         if (vb::CDbl(entry.ScaleLow) > low)
             entry.ScaleLow = vb::CStr(low);
@@ -140,10 +135,10 @@ QString WzmValueText(float value, int32_t decimals)
 {
     if (const auto code = sixteenBitCode(value, decimals))
         return ValueCodeToText(*code, decimals);
-    const double code = std::nearbyint(double(value) * pow10(decimals));
+    const double code = std::nearbyint(double(value) * Pow10(decimals));
     if (!std::isfinite(code))
         return status::Blank;
-    return vb::Format(code / pow10(decimals), FixedFormat(decimals));
+    return vb::Format(code / Pow10(decimals), FixedFormat(decimals));
 }
 
 WzmRecordsEnd WzmRecordsToTable(const HeaderFields& file, const WzmLayout& layout,

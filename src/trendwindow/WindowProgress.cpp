@@ -13,12 +13,6 @@
 
 namespace {
 
-size_t slotIndex(int16_t n)
-{
-    datafiles::CheckIndex(n, 1, datafiles::kWindowSlots);
-    return size_t(n - 1);
-}
-
 void closeWindow(QWidget* window)
 {
     if (window && window->isVisible())
@@ -29,7 +23,7 @@ void closeWindow(QWidget* window)
 
 void ShowProgress(bool show, int16_t n, bool withBar, int16_t kind)
 {
-    const size_t w = slotIndex(n);
+    const size_t w = datafiles::SlotIndex(n);
     if (!show) {
         QApplication::processEvents();
         closeWindow(gProgressWin[w]);
@@ -65,7 +59,7 @@ void ShowProgress(bool show, int16_t n, bool withBar, int16_t kind)
 
 void UnloadWindowForms(int16_t n, bool keepProgress)
 {
-    const size_t w = slotIndex(n);
+    const size_t w = datafiles::SlotIndex(n);
     closeWindow(gMarkerViewWin[w]);
     closeWindow(gItiranWin[w]);
     if (!keepProgress)

@@ -197,8 +197,9 @@ TEST_F(QvDamagedFile, EveryLengthOfAMinMaxFileIsReadOrRefusedWhole)
     for (qsizetype length = 0; length <= whole.size(); ++length) {
         const Decoded d = decodeAll(whole.left(length));
         ASSERT_EQ(d.refused, length < samplesEnd) << length;
-        if (!d.refused)
+        if (!d.refused) {
             ASSERT_EQ(d.rows, 5) << length;
+        }
     }
 }
 

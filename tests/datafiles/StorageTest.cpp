@@ -24,6 +24,7 @@ QString textAt(const clsStorage& s, int32_t col, int32_t row, bool* ok = nullptr
     return t;
 }
 
+#ifndef __SANITIZE_ADDRESS__ // the sanitizer keeps freed blocks mapped for a while
 // Memory the process has mapped, in bytes (blocks as large as a table column are mapped on
 // their own, so spare capacity shows here even while it is not touched).
 qint64 mappedBytes()
@@ -33,6 +34,7 @@ qint64 mappedBytes()
     statm >> pages;
     return pages * sysconf(_SC_PAGESIZE);
 }
+#endif
 
 struct TempFile {
     QTemporaryDir dir;
@@ -267,8 +269,10 @@ TEST(Storage, LargeTableTakesEightBytesPerCell)
     // 600,000 points of 4 channels (8 columns): 43 MB of cells, a sixth of the size limit.
     constexpr int32_t rows = 600000;
     constexpr int32_t cols = 8;
+#ifndef __SANITIZE_ADDRESS__
     constexpr qint64 cellBytes = qint64(rows + 1) * (cols + 1) * 8;
     const qint64 before = mappedBytes();
+#endif
     auto s = std::make_unique<clsStorage>();
     s->setMaxRows(rows * 2 / 3);
     s->setMaxCols(cols);
@@ -308,12 +312,14 @@ TEST(Storage, CellNumbersReadAsTheGeneralConversionReadsTheirText)
             ASSERT_TRUE(s.SetText(1, 1, QString::fromLatin1(c.text)));
             double v = -1;
             EXPECT_EQ(s.GetNumber(1, 1, v), c.numeric);
-            if (c.numeric)
+            if (c.numeric) {
                 EXPECT_EQ(v, c.value);
+            }
             const QString text = QString::fromLatin1(c.text);
             EXPECT_EQ(vb::IsNumeric(text), c.numeric) << "the general conversion agrees";
-            if (c.numeric)
+            if (c.numeric) {
                 EXPECT_EQ(vb::CDbl(text), c.value);
+            }
         }
     };
     {

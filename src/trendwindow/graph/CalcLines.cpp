@@ -17,12 +17,6 @@ namespace {
 
 constexpr int kKinds[5] = {3, 4, 5, 6, 8};
 
-size_t slotIndex(int16_t slot)
-{
-    datafiles::CheckIndex(slot, 1, datafiles::kWindowSlots);
-    return size_t(slot - 1);
-}
-
 // The statistics of a series of the chart; all 1E308 when there is no such series.
 Statistics seriesStatistics(const ChartGroup& group, int s)
 {
@@ -106,18 +100,18 @@ double StatisticValue(const Statistics& st, int kind)
 
 double CalcLineValue(int16_t s, int16_t kind, int16_t slot)
 {
-    slotIndex(slot);
+    datafiles::SlotIndex(slot);
     return StatisticValue(seriesStatistics(TrendWindow(slot)->Chart2D1[0]->chartGroup(), s), kind);
 }
 
 double RangeStatValue(int16_t slot, int16_t offset, int16_t kind)
 {
-    return CalcLineValue(int16_t(gChCount[slotIndex(slot)] + offset), kind, slot);
+    return CalcLineValue(int16_t(gChCount[datafiles::SlotIndex(slot)] + offset), kind, slot);
 }
 
 void SetStatRange(int32_t a, int32_t b, int16_t slot)
 {
-    const size_t w = slotIndex(slot);
+    const size_t w = datafiles::SlotIndex(slot);
     frmScrollTime* window = TrendWindow(slot);
     Chart* trend = window->Chart2D1[0];
     if (IsCircularForm(*window)) {
@@ -158,7 +152,7 @@ void SetStatRange(int32_t a, int32_t b, int16_t slot)
 
 void CalcLineRedraw(int16_t slot)
 {
-    const size_t w = slotIndex(slot);
+    const size_t w = datafiles::SlotIndex(slot);
     const int16_t c = groupChannel(slot, 2);
     if (c == 0)
         return;
