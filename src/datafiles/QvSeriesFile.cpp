@@ -108,8 +108,10 @@ std::optional<QvHeader> ReadQvHeader(const HeaderFields& file, QvRefusal& refusa
     // Comment blocks and pen records that run past the end of the file are cut to the whole
     // records present.
     h.commentCount = h.commentSize >= 12 ? wholeItems(b, h.commentsAt(), h.commentSize, *comments) : 0;
-    if (h.carriesPenRecords() && b.u16le(penAt).value_or(0) == 14)
-        h.penCount = wholeItems(b, h.penRecordsAt(), 14, b.u16le(penAt + 2).value_or(0));
+    if (h.carriesPenRecords() && b.u16le(penAt).value_or(0) == 14) {
+        h.declaredPens = b.u16le(penAt + 2).value_or(0);
+        h.penCount = wholeItems(b, h.penRecordsAt(), 14, h.declaredPens);
+    }
     refusal = QvRefusal::None;
     return h;
 }

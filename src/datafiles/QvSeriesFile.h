@@ -38,22 +38,24 @@ struct QvHeader {
     // The counts the header declares; the areas after the samples lie where these put them.
     int32_t declaredSamples = 0;
     int32_t declaredComments = 0;
+    int32_t declaredPens = 0; // 0 unless the model carries pen records of 14 bytes
     vb::Date start;
     int64_t startSec2000 = 0;
     int16_t startMsec = 0;
     int32_t cycle = 0;      // interval in units of 100 ms
     int32_t intervalMs = 0;
     QString deviceKey;
-    int32_t penCount = 0;   // 0 unless the model carries pen records of 14 bytes
+    int32_t penCount = 0;   // the whole pen records inside the file, at most the count declared
     QvTableBases tables{};
     int32_t decimalsTable = 0;
-    int32_t batchHeader = 0;
+    int32_t batchHeader = 0; // the batch name, lot number and batch text count
 
     int32_t columnCount() const { return dataType == 4 ? 2 * channelCount : channelCount; }
     int64_t sampleWidth() const { return dataType == 4 ? 6 : 4; }
     int64_t commentsAt() const { return dataOffset + recordSize * declaredSamples; }
     int64_t penRecordsAt() const { return commentsAt() + commentSize * declaredComments; }
-    int64_t batchTextsAt() const { return penRecordsAt() + 14 * int64_t(penCount); }
+    // The batch texts follow the pen records the header declares.
+    int64_t batchTextsAt() const { return penRecordsAt() + 14 * int64_t(declaredPens); }
     bool carriesPenRecords() const { return model == u"VU3" || model == u"Q2S" || model == u"Q3S"; }
 };
 

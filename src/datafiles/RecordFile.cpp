@@ -79,10 +79,12 @@ void RecordReader::get(T& v)
     std::memcpy(&v, raw, sizeof(T));
 }
 
+template void RecordWriter::put(uint8_t);
 template void RecordWriter::put(int16_t);
 template void RecordWriter::put(int32_t);
 template void RecordWriter::put(float);
 template void RecordWriter::put(double);
+template void RecordReader::get(uint8_t&);
 template void RecordReader::get(int16_t&);
 template void RecordReader::get(int32_t&);
 template void RecordReader::get(float&);

@@ -128,6 +128,7 @@ void frmScrollTime::LoadEndEmpty()
     gScrollMax[size_t(mWindowNo - 1)] = 0;
     gPenData[size_t(mWindowNo - 1)] = PenData{};
     mDataFileProperty.reset();
+    BatchInfoClear();
     TrMdiForm::instance().MessageSet.clear();
     ShowProgress(false, mWindowNo, false, 0);
     ReleaseHourGlass();
@@ -135,6 +136,12 @@ void frmScrollTime::LoadEndEmpty()
     GraphInit(*this);
     mComboBusy = false;
     mLoading = false;
+}
+
+void frmScrollTime::BatchInfoClear()
+{
+    mBatchInfo.Clear();
+    mHasBatchInfo = false;
 }
 
 void frmScrollTime::LoadEndShown()
@@ -200,6 +207,7 @@ LoadResult frmScrollTime::LoadFileData()
     pen = PenData{};
     pen.Files.assign(1, PenFile{{PenStroke{std::vector<PenPoint>(1)}}});
     mDataFileProperty.reset();
+    BatchInfoClear();
     mModelCode.clear();
     bool exponentUsed = false;
     int16_t penKind = -1;
@@ -290,6 +298,11 @@ LoadResult frmScrollTime::LoadFileData()
             QvPenRecordsToData(file, *header, i, files, pen, &firstPenKind);
             if (penKind < 0)
                 penKind = firstPenKind;
+            // The models that record pen strokes also record batch information after them.
+            if (header->carriesPenRecords()) {
+                mBatchInfo.ReadBatchInfo(header->batchHeader, header->batchTextsAt(), file.mFileBytes);
+                mHasBatchInfo = mBatchInfo.HasBatchInfo();
+            }
         }
 
         int32_t first = TimeToIndexOf(gStartTime[w], gStartMsec[w], gInterval[w], facts.start, facts.startMsec);

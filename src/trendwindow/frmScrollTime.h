@@ -3,6 +3,7 @@
 // frame and its own state; its panels, commands and graph are built on it.
 
 #include "datafiles/BackupRecords.h"
+#include "printing/clsBatchInfo.h"
 #include "trendwindow/BinaryLoader.h"
 
 #include <QMainWindow>
@@ -116,7 +117,10 @@ public:
     void PlotRectGet();
     // Whether the batch band takes room: German user interface and batch texts present.
     bool BatchBandInUse() const;
-    // Batch texts of the loaded files (set by the loaders once batch information exists).
+    // The batch information of the loaded data: each binary load starts it empty and every QV file
+    // of a model that records it reads its own into it (the last such file of the set decides).
+    clsBatchInfo mBatchInfo;
+    // The window has batch texts to show (HasBatchInfo of mBatchInfo, as the loaders last set it).
     bool mHasBatchInfo = false;
 
     // Loads the window's file set of binary recorder files (QV, DN, ZP and YQ layouts; the ZP
@@ -317,6 +321,8 @@ private:
     void formUnload();
     void takeHandOver();
     void LoadEndEmpty();
+    // The window's data has no batch information (any shown before is forgotten).
+    void BatchInfoClear();
     // A load that built its graph: progress closed, controls shown, window unlocked and laid out.
     void LoadEndShown();
     void LoadRefused(const QString& message);

@@ -1,4 +1,5 @@
 // The runtime conversions, family by family, under explicit regional settings.
+#include "fixtures/FoundationFixtures.h"
 #include "platform/locale/LocaleInfo.h"
 #include "platform/vbrt/Vbrt.h"
 
@@ -33,16 +34,7 @@ vb::Date at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
     return vb::Date::fromDateAndTime(QDate(y, mo, d), QTime(h, mi, s, ms));
 }
 
-// The run-time error number a call raises, 0 when it returns.
-int errorOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const vb::Error& e) {
-        return e.number();
-    }
-    return 0;
-}
+using fixtures::errorOf;
 
 std::string text(const QString& s)
 {
