@@ -2,6 +2,7 @@
 // samples) is loaded into a trend window, then the steps from the filled data table to the drawn
 // chart are timed one by one. With a path argument the generated file is also written there (to
 // start the program with it). Run: build/release/bin/bench_graph [file.qvf]
+#include "LoaderBench.h"
 #include "fixtures/FoundationFixtures.h"
 #include "fixtures/RecorderFiles.h"
 #include "foundation/Message.h"
@@ -20,18 +21,8 @@
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    setMessageBoxHook([](frmMessageBox& box) {
-        std::fprintf(stderr, "message: %s\n", qPrintable(box.lblMessage->text()));
-        box.reject();
-    });
-    fixtures::ScopedProgramFolder program;
-    program.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(600));
-    fixtures::ServicesUnder services;
-    fixtures::ScopedWorkFolders work;
-    fixtures::RecorderFolder folder;
+    bench::LoaderBench setting(argc, argv, "en_US");
+    fixtures::RecorderFolder& folder = setting.folder;
 
     constexpr int kChannels = 36;
     constexpr int kSamples = 100000;

@@ -5,6 +5,7 @@
 // It writes the file once, then loads it in several fresh processes (the first load of a process
 // is the one a user waits for), three loads each, and prints per process the time of each load,
 // the memory the first load added at its peak and kept after it, and the process's peak.
+#include "LoaderBench.h"
 #include "fixtures/FoundationFixtures.h"
 #include "fixtures/RecorderFiles.h"
 #include "foundation/Message.h"
@@ -107,13 +108,8 @@ int loadRuns(const QString& path)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    setMessageBoxHook([](frmMessageBox& box) {
-        std::fprintf(stderr, "message: %s\n", qPrintable(box.lblMessage->text()));
-        box.reject();
-    });
+    QApplication app(bench::offscreen(argc), argv);
+    bench::printMessageBoxes();
     const QStringList args = app.arguments();
     if (args.size() == 3 && args[1] == u"--load")
         return loadRuns(args[2]);

@@ -21,13 +21,19 @@ inline int& offscreen(int& argc)
     return argc;
 }
 
+// Message boxes are printed and closed instead of waiting for a click.
+inline void printMessageBoxes()
+{
+    setMessageBoxHook([](frmMessageBox& box) {
+        std::fprintf(stderr, "message: %s\n", qPrintable(box.lblMessage->text()));
+        box.reject();
+    });
+}
+
 struct LoaderBench {
     LoaderBench(int& argc, char** argv, const char* locale) : app(offscreen(argc), argv), services(locale)
     {
-        setMessageBoxHook([](frmMessageBox& box) {
-            std::fprintf(stderr, "message: %s\n", qPrintable(box.lblMessage->text()));
-            box.reject();
-        });
+        printMessageBoxes();
     }
 
     // Peak resident memory of the process so far, in MB.
