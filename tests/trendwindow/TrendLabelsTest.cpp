@@ -21,8 +21,9 @@ TEST(TitleAttachPoint, ByDisplayFormAndScaleType)
     // margin, label width, title height.
     const Case cases[] = {
         {"centre of a chart 8000 twips wide, top of the plot", {false, 0, 8000, 15, 5, 10, 30, 80, 21}, {267, 40}},
-        {"type 1, height 21: 20.5 to even", {false, 1, 8000, 15, 5, 10, 30, 80, 21}, {267, 20}},
-        {"type 2, height 23: 21.5 to even", {false, 2, 8000, 15, 5, 10, 30, 80, 23}, {267, 22}},
+        {"type 1, height 21: 20.5 to even", {false, 1, 8000, 15, 5, 30, 30, 80, 21}, {267, 40}},
+        {"type 2, height 23: 21.5 to even", {false, 2, 8000, 15, 5, 30, 30, 80, 23}, {267, 42}},
+        {"type 1: the label stays below the chart's top edge", {false, 1, 8000, 15, 5, 0, 30, 80, 21}, {267, 21}},
         {"type 1 before a height was stored", {false, 1, 8000, 15, 5, 10, 30, 80, 0}, {267, 10}},
         {"type 3 acts as type 0", {false, 3, 9000, 15, 5, 10, 30, 80, 23}, {300, 40}},
         {"circular: the chart-area left plus the label's width", {true, 0, 8000, 15, 5, 10, 30, 80, 0}, {85, 40}},

@@ -9,6 +9,8 @@
 #include "trendwindow/frmScrollTime.h"
 #include "trendwindow/graph/ViewSupport.h"
 
+#include <algorithm>
+
 using namespace platform::chart;
 
 QPoint TitleAttachPoint(const TitlePlacement& p)
@@ -19,7 +21,8 @@ QPoint TitleAttachPoint(const TitlePlacement& p)
     else
         at.setX(trendview::RoundToInt32(double(p.chartWidthTwips) / (2.0 * double(p.twipsPerPixel))));
     if (p.scaleMode == 1 || p.scaleMode == 2)
-        at.setY(trendview::RoundToInt32(double(p.titleHeight) / 2.0 + double(p.areaTop)));
+        // The label stands above its point: never so high that the chart's top edge cuts it.
+        at.setY(std::max(trendview::RoundToInt32(double(p.titleHeight) / 2.0 + double(p.areaTop)), p.titleHeight));
     else
         at.setY(p.areaTop + p.plotTopMargin);
     return at;
