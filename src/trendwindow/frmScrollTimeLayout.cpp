@@ -148,6 +148,7 @@ void frmScrollTime::Form_Resize()
     const bool band = BatchBandInUse();
 
     // Toolbars, channel selector and hint line.
+    Toolbar2ButtonsShow();
     place(Toolbar1, 0, 0, SW, tw(Toolbar1->height()));
     place(Toolbar2, 0, tw(Toolbar1->height()), SW, tw(Toolbar2->height()));
     double W = 0;
