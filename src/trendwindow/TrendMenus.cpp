@@ -64,7 +64,7 @@ bool menuContains(const int* first, const int* last, int value)
     return std::find(first, last, value) != last;
 }
 
-// Hints for the pointer over the toolbars and the popup menu on a right click on the charts.
+// Hints for the pointer over the toolbars.
 class TrendCommandEvents : public QObject {
 public:
     explicit TrendCommandEvents(frmScrollTime* window) : QObject(window), m_window(window) {}
@@ -77,18 +77,12 @@ public:
             if (toolbar != 0) {
                 QWidget* bar = toolbar == 1 ? static_cast<QWidget*>(m_window->Toolbar1)
                                             : static_cast<QWidget*>(m_window->Toolbar2);
-                const QPointF at = static_cast<QMouseEvent*>(event)->position();
-                const QPoint p = widget->mapTo(bar, at.toPoint());
+                auto* mouse = static_cast<QMouseEvent*>(event);
+                const QPoint p = widget->mapTo(bar, mouse->position().toPoint());
                 ResetMousePointer();
                 m_window->ToolbarHintShow(toolbar, p.x(), p.y());
-            }
-        } else if (event->type() == QEvent::MouseButtonPress &&
-                   static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-            for (int16_t i = 0; i < 2; ++i) {
-                if (watched == m_window->Chart2D1[size_t(i)]) {
-                    m_window->ShowPopupMenu(i);
-                    return true;
-                }
+                // A plain move goes no further: the window's own surface would empty the hint.
+                return mouse->buttons() == Qt::NoButton;
             }
         }
         return false;
@@ -238,8 +232,13 @@ void frmScrollTime::CommandsCreate()
     auto* events = new TrendCommandEvents(this);
     menuTrackToolbar(Toolbar1, events);
     menuTrackToolbar(Toolbar2, events);
-    for (platform::chart::Chart* chart : Chart2D1)
-        chart->installEventFilter(events);
+    // The right button on either chart opens the popup menu.
+    for (int16_t i = 0; i < 2; ++i) {
+        connect(Chart2D1[size_t(i)], &platform::chart::Chart::mousePressed, this, [this, i](QMouseEvent* event) {
+            if (event->button() == Qt::RightButton)
+                ShowPopupMenu(i);
+        });
+    }
 }
 
 void frmScrollTime::MenuTextSet()
@@ -387,7 +386,7 @@ void frmScrollTime::ToolbarHintShow(int toolbar, double x, double y)
     for (int i = 1; i <= actions.size() && found == 0; ++i) {
         QAction* a = actions[i - 1];
         const QWidget* button = bar->widgetForAction(a);
-        if (!button || !a->isVisible() || !a->isEnabled() || a->isSeparator())
+        if (!button || button->isHidden() || !a->isVisible() || !a->isEnabled() || a->isSeparator())
             continue;
         if (button->x() < x && x <= button->x() + button->width() && 0 < y && y <= button->height())
             found = i;

@@ -153,8 +153,9 @@ void frmScrollTime::Form_Resize()
     place(Toolbar2, 0, tw(Toolbar1->height()), SW, tw(Toolbar2->height()));
     double W = 0;
     for (QAction* a : Toolbar2->actions()) {
-        if (QWidget* b = Toolbar2->widgetForAction(a); b && a->isVisible())
-            W = std::round(W + tw(b->width()));
+        // The right edge of the last button shown (the toolbar's margins and spacing count too).
+        if (QWidget* b = Toolbar2->widgetForAction(a); b && a->isVisible() && !b->isHidden())
+            W = std::max(W, std::round(tw(b->x() + b->width())));
     }
     cbxSelectCH->move(px(W + 200), px(tw(Toolbar1->height()) + (tw(Toolbar2->height()) - tw(cbxSelectCH->height())) / 2));
     cbxSelectCH->raise();

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QToolBar>
@@ -33,6 +34,8 @@ protected:
     void SetUp() override
     {
         env.program.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(600));
+        TrMdiForm::unload();
+        window = std::make_unique<frmScrollTime>(kSlot);
         gScaleSetting[kIndex] = ScaleSetting{};
         gInterval[kIndex] = 1000;
         gStartTime[kIndex] = vb::Date(vb::DateSerial(2024, 3, 5).serial);
@@ -51,6 +54,7 @@ protected:
         gSidePanelPos[kIndex] = 2; // the bar graph on the right
         gSidePanelList[kIndex] = 0;
         window->Form_Resize();
+        QApplication::processEvents(); // the toolbars lay their buttons out
     }
     void TearDown() override
     {
@@ -72,7 +76,7 @@ protected:
     LineStyle cursor() { return trend().marker(QStringLiteral("X")).line(); }
 
     TrendWindowServices env;
-    std::unique_ptr<frmScrollTime> window = std::make_unique<frmScrollTime>(kSlot);
+    std::unique_ptr<frmScrollTime> window;
 };
 
 TEST_F(TrendCommands, CommandsStillToComeStayDisabled)
@@ -244,7 +248,18 @@ TEST_F(TrendCommands, PopupItemsFollowTheToolbars)
         EXPECT_FALSE(window->topmenu[i]->isEnabled()) << i;
     window->UiLockSet(true);
 
-    window->PopupMenuPrepare(1);
+    // A right click on the bar graph opens its popup.
+    bool barPopup = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            barPopup = popup == window->Rmenu;
+            popup->close();
+        }
+    });
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    emit window->Chart2D1[1]->mousePressed(&press);
+    EXPECT_TRUE(barPopup);
     for (const QAction* a : window->menubar)
         EXPECT_FALSE(a->isVisible());
     for (size_t i = 0; i < 9; ++i)
@@ -255,6 +270,7 @@ TEST_F(TrendCommands, PopupItemsFollowTheToolbars)
 
 TEST_F(TrendCommands, Captions)
 {
+    ASSERT_FALSE(GetLangText(105).isEmpty());
     EXPECT_EQ(window->mnuFile->title(), GetLangText(105) + QStringLiteral("(&F)"));
     EXPECT_EQ(window->Trndsaveload[1]->text(), GetLangText(104) + QStringLiteral("(&L)"));
     EXPECT_EQ(window->menubar1[2]->text(), GetLangText(17) + QStringLiteral("(&C)"));
@@ -280,6 +296,7 @@ TEST_F(TrendCommands, Hints)
         {2, 23, GetLangText(352)},
         {2, 5, QString()}, // separator
     };
+    ASSERT_FALSE(GetLangText(335).isEmpty());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.toolbar * 100 + c.button);
         window->Commentset->setText(QStringLiteral("old"));
@@ -287,6 +304,12 @@ TEST_F(TrendCommands, Hints)
         window->ToolbarHintShow(c.toolbar, p.x(), p.y());
         EXPECT_EQ(window->Commentset->text(), c.hint);
     }
+    // The pointer moving over a button of the view toolbar.
+    QWidget* b6 = window->Toolbar2->widgetForAction(button(2, 6));
+    QMouseEvent move(QEvent::MouseMove, QPointF(b6->rect().center()), b6->mapToGlobal(QPointF(b6->rect().center())),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(b6, &move);
+    EXPECT_EQ(window->Commentset->text(), GetLangText(335));
     window->ToolbarHintShow(2, -5, 3);
     EXPECT_TRUE(window->Commentset->text().isEmpty()) << "outside every button";
     EXPECT_EQ(window->Commentset->y(), window->Toolbar2->y() + window->Toolbar2->height());
