@@ -27,6 +27,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -59,9 +60,14 @@ const char* const kViewCommandMarks[23] = {"<", "[]", "<<", ">>", "", "A", "B", 
 constexpr int kUnavailableWindowCommands[] = {3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14};
 constexpr int kUnavailableViewCommands[] = {3, 4, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19, 20, 21, 22};
 
-bool menuContains(const int* first, const int* last, int value)
+bool windowCommandUnavailable(int command)
 {
-    return std::find(first, last, value) != last;
+    return std::ranges::find(kUnavailableWindowCommands, command) != std::end(kUnavailableWindowCommands);
+}
+
+bool viewCommandUnavailable(int command)
+{
+    return std::ranges::find(kUnavailableViewCommands, command) != std::end(kUnavailableViewCommands);
 }
 
 // Hints for the pointer over the toolbars.
@@ -131,7 +137,7 @@ void frmScrollTime::CommandsCreate()
         windowIcons[size_t(i)] = menuGlyphIcon(QString::fromLatin1(kWindowCommandMarks[i - 1]), windowTint);
         QAction* a = Toolbar1->addAction(windowIcons[size_t(i)], QString());
         connect(a, &QAction::triggered, this, [this, i] { Toolbar1_ButtonClick(i); });
-        if (menuContains(std::begin(kUnavailableWindowCommands), std::end(kUnavailableWindowCommands), i))
+        if (windowCommandUnavailable(i))
             unavailable(a);
     }
 
@@ -152,7 +158,7 @@ void frmScrollTime::CommandsCreate()
         QAction* a = Toolbar2->addAction(viewIcons[size_t(i)], QString());
         a->setCheckable(i == 6 || i == 7);
         connect(a, &QAction::triggered, this, [this, i] { Toolbar2_ButtonClick(i); });
-        if (menuContains(std::begin(kUnavailableViewCommands), std::end(kUnavailableViewCommands), i))
+        if (viewCommandUnavailable(i))
             unavailable(a);
     }
 
@@ -175,20 +181,28 @@ void frmScrollTime::CommandsCreate()
                                             menuGlyphIcon(QStringLiteral("="), menuTint)};
     const std::array<QIcon, 2> helpIcons = {menuGlyphIcon(QStringLiteral("?"), menuTint),
                                             menuGlyphIcon(QStringLiteral("i"), menuTint)};
+    // Adds `count` items to a menu, item i with icons[i] running (this->*click)(i); the items for
+    // which `off` holds stay disabled.
+    const auto addItems = [this, &unavailable](QMenu* menu, QAction** items, int count, const QIcon* icons,
+                                               void (frmScrollTime::*click)(int), const std::function<bool(int)>& off) {
+        for (int i = 0; i < count; ++i) {
+            items[i] = menu->addAction(icons[i], QString());
+            connect(items[i], &QAction::triggered, this, [this, click, i] { (this->*click)(i); });
+            if (off && off(i))
+                unavailable(items[i]);
+        }
+    };
+    const auto windowOff = [](int first) { return [first](int i) { return windowCommandUnavailable(first + i); }; };
+    const auto viewOff = [](int first) { return [first](int i) { return viewCommandUnavailable(first + i); }; };
+    // The display forms come with their own code; until then their items stay disabled.
+    const auto formsOff = [](int) { return true; };
+
     menuzoom = menuBar()->addMenu(QString());
     Form1 = menuBar()->addMenu(QString());
     Help1 = menuBar()->addMenu(QString());
-    for (int i = 0; i < 3; ++i) {
-        // The display forms come with their own code; until then the items stay disabled.
-        formChange[size_t(i)] = menuzoom->addAction(formIcons[size_t(i)], QString());
-        unavailable(formChange[size_t(i)]);
-    }
-    for (int i = 0; i < 2; ++i) {
-        Form1_1[size_t(i)] = Form1->addAction(tileIcons[size_t(i)], QString());
-        connect(Form1_1[size_t(i)], &QAction::triggered, this, [this, i] { Form1_1_Click(i); });
-        Help1_1[size_t(i)] = Help1->addAction(helpIcons[size_t(i)], QString());
-        connect(Help1_1[size_t(i)], &QAction::triggered, this, [this, i] { Help1_1_Click(i); });
-    }
+    addItems(menuzoom, formChange.data(), 3, formIcons.data(), &frmScrollTime::menubar1_Click, formsOff);
+    addItems(Form1, Form1_1.data(), 2, tileIcons.data(), &frmScrollTime::Form1_1_Click, {});
+    addItems(Help1, Help1_1.data(), 2, helpIcons.data(), &frmScrollTime::Help1_1_Click, {});
 
     // Popup menu of the charts.
     Rmenu = new QMenu(this);
@@ -196,38 +210,15 @@ void frmScrollTime::CommandsCreate()
     QMenu* windows = new QMenu(Rmenu);
     QMenu* help = new QMenu(Rmenu);
     menubar = {Rmenu->addMenu(forms), Rmenu->addMenu(windows), Rmenu->addMenu(help)};
-    for (int i = 0; i < 3; ++i) {
-        menubar1[size_t(i)] = forms->addAction(formIcons[size_t(i)], QString());
-        connect(menubar1[size_t(i)], &QAction::triggered, this, [this, i] { menubar1_Click(i); });
-        unavailable(menubar1[size_t(i)]);
-    }
-    for (int i = 0; i < 2; ++i) {
-        menubar2[size_t(i)] = windows->addAction(tileIcons[size_t(i)], QString());
-        connect(menubar2[size_t(i)], &QAction::triggered, this, [this, i] { menubar2_Click(i); });
-        menubar3[size_t(i)] = help->addAction(helpIcons[size_t(i)], QString());
-        connect(menubar3[size_t(i)], &QAction::triggered, this, [this, i] { menubar3_Click(i); });
-    }
+    addItems(forms, menubar1.data(), 3, formIcons.data(), &frmScrollTime::menubar1_Click, formsOff);
+    addItems(windows, menubar2.data(), 2, tileIcons.data(), &frmScrollTime::menubar2_Click, {});
+    addItems(help, menubar3.data(), 2, helpIcons.data(), &frmScrollTime::menubar3_Click, {});
     kugirisen = Rmenu->addSeparator();
-    for (int i = 0; i < 13; ++i) {
-        topmenu[size_t(i)] = Rmenu->addAction(windowIcons[size_t(i + 1)], QString());
-        connect(topmenu[size_t(i)], &QAction::triggered, this, [this, i] { topmenu_Click(i); });
-        if (menuContains(std::begin(kUnavailableWindowCommands), std::end(kUnavailableWindowCommands), i + 1))
-            unavailable(topmenu[size_t(i)]);
-    }
+    addItems(Rmenu, topmenu.data(), 13, windowIcons.data() + 1, &frmScrollTime::topmenu_Click, windowOff(1));
     topmenu[13] = Rmenu->addSeparator();
-    for (int i = 0; i < 9; ++i) {
-        B_Menu1[size_t(i)] = Rmenu->addAction(viewIcons[size_t(i + 9)], QString());
-        connect(B_Menu1[size_t(i)], &QAction::triggered, this, [this, i] { B_Menu1_Click(i); });
-        if (menuContains(std::begin(kUnavailableViewCommands), std::end(kUnavailableViewCommands), i + 9))
-            unavailable(B_Menu1[size_t(i)]);
-    }
+    addItems(Rmenu, B_Menu1.data(), 9, viewIcons.data() + 9, &frmScrollTime::B_Menu1_Click, viewOff(9));
     B_Menu1[9] = Rmenu->addSeparator();
-    for (int i = 0; i < 4; ++i) {
-        B_Menu2[size_t(i)] = Rmenu->addAction(viewIcons[size_t(i + 19)], QString());
-        connect(B_Menu2[size_t(i)], &QAction::triggered, this, [this, i] { B_Menu2_Click(i); });
-        if (menuContains(std::begin(kUnavailableViewCommands), std::end(kUnavailableViewCommands), i + 19))
-            unavailable(B_Menu2[size_t(i)]);
-    }
+    addItems(Rmenu, B_Menu2.data(), 4, viewIcons.data() + 19, &frmScrollTime::B_Menu2_Click, viewOff(19));
 
     auto* events = new TrendCommandEvents(this);
     menuTrackToolbar(Toolbar1, events);
