@@ -1,7 +1,9 @@
 // The trend window's toolbars, menus and popup menu: each usable command run through its action,
 // the commands whose windows are still to come disabled, and the hint line.
 
+#include "LoaderTestSupport.h"
 #include "TrendWindowData.h"
+#include "fixtures/CsvFiles.h"
 #include "app/WindowSlots.h"
 #include "datafiles/WindowTables.h"
 #include "datafiles/clsStorage.h"
@@ -175,6 +177,20 @@ TEST_F(TrendCommands, MarkerPlacementModes)
     window->MarkerButtonsSet();
     EXPECT_FALSE(button(2, 6)->isChecked());
     EXPECT_TRUE(button(2, 7)->isChecked());
+}
+
+TEST_F(TrendCommands, LoadReleasesTheMarkerButtons)
+{
+    button(2, 6)->trigger();
+    ASSERT_TRUE(button(2, 6)->isChecked());
+    const QByteArray date = fixtures::CsvFile::dateText(gStartTime[kIndex]).toLatin1();
+    env.program.writeFile(QStringLiteral("m.csv"),
+                          "Date,Time,A [V]\r\n" + date + ",12:00:00,1\r\n" + date + ",12:00:01,2\r\n");
+    ASSERT_EQ(window->LoadFileDataCsv(env.program.path() + QStringLiteral("m.csv")), LoadResult::Loaded);
+    EXPECT_FALSE(window->mMarkerAMode);
+    EXPECT_FALSE(button(2, 6)->isChecked());
+    EXPECT_EQ(button(2, 6)->icon().cacheKey(), window->mToolbar2Images[1].cacheKey());
+    ResetLoaderState();
 }
 
 TEST_F(TrendCommands, ClearOnlyAfterYes)
