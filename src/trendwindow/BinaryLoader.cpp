@@ -148,6 +148,8 @@ void frmScrollTime::LoadEndShown()
 {
     mMarkerAMode = false;
     mMarkerBMode = false;
+    MarkerButtonsSet();
+    MarkerButtonImageSet();
     mDataOpened = true;
     if (const QPointer<frmProgress> progress = gProgressWin[size_t(mWindowNo - 1)])
         progress->SetValue(100);

@@ -28,11 +28,13 @@ frmScrollTime::frmScrollTime(int16_t windowNo, QWidget* parent) : QMainWindow(pa
     setAttribute(Qt::WA_DeleteOnClose, false);
     SetHelpTopic(this, 2003);
     createControls();
+    CommandsCreate();
     TrendScrollBarsConnect();
     Label1 = new QLabel(this);
     Label1->hide();
     resize(900, 600);
     ApplyFormFont(this);
+    MenuTextSet();
 
     // Initialize
     mExpFormat = {QStringLiteral("0E+0"), QStringLiteral("0.0E+0"), QStringLiteral("0.00E+0"), QStringLiteral("0.000E+0")};
@@ -179,6 +181,14 @@ void frmScrollTime::takeHandOver()
         return;
     mLastHandOver = gHandOverCaption;
     gHandOverCaption.clear();
+    OpenFileListTake();
+    updateCaption();
+    // The window shows itself first; the load runs from the event loop.
+    QTimer::singleShot(0, this, [this] { OpenDataFiles(); });
+}
+
+void frmScrollTime::OpenFileListTake()
+{
     mFileNames.clear();
     mFileStart.clear();
     mFileStartMsec.clear();
@@ -189,9 +199,6 @@ void frmScrollTime::takeHandOver()
     }
     mFileCount = int32_t(mFileNames.size());
     mFileType = gOpenFileType;
-    updateCaption();
-    // The window shows itself first; the load runs from the event loop.
-    QTimer::singleShot(0, this, [this] { OpenDataFiles(); });
 }
 
 void frmScrollTime::OpenDataFiles()

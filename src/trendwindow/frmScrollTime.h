@@ -6,6 +6,7 @@
 #include "printing/clsBatchInfo.h"
 #include "trendwindow/BinaryLoader.h"
 
+#include <QIcon>
 #include <QMainWindow>
 #include <QMap>
 #include <QStringList>
@@ -15,7 +16,10 @@
 #include <optional>
 #include <vector>
 
+class QAction;
+class QActionGroup;
 class QComboBox;
+class QMenu;
 class QLabel;
 class QScrollBar;
 class QToolBar;
@@ -307,6 +311,66 @@ public:
     std::array<uint32_t, 15> mSavedLineColor{};
     std::array<int16_t, 15> mSavedLineWidth{};
     std::array<int16_t, 2> mSavedCalcLineCh{};
+
+    // Commands: the two toolbars, the menu bar, the chart popup menu, the hint line and the two
+    // command routers (window commands 1..14, view commands 1..23)
+    // Creates the toolbar buttons and the menus with their handlers (once, with the controls).
+    void CommandsCreate();
+    void CommandExecute(int16_t command);
+    void ViewCommandExecute(int16_t command);
+    void Toolbar1_ButtonClick(int button);
+    void Toolbar2_ButtonClick(int button);
+    void topmenu_Click(int index);
+    void Trndsaveload_Click(int index);
+    void B_Menu1_Click(int index);
+    void B_Menu2_Click(int index);
+    void menubar1_Click(int index);
+    void menubar2_Click(int index);
+    void menubar3_Click(int index);
+    // Tiles the analysis windows: 0 side by side, 1 one above the other.
+    void Form1_1_Click(int index);
+    // 0 the help of this window, 1 the version dialog.
+    void Help1_1_Click(int index);
+    // Asks whether to clear the window; on Yes the data table and the window's data go.
+    void WindowDataClear();
+    // Copies the open-file list into the window's file set (its type and interval too).
+    void OpenFileListTake();
+    void Toolbar2ButtonsShow();
+    void Toolbar2CircleButtons(bool circle);
+    void MarkerButtonImageSet();
+    void MarkerButtonsSet();
+    // Captions of the menus and fonts of the hint line and the date label.
+    void MenuTextSet();
+    // Sets which popup items are shown and enabled for chart 0 (trend) or 1 (bar graph), then
+    // shows the popup at the pointer.
+    void ShowPopupMenu(int16_t chart);
+    void PopupMenuPrepare(int16_t chart);
+    // The hint of the button of toolbar 1 or 2 under (x, y) (toolbar coordinates) in Commentset.
+    void ToolbarHintShow(int toolbar, double x, double y);
+    // Button `button` (from 1) of toolbar 1 or 2; nullptr when there is none.
+    QAction* ToolbarButton(int toolbar, int button) const;
+    QMenu* mnuFile = nullptr;
+    QMenu* menuzoom = nullptr;
+    QMenu* Form1 = nullptr;
+    QMenu* Help1 = nullptr;
+    QMenu* Rmenu = nullptr;
+    std::array<QAction*, 2> Trndsaveload{};
+    QAction* mnuExit = nullptr;
+    std::array<QAction*, 3> formChange{};
+    std::array<QAction*, 2> Form1_1{};
+    std::array<QAction*, 2> Help1_1{};
+    std::array<QAction*, 3> menubar{};
+    std::array<QAction*, 3> menubar1{};
+    std::array<QAction*, 2> menubar2{};
+    std::array<QAction*, 2> menubar3{};
+    QAction* kugirisen = nullptr;
+    std::array<QAction*, 14> topmenu{};  // 13 is a separator
+    std::array<QAction*, 10> B_Menu1{};  // 9 is a separator
+    std::array<QAction*, 4> B_Menu2{};
+    // Images 1..4 of the view toolbar: marker A and B buttons released, then pressed.
+    std::array<QIcon, 5> mToolbar2Images;
+    // Buttons and items whose windows are not in the program yet: always disabled.
+    QActionGroup* mUnavailableCommands = nullptr;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

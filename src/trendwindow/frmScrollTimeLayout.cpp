@@ -148,12 +148,14 @@ void frmScrollTime::Form_Resize()
     const bool band = BatchBandInUse();
 
     // Toolbars, channel selector and hint line.
+    Toolbar2ButtonsShow();
     place(Toolbar1, 0, 0, SW, tw(Toolbar1->height()));
     place(Toolbar2, 0, tw(Toolbar1->height()), SW, tw(Toolbar2->height()));
     double W = 0;
     for (QAction* a : Toolbar2->actions()) {
-        if (QWidget* b = Toolbar2->widgetForAction(a); b && a->isVisible())
-            W = std::round(W + tw(b->width()));
+        // The right edge of the last button shown (the toolbar's margins and spacing count too).
+        if (QWidget* b = Toolbar2->widgetForAction(a); b && a->isVisible() && !b->isHidden())
+            W = std::max(W, std::round(tw(b->x() + b->width())));
     }
     cbxSelectCH->move(px(W + 200), px(tw(Toolbar1->height()) + (tw(Toolbar2->height()) - tw(cbxSelectCH->height())) / 2));
     cbxSelectCH->raise();

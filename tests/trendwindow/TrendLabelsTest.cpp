@@ -5,6 +5,7 @@
 #include "trendwindow/graph/TitleLegend.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <cmath>
 #include <QToolBar>
 
@@ -122,10 +123,9 @@ TEST_F(TrendView, PositionLabelsMarkANote)
 
 TEST_F(TrendView, ScaleTypesSetAxesColoursAndButtons)
 {
-    for (int i = 0; i < 17; ++i) {
-        window->Toolbar1->addAction(QStringLiteral("a%1").arg(i + 1));
-        window->Toolbar2->addAction(QStringLiteral("b%1").arg(i + 1));
-    }
+    // The jump and the two axis dialogs are still to come; here their buttons take part as they will.
+    for (QAction* a : {window->ToolbarButton(1, 12), window->ToolbarButton(2, 11), window->ToolbarButton(2, 17)})
+        window->mUnavailableCommands->removeAction(a);
     auto buttonsEnabled = [&] {
         return window->Toolbar1->actions()[11]->isEnabled() && window->Toolbar2->actions()[10]->isEnabled() &&
                window->Toolbar2->actions()[16]->isEnabled();

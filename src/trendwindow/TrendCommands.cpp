@@ -1,0 +1,275 @@
+// The trend window's two command routers: window commands (clear, open, save, the satellite
+// windows and dialogs, print) from Toolbar1, the popup's first group and the File menu, and view
+// commands (zoom, pages, marker modes, chart dialogs) from Toolbar2 and the popup's chart groups.
+
+#include "trendwindow/frmScrollTime.h"
+
+#include "app/OpenFileSet.h"
+#include "app/WindowSlots.h"
+#include "app/dlgSelect.h"
+#include "datafiles/WindowTables.h"
+#include "datafiles/clsStorage.h"
+#include "foundation/Language.h"
+#include "foundation/Message.h"
+#include "foundation/SharedState.h"
+#include "foundation/WindowAnimation.h"
+#include "platform/chart/Chart.h"
+#include "trendwindow/TrendWindowControls.h"
+#include "trendwindow/graph/AlarmSymbols.h"
+#include "trendwindow/graph/ViewSupport.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCursor>
+#include <QLabel>
+#include <QScrollBar>
+#include <QToolBar>
+
+using namespace platform::chart;
+using trendview::IgnoreFailure;
+
+namespace {
+
+// The trend chart's cursor line "X": shown, placement 0, in the given line style.
+void routerCursorLineSet(Chart& trend, const LineStyle& style)
+{
+    IgnoreFailure([&] {
+        CursorMarker cursor = trend.marker(QStringLiteral("X"));
+        cursor.setPlacement(0);
+        cursor.setShown(true);
+        cursor.setLine(style);
+    });
+}
+
+// The line style of series s of the trend chart (red, width 2 when there is no such series).
+LineStyle routerSeriesLine(Chart& trend, int s)
+{
+    LineStyle style{LinePattern::Solid, rgb(255, 0, 0), 2};
+    IgnoreFailure([&] {
+        ChartGroup group = trend.chartGroup();
+        if (s >= 1 && s <= group.seriesCount())
+            style = group.series(s).line();
+    });
+    return style;
+}
+
+} // namespace
+
+QAction* frmScrollTime::ToolbarButton(int toolbar, int button) const
+{
+    const QToolBar* bar = toolbar == 1 ? Toolbar1 : Toolbar2;
+    if (!bar)
+        return nullptr;
+    const QList<QAction*> actions = bar->actions();
+    return button >= 1 && button <= actions.size() ? actions[button - 1] : nullptr;
+}
+
+void frmScrollTime::Toolbar1_ButtonClick(int button)
+{
+    gLastClickPoint = QCursor::pos();
+    CommandExecute(int16_t(button));
+}
+
+void frmScrollTime::topmenu_Click(int index)
+{
+    gLastClickPoint = QCursor::pos();
+    CommandExecute(int16_t(index + 1));
+}
+
+void frmScrollTime::Trndsaveload_Click(int index)
+{
+    gLastClickPoint = QCursor::pos();
+    if (index == 0)
+        CommandExecute(3);
+    else if (index == 1)
+        CommandExecute(2);
+}
+
+void frmScrollTime::CommandExecute(int16_t command)
+{
+    const size_t w = size_t(mWindowNo - 1);
+    gCurWindow = mWindowNo;
+    switch (command) {
+    case 1:
+        WindowDataClear();
+        break;
+    case 2:
+        // The selection starts from the window's own file set; a cancel leaves the window alone.
+        if (RunSelectDialog(mWindowNo)) {
+            GraphInit(*this);
+            mDataOpened = true;
+            OpenFileListTake();
+            setWindowTitle(gWindowTitle[w]);
+            mLastHandOver = HandOverCaption(true);
+            OpenDataFiles();
+        }
+        QApplication::processEvents();
+        SaveMarkerLineStyles();
+        TitleRolaction();
+        break;
+    case 11:
+        // Alarm symbols on or off, until the alarm-symbol dialog takes this over.
+        gAlarmSymbolOn[w] = !gAlarmSymbolOn[w];
+        AlarmSymbolDraw(mWindowNo, 0);
+        break;
+    // 3 archive save, 4 channel settings, 5 sample list, 6 marker view, 7 search, 8 bar-graph view
+    // settings, 9 text labels, 10 comment list, 12 jump, 13 batch information and 14 print open
+    // windows that the program does not have yet: their buttons stay disabled.
+    default:
+        break;
+    }
+    // Common tail.
+    ScrollBarLayout();
+    MarkerTextRelocate();
+}
+
+void frmScrollTime::WindowDataClear()
+{
+    if (ShowMessage(1, GetLangText(550), QString()) != 6)
+        return;
+    const size_t w = size_t(mWindowNo - 1);
+    // The data goes only once the user agreed.
+    ReleaseDataTable();
+    spreadReadData();
+    gCalcLineCh[w] = {0, 0};
+    RestoreMarkerLineStyles();
+    GraphInit(*this);
+    gMsgFiles[w] = MsgFileSet{};
+    mFileCount = 0;
+    mFileNames.clear();
+    mFileStart.clear();
+    mFileStartMsec.clear();
+    setWindowTitle(QString());
+    gWindowTitle[w].clear();
+    BatchInfoClear();
+    PicBatch->clear();
+    PicBatch->hide();
+}
+
+void frmScrollTime::Toolbar2_ButtonClick(int button)
+{
+    gLastClickPoint = QCursor::pos();
+    ViewCommandExecute(int16_t(button));
+    setFocus();
+    Form_Resize();
+}
+
+void frmScrollTime::B_Menu1_Click(int index)
+{
+    gLastClickPoint = QCursor::pos();
+    ViewCommandExecute(int16_t(index + 9));
+    Form_Resize();
+}
+
+void frmScrollTime::B_Menu2_Click(int index)
+{
+    gLastClickPoint = QCursor::pos();
+    ViewCommandExecute(int16_t(index + 19));
+    Form_Resize();
+}
+
+void frmScrollTime::ViewCommandExecute(int16_t command)
+{
+    gCurWindow = mWindowNo;
+    Chart& trend = *Chart2D1[0];
+    switch (command) {
+    case 1: // zoom back one level
+        if (mZoomLevel < 1)
+            break;
+        IgnoreFailure([&] { trend.setBatch(true); });
+        mZoomIdle = false;
+        SetZoom(mZoomLevel - 1);
+        mZoomFull = false;
+        IgnoreFailure([&] { trend.setBatch(false); });
+        mZoomIdle = true;
+        break;
+    case 2: // zoom reset
+        IgnoreFailure([&] { trend.marker(QStringLiteral("X")).setShown(false); });
+        IgnoreFailure([&] { trend.setBatch(true); });
+        mZoomIdle = false;
+        SetZoom(0);
+        IgnoreFailure([&] { trend.setBatch(false); });
+        IgnoreFailure([&] { trend.marker(QStringLiteral("X")).setShown(true); });
+        mZoomFull = false;
+        mZoomIdle = true;
+        vsbTrendGraph->setValue(1);
+        hsbTrendGraph->setValue(1);
+        break;
+    case 6:
+    case 7: { // marker A or B placement mode (the toolbar has toggled the clicked button)
+        QAction* a = ToolbarButton(2, 6);
+        QAction* b = ToolbarButton(2, 7);
+        if (!a || !b)
+            break;
+        QAction* clicked = command == 6 ? a : b;
+        QAction* other = command == 6 ? b : a;
+        if (clicked->isChecked() && other->isChecked())
+            other->setChecked(false);
+        const int n = gChCount[size_t(mWindowNo - 1)];
+        if (a->isChecked()) {
+            routerCursorLineSet(trend, routerSeriesLine(trend, n + 1));
+            mMarkerAMode = true;
+            mMarkerBMode = false;
+        } else if (b->isChecked()) {
+            routerCursorLineSet(trend, routerSeriesLine(trend, n + 2));
+            mMarkerAMode = false;
+            mMarkerBMode = true;
+        } else {
+            routerCursorLineSet(trend, LineStyle{LinePattern::Solid, rgb(255, 0, 0), 2});
+            mMarkerAMode = false;
+            mMarkerBMode = false;
+        }
+        MarkerButtonImageSet();
+        break;
+    }
+    // 3 and 4 page through the circular display, which the program does not have yet; 9..17 and
+    // 19..22 open chart settings dialogs that are still to come: their buttons stay disabled.
+    // 5, 8 and 18 are separators and 23 has nothing of its own.
+    default:
+        break;
+    }
+}
+
+void frmScrollTime::Toolbar2ButtonsShow()
+{
+    bool circle = false;
+    IgnoreFailure([&] { circle = trendview::IsCircular(*Chart2D1[0]); });
+    Toolbar2CircleButtons(circle);
+    const size_t w = size_t(mWindowNo - 1);
+    const bool bar = gSidePanelList[w] != 1 && gSidePanelPos[w] != 0;
+    for (int i = 19; i <= 23; ++i) {
+        if (QAction* a = ToolbarButton(2, i))
+            a->setVisible(bar);
+    }
+}
+
+void frmScrollTime::Toolbar2CircleButtons(bool circle)
+{
+    for (int i : {1, 2, 12}) {
+        if (QAction* a = ToolbarButton(2, i))
+            a->setVisible(!circle);
+    }
+    for (int i : {3, 4}) {
+        if (QAction* a = ToolbarButton(2, i))
+            a->setVisible(circle);
+    }
+}
+
+void frmScrollTime::MarkerButtonImageSet()
+{
+    if (QAction* a = ToolbarButton(2, 6))
+        a->setIcon(mToolbar2Images[a->isChecked() ? 3 : 1]);
+    if (QAction* b = ToolbarButton(2, 7))
+        b->setIcon(mToolbar2Images[b->isChecked() ? 4 : 2]);
+}
+
+void frmScrollTime::MarkerButtonsSet()
+{
+    QAction* a = ToolbarButton(2, 6);
+    QAction* b = ToolbarButton(2, 7);
+    if (!a || !b)
+        return;
+    a->setChecked(mMarkerAMode);
+    b->setChecked(!mMarkerAMode && mMarkerBMode);
+}

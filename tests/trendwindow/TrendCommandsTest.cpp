@@ -1,0 +1,370 @@
+// The trend window's toolbars, menus and popup menu: each usable command run through its action,
+// the commands whose windows are still to come disabled, and the hint line.
+
+#include "LoaderTestSupport.h"
+#include "TrendWindowData.h"
+#include "fixtures/CsvFiles.h"
+#include "app/WindowSlots.h"
+#include "datafiles/WindowTables.h"
+#include "datafiles/clsStorage.h"
+#include "foundation/Language.h"
+#include "platform/chart/Chart.h"
+#include "trendwindow/TrendWindowControls.h"
+#include "trendwindow/frmScrollTime.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTimer>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+using namespace platform::chart;
+
+namespace {
+
+constexpr int16_t kSlot = 6;
+constexpr size_t kIndex = kSlot - 1;
+
+class TrendCommands : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        env.program.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(600));
+        TrMdiForm::unload();
+        window = std::make_unique<frmScrollTime>(kSlot);
+        gScaleSetting[kIndex] = ScaleSetting{};
+        gInterval[kIndex] = 1000;
+        gStartTime[kIndex] = vb::Date(vb::DateSerial(2024, 3, 5).serial);
+        gAlarmSymbolOn[kIndex] = false;
+        gTrendWin[kIndex] = window.get();
+        window->resize(1100, 700);
+        window->show();
+        FillTrendData(*window, {{"1", "2", "3", "4", "5", "6", "7", "8"}, {"8", "7", "6", "5", "4", "3", "2", "1"}},
+                      {{"0", "1000", "0", "0", "0", "0", "0", "0"}});
+        window->mFileCount = 1;
+        window->mFileNames = {QStringLiteral("a.csv")};
+        ASSERT_TRUE(window->BuildTrendGraph());
+        window->RefreshScaleMode();
+        window->AlmStyleDefaultSet();
+        TrendControlsEnable(*window);
+        gSidePanelPos[kIndex] = 2; // the bar graph on the right
+        gSidePanelList[kIndex] = 0;
+        window->Form_Resize();
+        QApplication::processEvents(); // the toolbars lay their buttons out
+    }
+    void TearDown() override
+    {
+        window.reset();
+        gTrendWin[kIndex] = nullptr;
+        gAlarmSymbolOn[kIndex] = false;
+        gSidePanelPos[kIndex] = 0;
+        gSidePanelList[kIndex] = 0;
+        gWinUsed.fill(false);
+    }
+    QAction* button(int toolbar, int i) { return window->ToolbarButton(toolbar, i); }
+    // Adds a zoom level for points first..last as the time-axis dialog does.
+    void zoomTo(int32_t first, int32_t last)
+    {
+        gJumpRange[kIndex] = {first, last};
+        window->ZoomHistoryPush();
+    }
+    Chart& trend() { return *window->Chart2D1[0]; }
+    LineStyle cursor() { return trend().marker(QStringLiteral("X")).line(); }
+
+    TrendWindowServices env;
+    std::unique_ptr<frmScrollTime> window;
+};
+
+TEST_F(TrendCommands, CommandsStillToComeStayDisabled)
+{
+    // Enabling passes of the window (after a load, scale type, zoom) do not wake them up.
+    window->ScaleTypeInit();
+    window->SetZoom(0);
+    const int windowOff[] = {3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14};
+    const int viewOff[] = {3, 4, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19, 20, 21, 22};
+    for (int i = 1; i <= 14; ++i) {
+        SCOPED_TRACE(i);
+        const bool off = std::find(std::begin(windowOff), std::end(windowOff), i) != std::end(windowOff);
+        EXPECT_EQ(button(1, i)->isEnabled(), !off);
+        if (i <= 13)
+            EXPECT_EQ(window->topmenu[size_t(i - 1)]->isEnabled(), !off);
+    }
+    for (int i : viewOff) {
+        SCOPED_TRACE(100 + i);
+        EXPECT_FALSE(button(2, i)->isEnabled());
+        if (i >= 9 && i <= 17)
+            EXPECT_FALSE(window->B_Menu1[size_t(i - 9)]->isEnabled());
+        if (i >= 19)
+            EXPECT_FALSE(window->B_Menu2[size_t(i - 19)]->isEnabled());
+    }
+    for (int i : {6, 7, 23})
+        EXPECT_TRUE(button(2, i)->isEnabled()) << i;
+    for (int i : {5, 8, 18})
+        EXPECT_TRUE(button(2, i)->isSeparator()) << i;
+    EXPECT_EQ(window->Toolbar1->actions().size(), 14);
+    EXPECT_EQ(window->Toolbar2->actions().size(), 23);
+    EXPECT_FALSE(window->Trndsaveload[0]->isEnabled());
+    EXPECT_TRUE(window->Trndsaveload[1]->isEnabled());
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_FALSE(window->formChange[i]->isEnabled());
+        EXPECT_FALSE(window->menubar1[i]->isEnabled());
+    }
+}
+
+TEST_F(TrendCommands, ZoomBackAndReset)
+{
+    EXPECT_FALSE(button(2, 1)->isEnabled()) << "nothing to go back to at level 0";
+    zoomTo(2, 6);
+    zoomTo(3, 4);
+    ASSERT_EQ(window->mZoomLevel, 2);
+    EXPECT_TRUE(button(2, 1)->isEnabled());
+    button(2, 1)->trigger();
+    EXPECT_EQ(window->mZoomLevel, 1);
+    EXPECT_EQ(window->mZoomHistory[1][1], 2);
+    EXPECT_TRUE(window->mZoomIdle);
+
+    zoomTo(4, 5);
+    window->mZoomFull = true;
+    button(2, 2)->trigger();
+    EXPECT_EQ(window->mZoomLevel, 0);
+    EXPECT_FALSE(window->mZoomFull);
+    EXPECT_TRUE(trend().marker(QStringLiteral("X")).isShown());
+    EXPECT_FALSE(button(2, 1)->isEnabled());
+    EXPECT_FALSE(button(2, 2)->isEnabled());
+}
+
+TEST_F(TrendCommands, MarkerPlacementModes)
+{
+    const int n = gChCount[kIndex];
+    ChartGroup group = trend().chartGroup();
+    const LineStyle styleA{LinePattern::Dotted, rgb(0, 128, 0), 3};
+    const LineStyle styleB{LinePattern::LongDash, rgb(0, 0, 200), 1};
+    group.series(n + 1).setLine(styleA);
+    group.series(n + 2).setLine(styleB);
+    const LineStyle red{LinePattern::Solid, rgb(255, 0, 0), 2};
+
+    struct Step {
+        int button;
+        bool a, b;
+        LineStyle line;
+    } steps[] = {
+        {7, false, true, styleB},
+        {6, true, false, styleA}, // pressing A releases B
+        {6, false, false, red},   // releasing A leaves no mode
+        {7, false, true, styleB},
+        {7, false, false, red},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.button);
+        button(2, s.button)->trigger();
+        EXPECT_EQ(window->mMarkerAMode, s.a);
+        EXPECT_EQ(window->mMarkerBMode, s.b);
+        EXPECT_EQ(button(2, 6)->isChecked(), s.a);
+        EXPECT_EQ(button(2, 7)->isChecked(), s.b);
+        EXPECT_EQ(cursor(), s.line);
+        EXPECT_EQ(button(2, 6)->icon().cacheKey(), window->mToolbar2Images[s.a ? 3 : 1].cacheKey());
+        EXPECT_EQ(button(2, 7)->icon().cacheKey(), window->mToolbar2Images[s.b ? 4 : 2].cacheKey());
+    }
+
+    window->mMarkerAMode = false;
+    window->mMarkerBMode = true;
+    window->MarkerButtonsSet();
+    EXPECT_FALSE(button(2, 6)->isChecked());
+    EXPECT_TRUE(button(2, 7)->isChecked());
+}
+
+TEST_F(TrendCommands, LoadReleasesTheMarkerButtons)
+{
+    button(2, 6)->trigger();
+    ASSERT_TRUE(button(2, 6)->isChecked());
+    const QByteArray date = fixtures::CsvFile::dateText(gStartTime[kIndex]).toLatin1();
+    env.program.writeFile(QStringLiteral("m.csv"),
+                          "Date,Time,A [V]\r\n" + date + ",12:00:00,1\r\n" + date + ",12:00:01,2\r\n");
+    ASSERT_EQ(window->LoadFileDataCsv(env.program.path() + QStringLiteral("m.csv")), LoadResult::Loaded);
+    EXPECT_FALSE(window->mMarkerAMode);
+    EXPECT_FALSE(button(2, 6)->isChecked());
+    EXPECT_EQ(button(2, 6)->icon().cacheKey(), window->mToolbar2Images[1].cacheKey());
+    ResetLoaderState();
+}
+
+TEST_F(TrendCommands, ClearOnlyAfterYes)
+{
+    gWindowTitle[kIndex] = QStringLiteral("a.csv");
+    env.messages.press(1); // No
+    button(1, 1)->trigger();
+    ASSERT_EQ(env.messages.shown().size(), 1u);
+    EXPECT_EQ(env.messages.shown()[0].text, GetLangText(550));
+    EXPECT_EQ(window->spreadReadData().MaxRows(), 8) << "No keeps the data table";
+    EXPECT_EQ(window->mFileCount, 1);
+
+    env.messages.press(0); // Yes, from the popup this time
+    window->topmenu[0]->trigger();
+    EXPECT_EQ(window->spreadReadData().MaxRows(), 0);
+    EXPECT_EQ(window->mFileCount, 0);
+    EXPECT_TRUE(window->windowTitle().isEmpty());
+    EXPECT_TRUE(gWindowTitle[kIndex].isEmpty());
+    EXPECT_FALSE(button(1, 11)->isEnabled()) << "the empty window's commands are off again";
+}
+
+TEST_F(TrendCommands, AlarmSymbolsOnAndOff)
+{
+    ChartGroup group = trend().chartGroup();
+    button(1, 11)->trigger();
+    EXPECT_TRUE(gAlarmSymbolOn[kIndex]);
+    EXPECT_FALSE(group.series(1).pointStyle(2).isEmpty()) << "the alarmed sample has its symbol";
+    window->topmenu[10]->trigger();
+    EXPECT_FALSE(gAlarmSymbolOn[kIndex]);
+    EXPECT_TRUE(group.series(1).pointStyle(2).isEmpty());
+}
+
+TEST_F(TrendCommands, ViewButtonsByFormAndSidePanel)
+{
+    struct Case {
+        int16_t pos, list;
+        bool barButtons;
+    } cases[] = {{2, 0, true}, {2, 1, false}, {0, 0, false}, {3, 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pos * 10 + c.list);
+        gSidePanelPos[kIndex] = c.pos;
+        gSidePanelList[kIndex] = c.list;
+        window->Form_Resize();
+        for (int i = 19; i <= 23; ++i)
+            EXPECT_EQ(button(2, i)->isVisible(), c.barButtons) << i;
+        window->PopupMenuPrepare(1);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(window->B_Menu2[size_t(i)]->isVisible(), c.barButtons) << i;
+    }
+    for (bool circle : {true, false}) {
+        window->Toolbar2CircleButtons(circle);
+        for (int i : {1, 2, 12})
+            EXPECT_EQ(button(2, i)->isVisible(), !circle) << i;
+        for (int i : {3, 4})
+            EXPECT_EQ(button(2, i)->isVisible(), circle) << i;
+    }
+}
+
+TEST_F(TrendCommands, PopupItemsFollowTheToolbars)
+{
+    window->PopupMenuPrepare(0);
+    EXPECT_TRUE(window->menubar[0]->isVisible());
+    EXPECT_TRUE(window->topmenu[1]->isEnabled());
+    EXPECT_TRUE(window->topmenu[10]->isEnabled());
+    for (const QAction* a : window->B_Menu2)
+        EXPECT_FALSE(a->isVisible());
+
+    window->UiLockSet(false); // a load holds the window
+    window->PopupMenuPrepare(0);
+    for (size_t i = 0; i < 13; ++i)
+        EXPECT_FALSE(window->topmenu[i]->isEnabled()) << i;
+    window->UiLockSet(true);
+
+    // A right click on the bar graph opens its popup.
+    bool barPopup = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            barPopup = popup == window->Rmenu;
+            popup->close();
+        }
+    });
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    emit window->Chart2D1[1]->mousePressed(&press);
+    EXPECT_TRUE(barPopup);
+    for (const QAction* a : window->menubar)
+        EXPECT_FALSE(a->isVisible());
+    for (size_t i = 0; i < 9; ++i)
+        EXPECT_FALSE(window->B_Menu1[i]->isVisible());
+    EXPECT_TRUE(window->B_Menu1[9]->isVisible()) << "the bar-graph popup begins with a separator";
+    EXPECT_FALSE(window->topmenu[0]->isVisible());
+}
+
+TEST_F(TrendCommands, Captions)
+{
+    ASSERT_FALSE(GetLangText(105).isEmpty());
+    EXPECT_EQ(window->mnuFile->title(), GetLangText(105) + QStringLiteral("(&F)"));
+    EXPECT_EQ(window->Trndsaveload[1]->text(), GetLangText(104) + QStringLiteral("(&L)"));
+    EXPECT_EQ(window->menubar1[2]->text(), GetLangText(17) + QStringLiteral("(&C)"));
+    EXPECT_EQ(window->topmenu[9]->text(), GetLangText(6) + QStringLiteral("[") + GetLangText(7) + QStringLiteral("]"));
+    EXPECT_EQ(window->B_Menu2[3]->text(), GetLangText(21));
+    EXPECT_EQ(window->Commentset->font().pointSize(), 11);
+}
+
+TEST_F(TrendCommands, Hints)
+{
+    const auto centre = [&](int toolbar, int i) {
+        const QToolBar* bar = toolbar == 1 ? window->Toolbar1 : window->Toolbar2;
+        return bar->widgetForAction(button(toolbar, i))->geometry().center();
+    };
+    struct Case {
+        int toolbar, button;
+        QString hint;
+    } cases[] = {
+        {1, 1, GetLangText(300)},
+        {1, 13, QString()}, // disabled
+        {1, 11, GetLangText(310)},
+        {2, 6, GetLangText(335)},
+        {2, 23, GetLangText(352)},
+        {2, 5, QString()}, // separator
+    };
+    ASSERT_FALSE(GetLangText(335).isEmpty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.toolbar * 100 + c.button);
+        window->Commentset->setText(QStringLiteral("old"));
+        const QPoint p = centre(c.toolbar, c.button);
+        window->ToolbarHintShow(c.toolbar, p.x(), p.y());
+        EXPECT_EQ(window->Commentset->text(), c.hint);
+    }
+    // The pointer moving over a button of the view toolbar.
+    QWidget* b6 = window->Toolbar2->widgetForAction(button(2, 6));
+    QMouseEvent move(QEvent::MouseMove, QPointF(b6->rect().center()), b6->mapToGlobal(QPointF(b6->rect().center())),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(b6, &move);
+    EXPECT_EQ(window->Commentset->text(), GetLangText(335));
+    window->ToolbarHintShow(2, -5, 3);
+    EXPECT_TRUE(window->Commentset->text().isEmpty()) << "outside every button";
+    EXPECT_EQ(window->Commentset->y(), window->Toolbar2->y() + window->Toolbar2->height());
+    window->Toolbar2->hide();
+    const QPoint p = centre(1, 1);
+    window->ToolbarHintShow(1, p.x(), p.y());
+    EXPECT_EQ(window->Commentset->y(), window->Toolbar1->y() + window->Toolbar1->height());
+}
+
+TEST_F(TrendCommands, OpenCancelledAndVersionDialog)
+{
+    // Each dialog is closed as soon as it shows; a cancelled selection leaves the window alone.
+    QString shown;
+    const auto closeDialog = [&] {
+        QTimer::singleShot(0, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                shown = QString::fromLatin1(modal->metaObject()->className());
+                modal->close();
+            }
+        });
+    };
+    closeDialog();
+    window->Trndsaveload[1]->trigger();
+    EXPECT_EQ(shown, QStringLiteral("dlgSelect"));
+    EXPECT_EQ(window->mFileNames, QStringList{QStringLiteral("a.csv")});
+    EXPECT_EQ(window->spreadReadData().MaxRows(), 8);
+
+    shown.clear();
+    closeDialog();
+    window->menubar3[1]->trigger();
+    EXPECT_EQ(shown, QStringLiteral("frmVersion"));
+}
+
+TEST_F(TrendCommands, TileFromTheWindowMenu)
+{
+    RegisterAnalysisWindow(window.get());
+    window->Form1_1[0]->trigger(); // one window: one above the other, the whole screen
+    const QRect area = QApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(window->frameGeometry().width(), area.width());
+}
+
+} // namespace
