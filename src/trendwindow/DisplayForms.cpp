@@ -5,7 +5,6 @@
 
 #include "datafiles/WindowTables.h"
 #include "platform/chart/Chart.h"
-#include "platform/vbrt/Vbrt.h"
 #include "trendwindow/TrendWindowControls.h"
 #include "trendwindow/WindowProgress.h"
 #include "trendwindow/frmScrollTime.h"
@@ -18,6 +17,7 @@
 #include <algorithm>
 #include <limits>
 #include <new>
+#include <span>
 
 using namespace platform::chart;
 
@@ -117,6 +117,10 @@ void frmScrollTime::formChange_Click(int Index)
         changed = true;
         UnloadWindowForms(slot, true);
         CirclePageDataMake();
+        if (mPageData.empty()) {
+            finish();
+            return;
+        }
         const bool yAutomatic = yAxis.isMinAutomatic() && yAxis.isMaxAutomatic();
         group.setChartType(ChartType::Circle);
         // Position 0 at the top, the positions running clockwise.
@@ -202,10 +206,14 @@ void frmScrollTime::CirclePageDataMake()
     ChartGroup group = trend->chartGroup();
     const int32_t count = gDataCount[w];
     const int32_t channels = std::min<int32_t>(gChCount[w], group.seriesCount());
-    const int32_t pages = std::min<int32_t>(CirclePageCount(count), std::numeric_limits<int16_t>::max());
+    // Every page of the data, however many: a short count would lose the rest when the form is left.
+    const int32_t pages = CirclePageCount(count);
     gPageCount[w] = pages;
-    if (!mPageData.create(channels, pages))
-        throw vb::Error(7);
+    // Without room for the pages the window stays in its form.
+    if (!mPageData.create(channels, pages)) {
+        gPageCount[w] = 0;
+        return;
+    }
 
     for (int32_t c = 1; c <= channels; ++c) {
         const Series series = group.series(c);

@@ -283,6 +283,7 @@ TEST_F(DisplayForms, BatchBandForGermanWithBatchTexts)
         window.BatchBandDraw();
         EXPECT_EQ(!window.PicBatch->isHidden(), c.shown);
         if (c.shown) {
+            window.resize(1300, 700);
             window.Form_Resize();
             shot("batchband");
             EXPECT_FALSE(window.PicBatch->pixmap().isNull());
