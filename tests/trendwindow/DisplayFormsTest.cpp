@@ -4,12 +4,15 @@
 #include "LoaderTestSupport.h"
 
 #include "datafiles/BackupRecords.h"
+#include "foundation/SharedState.h"
 #include "platform/chart/Chart.h"
 #include "printing/BatchPage.h"
 #include "trendwindow/CirclePages.h"
 #include "trendwindow/ScrollTM.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -342,4 +345,24 @@ TEST_F(DisplayForms, MessageTimeLabelsStayInsideTheChartArea)
     at(other, area.right() - 5);
     ScrollTM::MarkerTextRelocate(window);
     EXPECT_EQ(other.anchor(), Anchor::East);
+}
+
+TEST_F(DisplayForms, CaptureTakesThePictureOfTheWindowAndLeavesTheClipboard)
+{
+    ASSERT_EQ(load({formsFile(1, 100)}), LoadResult::Loaded);
+    QGuiApplication::clipboard()->setText(QStringLiteral("the user's text"));
+    const int16_t previous = gCurWindow;
+    gTrendWin[kIndex] = &window;
+    gCurWindow = kSlot;
+    const QImage picture = ScrollTM::CaptureActiveWindow();
+    gCurWindow = previous;
+    gTrendWin[kIndex] = nullptr;
+    EXPECT_FALSE(picture.isNull());
+    EXPECT_EQ(ScrollTM::CapturedPicture(), picture);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("the user's text"));
+
+    const QString appData = ScrollTM::GetSpecialFolder(26);
+    EXPECT_FALSE(appData.isEmpty());
+    EXPECT_FALSE(appData.endsWith(u'/'));
+    EXPECT_TRUE(ScrollTM::GetSpecialFolder(0x7F).isEmpty());
 }
