@@ -14,7 +14,9 @@
 #include "foundation/SharedState.h"
 #include "foundation/WindowAnimation.h"
 #include "platform/chart/Chart.h"
+#include "trendwindow/CirclePages.h"
 #include "trendwindow/TrendWindowControls.h"
+#include "trendwindow/WindowProgress.h"
 #include "trendwindow/graph/AlarmSymbols.h"
 #include "trendwindow/graph/ViewSupport.h"
 
@@ -129,7 +131,9 @@ void frmScrollTime::WindowDataClear()
     if (ShowMessage(1, GetLangText(550), QString()) != 6)
         return;
     const size_t w = size_t(mWindowNo - 1);
-    // The data goes only once the user agreed.
+    // The data goes only once the user agreed; the window's look is kept for the next load.
+    SaveTrendSettings();
+    SaveMultiScaleSettings();
     ReleaseDataTable();
     spreadReadData();
     gCalcLineCh[w] = {0, 0};
@@ -196,6 +200,37 @@ void frmScrollTime::ViewCommandExecute(int16_t command)
         vsbTrendGraph->setValue(1);
         hsbTrendGraph->setValue(1);
         break;
+    case 3:
+    case 4: { // previous or next page of the circular display
+        if (trend.chartGroup().chartType() != ChartType::Circle)
+            return;
+        if (command == 3) {
+            if (mCirclePage < 2)
+                return;
+            --mCirclePage;
+        } else {
+            int32_t pages = 0;
+            CirclePageCount(gDataCount[size_t(mWindowNo - 1)], pages);
+            if (pages <= mCirclePage)
+                return;
+            ++mCirclePage;
+        }
+        const size_t w = size_t(mWindowNo - 1);
+        ShowProgress(true, mWindowNo, false, 0);
+        gCurPage[w] = mCirclePage;
+        IgnoreFailure([&] { trend.setBatch(true); });
+        CirclePageShow(mCirclePage);
+        X_AxisSet(1);
+        AlarmSymbolDraw(mWindowNo, 0);
+        MarkerSeriesShowSet();
+        CalcLineSeriesSet();
+        LabelAnchorConvert(command == 3 ? gCurPage[w] + 1 : gCurPage[w] - 1, gCurPage[w], 0);
+        if (gItiranOpen[w] && gItiranWin[w])
+            gItiranWin[w]->close();
+        IgnoreFailure([&] { trend.setBatch(false); });
+        ShowProgress(false, mWindowNo, false, 0);
+        break;
+    }
     case 6:
     case 7: { // marker A or B placement mode (the toolbar has toggled the clicked button)
         QAction* a = ToolbarButton(2, 6);

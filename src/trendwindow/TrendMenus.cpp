@@ -58,7 +58,7 @@ const char* const kViewCommandMarks[23] = {"<", "[]", "<<", ">>", "", "A", "B", 
 
 // Window commands and view commands whose windows or dialogs the program does not have yet.
 constexpr int kUnavailableWindowCommands[] = {3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14};
-constexpr int kUnavailableViewCommands[] = {3, 4, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19, 20, 21, 22};
+constexpr int kUnavailableViewCommands[] = {9, 10, 11, 12, 13, 14, 15, 16, 17, 19, 20, 21, 22};
 
 bool windowCommandUnavailable(int command)
 {
@@ -194,13 +194,12 @@ void frmScrollTime::CommandsCreate()
     };
     const auto windowOff = [](int first) { return [first](int i) { return windowCommandUnavailable(first + i); }; };
     const auto viewOff = [](int first) { return [first](int i) { return viewCommandUnavailable(first + i); }; };
-    // The display forms come with their own code; until then their items stay disabled.
-    const auto formsOff = [](int) { return true; };
 
     menuzoom = menuBar()->addMenu(QString());
     Form1 = menuBar()->addMenu(QString());
     Help1 = menuBar()->addMenu(QString());
-    addItems(menuzoom, formChange.data(), 3, formIcons.data(), &frmScrollTime::menubar1_Click, formsOff);
+    addItems(menuzoom, formChange.data(), 3, formIcons.data(), &frmScrollTime::menubar1_Click, {});
+    connect(menuzoom, &QMenu::aboutToShow, this, &frmScrollTime::menuzoom_Click);
     addItems(Form1, Form1_1.data(), 2, tileIcons.data(), &frmScrollTime::Form1_1_Click, {});
     addItems(Help1, Help1_1.data(), 2, helpIcons.data(), &frmScrollTime::Help1_1_Click, {});
 
@@ -210,7 +209,7 @@ void frmScrollTime::CommandsCreate()
     QMenu* windows = new QMenu(Rmenu);
     QMenu* help = new QMenu(Rmenu);
     menubar = {Rmenu->addMenu(forms), Rmenu->addMenu(windows), Rmenu->addMenu(help)};
-    addItems(forms, menubar1.data(), 3, formIcons.data(), &frmScrollTime::menubar1_Click, formsOff);
+    addItems(forms, menubar1.data(), 3, formIcons.data(), &frmScrollTime::menubar1_Click, {});
     addItems(windows, menubar2.data(), 2, tileIcons.data(), &frmScrollTime::menubar2_Click, {});
     addItems(help, menubar3.data(), 2, helpIcons.data(), &frmScrollTime::menubar3_Click, {});
     kugirisen = Rmenu->addSeparator();
@@ -336,9 +335,9 @@ void frmScrollTime::ShowPopupMenu(int16_t chart)
     mChartMouseFlag = false;
 }
 
-void frmScrollTime::menubar1_Click(int /*index*/)
+void frmScrollTime::menubar1_Click(int index)
 {
-    // The display forms are not in the program yet; the items stay disabled until they are.
+    formChange_Click(index);
 }
 
 void frmScrollTime::menubar2_Click(int index)

@@ -137,6 +137,8 @@ void frmScrollTime::formUnload()
     UnloadWindowForms(mWindowNo, false);
     StoreWindowPlacement(*this, mWindBak);
     SaveWindBak(mWindowNo, mWindBak);
+    SaveTrendSettings();
+    SaveMultiScaleSettings();
     const size_t level = size_t(std::clamp<int>(mZoomLevel, 0, kZoomLevels));
     gShowPoints[w] = mZoomHistory[level][2] - mZoomHistory[level][1] + 1;
     ReleaseDataTable();

@@ -5,6 +5,8 @@
 #include "datafiles/BackupRecords.h"
 #include "printing/clsBatchInfo.h"
 #include "trendwindow/BinaryLoader.h"
+#include "trendwindow/CirclePages.h"
+#include "printing/BatchPage.h"
 
 #include <QIcon>
 #include <QMainWindow>
@@ -20,6 +22,7 @@ class QAction;
 class QActionGroup;
 class QComboBox;
 class QMenu;
+class QPaintDevice;
 class QLabel;
 class QScrollBar;
 class QToolBar;
@@ -371,6 +374,40 @@ public:
     std::array<QIcon, 5> mToolbar2Images;
     // Buttons and items whose windows are not in the program yet: always disabled.
     QActionGroup* mUnavailableCommands = nullptr;
+
+    // Display forms and circle pages, screen capture, backup collection and batch band
+    // Switches to display form Index (0 horizontal, 1 vertical, 2 circular) and rebuilds the axes,
+    // alarm symbols, markers, calculation lines and scale type for it, then lays the window out.
+    // The circular form is entered only with data; choosing it again changes nothing.
+    void formChange_Click(int Index);
+    // The Trend menu opens: the item of the current form is disabled, and the circular one in the
+    // multi-scale display.
+    void menuzoom_Click();
+    // Circular form: copies the channel series into the page array and shows the page of the
+    // X axis minimum.
+    void CirclePageDataMake();
+    // Loads page `page` (1..gPageCount) of the page array into the channel series; nothing for
+    // another page.
+    void CirclePageShow(int32_t page);
+    // Puts the page array back into the channel series as continuous data over the full X range
+    // and drops it (data loaded since is kept as it is).
+    void CirclePageDataRemake();
+    CirclePageArray mPageData;     // exists only while the window shows the circular form
+    bool mNewDataLoaded = false;   // data was loaded since the display form last changed
+    // The window's look into "TrndBak" n ".sys" (nothing while the window shows no data) and its
+    // scale settings into "MultiScaleBak" n ".sys" (nothing for a window that never held data).
+    void SaveTrendSettings();
+    void SaveMultiScaleSettings();
+    // Whether the window shows data (its view toolbar is in use).
+    bool HoldsData() const;
+    // German user interface: the batch band shows the chart title, the batch information and the
+    // data-file properties, or is hidden when the data has no batch texts. Other languages leave
+    // it alone.
+    void BatchBandDraw();
+    // The batch page on a printer page (or any paint device): the caller decides whether to print.
+    void PrintBatchInfo(QPaintDevice& printer);
+    // The label and value rows of the batch page for the data-file properties; none without them.
+    static clsDetailCollection BuildDetailCollection(const std::optional<datafiles::DataFileProperty>& properties);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -2,6 +2,7 @@
 // scroll bars, placed in twips as the window's geometry is given.
 
 #include "trendwindow/frmScrollTime.h"
+#include "trendwindow/ScrollTM.h"
 
 #include "datafiles/WindowTables.h"
 #include "foundation/Language.h"
@@ -253,4 +254,5 @@ void frmScrollTime::Form_Resize()
     Chart2D1[1]->setBatch(false);
     vaSpread2->setRedraw(true);
     RedrawPenStrokes();
+    ScrollTM::MarkerTextRelocate(*this);
 }

@@ -111,10 +111,17 @@ TEST_F(TrendCommands, CommandsStillToComeStayDisabled)
     EXPECT_EQ(window->Toolbar2->actions().size(), 23);
     EXPECT_FALSE(window->Trndsaveload[0]->isEnabled());
     EXPECT_TRUE(window->Trndsaveload[1]->isEnabled());
-    for (size_t i = 0; i < 3; ++i) {
-        EXPECT_FALSE(window->formChange[i]->isEnabled());
-        EXPECT_FALSE(window->menubar1[i]->isEnabled());
-    }
+}
+
+TEST_F(TrendCommands, TrendMenuAndPopupSwitchTheDisplayForm)
+{
+    window->formChange[1]->trigger();
+    EXPECT_TRUE(window->Chart2D1[0]->chartArea().isInverted());
+    emit window->menuzoom->aboutToShow();
+    EXPECT_FALSE(window->formChange[1]->isEnabled()) << "the current form";
+    EXPECT_TRUE(window->formChange[0]->isEnabled());
+    window->menubar1[0]->trigger();
+    EXPECT_FALSE(window->Chart2D1[0]->chartArea().isInverted());
 }
 
 TEST_F(TrendCommands, ZoomBackAndReset)

@@ -174,8 +174,12 @@ void frmScrollTime::DisplayFormSet(int16_t index)
     ChartGroup group = trend->chartGroup();
     const bool wasCircle = group.chartType() == ChartType::Circle;
     const bool changed = wasCircle || trend->chartArea().isInverted() != (index == 1);
-    if (wasCircle)
+    if (wasCircle) {
+        // The series hold what the last load put there; the pages of the data before it go.
         group.setChartType(ChartType::Plot);
+        trend->axis(AxisId::X).setReversed(false);
+        mPageData.clear();
+    }
     trend->chartArea().setInverted(index == 1);
     if (!changed)
         return;

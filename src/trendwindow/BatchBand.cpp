@@ -1,0 +1,67 @@
+// The batch band of a trend window (German user interface): the batch page drawn above the
+// chart, and the same page for the print window.
+
+#include "foundation/Language.h"
+#include "platform/chart/Chart.h"
+#include "trendwindow/frmScrollTime.h"
+
+#include <QLabel>
+#include <QPixmap>
+
+clsDetailCollection frmScrollTime::BuildDetailCollection(const std::optional<datafiles::DataFileProperty>& properties)
+{
+    clsDetailCollection rows;
+    if (!properties)
+        return rows;
+    const datafiles::DataFileProperty& p = *properties;
+    rows.AddNewItem(QStringLiteral("Recording start time"), p.StartDate);
+    rows.AddNewItem(QStringLiteral("Recording end time"), p.EndDate);
+    rows.AddNewItem(QStringLiteral("Recording cycle"), p.interval);
+    rows.AddNewItem(QStringLiteral("Total data count"), p.DataCount);
+    rows.AddNewItem(QStringLiteral("Device name"), p.DeviceName);
+    rows.AddNewItem(QStringLiteral("Serial number"), p.SerialNumber);
+    rows.AddNewItem(QStringLiteral("Version No."), p.MainCPUVersion);
+    rows.AddNewItem(QStringLiteral("File name"), p.FileName);
+    rows.AddNewItem(QStringLiteral("PC login infomation"), QStringLiteral("hoge"));
+    return rows;
+}
+
+namespace {
+
+// The file name the page ends with: that of the data-file properties, "" without them (an
+// archive or CSV load has none).
+QString batchPageFileName(const std::optional<datafiles::DataFileProperty>& properties)
+{
+    return properties ? properties->FileName : QString();
+}
+
+} // namespace
+
+void frmScrollTime::BatchBandDraw()
+{
+    if (!IsGerman())
+        return;
+    PicBatch->clear();
+    if (!mHasBatchInfo || !mBatchInfo.HasBatchInfo()) {
+        PicBatch->hide();
+        return;
+    }
+    PicBatch->show();
+    QPixmap page(PicBatch->size().expandedTo(QSize(1, 1)));
+    page.fill(Qt::white);
+    {
+        clsBatchUtil util;
+        util.Initialize(page, mBatchInfo, BuildDetailCollection(mDataFileProperty));
+        util.DrawWaku(Chart2D1[0]->header().text(), false);
+        util.DrawData(batchPageFileName(mDataFileProperty));
+    }
+    PicBatch->setPixmap(page);
+}
+
+void frmScrollTime::PrintBatchInfo(QPaintDevice& printer)
+{
+    clsBatchUtil util;
+    util.Initialize(printer, mBatchInfo, BuildDetailCollection(mDataFileProperty));
+    util.DrawWaku(Chart2D1[0]->header().text(), true);
+    util.DrawData(batchPageFileName(mDataFileProperty));
+}

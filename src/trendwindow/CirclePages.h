@@ -1,0 +1,44 @@
+#pragma once
+// The circular display form of a trend window cuts its data into pages of 360 points: page p
+// (from 1) holds data points (p - 1) * 360 + 1 .. p * 360, point k of the page is drawn at
+// X = k - 1. While the window shows the circular form it keeps its own copy of the data here.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+inline constexpr int32_t kCirclePagePoints = 360;
+
+// Pages of n data points: n div 360, plus one for a part page; 0 for no data.
+int32_t CirclePageCount(int64_t n);
+inline void CirclePageCount(int64_t n, int32_t& pages) { pages = CirclePageCount(n); }
+
+// Values by channel c (1..channels), page p (1..pages) and point k (1..360). Points past the end
+// of the data hold holes (1.0E308).
+class CirclePageArray {
+public:
+    // False (and the array left empty) when the size cannot be had.
+    bool create(int32_t channels, int32_t pages);
+    void clear();
+    bool empty() const { return m_values.empty(); }
+    int32_t channels() const { return m_channels; }
+    int32_t pages() const { return m_pages; }
+    // Reads outside the array give a hole; writes outside it are ignored.
+    double at(int32_t c, int32_t p, int32_t k) const;
+    void set(int32_t c, int32_t p, int32_t k, double value);
+    // The 360 values of one channel's page; null outside the array.
+    const double* page(int32_t c, int32_t p) const;
+
+private:
+    bool inside(int32_t c, int32_t p, int32_t k) const
+    {
+        return c >= 1 && c <= m_channels && p >= 1 && p <= m_pages && k >= 1 && k <= kCirclePagePoints;
+    }
+    size_t offset(int32_t c, int32_t p, int32_t k) const
+    {
+        return (size_t(c - 1) * size_t(m_pages) + size_t(p - 1)) * kCirclePagePoints + size_t(k - 1);
+    }
+    int32_t m_channels = 0;
+    int32_t m_pages = 0;
+    std::vector<double> m_values;
+};

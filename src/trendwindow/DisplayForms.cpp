@@ -1,0 +1,281 @@
+// Display forms of a trend window (horizontal, vertical, circular pages of 360 points) and the
+// circle pages the circular form shows one at a time.
+
+#include "trendwindow/CirclePages.h"
+
+#include "datafiles/WindowTables.h"
+#include "platform/chart/Chart.h"
+#include "trendwindow/TrendWindowControls.h"
+#include "trendwindow/WindowProgress.h"
+#include "trendwindow/frmScrollTime.h"
+#include "trendwindow/graph/AlarmSymbols.h"
+#include "trendwindow/graph/ViewSupport.h"
+
+#include <QAction>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <limits>
+#include <new>
+#include <span>
+
+using namespace platform::chart;
+
+int32_t CirclePageCount(int64_t n)
+{
+    if (n <= 0)
+        return 0;
+    const int64_t pages = n / kCirclePagePoints + (n % kCirclePagePoints > 0 ? 1 : 0);
+    return int32_t(std::min<int64_t>(pages, std::numeric_limits<int32_t>::max()));
+}
+
+bool CirclePageArray::create(int32_t channels, int32_t pages)
+{
+    clear();
+    if (channels < 1 || pages < 1)
+        return true;
+    const uint64_t count = uint64_t(channels) * uint64_t(pages) * kCirclePagePoints;
+    if (count > m_values.max_size())
+        return false;
+    try {
+        m_values.assign(size_t(count), 0.0);
+    } catch (const std::bad_alloc&) {
+        clear();
+        return false;
+    }
+    m_channels = channels;
+    m_pages = pages;
+    return true;
+}
+
+void CirclePageArray::clear()
+{
+    m_values.clear();
+    m_values.shrink_to_fit();
+    m_channels = 0;
+    m_pages = 0;
+}
+
+double CirclePageArray::at(int32_t c, int32_t p, int32_t k) const
+{
+    return inside(c, p, k) ? m_values[offset(c, p, k)] : kHole;
+}
+
+void CirclePageArray::set(int32_t c, int32_t p, int32_t k, double value)
+{
+    if (inside(c, p, k))
+        m_values[offset(c, p, k)] = value;
+}
+
+const double* CirclePageArray::page(int32_t c, int32_t p) const
+{
+    return inside(c, p, 1) ? m_values.data() + offset(c, p, 1) : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void frmScrollTime::formChange_Click(int Index)
+{
+    const int16_t slot = mWindowNo;
+    const size_t w = size_t(slot - 1);
+    Chart* trend = Chart2D1[0];
+    ChartGroup group = trend->chartGroup();
+    Axis xAxis = trend->axis(AxisId::X);
+    Axis yAxis = trend->axis(AxisId::Y);
+    const double yMin = yAxis.min();
+    const double yMax = yAxis.max();
+    bool changed = false;
+
+    ShowProgress(true, slot, false, 0);
+    trend->setBatch(true);
+    const auto finish = [&] {
+        trend->setBatch(false);
+        ShowProgress(false, slot, false, 0);
+    };
+
+    if (Index == 2) {
+        if (group.chartType() == ChartType::Circle) {
+            finish();
+            return;
+        }
+        // Nothing to cut into pages: the window stays as it is.
+        if (!HoldsData() || gDataCount[w] < 1 || gChCount[w] < 1) {
+            finish();
+            return;
+        }
+        trend->callAction(10, 0, 0);
+        changed = true;
+        UnloadWindowForms(slot, true);
+        CirclePageDataMake();
+        if (mPageData.empty()) {
+            finish();
+            return;
+        }
+        const bool yAutomatic = yAxis.isMinAutomatic() && yAxis.isMaxAutomatic();
+        group.setChartType(ChartType::Circle);
+        // Position 0 at the top, the positions running clockwise.
+        xAxis.setReversed(true);
+        xAxis.setStartAngle(90.0);
+        trend->setPassThrough(QStringLiteral("CircleArea"), 1.0);
+        hsbTrendGraph->hide();
+        vsbTrendGraph->hide();
+        if (!yAutomatic) {
+            yAxis.setMin(yMin);
+            yAxis.setMax(yMax);
+            yAxis.setMinAutomatic(false);
+            yAxis.setMaxAutomatic(false);
+        }
+        X_AxisSet(1);
+        AlarmSymbolDraw(slot, 0);
+        MarkerSeriesShowSet();
+        LabelAnchorConvert(0, gCurPage[w], 1);
+        MarkerLineFit(slot);
+    } else if (Index == 0 || Index == 1) {
+        if (group.chartType() == ChartType::Circle) {
+            CirclePageDataRemake();
+            UnloadWindowForms(slot, true);
+            trend->callAction(10, 0, 0);
+            LabelAnchorConvert(gCurPage[w], 0, 2);
+            changed = true;
+        }
+        if (group.chartType() != ChartType::Plot)
+            group.setChartType(ChartType::Plot);
+        const size_t level = size_t(std::clamp<int>(mZoomLevel, 0, kZoomLevels));
+        const bool zoomed =
+            mZoomHistory[level][1] != mZoomHistory[0][1] || mZoomHistory[level][2] != mZoomHistory[0][2];
+        const bool multiScale = gScaleSetting[w].ScaleMode == 2;
+        if (Index == 0) {
+            if (multiScale)
+                xAxis.setTitleRotation(Rotation::None);
+            trend->chartArea().setInverted(false);
+            hsbTrendGraph->setVisible(zoomed);
+            vsbTrendGraph->hide();
+        } else {
+            if (multiScale)
+                xAxis.setTitleRotation(Rotation::Rotate90);
+            trend->chartArea().setInverted(true);
+            vsbTrendGraph->setVisible(zoomed);
+            hsbTrendGraph->hide();
+        }
+        AlarmSymbolDraw(slot, 0);
+        X_AxisSet(1);
+        MarkerLineSeriesSet();
+        MarkerTextRelocate();
+        xAxis.setReversed(false);
+    }
+
+    if (changed && (gCalcLineCh[w][0] != 0 || gCalcLineCh[w][1] != 0))
+        CalcLineSeriesSet();
+    ScaleTypeInit();
+    trend->setBatch(false);
+    Form_Resize();
+    ShowProgress(false, slot, false, 0);
+    mNewDataLoaded = false;
+}
+
+void frmScrollTime::menuzoom_Click()
+{
+    if (!formChange[0])
+        return;
+    const size_t w = size_t(mWindowNo - 1);
+    for (QAction* item : formChange)
+        item->setEnabled(true);
+    if (gScaleSetting[w].ScaleMode == 2)
+        formChange[2]->setEnabled(false);
+    Chart* trend = Chart2D1[0];
+    if (trend->chartGroup().chartType() == ChartType::Circle)
+        formChange[2]->setEnabled(false);
+    else
+        formChange[trend->chartArea().isInverted() ? 1 : 0]->setEnabled(false);
+}
+
+void frmScrollTime::CirclePageDataMake()
+{
+    const size_t w = size_t(mWindowNo - 1);
+    Chart* trend = Chart2D1[0];
+    ChartGroup group = trend->chartGroup();
+    const int32_t count = gDataCount[w];
+    const int32_t channels = std::min<int32_t>(gChCount[w], group.seriesCount());
+    // Every page of the data, however many: a short count would lose the rest when the form is left.
+    const int32_t pages = CirclePageCount(count);
+    gPageCount[w] = pages;
+    // Without room for the pages the window stays in its form.
+    if (!mPageData.create(channels, pages)) {
+        gPageCount[w] = 0;
+        return;
+    }
+
+    for (int32_t c = 1; c <= channels; ++c) {
+        const Series series = group.series(c);
+        // The continuous data as the chart holds it; points it does not hold are holes.
+        const int32_t held = series.pointCount();
+        for (int32_t p = 1; p <= pages; ++p) {
+            for (int32_t k = 1; k <= kCirclePagePoints; ++k) {
+                const int64_t i = int64_t(p - 1) * kCirclePagePoints + k;
+                mPageData.set(c, p, k, i > count || i > held ? kHole : series.y(int(i)));
+            }
+        }
+    }
+
+    const int64_t m = trendview::RoundToInt(trend->axis(AxisId::X).min());
+    const int32_t first = std::max<int32_t>(1, CirclePageCount(m));
+
+    for (int s = 1; s <= group.seriesCount(); ++s) {
+        Series series = group.series(s);
+        series.setPointCount(0);
+        series.setPointCount(kCirclePagePoints);
+    }
+    const int n = gChCount[w];
+    for (int k = 1; k <= 2; ++k) {
+        if (n + k <= group.seriesCount())
+            group.series(n + k).setX(2, double(gMarkerIndex[w][size_t(k - 1)] - 1));
+    }
+    CirclePageShow(std::min(first, std::max(pages, 1)));
+}
+
+void frmScrollTime::CirclePageShow(int32_t page)
+{
+    const size_t w = size_t(mWindowNo - 1);
+    // Only pages of the array can be shown.
+    if (page < 1 || page > mPageData.pages())
+        return;
+    ChartGroup group = Chart2D1[0]->chartGroup();
+    std::vector<double> xs(kCirclePagePoints);
+    for (int32_t k = 0; k < kCirclePagePoints; ++k)
+        xs[size_t(k)] = k;
+    const int32_t channels = std::min(mPageData.channels(), int32_t(group.seriesCount()));
+    for (int32_t c = 1; c <= channels; ++c) {
+        const double* values = mPageData.page(c, page);
+        group.series(c).setValues(xs, std::span<const double>(values, kCirclePagePoints));
+    }
+    mCirclePage = page;
+    gCurPage[w] = page;
+}
+
+void frmScrollTime::CirclePageDataRemake()
+{
+    const size_t w = size_t(mWindowNo - 1);
+    Chart* trend = Chart2D1[0];
+    ChartGroup group = trend->chartGroup();
+    const int32_t count = gDataCount[w];
+    const int32_t pages = CirclePageCount(count);
+    // Data loaded while the circular form was shown is already in the channel series: the page
+    // array of the data before it must not overwrite it.
+    const bool stale = mNewDataLoaded || mPageData.channels() != std::min<int32_t>(gChCount[w], group.seriesCount())
+                       || mPageData.pages() != pages;
+    mNewDataLoaded = false;
+    if (!stale) {
+        std::vector<double> ys(size_t(std::max(count, 0)));
+        for (int32_t c = 1; c <= mPageData.channels(); ++c) {
+            for (int32_t i = 1; i <= count; ++i)
+                ys[size_t(i - 1)] = mPageData.at(c, (i - 1) / kCirclePagePoints + 1, (i - 1) % kCirclePagePoints + 1);
+            Series series = group.series(c);
+            series.setPointCount(0);
+            series.setValues(ys, 0.0, 1.0);
+        }
+    }
+    Axis x = trend->axis(AxisId::X);
+    x.setMin(0);
+    x.setMax(double(count) - 1);
+    mPageData.clear();
+}

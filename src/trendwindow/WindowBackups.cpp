@@ -1,0 +1,114 @@
+// What a trend window keeps of itself for the next use of its slot: the look of its charts and
+// data list ("TrndBak" n ".sys") and its multi-scale ranges ("MultiScaleBak" n ".sys"), written
+// when the window closes or is cleared and applied again after the next load.
+
+#include "datafiles/BackupRecords.h"
+#include "datafiles/WindowTables.h"
+#include "platform/chart/Chart.h"
+#include "platform/grid/Grid.h"
+#include "trendwindow/ValueTexts.h"
+#include "trendwindow/frmScrollTime.h"
+#include "trendwindow/graph/DisplayStyle.h"
+
+#include <QToolBar>
+
+#include <cmath>
+#include <limits>
+
+using namespace platform::chart;
+
+namespace {
+
+// A scale end text as the single the record holds; nothing when it is no number or out of range.
+std::optional<float> backupScaleEnd(const QString& text)
+{
+    const std::optional<double> v = NumberOfText(text);
+    if (!v || std::fabs(*v) > double(std::numeric_limits<float>::max()))
+        return std::nullopt;
+    return float(*v);
+}
+
+int16_t backupFlag(bool on)
+{
+    return on ? -1 : 0;
+}
+
+} // namespace
+
+bool frmScrollTime::HoldsData() const
+{
+    // Hidden while the window is empty, shown by a load (the window itself may be hidden).
+    return Toolbar2 && !Toolbar2->isHidden();
+}
+
+void frmScrollTime::SaveTrendSettings()
+{
+    if (!HoldsData())
+        return;
+    const size_t w = size_t(mWindowNo - 1);
+    Chart* trend = Chart2D1[0];
+    Chart* bar = Chart2D1[1];
+    trend->axis(AxisId::Y).setLineColor(Rgb(uint32_t(gYAxisColor[w])));
+
+    TrndBakRecord r;
+    r.ChartType = int16_t(trend->chartGroup().chartType());
+    r.Vertical = backupFlag(trend->chartArea().isInverted());
+    r.SidePanelList = gSidePanelList[w];
+    r.SidePanelPos = gSidePanelPos[w];
+    for (size_t i = 0; i < 2; ++i) {
+        Chart* chart = Chart2D1[i];
+        r.ChartBackColor[i] = int32_t(chart->backgroundColor());
+        r.PlotAreaColor[i] = int32_t(chart->chartArea().plotBackground());
+        r.ChartAreaColor[i] = int32_t(chart->chartArea().background());
+        r.XAxisColor[i] = int32_t(chart->axis(AxisId::X).lineColor());
+        r.YAxisColor[i] = int32_t(chart->axis(AxisId::Y).lineColor());
+    }
+    r.ListColorB = int32_t(vaSpread2->areaColor());
+    r.ListBackColor = int32_t(vaSpread2->backColor(-1, -1));
+    r.ListColorA = int32_t(vaSpread2->headerColor());
+    r.BarChartType = int16_t(bar->chartGroup().chartType());
+    r.BarVertical = backupFlag(bar->chartArea().isInverted());
+    const Legend legend = trend->legend();
+    r.LegendAnchor = int16_t(legend.anchor());
+    r.LegendBackColor = int32_t(legend.background());
+    r.LegendBorderType = int16_t(legend.border().type);
+    r.LegendBorderWidth = int16_t(legend.border().width);
+    r.LegendForeColor = int32_t(legend.foreground());
+    r.LegendShown = backupFlag(legend.isShown());
+    r.LegendOrientation = int16_t(legend.orientation());
+    r.YAxisChannel = gYAxisCh[w][0];
+    r.Y2AxisChannel = gYAxisCh[w][1];
+    r.Y2AxisColor = int32_t(trend->axis(AxisId::Y2).lineColor());
+    SaveTrndBak(mWindowNo, r);
+}
+
+void frmScrollTime::SaveMultiScaleSettings()
+{
+    // A window that never held data has no ranges of its own: the saved ones stay.
+    if (!HoldsData())
+        return;
+    const ScaleSetting& s = gScaleSetting[size_t(mWindowNo - 1)];
+    MultiScaleBakRecord r;
+    if (!s.Entries[0].Low.isEmpty()) {
+        r.ScaleMode = s.ScaleMode;
+        r.ScaleFlag = s.KeepScales;
+        const QString separator = UserDecimalSeparator();
+        for (size_t k = 0; k < r.Entries.size(); ++k) {
+            const ScaleEntry& e = s.Entries[k];
+            MultiScaleEntry& m = r.Entries[k];
+            if (const auto low = backupScaleEnd(e.Low))
+                m.Low = *low;
+            if (const auto high = backupScaleEnd(e.High))
+                m.High = *high;
+            if (m.Low == m.High) {
+                m.Low = 0.0f;
+                m.High = 1000.0f;
+            }
+            m.Decimals = MultiScaleDecimals(e.Low, separator);
+            m.Style1 = e.Divisions;
+            m.Style2 = e.SubDivisions;
+            m.Shown = e.Shown;
+        }
+    }
+    SaveMultiScaleBak(mWindowNo, r);
+}

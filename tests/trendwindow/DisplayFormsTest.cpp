@@ -1,0 +1,368 @@
+// Display forms of a trend window (horizontal, vertical, circular pages), the look and scales a
+// closed window leaves for the next use of its slot, the batch band and the side of the message
+// time labels.
+#include "LoaderTestSupport.h"
+
+#include "datafiles/BackupRecords.h"
+#include "foundation/SharedState.h"
+#include "platform/chart/Chart.h"
+#include "printing/BatchPage.h"
+#include "trendwindow/CirclePages.h"
+#include "trendwindow/ScrollTM.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace platform::chart;
+
+namespace {
+
+constexpr int16_t kSlot = 8;
+constexpr size_t kIndex = kSlot - 1;
+constexpr uint32_t kStart = 447330030;
+
+// `channels` channels of `samples` samples, scales 0..1000, a value pattern that tells points apart.
+fixtures::QvfFile formsFile(int channels, int samples, const char* code = "QV2 ")
+{
+    fixtures::QvfFile f;
+    f.code = code;
+    f.start = kStart;
+    f.interval = 10;
+    for (int c = 0; c < channels; ++c)
+        f.channels.push_back({.tag = QByteArray("CH") + QByteArray::number(c + 1), .scaleHigh = 1000});
+    for (int s = 0; s < samples; ++s) {
+        auto& row = f.samples.emplace_back();
+        for (int c = 0; c < channels; ++c)
+            row.push_back({.code = int16_t((s * 7 + 13 * c) % 1000)});
+    }
+    return f;
+}
+
+std::vector<double> seriesValues(Chart& chart, int s)
+{
+    std::vector<double> ys;
+    Series series = chart.chartGroup().series(s);
+    for (int i = 1; i <= series.pointCount(); ++i)
+        ys.push_back(series.y(i));
+    return ys;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(CirclePageCount, WholeAndPartPages)
+{
+    struct Case {
+        int64_t points;
+        int32_t pages;
+    };
+    const Case cases[] = {{0, 0}, {-5, 0}, {1, 1}, {359, 1}, {360, 1}, {361, 2}, {720, 2}, {1000, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.points);
+        EXPECT_EQ(CirclePageCount(c.points), c.pages);
+    }
+}
+
+class DisplayForms : public loader_test::LoaderWindowTest {
+protected:
+    DisplayForms() : LoaderWindowTest(kSlot) {}
+    void SetUp() override
+    {
+        LoaderWindowTest::SetUp();
+        window.resize(1000, 700);
+        window.show();
+    }
+    void TearDown() override
+    {
+        window.close();
+        LoaderWindowTest::TearDown();
+        gScaleSetting[kIndex] = ScaleSetting{};
+        gSidePanelPos[kIndex] = 0;
+        gSidePanelList[kIndex] = 0;
+        gYAxisCh[kIndex] = {0, 0};
+        gCurPage[kIndex] = 0;
+        gPageCount[kIndex] = 0;
+    }
+    Chart& trend() { return *window.Chart2D1[0]; }
+    void shot(const char* name)
+    {
+        trend().refresh();
+        window.grab().save(QStringLiteral("/tmp/forms_%1.png").arg(QLatin1String(name)));
+    }
+    // Enabled state of the three display form items when the Trend menu opens.
+    std::array<bool, 3> menuItems()
+    {
+        window.menuzoom_Click();
+        return {window.formChange[0]->isEnabled(), window.formChange[1]->isEnabled(), window.formChange[2]->isEnabled()};
+    }
+};
+
+TEST_F(DisplayForms, CircularPagesAndBackToTheContinuousData)
+{
+    ASSERT_EQ(load({formsFile(2, 1000)}), LoadResult::Loaded);
+    const std::vector<double> ch1 = seriesValues(trend(), 1);
+    const std::vector<double> ch2 = seriesValues(trend(), 2);
+    ASSERT_EQ(ch1.size(), 1000u);
+    EXPECT_EQ(menuItems(), (std::array<bool, 3>{false, true, true}));
+    shot("horizontal");
+
+    window.formChange_Click(2);
+    EXPECT_EQ(trend().chartGroup().chartType(), ChartType::Circle);
+    EXPECT_EQ(gPageCount[kIndex], 3);
+    EXPECT_EQ(gCurPage[kIndex], 1);
+    EXPECT_EQ(window.mCirclePage, 1);
+    EXPECT_TRUE(trend().axis(AxisId::X).isReversed());
+    EXPECT_TRUE(window.hsbTrendGraph->isHidden());
+    EXPECT_EQ(menuItems(), (std::array<bool, 3>{true, true, false}));
+    Series s1 = trend().chartGroup().series(1);
+    ASSERT_EQ(s1.pointCount(), 360);
+    EXPECT_EQ(s1.x(1), 0.0);
+    EXPECT_EQ(s1.x(360), 359.0);
+    EXPECT_EQ(s1.y(360), ch1[359]);
+    shot("circular_page1");
+
+    // The last page: points 721..1000 at 0..279, holes after them.
+    window.CirclePageShow(3);
+    window.X_AxisSet(1);
+    EXPECT_EQ(gCurPage[kIndex], 3);
+    EXPECT_EQ(trend().chartGroup().series(2).y(1), ch2[720]);
+    EXPECT_EQ(trend().chartGroup().series(2).y(280), ch2[999]);
+    EXPECT_EQ(trend().chartGroup().series(2).y(281), kHole);
+    EXPECT_EQ(trend().chartGroup().series(2).y(360), kHole);
+    shot("circular_page3");
+    // No page beyond the data; choosing the circular form again rebuilds nothing.
+    window.CirclePageShow(4);
+    window.CirclePageShow(0);
+    window.formChange_Click(2);
+    EXPECT_EQ(gCurPage[kIndex], 3);
+    EXPECT_EQ(trend().chartGroup().series(2).y(281), kHole);
+
+    window.formChange_Click(0);
+    EXPECT_EQ(trend().chartGroup().chartType(), ChartType::Plot);
+    EXPECT_FALSE(trend().axis(AxisId::X).isReversed());
+    EXPECT_EQ(seriesValues(trend(), 1), ch1);
+    EXPECT_EQ(seriesValues(trend(), 2), ch2);
+    EXPECT_EQ(trend().axis(AxisId::X).min(), 0.0);
+    EXPECT_EQ(trend().axis(AxisId::X).max(), 999.0);
+    EXPECT_TRUE(window.mPageData.empty());
+
+    window.formChange_Click(1);
+    EXPECT_TRUE(trend().chartArea().isInverted());
+    EXPECT_EQ(menuItems(), (std::array<bool, 3>{true, false, true}));
+    shot("vertical");
+    // Straight from vertical into the circular form and back to vertical.
+    window.formChange_Click(2);
+    EXPECT_EQ(trend().chartGroup().chartType(), ChartType::Circle);
+    window.formChange_Click(1);
+    EXPECT_TRUE(trend().chartArea().isInverted());
+    EXPECT_EQ(seriesValues(trend(), 1), ch1);
+}
+
+TEST_F(DisplayForms, FirstPageShownFollowsTheXAxisMinimum)
+{
+    ASSERT_EQ(load({formsFile(1, 1000)}), LoadResult::Loaded);
+    struct Case {
+        double min;
+        int32_t page;
+    };
+    const Case cases[] = {{0, 1}, {360, 1}, {361, 2}, {800, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.min);
+        trend().axis(AxisId::X).setMin(c.min);
+        trend().axis(AxisId::X).setMax(999);
+        window.CirclePageDataMake();
+        EXPECT_EQ(gCurPage[kIndex], c.page);
+        window.CirclePageDataRemake();
+    }
+}
+
+TEST_F(DisplayForms, NoCircularFormInTheMultiScaleDisplayOrWithoutData)
+{
+    // Without data the window stays as it is.
+    window.formChange_Click(2);
+    EXPECT_EQ(trend().chartGroup().chartType(), ChartType::Plot);
+    ASSERT_EQ(load({formsFile(2, 100)}), LoadResult::Loaded);
+    gScaleSetting[kIndex].ScaleMode = 2;
+    EXPECT_EQ(menuItems(), (std::array<bool, 3>{false, true, false}));
+}
+
+TEST_F(DisplayForms, ClosingAndReopeningTheSlotRestoresItsLook)
+{
+    ASSERT_EQ(load({formsFile(3, 50)}), LoadResult::Loaded);
+    window.formChange_Click(1);
+    gSidePanelPos[kIndex] = 2;
+    gSidePanelList[kIndex] = 1;
+    gYAxisCh[kIndex] = {2, 3};
+    trend().chartArea().setPlotBackground(rgb(255, 255, 0));
+    trend().legend().setShown(false);
+    gScaleSetting[kIndex].ScaleMode = 1;
+    gScaleSetting[kIndex].KeepScales = -1;
+    gScaleSetting[kIndex].Entries[0].Low = QStringLiteral("0.25");
+    gScaleSetting[kIndex].Entries[0].High = QStringLiteral("80");
+    gScaleSetting[kIndex].Entries[1].Low = QStringLiteral("5");
+    gScaleSetting[kIndex].Entries[1].High = QStringLiteral("5");
+    window.close();
+
+    EXPECT_EQ(fileBytes(BackupFilePath(QStringLiteral("TrndBak"), kSlot)).size(), 90);
+    MultiScaleBakRecord m;
+    int16_t notFound = -1;
+    LoadMultiScaleBak(kSlot, m, notFound);
+    ASSERT_EQ(notFound, 0);
+    EXPECT_EQ(m.ScaleMode, 1);
+    EXPECT_FLOAT_EQ(m.Entries[0].Low, 0.25f);
+    EXPECT_EQ(m.Entries[0].Decimals, 2);
+    EXPECT_FLOAT_EQ(m.Entries[1].Low, 0.0f);
+    EXPECT_FLOAT_EQ(m.Entries[1].High, 1000.0f);
+
+    gSidePanelPos[kIndex] = 0;
+    gSidePanelList[kIndex] = 0;
+    gScaleSetting[kIndex] = ScaleSetting{};
+    frmScrollTime again(kSlot);
+    again.show();
+    again.mFileNames = {folder.write(QStringLiteral("F1.QVF"), formsFile(3, 50).build())};
+    again.mFileCount = 1;
+    ASSERT_EQ(again.LoadFileData(), LoadResult::Loaded);
+    Chart& t = *again.Chart2D1[0];
+    EXPECT_TRUE(t.chartArea().isInverted());
+    EXPECT_EQ(t.chartArea().plotBackground(), rgb(255, 255, 0));
+    EXPECT_FALSE(t.legend().isShown());
+    EXPECT_EQ(gSidePanelPos[kIndex], 2);
+    EXPECT_EQ(gSidePanelList[kIndex], 1);
+    EXPECT_EQ(gYAxisCh[kIndex][1], 3);
+    // A kept multi-scale record brings the multi-scale display back.
+    EXPECT_EQ(gScaleSetting[kIndex].ScaleMode, 2);
+    again.close();
+}
+
+TEST_F(DisplayForms, AWindowThatNeverHeldDataLeavesItsBackupsAlone)
+{
+    MultiScaleBakRecord m;
+    DefaultMultiScaleRecord(m);
+    m.ScaleMode = 2;
+    m.ScaleFlag = -1;
+    ASSERT_TRUE(SaveMultiScaleBak(kSlot, m));
+    TrndBakRecord r;
+    r.ChartType = 1;
+    r.Vertical = -1;
+    ASSERT_TRUE(SaveTrndBak(kSlot, r));
+    const QByteArray multi = fileBytes(BackupFilePath(QStringLiteral("MultiScaleBak"), kSlot));
+    const QByteArray look = fileBytes(BackupFilePath(QStringLiteral("TrndBak"), kSlot));
+    window.close();
+    EXPECT_EQ(fileBytes(BackupFilePath(QStringLiteral("MultiScaleBak"), kSlot)), multi);
+    EXPECT_EQ(fileBytes(BackupFilePath(QStringLiteral("TrndBak"), kSlot)), look);
+}
+
+TEST_F(DisplayForms, BatchBandForGermanWithBatchTexts)
+{
+    fixtures::QvfFile f = formsFile(1, 3, "VU3 ");
+    f.batchHeader = fixtures::qvfBatchHeader("BATCH-7", "LOT", 2);
+    f.tail = fixtures::qvfBatchTexts({{"Operator", "Anna"}, {"Charge", "42"}});
+    struct Case {
+        int16_t language;
+        bool withTexts;
+        bool shown;
+    };
+    // German is language 7; other languages never touch the band.
+    const Case cases[] = {{7, true, true}, {7, false, false}, {1, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.language << " " << c.withTexts);
+        fixtures::ScopedLanguageIndex language{c.language};
+        ASSERT_EQ(load({c.withTexts ? f : formsFile(1, 3, "VU3 ")}), LoadResult::Loaded);
+        window.PicBatch->hide();
+        window.BatchBandDraw();
+        EXPECT_EQ(!window.PicBatch->isHidden(), c.shown);
+        if (c.shown) {
+            window.resize(1300, 700);
+            window.Form_Resize();
+            shot("batchband");
+            EXPECT_FALSE(window.PicBatch->pixmap().isNull());
+        }
+    }
+}
+
+TEST(BatchPage, RowsAndTextsOfThePage)
+{
+    datafiles::DataFileProperty p;
+    p.StartDate = QStringLiteral("2024/01/05 12:00:00");
+    p.FileName = QStringLiteral("DATA.QVF");
+    const clsDetailCollection rows = frmScrollTime::BuildDetailCollection(p);
+    ASSERT_EQ(rows.Count(), 9);
+    EXPECT_EQ(rows.Items()[0].Header, QStringLiteral("Recording start time"));
+    EXPECT_EQ(rows.Items()[0].Content, p.StartDate);
+    EXPECT_EQ(rows.Items()[8].Header, QStringLiteral("PC login infomation"));
+    EXPECT_EQ(rows.Items()[8].Content, QStringLiteral("hoge"));
+    EXPECT_EQ(frmScrollTime::BuildDetailCollection(std::nullopt).Count(), 0);
+
+    // Without batch texts or properties the page still draws its frame, title and file name.
+    clsBatchInfo none;
+    QImage page(800, 300, QImage::Format_RGB32);
+    clsBatchUtil util;
+    util.Initialize(page, none, frmScrollTime::BuildDetailCollection(std::nullopt));
+    util.DrawWaku(QStringLiteral("Title"), true);
+    util.DrawData(QString());
+    EXPECT_EQ(util.DrawnTexts().first(), QStringLiteral("Title"));
+}
+
+TEST_F(DisplayForms, MessageTimeLabelsStayInsideTheChartArea)
+{
+    ASSERT_EQ(load({formsFile(1, 1000)}), LoadResult::Loaded);
+    window.Form_Resize();
+    ChartLabel label = trend().labels().add();
+    label.setName(QStringLiteral("MarkerText"));
+    label.setText(QStringLiteral("2024/01/05 12:00:00 a long message text"));
+    label.setAnchor(Anchor::East);
+    const QRect area = trend().chartArea().plotRect();
+    const auto at = [&](ChartLabel& l, int px) {
+        const DataCoord d = trend().pixelToData(QPoint(px, area.center().y()));
+        l.setAttachDataCoord(d.x, d.y);
+    };
+    at(label, area.right() - 20);
+    ScrollTM::MarkerTextRelocate(window);
+    EXPECT_EQ(label.anchor(), Anchor::West);
+    // Judged where it would stand at anchor 1: a second layout keeps it on the left.
+    ScrollTM::MarkerTextRelocate(window);
+    EXPECT_EQ(label.anchor(), Anchor::West);
+    at(label, area.left() + 40);
+    ScrollTM::MarkerTextRelocate(window);
+    EXPECT_EQ(label.anchor(), Anchor::East);
+    ChartLabel other = trend().labels().add();
+    other.setName(QStringLiteral("Dropped"));
+    other.setAnchor(Anchor::East);
+    at(other, area.right() - 5);
+    ScrollTM::MarkerTextRelocate(window);
+    EXPECT_EQ(other.anchor(), Anchor::East);
+}
+
+TEST_F(DisplayForms, CaptureTakesThePictureOfTheWindowAndLeavesTheClipboard)
+{
+    ASSERT_EQ(load({formsFile(1, 100)}), LoadResult::Loaded);
+    QGuiApplication::clipboard()->setText(QStringLiteral("the user's text"));
+    const int16_t previous = gCurWindow;
+    gTrendWin[kIndex] = &window;
+    gCurWindow = kSlot;
+    const QImage picture = ScrollTM::CaptureActiveWindow();
+    gCurWindow = previous;
+    gTrendWin[kIndex] = nullptr;
+    EXPECT_FALSE(picture.isNull());
+    EXPECT_EQ(ScrollTM::CapturedPicture(), picture);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("the user's text"));
+
+    const QString appData = ScrollTM::GetSpecialFolder(26);
+    EXPECT_FALSE(appData.isEmpty());
+    EXPECT_FALSE(appData.endsWith(u'/'));
+    EXPECT_TRUE(ScrollTM::GetSpecialFolder(0x7F).isEmpty());
+}
