@@ -205,6 +205,8 @@ void frmScrollTime::OpenDataFiles()
         result = LoadFileDataQVB();
     else if (mLastHandOver == u"CSV")
         result = LoadFileDataCsv(mFileNames.first());
+    else if (!mLastHandOver.isEmpty()) // the full path of an analysis archive
+        ArchiveSaveLoad(1, mLastHandOver);
     if (result == LoadResult::Loaded && gDataCount[static_cast<size_t>(mWindowNo - 1)] == 0)
         ShowMessage(2, GetLangText(561), GetLangText(217));
 }

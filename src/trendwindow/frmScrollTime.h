@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -307,6 +308,35 @@ public:
     std::array<uint32_t, 15> mSavedLineColor{};
     std::array<int16_t, 15> mSavedLineWidth{};
     std::array<int16_t, 2> mSavedCalcLineCh{};
+
+    // Analysis archives and dropped files
+    // Saves (mode 0; the save dialog always asks for the file) or loads (any other mode: `name`,
+    // or the open dialog when it is empty) the window's analysis archive. True for a completed
+    // save or load and for a cancelled dialog; false (reported) when it failed. A failed load
+    // leaves the window empty.
+    bool ArchiveSaveLoad(int16_t mode, const QString& name);
+    bool ArchiveSave(const QString& path);
+    bool ArchiveLoad(const QString& path);
+    // The archive's file dialog: the chosen path, "" when cancelled. Tests answer it through the
+    // hook (an empty hook shows the dialog).
+    using ArchiveDialogHook = std::function<QString(bool save)>;
+    static void setArchiveDialogHook(ArchiveDialogHook hook);
+    QString ArchiveFileAsk(bool save);
+    // Every member a load needs is in the extraction folder.
+    bool ArchiveFilesExist() const;
+    // "AlmStyle.sys" and "SaveParaData.sys" (staging folder on save, extraction folder on load);
+    // false when a member cannot be written or is not exactly one record.
+    bool AlmStyleSave();
+    bool AlmStyleLoad();
+    bool ViewStateSave();
+    bool ViewStateLoad();
+    // After an archive load: the slot's display style backup, or a white legend without one.
+    void TrndBakRestore();
+    // The graph comments of the window's data (time, milliseconds, text, display position), kept
+    // from the comment table whenever the graph is built; an archive saves these.
+    std::vector<std::array<QString, 4>> mComments;
+    void CommentsKeep();
+    void CommentsToTable() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -1,0 +1,240 @@
+// Analysis archives of a trend window: a loaded window saved and loaded into another slot comes
+// back member by member; archives that are damaged, incomplete or carry foreign members are
+// refused with the load message and leave no files behind.
+#include "LoaderTestSupport.h"
+
+#include "datafiles/ArchiveRecords.h"
+#include "foundation/Language.h"
+#include "foundation/SharedState.h"
+#include "platform/zip/Zip.h"
+
+#include <QComboBox>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <zip.h>
+
+namespace {
+
+constexpr int16_t kFirstSlot = 3;
+constexpr int16_t kSecondSlot = 4;
+constexpr uint32_t kStart = 447330030;
+
+const QStringList kMembers = {"TrndParaSet.sys", "FileHeader.sys", "SaveParaData.sys", "AlmStyle.sys",
+                              "PenData.sys",     "BatchInfo.sys",  "chart2d1_0.oc2",   "chart2d1_1.oc2",
+                              "sprd1.ss2",       "sprd2.ss2",      "Message.ss2"};
+
+fixtures::QvfFile archiveSource()
+{
+    fixtures::QvfFile f;
+    f.code = "VU3 ";
+    f.start = kStart;
+    f.channels = {{.tag = "T1"}, {.tag = "T2"}};
+    for (int i = 0; i < 50; ++i)
+        f.samples.push_back({{.code = int16_t(100 + i)}, {.code = int16_t(300 - 2 * i)}});
+    f.commentBlocks = {fixtures::qvfCommentBlock(44, kStart + 3, 0, "NOTE", 5)};
+    f.penRecords = {fixtures::qvfPenRecord(kStart, 0, 1, 0x00, 0, 0)};
+    f.batchHeader = fixtures::qvfBatchHeader("BATCH", "LOT", 1);
+    f.tail = fixtures::qvfBatchTexts({{"TITLE", "CONTENT"}});
+    return f;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class Archive : public LoaderWindowTest {
+protected:
+    Archive() : LoaderWindowTest(kFirstSlot) {}
+    void SetUp() override
+    {
+        LoaderWindowTest::SetUp();
+        frmScrollTime::setArchiveDialogHook([this](bool) { return dialogAnswer; });
+    }
+    void TearDown() override
+    {
+        frmScrollTime::setArchiveDialogHook({});
+        gPenData[size_t(kSecondSlot - 1)] = PenData{};
+        datafiles::ChannelTableReset(kSecondSlot);
+        LoaderWindowTest::TearDown();
+    }
+    QString save(frmScrollTime& w, const QString& name)
+    {
+        dialogAnswer = archives.path() + u'/' + name;
+        EXPECT_TRUE(w.ArchiveSaveLoad(0, QStringLiteral("ignored.qvb")));
+        return dialogAnswer;
+    }
+    // The members of an archive, by name.
+    QMap<QString, QByteArray> members(const QString& archive)
+    {
+        QTemporaryDir dir;
+        const auto r = platform::zip::extractMembers(archive, kMembers, dir.path(), 1 << 30);
+        EXPECT_EQ(r.status, platform::zip::ExtractStatus::Ok);
+        QMap<QString, QByteArray> m;
+        for (const QString& name : r.written)
+            m[name] = fileBytes(dir.path() + u'/' + name);
+        return m;
+    }
+
+    QTemporaryDir archives;
+    QString dialogAnswer;
+};
+
+TEST_F(Archive, SavedWindowComesBackInAnotherSlot)
+{
+    ASSERT_EQ(load({archiveSource()}), LoadResult::Loaded);
+    window.MarkerPlace(1, 10);
+    window.MarkerPlace(2, 30);
+    gAlmStyle[size_t(kFirstSlot - 1)].SymbolShape[AlmStyle::index(2, 1)] = 3;
+    datafiles::gChannelTable[kFirstSlot][2].Decimals = 2;
+    const QString first = save(window, QStringLiteral("first.qvb"));
+    const QStringList names = platform::zip::memberNames(first);
+    for (const QString& m : kMembers)
+        EXPECT_TRUE(names.contains(m)) << m.toStdString();
+
+    frmScrollTime other(kSecondSlot);
+    ASSERT_TRUE(other.ArchiveSaveLoad(1, first));
+    EXPECT_TRUE(messages.shown().empty()) << (messages.shown().empty() ? "" : messages.shown().front().text.toStdString());
+    const size_t a = size_t(kFirstSlot - 1), b = size_t(kSecondSlot - 1);
+    EXPECT_EQ(gDataCount[b], gDataCount[a]);
+    EXPECT_EQ(gChCount[b], gChCount[a]);
+    EXPECT_EQ(gStartTime[b].serial, gStartTime[a].serial);
+    EXPECT_EQ(gMarkerIndex[b], gMarkerIndex[a]);
+    EXPECT_EQ(gPenData[b], gPenData[a]);
+    EXPECT_EQ(other.mBatchInfo.Record(), window.mBatchInfo.Record());
+    EXPECT_TRUE(other.mHasBatchInfo);
+    EXPECT_EQ(other.mComments, window.mComments);
+    ASSERT_FALSE(other.mComments.empty());
+    EXPECT_EQ(other.cbxSelectCH->currentIndex(), window.cbxSelectCH->currentIndex());
+    for (int level = 0; level <= window.mZoomLevel; ++level)
+        EXPECT_EQ(other.mZoomHistory[size_t(level)], window.mZoomHistory[size_t(level)]) << level;
+
+    // Saved again from the second slot, every member holds what the first save held.
+    const QMap<QString, QByteArray> before = members(first);
+    const QMap<QString, QByteArray> after = members(save(other, QStringLiteral("second.qvb")));
+    // The chart states and the value list are made again by the graph build of the load.
+    const QStringList rebuilt = {"chart2d1_0.oc2", "chart2d1_1.oc2", "sprd2.ss2"};
+    for (const QString& m : kMembers) {
+        SCOPED_TRACE(m.toStdString());
+        EXPECT_TRUE(after.contains(m));
+        if (rebuilt.contains(m))
+            continue;
+        if (m == u"SaveParaData.sys") {
+            // The load shows the restored range as one more zoom level; the rest is the same.
+            SaveParaData x, y;
+            ASSERT_TRUE(records::decodeRecord(before[m], x));
+            ASSERT_TRUE(records::decodeRecord(after[m], y));
+            EXPECT_EQ(y.ZoomLevel, x.ZoomLevel + 1);
+            y.ZoomLevel = x.ZoomLevel;
+            for (int k = 0; k <= 2; ++k) {
+                const size_t j = SaveParaData::zoomIndex(y.ZoomLevel + 1, k);
+                y.ZoomRange[j] = x.ZoomRange[j];
+                y.ZoomValue[j] = x.ZoomValue[j];
+            }
+            // Showing that level sets the displayed range and the trend scroll bar anew.
+            y.RangeFirst = x.RangeFirst;
+            y.RangeLast = x.RangeLast;
+            y.TrendH = x.TrendH;
+            EXPECT_EQ(records::encodeRecord(y), records::encodeRecord(x));
+            continue;
+        }
+        EXPECT_EQ(after[m], before[m]);
+    }
+}
+
+// Every file below a folder, with its path.
+QStringList archiveTestFiles(const QString& root)
+{
+    QStringList files;
+    for (const QFileInfo& info : QDir(root).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        if (info.isDir())
+            files << archiveTestFiles(info.filePath());
+        else
+            files << info.filePath();
+    }
+    return files;
+}
+
+TEST_F(Archive, RefusedArchivesLeaveTheWindowEmptyAndNoFiles)
+{
+    ASSERT_EQ(load({archiveSource()}), LoadResult::Loaded);
+    const QString good = save(window, QStringLiteral("good.qvb"));
+    const QMap<QString, QByteArray> parts = members(good);
+    const QByteArray whole = fileBytes(good);
+
+    // Archives made with libzip directly: any member names, any content.
+    const auto rawZip = [&](const QString& name, const std::vector<std::pair<QByteArray, QByteArray>>& m) {
+        const QString path = archives.path() + u'/' + name;
+        int error = 0;
+        zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        for (const auto& [member, bytes] : m) {
+            zip_source_t* src = zip_source_buffer(z, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+            zip_file_add(z, member.constData(), src, ZIP_FL_ENC_UTF_8);
+        }
+        zip_close(z);
+        return path;
+    };
+    std::vector<std::pair<QByteArray, QByteArray>> withoutList, foreign;
+    for (auto it = parts.begin(); it != parts.end(); ++it) {
+        if (it.key() != u"sprd2.ss2")
+            withoutList.push_back({it.key().toUtf8(), it.value()});
+    }
+    foreign = withoutList;
+    foreign.push_back({"../sprd2.ss2", parts["sprd2.ss2"]});
+    foreign.push_back({"evil.sh", "echo"});
+
+    struct Case {
+        const char* name;
+        QString path;
+    };
+    const QString truncated = archives.path() + QStringLiteral("/truncated.qvb");
+    {
+        QFile f(truncated);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(whole.left(whole.size() * 2 / 3));
+    }
+    const Case cases[] = {
+        {"truncated", truncated},
+        {"missing the value list", rawZip(QStringLiteral("missing.qvb"), withoutList)},
+        {"foreign and path-carrying members", rawZip(QStringLiteral("foreign.qvb"), foreign)},
+    };
+    const QString work = gPath[2];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList workBefore = archiveTestFiles(work);
+        const QStringList archivesBefore = archiveTestFiles(archives.path());
+        frmScrollTime other(kSecondSlot);
+        const size_t before = messages.shown().size();
+        EXPECT_FALSE(other.ArchiveSaveLoad(1, c.path));
+        ASSERT_EQ(messages.shown().size(), before + 1);
+        EXPECT_EQ(messages.shown().back().text, GetLangText(553));
+        EXPECT_EQ(gDataCount[size_t(kSecondSlot - 1)], 0);
+        EXPECT_EQ(other.mFileCount, 0);
+        EXPECT_FALSE(other.mHasBatchInfo);
+        EXPECT_EQ(archiveTestFiles(work), workBefore);
+        EXPECT_EQ(archiveTestFiles(archives.path()), archivesBefore);
+        EXPECT_FALSE(QFile::exists(QDir(archives.path()).filePath(QStringLiteral("../sprd2.ss2"))));
+    }
+
+    // A name that is no file: the window is left as it was.
+    const size_t before = messages.shown().size();
+    EXPECT_FALSE(window.ArchiveSaveLoad(1, archives.path() + QStringLiteral("/none.qvb")));
+    ASSERT_EQ(messages.shown().size(), before + 1);
+    EXPECT_EQ(messages.shown().back().text, GetLangText(106));
+    EXPECT_GT(gDataCount[size_t(kFirstSlot - 1)], 0);
+}
+
+TEST_F(Archive, CancelledDialogDoesNothing)
+{
+    dialogAnswer.clear();
+    EXPECT_TRUE(window.ArchiveSaveLoad(0, QString()));
+    EXPECT_TRUE(window.ArchiveSaveLoad(1, QString()));
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_TRUE(archiveTestFiles(archives.path()).isEmpty());
+}
+
+} // namespace
