@@ -31,6 +31,7 @@ frmScrollTime::frmScrollTime(int16_t windowNo, QWidget* parent) : QMainWindow(pa
     TrendScrollBarsConnect();
     Label1 = new QLabel(this);
     Label1->hide();
+    setAcceptDrops(true); // files dropped on the window are opened in it
     resize(900, 600);
     ApplyFormFont(this);
 

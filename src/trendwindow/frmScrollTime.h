@@ -17,6 +17,8 @@
 #include <vector>
 
 class QComboBox;
+class QDragEnterEvent;
+class QDropEvent;
 class QLabel;
 class QScrollBar;
 class QToolBar;
@@ -337,6 +339,20 @@ public:
     std::vector<std::array<QString, 4>> mComments;
     void CommentsKeep();
     void CommentsToTable() const;
+    // Files dropped on the window: the archive (one, or the one chosen of several) is loaded,
+    // else the CSV file, else the data files of the first kind present (several through the
+    // selection dialog). True when the drop handler is to load the window's file set (one data
+    // file) or the drop has opened it itself (mDroppedLoaded); false when nothing more is to be
+    // done.
+    bool DroppedFilesOpen(const QStringList& paths);
+    // The open-file list into the window's file set, and back.
+    void FileSetToForm();
+    void FileSetFromForm();
+    // The open command: the window's set is shown in the selection dialog and the confirmed
+    // selection loaded. The count of files selected (0 when cancelled).
+    int32_t SelectAndOpen();
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

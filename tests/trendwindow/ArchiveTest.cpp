@@ -7,6 +7,11 @@
 #include "foundation/Language.h"
 #include "foundation/SharedState.h"
 #include "platform/zip/Zip.h"
+#include "app/OpenFileSet.h"
+#include "app/ShellDialog.h"
+#include "app/frmfileList.h"
+
+#include <QListWidget>
 
 #include <QComboBox>
 
@@ -235,6 +240,80 @@ TEST_F(Archive, CancelledDialogDoesNothing)
     EXPECT_TRUE(window.ArchiveSaveLoad(1, QString()));
     EXPECT_TRUE(messages.shown().empty());
     EXPECT_TRUE(archiveTestFiles(archives.path()).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// Files dropped on a trend window (the slot's own window, which the archive chooser answers).
+TEST_F(Archive, DroppedFilesOpenByKind)
+{
+    ASSERT_EQ(load({archiveSource()}), LoadResult::Loaded);
+    const QString one = save(window, QStringLiteral("one.qvb"));
+    const QString two = save(window, QStringLiteral("two.qvb"));
+    const QString qvf = window.mFileNames.first();
+    const QString msg = folder.write(QStringLiteral("A.MSG"), "not a message file");
+
+    frmScrollTime* target = TrendWindow(kSecondSlot);
+    const size_t b = size_t(kSecondSlot - 1);
+    QStringList offered;
+    QString choice;
+    ShellDialog::setModalHook([&](ShellDialog& d) {
+        auto& chooser = static_cast<frmfileList&>(d);
+        offered.clear();
+        for (int i = 0; i < chooser.List1->count(); ++i)
+            offered << chooser.List1->item(i)->text();
+        const int row = int(offered.indexOf(choice));
+        if (row < 0) {
+            chooser.cancelClick();
+            return;
+        }
+        chooser.List1->setCurrentRow(row);
+        chooser.okClick();
+    });
+
+    // Nothing usable: the load message.
+    EXPECT_FALSE(target->DroppedFilesOpen({msg}));
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown().back().text, GetLangText(553));
+
+    // One archive with a data file: the archive alone, without the chooser.
+    offered.clear();
+    EXPECT_TRUE(target->DroppedFilesOpen({qvf, one}));
+    EXPECT_TRUE(offered.isEmpty());
+    EXPECT_TRUE(target->mDroppedLoaded);
+    EXPECT_EQ(target->mFileType, 1);
+    EXPECT_EQ(target->mFileNames, QStringList{one});
+    EXPECT_EQ(gDataCount[b], gDataCount[size_t(kFirstSlot - 1)]);
+
+    // Two archives: the chooser offers both in drop order; a cancel opens nothing.
+    choice.clear();
+    EXPECT_FALSE(target->DroppedFilesOpen({two, one}));
+    EXPECT_EQ(offered, (QStringList{two, one}));
+    EXPECT_EQ(messages.shown().back().text, GetLangText(561));
+    choice = two;
+    EXPECT_TRUE(target->DroppedFilesOpen({two, one}));
+    EXPECT_EQ(target->mFileNames, QStringList{two});
+
+    // One data file: handed back to the drop handler, which loads it.
+    EXPECT_TRUE(target->DroppedFilesOpen({qvf}));
+    EXPECT_FALSE(target->mDroppedLoaded);
+    EXPECT_EQ(target->mFileNames, QStringList{qvf});
+    EXPECT_EQ(target->mFileType, 0);
+
+    ShellDialog::setModalHook({});
+    target->close();
+}
+
+TEST(ArchiveFileSet, EmptyWindowSetGivesTypeMinusOne)
+{
+    frmScrollTime w(9);
+    gOpenFileCount = 3;
+    gOpenFileType = 0;
+    w.FileSetFromForm();
+    EXPECT_EQ(gOpenFileCount, 0);
+    EXPECT_EQ(gOpenFileType, -1);
 }
 
 } // namespace
