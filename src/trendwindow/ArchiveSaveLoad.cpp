@@ -97,6 +97,28 @@ bool archiveOlderGenerationConvert()
            archiveMemberToCurrent<clsSaveParaData>() && archiveMemberToCurrent<clsTrndParaSet>();
 }
 
+// The comment rows of a comment table (columns time, milliseconds, text, display position).
+std::vector<std::array<QString, 4>> archiveCommentRows(const TextTable& table)
+{
+    std::vector<std::array<QString, 4>> rows;
+    for (int row = 1; row <= table.rowCount(); ++row) {
+        std::array<QString, 4> cells;
+        for (int c = 0; c < 4; ++c)
+            cells[size_t(c)] = table.cell(row, c + 1);
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+void archiveCommentRowsPut(const std::vector<std::array<QString, 4>>& rows, TextTable& table)
+{
+    table.clear();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        for (int c = 0; c < 4; ++c)
+            table.setCell(int(i) + 1, c + 1, rows[i][size_t(c)]);
+    }
+}
+
 } // namespace
 
 void frmScrollTime::setArchiveDialogHook(ArchiveDialogHook hook) { archiveDialogHook() = std::move(hook); }
@@ -128,27 +150,9 @@ bool frmScrollTime::ArchiveSaveLoad(int16_t mode, const QString& name)
     return ArchiveLoad(path);
 }
 
-void frmScrollTime::CommentsKeep()
-{
-    const TextTable& table = TrMdiForm::instance().MessageSet;
-    mComments.clear();
-    for (int row = 1; row <= table.rowCount(); ++row) {
-        std::array<QString, 4> cells;
-        for (int c = 0; c < 4; ++c)
-            cells[size_t(c)] = table.cell(row, c + 1);
-        mComments.push_back(cells);
-    }
-}
+void frmScrollTime::CommentsKeep() { mComments = archiveCommentRows(TrMdiForm::instance().MessageSet); }
 
-void frmScrollTime::CommentsToTable() const
-{
-    TextTable& table = TrMdiForm::instance().MessageSet;
-    table.clear();
-    for (size_t i = 0; i < mComments.size(); ++i) {
-        for (int c = 0; c < 4; ++c)
-            table.setCell(int(i) + 1, c + 1, mComments[i][size_t(c)]);
-    }
-}
+void frmScrollTime::CommentsToTable() const { archiveCommentRowsPut(mComments, TrMdiForm::instance().MessageSet); }
 
 bool frmScrollTime::ArchiveSave(const QString& path)
 {
@@ -164,10 +168,7 @@ bool frmScrollTime::ArchiveSave(const QString& path)
          vaSpread2->saveToFile(gPath[1] + kArchiveValueList);
     if (ok) {
         TextTable comments;
-        for (size_t i = 0; i < mComments.size(); ++i) {
-            for (int c = 0; c < 4; ++c)
-                comments.setCell(int(i) + 1, c + 1, mComments[i][size_t(c)]);
-        }
+        archiveCommentRowsPut(mComments, comments);
         ok = comments.saveToFile(gPath[1] + kArchiveComments);
     }
     if (!ok) {
@@ -224,16 +225,10 @@ bool frmScrollTime::ArchiveLoad(const QString& path)
     mComments.clear();
     if (QFileInfo::exists(gPath[2] + kArchiveComments)) {
         TextTable comments;
-        if (comments.loadFromFile(gPath[2] + kArchiveComments)) {
-            for (int row = 1; row <= comments.rowCount(); ++row) {
-                std::array<QString, 4> cells;
-                for (int c = 0; c < 4; ++c)
-                    cells[size_t(c)] = comments.cell(row, c + 1);
-                mComments.push_back(cells);
-            }
-        } else {
+        if (comments.loadFromFile(gPath[2] + kArchiveComments))
+            mComments = archiveCommentRows(comments);
+        else
             partial = true;
-        }
     }
     CommentsToTable();
     if (!mBatchInfo.Load())
