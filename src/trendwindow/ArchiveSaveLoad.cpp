@@ -140,14 +140,21 @@ bool frmScrollTime::ArchiveFilesExist() const
 
 bool frmScrollTime::ArchiveSaveLoad(int16_t mode, const QString& name)
 {
-    if (mode == 0) {
-        const QString path = ArchiveFileAsk(true);
-        return path.isEmpty() || ArchiveSave(path);
+    try {
+        if (mode == 0) {
+            const QString path = ArchiveFileAsk(true);
+            return path.isEmpty() || ArchiveSave(path);
+        }
+        const QString path = name.isEmpty() ? ArchiveFileAsk(false) : name;
+        return path.isEmpty() || ArchiveLoad(path);
+    } catch (const vb::Error& e) {
+        // A chart or control refused a value on the way: the window is left as after a failure.
+        ShowProgress(false, mWindowNo, false, 0);
+        if (mode != 0 && mLoading)
+            LoadEndEmpty();
+        ShowMessage(2, QString::number(e.number()) + u':' + QString::fromUtf8(e.what()), QString());
+        return false;
     }
-    const QString path = name.isEmpty() ? ArchiveFileAsk(false) : name;
-    if (path.isEmpty())
-        return true;
-    return ArchiveLoad(path);
 }
 
 void frmScrollTime::CommentsKeep() { mComments = archiveCommentRows(TrMdiForm::instance().MessageSet); }
@@ -203,6 +210,7 @@ bool frmScrollTime::ArchiveLoad(const QString& path)
     QTemporaryDir folder;
     const auto fail = [&] {
         ShowMessage(2, GetLangText(553), QString());
+        mComments.clear();
         LoadEndEmpty();
         return false;
     };
@@ -238,12 +246,13 @@ bool frmScrollTime::ArchiveLoad(const QString& path)
     // The graph is built from the data as after any load, then takes the saved chart states.
     const PenData pen = gPenData[i];
     if (!GraphAfterLoad(false)) {
+        mComments.clear();
         LoadEndEmpty();
         return false;
     }
     // The build derives some tables from the data; the records say what the window held.
     gPenData[i] = pen;
-    if (!LoadTrndParaSet(w) || !LoadFileHeader(w))
+    if (!LoadTrndParaSet(w) || !LoadFileHeader(w) || !AlmStyleLoad())
         return fail();
     Chart* trend = Chart2D1[0];
     if (!trend->loadStateFile(gPath[2] + kArchiveTrendChart) ||

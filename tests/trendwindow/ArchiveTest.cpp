@@ -94,7 +94,7 @@ TEST_F(Archive, SavedWindowComesBackInAnotherSlot)
     ASSERT_EQ(load({archiveSource()}), LoadResult::Loaded);
     window.MarkerPlace(1, 10);
     window.MarkerPlace(2, 30);
-    gAlmStyle[size_t(kFirstSlot - 1)].SymbolShape[AlmStyle::index(2, 1)] = 3;
+    gAlmStyle[size_t(kFirstSlot - 1)].SymbolShape[AlmStyle::index(2, 1)] = 8;
     datafiles::gChannelTable[kFirstSlot][2].Decimals = 2;
     const QString first = save(window, QStringLiteral("first.qvb"));
     const QStringList names = platform::zip::memberNames(first);
@@ -110,6 +110,7 @@ TEST_F(Archive, SavedWindowComesBackInAnotherSlot)
     EXPECT_EQ(gStartTime[b].serial, gStartTime[a].serial);
     EXPECT_EQ(gMarkerIndex[b], gMarkerIndex[a]);
     EXPECT_EQ(gPenData[b], gPenData[a]);
+    EXPECT_EQ(gAlmStyle[b].SymbolShape[AlmStyle::index(2, 1)], 8);
     EXPECT_EQ(other.mBatchInfo.Record(), window.mBatchInfo.Record());
     EXPECT_TRUE(other.mHasBatchInfo);
     EXPECT_EQ(other.mComments, window.mComments);
@@ -314,6 +315,41 @@ TEST(ArchiveFileSet, EmptyWindowSetGivesTypeMinusOne)
     w.FileSetFromForm();
     EXPECT_EQ(gOpenFileCount, 0);
     EXPECT_EQ(gOpenFileType, -1);
+}
+
+} // namespace
+
+namespace {
+
+// An archive whose alarm styles are of the older 128-channel generation is read as that
+// generation: level 2 of channel 1 lands where the current layout keeps it.
+TEST_F(Archive, OlderGenerationMemberIsConverted)
+{
+    ASSERT_EQ(load({archiveSource()}), LoadResult::Loaded);
+    const QMap<QString, QByteArray> parts = members(save(window, QStringLiteral("new.qvb")));
+    auto old = std::make_unique<AlmStyleOld>();
+    old->SymbolShape[AlmStyleOld::index(2, 1)] = 7;
+    old->SymbolColor[AlmStyleOld::index(2, 1)] = 0xFF0000;
+    old->SymbolSize[AlmStyleOld::index(6, 128)] = 9;
+    const QByteArray oldBytes = records::encodeRecord(*old);
+    ASSERT_EQ(oldBytes.size(), 6144);
+
+    const QString path = archives.path() + QStringLiteral("/old.qvb");
+    int error = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    for (auto it = parts.begin(); it != parts.end(); ++it) {
+        const QByteArray& bytes = it.key() == u"AlmStyle.sys" ? oldBytes : it.value();
+        zip_file_add(z, it.key().toUtf8().constData(), zip_source_buffer(z, bytes.constData(), zip_uint64_t(bytes.size()), 0),
+                     ZIP_FL_ENC_UTF_8);
+    }
+    ASSERT_EQ(zip_close(z), 0);
+
+    frmScrollTime other(kSecondSlot);
+    ASSERT_TRUE(other.ArchiveSaveLoad(1, path));
+    const AlmStyle& style = gAlmStyle[size_t(kSecondSlot - 1)];
+    EXPECT_EQ(style.SymbolShape[AlmStyle::index(2, 1)], 7);
+    EXPECT_EQ(style.SymbolColor[AlmStyle::index(2, 1)], 0xFF0000);
+    EXPECT_EQ(style.SymbolSize[AlmStyle::index(6, 128)], 9);
 }
 
 } // namespace
