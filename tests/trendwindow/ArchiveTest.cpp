@@ -6,6 +6,7 @@
 #include "datafiles/ArchiveRecords.h"
 #include "foundation/Language.h"
 #include "foundation/SharedState.h"
+#include "platform/chart/Chart.h"
 #include "platform/zip/Zip.h"
 #include "app/OpenFileSet.h"
 #include "app/ShellDialog.h"
@@ -350,6 +351,36 @@ TEST_F(Archive, OlderGenerationMemberIsConverted)
     EXPECT_EQ(style.SymbolShape[AlmStyle::index(2, 1)], 7);
     EXPECT_EQ(style.SymbolColor[AlmStyle::index(2, 1)], 0xFF0000);
     EXPECT_EQ(style.SymbolSize[AlmStyle::index(6, 128)], 9);
+}
+
+} // namespace
+
+namespace {
+
+// Members in the formats of what controls kept that cannot be read: the data and the records
+// come back, the rest takes its defaults, and the user is told.
+TEST_F(Archive, UnreadableControlMembersTakeDefaults)
+{
+    ASSERT_EQ(load({archiveSource()}), LoadResult::Loaded);
+    QMap<QString, QByteArray> parts = members(save(window, QStringLiteral("whole.qvb")));
+    for (const char* name : {"chart2d1_0.oc2", "sprd2.ss2", "Message.ss2"})
+        parts[QString::fromLatin1(name)] = QByteArray("damaged");
+    const QString path = archives.path() + QStringLiteral("/damaged.qvb");
+    int error = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    for (auto it = parts.begin(); it != parts.end(); ++it)
+        zip_file_add(z, it.key().toUtf8().constData(),
+                     zip_source_buffer(z, it.value().constData(), zip_uint64_t(it.value().size()), 0), ZIP_FL_ENC_UTF_8);
+    ASSERT_EQ(zip_close(z), 0);
+
+    frmScrollTime other(kSecondSlot);
+    ASSERT_TRUE(other.ArchiveSaveLoad(1, path));
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown().back().text, GetLangText(590));
+    EXPECT_EQ(gDataCount[size_t(kSecondSlot - 1)], gDataCount[size_t(kFirstSlot - 1)]);
+    EXPECT_EQ(gPenData[size_t(kSecondSlot - 1)], gPenData[size_t(kFirstSlot - 1)]);
+    EXPECT_TRUE(other.mComments.empty());
+    EXPECT_EQ(other.Chart2D1[0]->chartGroup().seriesCount(), window.Chart2D1[0]->chartGroup().seriesCount());
 }
 
 } // namespace
