@@ -53,6 +53,27 @@ QByteArray fileBytes(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Writes an archive with exactly these members (any names, any content) with libzip itself.
+bool writeArchiveMembers(const QString& path, const std::vector<std::pair<QByteArray, QByteArray>>& members)
+{
+    int error = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!z)
+        return false;
+    for (const auto& [name, bytes] : members)
+        zip_file_add(z, name.constData(), zip_source_buffer(z, bytes.constData(), zip_uint64_t(bytes.size()), 0),
+                     ZIP_FL_ENC_UTF_8);
+    return zip_close(z) == 0;
+}
+
+std::vector<std::pair<QByteArray, QByteArray>> memberList(const QMap<QString, QByteArray>& members)
+{
+    std::vector<std::pair<QByteArray, QByteArray>> list;
+    for (auto it = members.begin(); it != members.end(); ++it)
+        list.push_back({it.key().toUtf8(), it.value()});
+    return list;
+}
+
 class Archive : public LoaderWindowTest {
 protected:
     Archive() : LoaderWindowTest(kFirstSlot) {}
@@ -176,21 +197,13 @@ TEST_F(Archive, RefusedArchivesLeaveTheWindowEmptyAndNoFiles)
     // Archives made with libzip directly: any member names, any content.
     const auto rawZip = [&](const QString& name, const std::vector<std::pair<QByteArray, QByteArray>>& m) {
         const QString path = archives.path() + u'/' + name;
-        int error = 0;
-        zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-        for (const auto& [member, bytes] : m) {
-            zip_source_t* src = zip_source_buffer(z, bytes.constData(), zip_uint64_t(bytes.size()), 0);
-            zip_file_add(z, member.constData(), src, ZIP_FL_ENC_UTF_8);
-        }
-        zip_close(z);
+        EXPECT_TRUE(writeArchiveMembers(path, m));
         return path;
     };
-    std::vector<std::pair<QByteArray, QByteArray>> withoutList, foreign;
-    for (auto it = parts.begin(); it != parts.end(); ++it) {
-        if (it.key() != u"sprd2.ss2")
-            withoutList.push_back({it.key().toUtf8(), it.value()});
-    }
-    foreign = withoutList;
+    QMap<QString, QByteArray> partsWithoutList = parts;
+    partsWithoutList.remove(QStringLiteral("sprd2.ss2"));
+    const std::vector<std::pair<QByteArray, QByteArray>> withoutList = memberList(partsWithoutList);
+    std::vector<std::pair<QByteArray, QByteArray>> foreign = withoutList;
     foreign.push_back({"../sprd2.ss2", parts["sprd2.ss2"]});
     foreign.push_back({"evil.sh", "echo"});
 
@@ -336,14 +349,9 @@ TEST_F(Archive, OlderGenerationMemberIsConverted)
     ASSERT_EQ(oldBytes.size(), 6144);
 
     const QString path = archives.path() + QStringLiteral("/old.qvb");
-    int error = 0;
-    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    for (auto it = parts.begin(); it != parts.end(); ++it) {
-        const QByteArray& bytes = it.key() == u"AlmStyle.sys" ? oldBytes : it.value();
-        zip_file_add(z, it.key().toUtf8().constData(), zip_source_buffer(z, bytes.constData(), zip_uint64_t(bytes.size()), 0),
-                     ZIP_FL_ENC_UTF_8);
-    }
-    ASSERT_EQ(zip_close(z), 0);
+    QMap<QString, QByteArray> oldParts = parts;
+    oldParts[QStringLiteral("AlmStyle.sys")] = oldBytes;
+    ASSERT_TRUE(writeArchiveMembers(path, memberList(oldParts)));
 
     frmScrollTime other(kSecondSlot);
     ASSERT_TRUE(other.ArchiveSaveLoad(1, path));
@@ -366,12 +374,7 @@ TEST_F(Archive, UnreadableControlMembersTakeDefaults)
     for (const char* name : {"chart2d1_0.oc2", "sprd2.ss2", "Message.ss2"})
         parts[QString::fromLatin1(name)] = QByteArray("damaged");
     const QString path = archives.path() + QStringLiteral("/damaged.qvb");
-    int error = 0;
-    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    for (auto it = parts.begin(); it != parts.end(); ++it)
-        zip_file_add(z, it.key().toUtf8().constData(),
-                     zip_source_buffer(z, it.value().constData(), zip_uint64_t(it.value().size()), 0), ZIP_FL_ENC_UTF_8);
-    ASSERT_EQ(zip_close(z), 0);
+    ASSERT_TRUE(writeArchiveMembers(path, memberList(parts)));
 
     frmScrollTime other(kSecondSlot);
     ASSERT_TRUE(other.ArchiveSaveLoad(1, path));
