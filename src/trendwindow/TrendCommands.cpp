@@ -101,7 +101,7 @@ void frmScrollTime::CommandExecute(int16_t command)
         if (RunSelectDialog(mWindowNo)) {
             GraphInit(*this);
             mDataOpened = true;
-            OpenFileListTake();
+            FileSetToForm();
             setWindowTitle(gWindowTitle[w]);
             mLastHandOver = HandOverCaption(true);
             OpenDataFiles();
@@ -110,12 +110,15 @@ void frmScrollTime::CommandExecute(int16_t command)
         SaveMarkerLineStyles();
         TitleRolaction();
         break;
+    case 3:
+        ArchiveSaveLoad(0, QString());
+        break;
     case 11:
         // Alarm symbols on or off, until the alarm-symbol dialog takes this over.
         gAlarmSymbolOn[w] = !gAlarmSymbolOn[w];
         AlarmSymbolDraw(mWindowNo, 0);
         break;
-    // 3 archive save, 4 channel settings, 5 sample list, 6 marker view, 7 search, 8 bar-graph view
+    // 4 channel settings, 5 sample list, 6 marker view, 7 search, 8 bar-graph view
     // settings, 9 text labels, 10 comment list, 12 jump, 13 batch information and 14 print open
     // windows that the program does not have yet: their buttons stay disabled.
     default:

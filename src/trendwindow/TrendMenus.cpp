@@ -57,7 +57,7 @@ const char* const kViewCommandMarks[23] = {"<", "[]", "<<", ">>", "", "A", "B", 
                                            "XL", "TI", "LG", "BK", "MA", "", "BY", "BT", "BK", "MA", "|"};
 
 // Window commands and view commands whose windows or dialogs the program does not have yet.
-constexpr int kUnavailableWindowCommands[] = {3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14};
+constexpr int kUnavailableWindowCommands[] = {4, 5, 6, 7, 8, 9, 10, 12, 13, 14};
 constexpr int kUnavailableViewCommands[] = {9, 10, 11, 12, 13, 14, 15, 16, 17, 19, 20, 21, 22};
 
 bool windowCommandUnavailable(int command)
@@ -169,7 +169,7 @@ void frmScrollTime::CommandsCreate()
     Trndsaveload[1] = mnuFile->addAction(windowIcons[2], QString());
     mnuFile->addSeparator();
     mnuExit = mnuFile->addAction(menuGlyphIcon(QStringLiteral("X"), menuTint), QString());
-    unavailable(Trndsaveload[0]);
+
     for (int i = 0; i < 2; ++i)
         connect(Trndsaveload[size_t(i)], &QAction::triggered, this, [this, i] { Trndsaveload_Click(i); });
     connect(mnuExit, &QAction::triggered, this, &QWidget::close);

@@ -32,6 +32,7 @@ frmScrollTime::frmScrollTime(int16_t windowNo, QWidget* parent) : QMainWindow(pa
     TrendScrollBarsConnect();
     Label1 = new QLabel(this);
     Label1->hide();
+    setAcceptDrops(true); // files dropped on the window are opened in it
     resize(900, 600);
     ApplyFormFont(this);
     MenuTextSet();
@@ -183,24 +184,10 @@ void frmScrollTime::takeHandOver()
         return;
     mLastHandOver = gHandOverCaption;
     gHandOverCaption.clear();
-    OpenFileListTake();
+    FileSetToForm();
     updateCaption();
     // The window shows itself first; the load runs from the event loop.
     QTimer::singleShot(0, this, [this] { OpenDataFiles(); });
-}
-
-void frmScrollTime::OpenFileListTake()
-{
-    mFileNames.clear();
-    mFileStart.clear();
-    mFileStartMsec.clear();
-    for (int i = 1; i <= gOpenFileCount && i < gOpenFileName.size(); ++i) {
-        mFileNames << gOpenFileName[i];
-        mFileStart.push_back(i < gOpenFileStart.size() ? gOpenFileStart[i] : 0);
-        mFileStartMsec.push_back(i < gOpenFileStartMsec.size() ? gOpenFileStartMsec[i] : 0);
-    }
-    mFileCount = int32_t(mFileNames.size());
-    mFileType = gOpenFileType;
 }
 
 void frmScrollTime::OpenDataFiles()
@@ -214,6 +201,8 @@ void frmScrollTime::OpenDataFiles()
         result = LoadFileDataQVB();
     else if (mLastHandOver == u"CSV")
         result = LoadFileDataCsv(mFileNames.first());
+    else if (!mLastHandOver.isEmpty()) // the full path of an analysis archive
+        ArchiveSaveLoad(1, mLastHandOver);
     if (result == LoadResult::Loaded && gDataCount[static_cast<size_t>(mWindowNo - 1)] == 0)
         ShowMessage(2, GetLangText(561), GetLangText(217));
 }

@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -21,6 +22,8 @@
 class QAction;
 class QActionGroup;
 class QComboBox;
+class QDragEnterEvent;
+class QDropEvent;
 class QMenu;
 class QPaintDevice;
 class QLabel;
@@ -336,8 +339,6 @@ public:
     void Help1_1_Click(int index);
     // Asks whether to clear the window; on Yes the data table and the window's data go.
     void WindowDataClear();
-    // Copies the open-file list into the window's file set (its type and interval too).
-    void OpenFileListTake();
     void Toolbar2ButtonsShow();
     void Toolbar2CircleButtons(bool circle);
     void MarkerButtonImageSet();
@@ -408,6 +409,49 @@ public:
     void PrintBatchInfo(QPaintDevice& printer);
     // The label and value rows of the batch page for the data-file properties; none without them.
     static clsDetailCollection BuildDetailCollection(const std::optional<datafiles::DataFileProperty>& properties);
+
+    // Analysis archives and dropped files
+    // Saves (mode 0; the save dialog always asks for the file) or loads (any other mode: `name`,
+    // or the open dialog when it is empty) the window's analysis archive. True for a completed
+    // save or load and for a cancelled dialog; false (reported) when it failed. A failed load
+    // leaves the window empty.
+    bool ArchiveSaveLoad(int16_t mode, const QString& name);
+    bool ArchiveSave(const QString& path);
+    bool ArchiveLoad(const QString& path);
+    // The archive's file dialog: the chosen path, "" when cancelled. Tests answer it through the
+    // hook (an empty hook shows the dialog).
+    using ArchiveDialogHook = std::function<QString(bool save)>;
+    static void setArchiveDialogHook(ArchiveDialogHook hook);
+    QString ArchiveFileAsk(bool save);
+    // Every member a load needs is in the extraction folder.
+    bool ArchiveFilesExist() const;
+    // "AlmStyle.sys" and "SaveParaData.sys" (staging folder on save, extraction folder on load);
+    // false when a member cannot be written or is not exactly one record.
+    bool AlmStyleSave();
+    bool AlmStyleLoad();
+    bool ViewStateSave();
+    bool ViewStateLoad();
+    // After an archive load: the slot's display style backup, or a white legend without one.
+    void TrndBakRestore();
+    // The graph comments of the window's data (time, milliseconds, text, display position), kept
+    // from the comment table whenever the graph is built; an archive saves these.
+    std::vector<std::array<QString, 4>> mComments;
+    void CommentsKeep();
+    void CommentsToTable() const;
+    // Files dropped on the window: the archive (one, or the one chosen of several) is loaded,
+    // else the CSV file, else the data files of the first kind present (several through the
+    // selection dialog). True when the drop handler is to load the window's file set (one data
+    // file) or the drop has opened it itself (mDroppedLoaded); false when nothing more is to be
+    // done.
+    bool DroppedFilesOpen(const QStringList& paths);
+    // The open-file list into the window's file set, and back.
+    void FileSetToForm();
+    void FileSetFromForm();
+    // The open command: the window's set is shown in the selection dialog and the confirmed
+    // selection loaded. The count of files selected (0 when cancelled).
+    int32_t SelectAndOpen();
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

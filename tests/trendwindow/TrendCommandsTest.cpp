@@ -86,7 +86,7 @@ TEST_F(TrendCommands, CommandsStillToComeStayDisabled)
     // Enabling passes of the window (after a load, scale type, zoom) do not wake them up.
     window->ScaleTypeInit();
     window->SetZoom(0);
-    const int windowOff[] = {3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14};
+    const int windowOff[] = {4, 5, 6, 7, 8, 9, 10, 12, 13, 14};
     const int viewOff[] = {3, 4, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19, 20, 21, 22};
     for (int i = 1; i <= 14; ++i) {
         SCOPED_TRACE(i);
@@ -109,7 +109,7 @@ TEST_F(TrendCommands, CommandsStillToComeStayDisabled)
         EXPECT_TRUE(button(2, i)->isSeparator()) << i;
     EXPECT_EQ(window->Toolbar1->actions().size(), 14);
     EXPECT_EQ(window->Toolbar2->actions().size(), 23);
-    EXPECT_FALSE(window->Trndsaveload[0]->isEnabled());
+    EXPECT_TRUE(window->Trndsaveload[0]->isEnabled()) << "the archive save";
     EXPECT_TRUE(window->Trndsaveload[1]->isEnabled());
 }
 

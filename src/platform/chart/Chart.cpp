@@ -601,6 +601,15 @@ void ChartGroup::clearPointStyles()
     m_chart->d->changed();
 }
 
+bool ChartGroup::hasPointStyles() const
+{
+    for (const auto& s : m_chart->d->model.group.series) {
+        if (!s.pointStyles.empty())
+            return true;
+    }
+    return false;
+}
+
 QStringList ChartGroup::seriesLabels() const { return m_chart->d->model.group.seriesLabels; }
 
 void ChartGroup::addSeriesLabel(const QString& text)

@@ -360,6 +360,8 @@ public:
 
     // Removes the per-point styles of every series.
     void clearPointStyles();
+    // Whether any series has a per-point style.
+    bool hasPointStyles() const;
 
     // Series labels (legend texts): item i belongs to series i.
     QStringList seriesLabels() const;

@@ -45,6 +45,7 @@ std::optional<double> MessageLabelHeight(const QString& position, double yMin, d
 void frmScrollTime::MessagePositionsTake()
 {
     const TextTable& messages = TrMdiForm::instance().MessageSet;
+    CommentsKeep();
     mMessagePositions.clear();
     for (int row = 1; row <= messages.rowCount(); ++row)
         mMessagePositions.push_back(messages.cell(row, 4));

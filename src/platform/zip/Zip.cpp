@@ -1,0 +1,203 @@
+#include "platform/zip/Zip.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <zip.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace platform::zip {
+
+namespace {
+
+// A zip_t that is discarded unless closed.
+struct ZipHandle {
+    zip_t* z = nullptr;
+    ~ZipHandle()
+    {
+        if (z)
+            zip_discard(z);
+    }
+    bool close()
+    {
+        const int rc = zip_close(z);
+        if (rc != 0)
+            return false; // the handle stays open and is discarded
+        z = nullptr;
+        return true;
+    }
+};
+
+ZipHandle openArchive(const QString& path, int flags)
+{
+    ZipHandle h;
+    int error = 0;
+    h.z = zip_open(QFile::encodeName(path).constData(), flags, &error);
+    return h;
+}
+
+// A plain member name: no folder part, not "." or "..", no NUL.
+bool plainMemberName(const QString& name)
+{
+    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') &&
+           !name.contains(u'\\') && !name.contains(QChar(0));
+}
+
+} // namespace
+
+bool zipFolder(const QString& folder, const QString& archivePath)
+{
+    const QFileInfo target(archivePath);
+    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+                        QStringLiteral(".XXXXXX"));
+    if (!temp.open())
+        return false;
+    const QString tempPath = temp.fileName();
+    temp.close();
+    bool ok = false;
+    {
+        ZipHandle h = openArchive(tempPath, ZIP_CREATE | ZIP_TRUNCATE);
+        if (!h.z)
+            return false;
+        ok = true;
+        const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        for (const QString& name : files) {
+            const QByteArray source = QFile::encodeName(QDir(folder).filePath(name));
+            zip_source_t* src = zip_source_file_create(source.constData(), 0, -1, nullptr);
+            if (!src) {
+                ok = false;
+                break;
+            }
+            const zip_int64_t index = zip_file_add(h.z, name.toUtf8().constData(), src,
+                                                   ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+            if (index < 0) {
+                zip_source_free(src);
+                ok = false;
+                break;
+            }
+            zip_set_file_compression(h.z, zip_uint64_t(index), ZIP_CM_DEFLATE, 9);
+        }
+        // An archive of no members is not written by libzip; there is always at least one here.
+        ok = ok && !files.isEmpty() && h.close();
+    }
+    // The temporary file object removes its file when the rename did not take it.
+    temp.setAutoRemove(true);
+    if (!ok)
+        return false;
+    if (std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(archivePath).constData()) != 0)
+        return false;
+    temp.setAutoRemove(false);
+    return true;
+}
+
+ExtractResult extractMembers(const QString& archivePath, const QStringList& wanted, const QString& folder,
+                             int64_t maxTotalBytes)
+{
+    ExtractResult result;
+    ZipHandle h = openArchive(archivePath, ZIP_RDONLY | ZIP_CHECKCONS);
+    if (!h.z)
+        return result;
+    const zip_int64_t count = zip_get_num_entries(h.z, 0);
+    if (count < 0)
+        return result;
+
+    // First pass: choose the members and check their stated sizes.
+    struct Take {
+        zip_uint64_t index;
+        QString name;
+    };
+    std::vector<Take> takes;
+    int64_t stated = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(h.z, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
+            return result;
+        const QString name = QString::fromUtf8(st.name);
+        const bool duplicate = std::any_of(takes.begin(), takes.end(), [&](const Take& t) { return t.name == name; });
+        if (!plainMemberName(name) || !wanted.contains(name) || duplicate) {
+            result.ignored << name;
+            continue;
+        }
+        if (!(st.valid & ZIP_STAT_SIZE))
+            return result;
+        if (st.size > zip_uint64_t(maxTotalBytes) || stated + int64_t(st.size) > maxTotalBytes) {
+            result.status = ExtractStatus::TooLarge;
+            return result;
+        }
+        stated += int64_t(st.size);
+        takes.push_back({zip_uint64_t(i), name});
+    }
+
+    // Second pass: write them, counting the bytes actually read against the cap.
+    const auto undo = [&](ExtractStatus status) {
+        for (const QString& name : result.written)
+            QFile::remove(QDir(folder).filePath(name));
+        result.written.clear();
+        result.status = status;
+        return result;
+    };
+    int64_t total = 0;
+    QByteArray buffer(64 * 1024, Qt::Uninitialized);
+    for (const Take& t : takes) {
+        zip_file_t* zf = zip_fopen_index(h.z, t.index, 0);
+        if (!zf)
+            return undo(ExtractStatus::NotZip);
+        QFile out(QDir(folder).filePath(t.name));
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            zip_fclose(zf);
+            return undo(ExtractStatus::NotZip);
+        }
+        result.written << t.name;
+        bool ok = true;
+        ExtractStatus failure = ExtractStatus::NotZip;
+        for (;;) {
+            const zip_int64_t n = zip_fread(zf, buffer.data(), zip_uint64_t(buffer.size()));
+            if (n < 0) {
+                ok = false;
+                break;
+            }
+            if (n == 0)
+                break;
+            total += n;
+            if (total > maxTotalBytes) {
+                ok = false;
+                failure = ExtractStatus::TooLarge;
+                break;
+            }
+            if (out.write(buffer.constData(), n) != n) {
+                ok = false;
+                break;
+            }
+        }
+        // Closing checks the member's CRC.
+        if (zip_fclose(zf) != 0)
+            ok = false;
+        out.close();
+        if (!ok || out.error() != QFileDevice::NoError)
+            return undo(failure);
+    }
+    result.status = ExtractStatus::Ok;
+    return result;
+}
+
+QStringList memberNames(const QString& archivePath)
+{
+    QStringList names;
+    ZipHandle h = openArchive(archivePath, ZIP_RDONLY);
+    if (!h.z)
+        return names;
+    const zip_int64_t count = zip_get_num_entries(h.z, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        if (const char* name = zip_get_name(h.z, zip_uint64_t(i), 0))
+            names << QString::fromUtf8(name);
+    }
+    return names;
+}
+
+} // namespace platform::zip

@@ -1,0 +1,320 @@
+// The analysis archive of a trend window: one zip file holding the window's data table, chart
+// states, value list, comments, per-window records and view state. Saving writes the members
+// into the staging folder and zips them into a new archive renamed over the old one; loading
+// takes the known members into a private temporary folder and restores the window from them.
+
+#include "app/MainSUB.h"
+#include "app/WindowSlots.h"
+#include "datafiles/ArchiveGenerations.h"
+#include "datafiles/ArchiveMembers.h"
+#include "datafiles/BackupRecords.h"
+#include "datafiles/WindowTables.h"
+#include "datafiles/clsStorage.h"
+#include "foundation/Language.h"
+#include "foundation/Message.h"
+#include "foundation/SharedState.h"
+#include "platform/chart/Chart.h"
+#include "platform/grid/Grid.h"
+#include "platform/zip/Zip.h"
+#include "trendwindow/TrendWindowControls.h"
+#include "trendwindow/WindowProgress.h"
+#include "trendwindow/frmScrollTime.h"
+#include "trendwindow/graph/ViewSupport.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QToolBar>
+
+#include <algorithm>
+
+using platform::chart::AxisId;
+using platform::chart::Chart;
+
+namespace {
+
+const QString kArchiveTrendChart = QStringLiteral("chart2d1_0.oc2");
+const QString kArchiveBarChart = QStringLiteral("chart2d1_1.oc2");
+const QString kArchiveDataTable = QStringLiteral("sprd1.ss2");
+const QString kArchiveValueList = QStringLiteral("sprd2.ss2");
+const QString kArchiveComments = QStringLiteral("Message.ss2");
+
+// The members an archive may hold; no other name is ever taken out of one.
+const QStringList kArchiveKnownMembers = {
+    QStringLiteral("TrndParaSet.sys"), QStringLiteral("FileHeader.sys"), QStringLiteral("SaveParaData.sys"),
+    QStringLiteral("AlmStyle.sys"),    QStringLiteral("PenData.sys"),    QStringLiteral("BatchInfo.sys"),
+    QStringLiteral("crlData.sys"),     kArchiveTrendChart,               kArchiveBarChart,
+    kArchiveDataTable,                 kArchiveValueList,                kArchiveComments};
+
+// The members a load cannot do without, in the order they are checked.
+const QStringList kArchiveRequiredMembers = {
+    kArchiveTrendChart,
+    kArchiveBarChart,
+    QStringLiteral("TrndParaSet.sys"),
+    QStringLiteral("SaveParaData.sys"),
+    QStringLiteral("FileHeader.sys"),
+    QStringLiteral("AlmStyle.sys"),
+    kArchiveDataTable,
+    kArchiveValueList};
+
+// What the members of one archive may hold together once taken out.
+constexpr int64_t kArchiveExtractCap = int64_t(4) << 30;
+
+frmScrollTime::ArchiveDialogHook& archiveDialogHook()
+{
+    static frmScrollTime::ArchiveDialogHook hook;
+    return hook;
+}
+
+// The extraction folder of the folder table points at a private folder while one load runs.
+class ArchiveExtractFolder {
+public:
+    explicit ArchiveExtractFolder(const QString& folder) : m_old(gPath[2]) { gPath[2] = folder; }
+    ~ArchiveExtractFolder() { gPath[2] = m_old; }
+    ArchiveExtractFolder(const ArchiveExtractFolder&) = delete;
+    ArchiveExtractFolder& operator=(const ArchiveExtractFolder&) = delete;
+
+private:
+    QString m_old;
+};
+
+// Members of the older 128-channel generation are converted into the current layout in place.
+template <class Member>
+bool archiveMemberToCurrent()
+{
+    Member member;
+    if (!member.CheckOldFileSize())
+        return true;
+    return member.ReadFile() && member.CopyStructure() && member.WriteFile();
+}
+
+bool archiveOlderGenerationConvert()
+{
+    if (ArchiveOldFormat())
+        return true;
+    return archiveMemberToCurrent<clsAlmStyle>() && archiveMemberToCurrent<clsFileHeader>() &&
+           archiveMemberToCurrent<clsSaveParaData>() && archiveMemberToCurrent<clsTrndParaSet>();
+}
+
+// The comment rows of a comment table (columns time, milliseconds, text, display position).
+std::vector<std::array<QString, 4>> archiveCommentRows(const TextTable& table)
+{
+    std::vector<std::array<QString, 4>> rows;
+    for (int row = 1; row <= table.rowCount(); ++row) {
+        std::array<QString, 4> cells;
+        for (int c = 0; c < 4; ++c)
+            cells[size_t(c)] = table.cell(row, c + 1);
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+void archiveCommentRowsPut(const std::vector<std::array<QString, 4>>& rows, TextTable& table)
+{
+    table.clear();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        for (int c = 0; c < 4; ++c)
+            table.setCell(int(i) + 1, c + 1, rows[i][size_t(c)]);
+    }
+}
+
+} // namespace
+
+void frmScrollTime::setArchiveDialogHook(ArchiveDialogHook hook) { archiveDialogHook() = std::move(hook); }
+
+QString frmScrollTime::ArchiveFileAsk(bool save)
+{
+    if (archiveDialogHook())
+        return archiveDialogHook()(save);
+    const QString filter = QStringLiteral("(*.qvb)");
+    return save ? QFileDialog::getSaveFileName(this, QString(), QString(), filter)
+                : QFileDialog::getOpenFileName(this, QString(), QString(), filter);
+}
+
+bool frmScrollTime::ArchiveFilesExist() const
+{
+    return std::all_of(kArchiveRequiredMembers.begin(), kArchiveRequiredMembers.end(),
+                       [](const QString& name) { return QFileInfo(gPath[2] + name).isFile(); });
+}
+
+bool frmScrollTime::ArchiveSaveLoad(int16_t mode, const QString& name)
+{
+    try {
+        if (mode == 0) {
+            const QString path = ArchiveFileAsk(true);
+            return path.isEmpty() || ArchiveSave(path);
+        }
+        const QString path = name.isEmpty() ? ArchiveFileAsk(false) : name;
+        return path.isEmpty() || ArchiveLoad(path);
+    } catch (const vb::Error& e) {
+        // A chart or control refused a value on the way: the window is left as after a failure.
+        ShowProgress(false, mWindowNo, false, 0);
+        if (mode != 0 && mLoading)
+            LoadEndEmpty();
+        ShowMessage(2, QString::number(e.number()) + u':' + QString::fromUtf8(e.what()), QString());
+        return false;
+    }
+}
+
+void frmScrollTime::CommentsKeep() { mComments = archiveCommentRows(TrMdiForm::instance().MessageSet); }
+
+void frmScrollTime::CommentsToTable() const { archiveCommentRowsPut(mComments, TrMdiForm::instance().MessageSet); }
+
+bool frmScrollTime::ArchiveSave(const QString& path)
+{
+    const int16_t w = mWindowNo;
+    ShowProgress(true, w, false, 0);
+    // The staging folder is emptied by the first member written, so nothing of an earlier save
+    // is zipped with this one.
+    bool ok = SaveTrndParaSet(w) && SaveFileHeader(w) && ViewStateSave() && AlmStyleSave() && SavePenData(w) &&
+              mBatchInfo.Save();
+    ok = ok && Chart2D1[0]->saveStateFile(gPath[1] + kArchiveTrendChart) &&
+         Chart2D1[1]->saveStateFile(gPath[1] + kArchiveBarChart) &&
+         spreadReadData().SaveToFile(gPath[1] + kArchiveDataTable) &&
+         vaSpread2->saveToFile(gPath[1] + kArchiveValueList);
+    if (ok) {
+        TextTable comments;
+        archiveCommentRowsPut(mComments, comments);
+        ok = comments.saveToFile(gPath[1] + kArchiveComments);
+    }
+    if (!ok) {
+        ShowProgress(false, w, false, 0);
+        ShowMessage(2, GetLangText(106), QString());
+        return false;
+    }
+    const bool zipped = platform::zip::zipFolder(gPath[1], path);
+    ShowProgress(false, w, false, 0);
+    if (!zipped) {
+        ShowMessage(2, path + QStringLiteral("\r\n") + GetLangText(562), QString());
+        return false;
+    }
+    TitleRolaction();
+    return true;
+}
+
+bool frmScrollTime::ArchiveLoad(const QString& path)
+{
+    const int16_t w = mWindowNo;
+    const size_t i = size_t(w - 1);
+    if (!FileExistsEx(path)) {
+        ShowMessage(2, GetLangText(106), QString());
+        return false;
+    }
+    ShowHourGlass();
+    ShowProgress(true, w, false, 0);
+    mLoading = true;
+    UiLockSet(false);
+    BatchInfoClear();
+
+    QTemporaryDir folder;
+    const auto fail = [&] {
+        ShowMessage(2, GetLangText(553), QString());
+        mComments.clear();
+        LoadEndEmpty();
+        return false;
+    };
+    if (!folder.isValid())
+        return fail();
+    const ArchiveExtractFolder extractHere(folder.path() + u'/');
+    const platform::zip::ExtractResult taken =
+        platform::zip::extractMembers(path, kArchiveKnownMembers, folder.path(), kArchiveExtractCap);
+    if (taken.status != platform::zip::ExtractStatus::Ok || !ArchiveFilesExist() || !archiveOlderGenerationConvert())
+        return fail();
+
+    // The data and the records: without them there is nothing to show.
+    GraphInit(*this);
+    if (!spreadReadData().TryLoadFile(gPath[2] + kArchiveDataTable) || !LoadTrndParaSet(w) || !LoadFileHeader(w) ||
+        !AlmStyleLoad())
+        return fail();
+    // Members in our own formats of what controls once kept: one that cannot be read leaves
+    // its defaults, and the user is told once the window shows.
+    bool partial = !LoadPenData(w);
+    mComments.clear();
+    if (QFileInfo::exists(gPath[2] + kArchiveComments)) {
+        TextTable comments;
+        if (comments.loadFromFile(gPath[2] + kArchiveComments))
+            mComments = archiveCommentRows(comments);
+        else
+            partial = true;
+    }
+    CommentsToTable();
+    if (!mBatchInfo.Load())
+        partial = true;
+    mHasBatchInfo = mBatchInfo.HasBatchInfo();
+
+    // The graph is built from the data as after any load, then takes the saved chart states.
+    const PenData pen = gPenData[i];
+    if (!GraphAfterLoad(false)) {
+        mComments.clear();
+        LoadEndEmpty();
+        return false;
+    }
+    // The build derives some tables from the data; the records say what the window held.
+    gPenData[i] = pen;
+    if (!LoadTrndParaSet(w) || !LoadFileHeader(w) || !AlmStyleLoad())
+        return fail();
+    Chart* trend = Chart2D1[0];
+    if (!trend->loadStateFile(gPath[2] + kArchiveTrendChart) ||
+        !Chart2D1[1]->loadStateFile(gPath[2] + kArchiveBarChart)) {
+        partial = true;
+        CH_DataSet();
+        ScaleCalculateSet();
+    }
+    trend->setBatch(true);
+    if (!vaSpread2->loadFromFile(gPath[2] + kArchiveValueList)) {
+        partial = true;
+        DataListBuild();
+    }
+    if (!ViewStateLoad())
+        return fail();
+    gAlarmSymbolOn[i] = trend->chartGroup().hasPointStyles();
+    TrndBakRestore();
+
+    // The scale mode redraws the series; the Y range stays as the chart state gave it.
+    platform::chart::Axis y = trend->axis(AxisId::Y);
+    const double yMax = y.max();
+    const double yMin = y.min();
+    const bool yMaxAuto = y.isMaxAutomatic();
+    const bool yMinAuto = y.isMinAutomatic();
+    RefreshScaleMode();
+    y.setMax(yMax);
+    y.setMin(yMin);
+    y.setMaxAutomatic(yMaxAuto);
+    y.setMinAutomatic(yMinAuto);
+    HiddenChannelSeriesSet();
+
+    if (Toolbar1 && Toolbar1->actions().size() >= 13)
+        Toolbar1->actions()[12]->setVisible(mHasBatchInfo);
+    // The placing flags are the view state's, not those of a fresh load.
+    const bool placingA = mMarkerAMode;
+    const bool placingB = mMarkerBMode;
+    LoadEndShown();
+    mMarkerAMode = placingA;
+    mMarkerBMode = placingB;
+    gScrollMax[i] = int16_t(std::min<int32_t>(gDataCount[i], 32767));
+    ZoomHistoryPush();
+    TitleRolaction();
+    if (partial)
+        ShowMessage(2, GetLangText(590), QString());
+    return true;
+}
+
+void frmScrollTime::TrndBakRestore()
+{
+    TrndBakRecord record{};
+    int16_t status = 0;
+    LoadTrndBak(mWindowNo, record, status);
+    if (gPenData[size_t(mWindowNo - 1)].HasPenData != 0) {
+        record.Vertical = -1;
+        trendview::IgnoreFailure([&] { Chart2D1[0]->chartArea().setInverted(true); });
+    }
+    if (status == 0) {
+        ApplyGraphStyle(record);
+        return;
+    }
+    platform::chart::Legend legend = Chart2D1[0]->legend();
+    legend.setShown(true);
+    legend.setBackground(0xFFFFFF);
+    legend.setForeground(0);
+}

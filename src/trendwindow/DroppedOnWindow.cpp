@@ -1,0 +1,162 @@
+// Files dropped on a trend window, and the copies between the shared open-file list and the
+// window's own file set.
+
+#include "app/DroppedFiles.h"
+#include "app/OpenFileSet.h"
+#include "app/WindowSlots.h"
+#include "app/dlgSelect.h"
+#include "datafiles/FileKind.h"
+#include "datafiles/WindowTables.h"
+#include "foundation/Language.h"
+#include "foundation/Message.h"
+#include "foundation/SharedState.h"
+#include "foundation/clsCommon.h"
+#include "foundation/clsLibrary.h"
+#include "trendwindow/TrendWindowControls.h"
+#include "trendwindow/frmScrollTime.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QUrl>
+
+void frmScrollTime::FileSetToForm()
+{
+    mFileCount = gOpenFileCount;
+    mFileNames.clear();
+    mFileStart.clear();
+    mFileStartMsec.clear();
+    if (mFileCount < 1)
+        return;
+    if (gOpenInterval != 0)
+        gInterval[size_t(mWindowNo - 1)] = gOpenInterval;
+    for (int32_t i = 1; i <= mFileCount; ++i) {
+        mFileNames << (i < gOpenFileName.size() ? gOpenFileName[i] : QString());
+        mFileStart.push_back(i < gOpenFileStart.size() ? gOpenFileStart[i] : 0);
+        mFileStartMsec.push_back(i < gOpenFileStartMsec.size() ? gOpenFileStartMsec[i] : 0);
+    }
+    mFileType = gOpenFileType;
+}
+
+void frmScrollTime::FileSetFromForm()
+{
+    gOpenFileCount = std::max<int32_t>(0, std::min<int32_t>(mFileCount, int32_t(mFileNames.size())));
+    ResizeOpenFileSet(gOpenFileCount);
+    if (gOpenFileCount < 1) {
+        gOpenFileType = -1;
+        return;
+    }
+    for (int32_t i = 1; i <= gOpenFileCount; ++i) {
+        gOpenFileName[i] = mFileNames[i - 1];
+        gOpenFileStart[i] = size_t(i - 1) < mFileStart.size() ? mFileStart[size_t(i - 1)] : 0;
+        gOpenFileStartMsec[i] = size_t(i - 1) < mFileStartMsec.size() ? mFileStartMsec[size_t(i - 1)] : 0;
+    }
+    gOpenFileType = mFileType;
+}
+
+bool frmScrollTime::DroppedFilesOpen(const QStringList& paths)
+{
+    const size_t w = size_t(mWindowNo - 1);
+    mLoadRefused = false;
+    mDroppedLoaded = false;
+    // The window's set, put back when a selection is cancelled.
+    const QStringList keptNames = mFileNames;
+    const int32_t keptCount = mFileCount;
+    const std::vector<int64_t> keptStart = mFileStart;
+    const std::vector<int16_t> keptMsec = mFileStartMsec;
+    const int16_t keptType = mFileType;
+
+    MsgFileSet& msgFiles = gMsgFiles[w];
+    msgFiles = MsgFileSet{};
+    const bool jx = gCommon && gCommon->OperationMode() == 34;
+    const DroppedFileSort sorted = SortDroppedFiles(paths, jx, msgFiles);
+    if (!sorted.any()) {
+        ShowMessage(2, GetLangText(553), GetLangText(217));
+        return false;
+    }
+
+    if (!sorted.archives.isEmpty()) {
+        Label1->setText(sorted.archives.size() == 1 ? sorted.archives.first()
+                                                    : ChooseDroppedArchive(mWindowNo, Label1, sorted.archives));
+        mDroppedLoaded = true;
+        const QString archive = Label1->text();
+        if (archive.isEmpty()) {
+            ShowMessage(2, GetLangText(561), GetLangText(217));
+            return false;
+        }
+        if (!ArchiveSaveLoad(1, archive))
+            return false;
+        ResizeOpenFileSet(1);
+        gOpenFileType = datafiles::FileTypeQVB;
+        gOpenFileCount = 1;
+        gOpenInterval = gInterval[w];
+        gOpenFileName[1] = archive;
+        gWindowTitle[w] = gLib().getFileTitle(archive);
+        setWindowTitle(gWindowTitle[w]);
+        FileSetToForm();
+        return true;
+    }
+
+    if (!sorted.csv.isEmpty()) {
+        ResizeOpenFileSet(1);
+        gOpenFileCount = 1;
+        gOpenFileName[1] = sorted.csv;
+        mFileCount = 1;
+        mFileNames = QStringList{sorted.csv};
+        LoadFileDataCsv(sorted.csv);
+        FileSetToForm();
+        mFileType = datafiles::FileTypeCSV;
+        return false;
+    }
+
+    const int kind = sorted.firstKind();
+    FillOpenFileSet(sorted.lists[size_t(kind)], DroppedFileSort::fileType(kind), jx);
+    FileSetToForm();
+    if (gOpenFileCount > 1) {
+        // Several files: the user confirms the set in the selection dialog, which loads it.
+        mDroppedLoaded = true;
+        if (SelectAndOpen() == 0) {
+            mFileNames = keptNames;
+            mFileCount = keptCount;
+            mFileStart = keptStart;
+            mFileStartMsec = keptMsec;
+            mFileType = keptType;
+        }
+    }
+    if (mLoadRefused)
+        return false;
+    if (gOpenFileCount == 0) {
+        ShowMessage(2, GetLangText(561), GetLangText(217));
+        return false;
+    }
+    return true;
+}
+
+int32_t frmScrollTime::SelectAndOpen()
+{
+    CommandExecute(2);
+    return mFileCount;
+}
+
+void frmScrollTime::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void frmScrollTime::dropEvent(QDropEvent* event)
+{
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    }
+    event->acceptProposedAction();
+    if (paths.isEmpty() || !DroppedFilesOpen(paths))
+        return;
+    if (!mDroppedLoaded)
+        LoadFileData();
+    Form_Resize(); // the batch band follows the data now shown
+    MarkerTextRelocate();
+}

@@ -1,0 +1,163 @@
+// The zip layer: a folder zipped and read back, what extraction refuses or leaves out, and that
+// nothing is written outside the target folder.
+#include "platform/zip/Zip.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+namespace {
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// An archive with members named exactly as given, made with libzip itself (names the layer
+// would never write).
+void writeRawZip(const QString& path, const std::vector<std::pair<QByteArray, QByteArray>>& members)
+{
+    int error = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(z, nullptr);
+    for (const auto& [name, bytes] : members) {
+        zip_source_t* src = zip_source_buffer(z, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+        ASSERT_GE(zip_file_add(z, name.constData(), src, ZIP_FL_ENC_UTF_8), 0);
+    }
+    ASSERT_EQ(zip_close(z), 0);
+}
+
+QStringList filesUnder(const QString& root)
+{
+    QStringList files;
+    QDir dir(root);
+    for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        if (info.isDir())
+            files << filesUnder(info.filePath());
+        else
+            files << info.filePath();
+    }
+    return files;
+}
+
+class ZipLayer : public ::testing::Test {
+protected:
+    QTemporaryDir root;
+    QString source() const { return root.path() + QStringLiteral("/src"); }
+    QString out() const { return root.path() + QStringLiteral("/out"); }
+    QString archive() const { return root.path() + QStringLiteral("/a b.qvb"); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir().mkpath(source()));
+        ASSERT_TRUE(QDir().mkpath(out()));
+    }
+};
+
+TEST_F(ZipLayer, FolderRoundTripAndStandardListing)
+{
+    writeBytes(source() + QStringLiteral("/one.sys"), QByteArray(5000, 'x'));
+    writeBytes(source() + QStringLiteral("/two.ss2"), QByteArray("abc"));
+    writeBytes(archive(), "old content");
+    ASSERT_TRUE(platform::zip::zipFolder(source(), archive()));
+    EXPECT_EQ(platform::zip::memberNames(archive()), (QStringList{"one.sys", "two.ss2"}));
+    // No temporary file is left beside the archive.
+    EXPECT_EQ(QDir(root.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a b.qvb"});
+
+    // A standard reader lists the members.
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (!python.isEmpty()) {
+        QProcess p;
+        p.start(python, {"-m", "zipfile", "-l", archive()});
+        ASSERT_TRUE(p.waitForFinished());
+        const QString listing = QString::fromUtf8(p.readAllStandardOutput());
+        EXPECT_EQ(p.exitCode(), 0);
+        EXPECT_TRUE(listing.contains(u"one.sys") && listing.contains(u"two.ss2")) << listing.toStdString();
+    }
+
+    const auto r = platform::zip::extractMembers(archive(), {"one.sys", "two.ss2"}, out(), 1 << 20);
+    EXPECT_EQ(r.status, platform::zip::ExtractStatus::Ok);
+    EXPECT_EQ(readBytes(out() + QStringLiteral("/one.sys")), QByteArray(5000, 'x'));
+    EXPECT_EQ(readBytes(out() + QStringLiteral("/two.ss2")), QByteArray("abc"));
+}
+
+TEST_F(ZipLayer, FailedZipKeepsTheOldArchive)
+{
+    writeBytes(archive(), "old content");
+    // An empty folder makes no archive; a missing folder neither.
+    EXPECT_FALSE(platform::zip::zipFolder(source(), archive()));
+    EXPECT_FALSE(platform::zip::zipFolder(root.path() + QStringLiteral("/missing"), archive()));
+    EXPECT_EQ(readBytes(archive()), QByteArray("old content"));
+    EXPECT_EQ(QDir(root.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a b.qvb"});
+}
+
+TEST_F(ZipLayer, OnlyWantedPlainNamesAreWritten)
+{
+    writeRawZip(archive(), {{"good.sys", "1"},
+                            {"other.txt", "2"},
+                            {"../escape.sys", "3"},
+                            {"sub/good.sys", "4"},
+                            {"/abs.sys", "5"},
+                            {"..", "6"}});
+    const auto r = platform::zip::extractMembers(archive(), {"good.sys", "escape.sys", "abs.sys", ".."}, out(), 1 << 20);
+    EXPECT_EQ(r.status, platform::zip::ExtractStatus::Ok);
+    EXPECT_EQ(r.written, QStringList{"good.sys"});
+    EXPECT_EQ(r.ignored.size(), 5);
+    EXPECT_EQ(filesUnder(root.path()).size(), 2); // the archive and out/good.sys
+    EXPECT_EQ(readBytes(out() + QStringLiteral("/good.sys")), QByteArray("1"));
+}
+
+TEST_F(ZipLayer, DamagedOrOversizedArchivesLeaveNothing)
+{
+    writeRawZip(archive(), {{"a.sys", QByteArray(4000, 'a')}, {"b.sys", QByteArray(4000, 'b')}});
+    const QByteArray whole = readBytes(archive());
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int64_t cap;
+        platform::zip::ExtractStatus expected;
+    };
+    const Case cases[] = {
+        {"truncated", whole.left(whole.size() / 2), 1 << 20, platform::zip::ExtractStatus::NotZip},
+        {"not a zip", QByteArray("PK\x03\x04 nothing else"), 1 << 20, platform::zip::ExtractStatus::NotZip},
+        {"empty file", QByteArray(), 1 << 20, platform::zip::ExtractStatus::NotZip},
+        {"over the cap", whole, 6000, platform::zip::ExtractStatus::TooLarge},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = root.path() + QStringLiteral("/case.zip");
+        writeBytes(path, c.bytes);
+        const auto r = platform::zip::extractMembers(path, {"a.sys", "b.sys"}, out(), c.cap);
+        EXPECT_EQ(r.status, c.expected);
+        EXPECT_TRUE(QDir(out()).isEmpty());
+    }
+    EXPECT_EQ(platform::zip::extractMembers(root.path() + QStringLiteral("/missing.zip"), {"a.sys"}, out(), 100).status,
+              platform::zip::ExtractStatus::NotZip);
+}
+
+TEST_F(ZipLayer, CorruptedMemberDataIsRefused)
+{
+    writeRawZip(archive(), {{"a.sys", QByteArray(4000, 'a')}});
+    QByteArray bytes = readBytes(archive());
+    // Flip a byte of the stored data (after the 30-byte local header and the 5-byte name).
+    bytes[40] = char(bytes[40] ^ 0x55);
+    writeBytes(archive(), bytes);
+    const auto r = platform::zip::extractMembers(archive(), {"a.sys"}, out(), 1 << 20);
+    EXPECT_NE(r.status, platform::zip::ExtractStatus::Ok);
+    EXPECT_TRUE(QDir(out()).isEmpty());
+}
+
+} // namespace

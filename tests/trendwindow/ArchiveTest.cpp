@@ -1,0 +1,392 @@
+// Analysis archives of a trend window: a loaded window saved and loaded into another slot comes
+// back member by member; archives that are damaged, incomplete or carry foreign members are
+// refused with the load message and leave no files behind.
+#include "LoaderTestSupport.h"
+
+#include "datafiles/ArchiveRecords.h"
+#include "foundation/Language.h"
+#include "foundation/SharedState.h"
+#include "platform/chart/Chart.h"
+#include "platform/zip/Zip.h"
+#include "app/OpenFileSet.h"
+#include "app/ShellDialog.h"
+#include "app/frmfileList.h"
+
+#include <QListWidget>
+
+#include <QComboBox>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <zip.h>
+
+namespace {
+
+constexpr int16_t kFirstSlot = 3;
+constexpr int16_t kSecondSlot = 4;
+constexpr uint32_t kStart = 447330030;
+
+const QStringList kMembers = {"TrndParaSet.sys", "FileHeader.sys", "SaveParaData.sys", "AlmStyle.sys",
+                              "PenData.sys",     "BatchInfo.sys",  "chart2d1_0.oc2",   "chart2d1_1.oc2",
+                              "sprd1.ss2",       "sprd2.ss2",      "Message.ss2"};
+
+fixtures::QvfFile archiveSource()
+{
+    fixtures::QvfFile f;
+    f.code = "VU3 ";
+    f.start = kStart;
+    f.channels = {{.tag = "T1"}, {.tag = "T2"}};
+    for (int i = 0; i < 50; ++i)
+        f.samples.push_back({{.code = int16_t(100 + i)}, {.code = int16_t(300 - 2 * i)}});
+    f.commentBlocks = {fixtures::qvfCommentBlock(44, kStart + 3, 0, "NOTE", 5)};
+    f.penRecords = {fixtures::qvfPenRecord(kStart, 0, 1, 0x00, 0, 0)};
+    f.batchHeader = fixtures::qvfBatchHeader("BATCH", "LOT", 1);
+    f.tail = fixtures::qvfBatchTexts({{"TITLE", "CONTENT"}});
+    return f;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Writes an archive with exactly these members (any names, any content) with libzip itself.
+bool writeArchiveMembers(const QString& path, const std::vector<std::pair<QByteArray, QByteArray>>& members)
+{
+    int error = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!z)
+        return false;
+    for (const auto& [name, bytes] : members)
+        zip_file_add(z, name.constData(), zip_source_buffer(z, bytes.constData(), zip_uint64_t(bytes.size()), 0),
+                     ZIP_FL_ENC_UTF_8);
+    return zip_close(z) == 0;
+}
+
+std::vector<std::pair<QByteArray, QByteArray>> memberList(const QMap<QString, QByteArray>& members)
+{
+    std::vector<std::pair<QByteArray, QByteArray>> list;
+    for (auto it = members.begin(); it != members.end(); ++it)
+        list.push_back({it.key().toUtf8(), it.value()});
+    return list;
+}
+
+class Archive : public LoaderWindowTest {
+protected:
+    Archive() : LoaderWindowTest(kFirstSlot) {}
+    void SetUp() override
+    {
+        LoaderWindowTest::SetUp();
+        frmScrollTime::setArchiveDialogHook([this](bool) { return dialogAnswer; });
+    }
+    void TearDown() override
+    {
+        frmScrollTime::setArchiveDialogHook({});
+        gPenData[size_t(kSecondSlot - 1)] = PenData{};
+        datafiles::ChannelTableReset(kSecondSlot);
+        LoaderWindowTest::TearDown();
+    }
+    QString save(frmScrollTime& w, const QString& name)
+    {
+        dialogAnswer = archives.path() + u'/' + name;
+        EXPECT_TRUE(w.ArchiveSaveLoad(0, QStringLiteral("ignored.qvb")));
+        return dialogAnswer;
+    }
+    // The members of an archive, by name.
+    QMap<QString, QByteArray> members(const QString& archive)
+    {
+        QTemporaryDir dir;
+        const auto r = platform::zip::extractMembers(archive, kMembers, dir.path(), 1 << 30);
+        EXPECT_EQ(r.status, platform::zip::ExtractStatus::Ok);
+        QMap<QString, QByteArray> m;
+        for (const QString& name : r.written)
+            m[name] = fileBytes(dir.path() + u'/' + name);
+        return m;
+    }
+
+    QTemporaryDir archives;
+    QString dialogAnswer;
+};
+
+TEST_F(Archive, SavedWindowComesBackInAnotherSlot)
+{
+    ASSERT_EQ(load({archiveSource()}), LoadResult::Loaded);
+    window.MarkerPlace(1, 10);
+    window.MarkerPlace(2, 30);
+    gAlmStyle[size_t(kFirstSlot - 1)].SymbolShape[AlmStyle::index(2, 1)] = 8;
+    datafiles::gChannelTable[kFirstSlot][2].Decimals = 2;
+    const QString first = save(window, QStringLiteral("first.qvb"));
+    const QStringList names = platform::zip::memberNames(first);
+    for (const QString& m : kMembers)
+        EXPECT_TRUE(names.contains(m)) << m.toStdString();
+
+    frmScrollTime other(kSecondSlot);
+    ASSERT_TRUE(other.ArchiveSaveLoad(1, first));
+    EXPECT_TRUE(messages.shown().empty()) << (messages.shown().empty() ? "" : messages.shown().front().text.toStdString());
+    const size_t a = size_t(kFirstSlot - 1), b = size_t(kSecondSlot - 1);
+    EXPECT_EQ(gDataCount[b], gDataCount[a]);
+    EXPECT_EQ(gChCount[b], gChCount[a]);
+    EXPECT_EQ(gStartTime[b].serial, gStartTime[a].serial);
+    EXPECT_EQ(gMarkerIndex[b], gMarkerIndex[a]);
+    EXPECT_EQ(gPenData[b], gPenData[a]);
+    EXPECT_EQ(gAlmStyle[b].SymbolShape[AlmStyle::index(2, 1)], 8);
+    EXPECT_EQ(other.mBatchInfo.Record(), window.mBatchInfo.Record());
+    EXPECT_TRUE(other.mHasBatchInfo);
+    EXPECT_EQ(other.mComments, window.mComments);
+    ASSERT_FALSE(other.mComments.empty());
+    EXPECT_EQ(other.cbxSelectCH->currentIndex(), window.cbxSelectCH->currentIndex());
+    for (int level = 0; level <= window.mZoomLevel; ++level)
+        EXPECT_EQ(other.mZoomHistory[size_t(level)], window.mZoomHistory[size_t(level)]) << level;
+
+    // Saved again from the second slot, every member holds what the first save held.
+    const QMap<QString, QByteArray> before = members(first);
+    const QMap<QString, QByteArray> after = members(save(other, QStringLiteral("second.qvb")));
+    // The chart states and the value list are made again by the graph build of the load.
+    const QStringList rebuilt = {"chart2d1_0.oc2", "chart2d1_1.oc2", "sprd2.ss2"};
+    for (const QString& m : kMembers) {
+        SCOPED_TRACE(m.toStdString());
+        EXPECT_TRUE(after.contains(m));
+        if (rebuilt.contains(m))
+            continue;
+        if (m == u"SaveParaData.sys") {
+            // The load shows the restored range as one more zoom level; the rest is the same.
+            SaveParaData x, y;
+            ASSERT_TRUE(records::decodeRecord(before[m], x));
+            ASSERT_TRUE(records::decodeRecord(after[m], y));
+            EXPECT_EQ(y.ZoomLevel, x.ZoomLevel + 1);
+            y.ZoomLevel = x.ZoomLevel;
+            for (int k = 0; k <= 2; ++k) {
+                const size_t j = SaveParaData::zoomIndex(y.ZoomLevel + 1, k);
+                y.ZoomRange[j] = x.ZoomRange[j];
+                y.ZoomValue[j] = x.ZoomValue[j];
+            }
+            // Showing that level sets the displayed range, the trend scroll bar and the zoom
+            // buttons (there is a level to go back to now) anew.
+            y.RangeFirst = x.RangeFirst;
+            y.RangeLast = x.RangeLast;
+            y.TrendH = x.TrendH;
+            y.ZoomBackEnabled = x.ZoomBackEnabled;
+            y.ZoomResetEnabled = x.ZoomResetEnabled;
+            EXPECT_EQ(records::encodeRecord(y), records::encodeRecord(x));
+            continue;
+        }
+        EXPECT_EQ(after[m], before[m]);
+    }
+}
+
+// Every file below a folder, with its path.
+QStringList archiveTestFiles(const QString& root)
+{
+    QStringList files;
+    for (const QFileInfo& info : QDir(root).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        if (info.isDir())
+            files << archiveTestFiles(info.filePath());
+        else
+            files << info.filePath();
+    }
+    return files;
+}
+
+TEST_F(Archive, RefusedArchivesLeaveTheWindowEmptyAndNoFiles)
+{
+    ASSERT_EQ(load({archiveSource()}), LoadResult::Loaded);
+    const QString good = save(window, QStringLiteral("good.qvb"));
+    const QMap<QString, QByteArray> parts = members(good);
+    const QByteArray whole = fileBytes(good);
+
+    // Archives made with libzip directly: any member names, any content.
+    const auto rawZip = [&](const QString& name, const std::vector<std::pair<QByteArray, QByteArray>>& m) {
+        const QString path = archives.path() + u'/' + name;
+        EXPECT_TRUE(writeArchiveMembers(path, m));
+        return path;
+    };
+    QMap<QString, QByteArray> partsWithoutList = parts;
+    partsWithoutList.remove(QStringLiteral("sprd2.ss2"));
+    const std::vector<std::pair<QByteArray, QByteArray>> withoutList = memberList(partsWithoutList);
+    std::vector<std::pair<QByteArray, QByteArray>> foreign = withoutList;
+    foreign.push_back({"../sprd2.ss2", parts["sprd2.ss2"]});
+    foreign.push_back({"evil.sh", "echo"});
+
+    struct Case {
+        const char* name;
+        QString path;
+    };
+    const QString truncated = archives.path() + QStringLiteral("/truncated.qvb");
+    {
+        QFile f(truncated);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(whole.left(whole.size() * 2 / 3));
+    }
+    const Case cases[] = {
+        {"truncated", truncated},
+        {"missing the value list", rawZip(QStringLiteral("missing.qvb"), withoutList)},
+        {"foreign and path-carrying members", rawZip(QStringLiteral("foreign.qvb"), foreign)},
+    };
+    const QString work = gPath[2];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList workBefore = archiveTestFiles(work);
+        const QStringList archivesBefore = archiveTestFiles(archives.path());
+        frmScrollTime other(kSecondSlot);
+        const size_t before = messages.shown().size();
+        EXPECT_FALSE(other.ArchiveSaveLoad(1, c.path));
+        ASSERT_EQ(messages.shown().size(), before + 1);
+        EXPECT_EQ(messages.shown().back().text, GetLangText(553));
+        EXPECT_EQ(gDataCount[size_t(kSecondSlot - 1)], 0);
+        EXPECT_EQ(other.mFileCount, 0);
+        EXPECT_FALSE(other.mHasBatchInfo);
+        EXPECT_EQ(archiveTestFiles(work), workBefore);
+        EXPECT_EQ(archiveTestFiles(archives.path()), archivesBefore);
+        EXPECT_FALSE(QFile::exists(QDir(archives.path()).filePath(QStringLiteral("../sprd2.ss2"))));
+    }
+
+    // A name that is no file: the window is left as it was.
+    const size_t before = messages.shown().size();
+    EXPECT_FALSE(window.ArchiveSaveLoad(1, archives.path() + QStringLiteral("/none.qvb")));
+    ASSERT_EQ(messages.shown().size(), before + 1);
+    EXPECT_EQ(messages.shown().back().text, GetLangText(106));
+    EXPECT_GT(gDataCount[size_t(kFirstSlot - 1)], 0);
+}
+
+TEST_F(Archive, CancelledDialogDoesNothing)
+{
+    dialogAnswer.clear();
+    EXPECT_TRUE(window.ArchiveSaveLoad(0, QString()));
+    EXPECT_TRUE(window.ArchiveSaveLoad(1, QString()));
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_TRUE(archiveTestFiles(archives.path()).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// Files dropped on a trend window (the slot's own window, which the archive chooser answers).
+TEST_F(Archive, DroppedFilesOpenByKind)
+{
+    ASSERT_EQ(load({archiveSource()}), LoadResult::Loaded);
+    const QString one = save(window, QStringLiteral("one.qvb"));
+    const QString two = save(window, QStringLiteral("two.qvb"));
+    const QString qvf = window.mFileNames.first();
+    const QString msg = folder.write(QStringLiteral("A.MSG"), "not a message file");
+
+    frmScrollTime* target = TrendWindow(kSecondSlot);
+    const size_t b = size_t(kSecondSlot - 1);
+    QStringList offered;
+    QString choice;
+    ShellDialog::setModalHook([&](ShellDialog& d) {
+        auto& chooser = static_cast<frmfileList&>(d);
+        offered.clear();
+        for (int i = 0; i < chooser.List1->count(); ++i)
+            offered << chooser.List1->item(i)->text();
+        const int row = int(offered.indexOf(choice));
+        if (row < 0) {
+            chooser.cancelClick();
+            return;
+        }
+        chooser.List1->setCurrentRow(row);
+        chooser.okClick();
+    });
+
+    // Nothing usable: the load message.
+    EXPECT_FALSE(target->DroppedFilesOpen({msg}));
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown().back().text, GetLangText(553));
+
+    // One archive with a data file: the archive alone, without the chooser.
+    offered.clear();
+    EXPECT_TRUE(target->DroppedFilesOpen({qvf, one}));
+    EXPECT_TRUE(offered.isEmpty());
+    EXPECT_TRUE(target->mDroppedLoaded);
+    EXPECT_EQ(target->mFileType, 1);
+    EXPECT_EQ(target->mFileNames, QStringList{one});
+    EXPECT_EQ(gDataCount[b], gDataCount[size_t(kFirstSlot - 1)]);
+
+    // Two archives: the chooser offers both in drop order; a cancel opens nothing.
+    choice.clear();
+    EXPECT_FALSE(target->DroppedFilesOpen({two, one}));
+    EXPECT_EQ(offered, (QStringList{two, one}));
+    EXPECT_EQ(messages.shown().back().text, GetLangText(561));
+    choice = two;
+    EXPECT_TRUE(target->DroppedFilesOpen({two, one}));
+    EXPECT_EQ(target->mFileNames, QStringList{two});
+
+    // One data file: handed back to the drop handler, which loads it.
+    EXPECT_TRUE(target->DroppedFilesOpen({qvf}));
+    EXPECT_FALSE(target->mDroppedLoaded);
+    EXPECT_EQ(target->mFileNames, QStringList{qvf});
+    EXPECT_EQ(target->mFileType, 0);
+
+    ShellDialog::setModalHook({});
+    target->close();
+}
+
+TEST(ArchiveFileSet, EmptyWindowSetGivesTypeMinusOne)
+{
+    frmScrollTime w(9);
+    gOpenFileCount = 3;
+    gOpenFileType = 0;
+    w.FileSetFromForm();
+    EXPECT_EQ(gOpenFileCount, 0);
+    EXPECT_EQ(gOpenFileType, -1);
+}
+
+} // namespace
+
+namespace {
+
+// An archive whose alarm styles are of the older 128-channel generation is read as that
+// generation: level 2 of channel 1 lands where the current layout keeps it.
+TEST_F(Archive, OlderGenerationMemberIsConverted)
+{
+    ASSERT_EQ(load({archiveSource()}), LoadResult::Loaded);
+    const QMap<QString, QByteArray> parts = members(save(window, QStringLiteral("new.qvb")));
+    auto old = std::make_unique<AlmStyleOld>();
+    old->SymbolShape[AlmStyleOld::index(2, 1)] = 7;
+    old->SymbolColor[AlmStyleOld::index(2, 1)] = 0xFF0000;
+    old->SymbolSize[AlmStyleOld::index(6, 128)] = 9;
+    const QByteArray oldBytes = records::encodeRecord(*old);
+    ASSERT_EQ(oldBytes.size(), 6144);
+
+    const QString path = archives.path() + QStringLiteral("/old.qvb");
+    QMap<QString, QByteArray> oldParts = parts;
+    oldParts[QStringLiteral("AlmStyle.sys")] = oldBytes;
+    ASSERT_TRUE(writeArchiveMembers(path, memberList(oldParts)));
+
+    frmScrollTime other(kSecondSlot);
+    ASSERT_TRUE(other.ArchiveSaveLoad(1, path));
+    const AlmStyle& style = gAlmStyle[size_t(kSecondSlot - 1)];
+    EXPECT_EQ(style.SymbolShape[AlmStyle::index(2, 1)], 7);
+    EXPECT_EQ(style.SymbolColor[AlmStyle::index(2, 1)], 0xFF0000);
+    EXPECT_EQ(style.SymbolSize[AlmStyle::index(6, 128)], 9);
+}
+
+} // namespace
+
+namespace {
+
+// Members in the formats of what controls kept that cannot be read: the data and the records
+// come back, the rest takes its defaults, and the user is told.
+TEST_F(Archive, UnreadableControlMembersTakeDefaults)
+{
+    ASSERT_EQ(load({archiveSource()}), LoadResult::Loaded);
+    QMap<QString, QByteArray> parts = members(save(window, QStringLiteral("whole.qvb")));
+    for (const char* name : {"chart2d1_0.oc2", "sprd2.ss2", "Message.ss2"})
+        parts[QString::fromLatin1(name)] = QByteArray("damaged");
+    const QString path = archives.path() + QStringLiteral("/damaged.qvb");
+    ASSERT_TRUE(writeArchiveMembers(path, memberList(parts)));
+
+    frmScrollTime other(kSecondSlot);
+    ASSERT_TRUE(other.ArchiveSaveLoad(1, path));
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown().back().text, GetLangText(590));
+    EXPECT_EQ(gDataCount[size_t(kSecondSlot - 1)], gDataCount[size_t(kFirstSlot - 1)]);
+    EXPECT_EQ(gPenData[size_t(kSecondSlot - 1)], gPenData[size_t(kFirstSlot - 1)]);
+    EXPECT_TRUE(other.mComments.empty());
+    EXPECT_EQ(other.Chart2D1[0]->chartGroup().seriesCount(), window.Chart2D1[0]->chartGroup().seriesCount());
+}
+
+} // namespace
