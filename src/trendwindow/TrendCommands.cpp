@@ -125,6 +125,7 @@ void frmScrollTime::CommandExecute(int16_t command)
         break;
     }
     // Common tail.
+    BatchBandDraw();
     ScrollBarLayout();
     MarkerTextRelocate();
 }
@@ -261,12 +262,12 @@ void frmScrollTime::ViewCommandExecute(int16_t command)
         MarkerButtonImageSet();
         break;
     }
-    // 3 and 4 page through the circular display, which the program does not have yet; 9..17 and
-    // 19..22 open chart settings dialogs that are still to come: their buttons stay disabled.
-    // 5, 8 and 18 are separators and 23 has nothing of its own.
+    // 9..17 and 19..22 open chart settings dialogs that are still to come: their buttons stay
+    // disabled. 5, 8 and 18 are separators and 23 has nothing of its own.
     default:
         break;
     }
+    BatchBandDraw();
 }
 
 void frmScrollTime::Toolbar2ButtonsShow()

@@ -4,6 +4,7 @@
 
 #include "datafiles/BackupRecords.h"
 #include "printing/clsBatchInfo.h"
+#include "platform/grid/GridTypes.h"
 #include "trendwindow/BinaryLoader.h"
 #include "trendwindow/CirclePages.h"
 #include "printing/BatchPage.h"
@@ -192,6 +193,9 @@ public:
     void OnBarLabelSet();
     // Rebuilds the bar graph of the values at the markers.
     void MakerGraphSet();
+    // The tip of a value-list cell drawn red (an alarm at the marker): the alarm kinds of each
+    // level of that channel at marker A (column 1) or B (column 2).
+    platform::TextTip vaSpread2_TextTipFetch(int col, int row) const;
     // The end of every load: the graph build, scales from the data when asked, the scale mode and
     // the bar graph. False when the build refused the load (its message shown); the caller then
     // empties the window.

@@ -73,6 +73,7 @@ void frmScrollTime::createControls()
     vaSpread2 = new platform::Grid(m_client);
     vaSpread2->setObjectName(QStringLiteral("vaSpread2"));
     vaSpread2->hide();
+    vaSpread2->setTextTipHandler([this](int col, int row) { return vaSpread2_TextTipFetch(col, row); });
     hsbTrendGraph = new QScrollBar(Qt::Horizontal, m_client);
     vsbTrendGraph = new QScrollBar(Qt::Vertical, m_client);
     hsbBarGraph = new QScrollBar(Qt::Horizontal, m_client);

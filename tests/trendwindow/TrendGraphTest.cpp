@@ -15,6 +15,9 @@
 #include "foundation/MousePointer.h"
 #include "foundation/Progress.h"
 #include "platform/chart/Chart.h"
+#include "platform/grid/Grid.h"
+#include "platform/vbrt/Vbrt.h"
+#include "app/SettingsFiles.h"
 #include "platform/locale/LocaleInfo.h"
 
 #include <QComboBox>
@@ -418,6 +421,31 @@ TEST_F(TrendGraph, AlarmSymbolsAtAlarmedSamples)
     EXPECT_TRUE(group.series(1).pointStyle(2).isEmpty()) << "switched off: symbols removed";
     gTrendWin[kIndex] = nullptr;
     gWinUsed[kIndex] = false;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TrendGraph, AlarmTipOfARedValueAtAMarker)
+{
+    fill({{"1", "2", "3"}, {"1", "2", "3"}}, {{"", "13", ""}, {"", "", ""}});
+    ASSERT_TRUE(window.BuildTrendGraph());
+    platform::Grid& list = *window.vaSpread2;
+    list.setMaxCols(3);
+    list.setMaxRows(4);
+    gMarkerIndex[kIndex] = {2, 3};
+    EXPECT_FALSE(window.vaSpread2_TextTipFetch(1, 3).show) << "a cell that is not red";
+    list.setForeColor({1, 3}, platform::RGB(255, 0, 0));
+    list.setForeColor({2, 3}, platform::RGB(255, 0, 0));
+    const platform::TextTip a = window.vaSpread2_TextTipFetch(1, 3);
+    ASSERT_TRUE(a.show);
+    EXPECT_EQ(a.text, vb::Trim(GetLangText(8) + QStringLiteral("\r\n") + GetLangText(229) + QStringLiteral("1 ") +
+                               AlarmKindText(1) + QStringLiteral("\r\n") + GetLangText(229) + QStringLiteral("2 ") +
+                               AlarmKindText(3)));
+    EXPECT_EQ(window.vaSpread2_TextTipFetch(2, 3).text, vb::Trim(GetLangText(9))) << "marker B: no alarm there";
+    EXPECT_FALSE(window.vaSpread2_TextTipFetch(3, 3).show) << "only the columns of A and B";
+    EXPECT_FALSE(window.vaSpread2_TextTipFetch(1, 2).show) << "not the date and time rows";
 }
 
 } // namespace

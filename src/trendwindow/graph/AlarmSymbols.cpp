@@ -1,10 +1,15 @@
 // Alarm symbols on the trend chart: every alarmed sample of a visible channel gets the symbol
 // that the window's alarm style gives its channel and level, as a per-point style of the chart.
 
+#include "app/SettingsFiles.h"
 #include "app/WindowSlots.h"
 #include "datafiles/WindowTables.h"
+#include "foundation/Language.h"
 #include "foundation/Progress.h"
 #include "platform/chart/Chart.h"
+#include "platform/color/OleColor.h"
+#include "platform/grid/Grid.h"
+#include "platform/vbrt/Vbrt.h"
 #include "trendwindow/ValueTexts.h"
 #include "trendwindow/WindowProgress.h"
 #include "trendwindow/frmScrollTime.h"
@@ -154,4 +159,23 @@ void AlarmSymbolDraw(int16_t n, int16_t mode)
         ShowProgress(false, n, false, 0);
     else if (dialog.frame)
         dialog.frame->setVisible(false);
+}
+
+platform::TextTip frmScrollTime::vaSpread2_TextTipFetch(int col, int row) const
+{
+    if ((col != 1 && col != 2) || row <= 2 || !vaSpread2)
+        return {};
+    if (vaSpread2->foreColor(col, row) != platform::RGB(255, 0, 0))
+        return {};
+    const size_t w = size_t(mWindowNo - 1);
+    const int32_t index = gMarkerIndex[w][size_t(col - 1)];
+    const AlarmMatrix& matrix = gAlarmMatrix[w];
+    QString text = GetLangText(col == 1 ? 8 : 9);
+    for (int level = 1; level <= AlarmMatrix::kLevels; ++level) {
+        const int kind = matrix.At(row - 2, index, level);
+        if (kind != 0)
+            text += QStringLiteral("\r\n") + GetLangText(229) + QString::number(level) + QLatin1Char(' ') +
+                    AlarmKindText(kind);
+    }
+    return {vb::Trim(text), true};
 }
