@@ -642,10 +642,51 @@ TEST_F(Markers, Pictures)
     window.MarkerPlace(1, 120);
     window.MarkerPlace(2, 400);
     shoot(QStringLiteral("markers_bars.png"));
-    window.Chart2D1[0]->chartArea().setInverted(true);
-    window.MarkerLineSeriesSet();
+    window.formChange_Click(1);
     shoot(QStringLiteral("markers_vertical.png"));
+    window.formChange_Click(2);
+    shoot(QStringLiteral("markers_circular.png"));
     window.close();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Markers, MarkersThroughTheThreeDisplayForms)
+{
+    std::vector<QString> values;
+    for (int p = 1; p <= 1000; ++p)
+        values.push_back(QString::number(p % 97));
+    load({values});
+    window.MarkerPlace(1, 120);
+    window.MarkerPlace(2, 400);
+    ASSERT_EQ(series(n() + 1).displayState(), DisplayState::Shown);
+    EXPECT_EQ(series(n() + 1).x(1), 119);
+    EXPECT_EQ(series(n() + 2).x(1), 399);
+
+    window.formChange_Click(1); // vertical: the same lines across the inverted chart
+    EXPECT_TRUE(window.Chart2D1[0]->chartArea().isInverted());
+    EXPECT_EQ(series(n() + 1).displayState(), DisplayState::Shown);
+    EXPECT_EQ(series(n() + 2).displayState(), DisplayState::Shown);
+
+    window.formChange_Click(2); // circular, page 1: A stands on it, B on page 2
+    ASSERT_EQ(window.Chart2D1[0]->chartGroup().chartType(), ChartType::Circle);
+    EXPECT_EQ(gCurPage[kIndex], 1);
+    EXPECT_EQ(series(n() + 1).displayState(), DisplayState::Shown);
+    EXPECT_EQ(series(n() + 2).displayState(), DisplayState::Hidden);
+    window.ViewCommandExecute(4); // next page
+    EXPECT_EQ(gCurPage[kIndex], 2);
+    EXPECT_EQ(series(n() + 1).displayState(), DisplayState::Hidden);
+    EXPECT_EQ(series(n() + 2).displayState(), DisplayState::Shown);
+    EXPECT_EQ(series(1).y(40), 400 % 97) << "page 2 holds points 361..720";
+
+    window.formChange_Click(0); // back to horizontal: both lines at their points again
+    EXPECT_FALSE(window.Chart2D1[0]->chartArea().isInverted());
+    EXPECT_EQ(series(n() + 1).displayState(), DisplayState::Shown);
+    EXPECT_EQ(series(n() + 2).displayState(), DisplayState::Shown);
+    EXPECT_EQ(series(n() + 2).x(1), 399);
+    EXPECT_EQ(series(1).pointCount(), 1000);
 }
 
 } // namespace
