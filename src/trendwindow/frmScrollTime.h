@@ -201,6 +201,7 @@ public:
     // empties the window.
     bool GraphAfterLoad(bool scalesFromData);
     bool mLoadRefused = false;     // the last graph build refused the load at the point limit
+    bool mSeriesValuesFresh = false; // CH_DataSet has just written the channel values
     bool mBarLabelReady = false;   // the bar graph's "OnBar" label exists
     std::array<int32_t, 4> mRubberBand{-1, -1, -1, -1};
 

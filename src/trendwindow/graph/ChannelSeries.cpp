@@ -150,6 +150,7 @@ void frmScrollTime::CH_DataSet()
     MakerLineSet2();
     MakerGraphSet();
     Form_Resize();
+    mSeriesValuesFresh = true;
 }
 
 void frmScrollTime::ScaleCalculateSet()
@@ -159,10 +160,14 @@ void frmScrollTime::ScaleCalculateSet()
     ChartGroup group = trend->chartGroup();
     trend->setBatch(true);
     const int16_t n = int16_t(std::min<int>(gChCount[w], group.seriesCount()));
-    for (int16_t s = 1; s <= n; ++s) {
-        Series series = group.series(s);
-        series.setValues(seriesValues(*this, s, series.pointCount()), 0.0, 1.0);
+    // Straight after CH_DataSet the series hold exactly these values already.
+    if (!mSeriesValuesFresh) {
+        for (int16_t s = 1; s <= n; ++s) {
+            Series series = group.series(s);
+            series.setValues(seriesValues(*this, s, series.pointCount()), 0.0, 1.0);
+        }
     }
+    mSeriesValuesFresh = false;
     Y_AxisSet(1, gYAxisCh[w][0], 1);
     if (gScaleSetting[w].ScaleMode != 2)
         Y_AxisSet(1, gYAxisCh[w][1], 2);
