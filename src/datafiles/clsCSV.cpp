@@ -1,12 +1,13 @@
 #include "datafiles/clsCSV.h"
 
+#include "datafiles/NumberText.h"
+
 #include "foundation/Language.h"
 #include "platform/codepage/CodePage.h"
 #include "platform/locale/LocaleInfo.h"
 
 #include <QFile>
 #include <QStringList>
-#include <charconv>
 #include <cstring>
 
 namespace {
@@ -130,49 +131,9 @@ QString clsCSV::decode(QByteArrayView bytes) const
     return platform::decodeAnsi(bytes.toByteArray());
 }
 
-bool clsCSV::plainNumber(QByteArrayView cell, bool pointIsDecimal, double& value)
-{
-    // Up to 15 digits the value is the whole digit string divided by a power of ten: both are
-    // exact doubles, so the one division rounds correctly, as a full conversion would.
-    static constexpr double kPowersOfTen[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    const char* p = cell.data();
-    const char* end = p + cell.size();
-    const char* digits = p < end && (*p == '-' || *p == '+') ? p + 1 : p;
-    const char* q = digits;
-    uint64_t mantissa = 0;
-    while (q < end && *q >= '0' && *q <= '9')
-        mantissa = mantissa * 10 + uint64_t(*q++ - '0');
-    int count = int(q - digits);
-    int decimals = 0;
-    if (count == 0)
-        return false;
-    if (q < end) {
-        if (*q != '.' || q + 1 == end || !pointIsDecimal)
-            return false;
-        for (++q; q < end; ++q) {
-            if (*q < '0' || *q > '9')
-                return false;
-            mantissa = mantissa * 10 + uint64_t(*q - '0');
-            ++decimals;
-        }
-        count += decimals;
-    }
-    double v = 0.0;
-    if (count <= 15) {
-        v = double(mantissa) / kPowersOfTen[decimals];
-    } else {
-        const auto result = std::from_chars(digits, end, v);
-        if (result.ec != std::errc() || result.ptr != end)
-            return false;
-    }
-    value = *p == '-' ? -v : v;
-    return true;
-}
-
 bool clsCSV::cellNumber(QByteArrayView cell, double& value)
 {
-    if (plainNumber(cell, platform::userLocale().decimalSeparator == QLatin1String("."), value))
+    if (datafiles::PlainNumber(cell, platform::userLocale().decimalSeparator == QLatin1String(".") ? '.' : '\0', value))
         return true;
     const QString text = QString::fromLatin1(cell);
     if (!vb::IsNumeric(text))

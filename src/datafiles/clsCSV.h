@@ -85,12 +85,9 @@ public:
     static void splitFields(QByteArrayView line, std::vector<QByteArrayView>& fields);
     // The text of a slice of the file, in the file's encoding.
     QString decode(QByteArrayView bytes) const;
-    // Whether a cell is a plain decimal (optional sign, digits, and a decimal point and digits
-    // when `pointIsDecimal`), and then its value. A cell that is not plain may still be a number
-    // in cellNumber's sense. Uses nothing shared: safe on any thread.
-    static bool plainNumber(QByteArrayView cell, bool pointIsDecimal, double& value);
     // Whether a cell is a number in the regional form (vb::IsNumeric), and then its value
-    // (vb::CDbl). Plain decimals such as "-12.34" are read straight from the bytes; any other
+    // (vb::CDbl). Plain numbers such as "-12.34" are read straight from the bytes (PlainNumber);
+    // any other
     // form goes through the runtime's conversion.
     static bool cellNumber(QByteArrayView cell, double& value);
     bool isUtf8() const { return m_utf8; }

@@ -1,5 +1,6 @@
 #include "datafiles/clsStorage.h"
 
+#include "datafiles/NumberText.h"
 #include "datafiles/RecordFile.h"
 #include "platform/codepage/CodePage.h"
 #include "platform/locale/LocaleInfo.h"
@@ -9,7 +10,6 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -102,48 +102,12 @@ bool clsStorage::CellNumber(const char* cell, double& value)
     if (begin == end)
         return false;
 
-    // The plain forms the loaders write are read directly: [sign] digits [separator digits]
-    // [E [sign] digits]. Anything else goes the way of the general conversion.
+    // The plain forms the loaders write are read directly; anything else goes the way of the
+    // general conversion.
     const QString& separator = platform::userLocale().decimalSeparator;
     const char decimal = separator.size() == 1 && separator[0].unicode() < 0x80 ? char(separator[0].unicode()) : 0;
-    char buffer[kCellBytes + 1];
-    qsizetype n = 0;
-    qsizetype i = begin;
-    bool plain = decimal != 0;
-    if (i < end && (cell[i] == '-' || cell[i] == '+'))
-        buffer[n++] = cell[i++];
-    int mantissaDigits = 0;
-    while (i < end && cell[i] >= '0' && cell[i] <= '9') {
-        buffer[n++] = cell[i++];
-        ++mantissaDigits;
-    }
-    if (i < end && cell[i] == decimal) {
-        buffer[n++] = '.';
-        ++i;
-        while (i < end && cell[i] >= '0' && cell[i] <= '9') {
-            buffer[n++] = cell[i++];
-            ++mantissaDigits;
-        }
-    }
-    plain = plain && mantissaDigits > 0;
-    if (plain && i < end && (cell[i] == 'E' || cell[i] == 'e')) {
-        buffer[n++] = 'e';
-        ++i;
-        if (i < end && (cell[i] == '-' || cell[i] == '+'))
-            buffer[n++] = cell[i++];
-        int exponentDigits = 0;
-        while (i < end && cell[i] >= '0' && cell[i] <= '9') {
-            buffer[n++] = cell[i++];
-            ++exponentDigits;
-        }
-        plain = exponentDigits > 0;
-    }
-    if (plain && i == end) {
-        const char* first = buffer[0] == '+' ? buffer + 1 : buffer;
-        const auto [last, error] = std::from_chars(first, buffer + n, value);
-        if (error == std::errc() && last == buffer + n)
-            return true;
-    }
+    if (datafiles::PlainNumber(QByteArrayView(cell + begin, end - begin), decimal, value))
+        return true;
 
     // Status words and unusual forms: the general conversion, remembered for the last cell seen
     // (a channel of status words repeats the same cell).

@@ -4,6 +4,7 @@
 #include "datafiles/BackupRecords.h"
 #include "datafiles/ChannelSetup.h"
 #include "datafiles/Sec2000.h"
+#include "datafiles/NumberText.h"
 #include "datafiles/clsCSV.h"
 #include "foundation/Language.h"
 #include "foundation/Message.h"
@@ -183,7 +184,7 @@ public:
             for (int32_t k = 1; k <= m_channels; ++k) {
                 const QByteArrayView cell = fields[size_t(k) + 1];
                 double value = 0.0;
-                bool number = clsCSV::plainNumber(cell, m_pointIsDecimal, value);
+                bool number = datafiles::PlainNumber(cell, m_pointIsDecimal ? '.' : '\0', value);
                 if (!number && !cell.isEmpty()) {
                     if (!full)
                         return false;
