@@ -79,6 +79,20 @@ QString FormatValueText(double value, int32_t kind)
     return FormatValueText(vb::CStr(value), kind);
 }
 
+bool ChannelScaleNumbers(int16_t n, int16_t c, double& low, double& high)
+{
+    const datafiles::ChannelSettingEntry& e = settingOf(c, n);
+    try {
+        if (!vb::IsNumeric(e.ScaleLow) || !vb::IsNumeric(e.ScaleHigh))
+            return false;
+        low = vb::CDbl(e.ScaleLow);
+        high = vb::CDbl(e.ScaleHigh);
+    } catch (const vb::Error&) {
+        return false;
+    }
+    return low != kNoValue && high != kNoValue && std::isfinite(low) && std::isfinite(high);
+}
+
 double PercentOfScale(double v, double low, double high)
 {
     if (v == kNoValue || low == kNoValue || high == kNoValue)

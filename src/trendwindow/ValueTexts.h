@@ -40,6 +40,9 @@ QString FormatValueText(double value, int32_t kind);
 // text; the value text itself when it or a scale end is unset (1E308). On a scale whose ends are
 // equal, a value at or below them is 0 and a value above them 100.
 QString ValueToPercent(const QString& value, int16_t c, int16_t n);
+// The scale ends of channel c of window n as numbers; false when either text is not a number
+// or is the mark of a scale no file set (1E308).
+bool ChannelScaleNumbers(int16_t n, int16_t c, double& low, double& high);
 // The percentage of v on the scale low..high; v unchanged when it or an end is 1E308. A scale
 // without a span has no percentages: its ends count as 0, anything above as 100.
 double PercentOfScale(double v, double low, double high);

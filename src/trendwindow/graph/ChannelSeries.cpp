@@ -18,33 +18,6 @@
 
 using namespace platform::chart;
 
-namespace {
-
-// The scale of a channel as numbers; unset (kNoValue) where a text is unset or not a number.
-struct ScaleNumbers {
-    double low = kNoValue;
-    double high = kNoValue;
-};
-
-ScaleNumbers scaleNumbers(int16_t w, int16_t s)
-{
-    const datafiles::ChannelSettingEntry& e = datafiles::gChannelTable[w][s];
-    ScaleNumbers scale;
-    try {
-        if (vb::IsNumeric(e.ScaleLow) && vb::IsNumeric(e.ScaleHigh)) {
-            scale.low = vb::CDbl(e.ScaleLow);
-            scale.high = vb::CDbl(e.ScaleHigh);
-        }
-    } catch (const vb::Error&) {
-        scale = {};
-    }
-    if (scale.low == kNoValue || scale.high == kNoValue)
-        scale = {};
-    return scale;
-}
-
-} // namespace
-
 // What a channel series is made of: its settings and the numbers of the data-table columns it reads.
 struct SeriesSource {
     const datafiles::ChannelSettingEntry* setting = nullptr;
@@ -97,11 +70,15 @@ static std::vector<double> seriesValues(const frmScrollTime& window, int16_t s, 
 {
     std::vector<double> ys(size_t(std::max(count, 0)));
     const bool percent = gMultiScale[size_t(window.mWindowNo - 1)] != 0;
-    const ScaleNumbers scale = percent ? scaleNumbers(window.mWindowNo, s) : ScaleNumbers{};
+    // Unset ends: the raw values are drawn.
+    double low = kNoValue;
+    double high = kNoValue;
+    if (!percent || !ChannelScaleNumbers(window.mWindowNo, s, low, high))
+        low = high = kNoValue;
     const SeriesSource source = seriesSource(&const_cast<frmScrollTime&>(window).spreadReadData(), window.mWindowNo, s);
     for (int32_t p = 1; p <= count; ++p) {
         const double v = seriesValue(source, p);
-        ys[size_t(p - 1)] = percent ? PercentOfScale(v, scale.low, scale.high) : v;
+        ys[size_t(p - 1)] = percent ? PercentOfScale(v, low, high) : v;
     }
     return ys;
 }

@@ -47,7 +47,7 @@ void frmScrollTime::SetTitleLabel()
 void frmScrollTime::TitleRolaction()
 {
     Chart& chart = *Chart2D1[0];
-    if (!chart.labels().find(QStringLiteral("Title")))
+    if (!HasTitleLabel())
         SetTitleLabel();
     ChartLabel label = chart.labels().item(QStringLiteral("Title"));
     const ChartArea area = chart.chartArea();

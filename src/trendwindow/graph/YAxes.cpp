@@ -28,20 +28,6 @@ double carried(double x)
     return vb::CDbl(vb::CStr(x));
 }
 
-bool scaleOfChannel(int16_t n, int16_t c, double& low, double& high)
-{
-    const datafiles::ChannelSettingEntry& e = datafiles::gChannelTable[n][c];
-    try {
-        if (!vb::IsNumeric(e.ScaleLow) || !vb::IsNumeric(e.ScaleHigh))
-            return false;
-        low = vb::CDbl(e.ScaleLow);
-        high = vb::CDbl(e.ScaleHigh);
-    } catch (const vb::Error&) {
-        return false;
-    }
-    return low != kNoValue && high != kNoValue && std::isfinite(low) && std::isfinite(high);
-}
-
 // Walks x = start, start + step, ... while x <= high and hands every x whose percentage position
 // lies within minimum..100 to place(x, percent). Starts at the first step that can reach the
 // axis minimum rather than walking up to it.
@@ -135,7 +121,7 @@ void frmScrollTime::Y_AxisSet(int16_t formatFlag, int16_t channel, int16_t axisN
     std::vector<ValueLabel> labels;
     double low = 0;
     double high = 0;
-    if (scaleOfChannel(n, channel, low, high)) {
+    if (ChannelScaleNumbers(n, channel, low, high)) {
         const double start = low <= minimum ? low : minimum;
         try {
             walk(n, channel, start, PercentToSpan(subGrid, channel, n), low, high, minimum,

@@ -85,7 +85,7 @@ void frmScrollTime::SetDataRange(int32_t first, int32_t last)
     const QString from = GetIndexTime(trendview::RoundToInt32(x.min()), mWindowNo).date;
     const QString to = GetIndexTime(trendview::RoundToInt32(x.max()), mWindowNo).date;
     const QString title = from == to ? from : from + QLatin1Char(' ') + between + QLatin1Char(' ') + to;
-    if (!chart.labels().find(QStringLiteral("Title")))
+    if (!HasTitleLabel())
         SetTitleLabel();
     ChartLabel label = chart.labels().item(QStringLiteral("Title"));
     label.setBatched(true);
