@@ -1,7 +1,7 @@
 // Timing of the CSV loader: a file of 10 channels x 360,000 rows (3,600,000 channel-points,
 // about 30 MB) loaded into a trend window (offscreen) with LoadFileDataCsv (which ends in the graph
 // build), then the trend chart drawn once. Peak resident memory is that of
-// the whole run. Run: cmake --build build --target bench_csvload && build/bin/bench_csvload
+// the whole run. Run: cmake --build build --target bench_csvload && build/bin/bench_csvload [LOADS]
 #include "BenchFiles.h"
 #include "LoaderBench.h"
 #include "platform/chart/Chart.h"
@@ -11,7 +11,9 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPixmap>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <sys/resource.h>
 
 namespace {
@@ -41,7 +43,8 @@ int main(int argc, char** argv)
     }
     std::printf("peak resident memory before the loads: %.1f MB\n", bench::LoaderBench::peakMb());
 
-    for (int run = 1; run <= 5; ++run) {
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    for (int run = 1; run <= runs; ++run) {
         frmScrollTime window(1);
         QElapsedTimer timer;
         const double cpu = cpuMs();
@@ -53,8 +56,8 @@ int main(int argc, char** argv)
         timer.restart();
         const QImage picture = window.Chart2D1[0]->toImage(QSize(1000, 560));
         const qint64 draw = timer.elapsed();
-        std::printf(", first draw %lld ms, load and draw %lld ms", static_cast<long long>(draw),
-                    static_cast<long long>(load + draw));
+        std::printf(", first draw %lld ms, load and draw %lld ms, peak so far %.1f MB", static_cast<long long>(draw),
+                    static_cast<long long>(load + draw), bench::LoaderBench::peakMb());
         std::printf("\n");
     }
     std::printf("peak resident memory of the whole run: %.1f MB\n", bench::LoaderBench::peakMb());

@@ -5,6 +5,7 @@
 #include "foundation/Language.h"
 #include "platform/codepage/CodePage.h"
 #include "platform/locale/LocaleInfo.h"
+#include "platform/parallel/ParallelRead.h"
 
 #include <QFile>
 #include <QStringList>
@@ -53,7 +54,7 @@ void clsCSV::FileOpenCSV()
     if (size < 0 || size > MaximumFileSize)
         vb::raise(ErrOutOfMemory);
     m_buffer.resize(size_t(size));
-    if (size > 0 && file.read(m_buffer.data(), size) != size) {
+    if (size > 0 && !platform::readFileParallel(file, m_buffer.data(), size)) {
         FileCloseCSV();
         vb::raise(ErrDeviceIo);
     }

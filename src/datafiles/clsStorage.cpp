@@ -4,14 +4,17 @@
 #include "datafiles/RecordFile.h"
 #include "platform/codepage/CodePage.h"
 #include "platform/locale/LocaleInfo.h"
+#include "platform/parallel/ParallelFor.h"
 #include "platform/vbrt/Vbrt.h"
 
 #include <QFile>
 #include <QSaveFile>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -134,32 +137,78 @@ bool clsStorage::CellNumber(const char* cell, double& value)
     return lastNumeric;
 }
 
-const std::vector<double>& clsStorage::ColumnNumbers(int32_t col) const
+// The numbers of the columns wanted that have none yet are made here; false when a column is
+// outside the table.
+bool clsStorage::numbersReady(int32_t col) const
 {
-    static const std::vector<double> none;
     if (col < 0 || size_t(col) >= m_slotCount)
-        return none;
+        return false;
     const QString& separator = platform::userLocale().decimalSeparator;
     if (separator != m_numbersSeparator) {
         ReleaseNumbers();
         m_numbersSeparator = separator;
     }
-    if (m_numbers.size() < m_slotCount)
+    if (m_numbers.size() < m_slotCount) {
         m_numbers.resize(m_slotCount);
-    std::vector<double>& numbers = m_numbers[size_t(col)];
-    if (numbers.empty()) {
-        numbers.resize(size_t(m_maxRows) + 1);
-        for (int32_t row = 0; row <= m_maxRows; ++row) {
-            double v = 0;
-            numbers[size_t(row)] = CellNumber(cellAt(col, row), v) ? v : std::nan("");
-        }
+        m_numbersIds.resize(m_slotCount);
     }
-    return numbers;
+    return true;
+}
+
+uint64_t clsStorage::newNumbersId()
+{
+    static std::atomic<uint64_t> lastId{0};
+    return ++lastId;
+}
+
+void clsStorage::makeNumbers(int32_t col) const
+{
+    platform::LargeVector<double>& numbers = m_numbers[size_t(col)];
+    numbers.reserve(size_t(m_maxRows) + 1);
+    const char* cell = cellAt(col, 0);
+    for (int32_t row = 0; row <= m_maxRows; ++row, cell += kCellBytes) {
+        double v = 0;
+        numbers.push_back(CellNumber(cell, v) ? v : std::numeric_limits<double>::quiet_NaN());
+    }
+    m_numbersIds[size_t(col)] = newNumbersId();
+}
+
+platform::LargeVector<double>* clsStorage::NumbersToFill(int32_t col)
+{
+    if (!numbersReady(col))
+        return nullptr;
+    platform::LargeVector<double>& numbers = m_numbers[size_t(col)];
+    numbers.clear();
+    numbers.resize(size_t(m_maxRows) + 1);
+    m_numbersIds[size_t(col)] = newNumbersId();
+    return &numbers;
+}
+
+const platform::LargeVector<double>& clsStorage::ColumnNumbers(int32_t col) const
+{
+    static const platform::LargeVector<double> none;
+    if (!numbersReady(col))
+        return none;
+    if (m_numbers[size_t(col)].empty())
+        makeNumbers(col);
+    return m_numbers[size_t(col)];
+}
+
+void clsStorage::MakeColumnNumbers(std::span<const int32_t> cols) const
+{
+    std::vector<int32_t> missing;
+    for (const int32_t col : cols) {
+        if (numbersReady(col) && m_numbers[size_t(col)].empty() &&
+            std::find(missing.begin(), missing.end(), col) == missing.end())
+            missing.push_back(col);
+    }
+    platform::parallelFor(int(missing.size()), [&](int i) { makeNumbers(missing[size_t(i)]); });
 }
 
 void clsStorage::ReleaseNumbers() const
 {
-    std::vector<std::vector<double>>().swap(m_numbers);
+    std::vector<platform::LargeVector<double>>().swap(m_numbers);
+    std::vector<uint64_t>().swap(m_numbersIds);
 }
 
 void clsStorage::Initialize()

@@ -9,12 +9,14 @@
 // that was never written holds 8 zero bytes; a written cell holds its text in the ANSI code page,
 // left-aligned and padded with blanks.
 
+#include "platform/memory/LargeAllocator.h"
 #include "platform/memory/ZeroedBuffer.h"
 
 #include <QString>
 #include <array>
 #include <cstring>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 class clsStorage {
@@ -44,9 +46,25 @@ public:
             return false;
         std::memcpy(p, cell.data(), kCellBytes);
         if (size_t(col) < m_numbers.size() && !m_numbers[size_t(col)].empty())
-            std::vector<double>().swap(m_numbers[size_t(col)]);
+            platform::LargeVector<double>().swap(m_numbers[size_t(col)]);
         return true;
     }
+
+    // For a loader that reads each cell's number while it writes the cell, possibly on several
+    // threads at once (different cells): FillCell writes a cell and leaves the column's numbers
+    // alone; NumbersToFill(col) gives the column's numbers, rows 0..MaxRows, with unset values
+    // that the loader must all write (what GetNumber gives for each cell, NaN where it gives
+    // none) before the table is read. The numbers then serve ColumnNumbers as if made from the
+    // cells; a later SetCell or SetText drops them as usual.
+    bool FillCell(int32_t col, int32_t row, const Cell& cell)
+    {
+        char* p = cellAt(col, row);
+        if (!p)
+            return false;
+        std::memcpy(p, cell.data(), kCellBytes);
+        return true;
+    }
+    platform::LargeVector<double>* NumbersToFill(int32_t col);
 
     // The 8 bytes of a cell, nullptr outside the table.
     const char* CellBytes(int32_t col, int32_t row) const { return cellAt(col, row); }
@@ -61,8 +79,16 @@ public:
     // The numbers of a whole column by row (element 0 unused): what GetNumber reads from each
     // cell, NaN where a cell holds no number. Made on first use and kept until a cell of the
     // column or the shape of the table changes, or ReleaseNumbers; an empty list outside the table.
-    const std::vector<double>& ColumnNumbers(int32_t col) const;
+    const platform::LargeVector<double>& ColumnNumbers(int32_t col) const;
+    // Makes the numbers of several columns at once, on several threads.
+    void MakeColumnNumbers(std::span<const int32_t> cols) const;
     void ReleaseNumbers() const;
+    // Names the numbers ColumnNumbers(col) holds now: a value never given to other numbers of any
+    // table, 0 when the column has none made. Equal names mean the column was not changed between.
+    uint64_t ColumnNumbersId(int32_t col) const
+    {
+        return size_t(col) < m_numbersIds.size() && !m_numbers[size_t(col)].empty() ? m_numbersIds[size_t(col)] : 0;
+    }
 
     int32_t MaxRows() const { return m_maxRows; }
     // Resizes every column slot to cells 0..rows, keeping the cells up to rows; added cells are
@@ -113,6 +139,9 @@ private:
     }
     const char* cellAt(int32_t col, int32_t row) const { return const_cast<clsStorage*>(this)->cellAt(col, row); }
     void resizeSlots(int32_t rows);
+    bool numbersReady(int32_t col) const;
+    void makeNumbers(int32_t col) const;
+    static uint64_t newNumbersId();
 
     int32_t m_maxRows = 0;
     int32_t m_maxCols = 0;
@@ -121,6 +150,7 @@ private:
     // is written, so a load that writes every cell fills each page once; a large table is held
     // in huge pages where the system has them, so that filling it faults in few pages.
     platform::ZeroedBuffer m_cells{platform::ZeroedBuffer::HugePages};
-    mutable std::vector<std::vector<double>> m_numbers; // per column slot, see ColumnNumbers
+    mutable std::vector<platform::LargeVector<double>> m_numbers; // per column slot, see ColumnNumbers
+    mutable std::vector<uint64_t> m_numbersIds;         // per column slot, see ColumnNumbersId
     mutable QString m_numbersSeparator;                 // decimal separator they were read with
 };

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <limits>
 #include <map>
 #include <new>
 #include <thread>
@@ -152,10 +153,11 @@ namespace {
 
 constexpr int32_t kRowsPerChunk = 16384;
 
-// The rows of one chunk into the table. The quick form, which may run on any thread, uses only
-// the cells it can make from the bytes alone (short ASCII texts, plain decimals, empty alarm
-// texts) and answers false when a row needs more; the full form, on the user-interface thread,
-// takes every row and throws CsvStop for a row with too few fields.
+// The rows of one chunk into the table, with the numbers of the value cells (so that the graph
+// need not read them from the cells again). The quick form, which may run on any thread, uses
+// only the cells it can make from the bytes alone (short ASCII texts, plain decimals, empty
+// alarm texts) and answers false when a row needs more; the full form, on the user-interface
+// thread, takes every row and throws CsvStop for a row with too few fields.
 class ChunkFiller {
 public:
     ChunkFiller(const clsCSV& csv, const std::vector<AlarmSource>& alarms, int32_t fieldsNeeded, clsStorage& table,
@@ -164,6 +166,11 @@ public:
           m_pointIsDecimal(platform::userLocale().decimalSeparator == QLatin1String(".")),
           m_noAlarm(clsStorage::MakeCell(clsCSV::AlmDataCnv(QString())))
     {
+        for (int32_t k = 1; k <= channels; ++k) {
+            m_numbers.push_back(table.NumbersToFill(2 * k));
+            if (m_numbers.back())
+                m_numbers.back()->front() = std::numeric_limits<double>::quiet_NaN(); // row 0
+        }
     }
 
     // Rows first..last (from 1) from the line at `pos`; `runs` gets one scale run per channel.
@@ -195,13 +202,19 @@ public:
                     clsStorage::Cell text;
                     text.fill(' ');
                     std::copy(cell.begin(), cell.end(), text.begin());
-                    m_table.SetCell(2 * k, r, text);
+                    m_table.FillCell(2 * k, r, text);
                 } else if (full) {
-                    m_table.SetCell(2 * k, r, clsStorage::MakeCell(m_csv.decode(cell)));
+                    m_table.FillCell(2 * k, r, clsStorage::MakeCell(m_csv.decode(cell)));
                 } else {
                     return false;
                 }
-                m_table.SetCell(2 * k - 1, r, m_noAlarm);
+                // The quick form stored the field itself and read it as the cell reader would;
+                // the full form reads the cell it stored.
+                if (full)
+                    number = clsStorage::CellNumber(m_table.CellBytes(2 * k, r), value);
+                if (platform::LargeVector<double>* numbers = m_numbers[size_t(k) - 1])
+                    (*numbers)[size_t(r)] = number ? value : std::numeric_limits<double>::quiet_NaN();
+                m_table.FillCell(2 * k - 1, r, m_noAlarm);
             }
             for (const AlarmSource& a : m_alarms) {
                 const QByteArrayView text = fields[size_t(a.field)];
@@ -209,7 +222,7 @@ public:
                     continue;
                 if (!full)
                     return false;
-                m_table.SetCell(2 * a.channel - 1, r, full->of(text));
+                m_table.FillCell(2 * a.channel - 1, r, full->of(text));
             }
         }
         return true;
@@ -231,6 +244,7 @@ private:
     int32_t m_channels;
     bool m_pointIsDecimal;
     clsStorage::Cell m_noAlarm;
+    std::vector<platform::LargeVector<double>*> m_numbers; // of channels 1..m_channels
 };
 
 // Fills the data table and the channel scales from the data rows, whose chunks start at

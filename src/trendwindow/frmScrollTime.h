@@ -177,6 +177,9 @@ public:
     // The value of channel series s at data index p (1-based) as its channel settings define
     // it; 1E308 when it has none.
     double GetSeriesValue(int32_t p, int16_t s) const;
+    // Channel series 1..n show data channels 1..n themselves for points 1..count (the build's
+    // first fill).
+    void OwnChannelValuesSet(int16_t n, int32_t count);
     void Y_Axis_Mode_change(int16_t flag, int16_t channelCount);
     void Y_AxisSet(int16_t formatFlag, int16_t channel, int16_t axisNumber);
     // Gives every channel whose scale no file set the range of its plotted values.
@@ -201,7 +204,6 @@ public:
     // empties the window.
     bool GraphAfterLoad(bool scalesFromData);
     bool mLoadRefused = false;     // the last graph build refused the load at the point limit
-    bool mSeriesValuesFresh = false; // CH_DataSet has just written the channel values
     bool mBarLabelReady = false;   // the bar graph's "OnBar" label exists
     std::array<int32_t, 4> mRubberBand{-1, -1, -1, -1};
 

@@ -355,3 +355,45 @@ TEST(Storage, CellNumbersReadAsTheGeneralConversionReadsTheirText)
     EXPECT_EQ(s.ColumnNumbers(2).size(), 1u);
     EXPECT_TRUE(s.ColumnNumbers(99).empty());
 }
+
+// The name of a column's numbers tells whether the column changed; numbers made on several
+// threads or given by a loader serve as those read from the cells.
+TEST(Storage, ColumnNumbersNamedUntilTheColumnChanges)
+{
+    clsStorage s;
+    s.setMaxRows(3);
+    s.setMaxCols(4);
+    for (int32_t row = 1; row <= 3; ++row) {
+        s.SetText(2, row, QString::number(row * 10));
+        s.SetText(4, row, QString::number(-row));
+    }
+    EXPECT_EQ(s.ColumnNumbersId(2), 0u) << "none made yet";
+    const int32_t columns[] = {2, 4, 4, 99};
+    s.MakeColumnNumbers(columns);
+    const uint64_t first = s.ColumnNumbersId(2);
+    EXPECT_NE(first, 0u);
+    EXPECT_NE(s.ColumnNumbersId(4), first);
+    EXPECT_EQ(s.ColumnNumbers(4).at(3), -3.0);
+    s.ColumnNumbers(2);
+    EXPECT_EQ(s.ColumnNumbersId(2), first) << "nothing changed";
+    s.SetText(2, 1, QStringLiteral("11"));
+    s.ColumnNumbers(2);
+    EXPECT_NE(s.ColumnNumbersId(2), first) << "a changed cell gives new numbers a new name";
+    EXPECT_EQ(s.ColumnNumbers(2).at(1), 11.0);
+
+    // A loader writes cells and their numbers itself.
+    platform::LargeVector<double>* numbers = s.NumbersToFill(2);
+    ASSERT_NE(numbers, nullptr);
+    ASSERT_EQ(numbers->size(), 4u);
+    const uint64_t given = s.ColumnNumbersId(2);
+    for (int32_t row = 0; row <= 3; ++row) {
+        if (row > 0)
+            s.FillCell(2, row, clsStorage::MakeCell(QString::number(row + 0.5)));
+        (*numbers)[size_t(row)] = row > 0 ? row + 0.5 : std::nan("");
+    }
+    EXPECT_EQ(s.ColumnNumbersId(2), given) << "FillCell leaves the numbers";
+    EXPECT_EQ(s.ColumnNumbers(2).at(2), 2.5);
+    s.SetCell(2, 2, clsStorage::MakeCell(QStringLiteral("9")));
+    EXPECT_EQ(s.ColumnNumbers(2).at(2), 9.0) << "SetCell drops them";
+    EXPECT_EQ(s.NumbersToFill(99), nullptr);
+}

@@ -1,7 +1,12 @@
 #include "platform/chart/Chart.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
 
 using namespace platform::chart;
 
@@ -50,4 +55,62 @@ TEST(ChartStatistics, PointsAddedByTheCountAreHoles)
     const Statistics st = s.statistics();
     EXPECT_EQ(st.mean, 6.0);
     EXPECT_EQ(st.standardDeviation, 0.0);
+}
+
+// The lower median of long series, found without sorting them, against a sort of the values.
+TEST(ChartStatistics, LowerMedianOfLongSeriesMatchesASort)
+{
+    std::mt19937_64 random(7);
+    struct Case {
+        const char* name;
+        std::function<double(int)> value;
+    } const cases[] = {
+        {"spread over signs and magnitudes", [&](int) { return std::ldexp(double(int64_t(random() % 2000001) - 1000000), int(random() % 40) - 20); }},
+        {"narrow sensor readings", [&](int) { return 20.0 + double(random() % 1000) / 100.0; }},
+        {"many equal values and zeros of both signs", [&](int i) { return i % 3 == 0 ? -0.0 : i % 3 == 1 ? 0.0 : 1.5; }},
+        {"one value repeated", [&](int) { return -3.25; }},
+        {"holes, NaN and infinities among the values",
+         [&](int i) { return i % 5 == 0 ? kHole : i % 7 == 0 ? std::nan("") : i % 11 == 0 ? INFINITY : double(random() % 50000) - 25000.0; }},
+    };
+    Chart chart;
+    ChartGroup group = chart.chartGroup();
+    group.setSeriesCount(1);
+    for (const Case& c : cases) {
+        for (const int n : {1, 2, 4097, 100001}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(n) + " points");
+            std::vector<double> ys(static_cast<size_t>(n));
+            std::vector<double> values;
+            for (int i = 0; i < n; ++i) {
+                ys[size_t(i)] = c.value(i);
+                if (!isHole(ys[size_t(i)]))
+                    values.push_back(ys[size_t(i)]);
+            }
+            group.series(1).setValues(ys);
+            const Statistics s = group.series(1).statistics();
+            if (values.empty()) {
+                EXPECT_EQ(s.lowerMedian, kHole);
+                continue;
+            }
+            std::sort(values.begin(), values.end());
+            EXPECT_EQ(s.lowerMedian, values[(values.size() - 1) / 2]);
+            EXPECT_EQ(s.minimum, values.front());
+            EXPECT_EQ(s.maximum, values.back());
+        }
+    }
+}
+
+TEST(ChartStatistics, KeptUntilTheValuesChange)
+{
+    Chart chart;
+    ChartGroup group = chart.chartGroup();
+    group.setSeriesCount(2);
+    group.series(1).setValues(std::vector<double>{1, 2, 3});
+    group.series(2).setValues(std::vector<double>{5, 6});
+    group.prepareStatistics();
+    EXPECT_EQ(group.series(1).statistics().maximum, 3);
+    group.series(1).setY(2, 10);
+    EXPECT_EQ(group.series(1).statistics().maximum, 10) << "a changed point";
+    group.series(1).setPointCount(1);
+    EXPECT_EQ(group.series(1).statistics().maximum, 1) << "a shorter series";
+    EXPECT_EQ(group.series(2).statistics().mean, 5.5);
 }

@@ -218,6 +218,23 @@ TEST_F(CsvLoader, LargeFilesGiveWhatSmallOnesGive)
     EXPECT_EQ(gChannelTable[kSlot][2].ScaleLow, S("1.23456789012"));
     EXPECT_EQ(gChannelTable[kSlot][2].ScaleHigh, S("3"));
     EXPECT_EQ(gChannelTable[kSlot][2].Decimals, 4);
+
+    // The chart shows what the cells hold, in the chunks read quickly as in those read in full
+    // (the cut "1.234568", not the file's longer number; a hole for "x").
+    const platform::chart::ChartGroup group = window.Chart2D1[0]->chartGroup();
+    for (int s = 1; s <= 2; ++s) {
+        SCOPED_TRACE(testing::Message() << "series " << s);
+        ASSERT_EQ(group.series(s).pointCount(), rows);
+        int wrong = 0;
+        for (int r = 1; r <= rows; ++r) {
+            double v = 0;
+            const double expected = t.GetNumber(2 * s, r, v) ? v : platform::chart::kHole;
+            if (group.series(s).y(r) != expected && ++wrong <= 3)
+                ADD_FAILURE() << "row " << r << ": " << group.series(s).y(r) << " instead of " << expected;
+        }
+    }
+    EXPECT_EQ(group.series(2).y(39999), 1.234568);
+    EXPECT_EQ(group.series(1).y(20000), platform::chart::kHole);
 }
 
 TEST_F(CsvLoader, ChannelsReplaceThoseOfTheLoadBefore)

@@ -175,6 +175,36 @@ TEST_F(TrendGraph, SeriesValuesFollowTheChannelSettings)
     EXPECT_EQ(window.Label1->text(), QStringLiteral("TAG"));
 }
 
+// The series are rewritten only when what they are made of changed: a cell, a setting, the
+// scale or the point count.
+TEST_F(TrendGraph, SeriesFollowChangedCellsAfterARefill)
+{
+    fill({{"1", "2", "3"}, {"10", "20", "30"}});
+    ASSERT_TRUE(window.BuildTrendGraph());
+    window.CH_DataSet();
+    window.ScaleCalculateSet();
+    EXPECT_EQ(ys(1), (std::vector<double>{1, 2, 3}));
+    window.spreadReadData().SetText(2, 2, QStringLiteral("7"));
+    window.CH_DataSet();
+    window.ScaleCalculateSet();
+    EXPECT_EQ(ys(1), (std::vector<double>{1, 7, 3})) << "a changed cell";
+    window.spreadReadData().ReleaseNumbers();
+    window.spreadReadData().SetText(2, 3, QStringLiteral("BURN"));
+    window.ScaleCalculateSet();
+    EXPECT_EQ(ys(1), (std::vector<double>{1, 7, H})) << "a changed cell after the numbers were released";
+    scale(1, QStringLiteral("0"), QStringLiteral("10"));
+    gMultiScale[kIndex] = -1;
+    window.CH_DataSet();
+    window.ScaleCalculateSet();
+    EXPECT_EQ(ys(1), (std::vector<double>{10, 70, H})) << "percentages";
+    scale(1, QStringLiteral("0"), QStringLiteral("1"));
+    window.ScaleCalculateSet();
+    EXPECT_EQ(ys(1), (std::vector<double>{100, 700, H})) << "another scale";
+    window.Chart2D1[0]->chartGroup().series(1).setY(1, 50);
+    window.ScaleCalculateSet();
+    EXPECT_EQ(ys(1), (std::vector<double>{100, 700, H})) << "a point changed in the chart is written again";
+}
+
 TEST_F(TrendGraph, PercentOfTheChannelScale)
 {
     fill({{"50", "0", "-100", "200"}, {"10", "10", "12", "8"}, {"5", "6", "7", "8"}});

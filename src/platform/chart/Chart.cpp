@@ -1,4 +1,5 @@
 #include "platform/chart/Chart.h"
+#include "platform/parallel/ParallelFor.h"
 
 #include "platform/chart/ChartImpl.h"
 #include "platform/chart/ChartState.h"
@@ -575,6 +576,12 @@ void ChartGroup::setDataLayout(int layout)
 
 int ChartGroup::seriesCount() const { return int(m_chart->d->model.group.series.size()); }
 
+void ChartGroup::prepareStatistics() const
+{
+    const std::vector<SeriesModel>& series = m_chart->d->model.group.series;
+    platform::parallelFor(int(series.size()), [&](int i) { series[size_t(i)].data.statistics(); });
+}
+
 void ChartGroup::setSeriesCount(int count)
 {
     require(count >= 0);
@@ -690,6 +697,16 @@ void Series::setValues(std::span<const double> ys, double firstX, double xStep)
     m_chart->d->seriesAt(m_index).data.assign(ys, firstX, xStep);
     m_chart->d->changed();
 }
+
+void Series::setValues(LargeVector<double>&& ys, double firstX, double xStep, std::string valuesKey)
+{
+    detail::SeriesData& data = m_chart->d->seriesAt(m_index).data;
+    data.assign(std::move(ys), firstX, xStep);
+    data.setValuesKey(std::move(valuesKey));
+    m_chart->d->changed();
+}
+
+std::string Series::valuesKey() const { return m_chart->d->seriesAt(m_index).data.valuesKey(); }
 
 void Series::setValues(std::span<const double> xs, std::span<const double> ys)
 {
@@ -855,7 +872,7 @@ void Series::setLabel(const QString& text)
 
 Statistics Series::statistics() const
 {
-    return computeStatistics(m_chart->d->seriesAt(m_index).data);
+    return m_chart->d->seriesAt(m_index).data.statistics();
 }
 
 std::pair<int, int> Series::pointRange(double xFrom, double xTo) const

@@ -53,6 +53,8 @@
 // Saved state: saveState / loadState write and read the whole chart in the format described in
 // ChartStateFormat.md beside this header (the ".oc2" members of the analysis archive).
 
+#include "platform/memory/LargeAllocator.h"
+
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -61,11 +63,13 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -82,7 +86,10 @@ namespace platform::chart {
 inline constexpr double kHole = 1.0E308;
 
 // True for the hole value; NaN and infinities are treated as holes as well.
-bool isHole(double y) noexcept;
+inline bool isHole(double y) noexcept
+{
+    return y == kHole || !std::isfinite(y);
+}
 
 // A colour as the program stores it: red in the low byte, then green, then blue.
 using Rgb = std::uint32_t;
@@ -286,6 +293,11 @@ public:
     // Whole series at once: Y values with X = firstX + i * xStep, or X and Y arrays of one size.
     void setValues(std::span<const double> ys, double firstX = 0.0, double xStep = 1.0);
     void setValues(std::span<const double> xs, std::span<const double> ys);
+    // Takes the Y values over. `valuesKey` names what they were made from, so that a caller can
+    // tell later, by valuesKey(), that they still hold what it would make again; any other
+    // change of the series' values empties the key.
+    void setValues(LargeVector<double>&& ys, double firstX, double xStep, std::string valuesKey = {});
+    std::string valuesKey() const;
 
     // 1 shown, 2 hidden (not drawn, still counts for automatic axis limits), 3 excluded (not
     // drawn, not counted). Statistics and lookups of the series itself work in every state;
@@ -370,6 +382,10 @@ public:
 
     // Bytes of point data that the chart holds for all its series (its own copy of the data).
     std::int64_t dataBytes() const;
+
+    // Makes the statistics of every series at once, on several threads; Series::statistics then
+    // answers from them until the series' values change.
+    void prepareStatistics() const;
 
 private:
     friend class Chart;

@@ -5,15 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 
 namespace platform::chart {
 
-bool isHole(double y) noexcept
-{
-    return y == kHole || !std::isfinite(y);
-}
 
 QColor toQColor(Rgb c)
 {
@@ -37,7 +34,7 @@ namespace detail {
 void SeriesData::resize(int n)
 {
     if (n == 0) {
-        std::vector<double>().swap(m_y);
+        LargeVector<double>().swap(m_y);
         std::vector<double>().swap(m_x);
         m_x0 = 0.0;
         m_dx = 1.0;
@@ -58,8 +55,15 @@ void SeriesData::resize(int n)
             m_x.shrink_to_fit();
         }
     }
-    m_yRangeValid = false;
+    valuesChanged();
     m_ascending = -1;
+}
+
+void SeriesData::valuesChanged()
+{
+    m_yRangeValid = false;
+    m_statisticsValid = false;
+    m_valuesKey.clear();
 }
 
 void SeriesData::setX(int i, double v)
@@ -78,31 +82,37 @@ void SeriesData::setX(int i, double v)
     m_x[size_t(i)] = v;
     m_ascending = -1;
     m_xChanged = true;
+    m_valuesKey.clear();
 }
 
 void SeriesData::setY(int i, double v)
 {
     m_y[size_t(i)] = v;
-    m_yRangeValid = false;
+    valuesChanged();
 }
 
 void SeriesData::assign(std::span<const double> ys, double x0, double dx)
 {
-    std::vector<double>(ys.begin(), ys.end()).swap(m_y);
+    assign(LargeVector<double>(ys.begin(), ys.end()), x0, dx);
+}
+
+void SeriesData::assign(LargeVector<double>&& ys, double x0, double dx)
+{
+    m_y = std::move(ys);
     std::vector<double>().swap(m_x);
     m_x0 = x0;
     m_dx = dx;
-    m_yRangeValid = false;
+    valuesChanged();
     m_ascending = -1;
 }
 
 void SeriesData::assign(std::span<const double> xs, std::span<const double> ys)
 {
-    std::vector<double>(ys.begin(), ys.end()).swap(m_y);
+    LargeVector<double>(ys.begin(), ys.end()).swap(m_y);
     std::vector<double>(xs.begin(), xs.end()).swap(m_x);
     m_x0 = 0.0;
     m_dx = 1.0;
-    m_yRangeValid = false;
+    valuesChanged();
     m_ascending = -1;
     m_xChanged = true;
     compact();
@@ -254,37 +264,109 @@ bool valueRange(const double* v, int n, double& lo, double& hi)
     return !(odd[0] || odd[1] || odd[2] || odd[3]);
 }
 
+const Statistics& SeriesData::statistics() const
+{
+    if (!m_statisticsValid) {
+        m_statistics = computeStatistics(*this);
+        m_statisticsValid = true;
+    }
+    return m_statistics;
+}
+
+namespace {
+
+// Doubles as unsigned integers in the same order (-0 and +0 as one).
+uint64_t orderKey(double v)
+{
+    if (v == 0.0)
+        v = 0.0;
+    uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits & (uint64_t(1) << 63) ? ~bits : bits | (uint64_t(1) << 63);
+}
+
+double fromOrderKey(uint64_t key)
+{
+    const uint64_t bits = key & (uint64_t(1) << 63) ? key & ~(uint64_t(1) << 63) : ~key;
+    double v = 0.0;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+// The k-th smallest (from 0) of the values of y[0..n-1] that are no holes, without copying
+// them: the order keys are narrowed 11 bits at a time, and once few values are left in the
+// range they are sorted out directly.
+double selectValue(const double* y, int n, int64_t k)
+{
+    constexpr int kDigitBits = 11;
+    constexpr size_t kFew = 4096;
+    uint64_t prefix = 0;
+    int known = 0; // leading key bits fixed so far
+    std::vector<uint32_t> counts(size_t(1) << kDigitBits);
+    while (known < 64) {
+        const int bits = std::min(kDigitBits, 64 - known);
+        const int shift = 64 - known - bits;
+        std::fill(counts.begin(), counts.end(), 0u);
+        for (int i = 0; i < n; ++i) {
+            if (isHole(y[i]))
+                continue;
+            const uint64_t key = orderKey(y[i]);
+            if (known > 0 && (key >> (64 - known)) != prefix)
+                continue;
+            ++counts[size_t((key >> shift) & ((uint64_t(1) << bits) - 1))];
+        }
+        size_t digit = 0;
+        while (k >= int64_t(counts[digit]))
+            k -= counts[digit++];
+        prefix = (prefix << bits) | digit;
+        known += bits;
+        if (known < 64 && counts[digit] <= kFew) {
+            std::vector<double> left;
+            left.reserve(counts[digit]);
+            for (int i = 0; i < n; ++i) {
+                if (!isHole(y[i]) && (orderKey(y[i]) >> (64 - known)) == prefix)
+                    left.push_back(y[i]);
+            }
+            const auto middle = left.begin() + std::ptrdiff_t(k);
+            std::nth_element(left.begin(), middle, left.end());
+            return *middle;
+        }
+    }
+    return fromOrderKey(prefix);
+}
+
+} // namespace
+
 Statistics computeStatistics(const SeriesData& data)
 {
     Statistics s;
-    std::vector<double> values;
-    values.reserve(size_t(data.count()));
-    for (int i = 0; i < data.count(); ++i) {
-        const double v = data.y(i);
-        if (!isHole(v))
-            values.push_back(v);
-    }
-    if (values.empty())
-        return s;
-    const double n = double(values.size());
+    const double* y = data.yData();
+    const int n = data.count();
+    int64_t count = 0;
     double sum = 0.0;
-    double lo = values[0], hi = values[0];
-    for (double v : values) {
+    double lo = 0.0, hi = 0.0;
+    for (int i = 0; i < n; ++i) {
+        const double v = y[i];
+        if (isHole(v))
+            continue;
+        lo = count == 0 ? v : std::min(lo, v);
+        hi = count == 0 ? v : std::max(hi, v);
         sum += v;
-        lo = std::min(lo, v);
-        hi = std::max(hi, v);
+        ++count;
     }
-    const double mean = sum / n;
+    if (count == 0)
+        return s;
+    const double mean = sum / double(count);
     double squares = 0.0;
-    for (double v : values)
-        squares += (v - mean) * (v - mean);
+    for (int i = 0; i < n; ++i) {
+        if (!isHole(y[i]))
+            squares += (y[i] - mean) * (y[i] - mean);
+    }
     s.maximum = hi;
     s.minimum = lo;
     s.mean = mean;
-    s.standardDeviation = std::sqrt(squares / n);
-    const auto middle = values.begin() + std::ptrdiff_t((values.size() - 1) / 2);
-    std::nth_element(values.begin(), middle, values.end());
-    s.lowerMedian = *middle;
+    s.standardDeviation = std::sqrt(squares / double(count));
+    s.lowerMedian = selectValue(y, n, (count - 1) / 2);
     return s;
 }
 

@@ -3,9 +3,11 @@
 // Everything the saved state covers lives here; the drawing code reads it.
 
 #include "platform/chart/Chart.h"
+#include "platform/memory/LargeAllocator.h"
 
 #include <map>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace platform::chart::detail {
@@ -26,7 +28,12 @@ public:
     void setX(int i, double v);
     void setY(int i, double v);
     void assign(std::span<const double> ys, double x0, double dx);
+    void assign(LargeVector<double>&& ys, double x0, double dx);
     void assign(std::span<const double> xs, std::span<const double> ys);
+    // What the caller said the values were made from (see Series::setValues); emptied by every
+    // other change of the values.
+    const std::string& valuesKey() const { return m_valuesKey; }
+    void setValuesKey(std::string key) { m_valuesKey = std::move(key); }
     // Drops the X array again when its values follow a rule exactly.
     void compact();
 
@@ -44,8 +51,13 @@ public:
 
     std::int64_t bytes() const;
 
+    // The statistics of the Y values, kept until they change.
+    const Statistics& statistics() const;
+
 private:
-    std::vector<double> m_y;
+    void valuesChanged();
+
+    LargeVector<double> m_y;
     std::vector<double> m_x; // empty while the rule holds
     double m_x0 = 0.0;
     double m_dx = 1.0;
@@ -54,6 +66,9 @@ private:
     mutable double m_yLo = 0.0, m_yHi = 0.0;
     mutable int m_ascending = -1; // -1 unknown
     bool m_xChanged = false;      // X values set since the last compact()
+    mutable bool m_statisticsValid = false;
+    mutable Statistics m_statistics;
+    std::string m_valuesKey;
 };
 
 Statistics computeStatistics(const SeriesData& data);

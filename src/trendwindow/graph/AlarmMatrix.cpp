@@ -1,7 +1,9 @@
 #include "trendwindow/graph/AlarmMatrix.h"
 
 #include "datafiles/clsStorage.h"
+#include "platform/parallel/ParallelFor.h"
 
+#include <algorithm>
 #include <new>
 
 bool AlarmMatrix::Allocate(int32_t channels, int32_t points) noexcept
@@ -10,11 +12,8 @@ bool AlarmMatrix::Allocate(int32_t channels, int32_t points) noexcept
     if (channels < 0 || points < 0)
         return false;
     try {
-        m_cells.assign(size_t(channels) * size_t(points), 0);
+        m_cells.resize(size_t(channels) * size_t(points) * sizeof(uint16_t));
     } catch (const std::bad_alloc&) {
-        Clear();
-        return false;
-    } catch (const std::length_error&) {
         Clear();
         return false;
     }
@@ -27,14 +26,14 @@ void AlarmMatrix::Clear() noexcept
 {
     m_channels = 0;
     m_points = 0;
-    std::vector<uint16_t>().swap(m_cells);
+    m_cells.resize(0);
 }
 
 void AlarmMatrix::Set(int32_t s, int32_t p, int k, int digit)
 {
     if (s < 1 || s > m_channels || p < 1 || p > m_points || k < 1 || k > kLevels)
         return;
-    uint16_t& cell = m_cells[size_t(s - 1) * size_t(m_points) + size_t(p - 1)];
+    uint16_t& cell = cells()[size_t(s - 1) * size_t(m_points) + size_t(p - 1)];
     const int shift = 4 * (k - 1);
     cell = uint16_t((cell & ~(0xF << shift)) | ((digit & 0xF) << shift));
 }
@@ -43,7 +42,7 @@ void AlarmMatrix::FillChannel(int32_t s, const clsStorage& table, int32_t source
 {
     if (s < 1 || s > m_channels || sourceChannel < 1)
         return;
-    uint16_t* row = m_cells.data() + size_t(s - 1) * size_t(m_points);
+    uint16_t* row = cells() + size_t(s - 1) * size_t(m_points);
     const int32_t rows = std::min(m_points, table.DataRowCnt());
     for (int32_t p = 1; p <= rows; ++p) {
         const char* cell = table.CellBytes(2 * sourceChannel - 1, p);
@@ -62,6 +61,13 @@ void AlarmMatrix::FillChannel(int32_t s, const clsStorage& table, int32_t source
             if (c >= '0' && c <= '9')
                 packed = uint16_t(packed | ((c - '0') << (4 * k)));
         }
-        row[p - 1] = packed;
+        // Written only where it is not zero, so that channels without alarms touch no memory.
+        if (packed != row[p - 1])
+            row[p - 1] = packed;
     }
+}
+
+void AlarmMatrix::FillChannels(int32_t channels, const clsStorage& table)
+{
+    platform::parallelFor(std::min(channels, m_channels), [&](int i) { FillChannel(i + 1, table, i + 1); });
 }

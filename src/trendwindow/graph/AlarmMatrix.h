@@ -3,6 +3,8 @@
 // the alarm kind digit of that level (0 none, 1..5 the named kinds, 6..9 shown as "ON"). Built
 // from the alarm texts of the data table; four levels of one channel and sample share 16 bits.
 
+#include "platform/memory/ZeroedBuffer.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -24,26 +26,33 @@ public:
     {
         if (s < 1 || s > m_channels || p < 1 || p > m_points || k < 1 || k > kLevels)
             return 0;
-        return (m_cells[size_t(s - 1) * size_t(m_points) + size_t(p - 1)] >> (4 * (k - 1))) & 0xF;
+        return (cells()[size_t(s - 1) * size_t(m_points) + size_t(p - 1)] >> (4 * (k - 1))) & 0xF;
     }
     // True when any level of channel s at sample p holds an alarm.
     bool Any(int32_t s, int32_t p) const
     {
         if (s < 1 || s > m_channels || p < 1 || p > m_points)
             return false;
-        return m_cells[size_t(s - 1) * size_t(m_points) + size_t(p - 1)] != 0;
+        return cells()[size_t(s - 1) * size_t(m_points) + size_t(p - 1)] != 0;
     }
     void Set(int32_t s, int32_t p, int k, int digit);
 
     // Fills channel s from the alarm column of data-table channel `sourceChannel` (column
     // 2 * sourceChannel - 1), rows 1..Points(): the k-th character of a cell is the digit of
     // level k, characters that are not digits give 0, characters beyond the fourth are not used.
+    // Channels of different s may be filled at the same time on different threads.
     void FillChannel(int32_t s, const clsStorage& table, int32_t sourceChannel);
+    // Channels 1..channels from data-table channels 1..channels, on several threads.
+    void FillChannels(int32_t channels, const clsStorage& table);
 
 private:
+    uint16_t* cells() { return reinterpret_cast<uint16_t*>(m_cells.data()); }
+    const uint16_t* cells() const { return reinterpret_cast<const uint16_t*>(m_cells.data()); }
+
     int32_t m_channels = 0;
     int32_t m_points = 0;
-    std::vector<uint16_t> m_cells;
+    // Zero until written: a file without alarms costs no memory here.
+    platform::ZeroedBuffer m_cells;
 };
 
 // Per window slot, indexed by slot - 1.

@@ -5,6 +5,7 @@
 #include "datafiles/WindowTables.h"
 #include "datafiles/clsStorage.h"
 #include "platform/chart/Chart.h"
+#include "platform/parallel/ParallelFor.h"
 #include "platform/vbrt/Vbrt.h"
 #include "trendwindow/TrendWindowControls.h"
 #include "trendwindow/ValueTexts.h"
@@ -18,29 +19,43 @@
 
 using namespace platform::chart;
 
+namespace {
+
 // What a channel series is made of: its settings and the numbers of the data-table columns it reads.
 struct SeriesSource {
     const datafiles::ChannelSettingEntry* setting = nullptr;
-    const std::vector<double>* first = nullptr;
-    const std::vector<double>* second = nullptr;
+    const platform::LargeVector<double>* first = nullptr;
+    const platform::LargeVector<double>* second = nullptr;
+    uint64_t firstId = 0;
+    uint64_t secondId = 0;
 };
 
-static SeriesSource seriesSource(const clsStorage* table, int16_t w, int16_t s)
+} // namespace
+
+static SeriesSource sourceOf(const clsStorage* table, const datafiles::ChannelSettingEntry& setting)
 {
     SeriesSource source;
-    if (s < 1 || s > datafiles::kChannelEntries || !table)
+    source.setting = &setting;
+    if (setting.SourceCh == 0 || setting.Shown == 0 || !table)
         return source;
-    source.setting = &datafiles::gChannelTable[w][s];
-    if (source.setting->SourceCh == 0 || source.setting->Shown == 0)
-        return source;
-    source.first = &table->ColumnNumbers(2 * int32_t(source.setting->SourceCh));
-    if (source.setting->SecondCh != 0)
-        source.second = &table->ColumnNumbers(2 * int32_t(source.setting->SecondCh));
+    source.first = &table->ColumnNumbers(2 * int32_t(setting.SourceCh));
+    source.firstId = table->ColumnNumbersId(2 * int32_t(setting.SourceCh));
+    if (setting.SecondCh != 0) {
+        source.second = &table->ColumnNumbers(2 * int32_t(setting.SecondCh));
+        source.secondId = table->ColumnNumbersId(2 * int32_t(setting.SecondCh));
+    }
     return source;
 }
 
+static SeriesSource seriesSource(const clsStorage* table, int16_t w, int16_t s)
+{
+    if (s < 1 || s > datafiles::kChannelEntries || !table)
+        return {};
+    return sourceOf(table, datafiles::gChannelTable[w][s]);
+}
+
 // A number of a column, or nothing for a cell outside the table, without a number or holding 1E308.
-static bool columnNumber(const std::vector<double>* column, int32_t p, double& v)
+static bool columnNumber(const platform::LargeVector<double>* column, int32_t p, double& v)
 {
     if (!column || p < 0 || size_t(p) >= column->size())
         return false;
@@ -64,23 +79,119 @@ double frmScrollTime::GetSeriesValue(int32_t p, int16_t s) const
     return seriesValue(seriesSource(m_data.get(), mWindowNo, s), p);
 }
 
-// The Y values of channel series s for points 1..count, in percent of the channel's scale when
-// per-channel scales are on.
-static std::vector<double> seriesValues(const frmScrollTime& window, int16_t s, int32_t count)
-{
-    std::vector<double> ys(size_t(std::max(count, 0)));
-    const bool percent = gMultiScale[size_t(window.mWindowNo - 1)] != 0;
-    // Unset ends: the raw values are drawn.
+// One channel series to fill: what it is made of, its scale ends (raw values when either is
+// 1E308) and its point count.
+namespace {
+
+struct SeriesFill {
+    int16_t series = 0;
+    datafiles::ChannelSettingEntry setting;
     double low = kNoValue;
     double high = kNoValue;
-    if (!percent || !ChannelScaleNumbers(window.mWindowNo, s, low, high))
-        low = high = kNoValue;
-    const SeriesSource source = seriesSource(&const_cast<frmScrollTime&>(window).spreadReadData(), window.mWindowNo, s);
-    for (int32_t p = 1; p <= count; ++p) {
-        const double v = seriesValue(source, p);
-        ys[size_t(p - 1)] = percent ? PercentOfScale(v, low, high) : v;
+    int32_t count = 0;
+};
+
+} // namespace
+
+// Names the values a fill makes: equal names, equal values.
+static std::string valuesKey(const SeriesSource& source, const SeriesFill& fill)
+{
+    const bool percent = fill.low != kNoValue && fill.high != kNoValue;
+    struct Key {
+        uint64_t first, second;
+        double constant, low, high;
+        int32_t count;
+        int16_t operation;
+        int16_t percent;
+    } key{};
+    key.first = source.firstId;
+    key.second = source.secondId;
+    // a + 0 and a - 0 are both a: the operation only counts with something to add or subtract.
+    key.constant = source.first ? fill.setting.Constant : 0.0;
+    key.operation = source.first && (source.second || key.constant != 0.0) ? (fill.setting.Operation != 0 ? 1 : 2) : 0;
+    key.low = percent ? fill.low : 0.0;
+    key.high = percent ? fill.high : 0.0;
+    key.percent = percent;
+    key.count = fill.count;
+    return std::string(reinterpret_cast<const char*>(&key), sizeof key);
+}
+
+// Writes the Y values of each fill's series for points 1..count, except where a series holds
+// them already (its values carry the name valuesKey gives them). The columns' numbers and the
+// values are made on several threads.
+static void fillSeries(ChartGroup group, const clsStorage& table, const std::vector<SeriesFill>& fills)
+{
+    std::vector<int32_t> columns;
+    for (const SeriesFill& fill : fills) {
+        if (fill.setting.SourceCh == 0 || fill.setting.Shown == 0)
+            continue;
+        columns.push_back(2 * int32_t(fill.setting.SourceCh));
+        if (fill.setting.SecondCh != 0)
+            columns.push_back(2 * int32_t(fill.setting.SecondCh));
     }
-    return ys;
+    table.MakeColumnNumbers(columns);
+
+    struct Job {
+        const SeriesFill* fill;
+        SeriesSource source;
+        std::string key;
+        platform::LargeVector<double> ys;
+    };
+    std::vector<Job> jobs;
+    for (const SeriesFill& fill : fills) {
+        Job job{&fill, sourceOf(&table, fill.setting), {}, {}};
+        job.key = valuesKey(job.source, fill);
+        const Series series = group.series(fill.series);
+        if (series.valuesKey() == job.key && series.pointCount() == fill.count)
+            continue;
+        // Held by the chart later: taken from this thread's memory, not the workers'.
+        job.ys.reserve(size_t(fill.count));
+        jobs.push_back(std::move(job));
+    }
+    platform::parallelFor(int(jobs.size()), [&](int i) {
+        Job& job = jobs[size_t(i)];
+        const SeriesFill& fill = *job.fill;
+        for (int32_t p = 1; p <= fill.count; ++p)
+            job.ys.push_back(PercentOfScale(seriesValue(job.source, p), fill.low, fill.high));
+    });
+    for (Job& job : jobs)
+        group.series(job.fill->series).setValues(std::move(job.ys), 0.0, 1.0, std::move(job.key));
+}
+
+// Channel series 1..n for points 1..count (each its own point count when count is negative) as
+// their channel settings define them, in percent of each channel's scale when per-channel scales
+// are on.
+static void fillChannelSeries(frmScrollTime& window, int16_t n, int32_t count)
+{
+    const int16_t w = window.mWindowNo;
+    const ChartGroup group = window.Chart2D1[0]->chartGroup();
+    const bool percent = gMultiScale[size_t(w - 1)] != 0;
+    std::vector<SeriesFill> fills;
+    for (int16_t s = 1; s <= std::min<int>(n, datafiles::kChannelEntries); ++s) {
+        SeriesFill fill;
+        fill.series = s;
+        fill.setting = datafiles::gChannelTable[w][s];
+        fill.count = count < 0 ? group.series(s).pointCount() : count;
+        // Unset ends: the raw values are drawn.
+        if (!percent || !ChannelScaleNumbers(w, s, fill.low, fill.high))
+            fill.low = fill.high = kNoValue;
+        fills.push_back(fill);
+    }
+    fillSeries(group, window.spreadReadData(), fills);
+}
+
+void frmScrollTime::OwnChannelValuesSet(int16_t n, int32_t count)
+{
+    std::vector<SeriesFill> fills;
+    for (int16_t s = 1; s <= n; ++s) {
+        SeriesFill fill;
+        fill.series = s;
+        fill.setting.Shown = 1;
+        fill.setting.SourceCh = s;
+        fill.count = std::max(count, 0);
+        fills.push_back(fill);
+    }
+    fillSeries(Chart2D1[0]->chartGroup(), spreadReadData(), fills);
 }
 
 void frmScrollTime::CH_DataSet()
@@ -112,11 +223,9 @@ void frmScrollTime::CH_DataSet()
     ChartGroup group = trend->chartGroup();
     group.setDataLayout(2);
     group.setSeriesCount(n);
-    for (int16_t s = 1; s <= n; ++s) {
-        Series series = group.series(s);
-        series.setValues(seriesValues(*this, s, points), 0.0, 1.0);
-        series.setDisplayState(1);
-    }
+    fillChannelSeries(*this, n, std::max(points, 0));
+    for (int16_t s = 1; s <= n; ++s)
+        group.series(s).setDisplayState(1);
 
     BuildAlarmMatrix();
     AlarmSymbolDraw(mWindowNo, 0);
@@ -127,7 +236,6 @@ void frmScrollTime::CH_DataSet()
     MakerLineSet2();
     MakerGraphSet();
     Form_Resize();
-    mSeriesValuesFresh = true;
 }
 
 void frmScrollTime::ScaleCalculateSet()
@@ -137,14 +245,7 @@ void frmScrollTime::ScaleCalculateSet()
     ChartGroup group = trend->chartGroup();
     trend->setBatch(true);
     const int16_t n = int16_t(std::min<int>(gChCount[w], group.seriesCount()));
-    // Straight after CH_DataSet the series hold exactly these values already.
-    if (!mSeriesValuesFresh) {
-        for (int16_t s = 1; s <= n; ++s) {
-            Series series = group.series(s);
-            series.setValues(seriesValues(*this, s, series.pointCount()), 0.0, 1.0);
-        }
-    }
-    mSeriesValuesFresh = false;
+    fillChannelSeries(*this, n, -1);
     Y_AxisSet(1, gYAxisCh[w][0], 1);
     if (gScaleSetting[w].ScaleMode != 2)
         Y_AxisSet(1, gYAxisCh[w][1], 2);

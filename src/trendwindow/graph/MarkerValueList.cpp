@@ -87,6 +87,7 @@ void frmScrollTime::DataListMarkerRowsSet()
     const int16_t slot = mWindowNo;
     const int n = gChCount[size_t(slot - 1)];
     const ChartGroup group = Chart2D1[0]->chartGroup();
+    group.prepareStatistics();
     for (int c = 1; c <= n && c <= group.seriesCount(); ++c) {
         const Statistics st = group.series(c).statistics();
         const double values[5] = {st.maximum, st.minimum, st.mean, st.standardDeviation, st.lowerMedian};

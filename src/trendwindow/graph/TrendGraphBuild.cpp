@@ -109,24 +109,12 @@ bool frmScrollTime::BuildTrendGraph()
 
     // First fill: every channel's own values; the channel settings come in with CH_DataSet.
     const int16_t channels = gChCount[w];
-    const clsStorage& table = spreadReadData();
-    const int32_t rows = std::min(table.DataRowCnt(), gDataCount[w]);
     trend->setBatch(true);
     ChartGroup group = trend->chartGroup();
     group.setDataLayout(2);
     group.setSeriesCount(channels);
-    std::vector<double> ys;
-    for (int16_t s = 1; s <= channels; ++s) {
-        ys.assign(size_t(std::max(gDataCount[w], 0)), kNoValue);
-        const std::vector<double>& numbers = table.ColumnNumbers(2 * int32_t(s));
-        for (int32_t p = 1; p <= rows && size_t(p) < numbers.size(); ++p) {
-            if (!std::isnan(numbers[size_t(p)]))
-                ys[size_t(p - 1)] = numbers[size_t(p)];
-        }
-        group.series(s).setValues(ys, 0.0, 1.0);
-        setProgress(progress, 50 + 45.0f * float(s) / float(channels));
-    }
-    std::vector<double>().swap(ys);
+    OwnChannelValuesSet(channels, gDataCount[w]);
+    setProgress(progress, 95);
 
     if (!RebuildAlarmMatrix()) {
         trend->setBatch(false);
@@ -278,9 +266,7 @@ bool frmScrollTime::RebuildAlarmMatrix()
     if (!matrix.Allocate(gDataChCount[w], gDataCount[w]))
         return false;
     const clsStorage& table = spreadReadData();
-    const int32_t tableChannels = (table.DataColCnt() + 1) / 2;
-    for (int32_t c = 1; c <= std::min(tableChannels, matrix.Channels()); ++c)
-        matrix.FillChannel(c, table, c);
+    matrix.FillChannels((table.DataColCnt() + 1) / 2, table);
     return true;
 }
 
@@ -291,9 +277,7 @@ void frmScrollTime::BuildAlarmMatrix()
     // Nothing to show alarms on is a safe outcome when the memory cannot be had.
     if (!matrix.Allocate(gChCount[w], gDataCount[w]))
         return;
-    const clsStorage& table = spreadReadData();
-    for (int32_t c = 1; c <= matrix.Channels(); ++c)
-        matrix.FillChannel(c, table, c);
+    matrix.FillChannels(matrix.Channels(), spreadReadData());
 }
 
 void frmScrollTime::AlmStyleDefaultSet()
