@@ -9,6 +9,8 @@
 
 #include <QFile>
 #include <QStringList>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -77,6 +79,33 @@ void clsCSV::Rewind()
     m_pos = QByteArrayView(m_data).startsWith(Utf8Bom) ? Utf8Bom.size() : 0;
 }
 
+namespace {
+
+// The first CR or LF in [p, end), or end: eight bytes at a time.
+const char* csvLineEnd(const char* p, const char* end)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr uint64_t ones = 0x0101010101010101u;
+        constexpr uint64_t highs = 0x8080808080808080u;
+        while (end - p >= 8) {
+            uint64_t word = 0;
+            std::memcpy(&word, p, 8);
+            const uint64_t lf = word ^ (ones * '\n');
+            const uint64_t cr = word ^ (ones * '\r');
+            // The lowest byte marked is exactly the first byte that equals CR or LF.
+            const uint64_t hits = ((lf - ones) & ~lf & highs) | ((cr - ones) & ~cr & highs);
+            if (hits)
+                return p + (std::countr_zero(hits) >> 3);
+            p += 8;
+        }
+    }
+    while (p < end && *p != '\r' && *p != '\n')
+        ++p;
+    return p;
+}
+
+} // namespace
+
 bool clsCSV::nextLineIn(QByteArrayView bytes, qsizetype& pos, QByteArrayView& line)
 {
     const qsizetype size = bytes.size();
@@ -85,9 +114,7 @@ bool clsCSV::nextLineIn(QByteArrayView bytes, qsizetype& pos, QByteArrayView& li
     const char* data = bytes.data();
     const char* begin = data + pos;
     const char* end = data + size;
-    const char* p = begin;
-    while (p < end && *p != '\r' && *p != '\n')
-        ++p;
+    const char* p = csvLineEnd(begin, end);
     line = QByteArrayView(begin, p - begin);
     if (p < end && *p == '\r' && p + 1 < end && p[1] == '\n')
         ++p;

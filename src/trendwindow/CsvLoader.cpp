@@ -51,11 +51,13 @@ struct CsvStop {
 // its end).
 int decimalsOf(QByteArrayView cell)
 {
-    const qsizetype point = cell.indexOf('.');
-    if (point < 0)
+    // Cells are short: a plain walk is quicker than a search.
+    const char* begin = cell.data();
+    const char* end = begin + cell.size();
+    const char* point = std::find(begin, end, '.');
+    if (point == end)
         return 0;
-    const qsizetype next = cell.indexOf('.', point + 1);
-    return int((next < 0 ? cell.size() : next) - point - 1);
+    return int(std::find(point + 1, end, '.') - point - 1);
 }
 
 // The four-digit alarm cells of alarm texts, made once per distinct text.

@@ -239,6 +239,30 @@ TEST(CsvReader, FieldsAreViewsOfTheLine)
     EXPECT_FALSE(file.csv.nextLine(line));
 }
 
+// Lines end at CR LF, LF or CR wherever the end falls within the bytes; bytes near CR and LF
+// (0x0C, 0x0B, 0x8D, 0x8A) end no line.
+TEST(CsvReader, LinesEndAtEveryOffset)
+{
+    for (const QByteArray ending : {QByteArray("\r\n"), QByteArray("\n"), QByteArray("\r")}) {
+        for (int length = 0; length <= 20; ++length) {
+            SCOPED_TRACE(testing::Message() << "ending " << ending.toHex().constData() << ", length " << length);
+            QByteArray text;
+            for (int i = 0; i < length; ++i)
+                text += "a\x0c\x0b\x8d\x8a,9"[i % 7];
+            const QByteArray bytes = text + ending + text + ending + "z";
+            qsizetype pos = 0;
+            QByteArrayView line;
+            std::vector<QByteArray> lines;
+            while (clsCSV::nextLineIn(bytes, pos, line))
+                lines.push_back(line.toByteArray());
+            ASSERT_EQ(lines.size(), 3u);
+            EXPECT_EQ(lines[0], text);
+            EXPECT_EQ(lines[1], text);
+            EXPECT_EQ(lines[2], QByteArray("z"));
+        }
+    }
+}
+
 TEST(CsvReader, TextsInUtf8OrTheAnsiCodePage)
 {
     const QString tag = QStringLiteral("Temp\u00e9rature");

@@ -4,6 +4,7 @@
 #include "platform/parallel/ParallelFor.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 bool AlarmMatrix::Allocate(int32_t channels, int32_t points) noexcept
@@ -13,6 +14,7 @@ bool AlarmMatrix::Allocate(int32_t channels, int32_t points) noexcept
         return false;
     try {
         m_cells.resize(size_t(channels) * size_t(points) * sizeof(uint16_t));
+        m_alarmed.assign(size_t(channels), 0);
     } catch (const std::bad_alloc&) {
         Clear();
         return false;
@@ -27,6 +29,7 @@ void AlarmMatrix::Clear() noexcept
     m_channels = 0;
     m_points = 0;
     m_cells.resize(0);
+    std::vector<char>().swap(m_alarmed);
 }
 
 void AlarmMatrix::Set(int32_t s, int32_t p, int k, int digit)
@@ -36,6 +39,8 @@ void AlarmMatrix::Set(int32_t s, int32_t p, int k, int digit)
     uint16_t& cell = cells()[size_t(s - 1) * size_t(m_points) + size_t(p - 1)];
     const int shift = 4 * (k - 1);
     cell = uint16_t((cell & ~(0xF << shift)) | ((digit & 0xF) << shift));
+    if (cell != 0)
+        m_alarmed[size_t(s - 1)] = 1;
 }
 
 void AlarmMatrix::FillChannel(int32_t s, const clsStorage& table, int32_t sourceChannel)
@@ -44,10 +49,14 @@ void AlarmMatrix::FillChannel(int32_t s, const clsStorage& table, int32_t source
         return;
     uint16_t* row = cells() + size_t(s - 1) * size_t(m_points);
     const int32_t rows = std::min(m_points, table.DataRowCnt());
+    static constexpr char kNoAlarm[8] = {'0', '0', '0', '0', ' ', ' ', ' ', ' '};
     for (int32_t p = 1; p <= rows; ++p) {
         const char* cell = table.CellBytes(2 * sourceChannel - 1, p);
         if (!cell)
             break;
+        // The common cell first: no alarm on any level.
+        if (std::memcmp(cell, kNoAlarm, sizeof kNoAlarm) == 0)
+            continue;
         // Cells hold their text left-aligned; blanks inside it are levels without an alarm.
         uint16_t packed = 0;
         int length = 8;
@@ -61,9 +70,11 @@ void AlarmMatrix::FillChannel(int32_t s, const clsStorage& table, int32_t source
             if (c >= '0' && c <= '9')
                 packed = uint16_t(packed | ((c - '0') << (4 * k)));
         }
-        // Written only where it is not zero, so that channels without alarms touch no memory.
-        if (packed != row[p - 1])
+        // Written only where it is not zero, so that a channel without alarms touches no memory.
+        if (packed != 0) {
             row[p - 1] = packed;
+            m_alarmed[size_t(s - 1)] = 1;
+        }
     }
 }
 

@@ -36,10 +36,17 @@ public:
         return cells()[size_t(s - 1) * size_t(m_points) + size_t(p - 1)] != 0;
     }
     void Set(int32_t s, int32_t p, int k, int digit);
+    // False when no entry of channel s was ever given an alarm since Allocate (a quick answer
+    // for the many files without alarms).
+    bool ChannelMayHaveAlarms(int32_t s) const
+    {
+        return s >= 1 && s <= m_channels && m_alarmed[size_t(s - 1)] != 0;
+    }
 
-    // Fills channel s from the alarm column of data-table channel `sourceChannel` (column
-    // 2 * sourceChannel - 1), rows 1..Points(): the k-th character of a cell is the digit of
-    // level k, characters that are not digits give 0, characters beyond the fourth are not used.
+    // Fills channel s of a matrix fresh from Allocate (its entries zero) from the alarm column of
+    // data-table channel `sourceChannel` (column 2 * sourceChannel - 1), rows 1..Points(): the
+    // k-th character of a cell is the digit of level k, characters that are not digits give 0,
+    // characters beyond the fourth are not used.
     // Channels of different s may be filled at the same time on different threads.
     void FillChannel(int32_t s, const clsStorage& table, int32_t sourceChannel);
     // Channels 1..channels from data-table channels 1..channels, on several threads.
@@ -53,6 +60,7 @@ private:
     int32_t m_points = 0;
     // Zero until written: a file without alarms costs no memory here.
     platform::ZeroedBuffer m_cells;
+    std::vector<char> m_alarmed; // per channel: an alarm was written (one byte each, for threads)
 };
 
 // Per window slot, indexed by slot - 1.

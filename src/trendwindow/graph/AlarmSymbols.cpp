@@ -34,7 +34,7 @@ bool seriesVisible(const Series& series)
 
 // Calls visit(channel, point in the series, sample) for every sample of a visible channel that
 // the alarm symbols consider: every sample that is not a hole, or in the circular display the
-// samples of the current page.
+// samples of the current page. Channels without any alarm are passed over.
 void forEachSample(int16_t n, const std::function<void(int, int, int32_t)>& visit)
 {
     const size_t w = size_t(n - 1);
@@ -43,9 +43,10 @@ void forEachSample(int16_t n, const std::function<void(int, int, int32_t)>& visi
     const int channels = std::min<int>(gChCount[w], group.seriesCount());
     const int32_t samples = gDataCount[w];
     const bool circular = group.chartType() == ChartType::Circle;
+    const AlarmMatrix& matrix = gAlarmMatrix[w];
     for (int c = 1; c <= channels; ++c) {
         const Series series = group.series(c);
-        if (!seriesVisible(series))
+        if (!matrix.ChannelMayHaveAlarms(c) || !seriesVisible(series))
             continue;
         if (circular) {
             for (int k = 1; k <= 360; ++k) {
