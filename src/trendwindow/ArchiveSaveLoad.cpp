@@ -16,6 +16,7 @@
 #include "platform/chart/Chart.h"
 #include "platform/grid/Grid.h"
 #include "platform/zip/Zip.h"
+#include "trendwindow/CircleArchive.h"
 #include "trendwindow/TrendWindowControls.h"
 #include "trendwindow/WindowProgress.h"
 #include "trendwindow/frmScrollTime.h"
@@ -44,7 +45,7 @@ const QString kArchiveComments = QStringLiteral("Message.ss2");
 const QStringList kArchiveKnownMembers = {
     QStringLiteral("TrndParaSet.sys"), QStringLiteral("FileHeader.sys"), QStringLiteral("SaveParaData.sys"),
     QStringLiteral("AlmStyle.sys"),    QStringLiteral("PenData.sys"),    QStringLiteral("BatchInfo.sys"),
-    QStringLiteral("crlData.sys"),     kArchiveTrendChart,               kArchiveBarChart,
+    kCrlDataMember,                    kArchiveTrendChart,               kArchiveBarChart,
     kArchiveDataTable,                 kArchiveValueList,                kArchiveComments};
 
 // The members a load cannot do without, in the order they are checked.
@@ -169,6 +170,8 @@ bool frmScrollTime::ArchiveSave(const QString& path)
     // is zipped with this one.
     bool ok = SaveTrndParaSet(w) && SaveFileHeader(w) && ViewStateSave() && AlmStyleSave() && SavePenData(w) &&
               mBatchInfo.Save();
+    // The pages of the circular display only while it is shown.
+    ok = ok && (!trendview::IsCircular(*Chart2D1[0]) || SaveCrlData(w, mPageData));
     ok = ok && Chart2D1[0]->saveStateFile(gPath[1] + kArchiveTrendChart) &&
          Chart2D1[1]->saveStateFile(gPath[1] + kArchiveBarChart) &&
          spreadReadData().SaveToFile(gPath[1] + kArchiveDataTable) &&
@@ -261,6 +264,13 @@ bool frmScrollTime::ArchiveLoad(const QString& path)
         CH_DataSet();
         ScaleCalculateSet();
     }
+    // A chart saved in the circular form holds the one page it showed: the load goes on with the
+    // continuous data and takes the circular form again once the window shows.
+    const bool circular = trendview::IsCircular(*trend);
+    if (circular) {
+        formChange_Click(0);
+        ShowProgress(true, w, false, 0);
+    }
     trend->setBatch(true);
     if (!vaSpread2->loadFromFile(gPath[2] + kArchiveValueList)) {
         partial = true;
@@ -268,6 +278,7 @@ bool frmScrollTime::ArchiveLoad(const QString& path)
     }
     if (!ViewStateLoad())
         return fail();
+    const int32_t circlePage = mCirclePage;
     gAlarmSymbolOn[i] = trend->chartGroup().hasPointStyles();
     TrndBakRestore();
 
@@ -294,6 +305,8 @@ bool frmScrollTime::ArchiveLoad(const QString& path)
     mMarkerBMode = placingB;
     gScrollMax[i] = int16_t(std::min<int32_t>(gDataCount[i], 32767));
     ZoomHistoryPush();
+    if (circular && !ArchiveCircleRestore(circlePage))
+        partial = true;
     TitleRolaction();
     if (partial)
         ShowMessage(2, GetLangText(590), QString());
@@ -317,4 +330,21 @@ void frmScrollTime::TrndBakRestore()
     legend.setShown(true);
     legend.setBackground(0xFFFFFF);
     legend.setForeground(0);
+}
+
+bool frmScrollTime::ArchiveCircleRestore(int32_t page)
+{
+    const int16_t w = mWindowNo;
+    formChange_Click(2);
+    if (!trendview::IsCircular(*Chart2D1[0]))
+        return false;
+    CirclePageArray saved;
+    const CrlDataLoad read = LoadCrlData(w, saved);
+    // The member's pages replace those of the data when they are the same shape.
+    const bool fits = read == CrlDataLoad::Read && saved.channels() == mPageData.channels() &&
+                      saved.pages() == mPageData.pages();
+    if (fits)
+        mPageData = std::move(saved);
+    CirclePageTurn(std::clamp<int32_t>(page, 1, mPageData.pages()));
+    return read == CrlDataLoad::Missing || fits;
 }

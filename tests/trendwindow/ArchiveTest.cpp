@@ -7,7 +7,11 @@
 #include "foundation/Language.h"
 #include "foundation/SharedState.h"
 #include "platform/chart/Chart.h"
+#include "platform/grid/GridSheet.h"
+#include "platform/locale/LocaleInfo.h"
 #include "platform/zip/Zip.h"
+#include "trendwindow/CircleArchive.h"
+#include "trendwindow/graph/ViewSupport.h"
 #include "app/OpenFileSet.h"
 #include "app/ShellDialog.h"
 #include "app/frmfileList.h"
@@ -99,7 +103,7 @@ protected:
     QMap<QString, QByteArray> members(const QString& archive)
     {
         QTemporaryDir dir;
-        const auto r = platform::zip::extractMembers(archive, kMembers, dir.path(), 1 << 30);
+        const auto r = platform::zip::extractMembers(archive, kMembers + QStringList{kCrlDataMember}, dir.path(), 1 << 30);
         EXPECT_EQ(r.status, platform::zip::ExtractStatus::Ok);
         QMap<QString, QByteArray> m;
         for (const QString& name : r.written)
@@ -122,6 +126,8 @@ TEST_F(Archive, SavedWindowComesBackInAnotherSlot)
     const QStringList names = platform::zip::memberNames(first);
     for (const QString& m : kMembers)
         EXPECT_TRUE(names.contains(m)) << m.toStdString();
+    // The horizontal form keeps no circle pages.
+    EXPECT_FALSE(names.contains(kCrlDataMember));
 
     frmScrollTime other(kSecondSlot);
     ASSERT_TRUE(other.ArchiveSaveLoad(1, first));
@@ -387,6 +393,190 @@ TEST_F(Archive, UnreadableControlMembersTakeDefaults)
     EXPECT_EQ(gPenData[size_t(kSecondSlot - 1)], gPenData[size_t(kFirstSlot - 1)]);
     EXPECT_TRUE(other.mComments.empty());
     EXPECT_EQ(other.Chart2D1[0]->chartGroup().seriesCount(), window.Chart2D1[0]->chartGroup().seriesCount());
+}
+
+} // namespace
+
+namespace {
+
+// Two channels of `samples` samples whose values tell the points apart; samples 5 and 400 of
+// channel 2 carry a status word, which the chart holds as a hole.
+fixtures::QvfFile circularSource(int samples)
+{
+    fixtures::QvfFile f;
+    f.code = "VU3 ";
+    f.start = kStart;
+    f.channels = {{.tag = "T1", .decimals = 1}, {.tag = "T2"}};
+    for (int i = 0; i < samples; ++i) {
+        const bool status = i == 4 || i == 399;
+        f.samples.push_back({{.code = int16_t(i % 20000 - 10000)}, {.code = int16_t(status ? 32767 : (i * 7) % 30000)}});
+    }
+    return f;
+}
+
+void expectSamePages(const CirclePageArray& got, const CirclePageArray& want)
+{
+    ASSERT_EQ(got.channels(), want.channels());
+    ASSERT_EQ(got.pages(), want.pages());
+    for (int32_t c = 1; c <= want.channels(); ++c) {
+        for (int32_t p = 1; p <= want.pages(); ++p) {
+            SCOPED_TRACE(testing::Message() << "channel " << c << " page " << p);
+            EXPECT_TRUE(std::equal(want.page(c, p), want.page(c, p) + kCirclePagePoints, got.page(c, p)));
+        }
+    }
+}
+
+// A grid file of `cols` x `rows` cells, cell (c, r) holding r + c / 10 as a plain number.
+QByteArray crlGrid(int cols, int rows, const QString& badCell = QString())
+{
+    platform::GridSheet sheet;
+    sheet.setMaxCols(cols);
+    sheet.setMaxRows(rows);
+    for (int c = 1; c <= cols; ++c) {
+        for (int r = 1; r <= rows; ++r)
+            sheet.setText(c, r, QStringLiteral("%1.%2").arg(r).arg(c));
+    }
+    if (!badCell.isNull())
+        sheet.setText(1, rows, badCell);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("grid"));
+    return sheet.saveToFile(path) ? fileBytes(path) : QByteArray();
+}
+
+class ArchiveCircular : public Archive {
+protected:
+    void TearDown() override
+    {
+        Archive::TearDown();
+        for (size_t i : {size_t(kFirstSlot - 1), size_t(kSecondSlot - 1)}) {
+            gCurPage[i] = 0;
+            gPageCount[i] = 0;
+        }
+    }
+    // The loaded window in the circular form, on `page`.
+    void toCircle(int32_t page)
+    {
+        window.formChange_Click(2);
+        ASSERT_TRUE(trendview::IsCircular(*window.Chart2D1[0]));
+        window.CirclePageTurn(page);
+    }
+    // The archive of `parts` with "crlData.sys" replaced by `member`.
+    QString withCrlData(QMap<QString, QByteArray> parts, const QByteArray& member, const QString& name)
+    {
+        parts[kCrlDataMember] = member;
+        const QString path = archives.path() + u'/' + name;
+        EXPECT_TRUE(writeArchiveMembers(path, memberList(parts)));
+        return path;
+    }
+};
+
+TEST_F(ArchiveCircular, PagesAndPageComeBackInAnotherSlot)
+{
+    struct Case {
+        int samples;
+        int32_t page;
+        const char* saveLocale; // the load runs with English settings
+    };
+    const Case cases[] = {{720, 2, "de_DE"}, {40000, 112, "en_US"}};
+    const size_t b = size_t(kSecondSlot - 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.samples);
+        ASSERT_EQ(load({circularSource(c.samples)}), LoadResult::Loaded);
+        toCircle(c.page);
+        const CirclePageArray& pages = window.mPageData;
+        ASSERT_EQ(pages.at(2, 1, 5), platform::chart::kHole);
+        QString path;
+        {
+            platform::ScopedUserLocale german(platform::LocaleInfo::fromName(QString::fromLatin1(c.saveLocale)));
+            path = save(window, QStringLiteral("circle%1.qvb").arg(c.samples));
+        }
+        // Row r holds data index r: row 360 the last point of page 1, row 361 the first of page 2.
+        const QMap<QString, QByteArray> parts = members(path);
+        ASSERT_TRUE(parts.contains(kCrlDataMember));
+        platform::GridSheet grid;
+        QTemporaryDir dir;
+        const QString member = dir.filePath(kCrlDataMember);
+        {
+            QFile f(member);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(parts[kCrlDataMember]);
+        }
+        ASSERT_TRUE(grid.loadFromFile(member));
+        EXPECT_EQ(grid.maxCols(), 2);
+        EXPECT_EQ(grid.maxRows(), c.samples);
+        EXPECT_EQ(grid.text(2, 5), QStringLiteral("NoData"));
+        EXPECT_EQ(grid.text(1, 360).toDouble(), pages.at(1, 1, 360));
+        EXPECT_EQ(grid.text(1, 361).toDouble(), pages.at(1, 2, 1));
+
+        platform::ScopedUserLocale english(platform::LocaleInfo::fromName(QStringLiteral("en_US")));
+        frmScrollTime other(kSecondSlot);
+        const size_t shown = messages.shown().size();
+        ASSERT_TRUE(other.ArchiveSaveLoad(1, path));
+        EXPECT_EQ(messages.shown().size(), shown);
+        ASSERT_TRUE(trendview::IsCircular(*other.Chart2D1[0]));
+        expectSamePages(other.mPageData, pages);
+        EXPECT_EQ(other.mCirclePage, c.page);
+        EXPECT_EQ(gCurPage[b], c.page);
+        EXPECT_EQ(gScrollMax[b], std::min(c.samples, 32767));
+        platform::chart::Series onPage = other.Chart2D1[0]->chartGroup().series(1);
+        ASSERT_EQ(onPage.pointCount(), kCirclePagePoints);
+        EXPECT_EQ(onPage.y(kCirclePagePoints), pages.at(1, c.page, kCirclePagePoints));
+
+        // Back in the horizontal form the whole data is there.
+        other.formChange_Click(0);
+        platform::chart::Series continuous = other.Chart2D1[0]->chartGroup().series(2);
+        ASSERT_EQ(continuous.pointCount(), c.samples);
+        EXPECT_EQ(continuous.y(c.samples), pages.at(2, (c.samples - 1) / 360 + 1, (c.samples - 1) % 360 + 1));
+        EXPECT_EQ(continuous.y(400), platform::chart::kHole);
+        window.formChange_Click(0);
+    }
+}
+
+// The member's values replace the pages of the data; one that cannot be read leaves them and
+// the rest of the archive, and the user is told.
+TEST_F(ArchiveCircular, MemberValuesOrThePagesOfTheData)
+{
+    ASSERT_EQ(load({circularSource(1000)}), LoadResult::Loaded);
+    toCircle(3);
+    const QMap<QString, QByteArray> parts = members(save(window, QStringLiteral("base.qvb")));
+    struct Case {
+        const char* name;
+        QByteArray member;
+        bool read;
+    };
+    const Case cases[] = {
+        {"800 rows", crlGrid(2, 800), true},
+        {"damaged grid file", QByteArray("PWGRID\r\n damaged"), false},
+        {"three columns", crlGrid(3, 1000), false},
+        {"a cell that is no number", crlGrid(2, 1000, QStringLiteral("12,5")), false},
+        {"an empty cell", crlGrid(2, 1000, QStringLiteral("")), false},
+    };
+    const size_t a = size_t(kFirstSlot - 1), b = size_t(kSecondSlot - 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t shown = messages.shown().size();
+        frmScrollTime other(kSecondSlot);
+        ASSERT_TRUE(other.ArchiveSaveLoad(1, withCrlData(parts, c.member, QString::fromLatin1(c.name) + ".qvb")));
+        ASSERT_TRUE(trendview::IsCircular(*other.Chart2D1[0]));
+        EXPECT_EQ(gDataCount[b], gDataCount[a]);
+        EXPECT_EQ(gPenData[b], gPenData[a]);
+        EXPECT_EQ(gMarkerIndex[b], gMarkerIndex[a]);
+        EXPECT_EQ(other.mCirclePage, 3);
+        const CirclePageArray& pages = other.mPageData;
+        if (!c.read) {
+            ASSERT_EQ(messages.shown().size(), shown + 1);
+            EXPECT_EQ(messages.shown().back().text, GetLangText(590));
+            expectSamePages(pages, window.mPageData);
+            continue;
+        }
+        EXPECT_EQ(messages.shown().size(), shown);
+        // Rows 721..800 are positions 1..80 of page 3; the rest of the page has no row.
+        EXPECT_EQ(pages.at(2, 1, 1), 1.2);
+        EXPECT_EQ(pages.at(1, 3, 80), 800.1);
+        for (int32_t k = 81; k <= kCirclePagePoints; ++k)
+            EXPECT_EQ(pages.at(1, 3, k), platform::chart::kHole) << k;
+        EXPECT_EQ(other.Chart2D1[0]->chartGroup().series(1).y(80), 800.1);
+    }
 }
 
 } // namespace
