@@ -288,11 +288,19 @@ bool frmScrollTime::ArchiveLoad(const QString& path)
     const double yMin = y.min();
     const bool yMaxAuto = y.isMaxAutomatic();
     const bool yMinAuto = y.isMinAutomatic();
+    const auto yRangeBack = [&] {
+        y.setMax(yMax);
+        y.setMin(yMin);
+        y.setMaxAutomatic(yMaxAuto);
+        y.setMinAutomatic(yMinAuto);
+    };
     RefreshScaleMode();
-    y.setMax(yMax);
-    y.setMin(yMin);
-    y.setMaxAutomatic(yMaxAuto);
-    y.setMinAutomatic(yMinAuto);
+    yRangeBack();
+    // The refresh cleared the marker lines and the bar graph of their values: placed again.
+    for (int16_t kind = 1; kind <= 2; ++kind) {
+        if (gMarkerIndex[i][size_t(kind - 1)] >= 1)
+            MarkerPlace(kind, gMarkerIndex[i][size_t(kind - 1)]);
+    }
     HiddenChannelSeriesSet();
 
     if (Toolbar1 && Toolbar1->actions().size() >= 13)
@@ -304,9 +312,18 @@ bool frmScrollTime::ArchiveLoad(const QString& path)
     mMarkerAMode = placingA;
     mMarkerBMode = placingB;
     gScrollMax[i] = int16_t(std::min<int32_t>(gDataCount[i], 32767));
+    // The new zoom level shows the requested range, or without a request the range the archive
+    // showed (an empty request would show no point at all).
+    const std::array<int32_t, 2> request = gJumpRange[i];
+    if (request[0] == 0 && request[1] == 0)
+        gJumpRange[i] = {mRangeStart, mRangeEnd};
     ZoomHistoryPush();
-    if (circular && !ArchiveCircleRestore(circlePage))
-        partial = true;
+    gJumpRange[i] = request;
+    if (circular) {
+        partial = !ArchiveCircleRestore(circlePage) || partial;
+        // The Y range of the pages as saved, not that of the whole data.
+        yRangeBack();
+    }
     TitleRolaction();
     if (partial)
         ShowMessage(2, GetLangText(590), QString());

@@ -20,6 +20,7 @@
 
 #include <QComboBox>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -78,6 +79,77 @@ std::vector<std::pair<QByteArray, QByteArray>> memberList(const QMap<QString, QB
     return list;
 }
 
+// What a chart state restores, item by item: the chart type, every series' points, styles and
+// display state, the X and Y axes' ranges and value labels, the chart labels. The orientation
+// is left out (a window with pen strokes shows them vertically after a load), and so are the
+// grid spacing and the number formats, which follow the window's size and channel settings.
+std::vector<std::string> chartContent(const QByteArray& state)
+{
+    std::vector<std::string> facts;
+    platform::chart::Chart chart;
+    QByteArray bytes = state;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    if (!chart.loadState(buffer))
+        return {"unreadable"};
+    platform::chart::ChartGroup group = chart.chartGroup();
+    facts.push_back(QStringLiteral("type %1, %2 series").arg(group.chartType()).arg(group.seriesCount()).toStdString());
+    const auto color = [](const auto& c) { return c ? QString::number(uint32_t(*c)) : QStringLiteral("-"); };
+    const auto number = [](const auto& n) { return n ? QString::number(*n) : QStringLiteral("-"); };
+    for (int s = 1; s <= group.seriesCount(); ++s) {
+        const platform::chart::Series series = group.series(s);
+        QString f = QStringLiteral("series %1 state %2:").arg(s).arg(series.displayState());
+        for (int p = 1; p <= series.pointCount(); ++p) {
+            f += QStringLiteral(" (%1 %2").arg(series.x(p)).arg(series.y(p));
+            const platform::chart::PointStyle style = series.pointStyle(p);
+            if (!style.isEmpty())
+                f += QStringLiteral(" style %1 %2 %3 %4 %5")
+                         .arg(number(style.symbolShape), color(style.symbolColor), number(style.symbolSize),
+                              color(style.lineColor), number(style.fillPattern));
+            f += u')';
+        }
+        facts.push_back(f.toStdString());
+    }
+    for (const auto id : {platform::chart::AxisId::X, platform::chart::AxisId::Y}) {
+        const platform::chart::Axis axis = chart.axis(id);
+        QString f = QStringLiteral("axis %1..%2:").arg(axis.min()).arg(axis.max());
+        for (const platform::chart::ValueLabel& label : axis.valueLabels())
+            f += QStringLiteral(" %1=%2").arg(label.position).arg(label.text);
+        facts.push_back(f.toStdString());
+    }
+    platform::chart::ChartLabels labels = chart.labels();
+    for (int i = 1; i <= labels.count(); ++i) {
+        const platform::chart::ChartLabel label = labels.item(i);
+        facts.push_back(QStringLiteral("label %1 '%2' at %3 %4 %5")
+                            .arg(label.name(), label.text())
+                            .arg(label.attachPoint())
+                            .arg(label.attachX())
+                            .arg(label.isShown())
+                            .toStdString());
+    }
+    return facts;
+}
+
+// Every text of a grid file, headers included.
+std::vector<std::string> gridTexts(const QByteArray& file)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("grid"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(file) != file.size())
+        return {"unwritten"};
+    f.close();
+    platform::GridSheet sheet;
+    if (!sheet.loadFromFile(path))
+        return {"unreadable"};
+    std::vector<std::string> texts;
+    for (int r = 0; r <= sheet.maxRows(); ++r) {
+        for (int c = 0; c <= sheet.maxCols(); ++c)
+            texts.push_back(sheet.text(c, r).toStdString());
+    }
+    return texts;
+}
+
 class Archive : public LoaderWindowTest {
 protected:
     Archive() : LoaderWindowTest(kFirstSlot) {}
@@ -91,6 +163,8 @@ protected:
         frmScrollTime::setArchiveDialogHook({});
         gPenData[size_t(kSecondSlot - 1)] = PenData{};
         datafiles::ChannelTableReset(kSecondSlot);
+        for (const int16_t slot : {kFirstSlot, kSecondSlot})
+            gMarkerIndex[size_t(slot - 1)] = {0, 0};
         LoaderWindowTest::TearDown();
     }
     QString save(frmScrollTime& w, const QString& name)
@@ -150,30 +224,33 @@ TEST_F(Archive, SavedWindowComesBackInAnotherSlot)
     // Saved again from the second slot, every member holds what the first save held.
     const QMap<QString, QByteArray> before = members(first);
     const QMap<QString, QByteArray> after = members(save(other, QStringLiteral("second.qvb")));
-    // The chart states and the value list are made again by the graph build of the load.
-    const QStringList rebuilt = {"chart2d1_0.oc2", "chart2d1_1.oc2", "sprd2.ss2"};
     for (const QString& m : kMembers) {
         SCOPED_TRACE(m.toStdString());
-        EXPECT_TRUE(after.contains(m));
-        if (rebuilt.contains(m))
+        ASSERT_TRUE(after.contains(m));
+        if (m.endsWith(u".oc2")) {
+            EXPECT_EQ(chartContent(after[m]), chartContent(before[m]));
             continue;
+        }
+        if (m == u"sprd2.ss2") {
+            EXPECT_EQ(gridTexts(after[m]), gridTexts(before[m]));
+            continue;
+        }
         if (m == u"SaveParaData.sys") {
             // The load shows the restored range as one more zoom level; the rest is the same.
             SaveParaData x, y;
             ASSERT_TRUE(records::decodeRecord(before[m], x));
             ASSERT_TRUE(records::decodeRecord(after[m], y));
             EXPECT_EQ(y.ZoomLevel, x.ZoomLevel + 1);
+            const int pushed = y.ZoomLevel;
+            EXPECT_EQ(y.ZoomRange[SaveParaData::zoomIndex(pushed, 1)], x.RangeFirst);
+            EXPECT_EQ(y.ZoomRange[SaveParaData::zoomIndex(pushed, 2)], x.RangeLast);
             y.ZoomLevel = x.ZoomLevel;
             for (int k = 0; k <= 2; ++k) {
-                const size_t j = SaveParaData::zoomIndex(y.ZoomLevel + 1, k);
+                const size_t j = SaveParaData::zoomIndex(pushed, k);
                 y.ZoomRange[j] = x.ZoomRange[j];
                 y.ZoomValue[j] = x.ZoomValue[j];
             }
-            // Showing that level sets the displayed range, the trend scroll bar and the zoom
-            // buttons (there is a level to go back to now) anew.
-            y.RangeFirst = x.RangeFirst;
-            y.RangeLast = x.RangeLast;
-            y.TrendH = x.TrendH;
+            // There is a level to go back to now.
             y.ZoomBackEnabled = x.ZoomBackEnabled;
             y.ZoomResetEnabled = x.ZoomResetEnabled;
             EXPECT_EQ(records::encodeRecord(y), records::encodeRecord(x));
@@ -482,6 +559,9 @@ TEST_F(ArchiveCircular, PagesAndPageComeBackInAnotherSlot)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.samples);
         ASSERT_EQ(load({circularSource(c.samples)}), LoadResult::Loaded);
+        // Marker A on the page shown, B on another.
+        window.MarkerPlace(1, (c.page - 1) * kCirclePagePoints + 10);
+        window.MarkerPlace(2, 20);
         toCircle(c.page);
         const CirclePageArray& pages = window.mPageData;
         ASSERT_EQ(pages.at(2, 1, 5), platform::chart::kHole);
@@ -521,6 +601,12 @@ TEST_F(ArchiveCircular, PagesAndPageComeBackInAnotherSlot)
         platform::chart::Series onPage = other.Chart2D1[0]->chartGroup().series(1);
         ASSERT_EQ(onPage.pointCount(), kCirclePagePoints);
         EXPECT_EQ(onPage.y(kCirclePagePoints), pages.at(1, c.page, kCirclePagePoints));
+
+        // Saved again, the window gives the same pages and chart.
+        const QMap<QString, QByteArray> again = members(save(other, QStringLiteral("again%1.qvb").arg(c.samples)));
+        EXPECT_EQ(again[kCrlDataMember], parts[kCrlDataMember]);
+        for (const char* chart : {"chart2d1_0.oc2", "chart2d1_1.oc2"})
+            EXPECT_EQ(chartContent(again[QString::fromLatin1(chart)]), chartContent(parts[QString::fromLatin1(chart)])) << chart;
 
         // Back in the horizontal form the whole data is there.
         other.formChange_Click(0);
