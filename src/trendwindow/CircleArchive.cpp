@@ -38,8 +38,7 @@ bool crlCellValue(const QString& text, double& value)
         value = platform::chart::kHole;
         return true;
     }
-    const QByteArray latin = text.toLatin1();
-    return !text.isEmpty() && datafiles::PlainNumber(latin, '.', value);
+    return datafiles::PlainNumber(text.toLatin1(), '.', value);
 }
 
 } // namespace
@@ -50,8 +49,7 @@ bool SaveCrlData(int16_t w, const CirclePageArray& pages)
     const int32_t channels = gChCount[i];
     const int32_t points = gDataCount[i];
     const QString path = gPath[1] + kCrlDataMember;
-    if (pages.empty() || channels < 1 || points < 1 || int64_t(channels) * points > kCrlDataMaxCells ||
-        channels > platform::GridSheet::kMaxCols || points > platform::GridSheet::kMaxRows)
+    if (pages.empty() || channels < 1 || points < 1 || int64_t(channels) * points > kCrlDataMaxCells)
         return true;
     try {
         platform::GridSheet sheet;

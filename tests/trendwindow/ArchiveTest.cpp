@@ -1,9 +1,11 @@
 // Analysis archives of a trend window: a loaded window saved and loaded into another slot comes
-// back member by member; archives that are damaged, incomplete or carry foreign members are
-// refused with the load message and leave no files behind.
+// back member by member, in the circular form with its pages; archives that are damaged,
+// incomplete or carry foreign members are refused with the load message and leave no files
+// behind.
 #include "LoaderTestSupport.h"
 
 #include "datafiles/ArchiveRecords.h"
+#include "datafiles/BackupRecords.h"
 #include "foundation/Language.h"
 #include "foundation/SharedState.h"
 #include "platform/chart/Chart.h"
@@ -11,6 +13,7 @@
 #include "platform/locale/LocaleInfo.h"
 #include "platform/zip/Zip.h"
 #include "trendwindow/CircleArchive.h"
+#include "trendwindow/graph/DisplayStyle.h"
 #include "trendwindow/graph/ViewSupport.h"
 #include "app/OpenFileSet.h"
 #include "app/ShellDialog.h"
@@ -130,17 +133,23 @@ std::vector<std::string> chartContent(const QByteArray& state)
     return facts;
 }
 
-// Every text of a grid file, headers included.
-std::vector<std::string> gridTexts(const QByteArray& file)
+// A grid file's bytes into a sheet.
+bool gridFromBytes(const QByteArray& file, platform::GridSheet& sheet)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("grid"));
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(file) != file.size())
-        return {"unwritten"};
+        return false;
     f.close();
+    return sheet.loadFromFile(path);
+}
+
+// Every text of a grid file, headers included.
+std::vector<std::string> gridTexts(const QByteArray& file)
+{
     platform::GridSheet sheet;
-    if (!sheet.loadFromFile(path))
+    if (!gridFromBytes(file, sheet))
         return {"unreadable"};
     std::vector<std::string> texts;
     for (int r = 0; r <= sheet.maxRows(); ++r) {
@@ -553,8 +562,9 @@ TEST_F(ArchiveCircular, PagesAndPageComeBackInAnotherSlot)
         int samples;
         int32_t page;
         const char* saveLocale; // the load runs with English settings
+        bool verticalLook;      // the second slot keeps a look of the vertical form
     };
-    const Case cases[] = {{720, 2, "de_DE"}, {40000, 112, "en_US"}};
+    const Case cases[] = {{720, 2, "de_DE", false}, {40000, 112, "en_US", true}};
     const size_t b = size_t(kSecondSlot - 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.samples);
@@ -567,21 +577,14 @@ TEST_F(ArchiveCircular, PagesAndPageComeBackInAnotherSlot)
         ASSERT_EQ(pages.at(2, 1, 5), platform::chart::kHole);
         QString path;
         {
-            platform::ScopedUserLocale german(platform::LocaleInfo::fromName(QString::fromLatin1(c.saveLocale)));
+            platform::ScopedUserLocale saving(platform::LocaleInfo::fromName(QString::fromLatin1(c.saveLocale)));
             path = save(window, QStringLiteral("circle%1.qvb").arg(c.samples));
         }
         // Row r holds data index r: row 360 the last point of page 1, row 361 the first of page 2.
         const QMap<QString, QByteArray> parts = members(path);
         ASSERT_TRUE(parts.contains(kCrlDataMember));
         platform::GridSheet grid;
-        QTemporaryDir dir;
-        const QString member = dir.filePath(kCrlDataMember);
-        {
-            QFile f(member);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(parts[kCrlDataMember]);
-        }
-        ASSERT_TRUE(grid.loadFromFile(member));
+        ASSERT_TRUE(gridFromBytes(parts[kCrlDataMember], grid));
         EXPECT_EQ(grid.maxCols(), 2);
         EXPECT_EQ(grid.maxRows(), c.samples);
         EXPECT_EQ(grid.text(2, 5), QStringLiteral("NoData"));
@@ -589,6 +592,11 @@ TEST_F(ArchiveCircular, PagesAndPageComeBackInAnotherSlot)
         EXPECT_EQ(grid.text(1, 361).toDouble(), pages.at(1, 2, 1));
 
         platform::ScopedUserLocale english(platform::LocaleInfo::fromName(QStringLiteral("en_US")));
+        if (c.verticalLook) {
+            TrndBakRecord look = DefaultTrndBak();
+            look.Vertical = -1;
+            ASSERT_TRUE(SaveTrndBak(kSecondSlot, look));
+        }
         frmScrollTime other(kSecondSlot);
         const size_t shown = messages.shown().size();
         ASSERT_TRUE(other.ArchiveSaveLoad(1, path));
