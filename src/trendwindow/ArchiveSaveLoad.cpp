@@ -352,6 +352,9 @@ void frmScrollTime::TrndBakRestore()
 bool frmScrollTime::ArchiveCircleRestore(int32_t page)
 {
     const int16_t w = mWindowNo;
+    // The multi-scale display of the slot has no circular form: the data shows continuous.
+    if (gScaleSetting[size_t(w - 1)].ScaleMode == 2)
+        return true;
     formChange_Click(2);
     if (!trendview::IsCircular(*Chart2D1[0]))
         return false;

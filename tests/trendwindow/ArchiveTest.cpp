@@ -626,6 +626,29 @@ TEST_F(ArchiveCircular, PagesAndPageComeBackInAnotherSlot)
     }
 }
 
+// A slot that keeps the multi-scale display shows the archive's data continuous: that display
+// has no circular form.
+TEST_F(ArchiveCircular, MultiScaleSlotShowsTheDataContinuous)
+{
+    ASSERT_EQ(load({circularSource(1000)}), LoadResult::Loaded);
+    toCircle(2);
+    const QString path = save(window, QStringLiteral("multi.qvb"));
+    // The first save of a slot's scales writes the defaults.
+    MultiScaleBakRecord scales;
+    ASSERT_TRUE(SaveMultiScaleBak(kSecondSlot, scales));
+    scales.ScaleFlag = -1;
+    scales.ScaleMode = 2;
+    ASSERT_TRUE(SaveMultiScaleBak(kSecondSlot, scales));
+
+    frmScrollTime other(kSecondSlot);
+    ASSERT_TRUE(other.ArchiveSaveLoad(1, path));
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_EQ(gScaleSetting[size_t(kSecondSlot - 1)].ScaleMode, 2);
+    EXPECT_FALSE(trendview::IsCircular(*other.Chart2D1[0]));
+    EXPECT_EQ(other.Chart2D1[0]->chartGroup().series(1).pointCount(), 1000);
+    gScaleSetting[size_t(kSecondSlot - 1)] = ScaleSetting{};
+}
+
 // The member's values replace the pages of the data; one that cannot be read leaves them and
 // the rest of the archive, and the user is told.
 TEST_F(ArchiveCircular, MemberValuesOrThePagesOfTheData)
