@@ -312,10 +312,11 @@ bool frmScrollTime::ArchiveLoad(const QString& path)
     mMarkerAMode = placingA;
     mMarkerBMode = placingB;
     gScrollMax[i] = int16_t(std::min<int32_t>(gDataCount[i], 32767));
-    // The new zoom level shows the requested range, or without a request the range the archive
-    // showed (an empty request would show no point at all).
+    // The new zoom level shows the requested range, or without one (no request, or the page
+    // number the circular form takes) the range the archive showed: an empty request would
+    // show no point at all.
     const std::array<int32_t, 2> request = gJumpRange[i];
-    if (request[0] == 0 && request[1] == 0)
+    if (request[0] < 1 || request[1] < request[0])
         gJumpRange[i] = {mRangeStart, mRangeEnd};
     ZoomHistoryPush();
     gJumpRange[i] = request;

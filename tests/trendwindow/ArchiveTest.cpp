@@ -269,6 +269,33 @@ TEST_F(Archive, SavedWindowComesBackInAnotherSlot)
     }
 }
 
+// The load shows its data on a new zoom level: the requested range, or without a usable request
+// the range the window showed when it was saved.
+TEST_F(Archive, LoadShowsTheRequestedOrTheSavedRange)
+{
+    ASSERT_EQ(load({archiveSource()}), LoadResult::Loaded);
+    window.SetDataRange(5, 20);
+    struct Case {
+        std::array<int32_t, 2> request;
+        std::array<int32_t, 2> shown;
+    };
+    const Case cases[] = {{{0, 0}, {5, 20}}, {{3, 0}, {5, 20}}, {{10, 40}, {10, 40}}};
+    const size_t a = size_t(kFirstSlot - 1), b = size_t(kSecondSlot - 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request[0]);
+        gJumpRange[a] = c.request;
+        const QString path = save(window, QStringLiteral("range.qvb"));
+        frmScrollTime other(kSecondSlot);
+        ASSERT_TRUE(other.ArchiveSaveLoad(1, path));
+        const auto& level = other.mZoomHistory[size_t(other.mZoomLevel)];
+        EXPECT_EQ((std::array<int32_t, 2>{level[1], level[2]}), c.shown);
+        EXPECT_EQ(other.Chart2D1[0]->axis(platform::chart::AxisId::X).min(), c.shown[0] - 1);
+        EXPECT_EQ(other.Chart2D1[0]->axis(platform::chart::AxisId::X).max(), c.shown[1] - 1);
+        EXPECT_EQ(gJumpRange[b], c.request);
+    }
+    gJumpRange[a] = gJumpRange[b] = {0, 0};
+}
+
 // Every file below a folder, with its path.
 QStringList archiveTestFiles(const QString& root)
 {
