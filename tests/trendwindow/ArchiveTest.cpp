@@ -694,6 +694,7 @@ TEST_F(ArchiveCircular, MemberValuesOrThePagesOfTheData)
         {"three columns", crlGrid(3, 1000), false},
         {"a cell that is no number", crlGrid(2, 1000, QStringLiteral("12,5")), false},
         {"an empty cell", crlGrid(2, 1000, QStringLiteral("")), false},
+        {"far more rows than the window has", crlGrid(2, 20000), false},
     };
     const size_t a = size_t(kFirstSlot - 1), b = size_t(kSecondSlot - 1);
     for (const Case& c : cases) {
