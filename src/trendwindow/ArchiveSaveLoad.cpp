@@ -16,6 +16,7 @@
 #include "platform/chart/Chart.h"
 #include "platform/grid/Grid.h"
 #include "platform/zip/Zip.h"
+#include "trendwindow/CircleArchive.h"
 #include "trendwindow/TrendWindowControls.h"
 #include "trendwindow/WindowProgress.h"
 #include "trendwindow/frmScrollTime.h"
@@ -44,7 +45,7 @@ const QString kArchiveComments = QStringLiteral("Message.ss2");
 const QStringList kArchiveKnownMembers = {
     QStringLiteral("TrndParaSet.sys"), QStringLiteral("FileHeader.sys"), QStringLiteral("SaveParaData.sys"),
     QStringLiteral("AlmStyle.sys"),    QStringLiteral("PenData.sys"),    QStringLiteral("BatchInfo.sys"),
-    QStringLiteral("crlData.sys"),     kArchiveTrendChart,               kArchiveBarChart,
+    kCrlDataMember,                    kArchiveTrendChart,               kArchiveBarChart,
     kArchiveDataTable,                 kArchiveValueList,                kArchiveComments};
 
 // The members a load cannot do without, in the order they are checked.
@@ -169,6 +170,8 @@ bool frmScrollTime::ArchiveSave(const QString& path)
     // is zipped with this one.
     bool ok = SaveTrndParaSet(w) && SaveFileHeader(w) && ViewStateSave() && AlmStyleSave() && SavePenData(w) &&
               mBatchInfo.Save();
+    // The pages of the circular display only while it is shown.
+    ok = ok && (!trendview::IsCircular(*Chart2D1[0]) || SaveCrlData(w, mPageData));
     ok = ok && Chart2D1[0]->saveStateFile(gPath[1] + kArchiveTrendChart) &&
          Chart2D1[1]->saveStateFile(gPath[1] + kArchiveBarChart) &&
          spreadReadData().SaveToFile(gPath[1] + kArchiveDataTable) &&
@@ -261,6 +264,13 @@ bool frmScrollTime::ArchiveLoad(const QString& path)
         CH_DataSet();
         ScaleCalculateSet();
     }
+    // A chart saved in the circular form holds the one page it showed: the load goes on with the
+    // continuous data and takes the circular form again once the window shows.
+    const bool circular = trendview::IsCircular(*trend);
+    if (circular) {
+        formChange_Click(0);
+        ShowProgress(true, w, false, 0);
+    }
     trend->setBatch(true);
     if (!vaSpread2->loadFromFile(gPath[2] + kArchiveValueList)) {
         partial = true;
@@ -268,6 +278,7 @@ bool frmScrollTime::ArchiveLoad(const QString& path)
     }
     if (!ViewStateLoad())
         return fail();
+    const int32_t circlePage = mCirclePage;
     gAlarmSymbolOn[i] = trend->chartGroup().hasPointStyles();
     TrndBakRestore();
 
@@ -277,11 +288,19 @@ bool frmScrollTime::ArchiveLoad(const QString& path)
     const double yMin = y.min();
     const bool yMaxAuto = y.isMaxAutomatic();
     const bool yMinAuto = y.isMinAutomatic();
+    const auto yRangeBack = [&] {
+        y.setMax(yMax);
+        y.setMin(yMin);
+        y.setMaxAutomatic(yMaxAuto);
+        y.setMinAutomatic(yMinAuto);
+    };
     RefreshScaleMode();
-    y.setMax(yMax);
-    y.setMin(yMin);
-    y.setMaxAutomatic(yMaxAuto);
-    y.setMinAutomatic(yMinAuto);
+    yRangeBack();
+    // The refresh cleared the marker lines and the bar graph of their values: placed again.
+    for (int16_t kind = 1; kind <= 2; ++kind) {
+        if (gMarkerIndex[i][size_t(kind - 1)] >= 1)
+            MarkerPlace(kind, gMarkerIndex[i][size_t(kind - 1)]);
+    }
     HiddenChannelSeriesSet();
 
     if (Toolbar1 && Toolbar1->actions().size() >= 13)
@@ -293,7 +312,19 @@ bool frmScrollTime::ArchiveLoad(const QString& path)
     mMarkerAMode = placingA;
     mMarkerBMode = placingB;
     gScrollMax[i] = int16_t(std::min<int32_t>(gDataCount[i], 32767));
+    // The new zoom level shows the requested range, or without one (no request, or the page
+    // number the circular form takes) the range the archive showed: an empty request would
+    // show no point at all.
+    const std::array<int32_t, 2> request = gJumpRange[i];
+    if (request[0] < 1 || request[1] < request[0])
+        gJumpRange[i] = {mRangeStart, mRangeEnd};
     ZoomHistoryPush();
+    gJumpRange[i] = request;
+    if (circular) {
+        partial = !ArchiveCircleRestore(circlePage) || partial;
+        // The Y range of the pages as saved, not that of the whole data.
+        yRangeBack();
+    }
     TitleRolaction();
     if (partial)
         ShowMessage(2, GetLangText(590), QString());
@@ -317,4 +348,24 @@ void frmScrollTime::TrndBakRestore()
     legend.setShown(true);
     legend.setBackground(0xFFFFFF);
     legend.setForeground(0);
+}
+
+bool frmScrollTime::ArchiveCircleRestore(int32_t page)
+{
+    const int16_t w = mWindowNo;
+    // The multi-scale display of the slot has no circular form: the data shows continuous.
+    if (gScaleSetting[size_t(w - 1)].ScaleMode == 2)
+        return true;
+    formChange_Click(2);
+    if (!trendview::IsCircular(*Chart2D1[0]))
+        return false;
+    CirclePageArray saved;
+    const CrlDataLoad read = LoadCrlData(w, saved);
+    // The member's pages replace those of the data when they are the same shape.
+    const bool fits = read == CrlDataLoad::Read && saved.channels() == mPageData.channels() &&
+                      saved.pages() == mPageData.pages();
+    if (fits)
+        mPageData = std::move(saved);
+    CirclePageTurn(std::clamp<int32_t>(page, 1, mPageData.pages()));
+    return read == CrlDataLoad::Missing || fits;
 }

@@ -177,6 +177,27 @@ void frmScrollTime::B_Menu2_Click(int index)
     Form_Resize();
 }
 
+void frmScrollTime::CirclePageTurn(int32_t page)
+{
+    const size_t w = size_t(mWindowNo - 1);
+    Chart& trend = *Chart2D1[0];
+    const int32_t from = gCurPage[w];
+    ShowProgress(true, mWindowNo, false, 0);
+    mCirclePage = page;
+    gCurPage[w] = page;
+    IgnoreFailure([&] { trend.setBatch(true); });
+    CirclePageShow(page);
+    X_AxisSet(1);
+    AlarmSymbolDraw(mWindowNo, 0);
+    MarkerSeriesShowSet();
+    CalcLineSeriesSet();
+    LabelAnchorConvert(from, page, 0);
+    if (gItiranOpen[w] && gItiranWin[w])
+        gItiranWin[w]->close();
+    IgnoreFailure([&] { trend.setBatch(false); });
+    ShowProgress(false, mWindowNo, false, 0);
+}
+
 void frmScrollTime::ViewCommandExecute(int16_t command)
 {
     gCurWindow = mWindowNo;
@@ -211,28 +232,14 @@ void frmScrollTime::ViewCommandExecute(int16_t command)
         if (command == 3) {
             if (mCirclePage < 2)
                 return;
-            --mCirclePage;
+            CirclePageTurn(mCirclePage - 1);
         } else {
             int32_t pages = 0;
             CirclePageCount(gDataCount[size_t(mWindowNo - 1)], pages);
             if (pages <= mCirclePage)
                 return;
-            ++mCirclePage;
+            CirclePageTurn(mCirclePage + 1);
         }
-        const size_t w = size_t(mWindowNo - 1);
-        ShowProgress(true, mWindowNo, false, 0);
-        gCurPage[w] = mCirclePage;
-        IgnoreFailure([&] { trend.setBatch(true); });
-        CirclePageShow(mCirclePage);
-        X_AxisSet(1);
-        AlarmSymbolDraw(mWindowNo, 0);
-        MarkerSeriesShowSet();
-        CalcLineSeriesSet();
-        LabelAnchorConvert(command == 3 ? gCurPage[w] + 1 : gCurPage[w] - 1, gCurPage[w], 0);
-        if (gItiranOpen[w] && gItiranWin[w])
-            gItiranWin[w]->close();
-        IgnoreFailure([&] { trend.setBatch(false); });
-        ShowProgress(false, mWindowNo, false, 0);
         break;
     }
     case 6:

@@ -460,6 +460,15 @@ public:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
+    // Circular display pages turned and kept in analysis archives
+    // Shows page `page` (1..gPageCount) of the circular display with its axis, alarm symbols,
+    // markers, calculation lines and comment labels; the data list closes.
+    void CirclePageTurn(int32_t page);
+    // After an archive load whose trend chart was circular: the circular form again, with the
+    // pages of the archive's "crlData.sys" (the pages of the data when it has none) on the page the
+    // archive showed. False when the member could not be read or the form not entered.
+    bool ArchiveCircleRestore(int32_t page);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

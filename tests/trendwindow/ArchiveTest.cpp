@@ -1,13 +1,20 @@
 // Analysis archives of a trend window: a loaded window saved and loaded into another slot comes
-// back member by member; archives that are damaged, incomplete or carry foreign members are
-// refused with the load message and leave no files behind.
+// back member by member, in the circular form with its pages; archives that are damaged,
+// incomplete or carry foreign members are refused with the load message and leave no files
+// behind.
 #include "LoaderTestSupport.h"
 
 #include "datafiles/ArchiveRecords.h"
+#include "datafiles/BackupRecords.h"
 #include "foundation/Language.h"
 #include "foundation/SharedState.h"
 #include "platform/chart/Chart.h"
+#include "platform/grid/GridSheet.h"
+#include "platform/locale/LocaleInfo.h"
 #include "platform/zip/Zip.h"
+#include "trendwindow/CircleArchive.h"
+#include "trendwindow/graph/DisplayStyle.h"
+#include "trendwindow/graph/ViewSupport.h"
 #include "app/OpenFileSet.h"
 #include "app/ShellDialog.h"
 #include "app/frmfileList.h"
@@ -16,6 +23,7 @@
 
 #include <QComboBox>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -74,6 +82,83 @@ std::vector<std::pair<QByteArray, QByteArray>> memberList(const QMap<QString, QB
     return list;
 }
 
+// What a chart state restores, item by item: the chart type, every series' points, styles and
+// display state, the X and Y axes' ranges and value labels, the chart labels. The orientation
+// is left out (a window with pen strokes shows them vertically after a load), and so are the
+// grid spacing and the number formats, which follow the window's size and channel settings.
+std::vector<std::string> chartContent(const QByteArray& state)
+{
+    std::vector<std::string> facts;
+    platform::chart::Chart chart;
+    QByteArray bytes = state;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    if (!chart.loadState(buffer))
+        return {"unreadable"};
+    platform::chart::ChartGroup group = chart.chartGroup();
+    facts.push_back(QStringLiteral("type %1, %2 series").arg(group.chartType()).arg(group.seriesCount()).toStdString());
+    const auto color = [](const auto& c) { return c ? QString::number(uint32_t(*c)) : QStringLiteral("-"); };
+    const auto number = [](const auto& n) { return n ? QString::number(*n) : QStringLiteral("-"); };
+    for (int s = 1; s <= group.seriesCount(); ++s) {
+        const platform::chart::Series series = group.series(s);
+        QString f = QStringLiteral("series %1 state %2:").arg(s).arg(series.displayState());
+        for (int p = 1; p <= series.pointCount(); ++p) {
+            f += QStringLiteral(" (%1 %2").arg(series.x(p)).arg(series.y(p));
+            const platform::chart::PointStyle style = series.pointStyle(p);
+            if (!style.isEmpty())
+                f += QStringLiteral(" style %1 %2 %3 %4 %5")
+                         .arg(number(style.symbolShape), color(style.symbolColor), number(style.symbolSize),
+                              color(style.lineColor), number(style.fillPattern));
+            f += u')';
+        }
+        facts.push_back(f.toStdString());
+    }
+    for (const auto id : {platform::chart::AxisId::X, platform::chart::AxisId::Y}) {
+        const platform::chart::Axis axis = chart.axis(id);
+        QString f = QStringLiteral("axis %1..%2:").arg(axis.min()).arg(axis.max());
+        for (const platform::chart::ValueLabel& label : axis.valueLabels())
+            f += QStringLiteral(" %1=%2").arg(label.position).arg(label.text);
+        facts.push_back(f.toStdString());
+    }
+    platform::chart::ChartLabels labels = chart.labels();
+    for (int i = 1; i <= labels.count(); ++i) {
+        const platform::chart::ChartLabel label = labels.item(i);
+        facts.push_back(QStringLiteral("label %1 '%2' at %3 %4 %5")
+                            .arg(label.name(), label.text())
+                            .arg(label.attachPoint())
+                            .arg(label.attachX())
+                            .arg(label.isShown())
+                            .toStdString());
+    }
+    return facts;
+}
+
+// A grid file's bytes into a sheet.
+bool gridFromBytes(const QByteArray& file, platform::GridSheet& sheet)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("grid"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(file) != file.size())
+        return false;
+    f.close();
+    return sheet.loadFromFile(path);
+}
+
+// Every text of a grid file, headers included.
+std::vector<std::string> gridTexts(const QByteArray& file)
+{
+    platform::GridSheet sheet;
+    if (!gridFromBytes(file, sheet))
+        return {"unreadable"};
+    std::vector<std::string> texts;
+    for (int r = 0; r <= sheet.maxRows(); ++r) {
+        for (int c = 0; c <= sheet.maxCols(); ++c)
+            texts.push_back(sheet.text(c, r).toStdString());
+    }
+    return texts;
+}
+
 class Archive : public LoaderWindowTest {
 protected:
     Archive() : LoaderWindowTest(kFirstSlot) {}
@@ -87,6 +172,8 @@ protected:
         frmScrollTime::setArchiveDialogHook({});
         gPenData[size_t(kSecondSlot - 1)] = PenData{};
         datafiles::ChannelTableReset(kSecondSlot);
+        for (const int16_t slot : {kFirstSlot, kSecondSlot})
+            gMarkerIndex[size_t(slot - 1)] = {0, 0};
         LoaderWindowTest::TearDown();
     }
     QString save(frmScrollTime& w, const QString& name)
@@ -99,7 +186,7 @@ protected:
     QMap<QString, QByteArray> members(const QString& archive)
     {
         QTemporaryDir dir;
-        const auto r = platform::zip::extractMembers(archive, kMembers, dir.path(), 1 << 30);
+        const auto r = platform::zip::extractMembers(archive, kMembers + QStringList{kCrlDataMember}, dir.path(), 1 << 30);
         EXPECT_EQ(r.status, platform::zip::ExtractStatus::Ok);
         QMap<QString, QByteArray> m;
         for (const QString& name : r.written)
@@ -122,6 +209,8 @@ TEST_F(Archive, SavedWindowComesBackInAnotherSlot)
     const QStringList names = platform::zip::memberNames(first);
     for (const QString& m : kMembers)
         EXPECT_TRUE(names.contains(m)) << m.toStdString();
+    // The horizontal form keeps no circle pages.
+    EXPECT_FALSE(names.contains(kCrlDataMember));
 
     frmScrollTime other(kSecondSlot);
     ASSERT_TRUE(other.ArchiveSaveLoad(1, first));
@@ -144,30 +233,33 @@ TEST_F(Archive, SavedWindowComesBackInAnotherSlot)
     // Saved again from the second slot, every member holds what the first save held.
     const QMap<QString, QByteArray> before = members(first);
     const QMap<QString, QByteArray> after = members(save(other, QStringLiteral("second.qvb")));
-    // The chart states and the value list are made again by the graph build of the load.
-    const QStringList rebuilt = {"chart2d1_0.oc2", "chart2d1_1.oc2", "sprd2.ss2"};
     for (const QString& m : kMembers) {
         SCOPED_TRACE(m.toStdString());
-        EXPECT_TRUE(after.contains(m));
-        if (rebuilt.contains(m))
+        ASSERT_TRUE(after.contains(m));
+        if (m.endsWith(u".oc2")) {
+            EXPECT_EQ(chartContent(after[m]), chartContent(before[m]));
             continue;
+        }
+        if (m == u"sprd2.ss2") {
+            EXPECT_EQ(gridTexts(after[m]), gridTexts(before[m]));
+            continue;
+        }
         if (m == u"SaveParaData.sys") {
             // The load shows the restored range as one more zoom level; the rest is the same.
             SaveParaData x, y;
             ASSERT_TRUE(records::decodeRecord(before[m], x));
             ASSERT_TRUE(records::decodeRecord(after[m], y));
             EXPECT_EQ(y.ZoomLevel, x.ZoomLevel + 1);
+            const int pushed = y.ZoomLevel;
+            EXPECT_EQ(y.ZoomRange[SaveParaData::zoomIndex(pushed, 1)], x.RangeFirst);
+            EXPECT_EQ(y.ZoomRange[SaveParaData::zoomIndex(pushed, 2)], x.RangeLast);
             y.ZoomLevel = x.ZoomLevel;
             for (int k = 0; k <= 2; ++k) {
-                const size_t j = SaveParaData::zoomIndex(y.ZoomLevel + 1, k);
+                const size_t j = SaveParaData::zoomIndex(pushed, k);
                 y.ZoomRange[j] = x.ZoomRange[j];
                 y.ZoomValue[j] = x.ZoomValue[j];
             }
-            // Showing that level sets the displayed range, the trend scroll bar and the zoom
-            // buttons (there is a level to go back to now) anew.
-            y.RangeFirst = x.RangeFirst;
-            y.RangeLast = x.RangeLast;
-            y.TrendH = x.TrendH;
+            // There is a level to go back to now.
             y.ZoomBackEnabled = x.ZoomBackEnabled;
             y.ZoomResetEnabled = x.ZoomResetEnabled;
             EXPECT_EQ(records::encodeRecord(y), records::encodeRecord(x));
@@ -175,6 +267,33 @@ TEST_F(Archive, SavedWindowComesBackInAnotherSlot)
         }
         EXPECT_EQ(after[m], before[m]);
     }
+}
+
+// The load shows its data on a new zoom level: the requested range, or without a usable request
+// the range the window showed when it was saved.
+TEST_F(Archive, LoadShowsTheRequestedOrTheSavedRange)
+{
+    ASSERT_EQ(load({archiveSource()}), LoadResult::Loaded);
+    window.SetDataRange(5, 20);
+    struct Case {
+        std::array<int32_t, 2> request;
+        std::array<int32_t, 2> shown;
+    };
+    const Case cases[] = {{{0, 0}, {5, 20}}, {{3, 0}, {5, 20}}, {{10, 40}, {10, 40}}};
+    const size_t a = size_t(kFirstSlot - 1), b = size_t(kSecondSlot - 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request[0]);
+        gJumpRange[a] = c.request;
+        const QString path = save(window, QStringLiteral("range.qvb"));
+        frmScrollTime other(kSecondSlot);
+        ASSERT_TRUE(other.ArchiveSaveLoad(1, path));
+        const auto& level = other.mZoomHistory[size_t(other.mZoomLevel)];
+        EXPECT_EQ((std::array<int32_t, 2>{level[1], level[2]}), c.shown);
+        EXPECT_EQ(other.Chart2D1[0]->axis(platform::chart::AxisId::X).min(), c.shown[0] - 1);
+        EXPECT_EQ(other.Chart2D1[0]->axis(platform::chart::AxisId::X).max(), c.shown[1] - 1);
+        EXPECT_EQ(gJumpRange[b], c.request);
+    }
+    gJumpRange[a] = gJumpRange[b] = {0, 0};
 }
 
 // Every file below a folder, with its path.
@@ -387,6 +506,222 @@ TEST_F(Archive, UnreadableControlMembersTakeDefaults)
     EXPECT_EQ(gPenData[size_t(kSecondSlot - 1)], gPenData[size_t(kFirstSlot - 1)]);
     EXPECT_TRUE(other.mComments.empty());
     EXPECT_EQ(other.Chart2D1[0]->chartGroup().seriesCount(), window.Chart2D1[0]->chartGroup().seriesCount());
+}
+
+} // namespace
+
+namespace {
+
+// Two channels of `samples` samples whose values tell the points apart; samples 5 and 400 of
+// channel 2 carry a status word, which the chart holds as a hole.
+fixtures::QvfFile circularSource(int samples)
+{
+    fixtures::QvfFile f;
+    f.code = "VU3 ";
+    f.start = kStart;
+    f.channels = {{.tag = "T1", .decimals = 1}, {.tag = "T2"}};
+    for (int i = 0; i < samples; ++i) {
+        const bool status = i == 4 || i == 399;
+        f.samples.push_back({{.code = int16_t(i % 20000 - 10000)}, {.code = int16_t(status ? 32767 : (i * 7) % 30000)}});
+    }
+    return f;
+}
+
+void expectSamePages(const CirclePageArray& got, const CirclePageArray& want)
+{
+    ASSERT_EQ(got.channels(), want.channels());
+    ASSERT_EQ(got.pages(), want.pages());
+    for (int32_t c = 1; c <= want.channels(); ++c) {
+        for (int32_t p = 1; p <= want.pages(); ++p) {
+            SCOPED_TRACE(testing::Message() << "channel " << c << " page " << p);
+            EXPECT_TRUE(std::equal(want.page(c, p), want.page(c, p) + kCirclePagePoints, got.page(c, p)));
+        }
+    }
+}
+
+// A grid file of `cols` x `rows` cells, cell (c, r) holding r + c / 10 as a plain number.
+QByteArray crlGrid(int cols, int rows, const QString& badCell = QString())
+{
+    platform::GridSheet sheet;
+    sheet.setMaxCols(cols);
+    sheet.setMaxRows(rows);
+    for (int c = 1; c <= cols; ++c) {
+        for (int r = 1; r <= rows; ++r)
+            sheet.setText(c, r, QStringLiteral("%1.%2").arg(r).arg(c));
+    }
+    if (!badCell.isNull())
+        sheet.setText(1, rows, badCell);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("grid"));
+    return sheet.saveToFile(path) ? fileBytes(path) : QByteArray();
+}
+
+class ArchiveCircular : public Archive {
+protected:
+    void TearDown() override
+    {
+        Archive::TearDown();
+        for (size_t i : {size_t(kFirstSlot - 1), size_t(kSecondSlot - 1)}) {
+            gCurPage[i] = 0;
+            gPageCount[i] = 0;
+        }
+    }
+    // The loaded window in the circular form, on `page`.
+    void toCircle(int32_t page)
+    {
+        window.formChange_Click(2);
+        ASSERT_TRUE(trendview::IsCircular(*window.Chart2D1[0]));
+        window.CirclePageTurn(page);
+    }
+    // The archive of `parts` with "crlData.sys" replaced by `member`.
+    QString withCrlData(QMap<QString, QByteArray> parts, const QByteArray& member, const QString& name)
+    {
+        parts[kCrlDataMember] = member;
+        const QString path = archives.path() + u'/' + name;
+        EXPECT_TRUE(writeArchiveMembers(path, memberList(parts)));
+        return path;
+    }
+};
+
+TEST_F(ArchiveCircular, PagesAndPageComeBackInAnotherSlot)
+{
+    struct Case {
+        int samples;
+        int32_t page;
+        const char* saveLocale; // the load runs with English settings
+        bool verticalLook;      // the second slot keeps a look of the vertical form
+    };
+    const Case cases[] = {{720, 2, "de_DE", false}, {40000, 112, "en_US", true}};
+    const size_t b = size_t(kSecondSlot - 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.samples);
+        ASSERT_EQ(load({circularSource(c.samples)}), LoadResult::Loaded);
+        // Marker A on the page shown, B on another.
+        window.MarkerPlace(1, (c.page - 1) * kCirclePagePoints + 10);
+        window.MarkerPlace(2, 20);
+        toCircle(c.page);
+        const CirclePageArray& pages = window.mPageData;
+        ASSERT_EQ(pages.at(2, 1, 5), platform::chart::kHole);
+        QString path;
+        {
+            platform::ScopedUserLocale saving(platform::LocaleInfo::fromName(QString::fromLatin1(c.saveLocale)));
+            path = save(window, QStringLiteral("circle%1.qvb").arg(c.samples));
+        }
+        // Row r holds data index r: row 360 the last point of page 1, row 361 the first of page 2.
+        const QMap<QString, QByteArray> parts = members(path);
+        ASSERT_TRUE(parts.contains(kCrlDataMember));
+        platform::GridSheet grid;
+        ASSERT_TRUE(gridFromBytes(parts[kCrlDataMember], grid));
+        EXPECT_EQ(grid.maxCols(), 2);
+        EXPECT_EQ(grid.maxRows(), c.samples);
+        EXPECT_EQ(grid.text(2, 5), QStringLiteral("NoData"));
+        EXPECT_EQ(grid.text(1, 360).toDouble(), pages.at(1, 1, 360));
+        EXPECT_EQ(grid.text(1, 361).toDouble(), pages.at(1, 2, 1));
+
+        platform::ScopedUserLocale english(platform::LocaleInfo::fromName(QStringLiteral("en_US")));
+        if (c.verticalLook) {
+            TrndBakRecord look = DefaultTrndBak();
+            look.Vertical = -1;
+            ASSERT_TRUE(SaveTrndBak(kSecondSlot, look));
+        }
+        frmScrollTime other(kSecondSlot);
+        const size_t shown = messages.shown().size();
+        ASSERT_TRUE(other.ArchiveSaveLoad(1, path));
+        EXPECT_EQ(messages.shown().size(), shown);
+        ASSERT_TRUE(trendview::IsCircular(*other.Chart2D1[0]));
+        expectSamePages(other.mPageData, pages);
+        EXPECT_EQ(other.mCirclePage, c.page);
+        EXPECT_EQ(gCurPage[b], c.page);
+        EXPECT_EQ(gScrollMax[b], std::min(c.samples, 32767));
+        platform::chart::Series onPage = other.Chart2D1[0]->chartGroup().series(1);
+        ASSERT_EQ(onPage.pointCount(), kCirclePagePoints);
+        EXPECT_EQ(onPage.y(kCirclePagePoints), pages.at(1, c.page, kCirclePagePoints));
+
+        // Saved again, the window gives the same pages and chart.
+        const QMap<QString, QByteArray> again = members(save(other, QStringLiteral("again%1.qvb").arg(c.samples)));
+        EXPECT_EQ(again[kCrlDataMember], parts[kCrlDataMember]);
+        for (const char* chart : {"chart2d1_0.oc2", "chart2d1_1.oc2"})
+            EXPECT_EQ(chartContent(again[QString::fromLatin1(chart)]), chartContent(parts[QString::fromLatin1(chart)])) << chart;
+
+        // Back in the horizontal form the whole data is there.
+        other.formChange_Click(0);
+        platform::chart::Series continuous = other.Chart2D1[0]->chartGroup().series(2);
+        ASSERT_EQ(continuous.pointCount(), c.samples);
+        EXPECT_EQ(continuous.y(c.samples), pages.at(2, (c.samples - 1) / 360 + 1, (c.samples - 1) % 360 + 1));
+        EXPECT_EQ(continuous.y(400), platform::chart::kHole);
+        window.formChange_Click(0);
+    }
+}
+
+// A slot that keeps the multi-scale display shows the archive's data continuous: that display
+// has no circular form.
+TEST_F(ArchiveCircular, MultiScaleSlotShowsTheDataContinuous)
+{
+    ASSERT_EQ(load({circularSource(1000)}), LoadResult::Loaded);
+    toCircle(2);
+    const QString path = save(window, QStringLiteral("multi.qvb"));
+    // The first save of a slot's scales writes the defaults.
+    MultiScaleBakRecord scales;
+    ASSERT_TRUE(SaveMultiScaleBak(kSecondSlot, scales));
+    scales.ScaleFlag = -1;
+    scales.ScaleMode = 2;
+    ASSERT_TRUE(SaveMultiScaleBak(kSecondSlot, scales));
+
+    frmScrollTime other(kSecondSlot);
+    ASSERT_TRUE(other.ArchiveSaveLoad(1, path));
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_EQ(gScaleSetting[size_t(kSecondSlot - 1)].ScaleMode, 2);
+    EXPECT_FALSE(trendview::IsCircular(*other.Chart2D1[0]));
+    EXPECT_EQ(other.Chart2D1[0]->chartGroup().series(1).pointCount(), 1000);
+    gScaleSetting[size_t(kSecondSlot - 1)] = ScaleSetting{};
+}
+
+// The member's values replace the pages of the data; one that cannot be read leaves them and
+// the rest of the archive, and the user is told.
+TEST_F(ArchiveCircular, MemberValuesOrThePagesOfTheData)
+{
+    ASSERT_EQ(load({circularSource(1000)}), LoadResult::Loaded);
+    toCircle(3);
+    const QMap<QString, QByteArray> parts = members(save(window, QStringLiteral("base.qvb")));
+    struct Case {
+        const char* name;
+        QByteArray member;
+        bool read;
+    };
+    const Case cases[] = {
+        {"800 rows", crlGrid(2, 800), true},
+        {"damaged grid file", QByteArray("PWGRID\r\n damaged"), false},
+        {"three columns", crlGrid(3, 1000), false},
+        {"a cell that is no number", crlGrid(2, 1000, QStringLiteral("12,5")), false},
+        {"an empty cell", crlGrid(2, 1000, QStringLiteral("")), false},
+        {"far more rows than the window has", crlGrid(2, 20000), false},
+    };
+    const size_t a = size_t(kFirstSlot - 1), b = size_t(kSecondSlot - 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t shown = messages.shown().size();
+        frmScrollTime other(kSecondSlot);
+        ASSERT_TRUE(other.ArchiveSaveLoad(1, withCrlData(parts, c.member, QString::fromLatin1(c.name) + ".qvb")));
+        ASSERT_TRUE(trendview::IsCircular(*other.Chart2D1[0]));
+        EXPECT_EQ(gDataCount[b], gDataCount[a]);
+        EXPECT_EQ(gPenData[b], gPenData[a]);
+        EXPECT_EQ(gMarkerIndex[b], gMarkerIndex[a]);
+        EXPECT_EQ(other.mCirclePage, 3);
+        const CirclePageArray& pages = other.mPageData;
+        if (!c.read) {
+            ASSERT_EQ(messages.shown().size(), shown + 1);
+            EXPECT_EQ(messages.shown().back().text, GetLangText(590));
+            expectSamePages(pages, window.mPageData);
+            continue;
+        }
+        EXPECT_EQ(messages.shown().size(), shown);
+        // Rows 721..800 are positions 1..80 of page 3; the rest of the page has no row.
+        EXPECT_EQ(pages.at(2, 1, 1), 1.2);
+        EXPECT_EQ(pages.at(1, 3, 80), 800.1);
+        for (int32_t k = 81; k <= kCirclePagePoints; ++k)
+            EXPECT_EQ(pages.at(1, 3, k), platform::chart::kHole) << k;
+        EXPECT_EQ(other.Chart2D1[0]->chartGroup().series(1).y(80), 800.1);
+    }
 }
 
 } // namespace
