@@ -4,6 +4,7 @@
 // the whole run. Run: cmake --build build --target bench_csvload && build/bin/bench_csvload [LOADS]
 #include "BenchFiles.h"
 #include "LoaderBench.h"
+#include "app/WindowSlots.h"
 #include "platform/chart/Chart.h"
 #include "trendwindow/BinaryLoader.h"
 #include "trendwindow/frmScrollTime.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv)
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     for (int run = 1; run <= runs; ++run) {
         frmScrollTime window(1);
+        gTrendWin[0] = &window; // as the program's own windows, found by their slot
         QElapsedTimer timer;
         const double cpu = cpuMs();
         timer.start();

@@ -3,6 +3,7 @@
 // chart are timed one by one. With a path argument the generated file is also written there (to
 // start the program with it). Run: build/release/bin/bench_graph [file.qvf]
 #include "LoaderBench.h"
+#include "app/WindowSlots.h"
 #include "fixtures/FoundationFixtures.h"
 #include "fixtures/RecorderFiles.h"
 #include "foundation/Message.h"
@@ -44,6 +45,8 @@ int main(int argc, char** argv)
     }
 
     frmScrollTime window(1);
+
+    gTrendWin[0] = &window; // as the program's own windows, found by their slot
     window.resize(1200, 700);
     window.mFileNames = {path};
     window.mFileCount = 1;

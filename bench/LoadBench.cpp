@@ -6,6 +6,7 @@
 // is the one a user waits for), three loads each, and prints per process the time of each load,
 // the memory the first load added at its peak and kept after it, and the process's peak.
 #include "LoaderBench.h"
+#include "app/WindowSlots.h"
 #include "fixtures/FoundationFixtures.h"
 #include "fixtures/RecorderFiles.h"
 #include "foundation/Message.h"
@@ -81,6 +82,7 @@ int loadRuns(const QString& path)
     fixtures::ScopedWorkFolders work;
     for (int run = 1; run <= 3; ++run) {
         frmScrollTime window(1);
+        gTrendWin[0] = &window; // as the program's own windows, found by their slot
         window.mFileNames = {path};
         window.mFileCount = 1;
         const bool peakReset = run == 1 && resetPeak();

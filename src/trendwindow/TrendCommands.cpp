@@ -103,8 +103,14 @@ void frmScrollTime::CommandExecute(int16_t command)
             mDataOpened = true;
             FileSetToForm();
             setWindowTitle(gWindowTitle[w]);
-            mLastHandOver = HandOverCaption(true);
-            OpenDataFiles();
+            // By the type of the selection: an analysis archive, a CSV file or recorder data
+            // files (WZM record files go on from the binary loader to their own).
+            if (mFileType == datafiles::FileTypeQVB)
+                ArchiveSaveLoad(1, mFileNames.value(0));
+            else if (mFileType == datafiles::FileTypeCSV)
+                LoadFileDataCsv(mFileNames.value(0));
+            else
+                LoadFileData();
         }
         QApplication::processEvents();
         SaveMarkerLineStyles();

@@ -3,8 +3,11 @@
 
 #include "LoaderTestSupport.h"
 #include "TrendWindowData.h"
-#include "fixtures/CsvFiles.h"
+#include "app/ShellDialog.h"
 #include "app/WindowSlots.h"
+#include "app/dlgSelect.h"
+#include "fixtures/CsvFiles.h"
+#include "fixtures/RecorderFiles.h"
 #include "datafiles/WindowTables.h"
 #include "datafiles/clsStorage.h"
 #include "foundation/Language.h"
@@ -14,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -364,6 +368,53 @@ TEST_F(TrendCommands, OpenCancelledAndVersionDialog)
     closeDialog();
     window->menubar3[1]->trigger();
     EXPECT_EQ(shown, QStringLiteral("frmVersion"));
+}
+
+// The open command loads what the dialog selected by its file type: a CSV file with the CSV
+// loader, recorder data files with the binary loader.
+TEST_F(TrendCommands, OpenLoadsTheSelectionByItsType)
+{
+    fixtures::RecorderFolder folder;
+    const QString csv = folder.write(QStringLiteral("three.csv"), fixtures::numericCsv(2, 3).build());
+    fixtures::QvfFile recorder;
+    recorder.start = 100000;
+    recorder.channels.resize(1);
+    recorder.samples = {{{10}}, {{20}}, {{30}}, {{40}}};
+    const QString qvf = folder.write(QStringLiteral("four.qvf"), recorder.build());
+    struct Case {
+        const char* name;
+        int16_t type;
+        QString file;
+        int16_t fileType;
+    } const cases[] = {
+        {"CSV", datafiles::FileTypeCSV, csv, datafiles::FileTypeCSV},
+        {"QVF", datafiles::FileTypeQVF, qvf, datafiles::FileTypeQVF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShellDialog::setModalHook([&](ShellDialog& d) {
+            auto& select = static_cast<dlgSelect&>(d);
+            // The window's own file set comes first; it is replaced.
+            select.listFocused(1);
+            select.highlightRows(1, select.rowNames(1));
+            select.btnUnSelectClick();
+            select.setDirPath(folder.path(QString()));
+            if (select.shownType() != c.type)
+                select.optionClick(c.type);
+            select.highlightRows(0, {QFileInfo(c.file).fileName()});
+            select.btnSelectClick();
+            select.btnRegisterClick();
+        });
+        fixtures::MessageRecorder messages;
+        window->Trndsaveload[1]->trigger();
+        ShellDialog::setModalHook({});
+        for (const auto& m : messages.shown())
+            ADD_FAILURE() << "message: " << m.text.toStdString();
+        EXPECT_EQ(window->mFileType, c.fileType);
+        EXPECT_EQ(window->mFileNames, QStringList{c.file});
+        EXPECT_GT(gDataCount[kIndex], 0);
+        EXPECT_EQ(window->spreadReadData().MaxRows(), gDataCount[kIndex]);
+    }
 }
 
 TEST_F(TrendCommands, TileFromTheWindowMenu)
