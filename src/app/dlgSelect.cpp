@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStorageInfo>
+#include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -179,6 +180,12 @@ void dlgSelect::buildControls()
     for (int c = 1; c < m_dirModel->columnCount(); ++c)
         Dir1->hideColumn(c);
     Dir1->setHeaderHidden(true);
+    // The folders load in the background: once the folders on the way to the current one are
+    // there, the tree opens down to it.
+    connect(m_dirModel, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+        if (m_dirPath == loaded || m_dirPath.startsWith(loaded.endsWith(u'/') ? loaded : loaded + u'/'))
+            QTimer::singleShot(0, this, [this] { revealCurrentFolder(); });
+    });
     connect(Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& index) {
         const QString path = m_dirModel->filePath(index);
         if (!path.isEmpty() && path != m_dirPath)
@@ -338,6 +345,9 @@ bool dlgSelect::eventFilter(QObject* watched, QEvent* event)
         case QEvent::MouseButtonRelease: m_dragging = false; return true;
         default: break;
         }
+    } else if (watched == Dir1 && event->type() == QEvent::Resize) {
+        // The tree grows with the dialog's opening animation: the current folder is kept in view.
+        QTimer::singleShot(0, this, [this] { revealCurrentFolder(); });
     } else if (event->type() == QEvent::FocusIn) {
         if (watched == Drive1 || watched == Dir1) {
             foldersFocused();
@@ -452,6 +462,16 @@ bool dlgSelect::setDirPath(const QString& path)
     }
     ListFolderFiles();
     return true;
+}
+
+void dlgSelect::revealCurrentFolder()
+{
+    const QModelIndex index = m_dirModel->index(m_dirPath);
+    if (!index.isValid())
+        return;
+    const QSignalBlocker block(Dir1->selectionModel());
+    Dir1->setCurrentIndex(index);
+    Dir1->scrollTo(index, QAbstractItemView::PositionAtCenter);
 }
 
 // ---- Listing -----------------------------------------------------------------------------------

@@ -90,6 +90,8 @@ public:
 
 protected:
     void onUnload() override;
+    // Opens the folder tree down to the current folder and scrolls it into view.
+    void revealCurrentFolder();
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
