@@ -45,7 +45,6 @@ int main(int argc, char** argv)
     }
 
     frmScrollTime window(1);
-
     gTrendWin[0] = &window; // as the program's own windows, found by their slot
     window.resize(1200, 700);
     window.mFileNames = {path};

@@ -12,6 +12,7 @@
 #include "datafiles/clsStorage.h"
 #include "foundation/Language.h"
 #include "foundation/Message.h"
+#include "foundation/Progress.h"
 #include "foundation/SharedState.h"
 #include "platform/chart/Chart.h"
 #include "platform/grid/Grid.h"
@@ -186,7 +187,12 @@ bool frmScrollTime::ArchiveSave(const QString& path)
         ShowMessage(2, GetLangText(106), QString());
         return false;
     }
-    const bool zipped = platform::zip::zipFolder(gPath[1], path);
+    // Compressing a large window takes seconds: the bar shows how far it is.
+    const QPointer<frmProgress> bar = gProgressWin[size_t(w - 1)];
+    const bool zipped = platform::zip::zipFolder(gPath[1], path, [&bar](double done) {
+        if (bar)
+            bar->SetValue(int(done * 100));
+    });
     ShowProgress(false, w, false, 0);
     if (!zipped) {
         ShowMessage(2, path + QStringLiteral("\r\n") + GetLangText(562), QString());

@@ -8,6 +8,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <vector>
 #include <gtest/gtest.h>
 #include <zip.h>
 
@@ -71,7 +73,12 @@ TEST_F(ZipLayer, FolderRoundTripAndStandardListing)
     writeBytes(source() + QStringLiteral("/one.sys"), QByteArray(5000, 'x'));
     writeBytes(source() + QStringLiteral("/two.ss2"), QByteArray("abc"));
     writeBytes(archive(), "old content");
-    ASSERT_TRUE(platform::zip::zipFolder(source(), archive()));
+    std::vector<double> heard;
+    ASSERT_TRUE(platform::zip::zipFolder(source(), archive(), [&](double done) { heard.push_back(done); }));
+    // The progress heard rises to the whole.
+    ASSERT_FALSE(heard.empty());
+    EXPECT_TRUE(std::is_sorted(heard.begin(), heard.end()));
+    EXPECT_DOUBLE_EQ(heard.back(), 1.0);
     EXPECT_EQ(platform::zip::memberNames(archive()), (QStringList{"one.sys", "two.ss2"}));
     // No temporary file is left beside the archive.
     EXPECT_EQ(QDir(root.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a b.qvb"});

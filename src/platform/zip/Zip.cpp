@@ -50,7 +50,7 @@ bool plainMemberName(const QString& name)
 
 } // namespace
 
-bool zipFolder(const QString& folder, const QString& archivePath)
+bool zipFolder(const QString& folder, const QString& archivePath, const std::function<void(double)>& progress)
 {
     const QFileInfo target(archivePath);
     QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
@@ -80,7 +80,15 @@ bool zipFolder(const QString& folder, const QString& archivePath)
                 ok = false;
                 break;
             }
-            zip_set_file_compression(h.z, zip_uint64_t(index), ZIP_CM_DEFLATE, 9);
+            // The default level: within a few per cent of the smallest archive at a tenth of the
+            // time the highest level takes on long runs of similar table cells.
+            zip_set_file_compression(h.z, zip_uint64_t(index), ZIP_CM_DEFLATE, 6);
+        }
+        if (ok && progress) {
+            zip_register_progress_callback_with_state(
+                h.z, 0.01,
+                [](zip_t*, double done, void* state) { (*static_cast<const std::function<void(double)>*>(state))(done); },
+                nullptr, const_cast<std::function<void(double)>*>(&progress));
         }
         // An archive of no members is not written by libzip; there is always at least one here.
         ok = ok && !files.isEmpty() && h.close();
