@@ -9,38 +9,19 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <cmath>
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
     bench::LoaderBench setting(argc, argv, "en_US");
-    constexpr int kChannels = 36;
-    constexpr int kSamples = 100000;
-    fixtures::QvfFile file;
-    file.interval = 10;
-    for (int c = 0; c < kChannels; ++c)
-        file.channels.push_back({.tag = QByteArray("T") + QByteArray::number(c + 1), .scaleHigh = 20000});
-    for (int s = 0; s < kSamples; ++s) {
-        auto& row = file.samples.emplace_back();
-        for (int c = 0; c < kChannels; ++c)
-            row.push_back({.code = int16_t(10000 + 8000 * std::sin(s * 0.001 * (c + 1)))});
-    }
-    const QString path = setting.folder.write(QStringLiteral("big.QVF"), file.build());
+    const QString path = setting.folder.write(QStringLiteral("big.QVF"), bench::bigWaveQvf());
     const QString archive = setting.folder.path(QStringLiteral("big.qvb"));
 
     frmScrollTime window(1);
-    gTrendWin[0] = &window; // as the program's own windows, found by their slot
-    window.resize(1200, 700);
-    window.mFileNames = {path};
-    window.mFileCount = 1;
+    bench::timedLoad(window, path, "data file load");
+
     QElapsedTimer timer;
     timer.start();
-    const LoadResult loaded = window.LoadFileData();
-    std::printf("data file load: %s in %lld ms\n", loaded == LoadResult::Loaded ? "loaded" : "NOT loaded",
-                static_cast<long long>(timer.elapsed()));
-
-    timer.restart();
     const bool saved = window.ArchiveSave(archive);
     std::printf("archive save: %s in %lld ms, %.1f MB\n", saved ? "saved" : "NOT saved", static_cast<long long>(timer.elapsed()),
                 QFileInfo(archive).size() / 1e6);

@@ -25,18 +25,7 @@ int main(int argc, char** argv)
     bench::LoaderBench setting(argc, argv, "en_US");
     fixtures::RecorderFolder& folder = setting.folder;
 
-    constexpr int kChannels = 36;
-    constexpr int kSamples = 100000;
-    fixtures::QvfFile file;
-    file.interval = 10;
-    for (int c = 0; c < kChannels; ++c)
-        file.channels.push_back({.tag = QByteArray("T") + QByteArray::number(c + 1), .scaleHigh = 20000});
-    for (int s = 0; s < kSamples; ++s) {
-        auto& row = file.samples.emplace_back();
-        for (int c = 0; c < kChannels; ++c)
-            row.push_back({.code = int16_t(10000 + 8000 * std::sin(s * 0.001 * (c + 1)))});
-    }
-    const QByteArray bytes = file.build();
+    const QByteArray bytes = bench::bigWaveQvf();
     const QString path = folder.write(QStringLiteral("big.QVF"), bytes);
     if (argc > 1) {
         QFile out(QString::fromLocal8Bit(argv[1]));
@@ -45,15 +34,7 @@ int main(int argc, char** argv)
     }
 
     frmScrollTime window(1);
-    gTrendWin[0] = &window; // as the program's own windows, found by their slot
-    window.resize(1200, 700);
-    window.mFileNames = {path};
-    window.mFileCount = 1;
-    QElapsedTimer timer;
-    timer.start();
-    const LoadResult result = window.LoadFileData();
-    std::printf("load with graph build: %s in %lld ms\n", result == LoadResult::Loaded ? "loaded" : "NOT loaded",
-                static_cast<long long>(timer.elapsed()));
+    bench::timedLoad(window, path, "load with graph build");
 
     for (int run = 1; run <= 3; ++run) {
         QElapsedTimer step;

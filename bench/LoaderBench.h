@@ -3,12 +3,17 @@
 // platform, message boxes printed and closed, a program folder with a language table, the
 // services under a locale, work folders and a folder for the generated files.
 
+#include "app/WindowSlots.h"
 #include "fixtures/FoundationFixtures.h"
 #include "fixtures/RecorderFiles.h"
 #include "foundation/Message.h"
+#include "trendwindow/BinaryLoader.h"
+#include "trendwindow/frmScrollTime.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <cmath>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -51,5 +56,39 @@ struct LoaderBench {
     fixtures::ScopedWorkFolders work;
     fixtures::RecorderFolder folder;
 };
+
+// Registers the window for its slot as the program does with its own windows, gives it a
+// working size, loads the recorder file at `path` into it and prints how long that took.
+inline LoadResult timedLoad(frmScrollTime& window, const QString& path, const char* what)
+{
+    gTrendWin[size_t(window.mWindowNo - 1)] = &window;
+    window.resize(1200, 700);
+    window.mFileNames = {path};
+    window.mFileCount = 1;
+    QElapsedTimer timer;
+    timer.start();
+    const LoadResult result = window.LoadFileData();
+    std::printf("%s: %s in %lld ms\n", what, result == LoadResult::Loaded ? "loaded" : "NOT loaded",
+                static_cast<long long>(timer.elapsed()));
+    return result;
+}
+
+// A QVF file of 36 channels x 100,000 samples (3,600,000 channel-points), one sine wave of its
+// own frequency a channel.
+inline QByteArray bigWaveQvf()
+{
+    constexpr int kChannels = 36;
+    constexpr int kSamples = 100000;
+    fixtures::QvfFile file;
+    file.interval = 10;
+    for (int c = 0; c < kChannels; ++c)
+        file.channels.push_back({.tag = QByteArray("T") + QByteArray::number(c + 1), .scaleHigh = 20000});
+    for (int s = 0; s < kSamples; ++s) {
+        auto& row = file.samples.emplace_back();
+        for (int c = 0; c < kChannels; ++c)
+            row.push_back({.code = int16_t(10000 + 8000 * std::sin(s * 0.001 * (c + 1)))});
+    }
+    return file.build();
+}
 
 } // namespace bench
