@@ -7,6 +7,7 @@
 #include "fixtures/FoundationFixtures.h"
 #include "fixtures/RecorderFiles.h"
 #include "foundation/Message.h"
+#include "datafiles/WindowTables.h"
 #include "platform/chart/Chart.h"
 #include "trendwindow/BinaryLoader.h"
 #include "trendwindow/frmScrollTime.h"
@@ -15,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QScrollBar>
 #include <QLabel>
 #include <cmath>
 #include <cstdio>
@@ -51,6 +53,28 @@ int main(int argc, char** argv)
                     "total %lld ms\n",
                     run, build, autoScale, refresh, draw, build + autoScale + refresh + draw);
     }
+
+    // The display forms and the zoom and scroll steps a user takes, each followed by a draw.
+    const auto timed = [&](const char* what, const auto& action) {
+        QElapsedTimer step;
+        step.start();
+        action();
+        const qint64 act = step.restart();
+        const QImage image = window.Chart2D1[0]->toImage(QSize(1000, 560));
+        std::printf("%s: %lld ms, draw %lld ms\n", what, act, static_cast<long long>(step.elapsed()));
+    };
+    timed("vertical form", [&] { window.formChange_Click(1); });
+    timed("circular form", [&] { window.formChange_Click(2); });
+    timed("next page", [&] { window.ViewCommandExecute(4); });
+    timed("horizontal form", [&] { window.formChange_Click(0); });
+    timed("zoom to 10,000 points", [&] {
+        gJumpRange[0] = {50000, 60000};
+        window.ZoomHistoryPush();
+    });
+    timed("scroll by a page", [&] { window.hsbTrendGraph->setValue(window.hsbTrendGraph->value() + window.hsbTrendGraph->pageStep()); });
+    timed("marker A", [&] { window.MarkerPlace(1, 55000); });
+    timed("zoom reset", [&] { window.ViewCommandExecute(2); });
+
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak resident memory of the whole run: %.1f MB\n", usage.ru_maxrss / 1024.0);
