@@ -441,6 +441,8 @@ TEST_F(Archive, DroppedFilesOpenByKind)
 
     ShellDialog::setModalHook({});
     target->close();
+    // The slot is free again for the windows of the tests that follow.
+    delete target;
 }
 
 TEST(ArchiveFileSet, EmptyWindowSetGivesTypeMinusOne)
