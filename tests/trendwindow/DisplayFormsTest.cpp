@@ -200,6 +200,14 @@ TEST_F(DisplayForms, MarkerLinesLeaveTheYRangeToTheData)
     window.formChange_Click(0);
     ASSERT_EQ(yRange(), continuous);
 
+    // Both lines span the range shown: from the bottom to the top, or from the centre to the rim.
+    const auto expectLinesSpan = [&](std::pair<double, double> range) {
+        for (int s : {3, 4}) {
+            const Series line = trend().chartGroup().series(s);
+            EXPECT_EQ(line.y(1), range.first) << s;
+            EXPECT_EQ(line.y(2), range.second) << s;
+        }
+    };
     window.MarkerPlace(1, 10);
     window.MarkerPlace(2, 500);
     for (int round = 1; round <= 3; ++round) {
@@ -207,16 +215,14 @@ TEST_F(DisplayForms, MarkerLinesLeaveTheYRangeToTheData)
         EXPECT_EQ(yRange(), continuous);
         window.formChange_Click(2);
         for (int32_t p : {1, 2, 3, 2}) {
+            SCOPED_TRACE(p);
             window.CirclePageTurn(p);
-            EXPECT_EQ(yRange(), pages[size_t(p - 1)]) << p;
+            EXPECT_EQ(yRange(), pages[size_t(p - 1)]);
+            expectLinesSpan(pages[size_t(p - 1)]);
         }
         window.formChange_Click(0);
         EXPECT_EQ(yRange(), continuous);
-        for (int s : {3, 4}) {
-            const Series line = trend().chartGroup().series(s);
-            EXPECT_EQ(line.y(1), continuous.first) << s;
-            EXPECT_EQ(line.y(2), continuous.second) << s;
-        }
+        expectLinesSpan(continuous);
     }
 }
 
