@@ -328,8 +328,10 @@ bool frmScrollTime::ArchiveLoad(const QString& path)
     gJumpRange[i] = request;
     if (circular) {
         partial = !ArchiveCircleRestore(circlePage) || partial;
-        // The Y range of the pages as saved, not that of the whole data.
+        // The Y range of the pages as saved, not that of the whole data, with the marker lines
+        // over it.
         yRangeBack();
+        MarkerLineFit(*this);
     }
     TitleRolaction();
     if (partial)

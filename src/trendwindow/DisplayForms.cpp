@@ -129,7 +129,7 @@ void frmScrollTime::formChange_Click(int Index)
         AlarmSymbolDraw(slot, 0);
         MarkerSeriesShowSet();
         LabelAnchorConvert(0, gCurPage[w], 1);
-        MarkerLineFit(slot);
+        MarkerLineFit(*this);
     } else if (Index == 0 || Index == 1) {
         if (group.chartType() == ChartType::Circle) {
             CirclePageDataRemake();

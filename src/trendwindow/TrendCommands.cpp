@@ -196,6 +196,8 @@ void frmScrollTime::CirclePageTurn(int32_t page)
     X_AxisSet(1);
     AlarmSymbolDraw(mWindowNo, 0);
     MarkerSeriesShowSet();
+    // The Y range follows the values of the page.
+    MarkerLineFit(*this);
     CalcLineSeriesSet();
     LabelAnchorConvert(from, page, 0);
     if (gItiranOpen[w] && gItiranWin[w])

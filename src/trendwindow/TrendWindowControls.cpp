@@ -90,8 +90,13 @@ void TrendControlsEnable(frmScrollTime& window)
 
 void MarkerLineFit(int16_t n)
 {
-    frmScrollTime* w = TrendWindow(n);
-    Chart* trend = w->Chart2D1[0];
+    MarkerLineFit(*TrendWindow(n));
+}
+
+void MarkerLineFit(frmScrollTime& window)
+{
+    const int16_t n = window.mWindowNo;
+    Chart* trend = window.Chart2D1[0];
     ChartGroup group = trend->chartGroup();
     const Axis y = trend->axis(AxisId::Y);
     const bool circular = group.chartType() == ChartType::Circle;
@@ -100,17 +105,16 @@ void MarkerLineFit(int16_t n)
         if (s < 1 || s > group.seriesCount())
             continue;
         Series line = group.series(s);
+        // The line spans the range and is not part of it (a chart state of an older save may
+        // still count it): each fit would widen the automatic range further.
+        line.setCountsForAxes(false);
         if (line.pointCount() < 2)
             line.setPointCount(2);
-        if (circular) {
+        // In the circular form the line runs from the centre to the rim: it takes the new range
+        // there too, or it would stand past the rim or stop short of it.
+        if (circular)
             line.setX(1, trend->axis(AxisId::X).min());
-            if (line.y(1) == kHole)
-                line.setY(1, y.min());
-            if (line.y(2) == kHole)
-                line.setY(2, y.max());
-        } else {
-            line.setY(1, y.min());
-            line.setY(2, y.max());
-        }
+        line.setY(1, y.min());
+        line.setY(2, y.max());
     }
 }

@@ -17,5 +17,7 @@ void TrendControlsEnable(int16_t n);
 void TrendControlsEnable(frmScrollTime& window);
 
 // Stretches the lines of markers A and B (series gChCount + 1 and + 2) over the trend chart's
-// current Y range; in the circular display only lines that hold no value yet are set.
+// current Y range, which they do not widen; in the circular display they run from the centre
+// to the rim, from the X axis's minimum.
 void MarkerLineFit(int16_t n);
+void MarkerLineFit(frmScrollTime& window);

@@ -26,6 +26,10 @@
 frmScrollTime::frmScrollTime(int16_t windowNo, QWidget* parent) : QMainWindow(parent), mWindowNo(windowNo)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // The window of its slot unless that has one already: the module procedures that name a
+    // window by its slot find this one.
+    if (mWindowNo >= 1 && mWindowNo <= int16_t(gTrendWin.size()) && !gTrendWin[size_t(mWindowNo - 1)])
+        gTrendWin[size_t(mWindowNo - 1)] = this;
     SetHelpTopic(this, 2003);
     createControls();
     CommandsCreate();

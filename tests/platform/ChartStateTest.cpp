@@ -183,3 +183,68 @@ TEST(ChartState, TruncatedOrLyingFilesAreRefused)
     EXPECT_EQ(saved(target), before);
     EXPECT_TRUE(load(target, small));
 }
+
+namespace {
+
+// The state as a file written before the series kept their axis switch: the last byte of every
+// series section left out.
+QByteArray withoutAxisSwitch(const QByteArray& state)
+{
+    QByteArray out = state.left(12);
+    for (qsizetype at = 12; at + 6 <= state.size();) {
+        const quint16 tag = qFromLittleEndian<quint16>(state.constData() + at);
+        quint32 length = qFromLittleEndian<quint32>(state.constData() + at + 2);
+        const QByteArray payload = state.mid(at + 6, qsizetype(length));
+        at += 6 + qsizetype(length);
+        const bool series = tag == 6;
+        if (series)
+            --length;
+        char head[6];
+        qToLittleEndian(tag, head);
+        qToLittleEndian(length, head + 2);
+        out.append(head, 6);
+        out.append(series ? payload.chopped(1) : payload);
+    }
+    return out;
+}
+
+} // namespace
+
+// A line drawn over the range the axes show (a marker line) does not stretch that range, in any
+// form of the chart and in any display state; the switch is kept in the state, and series of
+// older files count.
+TEST(ChartState, SeriesOutsideTheAxisLimitsLeaveThemAlone)
+{
+    for (const int type : {ChartType::Plot, ChartType::Circle}) {
+        SCOPED_TRACE(type);
+        auto chart = makeChart(QSize(400, 300), {{2, 7.5, 3}, {-500, 900}});
+        chart->chartGroup().setChartType(type);
+        const Axis y = chart->axis(AxisId::Y);
+        const double wide[2] = {y.min(), y.max()};
+        Series line = chart->chartGroup().series(2);
+        EXPECT_TRUE(line.countsForAxes());
+        line.setCountsForAxes(false);
+        const double data[2] = {y.min(), y.max()};
+        EXPECT_LT(wide[0], data[0]);
+        EXPECT_GT(wide[1], data[1]);
+        EXPECT_LE(data[0], 2.0);
+        EXPECT_GE(data[1], 7.5);
+        // Fitted over the range again and again, the range stays.
+        for (int fit = 0; fit < 3; ++fit) {
+            line.setValues(std::vector<double>{y.min(), y.max()});
+            line.setDisplayState(fit == 1 ? DisplayState::Hidden : DisplayState::Shown);
+            EXPECT_EQ(y.min(), data[0]);
+            EXPECT_EQ(y.max(), data[1]);
+        }
+
+        const QByteArray bytes = saved(*chart);
+        Chart copy;
+        copy.resize(chart->size());
+        ASSERT_TRUE(load(copy, bytes));
+        EXPECT_FALSE(copy.chartGroup().series(2).countsForAxes());
+        EXPECT_TRUE(copy.chartGroup().series(1).countsForAxes());
+        EXPECT_EQ(copy.axis(AxisId::Y).min(), data[0]);
+        ASSERT_TRUE(load(copy, withoutAxisSwitch(bytes)));
+        EXPECT_TRUE(copy.chartGroup().series(2).countsForAxes());
+    }
+}

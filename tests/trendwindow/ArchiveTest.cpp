@@ -82,10 +82,11 @@ std::vector<std::pair<QByteArray, QByteArray>> memberList(const QMap<QString, QB
     return list;
 }
 
-// What a chart state restores, item by item: the chart type, every series' points, styles and
-// display state, the X and Y axes' ranges and value labels, the chart labels. The orientation
-// is left out (a window with pen strokes shows them vertically after a load), and so are the
-// grid spacing and the number formats, which follow the window's size and channel settings.
+// What a chart state restores, item by item: the chart type, every series' points, styles,
+// display state and whether it counts for the axis range, the X and Y axes' ranges and value
+// labels, the chart labels. The orientation is left out (a window with pen strokes shows them
+// vertically after a load), and so are the grid spacing and the number formats, which follow
+// the window's size and channel settings.
 std::vector<std::string> chartContent(const QByteArray& state)
 {
     std::vector<std::string> facts;
@@ -101,7 +102,10 @@ std::vector<std::string> chartContent(const QByteArray& state)
     const auto number = [](const auto& n) { return n ? QString::number(*n) : QStringLiteral("-"); };
     for (int s = 1; s <= group.seriesCount(); ++s) {
         const platform::chart::Series series = group.series(s);
-        QString f = QStringLiteral("series %1 state %2:").arg(s).arg(series.displayState());
+        QString f = QStringLiteral("series %1 state %2%3:")
+                        .arg(s)
+                        .arg(series.displayState())
+                        .arg(series.countsForAxes() ? "" : " (outside the axis range)");
         for (int p = 1; p <= series.pointCount(); ++p) {
             f += QStringLiteral(" (%1 %2").arg(series.x(p)).arg(series.y(p));
             const platform::chart::PointStyle style = series.pointStyle(p);
@@ -441,6 +445,8 @@ TEST_F(Archive, DroppedFilesOpenByKind)
 
     ShellDialog::setModalHook({});
     target->close();
+    // The slot is free again for the windows of the tests that follow.
+    delete target;
 }
 
 TEST(ArchiveFileSet, EmptyWindowSetGivesTypeMinusOne)

@@ -172,6 +172,60 @@ TEST_F(DisplayForms, CircularPagesAndBackToTheContinuousData)
     EXPECT_EQ(seriesValues(trend(), 1), ch1);
 }
 
+// The marker lines stand over the Y range and never widen it: switching forms and pages again
+// and again leaves each page, and the continuous data, the range of its values.
+TEST_F(DisplayForms, MarkerLinesLeaveTheYRangeToTheData)
+{
+    // A small window and values off the round numbers: few steps along the radius, where each
+    // widening shows.
+    window.resize(420, 320);
+    fixtures::QvfFile f = formsFile(2, 1000);
+    for (size_t s = 0; s < f.samples.size(); ++s) {
+        f.samples[s][0].code = int16_t(s % 360 * 17 - 964);
+        f.samples[s][1].code = int16_t(s * 7 % 5000);
+    }
+    ASSERT_EQ(load({f}), LoadResult::Loaded);
+    const auto yRange = [&] {
+        const Axis y = trend().axis(AxisId::Y);
+        return std::pair{y.min(), y.max()};
+    };
+    // The ranges without markers.
+    const auto continuous = yRange();
+    window.formChange_Click(2);
+    std::vector<std::pair<double, double>> pages;
+    for (int32_t p = 1; p <= 3; ++p) {
+        window.CirclePageTurn(p);
+        pages.push_back(yRange());
+    }
+    window.formChange_Click(0);
+    ASSERT_EQ(yRange(), continuous);
+
+    // Both lines span the range shown: from the bottom to the top, or from the centre to the rim.
+    const auto expectLinesSpan = [&](std::pair<double, double> range) {
+        for (int s : {3, 4}) {
+            const Series line = trend().chartGroup().series(s);
+            EXPECT_EQ(line.y(1), range.first) << s;
+            EXPECT_EQ(line.y(2), range.second) << s;
+        }
+    };
+    window.MarkerPlace(1, 10);
+    window.MarkerPlace(2, 500);
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(yRange(), continuous);
+        window.formChange_Click(2);
+        for (int32_t p : {1, 2, 3, 2}) {
+            SCOPED_TRACE(p);
+            window.CirclePageTurn(p);
+            EXPECT_EQ(yRange(), pages[size_t(p - 1)]);
+            expectLinesSpan(pages[size_t(p - 1)]);
+        }
+        window.formChange_Click(0);
+        EXPECT_EQ(yRange(), continuous);
+        expectLinesSpan(continuous);
+    }
+}
+
 TEST_F(DisplayForms, FirstPageShownFollowsTheXAxisMinimum)
 {
     ASSERT_EQ(load({formsFile(1, 1000)}), LoadResult::Loaded);

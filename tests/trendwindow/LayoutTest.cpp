@@ -201,19 +201,24 @@ TEST_F(TrendLayout, MarkerLinesSpanTheYRange)
         EXPECT_EQ(group.series(s).y(2), 50);
         EXPECT_EQ(group.series(s).x(1), 10 * s);
     }
-    // Circular display: a line with values keeps them, one without gets the Y range.
+    // Circular display: a line with values and one without both run from the centre to the rim
+    // of the new range, from the X axis's minimum.
     group.setChartType(ChartType::Circle);
     group.series(2).setY(1, 7);
     group.series(2).setY(2, 8);
     group.series(3).setY(1, kHole);
     group.series(3).setY(2, kHole);
+    trend->axis(AxisId::X).setMin(5);
     trend->axis(AxisId::Y).setMin(0);
     trend->axis(AxisId::Y).setMax(100);
     MarkerLineFit(kSlot);
-    EXPECT_EQ(group.series(2).y(1), 7);
-    EXPECT_EQ(group.series(2).y(2), 8);
-    EXPECT_EQ(group.series(3).y(1), 0);
-    EXPECT_EQ(group.series(3).y(2), 100);
+    for (int s = 2; s <= 3; ++s) {
+        SCOPED_TRACE(s);
+        EXPECT_EQ(group.series(s).x(1), 5);
+        EXPECT_EQ(group.series(s).x(2), 10 * s);
+        EXPECT_EQ(group.series(s).y(1), 0);
+        EXPECT_EQ(group.series(s).y(2), 100);
+    }
     gChCount[kSlot - 1] = 0;
     gTrendWin[kSlot - 1] = nullptr;
 }

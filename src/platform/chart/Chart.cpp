@@ -723,6 +723,10 @@ void Series::setDisplayState(int state)
     assign(*m_chart->d, m_chart->d->seriesAt(m_index).displayState, state);
 }
 
+bool Series::countsForAxes() const { return m_chart->d->seriesAt(m_index).countsForAxes; }
+
+void Series::setCountsForAxes(bool counts) { assign(*m_chart->d, m_chart->d->seriesAt(m_index).countsForAxes, counts); }
+
 SeriesStyle Series::style() const { return m_chart->d->seriesAt(m_index).style; }
 
 void Series::setStyle(const SeriesStyle& style)

@@ -304,6 +304,11 @@ public:
     // the chart-wide lookups see shown series only.
     int displayState() const;
     void setDisplayState(int state);
+    // Whether the values of the series widen the automatic axis limits (in the states that
+    // count at all). Off for lines drawn over the range the axes show, which must not stretch
+    // it. On for a new series.
+    bool countsForAxes() const;
+    void setCountsForAxes(bool counts);
 
     SeriesStyle style() const;
     void setStyle(const SeriesStyle& style);

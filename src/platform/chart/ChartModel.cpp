@@ -423,6 +423,8 @@ double minLabelSpacing(const Model& m, AxisId id)
     return horizontalAxis(m, id) ? 80.0 : 40.0;
 }
 
+bool seriesCountsForAxes(const SeriesModel& s) { return s.countsForAxes && s.displayState != DisplayState::Excluded; }
+
 // Extent of the data along X or Y over the series that count for scaling.
 bool dataExtent(const Model& m, AxisId id, double& lo, double& hi)
 {
@@ -431,7 +433,7 @@ bool dataExtent(const Model& m, AxisId id, double& lo, double& hi)
     const auto& series = m.group.series;
     if (id == AxisId::X) {
         for (size_t s = 0; s < series.size(); ++s) {
-            if (series[s].displayState == DisplayState::Excluded || series[s].data.count() == 0)
+            if (!seriesCountsForAxes(series[s]) || series[s].data.count() == 0)
                 continue;
             double a, b;
             if (xSource(m, int(s)).xRange(a, b)) {
@@ -443,7 +445,7 @@ bool dataExtent(const Model& m, AxisId id, double& lo, double& hi)
         // Stacks: positive values pile up from 0, negative ones down from 0.
         std::vector<double> up, down;
         for (const auto& s : series) {
-            if (s.displayState == DisplayState::Excluded)
+            if (!seriesCountsForAxes(s))
                 continue;
             const int n = s.data.count();
             if (int(up.size()) < n) {
@@ -463,7 +465,7 @@ bool dataExtent(const Model& m, AxisId id, double& lo, double& hi)
         }
     } else {
         for (const auto& s : series) {
-            if (s.displayState == DisplayState::Excluded)
+            if (!seriesCountsForAxes(s))
                 continue;
             double a, b;
             if (s.data.yRange(a, b)) {

@@ -82,6 +82,7 @@ struct SeriesModel {
     SeriesStyle style;
     int displayState = DisplayState::Shown;
     std::map<int, PointStyle> pointStyles; // by 1-based point
+    bool countsForAxes = true;             // its values widen the automatic axis limits
 };
 
 struct GroupModel {

@@ -492,6 +492,9 @@ Model parse(Reader& file)
             if (s.displayState < DisplayState::Shown || s.displayState > DisplayState::Excluded)
                 throw Refused{};
             readSeriesData(r, s);
+            // Files written before the switch existed end here: every series counted.
+            if (r.remaining() > 0)
+                r.boolean(s.countsForAxes);
             break;
         }
         case LabelTag: {
@@ -580,6 +583,7 @@ bool writeChartState(const Model& model, QIODevice& device)
         section(SeriesTag, [&](Writer& w) {
             seriesStyleFields(w, s);
             writeSeriesData(w, s);
+            w.boolean(s.countsForAxes);
         });
     }
     for (const LabelModel& l : model.labels)

@@ -182,6 +182,10 @@ void frmScrollTime::MakerLineSet2()
         if (gCalcLineCh[w][1] == 0)
             group.series(n + 6 + k).setLineWidth(2);
     }
+    // The marker lines stand over the Y range and must not widen it; a series that was a
+    // marker line before the channel count changed counts again.
+    for (int s = 1; s <= n + 14; ++s)
+        group.series(s).setCountsForAxes(s != n + 1 && s != n + 2);
     for (int k = 1; k <= 14; ++k) {
         Series series = group.series(n + k);
         series.setPointCount(0);

@@ -42,8 +42,9 @@ void standMarkerLine(Chart* trend, int s, double x)
     ChartGroup group = trend->chartGroup();
     if (s < 1 || s > group.seriesCount())
         return;
-    const Axis y = trend->axis(AxisId::Y);
     Series line = group.series(s);
+    line.setCountsForAxes(false);
+    const Axis y = trend->axis(AxisId::Y);
     const double xs[2] = {x, x};
     const double ys[2] = {y.min(), y.max()};
     line.setValues(xs, ys);

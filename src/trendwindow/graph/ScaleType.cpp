@@ -111,5 +111,5 @@ void frmScrollTime::YRangeSet(double a, double b, int32_t level)
     }
     for (int16_t k = 1; k <= 2; ++k)
         Y_AxisSet(int16_t(level), gYAxisCh[w][size_t(k - 1)], k);
-    MarkerLineFit(mWindowNo);
+    MarkerLineFit(*this);
 }
