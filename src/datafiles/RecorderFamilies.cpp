@@ -6,8 +6,10 @@
 #include "datafiles/YqLayoutFile.h"
 #include "datafiles/ZpSeriesFile.h"
 #include "datafiles/clsStorage.h"
+#include "platform/parallel/ParallelFor.h"
 
 #include <algorithm>
+#include <functional>
 #include <unordered_map>
 
 namespace datafiles {
@@ -69,26 +71,33 @@ namespace {
 
 using Cell = clsStorage::Cell;
 
-// The cell of each 16-bit code, made the first time the code is met.
+// The cells of the 16-bit codes a file holds: the codes met are noted first, then the cells of
+// all of them are made at once; looking one up afterwards only reads.
 class CodeCells {
 public:
-    template <typename Make>
-    const Cell& get(uint16_t code, Make make)
+    void need(uint16_t code)
     {
-        if (m_cells.empty()) {
-            m_cells.resize(size_t(1) << 16);
-            m_made.resize(size_t(1) << 16);
-        }
-        if (!m_made[code]) {
-            m_cells[code] = clsStorage::MakeCell(make());
-            m_made[code] = true;
-        }
-        return m_cells[code];
+        if (m_needed.empty())
+            m_needed.assign(size_t(1) << 16, 0);
+        m_needed[code] = 1;
     }
+    template <typename Make>
+    void make(Make make)
+    {
+        if (m_needed.empty())
+            return;
+        m_cells.resize(size_t(1) << 16);
+        for (uint32_t code = 0; code < (uint32_t(1) << 16); ++code) {
+            if (m_needed[code])
+                m_cells[code] = clsStorage::MakeCell(make(uint16_t(code)));
+        }
+    }
+    const Cell& at(uint16_t code) const { return m_cells[code]; }
+    bool empty() const { return m_needed.empty(); }
 
 private:
     std::vector<Cell> m_cells;
-    std::vector<bool> m_made;
+    std::vector<uint8_t> m_needed;
 };
 
 } // namespace
@@ -104,54 +113,81 @@ void FamilySamplesToTable(const HeaderFields& file, const FamilyHeader& header, 
     const auto be16 = [data](int64_t pos) { return uint16_t(data[pos] << 8 | data[pos + 1]); };
     const auto le16 = [data](int64_t pos) { return uint16_t(data[pos] | data[pos + 1] << 8); };
     const auto le32 = [&](int64_t pos) { return uint32_t(le16(pos)) | uint32_t(le16(pos + 2)) << 16; };
+    const int32_t columns = header.columnCount();
+    // The cells are written from several threads: no numbers of the table are kept meanwhile.
+    table.ReleaseNumbers();
+    const bool floats = header.kind == HeaderKindYQ && header.floatSamples;
 
     std::array<Cell, 16> alarmCells;
     for (unsigned bits = 0; bits < 16; ++bits)
         alarmCells[bits] = clsStorage::MakeCell(AlarmLevelsText(bits));
-    // Codes with decimals 0..4 (DN, YQ), exponent codes and the scaled codes of each column (ZP).
+    // Codes with decimals 0..4 (DN, YQ), exponent codes and the scaled codes of each column (ZP):
+    // the cache each column's codes go to, and the code of a sample.
     std::array<CodeCells, 5> byDecimals;
     CodeCells exponentCells;
-    std::vector<CodeCells> byColumn(size_t(header.columnCount()) + 1);
+    std::vector<CodeCells> byColumn(size_t(columns) + 1);
+    const auto cacheOf = [&](int32_t c) -> CodeCells& {
+        const FamilyColumn& col = header.columns[size_t(c - 1)];
+        if (header.kind == HeaderKindDN || header.kind == HeaderKindYQ)
+            return byDecimals[size_t(col.decimals)];
+        return col.exponent ? exponentCells : byColumn[size_t(c)];
+    };
+    const auto codeAt = [&](int64_t record, int32_t c) {
+        const int64_t q = record + header.columns[size_t(c - 1)].value;
+        return header.kind == HeaderKindDN ? be16(q) : le16(q);
+    };
 
-    for (int32_t s = 1; s <= header.sampleCount; ++s) {
-        const int64_t record = header.recordAt(s);
-        const int32_t row = firstRow + s;
-        for (int32_t c = 1; c <= header.columnCount(); ++c) {
-            const FamilyColumn& col = header.columns[size_t(c - 1)];
-            const int64_t q = record + col.value;
-            unsigned alarm = 0;
-            Cell floatCell;
-            const Cell* value = &floatCell;
-            switch (header.kind) {
-            case HeaderKindDN: {
-                for (int level = 0; level < 4; ++level)
-                    if (col.alarmWords[size_t(level)] >= 0)
-                        alarm |= ((be16(record + col.alarmWords[size_t(level)]) >> col.alarmBit) & 1u) << level;
-                const uint16_t code = be16(q);
-                value = &byDecimals[size_t(col.decimals)].get(code, [&] { return ValueCodeToText(int16_t(code), col.decimals); });
-                break;
-            }
-            case HeaderKindYQ:
-                alarm = data[record + col.status + 1] & 0x0Fu;
-                if (header.floatSamples) {
-                    floatCell = clsStorage::MakeCell(SentinelToStatusText(MsbinToSingle(le32(q))));
-                } else {
-                    const uint16_t code = le16(q);
-                    value = &byDecimals[size_t(col.decimals)].get(code, [&] { return ValueCodeToText(int16_t(code), col.decimals); });
-                }
-                break;
-            default: {
-                const uint16_t code = le16(q);
-                value = col.exponent ? &exponentCells.get(code, [&] { return ValueCodeStatusText(int16_t(code)); })
-                                     : &byColumn[size_t(c)].get(code, [&] { return ChannelStatusText(int16_t(code), c, slot); });
-                break;
-            }
-            }
-            table.SetCell(2 * (c + channelOffset) - 1, row, alarmCells[alarm]);
-            table.SetCell(2 * (c + channelOffset), row, *value);
+    // The cells of every code met, made once, column caches side by side.
+    if (!floats) {
+        for (int32_t s = 1; s <= header.sampleCount; ++s) {
+            const int64_t record = header.recordAt(s);
+            for (int32_t c = 1; c <= columns; ++c)
+                cacheOf(c).need(codeAt(record, c));
         }
+        std::vector<std::function<void()>> makers;
+        for (int d = 0; d < 5; ++d)
+            makers.emplace_back([&, d] { byDecimals[size_t(d)].make([d](uint16_t code) { return ValueCodeToText(int16_t(code), d); }); });
+        makers.emplace_back([&] { exponentCells.make([](uint16_t code) { return ValueCodeStatusText(int16_t(code)); }); });
+        for (int32_t c = 1; c <= columns; ++c)
+            makers.emplace_back([&, c] {
+                if (!byColumn[size_t(c)].empty())
+                    byColumn[size_t(c)].make([text = ChannelStatusTexts(c, slot)](uint16_t code) { return text(int16_t(code)); });
+            });
+        platform::parallelFor(int(makers.size()), [&](int i) { makers[size_t(i)](); });
+    }
+
+    // The rows, in runs that several threads share; the caller hears the progress between runs.
+    constexpr int32_t kRun = 8192;
+    for (int32_t first = 1; first <= header.sampleCount; first += kRun) {
+        const int32_t last = std::min(header.sampleCount, first + kRun - 1);
+        constexpr int32_t kPiece = 1024;
+        platform::parallelFor((last - first) / kPiece + 1, [&](int piece) {
+            const int32_t from = first + piece * kPiece;
+            const int32_t to = std::min(last, from + kPiece - 1);
+            for (int32_t s = from; s <= to; ++s) {
+                const int64_t record = header.recordAt(s);
+                const int32_t row = firstRow + s;
+                for (int32_t c = 1; c <= columns; ++c) {
+                    const FamilyColumn& col = header.columns[size_t(c - 1)];
+                    unsigned alarm = 0;
+                    if (header.kind == HeaderKindDN) {
+                        for (int level = 0; level < 4; ++level)
+                            if (col.alarmWords[size_t(level)] >= 0)
+                                alarm |= ((be16(record + col.alarmWords[size_t(level)]) >> col.alarmBit) & 1u) << level;
+                    } else if (header.kind == HeaderKindYQ) {
+                        alarm = data[record + col.status + 1] & 0x0Fu;
+                    }
+                    table.FillCell(2 * (c + channelOffset) - 1, row, alarmCells[alarm]);
+                    if (floats)
+                        table.FillCell(2 * (c + channelOffset), row,
+                                       clsStorage::MakeCell(SentinelToStatusText(MsbinToSingle(le32(record + col.value)))));
+                    else
+                        table.FillCell(2 * (c + channelOffset), row, cacheOf(c).at(codeAt(record, c)));
+                }
+            }
+        });
         if (progress)
-            progress(s);
+            progress(last);
     }
 }
 

@@ -117,17 +117,27 @@ QString SentinelToStatusText(float value)
 
 QString ChannelStatusText(int32_t code, int32_t channel, int slot)
 {
+    return ChannelStatusTexts(channel, slot)(code);
+}
+
+std::function<QString(int32_t code)> ChannelStatusTexts(int32_t channel, int slot)
+{
     const CodeSpanEntry& span = gCodeSpan[slot][channel];
     if (span.SpanLow.isEmpty() || span.SpanHigh.isEmpty())
-        return status::NoData;
+        return [](int32_t) { return status::NoData; };
     const float lowValue = vb::CSng(vb::CDbl(PointToDecimalSeparator(span.SpanLow)));
     const float highValue = vb::CSng(vb::CDbl(PointToDecimalSeparator(span.SpanHigh)));
-    if (const auto word = zpStatusWord(code))
-        return *word;
-    const float value = static_cast<float>((code + 25000.0) * (double(highValue) - lowValue) / 50000.0 + lowValue);
     QString stored = span.SpanHigh;
     int16_t decimals = CountDecimals(stored);
-    return FormatDecimals(decimals, vb::CStrSingle(value));
+    if (decimals < 0 || decimals > 4)
+        decimals = 0;
+    const QString pattern = FixedFormat(decimals);
+    return [=](int32_t code) {
+        if (const auto word = zpStatusWord(code))
+            return *word;
+        const float value = static_cast<float>((code + 25000.0) * (double(highValue) - lowValue) / 50000.0 + lowValue);
+        return vb::Format(vb::CStrSingle(value), pattern);
+    };
 }
 
 QString ValueCodeStatusText(int32_t code)

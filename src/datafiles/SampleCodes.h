@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 namespace datafiles {
 
@@ -60,6 +61,8 @@ QString SentinelToStatusText(float value);
 // scaled value with the decimals of the high text. Raises vb::Error for a channel or slot out of
 // range, or a span text that is not a number.
 QString ChannelStatusText(int32_t code, int32_t channel, int slot);
+// The same for many codes of one channel: the span texts are read once.
+std::function<QString(int32_t code)> ChannelStatusTexts(int32_t channel, int slot);
 
 // A ZP sample of a channel in exponent form: the status words, else mantissa / 100 with two
 // decimals, "E", the exponent's sign and digits (3202 gives 1.00E+2).

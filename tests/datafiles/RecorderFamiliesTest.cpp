@@ -278,6 +278,55 @@ TEST_F(RecorderFamilies, ZpCodesBecomeScaledValuesOrStatusWords)
     }
 }
 
+// Long files are written in runs shared by several threads: every row gets the cells its codes
+// give, whatever run and thread it falls to (the DN, ZP and YQ kinds, the three ZP column kinds).
+TEST_F(RecorderFamilies, LongFilesGiveTheCellsOfEachCode)
+{
+    constexpr int kSamples = 20011;
+    const auto codeOf = [](int s, int c) { return int16_t((s * 7919 + c * 104729) % 65536 - 32768); };
+    // What the table shows of a text: the cell made of it.
+    const auto shown = [](const QString& text) {
+        const clsStorage::Cell cell = clsStorage::MakeCell(text);
+        return QString::fromLatin1(cell.data(), int(cell.size())).trimmed();
+    };
+    int wrong = 0;
+    const auto expect = [&](const QString& got, const QString& want, const char* kind, int s, int c) {
+        if (got != shown(want) && ++wrong <= 5)
+            ADD_FAILURE() << kind << " sample " << s << " column " << c << ": " << got.toStdString() << " instead of "
+                          << want.toStdString();
+    };
+
+    auto zp = typical::zp();
+    zp.displays[1] = {.kind = '1', .high = "100.0", .low = "0.0"};
+    zp.displays[2] = {.kind = '6'};
+    zp.displays[3] = {.kind = '1', .high = "250.00", .low = "-250.00"};
+    zp.samples.clear();
+    for (int s = 1; s <= kSamples; ++s)
+        zp.samples.push_back({codeOf(s, 1), codeOf(s, 2), codeOf(s, 3)});
+    const Decoded z = decode(zp.build());
+    ASSERT_TRUE(z.header);
+    ASSERT_EQ(z.header->sampleCount, kSamples);
+    for (int s = 1; s <= kSamples; ++s) {
+        expect(z.value(1, s), ChannelStatusText(codeOf(s, 1), 1, kSlot), "ZP", s, 1);
+        expect(z.value(2, s), ValueCodeStatusText(codeOf(s, 2)), "ZP", s, 2);
+        expect(z.value(3, s), ChannelStatusText(codeOf(s, 3), 3, kSlot), "ZP", s, 3);
+    }
+
+    auto dn = typical::dnf();
+    dn.records.clear();
+    for (int s = 1; s <= kSamples; ++s)
+        dn.records.push_back({codeOf(s, 1), codeOf(s, 2), 0, codeOf(s, 3)});
+    const Decoded d = decode(dn.build());
+    ASSERT_TRUE(d.header);
+    ASSERT_EQ(d.header->sampleCount, kSamples);
+    ASSERT_EQ(d.header->columnCount(), 3); // channels 1 and 2 of group 1 (then their alarm word), channel 13
+    for (int c = 1; c <= 3; ++c) {
+        const int decimals = d.header->columns[size_t(c - 1)].decimals;
+        for (int s = 1; s <= kSamples; ++s)
+            expect(d.value(c, s), ValueCodeToText(codeOf(s, c), decimals), "DN", s, c);
+    }
+}
+
 TEST_F(RecorderFamilies, ZpNumbersLongerThanACellKeepTheirValue)
 {
     auto zp = typical::zp();
