@@ -1,6 +1,6 @@
 // Timing of the analysis archive: a QVF file of 3,600,000 channel-points (36 channels x 100,000
 // samples) is loaded into a trend window, saved as an archive and loaded into a second window.
-// Run: build/release/bin/bench_archive
+// Run: build/release/bin/bench_archive [archive.qvb]
 #include "LoaderBench.h"
 #include "app/WindowSlots.h"
 #include "fixtures/RecorderFiles.h"
@@ -15,7 +15,8 @@ int main(int argc, char** argv)
 {
     bench::LoaderBench setting(argc, argv, "en_US");
     const QString path = setting.folder.write(QStringLiteral("big.QVF"), bench::bigWaveQvf());
-    const QString archive = setting.folder.path(QStringLiteral("big.qvb"));
+    // With a path argument the archive is written there (to open it in the program).
+    const QString archive = argc > 1 ? QString::fromLocal8Bit(argv[1]) : setting.folder.path(QStringLiteral("big.qvb"));
 
     frmScrollTime window(1);
     bench::timedLoad(window, path, "data file load");
