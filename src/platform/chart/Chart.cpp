@@ -579,7 +579,12 @@ int ChartGroup::seriesCount() const { return int(m_chart->d->model.group.series.
 void ChartGroup::prepareStatistics() const
 {
     const std::vector<SeriesModel>& series = m_chart->d->model.group.series;
-    platform::parallelFor(int(series.size()), [&](int i) { series[size_t(i)].data.statistics(); });
+    std::vector<const SeriesData*> missing;
+    for (const SeriesModel& s : series) {
+        if (!s.data.statisticsKept())
+            missing.push_back(&s.data);
+    }
+    platform::parallelFor(int(missing.size()), [&](int i) { missing[size_t(i)]->statistics(); });
 }
 
 void ChartGroup::setSeriesCount(int count)

@@ -53,6 +53,7 @@ public:
 
     // The statistics of the Y values, kept until they change.
     const Statistics& statistics() const;
+    bool statisticsKept() const { return m_statisticsValid; }
 
 private:
     void valuesChanged();
