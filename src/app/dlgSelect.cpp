@@ -455,11 +455,7 @@ bool dlgSelect::setDirPath(const QString& path)
         if (index >= 0)
             Drive1->setCurrentIndex(index);
     }
-    const QModelIndex index = m_dirModel->index(m_dirPath);
-    if (index.isValid()) {
-        Dir1->setCurrentIndex(index);
-        Dir1->scrollTo(index);
-    }
+    revealCurrentFolder();
     ListFolderFiles();
     return true;
 }

@@ -1,7 +1,8 @@
 #include "platform/memory/ZeroedBuffer.h"
 
+#include "platform/memory/PageMapping.h"
+
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,17 +12,7 @@
 
 namespace platform {
 
-namespace {
-
-constexpr size_t kHugePage = size_t(2) * 1024 * 1024;
-
-size_t pageRounded(size_t bytes)
-{
-    static const size_t page = size_t(sysconf(_SC_PAGESIZE));
-    return (bytes + page - 1) / page * page;
-}
-
-} // namespace
+using pages::kHugePage;
 
 ZeroedBuffer::ZeroedBuffer(ZeroedBuffer&& other) noexcept
     : m_data(std::exchange(other.m_data, nullptr)), m_size(std::exchange(other.m_size, 0)),
@@ -46,7 +37,7 @@ ZeroedBuffer& ZeroedBuffer::operator=(ZeroedBuffer&& other) noexcept
 void ZeroedBuffer::release()
 {
     if (m_mapped)
-        munmap(m_data, m_capacity);
+        pages::unmap(m_data, m_capacity);
     else
         std::free(m_data);
     m_data = nullptr;
@@ -67,7 +58,7 @@ void ZeroedBuffer::resize(size_t bytes)
     if (bytes >= kMappedFrom) {
         // Whole huge pages: the system places such a mapping on a huge-page boundary.
         const size_t capacity = m_huge && bytes >= kHugePage ? (bytes + kHugePage - 1) / kHugePage * kHugePage
-                                                             : pageRounded(bytes);
+                                                             : pages::rounded(bytes);
         if (m_mapped) {
             if (capacity != m_capacity) {
                 // Pages added at the end of an anonymous mapping are zero pages.
@@ -78,9 +69,7 @@ void ZeroedBuffer::resize(size_t bytes)
                 m_capacity = capacity;
             }
         } else {
-            void* p = mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-            if (p == MAP_FAILED)
-                throw std::bad_alloc();
+            void* p = pages::map(capacity);
             if (kept > 0)
                 std::memcpy(p, m_data, kept);
             std::free(m_data);
@@ -88,8 +77,8 @@ void ZeroedBuffer::resize(size_t bytes)
             m_capacity = capacity;
             m_mapped = true;
         }
-        if (m_huge && m_capacity >= kHugePage)
-            madvise(m_data, m_capacity, MADV_HUGEPAGE); // only a request: without it, normal pages
+        if (m_huge)
+            pages::adviseHuge(m_data, m_capacity);
     } else {
         char* p = static_cast<char*>(std::calloc(bytes, 1));
         if (!p)
