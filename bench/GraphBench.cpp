@@ -3,6 +3,7 @@
 // chart are timed one by one. With a path argument the generated file is also written there (to
 // start the program with it). Run: build/release/bin/bench_graph [file.qvf]
 #include "LoaderBench.h"
+#include "datafiles/TrendSlot.h"
 #include "app/WindowSlots.h"
 #include "fixtures/FoundationFixtures.h"
 #include "fixtures/RecorderFiles.h"
@@ -68,7 +69,7 @@ int main(int argc, char** argv)
     timed("next page", [&] { window.ViewCommandExecute(4); });
     timed("horizontal form", [&] { window.formChange_Click(0); });
     timed("zoom to 10,000 points", [&] {
-        gJumpRange[0] = {50000, 60000};
+        Slot(1).gJumpRange = {50000, 60000};
         window.ZoomHistoryPush();
     });
     timed("scroll by a page", [&] { window.hsbTrendGraph->setValue(window.hsbTrendGraph->value() + window.hsbTrendGraph->pageStep()); });

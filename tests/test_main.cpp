@@ -1,9 +1,21 @@
 // Test entry point: every test program runs inside one QApplication on the offscreen platform.
+#include "fixtures/SlotFixtures.h"
 #include "foundation/Message.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <gtest/gtest.h>
+
+namespace {
+
+// Every test starts and ends with the ten window slots of a fresh program, whatever order the
+// tests run in.
+class SlotReset : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { fixtures::ResetAllSlots(); }
+    void OnTestEnd(const ::testing::TestInfo&) override { fixtures::ResetAllSlots(); }
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -11,6 +23,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new SlotReset);
     // A message box that a test did not expect fails the test instead of waiting for a click.
     setMessageBoxHook([](frmMessageBox& box) {
         ADD_FAILURE() << "unexpected message box: " << box.windowTitle().toStdString() << ": "

@@ -1,4 +1,5 @@
 #include "app/DroppedFiles.h"
+#include "datafiles/TrendSlot.h"
 
 #include "app/OpenFileSet.h"
 #include "app/WindowSlots.h"
@@ -95,7 +96,7 @@ QString ChooseDroppedArchive(int16_t slot, QLabel* answer, const QStringList& ar
 void StoreFileSet(int16_t slot)
 {
     if (slot >= 1 && slot <= 10)
-        gInterval[static_cast<size_t>(slot - 1)] = gOpenInterval;
+        Slot(slot).gInterval = gOpenInterval;
 }
 
 bool ReadDroppedFiles(const QStringList& paths)
@@ -103,7 +104,7 @@ bool ReadDroppedFiles(const QStringList& paths)
     const int16_t slot = FirstFreeWindowSlot();
     if (slot == 0)
         return false;
-    MsgFileSet& msgFiles = gMsgFiles[static_cast<size_t>(slot - 1)];
+    MsgFileSet& msgFiles = Slot(slot).gMsgFiles;
     msgFiles = MsgFileSet{};
 
     const bool jx = gCommon && gCommon->OperationMode() == 34;
@@ -124,7 +125,7 @@ bool ReadDroppedFiles(const QStringList& paths)
             // Several archives: the user picks the one to open.
             archive = ChooseDroppedArchive(slot, TrendWindow(slot)->Label1, sorted.archives);
             if (archive.isEmpty()) {
-                gWinUsed[static_cast<size_t>(slot - 1)] = false;
+                Slot(slot).gWinUsed = false;
                 return false;
             }
         }

@@ -1,4 +1,5 @@
 #include "app/SettingsFiles.h"
+#include "datafiles/TrendSlot.h"
 
 #include "app/WindowSlots.h"
 #include "foundation/Language.h"
@@ -24,18 +25,18 @@ void LoadGroupNames()
         return;
     }
     for (int n = 1; n <= 10 && n <= lines->size(); ++n)
-        gGroupName[static_cast<size_t>(n - 1)] = vb::Trim(lines->at(n - 1));
+        Slot(n).gGroupName = vb::Trim(lines->at(n - 1));
 }
 
 void SaveGroupNames(int16_t mode)
 {
     if (mode == 0) {
         for (int n = 1; n <= 10; ++n)
-            gGroupName[static_cast<size_t>(n - 1)] = GetLangText(204) + QString::number(n);
+            Slot(n).gGroupName = GetLangText(204) + QString::number(n);
     }
     QStringList lines;
-    for (const QString& name : gGroupName)
-        lines << name;
+    for (int n = 1; n <= 10; ++n)
+        lines << Slot(n).gGroupName;
     platform::writeTextLines(groupFile(), lines);
 }
 

@@ -1,4 +1,5 @@
 #include "app/WindowSlots.h"
+#include "datafiles/TrendSlot.h"
 
 #include "app/OpenFileSet.h"
 #include "app/dlgSelect.h"
@@ -30,7 +31,7 @@ BringToFrontRequest g_bringToFront = nullptr;
 
 void ensureGroupName(int16_t slot)
 {
-    QString& name = gGroupName[static_cast<size_t>(slot - 1)];
+    QString& name = Slot(slot).gGroupName;
     if (name.isEmpty())
         name = GetLangText(204) + QString::number(slot);
 }
@@ -50,7 +51,7 @@ void showSlot(int16_t slot)
 int16_t FirstFreeWindowSlot()
 {
     for (int16_t slot = 1; slot <= 10; ++slot) {
-        if (!gWinUsed[static_cast<size_t>(slot - 1)])
+        if (!Slot(slot).gWinUsed)
             return slot;
     }
     return 0;

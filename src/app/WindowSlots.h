@@ -14,15 +14,6 @@ class QWidget;
 struct WindBakRecord;
 
 inline std::array<QPointer<frmScrollTime>, 10> gTrendWin;
-inline std::array<QString, 10> gGroupName;   // group name of each slot
-inline std::array<QString, 10> gWindowTitle; // file title of the first data file of each slot
-
-// ZP message files chosen with the data files of each slot.
-struct MsgFileSet {
-    int32_t count = 0;
-    QStringList names; // names[0] is file 1
-};
-inline std::array<MsgFileSet, 10> gMsgFiles;
 
 // The hand-over caption: "" nothing, "QVF" binary data files, "CSV" one CSV file, "WZM" one WZM
 // file, or the full path of one analysis archive. A trend window takes it when it is shown and

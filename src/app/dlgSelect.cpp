@@ -1,4 +1,5 @@
 #include "app/dlgSelect.h"
+#include "datafiles/TrendSlot.h"
 
 #include "app/MainSUB.h"
 #include "app/OpenFileSet.h"
@@ -577,14 +578,14 @@ void dlgSelect::LoadMessageFiles()
 {
     m_msgFiles = MsgFileSet{};
     if (m_slot >= 1 && m_slot <= 10)
-        m_msgFiles = gMsgFiles[static_cast<size_t>(m_slot - 1)];
+        m_msgFiles = Slot(m_slot).gMsgFiles;
     m_msgFiles.count = static_cast<int32_t>(m_msgFiles.names.size());
 }
 
 void dlgSelect::SaveMessageFiles()
 {
     if (m_slot >= 1 && m_slot <= 10)
-        gMsgFiles[static_cast<size_t>(m_slot - 1)] = m_msgFiles;
+        Slot(m_slot).gMsgFiles = m_msgFiles;
 }
 
 void dlgSelect::readHeader(int16_t type, const QString& path, int64_t& start, int16_t& msec, int32_t& interval,
@@ -899,7 +900,7 @@ bool dlgSelect::RegisterSelection()
         gOpenFileStartMsec[i] = msec;
         gOpenInterval = interval;
         if (i == 1 && m_slot >= 1 && m_slot <= 10)
-            gWindowTitle[static_cast<size_t>(m_slot - 1)] =
+            Slot(m_slot).gWindowTitle =
                 path.startsWith(gOpenFolder) ? path.mid(gOpenFolder.size()) : fileNameOf(path);
     }
     const int64_t limit = gConst ? gConst->MaximumAlarmCount() : 3600000;

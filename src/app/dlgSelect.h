@@ -7,6 +7,7 @@
 
 #include "app/ShellDialog.h"
 #include "app/WindowSlots.h"
+#include "datafiles/TrendSlot.h"
 
 #include <QVector>
 #include <array>

@@ -1,4 +1,5 @@
 #include "app/frmGroupNameDialog.h"
+#include "datafiles/TrendSlot.h"
 
 #include "app/SettingsFiles.h"
 #include "app/WindowSlots.h"
@@ -72,7 +73,7 @@ void frmGroupNameDialog::InitGroupGrid()
     g->setActiveCell(1, kInitialRow);
     g->showCell(1, kInitialRow);
     for (int slot = 1; slot <= 10; ++slot) {
-        if (gWinUsed[static_cast<size_t>(slot - 1)])
+        if (Slot(slot).gWinUsed)
             g->setBackColor({1, slot}, kOpenSlotBack);
     }
 }
@@ -80,15 +81,15 @@ void frmGroupNameDialog::InitGroupGrid()
 void frmGroupNameDialog::FillGroupNames()
 {
     for (int slot = 1; slot <= 10; ++slot) {
-        const QString& title = gWindowTitle[static_cast<size_t>(slot - 1)];
-        SpreadGroupName->setText(1, slot, title.isEmpty() ? gGroupName[static_cast<size_t>(slot - 1)] : title);
+        const QString& title = Slot(slot).gWindowTitle;
+        SpreadGroupName->setText(1, slot, title.isEmpty() ? Slot(slot).gGroupName : title);
     }
 }
 
 void frmGroupNameDialog::StoreGroupNames()
 {
     for (int slot = 1; slot <= 10; ++slot)
-        gWindowTitle[static_cast<size_t>(slot - 1)] = SpreadGroupName->text(1, slot);
+        Slot(slot).gWindowTitle = SpreadGroupName->text(1, slot);
     SaveGroupNames(1);
 }
 

@@ -1,4 +1,5 @@
 #include "datafiles/ArchiveMembers.h"
+#include "datafiles/TrendSlot.h"
 
 #include "datafiles/WindowTables.h"
 #include "foundation/SharedState.h"
@@ -50,33 +51,32 @@ void sync(Direction d, double& rec, vb::Date& table)
 // Every per-window value of the record, and the channel values other than the scale texts.
 void syncTrndParaSet(Direction d, TrndParaSet& r, int16_t w)
 {
-    const size_t i = size_t(w - 1);
     TrndParaHead& h = r.Head;
-    sync(d, h.DataCount, gDataCount[i]);
-    sync(d, h.StatRange, gStatRange[i]);
-    sync(d, h.MarkerIndex, gMarkerIndex[i]);
-    sync(d, h.CalcOn, gCalcOn[i]);
-    sync(d, h.CalcLineCh, gCalcLineCh[i]);
-    sync(d, h.ChCount, gChCount[i]);
-    sync(d, h.DataChCount, gDataChCount[i]);
-    sync(d, h.Interval, gInterval[i]);
-    sync(d, h.StartTime, gStartTime[i]);
-    sync(d, h.StartMsec, gStartMsec[i]);
-    sync(d, h.XLabelStep, gXLabelStep[i]);
-    sync(d, h.XLabelStep2, gXLabelStep2[i]);
-    sync(d, h.WinUsed, gWinUsed[i]);
-    sync(d, h.SidePanelPos, gSidePanelPos[i]);
-    sync(d, h.WinBusy, gWinBusy[i]);
-    sync(d, h.TimeGridOn, gTimeGridOn[i]);
-    sync(d, h.MarkerViewOpen, gMarkerViewOpen[i]);
-    sync(d, h.PageCount, gPageCount[i]);
-    sync(d, h.CurPage, gCurPage[i]);
-    sync(d, h.JumpRange, gJumpRange[i]);
-    sync(d, r.Tail.ScrollMax, gScrollMax[i]);
-    sync(d, r.Tail.YAxisCh, gYAxisCh[i]);
-    sync(d, r.Tail.MultiScale, gMultiScale[i]);
+    sync(d, h.DataCount, Slot(w).gDataCount);
+    sync(d, h.StatRange, Slot(w).gStatRange);
+    sync(d, h.MarkerIndex, Slot(w).gMarkerIndex);
+    sync(d, h.CalcOn, Slot(w).gCalcOn);
+    sync(d, h.CalcLineCh, Slot(w).gCalcLineCh);
+    sync(d, h.ChCount, Slot(w).gChCount);
+    sync(d, h.DataChCount, Slot(w).gDataChCount);
+    sync(d, h.Interval, Slot(w).gInterval);
+    sync(d, h.StartTime, Slot(w).gStartTime);
+    sync(d, h.StartMsec, Slot(w).gStartMsec);
+    sync(d, h.XLabelStep, Slot(w).gXLabelStep);
+    sync(d, h.XLabelStep2, Slot(w).gXLabelStep2);
+    sync(d, h.WinUsed, Slot(w).gWinUsed);
+    sync(d, h.SidePanelPos, Slot(w).gSidePanelPos);
+    sync(d, h.WinBusy, Slot(w).gWinBusy);
+    sync(d, h.TimeGridOn, Slot(w).gTimeGridOn);
+    sync(d, h.MarkerViewOpen, Slot(w).gMarkerViewOpen);
+    sync(d, h.PageCount, Slot(w).gPageCount);
+    sync(d, h.CurPage, Slot(w).gCurPage);
+    sync(d, h.JumpRange, Slot(w).gJumpRange);
+    sync(d, r.Tail.ScrollMax, Slot(w).gScrollMax);
+    sync(d, r.Tail.YAxisCh, Slot(w).gYAxisCh);
+    sync(d, r.Tail.MultiScale, Slot(w).gMultiScale);
 
-    datafiles::ChannelSetting& t = datafiles::gChannelTable[w];
+    datafiles::ChannelSetting& t = Slot(w).gChannelTable;
     TrndParaChannels<373>& c = r.Channels;
     for (size_t k = 1; k <= kChannels; ++k) {
         datafiles::ChannelSettingEntry& e = t[int64_t(k)];
@@ -117,7 +117,7 @@ bool SaveTrndParaSet(int16_t w)
         return false;
     auto record = std::make_unique<TrndParaSet>();
     syncTrndParaSet(Direction::ToRecord, *record, w);
-    datafiles::ChannelSetting& t = datafiles::gChannelTable[w];
+    datafiles::ChannelSetting& t = Slot(w).gChannelTable;
     for (size_t k = 1; k <= kChannels; ++k) {
         datafiles::ChannelSettingEntry& e = t[int64_t(k)];
         if (!scaleValue(e.ScaleLow, record->Channels.ScaleLow[k]) ||
@@ -137,10 +137,9 @@ bool LoadTrndParaSet(int16_t w)
         h.DataChCount > kChannels || h.PageCount < 0)
         return false;
     syncTrndParaSet(Direction::FromRecord, *record, w);
-    const size_t i = size_t(w - 1);
-    gMarkerViewOpen[i] = false;
-    gItiranOpen[i] = false;
-    datafiles::ChannelSetting& t = datafiles::gChannelTable[w];
+    Slot(w).gMarkerViewOpen = false;
+    Slot(w).gItiranOpen = false;
+    datafiles::ChannelSetting& t = Slot(w).gChannelTable;
     for (size_t k = 1; k <= kChannels; ++k) {
         t[int64_t(k)].ScaleLow = vb::CStr(record->Channels.ScaleLow[k]);
         t[int64_t(k)].ScaleHigh = vb::CStr(record->Channels.ScaleHigh[k]);
@@ -153,7 +152,7 @@ bool SaveFileHeader(int16_t w)
     if (!validWindow(w))
         return false;
     auto record = std::make_unique<FileHeaderSys>();
-    const datafiles::FileHeader& source = datafiles::gFileHeader[w];
+    const datafiles::FileHeader& source = Slot(w).gFileHeader;
     for (size_t c = 0; c < kChannels; ++c) {
         const datafiles::FileHeaderEntry& e = source[int64_t(c + 1)];
         record->Color[c] = e.Color;
@@ -169,7 +168,7 @@ bool LoadFileHeader(int16_t w)
     auto record = std::make_unique<FileHeaderSys>();
     if (!validWindow(w) || !loadMember(kFileHeader, *record))
         return false;
-    datafiles::FileHeader& target = datafiles::gFileHeader[w];
+    datafiles::FileHeader& target = Slot(w).gFileHeader;
     for (size_t c = 0; c < kChannels; ++c) {
         datafiles::FileHeaderEntry& e = target[int64_t(c + 1)];
         e.Color = record->Color[c];
@@ -183,7 +182,7 @@ bool LoadFileHeader(int16_t w)
 bool SavePenData(int16_t w)
 {
     QByteArray bytes;
-    return validWindow(w) && EncodePenData(gPenData[size_t(w - 1)], bytes) &&
+    return validWindow(w) && EncodePenData(Slot(w).gPenData, bytes) &&
            records::writeFileBytes(gPath[1] + kPenData, bytes);
 }
 
@@ -191,7 +190,7 @@ bool LoadPenData(int16_t w)
 {
     if (!validWindow(w))
         return false;
-    PenData& pen = gPenData[size_t(w - 1)];
+    PenData& pen = Slot(w).gPenData;
     pen = PenData{};
     const QString path = gPath[2] + kPenData;
     if (!QFile::exists(path))

@@ -1,4 +1,5 @@
 #include "datafiles/ChannelSetup.h"
+#include "datafiles/TrendSlot.h"
 
 #include "datafiles/RecorderText.h"
 #include "datafiles/WindowTables.h"
@@ -43,7 +44,7 @@ QString withSuffix(const QString& tag, const QString& suffix)
 void setupQvChannels(const HeaderFields& file, const ChannelTarget& target, int32_t count, int32_t dataKind,
                      int32_t offset, int32_t tagBase, int32_t unitBase, int32_t colorBase)
 {
-    FileHeader& header = gFileHeader[target.slot];
+    FileHeader& header = Slot(target.slot).gFileHeader;
     const bool pairs = dataKind == 4;
     for (int32_t i = 1; i <= count; ++i) {
         const int64_t last = pairs ? int64_t(offset) + 2 * i : int64_t(offset) + i;
@@ -74,7 +75,7 @@ void setupQvChannels(const HeaderFields& file, const ChannelTarget& target, int3
 
 void setupDnChannels(const HeaderFields& file, const ChannelTarget& target, int32_t count)
 {
-    FileHeader& header = gFileHeader[target.slot];
+    FileHeader& header = Slot(target.slot).gFileHeader;
     for (int32_t i = 1; i <= count; ++i) {
         CheckIndex(i, 1, kDnListEntries);
         header[i].setTag(gDnHeader.Tag[size_t(i)]);
@@ -84,7 +85,7 @@ void setupDnChannels(const HeaderFields& file, const ChannelTarget& target, int3
 
 void setupYqChannels(const HeaderFields& file, const ChannelTarget& target, int32_t count, int32_t offset)
 {
-    FileHeader& header = gFileHeader[target.slot];
+    FileHeader& header = Slot(target.slot).gFileHeader;
     const YqChannelTable table = YqChannelTableOf(file, target.operationMode);
     for (int32_t i = 1; i <= count; ++i) {
         const int64_t e = int64_t(offset) + i;
@@ -104,8 +105,8 @@ void setupYqChannels(const HeaderFields& file, const ChannelTarget& target, int3
 void setupZpChannels(const HeaderFields& file, const ChannelTarget& target, int32_t count, int32_t dataKind,
                      int16_t headerKind)
 {
-    FileHeader& header = gFileHeader[target.slot];
-    CodeSpan& spans = gCodeSpan[target.slot];
+    FileHeader& header = Slot(target.slot).gFileHeader;
+    CodeSpan& spans = Slot(target.slot).gCodeSpan;
     const bool pairs = dataKind == 4;
     for (int32_t i = 1; i <= count; ++i) {
         const ZpChannelRecord rec = ZpChannelRecordOf(file, headerKind, i);

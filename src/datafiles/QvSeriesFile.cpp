@@ -1,4 +1,5 @@
 #include "datafiles/QvSeriesFile.h"
+#include "datafiles/TrendSlot.h"
 
 #include "datafiles/SampleCodes.h"
 #include "datafiles/Sec2000.h"
@@ -122,7 +123,7 @@ bool QvColumnFormsSet(const HeaderFields& file, const QvHeader& header, int slot
     const int32_t columns = header.columnCount();
     forms.exponent.assign(size_t(columns) + 1, 0);
     forms.decimals.assign(size_t(columns) + 1, 0);
-    FileHeader& info = gFileHeader[slot];
+    FileHeader& info = Slot(slot).gFileHeader;
     bool anyExponent = false;
     const int per = header.dataType == 4 ? 2 : 1;
     for (int32_t c = 1; c <= header.channelCount; ++c) {

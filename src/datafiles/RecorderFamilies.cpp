@@ -1,4 +1,5 @@
 #include "datafiles/RecorderFamilies.h"
+#include "datafiles/TrendSlot.h"
 
 #include "datafiles/DnSeriesFile.h"
 #include "datafiles/SampleCodes.h"
@@ -55,7 +56,7 @@ void checkDecimals(const FamilyHeader& header)
 bool FamilyColumnFormsSet(const FamilyHeader& header, int slot, int32_t channelOffset)
 {
     checkDecimals(header);
-    FileHeader& info = gFileHeader[slot];
+    FileHeader& info = Slot(slot).gFileHeader;
     bool anyExponent = false;
     for (int32_t c = 1; c <= header.columnCount(); ++c) {
         const FamilyColumn& col = header.columns[size_t(c - 1)];

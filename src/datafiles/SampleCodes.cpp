@@ -1,4 +1,5 @@
 #include "datafiles/SampleCodes.h"
+#include "datafiles/TrendSlot.h"
 #include "foundation/clsConst.h"
 
 #include "datafiles/WindowTables.h"
@@ -122,7 +123,7 @@ QString ChannelStatusText(int32_t code, int32_t channel, int slot)
 
 std::function<QString(int32_t code)> ChannelStatusTexts(int32_t channel, int slot)
 {
-    const CodeSpanEntry& span = gCodeSpan[slot][channel];
+    const CodeSpanEntry& span = Slot(slot).gCodeSpan[channel];
     if (span.SpanLow.isEmpty() || span.SpanHigh.isEmpty())
         return [](int32_t) { return status::NoData; };
     const float lowValue = vb::CSng(vb::CDbl(PointToDecimalSeparator(span.SpanLow)));

@@ -1,4 +1,5 @@
 #include "datafiles/ScaleInfo.h"
+#include "datafiles/TrendSlot.h"
 
 #include "datafiles/SampleCodes.h"
 #include "datafiles/WindowTables.h"
@@ -63,7 +64,7 @@ ChannelScale plainScale(double low, double high, int32_t decimals)
 void readQvScales(const HeaderFields& file, const ChannelTarget& target, const QString& headerCode, int32_t count,
                   int32_t dataKind, int32_t offset)
 {
-    ChannelSetting& table = gChannelTable[target.slot];
+    ChannelSetting& table = Slot(target.slot).gChannelTable;
     const int64_t base = QvTableBasesOf(headerCode).color;
     for (int32_t i = 1; i <= count; ++i) {
         const int64_t r = base + 16 * int64_t(i - 1);
@@ -91,7 +92,7 @@ void readQvScales(const HeaderFields& file, const ChannelTarget& target, const Q
         scale.high = vb::CDbl(scale.highText);
         scale.decimals = highDecimals;
         mergeInto(table, e, e, scale);
-        PenDataScale& pen = gPenDataScale[target.slot];
+        PenDataScale& pen = Slot(target.slot).gPenDataScale;
         pen.ScaleLow = static_cast<float>(vb::CDbl(table[1].ScaleLow));
         pen.ScaleHigh = static_cast<float>(vb::CDbl(table[1].ScaleHigh));
     }
@@ -99,7 +100,7 @@ void readQvScales(const HeaderFields& file, const ChannelTarget& target, const Q
 
 void readDnScales(const ChannelTarget& target, int32_t count, int32_t offset)
 {
-    ChannelSetting& table = gChannelTable[target.slot];
+    ChannelSetting& table = Slot(target.slot).gChannelTable;
     for (int32_t i = 1; i <= count; ++i) {
         CheckIndex(i, 1, kDnListEntries);
         const int64_t e = int64_t(offset) + i;
@@ -110,7 +111,7 @@ void readDnScales(const ChannelTarget& target, int32_t count, int32_t offset)
 
 void readYqScales(const HeaderFields& file, const ChannelTarget& target, int32_t count, int32_t offset)
 {
-    ChannelSetting& table = gChannelTable[target.slot];
+    ChannelSetting& table = Slot(target.slot).gChannelTable;
     const YqChannelTable channels = YqChannelTableOf(file, target.operationMode);
     const bool wide = file.ReadUInt32BigEndian(12) == 2;
     for (int32_t i = 1; i <= count; ++i) {
@@ -136,7 +137,7 @@ std::optional<double> spanNumber(const QString& text)
 void readZpScales(const HeaderFields& file, const ChannelTarget& target, int32_t count, int32_t dataKind,
                   int16_t headerKind, int32_t offset)
 {
-    ChannelSetting& table = gChannelTable[target.slot];
+    ChannelSetting& table = Slot(target.slot).gChannelTable;
     for (int32_t i = 1; i <= count; ++i) {
         const ZpChannelRecord rec = ZpChannelRecordOf(file, headerKind, i);
         const QString highText = file.ReadByteArrayText(rec.span, 6);

@@ -1,5 +1,7 @@
 #include "datafiles/WindowTables.h"
 
+#include "datafiles/TrendSlot.h"
+
 #include "platform/vbrt/Vbrt.h"
 
 namespace datafiles {
@@ -27,9 +29,10 @@ QString UnsetScaleHigh()
 
 void ChannelTableReset(int slot)
 {
-    FileHeader& header = gFileHeader[slot];
-    CodeSpan& span = gCodeSpan[slot];
-    ChannelSetting& table = gChannelTable[slot];
+    TrendSlot& s = Slot(slot);
+    FileHeader& header = s.gFileHeader;
+    CodeSpan& span = s.gCodeSpan;
+    ChannelSetting& table = s.gChannelTable;
     for (int c = 1; c <= kChannelEntries; ++c) {
         header[c].setTag(QStringLiteral("CH") + QString::number(c));
         header[c].setUnit(QString());

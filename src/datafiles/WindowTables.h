@@ -1,17 +1,11 @@
 #pragma once
-// The per-window tables of the trend windows, indexed by window slot 1..10.
+// The record types of the per-window tables of the trend windows (channel information, channel
+// settings, ZP spans, pen-stroke scale, scale settings) and the program-wide chart colours. The
+// tables themselves are fields of each slot's TrendSlot (datafiles/TrendSlot.h).
 //
-// Channel tables (namespace datafiles, addressed by slot and channel: gChannelTable[w][c]):
-//   gFileHeader    channel information (tag, unit, pen colour, value format kind) per channel
-//   gChannelTable  channel settings (scale ends as texts, decimals, format kind, ...) per channel
-//   gCodeSpan      the span texts of ZP channels (engineering values of codes -25000 / +25000)
-//   gPenDataScale  the scale in which the QV pen strokes are drawn
-// and the DN channel list of the file being read (gDnHeader, one for all windows). The loaders
-// fill them from data-file headers; the archive members convert them to and from their records.
-//
-// The other tables (global, addressed by slot - 1: gDataCount[w - 1], gStatRange[w - 1][0] ...)
-// hold counts, times, markers and view state that the loaders, the archive members and the trend
-// window share. None of them holds widgets.
+// The DN channel list of the file being read (gDnHeader) is one for all windows. The loaders fill
+// the tables from data-file headers; the archive members convert them to and from their records.
+// Entries outside their range raise vb::Error 9. None of them holds widgets.
 
 #include "datafiles/ArchiveRecords.h"
 #include "platform/vbrt/Vbrt.h"
@@ -35,25 +29,6 @@ inline size_t SlotIndex(int16_t slot)
     CheckIndex(slot, 1, kWindowSlots);
     return size_t(slot - 1);
 }
-
-// One record per window slot 1..10.
-template <typename T>
-class SlotTable {
-public:
-    T& operator[](int slot)
-    {
-        CheckIndex(slot, 1, kWindowSlots);
-        return m_slots[size_t(slot - 1)];
-    }
-    const T& operator[](int slot) const
-    {
-        CheckIndex(slot, 1, kWindowSlots);
-        return m_slots[size_t(slot - 1)];
-    }
-
-private:
-    std::array<T, kWindowSlots> m_slots{};
-};
 
 // Per-channel entries 1..372 of a record (entry 0 held only where the record has one).
 template <typename Entry, int First>
@@ -129,10 +104,6 @@ struct DnHeader {
 };
 constexpr int kDnListEntries = 80;
 
-inline SlotTable<FileHeader> gFileHeader;
-inline SlotTable<ChannelSetting> gChannelTable;
-inline SlotTable<CodeSpan> gCodeSpan;
-inline SlotTable<PenDataScale> gPenDataScale;
 inline DnHeader gDnHeader;
 
 // The text of 1E308 and of -1E308: scale ends that no file has set.
@@ -167,44 +138,7 @@ struct ScaleSetting {
     std::array<int16_t, 373> MultiDecimals{};
 };
 
-template <class T>
-using PerWindow = std::array<T, 10>;
-template <class T>
-using PerWindowPair = std::array<std::array<T, 2>, 10>;
-
-inline PerWindow<int32_t> gDataCount{};          // data points of the window
-inline PerWindowPair<int32_t> gStatRange{};      // first and last index of the statistics range
-inline PerWindowPair<int32_t> gMarkerIndex{};    // markers A and B
-inline PerWindow<bool> gCalcOn{};                // calculation lines on
-inline PerWindowPair<int16_t> gCalcLineCh{};     // channel of calculation-line groups 1 and 2
-inline PerWindow<int16_t> gChCount{};            // displayed channels
-inline PerWindow<int16_t> gDataChCount{};        // channels of the data table
-inline PerWindow<int32_t> gInterval{};           // ms
-inline PerWindow<vb::Date> gStartTime{};         // date and time of the first data point
-inline PerWindow<int16_t> gStartMsec{};          // its milliseconds
-inline PerWindow<int32_t> gXLabelStep{};         // time-axis label steps (0 automatic)
-inline PerWindow<int32_t> gXLabelStep2{};
-inline PerWindow<bool> gWinUsed{};               // the slot is open
-inline PerWindow<int16_t> gSidePanelPos{};       // side-panel position 0 none, 1 top, 2 right, 3 bottom, 4 left
-inline PerWindow<int16_t> gSidePanelList{};      // non-zero: the side panel shows the value list, 0 the bar graph
-inline PerWindow<bool> gWinBusy{};
-inline PerWindow<bool> gTimeGridOn{};            // time-axis grid on
-inline PerWindow<bool> gMarkerViewOpen{};        // the marker-value window is open
-inline PerWindow<bool> gItiranOpen{};            // the data-list window is open
-inline PerWindow<int32_t> gPageCount{};          // 360-point pages of the circular display
-inline PerWindow<int32_t> gCurPage{};            // current page
-inline PerWindowPair<int32_t> gJumpRange{};      // requested display range (first, last + 1; 0 none)
-inline PerWindow<int16_t> gScrollMax{};          // range of the trend scroll bar
-inline PerWindowPair<int16_t> gYAxisCh{};        // channels on the Y and Y2 axes
-inline PerWindow<int16_t> gMultiScale{};
-inline PerWindow<PenData> gPenData{};            // pen strokes of QV-series files
-inline PerWindow<bool> gAlarmSymbolOn{};         // alarm symbols drawn on the trend chart
-inline PerWindow<bool> gGraphActionOn{};         // a chart action chosen in the action dialog is active
-inline PerWindow<int32_t> gShowPoints{};         // points shown at once when the window closed
-inline PerWindow<ScaleSetting> gScaleSetting{};  // scale type and multi-scale ranges
-inline PerWindow<int32_t> gYAxisColor{};         // RGB line colour of axis Y, kept while the multi-scale display paints it out
 inline std::array<int32_t, 2> gAxisLineColor{};  // RGB colours of axes Y and Y2 in scale type 1 (all windows)
 inline int32_t gScaleLabelColor = 0;             // RGB text colour of the Y and Y2 value labels in the multi-scale type
-inline PerWindow<AlmStyle> gAlmStyle{};             // alarm symbol styles
 inline int32_t gChartAreaBackColor = 0xFFFFFF;       // chart-area background of the trend charts (RGB)
 inline int16_t gDialogTarget = 0;                    // chart the axis dialogs work on: 0 trend chart, 1 bar graph

@@ -1,4 +1,5 @@
 #include "datafiles/WzmRecordFile.h"
+#include "datafiles/TrendSlot.h"
 
 #include "datafiles/SampleCodes.h"
 #include "datafiles/Sec2000.h"
@@ -99,7 +100,7 @@ std::optional<std::vector<int32_t>> WzmChannelDecimals(const HeaderFields& file,
 void ReadRecordChannels(const HeaderFields& file, const WzmLayout& layout, int slot,
                         const std::function<int32_t(int)>& colour)
 {
-    FileHeader& header = gFileHeader[slot];
+    FileHeader& header = Slot(slot).gFileHeader;
     for (int32_t i = 1; i <= layout.readChannels(); ++i) {
         const int64_t j = i - 1;
         FileHeaderEntry& entry = header[i];
@@ -114,7 +115,7 @@ void ReadRecordChannels(const HeaderFields& file, const WzmLayout& layout, int s
 void ReadRecordScaleValues(const HeaderFields& file, const WzmLayout& layout, const std::vector<int32_t>& decimals,
                            int slot)
 {
-    ChannelSetting& table = gChannelTable[slot];
+    ChannelSetting& table = Slot(slot).gChannelTable;
     const int32_t count = std::min<int32_t>(layout.readChannels(), int32_t(decimals.size()));
     for (int32_t i = 1; i <= count; ++i) {
         const int64_t j = i - 1;

@@ -11,16 +11,6 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-bool TakeLoadCancel(int16_t slot)
-{
-    if (slot < 1 || slot > static_cast<int16_t>(gLoadCancel.size()))
-        return false;
-    bool& flag = gLoadCancel[static_cast<size_t>(slot - 1)];
-    const bool pressed = flag;
-    flag = false;
-    return pressed;
-}
-
 frmProgress::frmProgress(QWidget* parent) : QDialog(parent)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
@@ -84,8 +74,7 @@ void frmProgress::flush()
 
 void frmProgress::cancelClicked()
 {
-    if (m_slot >= 1 && m_slot <= static_cast<int16_t>(gLoadCancel.size()))
-        gLoadCancel[static_cast<size_t>(m_slot - 1)] = true;
+    emit cancelPressed(m_slot);
 }
 
 void frmProgress::resizeEvent(QResizeEvent* event)

@@ -1,6 +1,6 @@
 #pragma once
 // The progress window a trend window shows while it loads or exports, with a Cancel button
-// whose press is recorded for the window slot it belongs to.
+// whose press is reported for the window slot it belongs to (cancelPressed).
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -11,13 +11,6 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
-
-// Cancel presses, one flag per window slot (index slot - 1). A flag stays set until the running
-// operation consumes it.
-inline std::array<bool, 10> gLoadCancel{};
-
-// Consumes the Cancel press of a slot: true when it was pressed since the last call.
-bool TakeLoadCancel(int16_t slot);
 
 class frmProgress : public QDialog {
     Q_OBJECT
@@ -41,6 +34,10 @@ public:
     int value() const { return m_pending; }
     // How often the bar was repainted for new values.
     int repaintCount() const { return m_repaints; }
+
+signals:
+    // Cancel was pressed; `slot` is the slot the window was made for.
+    void cancelPressed(int16_t slot);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -4,6 +4,7 @@
 // takes the known members into a private temporary folder and restores the window from them.
 
 #include "app/MainSUB.h"
+#include "datafiles/TrendSlot.h"
 #include "app/WindowSlots.h"
 #include "datafiles/ArchiveGenerations.h"
 #include "datafiles/ArchiveMembers.h"
@@ -205,7 +206,6 @@ bool frmScrollTime::ArchiveSave(const QString& path)
 bool frmScrollTime::ArchiveLoad(const QString& path)
 {
     const int16_t w = mWindowNo;
-    const size_t i = size_t(w - 1);
     if (!FileExistsEx(path)) {
         ShowMessage(2, GetLangText(106), QString());
         return false;
@@ -253,14 +253,14 @@ bool frmScrollTime::ArchiveLoad(const QString& path)
     mHasBatchInfo = mBatchInfo.HasBatchInfo();
 
     // The graph is built from the data as after any load, then takes the saved chart states.
-    const PenData pen = gPenData[i];
+    const PenData pen = Slot(w).gPenData;
     if (!GraphAfterLoad(false)) {
         mComments.clear();
         LoadEndEmpty();
         return false;
     }
     // The build derives some tables from the data; the records say what the window held.
-    gPenData[i] = pen;
+    Slot(w).gPenData = pen;
     if (!LoadTrndParaSet(w) || !LoadFileHeader(w) || !AlmStyleLoad())
         return fail();
     Chart* trend = Chart2D1[0];
@@ -285,7 +285,7 @@ bool frmScrollTime::ArchiveLoad(const QString& path)
     if (!ViewStateLoad())
         return fail();
     const int32_t circlePage = mCirclePage;
-    gAlarmSymbolOn[i] = trend->chartGroup().hasPointStyles();
+    Slot(w).gAlarmSymbolOn = trend->chartGroup().hasPointStyles();
     TrndBakRestore();
 
     // The scale mode redraws the series; the Y range stays as the chart state gave it.
@@ -304,8 +304,8 @@ bool frmScrollTime::ArchiveLoad(const QString& path)
     yRangeBack();
     // The refresh cleared the marker lines and the bar graph of their values: placed again.
     for (int16_t kind = 1; kind <= 2; ++kind) {
-        if (gMarkerIndex[i][size_t(kind - 1)] >= 1)
-            MarkerPlace(kind, gMarkerIndex[i][size_t(kind - 1)]);
+        if (Slot(w).gMarkerIndex[size_t(kind - 1)] >= 1)
+            MarkerPlace(kind, Slot(w).gMarkerIndex[size_t(kind - 1)]);
     }
     HiddenChannelSeriesSet();
 
@@ -317,15 +317,15 @@ bool frmScrollTime::ArchiveLoad(const QString& path)
     LoadEndShown();
     mMarkerAMode = placingA;
     mMarkerBMode = placingB;
-    gScrollMax[i] = int16_t(std::min<int32_t>(gDataCount[i], 32767));
+    Slot(w).gScrollMax = int16_t(std::min<int32_t>(Slot(w).gDataCount, 32767));
     // The new zoom level shows the requested range, or without one (no request, or the page
     // number the circular form takes) the range the archive showed: an empty request would
     // show no point at all.
-    const std::array<int32_t, 2> request = gJumpRange[i];
+    const std::array<int32_t, 2> request = Slot(w).gJumpRange;
     if (request[0] < 1 || request[1] < request[0])
-        gJumpRange[i] = {mRangeStart, mRangeEnd};
+        Slot(w).gJumpRange = {mRangeStart, mRangeEnd};
     ZoomHistoryPush();
-    gJumpRange[i] = request;
+    Slot(w).gJumpRange = request;
     if (circular) {
         partial = !ArchiveCircleRestore(circlePage) || partial;
         // The Y range of the pages as saved, not that of the whole data, with the marker lines
@@ -344,7 +344,7 @@ void frmScrollTime::TrndBakRestore()
     TrndBakRecord record{};
     int16_t status = 0;
     LoadTrndBak(mWindowNo, record, status);
-    if (gPenData[size_t(mWindowNo - 1)].HasPenData != 0) {
+    if (Slot(mWindowNo).gPenData.HasPenData != 0) {
         record.Vertical = -1;
         trendview::IgnoreFailure([&] { Chart2D1[0]->chartArea().setInverted(true); });
     }
@@ -362,7 +362,7 @@ bool frmScrollTime::ArchiveCircleRestore(int32_t page)
 {
     const int16_t w = mWindowNo;
     // The multi-scale display of the slot has no circular form: the data shows continuous.
-    if (gScaleSetting[size_t(w - 1)].ScaleMode == 2)
+    if (Slot(w).gScaleSetting.ScaleMode == 2)
         return true;
     formChange_Click(2);
     if (!trendview::IsCircular(*Chart2D1[0]))

@@ -4,6 +4,7 @@
 // extraction folder.
 
 #include "datafiles/ArchiveRecords.h"
+#include "datafiles/TrendSlot.h"
 #include "datafiles/WindowTables.h"
 #include "foundation/SharedState.h"
 #include "platform/chart/Chart.h"
@@ -68,7 +69,7 @@ bool viewStateButtonEnabled(QToolBar* bar, int button)
 
 bool frmScrollTime::AlmStyleSave()
 {
-    return records::saveRecordFile(gPath[1] + kAlmStyleMember, gAlmStyle[size_t(mWindowNo - 1)]);
+    return records::saveRecordFile(gPath[1] + kAlmStyleMember, Slot(mWindowNo).gAlmStyle);
 }
 
 bool frmScrollTime::AlmStyleLoad()
@@ -76,7 +77,7 @@ bool frmScrollTime::AlmStyleLoad()
     auto record = std::make_unique<AlmStyle>();
     if (records::loadRecordFile(gPath[2] + kAlmStyleMember, *record) != records::RecordLoad::Read)
         return false;
-    gAlmStyle[size_t(mWindowNo - 1)] = *record;
+    Slot(mWindowNo).gAlmStyle = *record;
     return true;
 }
 

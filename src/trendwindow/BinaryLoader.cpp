@@ -1,4 +1,5 @@
 #include "trendwindow/BinaryLoader.h"
+#include "datafiles/TrendSlot.h"
 
 #include "app/OpenFileSet.h"
 #include "app/WindowSlots.h"
@@ -112,7 +113,7 @@ bool frmScrollTime::LoadCancelCheck()
 {
     if (!LoadCancelConfirmed(mWindowNo))
         return false;
-    gMsgFiles[size_t(mWindowNo - 1)] = MsgFileSet{};
+    Slot(mWindowNo).gMsgFiles = MsgFileSet{};
     LoadEndEmpty();
     return true;
 }
@@ -121,12 +122,12 @@ void frmScrollTime::LoadEndEmpty()
 {
     mFileCount = 0;
     spreadReadData().Action(28);
-    gDataCount[size_t(mWindowNo - 1)] = 0;
-    gChCount[size_t(mWindowNo - 1)] = 0;
-    gDataChCount[size_t(mWindowNo - 1)] = 0;
-    gShowPoints[size_t(mWindowNo - 1)] = 0;
-    gScrollMax[size_t(mWindowNo - 1)] = 0;
-    gPenData[size_t(mWindowNo - 1)] = PenData{};
+    Slot(mWindowNo).gDataCount = 0;
+    Slot(mWindowNo).gChCount = 0;
+    Slot(mWindowNo).gDataChCount = 0;
+    Slot(mWindowNo).gShowPoints = 0;
+    Slot(mWindowNo).gScrollMax = 0;
+    Slot(mWindowNo).gPenData = PenData{};
     mDataFileProperty.reset();
     BatchInfoClear();
     TrMdiForm::instance().MessageSet.clear();
@@ -205,7 +206,7 @@ LoadResult frmScrollTime::LoadFileData()
     mComboBusy = true;
     UiLockSet(false);
 
-    PenData& pen = gPenData[w];
+    PenData& pen = Slot(mWindowNo).gPenData;
     pen = PenData{};
     pen.Files.assign(1, PenFile{{PenStroke{std::vector<PenPoint>(1)}}});
     mDataFileProperty.reset();
@@ -229,9 +230,9 @@ LoadResult frmScrollTime::LoadFileData()
             LoadRefused(GetLangText(561));
             return LoadResult::Refused;
         }
-        gWindowTitle[w] = gLib().getFileTitle(mFileNames.first());
+        Slot(mWindowNo).gWindowTitle = gLib().getFileTitle(mFileNames.first());
         if (i == 1)
-            setWindowTitle(gWindowTitle[w]);
+            setWindowTitle(Slot(mWindowNo).gWindowTitle);
         HeaderFields file(whole->bytes());
         mModelCode = file.mHeaderCode;
         // The layout by the header code: the QV series, or one of the DN, ZP and YQ families.
@@ -257,9 +258,9 @@ LoadResult frmScrollTime::LoadFileData()
         }
         if (i == 1) {
             table.Action(28);
-            gStartTime[w] = facts.start;
-            gStartMsec[w] = facts.startMsec;
-            gInterval[w] = facts.intervalMs;
+            Slot(mWindowNo).gStartTime = facts.start;
+            Slot(mWindowNo).gStartMsec = facts.startMsec;
+            Slot(mWindowNo).gInterval = facts.intervalMs;
             comments.clear();
             comments.setRowCount(500);
             ChannelTableReset(mWindowNo);
@@ -307,10 +308,10 @@ LoadResult frmScrollTime::LoadFileData()
             }
         }
 
-        int32_t first = TimeToIndexOf(gStartTime[w], gStartMsec[w], gInterval[w], facts.start, facts.startMsec);
+        int32_t first = TimeToIndexOf(Slot(mWindowNo).gStartTime, Slot(mWindowNo).gStartMsec, Slot(mWindowNo).gInterval, facts.start, facts.startMsec);
         // A ZP file continues the table after a short gap or a small overlap.
         if (first >= 0 && (kind == HeaderKindZP6 || kind == HeaderKindZP12))
-            first = PointRangeIndexPick(first, table.MaxRows(), gInterval[w]);
+            first = PointRangeIndexPick(first, table.MaxRows(), Slot(mWindowNo).gInterval);
         if (first < 0 || int64_t(first) + facts.sampleCount > std::numeric_limits<int32_t>::max() - 1) {
             LoadRefused(GetLangText(560));
             return LoadResult::Refused;
@@ -355,7 +356,7 @@ LoadResult frmScrollTime::LoadFileData()
     }
 
     // The messages of the window's ZP message files become comments after the files' own.
-    const MsgFileSet& messageFiles = gMsgFiles[w];
+    const MsgFileSet& messageFiles = Slot(mWindowNo).gMsgFiles;
     for (int k = 0; k < std::min<int>(messageFiles.count, int(messageFiles.names.size())); ++k) {
         QApplication::processEvents();
         QFile f(messageFiles.names[k]);
@@ -363,19 +364,19 @@ LoadResult frmScrollTime::LoadFileData()
             commentRows = ZpMessagesToTable(f.read(kZpMessageFileBytes), comments, commentRows);
     }
     comments.setRowCount(commentRows);
-    gChCount[w] = int16_t(std::min<int32_t>((table.MaxCols() + 1) / 2, std::numeric_limits<int16_t>::max()));
-    gDataCount[w] = table.MaxRows();
+    Slot(mWindowNo).gChCount = int16_t(std::min<int32_t>((table.MaxCols() + 1) / 2, std::numeric_limits<int16_t>::max()));
+    Slot(mWindowNo).gDataCount = table.MaxRows();
     if (family == u"QVF" && pen.HasPenData != 0) {
-        gDataCount[w] = std::max<int32_t>(gDataCount[w], 300);
-        gShowPoints[w] = 300;
+        Slot(mWindowNo).gDataCount = std::max<int32_t>(Slot(mWindowNo).gDataCount, 300);
+        Slot(mWindowNo).gShowPoints = 300;
     } else {
-        gShowPoints[w] = gDataCount[w];
+        Slot(mWindowNo).gShowPoints = Slot(mWindowNo).gDataCount;
     }
-    gScrollMax[w] = int16_t(std::min<int32_t>(gDataCount[w], 32767));
-    gDataChCount[w] = gChCount[w];
+    Slot(mWindowNo).gScrollMax = int16_t(std::min<int32_t>(Slot(mWindowNo).gDataCount, 32767));
+    Slot(mWindowNo).gDataChCount = Slot(mWindowNo).gChCount;
     mExponentUsed = exponentUsed;
     mPenKind = penKind;
-    gAlarmSymbolOn[w] = false;
+    Slot(mWindowNo).gAlarmSymbolOn = false;
 
     if (LoadCancelCheck())
         return LoadResult::Cancelled;
@@ -392,7 +393,7 @@ LoadResult frmScrollTime::LoadFileData()
         ini.setIniFileName(QStringLiteral("Debug.log"));
         ini.putIniData(QStringLiteral("FileReadLog"), QStringLiteral("ReadTime"), vb::Format(double(elapsed), QStringLiteral("#,#")) + QStringLiteral("ms"));
         ini.putIniData(QStringLiteral("FileReadLog"), QStringLiteral("FileCount"), files);
-        ini.putIniData(QStringLiteral("FileReadLog"), QStringLiteral("TotalPoints"), gDataCount[w]);
+        ini.putIniData(QStringLiteral("FileReadLog"), QStringLiteral("TotalPoints"), Slot(mWindowNo).gDataCount);
     }
     return LoadResult::Loaded;
 }

@@ -1,4 +1,5 @@
 #include "trendwindow/ChannelTableFill.h"
+#include "datafiles/TrendSlot.h"
 
 #include "datafiles/WindowTables.h"
 #include "platform/vbrt/Vbrt.h"
@@ -6,7 +7,7 @@
 void ChannelTableSet(int16_t n, bool copy, const std::vector<ChannelGridRow>& rows)
 {
     datafiles::CheckIndex(n, 1, datafiles::kWindowSlots);
-    datafiles::ChannelSetting& table = datafiles::gChannelTable[n];
+    datafiles::ChannelSetting& table = Slot(n).gChannelTable;
     if (copy) {
         // Rows 1..372 only: a grid with more rows is refused before anything is written.
         datafiles::CheckIndex(int64_t(rows.size()), 0, datafiles::kChannelEntries);
@@ -35,7 +36,7 @@ void ChannelTableSet(int16_t n, bool copy, const std::vector<ChannelGridRow>& ro
         e.SecondCh = 0;
         e.Constant = 0.0;
     }
-    const int16_t count = gChCount[size_t(n - 1)];
+    const int16_t count = Slot(n).gChCount;
     for (int16_t c = 1; c <= count && c <= datafiles::kChannelEntries; ++c) {
         table[c].SourceCh = c;
         table[c].Shown = 1;
@@ -45,9 +46,8 @@ void ChannelTableSet(int16_t n, bool copy, const std::vector<ChannelGridRow>& ro
 void GraphInitState(int16_t n)
 {
     datafiles::CheckIndex(n, 1, datafiles::kWindowSlots);
-    const size_t w = size_t(n - 1);
-    gPenData[w].PenRecordCount = 0;
-    gSidePanelPos[w] = 0;
-    gAlarmSymbolOn[w] = false;
-    gMarkerIndex[w] = {0, 0};
+    Slot(n).gPenData.PenRecordCount = 0;
+    Slot(n).gSidePanelPos = 0;
+    Slot(n).gAlarmSymbolOn = false;
+    Slot(n).gMarkerIndex = {0, 0};
 }

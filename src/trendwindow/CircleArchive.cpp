@@ -1,4 +1,5 @@
 #include "trendwindow/CircleArchive.h"
+#include "datafiles/TrendSlot.h"
 
 #include "app/MainSUB.h"
 #include "datafiles/NumberText.h"
@@ -45,9 +46,8 @@ bool crlCellValue(const QString& text, double& value)
 
 bool SaveCrlData(int16_t w, const CirclePageArray& pages)
 {
-    const size_t i = size_t(w - 1);
-    const int32_t channels = gChCount[i];
-    const int32_t points = gDataCount[i];
+    const int32_t channels = Slot(w).gChCount;
+    const int32_t points = Slot(w).gDataCount;
     const QString path = gPath[1] + kCrlDataMember;
     if (pages.empty() || channels < 1 || points < 1 || int64_t(channels) * points > kCrlDataMaxCells)
         return true;
@@ -67,13 +67,12 @@ bool SaveCrlData(int16_t w, const CirclePageArray& pages)
 
 CrlDataLoad LoadCrlData(int16_t w, CirclePageArray& pages)
 {
-    const size_t i = size_t(w - 1);
     const QString path = gPath[2] + kCrlDataMember;
     if (!FileExistsEx(path))
         return CrlDataLoad::Missing;
-    const int32_t channels = gChCount[i];
-    const int32_t points = gDataCount[i];
-    const int32_t pageCount = gPageCount[i];
+    const int32_t channels = Slot(w).gChCount;
+    const int32_t points = Slot(w).gDataCount;
+    const int32_t pageCount = Slot(w).gPageCount;
     // Only a member this window could have written is read.
     const int64_t cells = int64_t(channels) * int64_t(std::max(points, 0));
     if (channels < 1 || points < 1 || pageCount != CirclePageCount(points) || cells > kCrlDataMaxCells ||

@@ -1,4 +1,5 @@
 #include "trendwindow/CsvLoader.h"
+#include "datafiles/TrendSlot.h"
 
 #include "app/WindowSlots.h"
 #include "datafiles/BackupRecords.h"
@@ -414,7 +415,6 @@ void readCsv(clsCSV& csv, const QString& path, int16_t slot, CsvWindowData& data
 
 LoadResult frmScrollTime::LoadFileDataCsv(const QString& path)
 {
-    const size_t w = size_t(mWindowNo - 1);
     gCurWindow = mWindowNo;
     ShowHourGlass();
     const bool comboBusy = mComboBusy;
@@ -453,8 +453,8 @@ LoadResult frmScrollTime::LoadFileDataCsv(const QString& path)
     // Everything checked: the file replaces what the window held.
     const int32_t n = data.channels;
     ChannelTableReset(mWindowNo);
-    FileHeader& header = gFileHeader[mWindowNo];
-    ChannelSetting& settings = gChannelTable[mWindowNo];
+    FileHeader& header = Slot(mWindowNo).gFileHeader;
+    ChannelSetting& settings = Slot(mWindowNo).gChannelTable;
     const PenColorMaps colors = DefaultPenColorMaps();
     for (int32_t k = 1; k <= n; ++k) {
         header[k].setTag(data.tags[size_t(k) - 1]);
@@ -473,18 +473,18 @@ LoadResult frmScrollTime::LoadFileDataCsv(const QString& path)
         for (int c = 0; c < 4; ++c)
             comments.setCell(int(i) + 1, c + 1, data.comments[i][c]);
 
-    gWindowTitle[w] = data.title;
+    Slot(mWindowNo).gWindowTitle = data.title;
     setWindowTitle(data.title);
-    gStartTime[w] = data.start;
-    gStartMsec[w] = data.startMsec;
-    gInterval[w] = data.intervalMs;
-    gDataCount[w] = spreadReadData().MaxRows();
-    gShowPoints[w] = gDataCount[w];
-    gScrollMax[w] = int16_t(std::min<int32_t>(gDataCount[w], 32767));
-    gChCount[w] = int16_t(n);
-    gDataChCount[w] = int16_t(n);
-    gAlarmSymbolOn[w] = false;
-    gPenData[w] = PenData{};
+    Slot(mWindowNo).gStartTime = data.start;
+    Slot(mWindowNo).gStartMsec = data.startMsec;
+    Slot(mWindowNo).gInterval = data.intervalMs;
+    Slot(mWindowNo).gDataCount = spreadReadData().MaxRows();
+    Slot(mWindowNo).gShowPoints = Slot(mWindowNo).gDataCount;
+    Slot(mWindowNo).gScrollMax = int16_t(std::min<int32_t>(Slot(mWindowNo).gDataCount, 32767));
+    Slot(mWindowNo).gChCount = int16_t(n);
+    Slot(mWindowNo).gDataChCount = int16_t(n);
+    Slot(mWindowNo).gAlarmSymbolOn = false;
+    Slot(mWindowNo).gPenData = PenData{};
     mFileNames = QStringList{path};
     mFileCount = 1;
     mFileStart = {DateToSec2000(data.start)};

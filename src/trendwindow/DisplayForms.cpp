@@ -2,6 +2,7 @@
 // circle pages the circular form shows one at a time.
 
 #include "trendwindow/CirclePages.h"
+#include "datafiles/TrendSlot.h"
 
 #include "datafiles/WindowTables.h"
 #include "platform/chart/Chart.h"
@@ -77,7 +78,6 @@ const double* CirclePageArray::page(int32_t c, int32_t p) const
 void frmScrollTime::formChange_Click(int Index)
 {
     const int16_t slot = mWindowNo;
-    const size_t w = size_t(slot - 1);
     Chart* trend = Chart2D1[0];
     ChartGroup group = trend->chartGroup();
     Axis xAxis = trend->axis(AxisId::X);
@@ -99,7 +99,7 @@ void frmScrollTime::formChange_Click(int Index)
             return;
         }
         // Nothing to cut into pages: the window stays as it is.
-        if (!HoldsData() || gDataCount[w] < 1 || gChCount[w] < 1) {
+        if (!HoldsData() || Slot(slot).gDataCount < 1 || Slot(slot).gChCount < 1) {
             finish();
             return;
         }
@@ -128,14 +128,14 @@ void frmScrollTime::formChange_Click(int Index)
         X_AxisSet(1);
         AlarmSymbolDraw(slot, 0);
         MarkerSeriesShowSet();
-        LabelAnchorConvert(0, gCurPage[w], 1);
+        LabelAnchorConvert(0, Slot(slot).gCurPage, 1);
         MarkerLineFit(*this);
     } else if (Index == 0 || Index == 1) {
         if (group.chartType() == ChartType::Circle) {
             CirclePageDataRemake();
             UnloadWindowForms(slot, true);
             trend->callAction(10, 0, 0);
-            LabelAnchorConvert(gCurPage[w], 0, 2);
+            LabelAnchorConvert(Slot(slot).gCurPage, 0, 2);
             changed = true;
         }
         if (group.chartType() != ChartType::Plot)
@@ -143,7 +143,7 @@ void frmScrollTime::formChange_Click(int Index)
         const size_t level = size_t(std::clamp<int>(mZoomLevel, 0, kZoomLevels));
         const bool zoomed =
             mZoomHistory[level][1] != mZoomHistory[0][1] || mZoomHistory[level][2] != mZoomHistory[0][2];
-        const bool multiScale = gScaleSetting[w].ScaleMode == 2;
+        const bool multiScale = Slot(slot).gScaleSetting.ScaleMode == 2;
         if (Index == 0) {
             if (multiScale)
                 xAxis.setTitleRotation(Rotation::None);
@@ -164,7 +164,7 @@ void frmScrollTime::formChange_Click(int Index)
         xAxis.setReversed(false);
     }
 
-    if (changed && (gCalcLineCh[w][0] != 0 || gCalcLineCh[w][1] != 0))
+    if (changed && (Slot(slot).gCalcLineCh[0] != 0 || Slot(slot).gCalcLineCh[1] != 0))
         CalcLineSeriesSet();
     ScaleTypeInit();
     trend->setBatch(false);
@@ -177,10 +177,9 @@ void frmScrollTime::menuzoom_Click()
 {
     if (!formChange[0])
         return;
-    const size_t w = size_t(mWindowNo - 1);
     for (QAction* item : formChange)
         item->setEnabled(true);
-    if (gScaleSetting[w].ScaleMode == 2)
+    if (Slot(mWindowNo).gScaleSetting.ScaleMode == 2)
         formChange[2]->setEnabled(false);
     Chart* trend = Chart2D1[0];
     if (trend->chartGroup().chartType() == ChartType::Circle)
@@ -191,17 +190,16 @@ void frmScrollTime::menuzoom_Click()
 
 void frmScrollTime::CirclePageDataMake()
 {
-    const size_t w = size_t(mWindowNo - 1);
     Chart* trend = Chart2D1[0];
     ChartGroup group = trend->chartGroup();
-    const int32_t count = gDataCount[w];
-    const int32_t channels = std::min<int32_t>(gChCount[w], group.seriesCount());
+    const int32_t count = Slot(mWindowNo).gDataCount;
+    const int32_t channels = std::min<int32_t>(Slot(mWindowNo).gChCount, group.seriesCount());
     // Every page of the data, however many: a short count would lose the rest when the form is left.
     const int32_t pages = CirclePageCount(count);
-    gPageCount[w] = pages;
+    Slot(mWindowNo).gPageCount = pages;
     // Without room for the pages the window stays in its form.
     if (!mPageData.create(channels, pages)) {
-        gPageCount[w] = 0;
+        Slot(mWindowNo).gPageCount = 0;
         return;
     }
 
@@ -225,17 +223,16 @@ void frmScrollTime::CirclePageDataMake()
         series.setPointCount(0);
         series.setPointCount(kCirclePagePoints);
     }
-    const int n = gChCount[w];
+    const int n = Slot(mWindowNo).gChCount;
     for (int k = 1; k <= 2; ++k) {
         if (n + k <= group.seriesCount())
-            group.series(n + k).setX(2, double(gMarkerIndex[w][size_t(k - 1)] - 1));
+            group.series(n + k).setX(2, double(Slot(mWindowNo).gMarkerIndex[size_t(k - 1)] - 1));
     }
     CirclePageShow(std::min(first, std::max(pages, 1)));
 }
 
 void frmScrollTime::CirclePageShow(int32_t page)
 {
-    const size_t w = size_t(mWindowNo - 1);
     // Only pages of the array can be shown.
     if (page < 1 || page > mPageData.pages())
         return;
@@ -249,19 +246,18 @@ void frmScrollTime::CirclePageShow(int32_t page)
         group.series(c).setValues(xs, std::span<const double>(values, kCirclePagePoints));
     }
     mCirclePage = page;
-    gCurPage[w] = page;
+    Slot(mWindowNo).gCurPage = page;
 }
 
 void frmScrollTime::CirclePageDataRemake()
 {
-    const size_t w = size_t(mWindowNo - 1);
     Chart* trend = Chart2D1[0];
     ChartGroup group = trend->chartGroup();
-    const int32_t count = gDataCount[w];
+    const int32_t count = Slot(mWindowNo).gDataCount;
     const int32_t pages = CirclePageCount(count);
     // Data loaded while the circular form was shown is already in the channel series: the page
     // array of the data before it must not overwrite it.
-    const bool stale = mNewDataLoaded || mPageData.channels() != std::min<int32_t>(gChCount[w], group.seriesCount())
+    const bool stale = mNewDataLoaded || mPageData.channels() != std::min<int32_t>(Slot(mWindowNo).gChCount, group.seriesCount())
                        || mPageData.pages() != pages;
     mNewDataLoaded = false;
     if (!stale) {

@@ -2,6 +2,7 @@
 // window's own file set.
 
 #include "app/DroppedFiles.h"
+#include "datafiles/TrendSlot.h"
 #include "app/OpenFileSet.h"
 #include "app/WindowSlots.h"
 #include "app/dlgSelect.h"
@@ -30,7 +31,7 @@ void frmScrollTime::FileSetToForm()
     if (mFileCount < 1)
         return;
     if (gOpenInterval != 0)
-        gInterval[size_t(mWindowNo - 1)] = gOpenInterval;
+        Slot(mWindowNo).gInterval = gOpenInterval;
     for (int32_t i = 1; i <= mFileCount; ++i) {
         mFileNames << (i < gOpenFileName.size() ? gOpenFileName[i] : QString());
         mFileStart.push_back(i < gOpenFileStart.size() ? gOpenFileStart[i] : 0);
@@ -57,7 +58,6 @@ void frmScrollTime::FileSetFromForm()
 
 bool frmScrollTime::DroppedFilesOpen(const QStringList& paths)
 {
-    const size_t w = size_t(mWindowNo - 1);
     mLoadRefused = false;
     mDroppedLoaded = false;
     // The window's set, put back when a selection is cancelled.
@@ -67,7 +67,7 @@ bool frmScrollTime::DroppedFilesOpen(const QStringList& paths)
     const std::vector<int16_t> keptMsec = mFileStartMsec;
     const int16_t keptType = mFileType;
 
-    MsgFileSet& msgFiles = gMsgFiles[w];
+    MsgFileSet& msgFiles = Slot(mWindowNo).gMsgFiles;
     msgFiles = MsgFileSet{};
     const bool jx = gCommon && gCommon->OperationMode() == 34;
     const DroppedFileSort sorted = SortDroppedFiles(paths, jx, msgFiles);
@@ -90,10 +90,10 @@ bool frmScrollTime::DroppedFilesOpen(const QStringList& paths)
         ResizeOpenFileSet(1);
         gOpenFileType = datafiles::FileTypeQVB;
         gOpenFileCount = 1;
-        gOpenInterval = gInterval[w];
+        gOpenInterval = Slot(mWindowNo).gInterval;
         gOpenFileName[1] = archive;
-        gWindowTitle[w] = gLib().getFileTitle(archive);
-        setWindowTitle(gWindowTitle[w]);
+        Slot(mWindowNo).gWindowTitle = gLib().getFileTitle(archive);
+        setWindowTitle(Slot(mWindowNo).gWindowTitle);
         FileSetToForm();
         return true;
     }

@@ -3,6 +3,7 @@
 // table and the channel tables; then the graph is built and the channel lines styled.
 
 #include "trendwindow/BinaryLoader.h"
+#include "datafiles/TrendSlot.h"
 
 #include "app/WindowSlots.h"
 #include "datafiles/BackupRecords.h"
@@ -77,8 +78,8 @@ void RecordSeriesStyleSet(Chart* chart, int16_t slot)
     if (!chart)
         return;
     platform::chart::ChartGroup group = chart->chartGroup();
-    const int count = std::min<int>(gChCount[size_t(slot - 1)], group.seriesCount());
-    const FileHeader& header = gFileHeader[slot];
+    const int count = std::min<int>(Slot(slot).gChCount, group.seriesCount());
+    const FileHeader& header = Slot(slot).gFileHeader;
     for (int s = 1; s <= count; ++s) {
         platform::chart::Series series = group.series(s);
         const bool sameAsBefore = s % 2 == 0 && header[s].Color == header[s - 1].Color;
@@ -125,7 +126,7 @@ LoadResult frmScrollTime::LoadFileDataQVB()
     UiLockSet(false);
 
     // Record files carry no comments, pen strokes or file properties: none of an earlier load stays.
-    gPenData[w] = PenData{};
+    Slot(mWindowNo).gPenData = PenData{};
     TrMdiForm::instance().MessageSet.clear();
     mDataFileProperty.reset();
     mModelCode.clear();
@@ -152,9 +153,9 @@ LoadResult frmScrollTime::LoadFileDataQVB()
         if (cancelled(false))
             return LoadResult::Cancelled;
         const QString path = mFileNames[i - 1];
-        gWindowTitle[w] = gLib().getFileTitle(mFileNames.first());
+        Slot(mWindowNo).gWindowTitle = gLib().getFileTitle(mFileNames.first());
         if (i == 1)
-            setWindowTitle(gWindowTitle[w]);
+            setWindowTitle(Slot(mWindowNo).gWindowTitle);
         const auto bytes = records::readFileBytes(path, QFileInfo(path).size());
         if (!bytes)
             return refused(560);
@@ -169,9 +170,9 @@ LoadResult frmScrollTime::LoadFileDataQVB()
             if (!interval)
                 return refused(560);
             table.Action(28);
-            gStartTime[w] = *start;
-            gStartMsec[w] = 0;
-            gInterval[w] = *interval;
+            Slot(mWindowNo).gStartTime = *start;
+            Slot(mWindowNo).gStartMsec = 0;
+            Slot(mWindowNo).gInterval = *interval;
             ChannelTableReset(mWindowNo);
         }
         if (cancelled(false))
@@ -190,7 +191,7 @@ LoadResult frmScrollTime::LoadFileDataQVB()
             return LoadResult::Cancelled;
 
         // The file's samples stand at the time of its own first record.
-        const int32_t first = TimeToIndexOf(gStartTime[w], gStartMsec[w], gInterval[w], *start, 0);
+        const int32_t first = TimeToIndexOf(Slot(mWindowNo).gStartTime, Slot(mWindowNo).gStartMsec, Slot(mWindowNo).gInterval, *start, 0);
         if (first < 0)
             return refused(560);
         const int64_t rows = std::max<int64_t>(table.MaxRows(), int64_t(first) + layout->recordCount);
@@ -202,7 +203,7 @@ LoadResult frmScrollTime::LoadFileDataQVB()
 
         const double share = 50.0 / files;
         const WzmRecordsEnd end =
-            WzmRecordsToTable(file, *layout, *decimals, gInterval[w], table, first, [&](int32_t done) {
+            WzmRecordsToTable(file, *layout, *decimals, Slot(mWindowNo).gInterval, table, first, [&](int32_t done) {
                 if (sincePoll.isValid() && sincePoll.elapsed() < frmProgress::kRepaintIntervalMs)
                     return false;
                 if (progress)
@@ -218,12 +219,12 @@ LoadResult frmScrollTime::LoadFileDataQVB()
     }
 
     const int32_t columns = std::min<int32_t>(table.MaxCols(), 744);
-    gChCount[w] = int16_t(columns / 2);
-    gDataCount[w] = table.MaxRows();
-    gShowPoints[w] = gDataCount[w];
-    gScrollMax[w] = int16_t(std::min<int32_t>(gDataCount[w], 32767));
-    gDataChCount[w] = gChCount[w];
-    gAlarmSymbolOn[w] = false;
+    Slot(mWindowNo).gChCount = int16_t(columns / 2);
+    Slot(mWindowNo).gDataCount = table.MaxRows();
+    Slot(mWindowNo).gShowPoints = Slot(mWindowNo).gDataCount;
+    Slot(mWindowNo).gScrollMax = int16_t(std::min<int32_t>(Slot(mWindowNo).gDataCount, 32767));
+    Slot(mWindowNo).gDataChCount = Slot(mWindowNo).gChCount;
+    Slot(mWindowNo).gAlarmSymbolOn = false;
 
     if (cancelled(true))
         return LoadResult::Cancelled;

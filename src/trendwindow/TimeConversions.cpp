@@ -1,4 +1,5 @@
 #include "trendwindow/TimeConversions.h"
+#include "datafiles/TrendSlot.h"
 
 #include "datafiles/WindowTables.h"
 #include "foundation/clsCommon.h"
@@ -111,8 +112,7 @@ IndexTimeTexts IndexTimeOf(vb::Date start, int16_t startMsec, int32_t intervalMs
 IndexTimeTexts GetIndexTime(int32_t index, int16_t window)
 {
     datafiles::CheckIndex(window, 1, datafiles::kWindowSlots);
-    const size_t w = size_t(window - 1);
-    return IndexTimeOf(gStartTime[w], gStartMsec[w], gInterval[w], index);
+    return IndexTimeOf(Slot(window).gStartTime, Slot(window).gStartMsec, Slot(window).gInterval, index);
 }
 
 namespace {
@@ -144,9 +144,8 @@ std::optional<int32_t> indexOfTexts(const QString& dateText, const QString& time
 {
     try {
         datafiles::CheckIndex(window, 1, datafiles::kWindowSlots);
-        const size_t w = size_t(window - 1);
         const vb::Date time = vb::CDate(dateText + QLatin1Char(' ') + timeText);
-        return indexAt(gStartTime[w], gStartMsec[w], gInterval[w], time, msec);
+        return indexAt(Slot(window).gStartTime, Slot(window).gStartMsec, Slot(window).gInterval, time, msec);
     } catch (const vb::Error&) {
         return std::nullopt;
     }

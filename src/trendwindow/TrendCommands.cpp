@@ -3,6 +3,7 @@
 // commands (zoom, pages, marker modes, chart dialogs) from Toolbar2 and the popup's chart groups.
 
 #include "trendwindow/frmScrollTime.h"
+#include "datafiles/TrendSlot.h"
 
 #include "app/OpenFileSet.h"
 #include "app/WindowSlots.h"
@@ -90,7 +91,6 @@ void frmScrollTime::Trndsaveload_Click(int index)
 
 void frmScrollTime::CommandExecute(int16_t command)
 {
-    const size_t w = size_t(mWindowNo - 1);
     gCurWindow = mWindowNo;
     switch (command) {
     case 1:
@@ -102,7 +102,7 @@ void frmScrollTime::CommandExecute(int16_t command)
             GraphInit(*this);
             mDataOpened = true;
             FileSetToForm();
-            setWindowTitle(gWindowTitle[w]);
+            setWindowTitle(Slot(mWindowNo).gWindowTitle);
             // By the type of the selection: an analysis archive, a CSV file or recorder data
             // files (WZM record files go on from the binary loader to their own).
             if (mFileType == datafiles::FileTypeQVB)
@@ -121,7 +121,7 @@ void frmScrollTime::CommandExecute(int16_t command)
         break;
     case 11:
         // Alarm symbols on or off, until the alarm-symbol dialog takes this over.
-        gAlarmSymbolOn[w] = !gAlarmSymbolOn[w];
+        Slot(mWindowNo).gAlarmSymbolOn = !Slot(mWindowNo).gAlarmSymbolOn;
         AlarmSymbolDraw(mWindowNo, 0);
         break;
     // 4 channel settings, 5 sample list, 6 marker view, 7 search, 8 bar-graph view
@@ -140,22 +140,21 @@ void frmScrollTime::WindowDataClear()
 {
     if (ShowMessage(1, GetLangText(550), QString()) != 6)
         return;
-    const size_t w = size_t(mWindowNo - 1);
     // The data goes only once the user agreed; the window's look is kept for the next load.
     SaveTrendSettings();
     SaveMultiScaleSettings();
     ReleaseDataTable();
     spreadReadData();
-    gCalcLineCh[w] = {0, 0};
+    Slot(mWindowNo).gCalcLineCh = {0, 0};
     RestoreMarkerLineStyles();
     GraphInit(*this);
-    gMsgFiles[w] = MsgFileSet{};
+    Slot(mWindowNo).gMsgFiles = MsgFileSet{};
     mFileCount = 0;
     mFileNames.clear();
     mFileStart.clear();
     mFileStartMsec.clear();
     setWindowTitle(QString());
-    gWindowTitle[w].clear();
+    Slot(mWindowNo).gWindowTitle.clear();
     BatchInfoClear();
     PicBatch->clear();
     PicBatch->hide();
@@ -187,10 +186,10 @@ void frmScrollTime::CirclePageTurn(int32_t page)
 {
     const size_t w = size_t(mWindowNo - 1);
     Chart& trend = *Chart2D1[0];
-    const int32_t from = gCurPage[w];
+    const int32_t from = Slot(mWindowNo).gCurPage;
     ShowProgress(true, mWindowNo, false, 0);
     mCirclePage = page;
-    gCurPage[w] = page;
+    Slot(mWindowNo).gCurPage = page;
     IgnoreFailure([&] { trend.setBatch(true); });
     CirclePageShow(page);
     X_AxisSet(1);
@@ -200,7 +199,7 @@ void frmScrollTime::CirclePageTurn(int32_t page)
     MarkerLineFit(*this);
     CalcLineSeriesSet();
     LabelAnchorConvert(from, page, 0);
-    if (gItiranOpen[w] && gItiranWin[w])
+    if (Slot(mWindowNo).gItiranOpen && gItiranWin[w])
         gItiranWin[w]->close();
     IgnoreFailure([&] { trend.setBatch(false); });
     ShowProgress(false, mWindowNo, false, 0);
@@ -243,7 +242,7 @@ void frmScrollTime::ViewCommandExecute(int16_t command)
             CirclePageTurn(mCirclePage - 1);
         } else {
             int32_t pages = 0;
-            CirclePageCount(gDataCount[size_t(mWindowNo - 1)], pages);
+            CirclePageCount(Slot(mWindowNo).gDataCount, pages);
             if (pages <= mCirclePage)
                 return;
             CirclePageTurn(mCirclePage + 1);
@@ -260,7 +259,7 @@ void frmScrollTime::ViewCommandExecute(int16_t command)
         QAction* other = command == 6 ? b : a;
         if (clicked->isChecked() && other->isChecked())
             other->setChecked(false);
-        const int n = gChCount[size_t(mWindowNo - 1)];
+        const int n = Slot(mWindowNo).gChCount;
         if (a->isChecked()) {
             routerCursorLineSet(trend, routerSeriesLine(trend, n + 1));
             mMarkerAMode = true;
@@ -290,8 +289,7 @@ void frmScrollTime::Toolbar2ButtonsShow()
     bool circle = false;
     IgnoreFailure([&] { circle = trendview::IsCircular(*Chart2D1[0]); });
     Toolbar2CircleButtons(circle);
-    const size_t w = size_t(mWindowNo - 1);
-    const bool bar = gSidePanelList[w] != 1 && gSidePanelPos[w] != 0;
+    const bool bar = Slot(mWindowNo).gSidePanelList != 1 && Slot(mWindowNo).gSidePanelPos != 0;
     for (int i = 19; i <= 23; ++i) {
         if (QAction* a = ToolbarButton(2, i))
             a->setVisible(bar);

@@ -2,6 +2,7 @@
 // toolbars.
 
 #include "trendwindow/frmScrollTime.h"
+#include "datafiles/TrendSlot.h"
 
 #include "app/WindowSlots.h"
 #include "app/frmVersion.h"
@@ -283,7 +284,7 @@ void frmScrollTime::PopupMenuPrepare(int16_t chart)
         menubar[0]->setVisible(true);
         for (QAction* a : menubar1)
             a->setEnabled(true);
-        if (gScaleSetting[size_t(mWindowNo - 1)].ScaleMode == 2)
+        if (Slot(mWindowNo).gScaleSetting.ScaleMode == 2)
             menubar1[2]->setEnabled(false);
         bool circle = false;
         bool vertical = false;

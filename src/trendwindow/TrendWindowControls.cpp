@@ -1,4 +1,5 @@
 #include "trendwindow/TrendWindowControls.h"
+#include "datafiles/TrendSlot.h"
 
 #include "app/WindowSlots.h"
 #include "datafiles/WindowTables.h"
@@ -101,7 +102,7 @@ void MarkerLineFit(frmScrollTime& window)
     const Axis y = trend->axis(AxisId::Y);
     const bool circular = group.chartType() == ChartType::Circle;
     for (int k = 1; k <= 2; ++k) {
-        const int s = gChCount[static_cast<size_t>(n - 1)] + k;
+        const int s = Slot(n).gChCount + k;
         if (s < 1 || s > group.seriesCount())
             continue;
         Series line = group.series(s);

@@ -1,4 +1,5 @@
 #include "trendwindow/ValueTexts.h"
+#include "datafiles/TrendSlot.h"
 
 #include "app/WindowSlots.h"
 #include "datafiles/WindowTables.h"
@@ -14,7 +15,7 @@ namespace {
 
 const datafiles::ChannelSettingEntry& settingOf(int16_t c, int16_t n)
 {
-    return datafiles::gChannelTable[n][c];
+    return Slot(n).gChannelTable[c];
 }
 
 const QString kExponentPatterns[] = {QStringLiteral("0E+00"), QStringLiteral("0.0E+00"), QStringLiteral("0.00E+00"),
@@ -123,7 +124,7 @@ double PercentToValue(double x, int16_t c, int16_t n)
     if (x == kNoValue)
         return x;
     datafiles::CheckIndex(n, 1, datafiles::kWindowSlots);
-    if (gMultiScale[size_t(n - 1)] == 0)
+    if (Slot(n).gMultiScale == 0)
         return x;
     const Scale scale = scaleOf(c, n);
     // A channel whose scale no file set is plotted with its own values.

@@ -3,6 +3,7 @@
 // when the window closes or is cleared and applied again after the next load.
 
 #include "datafiles/BackupRecords.h"
+#include "datafiles/TrendSlot.h"
 #include "datafiles/WindowTables.h"
 #include "platform/chart/Chart.h"
 #include "platform/grid/Grid.h"
@@ -45,16 +46,15 @@ void frmScrollTime::SaveTrendSettings()
 {
     if (!HoldsData())
         return;
-    const size_t w = size_t(mWindowNo - 1);
     Chart* trend = Chart2D1[0];
     Chart* bar = Chart2D1[1];
-    trend->axis(AxisId::Y).setLineColor(Rgb(uint32_t(gYAxisColor[w])));
+    trend->axis(AxisId::Y).setLineColor(Rgb(uint32_t(Slot(mWindowNo).gYAxisColor)));
 
     TrndBakRecord r;
     r.ChartType = int16_t(trend->chartGroup().chartType());
     r.Vertical = backupFlag(trend->chartArea().isInverted());
-    r.SidePanelList = gSidePanelList[w];
-    r.SidePanelPos = gSidePanelPos[w];
+    r.SidePanelList = Slot(mWindowNo).gSidePanelList;
+    r.SidePanelPos = Slot(mWindowNo).gSidePanelPos;
     for (size_t i = 0; i < 2; ++i) {
         Chart* chart = Chart2D1[i];
         r.ChartBackColor[i] = int32_t(chart->backgroundColor());
@@ -76,8 +76,8 @@ void frmScrollTime::SaveTrendSettings()
     r.LegendForeColor = int32_t(legend.foreground());
     r.LegendShown = backupFlag(legend.isShown());
     r.LegendOrientation = int16_t(legend.orientation());
-    r.YAxisChannel = gYAxisCh[w][0];
-    r.Y2AxisChannel = gYAxisCh[w][1];
+    r.YAxisChannel = Slot(mWindowNo).gYAxisCh[0];
+    r.Y2AxisChannel = Slot(mWindowNo).gYAxisCh[1];
     r.Y2AxisColor = int32_t(trend->axis(AxisId::Y2).lineColor());
     SaveTrndBak(mWindowNo, r);
 }
@@ -87,7 +87,7 @@ void frmScrollTime::SaveMultiScaleSettings()
     // A window that never held data has no ranges of its own: the saved ones stay.
     if (!HoldsData())
         return;
-    const ScaleSetting& s = gScaleSetting[size_t(mWindowNo - 1)];
+    const ScaleSetting& s = Slot(mWindowNo).gScaleSetting;
     MultiScaleBakRecord r;
     if (!s.Entries[0].Low.isEmpty()) {
         r.ScaleMode = s.ScaleMode;

@@ -1,5 +1,6 @@
 #include "trendwindow/WindowProgress.h"
 
+#include "datafiles/TrendSlot.h"
 #include "datafiles/WindowTables.h"
 #include "foundation/MousePointer.h"
 #include "foundation/Progress.h"
@@ -37,6 +38,10 @@ void ShowProgress(bool show, int16_t n, bool withBar, int16_t kind)
         gProgressWin[w] = new frmProgress();
         gCurWindow = current;
         gProgressWin[w]->setAttribute(Qt::WA_DeleteOnClose, false);
+        QObject::connect(gProgressWin[w], &frmProgress::cancelPressed, [](int16_t slot) {
+            if (slot >= 1 && slot <= datafiles::kWindowSlots)
+                Slot(slot).gLoadCancel = true;
+        });
     }
     frmProgress* progress = gProgressWin[w];
     const bool loader = withBar && kind == 1;

@@ -1,4 +1,5 @@
 #include "trendwindow/frmScrollTime.h"
+#include "datafiles/TrendSlot.h"
 #include "trendwindow/TrendWindowControls.h"
 
 #include "app/OpenFileSet.h"
@@ -56,7 +57,7 @@ frmScrollTime::~frmScrollTime()
     if (m_holdsHourGlass)
         ::ReleaseHourGlass();
     if (mWindowNo >= 1 && mWindowNo <= 10)
-        gWinUsed[static_cast<size_t>(mWindowNo - 1)] = false;
+        Slot(mWindowNo).gWinUsed = false;
 }
 
 void frmScrollTime::ShowHourGlass()
@@ -92,10 +93,9 @@ void frmScrollTime::ReleaseDataTable()
 
 void frmScrollTime::formLoad()
 {
-    const size_t w = static_cast<size_t>(mWindowNo - 1);
-    gGraphActionOn[w] = false;
+    Slot(mWindowNo).gGraphActionOn = false;
     mZoomFull = false;
-    gWinUsed[w] = true;
+    Slot(mWindowNo).gWinUsed = true;
     mComboBusy = true;
     mDataOpened = false;
     mLoading = true;
@@ -134,18 +134,17 @@ void frmScrollTime::placeFromRecord()
 
 void frmScrollTime::formUnload()
 {
-    const size_t w = static_cast<size_t>(mWindowNo - 1);
-    gCalcLineCh[w] = {0, 0};
-    gPenData[w].PenRecordCount = 0;
-    gWindowTitle[w].clear();
-    gWinUsed[w] = false;
+    Slot(mWindowNo).gCalcLineCh = {0, 0};
+    Slot(mWindowNo).gPenData.PenRecordCount = 0;
+    Slot(mWindowNo).gWindowTitle.clear();
+    Slot(mWindowNo).gWinUsed = false;
     UnloadWindowForms(mWindowNo, false);
     StoreWindowPlacement(*this, mWindBak);
     SaveWindBak(mWindowNo, mWindBak);
     SaveTrendSettings();
     SaveMultiScaleSettings();
     const size_t level = size_t(std::clamp<int>(mZoomLevel, 0, kZoomLevels));
-    gShowPoints[w] = mZoomHistory[level][2] - mZoomHistory[level][1] + 1;
+    Slot(mWindowNo).gShowPoints = mZoomHistory[level][2] - mZoomHistory[level][1] + 1;
     ReleaseDataTable();
     m_loaded = false;
 }
@@ -155,7 +154,7 @@ void frmScrollTime::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (!m_loaded)
         formLoad();
-    gWinUsed[static_cast<size_t>(mWindowNo - 1)] = true;
+    Slot(mWindowNo).gWinUsed = true;
     RegisterAnalysisWindow(this);
     takeHandOver();
 }
@@ -169,7 +168,7 @@ void frmScrollTime::closeEvent(QCloseEvent* event)
     }
     if (m_loaded)
         formUnload();
-    gWinUsed[static_cast<size_t>(mWindowNo - 1)] = false;
+    Slot(mWindowNo).gWinUsed = false;
     event->accept();
 }
 
@@ -207,12 +206,12 @@ void frmScrollTime::OpenDataFiles()
         result = LoadFileDataCsv(mFileNames.first());
     else if (!mLastHandOver.isEmpty()) // the full path of an analysis archive
         ArchiveSaveLoad(1, mLastHandOver);
-    if (result == LoadResult::Loaded && gDataCount[static_cast<size_t>(mWindowNo - 1)] == 0)
+    if (result == LoadResult::Loaded && Slot(mWindowNo).gDataCount == 0)
         ShowMessage(2, GetLangText(561), GetLangText(217));
 }
 
 void frmScrollTime::updateCaption()
 {
-    const QString group = gGroupName[static_cast<size_t>(mWindowNo - 1)];
+    const QString group = Slot(mWindowNo).gGroupName;
     setWindowTitle(group.isEmpty() ? GetLangText(14) : group);
 }

@@ -2,6 +2,7 @@
 // scroll bars, placed in twips as the window's geometry is given.
 
 #include "trendwindow/frmScrollTime.h"
+#include "datafiles/TrendSlot.h"
 #include "trendwindow/ScrollTM.h"
 
 #include "datafiles/WindowTables.h"
@@ -109,7 +110,7 @@ bool frmScrollTime::BatchBandInUse() const
 
 void frmScrollTime::UpdateSidePanel()
 {
-    const bool list = gSidePanelList[static_cast<size_t>(mWindowNo - 1)] != 0;
+    const bool list = Slot(mWindowNo).gSidePanelList != 0;
     Chart2D1[1]->setVisible(!list);
     vaSpread2->setVisible(list);
 }
@@ -142,7 +143,6 @@ void frmScrollTime::Form_Resize()
 {
     if (mLoading || !m_client)
         return;
-    const size_t w = static_cast<size_t>(mWindowNo - 1);
     const double SW = tw(m_client->width());
     const double SH = tw(m_client->height());
     const double FW = tw(frameGeometry().width());
@@ -183,7 +183,7 @@ void frmScrollTime::Form_Resize()
         double top = 0, height = 0, left = 0, width = 0;
     };
     Rect r[2];
-    const int16_t pos = gSidePanelPos[w];
+    const int16_t pos = Slot(mWindowNo).gSidePanelPos;
     switch (pos) {
     case 0:
         r[0] = {T0, SH - T0 - HH, 0, SW};
@@ -230,7 +230,7 @@ void frmScrollTime::Form_Resize()
         hsbBarGraph->hide();
         vsbBarGraph->hide();
     } else {
-        if (gSidePanelList[w] != 0) {
+        if (Slot(mWindowNo).gSidePanelList != 0) {
             hsbBarGraph->hide();
             vsbBarGraph->hide();
         }
@@ -248,7 +248,7 @@ void frmScrollTime::Form_Resize()
         bar->raise();
 
     PlotRectGet();
-    if (gScaleSetting[w].ScaleMode == 2)
+    if (Slot(mWindowNo).gScaleSetting.ScaleMode == 2)
         MultiScaleDispResize();
 
     Chart2D1[0]->setBatch(false);

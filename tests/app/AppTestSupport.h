@@ -14,6 +14,8 @@
 #include "platform/locale/LocaleInfo.h"
 #include "trendwindow/frmScrollTime.h"
 
+#include "fixtures/SlotFixtures.h"
+
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -24,10 +26,7 @@ protected:
         folder.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(600));
         gConst = std::make_unique<clsConst>();
         gCommon = std::make_unique<clsCommon>();
-        gWinUsed.fill(false);
-        gGroupName.fill(QString());
-        gWindowTitle.fill(QString());
-        gMsgFiles.fill(MsgFileSet{});
+        fixtures::ResetAllSlots();
         gDialogBusy = false;
     }
     void TearDown() override
@@ -35,10 +34,7 @@ protected:
         ShellDialog::setModalHook(nullptr);
         for (auto& w : gTrendWin)
             delete w.data();
-        gWinUsed.fill(false);
-        gGroupName.fill(QString());
-        gWindowTitle.fill(QString());
-        gMsgFiles.fill(MsgFileSet{});
+        fixtures::ResetAllSlots();
         gCommon.reset();
         gConst.reset();
     }

@@ -1,4 +1,5 @@
 #include "AppTestSupport.h"
+#include "datafiles/TrendSlot.h"
 #include "app/OpenFileSet.h"
 #include "app/SettingsFiles.h"
 #include "app/WindowSlots.h"
@@ -225,8 +226,8 @@ TEST_F(SelectDialogTest, RemovingMessageFilesKeepsTheOthersInOrder)
     EXPECT_EQ(d.rowNames(1), QStringList{"z.dat"});
     d.btnRegisterClick();
     EXPECT_TRUE(d.unloaded());
-    EXPECT_EQ(gMsgFiles[0].names, (QStringList{m1, m3}));
-    EXPECT_EQ(gMsgFiles[0].count, 2);
+    EXPECT_EQ(Slot(1).gMsgFiles.names, (QStringList{m1, m3}));
+    EXPECT_EQ(Slot(1).gMsgFiles.count, 2);
     EXPECT_EQ(gOpenFileType, 3);
 }
 
@@ -276,11 +277,11 @@ TEST_F(SelectDialogTest, RegistrationSortsAndAsksAboveTheSizeLimit)
             EXPECT_EQ(gOpenFileName[1], early); // by start
             EXPECT_EQ(gOpenFileName[2], late);
             EXPECT_EQ(gOpenFileStart[1], 99999999);
-            EXPECT_EQ(gWindowTitle[0], QStringLiteral("early.qvf"));
+            EXPECT_EQ(Slot(1).gWindowTitle, QStringLiteral("early.qvf"));
             EXPECT_EQ(gOpenFileType, 0);
         } else if (!c.registered) {
             EXPECT_EQ(gOpenFileCount, 0);
-            EXPECT_EQ(gWindowTitle[0], QString(c.names.size() == 2 ? "early.qvf" : "wide.qvf"));
+            EXPECT_EQ(Slot(1).gWindowTitle, QString(c.names.size() == 2 ? "early.qvf" : "wide.qvf"));
         }
         if (!d.unloaded())
             d.btnCancelClick();

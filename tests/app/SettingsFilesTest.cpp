@@ -1,4 +1,6 @@
+#include "fixtures/SlotFixtures.h"
 #include "app/MainSUB.h"
+#include "datafiles/TrendSlot.h"
 #include "app/SettingsFiles.h"
 #include "app/WindowSlots.h"
 #include "fixtures/FoundationFixtures.h"
@@ -19,12 +21,12 @@ protected:
         folder.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(600));
         saved = gPath[3];
         gPath[3] = work.path() + QLatin1Char('/');
-        gGroupName.fill(QString());
+        fixtures::ResetAllSlots();
     }
     void TearDown() override
     {
         gPath[3] = saved;
-        gGroupName.fill(QString());
+        fixtures::ResetAllSlots();
     }
     void write(const QString& name, const QByteArray& bytes)
     {
@@ -50,26 +52,26 @@ TEST_F(SettingsFilesTest, GroupNames)
 {
     // Missing file: created with the ten defaults.
     LoadGroupNames();
-    EXPECT_EQ(gGroupName[0], QStringLiteral("en:2041"));
-    EXPECT_EQ(gGroupName[9], QStringLiteral("en:20410"));
+    EXPECT_EQ(Slot(1).gGroupName, QStringLiteral("en:2041"));
+    EXPECT_EQ(Slot(10).gGroupName, QStringLiteral("en:20410"));
     EXPECT_TRUE(read(QStringLiteral("GName.ini")).startsWith("en:2041\r\nen:2042\r\n"));
 
     // Three lines: names 1 to 3, a line of blanks is an empty name, the rest keep their value.
-    gGroupName.fill(QString());
+    fixtures::ResetAllSlots();
     write(QStringLiteral("GName.ini"), "Boiler\r\n   \r\n  Press 2 \r\n");
     LoadGroupNames();
-    EXPECT_EQ(gGroupName[0], QStringLiteral("Boiler"));
-    EXPECT_EQ(gGroupName[1], QString());
-    EXPECT_EQ(gGroupName[2], QStringLiteral("Press 2"));
-    EXPECT_EQ(gGroupName[3], QString());
+    EXPECT_EQ(Slot(1).gGroupName, QStringLiteral("Boiler"));
+    EXPECT_EQ(Slot(2).gGroupName, QString());
+    EXPECT_EQ(Slot(3).gGroupName, QStringLiteral("Press 2"));
+    EXPECT_EQ(Slot(4).gGroupName, QString());
 
     // Names the ANSI code page cannot hold survive a save.
-    gGroupName[4] = QStringLiteral("ボイラー");
+    Slot(5).gGroupName = QStringLiteral("ボイラー");
     SaveGroupNames(1);
-    gGroupName.fill(QString());
+    fixtures::ResetAllSlots();
     LoadGroupNames();
-    EXPECT_EQ(gGroupName[4], QStringLiteral("ボイラー"));
-    EXPECT_EQ(gGroupName[0], QStringLiteral("Boiler"));
+    EXPECT_EQ(Slot(5).gGroupName, QStringLiteral("ボイラー"));
+    EXPECT_EQ(Slot(1).gGroupName, QStringLiteral("Boiler"));
 }
 
 TEST_F(SettingsFilesTest, DataFolder)

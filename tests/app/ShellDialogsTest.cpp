@@ -1,4 +1,5 @@
 #include "AppTestSupport.h"
+#include "datafiles/TrendSlot.h"
 #include "app/DroppedFiles.h"
 #include "app/MainSUB.h"
 #include "app/OpenFileSet.h"
@@ -37,10 +38,10 @@ class ShellDialogsTest : public ShellTestBase {};
 
 TEST_F(ShellDialogsTest, GroupDialogPicksOnlyFreeSlots)
 {
-    gWinUsed[0] = gWinUsed[1] = true;
-    gGroupName[2] = QStringLiteral("Boiler");
-    gWindowTitle[3] = QStringLiteral("line4.qvf");
-    gGroupName[3] = QStringLiteral("Line 4");
+    Slot(1).gWinUsed = Slot(2).gWinUsed = true;
+    Slot(3).gGroupName = QStringLiteral("Boiler");
+    Slot(4).gWindowTitle = QStringLiteral("line4.qvf");
+    Slot(4).gGroupName = QStringLiteral("Line 4");
     {
         frmGroupNameDialog dialog;
         EXPECT_TRUE(gDialogBusy);
@@ -69,7 +70,7 @@ TEST_F(ShellDialogsTest, GroupDialogPicksOnlyFreeSlots)
 TEST_F(ShellDialogsTest, GroupDialogRenamesAnOpenWindowAtOnce)
 {
     TrendWindow(1)->show();
-    ASSERT_TRUE(gWinUsed[0]);
+    ASSERT_TRUE(Slot(1).gWinUsed);
     frmGroupNameDialog dialog;
     dialog.SpreadGroupName->setText(1, 1, QStringLiteral("Furnace"));
     dialog.editChanged(1, 1);
@@ -160,7 +161,7 @@ TEST_F(ShellDialogsTest, ArchiveChooser)
             EXPECT_EQ(gOpenFileCount, 1);
             EXPECT_EQ(gOpenFileName[1], c.expected);
         }
-        EXPECT_FALSE(gWinUsed[0]);
+        EXPECT_FALSE(Slot(1).gWinUsed);
         EXPECT_FALSE(gDialogBusy);
     }
     // One archive alone needs no chooser.
@@ -221,8 +222,8 @@ TEST_F(ShellDialogsTest, AboutBoxTexts)
 TEST_F(ShellDialogsTest, RendersTheSmallDialogs)
 {
     const QString out = qEnvironmentVariable("PLOTWISE_RENDER_DIR");
-    gWinUsed[0] = true;
-    gGroupName[1] = QStringLiteral("Boiler");
+    Slot(1).gWinUsed = true;
+    Slot(2).gGroupName = QStringLiteral("Boiler");
     frmGroupNameDialog group;
     frmVersion about;
     frmfileList chooser;
@@ -261,6 +262,6 @@ TEST_F(ShellDialogsTest, MainWindowButtonsShowTheDialogs)
     ASSERT_TRUE(gTrendWin[0]);
     EXPECT_TRUE(gTrendWin[0]->isVisible());
     EXPECT_EQ(gTrendWin[0]->mFileNames, QStringList{q});
-    EXPECT_EQ(gWindowTitle[0], QStringLiteral("q.qvf"));
+    EXPECT_EQ(Slot(1).gWindowTitle, QStringLiteral("q.qvf"));
     EXPECT_FALSE(gDialogBusy);
 }

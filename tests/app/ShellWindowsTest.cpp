@@ -1,4 +1,6 @@
+#include "fixtures/SlotFixtures.h"
 #include "AppTestSupport.h"
+#include "datafiles/TrendSlot.h"
 #include "app/DroppedFiles.h"
 #include "app/OpenFileSet.h"
 #include "app/WindowSlots.h"
@@ -47,13 +49,13 @@ protected:
 TEST_F(ShellWindowsTest, SlotsAndHandOverCaptions)
 {
     EXPECT_EQ(FirstFreeWindowSlot(), 1);
-    gWinUsed[0] = gWinUsed[1] = true;
+    Slot(1).gWinUsed = Slot(2).gWinUsed = true;
     EXPECT_EQ(FirstFreeWindowSlot(), 3);
-    gWinUsed[0] = false;
+    Slot(1).gWinUsed = false;
     EXPECT_EQ(FirstFreeWindowSlot(), 1);
-    gWinUsed.fill(true);
+    fixtures::SetAllSlotsUsed(true);
     EXPECT_EQ(FirstFreeWindowSlot(), 0);
-    gWinUsed.fill(false);
+    fixtures::SetAllSlotsUsed(false);
 
     struct Case {
         QStringList files;
@@ -81,13 +83,13 @@ TEST_F(ShellWindowsTest, SlotsAndHandOverCaptions)
         EXPECT_EQ(w->mLastHandOver, c.caption);
         EXPECT_TRUE(gHandOverCaption.isEmpty()); // the window took it
         EXPECT_EQ(gCurWindow, slot);
-        EXPECT_EQ(gGroupName[static_cast<size_t>(slot - 1)], QStringLiteral("en:204%1").arg(slot));
-        EXPECT_TRUE(gWinUsed[static_cast<size_t>(slot - 1)]);
+        EXPECT_EQ(Slot(slot).gGroupName, QStringLiteral("en:204%1").arg(slot));
+        EXPECT_TRUE(Slot(slot).gWinUsed);
         ++slot;
     }
     OpenInWindow(0); // nothing at all
     gTrendWin[0]->close();
-    EXPECT_FALSE(gWinUsed[0]);
+    EXPECT_FALSE(Slot(1).gWinUsed);
     EXPECT_EQ(FirstFreeWindowSlot(), 1);
 }
 
@@ -147,7 +149,7 @@ TEST_F(ShellWindowsTest, DroppedFiles)
         EXPECT_EQ(list(), c.expected);
         EXPECT_TRUE(rec.shown().empty());
     }
-    EXPECT_EQ(gInterval[0], 1000);
+    EXPECT_EQ(Slot(1).gInterval, 1000);
 
     // Message files alone: the message, and the files stay with the slot.
     {
@@ -156,10 +158,10 @@ TEST_F(ShellWindowsTest, DroppedFiles)
         ASSERT_EQ(rec.shown().size(), 1u);
         EXPECT_EQ(rec.shown()[0].text, QStringLiteral("en:553"));
         EXPECT_EQ(rec.shown()[0].title, QStringLiteral("en:217"));
-        EXPECT_EQ(gMsgFiles[0].names, QStringList{msg});
+        EXPECT_EQ(Slot(1).gMsgFiles.names, QStringList{msg});
     }
     // No free slot: nothing at all.
-    gWinUsed.fill(true);
+    fixtures::SetAllSlotsUsed(true);
     fixtures::MessageRecorder rec;
     EXPECT_FALSE(ReadDroppedFiles({q1}));
     EXPECT_TRUE(rec.shown().empty());
@@ -186,7 +188,7 @@ TEST_F(ShellWindowsTest, MainWindowTextsAndHandOffPoll)
     gOpenFileType = 0;
     gOpenInterval = 1000;
     ASSERT_TRUE(WriteDClick());
-    gWinUsed[0] = true;
+    Slot(1).gWinUsed = true;
     gDialogBusy = true;
     main.timDoubleClickTick(); // waits while a dialog is busy
     EXPECT_TRUE(QFile::exists(DClickPath()));

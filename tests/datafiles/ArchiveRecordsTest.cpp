@@ -1,4 +1,5 @@
 #include "datafiles/ArchiveMembers.h"
+#include "datafiles/TrendSlot.h"
 #include "datafiles/ArchiveRecords.h"
 #include "datafiles/WindowTables.h"
 
@@ -236,19 +237,18 @@ TEST(ArchiveMembers, TrendParametersGoThroughTheArchiveFolders)
 {
     ScopedFolders folders;
     const int16_t w = 3;
-    const size_t i = w - 1;
-    gDataCount[i] = 720;
-    gMarkerIndex[i] = {10, 700};
-    gCalcOn[i] = true;
-    gInterval[i] = 500;
-    gStartTime[i] = vb::Date(45000.25);
-    gStartMsec[i] = 250;
-    gChCount[i] = 4;
-    gDataChCount[i] = 4;
-    gMarkerViewOpen[i] = true;
-    gItiranOpen[i] = true;
-    gYAxisCh[i] = {1, 2};
-    datafiles::ChannelSetting& t = datafiles::gChannelTable[w];
+    Slot(w).gDataCount = 720;
+    Slot(w).gMarkerIndex = {10, 700};
+    Slot(w).gCalcOn = true;
+    Slot(w).gInterval = 500;
+    Slot(w).gStartTime = vb::Date(45000.25);
+    Slot(w).gStartMsec = 250;
+    Slot(w).gChCount = 4;
+    Slot(w).gDataChCount = 4;
+    Slot(w).gMarkerViewOpen = true;
+    Slot(w).gItiranOpen = true;
+    Slot(w).gYAxisCh = {1, 2};
+    datafiles::ChannelSetting& t = Slot(w).gChannelTable;
     for (int c = 0; c <= 372; ++c)
         t[c].ScaleLow = t[c].ScaleHigh = QStringLiteral("0");
     t[1].Shown = -1;
@@ -273,18 +273,17 @@ TEST(ArchiveMembers, TrendParametersGoThroughTheArchiveFolders)
     // Restored into another window from the extraction folder.
     ASSERT_TRUE(QFile::copy(folders.staging("TrndParaSet.sys"), folders.extraction("TrndParaSet.sys")));
     const int16_t v = 7;
-    const size_t j = v - 1;
-    gItiranOpen[j] = true;
+    Slot(v).gItiranOpen = true;
     ASSERT_TRUE(LoadTrndParaSet(v));
-    EXPECT_EQ(gDataCount[j], 720);
-    EXPECT_EQ(gMarkerIndex[j][1], 700);
-    EXPECT_TRUE(gCalcOn[j]);
-    EXPECT_EQ(gStartTime[j].serial, 45000.25);
-    EXPECT_EQ(gStartMsec[j], 250);
-    EXPECT_EQ(gYAxisCh[j][1], 2);
-    EXPECT_FALSE(gMarkerViewOpen[j]);
-    EXPECT_FALSE(gItiranOpen[j]);
-    const datafiles::ChannelSetting& u = datafiles::gChannelTable[v];
+    EXPECT_EQ(Slot(v).gDataCount, 720);
+    EXPECT_EQ(Slot(v).gMarkerIndex[1], 700);
+    EXPECT_TRUE(Slot(v).gCalcOn);
+    EXPECT_EQ(Slot(v).gStartTime.serial, 45000.25);
+    EXPECT_EQ(Slot(v).gStartMsec, 250);
+    EXPECT_EQ(Slot(v).gYAxisCh[1], 2);
+    EXPECT_FALSE(Slot(v).gMarkerViewOpen);
+    EXPECT_FALSE(Slot(v).gItiranOpen);
+    const datafiles::ChannelSetting& u = Slot(v).gChannelTable;
     EXPECT_EQ(u[1].Shown, -1);
     EXPECT_EQ(u[2].SourceCh, 7);
     EXPECT_EQ(u[4].Constant, 1.5);
@@ -310,8 +309,8 @@ TEST(ArchiveMembers, TrendParametersGoThroughTheArchiveFolders)
 TEST(ArchiveMembers, DamagedTrendParametersAreRefused)
 {
     ScopedFolders folders;
-    const size_t j = 5;
-    gDataCount[j] = 42;
+    const int16_t j = 6;
+    Slot(j).gDataCount = 42;
     TrndParaSet r;
     struct Case {
         const char* what;
@@ -330,8 +329,8 @@ TEST(ArchiveMembers, DamagedTrendParametersAreRefused)
         QFile::remove(folders.extraction("TrndParaSet.sys"));
         if (!c.bytes.isEmpty())
             writeAll(folders.extraction("TrndParaSet.sys"), c.bytes);
-        EXPECT_FALSE(LoadTrndParaSet(int16_t(j + 1)));
-        EXPECT_EQ(gDataCount[j], 42);
+        EXPECT_FALSE(LoadTrndParaSet(j));
+        EXPECT_EQ(Slot(j).gDataCount, 42);
     }
     EXPECT_FALSE(LoadTrndParaSet(0));
     EXPECT_FALSE(SaveTrndParaSet(11));
@@ -340,7 +339,7 @@ TEST(ArchiveMembers, DamagedTrendParametersAreRefused)
 TEST(ArchiveMembers, FileHeaderLoadDropsZeroBytes)
 {
     ScopedFolders folders;
-    datafiles::FileHeader& h = datafiles::gFileHeader[2];
+    datafiles::FileHeader& h = Slot(2).gFileHeader;
     h = datafiles::FileHeader{};
     h[1].setTag(QStringLiteral("TEMP"));
     h[1].setUnit(QStringLiteral("degC"));
@@ -379,25 +378,25 @@ TEST(ArchiveMembers, FileHeaderLoadDropsZeroBytes)
 TEST(ArchiveMembers, PenDataThroughTheArchiveFolders)
 {
     ScopedFolders folders;
-    gPenData[0] = samplePen();
+    Slot(1).gPenData = samplePen();
     ASSERT_TRUE(SavePenData(1));
     ASSERT_TRUE(QFile::copy(folders.staging("PenData.sys"), folders.extraction("PenData.sys")));
-    gPenData[1] = PenData{};
+    Slot(2).gPenData = PenData{};
     ASSERT_TRUE(LoadPenData(2));
-    EXPECT_EQ(gPenData[1], gPenData[0]);
+    EXPECT_EQ(Slot(2).gPenData, Slot(1).gPenData);
 
     // An archive without pen strokes leaves empty pen data; a damaged member too, and says so.
     QFile::remove(folders.extraction("PenData.sys"));
     EXPECT_TRUE(LoadPenData(2));
-    EXPECT_EQ(gPenData[1], PenData{});
-    gPenData[1] = samplePen();
+    EXPECT_EQ(Slot(2).gPenData, PenData{});
+    Slot(2).gPenData = samplePen();
     writeAll(folders.extraction("PenData.sys"), QByteArray());
     EXPECT_TRUE(LoadPenData(2));
-    EXPECT_EQ(gPenData[1], PenData{});
-    gPenData[1] = samplePen();
+    EXPECT_EQ(Slot(2).gPenData, PenData{});
+    Slot(2).gPenData = samplePen();
     writeAll(folders.extraction("PenData.sys"), QByteArray("\x01\x00\x05\x00\x00\x00", 6));
     EXPECT_FALSE(LoadPenData(2));
-    EXPECT_EQ(gPenData[1], PenData{});
+    EXPECT_EQ(Slot(2).gPenData, PenData{});
 }
 
 TEST(ArchiveMembers, ClearFolderDeletesFilesOnly)

@@ -1,4 +1,5 @@
 #include "TypicalFiles.h"
+#include "datafiles/TrendSlot.h"
 #include "datafiles/ChannelSetup.h"
 #include "datafiles/WindowTables.h"
 
@@ -30,7 +31,7 @@ struct Entry {
 
 Entry entry(int e)
 {
-    const FileHeaderEntry& h = gFileHeader[kSlot][e];
+    const FileHeaderEntry& h = Slot(kSlot).gFileHeader[e];
     return {vb::RTrim(h.Tag), vb::RTrim(h.Unit), h.Color};
 }
 
@@ -64,7 +65,7 @@ class ChannelSetup : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        gFileHeader[kSlot] = FileHeader{}; // the reset leaves the colours
+        Slot(kSlot).gFileHeader = FileHeader{}; // the reset leaves the colours
         ChannelTableReset(kSlot);
         DnHeaderRecordClear();
     }
@@ -78,8 +79,8 @@ TEST_F(ChannelSetup, QvTagsUnitsAndColours)
 {
     setupQv(typical::qvf(), 0);
     expectEntries({{"TEMP", "degC", 1001}, {"PRESS", "kPa", 1002}, {"No3", "", 1003}, {"CH4", "", 0}});
-    EXPECT_EQ(gFileHeader[kSlot][1].Tag, "TEMP            ");
-    EXPECT_EQ(gFileHeader[kSlot][1].Unit, "degC    ");
+    EXPECT_EQ(Slot(kSlot).gFileHeader[1].Tag, "TEMP            ");
+    EXPECT_EQ(Slot(kSlot).gFileHeader[1].Unit, "degC    ");
 
     // Minimum-and-maximum pairs: two entries per channel with the same unit and colour.
     auto pairs = typical::qvf();
@@ -139,7 +140,7 @@ TEST_F(ChannelSetup, QvLimitsModelsAndShortFiles)
 
     // A file too short for the tag table of channel 2: "No" tags, earlier units kept.
     ChannelTableReset(kSlot);
-    gFileHeader[kSlot][2].setUnit("old");
+    Slot(kSlot).gFileHeader[2].setUnit("old");
     const auto f = typical::qvf();
     const HeaderFields cut = HeaderFields(f.build().left(88 + 16 + 5));
     SetupChannelsFromHeader(cut, target(), 3, 1, HeaderKindQV, 0, 88, 792, 1188);
@@ -237,7 +238,7 @@ TEST_F(ChannelSetup, ZpFieldsAndSpansFromInputOrDisplayRecords)
 {
     setupZp(typical::zp());
     expectEntries({{"OVEN", "degC", 3004}, {"SIGNAL", "mV", 3005}, {"CH3", "", 3006}});
-    const CodeSpan& span = gCodeSpan[kSlot];
+    const CodeSpan& span = Slot(kSlot).gCodeSpan;
     EXPECT_EQ(span[1].SpanHigh, " 100.0");
     EXPECT_EQ(span[1].SpanLow, "   0.0");
     EXPECT_EQ(span[2].SpanHigh, "  5.00");
@@ -263,7 +264,7 @@ TEST_F(ChannelSetup, ZpFieldsAndSpansFromInputOrDisplayRecords)
         setupZp(f);
         expectEntries({{"INPUT", "iunit", 3003}}, place);
         EXPECT_EQ(vb::Trim(span[place].SpanHigh), place == 3 ? "50.0" : "9.9");
-        EXPECT_EQ(gFileHeader[kSlot][1].Tag.trimmed(), "D11");
+        EXPECT_EQ(Slot(kSlot).gFileHeader[1].Tag.trimmed(), "D11");
     }
 }
 
@@ -274,16 +275,16 @@ TEST_F(ChannelSetup, ZpPairsUnitsAndFailures)
     setupZp(pairs);
     expectEntries({{"OVEN -min", "degC", 3004}, {"OVEN -max", "degC", 3004}, {"SIGNAL -min", "mV", 3005},
                    {"SIGNAL -max", "mV", 3005}, {"No3 -min", "", 3006}, {"No3 -max", "", 3006}});
-    EXPECT_EQ(gCodeSpan[kSlot][4].SpanLow, " -5.00");
-    EXPECT_NE(gCodeSpan[kSlot][6].ExponentForm, 0);
+    EXPECT_EQ(Slot(kSlot).gCodeSpan[4].SpanLow, " -5.00");
+    EXPECT_NE(Slot(kSlot).gCodeSpan[6].ExponentForm, 0);
 
     auto units = typical::zp();
     units.displays[2].unit = QByteArray("mV\0\0\0\0", 6);
     units.displays[3].unit = "      ";
     ChannelTableReset(kSlot);
-    gFileHeader[kSlot][3].setUnit("kept");
+    Slot(kSlot).gFileHeader[3].setUnit("kept");
     setupZp(units);
-    EXPECT_EQ(gFileHeader[kSlot][2].Unit, QString::fromLatin1("mV\0\0\0\0  ", 8));
+    EXPECT_EQ(Slot(kSlot).gFileHeader[2].Unit, QString::fromLatin1("mV\0\0\0\0  ", 8));
     EXPECT_EQ(entry(3).unit, "kept");
 
     auto badColour = typical::zp();

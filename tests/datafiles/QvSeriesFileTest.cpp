@@ -1,4 +1,5 @@
 #include "TypicalFiles.h"
+#include "datafiles/TrendSlot.h"
 #include "datafiles/QvSeriesFile.h"
 #include "datafiles/SampleCodes.h"
 #include "datafiles/Sec2000.h"
@@ -105,9 +106,9 @@ TEST_F(QvSeriesFile, SamplesBecomeValueAndAlarmTexts)
     EXPECT_EQ(cell(t, 4, 5), QString()); // eight blanks
     EXPECT_EQ(cell(t, 3, 5), QStringLiteral("0005"));
     EXPECT_EQ(cell(t, 1, 3), QString()); // columns before the offset untouched
-    EXPECT_EQ(gFileHeader[kSlot][2].FormatKind, 0);
-    EXPECT_EQ(gFileHeader[kSlot][3].FormatKind, 2);
-    EXPECT_EQ(gFileHeader[kSlot][4].FormatKind, 1);
+    EXPECT_EQ(Slot(kSlot).gFileHeader[2].FormatKind, 0);
+    EXPECT_EQ(Slot(kSlot).gFileHeader[3].FormatKind, 2);
+    EXPECT_EQ(Slot(kSlot).gFileHeader[4].FormatKind, 1);
 }
 
 TEST_F(QvSeriesFile, MinimumAndMaximumGiveTwoColumnsWithOneAlarm)

@@ -1,4 +1,5 @@
 #include "TypicalFiles.h"
+#include "datafiles/TrendSlot.h"
 #include "datafiles/ChannelSetup.h"
 #include "datafiles/DnSeriesFile.h"
 #include "datafiles/QvSeriesFile.h"
@@ -61,7 +62,7 @@ Decoded decode(const QByteArray& bytes, int32_t operationMode = 0)
 
 QString tag(int e)
 {
-    return vb::RTrim(gFileHeader[kSlot][e].Tag);
+    return vb::RTrim(Slot(kSlot).gFileHeader[e].Tag);
 }
 
 // A file cut short or spoilt, and what its header gives: no header, or its counts.
@@ -119,8 +120,8 @@ TEST_F(RecorderFamilies, DnHeaderCodesGiveTheWindowValuesAndCells)
         EXPECT_EQ(d.alarm(2, 1), QStringLiteral("9000")); // bit 1 of the level-1 word
         EXPECT_EQ(d.alarm(3, 1), QStringLiteral("0000")); // group 2 monitors no level
         EXPECT_EQ(tag(3), QStringLiteral("CH13"));
-        EXPECT_EQ(gChannelTable[kSlot][3].Decimals, 3);
-        EXPECT_EQ(gChannelTable[kSlot][3].ScaleLow, UnsetScaleLow()); // DN headers give no scale
+        EXPECT_EQ(Slot(kSlot).gChannelTable[3].Decimals, 3);
+        EXPECT_EQ(Slot(kSlot).gChannelTable[3].ScaleLow, UnsetScaleLow()); // DN headers give no scale
     }
 }
 
@@ -238,8 +239,8 @@ TEST_F(RecorderFamilies, ZpSixAndTwelveInputLayouts)
         EXPECT_EQ(d.value(3, 1), QStringLiteral("1.00E+2"));
         EXPECT_EQ(d.alarm(3, 1), QStringLiteral("0000"));
         EXPECT_TRUE(d.exponent);
-        EXPECT_EQ(gFileHeader[kSlot][3].FormatKind, 3);
-        EXPECT_EQ(gFileHeader[kSlot][1].FormatKind, 0);
+        EXPECT_EQ(Slot(kSlot).gFileHeader[3].FormatKind, 3);
+        EXPECT_EQ(Slot(kSlot).gFileHeader[1].FormatKind, 0);
     }
 }
 
@@ -470,8 +471,8 @@ TEST_F(RecorderFamilies, YqLayoutVersionsPlaceTheRecords)
         EXPECT_EQ(d.value(2, 4), QStringLiteral("200"));
         EXPECT_EQ(tag(1), QStringLiteral("FLOW"));
         EXPECT_EQ(tag(2), QStringLiteral("No7"));
-        EXPECT_EQ(gChannelTable[kSlot][1].ScaleLow, QStringLiteral("-10"));
-        EXPECT_EQ(gChannelTable[kSlot][1].ScaleHigh, QStringLiteral("90"));
+        EXPECT_EQ(Slot(kSlot).gChannelTable[1].ScaleLow, QStringLiteral("-10"));
+        EXPECT_EQ(Slot(kSlot).gChannelTable[1].ScaleHigh, QStringLiteral("90"));
     }
 }
 
@@ -511,8 +512,8 @@ TEST_F(RecorderFamilies, YqSamplesOfEveryDataType)
     EXPECT_LE(g.value(1, 1).size(), 8);
     EXPECT_NEAR(vb::CDbl(g.value(1, 1)), -1234.567, 0.005);
     EXPECT_DOUBLE_EQ(vb::CDbl(g.value(2, 1)), 1.0E20);
-    EXPECT_EQ(gChannelTable[kSlot][1].ScaleLow, QStringLiteral("-5"));
-    EXPECT_EQ(gChannelTable[kSlot][1].ScaleHigh, QStringLiteral("25"));
+    EXPECT_EQ(Slot(kSlot).gChannelTable[1].ScaleLow, QStringLiteral("-5"));
+    EXPECT_EQ(Slot(kSlot).gChannelTable[1].ScaleHigh, QStringLiteral("25"));
 
     auto pairs = typical::y7f();
     pairs.version = 3;

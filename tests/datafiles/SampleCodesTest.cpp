@@ -1,4 +1,5 @@
 #include "datafiles/SampleCodes.h"
+#include "datafiles/TrendSlot.h"
 #include "datafiles/WindowTables.h"
 #include "platform/locale/LocaleInfo.h"
 #include "platform/vbrt/Vbrt.h"
@@ -98,11 +99,11 @@ TEST(SampleCodes, PackedMantissaExponentWords)
 
 TEST(SampleCodes, SentinelsZpSpansAndExponentCodes)
 {
-    gCodeSpan[2][1] = {"0.0", "100.0", 0};
-    gCodeSpan[2][2] = {" -5.00", " 5.00", 0};
-    gCodeSpan[2][3] = {"0", "1.23456", 0};
-    gCodeSpan[2][4] = {"", "100.0", 0};
-    gCodeSpan[2][5] = {"0.0", "", 0};
+    Slot(2).gCodeSpan[1] = {"0.0", "100.0", 0};
+    Slot(2).gCodeSpan[2] = {" -5.00", " 5.00", 0};
+    Slot(2).gCodeSpan[3] = {"0", "1.23456", 0};
+    Slot(2).gCodeSpan[4] = {"", "100.0", 0};
+    Slot(2).gCodeSpan[5] = {"0.0", "", 0};
     auto zp = [](int32_t code, int32_t channel) { return [=] { return ChannelStatusText(code, channel, 2); }; };
     auto e = [](int32_t code) { return [=] { return ValueCodeStatusText(code); }; };
     auto f = [](float value) { return [=] { return SentinelToStatusText(value); }; };
@@ -135,7 +136,7 @@ TEST(SampleCodes, SentinelsZpSpansAndExponentCodes)
         {"e -32701", e(-32701), "FAIL", ""},
         {"e -32768", e(-32768), "N.DATA", ""},
     });
-    gCodeSpan[2][6] = {"low", "100.0", 0};
+    Slot(2).gCodeSpan[6] = {"low", "100.0", 0};
     EXPECT_THROW(ChannelStatusText(0, 6, 2), vb::Error);
     EXPECT_THROW(ChannelStatusText(0, 0, 2), vb::Error);
     EXPECT_THROW(ChannelStatusText(0, 373, 2), vb::Error);

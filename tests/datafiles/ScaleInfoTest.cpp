@@ -1,4 +1,5 @@
 #include "TypicalFiles.h"
+#include "datafiles/TrendSlot.h"
 #include "datafiles/ScaleInfo.h"
 #include "datafiles/WindowTables.h"
 #include "platform/locale/LocaleInfo.h"
@@ -22,9 +23,9 @@ void expectScales(const std::vector<Scale>& expected, int first = 1)
     for (size_t k = 0; k < expected.size(); ++k) {
         const int e = first + int(k);
         SCOPED_TRACE("entry " + std::to_string(e));
-        EXPECT_EQ(gChannelTable[kSlot][e].ScaleLow, expected[k].low);
-        EXPECT_EQ(gChannelTable[kSlot][e].ScaleHigh, expected[k].high);
-        EXPECT_EQ(gChannelTable[kSlot][e].Decimals, expected[k].decimals);
+        EXPECT_EQ(Slot(kSlot).gChannelTable[e].ScaleLow, expected[k].low);
+        EXPECT_EQ(Slot(kSlot).gChannelTable[e].ScaleHigh, expected[k].high);
+        EXPECT_EQ(Slot(kSlot).gChannelTable[e].Decimals, expected[k].decimals);
     }
 }
 
@@ -59,15 +60,15 @@ TEST_F(ScaleInfo, QvScalesFormatKindsAndPenScale)
 {
     readScales(typical::qvf().build(), 3, 0);
     expectScales({{"-200", "500", 1}, {"0", "1000", 0}, {"1.00E+0", "1.23E-4", 2}, {"1E+308", "-1E+308", 0}});
-    EXPECT_EQ(gChannelTable[kSlot][1].FormatKind, 0);
-    EXPECT_EQ(gChannelTable[kSlot][3].FormatKind, 1);
-    EXPECT_EQ(gPenDataScale[kSlot].ScaleLow, -200.0f);
-    EXPECT_EQ(gPenDataScale[kSlot].ScaleHigh, 500.0f);
+    EXPECT_EQ(Slot(kSlot).gChannelTable[1].FormatKind, 0);
+    EXPECT_EQ(Slot(kSlot).gChannelTable[3].FormatKind, 1);
+    EXPECT_EQ(Slot(kSlot).gPenDataScale.ScaleLow, -200.0f);
+    EXPECT_EQ(Slot(kSlot).gPenDataScale.ScaleHigh, 500.0f);
 
     // A second device's file (channel offset 3) keeps the pen scale of entry 1.
     readScales(qvfOneChannel(-50, 0, 50, 0).build(), 1, 0, 3);
     expectScales({{"-50", "50", 0}}, 4);
-    EXPECT_EQ(gPenDataScale[kSlot].ScaleLow, -200.0f);
+    EXPECT_EQ(Slot(kSlot).gPenDataScale.ScaleLow, -200.0f);
 
     platform::ScopedUserLocale german(platform::LocaleInfo::fromName(QStringLiteral("de_DE")));
     ChannelTableReset(kSlot);
@@ -95,11 +96,11 @@ TEST_F(ScaleInfo, QvMergeKeepsTheWidestRangeInEitherOrder)
 
 TEST_F(ScaleInfo, QvPairsAndPackedValues)
 {
-    gChannelTable[kSlot][1].FormatKind = 7;
+    Slot(kSlot).gChannelTable[1].FormatKind = 7;
     auto pairs = qvfOneChannel(-2000, 1, 5000, 2, 1);
     readScales(pairs.build(), 1, 4);
     expectScales({{"-200", "50", 2}, {"-200", "50", 2}});
-    EXPECT_EQ(gChannelTable[kSlot][1].FormatKind, 7) << "pairs leave the format kind";
+    EXPECT_EQ(Slot(kSlot).gChannelTable[1].FormatKind, 7) << "pairs leave the format kind";
 
     // Pairs from offset 371: channel 1 has no room and nothing is written.
     ChannelTableReset(kSlot);
@@ -118,7 +119,7 @@ TEST_F(ScaleInfo, DnGivesDecimalsOnly)
     HeaderFields f = HeaderFields(typical::dnf().build());
     DnHeaderRecordClear();
     DnChannelMapSet(f);
-    gChannelTable[kSlot][2].Decimals = 4;
+    Slot(kSlot).gChannelTable[2].Decimals = 4;
     ReadScaleInfo(f, ChannelTarget{kSlot, 0, {}}, f.mHeaderCode, 3, 0, HeaderKindDN, 0);
     expectScales({{"1E+308", "-1E+308", 1}, {"1E+308", "-1E+308", 4}, {"1E+308", "-1E+308", 3}});
     EXPECT_THROW(ReadScaleInfo(f, ChannelTarget{kSlot, 0, {}}, f.mHeaderCode, 3, 0, HeaderKindDN, 370), vb::Error);

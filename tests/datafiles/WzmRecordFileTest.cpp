@@ -1,4 +1,5 @@
 #include "datafiles/WzmRecordFile.h"
+#include "datafiles/TrendSlot.h"
 
 #include "datafiles/WindowTables.h"
 #include "datafiles/clsStorage.h"
@@ -194,8 +195,8 @@ TEST(WzmRecordFile, ChannelsAndMergedScales)
         ReadRecordChannels(file, layout, kSlot, colour);
         ReadRecordScaleValues(file, layout, *decimals, kSlot);
     }
-    const FileHeader& header = gFileHeader[kSlot];
-    const ChannelSetting& table = gChannelTable[kSlot];
+    const FileHeader& header = Slot(kSlot).gFileHeader;
+    const ChannelSetting& table = Slot(kSlot).gChannelTable;
     struct Expected {
         QString tag, unit;
         int32_t colour;
@@ -239,9 +240,9 @@ TEST(WzmRecordFile, HeaderArraysFollowTheFilesOwnChannelCount)
     EXPECT_EQ(decimals->back(), 2);
     ChannelTableReset(kSlot);
     ReadRecordChannels(file, layout, kSlot, colour);
-    EXPECT_EQ(gFileHeader[kSlot][128].Tag.trimmed(), QStringLiteral("LASTREAD"));
-    EXPECT_EQ(gFileHeader[kSlot][128].Color, colour(128 % 12));
-    EXPECT_EQ(gFileHeader[kSlot][129].Tag.trimmed(), QStringLiteral("CH129"));
+    EXPECT_EQ(Slot(kSlot).gFileHeader[128].Tag.trimmed(), QStringLiteral("LASTREAD"));
+    EXPECT_EQ(Slot(kSlot).gFileHeader[128].Color, colour(128 % 12));
+    EXPECT_EQ(Slot(kSlot).gFileHeader[129].Tag.trimmed(), QStringLiteral("CH129"));
     EXPECT_FALSE(ReadWzmLayout(HeaderFields(wzmFile(128, 3).build()))->channelsCapped());
 }
 

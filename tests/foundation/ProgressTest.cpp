@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -17,11 +18,9 @@ protected:
     void SetUp() override
     {
         folder.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(100));
-        gLoadCancel.fill(false);
     }
     void TearDown() override
     {
-        gLoadCancel.fill(false);
         gCurWindow = 1;
     }
     fixtures::ScopedProgramFolder folder;
@@ -36,14 +35,10 @@ TEST_F(ProgressTest, CancelMarksTheSlotTheWindowWasMadeFor)
     EXPECT_EQ(progress.lblMessage->text(), QStringLiteral("en:96"));
     EXPECT_EQ(progress.btnCancel->text(), QStringLiteral("en:47"));
     gCurWindow = 5; // another window became current meanwhile
+    QSignalSpy pressed(&progress, &frmProgress::cancelPressed);
     progress.btnCancel->click();
-    progress.btnCancel->click();
-    for (int slot = 1; slot <= 10; ++slot)
-        EXPECT_EQ(gLoadCancel[static_cast<size_t>(slot - 1)], slot == 3) << slot;
-    // Two presses before the load looks are one request.
-    EXPECT_TRUE(TakeLoadCancel(3));
-    EXPECT_FALSE(TakeLoadCancel(3));
-    EXPECT_FALSE(TakeLoadCancel(11));
+    ASSERT_EQ(pressed.size(), 1);
+    EXPECT_EQ(pressed.at(0).at(0).value<int16_t>(), 3);
 }
 
 TEST_F(ProgressTest, RepaintsAtMostEvery50Milliseconds)

@@ -174,10 +174,10 @@ protected:
     void TearDown() override
     {
         frmScrollTime::setArchiveDialogHook({});
-        gPenData[size_t(kSecondSlot - 1)] = PenData{};
+        Slot(kSecondSlot).gPenData = PenData{};
         datafiles::ChannelTableReset(kSecondSlot);
         for (const int16_t slot : {kFirstSlot, kSecondSlot})
-            gMarkerIndex[size_t(slot - 1)] = {0, 0};
+            Slot(slot).gMarkerIndex = {0, 0};
         LoaderWindowTest::TearDown();
     }
     QString save(frmScrollTime& w, const QString& name)
@@ -207,8 +207,8 @@ TEST_F(Archive, SavedWindowComesBackInAnotherSlot)
     ASSERT_EQ(load({archiveSource()}), LoadResult::Loaded);
     window.MarkerPlace(1, 10);
     window.MarkerPlace(2, 30);
-    gAlmStyle[size_t(kFirstSlot - 1)].SymbolShape[AlmStyle::index(2, 1)] = 8;
-    datafiles::gChannelTable[kFirstSlot][2].Decimals = 2;
+    Slot(kFirstSlot).gAlmStyle.SymbolShape[AlmStyle::index(2, 1)] = 8;
+    Slot(kFirstSlot).gChannelTable[2].Decimals = 2;
     const QString first = save(window, QStringLiteral("first.qvb"));
     const QStringList names = platform::zip::memberNames(first);
     for (const QString& m : kMembers)
@@ -219,13 +219,12 @@ TEST_F(Archive, SavedWindowComesBackInAnotherSlot)
     frmScrollTime other(kSecondSlot);
     ASSERT_TRUE(other.ArchiveSaveLoad(1, first));
     EXPECT_TRUE(messages.shown().empty()) << (messages.shown().empty() ? "" : messages.shown().front().text.toStdString());
-    const size_t a = size_t(kFirstSlot - 1), b = size_t(kSecondSlot - 1);
-    EXPECT_EQ(gDataCount[b], gDataCount[a]);
-    EXPECT_EQ(gChCount[b], gChCount[a]);
-    EXPECT_EQ(gStartTime[b].serial, gStartTime[a].serial);
-    EXPECT_EQ(gMarkerIndex[b], gMarkerIndex[a]);
-    EXPECT_EQ(gPenData[b], gPenData[a]);
-    EXPECT_EQ(gAlmStyle[b].SymbolShape[AlmStyle::index(2, 1)], 8);
+    EXPECT_EQ(Slot(kSecondSlot).gDataCount, Slot(kFirstSlot).gDataCount);
+    EXPECT_EQ(Slot(kSecondSlot).gChCount, Slot(kFirstSlot).gChCount);
+    EXPECT_EQ(Slot(kSecondSlot).gStartTime.serial, Slot(kFirstSlot).gStartTime.serial);
+    EXPECT_EQ(Slot(kSecondSlot).gMarkerIndex, Slot(kFirstSlot).gMarkerIndex);
+    EXPECT_EQ(Slot(kSecondSlot).gPenData, Slot(kFirstSlot).gPenData);
+    EXPECT_EQ(Slot(kSecondSlot).gAlmStyle.SymbolShape[AlmStyle::index(2, 1)], 8);
     EXPECT_EQ(other.mBatchInfo.Record(), window.mBatchInfo.Record());
     EXPECT_TRUE(other.mHasBatchInfo);
     EXPECT_EQ(other.mComments, window.mComments);
@@ -284,10 +283,9 @@ TEST_F(Archive, LoadShowsTheRequestedOrTheSavedRange)
         std::array<int32_t, 2> shown;
     };
     const Case cases[] = {{{0, 0}, {5, 20}}, {{3, 0}, {5, 20}}, {{10, 40}, {10, 40}}};
-    const size_t a = size_t(kFirstSlot - 1), b = size_t(kSecondSlot - 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.request[0]);
-        gJumpRange[a] = c.request;
+        Slot(kFirstSlot).gJumpRange = c.request;
         const QString path = save(window, QStringLiteral("range.qvb"));
         frmScrollTime other(kSecondSlot);
         ASSERT_TRUE(other.ArchiveSaveLoad(1, path));
@@ -295,9 +293,9 @@ TEST_F(Archive, LoadShowsTheRequestedOrTheSavedRange)
         EXPECT_EQ((std::array<int32_t, 2>{level[1], level[2]}), c.shown);
         EXPECT_EQ(other.Chart2D1[0]->axis(platform::chart::AxisId::X).min(), c.shown[0] - 1);
         EXPECT_EQ(other.Chart2D1[0]->axis(platform::chart::AxisId::X).max(), c.shown[1] - 1);
-        EXPECT_EQ(gJumpRange[b], c.request);
+        EXPECT_EQ(Slot(kSecondSlot).gJumpRange, c.request);
     }
-    gJumpRange[a] = gJumpRange[b] = {0, 0};
+    Slot(kFirstSlot).gJumpRange = Slot(kSecondSlot).gJumpRange = {0, 0};
 }
 
 // Every file below a folder, with its path.
@@ -358,7 +356,7 @@ TEST_F(Archive, RefusedArchivesLeaveTheWindowEmptyAndNoFiles)
         EXPECT_FALSE(other.ArchiveSaveLoad(1, c.path));
         ASSERT_EQ(messages.shown().size(), before + 1);
         EXPECT_EQ(messages.shown().back().text, GetLangText(553));
-        EXPECT_EQ(gDataCount[size_t(kSecondSlot - 1)], 0);
+        EXPECT_EQ(Slot(kSecondSlot).gDataCount, 0);
         EXPECT_EQ(other.mFileCount, 0);
         EXPECT_FALSE(other.mHasBatchInfo);
         EXPECT_EQ(archiveTestFiles(work), workBefore);
@@ -371,7 +369,7 @@ TEST_F(Archive, RefusedArchivesLeaveTheWindowEmptyAndNoFiles)
     EXPECT_FALSE(window.ArchiveSaveLoad(1, archives.path() + QStringLiteral("/none.qvb")));
     ASSERT_EQ(messages.shown().size(), before + 1);
     EXPECT_EQ(messages.shown().back().text, GetLangText(106));
-    EXPECT_GT(gDataCount[size_t(kFirstSlot - 1)], 0);
+    EXPECT_GT(Slot(kFirstSlot).gDataCount, 0);
 }
 
 TEST_F(Archive, CancelledDialogDoesNothing)
@@ -397,7 +395,6 @@ TEST_F(Archive, DroppedFilesOpenByKind)
     const QString msg = folder.write(QStringLiteral("A.MSG"), "not a message file");
 
     frmScrollTime* target = TrendWindow(kSecondSlot);
-    const size_t b = size_t(kSecondSlot - 1);
     QStringList offered;
     QString choice;
     ShellDialog::setModalHook([&](ShellDialog& d) {
@@ -426,7 +423,7 @@ TEST_F(Archive, DroppedFilesOpenByKind)
     EXPECT_TRUE(target->mDroppedLoaded);
     EXPECT_EQ(target->mFileType, 1);
     EXPECT_EQ(target->mFileNames, QStringList{one});
-    EXPECT_EQ(gDataCount[b], gDataCount[size_t(kFirstSlot - 1)]);
+    EXPECT_EQ(Slot(kSecondSlot).gDataCount, Slot(kFirstSlot).gDataCount);
 
     // Two archives: the chooser offers both in drop order; a cancel opens nothing.
     choice.clear();
@@ -483,7 +480,7 @@ TEST_F(Archive, OlderGenerationMemberIsConverted)
 
     frmScrollTime other(kSecondSlot);
     ASSERT_TRUE(other.ArchiveSaveLoad(1, path));
-    const AlmStyle& style = gAlmStyle[size_t(kSecondSlot - 1)];
+    const AlmStyle& style = Slot(kSecondSlot).gAlmStyle;
     EXPECT_EQ(style.SymbolShape[AlmStyle::index(2, 1)], 7);
     EXPECT_EQ(style.SymbolColor[AlmStyle::index(2, 1)], 0xFF0000);
     EXPECT_EQ(style.SymbolSize[AlmStyle::index(6, 128)], 9);
@@ -508,8 +505,8 @@ TEST_F(Archive, UnreadableControlMembersTakeDefaults)
     ASSERT_TRUE(other.ArchiveSaveLoad(1, path));
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown().back().text, GetLangText(590));
-    EXPECT_EQ(gDataCount[size_t(kSecondSlot - 1)], gDataCount[size_t(kFirstSlot - 1)]);
-    EXPECT_EQ(gPenData[size_t(kSecondSlot - 1)], gPenData[size_t(kFirstSlot - 1)]);
+    EXPECT_EQ(Slot(kSecondSlot).gDataCount, Slot(kFirstSlot).gDataCount);
+    EXPECT_EQ(Slot(kSecondSlot).gPenData, Slot(kFirstSlot).gPenData);
     EXPECT_TRUE(other.mComments.empty());
     EXPECT_EQ(other.Chart2D1[0]->chartGroup().seriesCount(), window.Chart2D1[0]->chartGroup().seriesCount());
 }
@@ -567,10 +564,6 @@ protected:
     void TearDown() override
     {
         Archive::TearDown();
-        for (size_t i : {size_t(kFirstSlot - 1), size_t(kSecondSlot - 1)}) {
-            gCurPage[i] = 0;
-            gPageCount[i] = 0;
-        }
     }
     // The loaded window in the circular form, on `page`.
     void toCircle(int32_t page)
@@ -598,7 +591,6 @@ TEST_F(ArchiveCircular, PagesAndPageComeBackInAnotherSlot)
         bool verticalLook;      // the second slot keeps a look of the vertical form
     };
     const Case cases[] = {{720, 2, "de_DE", false}, {40000, 112, "en_US", true}};
-    const size_t b = size_t(kSecondSlot - 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.samples);
         ASSERT_EQ(load({circularSource(c.samples)}), LoadResult::Loaded);
@@ -637,8 +629,8 @@ TEST_F(ArchiveCircular, PagesAndPageComeBackInAnotherSlot)
         ASSERT_TRUE(trendview::IsCircular(*other.Chart2D1[0]));
         expectSamePages(other.mPageData, pages);
         EXPECT_EQ(other.mCirclePage, c.page);
-        EXPECT_EQ(gCurPage[b], c.page);
-        EXPECT_EQ(gScrollMax[b], std::min(c.samples, 32767));
+        EXPECT_EQ(Slot(kSecondSlot).gCurPage, c.page);
+        EXPECT_EQ(Slot(kSecondSlot).gScrollMax, std::min(c.samples, 32767));
         platform::chart::Series onPage = other.Chart2D1[0]->chartGroup().series(1);
         ASSERT_EQ(onPage.pointCount(), kCirclePagePoints);
         EXPECT_EQ(onPage.y(kCirclePagePoints), pages.at(1, c.page, kCirclePagePoints));
@@ -676,10 +668,10 @@ TEST_F(ArchiveCircular, MultiScaleSlotShowsTheDataContinuous)
     frmScrollTime other(kSecondSlot);
     ASSERT_TRUE(other.ArchiveSaveLoad(1, path));
     EXPECT_TRUE(messages.shown().empty());
-    EXPECT_EQ(gScaleSetting[size_t(kSecondSlot - 1)].ScaleMode, 2);
+    EXPECT_EQ(Slot(kSecondSlot).gScaleSetting.ScaleMode, 2);
     EXPECT_FALSE(trendview::IsCircular(*other.Chart2D1[0]));
     EXPECT_EQ(other.Chart2D1[0]->chartGroup().series(1).pointCount(), 1000);
-    gScaleSetting[size_t(kSecondSlot - 1)] = ScaleSetting{};
+    Slot(kSecondSlot).gScaleSetting = ScaleSetting{};
 }
 
 // The member's values replace the pages of the data; one that cannot be read leaves them and
@@ -702,16 +694,15 @@ TEST_F(ArchiveCircular, MemberValuesOrThePagesOfTheData)
         {"an empty cell", crlGrid(2, 1000, QStringLiteral("")), false},
         {"far more rows than the window has", crlGrid(2, 20000), false},
     };
-    const size_t a = size_t(kFirstSlot - 1), b = size_t(kSecondSlot - 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const size_t shown = messages.shown().size();
         frmScrollTime other(kSecondSlot);
         ASSERT_TRUE(other.ArchiveSaveLoad(1, withCrlData(parts, c.member, QString::fromLatin1(c.name) + ".qvb")));
         ASSERT_TRUE(trendview::IsCircular(*other.Chart2D1[0]));
-        EXPECT_EQ(gDataCount[b], gDataCount[a]);
-        EXPECT_EQ(gPenData[b], gPenData[a]);
-        EXPECT_EQ(gMarkerIndex[b], gMarkerIndex[a]);
+        EXPECT_EQ(Slot(kSecondSlot).gDataCount, Slot(kFirstSlot).gDataCount);
+        EXPECT_EQ(Slot(kSecondSlot).gPenData, Slot(kFirstSlot).gPenData);
+        EXPECT_EQ(Slot(kSecondSlot).gMarkerIndex, Slot(kFirstSlot).gMarkerIndex);
         EXPECT_EQ(other.mCirclePage, 3);
         const CirclePageArray& pages = other.mPageData;
         if (!c.read) {

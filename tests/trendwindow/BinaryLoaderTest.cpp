@@ -1,4 +1,5 @@
 #include "LoaderTestSupport.h"
+#include "datafiles/TrendSlot.h"
 #include "trendwindow/BinaryLoader.h"
 #include "LoaderTestSupport.h"
 #include "trendwindow/WindowProgress.h"
@@ -62,16 +63,16 @@ TEST_F(BinaryLoader, FilesOfOneDeviceFollowEachOtherOnTheTimeAxis)
     EXPECT_EQ(cell(t, 2, 4), QString()); // the gap between the files
     EXPECT_EQ(cell(t, 2, 6), QStringLiteral("200"));
     EXPECT_EQ(cell(t, 1, 6), QStringLiteral("0000"));
-    EXPECT_EQ(gDataCount[kIndex], 7);
-    EXPECT_EQ(gShowPoints[kIndex], 7);
-    EXPECT_EQ(gChCount[kIndex], 2);
-    EXPECT_EQ(gInterval[kIndex], 1000);
-    EXPECT_EQ(gFileHeader[kSlot][2].Tag.trimmed(), QStringLiteral("T2"));
+    EXPECT_EQ(Slot(kSlot).gDataCount, 7);
+    EXPECT_EQ(Slot(kSlot).gShowPoints, 7);
+    EXPECT_EQ(Slot(kSlot).gChCount, 2);
+    EXPECT_EQ(Slot(kSlot).gInterval, 1000);
+    EXPECT_EQ(Slot(kSlot).gFileHeader[2].Tag.trimmed(), QStringLiteral("T2"));
     EXPECT_TRUE(window.mUiEnabled);
     EXPECT_TRUE(messages.shown().empty());
     ASSERT_TRUE(window.mDataFileProperty.has_value());
     EXPECT_EQ(window.mDataFileProperty->FileName, QStringLiteral("F1.QVF"));
-    EXPECT_EQ(gWindowTitle[kIndex], QStringLiteral("F1.QVF"));
+    EXPECT_EQ(Slot(kSlot).gWindowTitle, QStringLiteral("F1.QVF"));
 }
 
 TEST_F(BinaryLoader, AnotherDeviceTakesTheChannelsAfterTheFirst)
@@ -79,11 +80,11 @@ TEST_F(BinaryLoader, AnotherDeviceTakesTheChannelsAfterTheFirst)
     ASSERT_EQ(load({qvf(1, kStart, 2), qvf(2, kStart + 1, 2, "DEVICE-2", 3), qvf(3, kStart + 3, 1)}), LoadResult::Loaded);
     const clsStorage& t = window.spreadReadData();
     EXPECT_EQ(t.MaxCols(), 10);
-    EXPECT_EQ(gChCount[kIndex], 5);
+    EXPECT_EQ(Slot(kSlot).gChCount, 5);
     EXPECT_EQ(cell(t, 10, 2), QStringLiteral("200")); // device 2, channel 3, in the rows of its time
     EXPECT_EQ(cell(t, 6, 3), QStringLiteral("201"));
     EXPECT_EQ(cell(t, 2, 4), QStringLiteral("300")); // device 1 again, its own columns
-    EXPECT_EQ(gFileHeader[kSlot][3].Tag.trimmed(), QStringLiteral("T1"));
+    EXPECT_EQ(Slot(kSlot).gFileHeader[3].Tag.trimmed(), QStringLiteral("T1"));
 }
 
 TEST_F(BinaryLoader, RefusedFilesLeaveTheWindowEmptyWithTheirMessage)
@@ -110,7 +111,7 @@ TEST_F(BinaryLoader, RefusedFilesLeaveTheWindowEmptyWithTheirMessage)
         ASSERT_EQ(messages.shown().size(), before + 1);
         EXPECT_EQ(messages.shown().back().text, c.message);
         EXPECT_EQ(window.spreadReadData().MaxRows(), 0);
-        EXPECT_EQ(gDataCount[kIndex], 0);
+        EXPECT_EQ(Slot(kSlot).gDataCount, 0);
         EXPECT_EQ(window.mFileCount, 0);
         EXPECT_TRUE(window.mUiEnabled);
         EXPECT_EQ(window.mHourGlassCount, 0);
@@ -119,18 +120,18 @@ TEST_F(BinaryLoader, RefusedFilesLeaveTheWindowEmptyWithTheirMessage)
 
 TEST_F(BinaryLoader, CancelAsksAndStopsOnlyWhenConfirmed)
 {
-    gLoadCancel[kIndex] = true;
+    Slot(kSlot).gLoadCancel = true;
     messages.press(1); // Cancel: go on
     EXPECT_EQ(load({qvf(1, kStart, 3)}), LoadResult::Loaded);
-    EXPECT_EQ(gDataCount[kIndex], 3);
+    EXPECT_EQ(Slot(kSlot).gDataCount, 3);
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].text, GetLangText(574));
 
-    gLoadCancel[kIndex] = true;
+    Slot(kSlot).gLoadCancel = true;
     messages.press(0); // OK: stop
     EXPECT_EQ(load({qvf(1, kStart, 3)}), LoadResult::Cancelled);
     EXPECT_EQ(window.mFileCount, 0);
-    EXPECT_EQ(gDataCount[kIndex], 0);
+    EXPECT_EQ(Slot(kSlot).gDataCount, 0);
     EXPECT_TRUE(window.mUiEnabled);
 }
 
@@ -144,10 +145,10 @@ TEST_F(BinaryLoader, PenDataShowsAtLeast300Points)
     pen.u8(13, 0);
     f.penRecords = {pen.bytes};
     ASSERT_EQ(load({f}), LoadResult::Loaded);
-    EXPECT_EQ(gDataCount[kIndex], 300);
-    EXPECT_EQ(gShowPoints[kIndex], 300);
+    EXPECT_EQ(Slot(kSlot).gDataCount, 300);
+    EXPECT_EQ(Slot(kSlot).gShowPoints, 300);
     EXPECT_EQ(window.mPenKind, 1);
-    EXPECT_EQ(gPenData[kIndex].HasPenData, -1);
+    EXPECT_EQ(Slot(kSlot).gPenData.HasPenData, -1);
 }
 
 TEST_F(BinaryLoader, TimingLogOnlyWhenItExists)
@@ -181,7 +182,7 @@ TEST_F(BinaryLoader, HandedOverDataFilesAreLoadedWhenTheWindowShows)
     window.show();
     QApplication::processEvents();
     EXPECT_EQ(window.mFileCount, 2);
-    EXPECT_EQ(gDataCount[kIndex], 4);
+    EXPECT_EQ(Slot(kSlot).gDataCount, 4);
     EXPECT_EQ(cell(window.spreadReadData(), 2, 3), QStringLiteral("200"));
     window.close();
 }

@@ -1,4 +1,5 @@
 #include "trendwindow/BinaryLoader.h"
+#include "datafiles/TrendSlot.h"
 #include "trendwindow/WindowProgress.h"
 #include "trendwindow/frmScrollTime.h"
 
@@ -65,15 +66,15 @@ std::vector<std::string> windowState(frmScrollTime& w)
     const auto text = [](const QString& name, const QString& value) { return (name + u'=' + value).toStdString(); };
     const clsStorage& t = w.spreadReadData();
     return {text(S("caption"), w.windowTitle()),
-            text(S("title"), gWindowTitle[kIndex]),
-            text(S("start"), QString::number(gStartTime[kIndex].serial, 'f', 6)),
-            text(S("interval"), QString::number(gInterval[kIndex])),
-            text(S("points"), QString::number(gDataCount[kIndex])),
-            text(S("channels"), QString::number(gChCount[kIndex])),
+            text(S("title"), Slot(kSlot).gWindowTitle),
+            text(S("start"), QString::number(Slot(kSlot).gStartTime.serial, 'f', 6)),
+            text(S("interval"), QString::number(Slot(kSlot).gInterval)),
+            text(S("points"), QString::number(Slot(kSlot).gDataCount)),
+            text(S("channels"), QString::number(Slot(kSlot).gChCount)),
             text(S("table"), QStringLiteral("%1 x %2").arg(t.MaxRows()).arg(t.MaxCols())),
             text(S("first cell"), cell(t, 2, 1)),
-            text(S("tag"), gFileHeader[kSlot][1].Tag),
-            text(S("low"), gChannelTable[kSlot][1].ScaleLow),
+            text(S("tag"), Slot(kSlot).gFileHeader[1].Tag),
+            text(S("low"), Slot(kSlot).gChannelTable[1].ScaleLow),
             text(S("comments"), QString::number(TrMdiForm::instance().MessageSet.rowCount()))};
 }
 
@@ -137,13 +138,13 @@ TEST_F(CsvLoader, CellsTagsUnitsScalesAlarmsAndComments)
     const clsStorage& t = window.spreadReadData();
     EXPECT_EQ(t.MaxRows(), 6);
     EXPECT_EQ(t.MaxCols(), 6); // the alarm column after the last value column is not a channel
-    EXPECT_EQ(gChCount[kIndex], 3);
-    EXPECT_EQ(gDataChCount[kIndex], 3);
-    EXPECT_EQ(gDataCount[kIndex], 6);
-    EXPECT_EQ(gInterval[kIndex], 500);
-    EXPECT_EQ(gStartTime[kIndex], Noon);
-    EXPECT_EQ(gStartMsec[kIndex], 200);
-    EXPECT_EQ(gWindowTitle[kIndex], S("plant.csv"));
+    EXPECT_EQ(Slot(kSlot).gChCount, 3);
+    EXPECT_EQ(Slot(kSlot).gDataChCount, 3);
+    EXPECT_EQ(Slot(kSlot).gDataCount, 6);
+    EXPECT_EQ(Slot(kSlot).gInterval, 500);
+    EXPECT_EQ(Slot(kSlot).gStartTime, Noon);
+    EXPECT_EQ(Slot(kSlot).gStartMsec, 200);
+    EXPECT_EQ(Slot(kSlot).gWindowTitle, S("plant.csv"));
     EXPECT_EQ(window.windowTitle(), S("plant.csv"));
     EXPECT_EQ(window.mFileType, 5);
 
@@ -169,13 +170,13 @@ TEST_F(CsvLoader, CellsTagsUnitsScalesAlarmsAndComments)
     };
     for (const Channel& c : channels) {
         SCOPED_TRACE(c.tag);
-        EXPECT_EQ(gFileHeader[kSlot][c.k].Tag, FixedWidth(S(c.tag), 16));
-        EXPECT_EQ(gFileHeader[kSlot][c.k].Unit, FixedWidth(S(c.unit), 8));
-        EXPECT_EQ(gChannelTable[kSlot][c.k].ScaleLow, S(c.low));
-        EXPECT_EQ(gChannelTable[kSlot][c.k].ScaleHigh, S(c.high));
-        EXPECT_EQ(gChannelTable[kSlot][c.k].Decimals, c.decimals);
+        EXPECT_EQ(Slot(kSlot).gFileHeader[c.k].Tag, FixedWidth(S(c.tag), 16));
+        EXPECT_EQ(Slot(kSlot).gFileHeader[c.k].Unit, FixedWidth(S(c.unit), 8));
+        EXPECT_EQ(Slot(kSlot).gChannelTable[c.k].ScaleLow, S(c.low));
+        EXPECT_EQ(Slot(kSlot).gChannelTable[c.k].ScaleHigh, S(c.high));
+        EXPECT_EQ(Slot(kSlot).gChannelTable[c.k].Decimals, c.decimals);
     }
-    EXPECT_EQ(gChannelTable[kSlot][4].ScaleLow, UnsetScaleLow());
+    EXPECT_EQ(Slot(kSlot).gChannelTable[4].ScaleLow, UnsetScaleLow());
 
     const TextTable& comments = TrMdiForm::instance().MessageSet;
     ASSERT_EQ(comments.rowCount(), 2);
@@ -212,12 +213,12 @@ TEST_F(CsvLoader, LargeFilesGiveWhatSmallOnesGive)
         EXPECT_EQ(cell(t, c.col, c.row), S(c.text));
     }
     // "x" set 0 to 100 and forgot -7; later numbers widen from there.
-    EXPECT_EQ(gChannelTable[kSlot][1].ScaleLow, S("-0.5"));
-    EXPECT_EQ(gChannelTable[kSlot][1].ScaleHigh, S("250.25"));
-    EXPECT_EQ(gChannelTable[kSlot][1].Decimals, 2);
-    EXPECT_EQ(gChannelTable[kSlot][2].ScaleLow, S("1.23456789012"));
-    EXPECT_EQ(gChannelTable[kSlot][2].ScaleHigh, S("3"));
-    EXPECT_EQ(gChannelTable[kSlot][2].Decimals, 4);
+    EXPECT_EQ(Slot(kSlot).gChannelTable[1].ScaleLow, S("-0.5"));
+    EXPECT_EQ(Slot(kSlot).gChannelTable[1].ScaleHigh, S("250.25"));
+    EXPECT_EQ(Slot(kSlot).gChannelTable[1].Decimals, 2);
+    EXPECT_EQ(Slot(kSlot).gChannelTable[2].ScaleLow, S("1.23456789012"));
+    EXPECT_EQ(Slot(kSlot).gChannelTable[2].ScaleHigh, S("3"));
+    EXPECT_EQ(Slot(kSlot).gChannelTable[2].Decimals, 4);
 
     // The chart shows what the cells hold, in the chunks read quickly as in those read in full
     // (the cut "1.234568", not the file's longer number; a hole for "x").
@@ -241,13 +242,13 @@ TEST_F(CsvLoader, ChannelsReplaceThoseOfTheLoadBefore)
 {
     CsvFile many = fixtures::numericCsv(13, 3);
     ASSERT_EQ(load(many.build()), LoadResult::Loaded);
-    EXPECT_EQ(gChCount[kIndex], 13);
-    EXPECT_EQ(gFileHeader[kSlot][13].Color, gFileHeader[kSlot][1].Color);
-    EXPECT_NE(gFileHeader[kSlot][2].Color, gFileHeader[kSlot][1].Color);
+    EXPECT_EQ(Slot(kSlot).gChCount, 13);
+    EXPECT_EQ(Slot(kSlot).gFileHeader[13].Color, Slot(kSlot).gFileHeader[1].Color);
+    EXPECT_NE(Slot(kSlot).gFileHeader[2].Color, Slot(kSlot).gFileHeader[1].Color);
     ASSERT_EQ(load(smallFile().build()), LoadResult::Loaded);
-    EXPECT_EQ(gChCount[kIndex], 2);
+    EXPECT_EQ(Slot(kSlot).gChCount, 2);
     EXPECT_EQ(window.spreadReadData().MaxCols(), 4);
-    EXPECT_EQ(gChannelTable[kSlot][3].ScaleLow, UnsetScaleLow());
+    EXPECT_EQ(Slot(kSlot).gChannelTable[3].ScaleLow, UnsetScaleLow());
     EXPECT_EQ(TrMdiForm::instance().MessageSet.rowCount(), 0);
 }
 
@@ -267,10 +268,10 @@ TEST_F(CsvLoader, DatesInTheUserLocaleOrder)
                                   + S(",12:00:02.3,20") + S(c.lineEnd) + date + S(",12:00:04.3,30") + S(c.lineEnd))
                                      .toLatin1();
         ASSERT_EQ(load(bytes), LoadResult::Loaded);
-        EXPECT_EQ(gStartTime[kIndex], Noon);
-        EXPECT_EQ(gStartMsec[kIndex], 300);
-        EXPECT_EQ(gInterval[kIndex], 2000);
-        EXPECT_EQ(gDataCount[kIndex], 3);
+        EXPECT_EQ(Slot(kSlot).gStartTime, Noon);
+        EXPECT_EQ(Slot(kSlot).gStartMsec, 300);
+        EXPECT_EQ(Slot(kSlot).gInterval, 2000);
+        EXPECT_EQ(Slot(kSlot).gDataCount, 3);
         EXPECT_EQ(cell(window.spreadReadData(), 2, 3), S("30"));
     }
 }
@@ -344,19 +345,19 @@ TEST_F(CsvLoader, MoreThan128ChannelsAsks)
     messages.press(0); // Yes
     ASSERT_EQ(load(wide.build()), LoadResult::Loaded);
     EXPECT_EQ(messages.shown().back().title, GetLangText(268));
-    EXPECT_EQ(gChCount[kIndex], 128);
+    EXPECT_EQ(Slot(kSlot).gChCount, 128);
     EXPECT_EQ(window.spreadReadData().MaxCols(), 256);
 }
 
 TEST_F(CsvLoader, CancelConfirmedLeavesTheWindowAsItWas)
 {
-    gLoadCancel[kIndex] = true;
+    Slot(kSlot).gLoadCancel = true;
     messages.press(1); // Cancel: go on
     ASSERT_EQ(load(smallFile().build(), S("first.csv")), LoadResult::Loaded);
     EXPECT_EQ(messages.shown().back().text, GetLangText(574));
 
     expectUnchanged(fixtures::numericCsv(3, 4).build(), LoadResult::Cancelled, GetLangText(574), [this] {
-        gLoadCancel[kIndex] = true;
+        Slot(kSlot).gLoadCancel = true;
         messages.press(0); // OK: stop
     });
 }
@@ -382,9 +383,9 @@ TEST_F(CsvLoader, HandedOverCsvIsLoadedWhenTheWindowShows)
     gHandOverCaption = S("CSV");
     window.show();
     QApplication::processEvents();
-    EXPECT_EQ(gDataCount[kIndex], 3);
+    EXPECT_EQ(Slot(kSlot).gDataCount, 3);
     EXPECT_EQ(cell(window.spreadReadData(), 4, 3), S("6"));
-    EXPECT_EQ(gWindowTitle[kIndex], S("handed.csv"));
+    EXPECT_EQ(Slot(kSlot).gWindowTitle, S("handed.csv"));
     window.close();
 }
 

@@ -2,6 +2,7 @@
 // closed window leaves for the next use of its slot, the batch band and the side of the message
 // time labels.
 #include "LoaderTestSupport.h"
+#include "datafiles/TrendSlot.h"
 
 #include "datafiles/BackupRecords.h"
 #include "foundation/SharedState.h"
@@ -90,12 +91,12 @@ protected:
     {
         window.close();
         LoaderWindowTest::TearDown();
-        gScaleSetting[kIndex] = ScaleSetting{};
-        gSidePanelPos[kIndex] = 0;
-        gSidePanelList[kIndex] = 0;
-        gYAxisCh[kIndex] = {0, 0};
-        gCurPage[kIndex] = 0;
-        gPageCount[kIndex] = 0;
+        Slot(kSlot).gScaleSetting = ScaleSetting{};
+        Slot(kSlot).gSidePanelPos = 0;
+        Slot(kSlot).gSidePanelList = 0;
+        Slot(kSlot).gYAxisCh = {0, 0};
+        Slot(kSlot).gCurPage = 0;
+        Slot(kSlot).gPageCount = 0;
     }
     Chart& trend() { return *window.Chart2D1[0]; }
     void shot(const char* name)
@@ -122,8 +123,8 @@ TEST_F(DisplayForms, CircularPagesAndBackToTheContinuousData)
 
     window.formChange_Click(2);
     EXPECT_EQ(trend().chartGroup().chartType(), ChartType::Circle);
-    EXPECT_EQ(gPageCount[kIndex], 3);
-    EXPECT_EQ(gCurPage[kIndex], 1);
+    EXPECT_EQ(Slot(kSlot).gPageCount, 3);
+    EXPECT_EQ(Slot(kSlot).gCurPage, 1);
     EXPECT_EQ(window.mCirclePage, 1);
     EXPECT_TRUE(trend().axis(AxisId::X).isReversed());
     EXPECT_TRUE(window.hsbTrendGraph->isHidden());
@@ -138,7 +139,7 @@ TEST_F(DisplayForms, CircularPagesAndBackToTheContinuousData)
     // The last page: points 721..1000 at 0..279, holes after them.
     window.CirclePageShow(3);
     window.X_AxisSet(1);
-    EXPECT_EQ(gCurPage[kIndex], 3);
+    EXPECT_EQ(Slot(kSlot).gCurPage, 3);
     EXPECT_EQ(trend().chartGroup().series(2).y(1), ch2[720]);
     EXPECT_EQ(trend().chartGroup().series(2).y(280), ch2[999]);
     EXPECT_EQ(trend().chartGroup().series(2).y(281), kHole);
@@ -148,7 +149,7 @@ TEST_F(DisplayForms, CircularPagesAndBackToTheContinuousData)
     window.CirclePageShow(4);
     window.CirclePageShow(0);
     window.formChange_Click(2);
-    EXPECT_EQ(gCurPage[kIndex], 3);
+    EXPECT_EQ(Slot(kSlot).gCurPage, 3);
     EXPECT_EQ(trend().chartGroup().series(2).y(281), kHole);
 
     window.formChange_Click(0);
@@ -239,7 +240,7 @@ TEST_F(DisplayForms, FirstPageShownFollowsTheXAxisMinimum)
         trend().axis(AxisId::X).setMin(c.min);
         trend().axis(AxisId::X).setMax(999);
         window.CirclePageDataMake();
-        EXPECT_EQ(gCurPage[kIndex], c.page);
+        EXPECT_EQ(Slot(kSlot).gCurPage, c.page);
         window.CirclePageDataRemake();
     }
 }
@@ -250,7 +251,7 @@ TEST_F(DisplayForms, NoCircularFormInTheMultiScaleDisplayOrWithoutData)
     window.formChange_Click(2);
     EXPECT_EQ(trend().chartGroup().chartType(), ChartType::Plot);
     ASSERT_EQ(load({formsFile(2, 100)}), LoadResult::Loaded);
-    gScaleSetting[kIndex].ScaleMode = 2;
+    Slot(kSlot).gScaleSetting.ScaleMode = 2;
     EXPECT_EQ(menuItems(), (std::array<bool, 3>{false, true, false}));
 }
 
@@ -258,17 +259,17 @@ TEST_F(DisplayForms, ClosingAndReopeningTheSlotRestoresItsLook)
 {
     ASSERT_EQ(load({formsFile(3, 50)}), LoadResult::Loaded);
     window.formChange_Click(1);
-    gSidePanelPos[kIndex] = 2;
-    gSidePanelList[kIndex] = 1;
-    gYAxisCh[kIndex] = {2, 3};
+    Slot(kSlot).gSidePanelPos = 2;
+    Slot(kSlot).gSidePanelList = 1;
+    Slot(kSlot).gYAxisCh = {2, 3};
     trend().chartArea().setPlotBackground(rgb(255, 255, 0));
     trend().legend().setShown(false);
-    gScaleSetting[kIndex].ScaleMode = 1;
-    gScaleSetting[kIndex].KeepScales = -1;
-    gScaleSetting[kIndex].Entries[0].Low = QStringLiteral("0.25");
-    gScaleSetting[kIndex].Entries[0].High = QStringLiteral("80");
-    gScaleSetting[kIndex].Entries[1].Low = QStringLiteral("5");
-    gScaleSetting[kIndex].Entries[1].High = QStringLiteral("5");
+    Slot(kSlot).gScaleSetting.ScaleMode = 1;
+    Slot(kSlot).gScaleSetting.KeepScales = -1;
+    Slot(kSlot).gScaleSetting.Entries[0].Low = QStringLiteral("0.25");
+    Slot(kSlot).gScaleSetting.Entries[0].High = QStringLiteral("80");
+    Slot(kSlot).gScaleSetting.Entries[1].Low = QStringLiteral("5");
+    Slot(kSlot).gScaleSetting.Entries[1].High = QStringLiteral("5");
     window.close();
 
     EXPECT_EQ(fileBytes(BackupFilePath(QStringLiteral("TrndBak"), kSlot)).size(), 90);
@@ -282,9 +283,9 @@ TEST_F(DisplayForms, ClosingAndReopeningTheSlotRestoresItsLook)
     EXPECT_FLOAT_EQ(m.Entries[1].Low, 0.0f);
     EXPECT_FLOAT_EQ(m.Entries[1].High, 1000.0f);
 
-    gSidePanelPos[kIndex] = 0;
-    gSidePanelList[kIndex] = 0;
-    gScaleSetting[kIndex] = ScaleSetting{};
+    Slot(kSlot).gSidePanelPos = 0;
+    Slot(kSlot).gSidePanelList = 0;
+    Slot(kSlot).gScaleSetting = ScaleSetting{};
     frmScrollTime again(kSlot);
     again.show();
     again.mFileNames = {folder.write(QStringLiteral("F1.QVF"), formsFile(3, 50).build())};
@@ -294,11 +295,11 @@ TEST_F(DisplayForms, ClosingAndReopeningTheSlotRestoresItsLook)
     EXPECT_TRUE(t.chartArea().isInverted());
     EXPECT_EQ(t.chartArea().plotBackground(), rgb(255, 255, 0));
     EXPECT_FALSE(t.legend().isShown());
-    EXPECT_EQ(gSidePanelPos[kIndex], 2);
-    EXPECT_EQ(gSidePanelList[kIndex], 1);
-    EXPECT_EQ(gYAxisCh[kIndex][1], 3);
+    EXPECT_EQ(Slot(kSlot).gSidePanelPos, 2);
+    EXPECT_EQ(Slot(kSlot).gSidePanelList, 1);
+    EXPECT_EQ(Slot(kSlot).gYAxisCh[1], 3);
     // A kept multi-scale record brings the multi-scale display back.
-    EXPECT_EQ(gScaleSetting[kIndex].ScaleMode, 2);
+    EXPECT_EQ(Slot(kSlot).gScaleSetting.ScaleMode, 2);
     again.close();
 }
 

@@ -1,4 +1,6 @@
+#include "fixtures/SlotFixtures.h"
 #include "trendwindow/frmScrollTime.h"
+#include "datafiles/TrendSlot.h"
 #include "trendwindow/WindowProgress.h"
 #include "trendwindow/graph/DisplayStyle.h"
 
@@ -237,18 +239,18 @@ protected:
         for (auto& p : gProgressWin)
             delete p.data();
         ResetMousePointer();
-        gLoadCancel.fill(false);
+        fixtures::ResetAllSlots();
         reset();
         TrMdiForm::instance().MessageSet.clear();
     }
     static void reset()
     {
-        gScaleSetting[kIndex] = ScaleSetting{};
-        gPenData[kIndex] = PenData{};
-        gYAxisCh[kIndex] = {0, 0};
-        gMultiScale[kIndex] = 0;
-        gSidePanelPos[kIndex] = 0;
-        gSidePanelList[kIndex] = 0;
+        Slot(kSlot).gScaleSetting = ScaleSetting{};
+        Slot(kSlot).gPenData = PenData{};
+        Slot(kSlot).gYAxisCh = {0, 0};
+        Slot(kSlot).gMultiScale = 0;
+        Slot(kSlot).gSidePanelPos = 0;
+        Slot(kSlot).gSidePanelList = 0;
     }
 
     // A QV file of `channels` channels, scales 0..1000 and rising values.
@@ -294,8 +296,8 @@ TEST_F(DisplayStyle, FirstLoadTakesTheDefaultStyleAndAStoredOneIsApplied)
     EXPECT_EQ(trend->chartArea().plotBackground(), rgb(255, 255, 255));
     EXPECT_EQ(window.Chart2D1[1]->chartGroup().chartType(), ChartType::Bar);
     EXPECT_FALSE(trend->chartArea().isInverted());
-    EXPECT_EQ(gYAxisCh[kIndex][0], 1);
-    EXPECT_EQ(gYAxisCh[kIndex][1], 2);
+    EXPECT_EQ(Slot(kSlot).gYAxisCh[0], 1);
+    EXPECT_EQ(Slot(kSlot).gYAxisCh[1], 2);
 
     // A stored vertical line plot with its own colours and the data list beside the chart.
     TrndBakRecord r = DefaultTrndBak();
@@ -311,8 +313,8 @@ TEST_F(DisplayStyle, FirstLoadTakesTheDefaultStyleAndAStoredOneIsApplied)
     EXPECT_TRUE(trend->chartArea().isInverted());
     EXPECT_EQ(trend->chartArea().plotBackground(), rgb(255, 255, 0));
     EXPECT_FALSE(trend->legend().isShown());
-    EXPECT_EQ(gSidePanelPos[kIndex], 2);
-    EXPECT_EQ(gYAxisCh[kIndex][1], 3);
+    EXPECT_EQ(Slot(kSlot).gSidePanelPos, 2);
+    EXPECT_EQ(Slot(kSlot).gYAxisCh[1], 3);
 }
 
 TEST_F(DisplayStyle, CircleRecordsShowHorizontallyAndOutOfRangeFieldsTakeDefaults)
@@ -332,13 +334,13 @@ TEST_F(DisplayStyle, CircleRecordsShowHorizontallyAndOutOfRangeFieldsTakeDefault
     Chart* trend = window.Chart2D1[0];
     EXPECT_FALSE(trend->chartArea().isInverted());
     EXPECT_EQ(trend->chartGroup().chartType(), ChartType::Plot);
-    EXPECT_EQ(gSidePanelPos[kIndex], 0);
+    EXPECT_EQ(Slot(kSlot).gSidePanelPos, 0);
     EXPECT_EQ(trend->legend().anchor(), Anchor::East);
     EXPECT_EQ(trend->legend().orientation(), Orientation::Vertical);
     EXPECT_EQ(trend->legend().border().width, 2);
     EXPECT_EQ(window.Chart2D1[1]->chartGroup().chartType(), ChartType::Bar);
-    EXPECT_EQ(gYAxisCh[kIndex][0], 1);
-    EXPECT_EQ(gYAxisCh[kIndex][1], 2);
+    EXPECT_EQ(Slot(kSlot).gYAxisCh[0], 1);
+    EXPECT_EQ(Slot(kSlot).gYAxisCh[1], 2);
 }
 
 TEST_F(DisplayStyle, MultiScaleBackupIntoTheScaleSettings)
@@ -350,7 +352,7 @@ TEST_F(DisplayStyle, MultiScaleBackupIntoTheScaleSettings)
     m.Entries[1] = {2.5f, 12.345f, 3, 0, 11, 0};  // divisions out of range
     m.Entries[2] = {0.0f, 100.0f, 0, -7, 3, 1};
     window.ScaleTextSeparatorFix(m);
-    const ScaleSetting& s = gScaleSetting[kIndex];
+    const ScaleSetting& s = Slot(kSlot).gScaleSetting;
     EXPECT_EQ(s.ScaleMode, 0); // no keep flag: mode 0 whatever was stored
     EXPECT_EQ(s.Entries[0].Low, QStringLiteral("-10.0"));
     EXPECT_EQ(s.Entries[0].High, QStringLiteral("10.0"));
@@ -376,7 +378,7 @@ TEST_F(DisplayStyle, MultiScaleColumnsInBothDisplayForms)
     window.resize(900, 600);
     window.show();
     ASSERT_EQ(load(qvf(4, 50)), LoadResult::Loaded);
-    ScaleSetting& s = gScaleSetting[kIndex];
+    ScaleSetting& s = Slot(kSlot).gScaleSetting;
     s.ScaleMode = 2;
     for (ScaleEntry& e : s.Entries)
         e.Shown = 0;
@@ -433,7 +435,7 @@ TEST_F(DisplayStyle, MultiScaleColumnsInBothDisplayForms)
 TEST_F(DisplayStyle, DefaultColumnsAreTheFirstFourChannels)
 {
     ASSERT_EQ(load(qvf(2, 20)), LoadResult::Loaded);
-    ScaleSetting& s = gScaleSetting[kIndex];
+    ScaleSetting& s = Slot(kSlot).gScaleSetting;
     s.Entries[9].Shown = -1;
     s.KeepScales = 0;
     window.mUiEnabled = false; // while a load runs without the keep flag the stored choice is ignored
@@ -445,7 +447,7 @@ TEST_F(DisplayStyle, DefaultColumnsAreTheFirstFourChannels)
         EXPECT_NE(e.Shown, 0);
         EXPECT_EQ(e.Divisions, 4);
         EXPECT_EQ(e.SubDivisions, 5);
-        EXPECT_EQ(e.High, gChannelTable[kSlot][c].ScaleHigh);
+        EXPECT_EQ(e.High, Slot(kSlot).gChannelTable[c].ScaleHigh);
         EXPECT_FALSE(column(c)->isHidden());
     }
     EXPECT_EQ(joined(column(2)->labels()), (QStringList{"0", "50", "100", "150", "200"}));
@@ -514,10 +516,10 @@ TEST_F(DisplayStyle, PenStrokesOfAVu3FileAreDrawnWithTheChart)
                     fixtures::qvfPenRecord(uint32_t(-20), 0, 900, 0x50, 0x31, 0),
                     fixtures::qvfPenRecord(uint32_t(-10), 0, 500, 0x40, 0x31, 0)};
     ASSERT_EQ(load(f), LoadResult::Loaded);
-    ASSERT_GT(gPenData[kIndex].PenRecordCount, 0);
+    ASSERT_GT(Slot(kSlot).gPenData.PenRecordCount, 0);
     Chart* trend = window.Chart2D1[0];
     const QImage with = trend->toImage();
-    gPenData[kIndex].PenRecordCount = 0;
+    Slot(kSlot).gPenData.PenRecordCount = 0;
     const QImage without = trend->toImage();
     EXPECT_NE(with, without);
 }

@@ -1,6 +1,8 @@
 // Loading DN, ZP and YQ-layout files (Y7F, and P8F in JX mode) into a trend window.
 
+#include "fixtures/SlotFixtures.h"
 #include "trendwindow/BinaryLoader.h"
+#include "datafiles/TrendSlot.h"
 #include "trendwindow/frmScrollTime.h"
 
 #include "app/MainSUB.h"
@@ -91,9 +93,8 @@ protected:
         for (auto& p : gProgressWin)
             delete p.data();
         ResetMousePointer();
-        gWinUsed.fill(false);
-        gLoadCancel.fill(false);
-        gMsgFiles[kIndex] = MsgFileSet{};
+        fixtures::ResetAllSlots();
+        Slot(kSlot).gMsgFiles = MsgFileSet{};
     }
     // Hands the files (name, bytes) to the window as its file set and loads it.
     LoadResult load(const std::vector<std::pair<QString, QByteArray>>& files)
@@ -105,9 +106,9 @@ protected:
         return window.LoadFileData();
     }
     const clsStorage& table() { return window.spreadReadData(); }
-    static QString tag(int e) { return vb::RTrim(gFileHeader[kSlot][e].Tag); }
-    static QString unit(int e) { return vb::RTrim(gFileHeader[kSlot][e].Unit); }
-    static int32_t colour(int e) { return gFileHeader[kSlot][e].Color; }
+    static QString tag(int e) { return vb::RTrim(Slot(kSlot).gFileHeader[e].Tag); }
+    static QString unit(int e) { return vb::RTrim(Slot(kSlot).gFileHeader[e].Unit); }
+    static int32_t colour(int e) { return Slot(kSlot).gFileHeader[e].Color; }
 
     fixtures::ScopedProgramFolder program;
     fixtures::ServicesUnder services;
@@ -121,10 +122,10 @@ TEST_F(FamilyLoader, DnFilesLoadIntoTheirCellsAndChannels)
 {
     ASSERT_EQ(load({{"A.DNF", dnf().build()}, {"B.DNF", dnf(kStart + 5, 2).build()}}), LoadResult::Loaded);
     const ColorMapOfQVSeries qv;
-    EXPECT_EQ(gDataCount[kIndex], 7);
-    EXPECT_EQ(gChCount[kIndex], 3);
-    EXPECT_EQ(gInterval[kIndex], 1000);
-    EXPECT_EQ(gStartMsec[kIndex], 0);
+    EXPECT_EQ(Slot(kSlot).gDataCount, 7);
+    EXPECT_EQ(Slot(kSlot).gChCount, 3);
+    EXPECT_EQ(Slot(kSlot).gInterval, 1000);
+    EXPECT_EQ(Slot(kSlot).gStartMsec, 0);
     EXPECT_EQ(cell(table(), 2, 1), QStringLiteral("1.0"));
     EXPECT_EQ(cell(table(), 4, 4), QStringLiteral("23"));
     EXPECT_EQ(cell(table(), 6, 6), QStringLiteral("0.30")); // second file, channel 13
@@ -139,10 +140,10 @@ TEST_F(FamilyLoader, DnFilesLoadIntoTheirCellsAndChannels)
         EXPECT_EQ(unit(e), QString());
         EXPECT_EQ(colour(e), qv.GetColor(e % 12));
     }
-    EXPECT_EQ(gChannelTable[kSlot][3].Decimals, 2);
+    EXPECT_EQ(Slot(kSlot).gChannelTable[3].Decimals, 2);
     // DN files carry no scales: the channel takes the range of its plotted values.
-    EXPECT_NE(gChannelTable[kSlot][1].ScaleLow, UnsetScaleLow());
-    EXPECT_LE(vb::CDbl(gChannelTable[kSlot][1].ScaleLow), vb::CDbl(gChannelTable[kSlot][1].ScaleHigh));
+    EXPECT_NE(Slot(kSlot).gChannelTable[1].ScaleLow, UnsetScaleLow());
+    EXPECT_LE(vb::CDbl(Slot(kSlot).gChannelTable[1].ScaleLow), vb::CDbl(Slot(kSlot).gChannelTable[1].ScaleHigh));
     EXPECT_EQ(TrMdiForm::instance().MessageSet.rowCount(), 0);
     EXPECT_TRUE(window.mUiEnabled);
     EXPECT_FALSE(window.mExponentUsed);
@@ -156,11 +157,11 @@ TEST_F(FamilyLoader, ZpFilesLoadWithTheirMessageFiles)
     fixtures::ZpMessageFile second;
     second.code = "ZP1M";
     second.records = {"140305102034Alarm reset"};
-    gMsgFiles[kIndex] = {2, {folder.write("M1.MSG", first.build()), folder.write("M2.MSG", second.build())}};
+    Slot(kSlot).gMsgFiles = {2, {folder.write("M1.MSG", first.build()), folder.write("M2.MSG", second.build())}};
     ASSERT_EQ(load({{"Z1.ZP0", zp().build()}}), LoadResult::Loaded);
     const ColorMapOfZPSeries map;
-    EXPECT_EQ(gDataCount[kIndex], 6);
-    EXPECT_EQ(gChCount[kIndex], 3);
+    EXPECT_EQ(Slot(kSlot).gDataCount, 6);
+    EXPECT_EQ(Slot(kSlot).gChCount, 3);
     EXPECT_EQ(cell(table(), 2, 1), QStringLiteral("50.0"));
     EXPECT_EQ(cell(table(), 4, 3), QStringLiteral("2"));
     EXPECT_EQ(cell(table(), 6, 1), QStringLiteral("1.00E+2"));
@@ -173,10 +174,10 @@ TEST_F(FamilyLoader, ZpFilesLoadWithTheirMessageFiles)
         EXPECT_EQ(unit(e), units[e - 1]);
         EXPECT_EQ(colour(e), map.GetColor(3 + e));
     }
-    EXPECT_EQ(gChannelTable[kSlot][1].ScaleLow, QStringLiteral("0"));
-    EXPECT_EQ(gChannelTable[kSlot][1].ScaleHigh, QStringLiteral("100"));
-    EXPECT_EQ(gChannelTable[kSlot][1].Decimals, 1);
-    EXPECT_EQ(gFileHeader[kSlot][3].FormatKind, 3);
+    EXPECT_EQ(Slot(kSlot).gChannelTable[1].ScaleLow, QStringLiteral("0"));
+    EXPECT_EQ(Slot(kSlot).gChannelTable[1].ScaleHigh, QStringLiteral("100"));
+    EXPECT_EQ(Slot(kSlot).gChannelTable[1].Decimals, 1);
+    EXPECT_EQ(Slot(kSlot).gFileHeader[3].FormatKind, 3);
     EXPECT_TRUE(window.mExponentUsed);
 
     const TextTable& comments = TrMdiForm::instance().MessageSet;
@@ -205,7 +206,7 @@ TEST_F(FamilyLoader, ZpFilesJoinAfterShortGapsAndSmallOverlaps)
         SCOPED_TRACE(c.name);
         ASSERT_EQ(load({{"Z1.ZP0", zp().build()}, {"Z2.ZP0", zp(c.start, 3, 500).build()}}), LoadResult::Loaded);
         EXPECT_EQ(cell(table(), 4, c.firstRow), QStringLiteral("500"));
-        EXPECT_EQ(gDataCount[kIndex], std::max(6, c.firstRow + 2));
+        EXPECT_EQ(Slot(kSlot).gDataCount, std::max(6, c.firstRow + 2));
     }
 }
 
@@ -240,13 +241,13 @@ TEST_F(FamilyLoader, YqLayoutFollowsTheJxMode)
         EXPECT_EQ(tag(2), QStringLiteral("No7"));
         EXPECT_EQ(unit(1), QStringLiteral("m3/h"));
         EXPECT_EQ(colour(1), colour1);
-        EXPECT_EQ(gChannelTable[kSlot][1].ScaleLow, QStringLiteral("-10"));
-        EXPECT_EQ(gChannelTable[kSlot][1].ScaleHigh, QStringLiteral("90"));
+        EXPECT_EQ(Slot(kSlot).gChannelTable[1].ScaleLow, QStringLiteral("-10"));
+        EXPECT_EQ(Slot(kSlot).gChannelTable[1].ScaleHigh, QStringLiteral("90"));
         EXPECT_EQ(cell(table(), 2, 2), QStringLiteral("10.1"));
         EXPECT_EQ(cell(table(), 1, 2), QStringLiteral("9000"));
         EXPECT_EQ(cell(table(), 4, 4), QStringLiteral("200"));
-        EXPECT_EQ(gDataCount[kIndex], 4);
-        EXPECT_EQ(gInterval[kIndex], 1000);
+        EXPECT_EQ(Slot(kSlot).gDataCount, 4);
+        EXPECT_EQ(Slot(kSlot).gInterval, 1000);
     }
     QFile::remove(program.file("JXmode.ini"));
     InitJxMode();
@@ -297,7 +298,7 @@ TEST_F(FamilyLoader, BadFilesLeaveTheWindowEmptyWithTheirMessage)
         ASSERT_EQ(messages.shown().size(), before + 1);
         EXPECT_EQ(messages.shown().back().text, c.message);
         EXPECT_EQ(table().MaxRows(), 0);
-        EXPECT_EQ(gDataCount[kIndex], 0);
+        EXPECT_EQ(Slot(kSlot).gDataCount, 0);
         EXPECT_EQ(window.mFileCount, 0);
         EXPECT_TRUE(window.mUiEnabled);
         EXPECT_EQ(window.mHourGlassCount, 0);

@@ -1,4 +1,6 @@
+#include "fixtures/SlotFixtures.h"
 #include "datafiles/WindowTables.h"
+#include "datafiles/TrendSlot.h"
 #include "fixtures/FoundationFixtures.h"
 #include "foundation/Language.h"
 #include "foundation/SharedState.h"
@@ -33,16 +35,16 @@ protected:
     void TearDown() override
     {
         window.reset();
-        gSidePanelPos[kSlot - 1] = 0;
-        gSidePanelList[kSlot - 1] = 0;
-        gShowPoints[kSlot - 1] = 0;
-        gDataCount[kSlot - 1] = 0;
-        gWinUsed.fill(false);
+        Slot(kSlot).gSidePanelPos = 0;
+        Slot(kSlot).gSidePanelList = 0;
+        Slot(kSlot).gShowPoints = 0;
+        Slot(kSlot).gDataCount = 0;
+        fixtures::ResetAllSlots();
     }
     void layout(int16_t pos, int16_t list)
     {
-        gSidePanelPos[kSlot - 1] = pos;
-        gSidePanelList[kSlot - 1] = list;
+        Slot(kSlot).gSidePanelPos = pos;
+        Slot(kSlot).gSidePanelList = list;
         window->Form_Resize();
     }
     QWidget* client() const { return window->centralWidget(); }
@@ -112,8 +114,8 @@ TEST_F(TrendLayout, SidePanelOnEachSide)
 TEST_F(TrendLayout, TimeScrollBarFollowsZoomAndPointsShown)
 {
     window->mFileCount = 1;
-    gDataCount[kSlot - 1] = 1000;
-    gShowPoints[kSlot - 1] = 1000;
+    Slot(kSlot).gDataCount = 1000;
+    Slot(kSlot).gShowPoints = 1000;
     window->mZoomHistory[0] = {0, 1, 1000};
     window->mZoomLevel = 0;
     layout(0, 0);
@@ -140,7 +142,7 @@ TEST_F(TrendLayout, NothingMovesWhileLoadingAndThePlotRectIsMeasured)
     layout(0, 0);
     const QRect before = window->Chart2D1[0]->geometry();
     window->mLoading = true;
-    gSidePanelPos[kSlot - 1] = 2;
+    Slot(kSlot).gSidePanelPos = 2;
     window->Form_Resize();
     EXPECT_EQ(window->Chart2D1[0]->geometry(), before);
     window->mLoading = false;
@@ -157,8 +159,8 @@ TEST_F(TrendLayout, EmptyWindowAndEnabledControls)
     Chart* trend = window->Chart2D1[0];
     trend->chartGroup().setSeriesCount(3);
     trend->labels().add().setText(QStringLiteral("comment"));
-    gSidePanelPos[kSlot - 1] = 2;
-    gMarkerIndex[kSlot - 1] = {5, 9};
+    Slot(kSlot).gSidePanelPos = 2;
+    Slot(kSlot).gMarkerIndex = {5, 9};
 
     GraphInit(kSlot);
     EXPECT_EQ(trend->chartGroup().seriesCount(), 0);
@@ -166,9 +168,9 @@ TEST_F(TrendLayout, EmptyWindowAndEnabledControls)
     EXPECT_TRUE(trend->isHidden());
     EXPECT_TRUE(window->Toolbar2->isHidden());
     EXPECT_TRUE(window->cbxSelectCH->isHidden());
-    EXPECT_EQ(gSidePanelPos[kSlot - 1], 0);
-    EXPECT_EQ(gMarkerIndex[kSlot - 1][0], 0);
-    EXPECT_EQ(gMarkerIndex[kSlot - 1][1], 0);
+    EXPECT_EQ(Slot(kSlot).gSidePanelPos, 0);
+    EXPECT_EQ(Slot(kSlot).gMarkerIndex[0], 0);
+    EXPECT_EQ(Slot(kSlot).gMarkerIndex[1], 0);
     EXPECT_TRUE(trend->marker(QStringLiteral("X")).isShown());
     EXPECT_EQ(trend->marker(QStringLiteral("X")).line().color, 0x0000FFu);
 
@@ -183,7 +185,7 @@ TEST_F(TrendLayout, MarkerLinesSpanTheYRange)
 {
     using namespace platform::chart;
     gTrendWin[kSlot - 1] = window.get();
-    gChCount[kSlot - 1] = 1;
+    Slot(kSlot).gChCount = 1;
     Chart* trend = window->Chart2D1[0];
     ChartGroup group = trend->chartGroup();
     group.setSeriesCount(3);
@@ -219,6 +221,6 @@ TEST_F(TrendLayout, MarkerLinesSpanTheYRange)
         EXPECT_EQ(group.series(s).y(1), 0);
         EXPECT_EQ(group.series(s).y(2), 100);
     }
-    gChCount[kSlot - 1] = 0;
+    Slot(kSlot).gChCount = 0;
     gTrendWin[kSlot - 1] = nullptr;
 }

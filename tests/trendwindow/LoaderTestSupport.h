@@ -4,6 +4,8 @@
 // boxes; the per-slot state a load leaves behind is cleared after each test. LoaderWindowTest
 // adds a trend window whose file set a test writes to the folder and loads.
 
+#include "fixtures/SlotFixtures.h"
+#include "datafiles/TrendSlot.h"
 #include "trendwindow/BinaryLoader.h"
 #include "trendwindow/WindowProgress.h"
 #include "trendwindow/frmScrollTime.h"
@@ -27,8 +29,7 @@ inline void ResetLoaderState()
     for (auto& p : gProgressWin)
         delete p.data();
     ResetMousePointer();
-    gWinUsed.fill(false);
-    gLoadCancel.fill(false);
+    fixtures::ResetAllSlots();
 }
 
 namespace loader_test {
@@ -60,7 +61,7 @@ protected:
     void TearDown() override
     {
         LoaderTest::TearDown();
-        gPenData[size_t(m_slot - 1)] = PenData{};
+        Slot(m_slot).gPenData = PenData{};
         datafiles::ChannelTableReset(m_slot);
     }
     // Hands the files (F1.QVF, F2.QVF, ...) to the window as its file set and loads it.

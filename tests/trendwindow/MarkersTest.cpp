@@ -1,4 +1,5 @@
 #include "trendwindow/frmScrollTime.h"
+#include "datafiles/TrendSlot.h"
 #include "trendwindow/TimeConversions.h"
 #include "trendwindow/TrendWindowControls.h"
 #include "trendwindow/ValueTexts.h"
@@ -48,19 +49,19 @@ protected:
     {
         env.program.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(600));
         TrMdiForm::unload();
-        gScaleSetting[kIndex] = ScaleSetting{};
-        gYAxisCh[kIndex] = {0, 0};
-        gMultiScale[kIndex] = 0;
-        gPenData[kIndex] = PenData{};
-        gMarkerIndex[kIndex] = {0, 0};
-        gCalcLineCh[kIndex] = {0, 0};
-        gCalcOn[kIndex] = false;
-        gMarkerViewOpen[kIndex] = false;
-        gSidePanelPos[kIndex] = 2;
-        gSidePanelList[kIndex] = 1;
-        gInterval[kIndex] = 500;
-        gStartTime[kIndex] = vb::Date(vb::DateSerial(2024, 3, 5).serial + vb::TimeSerial(10, 0, 0).serial);
-        gStartMsec[kIndex] = 0;
+        Slot(kSlot).gScaleSetting = ScaleSetting{};
+        Slot(kSlot).gYAxisCh = {0, 0};
+        Slot(kSlot).gMultiScale = 0;
+        Slot(kSlot).gPenData = PenData{};
+        Slot(kSlot).gMarkerIndex = {0, 0};
+        Slot(kSlot).gCalcLineCh = {0, 0};
+        Slot(kSlot).gCalcOn = false;
+        Slot(kSlot).gMarkerViewOpen = false;
+        Slot(kSlot).gSidePanelPos = 2;
+        Slot(kSlot).gSidePanelList = 1;
+        Slot(kSlot).gInterval = 500;
+        Slot(kSlot).gStartTime = vb::Date(vb::DateSerial(2024, 3, 5).serial + vb::TimeSerial(10, 0, 0).serial);
+        Slot(kSlot).gStartMsec = 0;
         ChannelTableReset(kSlot);
         gViewSheet = nullptr;
         gRangeRefreshes = 0;
@@ -83,13 +84,13 @@ protected:
     {
         FillTrendData(window, columns, alarms);
         for (size_t c = 2; c <= columns.size(); ++c)
-            gFileHeader[kSlot][int(c)].setUnit(QString());
+            Slot(kSlot).gFileHeader[int(c)].setUnit(QString());
         ASSERT_TRUE(window.BuildTrendGraph());
         window.RefreshScaleMode();
     }
     Series series(int s) { return window.Chart2D1[0]->chartGroup().series(s); }
     Series bar(int s) { return window.Chart2D1[1]->chartGroup().series(s); }
-    int n() const { return gChCount[kIndex]; }
+    int n() const { return Slot(kSlot).gChCount; }
     platform::Grid& list() { return *window.vaSpread2; }
     static std::vector<std::pair<double, double>> points(const Series& s)
     {
@@ -237,7 +238,7 @@ TEST_F(Markers, PlacedMarkersFillTheListTheBarsAndTheLines)
 
     // Removing a marker takes its line away and keeps the list.
     window.MarkerPlace(2, 0);
-    EXPECT_EQ(gMarkerIndex[kIndex][1], 0);
+    EXPECT_EQ(Slot(kSlot).gMarkerIndex[1], 0);
     EXPECT_EQ(series(n() + 2).displayState(), DisplayState::Excluded);
     EXPECT_EQ(list().text(2, 3), QStringLiteral("10.25"));
 }
@@ -254,8 +255,8 @@ TEST_F(Markers, MarkerViewWhileItIsOpen)
     EXPECT_TRUE(sheet.text(1, 1).isEmpty());
     EXPECT_EQ(list().text(1, 3), QStringLiteral("1"));
 
-    gMarkerViewOpen[kIndex] = true;
-    gCalcOn[kIndex] = true;
+    Slot(kSlot).gMarkerViewOpen = true;
+    Slot(kSlot).gCalcOn = true;
     window.MarkerPlace(2, 4);
     const IndexTimeTexts b = GetIndexTime(3, kSlot);
     EXPECT_EQ(sheet.text(2, 1), b.date + QLatin1Char(' ') + b.time);
@@ -301,8 +302,8 @@ TEST_F(Markers, StatisticsOfTheListAndTheCalculationLines)
     all.columns[1].lineType = 1;
     all.columns[4].lineType = 7; // no list entry chosen: solid
     ApplyCalcLines(window, all, range);
-    EXPECT_EQ(gCalcLineCh[kIndex], (std::array<int16_t, 2>{1, 1}));
-    EXPECT_EQ(gStatRange[kIndex], (std::array<int32_t, 2>{1, 4}));
+    EXPECT_EQ(Slot(kSlot).gCalcLineCh, (std::array<int16_t, 2>{1, 1}));
+    EXPECT_EQ(Slot(kSlot).gStatRange, (std::array<int32_t, 2>{1, 4}));
 
     struct Case {
         int offset; // series n + offset
@@ -329,7 +330,7 @@ TEST_F(Markers, StatisticsOfTheListAndTheCalculationLines)
 
     // Moving marker B redraws group 2 over the new range: points 5..8 hold 5 3 (and two holes).
     window.MarkerPlace(2, 8);
-    EXPECT_EQ(gStatRange[kIndex], (std::array<int32_t, 2>{4, 7}));
+    EXPECT_EQ(Slot(kSlot).gStatRange, (std::array<int32_t, 2>{4, 7}));
     EXPECT_EQ(points(series(n() + 9)), (std::vector<std::pair<double, double>>{{4, 5}, {7, 5}}));
     EXPECT_EQ(series(n() + 14).y(1), 3);
 
@@ -343,7 +344,7 @@ TEST_F(Markers, StatisticsOfTheListAndTheCalculationLines)
     // With group 1 switched off, its lines stay off; kind 6 off takes kind 7 with it.
     window.MarkerLineSeriesSet();
     all.columns[3].shown = false;
-    gScaleSetting[kIndex].ScaleMode = 1;
+    Slot(kSlot).gScaleSetting.ScaleMode = 1;
     ApplyCalcLines(window, all, range);
     EXPECT_EQ(series(n() + 6).line().pattern, LinePattern::None);
     EXPECT_EQ(series(n() + 7).line().pattern, LinePattern::None);
@@ -365,7 +366,7 @@ TEST_F(Markers, RangeStatisticsWithoutBothMarkers)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.a << "-" << c.b);
         SetStatRange(c.a, c.b, kSlot);
-        EXPECT_EQ(gStatRange[kIndex], c.range);
+        EXPECT_EQ(Slot(kSlot).gStatRange, c.range);
         EXPECT_EQ(window.Chart2D1[0]->chartGroup().seriesCount(), 2 * n() + 14);
         EXPECT_EQ(RangeStatValue(kSlot, 15, 5), c.mean);
         EXPECT_EQ(RangeStatValue(kSlot, 15, 6) == H, c.mean == H);
@@ -382,22 +383,22 @@ TEST_F(Markers, CircularPagesOfTheCalculationLines)
     ChartGroup group = window.Chart2D1[0]->chartGroup();
     // The circular form as the display-form switch leaves it: page 3 (data points 721..820).
     group.setChartType(ChartType::Circle);
-    gCurPage[kIndex] = 3;
+    Slot(kSlot).gCurPage = 3;
     std::vector<double> page(kPagePoints, H);
     for (int k = 1; k <= 100; ++k)
         page[size_t(k - 1)] = (720 + k) % 7;
     group.series(1).setValues(page);
 
-    gMarkerIndex[kIndex] = {730, 720}; // page points 10 and 360 (the last point of page 2)
-    SetStatRange(gMarkerIndex[kIndex][0], gMarkerIndex[kIndex][1], kSlot);
-    EXPECT_EQ(gStatRange[kIndex], (std::array<int32_t, 2>{9, 359})) << "the last point of a page counts";
+    Slot(kSlot).gMarkerIndex = {730, 720}; // page points 10 and 360 (the last point of page 2)
+    SetStatRange(Slot(kSlot).gMarkerIndex[0], Slot(kSlot).gMarkerIndex[1], kSlot);
+    EXPECT_EQ(Slot(kSlot).gStatRange, (std::array<int32_t, 2>{9, 359})) << "the last point of a page counts";
 
-    gMarkerIndex[kIndex] = {731, 761}; // page points 11 and 41
+    Slot(kSlot).gMarkerIndex = {731, 761}; // page points 11 and 41
     group.series(2).setDisplayState(DisplayState::Shown);
     group.series(3).setDisplayState(DisplayState::Shown);
     group.series(1 + 3).setLinePattern(LinePattern::Solid); // group 1 maximum
     group.series(1 + 9).setLinePattern(LinePattern::Solid); // group 2 maximum
-    gCalcLineCh[kIndex] = {1, 1};
+    Slot(kSlot).gCalcLineCh = {1, 1};
     window.CalcLineSeriesSet();
     const Series all = group.series(1 + 3);
     ASSERT_EQ(all.pointCount(), kPagePoints);
@@ -423,7 +424,7 @@ TEST_F(Markers, CircularPagesOfTheCalculationLines)
 TEST_F(Markers, MarkerLinesFollowThePages)
 {
     load({{"1", "2"}});
-    gCurPage[kIndex] = 2;
+    Slot(kSlot).gCurPage = 2;
     struct Case {
         int32_t index;
         int state;
@@ -434,14 +435,14 @@ TEST_F(Markers, MarkerLinesFollowThePages)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
-        gMarkerIndex[kIndex] = {c.index, 0};
+        Slot(kSlot).gMarkerIndex = {c.index, 0};
         window.MarkerSeriesShowSet();
         EXPECT_EQ(series(n() + 1).displayState(), c.state);
         EXPECT_EQ(series(n() + 2).displayState(), DisplayState::Hidden);
     }
 
     // Horizontal and vertical forms: a marker that is not placed has no line.
-    gMarkerIndex[kIndex] = {2, 0};
+    Slot(kSlot).gMarkerIndex = {2, 0};
     window.MarkerLineSeriesSet();
     EXPECT_EQ(series(n() + 1).displayState(), DisplayState::Shown);
     EXPECT_EQ(series(n() + 1).x(2), 1);
@@ -512,10 +513,10 @@ TEST_F(Markers, BarGraphScrollRange)
         {20, 0, false, 15, 1, false, false},
         {20, 2, true, 15, 1, false, true},
     };
-    gSidePanelList[kIndex] = 0;
+    Slot(kSlot).gSidePanelList = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.channels);
-        gSidePanelPos[kIndex] = c.sidePanel;
+        Slot(kSlot).gSidePanelPos = c.sidePanel;
         window.Chart2D1[1]->chartArea().setInverted(c.horizontalBars);
         load(std::vector<std::vector<QString>>(size_t(c.channels), {QStringLiteral("1")}));
         EXPECT_EQ(window.hsbBarGraph->isVisibleTo(&window), c.hsb);
@@ -551,7 +552,7 @@ TEST_F(Markers, ListRowsAndColumnsFollowTheSeries)
     EXPECT_FALSE(list().isRowHidden(3));
     EXPECT_TRUE(list().isRowHidden(4));
     EXPECT_FALSE(list().isColHidden(7));
-    gMultiScale[kIndex] = -1;
+    Slot(kSlot).gMultiScale = -1;
     window.DataList_disp_check();
     EXPECT_TRUE(list().isColHidden(7)) << "the deviation stays in percent";
 }
@@ -559,10 +560,10 @@ TEST_F(Markers, ListRowsAndColumnsFollowTheSeries)
 TEST_F(Markers, MultiScaleShowsEngineeringValues)
 {
     load({{"50", "150", "100"}, {"7", "8", "9"}});
-    gChannelTable[kSlot][1].ScaleLow = QStringLiteral("0");
-    gChannelTable[kSlot][1].ScaleHigh = QStringLiteral("200");
-    gChannelTable[kSlot][1].Decimals = 1;
-    gMultiScale[kIndex] = -1; // channel 1 plots 25 75 50 %; channel 2 has no scale and plots its values
+    Slot(kSlot).gChannelTable[1].ScaleLow = QStringLiteral("0");
+    Slot(kSlot).gChannelTable[1].ScaleHigh = QStringLiteral("200");
+    Slot(kSlot).gChannelTable[1].Decimals = 1;
+    Slot(kSlot).gMultiScale = -1; // channel 1 plots 25 75 50 %; channel 2 has no scale and plots its values
     window.CH_DataSet();
     window.ScaleCalculateSet();
     ASSERT_EQ(series(1).y(2), 75);
@@ -583,14 +584,14 @@ TEST_F(Markers, ClearPutsBackTheCalculationLinesOfTheLoad)
     ChartGroup group = window.Chart2D1[0]->chartGroup();
     for (int k = 3; k <= 14; ++k)
         group.series(n() + k).setLine({LinePattern::Dotted, rgb(k, 0, 0), k});
-    gCalcLineCh[kIndex] = {0, 2};
+    Slot(kSlot).gCalcLineCh = {0, 2};
     window.SaveMarkerLineStyles();
 
     for (int pass = 0; pass < 2; ++pass) { // a second clear changes nothing more
         SCOPED_TRACE(pass);
         for (int k = 3; k <= 14; ++k)
             group.series(n() + k).setLine({LinePattern::DashDot, rgb(0, 0, 255), 1});
-        gCalcLineCh[kIndex] = {0, 0};
+        Slot(kSlot).gCalcLineCh = {0, 0};
         window.RestoreMarkerLineStyles();
         for (int k = 3; k <= 14; ++k) {
             SCOPED_TRACE(k);
@@ -598,12 +599,12 @@ TEST_F(Markers, ClearPutsBackTheCalculationLinesOfTheLoad)
             const int pattern = k <= 8 ? LinePattern::None : k >= 13 ? LinePattern::Dotted : LinePattern::DashDot;
             EXPECT_EQ(line, (LineStyle{pattern, rgb(k, 0, 0), k}));
         }
-        EXPECT_EQ(gCalcLineCh[kIndex], (std::array<int16_t, 2>{0, 2}));
+        EXPECT_EQ(Slot(kSlot).gCalcLineCh, (std::array<int16_t, 2>{0, 2}));
     }
 
     frmScrollTime fresh(kSlot); // never loaded: every line off, the rest skipped
     fresh.RestoreMarkerLineStyles();
-    EXPECT_EQ(gCalcLineCh[kIndex], (std::array<int16_t, 2>{0, 0}));
+    EXPECT_EQ(Slot(kSlot).gCalcLineCh, (std::array<int16_t, 2>{0, 0}));
 }
 
 // Pictures of a loaded window for a look by eye: PLOTWISE_SHOTS=<folder> writes them there.
@@ -622,8 +623,8 @@ TEST_F(Markers, Pictures)
     QApplication::processEvents(); // the window opens empty
     window.mFileCount = 1;
     load(columns, {{}, {}, {QString(), "1000"}});
-    gSidePanelPos[kIndex] = 2;
-    gSidePanelList[kIndex] = 1;
+    Slot(kSlot).gSidePanelPos = 2;
+    Slot(kSlot).gSidePanelList = 1;
     TrendControlsEnable(window);
     window.MarkerPlace(1, 120);
     window.MarkerPlace(2, 400);
@@ -636,8 +637,8 @@ TEST_F(Markers, Pictures)
         EXPECT_TRUE(window.grab().save(QDir(folder).filePath(name)));
     };
     shoot(QStringLiteral("markers_list.png"));
-    gSidePanelList[kIndex] = 0;
-    gSidePanelPos[kIndex] = 3;
+    Slot(kSlot).gSidePanelList = 0;
+    Slot(kSlot).gSidePanelPos = 3;
     window.MakerGraphSet();
     window.MarkerPlace(1, 120);
     window.MarkerPlace(2, 400);
@@ -672,11 +673,11 @@ TEST_F(Markers, MarkersThroughTheThreeDisplayForms)
 
     window.formChange_Click(2); // circular, page 1: A stands on it, B on page 2
     ASSERT_EQ(window.Chart2D1[0]->chartGroup().chartType(), ChartType::Circle);
-    EXPECT_EQ(gCurPage[kIndex], 1);
+    EXPECT_EQ(Slot(kSlot).gCurPage, 1);
     EXPECT_EQ(series(n() + 1).displayState(), DisplayState::Shown);
     EXPECT_EQ(series(n() + 2).displayState(), DisplayState::Hidden);
     window.ViewCommandExecute(4); // next page
-    EXPECT_EQ(gCurPage[kIndex], 2);
+    EXPECT_EQ(Slot(kSlot).gCurPage, 2);
     EXPECT_EQ(series(n() + 1).displayState(), DisplayState::Hidden);
     EXPECT_EQ(series(n() + 2).displayState(), DisplayState::Shown);
     EXPECT_EQ(series(1).y(40), 400 % 97) << "page 2 holds points 361..720";

@@ -1,6 +1,7 @@
 // QVF files of every model code and data type loaded through the trend window's binary loader,
 // and damaged files that must leave the window empty with a message.
 #include "LoaderTestSupport.h"
+#include "datafiles/TrendSlot.h"
 
 #include "datafiles/ColorMaps.h"
 #include "datafiles/QvSeriesFile.h"
@@ -125,13 +126,13 @@ TEST_F(QvFileLoad, EveryModelAndDataType)
             for (int e = 1; e <= columns; ++e) {
                 SCOPED_TRACE("entry " + std::to_string(e));
                 const bool exponentChannel = e > columns / 2;
-                const FileHeaderEntry& h = gFileHeader[kSlot][e];
+                const FileHeaderEntry& h = Slot(kSlot).gFileHeader[e];
                 EXPECT_EQ(h.Tag.trimmed(), d.tags[size_t(e - 1)]);
                 EXPECT_EQ(h.Unit.trimmed(), exponentChannel ? QString() : QStringLiteral("degC"));
                 const int number = exponentChannel ? 5 : 3;
                 EXPECT_EQ(h.Color, m.qvsColours ? qvs.GetColor(number) : qv.GetColor(number));
                 EXPECT_EQ(h.FormatKind, exponentChannel ? 2 : 0);
-                const ChannelSettingEntry& s = gChannelTable[kSlot][e];
+                const ChannelSettingEntry& s = Slot(kSlot).gChannelTable[e];
                 // Pairs take the scale codes as plain numbers; single values decode the packed form.
                 const QString low = !exponentChannel ? QStringLiteral("-200") : pairs ? QStringLiteral("32") : QStringLiteral("1.00E+0");
                 const QString high = !exponentChannel ? QStringLiteral("500") : pairs ? QStringLiteral("39.56") : QStringLiteral("1.23E-4");
@@ -139,12 +140,12 @@ TEST_F(QvFileLoad, EveryModelAndDataType)
                 EXPECT_EQ(s.ScaleHigh, high);
                 EXPECT_EQ(s.Decimals, exponentChannel ? 2 : 1);
             }
-            EXPECT_EQ(gFileHeader[kSlot][columns + 1].Tag.trimmed(), QStringLiteral("CH%1").arg(columns + 1));
+            EXPECT_EQ(Slot(kSlot).gFileHeader[columns + 1].Tag.trimmed(), QStringLiteral("CH%1").arg(columns + 1));
             EXPECT_TRUE(window.mExponentUsed);
-            EXPECT_EQ(gChCount[kIndex], columns);
-            EXPECT_DOUBLE_EQ(gStartTime[kIndex].serial, Sec2000ToDate(kStart).serial);
-            EXPECT_EQ(gStartMsec[kIndex], 200);
-            EXPECT_EQ(gInterval[kIndex], 1000);
+            EXPECT_EQ(Slot(kSlot).gChCount, columns);
+            EXPECT_DOUBLE_EQ(Slot(kSlot).gStartTime.serial, Sec2000ToDate(kStart).serial);
+            EXPECT_EQ(Slot(kSlot).gStartMsec, 200);
+            EXPECT_EQ(Slot(kSlot).gInterval, 1000);
 
             const TextTable& comments = TrMdiForm::instance().MessageSet;
             ASSERT_EQ(comments.rowCount(), 1);
@@ -153,9 +154,9 @@ TEST_F(QvFileLoad, EveryModelAndDataType)
             EXPECT_EQ(comments.cell(1, 3), QStringLiteral("NOTE 1"));
             EXPECT_EQ(comments.cell(1, 4), QStringLiteral("7"));
 
-            const PenData& pen = gPenData[kIndex];
-            EXPECT_EQ(gDataCount[kIndex], m.pens ? 300 : 4);
-            EXPECT_EQ(gShowPoints[kIndex], m.pens ? 300 : 4);
+            const PenData& pen = Slot(kSlot).gPenData;
+            EXPECT_EQ(Slot(kSlot).gDataCount, m.pens ? 300 : 4);
+            EXPECT_EQ(Slot(kSlot).gShowPoints, m.pens ? 300 : 4);
             EXPECT_EQ(window.mPenKind, m.pens ? 1 : -1);
             if (!m.pens) {
                 EXPECT_EQ(pen.HasPenData, 0);
@@ -224,9 +225,9 @@ TEST_F(QvFileLoad, DamagedFilesLeaveAnEmptyWindowWithAMessage)
             EXPECT_EQ(messages.shown().back().text, c.message);
             EXPECT_EQ(window.spreadReadData().MaxRows(), 0);
             EXPECT_EQ(window.spreadReadData().MaxCols(), 0);
-            EXPECT_EQ(gDataCount[kIndex], 0);
-            EXPECT_EQ(gChCount[kIndex], 0);
-            EXPECT_EQ(gPenData[kIndex].HasPenData, 0);
+            EXPECT_EQ(Slot(kSlot).gDataCount, 0);
+            EXPECT_EQ(Slot(kSlot).gChCount, 0);
+            EXPECT_EQ(Slot(kSlot).gPenData.HasPenData, 0);
             EXPECT_EQ(TrMdiForm::instance().MessageSet.rowCount(), 0);
             EXPECT_EQ(window.mFileCount, 0);
             EXPECT_TRUE(window.mUiEnabled);

@@ -1,4 +1,5 @@
 #include "LoaderTestSupport.h"
+#include "datafiles/TrendSlot.h"
 #include "trendwindow/frmScrollTime.h"
 
 #include "app/OpenFileSet.h"
@@ -57,8 +58,8 @@ protected:
     void expectEmptyAndUnlocked()
     {
         EXPECT_EQ(window.spreadReadData().MaxRows(), 0);
-        EXPECT_EQ(gDataCount[kIndex], 0);
-        EXPECT_EQ(gChCount[kIndex], 0);
+        EXPECT_EQ(Slot(kSlot).gDataCount, 0);
+        EXPECT_EQ(Slot(kSlot).gChCount, 0);
         EXPECT_EQ(window.mFileCount, 0);
         EXPECT_TRUE(window.mUiEnabled);
         EXPECT_FALSE(window.mComboBusy);
@@ -87,15 +88,15 @@ TEST_F(RecordLoader, OneFileFillsTheTables)
     EXPECT_EQ(cell(t, 4, 10), QStringLiteral("109.1"));
     EXPECT_EQ(cell(t, 6, 4), QStringLiteral("12"));
     EXPECT_EQ(cell(t, 6, 5), QStringLiteral("14"));
-    EXPECT_EQ(gStartTime[kIndex], vb::Date::fromQDateTime(kFirst));
-    EXPECT_EQ(gStartMsec[kIndex], 0);
-    EXPECT_EQ(gInterval[kIndex], 2000);
-    EXPECT_EQ(gDataCount[kIndex], 10);
-    EXPECT_EQ(gChCount[kIndex], 3);
-    EXPECT_EQ(gDataChCount[kIndex], 3);
-    EXPECT_EQ(gScrollMax[kIndex], 10);
+    EXPECT_EQ(Slot(kSlot).gStartTime, vb::Date::fromQDateTime(kFirst));
+    EXPECT_EQ(Slot(kSlot).gStartMsec, 0);
+    EXPECT_EQ(Slot(kSlot).gInterval, 2000);
+    EXPECT_EQ(Slot(kSlot).gDataCount, 10);
+    EXPECT_EQ(Slot(kSlot).gChCount, 3);
+    EXPECT_EQ(Slot(kSlot).gDataChCount, 3);
+    EXPECT_EQ(Slot(kSlot).gScrollMax, 10);
     EXPECT_EQ(window.mFileType, FileTypeWZM);
-    EXPECT_EQ(gWindowTitle[kIndex], QStringLiteral("R1.WZM"));
+    EXPECT_EQ(Slot(kSlot).gWindowTitle, QStringLiteral("R1.WZM"));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("R1.WZM"));
 
     const ColorMapOfQVSeries qv;
@@ -108,14 +109,14 @@ TEST_F(RecordLoader, OneFileFillsTheTables)
     for (int i = 1; i <= 3; ++i) {
         SCOPED_TRACE(i);
         const Channel& c = channels[i - 1];
-        EXPECT_EQ(gFileHeader[kSlot][i].Tag.trimmed(), c.tag);
-        EXPECT_EQ(gFileHeader[kSlot][i].Unit.trimmed(), c.unit);
-        EXPECT_EQ(gFileHeader[kSlot][i].Color, qv.GetColor(i % 12));
-        EXPECT_EQ(gChannelTable[kSlot][i].ScaleLow, c.low);
-        EXPECT_EQ(gChannelTable[kSlot][i].ScaleHigh, c.high);
-        EXPECT_EQ(gChannelTable[kSlot][i].Decimals, c.decimals);
+        EXPECT_EQ(Slot(kSlot).gFileHeader[i].Tag.trimmed(), c.tag);
+        EXPECT_EQ(Slot(kSlot).gFileHeader[i].Unit.trimmed(), c.unit);
+        EXPECT_EQ(Slot(kSlot).gFileHeader[i].Color, qv.GetColor(i % 12));
+        EXPECT_EQ(Slot(kSlot).gChannelTable[i].ScaleLow, c.low);
+        EXPECT_EQ(Slot(kSlot).gChannelTable[i].ScaleHigh, c.high);
+        EXPECT_EQ(Slot(kSlot).gChannelTable[i].Decimals, c.decimals);
     }
-    EXPECT_EQ(gChannelTable[kSlot][4].ScaleLow, UnsetScaleLow());
+    EXPECT_EQ(Slot(kSlot).gChannelTable[4].ScaleLow, UnsetScaleLow());
     EXPECT_EQ(TrMdiForm::instance().MessageSet.rowCount(), 0); // record files carry no comments
     EXPECT_TRUE(window.mUiEnabled);
     EXPECT_TRUE(window.mDataOpened);
@@ -142,8 +143,8 @@ TEST_F(RecordLoader, JoinedFilesStandAtTheirOwnFirstStamps)
         ASSERT_EQ(load({wzm(1, kFirst, 5), wzm(2, kFirst.addSecs(c.secondsAfterFirstFile), 3, 3)}), LoadResult::Loaded);
         const clsStorage& t = window.spreadReadData();
         EXPECT_EQ(t.MaxRows(), c.rows);
-        EXPECT_EQ(gDataCount[kIndex], c.rows);
-        EXPECT_EQ(gChCount[kIndex], 3);
+        EXPECT_EQ(Slot(kSlot).gDataCount, c.rows);
+        EXPECT_EQ(Slot(kSlot).gChCount, 3);
         EXPECT_EQ(cell(t, 2, c.secondFileRow - 1), c.secondFileRow - 1 <= 5 ? QString::number(100 + c.secondFileRow - 2) + ".0" : QString());
         EXPECT_EQ(cell(t, 2, c.secondFileRow), QStringLiteral("200.0"));
         EXPECT_EQ(cell(t, 6, c.secondFileRow + 2), QStringLiteral("202.2"));
@@ -204,7 +205,7 @@ TEST_F(RecordLoader, OnlyMoreThan128ChannelsAreCut)
         SCOPED_TRACE(c.channels);
         const size_t before = messages.shown().size();
         ASSERT_EQ(load({wzm(1, kFirst, 3, c.channels)}), LoadResult::Loaded);
-        EXPECT_EQ(gChCount[kIndex], 128);
+        EXPECT_EQ(Slot(kSlot).gChCount, 128);
         EXPECT_EQ(window.spreadReadData().MaxCols(), 256);
         EXPECT_EQ(cell(window.spreadReadData(), 256, 3), QStringLiteral("114.7")); // 100 + 2 + 127 / 10
         EXPECT_EQ(messages.shown().size(), before + (c.told ? 1 : 0));
@@ -216,14 +217,14 @@ TEST_F(RecordLoader, OnlyMoreThan128ChannelsAreCut)
 
 TEST_F(RecordLoader, CancelAsksAndStopsOnlyWhenConfirmed)
 {
-    gLoadCancel[kIndex] = true;
+    Slot(kSlot).gLoadCancel = true;
     messages.press(1); // Cancel: go on
     EXPECT_EQ(load({wzm(1, kFirst, 4)}), LoadResult::Loaded);
-    EXPECT_EQ(gDataCount[kIndex], 4);
+    EXPECT_EQ(Slot(kSlot).gDataCount, 4);
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].text, GetLangText(574));
 
-    gLoadCancel[kIndex] = true;
+    Slot(kSlot).gLoadCancel = true;
     messages.press(0); // OK: stop
     EXPECT_EQ(load({wzm(1, kFirst, 4)}), LoadResult::Cancelled);
     expectEmptyAndUnlocked();
@@ -241,9 +242,9 @@ TEST_F(RecordLoader, GraphBuildAndChannelLines)
         const chart::Series series = group.series(s);
         bool repeated = false;
         for (int e = 1; e < s; ++e)
-            repeated = repeated || gFileHeader[kSlot][e].Color == gFileHeader[kSlot][s].Color;
+            repeated = repeated || Slot(kSlot).gFileHeader[e].Color == Slot(kSlot).gFileHeader[s].Color;
         EXPECT_EQ(series.line().pattern, repeated ? chart::LinePattern::LongShortLong : chart::LinePattern::Solid);
-        EXPECT_EQ(series.line().color, chart::Rgb(gFileHeader[kSlot][s].Color));
+        EXPECT_EQ(series.line().color, chart::Rgb(Slot(kSlot).gFileHeader[s].Color));
         EXPECT_EQ(series.line().width, 2);
         EXPECT_EQ(series.symbol().shape, chart::SymbolShape::None);
         EXPECT_DOUBLE_EQ(series.y(2), 101 + 0.1 * (s - 1));
@@ -261,13 +262,13 @@ TEST_F(RecordLoader, HandedOverAndDataFileLoadsReachTheRecordLoader)
     gHandOverCaption = QStringLiteral("WZM");
     window.show();
     QApplication::processEvents();
-    EXPECT_EQ(gDataCount[kIndex], 4);
+    EXPECT_EQ(Slot(kSlot).gDataCount, 4);
     EXPECT_EQ(cell(window.spreadReadData(), 2, 4), QStringLiteral("103.0"));
 
     window.mFileNames = write({wzm(1, kFirst, 3).build(), wzm(2, kFirst.addSecs(3), 3).build()});
     window.mFileCount = 2;
     EXPECT_EQ(window.LoadFileData(), LoadResult::Loaded);
-    EXPECT_EQ(gDataCount[kIndex], 6);
+    EXPECT_EQ(Slot(kSlot).gDataCount, 6);
     window.close();
 }
 

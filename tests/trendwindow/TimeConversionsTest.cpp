@@ -1,4 +1,5 @@
 #include "trendwindow/TimeConversions.h"
+#include "datafiles/TrendSlot.h"
 
 #include "datafiles/WindowTables.h"
 
@@ -17,15 +18,15 @@ vb::Date at(int y, int m, int d, int h, int n, int s)
 struct AxisOfWindow3 {
     AxisOfWindow3(vb::Date start, int16_t msec, int32_t interval)
     {
-        gStartTime[2] = start;
-        gStartMsec[2] = msec;
-        gInterval[2] = interval;
+        Slot(3).gStartTime = start;
+        Slot(3).gStartMsec = msec;
+        Slot(3).gInterval = interval;
     }
     ~AxisOfWindow3()
     {
-        gStartTime[2] = vb::Date();
-        gStartMsec[2] = 0;
-        gInterval[2] = 0;
+        Slot(3).gStartTime = vb::Date();
+        Slot(3).gStartMsec = 0;
+        Slot(3).gInterval = 0;
     }
 };
 
@@ -103,7 +104,7 @@ TEST(GetIndexTime, UserSeparatorsAndIndicesBeyond32BitMilliseconds)
     EXPECT_EQ(GetIndexTime(2, 3).time, QStringLiteral("12:00:00,5"));
     EXPECT_EQ(GetIndexTime(2, 3).date, QStringLiteral("05.01.2024"));
     // 200,000 hours in milliseconds lie far beyond 32 bits.
-    gInterval[2] = 3600000;
+    Slot(3).gInterval = 3600000;
     EXPECT_EQ(GetIndexTime(200000, 3).date, QStringLiteral("29.10.2046"));
     EXPECT_THROW(GetIndexTime(0, 11), vb::Error);
 }

@@ -1,6 +1,7 @@
 // The time axis, the zoom history, the visible range and the trend scroll bars.
 
 #include "TrendViewFixture.h"
+#include "datafiles/TrendSlot.h"
 
 #include "trendwindow/graph/TimeAxis.h"
 #include "trendwindow/graph/ZoomRange.h"
@@ -137,9 +138,9 @@ TEST_F(TrendView, FixedStepsCircularPagesGridAndNoData)
     Axis x = axis(AxisId::X);
     x.setMin(0);
     x.setMax(130);
-    gXLabelStep[w] = 60;
-    gXLabelStep2[w] = 10;
-    gTimeGridOn[w] = true;
+    Slot(kSlot).gXLabelStep = 60;
+    Slot(kSlot).gXLabelStep2 = 10;
+    Slot(kSlot).gTimeGridOn = true;
     window->X_AxisSet(1);
     auto labels = x.valueLabels();
     ASSERT_EQ(labels.size(), 14u);
@@ -149,11 +150,11 @@ TEST_F(TrendView, FixedStepsCircularPagesGridAndNoData)
     EXPECT_EQ(x.majorGridSpacing(), 60);
 
     // Circular display, page 3: points 720..1079 at positions 0..359.
-    gXLabelStep[w] = 0;
-    gXLabelStep2[w] = 0;
+    Slot(kSlot).gXLabelStep = 0;
+    Slot(kSlot).gXLabelStep2 = 0;
     setAxis(at(2024, 1, 5, 12, 0, 0), 1000, 1440);
     trend().chartGroup().setChartType(ChartType::Circle);
-    gCurPage[w] = 3;
+    Slot(kSlot).gCurPage = 3;
     x.setLabelInterval(90);
     window->X_AxisSet(1);
     labels = x.valueLabels();
@@ -278,7 +279,7 @@ TEST_F(TrendView, ZoomLevelsPushClampAndScrollBar)
     EXPECT_EQ(axis(AxisId::Y).max(), 50);
 
     // A jump pushes level 1 with the Y range in force.
-    gJumpRange[w] = {1001, 2000};
+    Slot(kSlot).gJumpRange = {1001, 2000};
     window->ZoomHistoryPush();
     EXPECT_EQ(window->mZoomLevel, 1);
     EXPECT_EQ(window->mZoomHistory[1][1], 1001);
@@ -294,10 +295,10 @@ TEST_F(TrendView, ZoomLevelsPushClampAndScrollBar)
     // The history holds levels 0..100: a push at 100 replaces level 100 only.
     window->mZoomLevel = 99;
     window->mZoomHistory[99] = {0, 5, 6};
-    gJumpRange[w] = {11, 20};
+    Slot(kSlot).gJumpRange = {11, 20};
     window->ZoomHistoryPush();
     EXPECT_EQ(window->mZoomLevel, 100);
-    gJumpRange[w] = {21, 30};
+    Slot(kSlot).gJumpRange = {21, 30};
     window->ZoomHistoryPush();
     EXPECT_EQ(window->mZoomLevel, 100);
     EXPECT_EQ(window->mZoomHistory[100][1], 21);
@@ -313,7 +314,7 @@ TEST_F(TrendView, ZoomLevelsPushClampAndScrollBar)
 
     // A level with level 0's range leaves the bar disabled; multi-scale keeps Y2 hidden.
     window->mZoomHistory[2] = window->mZoomHistory[0];
-    gScaleSetting[w].ScaleMode = 2;
+    Slot(kSlot).gScaleSetting.ScaleMode = 2;
     axis(AxisId::Y2).setShown(true);
     window->SetZoom(2);
     EXPECT_FALSE(window->hsbTrendGraph->isEnabled());
@@ -347,7 +348,7 @@ TEST_F(TrendView, ScrollingMovesTheRangeAndKeepsItsWidth)
     gTrendViewHooks.RedrawPenStrokes = [&](frmScrollTime&) { calls += 1; };
     h->setValue(200);
     EXPECT_EQ(calls, 11);
-    gScaleSetting[w].ScaleMode = 2;
+    Slot(kSlot).gScaleSetting.ScaleMode = 2;
     h->setValue(300);
     EXPECT_EQ(calls, 122);
 }
@@ -355,7 +356,7 @@ TEST_F(TrendView, ScrollingMovesTheRangeAndKeepsItsWidth)
 TEST_F(TrendView, ScrollBarLayoutByDisplayFormAndZoom)
 {
     setAxis(at(2024, 1, 5, 0, 0, 0), 1000, 1000);
-    gShowPoints[w] = 1000;
+    Slot(kSlot).gShowPoints = 1000;
     window->mFileCount = 1;
     window->mZoomHistory[0] = {0, 1, 1000};
     window->mZoomLevel = 0;
@@ -369,7 +370,7 @@ TEST_F(TrendView, ScrollBarLayoutByDisplayFormAndZoom)
     const QRect chart = trend().geometry();
     EXPECT_EQ(window->hsbTrendGraph->x(), chart.x() + trend().chartArea().plotMargin(Side::Left));
     // Side panel below: directly under the chart.
-    gSidePanelPos[w] = 3;
+    Slot(kSlot).gSidePanelPos = 3;
     window->ScrollBarLayout();
     EXPECT_EQ(window->hsbTrendGraph->y(), chart.y() + chart.height());
     // No file: visibility untouched.

@@ -1,7 +1,9 @@
 // The trend window's toolbars, menus and popup menu: each usable command run through its action,
 // the commands whose windows are still to come disabled, and the hint line.
 
+#include "fixtures/SlotFixtures.h"
 #include "LoaderTestSupport.h"
+#include "datafiles/TrendSlot.h"
 #include "TrendWindowData.h"
 #include "app/ShellDialog.h"
 #include "app/WindowSlots.h"
@@ -42,10 +44,10 @@ protected:
         env.program.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(600));
         TrMdiForm::unload();
         window = std::make_unique<frmScrollTime>(kSlot);
-        gScaleSetting[kIndex] = ScaleSetting{};
-        gInterval[kIndex] = 1000;
-        gStartTime[kIndex] = vb::Date(vb::DateSerial(2024, 3, 5).serial);
-        gAlarmSymbolOn[kIndex] = false;
+        Slot(kSlot).gScaleSetting = ScaleSetting{};
+        Slot(kSlot).gInterval = 1000;
+        Slot(kSlot).gStartTime = vb::Date(vb::DateSerial(2024, 3, 5).serial);
+        Slot(kSlot).gAlarmSymbolOn = false;
         gTrendWin[kIndex] = window.get();
         window->resize(1100, 700);
         window->show();
@@ -57,8 +59,8 @@ protected:
         window->RefreshScaleMode();
         window->AlmStyleDefaultSet();
         TrendControlsEnable(*window);
-        gSidePanelPos[kIndex] = 2; // the bar graph on the right
-        gSidePanelList[kIndex] = 0;
+        Slot(kSlot).gSidePanelPos = 2; // the bar graph on the right
+        Slot(kSlot).gSidePanelList = 0;
         window->Form_Resize();
         QApplication::processEvents(); // the toolbars lay their buttons out
     }
@@ -66,16 +68,16 @@ protected:
     {
         window.reset();
         gTrendWin[kIndex] = nullptr;
-        gAlarmSymbolOn[kIndex] = false;
-        gSidePanelPos[kIndex] = 0;
-        gSidePanelList[kIndex] = 0;
-        gWinUsed.fill(false);
+        Slot(kSlot).gAlarmSymbolOn = false;
+        Slot(kSlot).gSidePanelPos = 0;
+        Slot(kSlot).gSidePanelList = 0;
+        fixtures::ResetAllSlots();
     }
     QAction* button(int toolbar, int i) { return window->ToolbarButton(toolbar, i); }
     // Adds a zoom level for points first..last as the time-axis dialog does.
     void zoomTo(int32_t first, int32_t last)
     {
-        gJumpRange[kIndex] = {first, last};
+        Slot(kSlot).gJumpRange = {first, last};
         window->ZoomHistoryPush();
     }
     Chart& trend() { return *window->Chart2D1[0]; }
@@ -152,7 +154,7 @@ TEST_F(TrendCommands, ZoomBackAndReset)
 
 TEST_F(TrendCommands, MarkerPlacementModes)
 {
-    const int n = gChCount[kIndex];
+    const int n = Slot(kSlot).gChCount;
     ChartGroup group = trend().chartGroup();
     const LineStyle styleA{LinePattern::Dotted, rgb(0, 128, 0), 3};
     const LineStyle styleB{LinePattern::LongDash, rgb(0, 0, 200), 1};
@@ -194,7 +196,7 @@ TEST_F(TrendCommands, LoadReleasesTheMarkerButtons)
 {
     button(2, 6)->trigger();
     ASSERT_TRUE(button(2, 6)->isChecked());
-    const QByteArray date = fixtures::CsvFile::dateText(gStartTime[kIndex]).toLatin1();
+    const QByteArray date = fixtures::CsvFile::dateText(Slot(kSlot).gStartTime).toLatin1();
     env.program.writeFile(QStringLiteral("m.csv"),
                           "Date,Time,A [V]\r\n" + date + ",12:00:00,1\r\n" + date + ",12:00:01,2\r\n");
     ASSERT_EQ(window->LoadFileDataCsv(env.program.path() + QStringLiteral("m.csv")), LoadResult::Loaded);
@@ -206,7 +208,7 @@ TEST_F(TrendCommands, LoadReleasesTheMarkerButtons)
 
 TEST_F(TrendCommands, ClearOnlyAfterYes)
 {
-    gWindowTitle[kIndex] = QStringLiteral("a.csv");
+    Slot(kSlot).gWindowTitle = QStringLiteral("a.csv");
     env.messages.press(1); // No
     button(1, 1)->trigger();
     ASSERT_EQ(env.messages.shown().size(), 1u);
@@ -219,7 +221,7 @@ TEST_F(TrendCommands, ClearOnlyAfterYes)
     EXPECT_EQ(window->spreadReadData().MaxRows(), 0);
     EXPECT_EQ(window->mFileCount, 0);
     EXPECT_TRUE(window->windowTitle().isEmpty());
-    EXPECT_TRUE(gWindowTitle[kIndex].isEmpty());
+    EXPECT_TRUE(Slot(kSlot).gWindowTitle.isEmpty());
     EXPECT_FALSE(button(1, 11)->isEnabled()) << "the empty window's commands are off again";
 }
 
@@ -227,10 +229,10 @@ TEST_F(TrendCommands, AlarmSymbolsOnAndOff)
 {
     ChartGroup group = trend().chartGroup();
     button(1, 11)->trigger();
-    EXPECT_TRUE(gAlarmSymbolOn[kIndex]);
+    EXPECT_TRUE(Slot(kSlot).gAlarmSymbolOn);
     EXPECT_FALSE(group.series(1).pointStyle(2).isEmpty()) << "the alarmed sample has its symbol";
     window->topmenu[10]->trigger();
-    EXPECT_FALSE(gAlarmSymbolOn[kIndex]);
+    EXPECT_FALSE(Slot(kSlot).gAlarmSymbolOn);
     EXPECT_TRUE(group.series(1).pointStyle(2).isEmpty());
 }
 
@@ -242,8 +244,8 @@ TEST_F(TrendCommands, ViewButtonsByFormAndSidePanel)
     } cases[] = {{2, 0, true}, {2, 1, false}, {0, 0, false}, {3, 0, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pos * 10 + c.list);
-        gSidePanelPos[kIndex] = c.pos;
-        gSidePanelList[kIndex] = c.list;
+        Slot(kSlot).gSidePanelPos = c.pos;
+        Slot(kSlot).gSidePanelList = c.list;
         window->Form_Resize();
         for (int i = 19; i <= 23; ++i)
             EXPECT_EQ(button(2, i)->isVisible(), c.barButtons) << i;
@@ -412,8 +414,8 @@ TEST_F(TrendCommands, OpenLoadsTheSelectionByItsType)
             ADD_FAILURE() << "message: " << m.text.toStdString();
         EXPECT_EQ(window->mFileType, c.fileType);
         EXPECT_EQ(window->mFileNames, QStringList{c.file});
-        EXPECT_GT(gDataCount[kIndex], 0);
-        EXPECT_EQ(window->spreadReadData().MaxRows(), gDataCount[kIndex]);
+        EXPECT_GT(Slot(kSlot).gDataCount, 0);
+        EXPECT_EQ(window->spreadReadData().MaxRows(), Slot(kSlot).gDataCount);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "trendwindow/frmScrollTime.h"
+#include "datafiles/TrendSlot.h"
 #include "trendwindow/graph/AlarmMatrix.h"
 #include "trendwindow/graph/AlarmSymbols.h"
 #include "trendwindow/ValueTexts.h"
@@ -40,10 +41,10 @@ protected:
     void SetUp() override
     {
         env.program.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(600));
-        gScaleSetting[kIndex] = ScaleSetting{};
-        gYAxisCh[kIndex] = {0, 0};
-        gMultiScale[kIndex] = 0;
-        gPenData[kIndex] = PenData{};
+        Slot(kSlot).gScaleSetting = ScaleSetting{};
+        Slot(kSlot).gYAxisCh = {0, 0};
+        Slot(kSlot).gMultiScale = 0;
+        Slot(kSlot).gPenData = PenData{};
         ChannelTableReset(kSlot);
         window.mFileCount = 1;
         window.mFileType = FileTypeCSV;
@@ -69,9 +70,9 @@ protected:
     }
     void scale(int c, const QString& low, const QString& high, int decimals = 0)
     {
-        gChannelTable[kSlot][c].ScaleLow = low;
-        gChannelTable[kSlot][c].ScaleHigh = high;
-        gChannelTable[kSlot][c].Decimals = int16_t(decimals);
+        Slot(kSlot).gChannelTable[c].ScaleLow = low;
+        Slot(kSlot).gChannelTable[c].ScaleHigh = high;
+        Slot(kSlot).gChannelTable[c].Decimals = int16_t(decimals);
     }
     // Value labels of an axis as "position:text" pairs.
     static std::vector<std::pair<double, QString>> labels(const Axis& axis)
@@ -92,7 +93,7 @@ constexpr double H = kNoValue;
 TEST_F(TrendGraph, BuildFillsChannelsWithHolesAndOverlaySeries)
 {
     fill({{"1.5", "OVER", "", "2.5"}, {"10", "1E+308", "N.DATA", "-3"}});
-    gWindowTitle[kIndex] = QStringLiteral("data.csv");
+    Slot(kSlot).gWindowTitle = QStringLiteral("data.csv");
     ASSERT_TRUE(window.BuildTrendGraph());
     ChartGroup group = window.Chart2D1[0]->chartGroup();
     EXPECT_EQ(group.seriesCount(), 2 + 14);
@@ -105,7 +106,7 @@ TEST_F(TrendGraph, BuildFillsChannelsWithHolesAndOverlaySeries)
     EXPECT_EQ(window.cbxSelectCH->count(), 3);
     EXPECT_EQ(window.cbxSelectCH->itemText(1), QStringLiteral("CH1").leftJustified(16));
     EXPECT_EQ(window.hsbTrendGraph->minimum(), 1);
-    EXPECT_EQ(gChannelTable[kSlot][2].SourceCh, 2);
+    EXPECT_EQ(Slot(kSlot).gChannelTable[2].SourceCh, 2);
     EXPECT_TRUE(window.HasTitleLabel());
     EXPECT_TRUE(window.HasOnBarLabel());
     EXPECT_EQ(window.mZoomHistory[0][1], 1);
@@ -118,17 +119,17 @@ TEST_F(TrendGraph, PointLimitRefusesWithoutTouchingTheChart)
 {
     fill({{"1", "2"}});
     ASSERT_TRUE(window.BuildTrendGraph());
-    gWindowTitle[kIndex] = QStringLiteral("big.qvf");
+    Slot(kSlot).gWindowTitle = QStringLiteral("big.qvf");
     gOpenFileCount = 3;
-    gDataCount[kIndex] = 3600000;
+    Slot(kSlot).gDataCount = 3600000;
     EXPECT_FALSE(window.BuildTrendGraph());
     EXPECT_TRUE(window.mLoadRefused);
     EXPECT_EQ(gOpenFileCount, 0);
-    EXPECT_TRUE(gWindowTitle[kIndex].isEmpty());
+    EXPECT_TRUE(Slot(kSlot).gWindowTitle.isEmpty());
     EXPECT_TRUE(window.windowTitle().isEmpty());
     EXPECT_EQ(window.Chart2D1[0]->chartGroup().series(1).pointCount(), 2) << "the chart is untouched";
 
-    gDataCount[kIndex] = 3599999; // accepted: a table shorter than the count leaves holes
+    Slot(kSlot).gDataCount = 3599999; // accepted: a table shorter than the count leaves holes
     EXPECT_TRUE(window.BuildTrendGraph());
     EXPECT_FALSE(window.mLoadRefused);
     EXPECT_EQ(window.Chart2D1[0]->chartGroup().series(1).pointCount(), 3599999);
@@ -157,7 +158,7 @@ TEST_F(TrendGraph, SeriesValuesFollowTheChannelSettings)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ChannelSettingEntry& e = gChannelTable[kSlot][1];
+        ChannelSettingEntry& e = Slot(kSlot).gChannelTable[1];
         e.SourceCh = c.source;
         e.SecondCh = c.second;
         e.Operation = c.operation;
@@ -193,7 +194,7 @@ TEST_F(TrendGraph, SeriesFollowChangedCellsAfterARefill)
     window.ScaleCalculateSet();
     EXPECT_EQ(ys(1), (std::vector<double>{1, 7, H})) << "a changed cell after the numbers were released";
     scale(1, QStringLiteral("0"), QStringLiteral("10"));
-    gMultiScale[kIndex] = -1;
+    Slot(kSlot).gMultiScale = -1;
     window.CH_DataSet();
     window.ScaleCalculateSet();
     EXPECT_EQ(ys(1), (std::vector<double>{10, 70, H})) << "percentages";
@@ -212,7 +213,7 @@ TEST_F(TrendGraph, PercentOfTheChannelScale)
     scale(1, QStringLiteral("0"), QStringLiteral("200"));
     scale(2, QStringLiteral("10"), QStringLiteral("10"));
     scale(3, QStringLiteral("1E+308"), QStringLiteral("-1E+308"));
-    gMultiScale[kIndex] = -1;
+    Slot(kSlot).gMultiScale = -1;
     window.CH_DataSet();
     window.ScaleCalculateSet();
     EXPECT_EQ(ys(1), (std::vector<double>{25, 0, -50, 100}));
@@ -227,7 +228,7 @@ TEST_F(TrendGraph, AlarmMatrixDigitsPerLevel)
 {
     fill({{"1", "1", "1", "1", "1", "1", "1"}, {"1", "1", "1", "1", "1", "1", "1"}, {"1", "1", "1", "1", "1", "1", "1"}},
          {{"0300", "12", "", "00A0", "000010", "1 2", "7"}, {"1111"}, {"9999"}});
-    gDataChCount[kIndex] = 3;
+    Slot(kSlot).gDataChCount = 3;
     ASSERT_TRUE(window.BuildTrendGraph());
     const AlarmMatrix& m = gAlarmMatrix[kIndex];
     const std::array<std::array<int, 4>, 7> expected{{{0, 3, 0, 0}, {1, 2, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0},
@@ -238,7 +239,7 @@ TEST_F(TrendGraph, AlarmMatrixDigitsPerLevel)
     EXPECT_EQ(m.At(2, 1, 4), 1);
     EXPECT_EQ(m.At(2, 2, 1), 0);
 
-    gChCount[kIndex] = 2; // two series over three data-table channels
+    Slot(kSlot).gChCount = 2; // two series over three data-table channels
     window.CH_DataSet();
     window.ScaleCalculateSet();
     EXPECT_EQ(gAlarmMatrix[kIndex].Channels(), 2);
@@ -253,8 +254,8 @@ TEST_F(TrendGraph, AxisLabelsOfTheChannelScale)
 {
     fill({{"0", "50"}, {"10", "110"}, {"12.5", "20"}});
     ASSERT_TRUE(window.BuildTrendGraph());
-    gMultiScale[kIndex] = -1;
-    gScaleSetting[kIndex].ScaleMode = 1;
+    Slot(kSlot).gMultiScale = -1;
+    Slot(kSlot).gScaleSetting.ScaleMode = 1;
     Axis y = window.Chart2D1[0]->axis(AxisId::Y);
     y.setMin(0);
     y.setMax(100);
@@ -281,7 +282,7 @@ TEST_F(TrendGraph, AxisLabelsOfTheChannelScale)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         scale(c.channel, c.low, c.high, c.decimals);
-        gChannelTable[kSlot][c.channel].FormatKind = c.kind;
+        Slot(kSlot).gChannelTable[c.channel].FormatKind = c.kind;
         y.setLabelInterval(c.interval);
         if (c.subGrid > 0)
             y.setSubGridInterval(c.subGrid);
@@ -290,7 +291,7 @@ TEST_F(TrendGraph, AxisLabelsOfTheChannelScale)
         y.setMin(c.minimum);
         window.Y_AxisSet(1, c.channel, 1);
         EXPECT_EQ(labels(y), c.expected);
-        EXPECT_EQ(gYAxisCh[kIndex][0], c.channel);
+        EXPECT_EQ(Slot(kSlot).gYAxisCh[0], c.channel);
     }
 }
 
@@ -298,11 +299,11 @@ TEST_F(TrendGraph, AxisTitlesAndHiddenAxes)
 {
     fill({{"1"}, {"2"}});
     ASSERT_TRUE(window.BuildTrendGraph());
-    gMultiScale[kIndex] = -1;
-    gFileHeader[kSlot][1].setTag(QStringLiteral("T1"));
-    gFileHeader[kSlot][1].setUnit(QStringLiteral("V"));
-    gFileHeader[kSlot][2].setTag(QStringLiteral("Flow"));
-    gFileHeader[kSlot][2].setUnit(QString());
+    Slot(kSlot).gMultiScale = -1;
+    Slot(kSlot).gFileHeader[1].setTag(QStringLiteral("T1"));
+    Slot(kSlot).gFileHeader[1].setUnit(QStringLiteral("V"));
+    Slot(kSlot).gFileHeader[2].setTag(QStringLiteral("Flow"));
+    Slot(kSlot).gFileHeader[2].setUnit(QString());
     scale(1, QStringLiteral("0"), QStringLiteral("10"));
     scale(2, QStringLiteral("0"), QStringLiteral("10"));
     Chart* trend = window.Chart2D1[0];
@@ -315,9 +316,9 @@ TEST_F(TrendGraph, AxisTitlesAndHiddenAxes)
 
     window.Y_AxisSet(0, 0, 2);
     EXPECT_FALSE(trend->axis(AxisId::Y2).isShown());
-    EXPECT_EQ(gYAxisCh[kIndex][1], 0);
+    EXPECT_EQ(Slot(kSlot).gYAxisCh[1], 0);
 
-    gScaleSetting[kIndex].ScaleMode = 2; // multi-scale: labels hidden in the background colour
+    Slot(kSlot).gScaleSetting.ScaleMode = 2; // multi-scale: labels hidden in the background colour
     trend->axis(AxisId::Y).setTitle(QString());
     window.Y_AxisSet(1, 1, 1);
     EXPECT_EQ(trend->axis(AxisId::Y).title(), QStringLiteral(" "));
@@ -338,9 +339,9 @@ TEST_F(TrendGraph, AxisChannelsRepairedForPercentages)
     };
     fill({{"1"}});
     for (const Case& c : cases) {
-        gYAxisCh[kIndex] = c.before;
+        Slot(kSlot).gYAxisCh = c.before;
         window.Y_Axis_Mode_change(-1, c.channels);
-        EXPECT_EQ(gYAxisCh[kIndex], c.after);
+        EXPECT_EQ(Slot(kSlot).gYAxisCh, c.after);
     }
     window.Y_Axis_Mode_change(0, 5);
     EXPECT_TRUE(window.Chart2D1[0]->axis(AxisId::Y).isShown());
@@ -356,7 +357,7 @@ TEST_F(TrendGraph, UnknownScalesTakeThePlottedRange)
     scale(3, QStringLiteral("5"), QStringLiteral("5"));              // the same text
     scale(4, QStringLiteral("0"), QStringLiteral("10"));             // known
     window.AutoScaleFromData();
-    const auto ends = [](int c) { return std::pair(gChannelTable[kSlot][c].ScaleLow, gChannelTable[kSlot][c].ScaleHigh); };
+    const auto ends = [](int c) { return std::pair(Slot(kSlot).gChannelTable[c].ScaleLow, Slot(kSlot).gChannelTable[c].ScaleHigh); };
     EXPECT_EQ(ends(1), std::pair(QStringLiteral("0"), QStringLiteral("1000")));
     EXPECT_EQ(ends(2), std::pair(QStringLiteral("-2.5"), QStringLiteral("5")));
     EXPECT_EQ(ends(3), std::pair(QStringLiteral("3"), QStringLiteral("4")));
@@ -371,7 +372,7 @@ TEST_F(TrendGraph, ScaleModeFromTheBackupAndPenData)
     scale(2, QStringLiteral("0"), QStringLiteral("100"));
 
     window.RefreshScaleMode(); // no backup: plain values
-    EXPECT_EQ(gMultiScale[kIndex], 0);
+    EXPECT_EQ(Slot(kSlot).gMultiScale, 0);
     EXPECT_EQ(ys(1), (std::vector<double>{0, 100}));
 
     MultiScaleBakRecord backup{};
@@ -380,17 +381,17 @@ TEST_F(TrendGraph, ScaleModeFromTheBackupAndPenData)
     backup.Entries[1].High = 60;
     ASSERT_TRUE(SaveMultiScaleBak(kSlot, backup));
     window.RefreshScaleMode();
-    EXPECT_EQ(gScaleSetting[kIndex].ScaleMode, 2);
-    EXPECT_NE(gMultiScale[kIndex], 0);
+    EXPECT_EQ(Slot(kSlot).gScaleSetting.ScaleMode, 2);
+    EXPECT_NE(Slot(kSlot).gMultiScale, 0);
     EXPECT_EQ(ys(1), (std::vector<double>{0, 50}));
     EXPECT_EQ(ys(2), (std::vector<double>{50, 100}));
 
-    gPenData[kIndex].HasPenData = -1; // pen data wins over the backup: percentages on Y and Y2
+    Slot(kSlot).gPenData.HasPenData = -1; // pen data wins over the backup: percentages on Y and Y2
     window.RefreshScaleMode();
-    EXPECT_EQ(gScaleSetting[kIndex].ScaleMode, 1);
-    EXPECT_NE(gMultiScale[kIndex], 0);
-    EXPECT_EQ(gScaleSetting[kIndex].Entries[1].Low, gChannelTable[kSlot][2].ScaleLow);
-    EXPECT_EQ(gScaleSetting[kIndex].Entries[0].Shown, -1);
+    EXPECT_EQ(Slot(kSlot).gScaleSetting.ScaleMode, 1);
+    EXPECT_NE(Slot(kSlot).gMultiScale, 0);
+    EXPECT_EQ(Slot(kSlot).gScaleSetting.Entries[1].Low, Slot(kSlot).gChannelTable[2].ScaleLow);
+    EXPECT_EQ(Slot(kSlot).gScaleSetting.Entries[0].Shown, -1);
 }
 
 TEST_F(TrendGraph, ChannelSelectorShowsOneOrAll)
@@ -403,7 +404,7 @@ TEST_F(TrendGraph, ChannelSelectorShowsOneOrAll)
     EXPECT_EQ(group.series(1).displayState(), 3);
     EXPECT_EQ(group.series(2).displayState(), 1);
     EXPECT_EQ(group.series(3).displayState(), 3);
-    gChannelTable[kSlot][3].Shown = 0;
+    Slot(kSlot).gChannelTable[3].Shown = 0;
     window.cbxSelectCH->setCurrentIndex(0);
     window.cbxSelectCH_Click();
     for (int s = 1; s <= 3; ++s)
@@ -423,18 +424,18 @@ TEST_F(TrendGraph, AlarmSymbolsAtAlarmedSamples)
 {
     fill({{"1", "2", "OVER", "4"}, {"1", "2", "3", "4"}, {"1", "2", "3", "4"}},
          {{"0000", "0100", "1000", "0"}, {"21", "", "", ""}, {"1", "1", "1", "1"}});
-    gWinUsed[kIndex] = true;
+    Slot(kSlot).gWinUsed = true;
     gTrendWin[kIndex] = &window;
     ASSERT_TRUE(window.BuildTrendGraph());
     window.AlmStyleDefaultSet();
-    AlmStyle& style = gAlmStyle[kIndex];
+    AlmStyle& style = Slot(kSlot).gAlmStyle;
     style.SymbolShape[AlmStyle::index(2, 2)] = SymbolShape::None; // level 2 of channel 2 shows nothing
     ChartGroup group = window.Chart2D1[0]->chartGroup();
     group.series(3).setLinePattern(LinePattern::None); // channel 3 drawn with neither line nor symbol
     group.series(3).setSymbolShape(SymbolShape::None);
 
     EXPECT_EQ(AlarmPointCount(kSlot), 2) << "the alarmed hole and the invisible channel do not count";
-    gAlarmSymbolOn[kIndex] = true;
+    Slot(kSlot).gAlarmSymbolOn = true;
     AlarmSymbolDraw(kSlot, 0);
     EXPECT_EQ(group.series(1).pointStyle(2).symbolShape, 3) << "level 2 default shape";
     EXPECT_EQ(group.series(1).pointStyle(2).symbolSize, 4);
@@ -446,11 +447,11 @@ TEST_F(TrendGraph, AlarmSymbolsAtAlarmedSamples)
     AlarmSymbolDraw(kSlot, 0);
     EXPECT_EQ(group.series(2).pointStyle(1).symbolShape, SymbolShape::None);
 
-    gAlarmSymbolOn[kIndex] = false;
+    Slot(kSlot).gAlarmSymbolOn = false;
     AlarmSymbolDraw(kSlot, 0);
     EXPECT_TRUE(group.series(1).pointStyle(2).isEmpty()) << "switched off: symbols removed";
     gTrendWin[kIndex] = nullptr;
-    gWinUsed[kIndex] = false;
+    Slot(kSlot).gWinUsed = false;
 }
 
 } // namespace
@@ -464,7 +465,7 @@ TEST_F(TrendGraph, AlarmTipOfARedValueAtAMarker)
     platform::Grid& list = *window.vaSpread2;
     list.setMaxCols(3);
     list.setMaxRows(4);
-    gMarkerIndex[kIndex] = {2, 3};
+    Slot(kSlot).gMarkerIndex = {2, 3};
     EXPECT_FALSE(window.vaSpread2_TextTipFetch(1, 3).show) << "a cell that is not red";
     list.setForeColor({1, 3}, platform::RGB(255, 0, 0));
     list.setForeColor({2, 3}, platform::RGB(255, 0, 0));

@@ -1,6 +1,7 @@
 // The scale type, the title label, the legend texts and the position labels of the trend chart.
 
 #include "TrendViewFixture.h"
+#include "datafiles/TrendSlot.h"
 
 #include "trendwindow/graph/TitleLegend.h"
 
@@ -54,29 +55,29 @@ TEST_F(TrendView, TitleIsCreatedAndPlacedInOneCall)
 TEST_F(TrendView, LegendTextsFromTrimmedTags)
 {
     using namespace datafiles;
-    gChCount[w] = 3;
+    Slot(kSlot).gChCount = 3;
     const char* tags[] = {"  Flow ", "Temp", "Level"};
     for (int c = 1; c <= 3; ++c) {
-        gFileHeader[kSlot][c].setTag(QString::fromLatin1(tags[c - 1]));
-        gChannelTable[kSlot][c].SourceCh = int16_t(c);
-        gChannelTable[kSlot][c].Shown = 1;
+        Slot(kSlot).gFileHeader[c].setTag(QString::fromLatin1(tags[c - 1]));
+        Slot(kSlot).gChannelTable[c].SourceCh = int16_t(c);
+        Slot(kSlot).gChannelTable[c].Shown = 1;
     }
-    gChannelTable[kSlot][2].SourceCh = 0;
-    gChannelTable[kSlot][3].Shown = 0;
+    Slot(kSlot).gChannelTable[2].SourceCh = 0;
+    Slot(kSlot).gChannelTable[3].Shown = 0;
     trend().chartGroup().addSeriesLabel(QStringLiteral("old"));
     trend().legend().setShown(true);
 
     window->LegendTextSet();
     EXPECT_EQ(trend().chartGroup().seriesLabels(), (QStringList{QStringLiteral("Flow"), QString(), QString()}));
-    EXPECT_EQ(gFileHeader[kSlot][1].Tag, QStringLiteral("Flow            "));
-    EXPECT_EQ(gFileHeader[kSlot][2].Tag, QStringLiteral("Temp            "));
+    EXPECT_EQ(Slot(kSlot).gFileHeader[1].Tag, QStringLiteral("Flow            "));
+    EXPECT_EQ(Slot(kSlot).gFileHeader[2].Tag, QStringLiteral("Temp            "));
     const Legend legend = trend().legend();
     EXPECT_FALSE(legend.isShown());
     EXPECT_EQ(legend.anchor(), 1);
     EXPECT_EQ(legend.border().type, 2);
     EXPECT_EQ(legend.orientation(), 1);
     for (int c = 1; c <= 3; ++c)
-        gChannelTable[kSlot][c] = ChannelSettingEntry{};
+        Slot(kSlot).gChannelTable[c] = ChannelSettingEntry{};
 }
 
 TEST_F(TrendView, PositionLabelsMarkANote)
@@ -91,7 +92,7 @@ TEST_F(TrendView, PositionLabelsMarkANote)
     };
     for (const Case& c : {Case{25, false, 50}, Case{0, false, 0}, Case{100, false, 200}, Case{25, true, 25}}) {
         SCOPED_TRACE(testing::Message() << c.percent << (c.penData ? " pen data" : ""));
-        gPenData[w].HasPenData = c.penData ? -1 : 0;
+        Slot(kSlot).gPenData.HasPenData = c.penData ? -1 : 0;
         trend().labels().clear();
         window->PositionLabelAdd(1439, c.percent, QStringLiteral("Valve open"));
         ASSERT_EQ(trend().labels().count(), 2);
@@ -146,7 +147,7 @@ TEST_F(TrendView, ScaleTypesSetAxesColoursAndButtons)
     y.setLineColor(rgb(10, 20, 30));
 
     // Type 1: both axes in their own colours, title height taken.
-    gScaleSetting[w].ScaleMode = 1;
+    Slot(kSlot).gScaleSetting.ScaleMode = 1;
     window->SetTitleLabel();
     trend().labels().item(QStringLiteral("Title")).setText(QStringLiteral("01/05/2024"));
     window->ScaleTypeInit();
@@ -160,12 +161,12 @@ TEST_F(TrendView, ScaleTypesSetAxesColoursAndButtons)
 
     // Type 2 twice: axis Y's colour is kept once, not replaced by the background.
     y.setLineColor(rgb(10, 20, 30));
-    gScaleSetting[w].ScaleMode = 2;
+    Slot(kSlot).gScaleSetting.ScaleMode = 2;
     window->ScaleTypeInit();
     window->ScaleTypeInit();
     EXPECT_EQ(multiScaleCalls, 2);
     EXPECT_FALSE(drawnVertical);
-    EXPECT_EQ(gYAxisColor[w], int32_t(rgb(10, 20, 30)));
+    EXPECT_EQ(Slot(kSlot).gYAxisColor, int32_t(rgb(10, 20, 30)));
     EXPECT_EQ(y.valueLabelColor(), rgb(0, 0, 200));
     EXPECT_FALSE(buttonsEnabled());
     // Vertical form: Y shown, Y2 hidden, the columns drawn above the plot.
@@ -178,7 +179,7 @@ TEST_F(TrendView, ScaleTypesSetAxesColoursAndButtons)
     // Back to type 0 (and 3 acts alike): axis Y gets its kept colour back.
     for (int16_t mode : {0, 3}) {
         SCOPED_TRACE(mode);
-        gScaleSetting[w].ScaleMode = mode;
+        Slot(kSlot).gScaleSetting.ScaleMode = mode;
         window->ScaleTypeInit();
         EXPECT_EQ(y.lineColor(), rgb(10, 20, 30));
         EXPECT_TRUE(buttonsEnabled());
@@ -186,7 +187,7 @@ TEST_F(TrendView, ScaleTypesSetAxesColoursAndButtons)
 
     // Circular display in type 2: no columns, both axes shown.
     trend().chartGroup().setChartType(ChartType::Circle);
-    gScaleSetting[w].ScaleMode = 2;
+    Slot(kSlot).gScaleSetting.ScaleMode = 2;
     y2.setShown(false);
     window->ScaleTypeInit();
     EXPECT_EQ(multiScaleCalls, 3);
@@ -198,7 +199,7 @@ TEST_F(TrendView, ScaleTypesSetAxesColoursAndButtons)
 
 TEST_F(TrendView, YRangeOfAZoomLevel)
 {
-    gYAxisCh[w] = {3, 4};
+    Slot(kSlot).gYAxisCh = {3, 4};
     Axis y = axis(AxisId::Y);
     for (int32_t level : {0, 1, 7}) {
         SCOPED_TRACE(level);
@@ -213,14 +214,14 @@ TEST_F(TrendView, YRangeOfAZoomLevel)
     }
     // The multi-scale display keeps exactly the range at level 0, and the axes are labelled
     // again with the scales of their channels.
-    gMultiScale[w] = -1;
-    datafiles::gChannelTable[int16_t(w + 1)][3].ScaleLow = QStringLiteral("0");
-    datafiles::gChannelTable[int16_t(w + 1)][3].ScaleHigh = QStringLiteral("10");
+    Slot(kSlot).gMultiScale = -1;
+    Slot(int16_t(w + 1)).gChannelTable[3].ScaleLow = QStringLiteral("0");
+    Slot(int16_t(w + 1)).gChannelTable[3].ScaleHigh = QStringLiteral("10");
     y.clearValueLabels();
     window->YRangeSet(100, 0, 0);
     EXPECT_FALSE(y.isMinAutomatic());
     EXPECT_EQ(y.min(), 0);
     EXPECT_EQ(y.max(), 100);
     EXPECT_FALSE(y.valueLabels().empty());
-    EXPECT_EQ(gYAxisCh[w], (std::array<int16_t, 2>{3, 4}));
+    EXPECT_EQ(Slot(kSlot).gYAxisCh, (std::array<int16_t, 2>{3, 4}));
 }

@@ -2,6 +2,8 @@
 // A shown trend window in slot 7 with a time axis and a data count, for the tests of the trend
 // chart's axes, zoom, scroll bars and labels. Everything it sets is put back afterwards.
 
+#include "fixtures/SlotFixtures.h"
+#include "datafiles/TrendSlot.h"
 #include "app/WindowSlots.h"
 #include "datafiles/WindowTables.h"
 #include "fixtures/FoundationFixtures.h"
@@ -36,28 +38,10 @@ protected:
         window.reset();
         gTrendViewHooks = DefaultTrendViewHooks();
         gDateSeparator = savedSeparator;
-        gDataCount[w] = 0;
-        gScrollMax[w] = 0;
-        gShowPoints[w] = 0;
-        gChCount[w] = 0;
-        gInterval[w] = 0;
-        gStartTime[w] = vb::Date();
-        gStartMsec[w] = 0;
-        gXLabelStep[w] = 0;
-        gXLabelStep2[w] = 0;
-        gTimeGridOn[w] = false;
-        gCurPage[w] = 0;
-        gSidePanelPos[w] = 0;
-        gMultiScale[w] = 0;
-        gScaleSetting[w] = ScaleSetting{};
-        gYAxisColor[w] = 0;
-        gYAxisCh[w] = {0, 0};
-        gJumpRange[w] = {0, 0};
-        gPenData[w] = PenData{};
         gAxisLineColor = {0, 0};
         gScaleLabelColor = 0;
         gLangIndex = 1;
-        gWinUsed.fill(false);
+        fixtures::ResetAllSlots();
     }
 
     static vb::Date at(int y, int m, int d, int h, int n, int s)
@@ -67,11 +51,11 @@ protected:
     // The window's time axis: start, interval (ms) and point count; the scroll scale follows.
     void setAxis(vb::Date start, int32_t intervalMs, int32_t count)
     {
-        gStartTime[w] = start;
-        gStartMsec[w] = 0;
-        gInterval[w] = intervalMs;
-        gDataCount[w] = count;
-        gScrollMax[w] = int16_t(std::min(count, 32767));
+        Slot(kSlot).gStartTime = start;
+        Slot(kSlot).gStartMsec = 0;
+        Slot(kSlot).gInterval = intervalMs;
+        Slot(kSlot).gDataCount = count;
+        Slot(kSlot).gScrollMax = int16_t(std::min(count, 32767));
     }
     platform::chart::Chart& trend() { return *window->Chart2D1[0]; }
     platform::chart::Axis axis(platform::chart::AxisId id) { return trend().axis(id); }

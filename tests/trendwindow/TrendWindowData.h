@@ -1,6 +1,7 @@
 #pragma once
 // Test data of a trend window: the data table and the per-window counts as a load leaves them.
 
+#include "datafiles/TrendSlot.h"
 #include "datafiles/WindowTables.h"
 #include "datafiles/clsStorage.h"
 #include "fixtures/FoundationFixtures.h"
@@ -17,7 +18,6 @@ inline void FillTrendData(frmScrollTime& window, const std::vector<std::vector<Q
                           const std::vector<std::vector<QString>>& alarms = {})
 {
     const int16_t slot = window.mWindowNo;
-    const size_t w = size_t(slot - 1);
     clsStorage& t = window.spreadReadData();
     t.Initialize();
     const int rows = columns.empty() ? 0 : int(columns[0].size());
@@ -30,14 +30,14 @@ inline void FillTrendData(frmScrollTime& window, const std::vector<std::vector<Q
                 t.SetText(2 * int(c) + 1, p + 1, alarms[c][size_t(p)]);
         }
     }
-    gDataCount[w] = rows;
-    gChCount[w] = int16_t(columns.size());
-    gDataChCount[w] = int16_t(columns.size());
-    gScrollMax[w] = int16_t(std::min(rows, 32767));
-    gShowPoints[w] = rows;
+    Slot(slot).gDataCount = rows;
+    Slot(slot).gChCount = int16_t(columns.size());
+    Slot(slot).gDataChCount = int16_t(columns.size());
+    Slot(slot).gScrollMax = int16_t(std::min(rows, 32767));
+    Slot(slot).gShowPoints = rows;
     for (size_t c = 1; c <= columns.size(); ++c) {
-        datafiles::gFileHeader[slot][int(c)].setTag(QStringLiteral("CH%1").arg(c));
-        datafiles::gFileHeader[slot][int(c)].setUnit(QStringLiteral("V"));
+        Slot(slot).gFileHeader[int(c)].setTag(QStringLiteral("CH%1").arg(c));
+        Slot(slot).gFileHeader[int(c)].setUnit(QStringLiteral("V"));
     }
 }
 

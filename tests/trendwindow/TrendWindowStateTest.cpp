@@ -1,4 +1,6 @@
+#include "fixtures/SlotFixtures.h"
 #include "trendwindow/ChannelTableFill.h"
+#include "datafiles/TrendSlot.h"
 #include "trendwindow/WindowProgress.h"
 #include "trendwindow/frmScrollTime.h"
 
@@ -30,7 +32,7 @@ protected:
         for (auto& p : gProgressWin)
             delete p.data();
         ResetMousePointer();
-        gWinUsed.fill(false);
+        fixtures::ResetAllSlots();
     }
     fixtures::ScopedProgramFolder folder;
     fixtures::ServicesUnder services;
@@ -41,7 +43,7 @@ protected:
 
 TEST_F(TrendWindowState, ChannelTableResetKeepsScales)
 {
-    auto& table = datafiles::gChannelTable[2];
+    auto& table = Slot(2).gChannelTable;
     for (int c = 0; c <= datafiles::kChannelEntries; ++c) {
         table[c].ScaleLow = QStringLiteral("-5");
         table[c].ScaleHigh = QStringLiteral("5");
@@ -52,7 +54,7 @@ TEST_F(TrendWindowState, ChannelTableResetKeepsScales)
         table[c].SecondCh = 4;
         table[c].Constant = 1.5;
     }
-    gChCount[1] = 3;
+    Slot(2).gChCount = 3;
     ChannelTableSet(2, false);
     for (int c : {0, 1, 2, 3, 4, 372}) {
         SCOPED_TRACE(c);
@@ -66,13 +68,13 @@ TEST_F(TrendWindowState, ChannelTableResetKeepsScales)
         EXPECT_EQ(table[c].ScaleHigh, QStringLiteral("5"));
         EXPECT_EQ(table[c].Decimals, 2);
     }
-    gChCount[1] = 0;
+    Slot(2).gChCount = 0;
     table = {};
 }
 
 TEST_F(TrendWindowState, ChannelTableCopiesGridRows)
 {
-    auto& table = datafiles::gChannelTable[2];
+    auto& table = Slot(2).gChannelTable;
     table[2].ScaleLow = QStringLiteral("-1");
     std::vector<ChannelGridRow> rows(2);
     rows[0] = {QStringLiteral("1"), 3, 1, 2, QStringLiteral("2.5"), QStringLiteral("0"), QStringLiteral("100"), QStringLiteral("1")};
@@ -118,14 +120,14 @@ TEST_F(TrendWindowState, LoadAndCloseKeepTheSlotState)
     EXPECT_EQ(window.mFixedFormat[2], QStringLiteral("####0.00"));
     EXPECT_EQ(window.mExpFormat[3], QStringLiteral("0.000E+0"));
     EXPECT_EQ(window.mHintTexts.value(QStringLiteral("13")), GetLangText(420));
-    gMarkerIndex[4] = {7, 9};
-    gSidePanelPos[4] = 2;
+    Slot(5).gMarkerIndex = {7, 9};
+    Slot(5).gSidePanelPos = 2;
     window.show();
-    EXPECT_TRUE(gWinUsed[4]);
+    EXPECT_TRUE(Slot(5).gWinUsed);
     EXPECT_TRUE(window.mComboBusy);
     EXPECT_FALSE(window.mLoading);
-    EXPECT_EQ(gMarkerIndex[4][0], 0);
-    EXPECT_EQ(gSidePanelPos[4], 0);
+    EXPECT_EQ(Slot(5).gMarkerIndex[0], 0);
+    EXPECT_EQ(Slot(5).gSidePanelPos, 0);
     EXPECT_EQ(window.pos(), QPoint(0, 0)); // no placement record yet
 
     // Closing while a load runs is refused silently.
@@ -137,12 +139,12 @@ TEST_F(TrendWindowState, LoadAndCloseKeepTheSlotState)
     window.spreadReadData().setMaxRows(10);
     window.mZoomLevel = 1;
     window.mZoomHistory[1] = {0, 11, 60};
-    gCalcLineCh[4] = {3, 4};
+    Slot(5).gCalcLineCh = {3, 4};
     window.setGeometry(30, 40, 500, 300);
     EXPECT_TRUE(window.close());
-    EXPECT_FALSE(gWinUsed[4]);
-    EXPECT_EQ(gShowPoints[4], 50);
-    EXPECT_EQ(gCalcLineCh[4][0], 0);
+    EXPECT_FALSE(Slot(5).gWinUsed);
+    EXPECT_EQ(Slot(5).gShowPoints, 50);
+    EXPECT_EQ(Slot(5).gCalcLineCh[0], 0);
     EXPECT_EQ(window.spreadReadData().MaxRows(), 0); // released: a new empty table
 
     WindBakRecord record;
@@ -155,7 +157,7 @@ TEST_F(TrendWindowState, LoadAndCloseKeepTheSlotState)
     again.show();
     EXPECT_EQ(again.size(), QSize(500, 300));
     again.close();
-    gShowPoints[4] = 0;
+    Slot(5).gShowPoints = 0;
 }
 
 TEST_F(TrendWindowState, ProgressWindowSizesAndSatellites)

@@ -1,4 +1,5 @@
 #include "trendwindow/ValueTexts.h"
+#include "datafiles/TrendSlot.h"
 
 #include "datafiles/WindowTables.h"
 #include "datafiles/clsStorage.h"
@@ -13,16 +14,16 @@ namespace {
 struct ScaleOfChannel5 {
     ScaleOfChannel5(const char* low, const char* high, int16_t decimals, int16_t multiScale = 1)
     {
-        auto& e = datafiles::gChannelTable[4][5];
+        auto& e = Slot(4).gChannelTable[5];
         e.ScaleLow = QString::fromLatin1(low);
         e.ScaleHigh = QString::fromLatin1(high);
         e.Decimals = decimals;
-        gMultiScale[3] = multiScale;
+        Slot(4).gMultiScale = multiScale;
     }
     ~ScaleOfChannel5()
     {
-        datafiles::gChannelTable[4][5] = {};
-        gMultiScale[3] = 0;
+        Slot(4).gChannelTable[5] = {};
+        Slot(4).gMultiScale = 0;
     }
 };
 
@@ -77,7 +78,7 @@ TEST(GetDataStatusText, StatusWordsOnly)
     table.SetText(6, 2, QStringLiteral("OVER"));
     table.SetText(6, 3, QStringLiteral("        "));
     table.SetText(6, 4, QStringLiteral("RJ ERR"));
-    datafiles::gChannelTable[4][2].SourceCh = 3; // display channel 2 shows data channel 3
+    Slot(4).gChannelTable[2].SourceCh = 3; // display channel 2 shows data channel 3
     struct Case {
         int32_t row;
         const char* text;
@@ -87,9 +88,9 @@ TEST(GetDataStatusText, StatusWordsOnly)
         SCOPED_TRACE(c.row);
         EXPECT_EQ(GetDataStatusText(table, 4, c.row, 2), QString::fromLatin1(c.text));
     }
-    datafiles::gChannelTable[4][2].SourceCh = 9; // a column the table lacks
+    Slot(4).gChannelTable[2].SourceCh = 9; // a column the table lacks
     EXPECT_EQ(GetDataStatusText(table, 4, 2, 2), QString());
-    datafiles::gChannelTable[4][2] = {};
+    Slot(4).gChannelTable[2] = {};
 }
 
 TEST(ScalePercentages, BothWays)

@@ -2,6 +2,7 @@
 // that the window's alarm style gives its channel and level, as a per-point style of the chart.
 
 #include "app/SettingsFiles.h"
+#include "datafiles/TrendSlot.h"
 #include "app/WindowSlots.h"
 #include "datafiles/WindowTables.h"
 #include "foundation/Language.h"
@@ -40,8 +41,8 @@ void forEachSample(int16_t n, const std::function<void(int, int, int32_t)>& visi
     const size_t w = size_t(n - 1);
     Chart* trend = TrendWindow(n)->Chart2D1[0];
     ChartGroup group = trend->chartGroup();
-    const int channels = std::min<int>(gChCount[w], group.seriesCount());
-    const int32_t samples = gDataCount[w];
+    const int channels = std::min<int>(Slot(n).gChCount, group.seriesCount());
+    const int32_t samples = Slot(n).gDataCount;
     const bool circular = group.chartType() == ChartType::Circle;
     const AlarmMatrix& matrix = gAlarmMatrix[w];
     for (int c = 1; c <= channels; ++c) {
@@ -50,7 +51,7 @@ void forEachSample(int16_t n, const std::function<void(int, int, int32_t)>& visi
             continue;
         if (circular) {
             for (int k = 1; k <= 360; ++k) {
-                const int64_t p = int64_t(std::max(gCurPage[w], 1) - 1) * 360 + k;
+                const int64_t p = int64_t(std::max(Slot(n).gCurPage, 1) - 1) * 360 + k;
                 if (p >= samples)
                     break;
                 visit(c, k, int32_t(p));
@@ -107,7 +108,7 @@ void AlarmSymbolDraw(int16_t n, int16_t mode)
     const int64_t total = AlarmPointCount(n);
     QApplication::processEvents();
     group.clearPointStyles();
-    if (total == 0 || !gAlarmSymbolOn[w])
+    if (total == 0 || !Slot(n).gAlarmSymbolOn)
         return;
 
     QProgressBar* bar = nullptr;
@@ -128,7 +129,7 @@ void AlarmSymbolDraw(int16_t n, int16_t mode)
     }
 
     const AlarmMatrix& matrix = gAlarmMatrix[w];
-    const AlmStyle& style = gAlmStyle[w];
+    const AlmStyle& style = Slot(n).gAlmStyle;
     int64_t drawn = 0;
     // The window and the bar are repainted while symbols are set, at most every 50 ms.
     QElapsedTimer sinceUpdate;
@@ -169,7 +170,7 @@ platform::TextTip frmScrollTime::vaSpread2_TextTipFetch(int col, int row) const
     if (vaSpread2->foreColor(col, row) != platform::RGB(255, 0, 0))
         return {};
     const size_t w = size_t(mWindowNo - 1);
-    const int32_t index = gMarkerIndex[w][size_t(col - 1)];
+    const int32_t index = Slot(mWindowNo).gMarkerIndex[size_t(col - 1)];
     const AlarmMatrix& matrix = gAlarmMatrix[w];
     QString text = GetLangText(col == 1 ? 8 : 9);
     for (int level = 1; level <= AlarmMatrix::kLevels; ++level) {

@@ -4,6 +4,7 @@
 // scroll bar moves through them.
 
 #include "datafiles/WindowTables.h"
+#include "datafiles/TrendSlot.h"
 #include "foundation/Language.h"
 #include "platform/vbrt/Vbrt.h"
 #include "trendwindow/ValueTexts.h"
@@ -25,8 +26,7 @@ constexpr int kMarkerBFill = FillPattern::Diagonal;
 
 void frmScrollTime::MakerGraphSet()
 {
-    const size_t w = size_t(mWindowNo - 1);
-    const int n = std::max<int>(gChCount[w], 0);
+    const int n = std::max<int>(Slot(mWindowNo).gChCount, 0);
     Chart* bar = Chart2D1[1];
     const bool batched = bar->isBatched();
     bar->setBatch(true);
@@ -74,7 +74,7 @@ void frmScrollTime::MakerGraphSet()
         vsbBarGraph->setPageStep(hsbBarGraph->pageStep());
         vsbBarGraph->setValue(hsbBarGraph->value());
         // The scroll bars belong to the bar graph; the value list in the side panel has none.
-        if (gSidePanelPos[w] != 0 && gSidePanelList[w] == 0) {
+        if (Slot(mWindowNo).gSidePanelPos != 0 && Slot(mWindowNo).gSidePanelList == 0) {
             const bool horizontalBars = bar->chartArea().isInverted();
             SetBarScrollBarsVisible(horizontalBars, !horizontalBars);
         } else {
@@ -90,7 +90,6 @@ void frmScrollTime::MakerGraphSet()
 void frmScrollTime::UpdateBarGraphMarker(int16_t kind, int16_t /*unused*/, int32_t point)
 {
     const int16_t slot = mWindowNo;
-    const size_t w = size_t(slot - 1);
     Chart* bar = Chart2D1[1];
     ChartGroup barGroup = bar->chartGroup();
     const ChartGroup trendGroup = Chart2D1[0]->chartGroup();
@@ -99,7 +98,7 @@ void frmScrollTime::UpdateBarGraphMarker(int16_t kind, int16_t /*unused*/, int32
     const bool batched = bar->isBatched();
     bar->setBatch(true);
     Series bars = barGroup.series(kind);
-    const int n = std::min<int>({gChCount[w], trendGroup.seriesCount(), bars.pointCount()});
+    const int n = std::min<int>({Slot(slot).gChCount, trendGroup.seriesCount(), bars.pointCount()});
     for (int i = 1; i <= n; ++i) {
         const Series channel = trendGroup.series(i);
         const double v = point >= 1 && point <= channel.pointCount() ? channel.y(point) : kHole;

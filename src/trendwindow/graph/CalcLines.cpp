@@ -3,6 +3,7 @@
 // (group 2), drawn as two-point lines or, in the circular form, over the positions of the page.
 
 #include "app/WindowSlots.h"
+#include "datafiles/TrendSlot.h"
 #include "datafiles/WindowTables.h"
 #include "trendwindow/ValueTexts.h"
 #include "trendwindow/frmScrollTime.h"
@@ -30,26 +31,25 @@ Statistics seriesStatistics(const ChartGroup& group, int s)
 // range gStatRange (in the circular form its positions on the page; the others stay holes).
 void writeCalcLine(Series line, int group, double v, int16_t slot, bool circular)
 {
-    const size_t w = size_t(slot - 1);
     if (circular) {
         std::vector<double> xs(kPagePoints), ys(kPagePoints, kHole);
-        const int64_t pageStart = int64_t(gCurPage[w] - 1) * kPagePoints;
+        const int64_t pageStart = int64_t(Slot(slot).gCurPage - 1) * kPagePoints;
         int32_t first = 1, last = kPagePoints;
         if (group == 2) {
-            first = std::max(gStatRange[w][0] + 1, 1);
-            last = std::min(gStatRange[w][1] + 1, kPagePoints);
+            first = std::max(Slot(slot).gStatRange[0] + 1, 1);
+            last = std::min(Slot(slot).gStatRange[1] + 1, kPagePoints);
         }
         for (int32_t p = 1; p <= kPagePoints; ++p) {
             xs[size_t(p - 1)] = p - 1;
-            const bool inData = group == 2 || pageStart + p <= gDataCount[w];
+            const bool inData = group == 2 || pageStart + p <= Slot(slot).gDataCount;
             if (p >= first && p <= last && inData)
                 ys[size_t(p - 1)] = v;
         }
         line.setValues(xs, ys);
         return;
     }
-    const double x1 = group == 1 ? 0.0 : gStatRange[w][0];
-    const double x2 = group == 1 ? std::max(gDataCount[w] - 1, 0) : gStatRange[w][1];
+    const double x1 = group == 1 ? 0.0 : Slot(slot).gStatRange[0];
+    const double x2 = group == 1 ? std::max(Slot(slot).gDataCount - 1, 0) : Slot(slot).gStatRange[1];
     const double xs[2] = {x1, x2};
     const double ys[2] = {v, v};
     line.setValues(xs, ys);
@@ -58,15 +58,14 @@ void writeCalcLine(Series line, int group, double v, int16_t slot, bool circular
 // The channel of a group when it names a channel series of the window; 0 otherwise.
 int16_t groupChannel(int16_t slot, int group)
 {
-    const size_t w = size_t(slot - 1);
-    const int16_t c = gCalcLineCh[w][size_t(group - 1)];
-    return c >= 1 && c <= gChCount[w] ? c : int16_t(0);
+    const int16_t c = Slot(slot).gCalcLineCh[size_t(group - 1)];
+    return c >= 1 && c <= Slot(slot).gChCount ? c : int16_t(0);
 }
 
 // The statistics a group's lines show: of the channel series, or of its range series.
 Statistics groupStatistics(const ChartGroup& group, int16_t slot, int g, int16_t c)
 {
-    const int n = gChCount[size_t(slot - 1)];
+    const int n = Slot(slot).gChCount;
     return seriesStatistics(group, g == 1 ? c : n + 14 + c);
 }
 
@@ -106,12 +105,11 @@ double CalcLineValue(int16_t s, int16_t kind, int16_t slot)
 
 double RangeStatValue(int16_t slot, int16_t offset, int16_t kind)
 {
-    return CalcLineValue(int16_t(gChCount[datafiles::SlotIndex(slot)] + offset), kind, slot);
+    return CalcLineValue(int16_t(Slot(slot).gChCount + offset), kind, slot);
 }
 
 void SetStatRange(int32_t a, int32_t b, int16_t slot)
 {
-    const size_t w = datafiles::SlotIndex(slot);
     frmScrollTime* window = TrendWindow(slot);
     Chart* trend = window->Chart2D1[0];
     if (IsCircularForm(*window)) {
@@ -128,7 +126,7 @@ void SetStatRange(int32_t a, int32_t b, int16_t slot)
     const bool batched = trend->isBatched();
     trend->setBatch(true);
     ChartGroup group = trend->chartGroup();
-    const int n = gChCount[w];
+    const int n = Slot(slot).gChCount;
     const int base = n + 14;
     if (group.seriesCount() != base)
         group.setSeriesCount(base);
@@ -146,19 +144,18 @@ void SetStatRange(int32_t a, int32_t b, int16_t slot)
         range.setValues(ys);
         range.setDisplayState(DisplayState::Excluded);
     }
-    gStatRange[w] = {lo - 1, hi - 1};
+    Slot(slot).gStatRange = {lo - 1, hi - 1};
     trend->setBatch(batched);
 }
 
 void CalcLineRedraw(int16_t slot)
 {
-    const size_t w = datafiles::SlotIndex(slot);
     const int16_t c = groupChannel(slot, 2);
     if (c == 0)
         return;
     frmScrollTime* window = TrendWindow(slot);
     ChartGroup group = window->Chart2D1[0]->chartGroup();
-    const int n = gChCount[w];
+    const int n = Slot(slot).gChCount;
     if (group.seriesCount() < n + 14)
         return;
     const Statistics st = groupStatistics(group, slot, 2, c);
@@ -169,17 +166,16 @@ void CalcLineRedraw(int16_t slot)
 
 void frmScrollTime::MakerLineSet2()
 {
-    const size_t w = size_t(mWindowNo - 1);
     ChartGroup group = Chart2D1[0]->chartGroup();
-    const int n = gChCount[w];
+    const int n = Slot(mWindowNo).gChCount;
     group.setDataLayout(DataLayout::OwnX);
     group.setSeriesCount(n + 14);
     group.series(n + 1).setLineWidth(2);
     group.series(n + 2).setLineWidth(2);
     for (int k = 3; k <= 8; ++k) {
-        if (gCalcLineCh[w][0] == 0)
+        if (Slot(mWindowNo).gCalcLineCh[0] == 0)
             group.series(n + k).setLineWidth(2);
-        if (gCalcLineCh[w][1] == 0)
+        if (Slot(mWindowNo).gCalcLineCh[1] == 0)
             group.series(n + 6 + k).setLineWidth(2);
     }
     // The marker lines stand over the Y range and must not widen it; a series that was a
@@ -201,10 +197,9 @@ void frmScrollTime::MakerLineSet2()
 void frmScrollTime::CalcLineSeriesSet()
 {
     const int16_t slot = mWindowNo;
-    const size_t w = size_t(slot - 1);
     Chart* trend = Chart2D1[0];
     ChartGroup group = trend->chartGroup();
-    const int n = gChCount[w];
+    const int n = Slot(slot).gChCount;
     if (group.seriesCount() < n + 14)
         return;
     const bool circular = IsCircularForm(*this);
@@ -222,7 +217,7 @@ void frmScrollTime::CalcLineSeriesSet()
                     group.series(first + k).setPointCount(0);
                 continue;
             }
-            SetStatRange(gMarkerIndex[w][0], gMarkerIndex[w][1], slot);
+            SetStatRange(Slot(slot).gMarkerIndex[0], Slot(slot).gMarkerIndex[1], slot);
         }
         const Statistics st = groupStatistics(group, slot, g, c);
         for (int k : kKinds) {
@@ -243,20 +238,19 @@ void frmScrollTime::CalcLineSeriesSet()
 void ApplyCalcLines(frmScrollTime& window, const CalcLineGroupChoice& group1, const CalcLineGroupChoice& group2)
 {
     const int16_t slot = window.mWindowNo;
-    const size_t w = size_t(slot - 1);
     Chart* trend = window.Chart2D1[0];
     ChartGroup group = trend->chartGroup();
-    const int n = gChCount[w];
+    const int n = Slot(slot).gChCount;
     if (group.seriesCount() < n + 14)
         window.MakerLineSet2();
-    SetStatRange(gMarkerIndex[w][0], gMarkerIndex[w][1], slot);
+    SetStatRange(Slot(slot).gMarkerIndex[0], Slot(slot).gMarkerIndex[1], slot);
     const bool circular = IsCircularForm(window);
     const bool batched = trend->isBatched();
     trend->setBatch(true);
     const CalcLineGroupChoice* choices[2] = {&group1, &group2};
     for (int g = 1; g <= 2; ++g) {
         const CalcLineGroupChoice& choice = *choices[g - 1];
-        gCalcLineCh[w][size_t(g - 1)] = choice.channel;
+        Slot(slot).gCalcLineCh[size_t(g - 1)] = choice.channel;
         const int16_t c = groupChannel(slot, g);
         const Statistics st = c == 0 ? Statistics{} : groupStatistics(group, slot, g, c);
         const int first = n + 6 * (g - 1);
@@ -264,7 +258,7 @@ void ApplyCalcLines(frmScrollTime& window, const CalcLineGroupChoice& group1, co
             const CalcLineColumn& style = choice.columns[column];
             const int k = kKinds[column];
             // The deviation band of group 2 is in percent of the scale in modes 1 and 2.
-            const bool band2Off = g == 2 && k == 6 && gScaleSetting[w].ScaleMode != 0;
+            const bool band2Off = g == 2 && k == 6 && Slot(slot).gScaleSetting.ScaleMode != 0;
             const bool shown = style.shown && c != 0 && !band2Off;
             const int lines = k == 6 ? 2 : 1;
             for (int i = 0; i < lines; ++i) {

@@ -3,6 +3,7 @@
 // percentage of the channel's own scale.
 
 #include "datafiles/WindowTables.h"
+#include "datafiles/TrendSlot.h"
 #include "datafiles/clsStorage.h"
 #include "platform/chart/Chart.h"
 #include "platform/parallel/ParallelFor.h"
@@ -51,7 +52,7 @@ static SeriesSource seriesSource(const clsStorage* table, int16_t w, int16_t s)
 {
     if (s < 1 || s > datafiles::kChannelEntries || !table)
         return {};
-    return sourceOf(table, datafiles::gChannelTable[w][s]);
+    return sourceOf(table, Slot(w).gChannelTable[s]);
 }
 
 // A number of a column, or nothing for a cell outside the table, without a number or holding 1E308.
@@ -165,12 +166,12 @@ static void fillChannelSeries(frmScrollTime& window, int16_t n, int32_t count)
 {
     const int16_t w = window.mWindowNo;
     const ChartGroup group = window.Chart2D1[0]->chartGroup();
-    const bool percent = gMultiScale[size_t(w - 1)] != 0;
+    const bool percent = Slot(w).gMultiScale != 0;
     std::vector<SeriesFill> fills;
     for (int16_t s = 1; s <= std::min<int>(n, datafiles::kChannelEntries); ++s) {
         SeriesFill fill;
         fill.series = s;
-        fill.setting = datafiles::gChannelTable[w][s];
+        fill.setting = Slot(w).gChannelTable[s];
         fill.count = count < 0 ? group.series(s).pointCount() : count;
         // Unset ends: the raw values are drawn.
         if (!percent || !ChannelScaleNumbers(w, s, fill.low, fill.high))
@@ -196,10 +197,9 @@ void frmScrollTime::OwnChannelValuesSet(int16_t n, int32_t count)
 
 void frmScrollTime::CH_DataSet()
 {
-    const size_t w = size_t(mWindowNo - 1);
     Chart* trend = Chart2D1[0];
-    const int16_t n = gChCount[w];
-    const int32_t points = gDataCount[w];
+    const int16_t n = Slot(mWindowNo).gChCount;
+    const int32_t points = Slot(mWindowNo).gDataCount;
     if (n <= 0) {
         GraphInit(*this);
         return;
@@ -210,7 +210,7 @@ void frmScrollTime::CH_DataSet()
     y.setMinAutomatic(true);
     y.setMaxAutomatic(true);
     y.setAnnotationMethod(0);
-    if (gMultiScale[w] != 0) {
+    if (Slot(mWindowNo).gMultiScale != 0) {
         y.setLogarithmic(false);
         trend->axis(AxisId::Y2).setLogarithmic(false);
         y.setMin(0);
@@ -218,7 +218,7 @@ void frmScrollTime::CH_DataSet()
     } else {
         y.setNumberFormat(1);
     }
-    Y_Axis_Mode_change(gMultiScale[w], n);
+    Y_Axis_Mode_change(Slot(mWindowNo).gMultiScale, n);
 
     ChartGroup group = trend->chartGroup();
     group.setDataLayout(2);
@@ -229,9 +229,9 @@ void frmScrollTime::CH_DataSet()
 
     BuildAlarmMatrix();
     AlarmSymbolDraw(mWindowNo, 0);
-    Y_AxisSet(0, gYAxisCh[w][0], 1);
-    if (gScaleSetting[w].ScaleMode != 2)
-        Y_AxisSet(0, gYAxisCh[w][1], 2);
+    Y_AxisSet(0, Slot(mWindowNo).gYAxisCh[0], 1);
+    if (Slot(mWindowNo).gScaleSetting.ScaleMode != 2)
+        Y_AxisSet(0, Slot(mWindowNo).gYAxisCh[1], 2);
     Label1->setText(QStringLiteral("TAG"));
     MakerLineSet2();
     MakerGraphSet();
@@ -240,15 +240,14 @@ void frmScrollTime::CH_DataSet()
 
 void frmScrollTime::ScaleCalculateSet()
 {
-    const size_t w = size_t(mWindowNo - 1);
     Chart* trend = Chart2D1[0];
     ChartGroup group = trend->chartGroup();
     trend->setBatch(true);
-    const int16_t n = int16_t(std::min<int>(gChCount[w], group.seriesCount()));
+    const int16_t n = int16_t(std::min<int>(Slot(mWindowNo).gChCount, group.seriesCount()));
     fillChannelSeries(*this, n, -1);
-    Y_AxisSet(1, gYAxisCh[w][0], 1);
-    if (gScaleSetting[w].ScaleMode != 2)
-        Y_AxisSet(1, gYAxisCh[w][1], 2);
+    Y_AxisSet(1, Slot(mWindowNo).gYAxisCh[0], 1);
+    if (Slot(mWindowNo).gScaleSetting.ScaleMode != 2)
+        Y_AxisSet(1, Slot(mWindowNo).gYAxisCh[1], 2);
     trend->setBatch(false);
 }
 
@@ -260,9 +259,9 @@ void frmScrollTime::SeriesLabelSet()
     const bool batched = trend->isBatched();
     trend->setBatch(true);
     group.clearSeriesLabels();
-    for (int16_t s = 1; s <= gChCount[size_t(w - 1)]; ++s) {
-        const datafiles::ChannelSettingEntry& e = datafiles::gChannelTable[w][s];
-        group.addSeriesLabel(e.SourceCh == 0 || e.Shown == 0 ? QString() : datafiles::gFileHeader[w][s].Tag);
+    for (int16_t s = 1; s <= Slot(w).gChCount; ++s) {
+        const datafiles::ChannelSettingEntry& e = Slot(w).gChannelTable[s];
+        group.addSeriesLabel(e.SourceCh == 0 || e.Shown == 0 ? QString() : Slot(w).gFileHeader[s].Tag);
     }
     trend->setBatch(batched);
 }

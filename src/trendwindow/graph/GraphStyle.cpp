@@ -3,6 +3,7 @@
 // window's scale settings.
 
 #include "datafiles/BackupRecords.h"
+#include "datafiles/TrendSlot.h"
 #include "datafiles/WindowTables.h"
 #include "platform/chart/Chart.h"
 #include "platform/color/OleColor.h"
@@ -95,13 +96,12 @@ TrndBakRecord DefaultTrndBak()
 
 void frmScrollTime::ApplyGraphStyle(TrndBakRecord& r)
 {
-    const size_t w = size_t(mWindowNo - 1);
     for (int attempt = 0; attempt < 2; ++attempt) {
-        rangeFix(r, gChCount[w]);
+        rangeFix(r, Slot(mWindowNo).gChCount);
         try {
             DisplayFormSet(r.ChartType == ChartType::Plot && r.Vertical != 0 ? 1 : 0);
-            gSidePanelList[w] = r.SidePanelList;
-            gSidePanelPos[w] = r.SidePanelPos;
+            Slot(mWindowNo).gSidePanelList = r.SidePanelList;
+            Slot(mWindowNo).gSidePanelPos = r.SidePanelPos;
             for (size_t i = 0; i < 2; ++i) {
                 Chart* chart = Chart2D1[i];
                 const bool batched = chart->isBatched();
@@ -115,7 +115,7 @@ void frmScrollTime::ApplyGraphStyle(TrndBakRecord& r)
                 chart->setBatch(batched);
             }
             Chart2D1[0]->axis(AxisId::Y2).setLineColor(chartColor(r.Y2AxisColor));
-            gYAxisColor[w] = r.YAxisColor[0];
+            Slot(mWindowNo).gYAxisColor = r.YAxisColor[0];
 
             vaSpread2->setAreaColor(platform::OleColor(uint32_t(r.ListColorB)));
             vaSpread2->setHeaderColor(platform::OleColor(uint32_t(r.ListColorA)));
@@ -133,8 +133,8 @@ void frmScrollTime::ApplyGraphStyle(TrndBakRecord& r)
             legend.setShown(r.LegendShown != 0);
             legend.setOrientation(r.LegendOrientation);
 
-            gYAxisCh[w][0] = r.YAxisChannel;
-            gYAxisCh[w][1] = r.Y2AxisChannel;
+            Slot(mWindowNo).gYAxisCh[0] = r.YAxisChannel;
+            Slot(mWindowNo).gYAxisCh[1] = r.Y2AxisChannel;
             return;
         } catch (const vb::Error&) {
             // The charts refused a value: the defaults, once. Should they be refused as well, the
@@ -183,7 +183,7 @@ void frmScrollTime::DisplayFormSet(int16_t index)
     trend->chartArea().setInverted(index == 1);
     if (!changed)
         return;
-    if (gScaleSetting[size_t(mWindowNo - 1)].ScaleMode == 2)
+    if (Slot(mWindowNo).gScaleSetting.ScaleMode == 2)
         ScaleTypeInit();
     MarkerTextRelocate();
 }
@@ -204,7 +204,7 @@ QString ScaleEndText(float value, int decimals)
 
 void frmScrollTime::ScaleTextSeparatorFix(const MultiScaleBakRecord& m)
 {
-    ScaleSetting& s = gScaleSetting[size_t(mWindowNo - 1)];
+    ScaleSetting& s = Slot(mWindowNo).gScaleSetting;
     s.KeepScales = m.ScaleFlag;
     s.ScaleMode = m.ScaleFlag != 0 && m.ScaleMode >= 0 && m.ScaleMode <= 2 ? m.ScaleMode : 0;
     const ScaleEntry defaults;

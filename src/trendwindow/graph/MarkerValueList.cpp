@@ -3,6 +3,7 @@
 // and five statistics of its whole plotted series. Read-only.
 
 #include "datafiles/WindowTables.h"
+#include "datafiles/TrendSlot.h"
 #include "foundation/Language.h"
 #include "foundation/clsConst.h"
 #include "platform/grid/Grid.h"
@@ -47,7 +48,7 @@ QString frmScrollTime::DecimalTextFormat(const QString& a, const QString& b)
 void frmScrollTime::DataListBuild()
 {
     const int16_t slot = mWindowNo;
-    const int n = std::max<int>(gChCount[size_t(slot - 1)], 0);
+    const int n = std::max<int>(Slot(slot).gChCount, 0);
     platform::Grid* list = vaSpread2;
     list->setRedraw(false);
     list->setMaxCols(kListCols);
@@ -60,7 +61,7 @@ void frmScrollTime::DataListBuild()
     list->setText(0, 1, GetLangText(220));
     list->setText(0, 2, GetLangText(77));
     for (int c = 1; c <= n && c <= datafiles::kChannelEntries; ++c) {
-        const datafiles::FileHeaderEntry& header = datafiles::gFileHeader[slot][c];
+        const datafiles::FileHeaderEntry& header = Slot(slot).gFileHeader[c];
         QString title = vb::Trim(header.Tag).left(16);
         const QString unit = vb::Trim(header.Unit);
         if (!unit.isEmpty())
@@ -85,13 +86,13 @@ void frmScrollTime::DataListBuild()
 void frmScrollTime::DataListMarkerRowsSet()
 {
     const int16_t slot = mWindowNo;
-    const int n = gChCount[size_t(slot - 1)];
+    const int n = Slot(slot).gChCount;
     const ChartGroup group = Chart2D1[0]->chartGroup();
     group.prepareStatistics();
     for (int c = 1; c <= n && c <= group.seriesCount(); ++c) {
         const Statistics st = group.series(c).statistics();
         const double values[5] = {st.maximum, st.minimum, st.mean, st.standardDeviation, st.lowerMedian};
-        const int32_t kind = datafiles::gFileHeader[slot][c].FormatKind;
+        const int32_t kind = Slot(slot).gFileHeader[c].FormatKind;
         for (int col = 4; col <= kListCols; ++col) {
             double v = values[col - 4];
             QString text;
@@ -112,14 +113,13 @@ void frmScrollTime::DataListMarkerValuesSet(int16_t marker, int32_t point)
     if (point < 1 || marker < 1 || marker > 2)
         return;
     const int16_t slot = mWindowNo;
-    const size_t w = size_t(slot - 1);
     platform::Grid* list = vaSpread2;
     list->setRedraw(false);
     const IndexTimeTexts time = GetIndexTime(MarkerDataIndex(*this, point), slot);
     list->setText(marker, 1, time.date);
     list->setText(marker, 2, time.time);
     if (!list->text(marker == 1 ? 2 : 1, 2).isEmpty())
-        list->setText(3, 2, MarkerDistanceText(int64_t(gMarkerIndex[w][0]) - gMarkerIndex[w][1], gInterval[w]));
+        list->setText(3, 2, MarkerDistanceText(int64_t(Slot(slot).gMarkerIndex[0]) - Slot(slot).gMarkerIndex[1], Slot(slot).gInterval));
     WriteMarkerValues(*this, *list, 2, marker, point);
     // Widened to the widest text, never narrowed.
     const double needed = list->maxTextColWidth(marker);
@@ -131,7 +131,7 @@ void frmScrollTime::DataListMarkerValuesSet(int16_t marker, int32_t point)
 
 void frmScrollTime::DataListRowHide()
 {
-    const int n = gChCount[size_t(mWindowNo - 1)];
+    const int n = Slot(mWindowNo).gChCount;
     const ChartGroup group = Chart2D1[0]->chartGroup();
     for (int c = 1; c <= n; ++c)
         vaSpread2->setRowHidden(c + 2, seriesInvisible(group, c));
@@ -140,6 +140,6 @@ void frmScrollTime::DataListRowHide()
 void frmScrollTime::DataList_disp_check()
 {
     DataListRowHide();
-    if (gMultiScale[size_t(mWindowNo - 1)] != 0)
+    if (Slot(mWindowNo).gMultiScale != 0)
         vaSpread2->setColHidden(kSpreadCol, true);
 }

@@ -4,6 +4,7 @@
 // point; in the circular form a line shows only on the page that holds its marker.
 
 #include "datafiles/WindowTables.h"
+#include "datafiles/TrendSlot.h"
 #include "foundation/Language.h"
 #include "foundation/clsConst.h"
 #include "platform/grid/Grid.h"
@@ -88,7 +89,7 @@ MarkerCell MarkerValueCell(frmScrollTime& window, int16_t c, int32_t index)
     if (c >= 1 && c <= group.seriesCount() && p >= 1 && p <= group.series(c).pointCount())
         v = group.series(c).y(p);
     if (!isHole(v)) {
-        cell.text = FormatValueText(PercentToValue(v, c, slot), datafiles::gFileHeader[slot][c].FormatKind);
+        cell.text = FormatValueText(PercentToValue(v, c, slot), Slot(slot).gFileHeader[c].FormatKind);
         return cell;
     }
     cell.text = GetDataStatusText(window.spreadReadData(), slot, index, c);
@@ -115,14 +116,14 @@ MarkerCell MarkerDifferenceCell(const QString& a, const QString& b, int32_t kind
 void WriteMarkerValues(frmScrollTime& window, platform::Grid& grid, int rowOffset, int16_t kind, int32_t index)
 {
     const int16_t slot = window.mWindowNo;
-    const int16_t n = gChCount[size_t(slot - 1)];
+    const int16_t n = Slot(slot).gChCount;
     for (int16_t c = 1; c <= n; ++c) {
         const int row = c + rowOffset;
         const MarkerCell value = MarkerValueCell(window, c, index);
         grid.setText(kind, row, value.text);
         grid.setForeColor({kind, row}, value.alarm ? kRed : kBlack);
         const MarkerCell diff =
-            MarkerDifferenceCell(grid.text(1, row), grid.text(2, row), datafiles::gFileHeader[slot][c].FormatKind);
+            MarkerDifferenceCell(grid.text(1, row), grid.text(2, row), Slot(slot).gFileHeader[c].FormatKind);
         grid.setText(3, row, diff.text);
         grid.setForeColor({3, row}, diff.alarm ? kRed : kBlack);
     }
@@ -142,13 +143,12 @@ void frmScrollTime::MarkerPlace(int16_t kind, int32_t index)
 {
     if (kind < 1 || kind > 2)
         return;
-    const size_t w = size_t(mWindowNo - 1);
-    const int32_t points = gDataCount[w];
+    const int32_t points = Slot(mWindowNo).gDataCount;
     index = index < 1 || index > points ? 0 : index;
-    gMarkerIndex[w][size_t(kind - 1)] = index;
+    Slot(mWindowNo).gMarkerIndex[size_t(kind - 1)] = index;
     MarkABset(kind, index);
     Chart* trend = Chart2D1[0];
-    const int s = gChCount[w] + kind;
+    const int s = Slot(mWindowNo).gChCount + kind;
     if (index == 0) {
         if (s <= trend->chartGroup().seriesCount())
             trend->chartGroup().series(s).setDisplayState(DisplayState::Excluded);
@@ -156,8 +156,8 @@ void frmScrollTime::MarkerPlace(int16_t kind, int32_t index)
         standMarkerLine(trend, s, seriesPoint(*this, index) - 1);
     }
     UpdateBarGraphMarker(kind, 0, seriesPoint(*this, index));
-    if (gCalcLineCh[w][1] != 0) {
-        SetStatRange(gMarkerIndex[w][0], gMarkerIndex[w][1], mWindowNo);
+    if (Slot(mWindowNo).gCalcLineCh[1] != 0) {
+        SetStatRange(Slot(mWindowNo).gMarkerIndex[0], Slot(mWindowNo).gMarkerIndex[1], mWindowNo);
         CalcLineRedraw(mWindowNo);
     }
 }
@@ -165,9 +165,8 @@ void frmScrollTime::MarkerPlace(int16_t kind, int32_t index)
 void frmScrollTime::MarkABset(int16_t kind, int32_t index)
 {
     const int16_t slot = mWindowNo;
-    const size_t w = size_t(slot - 1);
     DataListMarkerValuesSet(kind, index);
-    if (!gMarkerViewOpen[w] || index <= 0 || kind < 1 || kind > 2 || !gMarkerViewLink.sheet)
+    if (!Slot(slot).gMarkerViewOpen || index <= 0 || kind < 1 || kind > 2 || !gMarkerViewLink.sheet)
         return;
     platform::Grid* sheet = gMarkerViewLink.sheet(slot);
     if (!sheet)
@@ -176,22 +175,21 @@ void frmScrollTime::MarkABset(int16_t kind, int32_t index)
     const IndexTimeTexts time = GetIndexTime(MarkerDataIndex(*this, index), slot);
     sheet->setText(kind, 1, time.date + QLatin1Char(' ') + time.time);
     if (!sheet->text(kind == 1 ? 2 : 1, 1).isEmpty())
-        sheet->setText(3, 1, MarkerDistanceText(int64_t(gMarkerIndex[w][0]) - gMarkerIndex[w][1], gInterval[w]));
+        sheet->setText(3, 1, MarkerDistanceText(int64_t(Slot(slot).gMarkerIndex[0]) - Slot(slot).gMarkerIndex[1], Slot(slot).gInterval));
     WriteMarkerValues(*this, *sheet, 1, kind, index);
     sheet->fitColWidthToText(kind);
     sheet->fitColWidthToText(3);
     sheet->setRedraw(true);
-    if (gCalcOn[w] && gMarkerIndex[w][0] > 0 && gMarkerIndex[w][1] > 0 && gMarkerViewLink.rangeStatistics)
+    if (Slot(slot).gCalcOn && Slot(slot).gMarkerIndex[0] > 0 && Slot(slot).gMarkerIndex[1] > 0 && gMarkerViewLink.rangeStatistics)
         gMarkerViewLink.rangeStatistics(slot);
 }
 
 void frmScrollTime::MarkerLineSeriesSet()
 {
-    const size_t w = size_t(mWindowNo - 1);
     Chart* trend = Chart2D1[0];
     for (int k = 1; k <= 2; ++k) {
-        const int s = gChCount[w] + k;
-        const int32_t index = gMarkerIndex[w][size_t(k - 1)];
+        const int s = Slot(mWindowNo).gChCount + k;
+        const int32_t index = Slot(mWindowNo).gMarkerIndex[size_t(k - 1)];
         if (s > trend->chartGroup().seriesCount())
             continue;
         // A marker that is not placed has no line.
@@ -204,15 +202,14 @@ void frmScrollTime::MarkerLineSeriesSet()
 
 void frmScrollTime::MarkerSeriesShowSet()
 {
-    const size_t w = size_t(mWindowNo - 1);
     ChartGroup group = Chart2D1[0]->chartGroup();
-    const int64_t first = int64_t(gCurPage[w] - 1) * kPagePoints + 1;
-    const int64_t last = int64_t(gCurPage[w]) * kPagePoints;
+    const int64_t first = int64_t(Slot(mWindowNo).gCurPage - 1) * kPagePoints + 1;
+    const int64_t last = int64_t(Slot(mWindowNo).gCurPage) * kPagePoints;
     for (int k = 1; k <= 2; ++k) {
-        const int s = gChCount[w] + k;
+        const int s = Slot(mWindowNo).gChCount + k;
         if (s > group.seriesCount())
             continue;
-        const int64_t i = gMarkerIndex[w][size_t(k - 1)];
+        const int64_t i = Slot(mWindowNo).gMarkerIndex[size_t(k - 1)];
         // Every point of the page counts, its first and last included.
         const bool onPage = i >= 1 && i >= first && i <= last;
         group.series(s).setDisplayState(onPage ? DisplayState::Shown : DisplayState::Hidden);

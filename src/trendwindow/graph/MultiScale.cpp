@@ -3,6 +3,7 @@
 // plotted as a percentage of its own scale.
 
 #include "datafiles/WindowTables.h"
+#include "datafiles/TrendSlot.h"
 #include "platform/chart/Chart.h"
 #include "platform/locale/LocaleInfo.h"
 #include "platform/screen/Twips.h"
@@ -211,7 +212,7 @@ void frmScrollTime::OverlaysCreate()
 void frmScrollTime::MultiScaleDisp(bool vertical)
 {
     const int16_t slot = mWindowNo;
-    ScaleSetting& s = gScaleSetting[size_t(slot - 1)];
+    ScaleSetting& s = Slot(slot).gScaleSetting;
     OverlaysCreate();
     for (QWidget* column : picMultiScale) {
         column->hide();
@@ -225,8 +226,8 @@ void frmScrollTime::MultiScaleDisp(bool vertical)
         columns = {1, 2, 3, 4};
         for (int16_t c = 1; c <= kColumns; ++c) {
             ScaleEntry& e = s.Entries[size_t(c - 1)];
-            e.High = datafiles::gChannelTable[slot][c].ScaleHigh;
-            e.Low = datafiles::gChannelTable[slot][c].ScaleLow;
+            e.High = Slot(slot).gChannelTable[c].ScaleHigh;
+            e.Low = Slot(slot).gChannelTable[c].ScaleLow;
             e.Divisions = 4;
             e.SubDivisions = 5;
             e.Shown = -1;
@@ -260,7 +261,7 @@ void frmScrollTime::MultiScaleDisp(bool vertical)
 void frmScrollTime::MultiScaleDispResize()
 {
     OverlaysCreate();
-    const std::vector<int16_t> columns = shownChannels(gScaleSetting[size_t(mWindowNo - 1)]);
+    const std::vector<int16_t> columns = shownChannels(Slot(mWindowNo).gScaleSetting);
     const int n = int(columns.size());
     for (int k = 1; k <= n; ++k) {
         static_cast<MultiScaleColumn*>(picMultiScale[size_t(k - 1)])->clearScale();
@@ -272,7 +273,6 @@ void frmScrollTime::MultiScaleColumnDraw(int16_t k, int16_t c, int16_t n, bool v
 {
     if (k < 1 || k > kColumns || c < 1 || c > 128 || n < k)
         return;
-    const size_t w = size_t(mWindowNo - 1);
     Chart* trend = Chart2D1[0];
     const ChartArea area = trend->chartArea();
     const QRect plot = area.plotRect();
@@ -291,7 +291,7 @@ void frmScrollTime::MultiScaleColumnDraw(int16_t k, int16_t c, int16_t n, bool v
     }
     column->raise();
     const Rgb background = area.background() == kNoColor ? trend->backgroundColor() : area.background();
-    column->setScale(gScaleSetting[w].Entries[size_t(c - 1)], vertical, Rgb(uint32_t(gYAxisColor[w])), background);
+    column->setScale(Slot(mWindowNo).gScaleSetting.Entries[size_t(c - 1)], vertical, Rgb(uint32_t(Slot(mWindowNo).gYAxisColor)), background);
 }
 
 void frmScrollTime::HiddenChannelSeriesSet()
@@ -299,9 +299,9 @@ void frmScrollTime::HiddenChannelSeriesSet()
     const int16_t slot = mWindowNo;
     Chart* trend = Chart2D1[0];
     ChartGroup group = trend->chartGroup();
-    const int channels = std::min<int>({gChCount[size_t(slot - 1)], group.seriesCount(), datafiles::kChannelEntries});
+    const int channels = std::min<int>({Slot(slot).gChCount, group.seriesCount(), datafiles::kChannelEntries});
     for (int c = 1; c <= channels; ++c) {
-        if (datafiles::gChannelTable[slot][c].Shown == 0)
+        if (Slot(slot).gChannelTable[c].Shown == 0)
             group.series(c).setDisplayState(DisplayState::Hidden);
     }
     trend->setBatch(false);

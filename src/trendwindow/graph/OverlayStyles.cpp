@@ -3,6 +3,7 @@
 // exist, a width of 0) are skipped one by one.
 
 #include "datafiles/WindowTables.h"
+#include "datafiles/TrendSlot.h"
 #include "platform/chart/Chart.h"
 #include "platform/vbrt/Vbrt.h"
 #include "trendwindow/frmScrollTime.h"
@@ -26,8 +27,7 @@ void tryChart(const std::function<void()>& operation)
 
 void frmScrollTime::SaveMarkerLineStyles()
 {
-    const size_t w = size_t(mWindowNo - 1);
-    const int n = gChCount[w];
+    const int n = Slot(mWindowNo).gChCount;
     const ChartGroup group = Chart2D1[0]->chartGroup();
     for (size_t k = 3; k <= 14; ++k) {
         tryChart([&] {
@@ -37,13 +37,12 @@ void frmScrollTime::SaveMarkerLineStyles()
             mSavedLineWidth[k] = int16_t(line.width);
         });
     }
-    mSavedCalcLineCh = gCalcLineCh[w];
+    mSavedCalcLineCh = Slot(mWindowNo).gCalcLineCh;
 }
 
 void frmScrollTime::RestoreMarkerLineStyles()
 {
-    const size_t w = size_t(mWindowNo - 1);
-    const int n = gChCount[w];
+    const int n = Slot(mWindowNo).gChCount;
     Chart* trend = Chart2D1[0];
     const ChartGroup group = trend->chartGroup();
     const bool batched = trend->isBatched();
@@ -59,6 +58,6 @@ void frmScrollTime::RestoreMarkerLineStyles()
         tryChart([&] { group.series(n + int(k)).setLineColor(mSavedLineColor[k]); });
         tryChart([&] { group.series(n + int(k)).setLineWidth(mSavedLineWidth[k]); });
     }
-    gCalcLineCh[w] = mSavedCalcLineCh;
+    Slot(mWindowNo).gCalcLineCh = mSavedCalcLineCh;
     trend->setBatch(batched);
 }

@@ -5,6 +5,7 @@
 // of the plot.
 
 #include "datafiles/ColorMaps.h"
+#include "datafiles/TrendSlot.h"
 #include "datafiles/WindowTables.h"
 #include "platform/chart/Chart.h"
 #include "platform/vbrt/Vbrt.h"
@@ -134,7 +135,7 @@ void frmScrollTime::RedrawPenStrokes()
     Chart* trend = Chart2D1[0];
     if (mPenOverlayHooked) {
         // Only a window with strokes needs the chart drawn now (the print capture follows).
-        if (gPenData[size_t(mWindowNo - 1)].PenRecordCount > 0 && !trend->isBatched() && trend->width() > 0 &&
+        if (Slot(mWindowNo).gPenData.PenRecordCount > 0 && !trend->isBatched() && trend->width() > 0 &&
             trend->height() > 0)
             trend->refresh();
         return;
@@ -142,32 +143,31 @@ void frmScrollTime::RedrawPenStrokes()
     mPenOverlayHooked = true;
     trend->setOverlayPainter([this](QPainter& painter, const OverlayFrame& frame) {
         const int16_t slot = mWindowNo;
-        const size_t w = size_t(slot - 1);
-        const PenData& pen = gPenData[w];
+        const PenData& pen = Slot(slot).gPenData;
         if (pen.PenRecordCount <= 0)
             return;
         PenStrokeScale scale;
-        if (gScaleSetting[w].ScaleMode == 0) {
+        if (Slot(slot).gScaleSetting.ScaleMode == 0) {
             scale.lo = pen.PenScaleLow;
             scale.hi = pen.PenScaleHigh;
             scale.aMin = frame.yMin;
             scale.aMax = frame.yMax;
         } else {
             double lo = 0.0, hi = 0.0;
-            if (!numberOf(datafiles::gChannelTable[slot][1].ScaleLow, lo) ||
-                !numberOf(datafiles::gChannelTable[slot][1].ScaleHigh, hi))
+            if (!numberOf(Slot(slot).gChannelTable[1].ScaleLow, lo) ||
+                !numberOf(Slot(slot).gChannelTable[1].ScaleHigh, hi))
                 lo = hi = 0.0;
             scale.lo = scale.aMin = lo;
             scale.hi = scale.aMax = hi;
         }
-        scale.timeToIndex = [w](const PenPoint& p) -> int32_t {
+        scale.timeToIndex = [slot](const PenPoint& p) -> int32_t {
             if (!vb::IsDate(p.PosText1))
                 return -1;
             double msec = 0.0;
             if (!numberOf(p.PosText2, msec) || msec < 0 || msec > 32767)
                 msec = 0.0;
             try {
-                return TimeToIndexOf(gStartTime[w], gStartMsec[w], gInterval[w], vb::CDate(p.PosText1), int32_t(msec));
+                return TimeToIndexOf(Slot(slot).gStartTime, Slot(slot).gStartMsec, Slot(slot).gInterval, vb::CDate(p.PosText1), int32_t(msec));
             } catch (const vb::Error&) {
                 return -1;
             }

@@ -2,6 +2,7 @@
 // point and, right after it in the label list, the text "MarkerText" with the time and the note.
 
 #include "datafiles/WindowTables.h"
+#include "datafiles/TrendSlot.h"
 #include "foundation/Language.h"
 #include "platform/chart/Chart.h"
 #include "trendwindow/TimeConversions.h"
@@ -38,12 +39,11 @@ void addPositionLabel(Chart& chart, const PositionLabelStyle& style, const QStri
 
 void frmScrollTime::PositionLabelAdd(int32_t index, int32_t percent, const QString& text)
 {
-    const size_t w = size_t(mWindowNo - 1);
     Chart& chart = *Chart2D1[0];
     // The height: a percentage of the Y range, or the percentage itself where the Y axis is in
     // percent (pen data).
     auto height = [&] {
-        if (gPenData[w].HasPenData != 0)
+        if (Slot(mWindowNo).gPenData.HasPenData != 0)
             return double(percent);
         const Axis y = chart.axis(AxisId::Y);
         return (100.0 - double(percent)) * y.min() / 100.0 + double(percent) * y.max() / 100.0;
@@ -51,7 +51,7 @@ void frmScrollTime::PositionLabelAdd(int32_t index, int32_t percent, const QStri
     const QString mark = gLangIndex == 0 ? QStringLiteral("\u25BC") : QStringLiteral("V");
     addPositionLabel(chart, {"pos", BorderType::None, Anchor::North}, mark, index, height());
 
-    const vb::Date time = IndexDate(gStartTime[w], gStartMsec[w], gInterval[w], index);
+    const vb::Date time = IndexDate(Slot(mWindowNo).gStartTime, Slot(mWindowNo).gStartMsec, Slot(mWindowNo).gInterval, index);
     const QString caption = vb::Format(time, QStringLiteral("hh:nn")) + QLatin1Char(' ') + text;
     addPositionLabel(chart, {"MarkerText", BorderType::Lowered, Anchor::East}, caption, index, height());
 }

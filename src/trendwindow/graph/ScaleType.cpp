@@ -2,6 +2,7 @@
 // zoom level.
 
 #include "datafiles/WindowTables.h"
+#include "datafiles/TrendSlot.h"
 #include "platform/chart/Chart.h"
 #include "trendwindow/TrendWindowControls.h"
 #include "trendwindow/frmScrollTime.h"
@@ -30,7 +31,6 @@ void scaleButtonsEnable(frmScrollTime& window, bool enabled)
 
 void frmScrollTime::ScaleTypeInit()
 {
-    const size_t w = size_t(mWindowNo - 1);
     Chart& chart = *Chart2D1[0];
     Axis y = chart.axis(AxisId::Y);
     Axis y2 = chart.axis(AxisId::Y2);
@@ -45,7 +45,7 @@ void frmScrollTime::ScaleTypeInit()
         area.setPlotMarginAutomatic(Side::Top, true);
     });
 
-    switch (gScaleSetting[w].ScaleMode) {
+    switch (Slot(mWindowNo).gScaleSetting.ScaleMode) {
     case 1:
         scaleButtonsEnable(*this, true);
         IgnoreFailure([&] { y.setShown(true); });
@@ -64,7 +64,7 @@ void frmScrollTime::ScaleTypeInit()
             // Axis Y not painted out yet: keep its colour for the way back.
             IgnoreFailure([&] {
                 if (y.lineColor() != chart.chartArea().background())
-                    gYAxisColor[w] = int32_t(y.lineColor());
+                    Slot(mWindowNo).gYAxisColor = int32_t(y.lineColor());
             });
             bool vertical = false;
             IgnoreFailure([&] { vertical = chart.chartArea().isInverted(); });
@@ -80,7 +80,7 @@ void frmScrollTime::ScaleTypeInit()
         } else {
             IgnoreFailure([&] { y.setShown(true); });
             IgnoreFailure([&] { y2.setShown(true); });
-            IgnoreFailure([&] { y.setLineColor(Rgb(gYAxisColor[w])); });
+            IgnoreFailure([&] { y.setLineColor(Rgb(Slot(mWindowNo).gYAxisColor)); });
             IgnoreFailure([&] { y.setValueLabelColor(Rgb(gAxisLineColor[0])); });
             IgnoreFailure([&] { y.setStyleCode(2); });
         }
@@ -88,7 +88,7 @@ void frmScrollTime::ScaleTypeInit()
     default:
         scaleButtonsEnable(*this, true);
         IgnoreFailure([&] { y.setShown(true); });
-        IgnoreFailure([&] { y.setLineColor(Rgb(gYAxisColor[w])); });
+        IgnoreFailure([&] { y.setLineColor(Rgb(Slot(mWindowNo).gYAxisColor)); });
         IgnoreFailure([&] { y.setStyleCode(2); });
         break;
     }
@@ -98,18 +98,17 @@ void frmScrollTime::ScaleTypeInit()
 
 void frmScrollTime::YRangeSet(double a, double b, int32_t level)
 {
-    const size_t w = size_t(mWindowNo - 1);
     const double lo = std::min(a, b);
     const double hi = std::max(a, b);
     Axis y = Chart2D1[0]->axis(AxisId::Y);
     y.setMax(hi);
     y.setMin(lo);
     // Unzoomed, the chart scales Y to the data again, except in the multi-scale display.
-    if (level == 0 && gMultiScale[w] == 0) {
+    if (level == 0 && Slot(mWindowNo).gMultiScale == 0) {
         y.setMaxAutomatic(true);
         y.setMinAutomatic(true);
     }
     for (int16_t k = 1; k <= 2; ++k)
-        Y_AxisSet(int16_t(level), gYAxisCh[w][size_t(k - 1)], k);
+        Y_AxisSet(int16_t(level), Slot(mWindowNo).gYAxisCh[size_t(k - 1)], k);
     MarkerLineFit(*this);
 }

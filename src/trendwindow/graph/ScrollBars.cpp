@@ -2,6 +2,7 @@
 // display form) mirrors it and hands the user's position back.
 
 #include "trendwindow/graph/ScrollBars.h"
+#include "datafiles/TrendSlot.h"
 
 #include "datafiles/WindowTables.h"
 #include "platform/chart/Chart.h"
@@ -31,7 +32,7 @@ void TrendScrollBarsPlace(frmScrollTime& window)
 
     QScrollBar* h = window.hsbTrendGraph;
     const int clientHeight = h->parentWidget() ? h->parentWidget()->height() : window.height();
-    const bool below = gSidePanelPos[size_t(window.mWindowNo - 1)] == 3;
+    const bool below = Slot(window.mWindowNo).gSidePanelPos == 3;
     h->setGeometry(c.x() + left, below ? c.y() + c.height() : clientHeight - h->height(),
                    std::max(0, c.width() - (left + right)), h->height());
 
@@ -42,15 +43,14 @@ void TrendScrollBarsPlace(frmScrollTime& window)
 
 void frmScrollTime::ScrollBarLayout()
 {
-    const size_t w = size_t(mWindowNo - 1);
     Chart& chart = *Chart2D1[0];
     if (trendview::IsCircular(chart)) {
         hsbTrendGraph->hide();
         vsbTrendGraph->hide();
-    } else if (gShowPoints[w] != 0 && mFileCount != 0) {
+    } else if (Slot(mWindowNo).gShowPoints != 0 && mFileCount != 0) {
         const auto& level = mZoomHistory[size_t(std::clamp<int>(mZoomLevel, 0, kZoomLevels))];
         const bool zoomed = level[1] != mZoomHistory[0][1] || level[2] != mZoomHistory[0][2];
-        const bool timeBar = zoomed || gShowPoints[w] < gDataCount[w];
+        const bool timeBar = zoomed || Slot(mWindowNo).gShowPoints < Slot(mWindowNo).gDataCount;
         const bool vertical = chart.chartArea().isInverted();
         hsbTrendGraph->setVisible(timeBar && !vertical);
         vsbTrendGraph->setVisible(timeBar && vertical);

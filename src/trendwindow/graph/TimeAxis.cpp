@@ -1,6 +1,7 @@
 // The time labels of the trend chart's X axis and the zoom-history push.
 
 #include "trendwindow/graph/TimeAxis.h"
+#include "datafiles/TrendSlot.h"
 
 #include "datafiles/WindowTables.h"
 #include "foundation/Language.h"
@@ -75,13 +76,12 @@ std::vector<TimeAxisTick> TimeAxisTicks(int64_t first, int64_t last, int64_t dat
 
 void frmScrollTime::X_AxisSet(int16_t keepMode)
 {
-    const size_t w = size_t(mWindowNo - 1);
     Chart& chart = *Chart2D1[0];
     Axis x = chart.axis(AxisId::X);
     if (keepMode == 0)
         x.setAnnotationMethod(AnnotationMethod::ValueLabels);
 
-    const int32_t fixedStep = gXLabelStep[w];
+    const int32_t fixedStep = Slot(mWindowNo).gXLabelStep;
     int64_t s = 1;
     if (fixedStep == 0) {
         const double interval = x.labelInterval();
@@ -96,17 +96,17 @@ void frmScrollTime::X_AxisSet(int16_t keepMode)
     int64_t first = 0;
     int64_t last = 0;
     if (circular) {
-        first = (int64_t(gCurPage[w]) - 1) * 360;
+        first = (int64_t(Slot(mWindowNo).gCurPage) - 1) * 360;
         last = first + 359;
     } else {
         first = RoundToInt(x.min());
         last = RoundToInt(x.max());
     }
 
-    const int64_t count = gDataCount[w];
-    const vb::Date start = gStartTime[w];
-    const int16_t startMsec = gStartMsec[w];
-    const int32_t interval = gInterval[w];
+    const int64_t count = Slot(mWindowNo).gDataCount;
+    const vb::Date start = Slot(mWindowNo).gStartTime;
+    const int16_t startMsec = Slot(mWindowNo).gStartMsec;
+    const int32_t interval = Slot(mWindowNo).gInterval;
     // Each point's texts once (a label's date is compared with both neighbours); the map keeps
     // its entries in place as it grows.
     std::unordered_map<int64_t, IndexTimeTexts> texts;
@@ -117,7 +117,7 @@ void frmScrollTime::X_AxisSet(int16_t keepMode)
         return it->second;
     };
 
-    for (const TimeAxisTick& tick : TimeAxisTicks(first, last, count, s, fixedStep, gXLabelStep2[w])) {
+    for (const TimeAxisTick& tick : TimeAxisTicks(first, last, count, s, fixedStep, Slot(mWindowNo).gXLabelStep2)) {
         const int64_t i = tick.index;
         QString text;
         if (tick.major) {
@@ -136,17 +136,16 @@ void frmScrollTime::X_AxisSet(int16_t keepMode)
         x.addValueLabel(double(circular ? i % 360 : i), text);
     }
 
-    if (gTimeGridOn[w])
+    if (Slot(mWindowNo).gTimeGridOn)
         x.setMajorGridSpacing(double(fixedStep != 0 ? fixedStep : s));
 }
 
 void frmScrollTime::ZoomHistoryPush()
 {
-    const size_t w = size_t(mWindowNo - 1);
     mZoomLevel = int16_t(std::min(mZoomLevel + 1, int(kZoomLevels)));
     const size_t level = size_t(mZoomLevel);
-    mZoomHistory[level][1] = gJumpRange[w][0];
-    mZoomHistory[level][2] = gJumpRange[w][1];
+    mZoomHistory[level][1] = Slot(mWindowNo).gJumpRange[0];
+    mZoomHistory[level][2] = Slot(mWindowNo).gJumpRange[1];
     const Axis y = Chart2D1[0]->axis(AxisId::Y);
     mZoomY[level][1] = y.min();
     mZoomY[level][2] = y.max();

@@ -1,6 +1,7 @@
 // The chart label "Title" over the trend chart and the legend texts of its channels.
 
 #include "trendwindow/graph/TitleLegend.h"
+#include "datafiles/TrendSlot.h"
 
 #include "datafiles/WindowTables.h"
 #include "foundation/Language.h"
@@ -54,7 +55,7 @@ void frmScrollTime::TitleRolaction()
     const QRect location = area.location();
     TitlePlacement p;
     p.circular = trendview::IsCircular(chart);
-    p.scaleMode = gScaleSetting[size_t(mWindowNo - 1)].ScaleMode;
+    p.scaleMode = Slot(mWindowNo).gScaleSetting.ScaleMode;
     p.chartWidthTwips = platform::pixelsToTwips(chart.width());
     p.twipsPerPixel = platform::twipsPerPixel();
     p.areaLeft = location.left();
@@ -70,11 +71,11 @@ void frmScrollTime::LegendTextSet()
     const int16_t slot = mWindowNo;
     ChartGroup group = Chart2D1[0]->chartGroup();
     group.clearSeriesLabels();
-    for (int c = 1; c <= gChCount[size_t(slot - 1)]; ++c) {
-        datafiles::FileHeaderEntry& header = datafiles::gFileHeader[slot][c];
+    for (int c = 1; c <= Slot(slot).gChCount; ++c) {
+        datafiles::FileHeaderEntry& header = Slot(slot).gFileHeader[c];
         const QString tag = vb::Trim(header.Tag);
         header.setTag(tag);
-        const datafiles::ChannelSettingEntry& setting = datafiles::gChannelTable[slot][c];
+        const datafiles::ChannelSettingEntry& setting = Slot(slot).gChannelTable[c];
         // A channel without a source or not shown keeps its place with an empty text.
         group.addSeriesLabel(setting.SourceCh == 0 || setting.Shown == 0 ? QString() : tag);
     }

@@ -7,6 +7,7 @@
 // calculation lines, n + 15..2n + 14 the values between the markers (never shown).
 
 #include "app/OpenFileSet.h"
+#include "datafiles/TrendSlot.h"
 #include "app/WindowSlots.h"
 #include "datafiles/BackupRecords.h"
 #include "datafiles/WindowTables.h"
@@ -58,8 +59,8 @@ void FillScaleDefaults(int16_t n, int16_t channels, MultiScaleBakRecord& record)
         if (entry.High != 0 || entry.Low != 0)
             continue;
         try {
-            entry.High = float(vb::CDbl(datafiles::gChannelTable[n][c].ScaleHigh));
-            entry.Low = float(vb::CDbl(datafiles::gChannelTable[n][c].ScaleLow));
+            entry.High = float(vb::CDbl(Slot(n).gChannelTable[c].ScaleHigh));
+            entry.Low = float(vb::CDbl(Slot(n).gChannelTable[c].ScaleLow));
         } catch (const vb::Error&) {
             // A scale text that is no number leaves the entry as it was.
         }
@@ -88,11 +89,11 @@ bool frmScrollTime::BuildTrendGraph()
         ~Building() { flag = false; }
     } building(mGraphBuilding);
 
-    if (gDataCount[w] >= maximumPoints()) {
+    if (Slot(n).gDataCount >= maximumPoints()) {
         mLoadRefused = true;
         gOpenFileCount = 0;
         setWindowTitle(QString());
-        gWindowTitle[w].clear();
+        Slot(n).gWindowTitle.clear();
         return false;
     }
     setProgress(progress, 50);
@@ -104,16 +105,16 @@ bool frmScrollTime::BuildTrendGraph()
     if (notFound != 0)
         backup = {};
 
-    gMultiScale[w] = 0;
-    Y_Axis_Mode_change(gMultiScale[w], gChCount[w]);
+    Slot(n).gMultiScale = 0;
+    Y_Axis_Mode_change(Slot(n).gMultiScale, Slot(n).gChCount);
 
     // First fill: every channel's own values; the channel settings come in with CH_DataSet.
-    const int16_t channels = gChCount[w];
+    const int16_t channels = Slot(n).gChCount;
     trend->setBatch(true);
     ChartGroup group = trend->chartGroup();
     group.setDataLayout(2);
     group.setSeriesCount(channels);
-    OwnChannelValuesSet(channels, gDataCount[w]);
+    OwnChannelValuesSet(channels, Slot(n).gDataCount);
     setProgress(progress, 95);
 
     if (!RebuildAlarmMatrix()) {
@@ -128,19 +129,19 @@ bool frmScrollTime::BuildTrendGraph()
     mRubberBand = {-1, -1, -1, -1};
     X_AxisSet(0);
     hsbTrendGraph->setMinimum(1);
-    hsbTrendGraph->setMaximum(std::max<int>(1, gScrollMax[w]));
+    hsbTrendGraph->setMaximum(std::max<int>(1, Slot(n).gScrollMax));
 
-    if (gScaleSetting[w].KeepScales != 0) {
+    if (Slot(n).gScaleSetting.KeepScales != 0) {
         for (int16_t c = 1; c <= std::min<int16_t>(channels, 128); ++c) {
-            const ScaleEntry& entry = gScaleSetting[w].Entries[size_t(c - 1)];
+            const ScaleEntry& entry = Slot(n).gScaleSetting.Entries[size_t(c - 1)];
             if (!entry.Low.isEmpty()) {
-                datafiles::gChannelTable[n][c].ScaleLow = entry.Low;
-                datafiles::gChannelTable[n][c].ScaleHigh = entry.High;
+                Slot(n).gChannelTable[c].ScaleLow = entry.Low;
+                Slot(n).gChannelTable[c].ScaleHigh = entry.High;
             }
         }
         try {
-            trend->axis(AxisId::Y).setMin(vb::CDbl(datafiles::gChannelTable[n][1].ScaleLow));
-            trend->axis(AxisId::Y).setMax(vb::CDbl(datafiles::gChannelTable[n][1].ScaleHigh));
+            trend->axis(AxisId::Y).setMin(vb::CDbl(Slot(n).gChannelTable[1].ScaleLow));
+            trend->axis(AxisId::Y).setMax(vb::CDbl(Slot(n).gChannelTable[1].ScaleHigh));
         } catch (const vb::Error&) {
             // Channel 1 keeps the automatic range.
         }
@@ -150,10 +151,10 @@ bool frmScrollTime::BuildTrendGraph()
     SetTitleLabel();
 
     const Axis y = trend->axis(AxisId::Y);
-    const int32_t fullEnd = int32_t(std::min<int64_t>(int64_t(gDataCount[w]) * mPointFactor, INT32_MAX));
+    const int32_t fullEnd = int32_t(std::min<int64_t>(int64_t(Slot(n).gDataCount) * mPointFactor, INT32_MAX));
     mZoomHistory[0][1] = 1;
     mZoomHistory[0][2] = fullEnd;
-    if (backup.ScaleFlag != 0 || gPenData[w].HasPenData != 0) {
+    if (backup.ScaleFlag != 0 || Slot(n).gPenData.HasPenData != 0) {
         mZoomY[0][1] = 0;
         mZoomY[0][2] = 100;
     } else {
@@ -163,7 +164,7 @@ bool frmScrollTime::BuildTrendGraph()
     SetZoom(0);
     mZoomHistory[0][1] = 1;
     if (mFileType == datafiles::FileTypeQVF) {
-        mZoomHistory[0][2] = gShowPoints[w];
+        mZoomHistory[0][2] = Slot(n).gShowPoints;
         mZoomLevel = 0;
     } else {
         mZoomHistory[0][2] = fullEnd;
@@ -173,7 +174,7 @@ bool frmScrollTime::BuildTrendGraph()
     SetZoom(0);
 
     PlotRectGet();
-    setWindowTitle(gWindowTitle[w]);
+    setWindowTitle(Slot(n).gWindowTitle);
 
     trend->axis(AxisId::Y2).setShown(false);
     for (AxisId id : {AxisId::X, AxisId::Y}) {
@@ -189,7 +190,7 @@ bool frmScrollTime::BuildTrendGraph()
         Y_AxisSet(0, 1, 1);
     }
     OnBarLabelSet();
-    gTimeGridOn[w] = true;
+    Slot(n).gTimeGridOn = true;
 
     ChannelComboFill(0);
     LegendTextSet();
@@ -213,48 +214,47 @@ bool frmScrollTime::BuildTrendGraph()
 void frmScrollTime::RefreshScaleMode()
 {
     const int16_t n = mWindowNo;
-    const size_t w = size_t(n - 1);
     MultiScaleBakRecord backup{};
     int16_t notFound = 0;
     LoadMultiScaleBak(n, backup, notFound);
-    const bool penData = gPenData[w].HasPenData != 0;
-    const int16_t channels = std::min<int16_t>(gChCount[w], 128);
+    const bool penData = Slot(n).gPenData.HasPenData != 0;
+    const int16_t channels = std::min<int16_t>(Slot(n).gChCount, 128);
 
     if (notFound == 0 && backup.ScaleFlag != 0 && !penData) {
         FillScaleDefaults(n, channels, backup);
         ScaleTextSeparatorFix(backup);
-        gScaleSetting[w].ScaleMode = 2;
+        Slot(n).gScaleSetting.ScaleMode = 2;
         ScaleTypeInit();
         MultiScaleDisp(false);
         for (int16_t c = 1; c <= 128; ++c) {
-            datafiles::gChannelTable[n][c].ScaleHigh = vb::CStrSingle(backup.Entries[size_t(c - 1)].High);
-            datafiles::gChannelTable[n][c].ScaleLow = vb::CStrSingle(backup.Entries[size_t(c - 1)].Low);
+            Slot(n).gChannelTable[c].ScaleHigh = vb::CStrSingle(backup.Entries[size_t(c - 1)].High);
+            Slot(n).gChannelTable[c].ScaleLow = vb::CStrSingle(backup.Entries[size_t(c - 1)].Low);
         }
-        gMultiScale[w] = -1;
+        Slot(n).gMultiScale = -1;
         CH_DataSet();
         ScaleCalculateSet();
         ScaleTypeInit();
         return;
     }
     if (penData) {
-        gScaleSetting[w].ScaleMode = 1;
+        Slot(n).gScaleSetting.ScaleMode = 1;
         ScaleTypeInit();
         MultiScaleDisp(false);
         for (int16_t c = 1; c <= 128; ++c) {
-            ScaleEntry& entry = gScaleSetting[w].Entries[size_t(c - 1)];
-            entry.Low = datafiles::gChannelTable[n][c].ScaleLow;
-            entry.High = datafiles::gChannelTable[n][c].ScaleHigh;
+            ScaleEntry& entry = Slot(n).gScaleSetting.Entries[size_t(c - 1)];
+            entry.Low = Slot(n).gChannelTable[c].ScaleLow;
+            entry.High = Slot(n).gChannelTable[c].ScaleHigh;
             entry.Divisions = 4;
             entry.SubDivisions = 5;
             entry.Shown = c <= 4 ? -1 : entry.Shown;
         }
-        gMultiScale[w] = -1;
+        Slot(n).gMultiScale = -1;
         CH_DataSet();
         ScaleCalculateSet();
         ScaleTypeInit();
         return;
     }
-    gMultiScale[w] = 0;
+    Slot(n).gMultiScale = 0;
     CH_DataSet();
     ScaleCalculateSet();
 }
@@ -263,7 +263,7 @@ bool frmScrollTime::RebuildAlarmMatrix()
 {
     const size_t w = size_t(mWindowNo - 1);
     AlarmMatrix& matrix = gAlarmMatrix[w];
-    if (!matrix.Allocate(gDataChCount[w], gDataCount[w]))
+    if (!matrix.Allocate(Slot(mWindowNo).gDataChCount, Slot(mWindowNo).gDataCount))
         return false;
     const clsStorage& table = spreadReadData();
     matrix.FillChannels((table.DataColCnt() + 1) / 2, table);
@@ -275,14 +275,14 @@ void frmScrollTime::BuildAlarmMatrix()
     const size_t w = size_t(mWindowNo - 1);
     AlarmMatrix& matrix = gAlarmMatrix[w];
     // Nothing to show alarms on is a safe outcome when the memory cannot be had.
-    if (!matrix.Allocate(gChCount[w], gDataCount[w]))
+    if (!matrix.Allocate(Slot(mWindowNo).gChCount, Slot(mWindowNo).gDataCount))
         return;
     matrix.FillChannels(matrix.Channels(), spreadReadData());
 }
 
 void frmScrollTime::AlmStyleDefaultSet()
 {
-    AlmStyle& style = gAlmStyle[size_t(mWindowNo - 1)];
+    AlmStyle& style = Slot(mWindowNo).gAlmStyle;
     for (int level = 1; level <= 6; ++level) {
         for (int c = 1; c <= datafiles::kChannelEntries; ++c) {
             const size_t i = AlmStyle::index(level, c);
@@ -300,8 +300,8 @@ void frmScrollTime::ChannelComboFill(int16_t index)
     mComboBusy = true;
     cbxSelectCH->clear();
     cbxSelectCH->addItem(QStringLiteral("---"));
-    for (int16_t c = 1; c <= std::min<int16_t>(gChCount[size_t(n - 1)], datafiles::kChannelEntries); ++c)
-        cbxSelectCH->addItem(datafiles::gFileHeader[n][c].Tag);
+    for (int16_t c = 1; c <= std::min<int16_t>(Slot(n).gChCount, datafiles::kChannelEntries); ++c)
+        cbxSelectCH->addItem(Slot(n).gFileHeader[c].Tag);
     mComboBusy = busy;
     cbxSelectCH->setCurrentIndex(std::clamp<int>(index, 0, cbxSelectCH->count() - 1));
     cbxSelectCH_Click();
@@ -311,14 +311,13 @@ void frmScrollTime::cbxSelectCH_Click()
 {
     if (mComboBusy)
         return;
-    const size_t w = size_t(mWindowNo - 1);
     Chart* trend = Chart2D1[0];
     const bool batched = trend->isBatched();
     trend->setBatch(true);
     ChartGroup group = trend->chartGroup();
     const int k = cbxSelectCH->currentIndex();
-    const int channels = std::min<int>(gChCount[w], group.seriesCount());
-    if (gMultiScale[w] == 0) {
+    const int channels = std::min<int>(Slot(mWindowNo).gChCount, group.seriesCount());
+    if (Slot(mWindowNo).gMultiScale == 0) {
         trend->axis(AxisId::Y).setMinAutomatic(true);
         trend->axis(AxisId::Y).setMaxAutomatic(true);
     }

@@ -3,6 +3,7 @@
 // percentage positions of engineering values of one chosen channel, titled with its tag and unit.
 
 #include "datafiles/SampleCodes.h"
+#include "datafiles/TrendSlot.h"
 #include "datafiles/WindowTables.h"
 #include "platform/chart/Chart.h"
 #include "platform/vbrt/Vbrt.h"
@@ -63,8 +64,7 @@ void walk(int16_t n, int16_t c, double start, double step, double low, double hi
 
 void frmScrollTime::Y_Axis_Mode_change(int16_t flag, int16_t channelCount)
 {
-    const size_t w = size_t(mWindowNo - 1);
-    std::array<int16_t, 2>& axes = gYAxisCh[w];
+    std::array<int16_t, 2>& axes = Slot(mWindowNo).gYAxisCh;
     if (flag != 0) {
         if (axes[0] == 0 || axes[0] > channelCount)
             axes[0] = 1;
@@ -85,13 +85,12 @@ void frmScrollTime::Y_AxisSet(int16_t formatFlag, int16_t channel, int16_t axisN
     if (axisNumber != 1 && axisNumber != 2)
         return;
     const int16_t n = mWindowNo;
-    const size_t w = size_t(n - 1);
     CallViewHook(gTrendViewHooks.MarkerTextRelocate, *this);
-    if (gMultiScale[w] == 0) {
+    if (Slot(n).gMultiScale == 0) {
         Axis y = Chart2D1[gDialogTarget == 1 ? 1 : 0]->axis(AxisId::Y);
         if (y.isLogarithmic()) {
             y.setNumberFormat(9);
-            y.setPrecision(std::clamp<int>(datafiles::gChannelTable[n][1].Decimals, 0, 4));
+            y.setPrecision(std::clamp<int>(Slot(n).gChannelTable[1].Decimals, 0, 4));
             y.setPrecisionAutomatic(false);
         }
         return;
@@ -99,13 +98,13 @@ void frmScrollTime::Y_AxisSet(int16_t formatFlag, int16_t channel, int16_t axisN
 
     Chart* trend = Chart2D1[0];
     Axis axis = trend->axis(axisNumber == 1 ? AxisId::Y : AxisId::Y2);
-    gYAxisCh[w][size_t(axisNumber - 1)] = channel;
+    Slot(n).gYAxisCh[size_t(axisNumber - 1)] = channel;
     if (channel < 1 || channel > datafiles::kChannelEntries) {
         axis.setAnnotationMethod(2);
         axis.setShown(false);
         return;
     }
-    const datafiles::ChannelSettingEntry& setting = datafiles::gChannelTable[n][channel];
+    const datafiles::ChannelSettingEntry& setting = Slot(n).gChannelTable[channel];
     int16_t decimals = std::clamp<int16_t>(setting.Decimals, 0, 4);
     const QString exponentFormat = mExpFormat[size_t(std::min<int16_t>(decimals, 3))];
     axis.setAnnotationMethod(2);
@@ -141,7 +140,7 @@ void frmScrollTime::Y_AxisSet(int16_t formatFlag, int16_t channel, int16_t axisN
     axis.clearValueLabels();
     for (const ValueLabel& label : labels)
         axis.addValueLabel(label.position, label.text);
-    const bool multiScale = gScaleSetting[w].ScaleMode == 2;
+    const bool multiScale = Slot(n).gScaleSetting.ScaleMode == 2;
     if (multiScale)
         axis.setValueLabelColor(Rgb(gChartAreaBackColor));
 
@@ -150,8 +149,8 @@ void frmScrollTime::Y_AxisSet(int16_t formatFlag, int16_t channel, int16_t axisN
             axis.setTitle(QStringLiteral(" "));
         return;
     }
-    const QString unit = vb::Trim(datafiles::gFileHeader[n][channel].Unit);
-    axis.setTitle(vb::Trim(datafiles::gFileHeader[n][channel].Tag) +
+    const QString unit = vb::Trim(Slot(n).gFileHeader[channel].Unit);
+    axis.setTitle(vb::Trim(Slot(n).gFileHeader[channel].Tag) +
                   (unit.isEmpty() ? QString() : QStringLiteral("[") + unit + QStringLiteral("]")));
 }
 
@@ -174,12 +173,12 @@ void frmScrollTime::AutoScaleFromData()
             if (hi == kNoValue || y > hi)
                 hi = y;
         }
-        datafiles::ChannelSettingEntry& e = datafiles::gChannelTable[n][c];
+        datafiles::ChannelSettingEntry& e = Slot(n).gChannelTable[c];
         e.ScaleHigh = hi == kNoValue ? QStringLiteral("1000") : vb::CStr(hi);
         e.ScaleLow = lo == kNoValue ? QStringLiteral("0") : vb::CStr(lo);
     };
-    for (int16_t c = 1; c <= std::min<int16_t>(gChCount[size_t(n - 1)], datafiles::kChannelEntries); ++c) {
-        datafiles::ChannelSettingEntry& e = datafiles::gChannelTable[n][c];
+    for (int16_t c = 1; c <= std::min<int16_t>(Slot(n).gChCount, datafiles::kChannelEntries); ++c) {
+        datafiles::ChannelSettingEntry& e = Slot(n).gChannelTable[c];
         try {
             if (vb::IsNumeric(e.ScaleLow) && vb::IsNumeric(e.ScaleHigh) && vb::CDbl(e.ScaleLow) == 1.0E308 &&
                 vb::CDbl(e.ScaleHigh) == -1.0E308)

@@ -1,6 +1,7 @@
 // The visible time range of the trend chart and the levels of its zoom history.
 
 #include "trendwindow/graph/ZoomRange.h"
+#include "datafiles/TrendSlot.h"
 
 #include "datafiles/WindowTables.h"
 #include "foundation/Language.h"
@@ -59,7 +60,6 @@ void frmScrollTime::SetDataRange(int32_t first, int32_t last)
 {
     if (first < 0)
         return;
-    const size_t w = size_t(mWindowNo - 1);
     last = std::max(last, first);
     mRangeBusy = true;
     // The scroll bar's change handler stays quiet until the range is set, also when a step fails.
@@ -76,7 +76,7 @@ void frmScrollTime::SetDataRange(int32_t first, int32_t last)
     x.setMin(double(first) - 1.0);
     x.setMax(double(last) - 1.0);
 
-    const TrendScrollState bar = TrendScrollFor(first, last, gDataCount[w], gScrollMax[w]);
+    const TrendScrollState bar = TrendScrollFor(first, last, Slot(mWindowNo).gDataCount, Slot(mWindowNo).gScrollMax);
     hsbTrendGraph->setRange(bar.min, bar.max);
     hsbTrendGraph->setPageStep(bar.largeChange);
     hsbTrendGraph->setSingleStep(bar.smallChange);
@@ -101,7 +101,6 @@ void frmScrollTime::SetDataRange(int32_t first, int32_t last)
 void frmScrollTime::SetZoom(int32_t level)
 {
     level = std::clamp<int32_t>(level, 0, kZoomLevels);
-    const size_t w = size_t(mWindowNo - 1);
     const auto& range = mZoomHistory[size_t(level)];
     const auto& yRange = mZoomY[size_t(level)];
     Chart& chart = *Chart2D1[0];
@@ -127,7 +126,7 @@ void frmScrollTime::SetZoom(int32_t level)
             y.setMax(std::max(yRange[1], yRange[2]));
         });
     }
-    if (gScaleSetting[w].ScaleMode == 2)
+    if (Slot(mWindowNo).gScaleSetting.ScaleMode == 2)
         IgnoreFailure([&] { chart.axis(AxisId::Y2).setShown(false); });
     IgnoreFailure([&] { TrendScrollBarsPlace(*this); });
     if (!mGraphBuilding)
@@ -138,7 +137,6 @@ void frmScrollTime::hsbTrendGraph_Change()
 {
     if (mRangeBusy)
         return;
-    const size_t w = size_t(mWindowNo - 1);
     TrendScrollState bar;
     bar.min = hsbTrendGraph->minimum();
     bar.max = hsbTrendGraph->maximum();
@@ -146,13 +144,13 @@ void frmScrollTime::hsbTrendGraph_Change()
     bar.largeChange = hsbTrendGraph->pageStep();
     // Scrolling keeps the number of points shown.
     const int64_t width = int64_t(mRangeEnd) - mRangeStart + 1;
-    const int64_t limit = int64_t(mPointFactor) * gDataCount[w];
-    const auto [first, last] = TrendRangeAt(bar, width, gDataCount[w], gScrollMax[w], limit);
+    const int64_t limit = int64_t(mPointFactor) * Slot(mWindowNo).gDataCount;
+    const auto [first, last] = TrendRangeAt(bar, width, Slot(mWindowNo).gDataCount, Slot(mWindowNo).gScrollMax, limit);
     Chart& chart = *Chart2D1[0];
     IgnoreFailure([&] { chart.setBatch(true); });
     IgnoreFailure([&] { SetDataRange(first, last); });
     IgnoreFailure([&] { chart.setBatch(false); });
-    if (gScaleSetting[w].ScaleMode == 2)
+    if (Slot(mWindowNo).gScaleSetting.ScaleMode == 2)
         IgnoreFailure([&] { CallViewHook(gTrendViewHooks.MultiScaleDispResize, *this); });
     IgnoreFailure([&] { CallViewHook(gTrendViewHooks.MarkerTextRelocate, *this); });
     IgnoreFailure([&] { CallViewHook(gTrendViewHooks.RedrawPenStrokes, *this); });
