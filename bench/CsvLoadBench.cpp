@@ -56,7 +56,7 @@ int main(int argc, char** argv)
         std::printf("load %d: %s in %lld ms (processor time %.0f ms)", run,
                     result == LoadResult::Loaded ? "loaded" : "NOT loaded", static_cast<long long>(load), cpuMs() - cpu);
         timer.restart();
-        const QImage picture = window.Chart2D1[0]->toImage(QSize(1000, 560));
+        const QImage picture = window.widgets().Chart2D1[0]->toImage(QSize(1000, 560));
         const qint64 draw = timer.elapsed();
         std::printf(", first draw %lld ms, load and draw %lld ms, peak so far %.1f MB", static_cast<long long>(draw),
                     static_cast<long long>(load + draw), bench::LoaderBench::peakMb());

@@ -48,7 +48,7 @@ int main(int argc, char** argv)
         const qint64 autoScale = step.restart();
         window.RefreshScaleMode();
         const qint64 refresh = step.restart();
-        const QImage image = window.Chart2D1[0]->toImage(QSize(1000, 560));
+        const QImage image = window.widgets().Chart2D1[0]->toImage(QSize(1000, 560));
         const qint64 draw = step.restart();
         std::printf("run %d: build %lld ms, scales from data %lld ms, series values %lld ms, first draw %lld ms, "
                     "total %lld ms\n",
@@ -61,7 +61,7 @@ int main(int argc, char** argv)
         step.start();
         action();
         const qint64 act = step.restart();
-        const QImage image = window.Chart2D1[0]->toImage(QSize(1000, 560));
+        const QImage image = window.widgets().Chart2D1[0]->toImage(QSize(1000, 560));
         std::printf("%s: %lld ms, draw %lld ms\n", what, act, static_cast<long long>(step.elapsed()));
     };
     timed("vertical form", [&] { window.formChange_Click(1); });
@@ -72,7 +72,7 @@ int main(int argc, char** argv)
         Slot(1).gJumpRange = {50000, 60000};
         window.ZoomHistoryPush();
     });
-    timed("scroll by a page", [&] { window.hsbTrendGraph->setValue(window.hsbTrendGraph->value() + window.hsbTrendGraph->pageStep()); });
+    timed("scroll by a page", [&] { window.widgets().hsbTrendGraph->setValue(window.widgets().hsbTrendGraph->value() + window.widgets().hsbTrendGraph->pageStep()); });
     timed("marker A", [&] { window.MarkerPlace(1, 55000); });
     timed("zoom reset", [&] { window.ViewCommandExecute(2); });
 

@@ -83,8 +83,8 @@ int loadRuns(const QString& path)
     for (int run = 1; run <= 3; ++run) {
         frmScrollTime window(1);
         gTrendWin[0] = &window; // as the program's own windows, found by their slot
-        window.mFileNames = {path};
-        window.mFileCount = 1;
+        window.fileSet().mFileNames = {path};
+        window.fileSet().mFileCount = 1;
         const bool peakReset = run == 1 && resetPeak();
         const long before = statusKb("VmRSS");
         const Usage start = usageNow();

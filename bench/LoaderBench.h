@@ -61,10 +61,10 @@ struct LoaderBench {
 // working size, loads the recorder file at `path` into it and prints how long that took.
 inline LoadResult timedLoad(frmScrollTime& window, const QString& path, const char* what)
 {
-    gTrendWin[size_t(window.mWindowNo - 1)] = &window;
+    gTrendWin[size_t(window.slotNumber() - 1)] = &window;
     window.resize(1200, 700);
-    window.mFileNames = {path};
-    window.mFileCount = 1;
+    window.fileSet().mFileNames = {path};
+    window.fileSet().mFileCount = 1;
     QElapsedTimer timer;
     timer.start();
     const LoadResult result = window.LoadFileData();

@@ -123,7 +123,7 @@ bool ReadDroppedFiles(const QStringList& paths)
         QString archive = sorted.archives.first();
         if (sorted.archives.size() > 1) {
             // Several archives: the user picks the one to open.
-            archive = ChooseDroppedArchive(slot, TrendWindow(slot)->Label1, sorted.archives);
+            archive = ChooseDroppedArchive(slot, TrendWindow(slot)->widgets().Label1, sorted.archives);
             if (archive.isEmpty()) {
                 Slot(slot).gWinUsed = false;
                 return false;

@@ -950,12 +950,12 @@ bool RunSelectDialog(int16_t slot)
     gCurWindow = slot;
     // The slot's own file set is where the selection starts.
     const frmScrollTime* window = gTrendWin[static_cast<size_t>(slot - 1)];
-    const QStringList files = window ? window->mFileNames : QStringList();
+    const QStringList files = window ? window->fileSet().mFileNames : QStringList();
     ResizeOpenFileSet(static_cast<int32_t>(files.size()));
     gOpenFileCount = static_cast<int32_t>(files.size());
     for (int i = 0; i < files.size(); ++i)
         gOpenFileName[i + 1] = files[i];
-    gOpenFileType = files.isEmpty() ? int16_t(-1) : window->mFileType;
+    gOpenFileType = files.isEmpty() ? int16_t(-1) : window->fileSet().mFileType;
     dlgSelect dialog;
     return dialog.showModal() == QDialog::Accepted && gOpenFileCount > 0;
 }

@@ -39,7 +39,7 @@ frmfileList::frmfileList(QWidget* parent) : ShellDialog(0, parent)
 void frmfileList::setAnswer(const QString& path)
 {
     if (m_slot >= 1 && m_slot <= 10)
-        TrendWindow(m_slot)->Label1->setText(path);
+        TrendWindow(m_slot)->widgets().Label1->setText(path);
 }
 
 void frmfileList::okClick()

@@ -173,11 +173,11 @@ bool frmScrollTime::ArchiveSave(const QString& path)
     bool ok = SaveTrndParaSet(w) && SaveFileHeader(w) && ViewStateSave() && AlmStyleSave() && SavePenData(w) &&
               mBatchInfo.Save();
     // The pages of the circular display only while it is shown.
-    ok = ok && (!trendview::IsCircular(*Chart2D1[0]) || SaveCrlData(w, mPageData));
-    ok = ok && Chart2D1[0]->saveStateFile(gPath[1] + kArchiveTrendChart) &&
-         Chart2D1[1]->saveStateFile(gPath[1] + kArchiveBarChart) &&
+    ok = ok && (!trendview::IsCircular(*ui.Chart2D1[0]) || SaveCrlData(w, mPageData));
+    ok = ok && ui.Chart2D1[0]->saveStateFile(gPath[1] + kArchiveTrendChart) &&
+         ui.Chart2D1[1]->saveStateFile(gPath[1] + kArchiveBarChart) &&
          spreadReadData().SaveToFile(gPath[1] + kArchiveDataTable) &&
-         vaSpread2->saveToFile(gPath[1] + kArchiveValueList);
+         ui.vaSpread2->saveToFile(gPath[1] + kArchiveValueList);
     if (ok) {
         TextTable comments;
         archiveCommentRowsPut(mComments, comments);
@@ -263,9 +263,9 @@ bool frmScrollTime::ArchiveLoad(const QString& path)
     Slot(w).gPenData = pen;
     if (!LoadTrndParaSet(w) || !LoadFileHeader(w) || !AlmStyleLoad())
         return fail();
-    Chart* trend = Chart2D1[0];
+    Chart* trend = ui.Chart2D1[0];
     if (!trend->loadStateFile(gPath[2] + kArchiveTrendChart) ||
-        !Chart2D1[1]->loadStateFile(gPath[2] + kArchiveBarChart)) {
+        !ui.Chart2D1[1]->loadStateFile(gPath[2] + kArchiveBarChart)) {
         partial = true;
         CH_DataSet();
         ScaleCalculateSet();
@@ -278,7 +278,7 @@ bool frmScrollTime::ArchiveLoad(const QString& path)
         ShowProgress(true, w, false, 0);
     }
     trend->setBatch(true);
-    if (!vaSpread2->loadFromFile(gPath[2] + kArchiveValueList)) {
+    if (!ui.vaSpread2->loadFromFile(gPath[2] + kArchiveValueList)) {
         partial = true;
         DataListBuild();
     }
@@ -309,21 +309,21 @@ bool frmScrollTime::ArchiveLoad(const QString& path)
     }
     HiddenChannelSeriesSet();
 
-    if (Toolbar1 && Toolbar1->actions().size() >= 13)
-        Toolbar1->actions()[12]->setVisible(mHasBatchInfo);
+    if (ui.Toolbar1 && ui.Toolbar1->actions().size() >= 13)
+        ui.Toolbar1->actions()[12]->setVisible(mHasBatchInfo);
     // The placing flags are the view state's, not those of a fresh load.
-    const bool placingA = mMarkerAMode;
-    const bool placingB = mMarkerBMode;
+    const bool placingA = mMouse.mMarkerAMode;
+    const bool placingB = mMouse.mMarkerBMode;
     LoadEndShown();
-    mMarkerAMode = placingA;
-    mMarkerBMode = placingB;
+    mMouse.mMarkerAMode = placingA;
+    mMouse.mMarkerBMode = placingB;
     Slot(w).gScrollMax = int16_t(std::min<int32_t>(Slot(w).gDataCount, 32767));
     // The new zoom level shows the requested range, or without one (no request, or the page
     // number the circular form takes) the range the archive showed: an empty request would
     // show no point at all.
     const std::array<int32_t, 2> request = Slot(w).gJumpRange;
     if (request[0] < 1 || request[1] < request[0])
-        Slot(w).gJumpRange = {mRangeStart, mRangeEnd};
+        Slot(w).gJumpRange = {mZoom.mRangeStart, mZoom.mRangeEnd};
     ZoomHistoryPush();
     Slot(w).gJumpRange = request;
     if (circular) {
@@ -346,13 +346,13 @@ void frmScrollTime::TrndBakRestore()
     LoadTrndBak(mWindowNo, record, status);
     if (Slot(mWindowNo).gPenData.HasPenData != 0) {
         record.Vertical = -1;
-        trendview::IgnoreFailure([&] { Chart2D1[0]->chartArea().setInverted(true); });
+        trendview::IgnoreFailure([&] { ui.Chart2D1[0]->chartArea().setInverted(true); });
     }
     if (status == 0) {
         ApplyGraphStyle(record);
         return;
     }
-    platform::chart::Legend legend = Chart2D1[0]->legend();
+    platform::chart::Legend legend = ui.Chart2D1[0]->legend();
     legend.setShown(true);
     legend.setBackground(0xFFFFFF);
     legend.setForeground(0);
@@ -365,7 +365,7 @@ bool frmScrollTime::ArchiveCircleRestore(int32_t page)
     if (Slot(w).gScaleSetting.ScaleMode == 2)
         return true;
     formChange_Click(2);
-    if (!trendview::IsCircular(*Chart2D1[0]))
+    if (!trendview::IsCircular(*ui.Chart2D1[0]))
         return false;
     CirclePageArray saved;
     const CrlDataLoad read = LoadCrlData(w, saved);

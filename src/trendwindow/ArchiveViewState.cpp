@@ -84,36 +84,36 @@ bool frmScrollTime::AlmStyleLoad()
 bool frmScrollTime::ViewStateSave()
 {
     auto r = std::make_unique<SaveParaData>();
-    r->ZoomFull = viewStateBool(mZoomFull);
-    r->ZoomLevel = mZoomLevel;
-    r->DoubleClicked = viewStateBool(mDblClick);
-    r->RangeFactor = mPointFactor;
-    r->Carried1 = mXorRop;
-    r->GraphBuilt = viewStateBool(mChartMouseFlag);
+    r->ZoomFull = viewStateBool(mZoom.mZoomFull);
+    r->ZoomLevel = mZoom.mZoomLevel;
+    r->DoubleClicked = viewStateBool(mMouse.mDblClick);
+    r->RangeFactor = mZoom.mPointFactor;
+    r->Carried1 = mMouse.mXorRop;
+    r->GraphBuilt = viewStateBool(mMouse.mChartMouseFlag);
     r->ComboRefill = viewStateBool(mComboBusy);
-    r->RangeFirst = mRangeStart;
-    r->RangeLast = mRangeEnd;
-    r->Carried2 = viewStateBool(mRangeBusy);
-    r->MarkerAPlacing = viewStateBool(mMarkerAMode);
-    r->MarkerBPlacing = viewStateBool(mMarkerBMode);
-    r->ChartModify = viewStateBool(mChartModifying);
+    r->RangeFirst = mZoom.mRangeStart;
+    r->RangeLast = mZoom.mRangeEnd;
+    r->Carried2 = viewStateBool(mZoom.mRangeBusy);
+    r->MarkerAPlacing = viewStateBool(mMouse.mMarkerAMode);
+    r->MarkerBPlacing = viewStateBool(mMouse.mMarkerBMode);
+    r->ChartModify = viewStateBool(mMouse.mChartModifying);
     for (int n = 0; n <= kZoomLevels; ++n) {
         for (int k = 0; k <= 2; ++k) {
-            r->ZoomRange[SaveParaData::zoomIndex(n, k)] = mZoomHistory[size_t(n)][size_t(k)];
-            r->ZoomValue[SaveParaData::zoomIndex(n, k)] = mZoomY[size_t(n)][size_t(k)];
+            r->ZoomRange[SaveParaData::zoomIndex(n, k)] = mZoom.mZoomHistory[size_t(n)][size_t(k)];
+            r->ZoomValue[SaveParaData::zoomIndex(n, k)] = mZoom.mZoomY[size_t(n)][size_t(k)];
         }
     }
     r->RubberBand = 0;
     r->CirclePage = mCirclePage;
-    viewStateBarTake(hsbTrendGraph, r->TrendH);
-    r->TrendVVisible = viewStateBool(vsbTrendGraph->isVisibleTo(vsbTrendGraph->parentWidget()));
-    viewStateBarTake(hsbBarGraph, r->BarH);
-    r->BarVVisible = viewStateBool(vsbBarGraph->isVisibleTo(vsbBarGraph->parentWidget()));
-    r->BarGraphType = int16_t(Chart2D1[1]->chartGroup().chartType());
-    r->ZoomBackEnabled = viewStateBool(viewStateButtonEnabled(Toolbar2, 1));
-    r->ZoomResetEnabled = viewStateBool(viewStateButtonEnabled(Toolbar2, 2));
-    r->ChannelComboIndex = int16_t(std::max(0, cbxSelectCH->currentIndex()));
-    r->ZoomReady = viewStateBool(mZoomIdle);
+    viewStateBarTake(ui.hsbTrendGraph, r->TrendH);
+    r->TrendVVisible = viewStateBool(ui.vsbTrendGraph->isVisibleTo(ui.vsbTrendGraph->parentWidget()));
+    viewStateBarTake(ui.hsbBarGraph, r->BarH);
+    r->BarVVisible = viewStateBool(ui.vsbBarGraph->isVisibleTo(ui.vsbBarGraph->parentWidget()));
+    r->BarGraphType = int16_t(ui.Chart2D1[1]->chartGroup().chartType());
+    r->ZoomBackEnabled = viewStateBool(viewStateButtonEnabled(ui.Toolbar2, 1));
+    r->ZoomResetEnabled = viewStateBool(viewStateButtonEnabled(ui.Toolbar2, 2));
+    r->ChannelComboIndex = int16_t(std::max(0, ui.cbxSelectCH->currentIndex()));
+    r->ZoomReady = viewStateBool(mZoom.mZoomIdle);
     return records::saveRecordFile(gPath[1] + kViewStateMember, *r);
 }
 
@@ -122,38 +122,38 @@ bool frmScrollTime::ViewStateLoad()
     auto r = std::make_unique<SaveParaData>();
     if (records::loadRecordFile(gPath[2] + kViewStateMember, *r) != records::RecordLoad::Read)
         return false;
-    mZoomLevel = std::clamp<int16_t>(r->ZoomLevel, 0, kZoomLevels);
-    mDblClick = r->DoubleClicked != 0;
-    mPointFactor = std::max<int32_t>(1, r->RangeFactor);
-    mXorRop = r->Carried1;
+    mZoom.mZoomLevel = std::clamp<int16_t>(r->ZoomLevel, 0, kZoomLevels);
+    mMouse.mDblClick = r->DoubleClicked != 0;
+    mZoom.mPointFactor = std::max<int32_t>(1, r->RangeFactor);
+    mMouse.mXorRop = r->Carried1;
     mComboBusy = r->ComboRefill != 0;
-    mRangeBusy = r->Carried2 != 0;
-    mMarkerAMode = r->MarkerAPlacing != 0;
-    mMarkerBMode = r->MarkerBPlacing != 0;
-    mChartModifying = r->ChartModify != 0;
-    mRubberBand = {-1, -1, -1, -1};
+    mZoom.mRangeBusy = r->Carried2 != 0;
+    mMouse.mMarkerAMode = r->MarkerAPlacing != 0;
+    mMouse.mMarkerBMode = r->MarkerBPlacing != 0;
+    mMouse.mChartModifying = r->ChartModify != 0;
+    mMouse.mRubberBand = {-1, -1, -1, -1};
     mCirclePage = r->CirclePage;
 
-    viewStateBarsPut(hsbTrendGraph, vsbTrendGraph, r->TrendH, r->TrendVVisible);
+    viewStateBarsPut(ui.hsbTrendGraph, ui.vsbTrendGraph, r->TrendH, r->TrendVVisible);
     // The bar graph keeps a type the chart knows.
     const int barType = r->BarGraphType;
     if (barType == platform::chart::ChartType::Bar || barType == platform::chart::ChartType::StackingBar)
-        trendview::IgnoreFailure([&] { Chart2D1[1]->chartGroup().setChartType(barType); });
-    viewStateBarsPut(hsbBarGraph, vsbBarGraph, r->BarH, r->BarVVisible);
-    trendview::SetToolbarButtonEnabled(Toolbar2, 1, r->ZoomBackEnabled != 0);
-    trendview::SetToolbarButtonEnabled(Toolbar2, 2, r->ZoomResetEnabled != 0);
+        trendview::IgnoreFailure([&] { ui.Chart2D1[1]->chartGroup().setChartType(barType); });
+    viewStateBarsPut(ui.hsbBarGraph, ui.vsbBarGraph, r->BarH, r->BarVVisible);
+    trendview::SetToolbarButtonEnabled(ui.Toolbar2, 1, r->ZoomBackEnabled != 0);
+    trendview::SetToolbarButtonEnabled(ui.Toolbar2, 2, r->ZoomResetEnabled != 0);
 
     for (int n = 0; n <= kZoomLevels; ++n) {
         for (int k = 0; k <= 2; ++k) {
-            mZoomHistory[size_t(n)][size_t(k)] = r->ZoomRange[SaveParaData::zoomIndex(n, k)];
-            mZoomY[size_t(n)][size_t(k)] = r->ZoomValue[SaveParaData::zoomIndex(n, k)];
+            mZoom.mZoomHistory[size_t(n)][size_t(k)] = r->ZoomRange[SaveParaData::zoomIndex(n, k)];
+            mZoom.mZoomY[size_t(n)][size_t(k)] = r->ZoomValue[SaveParaData::zoomIndex(n, k)];
         }
     }
-    mChartMouseFlag = r->GraphBuilt != 0;
-    mRangeStart = r->RangeFirst;
-    mRangeEnd = r->RangeLast;
-    mZoomFull = r->ZoomFull != 0;
-    mZoomIdle = r->ZoomReady != 0;
+    mMouse.mChartMouseFlag = r->GraphBuilt != 0;
+    mZoom.mRangeStart = r->RangeFirst;
+    mZoom.mRangeEnd = r->RangeLast;
+    mZoom.mZoomFull = r->ZoomFull != 0;
+    mZoom.mZoomIdle = r->ZoomReady != 0;
 
     // The selector is refilled without its click action.
     mComboBusy = true;

@@ -41,27 +41,27 @@ void frmScrollTime::BatchBandDraw()
 {
     if (!IsGerman())
         return;
-    PicBatch->clear();
+    ui.PicBatch->clear();
     if (!mHasBatchInfo || !mBatchInfo.HasBatchInfo()) {
-        PicBatch->hide();
+        ui.PicBatch->hide();
         return;
     }
-    PicBatch->show();
-    QPixmap page(PicBatch->size().expandedTo(QSize(1, 1)));
+    ui.PicBatch->show();
+    QPixmap page(ui.PicBatch->size().expandedTo(QSize(1, 1)));
     page.fill(Qt::white);
     {
         clsBatchUtil util;
         util.Initialize(page, mBatchInfo, BuildDetailCollection(mDataFileProperty));
-        util.DrawWaku(Chart2D1[0]->header().text(), false);
+        util.DrawWaku(ui.Chart2D1[0]->header().text(), false);
         util.DrawData(batchPageFileName(mDataFileProperty));
     }
-    PicBatch->setPixmap(page);
+    ui.PicBatch->setPixmap(page);
 }
 
 void frmScrollTime::PrintBatchInfo(QPaintDevice& printer)
 {
     clsBatchUtil util;
     util.Initialize(printer, mBatchInfo, BuildDetailCollection(mDataFileProperty));
-    util.DrawWaku(Chart2D1[0]->header().text(), true);
+    util.DrawWaku(ui.Chart2D1[0]->header().text(), true);
     util.DrawData(batchPageFileName(mDataFileProperty));
 }

@@ -102,8 +102,8 @@ FileFacts factsOf(const FamilyHeader& h)
 
 void frmScrollTime::UiLockSet(bool enabled)
 {
-    for (QWidget* w : {static_cast<QWidget*>(Toolbar1), static_cast<QWidget*>(Toolbar2),
-                       static_cast<QWidget*>(cbxSelectCH), static_cast<QWidget*>(menuBar())})
+    for (QWidget* w : {static_cast<QWidget*>(ui.Toolbar1), static_cast<QWidget*>(ui.Toolbar2),
+                       static_cast<QWidget*>(ui.cbxSelectCH), static_cast<QWidget*>(menuBar())})
         if (w)
             w->setEnabled(enabled);
     mUiEnabled = enabled;
@@ -120,7 +120,7 @@ bool frmScrollTime::LoadCancelCheck()
 
 void frmScrollTime::LoadEndEmpty()
 {
-    mFileCount = 0;
+    mFiles.mFileCount = 0;
     spreadReadData().Action(28);
     Slot(mWindowNo).gDataCount = 0;
     Slot(mWindowNo).gChCount = 0;
@@ -147,8 +147,8 @@ void frmScrollTime::BatchInfoClear()
 
 void frmScrollTime::LoadEndShown()
 {
-    mMarkerAMode = false;
-    mMarkerBMode = false;
+    mMouse.mMarkerAMode = false;
+    mMouse.mMarkerBMode = false;
     MarkerButtonsSet();
     MarkerButtonImageSet();
     mDataOpened = true;
@@ -191,9 +191,9 @@ LoadResult frmScrollTime::LoadFileData()
     const size_t w = size_t(mWindowNo - 1);
     Stopwatch watch;
     watch.Start();
-    if (mFileCount < 1 || mFileNames.isEmpty())
+    if (mFiles.mFileCount < 1 || mFiles.mFileNames.isEmpty())
         return LoadResult::NotMine;
-    const QString family = FileExtension(mFileNames.first());
+    const QString family = FileExtension(mFiles.mFileNames.first());
     if (family == u"QVB")
         return LoadResult::NotMine;
     if (family == u"WZM")
@@ -219,18 +219,18 @@ LoadResult frmScrollTime::LoadFileData()
     // Column counts of the device keys met so far, in order of first appearance.
     std::vector<std::pair<QString, int32_t>> keys;
     clsStorage& table = spreadReadData();
-    const int32_t files = std::min<int32_t>(mFileCount, int32_t(mFileNames.size()));
+    const int32_t files = std::min<int32_t>(mFiles.mFileCount, int32_t(mFiles.mFileNames.size()));
 
     for (int32_t i = 1; i <= files; ++i) {
         if (LoadCancelCheck())
             return LoadResult::Cancelled;
-        const QString path = mFileNames[i - 1];
+        const QString path = mFiles.mFileNames[i - 1];
         const auto whole = WholeFile::read(path);
         if (!whole) {
             LoadRefused(GetLangText(561));
             return LoadResult::Refused;
         }
-        Slot(mWindowNo).gWindowTitle = gLib().getFileTitle(mFileNames.first());
+        Slot(mWindowNo).gWindowTitle = gLib().getFileTitle(mFiles.mFileNames.first());
         if (i == 1)
             setWindowTitle(Slot(mWindowNo).gWindowTitle);
         HeaderFields file(whole->bytes());

@@ -485,11 +485,11 @@ LoadResult frmScrollTime::LoadFileDataCsv(const QString& path)
     Slot(mWindowNo).gDataChCount = int16_t(n);
     Slot(mWindowNo).gAlarmSymbolOn = false;
     Slot(mWindowNo).gPenData = PenData{};
-    mFileNames = QStringList{path};
-    mFileCount = 1;
-    mFileStart = {DateToSec2000(data.start)};
-    mFileStartMsec = {data.startMsec};
-    mFileType = 5;
+    mFiles.mFileNames = QStringList{path};
+    mFiles.mFileCount = 1;
+    mFiles.mFileStart = {DateToSec2000(data.start)};
+    mFiles.mFileStartMsec = {data.startMsec};
+    mFiles.mFileType = 5;
     mDataFileProperty.reset();
     mExponentUsed = false;
     mPenKind = -1;

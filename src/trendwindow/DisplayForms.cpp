@@ -78,7 +78,7 @@ const double* CirclePageArray::page(int32_t c, int32_t p) const
 void frmScrollTime::formChange_Click(int Index)
 {
     const int16_t slot = mWindowNo;
-    Chart* trend = Chart2D1[0];
+    Chart* trend = ui.Chart2D1[0];
     ChartGroup group = trend->chartGroup();
     Axis xAxis = trend->axis(AxisId::X);
     Axis yAxis = trend->axis(AxisId::Y);
@@ -117,8 +117,8 @@ void frmScrollTime::formChange_Click(int Index)
         xAxis.setReversed(true);
         xAxis.setStartAngle(90.0);
         trend->setPassThrough(QStringLiteral("CircleArea"), 1.0);
-        hsbTrendGraph->hide();
-        vsbTrendGraph->hide();
+        ui.hsbTrendGraph->hide();
+        ui.vsbTrendGraph->hide();
         if (!yAutomatic) {
             yAxis.setMin(yMin);
             yAxis.setMax(yMax);
@@ -140,22 +140,22 @@ void frmScrollTime::formChange_Click(int Index)
         }
         if (group.chartType() != ChartType::Plot)
             group.setChartType(ChartType::Plot);
-        const size_t level = size_t(std::clamp<int>(mZoomLevel, 0, kZoomLevels));
+        const size_t level = size_t(std::clamp<int>(mZoom.mZoomLevel, 0, kZoomLevels));
         const bool zoomed =
-            mZoomHistory[level][1] != mZoomHistory[0][1] || mZoomHistory[level][2] != mZoomHistory[0][2];
+            mZoom.mZoomHistory[level][1] != mZoom.mZoomHistory[0][1] || mZoom.mZoomHistory[level][2] != mZoom.mZoomHistory[0][2];
         const bool multiScale = Slot(slot).gScaleSetting.ScaleMode == 2;
         if (Index == 0) {
             if (multiScale)
                 xAxis.setTitleRotation(Rotation::None);
             trend->chartArea().setInverted(false);
-            hsbTrendGraph->setVisible(zoomed);
-            vsbTrendGraph->hide();
+            ui.hsbTrendGraph->setVisible(zoomed);
+            ui.vsbTrendGraph->hide();
         } else {
             if (multiScale)
                 xAxis.setTitleRotation(Rotation::Rotate90);
             trend->chartArea().setInverted(true);
-            vsbTrendGraph->setVisible(zoomed);
-            hsbTrendGraph->hide();
+            ui.vsbTrendGraph->setVisible(zoomed);
+            ui.hsbTrendGraph->hide();
         }
         AlarmSymbolDraw(slot, 0);
         X_AxisSet(1);
@@ -175,22 +175,22 @@ void frmScrollTime::formChange_Click(int Index)
 
 void frmScrollTime::menuzoom_Click()
 {
-    if (!formChange[0])
+    if (!ui.formChange[0])
         return;
-    for (QAction* item : formChange)
+    for (QAction* item : ui.formChange)
         item->setEnabled(true);
     if (Slot(mWindowNo).gScaleSetting.ScaleMode == 2)
-        formChange[2]->setEnabled(false);
-    Chart* trend = Chart2D1[0];
+        ui.formChange[2]->setEnabled(false);
+    Chart* trend = ui.Chart2D1[0];
     if (trend->chartGroup().chartType() == ChartType::Circle)
-        formChange[2]->setEnabled(false);
+        ui.formChange[2]->setEnabled(false);
     else
-        formChange[trend->chartArea().isInverted() ? 1 : 0]->setEnabled(false);
+        ui.formChange[trend->chartArea().isInverted() ? 1 : 0]->setEnabled(false);
 }
 
 void frmScrollTime::CirclePageDataMake()
 {
-    Chart* trend = Chart2D1[0];
+    Chart* trend = ui.Chart2D1[0];
     ChartGroup group = trend->chartGroup();
     const int32_t count = Slot(mWindowNo).gDataCount;
     const int32_t channels = std::min<int32_t>(Slot(mWindowNo).gChCount, group.seriesCount());
@@ -236,7 +236,7 @@ void frmScrollTime::CirclePageShow(int32_t page)
     // Only pages of the array can be shown.
     if (page < 1 || page > mPageData.pages())
         return;
-    ChartGroup group = Chart2D1[0]->chartGroup();
+    ChartGroup group = ui.Chart2D1[0]->chartGroup();
     std::vector<double> xs(kCirclePagePoints);
     for (int32_t k = 0; k < kCirclePagePoints; ++k)
         xs[size_t(k)] = k;
@@ -251,7 +251,7 @@ void frmScrollTime::CirclePageShow(int32_t page)
 
 void frmScrollTime::CirclePageDataRemake()
 {
-    Chart* trend = Chart2D1[0];
+    Chart* trend = ui.Chart2D1[0];
     ChartGroup group = trend->chartGroup();
     const int32_t count = Slot(mWindowNo).gDataCount;
     const int32_t pages = CirclePageCount(count);

@@ -24,36 +24,36 @@
 
 void frmScrollTime::FileSetToForm()
 {
-    mFileCount = gOpenFileCount;
-    mFileNames.clear();
-    mFileStart.clear();
-    mFileStartMsec.clear();
-    if (mFileCount < 1)
+    mFiles.mFileCount = gOpenFileCount;
+    mFiles.mFileNames.clear();
+    mFiles.mFileStart.clear();
+    mFiles.mFileStartMsec.clear();
+    if (mFiles.mFileCount < 1)
         return;
     if (gOpenInterval != 0)
         Slot(mWindowNo).gInterval = gOpenInterval;
-    for (int32_t i = 1; i <= mFileCount; ++i) {
-        mFileNames << (i < gOpenFileName.size() ? gOpenFileName[i] : QString());
-        mFileStart.push_back(i < gOpenFileStart.size() ? gOpenFileStart[i] : 0);
-        mFileStartMsec.push_back(i < gOpenFileStartMsec.size() ? gOpenFileStartMsec[i] : 0);
+    for (int32_t i = 1; i <= mFiles.mFileCount; ++i) {
+        mFiles.mFileNames << (i < gOpenFileName.size() ? gOpenFileName[i] : QString());
+        mFiles.mFileStart.push_back(i < gOpenFileStart.size() ? gOpenFileStart[i] : 0);
+        mFiles.mFileStartMsec.push_back(i < gOpenFileStartMsec.size() ? gOpenFileStartMsec[i] : 0);
     }
-    mFileType = gOpenFileType;
+    mFiles.mFileType = gOpenFileType;
 }
 
 void frmScrollTime::FileSetFromForm()
 {
-    gOpenFileCount = std::max<int32_t>(0, std::min<int32_t>(mFileCount, int32_t(mFileNames.size())));
+    gOpenFileCount = std::max<int32_t>(0, std::min<int32_t>(mFiles.mFileCount, int32_t(mFiles.mFileNames.size())));
     ResizeOpenFileSet(gOpenFileCount);
     if (gOpenFileCount < 1) {
         gOpenFileType = -1;
         return;
     }
     for (int32_t i = 1; i <= gOpenFileCount; ++i) {
-        gOpenFileName[i] = mFileNames[i - 1];
-        gOpenFileStart[i] = size_t(i - 1) < mFileStart.size() ? mFileStart[size_t(i - 1)] : 0;
-        gOpenFileStartMsec[i] = size_t(i - 1) < mFileStartMsec.size() ? mFileStartMsec[size_t(i - 1)] : 0;
+        gOpenFileName[i] = mFiles.mFileNames[i - 1];
+        gOpenFileStart[i] = size_t(i - 1) < mFiles.mFileStart.size() ? mFiles.mFileStart[size_t(i - 1)] : 0;
+        gOpenFileStartMsec[i] = size_t(i - 1) < mFiles.mFileStartMsec.size() ? mFiles.mFileStartMsec[size_t(i - 1)] : 0;
     }
-    gOpenFileType = mFileType;
+    gOpenFileType = mFiles.mFileType;
 }
 
 bool frmScrollTime::DroppedFilesOpen(const QStringList& paths)
@@ -61,11 +61,11 @@ bool frmScrollTime::DroppedFilesOpen(const QStringList& paths)
     mLoadRefused = false;
     mDroppedLoaded = false;
     // The window's set, put back when a selection is cancelled.
-    const QStringList keptNames = mFileNames;
-    const int32_t keptCount = mFileCount;
-    const std::vector<int64_t> keptStart = mFileStart;
-    const std::vector<int16_t> keptMsec = mFileStartMsec;
-    const int16_t keptType = mFileType;
+    const QStringList keptNames = mFiles.mFileNames;
+    const int32_t keptCount = mFiles.mFileCount;
+    const std::vector<int64_t> keptStart = mFiles.mFileStart;
+    const std::vector<int16_t> keptMsec = mFiles.mFileStartMsec;
+    const int16_t keptType = mFiles.mFileType;
 
     MsgFileSet& msgFiles = Slot(mWindowNo).gMsgFiles;
     msgFiles = MsgFileSet{};
@@ -77,10 +77,10 @@ bool frmScrollTime::DroppedFilesOpen(const QStringList& paths)
     }
 
     if (!sorted.archives.isEmpty()) {
-        Label1->setText(sorted.archives.size() == 1 ? sorted.archives.first()
-                                                    : ChooseDroppedArchive(mWindowNo, Label1, sorted.archives));
+        ui.Label1->setText(sorted.archives.size() == 1 ? sorted.archives.first()
+                                                    : ChooseDroppedArchive(mWindowNo, ui.Label1, sorted.archives));
         mDroppedLoaded = true;
-        const QString archive = Label1->text();
+        const QString archive = ui.Label1->text();
         if (archive.isEmpty()) {
             ShowMessage(2, GetLangText(561), GetLangText(217));
             return false;
@@ -102,11 +102,11 @@ bool frmScrollTime::DroppedFilesOpen(const QStringList& paths)
         ResizeOpenFileSet(1);
         gOpenFileCount = 1;
         gOpenFileName[1] = sorted.csv;
-        mFileCount = 1;
-        mFileNames = QStringList{sorted.csv};
+        mFiles.mFileCount = 1;
+        mFiles.mFileNames = QStringList{sorted.csv};
         LoadFileDataCsv(sorted.csv);
         FileSetToForm();
-        mFileType = datafiles::FileTypeCSV;
+        mFiles.mFileType = datafiles::FileTypeCSV;
         return false;
     }
 
@@ -117,11 +117,11 @@ bool frmScrollTime::DroppedFilesOpen(const QStringList& paths)
         // Several files: the user confirms the set in the selection dialog, which loads it.
         mDroppedLoaded = true;
         if (SelectAndOpen() == 0) {
-            mFileNames = keptNames;
-            mFileCount = keptCount;
-            mFileStart = keptStart;
-            mFileStartMsec = keptMsec;
-            mFileType = keptType;
+            mFiles.mFileNames = keptNames;
+            mFiles.mFileCount = keptCount;
+            mFiles.mFileStart = keptStart;
+            mFiles.mFileStartMsec = keptMsec;
+            mFiles.mFileType = keptType;
         }
     }
     if (mLoadRefused)
@@ -136,7 +136,7 @@ bool frmScrollTime::DroppedFilesOpen(const QStringList& paths)
 int32_t frmScrollTime::SelectAndOpen()
 {
     CommandExecute(2);
-    return mFileCount;
+    return mFiles.mFileCount;
 }
 
 void frmScrollTime::dragEnterEvent(QDragEnterEvent* event)

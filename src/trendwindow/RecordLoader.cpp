@@ -110,17 +110,17 @@ void RecordLegendDefault(Chart* chart, int16_t slot)
 LoadResult frmScrollTime::LoadFileDataQVB()
 {
     const size_t w = size_t(mWindowNo - 1);
-    if (mFileCount < 1 || mFileNames.isEmpty())
+    if (mFiles.mFileCount < 1 || mFiles.mFileNames.isEmpty())
         return LoadResult::NotMine;
-    mFileType = FileTypeWZM;
-    if (FileExtension(mFileNames.first()) == u"QVB")
+    mFiles.mFileType = FileTypeWZM;
+    if (FileExtension(mFiles.mFileNames.first()) == u"QVB")
         return LoadResult::NotMine;
 
     ShowHourGlass();
     ShowProgress(true, mWindowNo, true, 1);
     const QPointer<frmProgress> progress = gProgressWin[w];
-    mZoomIdle = false;
-    const ChartBatch batch(Chart2D1[0]);
+    mZoom.mZoomIdle = false;
+    const ChartBatch batch(ui.Chart2D1[0]);
     mLoading = true;
     mComboBusy = true;
     UiLockSet(false);
@@ -147,13 +147,13 @@ LoadResult frmScrollTime::LoadFileDataQVB()
     };
 
     clsStorage& table = spreadReadData();
-    const int32_t files = std::min<int32_t>(mFileCount, int32_t(mFileNames.size()));
+    const int32_t files = std::min<int32_t>(mFiles.mFileCount, int32_t(mFiles.mFileNames.size()));
     bool channelsCapped = false;
     for (int32_t i = 1; i <= files; ++i) {
         if (cancelled(false))
             return LoadResult::Cancelled;
-        const QString path = mFileNames[i - 1];
-        Slot(mWindowNo).gWindowTitle = gLib().getFileTitle(mFileNames.first());
+        const QString path = mFiles.mFileNames[i - 1];
+        Slot(mWindowNo).gWindowTitle = gLib().getFileTitle(mFiles.mFileNames.first());
         if (i == 1)
             setWindowTitle(Slot(mWindowNo).gWindowTitle);
         const auto bytes = records::readFileBytes(path, QFileInfo(path).size());
@@ -234,9 +234,9 @@ LoadResult frmScrollTime::LoadFileDataQVB()
     }
     if (cancelled(false))
         return LoadResult::Cancelled;
-    RecordSeriesStyleSet(Chart2D1[0], mWindowNo);
-    RecordLegendDefault(Chart2D1[0], mWindowNo);
-    mZoomIdle = true;
+    RecordSeriesStyleSet(ui.Chart2D1[0], mWindowNo);
+    RecordLegendDefault(ui.Chart2D1[0], mWindowNo);
+    mZoom.mZoomIdle = true;
     LoadEndShown();
     if (channelsCapped)
         ShowMessage(3, GetLangText(492), QString());

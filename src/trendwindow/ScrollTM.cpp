@@ -29,7 +29,7 @@ namespace ScrollTM {
 
 void MarkerTextRelocate(frmScrollTime& window)
 {
-    Chart* trend = window.Chart2D1[0];
+    Chart* trend = window.widgets().Chart2D1[0];
     const QRect area = trend->chartArea().location();
     const int64_t edge = int64_t(area.left()) + area.width();
     // Label boxes are read as drawn now (a batched chart has none), then changed in one batch.

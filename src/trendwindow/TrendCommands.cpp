@@ -61,7 +61,7 @@ LineStyle routerSeriesLine(Chart& trend, int s)
 
 QAction* frmScrollTime::ToolbarButton(int toolbar, int button) const
 {
-    const QToolBar* bar = toolbar == 1 ? Toolbar1 : Toolbar2;
+    const QToolBar* bar = toolbar == 1 ? ui.Toolbar1 : ui.Toolbar2;
     if (!bar)
         return nullptr;
     const QList<QAction*> actions = bar->actions();
@@ -105,10 +105,10 @@ void frmScrollTime::CommandExecute(int16_t command)
             setWindowTitle(Slot(mWindowNo).gWindowTitle);
             // By the type of the selection: an analysis archive, a CSV file or recorder data
             // files (WZM record files go on from the binary loader to their own).
-            if (mFileType == datafiles::FileTypeQVB)
-                ArchiveSaveLoad(1, mFileNames.value(0));
-            else if (mFileType == datafiles::FileTypeCSV)
-                LoadFileDataCsv(mFileNames.value(0));
+            if (mFiles.mFileType == datafiles::FileTypeQVB)
+                ArchiveSaveLoad(1, mFiles.mFileNames.value(0));
+            else if (mFiles.mFileType == datafiles::FileTypeCSV)
+                LoadFileDataCsv(mFiles.mFileNames.value(0));
             else
                 LoadFileData();
         }
@@ -149,15 +149,15 @@ void frmScrollTime::WindowDataClear()
     RestoreMarkerLineStyles();
     GraphInit(*this);
     Slot(mWindowNo).gMsgFiles = MsgFileSet{};
-    mFileCount = 0;
-    mFileNames.clear();
-    mFileStart.clear();
-    mFileStartMsec.clear();
+    mFiles.mFileCount = 0;
+    mFiles.mFileNames.clear();
+    mFiles.mFileStart.clear();
+    mFiles.mFileStartMsec.clear();
     setWindowTitle(QString());
     Slot(mWindowNo).gWindowTitle.clear();
     BatchInfoClear();
-    PicBatch->clear();
-    PicBatch->hide();
+    ui.PicBatch->clear();
+    ui.PicBatch->hide();
 }
 
 void frmScrollTime::Toolbar2_ButtonClick(int button)
@@ -184,8 +184,7 @@ void frmScrollTime::B_Menu2_Click(int index)
 
 void frmScrollTime::CirclePageTurn(int32_t page)
 {
-    const size_t w = size_t(mWindowNo - 1);
-    Chart& trend = *Chart2D1[0];
+    Chart& trend = *ui.Chart2D1[0];
     const int32_t from = Slot(mWindowNo).gCurPage;
     ShowProgress(true, mWindowNo, false, 0);
     mCirclePage = page;
@@ -199,8 +198,8 @@ void frmScrollTime::CirclePageTurn(int32_t page)
     MarkerLineFit(*this);
     CalcLineSeriesSet();
     LabelAnchorConvert(from, page, 0);
-    if (Slot(mWindowNo).gItiranOpen && gItiranWin[w])
-        gItiranWin[w]->close();
+    if (Slot(mWindowNo).gItiranOpen && mSatellites.sampleList)
+        mSatellites.sampleList->close();
     IgnoreFailure([&] { trend.setBatch(false); });
     ShowProgress(false, mWindowNo, false, 0);
 }
@@ -208,29 +207,29 @@ void frmScrollTime::CirclePageTurn(int32_t page)
 void frmScrollTime::ViewCommandExecute(int16_t command)
 {
     gCurWindow = mWindowNo;
-    Chart& trend = *Chart2D1[0];
+    Chart& trend = *ui.Chart2D1[0];
     switch (command) {
     case 1: // zoom back one level
-        if (mZoomLevel < 1)
+        if (mZoom.mZoomLevel < 1)
             break;
         IgnoreFailure([&] { trend.setBatch(true); });
-        mZoomIdle = false;
-        SetZoom(mZoomLevel - 1);
-        mZoomFull = false;
+        mZoom.mZoomIdle = false;
+        SetZoom(mZoom.mZoomLevel - 1);
+        mZoom.mZoomFull = false;
         IgnoreFailure([&] { trend.setBatch(false); });
-        mZoomIdle = true;
+        mZoom.mZoomIdle = true;
         break;
     case 2: // zoom reset
         IgnoreFailure([&] { trend.marker(QStringLiteral("X")).setShown(false); });
         IgnoreFailure([&] { trend.setBatch(true); });
-        mZoomIdle = false;
+        mZoom.mZoomIdle = false;
         SetZoom(0);
         IgnoreFailure([&] { trend.setBatch(false); });
         IgnoreFailure([&] { trend.marker(QStringLiteral("X")).setShown(true); });
-        mZoomFull = false;
-        mZoomIdle = true;
-        vsbTrendGraph->setValue(1);
-        hsbTrendGraph->setValue(1);
+        mZoom.mZoomFull = false;
+        mZoom.mZoomIdle = true;
+        ui.vsbTrendGraph->setValue(1);
+        ui.hsbTrendGraph->setValue(1);
         break;
     case 3:
     case 4: { // previous or next page of the circular display
@@ -262,16 +261,16 @@ void frmScrollTime::ViewCommandExecute(int16_t command)
         const int n = Slot(mWindowNo).gChCount;
         if (a->isChecked()) {
             routerCursorLineSet(trend, routerSeriesLine(trend, n + 1));
-            mMarkerAMode = true;
-            mMarkerBMode = false;
+            mMouse.mMarkerAMode = true;
+            mMouse.mMarkerBMode = false;
         } else if (b->isChecked()) {
             routerCursorLineSet(trend, routerSeriesLine(trend, n + 2));
-            mMarkerAMode = false;
-            mMarkerBMode = true;
+            mMouse.mMarkerAMode = false;
+            mMouse.mMarkerBMode = true;
         } else {
             routerCursorLineSet(trend, LineStyle{LinePattern::Solid, rgb(255, 0, 0), 2});
-            mMarkerAMode = false;
-            mMarkerBMode = false;
+            mMouse.mMarkerAMode = false;
+            mMouse.mMarkerBMode = false;
         }
         MarkerButtonImageSet();
         break;
@@ -287,7 +286,7 @@ void frmScrollTime::ViewCommandExecute(int16_t command)
 void frmScrollTime::Toolbar2ButtonsShow()
 {
     bool circle = false;
-    IgnoreFailure([&] { circle = trendview::IsCircular(*Chart2D1[0]); });
+    IgnoreFailure([&] { circle = trendview::IsCircular(*ui.Chart2D1[0]); });
     Toolbar2CircleButtons(circle);
     const bool bar = Slot(mWindowNo).gSidePanelList != 1 && Slot(mWindowNo).gSidePanelPos != 0;
     for (int i = 19; i <= 23; ++i) {
@@ -322,6 +321,6 @@ void frmScrollTime::MarkerButtonsSet()
     QAction* b = ToolbarButton(2, 7);
     if (!a || !b)
         return;
-    a->setChecked(mMarkerAMode);
-    b->setChecked(!mMarkerAMode && mMarkerBMode);
+    a->setChecked(mMouse.mMarkerAMode);
+    b->setChecked(!mMouse.mMarkerAMode && mMouse.mMarkerBMode);
 }

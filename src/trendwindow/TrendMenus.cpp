@@ -82,8 +82,8 @@ public:
             auto* widget = qobject_cast<QWidget*>(watched);
             const int toolbar = toolbarOf(widget);
             if (toolbar != 0) {
-                QWidget* bar = toolbar == 1 ? static_cast<QWidget*>(m_window->Toolbar1)
-                                            : static_cast<QWidget*>(m_window->Toolbar2);
+                QWidget* bar = toolbar == 1 ? static_cast<QWidget*>(m_window->widgets().Toolbar1)
+                                            : static_cast<QWidget*>(m_window->widgets().Toolbar2);
                 auto* mouse = static_cast<QMouseEvent*>(event);
                 const QPoint p = widget->mapTo(bar, mouse->position().toPoint());
                 ResetMousePointer();
@@ -99,9 +99,9 @@ private:
     int toolbarOf(const QWidget* widget) const
     {
         for (const QWidget* w = widget; w; w = w->parentWidget()) {
-            if (w == m_window->Toolbar1)
+            if (w == m_window->widgets().Toolbar1)
                 return 1;
-            if (w == m_window->Toolbar2)
+            if (w == m_window->widgets().Toolbar2)
                 return 2;
         }
         return 0;
@@ -123,11 +123,11 @@ void menuTrackToolbar(QToolBar* bar, QObject* filter)
 
 void frmScrollTime::CommandsCreate()
 {
-    mUnavailableCommands = new QActionGroup(this);
-    mUnavailableCommands->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
-    mUnavailableCommands->setEnabled(false);
+    ui.mUnavailableCommands = new QActionGroup(this);
+    ui.mUnavailableCommands->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
+    ui.mUnavailableCommands->setEnabled(false);
     const auto unavailable = [this](QAction* a) {
-        mUnavailableCommands->addAction(a);
+        ui.mUnavailableCommands->addAction(a);
         a->setEnabled(false);
     };
 
@@ -136,7 +136,7 @@ void frmScrollTime::CommandsCreate()
     std::array<QIcon, 15> windowIcons;
     for (int i = 1; i <= 14; ++i) {
         windowIcons[size_t(i)] = menuGlyphIcon(QString::fromLatin1(kWindowCommandMarks[i - 1]), windowTint);
-        QAction* a = Toolbar1->addAction(windowIcons[size_t(i)], QString());
+        QAction* a = ui.Toolbar1->addAction(windowIcons[size_t(i)], QString());
         connect(a, &QAction::triggered, this, [this, i] { Toolbar1_ButtonClick(i); });
         if (windowCommandUnavailable(i))
             unavailable(a);
@@ -152,11 +152,11 @@ void frmScrollTime::CommandsCreate()
     for (int i = 1; i <= 23; ++i) {
         const QString mark = QString::fromLatin1(kViewCommandMarks[i - 1]);
         if (mark.isEmpty()) {
-            Toolbar2->addSeparator();
+            ui.Toolbar2->addSeparator();
             continue;
         }
         viewIcons[size_t(i)] = i == 6 ? mToolbar2Images[1] : i == 7 ? mToolbar2Images[2] : menuGlyphIcon(mark, viewTint);
-        QAction* a = Toolbar2->addAction(viewIcons[size_t(i)], QString());
+        QAction* a = ui.Toolbar2->addAction(viewIcons[size_t(i)], QString());
         a->setCheckable(i == 6 || i == 7);
         connect(a, &QAction::triggered, this, [this, i] { Toolbar2_ButtonClick(i); });
         if (viewCommandUnavailable(i))
@@ -165,15 +165,15 @@ void frmScrollTime::CommandsCreate()
 
     // Menu bar.
     const QColor menuTint(120, 120, 120);
-    mnuFile = menuBar()->addMenu(QString());
-    Trndsaveload[0] = mnuFile->addAction(windowIcons[3], QString());
-    Trndsaveload[1] = mnuFile->addAction(windowIcons[2], QString());
-    mnuFile->addSeparator();
-    mnuExit = mnuFile->addAction(menuGlyphIcon(QStringLiteral("X"), menuTint), QString());
+    ui.mnuFile = menuBar()->addMenu(QString());
+    ui.Trndsaveload[0] = ui.mnuFile->addAction(windowIcons[3], QString());
+    ui.Trndsaveload[1] = ui.mnuFile->addAction(windowIcons[2], QString());
+    ui.mnuFile->addSeparator();
+    ui.mnuExit = ui.mnuFile->addAction(menuGlyphIcon(QStringLiteral("X"), menuTint), QString());
 
     for (int i = 0; i < 2; ++i)
-        connect(Trndsaveload[size_t(i)], &QAction::triggered, this, [this, i] { Trndsaveload_Click(i); });
-    connect(mnuExit, &QAction::triggered, this, &QWidget::close);
+        connect(ui.Trndsaveload[size_t(i)], &QAction::triggered, this, [this, i] { Trndsaveload_Click(i); });
+    connect(ui.mnuExit, &QAction::triggered, this, &QWidget::close);
 
     const std::array<QIcon, 3> formIcons = {menuGlyphIcon(QStringLiteral("H"), menuTint),
                                             menuGlyphIcon(QStringLiteral("V"), menuTint),
@@ -196,36 +196,36 @@ void frmScrollTime::CommandsCreate()
     const auto windowOff = [](int first) { return [first](int i) { return windowCommandUnavailable(first + i); }; };
     const auto viewOff = [](int first) { return [first](int i) { return viewCommandUnavailable(first + i); }; };
 
-    menuzoom = menuBar()->addMenu(QString());
-    Form1 = menuBar()->addMenu(QString());
-    Help1 = menuBar()->addMenu(QString());
-    addItems(menuzoom, formChange.data(), 3, formIcons.data(), &frmScrollTime::menubar1_Click, {});
-    connect(menuzoom, &QMenu::aboutToShow, this, &frmScrollTime::menuzoom_Click);
-    addItems(Form1, Form1_1.data(), 2, tileIcons.data(), &frmScrollTime::Form1_1_Click, {});
-    addItems(Help1, Help1_1.data(), 2, helpIcons.data(), &frmScrollTime::Help1_1_Click, {});
+    ui.menuzoom = menuBar()->addMenu(QString());
+    ui.Form1 = menuBar()->addMenu(QString());
+    ui.Help1 = menuBar()->addMenu(QString());
+    addItems(ui.menuzoom, ui.formChange.data(), 3, formIcons.data(), &frmScrollTime::menubar1_Click, {});
+    connect(ui.menuzoom, &QMenu::aboutToShow, this, &frmScrollTime::menuzoom_Click);
+    addItems(ui.Form1, ui.Form1_1.data(), 2, tileIcons.data(), &frmScrollTime::Form1_1_Click, {});
+    addItems(ui.Help1, ui.Help1_1.data(), 2, helpIcons.data(), &frmScrollTime::Help1_1_Click, {});
 
     // Popup menu of the charts.
-    Rmenu = new QMenu(this);
-    QMenu* forms = new QMenu(Rmenu);
-    QMenu* windows = new QMenu(Rmenu);
-    QMenu* help = new QMenu(Rmenu);
-    menubar = {Rmenu->addMenu(forms), Rmenu->addMenu(windows), Rmenu->addMenu(help)};
-    addItems(forms, menubar1.data(), 3, formIcons.data(), &frmScrollTime::menubar1_Click, {});
-    addItems(windows, menubar2.data(), 2, tileIcons.data(), &frmScrollTime::menubar2_Click, {});
-    addItems(help, menubar3.data(), 2, helpIcons.data(), &frmScrollTime::menubar3_Click, {});
-    kugirisen = Rmenu->addSeparator();
-    addItems(Rmenu, topmenu.data(), 13, windowIcons.data() + 1, &frmScrollTime::topmenu_Click, windowOff(1));
-    topmenu[13] = Rmenu->addSeparator();
-    addItems(Rmenu, B_Menu1.data(), 9, viewIcons.data() + 9, &frmScrollTime::B_Menu1_Click, viewOff(9));
-    B_Menu1[9] = Rmenu->addSeparator();
-    addItems(Rmenu, B_Menu2.data(), 4, viewIcons.data() + 19, &frmScrollTime::B_Menu2_Click, viewOff(19));
+    ui.Rmenu = new QMenu(this);
+    QMenu* forms = new QMenu(ui.Rmenu);
+    QMenu* windows = new QMenu(ui.Rmenu);
+    QMenu* help = new QMenu(ui.Rmenu);
+    ui.menubar = {ui.Rmenu->addMenu(forms), ui.Rmenu->addMenu(windows), ui.Rmenu->addMenu(help)};
+    addItems(forms, ui.menubar1.data(), 3, formIcons.data(), &frmScrollTime::menubar1_Click, {});
+    addItems(windows, ui.menubar2.data(), 2, tileIcons.data(), &frmScrollTime::menubar2_Click, {});
+    addItems(help, ui.menubar3.data(), 2, helpIcons.data(), &frmScrollTime::menubar3_Click, {});
+    ui.kugirisen = ui.Rmenu->addSeparator();
+    addItems(ui.Rmenu, ui.topmenu.data(), 13, windowIcons.data() + 1, &frmScrollTime::topmenu_Click, windowOff(1));
+    ui.topmenu[13] = ui.Rmenu->addSeparator();
+    addItems(ui.Rmenu, ui.B_Menu1.data(), 9, viewIcons.data() + 9, &frmScrollTime::B_Menu1_Click, viewOff(9));
+    ui.B_Menu1[9] = ui.Rmenu->addSeparator();
+    addItems(ui.Rmenu, ui.B_Menu2.data(), 4, viewIcons.data() + 19, &frmScrollTime::B_Menu2_Click, viewOff(19));
 
     auto* events = new TrendCommandEvents(this);
-    menuTrackToolbar(Toolbar1, events);
-    menuTrackToolbar(Toolbar2, events);
+    menuTrackToolbar(ui.Toolbar1, events);
+    menuTrackToolbar(ui.Toolbar2, events);
     // The right button on either chart opens the popup menu.
     for (int16_t i = 0; i < 2; ++i) {
-        connect(Chart2D1[size_t(i)], &platform::chart::Chart::mousePressed, this, [this, i](QMouseEvent* event) {
+        connect(ui.Chart2D1[size_t(i)], &platform::chart::Chart::mousePressed, this, [this, i](QMouseEvent* event) {
             if (event->button() == Qt::RightButton)
                 ShowPopupMenu(i);
         });
@@ -235,57 +235,57 @@ void frmScrollTime::CommandsCreate()
 void frmScrollTime::MenuTextSet()
 {
     const auto caption = [](int text, const char* suffix) { return GetLangText(text) + QLatin1String(suffix); };
-    QFont font = Commentset->font();
+    QFont font = ui.Commentset->font();
     font.setPointSize(11);
-    Commentset->setFont(font);
-    lblDateTemp->setFont(font);
+    ui.Commentset->setFont(font);
+    ui.lblDateTemp->setFont(font);
 
-    mnuFile->setTitle(caption(105, "(&F)"));
-    Trndsaveload[0]->setText(caption(103, "(&S)"));
-    Trndsaveload[1]->setText(caption(104, "(&L)"));
-    mnuExit->setText(caption(13, "(&X)"));
-    menuzoom->setTitle(caption(14, "(&T)"));
-    Form1->setTitle(caption(232, "(&W)"));
-    Help1->setTitle(caption(240, "(&H)"));
-    menubar[0]->setText(menuzoom->title());
-    menubar[1]->setText(Form1->title());
-    menubar[2]->setText(Help1->title());
+    ui.mnuFile->setTitle(caption(105, "(&F)"));
+    ui.Trndsaveload[0]->setText(caption(103, "(&S)"));
+    ui.Trndsaveload[1]->setText(caption(104, "(&L)"));
+    ui.mnuExit->setText(caption(13, "(&X)"));
+    ui.menuzoom->setTitle(caption(14, "(&T)"));
+    ui.Form1->setTitle(caption(232, "(&W)"));
+    ui.Help1->setTitle(caption(240, "(&H)"));
+    ui.menubar[0]->setText(ui.menuzoom->title());
+    ui.menubar[1]->setText(ui.Form1->title());
+    ui.menubar[2]->setText(ui.Help1->title());
     const char* const formKeys[3] = {"(&H)", "(&V)", "(&C)"};
     for (int i = 0; i < 3; ++i) {
-        formChange[size_t(i)]->setText(caption(15 + i, formKeys[i]));
-        menubar1[size_t(i)]->setText(formChange[size_t(i)]->text());
+        ui.formChange[size_t(i)]->setText(caption(15 + i, formKeys[i]));
+        ui.menubar1[size_t(i)]->setText(ui.formChange[size_t(i)]->text());
     }
     const char* const tileKeys[2] = {"(&V)", "(&H)"};
     const char* const helpKeys[2] = {"(&H)", "(&A)"};
     for (int i = 0; i < 2; ++i) {
-        Form1_1[size_t(i)]->setText(caption(238 + i, tileKeys[i]));
-        menubar2[size_t(i)]->setText(Form1_1[size_t(i)]->text());
-        Help1_1[size_t(i)]->setText(caption(241 + i, helpKeys[i]));
-        menubar3[size_t(i)]->setText(Help1_1[size_t(i)]->text());
+        ui.Form1_1[size_t(i)]->setText(caption(238 + i, tileKeys[i]));
+        ui.menubar2[size_t(i)]->setText(ui.Form1_1[size_t(i)]->text());
+        ui.Help1_1[size_t(i)]->setText(caption(241 + i, helpKeys[i]));
+        ui.menubar3[size_t(i)]->setText(ui.Help1_1[size_t(i)]->text());
     }
     const int windowTexts[13] = {5, 217, 103, 236, 174, 231, 68, 262, 6, 0, 228, 166, 206};
     for (int i = 0; i < 13; ++i) {
-        topmenu[size_t(i)]->setText(i == 9 ? GetLangText(6) + QLatin1Char('[') + GetLangText(7) + QLatin1Char(']')
+        ui.topmenu[size_t(i)]->setText(i == 9 ? GetLangText(6) + QLatin1Char('[') + GetLangText(7) + QLatin1Char(']')
                                            : GetLangText(windowTexts[i]));
     }
     const int viewTexts[9] = {78, 210, 32, 31, 189, 118, 211, 271, 21};
     for (int i = 0; i < 9; ++i)
-        B_Menu1[size_t(i)]->setText(GetLangText(viewTexts[i]));
+        ui.B_Menu1[size_t(i)]->setText(GetLangText(viewTexts[i]));
     const int barTexts[4] = {32, 118, 271, 21};
     for (int i = 0; i < 4; ++i)
-        B_Menu2[size_t(i)]->setText(GetLangText(barTexts[i]));
+        ui.B_Menu2[size_t(i)]->setText(GetLangText(barTexts[i]));
 }
 
 void frmScrollTime::PopupMenuPrepare(int16_t chart)
 {
     const auto usable = [](const QToolBar* bar, const QAction* a) { return a && a->isEnabled() && bar->isEnabled(); };
     if (chart == 0) {
-        platform::chart::Chart& trend = *Chart2D1[0];
-        menubar[0]->setVisible(true);
-        for (QAction* a : menubar1)
+        platform::chart::Chart& trend = *ui.Chart2D1[0];
+        ui.menubar[0]->setVisible(true);
+        for (QAction* a : ui.menubar1)
             a->setEnabled(true);
         if (Slot(mWindowNo).gScaleSetting.ScaleMode == 2)
-            menubar1[2]->setEnabled(false);
+            ui.menubar1[2]->setEnabled(false);
         bool circle = false;
         bool vertical = false;
         trendview::IgnoreFailure([&] {
@@ -293,37 +293,37 @@ void frmScrollTime::PopupMenuPrepare(int16_t chart)
             vertical = trend.chartArea().isInverted();
         });
         // The item of the current display form is never offered.
-        menubar1[circle ? 2 : vertical ? 1 : 0]->setEnabled(false);
-        menubar[1]->setVisible(true);
-        menubar[2]->setVisible(true);
-        kugirisen->setVisible(true);
-        for (QAction* a : topmenu)
+        ui.menubar1[circle ? 2 : vertical ? 1 : 0]->setEnabled(false);
+        ui.menubar[1]->setVisible(true);
+        ui.menubar[2]->setVisible(true);
+        ui.kugirisen->setVisible(true);
+        for (QAction* a : ui.topmenu)
             a->setVisible(true);
         for (int i = 0; i < 13; ++i)
-            topmenu[size_t(i)]->setEnabled(usable(Toolbar1, ToolbarButton(1, i + 1)));
-        for (QAction* a : B_Menu1)
+            ui.topmenu[size_t(i)]->setEnabled(usable(ui.Toolbar1, ToolbarButton(1, i + 1)));
+        for (QAction* a : ui.B_Menu1)
             a->setVisible(true);
         for (int i = 0; i < 9; ++i) {
             const QAction* button = ToolbarButton(2, i + 9);
-            B_Menu1[size_t(i)]->setEnabled(usable(Toolbar2, button));
-            B_Menu1[size_t(i)]->setVisible(button && button->isVisible());
+            ui.B_Menu1[size_t(i)]->setEnabled(usable(ui.Toolbar2, button));
+            ui.B_Menu1[size_t(i)]->setVisible(button && button->isVisible());
         }
-        for (QAction* a : B_Menu2)
+        for (QAction* a : ui.B_Menu2)
             a->setVisible(false);
     } else {
-        for (QAction* a : menubar)
+        for (QAction* a : ui.menubar)
             a->setVisible(false);
-        kugirisen->setVisible(false);
-        for (QAction* a : topmenu)
+        ui.kugirisen->setVisible(false);
+        for (QAction* a : ui.topmenu)
             a->setVisible(false);
         for (int i = 0; i < 9; ++i)
-            B_Menu1[size_t(i)]->setVisible(false);
+            ui.B_Menu1[size_t(i)]->setVisible(false);
         // The separator B_Menu1(9) stays: the bar-graph popup begins with it.
-        B_Menu1[9]->setVisible(true);
+        ui.B_Menu1[9]->setVisible(true);
         for (int i = 0; i < 4; ++i) {
             const QAction* button = ToolbarButton(2, i + 19);
-            B_Menu2[size_t(i)]->setVisible(button && button->isVisible());
-            B_Menu2[size_t(i)]->setEnabled(usable(Toolbar2, button));
+            ui.B_Menu2[size_t(i)]->setVisible(button && button->isVisible());
+            ui.B_Menu2[size_t(i)]->setEnabled(usable(ui.Toolbar2, button));
         }
     }
 }
@@ -331,9 +331,9 @@ void frmScrollTime::PopupMenuPrepare(int16_t chart)
 void frmScrollTime::ShowPopupMenu(int16_t chart)
 {
     PopupMenuPrepare(chart);
-    Rmenu->exec(QCursor::pos());
+    ui.Rmenu->exec(QCursor::pos());
     ResetMousePointer();
-    mChartMouseFlag = false;
+    mMouse.mChartMouseFlag = false;
 }
 
 void frmScrollTime::menubar1_Click(int index)
@@ -371,7 +371,7 @@ void frmScrollTime::Help1_1_Click(int index)
 
 void frmScrollTime::ToolbarHintShow(int toolbar, double x, double y)
 {
-    QToolBar* bar = toolbar == 1 ? Toolbar1 : Toolbar2;
+    QToolBar* bar = toolbar == 1 ? ui.Toolbar1 : ui.Toolbar2;
     const QList<QAction*> actions = bar->actions();
     int found = 0;
     for (int i = 1; i <= actions.size() && found == 0; ++i) {
@@ -388,13 +388,13 @@ void frmScrollTime::ToolbarHintShow(int toolbar, double x, double y)
     else if (found >= 1)
         hint = GetLangText(329 + found);
 
-    const QToolBar* below = Toolbar2->isHidden() ? Toolbar1 : Toolbar2;
+    const QToolBar* below = ui.Toolbar2->isHidden() ? ui.Toolbar1 : ui.Toolbar2;
     const int top = below->y() + below->height();
-    if (Commentset->y() != top)
-        Commentset->move(Commentset->x(), top);
-    if (Commentset->text() == hint)
+    if (ui.Commentset->y() != top)
+        ui.Commentset->move(ui.Commentset->x(), top);
+    if (ui.Commentset->text() == hint)
         return;
-    if (Commentset->isHidden())
-        Commentset->show();
-    Commentset->setText(hint);
+    if (ui.Commentset->isHidden())
+        ui.Commentset->show();
+    ui.Commentset->setText(hint);
 }

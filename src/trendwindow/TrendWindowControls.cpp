@@ -36,39 +36,39 @@ void GraphInit(int16_t n)
 void GraphInit(frmScrollTime& window)
 {
     frmScrollTime* w = &window;
-    GraphInitState(w->mWindowNo);
-    for (Chart* chart : w->Chart2D1) {
+    GraphInitState(w->slotNumber());
+    for (Chart* chart : w->widgets().Chart2D1) {
         chart->hide();
         chart->chartGroup().setSeriesCount(0);
         chart->labels().clear();
         chart->axis(AxisId::Y).setMaxAutomatic(true);
         chart->axis(AxisId::Y).setMinAutomatic(true);
     }
-    w->hsbBarGraph->setRange(0, 32767);
+    w->widgets().hsbBarGraph->setRange(0, 32767);
 
-    w->Commentset->hide();
-    w->Toolbar2->hide();
-    setCommandButtonsEnabled(w->Toolbar1, false);
-    for (QWidget* c : {static_cast<QWidget*>(w->vsbBarGraph), static_cast<QWidget*>(w->hsbBarGraph),
-                       static_cast<QWidget*>(w->cbxSelectCH), static_cast<QWidget*>(w->vaSpread2),
-                       static_cast<QWidget*>(w->vsbTrendGraph), static_cast<QWidget*>(w->hsbTrendGraph)})
+    w->widgets().Commentset->hide();
+    w->widgets().Toolbar2->hide();
+    setCommandButtonsEnabled(w->widgets().Toolbar1, false);
+    for (QWidget* c : {static_cast<QWidget*>(w->widgets().vsbBarGraph), static_cast<QWidget*>(w->widgets().hsbBarGraph),
+                       static_cast<QWidget*>(w->widgets().cbxSelectCH), static_cast<QWidget*>(w->widgets().vaSpread2),
+                       static_cast<QWidget*>(w->widgets().vsbTrendGraph), static_cast<QWidget*>(w->widgets().hsbTrendGraph)})
         c->hide();
-    w->lblDateTemp->clear();
+    w->widgets().lblDateTemp->clear();
 
-    Chart* trend = w->Chart2D1[0];
+    Chart* trend = w->widgets().Chart2D1[0];
     trend->chartGroup().clearPointStyles();
     CursorMarker cursor = trend->marker(QStringLiteral("X"));
     cursor.setPlacement(0);
     cursor.setShown(true);
     cursor.setLine(LineStyle{LinePattern::Solid, 0x0000FF, 1});
-    w->vaSpread2->clearSelectedText();
-    for (Chart* chart : w->Chart2D1) {
+    w->widgets().vaSpread2->clearSelectedText();
+    for (Chart* chart : w->widgets().Chart2D1) {
         ChartArea area = chart->chartArea();
         for (Side side : {Side::Top, Side::Bottom, Side::Left, Side::Right})
             area.setPlotMarginAutomatic(side, true);
     }
-    w->vaSpread2->clearText(platform::GridRange::all());
-    for (QWidget* column : w->picMultiScale) {
+    w->widgets().vaSpread2->clearText(platform::GridRange::all());
+    for (QWidget* column : w->widgets().picMultiScale) {
         if (column)
             column->hide();
     }
@@ -82,11 +82,11 @@ void TrendControlsEnable(int16_t n)
 void TrendControlsEnable(frmScrollTime& window)
 {
     frmScrollTime* w = &window;
-    w->Chart2D1[0]->show();
-    w->Toolbar2->show();
-    setCommandButtonsEnabled(w->Toolbar1, true);
-    w->Commentset->show();
-    w->cbxSelectCH->show();
+    w->widgets().Chart2D1[0]->show();
+    w->widgets().Toolbar2->show();
+    setCommandButtonsEnabled(w->widgets().Toolbar1, true);
+    w->widgets().Commentset->show();
+    w->widgets().cbxSelectCH->show();
 }
 
 void MarkerLineFit(int16_t n)
@@ -96,8 +96,8 @@ void MarkerLineFit(int16_t n)
 
 void MarkerLineFit(frmScrollTime& window)
 {
-    const int16_t n = window.mWindowNo;
-    Chart* trend = window.Chart2D1[0];
+    const int16_t n = window.slotNumber();
+    Chart* trend = window.widgets().Chart2D1[0];
     ChartGroup group = trend->chartGroup();
     const Axis y = trend->axis(AxisId::Y);
     const bool circular = group.chartType() == ChartType::Circle;

@@ -39,15 +39,15 @@ int16_t backupFlag(bool on)
 bool frmScrollTime::HoldsData() const
 {
     // Hidden while the window is empty, shown by a load (the window itself may be hidden).
-    return Toolbar2 && !Toolbar2->isHidden();
+    return ui.Toolbar2 && !ui.Toolbar2->isHidden();
 }
 
 void frmScrollTime::SaveTrendSettings()
 {
     if (!HoldsData())
         return;
-    Chart* trend = Chart2D1[0];
-    Chart* bar = Chart2D1[1];
+    Chart* trend = ui.Chart2D1[0];
+    Chart* bar = ui.Chart2D1[1];
     trend->axis(AxisId::Y).setLineColor(Rgb(uint32_t(Slot(mWindowNo).gYAxisColor)));
 
     TrndBakRecord r;
@@ -56,16 +56,16 @@ void frmScrollTime::SaveTrendSettings()
     r.SidePanelList = Slot(mWindowNo).gSidePanelList;
     r.SidePanelPos = Slot(mWindowNo).gSidePanelPos;
     for (size_t i = 0; i < 2; ++i) {
-        Chart* chart = Chart2D1[i];
+        Chart* chart = ui.Chart2D1[i];
         r.ChartBackColor[i] = int32_t(chart->backgroundColor());
         r.PlotAreaColor[i] = int32_t(chart->chartArea().plotBackground());
         r.ChartAreaColor[i] = int32_t(chart->chartArea().background());
         r.XAxisColor[i] = int32_t(chart->axis(AxisId::X).lineColor());
         r.YAxisColor[i] = int32_t(chart->axis(AxisId::Y).lineColor());
     }
-    r.ListColorB = int32_t(vaSpread2->areaColor());
-    r.ListBackColor = int32_t(vaSpread2->backColor(-1, -1));
-    r.ListColorA = int32_t(vaSpread2->headerColor());
+    r.ListColorB = int32_t(ui.vaSpread2->areaColor());
+    r.ListBackColor = int32_t(ui.vaSpread2->backColor(-1, -1));
+    r.ListColorA = int32_t(ui.vaSpread2->headerColor());
     r.BarChartType = int16_t(bar->chartGroup().chartType());
     r.BarVertical = backupFlag(bar->chartArea().isInverted());
     const Legend legend = trend->legend();

@@ -1,11 +1,13 @@
 #include "trendwindow/WindowProgress.h"
 
+#include "app/WindowSlots.h"
 #include "datafiles/TrendSlot.h"
 #include "datafiles/WindowTables.h"
 #include "foundation/MousePointer.h"
 #include "foundation/Progress.h"
 #include "foundation/SharedState.h"
 #include "platform/screen/Twips.h"
+#include "trendwindow/frmScrollTime.h"
 
 #include <QApplication>
 #include <QProgressBar>
@@ -65,8 +67,10 @@ void ShowProgress(bool show, int16_t n, bool withBar, int16_t kind)
 void UnloadWindowForms(int16_t n, bool keepProgress)
 {
     const size_t w = datafiles::SlotIndex(n);
-    closeWindow(gMarkerViewWin[w]);
-    closeWindow(gItiranWin[w]);
+    if (frmScrollTime* window = gTrendWin[w]) {
+        closeWindow(window->satellites().markerView);
+        closeWindow(window->satellites().sampleList);
+    }
     if (!keepProgress)
         closeWindow(gProgressWin[w]);
 }

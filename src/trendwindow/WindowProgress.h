@@ -1,7 +1,7 @@
 #pragma once
-// The satellite windows of each trend-window slot: its progress window, marker view and data
-// list. They live in per-slot tables rather than in the trend window, so that a slot's loaders
-// and dialogs reach them; an empty progress entry gets a window when it is shown.
+// The progress window of each trend-window slot, in a per-slot table so that a slot's loaders
+// reach it; an empty entry gets a window when it is shown. The other windows a trend window
+// opens beside itself are kept by the window (SatelliteWindows).
 
 #include <QPointer>
 #include <QWidget>
@@ -11,9 +11,6 @@
 class frmProgress;
 
 inline std::array<QPointer<frmProgress>, 10> gProgressWin;
-// The marker view and the data list register themselves here while they are open.
-inline std::array<QPointer<QWidget>, 10> gMarkerViewWin;
-inline std::array<QPointer<QWidget>, 10> gItiranWin;
 
 // Heights of the progress window in twips: with the bar for a loader (the only one with a
 // Cancel button), with the bar for anything else, without the bar.

@@ -35,8 +35,8 @@ frmScrollTime::frmScrollTime(int16_t windowNo, QWidget* parent) : QMainWindow(pa
     createControls();
     CommandsCreate();
     TrendScrollBarsConnect();
-    Label1 = new QLabel(this);
-    Label1->hide();
+    ui.Label1 = new QLabel(this);
+    ui.Label1->hide();
     setAcceptDrops(true); // files dropped on the window are opened in it
     resize(900, 600);
     ApplyFormFont(this);
@@ -94,18 +94,18 @@ void frmScrollTime::ReleaseDataTable()
 void frmScrollTime::formLoad()
 {
     Slot(mWindowNo).gGraphActionOn = false;
-    mZoomFull = false;
+    mZoom.mZoomFull = false;
     Slot(mWindowNo).gWinUsed = true;
     mComboBusy = true;
     mDataOpened = false;
     mLoading = true;
-    mPointFactor = 1;
-    mChartModifying = false;
+    mZoom.mPointFactor = 1;
+    mMouse.mChartModifying = false;
     mUiEnabled = true;
-    mXorRop = 10;
-    mChartMouseFlag = true;
+    mMouse.mXorRop = 10;
+    mMouse.mChartMouseFlag = true;
     GraphInit(*this);
-    mFileCount = 0;
+    mFiles.mFileCount = 0;
     placeFromRecord();
     mLoading = false;
     m_loaded = true;
@@ -143,8 +143,8 @@ void frmScrollTime::formUnload()
     SaveWindBak(mWindowNo, mWindBak);
     SaveTrendSettings();
     SaveMultiScaleSettings();
-    const size_t level = size_t(std::clamp<int>(mZoomLevel, 0, kZoomLevels));
-    Slot(mWindowNo).gShowPoints = mZoomHistory[level][2] - mZoomHistory[level][1] + 1;
+    const size_t level = size_t(std::clamp<int>(mZoom.mZoomLevel, 0, kZoomLevels));
+    Slot(mWindowNo).gShowPoints = mZoom.mZoomHistory[level][2] - mZoom.mZoomHistory[level][1] + 1;
     ReleaseDataTable();
     m_loaded = false;
 }
@@ -195,7 +195,7 @@ void frmScrollTime::takeHandOver()
 
 void frmScrollTime::OpenDataFiles()
 {
-    if (mFileCount < 1)
+    if (mFiles.mFileCount < 1)
         return;
     LoadResult result = LoadResult::NotMine;
     if (mLastHandOver == u"QVF")
@@ -203,7 +203,7 @@ void frmScrollTime::OpenDataFiles()
     else if (mLastHandOver == u"WZM")
         result = LoadFileDataQVB();
     else if (mLastHandOver == u"CSV")
-        result = LoadFileDataCsv(mFileNames.first());
+        result = LoadFileDataCsv(mFiles.mFileNames.first());
     else if (!mLastHandOver.isEmpty()) // the full path of an analysis archive
         ArchiveSaveLoad(1, mLastHandOver);
     if (result == LoadResult::Loaded && Slot(mWindowNo).gDataCount == 0)

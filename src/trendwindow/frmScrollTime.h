@@ -8,6 +8,13 @@
 #include "trendwindow/BinaryLoader.h"
 #include "trendwindow/CirclePages.h"
 #include "printing/BatchPage.h"
+#include "trendwindow/SatelliteWindows.h"
+#include "trendwindow/TrendFileSet.h"
+#include "trendwindow/TrendWindowApi.h"
+#include "trendwindow/graph/AlarmMatrix.h"
+#include "trendwindow/graph/ViewHooks.h"
+#include "trendwindow/interaction/ChartMouseState.h"
+#include "trendwindow/interaction/ZoomState.h"
 
 #include <QIcon>
 #include <QMainWindow>
@@ -38,13 +45,107 @@ namespace platform {
 class Grid;
 }
 
-class frmScrollTime : public QMainWindow {
+// The controls of a trend window, created with it. The window lays them out (Form_Resize); tests
+// and the window's own modules reach them through frmScrollTime::widgets().
+struct TrendWindowWidgets {
+    // Hidden label through which the archive chooser hands back the archive picked from a drop
+    // of several ("" when none was picked).
+    QLabel* Label1 = nullptr;
+    // The window's controls (created with the window; placed by Form_Resize).
+    QToolBar* Toolbar1 = nullptr;
+    QToolBar* Toolbar2 = nullptr;
+    QComboBox* cbxSelectCH = nullptr;
+    QLabel* Commentset = nullptr;
+    QLabel* lblDateTemp = nullptr;
+    QLabel* PicBatch = nullptr;
+    std::array<platform::chart::Chart*, 2> Chart2D1{}; // 0 the trend chart, 1 the bar graph
+    platform::Grid* vaSpread2 = nullptr;         // values at the markers
+    QScrollBar* hsbTrendGraph = nullptr;
+    QScrollBar* vsbTrendGraph = nullptr;
+    QScrollBar* hsbBarGraph = nullptr;
+    QScrollBar* vsbBarGraph = nullptr;
+    std::array<QWidget*, 4> picMultiScale{}; // scale columns 1..4 (column 1 farthest from the plot)
+    QMenu* mnuFile = nullptr;
+    QMenu* menuzoom = nullptr;
+    QMenu* Form1 = nullptr;
+    QMenu* Help1 = nullptr;
+    QMenu* Rmenu = nullptr;
+    std::array<QAction*, 2> Trndsaveload{};
+    QAction* mnuExit = nullptr;
+    std::array<QAction*, 3> formChange{};
+    std::array<QAction*, 2> Form1_1{};
+    std::array<QAction*, 2> Help1_1{};
+    std::array<QAction*, 3> menubar{};
+    std::array<QAction*, 3> menubar1{};
+    std::array<QAction*, 2> menubar2{};
+    std::array<QAction*, 2> menubar3{};
+    QAction* kugirisen = nullptr;
+    std::array<QAction*, 14> topmenu{};  // 13 is a separator
+    std::array<QAction*, 10> B_Menu1{};  // 9 is a separator
+    std::array<QAction*, 4> B_Menu2{};
+    // Buttons and items whose windows are not in the program yet: always disabled.
+    QActionGroup* mUnavailableCommands = nullptr;
+};
+
+class frmScrollTime : public QMainWindow, public TrendWindowApi {
     Q_OBJECT
 public:
     explicit frmScrollTime(int16_t windowNo, QWidget* parent = nullptr);
     ~frmScrollTime() override;
 
-    static constexpr int kZoomLevels = 100;
+    static constexpr int kZoomLevels = ZoomState::kLevels;
+
+    // TrendWindowApi
+    int16_t slotNumber() const override { return mWindowNo; }
+    QWidget& windowWidget() override { return *this; }
+    clsStorage& dataTable() override { return spreadReadData(); }
+    platform::chart::Chart& trendChart() override { return *ui.Chart2D1[0]; }
+    platform::chart::Chart& barGraph() override { return *ui.Chart2D1[1]; }
+    bool holdsData() const override { return HoldsData(); }
+    const TrendFileSet& fileSet() const override { return mFiles; }
+    void channelsChanged() override;
+    void placeMarker(int16_t kind, int32_t index) override { MarkerPlace(kind, index); }
+    void showRange(int32_t first, int32_t last) override { SetDataRange(first, last); }
+    void pushZoomHistory() override { ZoomHistoryPush(); }
+    void showZoomLevel(int32_t level) override { SetZoom(level); }
+    ZoomState& zoom() override { return mZoom; }
+    ChartMouseState& mouse() override { return mMouse; }
+    SatelliteWindows& satellites() override { return mSatellites; }
+
+    // The window's controls.
+    const TrendWindowWidgets& widgets() const { return ui; }
+    // The window's file set, to be replaced before a load (the open command and the hand-over do
+    // it from the open-file list).
+    TrendFileSet& fileSet() { return mFiles; }
+    // The routines the axis, zoom and scale code calls that other parts of the window provide;
+    // tests put their own in to see the calls.
+    TrendViewHooks& viewHooks() { return mViewHooks; }
+
+    // What the window's loads and commands left, for the views and for tests to read.
+    const clsBatchInfo& batchInfo() const { return mBatchInfo; }
+    bool hasBatchInfo() const { return mHasBatchInfo; }
+    const std::vector<std::array<QString, 4>>& comments() const { return mComments; }
+    const std::array<int32_t, 4>& plotRect() const { return mPlotRect; }
+    const std::optional<datafiles::DataFileProperty>& dataFileProperty() const { return mDataFileProperty; }
+    int16_t penKind() const { return mPenKind; }
+    bool exponentUsed() const { return mExponentUsed; }
+    bool uiEnabled() const { return mUiEnabled; }
+    bool loading() const { return mLoading; }
+    bool loadRefused() const { return mLoadRefused; }
+    bool dataOpened() const { return mDataOpened; }
+    const QString& lastHandOver() const { return mLastHandOver; }
+    bool droppedLoaded() const { return mDroppedLoaded; }
+    bool comboBusy() const { return mComboBusy; }
+    int16_t hourGlassCount() const { return mHourGlassCount; }
+    int32_t circlePage() const { return mCirclePage; }
+    const CirclePageArray& pageData() const { return mPageData; }
+    int32_t titleHeight() const { return mTitleHeight; }
+    const std::array<QIcon, 5>& toolbar2Images() const { return mToolbar2Images; }
+    const QMap<QString, QString>& hintTexts() const { return mHintTexts; }
+    const std::array<QString, 4>& expFormats() const { return mExpFormat; }
+    const std::array<QString, 5>& fixedFormats() const { return mFixedFormat; }
+    // The alarm kinds of the loaded data by channel, sample and level (built with the graph).
+    const AlarmMatrix& alarmMatrix() const { return mAlarmMatrix; }
 
     // Nested busy pointer of long operations: the outermost ShowHourGlass shows the hourglass,
     // the release that closes the outermost level takes it back. A release without a matching
@@ -59,67 +160,10 @@ public:
     clsStorage& spreadReadData();
     void ReleaseDataTable();
 
-    int16_t mWindowNo;
-    // The window's file set (full paths), copied from the open-file list when it takes a hand-over.
-    QStringList mFileNames;
-    int32_t mFileCount = 0;
-    std::vector<int64_t> mFileStart;     // per file: whole seconds since 2000-01-01 00:00
-    std::vector<int16_t> mFileStartMsec; // per file: its sub-second part
-    int16_t mFileType = 0;
-    // What the window was last asked to open (the hand-over caption it took).
-    QString mLastHandOver;
-    // Hidden label through which the archive chooser hands back the archive picked from a drop
-    // of several ("" when none was picked).
-    QLabel* Label1 = nullptr;
 
-    bool mDataOpened = false;    // a file set has been opened (the start-up files at most once)
-    bool mDroppedLoaded = false; // a drop dealt with its files itself
-    bool mUiEnabled = true;      // false while a load runs: closing is refused
-    bool mLoading = false;       // the window is being loaded
-    bool mComboBusy = false;     // channel selector clicks are ignored until the first graph
-    int16_t mHourGlassCount = 0;
-    WindBakRecord mWindBak;      // placement, twips
-    std::array<int32_t, 4> mPlotRect{}; // left, top, right, bottom in chart pixels
 
-    int16_t mZoomLevel = 0;
-    // Per zoom level: [1] first and [2] last point shown (from 1), and the Y range [1] min, [2] max.
-    std::array<std::array<int32_t, 3>, kZoomLevels + 1> mZoomHistory{};
-    std::array<std::array<double, 3>, kZoomLevels + 1> mZoomY{};
-    bool mZoomFull = false;
-    bool mZoomIdle = false;
-    int32_t mPointFactor = 1;
-    int32_t mTitleHeight = 0;
-    int32_t mCirclePage = 0;
-    bool mMarkerAMode = false;
-    bool mMarkerBMode = false;
-    bool mChartModifying = false;
-    int16_t mXorRop = 10;
-    bool mChartMouseFlag = true;
-    int32_t mRangeStart = 0;
-    int32_t mRangeEnd = 0;
-    bool mRangeBusy = false;
-    bool mDblClick = false;
-    bool mZipReady = false;
 
-    // Exponent patterns by decimals 0..3 and number patterns by decimals 0..4.
-    std::array<QString, 4> mExpFormat;
-    std::array<QString, 5> mFixedFormat;
-    // Hints of main toolbar buttons 1..14, keyed "1".."14".
-    QMap<QString, QString> mHintTexts;
 
-    // The window's controls (created with the window; placed by Form_Resize).
-    QToolBar* Toolbar1 = nullptr;
-    QToolBar* Toolbar2 = nullptr;
-    QComboBox* cbxSelectCH = nullptr;
-    QLabel* Commentset = nullptr;
-    QLabel* lblDateTemp = nullptr;
-    QLabel* PicBatch = nullptr;
-    std::array<platform::chart::Chart*, 2> Chart2D1{}; // 0 the trend chart, 1 the bar graph
-    platform::Grid* vaSpread2 = nullptr;         // values at the markers
-    QScrollBar* hsbTrendGraph = nullptr;
-    QScrollBar* vsbTrendGraph = nullptr;
-    QScrollBar* hsbBarGraph = nullptr;
-    QScrollBar* vsbBarGraph = nullptr;
 
     // Arranges toolbars, hint line, batch band, trend chart, side panel and scroll bars for the
     // window's size and state; also called after anything that changes what is shown.
@@ -128,11 +172,6 @@ public:
     void PlotRectGet();
     // Whether the batch band takes room: German user interface and batch texts present.
     bool BatchBandInUse() const;
-    // The batch information of the loaded data: each binary load starts it empty and every QV file
-    // of a model that records it reads its own into it (the last such file of the set decides).
-    clsBatchInfo mBatchInfo;
-    // The window has batch texts to show (HasBatchInfo of mBatchInfo, as the loaders last set it).
-    bool mHasBatchInfo = false;
 
     // Loads the window's file set of binary recorder files (QV, DN, ZP and YQ layouts; the ZP
     // message files of the slot become comments) into the data table and the window's tables,
@@ -157,10 +196,6 @@ public:
     // with LoadFileDataCsv.
     void OpenDataFiles();
 
-    QString mModelCode;            // header code of the last binary file read
-    std::optional<datafiles::DataFileProperty> mDataFileProperty; // of the first QV file
-    bool mExponentUsed = false;    // a channel of the last load is in exponent form
-    int16_t mPenKind = -1;         // pen kind of the first pen record (-1 none)
 
     // Trend graph: channel series, alarm matrix, Y axes and channel scales.
     // Builds the chart of freshly loaded data; false when the point limit refuses the load
@@ -203,9 +238,6 @@ public:
     // the bar graph. False when the build refused the load (its message shown); the caller then
     // empties the window.
     bool GraphAfterLoad(bool scalesFromData);
-    bool mLoadRefused = false;     // the last graph build refused the load at the point limit
-    bool mBarLabelReady = false;   // the bar graph's "OnBar" label exists
-    std::array<int32_t, 4> mRubberBand{-1, -1, -1, -1};
 
     // Time axis, scroll bars, scale type, title, legend and position labels
     // Makes the trend chart and the window's controls match the scale type of gScaleSetting:
@@ -243,8 +275,6 @@ public:
     void PositionLabelAdd(int32_t index, int32_t percent, const QString& text);
     // Connects the trend scroll bars to their change handlers (once, at creation).
     void TrendScrollBarsConnect();
-    // Set while the graph is rebuilt: SetZoom leaves the chart's batch switch to the builder.
-    bool mGraphBuilding = false;
 
     // Display style, multi-scale display, pen strokes and marker texts
     // Applies a display style record: display form, side panel, chart and data-list colours, bar
@@ -282,9 +312,6 @@ public:
     void MessagePositionsTake();
     // Creates the scale columns (hidden) and hooks the pen strokes into the trend chart's drawing.
     void OverlaysCreate();
-    std::array<QWidget*, 4> picMultiScale{}; // scale columns 1..4 (column 1 farthest from the plot)
-    std::vector<QString> mMessagePositions;  // per message row: its vertical position 0..15
-    bool mPenOverlayHooked = false;
 
     // Markers, bar graph, calculation lines and the marker value list
     // What placing marker `kind` (1 A, 2 B) at data point `index` (from 1; 0 removes it) does:
@@ -319,11 +346,6 @@ public:
     void DataList_disp_check();
     // The fixed number pattern for the larger count of decimals of two number texts.
     static QString DecimalTextFormat(const QString& a, const QString& b);
-    // Copy of the calculation-line styles (index k: series n + k, k = 3..14) and group channels.
-    std::array<int16_t, 15> mSavedLinePattern{};
-    std::array<uint32_t, 15> mSavedLineColor{};
-    std::array<int16_t, 15> mSavedLineWidth{};
-    std::array<int16_t, 2> mSavedCalcLineCh{};
 
     // Commands: the two toolbars, the menu bar, the chart popup menu, the hint line and the two
     // command routers (window commands 1..14, view commands 1..23)
@@ -360,28 +382,6 @@ public:
     void ToolbarHintShow(int toolbar, double x, double y);
     // Button `button` (from 1) of toolbar 1 or 2; nullptr when there is none.
     QAction* ToolbarButton(int toolbar, int button) const;
-    QMenu* mnuFile = nullptr;
-    QMenu* menuzoom = nullptr;
-    QMenu* Form1 = nullptr;
-    QMenu* Help1 = nullptr;
-    QMenu* Rmenu = nullptr;
-    std::array<QAction*, 2> Trndsaveload{};
-    QAction* mnuExit = nullptr;
-    std::array<QAction*, 3> formChange{};
-    std::array<QAction*, 2> Form1_1{};
-    std::array<QAction*, 2> Help1_1{};
-    std::array<QAction*, 3> menubar{};
-    std::array<QAction*, 3> menubar1{};
-    std::array<QAction*, 2> menubar2{};
-    std::array<QAction*, 2> menubar3{};
-    QAction* kugirisen = nullptr;
-    std::array<QAction*, 14> topmenu{};  // 13 is a separator
-    std::array<QAction*, 10> B_Menu1{};  // 9 is a separator
-    std::array<QAction*, 4> B_Menu2{};
-    // Images 1..4 of the view toolbar: marker A and B buttons released, then pressed.
-    std::array<QIcon, 5> mToolbar2Images;
-    // Buttons and items whose windows are not in the program yet: always disabled.
-    QActionGroup* mUnavailableCommands = nullptr;
 
     // Display forms and circle pages, screen capture, backup collection and batch band
     // Switches to display form Index (0 horizontal, 1 vertical, 2 circular) and rebuilds the axes,
@@ -400,8 +400,6 @@ public:
     // Puts the page array back into the channel series as continuous data over the full X range
     // and drops it (data loaded since is kept as it is).
     void CirclePageDataRemake();
-    CirclePageArray mPageData;     // exists only while the window shows the circular form
-    bool mNewDataLoaded = false;   // data was loaded since the display form last changed
     // The window's look into "TrndBak" n ".sys" (nothing while the window shows no data) and its
     // scale settings into "MultiScaleBak" n ".sys" (nothing for a window that never held data).
     void SaveTrendSettings();
@@ -440,9 +438,6 @@ public:
     bool ViewStateLoad();
     // After an archive load: the slot's display style backup, or a white legend without one.
     void TrndBakRestore();
-    // The graph comments of the window's data (time, milliseconds, text, display position), kept
-    // from the comment table whenever the graph is built; an archive saves these.
-    std::vector<std::array<QString, 4>> mComments;
     void CommentsKeep();
     void CommentsToTable() const;
     // Files dropped on the window: the archive (one, or the one chosen of several) is loaded,
@@ -470,6 +465,10 @@ public:
     bool ArchiveCircleRestore(int32_t page);
 
 protected:
+    // Tests reach the few switches no command sets from outside (a load in progress, a busy
+    // channel selector) through this.
+    friend struct TrendWindowTestAccess;
+
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -491,6 +490,61 @@ private:
     void createControls();
     void UpdateSidePanel();
     void BatchBandStyleSet();
+
+    TrendWindowWidgets ui;
+    TrendFileSet mFiles;
+    ZoomState mZoom;
+    ChartMouseState mMouse;
+    SatelliteWindows mSatellites;
+    TrendViewHooks mViewHooks = DefaultTrendViewHooks();
+    AlarmMatrix mAlarmMatrix;
+
+    int16_t mWindowNo;
+    // What the window was last asked to open (the hand-over caption it took).
+    QString mLastHandOver;
+    bool mDataOpened = false;    // a file set has been opened (the start-up files at most once)
+    bool mDroppedLoaded = false; // a drop dealt with its files itself
+    bool mUiEnabled = true;      // false while a load runs: closing is refused
+    bool mLoading = false;       // the window is being loaded
+    bool mComboBusy = false;     // channel selector clicks are ignored until the first graph
+    int16_t mHourGlassCount = 0;
+    WindBakRecord mWindBak;      // placement, twips
+    std::array<int32_t, 4> mPlotRect{}; // left, top, right, bottom in chart pixels
+    int32_t mTitleHeight = 0;
+    int32_t mCirclePage = 0;
+    bool mZipReady = false;
+    // Exponent patterns by decimals 0..3 and number patterns by decimals 0..4.
+    std::array<QString, 4> mExpFormat;
+    std::array<QString, 5> mFixedFormat;
+    // Hints of main toolbar buttons 1..14, keyed "1".."14".
+    QMap<QString, QString> mHintTexts;
+    // The batch information of the loaded data: each binary load starts it empty and every QV file
+    // of a model that records it reads its own into it (the last such file of the set decides).
+    clsBatchInfo mBatchInfo;
+    // The window has batch texts to show (HasBatchInfo of mBatchInfo, as the loaders last set it).
+    bool mHasBatchInfo = false;
+    QString mModelCode;            // header code of the last binary file read
+    std::optional<datafiles::DataFileProperty> mDataFileProperty; // of the first QV file
+    bool mExponentUsed = false;    // a channel of the last load is in exponent form
+    int16_t mPenKind = -1;         // pen kind of the first pen record (-1 none)
+    bool mLoadRefused = false;     // the last graph build refused the load at the point limit
+    bool mBarLabelReady = false;   // the bar graph's "OnBar" label exists
+    // Set while the graph is rebuilt: SetZoom leaves the chart's batch switch to the builder.
+    bool mGraphBuilding = false;
+    std::vector<QString> mMessagePositions;  // per message row: its vertical position 0..15
+    bool mPenOverlayHooked = false;
+    // Copy of the calculation-line styles (index k: series n + k, k = 3..14) and group channels.
+    std::array<int16_t, 15> mSavedLinePattern{};
+    std::array<uint32_t, 15> mSavedLineColor{};
+    std::array<int16_t, 15> mSavedLineWidth{};
+    std::array<int16_t, 2> mSavedCalcLineCh{};
+    // Images 1..4 of the view toolbar: marker A and B buttons released, then pressed.
+    std::array<QIcon, 5> mToolbar2Images;
+    CirclePageArray mPageData;     // exists only while the window shows the circular form
+    bool mNewDataLoaded = false;   // data was loaded since the display form last changed
+    // The graph comments of the window's data (time, milliseconds, text, display position), kept
+    // from the comment table whenever the graph is built; an archive saves these.
+    std::vector<std::array<QString, 4>> mComments;
 
     QWidget* m_client = nullptr;
     std::unique_ptr<clsStorage> m_data;

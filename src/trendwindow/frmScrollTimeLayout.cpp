@@ -46,61 +46,61 @@ void frmScrollTime::createControls()
     m_client->setMouseTracking(true);
     m_client->installEventFilter(this);
 
-    Toolbar1 = new QToolBar(m_client);
-    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    Toolbar1->setFixedHeight(kToolbarHeightPx);
-    Toolbar2 = new QToolBar(m_client);
-    Toolbar2->setObjectName(QStringLiteral("Toolbar2"));
-    Toolbar2->setFixedHeight(kToolbarHeightPx);
-    cbxSelectCH = new QComboBox(m_client);
-    cbxSelectCH->setObjectName(QStringLiteral("cbxSelectCH"));
-    cbxSelectCH->setMinimumWidth(180);
-    Commentset = new QLabel(m_client);
-    Commentset->setObjectName(QStringLiteral("Commentset"));
-    Commentset->setFixedHeight(kHintHeightPx);
-    lblDateTemp = new QLabel(m_client);
-    lblDateTemp->setObjectName(QStringLiteral("lblDateTemp"));
-    lblDateTemp->setFixedHeight(kHintHeightPx);
-    lblDateTemp->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    PicBatch = new QLabel(m_client);
-    PicBatch->setObjectName(QStringLiteral("PicBatch"));
-    PicBatch->hide();
+    ui.Toolbar1 = new QToolBar(m_client);
+    ui.Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    ui.Toolbar1->setFixedHeight(kToolbarHeightPx);
+    ui.Toolbar2 = new QToolBar(m_client);
+    ui.Toolbar2->setObjectName(QStringLiteral("Toolbar2"));
+    ui.Toolbar2->setFixedHeight(kToolbarHeightPx);
+    ui.cbxSelectCH = new QComboBox(m_client);
+    ui.cbxSelectCH->setObjectName(QStringLiteral("cbxSelectCH"));
+    ui.cbxSelectCH->setMinimumWidth(180);
+    ui.Commentset = new QLabel(m_client);
+    ui.Commentset->setObjectName(QStringLiteral("Commentset"));
+    ui.Commentset->setFixedHeight(kHintHeightPx);
+    ui.lblDateTemp = new QLabel(m_client);
+    ui.lblDateTemp->setObjectName(QStringLiteral("lblDateTemp"));
+    ui.lblDateTemp->setFixedHeight(kHintHeightPx);
+    ui.lblDateTemp->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    ui.PicBatch = new QLabel(m_client);
+    ui.PicBatch->setObjectName(QStringLiteral("PicBatch"));
+    ui.PicBatch->hide();
     for (int i = 0; i < 2; ++i) {
-        Chart2D1[static_cast<size_t>(i)] = new platform::chart::Chart(m_client);
-        Chart2D1[static_cast<size_t>(i)]->setObjectName(QStringLiteral("Chart2D1_%1").arg(i));
+        ui.Chart2D1[static_cast<size_t>(i)] = new platform::chart::Chart(m_client);
+        ui.Chart2D1[static_cast<size_t>(i)]->setObjectName(QStringLiteral("Chart2D1_%1").arg(i));
     }
-    Chart2D1[1]->hide();
-    Chart2D1[1]->chartGroup().setChartType(platform::chart::ChartType::Bar);
-    vaSpread2 = new platform::Grid(m_client);
-    vaSpread2->setObjectName(QStringLiteral("vaSpread2"));
-    vaSpread2->hide();
-    vaSpread2->setTextTipHandler([this](int col, int row) { return vaSpread2_TextTipFetch(col, row); });
-    hsbTrendGraph = new QScrollBar(Qt::Horizontal, m_client);
-    vsbTrendGraph = new QScrollBar(Qt::Vertical, m_client);
-    hsbBarGraph = new QScrollBar(Qt::Horizontal, m_client);
-    vsbBarGraph = new QScrollBar(Qt::Vertical, m_client);
-    for (QScrollBar* bar : {hsbTrendGraph, vsbTrendGraph, hsbBarGraph, vsbBarGraph}) {
+    ui.Chart2D1[1]->hide();
+    ui.Chart2D1[1]->chartGroup().setChartType(platform::chart::ChartType::Bar);
+    ui.vaSpread2 = new platform::Grid(m_client);
+    ui.vaSpread2->setObjectName(QStringLiteral("vaSpread2"));
+    ui.vaSpread2->hide();
+    ui.vaSpread2->setTextTipHandler([this](int col, int row) { return vaSpread2_TextTipFetch(col, row); });
+    ui.hsbTrendGraph = new QScrollBar(Qt::Horizontal, m_client);
+    ui.vsbTrendGraph = new QScrollBar(Qt::Vertical, m_client);
+    ui.hsbBarGraph = new QScrollBar(Qt::Horizontal, m_client);
+    ui.vsbBarGraph = new QScrollBar(Qt::Vertical, m_client);
+    for (QScrollBar* bar : {ui.hsbTrendGraph, ui.vsbTrendGraph, ui.hsbBarGraph, ui.vsbBarGraph}) {
         bar->setFixedSize(bar->orientation() == Qt::Horizontal ? QSize(100, kScrollBarPx) : QSize(kScrollBarPx, 100));
         bar->setMinimumSize(0, 0);
         bar->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         bar->hide();
     }
-    hsbTrendGraph->setFixedHeight(kScrollBarPx);
-    vsbTrendGraph->setFixedWidth(kScrollBarPx);
-    hsbBarGraph->setFixedHeight(kScrollBarPx);
-    vsbBarGraph->setFixedWidth(kScrollBarPx);
+    ui.hsbTrendGraph->setFixedHeight(kScrollBarPx);
+    ui.vsbTrendGraph->setFixedWidth(kScrollBarPx);
+    ui.hsbBarGraph->setFixedHeight(kScrollBarPx);
+    ui.vsbBarGraph->setFixedWidth(kScrollBarPx);
     BatchBandStyleSet();
     OverlaysCreate();
 }
 
 void frmScrollTime::BatchBandStyleSet()
 {
-    PicBatch->setAutoFillBackground(true);
-    QPalette pal = PicBatch->palette();
+    ui.PicBatch->setAutoFillBackground(true);
+    QPalette pal = ui.PicBatch->palette();
     pal.setColor(QPalette::Window, Qt::white);
-    PicBatch->setPalette(pal);
-    PicBatch->setEnabled(true);
-    place(PicBatch, 0, tw(PicBatch->y()), kBatchBandWidth, kBatchBandHeight);
+    ui.PicBatch->setPalette(pal);
+    ui.PicBatch->setEnabled(true);
+    place(ui.PicBatch, 0, tw(ui.PicBatch->y()), kBatchBandWidth, kBatchBandHeight);
 }
 
 bool frmScrollTime::BatchBandInUse() const
@@ -111,13 +111,13 @@ bool frmScrollTime::BatchBandInUse() const
 void frmScrollTime::UpdateSidePanel()
 {
     const bool list = Slot(mWindowNo).gSidePanelList != 0;
-    Chart2D1[1]->setVisible(!list);
-    vaSpread2->setVisible(list);
+    ui.Chart2D1[1]->setVisible(!list);
+    ui.vaSpread2->setVisible(list);
 }
 
 void frmScrollTime::PlotRectGet()
 {
-    platform::chart::ChartArea area = Chart2D1[0]->chartArea();
+    platform::chart::ChartArea area = ui.Chart2D1[0]->chartArea();
     const QRect loc = area.location();
     const int border = area.border().width;
     mPlotRect[0] = loc.left() + area.plotMargin(Side::Left);
@@ -129,7 +129,7 @@ void frmScrollTime::PlotRectGet()
 bool frmScrollTime::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_client && event->type() == QEvent::MouseMove)
-        Commentset->clear();
+        ui.Commentset->clear();
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -146,38 +146,38 @@ void frmScrollTime::Form_Resize()
     const double SW = tw(m_client->width());
     const double SH = tw(m_client->height());
     const double FW = tw(frameGeometry().width());
-    const double HH = tw(hsbTrendGraph->height());
+    const double HH = tw(ui.hsbTrendGraph->height());
     const bool band = BatchBandInUse();
 
     // Toolbars, channel selector and hint line.
     Toolbar2ButtonsShow();
-    place(Toolbar1, 0, 0, SW, tw(Toolbar1->height()));
-    place(Toolbar2, 0, tw(Toolbar1->height()), SW, tw(Toolbar2->height()));
+    place(ui.Toolbar1, 0, 0, SW, tw(ui.Toolbar1->height()));
+    place(ui.Toolbar2, 0, tw(ui.Toolbar1->height()), SW, tw(ui.Toolbar2->height()));
     double W = 0;
-    for (QAction* a : Toolbar2->actions()) {
+    for (QAction* a : ui.Toolbar2->actions()) {
         // The right edge of the last button shown (the toolbar's margins and spacing count too).
-        if (QWidget* b = Toolbar2->widgetForAction(a); b && a->isVisible() && !b->isHidden())
+        if (QWidget* b = ui.Toolbar2->widgetForAction(a); b && a->isVisible() && !b->isHidden())
             W = std::max(W, std::round(tw(b->x() + b->width())));
     }
-    cbxSelectCH->move(px(W + 200), px(tw(Toolbar1->height()) + (tw(Toolbar2->height()) - tw(cbxSelectCH->height())) / 2));
-    cbxSelectCH->raise();
-    const double toolbar2Top = tw(Toolbar1->height());
-    const double hintTop = toolbar2Top + tw(Toolbar2->height());
+    ui.cbxSelectCH->move(px(W + 200), px(tw(ui.Toolbar1->height()) + (tw(ui.Toolbar2->height()) - tw(ui.cbxSelectCH->height())) / 2));
+    ui.cbxSelectCH->raise();
+    const double toolbar2Top = tw(ui.Toolbar1->height());
+    const double hintTop = toolbar2Top + tw(ui.Toolbar2->height());
     const double dateWidth = 2600;
-    place(Commentset, 100, hintTop, FW, tw(Commentset->height()));
-    place(lblDateTemp, FW - dateWidth - 100, hintTop, dateWidth, tw(lblDateTemp->height()));
-    lblDateTemp->raise();
+    place(ui.Commentset, 100, hintTop, FW, tw(ui.Commentset->height()));
+    place(ui.lblDateTemp, FW - dateWidth - 100, hintTop, dateWidth, tw(ui.lblDateTemp->height()));
+    ui.lblDateTemp->raise();
     if (band) {
-        place(PicBatch, (SW - kBatchBandWidth) / 2, hintTop + tw(Commentset->height()), kBatchBandWidth,
+        place(ui.PicBatch, (SW - kBatchBandWidth) / 2, hintTop + tw(ui.Commentset->height()), kBatchBandWidth,
               kBatchBandHeight);
     }
-    PicBatch->setVisible(band);
-    const double T0 = std::round(hintTop + tw(Commentset->height()));
+    ui.PicBatch->setVisible(band);
+    const double T0 = std::round(hintTop + tw(ui.Commentset->height()));
 
     // Suspend repainting while everything moves.
-    Chart2D1[0]->setBatch(true);
-    Chart2D1[1]->setBatch(true);
-    vaSpread2->setRedraw(false);
+    ui.Chart2D1[0]->setBatch(true);
+    ui.Chart2D1[1]->setBatch(true);
+    ui.vaSpread2->setRedraw(false);
 
     struct Rect {
         double top = 0, height = 0, left = 0, width = 0;
@@ -187,8 +187,8 @@ void frmScrollTime::Form_Resize()
     switch (pos) {
     case 0:
         r[0] = {T0, SH - T0 - HH, 0, SW};
-        Chart2D1[1]->hide();
-        vaSpread2->hide();
+        ui.Chart2D1[1]->hide();
+        ui.vaSpread2->hide();
         break;
     case 1:
         r[0] = {SH / 3, SH - SH / 3 - HH, 0, SW};
@@ -215,11 +215,11 @@ void frmScrollTime::Form_Resize()
     }
     const double bandHeight = band ? kBatchBandHeight : 0;
     for (int i = 0; i < 2; ++i)
-        place(Chart2D1[static_cast<size_t>(i)], r[i].left, r[i].top + bandHeight, r[i].width, r[i].height - bandHeight);
+        place(ui.Chart2D1[static_cast<size_t>(i)], r[i].left, r[i].top + bandHeight, r[i].width, r[i].height - bandHeight);
     if (pos == 1)
-        place(vaSpread2, r[1].left, r[1].top, r[1].width, r[1].height - 255);
+        place(ui.vaSpread2, r[1].left, r[1].top, r[1].width, r[1].height - 255);
     else
-        place(vaSpread2, r[1].left, r[1].top + bandHeight, r[1].width, r[1].height - bandHeight);
+        place(ui.vaSpread2, r[1].left, r[1].top + bandHeight, r[1].width, r[1].height - bandHeight);
 
     // Trend scroll bars: the one along the time axis shows while the window is zoomed or shows
     // fewer points than it holds.
@@ -227,33 +227,33 @@ void frmScrollTime::Form_Resize()
 
     // Bar-graph scroll bars follow the bar graph's own plot area.
     if (pos == 0) {
-        hsbBarGraph->hide();
-        vsbBarGraph->hide();
+        ui.hsbBarGraph->hide();
+        ui.vsbBarGraph->hide();
     } else {
         if (Slot(mWindowNo).gSidePanelList != 0) {
-            hsbBarGraph->hide();
-            vsbBarGraph->hide();
+            ui.hsbBarGraph->hide();
+            ui.vsbBarGraph->hide();
         }
-        const platform::chart::ChartArea area1 = Chart2D1[1]->chartArea();
+        const platform::chart::ChartArea area1 = ui.Chart2D1[1]->chartArea();
         const QRect loc1 = area1.location();
         const double barTop = r[1].top + bandHeight;
         const double barHeight = r[1].height - bandHeight;
-        place(hsbBarGraph, r[1].left + tw(loc1.left()), barTop + barHeight - tw(hsbBarGraph->height()),
-              tw(loc1.width()), tw(hsbBarGraph->height()));
-        place(vsbBarGraph, r[1].left + r[1].width - tw(vsbBarGraph->width()),
-              barTop + tw(area1.plotMargin(Side::Top)), tw(vsbBarGraph->width()),
+        place(ui.hsbBarGraph, r[1].left + tw(loc1.left()), barTop + barHeight - tw(ui.hsbBarGraph->height()),
+              tw(loc1.width()), tw(ui.hsbBarGraph->height()));
+        place(ui.vsbBarGraph, r[1].left + r[1].width - tw(ui.vsbBarGraph->width()),
+              barTop + tw(area1.plotMargin(Side::Top)), tw(ui.vsbBarGraph->width()),
               barHeight - tw(area1.plotMargin(Side::Top) + area1.plotMargin(Side::Bottom)));
     }
-    for (QScrollBar* bar : {hsbTrendGraph, vsbTrendGraph, hsbBarGraph, vsbBarGraph})
+    for (QScrollBar* bar : {ui.hsbTrendGraph, ui.vsbTrendGraph, ui.hsbBarGraph, ui.vsbBarGraph})
         bar->raise();
 
     PlotRectGet();
     if (Slot(mWindowNo).gScaleSetting.ScaleMode == 2)
         MultiScaleDispResize();
 
-    Chart2D1[0]->setBatch(false);
-    Chart2D1[1]->setBatch(false);
-    vaSpread2->setRedraw(true);
+    ui.Chart2D1[0]->setBatch(false);
+    ui.Chart2D1[1]->setBatch(false);
+    ui.vaSpread2->setRedraw(true);
     RedrawPenStrokes();
     ScrollTM::MarkerTextRelocate(*this);
 }

@@ -348,8 +348,8 @@ TEST_F(SelectDialogTest, OkCancelAndCloseBox)
             EXPECT_TRUE(gDialogBusy);
             c.user(static_cast<dlgSelect&>(d));
         });
-        TrendWindow(1)->mFileNames = QStringList{a};
-        TrendWindow(1)->mFileType = 0;
+        TrendWindow(1)->fileSet().mFileNames = QStringList{a};
+        TrendWindow(1)->fileSet().mFileType = 0;
         EXPECT_EQ(RunSelectDialog(1), c.confirmed);
         EXPECT_FALSE(gDialogBusy);
         EXPECT_EQ(gOpenFileCount, c.count);

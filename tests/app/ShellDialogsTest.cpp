@@ -152,7 +152,7 @@ TEST_F(ShellDialogsTest, ArchiveChooser)
         gOpenFileCount = 0;
         EXPECT_EQ(ReadDroppedFiles({q, a, b}), c.opens);
         EXPECT_EQ(offered, (QStringList{a, b}));
-        EXPECT_EQ(TrendWindow(1)->Label1->text(), c.expected);
+        EXPECT_EQ(TrendWindow(1)->widgets().Label1->text(), c.expected);
         EXPECT_EQ(rec.shown().size(), size_t(c.messages));
         if (c.messages) {
             EXPECT_EQ(rec.shown()[0].text, QStringLiteral("en:561"));
@@ -261,7 +261,7 @@ TEST_F(ShellDialogsTest, MainWindowButtonsShowTheDialogs)
     EXPECT_EQ(shown, QStringList{"dlgSelect"});
     ASSERT_TRUE(gTrendWin[0]);
     EXPECT_TRUE(gTrendWin[0]->isVisible());
-    EXPECT_EQ(gTrendWin[0]->mFileNames, QStringList{q});
+    EXPECT_EQ(gTrendWin[0]->fileSet().mFileNames, QStringList{q});
     EXPECT_EQ(Slot(1).gWindowTitle, QStringLiteral("q.qvf"));
     EXPECT_FALSE(gDialogBusy);
 }

@@ -80,7 +80,7 @@ TEST_F(ShellWindowsTest, SlotsAndHandOverCaptions)
         frmScrollTime* w = gTrendWin[static_cast<size_t>(slot - 1)];
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(w->isVisible());
-        EXPECT_EQ(w->mLastHandOver, c.caption);
+        EXPECT_EQ(w->lastHandOver(), c.caption);
         EXPECT_TRUE(gHandOverCaption.isEmpty()); // the window took it
         EXPECT_EQ(gCurWindow, slot);
         EXPECT_EQ(Slot(slot).gGroupName, QStringLiteral("en:204%1").arg(slot));
@@ -196,5 +196,5 @@ TEST_F(ShellWindowsTest, MainWindowTextsAndHandOffPoll)
     main.timDoubleClickTick();
     EXPECT_FALSE(QFile::exists(DClickPath()));
     ASSERT_NE(gTrendWin[1], nullptr);
-    EXPECT_EQ(gTrendWin[1]->mFileNames, QStringList{q1});
+    EXPECT_EQ(gTrendWin[1]->fileSet().mFileNames, QStringList{q1});
 }

@@ -225,13 +225,13 @@ TEST_F(Archive, SavedWindowComesBackInAnotherSlot)
     EXPECT_EQ(Slot(kSecondSlot).gMarkerIndex, Slot(kFirstSlot).gMarkerIndex);
     EXPECT_EQ(Slot(kSecondSlot).gPenData, Slot(kFirstSlot).gPenData);
     EXPECT_EQ(Slot(kSecondSlot).gAlmStyle.SymbolShape[AlmStyle::index(2, 1)], 8);
-    EXPECT_EQ(other.mBatchInfo.Record(), window.mBatchInfo.Record());
-    EXPECT_TRUE(other.mHasBatchInfo);
-    EXPECT_EQ(other.mComments, window.mComments);
-    ASSERT_FALSE(other.mComments.empty());
-    EXPECT_EQ(other.cbxSelectCH->currentIndex(), window.cbxSelectCH->currentIndex());
-    for (int level = 0; level <= window.mZoomLevel; ++level)
-        EXPECT_EQ(other.mZoomHistory[size_t(level)], window.mZoomHistory[size_t(level)]) << level;
+    EXPECT_EQ(other.batchInfo().Record(), window.batchInfo().Record());
+    EXPECT_TRUE(other.hasBatchInfo());
+    EXPECT_EQ(other.comments(), window.comments());
+    ASSERT_FALSE(other.comments().empty());
+    EXPECT_EQ(other.widgets().cbxSelectCH->currentIndex(), window.widgets().cbxSelectCH->currentIndex());
+    for (int level = 0; level <= window.zoom().mZoomLevel; ++level)
+        EXPECT_EQ(other.zoom().mZoomHistory[size_t(level)], window.zoom().mZoomHistory[size_t(level)]) << level;
 
     // Saved again from the second slot, every member holds what the first save held.
     const QMap<QString, QByteArray> before = members(first);
@@ -289,10 +289,10 @@ TEST_F(Archive, LoadShowsTheRequestedOrTheSavedRange)
         const QString path = save(window, QStringLiteral("range.qvb"));
         frmScrollTime other(kSecondSlot);
         ASSERT_TRUE(other.ArchiveSaveLoad(1, path));
-        const auto& level = other.mZoomHistory[size_t(other.mZoomLevel)];
+        const auto& level = other.zoom().mZoomHistory[size_t(other.zoom().mZoomLevel)];
         EXPECT_EQ((std::array<int32_t, 2>{level[1], level[2]}), c.shown);
-        EXPECT_EQ(other.Chart2D1[0]->axis(platform::chart::AxisId::X).min(), c.shown[0] - 1);
-        EXPECT_EQ(other.Chart2D1[0]->axis(platform::chart::AxisId::X).max(), c.shown[1] - 1);
+        EXPECT_EQ(other.widgets().Chart2D1[0]->axis(platform::chart::AxisId::X).min(), c.shown[0] - 1);
+        EXPECT_EQ(other.widgets().Chart2D1[0]->axis(platform::chart::AxisId::X).max(), c.shown[1] - 1);
         EXPECT_EQ(Slot(kSecondSlot).gJumpRange, c.request);
     }
     Slot(kFirstSlot).gJumpRange = Slot(kSecondSlot).gJumpRange = {0, 0};
@@ -357,8 +357,8 @@ TEST_F(Archive, RefusedArchivesLeaveTheWindowEmptyAndNoFiles)
         ASSERT_EQ(messages.shown().size(), before + 1);
         EXPECT_EQ(messages.shown().back().text, GetLangText(553));
         EXPECT_EQ(Slot(kSecondSlot).gDataCount, 0);
-        EXPECT_EQ(other.mFileCount, 0);
-        EXPECT_FALSE(other.mHasBatchInfo);
+        EXPECT_EQ(other.fileSet().mFileCount, 0);
+        EXPECT_FALSE(other.hasBatchInfo());
         EXPECT_EQ(archiveTestFiles(work), workBefore);
         EXPECT_EQ(archiveTestFiles(archives.path()), archivesBefore);
         EXPECT_FALSE(QFile::exists(QDir(archives.path()).filePath(QStringLiteral("../sprd2.ss2"))));
@@ -391,7 +391,7 @@ TEST_F(Archive, DroppedFilesOpenByKind)
     ASSERT_EQ(load({archiveSource()}), LoadResult::Loaded);
     const QString one = save(window, QStringLiteral("one.qvb"));
     const QString two = save(window, QStringLiteral("two.qvb"));
-    const QString qvf = window.mFileNames.first();
+    const QString qvf = window.fileSet().mFileNames.first();
     const QString msg = folder.write(QStringLiteral("A.MSG"), "not a message file");
 
     frmScrollTime* target = TrendWindow(kSecondSlot);
@@ -420,9 +420,9 @@ TEST_F(Archive, DroppedFilesOpenByKind)
     offered.clear();
     EXPECT_TRUE(target->DroppedFilesOpen({qvf, one}));
     EXPECT_TRUE(offered.isEmpty());
-    EXPECT_TRUE(target->mDroppedLoaded);
-    EXPECT_EQ(target->mFileType, 1);
-    EXPECT_EQ(target->mFileNames, QStringList{one});
+    EXPECT_TRUE(target->droppedLoaded());
+    EXPECT_EQ(target->fileSet().mFileType, 1);
+    EXPECT_EQ(target->fileSet().mFileNames, QStringList{one});
     EXPECT_EQ(Slot(kSecondSlot).gDataCount, Slot(kFirstSlot).gDataCount);
 
     // Two archives: the chooser offers both in drop order; a cancel opens nothing.
@@ -432,13 +432,13 @@ TEST_F(Archive, DroppedFilesOpenByKind)
     EXPECT_EQ(messages.shown().back().text, GetLangText(561));
     choice = two;
     EXPECT_TRUE(target->DroppedFilesOpen({two, one}));
-    EXPECT_EQ(target->mFileNames, QStringList{two});
+    EXPECT_EQ(target->fileSet().mFileNames, QStringList{two});
 
     // One data file: handed back to the drop handler, which loads it.
     EXPECT_TRUE(target->DroppedFilesOpen({qvf}));
-    EXPECT_FALSE(target->mDroppedLoaded);
-    EXPECT_EQ(target->mFileNames, QStringList{qvf});
-    EXPECT_EQ(target->mFileType, 0);
+    EXPECT_FALSE(target->droppedLoaded());
+    EXPECT_EQ(target->fileSet().mFileNames, QStringList{qvf});
+    EXPECT_EQ(target->fileSet().mFileType, 0);
 
     ShellDialog::setModalHook({});
     target->close();
@@ -507,8 +507,8 @@ TEST_F(Archive, UnreadableControlMembersTakeDefaults)
     EXPECT_EQ(messages.shown().back().text, GetLangText(590));
     EXPECT_EQ(Slot(kSecondSlot).gDataCount, Slot(kFirstSlot).gDataCount);
     EXPECT_EQ(Slot(kSecondSlot).gPenData, Slot(kFirstSlot).gPenData);
-    EXPECT_TRUE(other.mComments.empty());
-    EXPECT_EQ(other.Chart2D1[0]->chartGroup().seriesCount(), window.Chart2D1[0]->chartGroup().seriesCount());
+    EXPECT_TRUE(other.comments().empty());
+    EXPECT_EQ(other.widgets().Chart2D1[0]->chartGroup().seriesCount(), window.widgets().Chart2D1[0]->chartGroup().seriesCount());
 }
 
 } // namespace
@@ -569,7 +569,7 @@ protected:
     void toCircle(int32_t page)
     {
         window.formChange_Click(2);
-        ASSERT_TRUE(trendview::IsCircular(*window.Chart2D1[0]));
+        ASSERT_TRUE(trendview::IsCircular(*window.widgets().Chart2D1[0]));
         window.CirclePageTurn(page);
     }
     // The archive of `parts` with "crlData.sys" replaced by `member`.
@@ -598,7 +598,7 @@ TEST_F(ArchiveCircular, PagesAndPageComeBackInAnotherSlot)
         window.MarkerPlace(1, (c.page - 1) * kCirclePagePoints + 10);
         window.MarkerPlace(2, 20);
         toCircle(c.page);
-        const CirclePageArray& pages = window.mPageData;
+        const CirclePageArray& pages = window.pageData();
         ASSERT_EQ(pages.at(2, 1, 5), platform::chart::kHole);
         QString path;
         {
@@ -626,12 +626,12 @@ TEST_F(ArchiveCircular, PagesAndPageComeBackInAnotherSlot)
         const size_t shown = messages.shown().size();
         ASSERT_TRUE(other.ArchiveSaveLoad(1, path));
         EXPECT_EQ(messages.shown().size(), shown);
-        ASSERT_TRUE(trendview::IsCircular(*other.Chart2D1[0]));
-        expectSamePages(other.mPageData, pages);
-        EXPECT_EQ(other.mCirclePage, c.page);
+        ASSERT_TRUE(trendview::IsCircular(*other.widgets().Chart2D1[0]));
+        expectSamePages(other.pageData(), pages);
+        EXPECT_EQ(other.circlePage(), c.page);
         EXPECT_EQ(Slot(kSecondSlot).gCurPage, c.page);
         EXPECT_EQ(Slot(kSecondSlot).gScrollMax, std::min(c.samples, 32767));
-        platform::chart::Series onPage = other.Chart2D1[0]->chartGroup().series(1);
+        platform::chart::Series onPage = other.widgets().Chart2D1[0]->chartGroup().series(1);
         ASSERT_EQ(onPage.pointCount(), kCirclePagePoints);
         EXPECT_EQ(onPage.y(kCirclePagePoints), pages.at(1, c.page, kCirclePagePoints));
 
@@ -643,7 +643,7 @@ TEST_F(ArchiveCircular, PagesAndPageComeBackInAnotherSlot)
 
         // Back in the horizontal form the whole data is there.
         other.formChange_Click(0);
-        platform::chart::Series continuous = other.Chart2D1[0]->chartGroup().series(2);
+        platform::chart::Series continuous = other.widgets().Chart2D1[0]->chartGroup().series(2);
         ASSERT_EQ(continuous.pointCount(), c.samples);
         EXPECT_EQ(continuous.y(c.samples), pages.at(2, (c.samples - 1) / 360 + 1, (c.samples - 1) % 360 + 1));
         EXPECT_EQ(continuous.y(400), platform::chart::kHole);
@@ -669,8 +669,8 @@ TEST_F(ArchiveCircular, MultiScaleSlotShowsTheDataContinuous)
     ASSERT_TRUE(other.ArchiveSaveLoad(1, path));
     EXPECT_TRUE(messages.shown().empty());
     EXPECT_EQ(Slot(kSecondSlot).gScaleSetting.ScaleMode, 2);
-    EXPECT_FALSE(trendview::IsCircular(*other.Chart2D1[0]));
-    EXPECT_EQ(other.Chart2D1[0]->chartGroup().series(1).pointCount(), 1000);
+    EXPECT_FALSE(trendview::IsCircular(*other.widgets().Chart2D1[0]));
+    EXPECT_EQ(other.widgets().Chart2D1[0]->chartGroup().series(1).pointCount(), 1000);
     Slot(kSecondSlot).gScaleSetting = ScaleSetting{};
 }
 
@@ -699,16 +699,16 @@ TEST_F(ArchiveCircular, MemberValuesOrThePagesOfTheData)
         const size_t shown = messages.shown().size();
         frmScrollTime other(kSecondSlot);
         ASSERT_TRUE(other.ArchiveSaveLoad(1, withCrlData(parts, c.member, QString::fromLatin1(c.name) + ".qvb")));
-        ASSERT_TRUE(trendview::IsCircular(*other.Chart2D1[0]));
+        ASSERT_TRUE(trendview::IsCircular(*other.widgets().Chart2D1[0]));
         EXPECT_EQ(Slot(kSecondSlot).gDataCount, Slot(kFirstSlot).gDataCount);
         EXPECT_EQ(Slot(kSecondSlot).gPenData, Slot(kFirstSlot).gPenData);
         EXPECT_EQ(Slot(kSecondSlot).gMarkerIndex, Slot(kFirstSlot).gMarkerIndex);
-        EXPECT_EQ(other.mCirclePage, 3);
-        const CirclePageArray& pages = other.mPageData;
+        EXPECT_EQ(other.circlePage(), 3);
+        const CirclePageArray& pages = other.pageData();
         if (!c.read) {
             ASSERT_EQ(messages.shown().size(), shown + 1);
             EXPECT_EQ(messages.shown().back().text, GetLangText(590));
-            expectSamePages(pages, window.mPageData);
+            expectSamePages(pages, window.pageData());
             continue;
         }
         EXPECT_EQ(messages.shown().size(), shown);
@@ -717,7 +717,7 @@ TEST_F(ArchiveCircular, MemberValuesOrThePagesOfTheData)
         EXPECT_EQ(pages.at(1, 3, 80), 800.1);
         for (int32_t k = 81; k <= kCirclePagePoints; ++k)
             EXPECT_EQ(pages.at(1, 3, k), platform::chart::kHole) << k;
-        EXPECT_EQ(other.Chart2D1[0]->chartGroup().series(1).y(80), 800.1);
+        EXPECT_EQ(other.widgets().Chart2D1[0]->chartGroup().series(1).y(80), 800.1);
     }
 }
 

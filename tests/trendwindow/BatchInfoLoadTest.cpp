@@ -38,8 +38,8 @@ protected:
     QStringList shownTexts() const
     {
         QStringList lines;
-        for (int i = 0; i < window.mBatchInfo.BatchTextCount(); ++i)
-            lines << window.mBatchInfo.GetBatchTextTitle(i) + u'=' + window.mBatchInfo.GetBatchTextContext(i);
+        for (int i = 0; i < window.batchInfo().BatchTextCount(); ++i)
+            lines << window.batchInfo().GetBatchTextTitle(i) + u'=' + window.batchInfo().GetBatchTextContext(i);
         return lines;
     }
 
@@ -57,10 +57,10 @@ TEST_F(BatchInfoLoad, OnlyTheModelsThatRecordIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         ASSERT_EQ(load({batchFile(c.code, kStart, "BATCH", kTwo)}), LoadResult::Loaded);
-        EXPECT_EQ(window.mHasBatchInfo, c.batch);
-        EXPECT_EQ(window.mBatchInfo.HasBatchInfo(), c.batch);
-        EXPECT_EQ(window.mBatchInfo.BatchName(), c.batch ? QStringLiteral("BATCH") : QString());
-        EXPECT_EQ(window.mBatchInfo.LotNumber(), c.batch ? QStringLiteral("LOT") : QString());
+        EXPECT_EQ(window.hasBatchInfo(), c.batch);
+        EXPECT_EQ(window.batchInfo().HasBatchInfo(), c.batch);
+        EXPECT_EQ(window.batchInfo().BatchName(), c.batch ? QStringLiteral("BATCH") : QString());
+        EXPECT_EQ(window.batchInfo().LotNumber(), c.batch ? QStringLiteral("LOT") : QString());
         const QStringList texts = c.batch ? QStringList{"TITLE1=CONTENT1", "TITLE2=CONTENT2"} : QStringList{};
         EXPECT_EQ(shownTexts(), texts);
     }
@@ -85,8 +85,8 @@ TEST_F(BatchInfoLoad, TheLastFileOfASetThatRecordsItDecides)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(load(c.files), LoadResult::Loaded);
-        EXPECT_EQ(window.mHasBatchInfo, c.batch);
-        EXPECT_EQ(window.mBatchInfo.BatchName(), c.batchName);
+        EXPECT_EQ(window.hasBatchInfo(), c.batch);
+        EXPECT_EQ(window.batchInfo().BatchName(), c.batchName);
     }
 }
 
@@ -113,8 +113,8 @@ TEST_F(BatchInfoLoad, BatchAreasCutShortOrPastTheEnd)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(loadBytes({c.bytes}), LoadResult::Loaded);
-        EXPECT_TRUE(window.mHasBatchInfo);
-        EXPECT_EQ(window.mBatchInfo.BatchName(), QStringLiteral("BATCH"));
+        EXPECT_TRUE(window.hasBatchInfo());
+        EXPECT_EQ(window.batchInfo().BatchName(), QStringLiteral("BATCH"));
         EXPECT_EQ(shownTexts(), c.texts);
     }
 
@@ -122,8 +122,8 @@ TEST_F(BatchInfoLoad, BatchAreasCutShortOrPastTheEnd)
     auto noChannels = batchFile("VU3 ", kStart + 3, "OTHER", kTwo);
     noChannels.channelCountField = 0;
     EXPECT_EQ(load({batchFile("VU3 ", kStart, "BATCH", kTwo), noChannels}), LoadResult::Refused);
-    EXPECT_FALSE(window.mHasBatchInfo);
-    EXPECT_FALSE(window.mBatchInfo.HasBatchInfo());
+    EXPECT_FALSE(window.hasBatchInfo());
+    EXPECT_FALSE(window.batchInfo().HasBatchInfo());
 }
 
 } // namespace

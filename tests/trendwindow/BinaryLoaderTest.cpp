@@ -68,10 +68,10 @@ TEST_F(BinaryLoader, FilesOfOneDeviceFollowEachOtherOnTheTimeAxis)
     EXPECT_EQ(Slot(kSlot).gChCount, 2);
     EXPECT_EQ(Slot(kSlot).gInterval, 1000);
     EXPECT_EQ(Slot(kSlot).gFileHeader[2].Tag.trimmed(), QStringLiteral("T2"));
-    EXPECT_TRUE(window.mUiEnabled);
+    EXPECT_TRUE(window.uiEnabled());
     EXPECT_TRUE(messages.shown().empty());
-    ASSERT_TRUE(window.mDataFileProperty.has_value());
-    EXPECT_EQ(window.mDataFileProperty->FileName, QStringLiteral("F1.QVF"));
+    ASSERT_TRUE(window.dataFileProperty().has_value());
+    EXPECT_EQ(window.dataFileProperty()->FileName, QStringLiteral("F1.QVF"));
     EXPECT_EQ(Slot(kSlot).gWindowTitle, QStringLiteral("F1.QVF"));
 }
 
@@ -112,9 +112,9 @@ TEST_F(BinaryLoader, RefusedFilesLeaveTheWindowEmptyWithTheirMessage)
         EXPECT_EQ(messages.shown().back().text, c.message);
         EXPECT_EQ(window.spreadReadData().MaxRows(), 0);
         EXPECT_EQ(Slot(kSlot).gDataCount, 0);
-        EXPECT_EQ(window.mFileCount, 0);
-        EXPECT_TRUE(window.mUiEnabled);
-        EXPECT_EQ(window.mHourGlassCount, 0);
+        EXPECT_EQ(window.fileSet().mFileCount, 0);
+        EXPECT_TRUE(window.uiEnabled());
+        EXPECT_EQ(window.hourGlassCount(), 0);
     }
 }
 
@@ -130,9 +130,9 @@ TEST_F(BinaryLoader, CancelAsksAndStopsOnlyWhenConfirmed)
     Slot(kSlot).gLoadCancel = true;
     messages.press(0); // OK: stop
     EXPECT_EQ(load({qvf(1, kStart, 3)}), LoadResult::Cancelled);
-    EXPECT_EQ(window.mFileCount, 0);
+    EXPECT_EQ(window.fileSet().mFileCount, 0);
     EXPECT_EQ(Slot(kSlot).gDataCount, 0);
-    EXPECT_TRUE(window.mUiEnabled);
+    EXPECT_TRUE(window.uiEnabled());
 }
 
 TEST_F(BinaryLoader, PenDataShowsAtLeast300Points)
@@ -147,7 +147,7 @@ TEST_F(BinaryLoader, PenDataShowsAtLeast300Points)
     ASSERT_EQ(load({f}), LoadResult::Loaded);
     EXPECT_EQ(Slot(kSlot).gDataCount, 300);
     EXPECT_EQ(Slot(kSlot).gShowPoints, 300);
-    EXPECT_EQ(window.mPenKind, 1);
+    EXPECT_EQ(window.penKind(), 1);
     EXPECT_EQ(Slot(kSlot).gPenData.HasPenData, -1);
 }
 
@@ -181,7 +181,7 @@ TEST_F(BinaryLoader, HandedOverDataFilesAreLoadedWhenTheWindowShows)
     gHandOverCaption = QStringLiteral("QVF");
     window.show();
     QApplication::processEvents();
-    EXPECT_EQ(window.mFileCount, 2);
+    EXPECT_EQ(window.fileSet().mFileCount, 2);
     EXPECT_EQ(Slot(kSlot).gDataCount, 4);
     EXPECT_EQ(cell(window.spreadReadData(), 2, 3), QStringLiteral("200"));
     window.close();

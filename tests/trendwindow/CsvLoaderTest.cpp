@@ -106,9 +106,9 @@ protected:
             ASSERT_EQ(messages.shown().size(), shown + 1);
             EXPECT_EQ(messages.shown().back().text, message);
         }
-        EXPECT_TRUE(window.mUiEnabled);
-        EXPECT_FALSE(window.mLoading);
-        EXPECT_EQ(window.mHourGlassCount, 0);
+        EXPECT_TRUE(window.uiEnabled());
+        EXPECT_FALSE(window.loading());
+        EXPECT_EQ(window.hourGlassCount(), 0);
     }
 
     fixtures::ScopedProgramFolder program;
@@ -146,7 +146,7 @@ TEST_F(CsvLoader, CellsTagsUnitsScalesAlarmsAndComments)
     EXPECT_EQ(Slot(kSlot).gStartMsec, 200);
     EXPECT_EQ(Slot(kSlot).gWindowTitle, S("plant.csv"));
     EXPECT_EQ(window.windowTitle(), S("plant.csv"));
-    EXPECT_EQ(window.mFileType, 5);
+    EXPECT_EQ(window.fileSet().mFileType, 5);
 
     struct Cell {
         int col, row;
@@ -222,7 +222,7 @@ TEST_F(CsvLoader, LargeFilesGiveWhatSmallOnesGive)
 
     // The chart shows what the cells hold, in the chunks read quickly as in those read in full
     // (the cut "1.234568", not the file's longer number; a hole for "x").
-    const platform::chart::ChartGroup group = window.Chart2D1[0]->chartGroup();
+    const platform::chart::ChartGroup group = window.widgets().Chart2D1[0]->chartGroup();
     for (int s = 1; s <= 2; ++s) {
         SCOPED_TRACE(testing::Message() << "series " << s);
         ASSERT_EQ(group.series(s).pointCount(), rows);
@@ -366,12 +366,12 @@ TEST_F(CsvLoader, SavedDisplayStyleOrTheDefault)
 {
     ASSERT_EQ(load(smallFile().build()), LoadResult::Loaded);
     // No record yet: the default style, not a zero record (a black chart).
-    EXPECT_EQ(window.Chart2D1[0]->chartArea().plotBackground(), chart::rgb(255, 255, 255));
+    EXPECT_EQ(window.widgets().Chart2D1[0]->chartArea().plotBackground(), chart::rgb(255, 255, 255));
     TrndBakRecord saved = DefaultTrndBak();
     saved.PlotAreaColor = {0xC0C0C0, 0xFFFFFF};
     ASSERT_TRUE(SaveTrndBak(kSlot, saved));
     ASSERT_EQ(load(smallFile().build()), LoadResult::Loaded);
-    EXPECT_EQ(window.Chart2D1[0]->chartArea().plotBackground(), chart::Rgb(0xC0C0C0));
+    EXPECT_EQ(window.widgets().Chart2D1[0]->chartArea().plotBackground(), chart::Rgb(0xC0C0C0));
 }
 
 TEST_F(CsvLoader, HandedOverCsvIsLoadedWhenTheWindowShows)

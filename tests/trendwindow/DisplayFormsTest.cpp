@@ -98,7 +98,7 @@ protected:
         Slot(kSlot).gCurPage = 0;
         Slot(kSlot).gPageCount = 0;
     }
-    Chart& trend() { return *window.Chart2D1[0]; }
+    Chart& trend() { return *window.widgets().Chart2D1[0]; }
     void shot(const char* name)
     {
         trend().refresh();
@@ -108,7 +108,7 @@ protected:
     std::array<bool, 3> menuItems()
     {
         window.menuzoom_Click();
-        return {window.formChange[0]->isEnabled(), window.formChange[1]->isEnabled(), window.formChange[2]->isEnabled()};
+        return {window.widgets().formChange[0]->isEnabled(), window.widgets().formChange[1]->isEnabled(), window.widgets().formChange[2]->isEnabled()};
     }
 };
 
@@ -125,9 +125,9 @@ TEST_F(DisplayForms, CircularPagesAndBackToTheContinuousData)
     EXPECT_EQ(trend().chartGroup().chartType(), ChartType::Circle);
     EXPECT_EQ(Slot(kSlot).gPageCount, 3);
     EXPECT_EQ(Slot(kSlot).gCurPage, 1);
-    EXPECT_EQ(window.mCirclePage, 1);
+    EXPECT_EQ(window.circlePage(), 1);
     EXPECT_TRUE(trend().axis(AxisId::X).isReversed());
-    EXPECT_TRUE(window.hsbTrendGraph->isHidden());
+    EXPECT_TRUE(window.widgets().hsbTrendGraph->isHidden());
     EXPECT_EQ(menuItems(), (std::array<bool, 3>{true, true, false}));
     Series s1 = trend().chartGroup().series(1);
     ASSERT_EQ(s1.pointCount(), 360);
@@ -159,7 +159,7 @@ TEST_F(DisplayForms, CircularPagesAndBackToTheContinuousData)
     EXPECT_EQ(seriesValues(trend(), 2), ch2);
     EXPECT_EQ(trend().axis(AxisId::X).min(), 0.0);
     EXPECT_EQ(trend().axis(AxisId::X).max(), 999.0);
-    EXPECT_TRUE(window.mPageData.empty());
+    EXPECT_TRUE(window.pageData().empty());
 
     window.formChange_Click(1);
     EXPECT_TRUE(trend().chartArea().isInverted());
@@ -288,10 +288,10 @@ TEST_F(DisplayForms, ClosingAndReopeningTheSlotRestoresItsLook)
     Slot(kSlot).gScaleSetting = ScaleSetting{};
     frmScrollTime again(kSlot);
     again.show();
-    again.mFileNames = {folder.write(QStringLiteral("F1.QVF"), formsFile(3, 50).build())};
-    again.mFileCount = 1;
+    again.fileSet().mFileNames = {folder.write(QStringLiteral("F1.QVF"), formsFile(3, 50).build())};
+    again.fileSet().mFileCount = 1;
     ASSERT_EQ(again.LoadFileData(), LoadResult::Loaded);
-    Chart& t = *again.Chart2D1[0];
+    Chart& t = *again.widgets().Chart2D1[0];
     EXPECT_TRUE(t.chartArea().isInverted());
     EXPECT_EQ(t.chartArea().plotBackground(), rgb(255, 255, 0));
     EXPECT_FALSE(t.legend().isShown());
@@ -337,14 +337,14 @@ TEST_F(DisplayForms, BatchBandForGermanWithBatchTexts)
         SCOPED_TRACE(testing::Message() << c.language << " " << c.withTexts);
         fixtures::ScopedLanguageIndex language{c.language};
         ASSERT_EQ(load({c.withTexts ? f : formsFile(1, 3, "VU3 ")}), LoadResult::Loaded);
-        window.PicBatch->hide();
+        window.widgets().PicBatch->hide();
         window.BatchBandDraw();
-        EXPECT_EQ(!window.PicBatch->isHidden(), c.shown);
+        EXPECT_EQ(!window.widgets().PicBatch->isHidden(), c.shown);
         if (c.shown) {
             window.resize(1300, 700);
             window.Form_Resize();
             shot("batchband");
-            EXPECT_FALSE(window.PicBatch->pixmap().isNull());
+            EXPECT_FALSE(window.widgets().PicBatch->pixmap().isNull());
         }
     }
 }

@@ -271,11 +271,11 @@ protected:
     }
     LoadResult load(const fixtures::QvfFile& f)
     {
-        window.mFileNames = {folder.write(QStringLiteral("F1.QVF"), f.build())};
-        window.mFileCount = 1;
+        window.fileSet().mFileNames = {folder.write(QStringLiteral("F1.QVF"), f.build())};
+        window.fileSet().mFileCount = 1;
         return window.LoadFileData();
     }
-    MultiScaleColumn* column(int k) { return static_cast<MultiScaleColumn*>(window.picMultiScale[size_t(k - 1)]); }
+    MultiScaleColumn* column(int k) { return static_cast<MultiScaleColumn*>(window.widgets().picMultiScale[size_t(k - 1)]); }
 
     fixtures::ScopedProgramFolder program;
     fixtures::ServicesUnder services;
@@ -288,13 +288,13 @@ protected:
 TEST_F(DisplayStyle, FirstLoadTakesTheDefaultStyleAndAStoredOneIsApplied)
 {
     ASSERT_EQ(load(qvf(3, 20)), LoadResult::Loaded);
-    Chart* trend = window.Chart2D1[0];
+    Chart* trend = window.widgets().Chart2D1[0];
     EXPECT_TRUE(trend->legend().isShown());
     EXPECT_EQ(trend->legend().anchor(), Anchor::East);
     EXPECT_EQ(trend->legend().border().width, 2);
     EXPECT_EQ(trend->backgroundColor(), rgb(0, 128, 128));
     EXPECT_EQ(trend->chartArea().plotBackground(), rgb(255, 255, 255));
-    EXPECT_EQ(window.Chart2D1[1]->chartGroup().chartType(), ChartType::Bar);
+    EXPECT_EQ(window.widgets().Chart2D1[1]->chartGroup().chartType(), ChartType::Bar);
     EXPECT_FALSE(trend->chartArea().isInverted());
     EXPECT_EQ(Slot(kSlot).gYAxisCh[0], 1);
     EXPECT_EQ(Slot(kSlot).gYAxisCh[1], 2);
@@ -331,14 +331,14 @@ TEST_F(DisplayStyle, CircleRecordsShowHorizontallyAndOutOfRangeFieldsTakeDefault
     r.YAxisChannel = 500; // the window has two channels
     r.Y2AxisChannel = -1;
     window.ApplyGraphStyle(r);
-    Chart* trend = window.Chart2D1[0];
+    Chart* trend = window.widgets().Chart2D1[0];
     EXPECT_FALSE(trend->chartArea().isInverted());
     EXPECT_EQ(trend->chartGroup().chartType(), ChartType::Plot);
     EXPECT_EQ(Slot(kSlot).gSidePanelPos, 0);
     EXPECT_EQ(trend->legend().anchor(), Anchor::East);
     EXPECT_EQ(trend->legend().orientation(), Orientation::Vertical);
     EXPECT_EQ(trend->legend().border().width, 2);
-    EXPECT_EQ(window.Chart2D1[1]->chartGroup().chartType(), ChartType::Bar);
+    EXPECT_EQ(window.widgets().Chart2D1[1]->chartGroup().chartType(), ChartType::Bar);
     EXPECT_EQ(Slot(kSlot).gYAxisCh[0], 1);
     EXPECT_EQ(Slot(kSlot).gYAxisCh[1], 2);
 }
@@ -389,7 +389,7 @@ TEST_F(DisplayStyle, MultiScaleColumnsInBothDisplayForms)
         e.Shown = -1;
     }
     s.Entries[6].Divisions = 0; // channel 7: one labelled line
-    Chart* trend = window.Chart2D1[0];
+    Chart* trend = window.widgets().Chart2D1[0];
     const int tpp = platform::twipsPerPixel();
     const auto pixels = [tpp](double twips) { return int(std::nearbyint(twips / tpp)); };
 
@@ -438,9 +438,9 @@ TEST_F(DisplayStyle, DefaultColumnsAreTheFirstFourChannels)
     ScaleSetting& s = Slot(kSlot).gScaleSetting;
     s.Entries[9].Shown = -1;
     s.KeepScales = 0;
-    window.mUiEnabled = false; // while a load runs without the keep flag the stored choice is ignored
+    window.UiLockSet(false); // while a load runs without the keep flag the stored choice is ignored
     window.MultiScaleDisp(false);
-    window.mUiEnabled = true;
+    window.UiLockSet(true);
     for (int c = 1; c <= 4; ++c) {
         SCOPED_TRACE(c);
         const ScaleEntry& e = s.Entries[size_t(c - 1)];
@@ -466,7 +466,7 @@ TEST_F(DisplayStyle, MessageLabelsFollowTheirOwnPositions)
             table.setCell(r + 1, 4, positions[r]);
     };
     const auto addPairs = [](frmScrollTime& w, int pairs) {
-        ChartLabels labels = w.Chart2D1[0]->labels();
+        ChartLabels labels = w.widgets().Chart2D1[0]->labels();
         labels.clear();
         labels.add().setName(QStringLiteral("Title"));
         for (int i = 0; i < pairs; ++i) {
@@ -476,7 +476,7 @@ TEST_F(DisplayStyle, MessageLabelsFollowTheirOwnPositions)
         labels.add().setName(QStringLiteral("markertext")); // not matched: the test is exact
         for (int i = 1; i <= labels.count(); ++i)
             labels.item(i).setAttachDataCoord(i, -1.0);
-        Axis y = w.Chart2D1[0]->axis(AxisId::Y);
+        Axis y = w.widgets().Chart2D1[0]->axis(AxisId::Y);
         y.setMin(0);
         y.setMax(150);
     };
@@ -488,14 +488,14 @@ TEST_F(DisplayStyle, MessageLabelsFollowTheirOwnPositions)
     other.MessagePositionsTake();
 
     window.MarkerTextRelocate();
-    ChartLabels labels = window.Chart2D1[0]->labels();
+    ChartLabels labels = window.widgets().Chart2D1[0]->labels();
     const double expected[] = {-1, 0, 0, -1, -1, 30, 30, -1};
     for (int i = 1; i <= labels.count(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_DOUBLE_EQ(labels.item(i).attachY(), expected[i - 1]);
     }
     other.MarkerTextRelocate();
-    EXPECT_DOUBLE_EQ(other.Chart2D1[0]->labels().item(3).attachY(), 150);
+    EXPECT_DOUBLE_EQ(other.widgets().Chart2D1[0]->labels().item(3).attachY(), 150);
 
     // Vertical display: every pair one tenth above the minimum.
     window.DisplayFormSet(1);
@@ -517,7 +517,7 @@ TEST_F(DisplayStyle, PenStrokesOfAVu3FileAreDrawnWithTheChart)
                     fixtures::qvfPenRecord(uint32_t(-10), 0, 500, 0x40, 0x31, 0)};
     ASSERT_EQ(load(f), LoadResult::Loaded);
     ASSERT_GT(Slot(kSlot).gPenData.PenRecordCount, 0);
-    Chart* trend = window.Chart2D1[0];
+    Chart* trend = window.widgets().Chart2D1[0];
     const QImage with = trend->toImage();
     Slot(kSlot).gPenData.PenRecordCount = 0;
     const QImage without = trend->toImage();

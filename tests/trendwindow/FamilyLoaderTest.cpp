@@ -99,10 +99,10 @@ protected:
     // Hands the files (name, bytes) to the window as its file set and loads it.
     LoadResult load(const std::vector<std::pair<QString, QByteArray>>& files)
     {
-        window.mFileNames.clear();
+        window.fileSet().mFileNames.clear();
         for (const auto& [name, bytes] : files)
-            window.mFileNames << folder.write(name, bytes);
-        window.mFileCount = int32_t(files.size());
+            window.fileSet().mFileNames << folder.write(name, bytes);
+        window.fileSet().mFileCount = int32_t(files.size());
         return window.LoadFileData();
     }
     const clsStorage& table() { return window.spreadReadData(); }
@@ -145,8 +145,8 @@ TEST_F(FamilyLoader, DnFilesLoadIntoTheirCellsAndChannels)
     EXPECT_NE(Slot(kSlot).gChannelTable[1].ScaleLow, UnsetScaleLow());
     EXPECT_LE(vb::CDbl(Slot(kSlot).gChannelTable[1].ScaleLow), vb::CDbl(Slot(kSlot).gChannelTable[1].ScaleHigh));
     EXPECT_EQ(TrMdiForm::instance().MessageSet.rowCount(), 0);
-    EXPECT_TRUE(window.mUiEnabled);
-    EXPECT_FALSE(window.mExponentUsed);
+    EXPECT_TRUE(window.uiEnabled());
+    EXPECT_FALSE(window.exponentUsed());
     EXPECT_TRUE(messages.shown().empty());
 }
 
@@ -178,7 +178,7 @@ TEST_F(FamilyLoader, ZpFilesLoadWithTheirMessageFiles)
     EXPECT_EQ(Slot(kSlot).gChannelTable[1].ScaleHigh, QStringLiteral("100"));
     EXPECT_EQ(Slot(kSlot).gChannelTable[1].Decimals, 1);
     EXPECT_EQ(Slot(kSlot).gFileHeader[3].FormatKind, 3);
-    EXPECT_TRUE(window.mExponentUsed);
+    EXPECT_TRUE(window.exponentUsed());
 
     const TextTable& comments = TrMdiForm::instance().MessageSet;
     ASSERT_EQ(comments.rowCount(), 3);
@@ -299,9 +299,9 @@ TEST_F(FamilyLoader, BadFilesLeaveTheWindowEmptyWithTheirMessage)
         EXPECT_EQ(messages.shown().back().text, c.message);
         EXPECT_EQ(table().MaxRows(), 0);
         EXPECT_EQ(Slot(kSlot).gDataCount, 0);
-        EXPECT_EQ(window.mFileCount, 0);
-        EXPECT_TRUE(window.mUiEnabled);
-        EXPECT_EQ(window.mHourGlassCount, 0);
+        EXPECT_EQ(window.fileSet().mFileCount, 0);
+        EXPECT_TRUE(window.uiEnabled());
+        EXPECT_EQ(window.hourGlassCount(), 0);
     }
 }
 

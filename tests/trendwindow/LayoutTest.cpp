@@ -1,3 +1,4 @@
+#include "trendwindow/TrendWindowTestAccess.h"
 #include "fixtures/SlotFixtures.h"
 #include "datafiles/WindowTables.h"
 #include "datafiles/TrendSlot.h"
@@ -48,7 +49,7 @@ protected:
         window->Form_Resize();
     }
     QWidget* client() const { return window->centralWidget(); }
-    int T0() const { return window->Commentset->geometry().bottom() + 1; }
+    int T0() const { return window->widgets().Commentset->geometry().bottom() + 1; }
 
     fixtures::ScopedProgramFolder folder;
     fixtures::ServicesUnder services;
@@ -62,17 +63,17 @@ TEST_F(TrendLayout, SidePanelOnEachSide)
 {
     const int SW = client()->width();
     const int SH = client()->height();
-    const int HH = window->hsbTrendGraph->height();
+    const int HH = window->widgets().hsbTrendGraph->height();
     const int tol = 2; // twips rounding
 
     layout(0, 0);
-    const QRect trend = window->Chart2D1[0]->geometry();
+    const QRect trend = window->widgets().Chart2D1[0]->geometry();
     EXPECT_NEAR(trend.top(), T0(), tol);
     EXPECT_NEAR(trend.width(), SW, tol);
     EXPECT_NEAR(trend.bottom() + 1, SH - HH, tol);
-    EXPECT_TRUE(window->Chart2D1[1]->isHidden());
-    EXPECT_TRUE(window->vaSpread2->isHidden());
-    EXPECT_TRUE(window->hsbBarGraph->isHidden());
+    EXPECT_TRUE(window->widgets().Chart2D1[1]->isHidden());
+    EXPECT_TRUE(window->widgets().vaSpread2->isHidden());
+    EXPECT_TRUE(window->widgets().hsbBarGraph->isHidden());
 
     struct Case {
         int16_t pos;
@@ -82,11 +83,11 @@ TEST_F(TrendLayout, SidePanelOnEachSide)
         SCOPED_TRACE(c.where);
         for (int16_t list : {0, 1}) {
             layout(c.pos, list);
-            QWidget* panel = list ? static_cast<QWidget*>(window->vaSpread2) : window->Chart2D1[1];
-            QWidget* other = list ? window->Chart2D1[1] : static_cast<QWidget*>(window->vaSpread2);
+            QWidget* panel = list ? static_cast<QWidget*>(window->widgets().vaSpread2) : window->widgets().Chart2D1[1];
+            QWidget* other = list ? window->widgets().Chart2D1[1] : static_cast<QWidget*>(window->widgets().vaSpread2);
             EXPECT_FALSE(panel->isHidden());
             EXPECT_TRUE(other->isHidden());
-            const QRect t = window->Chart2D1[0]->geometry();
+            const QRect t = window->widgets().Chart2D1[0]->geometry();
             const QRect p = panel->geometry();
             switch (c.pos) {
             case 1: EXPECT_LE(p.top(), t.top()); EXPECT_NEAR(t.top(), SH / 3, tol); break;
@@ -94,69 +95,69 @@ TEST_F(TrendLayout, SidePanelOnEachSide)
             case 3:
                 EXPECT_NEAR(p.top(), t.bottom() + 1 + HH, tol);
                 // The time scroll bar stands right under the chart.
-                EXPECT_NEAR(window->hsbTrendGraph->y(), t.bottom() + 1, tol);
+                EXPECT_NEAR(window->widgets().hsbTrendGraph->y(), t.bottom() + 1, tol);
                 break;
             case 4: EXPECT_NEAR(t.left(), SW / 3, tol); EXPECT_NEAR(p.right() + 1, t.left(), tol); break;
             }
             if (list) {
-                EXPECT_TRUE(window->hsbBarGraph->isHidden());
-                EXPECT_TRUE(window->vsbBarGraph->isHidden());
+                EXPECT_TRUE(window->widgets().hsbBarGraph->isHidden());
+                EXPECT_TRUE(window->widgets().vsbBarGraph->isHidden());
             }
         }
     }
     // Panel on top: the list is 255 twips shorter than the panel.
     layout(1, 0);
-    const int barHeight = window->Chart2D1[1]->height();
+    const int barHeight = window->widgets().Chart2D1[1]->height();
     layout(1, 1);
-    EXPECT_NEAR(window->vaSpread2->height(), barHeight - platform::twipsToPixels(255), tol);
+    EXPECT_NEAR(window->widgets().vaSpread2->height(), barHeight - platform::twipsToPixels(255), tol);
 }
 
 TEST_F(TrendLayout, TimeScrollBarFollowsZoomAndPointsShown)
 {
-    window->mFileCount = 1;
+    window->fileSet().mFileCount = 1;
     Slot(kSlot).gDataCount = 1000;
     Slot(kSlot).gShowPoints = 1000;
-    window->mZoomHistory[0] = {0, 1, 1000};
-    window->mZoomLevel = 0;
+    window->zoom().mZoomHistory[0] = {0, 1, 1000};
+    window->zoom().mZoomLevel = 0;
     layout(0, 0);
-    EXPECT_TRUE(window->hsbTrendGraph->isHidden());
-    window->mZoomHistory[1] = {0, 100, 400};
-    window->mZoomLevel = 1;
+    EXPECT_TRUE(window->widgets().hsbTrendGraph->isHidden());
+    window->zoom().mZoomHistory[1] = {0, 100, 400};
+    window->zoom().mZoomLevel = 1;
     layout(0, 0);
-    EXPECT_FALSE(window->hsbTrendGraph->isHidden());
-    EXPECT_TRUE(window->vsbTrendGraph->isHidden());
+    EXPECT_FALSE(window->widgets().hsbTrendGraph->isHidden());
+    EXPECT_TRUE(window->widgets().vsbTrendGraph->isHidden());
     // Vertical display: the time axis runs down the window.
-    window->Chart2D1[0]->chartArea().setInverted(true);
+    window->widgets().Chart2D1[0]->chartArea().setInverted(true);
     layout(0, 0);
-    EXPECT_TRUE(window->hsbTrendGraph->isHidden());
-    EXPECT_FALSE(window->vsbTrendGraph->isHidden());
+    EXPECT_TRUE(window->widgets().hsbTrendGraph->isHidden());
+    EXPECT_FALSE(window->widgets().vsbTrendGraph->isHidden());
     // Circular display: no trend scroll bars at all.
-    window->Chart2D1[0]->chartGroup().setChartType(platform::chart::ChartType::Circle);
+    window->widgets().Chart2D1[0]->chartGroup().setChartType(platform::chart::ChartType::Circle);
     layout(0, 0);
-    EXPECT_TRUE(window->hsbTrendGraph->isHidden());
-    EXPECT_TRUE(window->vsbTrendGraph->isHidden());
+    EXPECT_TRUE(window->widgets().hsbTrendGraph->isHidden());
+    EXPECT_TRUE(window->widgets().vsbTrendGraph->isHidden());
 }
 
 TEST_F(TrendLayout, NothingMovesWhileLoadingAndThePlotRectIsMeasured)
 {
     layout(0, 0);
-    const QRect before = window->Chart2D1[0]->geometry();
-    window->mLoading = true;
+    const QRect before = window->widgets().Chart2D1[0]->geometry();
+    TrendWindowTestAccess::loading(*window) = true;
     Slot(kSlot).gSidePanelPos = 2;
     window->Form_Resize();
-    EXPECT_EQ(window->Chart2D1[0]->geometry(), before);
-    window->mLoading = false;
+    EXPECT_EQ(window->widgets().Chart2D1[0]->geometry(), before);
+    TrendWindowTestAccess::loading(*window) = false;
 
     window->PlotRectGet();
-    EXPECT_GT(window->mPlotRect[2], window->mPlotRect[0]);
-    EXPECT_GT(window->mPlotRect[3], window->mPlotRect[1]);
+    EXPECT_GT(window->plotRect()[2], window->plotRect()[0]);
+    EXPECT_GT(window->plotRect()[3], window->plotRect()[1]);
 }
 
 TEST_F(TrendLayout, EmptyWindowAndEnabledControls)
 {
     using namespace platform::chart;
     gTrendWin[kSlot - 1] = window.get();
-    Chart* trend = window->Chart2D1[0];
+    Chart* trend = window->widgets().Chart2D1[0];
     trend->chartGroup().setSeriesCount(3);
     trend->labels().add().setText(QStringLiteral("comment"));
     Slot(kSlot).gSidePanelPos = 2;
@@ -166,8 +167,8 @@ TEST_F(TrendLayout, EmptyWindowAndEnabledControls)
     EXPECT_EQ(trend->chartGroup().seriesCount(), 0);
     EXPECT_EQ(trend->labels().count(), 0);
     EXPECT_TRUE(trend->isHidden());
-    EXPECT_TRUE(window->Toolbar2->isHidden());
-    EXPECT_TRUE(window->cbxSelectCH->isHidden());
+    EXPECT_TRUE(window->widgets().Toolbar2->isHidden());
+    EXPECT_TRUE(window->widgets().cbxSelectCH->isHidden());
     EXPECT_EQ(Slot(kSlot).gSidePanelPos, 0);
     EXPECT_EQ(Slot(kSlot).gMarkerIndex[0], 0);
     EXPECT_EQ(Slot(kSlot).gMarkerIndex[1], 0);
@@ -176,8 +177,8 @@ TEST_F(TrendLayout, EmptyWindowAndEnabledControls)
 
     TrendControlsEnable(kSlot);
     EXPECT_FALSE(trend->isHidden());
-    EXPECT_FALSE(window->Toolbar2->isHidden());
-    EXPECT_FALSE(window->cbxSelectCH->isHidden());
+    EXPECT_FALSE(window->widgets().Toolbar2->isHidden());
+    EXPECT_FALSE(window->widgets().cbxSelectCH->isHidden());
     gTrendWin[kSlot - 1] = nullptr;
 }
 
@@ -186,7 +187,7 @@ TEST_F(TrendLayout, MarkerLinesSpanTheYRange)
     using namespace platform::chart;
     gTrendWin[kSlot - 1] = window.get();
     Slot(kSlot).gChCount = 1;
-    Chart* trend = window->Chart2D1[0];
+    Chart* trend = window->widgets().Chart2D1[0];
     ChartGroup group = trend->chartGroup();
     group.setSeriesCount(3);
     for (int s = 2; s <= 3; ++s) {

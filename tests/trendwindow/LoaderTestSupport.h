@@ -67,10 +67,10 @@ protected:
     // Hands the files (F1.QVF, F2.QVF, ...) to the window as its file set and loads it.
     LoadResult loadBytes(const std::vector<QByteArray>& files)
     {
-        window.mFileNames.clear();
+        window.fileSet().mFileNames.clear();
         for (size_t i = 0; i < files.size(); ++i)
-            window.mFileNames << folder.write(QStringLiteral("F%1.QVF").arg(i + 1), files[i]);
-        window.mFileCount = int32_t(files.size());
+            window.fileSet().mFileNames << folder.write(QStringLiteral("F%1.QVF").arg(i + 1), files[i]);
+        window.fileSet().mFileCount = int32_t(files.size());
         return window.LoadFileData();
     }
     LoadResult load(const std::vector<fixtures::QvfFile>& files)

@@ -65,14 +65,12 @@ protected:
         ChannelTableReset(kSlot);
         gViewSheet = nullptr;
         gRangeRefreshes = 0;
-        gMarkerViewLink = {};
-        window.mFileCount = 1;
-        window.mFileType = FileTypeCSV;
+        window.fileSet().mFileCount = 1;
+        window.fileSet().mFileType = FileTypeCSV;
         gTrendWin[kIndex] = &window;
     }
     void TearDown() override
     {
-        gMarkerViewLink = {};
         for (auto& p : gProgressWin)
             delete p.data();
         ResetMousePointer();
@@ -88,10 +86,10 @@ protected:
         ASSERT_TRUE(window.BuildTrendGraph());
         window.RefreshScaleMode();
     }
-    Series series(int s) { return window.Chart2D1[0]->chartGroup().series(s); }
-    Series bar(int s) { return window.Chart2D1[1]->chartGroup().series(s); }
+    Series series(int s) { return window.widgets().Chart2D1[0]->chartGroup().series(s); }
+    Series bar(int s) { return window.widgets().Chart2D1[1]->chartGroup().series(s); }
     int n() const { return Slot(kSlot).gChCount; }
-    platform::Grid& list() { return *window.vaSpread2; }
+    platform::Grid& list() { return *window.widgets().vaSpread2; }
     static std::vector<std::pair<double, double>> points(const Series& s)
     {
         std::vector<std::pair<double, double>> out;
@@ -226,12 +224,12 @@ TEST_F(Markers, PlacedMarkersFillTheListTheBarsAndTheLines)
     EXPECT_EQ(bar(2).y(3), 8);
     EXPECT_EQ(bar(2).pointStyle(3).lineColor, series(3).line().color);
     EXPECT_EQ(bar(2).pointStyle(1).fillPattern, FillPattern::Diagonal);
-    const std::vector<ValueLabel> names = window.Chart2D1[1]->axis(AxisId::X).valueLabels();
+    const std::vector<ValueLabel> names = window.widgets().Chart2D1[1]->axis(AxisId::X).valueLabels();
     ASSERT_EQ(names.size(), 3u);
     EXPECT_EQ(names[2].text, QStringLiteral("No.3"));
 
     // The lines stand at the markers over the Y range.
-    const Axis y = window.Chart2D1[0]->axis(AxisId::Y);
+    const Axis y = window.widgets().Chart2D1[0]->axis(AxisId::Y);
     EXPECT_EQ(points(series(n() + 1)), (std::vector<std::pair<double, double>>{{2, y.min()}, {2, y.max()}}));
     EXPECT_EQ(points(series(n() + 2)), (std::vector<std::pair<double, double>>{{7, y.min()}, {7, y.max()}}));
     EXPECT_EQ(series(n() + 1).displayState(), DisplayState::Shown);
@@ -248,8 +246,8 @@ TEST_F(Markers, MarkerViewWhileItIsOpen)
     load({{"1", "2", "3", "4"}, {"4", "3", "2", "1"}});
     platform::Grid sheet;
     gViewSheet = &sheet;
-    gMarkerViewLink.sheet = [](int16_t) { return gViewSheet; };
-    gMarkerViewLink.rangeStatistics = [](int16_t) { ++gRangeRefreshes; };
+    window.satellites().markerSheet = [] { return gViewSheet; };
+    window.satellites().markerRangeStatistics = [] { ++gRangeRefreshes; };
 
     window.MarkerPlace(1, 1); // the view is closed: only the list
     EXPECT_TRUE(sheet.text(1, 1).isEmpty());
@@ -367,7 +365,7 @@ TEST_F(Markers, RangeStatisticsWithoutBothMarkers)
         SCOPED_TRACE(testing::Message() << c.a << "-" << c.b);
         SetStatRange(c.a, c.b, kSlot);
         EXPECT_EQ(Slot(kSlot).gStatRange, c.range);
-        EXPECT_EQ(window.Chart2D1[0]->chartGroup().seriesCount(), 2 * n() + 14);
+        EXPECT_EQ(window.widgets().Chart2D1[0]->chartGroup().seriesCount(), 2 * n() + 14);
         EXPECT_EQ(RangeStatValue(kSlot, 15, 5), c.mean);
         EXPECT_EQ(RangeStatValue(kSlot, 15, 6) == H, c.mean == H);
         EXPECT_EQ(RangeStatValue(kSlot, 15, 9), 0);
@@ -380,7 +378,7 @@ TEST_F(Markers, CircularPagesOfTheCalculationLines)
     for (int i = 1; i <= 820; ++i)
         values.push_back(QString::number(i % 7));
     load({values});
-    ChartGroup group = window.Chart2D1[0]->chartGroup();
+    ChartGroup group = window.widgets().Chart2D1[0]->chartGroup();
     // The circular form as the display-form switch leaves it: page 3 (data points 721..820).
     group.setChartType(ChartType::Circle);
     Slot(kSlot).gCurPage = 3;
@@ -452,7 +450,7 @@ TEST_F(Markers, MarkerLinesFollowThePages)
 TEST_F(Markers, LabelsFollowThePages)
 {
     load({{"1", "2"}});
-    ChartLabels labels = window.Chart2D1[0]->labels();
+    ChartLabels labels = window.widgets().Chart2D1[0]->labels();
     labels.clear();
     const auto note = [&](double x) {
         labels.add().setName(QStringLiteral("pos"));
@@ -517,24 +515,24 @@ TEST_F(Markers, BarGraphScrollRange)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.channels);
         Slot(kSlot).gSidePanelPos = c.sidePanel;
-        window.Chart2D1[1]->chartArea().setInverted(c.horizontalBars);
+        window.widgets().Chart2D1[1]->chartArea().setInverted(c.horizontalBars);
         load(std::vector<std::vector<QString>>(size_t(c.channels), {QStringLiteral("1")}));
-        EXPECT_EQ(window.hsbBarGraph->isVisibleTo(&window), c.hsb);
-        EXPECT_EQ(window.vsbBarGraph->isVisibleTo(&window), c.vsb);
-        EXPECT_EQ(window.Chart2D1[1]->chartGroup().series(2).pointCount(), c.channels);
+        EXPECT_EQ(window.widgets().hsbBarGraph->isVisibleTo(&window), c.hsb);
+        EXPECT_EQ(window.widgets().vsbBarGraph->isVisibleTo(&window), c.vsb);
+        EXPECT_EQ(window.widgets().Chart2D1[1]->chartGroup().series(2).pointCount(), c.channels);
         if (c.channels <= 6) {
-            EXPECT_TRUE(window.Chart2D1[1]->axis(AxisId::X).isMinAutomatic());
+            EXPECT_TRUE(window.widgets().Chart2D1[1]->axis(AxisId::X).isMinAutomatic());
             continue;
         }
-        EXPECT_EQ(window.hsbBarGraph->minimum(), 1);
-        EXPECT_EQ(window.hsbBarGraph->maximum(), c.max);
-        EXPECT_EQ(window.hsbBarGraph->pageStep(), c.page);
-        EXPECT_EQ(window.vsbBarGraph->maximum(), c.max);
-        EXPECT_TRUE(window.vsbBarGraph->invertedAppearance()) << "its top shows the last bars";
-        window.vsbBarGraph->setValue(2);
-        EXPECT_EQ(window.hsbBarGraph->value(), 2);
-        EXPECT_EQ(window.Chart2D1[1]->axis(AxisId::X).min(), 1);
-        EXPECT_EQ(window.Chart2D1[1]->axis(AxisId::X).max(), 8);
+        EXPECT_EQ(window.widgets().hsbBarGraph->minimum(), 1);
+        EXPECT_EQ(window.widgets().hsbBarGraph->maximum(), c.max);
+        EXPECT_EQ(window.widgets().hsbBarGraph->pageStep(), c.page);
+        EXPECT_EQ(window.widgets().vsbBarGraph->maximum(), c.max);
+        EXPECT_TRUE(window.widgets().vsbBarGraph->invertedAppearance()) << "its top shows the last bars";
+        window.widgets().vsbBarGraph->setValue(2);
+        EXPECT_EQ(window.widgets().hsbBarGraph->value(), 2);
+        EXPECT_EQ(window.widgets().Chart2D1[1]->axis(AxisId::X).min(), 1);
+        EXPECT_EQ(window.widgets().Chart2D1[1]->axis(AxisId::X).max(), 8);
     }
 }
 
@@ -581,7 +579,7 @@ TEST_F(Markers, MultiScaleShowsEngineeringValues)
 TEST_F(Markers, ClearPutsBackTheCalculationLinesOfTheLoad)
 {
     load({{"1", "2"}, {"3", "4"}});
-    ChartGroup group = window.Chart2D1[0]->chartGroup();
+    ChartGroup group = window.widgets().Chart2D1[0]->chartGroup();
     for (int k = 3; k <= 14; ++k)
         group.series(n() + k).setLine({LinePattern::Dotted, rgb(k, 0, 0), k});
     Slot(kSlot).gCalcLineCh = {0, 2};
@@ -621,7 +619,7 @@ TEST_F(Markers, Pictures)
     window.resize(1200, 700);
     window.show();
     QApplication::processEvents(); // the window opens empty
-    window.mFileCount = 1;
+    window.fileSet().mFileCount = 1;
     load(columns, {{}, {}, {QString(), "1000"}});
     Slot(kSlot).gSidePanelPos = 2;
     Slot(kSlot).gSidePanelList = 1;
@@ -667,12 +665,12 @@ TEST_F(Markers, MarkersThroughTheThreeDisplayForms)
     EXPECT_EQ(series(n() + 2).x(1), 399);
 
     window.formChange_Click(1); // vertical: the same lines across the inverted chart
-    EXPECT_TRUE(window.Chart2D1[0]->chartArea().isInverted());
+    EXPECT_TRUE(window.widgets().Chart2D1[0]->chartArea().isInverted());
     EXPECT_EQ(series(n() + 1).displayState(), DisplayState::Shown);
     EXPECT_EQ(series(n() + 2).displayState(), DisplayState::Shown);
 
     window.formChange_Click(2); // circular, page 1: A stands on it, B on page 2
-    ASSERT_EQ(window.Chart2D1[0]->chartGroup().chartType(), ChartType::Circle);
+    ASSERT_EQ(window.widgets().Chart2D1[0]->chartGroup().chartType(), ChartType::Circle);
     EXPECT_EQ(Slot(kSlot).gCurPage, 1);
     EXPECT_EQ(series(n() + 1).displayState(), DisplayState::Shown);
     EXPECT_EQ(series(n() + 2).displayState(), DisplayState::Hidden);
@@ -683,7 +681,7 @@ TEST_F(Markers, MarkersThroughTheThreeDisplayForms)
     EXPECT_EQ(series(1).y(40), 400 % 97) << "page 2 holds points 361..720";
 
     window.formChange_Click(0); // back to horizontal: both lines at their points again
-    EXPECT_FALSE(window.Chart2D1[0]->chartArea().isInverted());
+    EXPECT_FALSE(window.widgets().Chart2D1[0]->chartArea().isInverted());
     EXPECT_EQ(series(n() + 1).displayState(), DisplayState::Shown);
     EXPECT_EQ(series(n() + 2).displayState(), DisplayState::Shown);
     EXPECT_EQ(series(n() + 2).x(1), 399);

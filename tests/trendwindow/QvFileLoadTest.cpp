@@ -141,7 +141,7 @@ TEST_F(QvFileLoad, EveryModelAndDataType)
                 EXPECT_EQ(s.Decimals, exponentChannel ? 2 : 1);
             }
             EXPECT_EQ(Slot(kSlot).gFileHeader[columns + 1].Tag.trimmed(), QStringLiteral("CH%1").arg(columns + 1));
-            EXPECT_TRUE(window.mExponentUsed);
+            EXPECT_TRUE(window.exponentUsed());
             EXPECT_EQ(Slot(kSlot).gChCount, columns);
             EXPECT_DOUBLE_EQ(Slot(kSlot).gStartTime.serial, Sec2000ToDate(kStart).serial);
             EXPECT_EQ(Slot(kSlot).gStartMsec, 200);
@@ -157,7 +157,7 @@ TEST_F(QvFileLoad, EveryModelAndDataType)
             const PenData& pen = Slot(kSlot).gPenData;
             EXPECT_EQ(Slot(kSlot).gDataCount, m.pens ? 300 : 4);
             EXPECT_EQ(Slot(kSlot).gShowPoints, m.pens ? 300 : 4);
-            EXPECT_EQ(window.mPenKind, m.pens ? 1 : -1);
+            EXPECT_EQ(window.penKind(), m.pens ? 1 : -1);
             if (!m.pens) {
                 EXPECT_EQ(pen.HasPenData, 0);
                 EXPECT_EQ(pen.PenRecordCount, 0);
@@ -229,9 +229,9 @@ TEST_F(QvFileLoad, DamagedFilesLeaveAnEmptyWindowWithAMessage)
             EXPECT_EQ(Slot(kSlot).gChCount, 0);
             EXPECT_EQ(Slot(kSlot).gPenData.HasPenData, 0);
             EXPECT_EQ(TrMdiForm::instance().MessageSet.rowCount(), 0);
-            EXPECT_EQ(window.mFileCount, 0);
-            EXPECT_TRUE(window.mUiEnabled);
-            EXPECT_EQ(window.mHourGlassCount, 0);
+            EXPECT_EQ(window.fileSet().mFileCount, 0);
+            EXPECT_TRUE(window.uiEnabled());
+            EXPECT_EQ(window.hourGlassCount(), 0);
         }
     }
 }

@@ -51,8 +51,8 @@ protected:
     }
     LoadResult loadBytes(const std::vector<QByteArray>& files)
     {
-        window.mFileNames = write(files);
-        window.mFileCount = int32_t(files.size());
+        window.fileSet().mFileNames = write(files);
+        window.fileSet().mFileCount = int32_t(files.size());
         return window.LoadFileDataQVB();
     }
     void expectEmptyAndUnlocked()
@@ -60,11 +60,11 @@ protected:
         EXPECT_EQ(window.spreadReadData().MaxRows(), 0);
         EXPECT_EQ(Slot(kSlot).gDataCount, 0);
         EXPECT_EQ(Slot(kSlot).gChCount, 0);
-        EXPECT_EQ(window.mFileCount, 0);
-        EXPECT_TRUE(window.mUiEnabled);
-        EXPECT_FALSE(window.mComboBusy);
-        EXPECT_EQ(window.mHourGlassCount, 0);
-        EXPECT_FALSE(window.Chart2D1[0]->isBatched());
+        EXPECT_EQ(window.fileSet().mFileCount, 0);
+        EXPECT_TRUE(window.uiEnabled());
+        EXPECT_FALSE(window.comboBusy());
+        EXPECT_EQ(window.hourGlassCount(), 0);
+        EXPECT_FALSE(window.widgets().Chart2D1[0]->isBatched());
     }
 
     frmScrollTime window{kSlot};
@@ -95,7 +95,7 @@ TEST_F(RecordLoader, OneFileFillsTheTables)
     EXPECT_EQ(Slot(kSlot).gChCount, 3);
     EXPECT_EQ(Slot(kSlot).gDataChCount, 3);
     EXPECT_EQ(Slot(kSlot).gScrollMax, 10);
-    EXPECT_EQ(window.mFileType, FileTypeWZM);
+    EXPECT_EQ(window.fileSet().mFileType, FileTypeWZM);
     EXPECT_EQ(Slot(kSlot).gWindowTitle, QStringLiteral("R1.WZM"));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("R1.WZM"));
 
@@ -118,9 +118,9 @@ TEST_F(RecordLoader, OneFileFillsTheTables)
     }
     EXPECT_EQ(Slot(kSlot).gChannelTable[4].ScaleLow, UnsetScaleLow());
     EXPECT_EQ(TrMdiForm::instance().MessageSet.rowCount(), 0); // record files carry no comments
-    EXPECT_TRUE(window.mUiEnabled);
-    EXPECT_TRUE(window.mDataOpened);
-    EXPECT_EQ(window.mHourGlassCount, 0);
+    EXPECT_TRUE(window.uiEnabled());
+    EXPECT_TRUE(window.dataOpened());
+    EXPECT_EQ(window.hourGlassCount(), 0);
     EXPECT_TRUE(messages.shown().empty());
 }
 
@@ -188,8 +188,8 @@ TEST_F(RecordLoader, RefusedLoadsShowTheirMessageAndLeaveTheWindowEmpty)
         EXPECT_EQ(messages.shown().back().text, GetLangText(c.text));
         expectEmptyAndUnlocked();
     }
-    window.mFileNames = {folder.path(QStringLiteral("missing.WZM"))};
-    window.mFileCount = 1;
+    window.fileSet().mFileNames = {folder.path(QStringLiteral("missing.WZM"))};
+    window.fileSet().mFileCount = 1;
     EXPECT_EQ(window.LoadFileDataQVB(), LoadResult::Refused);
     EXPECT_EQ(messages.shown().back().text, GetLangText(560));
     expectEmptyAndUnlocked();
@@ -235,7 +235,7 @@ TEST_F(RecordLoader, GraphBuildAndChannelLines)
     // The build makes the channel series; the loader styles them: a colour already used by an
     // earlier channel is drawn dash-dot.
     ASSERT_EQ(load({wzm(1, kFirst, 3, 4)}), LoadResult::Loaded);
-    chart::ChartGroup group = window.Chart2D1[0]->chartGroup();
+    chart::ChartGroup group = window.widgets().Chart2D1[0]->chartGroup();
     ASSERT_EQ(group.seriesCount(), 4 + 14);
     for (int s = 1; s <= 4; ++s) {
         SCOPED_TRACE(s);
@@ -249,8 +249,8 @@ TEST_F(RecordLoader, GraphBuildAndChannelLines)
         EXPECT_EQ(series.symbol().shape, chart::SymbolShape::None);
         EXPECT_DOUBLE_EQ(series.y(2), 101 + 0.1 * (s - 1));
     }
-    EXPECT_TRUE(window.Chart2D1[0]->legend().isShown()); // the slot has no trend backup record
-    EXPECT_FALSE(window.Chart2D1[0]->isBatched());
+    EXPECT_TRUE(window.widgets().Chart2D1[0]->legend().isShown()); // the slot has no trend backup record
+    EXPECT_FALSE(window.widgets().Chart2D1[0]->isBatched());
 }
 
 TEST_F(RecordLoader, HandedOverAndDataFileLoadsReachTheRecordLoader)
@@ -265,8 +265,8 @@ TEST_F(RecordLoader, HandedOverAndDataFileLoadsReachTheRecordLoader)
     EXPECT_EQ(Slot(kSlot).gDataCount, 4);
     EXPECT_EQ(cell(window.spreadReadData(), 2, 4), QStringLiteral("103.0"));
 
-    window.mFileNames = write({wzm(1, kFirst, 3).build(), wzm(2, kFirst.addSecs(3), 3).build()});
-    window.mFileCount = 2;
+    window.fileSet().mFileNames = write({wzm(1, kFirst, 3).build(), wzm(2, kFirst.addSecs(3), 3).build()});
+    window.fileSet().mFileCount = 2;
     EXPECT_EQ(window.LoadFileData(), LoadResult::Loaded);
     EXPECT_EQ(Slot(kSlot).gDataCount, 6);
     window.close();

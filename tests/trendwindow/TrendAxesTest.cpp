@@ -229,16 +229,16 @@ TEST_F(TrendView, SetDataRangeSetsAxisBarTitleAndMirror)
     window->SetDataRange(1800001, 1836000);
     EXPECT_EQ(axis(AxisId::X).min(), 1800000);
     EXPECT_EQ(axis(AxisId::X).max(), 1835999);
-    QScrollBar* h = window->hsbTrendGraph;
+    QScrollBar* h = window->widgets().hsbTrendGraph;
     EXPECT_EQ(h->minimum(), 1);
     EXPECT_EQ(h->maximum(), 32439);
     EXPECT_EQ(h->pageStep(), 328);
     EXPECT_EQ(h->singleStep(), 66);
     EXPECT_EQ(h->value(), 16384);
-    EXPECT_EQ(window->mRangeStart, 1800001);
-    EXPECT_EQ(window->mRangeEnd, 1836000);
-    EXPECT_FALSE(window->mRangeBusy);
-    QScrollBar* v = window->vsbTrendGraph;
+    EXPECT_EQ(window->zoom().mRangeStart, 1800001);
+    EXPECT_EQ(window->zoom().mRangeEnd, 1836000);
+    EXPECT_FALSE(window->zoom().mRangeBusy);
+    QScrollBar* v = window->widgets().vsbTrendGraph;
     EXPECT_EQ(v->minimum(), 1);
     EXPECT_EQ(v->maximum(), 32439);
     EXPECT_EQ(v->value(), 16384);
@@ -257,7 +257,7 @@ TEST_F(TrendView, SetDataRangeSetsAxisBarTitleAndMirror)
 
     // A negative start changes nothing; an end before the start shows one point.
     window->SetDataRange(-1, 10);
-    EXPECT_EQ(window->mRangeStart, 1);
+    EXPECT_EQ(window->zoom().mRangeStart, 1);
     EXPECT_EQ(axis(AxisId::X).max(), 3599999);
     window->SetDataRange(50, 20);
     EXPECT_EQ(axis(AxisId::X).min(), 49);
@@ -268,84 +268,84 @@ TEST_F(TrendView, ZoomLevelsPushClampAndScrollBar)
 {
     setAxis(at(2024, 1, 5, 0, 0, 0), 1000, 100000);
     for (int i = 0; i < 17; ++i)
-        window->Toolbar2->addAction(QStringLiteral("b%1").arg(i + 1));
-    window->mZoomHistory[0] = {0, 1, 100000};
-    window->mZoomY[0] = {0, 50, -50};
+        window->widgets().Toolbar2->addAction(QStringLiteral("b%1").arg(i + 1));
+    window->zoom().mZoomHistory[0] = {0, 1, 100000};
+    window->zoom().mZoomY[0] = {0, 50, -50};
     window->SetZoom(0);
-    EXPECT_EQ(window->mZoomLevel, 0);
-    EXPECT_FALSE(window->hsbTrendGraph->isEnabled());
-    EXPECT_FALSE(window->Toolbar2->actions()[0]->isEnabled());
+    EXPECT_EQ(window->zoom().mZoomLevel, 0);
+    EXPECT_FALSE(window->widgets().hsbTrendGraph->isEnabled());
+    EXPECT_FALSE(window->widgets().Toolbar2->actions()[0]->isEnabled());
     EXPECT_EQ(axis(AxisId::Y).min(), -50);
     EXPECT_EQ(axis(AxisId::Y).max(), 50);
 
     // A jump pushes level 1 with the Y range in force.
     Slot(kSlot).gJumpRange = {1001, 2000};
     window->ZoomHistoryPush();
-    EXPECT_EQ(window->mZoomLevel, 1);
-    EXPECT_EQ(window->mZoomHistory[1][1], 1001);
-    EXPECT_EQ(window->mZoomHistory[1][2], 2000);
-    EXPECT_EQ(window->mZoomY[1][1], -50);
-    EXPECT_EQ(window->mZoomY[1][2], 50);
+    EXPECT_EQ(window->zoom().mZoomLevel, 1);
+    EXPECT_EQ(window->zoom().mZoomHistory[1][1], 1001);
+    EXPECT_EQ(window->zoom().mZoomHistory[1][2], 2000);
+    EXPECT_EQ(window->zoom().mZoomY[1][1], -50);
+    EXPECT_EQ(window->zoom().mZoomY[1][2], 50);
     EXPECT_EQ(axis(AxisId::X).min(), 1000);
-    EXPECT_TRUE(window->hsbTrendGraph->isEnabled());
-    EXPECT_TRUE(window->Toolbar2->actions()[0]->isEnabled());
-    EXPECT_TRUE(window->Toolbar2->actions()[1]->isEnabled());
+    EXPECT_TRUE(window->widgets().hsbTrendGraph->isEnabled());
+    EXPECT_TRUE(window->widgets().Toolbar2->actions()[0]->isEnabled());
+    EXPECT_TRUE(window->widgets().Toolbar2->actions()[1]->isEnabled());
     EXPECT_FALSE(axis(AxisId::Y).isMinAutomatic());
 
     // The history holds levels 0..100: a push at 100 replaces level 100 only.
-    window->mZoomLevel = 99;
-    window->mZoomHistory[99] = {0, 5, 6};
+    window->zoom().mZoomLevel = 99;
+    window->zoom().mZoomHistory[99] = {0, 5, 6};
     Slot(kSlot).gJumpRange = {11, 20};
     window->ZoomHistoryPush();
-    EXPECT_EQ(window->mZoomLevel, 100);
+    EXPECT_EQ(window->zoom().mZoomLevel, 100);
     Slot(kSlot).gJumpRange = {21, 30};
     window->ZoomHistoryPush();
-    EXPECT_EQ(window->mZoomLevel, 100);
-    EXPECT_EQ(window->mZoomHistory[100][1], 21);
-    EXPECT_EQ(window->mZoomHistory[99][1], 5);
+    EXPECT_EQ(window->zoom().mZoomLevel, 100);
+    EXPECT_EQ(window->zoom().mZoomHistory[100][1], 21);
+    EXPECT_EQ(window->zoom().mZoomHistory[99][1], 5);
 
     // Levels outside the history are held to its ends.
     window->SetZoom(250);
-    EXPECT_EQ(window->mZoomLevel, 100);
-    EXPECT_EQ(window->mRangeStart, 21);
+    EXPECT_EQ(window->zoom().mZoomLevel, 100);
+    EXPECT_EQ(window->zoom().mRangeStart, 21);
     window->SetZoom(-4);
-    EXPECT_EQ(window->mZoomLevel, 0);
-    EXPECT_EQ(window->mRangeEnd, 100000);
+    EXPECT_EQ(window->zoom().mZoomLevel, 0);
+    EXPECT_EQ(window->zoom().mRangeEnd, 100000);
 
     // A level with level 0's range leaves the bar disabled; multi-scale keeps Y2 hidden.
-    window->mZoomHistory[2] = window->mZoomHistory[0];
+    window->zoom().mZoomHistory[2] = window->zoom().mZoomHistory[0];
     Slot(kSlot).gScaleSetting.ScaleMode = 2;
     axis(AxisId::Y2).setShown(true);
     window->SetZoom(2);
-    EXPECT_FALSE(window->hsbTrendGraph->isEnabled());
+    EXPECT_FALSE(window->widgets().hsbTrendGraph->isEnabled());
     EXPECT_FALSE(axis(AxisId::Y2).isShown());
 }
 
 TEST_F(TrendView, ScrollingMovesTheRangeAndKeepsItsWidth)
 {
     setAxis(at(2024, 1, 5, 0, 0, 0), 100, 3600000);
-    window->mZoomHistory[0] = {0, 1, 3600000};
-    window->mZoomHistory[1] = {0, 1000001, 1036000};
+    window->zoom().mZoomHistory[0] = {0, 1, 3600000};
+    window->zoom().mZoomHistory[1] = {0, 1000001, 1036000};
     window->SetZoom(1);
-    QScrollBar* h = window->hsbTrendGraph;
+    QScrollBar* h = window->widgets().hsbTrendGraph;
     h->setValue(h->maximum());
-    EXPECT_EQ(window->mRangeEnd, 3600000);
-    EXPECT_EQ(window->mRangeStart, 3564001);
+    EXPECT_EQ(window->zoom().mRangeEnd, 3600000);
+    EXPECT_EQ(window->zoom().mRangeStart, 3564001);
     h->setValue(h->minimum());
-    EXPECT_EQ(window->mRangeStart, 1);
-    EXPECT_EQ(window->mRangeEnd, 36000);
+    EXPECT_EQ(window->zoom().mRangeStart, 1);
+    EXPECT_EQ(window->zoom().mRangeEnd, 36000);
     // The vertical bar hands its position to the horizontal one.
-    window->vsbTrendGraph->setValue(16384);
+    window->widgets().vsbTrendGraph->setValue(16384);
     EXPECT_EQ(h->value(), 16384);
-    EXPECT_EQ(window->mRangeStart, 1800055);
-    EXPECT_EQ(window->mRangeEnd - window->mRangeStart + 1, 36000);
-    EXPECT_EQ(window->mZoomLevel, 1);
+    EXPECT_EQ(window->zoom().mRangeStart, 1800055);
+    EXPECT_EQ(window->zoom().mRangeEnd - window->zoom().mRangeStart + 1, 36000);
+    EXPECT_EQ(window->zoom().mZoomLevel, 1);
 
     // The multi-scale columns, marker texts and pen strokes follow each scroll.
     int calls = 0;
-    gTrendViewHooks.MultiScaleDispResize = [&](frmScrollTime&) { calls += 100; };
-    gTrendViewHooks.MarkerTextRelocate = [&](frmScrollTime&) { calls += 10; };
-    gTrendViewHooks.RedrawPenStrokes = [&](frmScrollTime&) { calls += 1; };
+    window->viewHooks().MultiScaleDispResize = [&](frmScrollTime&) { calls += 100; };
+    window->viewHooks().MarkerTextRelocate = [&](frmScrollTime&) { calls += 10; };
+    window->viewHooks().RedrawPenStrokes = [&](frmScrollTime&) { calls += 1; };
     h->setValue(200);
     EXPECT_EQ(calls, 11);
     Slot(kSlot).gScaleSetting.ScaleMode = 2;
@@ -357,38 +357,38 @@ TEST_F(TrendView, ScrollBarLayoutByDisplayFormAndZoom)
 {
     setAxis(at(2024, 1, 5, 0, 0, 0), 1000, 1000);
     Slot(kSlot).gShowPoints = 1000;
-    window->mFileCount = 1;
-    window->mZoomHistory[0] = {0, 1, 1000};
-    window->mZoomLevel = 0;
+    window->fileSet().mFileCount = 1;
+    window->zoom().mZoomHistory[0] = {0, 1, 1000};
+    window->zoom().mZoomLevel = 0;
     window->ScrollBarLayout();
-    EXPECT_TRUE(window->hsbTrendGraph->isHidden());
-    window->mZoomHistory[1] = {0, 1, 400};
-    window->mZoomLevel = 1;
+    EXPECT_TRUE(window->widgets().hsbTrendGraph->isHidden());
+    window->zoom().mZoomHistory[1] = {0, 1, 400};
+    window->zoom().mZoomLevel = 1;
     window->ScrollBarLayout();
-    EXPECT_FALSE(window->hsbTrendGraph->isHidden());
+    EXPECT_FALSE(window->widgets().hsbTrendGraph->isHidden());
     // The bar starts under the left edge of the plot.
     const QRect chart = trend().geometry();
-    EXPECT_EQ(window->hsbTrendGraph->x(), chart.x() + trend().chartArea().plotMargin(Side::Left));
+    EXPECT_EQ(window->widgets().hsbTrendGraph->x(), chart.x() + trend().chartArea().plotMargin(Side::Left));
     // Side panel below: directly under the chart.
     Slot(kSlot).gSidePanelPos = 3;
     window->ScrollBarLayout();
-    EXPECT_EQ(window->hsbTrendGraph->y(), chart.y() + chart.height());
+    EXPECT_EQ(window->widgets().hsbTrendGraph->y(), chart.y() + chart.height());
     // No file: visibility untouched.
-    window->mFileCount = 0;
-    window->mZoomLevel = 0;
+    window->fileSet().mFileCount = 0;
+    window->zoom().mZoomLevel = 0;
     window->ScrollBarLayout();
-    EXPECT_FALSE(window->hsbTrendGraph->isHidden());
+    EXPECT_FALSE(window->widgets().hsbTrendGraph->isHidden());
     // Circular display: both hidden.
     trend().chartGroup().setChartType(ChartType::Circle);
     window->ScrollBarLayout();
-    EXPECT_TRUE(window->hsbTrendGraph->isHidden());
-    EXPECT_TRUE(window->vsbTrendGraph->isHidden());
+    EXPECT_TRUE(window->widgets().hsbTrendGraph->isHidden());
+    EXPECT_TRUE(window->widgets().vsbTrendGraph->isHidden());
 }
 
 TEST_F(TrendView, VerticalBarMirrorsTheHorizontalOne)
 {
-    QScrollBar* h = window->hsbTrendGraph;
-    QScrollBar* v = window->vsbTrendGraph;
+    QScrollBar* h = window->widgets().hsbTrendGraph;
+    QScrollBar* v = window->widgets().vsbTrendGraph;
     {
         const QSignalBlocker quiet(h); // set up without the change handler
         h->setRange(1, 500);
@@ -409,11 +409,11 @@ TEST_F(TrendView, VerticalBarMirrorsTheHorizontalOne)
     // In the vertical display form SetZoom enables the vertical bar.
     setAxis(at(2024, 1, 5, 0, 0, 0), 1000, 100000);
     trend().chartArea().setInverted(true);
-    window->mZoomHistory[0] = {0, 1, 100000};
-    window->mZoomHistory[1] = {0, 501, 1500};
+    window->zoom().mZoomHistory[0] = {0, 1, 100000};
+    window->zoom().mZoomHistory[1] = {0, 501, 1500};
     window->SetZoom(1);
     EXPECT_TRUE(v->isEnabled());
     EXPECT_EQ(v->value(), h->value());
     v->setValue(v->maximum());
-    EXPECT_EQ(window->mRangeEnd, 100000);
+    EXPECT_EQ(window->zoom().mRangeEnd, 100000);
 }

@@ -53,8 +53,8 @@ protected:
         window->show();
         FillTrendData(*window, {{"1", "2", "3", "4", "5", "6", "7", "8"}, {"8", "7", "6", "5", "4", "3", "2", "1"}},
                       {{"0", "1000", "0", "0", "0", "0", "0", "0"}});
-        window->mFileCount = 1;
-        window->mFileNames = {QStringLiteral("a.csv")};
+        window->fileSet().mFileCount = 1;
+        window->fileSet().mFileNames = {QStringLiteral("a.csv")};
         ASSERT_TRUE(window->BuildTrendGraph());
         window->RefreshScaleMode();
         window->AlmStyleDefaultSet();
@@ -80,7 +80,7 @@ protected:
         Slot(kSlot).gJumpRange = {first, last};
         window->ZoomHistoryPush();
     }
-    Chart& trend() { return *window->Chart2D1[0]; }
+    Chart& trend() { return *window->widgets().Chart2D1[0]; }
     LineStyle cursor() { return trend().marker(QStringLiteral("X")).line(); }
 
     TrendWindowServices env;
@@ -99,35 +99,35 @@ TEST_F(TrendCommands, CommandsStillToComeStayDisabled)
         const bool off = std::find(std::begin(windowOff), std::end(windowOff), i) != std::end(windowOff);
         EXPECT_EQ(button(1, i)->isEnabled(), !off);
         if (i <= 13)
-            EXPECT_EQ(window->topmenu[size_t(i - 1)]->isEnabled(), !off);
+            EXPECT_EQ(window->widgets().topmenu[size_t(i - 1)]->isEnabled(), !off);
     }
     for (int i : viewOff) {
         SCOPED_TRACE(100 + i);
         EXPECT_FALSE(button(2, i)->isEnabled());
         if (i >= 9 && i <= 17)
-            EXPECT_FALSE(window->B_Menu1[size_t(i - 9)]->isEnabled());
+            EXPECT_FALSE(window->widgets().B_Menu1[size_t(i - 9)]->isEnabled());
         if (i >= 19)
-            EXPECT_FALSE(window->B_Menu2[size_t(i - 19)]->isEnabled());
+            EXPECT_FALSE(window->widgets().B_Menu2[size_t(i - 19)]->isEnabled());
     }
     for (int i : {6, 7, 23})
         EXPECT_TRUE(button(2, i)->isEnabled()) << i;
     for (int i : {5, 8, 18})
         EXPECT_TRUE(button(2, i)->isSeparator()) << i;
-    EXPECT_EQ(window->Toolbar1->actions().size(), 14);
-    EXPECT_EQ(window->Toolbar2->actions().size(), 23);
-    EXPECT_TRUE(window->Trndsaveload[0]->isEnabled()) << "the archive save";
-    EXPECT_TRUE(window->Trndsaveload[1]->isEnabled());
+    EXPECT_EQ(window->widgets().Toolbar1->actions().size(), 14);
+    EXPECT_EQ(window->widgets().Toolbar2->actions().size(), 23);
+    EXPECT_TRUE(window->widgets().Trndsaveload[0]->isEnabled()) << "the archive save";
+    EXPECT_TRUE(window->widgets().Trndsaveload[1]->isEnabled());
 }
 
 TEST_F(TrendCommands, TrendMenuAndPopupSwitchTheDisplayForm)
 {
-    window->formChange[1]->trigger();
-    EXPECT_TRUE(window->Chart2D1[0]->chartArea().isInverted());
-    emit window->menuzoom->aboutToShow();
-    EXPECT_FALSE(window->formChange[1]->isEnabled()) << "the current form";
-    EXPECT_TRUE(window->formChange[0]->isEnabled());
-    window->menubar1[0]->trigger();
-    EXPECT_FALSE(window->Chart2D1[0]->chartArea().isInverted());
+    window->widgets().formChange[1]->trigger();
+    EXPECT_TRUE(window->widgets().Chart2D1[0]->chartArea().isInverted());
+    emit window->widgets().menuzoom->aboutToShow();
+    EXPECT_FALSE(window->widgets().formChange[1]->isEnabled()) << "the current form";
+    EXPECT_TRUE(window->widgets().formChange[0]->isEnabled());
+    window->widgets().menubar1[0]->trigger();
+    EXPECT_FALSE(window->widgets().Chart2D1[0]->chartArea().isInverted());
 }
 
 TEST_F(TrendCommands, ZoomBackAndReset)
@@ -135,18 +135,18 @@ TEST_F(TrendCommands, ZoomBackAndReset)
     EXPECT_FALSE(button(2, 1)->isEnabled()) << "nothing to go back to at level 0";
     zoomTo(2, 6);
     zoomTo(3, 4);
-    ASSERT_EQ(window->mZoomLevel, 2);
+    ASSERT_EQ(window->zoom().mZoomLevel, 2);
     EXPECT_TRUE(button(2, 1)->isEnabled());
     button(2, 1)->trigger();
-    EXPECT_EQ(window->mZoomLevel, 1);
-    EXPECT_EQ(window->mZoomHistory[1][1], 2);
-    EXPECT_TRUE(window->mZoomIdle);
+    EXPECT_EQ(window->zoom().mZoomLevel, 1);
+    EXPECT_EQ(window->zoom().mZoomHistory[1][1], 2);
+    EXPECT_TRUE(window->zoom().mZoomIdle);
 
     zoomTo(4, 5);
-    window->mZoomFull = true;
+    window->zoom().mZoomFull = true;
     button(2, 2)->trigger();
-    EXPECT_EQ(window->mZoomLevel, 0);
-    EXPECT_FALSE(window->mZoomFull);
+    EXPECT_EQ(window->zoom().mZoomLevel, 0);
+    EXPECT_FALSE(window->zoom().mZoomFull);
     EXPECT_TRUE(trend().marker(QStringLiteral("X")).isShown());
     EXPECT_FALSE(button(2, 1)->isEnabled());
     EXPECT_FALSE(button(2, 2)->isEnabled());
@@ -176,17 +176,17 @@ TEST_F(TrendCommands, MarkerPlacementModes)
     for (const Step& s : steps) {
         SCOPED_TRACE(s.button);
         button(2, s.button)->trigger();
-        EXPECT_EQ(window->mMarkerAMode, s.a);
-        EXPECT_EQ(window->mMarkerBMode, s.b);
+        EXPECT_EQ(window->mouse().mMarkerAMode, s.a);
+        EXPECT_EQ(window->mouse().mMarkerBMode, s.b);
         EXPECT_EQ(button(2, 6)->isChecked(), s.a);
         EXPECT_EQ(button(2, 7)->isChecked(), s.b);
         EXPECT_EQ(cursor(), s.line);
-        EXPECT_EQ(button(2, 6)->icon().cacheKey(), window->mToolbar2Images[s.a ? 3 : 1].cacheKey());
-        EXPECT_EQ(button(2, 7)->icon().cacheKey(), window->mToolbar2Images[s.b ? 4 : 2].cacheKey());
+        EXPECT_EQ(button(2, 6)->icon().cacheKey(), window->toolbar2Images()[s.a ? 3 : 1].cacheKey());
+        EXPECT_EQ(button(2, 7)->icon().cacheKey(), window->toolbar2Images()[s.b ? 4 : 2].cacheKey());
     }
 
-    window->mMarkerAMode = false;
-    window->mMarkerBMode = true;
+    window->mouse().mMarkerAMode = false;
+    window->mouse().mMarkerBMode = true;
     window->MarkerButtonsSet();
     EXPECT_FALSE(button(2, 6)->isChecked());
     EXPECT_TRUE(button(2, 7)->isChecked());
@@ -200,9 +200,9 @@ TEST_F(TrendCommands, LoadReleasesTheMarkerButtons)
     env.program.writeFile(QStringLiteral("m.csv"),
                           "Date,Time,A [V]\r\n" + date + ",12:00:00,1\r\n" + date + ",12:00:01,2\r\n");
     ASSERT_EQ(window->LoadFileDataCsv(env.program.path() + QStringLiteral("m.csv")), LoadResult::Loaded);
-    EXPECT_FALSE(window->mMarkerAMode);
+    EXPECT_FALSE(window->mouse().mMarkerAMode);
     EXPECT_FALSE(button(2, 6)->isChecked());
-    EXPECT_EQ(button(2, 6)->icon().cacheKey(), window->mToolbar2Images[1].cacheKey());
+    EXPECT_EQ(button(2, 6)->icon().cacheKey(), window->toolbar2Images()[1].cacheKey());
     ResetLoaderState();
 }
 
@@ -214,12 +214,12 @@ TEST_F(TrendCommands, ClearOnlyAfterYes)
     ASSERT_EQ(env.messages.shown().size(), 1u);
     EXPECT_EQ(env.messages.shown()[0].text, GetLangText(550));
     EXPECT_EQ(window->spreadReadData().MaxRows(), 8) << "No keeps the data table";
-    EXPECT_EQ(window->mFileCount, 1);
+    EXPECT_EQ(window->fileSet().mFileCount, 1);
 
     env.messages.press(0); // Yes, from the popup this time
-    window->topmenu[0]->trigger();
+    window->widgets().topmenu[0]->trigger();
     EXPECT_EQ(window->spreadReadData().MaxRows(), 0);
-    EXPECT_EQ(window->mFileCount, 0);
+    EXPECT_EQ(window->fileSet().mFileCount, 0);
     EXPECT_TRUE(window->windowTitle().isEmpty());
     EXPECT_TRUE(Slot(kSlot).gWindowTitle.isEmpty());
     EXPECT_FALSE(button(1, 11)->isEnabled()) << "the empty window's commands are off again";
@@ -231,7 +231,7 @@ TEST_F(TrendCommands, AlarmSymbolsOnAndOff)
     button(1, 11)->trigger();
     EXPECT_TRUE(Slot(kSlot).gAlarmSymbolOn);
     EXPECT_FALSE(group.series(1).pointStyle(2).isEmpty()) << "the alarmed sample has its symbol";
-    window->topmenu[10]->trigger();
+    window->widgets().topmenu[10]->trigger();
     EXPECT_FALSE(Slot(kSlot).gAlarmSymbolOn);
     EXPECT_TRUE(group.series(1).pointStyle(2).isEmpty());
 }
@@ -251,7 +251,7 @@ TEST_F(TrendCommands, ViewButtonsByFormAndSidePanel)
             EXPECT_EQ(button(2, i)->isVisible(), c.barButtons) << i;
         window->PopupMenuPrepare(1);
         for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(window->B_Menu2[size_t(i)]->isVisible(), c.barButtons) << i;
+            EXPECT_EQ(window->widgets().B_Menu2[size_t(i)]->isVisible(), c.barButtons) << i;
     }
     for (bool circle : {true, false}) {
         window->Toolbar2CircleButtons(circle);
@@ -265,53 +265,53 @@ TEST_F(TrendCommands, ViewButtonsByFormAndSidePanel)
 TEST_F(TrendCommands, PopupItemsFollowTheToolbars)
 {
     window->PopupMenuPrepare(0);
-    EXPECT_TRUE(window->menubar[0]->isVisible());
-    EXPECT_TRUE(window->topmenu[1]->isEnabled());
-    EXPECT_TRUE(window->topmenu[10]->isEnabled());
-    for (const QAction* a : window->B_Menu2)
+    EXPECT_TRUE(window->widgets().menubar[0]->isVisible());
+    EXPECT_TRUE(window->widgets().topmenu[1]->isEnabled());
+    EXPECT_TRUE(window->widgets().topmenu[10]->isEnabled());
+    for (const QAction* a : window->widgets().B_Menu2)
         EXPECT_FALSE(a->isVisible());
 
     window->UiLockSet(false); // a load holds the window
     window->PopupMenuPrepare(0);
     for (size_t i = 0; i < 13; ++i)
-        EXPECT_FALSE(window->topmenu[i]->isEnabled()) << i;
+        EXPECT_FALSE(window->widgets().topmenu[i]->isEnabled()) << i;
     window->UiLockSet(true);
 
     // A right click on the bar graph opens its popup.
     bool barPopup = false;
     QTimer::singleShot(0, [&] {
         if (QWidget* popup = QApplication::activePopupWidget()) {
-            barPopup = popup == window->Rmenu;
+            barPopup = popup == window->widgets().Rmenu;
             popup->close();
         }
     });
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::RightButton, Qt::RightButton,
                       Qt::NoModifier);
-    emit window->Chart2D1[1]->mousePressed(&press);
+    emit window->widgets().Chart2D1[1]->mousePressed(&press);
     EXPECT_TRUE(barPopup);
-    for (const QAction* a : window->menubar)
+    for (const QAction* a : window->widgets().menubar)
         EXPECT_FALSE(a->isVisible());
     for (size_t i = 0; i < 9; ++i)
-        EXPECT_FALSE(window->B_Menu1[i]->isVisible());
-    EXPECT_TRUE(window->B_Menu1[9]->isVisible()) << "the bar-graph popup begins with a separator";
-    EXPECT_FALSE(window->topmenu[0]->isVisible());
+        EXPECT_FALSE(window->widgets().B_Menu1[i]->isVisible());
+    EXPECT_TRUE(window->widgets().B_Menu1[9]->isVisible()) << "the bar-graph popup begins with a separator";
+    EXPECT_FALSE(window->widgets().topmenu[0]->isVisible());
 }
 
 TEST_F(TrendCommands, Captions)
 {
     ASSERT_FALSE(GetLangText(105).isEmpty());
-    EXPECT_EQ(window->mnuFile->title(), GetLangText(105) + QStringLiteral("(&F)"));
-    EXPECT_EQ(window->Trndsaveload[1]->text(), GetLangText(104) + QStringLiteral("(&L)"));
-    EXPECT_EQ(window->menubar1[2]->text(), GetLangText(17) + QStringLiteral("(&C)"));
-    EXPECT_EQ(window->topmenu[9]->text(), GetLangText(6) + QStringLiteral("[") + GetLangText(7) + QStringLiteral("]"));
-    EXPECT_EQ(window->B_Menu2[3]->text(), GetLangText(21));
-    EXPECT_EQ(window->Commentset->font().pointSize(), 11);
+    EXPECT_EQ(window->widgets().mnuFile->title(), GetLangText(105) + QStringLiteral("(&F)"));
+    EXPECT_EQ(window->widgets().Trndsaveload[1]->text(), GetLangText(104) + QStringLiteral("(&L)"));
+    EXPECT_EQ(window->widgets().menubar1[2]->text(), GetLangText(17) + QStringLiteral("(&C)"));
+    EXPECT_EQ(window->widgets().topmenu[9]->text(), GetLangText(6) + QStringLiteral("[") + GetLangText(7) + QStringLiteral("]"));
+    EXPECT_EQ(window->widgets().B_Menu2[3]->text(), GetLangText(21));
+    EXPECT_EQ(window->widgets().Commentset->font().pointSize(), 11);
 }
 
 TEST_F(TrendCommands, Hints)
 {
     const auto centre = [&](int toolbar, int i) {
-        const QToolBar* bar = toolbar == 1 ? window->Toolbar1 : window->Toolbar2;
+        const QToolBar* bar = toolbar == 1 ? window->widgets().Toolbar1 : window->widgets().Toolbar2;
         return bar->widgetForAction(button(toolbar, i))->geometry().center();
     };
     struct Case {
@@ -328,24 +328,24 @@ TEST_F(TrendCommands, Hints)
     ASSERT_FALSE(GetLangText(335).isEmpty());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.toolbar * 100 + c.button);
-        window->Commentset->setText(QStringLiteral("old"));
+        window->widgets().Commentset->setText(QStringLiteral("old"));
         const QPoint p = centre(c.toolbar, c.button);
         window->ToolbarHintShow(c.toolbar, p.x(), p.y());
-        EXPECT_EQ(window->Commentset->text(), c.hint);
+        EXPECT_EQ(window->widgets().Commentset->text(), c.hint);
     }
     // The pointer moving over a button of the view toolbar.
-    QWidget* b6 = window->Toolbar2->widgetForAction(button(2, 6));
+    QWidget* b6 = window->widgets().Toolbar2->widgetForAction(button(2, 6));
     QMouseEvent move(QEvent::MouseMove, QPointF(b6->rect().center()), b6->mapToGlobal(QPointF(b6->rect().center())),
                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(b6, &move);
-    EXPECT_EQ(window->Commentset->text(), GetLangText(335));
+    EXPECT_EQ(window->widgets().Commentset->text(), GetLangText(335));
     window->ToolbarHintShow(2, -5, 3);
-    EXPECT_TRUE(window->Commentset->text().isEmpty()) << "outside every button";
-    EXPECT_EQ(window->Commentset->y(), window->Toolbar2->y() + window->Toolbar2->height());
-    window->Toolbar2->hide();
+    EXPECT_TRUE(window->widgets().Commentset->text().isEmpty()) << "outside every button";
+    EXPECT_EQ(window->widgets().Commentset->y(), window->widgets().Toolbar2->y() + window->widgets().Toolbar2->height());
+    window->widgets().Toolbar2->hide();
     const QPoint p = centre(1, 1);
     window->ToolbarHintShow(1, p.x(), p.y());
-    EXPECT_EQ(window->Commentset->y(), window->Toolbar1->y() + window->Toolbar1->height());
+    EXPECT_EQ(window->widgets().Commentset->y(), window->widgets().Toolbar1->y() + window->widgets().Toolbar1->height());
 }
 
 TEST_F(TrendCommands, OpenCancelledAndVersionDialog)
@@ -361,14 +361,14 @@ TEST_F(TrendCommands, OpenCancelledAndVersionDialog)
         });
     };
     closeDialog();
-    window->Trndsaveload[1]->trigger();
+    window->widgets().Trndsaveload[1]->trigger();
     EXPECT_EQ(shown, QStringLiteral("dlgSelect"));
-    EXPECT_EQ(window->mFileNames, QStringList{QStringLiteral("a.csv")});
+    EXPECT_EQ(window->fileSet().mFileNames, QStringList{QStringLiteral("a.csv")});
     EXPECT_EQ(window->spreadReadData().MaxRows(), 8);
 
     shown.clear();
     closeDialog();
-    window->menubar3[1]->trigger();
+    window->widgets().menubar3[1]->trigger();
     EXPECT_EQ(shown, QStringLiteral("frmVersion"));
 }
 
@@ -408,12 +408,12 @@ TEST_F(TrendCommands, OpenLoadsTheSelectionByItsType)
             select.btnRegisterClick();
         });
         fixtures::MessageRecorder messages;
-        window->Trndsaveload[1]->trigger();
+        window->widgets().Trndsaveload[1]->trigger();
         ShellDialog::setModalHook({});
         for (const auto& m : messages.shown())
             ADD_FAILURE() << "message: " << m.text.toStdString();
-        EXPECT_EQ(window->mFileType, c.fileType);
-        EXPECT_EQ(window->mFileNames, QStringList{c.file});
+        EXPECT_EQ(window->fileSet().mFileType, c.fileType);
+        EXPECT_EQ(window->fileSet().mFileNames, QStringList{c.file});
         EXPECT_GT(Slot(kSlot).gDataCount, 0);
         EXPECT_EQ(window->spreadReadData().MaxRows(), Slot(kSlot).gDataCount);
     }
@@ -422,7 +422,7 @@ TEST_F(TrendCommands, OpenLoadsTheSelectionByItsType)
 TEST_F(TrendCommands, TileFromTheWindowMenu)
 {
     RegisterAnalysisWindow(window.get());
-    window->Form1_1[0]->trigger(); // one window: one above the other, the whole screen
+    window->widgets().Form1_1[0]->trigger(); // one window: one above the other, the whole screen
     const QRect area = QApplication::primaryScreen()->availableGeometry();
     EXPECT_EQ(window->frameGeometry().width(), area.width());
 }

@@ -1,3 +1,4 @@
+#include "trendwindow/TrendWindowTestAccess.h"
 #include "trendwindow/frmScrollTime.h"
 #include "datafiles/TrendSlot.h"
 #include "trendwindow/graph/AlarmMatrix.h"
@@ -46,8 +47,8 @@ protected:
         Slot(kSlot).gMultiScale = 0;
         Slot(kSlot).gPenData = PenData{};
         ChannelTableReset(kSlot);
-        window.mFileCount = 1;
-        window.mFileType = FileTypeCSV;
+        window.fileSet().mFileCount = 1;
+        window.fileSet().mFileType = FileTypeCSV;
     }
     void TearDown() override
     {
@@ -62,7 +63,7 @@ protected:
     }
     std::vector<double> ys(int s)
     {
-        Series series = window.Chart2D1[0]->chartGroup().series(s);
+        Series series = window.widgets().Chart2D1[0]->chartGroup().series(s);
         std::vector<double> v;
         for (int p = 1; p <= series.pointCount(); ++p)
             v.push_back(series.y(p));
@@ -95,7 +96,7 @@ TEST_F(TrendGraph, BuildFillsChannelsWithHolesAndOverlaySeries)
     fill({{"1.5", "OVER", "", "2.5"}, {"10", "1E+308", "N.DATA", "-3"}});
     Slot(kSlot).gWindowTitle = QStringLiteral("data.csv");
     ASSERT_TRUE(window.BuildTrendGraph());
-    ChartGroup group = window.Chart2D1[0]->chartGroup();
+    ChartGroup group = window.widgets().Chart2D1[0]->chartGroup();
     EXPECT_EQ(group.seriesCount(), 2 + 14);
     EXPECT_EQ(ys(1), (std::vector<double>{1.5, H, H, 2.5}));
     EXPECT_EQ(ys(2), (std::vector<double>{10, H, H, -3}));
@@ -103,16 +104,16 @@ TEST_F(TrendGraph, BuildFillsChannelsWithHolesAndOverlaySeries)
     EXPECT_EQ(group.series(3).line().color, rgb(0, 0, 255)) << "marker A line";
     EXPECT_EQ(group.series(4).line().color, rgb(255, 0, 255)) << "marker B line";
     EXPECT_EQ(window.windowTitle(), QStringLiteral("data.csv"));
-    EXPECT_EQ(window.cbxSelectCH->count(), 3);
-    EXPECT_EQ(window.cbxSelectCH->itemText(1), QStringLiteral("CH1").leftJustified(16));
-    EXPECT_EQ(window.hsbTrendGraph->minimum(), 1);
+    EXPECT_EQ(window.widgets().cbxSelectCH->count(), 3);
+    EXPECT_EQ(window.widgets().cbxSelectCH->itemText(1), QStringLiteral("CH1").leftJustified(16));
+    EXPECT_EQ(window.widgets().hsbTrendGraph->minimum(), 1);
     EXPECT_EQ(Slot(kSlot).gChannelTable[2].SourceCh, 2);
     EXPECT_TRUE(window.HasTitleLabel());
     EXPECT_TRUE(window.HasOnBarLabel());
-    EXPECT_EQ(window.mZoomHistory[0][1], 1);
-    EXPECT_EQ(window.mZoomHistory[0][2], 4);
-    EXPECT_FALSE(window.mComboBusy);
-    EXPECT_FALSE(window.Chart2D1[0]->axis(AxisId::Y2).isShown());
+    EXPECT_EQ(window.zoom().mZoomHistory[0][1], 1);
+    EXPECT_EQ(window.zoom().mZoomHistory[0][2], 4);
+    EXPECT_FALSE(window.comboBusy());
+    EXPECT_FALSE(window.widgets().Chart2D1[0]->axis(AxisId::Y2).isShown());
 }
 
 TEST_F(TrendGraph, PointLimitRefusesWithoutTouchingTheChart)
@@ -123,17 +124,17 @@ TEST_F(TrendGraph, PointLimitRefusesWithoutTouchingTheChart)
     gOpenFileCount = 3;
     Slot(kSlot).gDataCount = 3600000;
     EXPECT_FALSE(window.BuildTrendGraph());
-    EXPECT_TRUE(window.mLoadRefused);
+    EXPECT_TRUE(window.loadRefused());
     EXPECT_EQ(gOpenFileCount, 0);
     EXPECT_TRUE(Slot(kSlot).gWindowTitle.isEmpty());
     EXPECT_TRUE(window.windowTitle().isEmpty());
-    EXPECT_EQ(window.Chart2D1[0]->chartGroup().series(1).pointCount(), 2) << "the chart is untouched";
+    EXPECT_EQ(window.widgets().Chart2D1[0]->chartGroup().series(1).pointCount(), 2) << "the chart is untouched";
 
     Slot(kSlot).gDataCount = 3599999; // accepted: a table shorter than the count leaves holes
     EXPECT_TRUE(window.BuildTrendGraph());
-    EXPECT_FALSE(window.mLoadRefused);
-    EXPECT_EQ(window.Chart2D1[0]->chartGroup().series(1).pointCount(), 3599999);
-    EXPECT_EQ(window.Chart2D1[0]->chartGroup().series(1).y(3), H);
+    EXPECT_FALSE(window.loadRefused());
+    EXPECT_EQ(window.widgets().Chart2D1[0]->chartGroup().series(1).pointCount(), 3599999);
+    EXPECT_EQ(window.widgets().Chart2D1[0]->chartGroup().series(1).y(3), H);
 }
 
 TEST_F(TrendGraph, SeriesValuesFollowTheChannelSettings)
@@ -169,11 +170,11 @@ TEST_F(TrendGraph, SeriesValuesFollowTheChannelSettings)
         EXPECT_EQ(ys(1), c.expected);
     }
     window.SeriesLabelSet();
-    const QStringList names = window.Chart2D1[0]->chartGroup().seriesLabels();
+    const QStringList names = window.widgets().Chart2D1[0]->chartGroup().seriesLabels();
     ASSERT_EQ(names.size(), 3);
     EXPECT_EQ(names[0], QString()) << "a channel without source has no name";
     EXPECT_EQ(names[1], QStringLiteral("CH2").leftJustified(16));
-    EXPECT_EQ(window.Label1->text(), QStringLiteral("TAG"));
+    EXPECT_EQ(window.widgets().Label1->text(), QStringLiteral("TAG"));
 }
 
 // The series are rewritten only when what they are made of changed: a cell, a setting, the
@@ -201,7 +202,7 @@ TEST_F(TrendGraph, SeriesFollowChangedCellsAfterARefill)
     scale(1, QStringLiteral("0"), QStringLiteral("1"));
     window.ScaleCalculateSet();
     EXPECT_EQ(ys(1), (std::vector<double>{100, 700, H})) << "another scale";
-    window.Chart2D1[0]->chartGroup().series(1).setY(1, 50);
+    window.widgets().Chart2D1[0]->chartGroup().series(1).setY(1, 50);
     window.ScaleCalculateSet();
     EXPECT_EQ(ys(1), (std::vector<double>{100, 700, H})) << "a point changed in the chart is written again";
 }
@@ -219,7 +220,7 @@ TEST_F(TrendGraph, PercentOfTheChannelScale)
     EXPECT_EQ(ys(1), (std::vector<double>{25, 0, -50, 100}));
     EXPECT_EQ(ys(2), (std::vector<double>{0, 0, 100, 0})) << "a scale without a span";
     EXPECT_EQ(ys(3), (std::vector<double>{5, 6, 7, 8})) << "an unset scale plots the raw values";
-    const Axis y = window.Chart2D1[0]->axis(AxisId::Y);
+    const Axis y = window.widgets().Chart2D1[0]->axis(AxisId::Y);
     EXPECT_EQ(y.min(), 0);
     EXPECT_EQ(y.max(), 100);
 }
@@ -230,7 +231,7 @@ TEST_F(TrendGraph, AlarmMatrixDigitsPerLevel)
          {{"0300", "12", "", "00A0", "000010", "1 2", "7"}, {"1111"}, {"9999"}});
     Slot(kSlot).gDataChCount = 3;
     ASSERT_TRUE(window.BuildTrendGraph());
-    const AlarmMatrix& m = gAlarmMatrix[kIndex];
+    const AlarmMatrix& m = window.alarmMatrix();
     const std::array<std::array<int, 4>, 7> expected{{{0, 3, 0, 0}, {1, 2, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0},
                                                       {0, 0, 0, 0}, {1, 0, 2, 0}, {7, 0, 0, 0}}};
     for (int p = 1; p <= 7; ++p)
@@ -242,8 +243,8 @@ TEST_F(TrendGraph, AlarmMatrixDigitsPerLevel)
     Slot(kSlot).gChCount = 2; // two series over three data-table channels
     window.CH_DataSet();
     window.ScaleCalculateSet();
-    EXPECT_EQ(gAlarmMatrix[kIndex].Channels(), 2);
-    EXPECT_EQ(gAlarmMatrix[kIndex].At(3, 1, 1), 0) << "outside the matrix";
+    EXPECT_EQ(window.alarmMatrix().Channels(), 2);
+    EXPECT_EQ(window.alarmMatrix().At(3, 1, 1), 0) << "outside the matrix";
 
     AlarmMatrix huge;
     EXPECT_FALSE(huge.Allocate(-1, 5));
@@ -256,7 +257,7 @@ TEST_F(TrendGraph, AxisLabelsOfTheChannelScale)
     ASSERT_TRUE(window.BuildTrendGraph());
     Slot(kSlot).gMultiScale = -1;
     Slot(kSlot).gScaleSetting.ScaleMode = 1;
-    Axis y = window.Chart2D1[0]->axis(AxisId::Y);
+    Axis y = window.widgets().Chart2D1[0]->axis(AxisId::Y);
     y.setMin(0);
     y.setMax(100);
     const auto P = [](double p, const char* t) { return std::pair<double, QString>(p, QString::fromLatin1(t)); };
@@ -306,7 +307,7 @@ TEST_F(TrendGraph, AxisTitlesAndHiddenAxes)
     Slot(kSlot).gFileHeader[2].setUnit(QString());
     scale(1, QStringLiteral("0"), QStringLiteral("10"));
     scale(2, QStringLiteral("0"), QStringLiteral("10"));
-    Chart* trend = window.Chart2D1[0];
+    Chart* trend = window.widgets().Chart2D1[0];
     window.Y_AxisSet(0, 1, 1);
     window.Y_AxisSet(0, 2, 2);
     EXPECT_EQ(trend->axis(AxisId::Y).title(), QStringLiteral("T1[V]"));
@@ -344,8 +345,8 @@ TEST_F(TrendGraph, AxisChannelsRepairedForPercentages)
         EXPECT_EQ(Slot(kSlot).gYAxisCh, c.after);
     }
     window.Y_Axis_Mode_change(0, 5);
-    EXPECT_TRUE(window.Chart2D1[0]->axis(AxisId::Y).isShown());
-    EXPECT_FALSE(window.Chart2D1[0]->axis(AxisId::Y2).isShown());
+    EXPECT_TRUE(window.widgets().Chart2D1[0]->axis(AxisId::Y).isShown());
+    EXPECT_FALSE(window.widgets().Chart2D1[0]->axis(AxisId::Y2).isShown());
 }
 
 TEST_F(TrendGraph, UnknownScalesTakeThePlottedRange)
@@ -398,19 +399,19 @@ TEST_F(TrendGraph, ChannelSelectorShowsOneOrAll)
 {
     fill({{"1"}, {"2"}, {"3"}});
     ASSERT_TRUE(window.BuildTrendGraph());
-    ChartGroup group = window.Chart2D1[0]->chartGroup();
-    window.cbxSelectCH->setCurrentIndex(2);
+    ChartGroup group = window.widgets().Chart2D1[0]->chartGroup();
+    window.widgets().cbxSelectCH->setCurrentIndex(2);
     window.cbxSelectCH_Click();
     EXPECT_EQ(group.series(1).displayState(), 3);
     EXPECT_EQ(group.series(2).displayState(), 1);
     EXPECT_EQ(group.series(3).displayState(), 3);
     Slot(kSlot).gChannelTable[3].Shown = 0;
-    window.cbxSelectCH->setCurrentIndex(0);
+    window.widgets().cbxSelectCH->setCurrentIndex(0);
     window.cbxSelectCH_Click();
     for (int s = 1; s <= 3; ++s)
         EXPECT_EQ(group.series(s).displayState(), 1);
 
-    window.mComboBusy = true; // refills while busy leave the chart alone
+    TrendWindowTestAccess::comboBusy(window) = true; // refills while busy leave the chart alone
     group.series(1).setDisplayState(2);
     window.ChannelComboFill(1);
     EXPECT_EQ(group.series(1).displayState(), 2);
@@ -430,7 +431,7 @@ TEST_F(TrendGraph, AlarmSymbolsAtAlarmedSamples)
     window.AlmStyleDefaultSet();
     AlmStyle& style = Slot(kSlot).gAlmStyle;
     style.SymbolShape[AlmStyle::index(2, 2)] = SymbolShape::None; // level 2 of channel 2 shows nothing
-    ChartGroup group = window.Chart2D1[0]->chartGroup();
+    ChartGroup group = window.widgets().Chart2D1[0]->chartGroup();
     group.series(3).setLinePattern(LinePattern::None); // channel 3 drawn with neither line nor symbol
     group.series(3).setSymbolShape(SymbolShape::None);
 
@@ -462,7 +463,7 @@ TEST_F(TrendGraph, AlarmTipOfARedValueAtAMarker)
 {
     fill({{"1", "2", "3"}, {"1", "2", "3"}}, {{"", "13", ""}, {"", "", ""}});
     ASSERT_TRUE(window.BuildTrendGraph());
-    platform::Grid& list = *window.vaSpread2;
+    platform::Grid& list = *window.widgets().vaSpread2;
     list.setMaxCols(3);
     list.setMaxRows(4);
     Slot(kSlot).gMarkerIndex = {2, 3};

@@ -126,18 +126,18 @@ TEST_F(TrendView, ScaleTypesSetAxesColoursAndButtons)
 {
     // The jump and the two axis dialogs are still to come; here their buttons take part as they will.
     for (QAction* a : {window->ToolbarButton(1, 12), window->ToolbarButton(2, 11), window->ToolbarButton(2, 17)})
-        window->mUnavailableCommands->removeAction(a);
+        window->widgets().mUnavailableCommands->removeAction(a);
     auto buttonsEnabled = [&] {
-        return window->Toolbar1->actions()[11]->isEnabled() && window->Toolbar2->actions()[10]->isEnabled() &&
-               window->Toolbar2->actions()[16]->isEnabled();
+        return window->widgets().Toolbar1->actions()[11]->isEnabled() && window->widgets().Toolbar2->actions()[10]->isEnabled() &&
+               window->widgets().Toolbar2->actions()[16]->isEnabled();
     };
     int multiScaleCalls = 0;
     bool drawnVertical = true;
-    gTrendViewHooks.MultiScaleDisp = [&](frmScrollTime&, bool vertical) {
+    window->viewHooks().MultiScaleDisp = [&](frmScrollTime&, bool vertical) {
         ++multiScaleCalls;
         drawnVertical = vertical;
         // The columns paint axis Y in the chart-area background.
-        window->Chart2D1[0]->axis(AxisId::Y).setLineColor(window->Chart2D1[0]->chartArea().background());
+        window->widgets().Chart2D1[0]->axis(AxisId::Y).setLineColor(window->widgets().Chart2D1[0]->chartArea().background());
     };
     gAxisLineColor = {int32_t(rgb(255, 0, 0)), int32_t(rgb(0, 128, 0))};
     gScaleLabelColor = int32_t(rgb(0, 0, 200));
@@ -156,7 +156,7 @@ TEST_F(TrendView, ScaleTypesSetAxesColoursAndButtons)
     EXPECT_EQ(y.lineColor(), rgb(255, 0, 0));
     EXPECT_EQ(y2.valueLabelColor(), rgb(0, 128, 0));
     EXPECT_EQ(y.styleCode(), 2);
-    EXPECT_GT(window->mTitleHeight, 0);
+    EXPECT_GT(window->titleHeight(), 0);
     EXPECT_TRUE(buttonsEnabled());
 
     // Type 2 twice: axis Y's colour is kept once, not replaced by the background.

@@ -36,7 +36,6 @@ protected:
     {
         gTrendWin[w] = nullptr;
         window.reset();
-        gTrendViewHooks = DefaultTrendViewHooks();
         gDateSeparator = savedSeparator;
         gAxisLineColor = {0, 0};
         gScaleLabelColor = 0;
@@ -57,7 +56,7 @@ protected:
         Slot(kSlot).gDataCount = count;
         Slot(kSlot).gScrollMax = int16_t(std::min(count, 32767));
     }
-    platform::chart::Chart& trend() { return *window->Chart2D1[0]; }
+    platform::chart::Chart& trend() { return *window->widgets().Chart2D1[0]; }
     platform::chart::Axis axis(platform::chart::AxisId id) { return trend().axis(id); }
 
     fixtures::ScopedProgramFolder folder;

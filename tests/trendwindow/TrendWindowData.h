@@ -17,7 +17,7 @@
 inline void FillTrendData(frmScrollTime& window, const std::vector<std::vector<QString>>& columns,
                           const std::vector<std::vector<QString>>& alarms = {})
 {
-    const int16_t slot = window.mWindowNo;
+    const int16_t slot = window.slotNumber();
     clsStorage& t = window.spreadReadData();
     t.Initialize();
     const int rows = columns.empty() ? 0 : int(columns[0].size());

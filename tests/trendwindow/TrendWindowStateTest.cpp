@@ -106,7 +106,7 @@ TEST_F(TrendWindowState, NestedHourGlassRestoresAtTheOutermostRelease)
     // An unmatched release leaves the count below zero but takes nobody else's hourglass.
     SetHourGlass();
     window.ReleaseHourGlass();
-    EXPECT_EQ(window.mHourGlassCount, -1);
+    EXPECT_EQ(window.hourGlassCount(), -1);
     EXPECT_EQ(HourGlassDepth(), 1);
     ::ReleaseHourGlass();
     window.ShowHourGlass();
@@ -117,28 +117,28 @@ TEST_F(TrendWindowState, NestedHourGlassRestoresAtTheOutermostRelease)
 TEST_F(TrendWindowState, LoadAndCloseKeepTheSlotState)
 {
     frmScrollTime window(5);
-    EXPECT_EQ(window.mFixedFormat[2], QStringLiteral("####0.00"));
-    EXPECT_EQ(window.mExpFormat[3], QStringLiteral("0.000E+0"));
-    EXPECT_EQ(window.mHintTexts.value(QStringLiteral("13")), GetLangText(420));
+    EXPECT_EQ(window.fixedFormats()[2], QStringLiteral("####0.00"));
+    EXPECT_EQ(window.expFormats()[3], QStringLiteral("0.000E+0"));
+    EXPECT_EQ(window.hintTexts().value(QStringLiteral("13")), GetLangText(420));
     Slot(5).gMarkerIndex = {7, 9};
     Slot(5).gSidePanelPos = 2;
     window.show();
     EXPECT_TRUE(Slot(5).gWinUsed);
-    EXPECT_TRUE(window.mComboBusy);
-    EXPECT_FALSE(window.mLoading);
+    EXPECT_TRUE(window.comboBusy());
+    EXPECT_FALSE(window.loading());
     EXPECT_EQ(Slot(5).gMarkerIndex[0], 0);
     EXPECT_EQ(Slot(5).gSidePanelPos, 0);
     EXPECT_EQ(window.pos(), QPoint(0, 0)); // no placement record yet
 
     // Closing while a load runs is refused silently.
-    window.mUiEnabled = false;
+    window.UiLockSet(false);
     EXPECT_FALSE(window.close());
     EXPECT_TRUE(window.isVisible());
-    window.mUiEnabled = true;
+    window.UiLockSet(true);
 
     window.spreadReadData().setMaxRows(10);
-    window.mZoomLevel = 1;
-    window.mZoomHistory[1] = {0, 11, 60};
+    window.zoom().mZoomLevel = 1;
+    window.zoom().mZoomHistory[1] = {0, 11, 60};
     Slot(5).gCalcLineCh = {3, 4};
     window.setGeometry(30, 40, 500, 300);
     EXPECT_TRUE(window.close());
@@ -180,8 +180,9 @@ TEST_F(TrendWindowState, ProgressWindowSizesAndSatellites)
         EXPECT_EQ(progress->windowSlot(), 6);
         EXPECT_EQ(QApplication::topLevelWidgets().count(progress), 1);
     }
+    frmScrollTime window(6); // the window of slot 6 keeps its marker view
     QWidget markerView;
-    gMarkerViewWin[5] = &markerView;
+    window.satellites().markerView = &markerView;
     markerView.show();
     UnloadWindowForms(6, true);
     EXPECT_FALSE(markerView.isVisible());

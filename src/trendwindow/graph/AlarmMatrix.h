@@ -62,6 +62,3 @@ private:
     platform::ZeroedBuffer m_cells;
     std::vector<char> m_alarmed; // per channel: an alarm was written (one byte each, for threads)
 };
-
-// Per window slot, indexed by slot - 1.
-inline std::vector<AlarmMatrix> gAlarmMatrix(10);

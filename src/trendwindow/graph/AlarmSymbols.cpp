@@ -38,13 +38,12 @@ bool seriesVisible(const Series& series)
 // samples of the current page. Channels without any alarm are passed over.
 void forEachSample(int16_t n, const std::function<void(int, int, int32_t)>& visit)
 {
-    const size_t w = size_t(n - 1);
-    Chart* trend = TrendWindow(n)->Chart2D1[0];
+    Chart* trend = TrendWindow(n)->widgets().Chart2D1[0];
     ChartGroup group = trend->chartGroup();
     const int channels = std::min<int>(Slot(n).gChCount, group.seriesCount());
     const int32_t samples = Slot(n).gDataCount;
     const bool circular = group.chartType() == ChartType::Circle;
-    const AlarmMatrix& matrix = gAlarmMatrix[w];
+    const AlarmMatrix& matrix = TrendWindow(n)->alarmMatrix();
     for (int c = 1; c <= channels; ++c) {
         const Series series = group.series(c);
         if (!matrix.ChannelMayHaveAlarms(c) || !seriesVisible(series))
@@ -91,7 +90,7 @@ DialogProgress dialogProgress(int16_t mode)
 
 int64_t AlarmPointCount(int16_t n)
 {
-    const AlarmMatrix& matrix = gAlarmMatrix[size_t(n - 1)];
+    const AlarmMatrix& matrix = TrendWindow(n)->alarmMatrix();
     int64_t count = 0;
     forEachSample(n, [&](int c, int, int32_t p) {
         if (matrix.Any(c, p))
@@ -104,7 +103,7 @@ void AlarmSymbolDraw(int16_t n, int16_t mode)
 {
     const size_t w = size_t(n - 1);
     frmScrollTime* window = TrendWindow(n);
-    ChartGroup group = window->Chart2D1[0]->chartGroup();
+    ChartGroup group = window->widgets().Chart2D1[0]->chartGroup();
     const int64_t total = AlarmPointCount(n);
     QApplication::processEvents();
     group.clearPointStyles();
@@ -128,7 +127,7 @@ void AlarmSymbolDraw(int16_t n, int16_t mode)
         bar->setValue(0);
     }
 
-    const AlarmMatrix& matrix = gAlarmMatrix[w];
+    const AlarmMatrix& matrix = window->alarmMatrix();
     const AlmStyle& style = Slot(n).gAlmStyle;
     int64_t drawn = 0;
     // The window and the bar are repainted while symbols are set, at most every 50 ms.
@@ -165,13 +164,12 @@ void AlarmSymbolDraw(int16_t n, int16_t mode)
 
 platform::TextTip frmScrollTime::vaSpread2_TextTipFetch(int col, int row) const
 {
-    if ((col != 1 && col != 2) || row <= 2 || !vaSpread2)
+    if ((col != 1 && col != 2) || row <= 2 || !ui.vaSpread2)
         return {};
-    if (vaSpread2->foreColor(col, row) != platform::RGB(255, 0, 0))
+    if (ui.vaSpread2->foreColor(col, row) != platform::RGB(255, 0, 0))
         return {};
-    const size_t w = size_t(mWindowNo - 1);
     const int32_t index = Slot(mWindowNo).gMarkerIndex[size_t(col - 1)];
-    const AlarmMatrix& matrix = gAlarmMatrix[w];
+    const AlarmMatrix& matrix = mAlarmMatrix;
     QString text = GetLangText(col == 1 ? 8 : 9);
     for (int level = 1; level <= AlarmMatrix::kLevels; ++level) {
         const int kind = matrix.At(row - 2, index, level);

@@ -27,7 +27,7 @@ constexpr int kMarkerBFill = FillPattern::Diagonal;
 void frmScrollTime::MakerGraphSet()
 {
     const int n = std::max<int>(Slot(mWindowNo).gChCount, 0);
-    Chart* bar = Chart2D1[1];
+    Chart* bar = ui.Chart2D1[1];
     const bool batched = bar->isBatched();
     bar->setBatch(true);
     ChartGroup group = bar->chartGroup();
@@ -55,24 +55,24 @@ void frmScrollTime::MakerGraphSet()
     for (int i = 1; i <= n; ++i)
         x.addValueLabel(i, QStringLiteral("No.") + QString::number(i));
 
-    connect(hsbBarGraph, &QScrollBar::valueChanged, this, &frmScrollTime::hsbBarGraph_Change, Qt::UniqueConnection);
-    connect(vsbBarGraph, &QScrollBar::valueChanged, this, &frmScrollTime::vsbBarGraph_Change, Qt::UniqueConnection);
+    connect(ui.hsbBarGraph, &QScrollBar::valueChanged, this, &frmScrollTime::hsbBarGraph_Change, Qt::UniqueConnection);
+    connect(ui.vsbBarGraph, &QScrollBar::valueChanged, this, &frmScrollTime::vsbBarGraph_Change, Qt::UniqueConnection);
     if (n > kVisibleBars) {
-        const QSignalBlocker block(hsbBarGraph);
-        hsbBarGraph->setRange(1, n - (kVisibleBars - 1));
+        const QSignalBlocker block(ui.hsbBarGraph);
+        ui.hsbBarGraph->setRange(1, n - (kVisibleBars - 1));
         hsbBarGraph_Change();
-        hsbBarGraph->setSingleStep(1);
+        ui.hsbBarGraph->setSingleStep(1);
         // About a tenth of the range, never below one step.
-        const int t = vb::CInt((hsbBarGraph->maximum() - hsbBarGraph->minimum()) * 10 / 100.0);
-        hsbBarGraph->setPageStep(std::max(t, hsbBarGraph->singleStep()));
+        const int t = vb::CInt((ui.hsbBarGraph->maximum() - ui.hsbBarGraph->minimum()) * 10 / 100.0);
+        ui.hsbBarGraph->setPageStep(std::max(t, ui.hsbBarGraph->singleStep()));
         // The vertical bar runs the other way: its top shows the last bars.
-        const QSignalBlocker blockV(vsbBarGraph);
-        vsbBarGraph->setInvertedAppearance(true);
-        vsbBarGraph->setInvertedControls(true);
-        vsbBarGraph->setRange(hsbBarGraph->minimum(), hsbBarGraph->maximum());
-        vsbBarGraph->setSingleStep(hsbBarGraph->singleStep());
-        vsbBarGraph->setPageStep(hsbBarGraph->pageStep());
-        vsbBarGraph->setValue(hsbBarGraph->value());
+        const QSignalBlocker blockV(ui.vsbBarGraph);
+        ui.vsbBarGraph->setInvertedAppearance(true);
+        ui.vsbBarGraph->setInvertedControls(true);
+        ui.vsbBarGraph->setRange(ui.hsbBarGraph->minimum(), ui.hsbBarGraph->maximum());
+        ui.vsbBarGraph->setSingleStep(ui.hsbBarGraph->singleStep());
+        ui.vsbBarGraph->setPageStep(ui.hsbBarGraph->pageStep());
+        ui.vsbBarGraph->setValue(ui.hsbBarGraph->value());
         // The scroll bars belong to the bar graph; the value list in the side panel has none.
         if (Slot(mWindowNo).gSidePanelPos != 0 && Slot(mWindowNo).gSidePanelList == 0) {
             const bool horizontalBars = bar->chartArea().isInverted();
@@ -90,9 +90,9 @@ void frmScrollTime::MakerGraphSet()
 void frmScrollTime::UpdateBarGraphMarker(int16_t kind, int16_t /*unused*/, int32_t point)
 {
     const int16_t slot = mWindowNo;
-    Chart* bar = Chart2D1[1];
+    Chart* bar = ui.Chart2D1[1];
     ChartGroup barGroup = bar->chartGroup();
-    const ChartGroup trendGroup = Chart2D1[0]->chartGroup();
+    const ChartGroup trendGroup = ui.Chart2D1[0]->chartGroup();
     if (kind < 1 || kind > 2 || barGroup.seriesCount() < kind)
         return;
     const bool batched = bar->isBatched();
@@ -111,26 +111,26 @@ void frmScrollTime::UpdateBarGraphMarker(int16_t kind, int16_t /*unused*/, int32
 
 void frmScrollTime::SetBarScrollBarsVisible(bool vertical, bool horizontal)
 {
-    vsbBarGraph->setVisible(vertical);
-    hsbBarGraph->setVisible(horizontal);
+    ui.vsbBarGraph->setVisible(vertical);
+    ui.hsbBarGraph->setVisible(horizontal);
 }
 
 void frmScrollTime::hsbBarGraph_Change()
 {
-    const int v = hsbBarGraph->value();
-    Axis x = Chart2D1[1]->axis(AxisId::X);
+    const int v = ui.hsbBarGraph->value();
+    Axis x = ui.Chart2D1[1]->axis(AxisId::X);
     x.setMin(v - 1);
     x.setMax(v + kVisibleBars);
 }
 
 void frmScrollTime::vsbBarGraph_Change()
 {
-    hsbBarGraph->setValue(vsbBarGraph->value());
+    ui.hsbBarGraph->setValue(ui.vsbBarGraph->value());
 }
 
 void frmScrollTime::OnBarLabelSet()
 {
-    ChartLabels labels = Chart2D1[1]->labels();
+    ChartLabels labels = ui.Chart2D1[1]->labels();
     // One "OnBar" label: a second load or a call from the mouse handling keeps the one there is.
     std::optional<ChartLabel> found = labels.find(QStringLiteral("OnBar"));
     ChartLabel label = found ? *found : labels.add();

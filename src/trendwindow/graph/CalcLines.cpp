@@ -78,7 +78,7 @@ int32_t PagePoint(int32_t index)
 
 bool IsCircularForm(const frmScrollTime& window)
 {
-    return window.Chart2D1[0]->chartGroup().chartType() == ChartType::Circle;
+    return window.widgets().Chart2D1[0]->chartGroup().chartType() == ChartType::Circle;
 }
 
 double StatisticValue(const Statistics& st, int kind)
@@ -100,7 +100,7 @@ double StatisticValue(const Statistics& st, int kind)
 double CalcLineValue(int16_t s, int16_t kind, int16_t slot)
 {
     datafiles::SlotIndex(slot);
-    return StatisticValue(seriesStatistics(TrendWindow(slot)->Chart2D1[0]->chartGroup(), s), kind);
+    return StatisticValue(seriesStatistics(TrendWindow(slot)->widgets().Chart2D1[0]->chartGroup(), s), kind);
 }
 
 double RangeStatValue(int16_t slot, int16_t offset, int16_t kind)
@@ -111,7 +111,7 @@ double RangeStatValue(int16_t slot, int16_t offset, int16_t kind)
 void SetStatRange(int32_t a, int32_t b, int16_t slot)
 {
     frmScrollTime* window = TrendWindow(slot);
-    Chart* trend = window->Chart2D1[0];
+    Chart* trend = window->widgets().Chart2D1[0];
     if (IsCircularForm(*window)) {
         // The point on the page, 1..360: the last point of a page is a point like the others.
         a = PagePoint(a);
@@ -154,7 +154,7 @@ void CalcLineRedraw(int16_t slot)
     if (c == 0)
         return;
     frmScrollTime* window = TrendWindow(slot);
-    ChartGroup group = window->Chart2D1[0]->chartGroup();
+    ChartGroup group = window->widgets().Chart2D1[0]->chartGroup();
     const int n = Slot(slot).gChCount;
     if (group.seriesCount() < n + 14)
         return;
@@ -166,7 +166,7 @@ void CalcLineRedraw(int16_t slot)
 
 void frmScrollTime::MakerLineSet2()
 {
-    ChartGroup group = Chart2D1[0]->chartGroup();
+    ChartGroup group = ui.Chart2D1[0]->chartGroup();
     const int n = Slot(mWindowNo).gChCount;
     group.setDataLayout(DataLayout::OwnX);
     group.setSeriesCount(n + 14);
@@ -197,7 +197,7 @@ void frmScrollTime::MakerLineSet2()
 void frmScrollTime::CalcLineSeriesSet()
 {
     const int16_t slot = mWindowNo;
-    Chart* trend = Chart2D1[0];
+    Chart* trend = ui.Chart2D1[0];
     ChartGroup group = trend->chartGroup();
     const int n = Slot(slot).gChCount;
     if (group.seriesCount() < n + 14)
@@ -237,8 +237,8 @@ void frmScrollTime::CalcLineSeriesSet()
 
 void ApplyCalcLines(frmScrollTime& window, const CalcLineGroupChoice& group1, const CalcLineGroupChoice& group2)
 {
-    const int16_t slot = window.mWindowNo;
-    Chart* trend = window.Chart2D1[0];
+    const int16_t slot = window.slotNumber();
+    Chart* trend = window.widgets().Chart2D1[0];
     ChartGroup group = trend->chartGroup();
     const int n = Slot(slot).gChCount;
     if (group.seriesCount() < n + 14)

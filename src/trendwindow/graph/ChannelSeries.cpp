@@ -164,8 +164,8 @@ static void fillSeries(ChartGroup group, const clsStorage& table, const std::vec
 // are on.
 static void fillChannelSeries(frmScrollTime& window, int16_t n, int32_t count)
 {
-    const int16_t w = window.mWindowNo;
-    const ChartGroup group = window.Chart2D1[0]->chartGroup();
+    const int16_t w = window.slotNumber();
+    const ChartGroup group = window.widgets().Chart2D1[0]->chartGroup();
     const bool percent = Slot(w).gMultiScale != 0;
     std::vector<SeriesFill> fills;
     for (int16_t s = 1; s <= std::min<int>(n, datafiles::kChannelEntries); ++s) {
@@ -192,12 +192,12 @@ void frmScrollTime::OwnChannelValuesSet(int16_t n, int32_t count)
         fill.count = std::max(count, 0);
         fills.push_back(fill);
     }
-    fillSeries(Chart2D1[0]->chartGroup(), spreadReadData(), fills);
+    fillSeries(ui.Chart2D1[0]->chartGroup(), spreadReadData(), fills);
 }
 
 void frmScrollTime::CH_DataSet()
 {
-    Chart* trend = Chart2D1[0];
+    Chart* trend = ui.Chart2D1[0];
     const int16_t n = Slot(mWindowNo).gChCount;
     const int32_t points = Slot(mWindowNo).gDataCount;
     if (n <= 0) {
@@ -232,7 +232,7 @@ void frmScrollTime::CH_DataSet()
     Y_AxisSet(0, Slot(mWindowNo).gYAxisCh[0], 1);
     if (Slot(mWindowNo).gScaleSetting.ScaleMode != 2)
         Y_AxisSet(0, Slot(mWindowNo).gYAxisCh[1], 2);
-    Label1->setText(QStringLiteral("TAG"));
+    ui.Label1->setText(QStringLiteral("TAG"));
     MakerLineSet2();
     MakerGraphSet();
     Form_Resize();
@@ -240,7 +240,7 @@ void frmScrollTime::CH_DataSet()
 
 void frmScrollTime::ScaleCalculateSet()
 {
-    Chart* trend = Chart2D1[0];
+    Chart* trend = ui.Chart2D1[0];
     ChartGroup group = trend->chartGroup();
     trend->setBatch(true);
     const int16_t n = int16_t(std::min<int>(Slot(mWindowNo).gChCount, group.seriesCount()));
@@ -254,7 +254,7 @@ void frmScrollTime::ScaleCalculateSet()
 void frmScrollTime::SeriesLabelSet()
 {
     const int16_t w = mWindowNo;
-    Chart* trend = Chart2D1[0];
+    Chart* trend = ui.Chart2D1[0];
     ChartGroup group = trend->chartGroup();
     const bool batched = trend->isBatched();
     trend->setBatch(true);
@@ -264,4 +264,10 @@ void frmScrollTime::SeriesLabelSet()
         group.addSeriesLabel(e.SourceCh == 0 || e.Shown == 0 ? QString() : Slot(w).gFileHeader[s].Tag);
     }
     trend->setBatch(batched);
+}
+
+void frmScrollTime::channelsChanged()
+{
+    CH_DataSet();
+    ScaleCalculateSet();
 }

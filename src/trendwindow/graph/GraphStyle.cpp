@@ -103,7 +103,7 @@ void frmScrollTime::ApplyGraphStyle(TrndBakRecord& r)
             Slot(mWindowNo).gSidePanelList = r.SidePanelList;
             Slot(mWindowNo).gSidePanelPos = r.SidePanelPos;
             for (size_t i = 0; i < 2; ++i) {
-                Chart* chart = Chart2D1[i];
+                Chart* chart = ui.Chart2D1[i];
                 const bool batched = chart->isBatched();
                 chart->setBatch(true);
                 chart->setBackgroundColor(chartColor(r.ChartBackColor[i]));
@@ -114,17 +114,17 @@ void frmScrollTime::ApplyGraphStyle(TrndBakRecord& r)
                 chart->axis(AxisId::Y).setLineColor(chartColor(r.YAxisColor[i]));
                 chart->setBatch(batched);
             }
-            Chart2D1[0]->axis(AxisId::Y2).setLineColor(chartColor(r.Y2AxisColor));
+            ui.Chart2D1[0]->axis(AxisId::Y2).setLineColor(chartColor(r.Y2AxisColor));
             Slot(mWindowNo).gYAxisColor = r.YAxisColor[0];
 
-            vaSpread2->setAreaColor(platform::OleColor(uint32_t(r.ListColorB)));
-            vaSpread2->setHeaderColor(platform::OleColor(uint32_t(r.ListColorA)));
-            vaSpread2->setBackColor({-1, -1}, platform::OleColor(uint32_t(r.ListBackColor)));
+            ui.vaSpread2->setAreaColor(platform::OleColor(uint32_t(r.ListColorB)));
+            ui.vaSpread2->setHeaderColor(platform::OleColor(uint32_t(r.ListColorA)));
+            ui.vaSpread2->setBackColor({-1, -1}, platform::OleColor(uint32_t(r.ListBackColor)));
 
-            Chart2D1[1]->chartGroup().setChartType(r.BarChartType);
-            Chart2D1[1]->chartArea().setInverted(r.BarVertical != 0);
+            ui.Chart2D1[1]->chartGroup().setChartType(r.BarChartType);
+            ui.Chart2D1[1]->chartArea().setInverted(r.BarVertical != 0);
 
-            Legend legend = Chart2D1[0]->legend();
+            Legend legend = ui.Chart2D1[0]->legend();
             legend.setAnchor(r.LegendAnchor);
             legend.setBackground(chartColor(r.LegendBackColor));
             legend.setBorder({r.LegendBorderType, r.LegendBorderWidth});
@@ -170,7 +170,7 @@ void frmScrollTime::DisplayFormSet(int16_t index)
     // The circular form needs its pages loaded: the display-form command enters it.
     if (index != 0 && index != 1)
         return;
-    Chart* trend = Chart2D1[0];
+    Chart* trend = ui.Chart2D1[0];
     ChartGroup group = trend->chartGroup();
     const bool wasCircle = group.chartType() == ChartType::Circle;
     const bool changed = wasCircle || trend->chartArea().isInverted() != (index == 1);

@@ -58,7 +58,7 @@ void frmScrollTime::MarkerTextRelocate()
 {
     if (mMessagePositions.empty())
         return;
-    Chart* trend = Chart2D1[0];
+    Chart* trend = ui.Chart2D1[0];
     ChartLabels labels = trend->labels();
     const Axis y = trend->axis(AxisId::Y);
     const int count = labels.count();

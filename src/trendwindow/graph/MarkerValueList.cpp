@@ -49,7 +49,7 @@ void frmScrollTime::DataListBuild()
 {
     const int16_t slot = mWindowNo;
     const int n = std::max<int>(Slot(slot).gChCount, 0);
-    platform::Grid* list = vaSpread2;
+    platform::Grid* list = ui.vaSpread2;
     list->setRedraw(false);
     list->setMaxCols(kListCols);
     list->setMaxRows(n + 2);
@@ -87,7 +87,7 @@ void frmScrollTime::DataListMarkerRowsSet()
 {
     const int16_t slot = mWindowNo;
     const int n = Slot(slot).gChCount;
-    const ChartGroup group = Chart2D1[0]->chartGroup();
+    const ChartGroup group = ui.Chart2D1[0]->chartGroup();
     group.prepareStatistics();
     for (int c = 1; c <= n && c <= group.seriesCount(); ++c) {
         const Statistics st = group.series(c).statistics();
@@ -103,7 +103,7 @@ void frmScrollTime::DataListMarkerRowsSet()
                     v = PercentToValue(v, int16_t(c), slot);
                 text = FormatValueText(v, col <= 5 ? kind : 0);
             }
-            vaSpread2->setText(col, c + 2, text);
+            ui.vaSpread2->setText(col, c + 2, text);
         }
     }
 }
@@ -113,7 +113,7 @@ void frmScrollTime::DataListMarkerValuesSet(int16_t marker, int32_t point)
     if (point < 1 || marker < 1 || marker > 2)
         return;
     const int16_t slot = mWindowNo;
-    platform::Grid* list = vaSpread2;
+    platform::Grid* list = ui.vaSpread2;
     list->setRedraw(false);
     const IndexTimeTexts time = GetIndexTime(MarkerDataIndex(*this, point), slot);
     list->setText(marker, 1, time.date);
@@ -132,14 +132,14 @@ void frmScrollTime::DataListMarkerValuesSet(int16_t marker, int32_t point)
 void frmScrollTime::DataListRowHide()
 {
     const int n = Slot(mWindowNo).gChCount;
-    const ChartGroup group = Chart2D1[0]->chartGroup();
+    const ChartGroup group = ui.Chart2D1[0]->chartGroup();
     for (int c = 1; c <= n; ++c)
-        vaSpread2->setRowHidden(c + 2, seriesInvisible(group, c));
+        ui.vaSpread2->setRowHidden(c + 2, seriesInvisible(group, c));
 }
 
 void frmScrollTime::DataList_disp_check()
 {
     DataListRowHide();
     if (Slot(mWindowNo).gMultiScale != 0)
-        vaSpread2->setColHidden(kSpreadCol, true);
+        ui.vaSpread2->setColHidden(kSpreadCol, true);
 }

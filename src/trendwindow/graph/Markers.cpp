@@ -79,11 +79,10 @@ QString MarkerDistanceText(int64_t points, int32_t intervalMs)
 
 MarkerCell MarkerValueCell(frmScrollTime& window, int16_t c, int32_t index)
 {
-    const int16_t slot = window.mWindowNo;
-    const size_t w = size_t(slot - 1);
+    const int16_t slot = window.slotNumber();
     MarkerCell cell;
-    cell.alarm = gAlarmMatrix[w].Any(c, index);
-    const ChartGroup group = window.Chart2D1[0]->chartGroup();
+    cell.alarm = window.alarmMatrix().Any(c, index);
+    const ChartGroup group = window.widgets().Chart2D1[0]->chartGroup();
     const int32_t p = seriesPoint(window, index);
     double v = kHole;
     if (c >= 1 && c <= group.seriesCount() && p >= 1 && p <= group.series(c).pointCount())
@@ -115,7 +114,7 @@ MarkerCell MarkerDifferenceCell(const QString& a, const QString& b, int32_t kind
 
 void WriteMarkerValues(frmScrollTime& window, platform::Grid& grid, int rowOffset, int16_t kind, int32_t index)
 {
-    const int16_t slot = window.mWindowNo;
+    const int16_t slot = window.slotNumber();
     const int16_t n = Slot(slot).gChCount;
     for (int16_t c = 1; c <= n; ++c) {
         const int row = c + rowOffset;
@@ -133,7 +132,7 @@ int32_t MarkerDataIndex(const frmScrollTime& window, int32_t index)
 {
     if (IsCircularForm(window))
         return index - 1;
-    const ChartGroup group = window.Chart2D1[0]->chartGroup();
+    const ChartGroup group = window.widgets().Chart2D1[0]->chartGroup();
     if (group.seriesCount() < 1 || index > group.series(1).pointCount())
         return index - 1;
     return vb::CLng(group.series(1).x(index));
@@ -147,7 +146,7 @@ void frmScrollTime::MarkerPlace(int16_t kind, int32_t index)
     index = index < 1 || index > points ? 0 : index;
     Slot(mWindowNo).gMarkerIndex[size_t(kind - 1)] = index;
     MarkABset(kind, index);
-    Chart* trend = Chart2D1[0];
+    Chart* trend = ui.Chart2D1[0];
     const int s = Slot(mWindowNo).gChCount + kind;
     if (index == 0) {
         if (s <= trend->chartGroup().seriesCount())
@@ -166,9 +165,9 @@ void frmScrollTime::MarkABset(int16_t kind, int32_t index)
 {
     const int16_t slot = mWindowNo;
     DataListMarkerValuesSet(kind, index);
-    if (!Slot(slot).gMarkerViewOpen || index <= 0 || kind < 1 || kind > 2 || !gMarkerViewLink.sheet)
+    if (!Slot(slot).gMarkerViewOpen || index <= 0 || kind < 1 || kind > 2 || !mSatellites.markerSheet)
         return;
-    platform::Grid* sheet = gMarkerViewLink.sheet(slot);
+    platform::Grid* sheet = mSatellites.markerSheet();
     if (!sheet)
         return;
     sheet->setRedraw(false);
@@ -180,13 +179,13 @@ void frmScrollTime::MarkABset(int16_t kind, int32_t index)
     sheet->fitColWidthToText(kind);
     sheet->fitColWidthToText(3);
     sheet->setRedraw(true);
-    if (Slot(slot).gCalcOn && Slot(slot).gMarkerIndex[0] > 0 && Slot(slot).gMarkerIndex[1] > 0 && gMarkerViewLink.rangeStatistics)
-        gMarkerViewLink.rangeStatistics(slot);
+    if (Slot(slot).gCalcOn && Slot(slot).gMarkerIndex[0] > 0 && Slot(slot).gMarkerIndex[1] > 0 && mSatellites.markerRangeStatistics)
+        mSatellites.markerRangeStatistics();
 }
 
 void frmScrollTime::MarkerLineSeriesSet()
 {
-    Chart* trend = Chart2D1[0];
+    Chart* trend = ui.Chart2D1[0];
     for (int k = 1; k <= 2; ++k) {
         const int s = Slot(mWindowNo).gChCount + k;
         const int32_t index = Slot(mWindowNo).gMarkerIndex[size_t(k - 1)];
@@ -202,7 +201,7 @@ void frmScrollTime::MarkerLineSeriesSet()
 
 void frmScrollTime::MarkerSeriesShowSet()
 {
-    ChartGroup group = Chart2D1[0]->chartGroup();
+    ChartGroup group = ui.Chart2D1[0]->chartGroup();
     const int64_t first = int64_t(Slot(mWindowNo).gCurPage - 1) * kPagePoints + 1;
     const int64_t last = int64_t(Slot(mWindowNo).gCurPage) * kPagePoints;
     for (int k = 1; k <= 2; ++k) {
@@ -218,7 +217,7 @@ void frmScrollTime::MarkerSeriesShowSet()
 
 void frmScrollTime::LabelAnchorConvert(int32_t fromPage, int32_t toPage, int16_t mode)
 {
-    ChartLabels labels = Chart2D1[0]->labels();
+    ChartLabels labels = ui.Chart2D1[0]->labels();
     const int count = labels.count();
     const int64_t a0 = int64_t(fromPage - 1) * kPagePoints; // points before page a
     const int64_t b0 = int64_t(toPage - 1) * kPagePoints;   // points before page b

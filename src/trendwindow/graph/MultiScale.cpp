@@ -200,8 +200,8 @@ void MultiScaleColumn::paintEvent(QPaintEvent*)
 
 void frmScrollTime::OverlaysCreate()
 {
-    QWidget* parent = Chart2D1[0]->parentWidget();
-    for (auto& column : picMultiScale) {
+    QWidget* parent = ui.Chart2D1[0]->parentWidget();
+    for (auto& column : ui.picMultiScale) {
         if (!column)
             column = new MultiScaleColumn(parent);
     }
@@ -214,7 +214,7 @@ void frmScrollTime::MultiScaleDisp(bool vertical)
     const int16_t slot = mWindowNo;
     ScaleSetting& s = Slot(slot).gScaleSetting;
     OverlaysCreate();
-    for (QWidget* column : picMultiScale) {
+    for (QWidget* column : ui.picMultiScale) {
         column->hide();
         static_cast<MultiScaleColumn*>(column)->clearScale();
     }
@@ -234,7 +234,7 @@ void frmScrollTime::MultiScaleDisp(bool vertical)
         }
     }
 
-    Chart* trend = Chart2D1[0];
+    Chart* trend = ui.Chart2D1[0];
     const bool batched = trend->isBatched();
     trend->setBatch(true);
     ChartArea area = trend->chartArea();
@@ -252,7 +252,7 @@ void frmScrollTime::MultiScaleDisp(bool vertical)
     if (const auto title = trend->labels().find(QStringLiteral("Title")))
         mTitleHeight = title->size().height();
     for (int k = 1; k <= n; ++k) {
-        picMultiScale[size_t(k - 1)]->show();
+        ui.picMultiScale[size_t(k - 1)]->show();
         MultiScaleColumnDraw(int16_t(k), columns[size_t(k - 1)], int16_t(n), vertical);
     }
     trend->setBatch(batched);
@@ -264,8 +264,8 @@ void frmScrollTime::MultiScaleDispResize()
     const std::vector<int16_t> columns = shownChannels(Slot(mWindowNo).gScaleSetting);
     const int n = int(columns.size());
     for (int k = 1; k <= n; ++k) {
-        static_cast<MultiScaleColumn*>(picMultiScale[size_t(k - 1)])->clearScale();
-        MultiScaleColumnDraw(int16_t(k), columns[size_t(k - 1)], int16_t(n), Chart2D1[0]->chartArea().isInverted());
+        static_cast<MultiScaleColumn*>(ui.picMultiScale[size_t(k - 1)])->clearScale();
+        MultiScaleColumnDraw(int16_t(k), columns[size_t(k - 1)], int16_t(n), ui.Chart2D1[0]->chartArea().isInverted());
     }
 }
 
@@ -273,13 +273,13 @@ void frmScrollTime::MultiScaleColumnDraw(int16_t k, int16_t c, int16_t n, bool v
 {
     if (k < 1 || k > kColumns || c < 1 || c > 128 || n < k)
         return;
-    Chart* trend = Chart2D1[0];
+    Chart* trend = ui.Chart2D1[0];
     const ChartArea area = trend->chartArea();
     const QRect plot = area.plotRect();
     const Border border = area.border();
     const int bw = border.type == BorderType::None ? 0 : border.width;
     const QPoint origin = trend->pos();
-    auto* column = static_cast<MultiScaleColumn*>(picMultiScale[size_t(k - 1)]);
+    auto* column = static_cast<MultiScaleColumn*>(ui.picMultiScale[size_t(k - 1)]);
     const int behind = n - k + 1; // columns between this one and the plot, itself included
     if (!vertical) {
         const int width = pixelsOf(kColumnTwips);
@@ -297,7 +297,7 @@ void frmScrollTime::MultiScaleColumnDraw(int16_t k, int16_t c, int16_t n, bool v
 void frmScrollTime::HiddenChannelSeriesSet()
 {
     const int16_t slot = mWindowNo;
-    Chart* trend = Chart2D1[0];
+    Chart* trend = ui.Chart2D1[0];
     ChartGroup group = trend->chartGroup();
     const int channels = std::min<int>({Slot(slot).gChCount, group.seriesCount(), datafiles::kChannelEntries});
     for (int c = 1; c <= channels; ++c) {

@@ -28,7 +28,7 @@ void tryChart(const std::function<void()>& operation)
 void frmScrollTime::SaveMarkerLineStyles()
 {
     const int n = Slot(mWindowNo).gChCount;
-    const ChartGroup group = Chart2D1[0]->chartGroup();
+    const ChartGroup group = ui.Chart2D1[0]->chartGroup();
     for (size_t k = 3; k <= 14; ++k) {
         tryChart([&] {
             const LineStyle line = group.series(n + int(k)).line();
@@ -43,7 +43,7 @@ void frmScrollTime::SaveMarkerLineStyles()
 void frmScrollTime::RestoreMarkerLineStyles()
 {
     const int n = Slot(mWindowNo).gChCount;
-    Chart* trend = Chart2D1[0];
+    Chart* trend = ui.Chart2D1[0];
     const ChartGroup group = trend->chartGroup();
     const bool batched = trend->isBatched();
     trend->setBatch(true);

@@ -65,12 +65,3 @@ void ApplyCalcLines(frmScrollTime& window, const CalcLineGroupChoice& group1, co
 // minutes and seconds without leading zeros, joined by the time separator, and the milliseconds
 // as a fraction after the decimal separator when there are any.
 QString MarkerDistanceText(int64_t points, int32_t intervalMs);
-
-// The marker view of a slot as the markers see it, provided by the marker view once it exists:
-// its sheet (column 1 marker A, 2 marker B, 3 A - B; row 1 the times, row c + 1 channel c) and the
-// refresh of its statistics over the marker range.
-struct MarkerViewLink {
-    platform::Grid* (*sheet)(int16_t slot) = nullptr;
-    void (*rangeStatistics)(int16_t slot) = nullptr;
-};
-inline MarkerViewLink gMarkerViewLink;

@@ -132,7 +132,7 @@ int32_t frmScrollTime::GetPenStrokeColor(int32_t index) const
 
 void frmScrollTime::RedrawPenStrokes()
 {
-    Chart* trend = Chart2D1[0];
+    Chart* trend = ui.Chart2D1[0];
     if (mPenOverlayHooked) {
         // Only a window with strokes needs the chart drawn now (the print capture follows).
         if (Slot(mWindowNo).gPenData.PenRecordCount > 0 && !trend->isBatched() && trend->width() > 0 &&

@@ -39,7 +39,7 @@ void addPositionLabel(Chart& chart, const PositionLabelStyle& style, const QStri
 
 void frmScrollTime::PositionLabelAdd(int32_t index, int32_t percent, const QString& text)
 {
-    Chart& chart = *Chart2D1[0];
+    Chart& chart = *ui.Chart2D1[0];
     // The height: a percentage of the Y range, or the percentage itself where the Y axis is in
     // percent (pen data).
     auto height = [&] {

@@ -22,20 +22,20 @@ namespace {
 // The jump button of the main toolbar and the Y-axis and mouse-action buttons of the second.
 void scaleButtonsEnable(frmScrollTime& window, bool enabled)
 {
-    SetToolbarButtonEnabled(window.Toolbar1, 12, enabled);
-    SetToolbarButtonEnabled(window.Toolbar2, 11, enabled);
-    SetToolbarButtonEnabled(window.Toolbar2, 17, enabled);
+    SetToolbarButtonEnabled(window.widgets().Toolbar1, 12, enabled);
+    SetToolbarButtonEnabled(window.widgets().Toolbar2, 11, enabled);
+    SetToolbarButtonEnabled(window.widgets().Toolbar2, 17, enabled);
 }
 
 } // namespace
 
 void frmScrollTime::ScaleTypeInit()
 {
-    Chart& chart = *Chart2D1[0];
+    Chart& chart = *ui.Chart2D1[0];
     Axis y = chart.axis(AxisId::Y);
     Axis y2 = chart.axis(AxisId::Y2);
     IgnoreFailure([&] { chart.setBatch(true); });
-    for (QWidget* picture : picMultiScale) {
+    for (QWidget* picture : ui.picMultiScale) {
         if (picture)
             picture->hide();
     }
@@ -76,7 +76,7 @@ void frmScrollTime::ScaleTypeInit()
             }
             IgnoreFailure([&] { y.setValueLabelColor(Rgb(gScaleLabelColor)); });
             IgnoreFailure([&] { y2.setValueLabelColor(Rgb(gScaleLabelColor)); });
-            IgnoreFailure([&] { CallViewHook(gTrendViewHooks.MultiScaleDisp, *this, vertical); });
+            IgnoreFailure([&] { CallViewHook(mViewHooks.MultiScaleDisp, *this, vertical); });
         } else {
             IgnoreFailure([&] { y.setShown(true); });
             IgnoreFailure([&] { y2.setShown(true); });
@@ -100,7 +100,7 @@ void frmScrollTime::YRangeSet(double a, double b, int32_t level)
 {
     const double lo = std::min(a, b);
     const double hi = std::max(a, b);
-    Axis y = Chart2D1[0]->axis(AxisId::Y);
+    Axis y = ui.Chart2D1[0]->axis(AxisId::Y);
     y.setMax(hi);
     y.setMin(lo);
     // Unzoomed, the chart scales Y to the data again, except in the multi-scale display.

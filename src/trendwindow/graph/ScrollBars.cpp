@@ -20,7 +20,7 @@ using namespace platform::chart;
 // pixels of the window's client area directly.
 void TrendScrollBarsPlace(frmScrollTime& window)
 {
-    Chart& chart = *window.Chart2D1[0];
+    Chart& chart = *window.widgets().Chart2D1[0];
     const QRect c = chart.geometry();
     const ChartArea area = chart.chartArea();
     const QRect loc = area.location();
@@ -30,30 +30,30 @@ void TrendScrollBarsPlace(frmScrollTime& window)
     const int top = area.plotMargin(Side::Top);
     const int bottom = area.plotMargin(Side::Bottom);
 
-    QScrollBar* h = window.hsbTrendGraph;
+    QScrollBar* h = window.widgets().hsbTrendGraph;
     const int clientHeight = h->parentWidget() ? h->parentWidget()->height() : window.height();
-    const bool below = Slot(window.mWindowNo).gSidePanelPos == 3;
+    const bool below = Slot(window.slotNumber()).gSidePanelPos == 3;
     h->setGeometry(c.x() + left, below ? c.y() + c.height() : clientHeight - h->height(),
                    std::max(0, c.width() - (left + right)), h->height());
 
-    QScrollBar* v = window.vsbTrendGraph;
+    QScrollBar* v = window.widgets().vsbTrendGraph;
     v->setGeometry(c.x() - 2 * v->width() + loc.left() + loc.width() + border, c.y() + loc.top() + top, v->width(),
                    std::max(0, loc.height() - top - bottom - border));
 }
 
 void frmScrollTime::ScrollBarLayout()
 {
-    Chart& chart = *Chart2D1[0];
+    Chart& chart = *ui.Chart2D1[0];
     if (trendview::IsCircular(chart)) {
-        hsbTrendGraph->hide();
-        vsbTrendGraph->hide();
-    } else if (Slot(mWindowNo).gShowPoints != 0 && mFileCount != 0) {
-        const auto& level = mZoomHistory[size_t(std::clamp<int>(mZoomLevel, 0, kZoomLevels))];
-        const bool zoomed = level[1] != mZoomHistory[0][1] || level[2] != mZoomHistory[0][2];
+        ui.hsbTrendGraph->hide();
+        ui.vsbTrendGraph->hide();
+    } else if (Slot(mWindowNo).gShowPoints != 0 && mFiles.mFileCount != 0) {
+        const auto& level = mZoom.mZoomHistory[size_t(std::clamp<int>(mZoom.mZoomLevel, 0, kZoomLevels))];
+        const bool zoomed = level[1] != mZoom.mZoomHistory[0][1] || level[2] != mZoom.mZoomHistory[0][2];
         const bool timeBar = zoomed || Slot(mWindowNo).gShowPoints < Slot(mWindowNo).gDataCount;
         const bool vertical = chart.chartArea().isInverted();
-        hsbTrendGraph->setVisible(timeBar && !vertical);
-        vsbTrendGraph->setVisible(timeBar && vertical);
+        ui.hsbTrendGraph->setVisible(timeBar && !vertical);
+        ui.vsbTrendGraph->setVisible(timeBar && vertical);
     }
     TrendScrollBarsPlace(*this);
 }
@@ -62,22 +62,22 @@ void frmScrollTime::ScrollBarSync()
 {
     // The vertical bar runs the other way: its top end stands for the end of the data. Its own
     // handler stays out of the copy (a range change alone would move the value in between).
-    const QSignalBlocker quiet(vsbTrendGraph);
-    vsbTrendGraph->setInvertedAppearance(true);
-    vsbTrendGraph->setInvertedControls(true);
-    vsbTrendGraph->setRange(hsbTrendGraph->minimum(), hsbTrendGraph->maximum());
-    vsbTrendGraph->setPageStep(hsbTrendGraph->pageStep());
-    vsbTrendGraph->setSingleStep(hsbTrendGraph->singleStep());
-    vsbTrendGraph->setValue(hsbTrendGraph->value());
+    const QSignalBlocker quiet(ui.vsbTrendGraph);
+    ui.vsbTrendGraph->setInvertedAppearance(true);
+    ui.vsbTrendGraph->setInvertedControls(true);
+    ui.vsbTrendGraph->setRange(ui.hsbTrendGraph->minimum(), ui.hsbTrendGraph->maximum());
+    ui.vsbTrendGraph->setPageStep(ui.hsbTrendGraph->pageStep());
+    ui.vsbTrendGraph->setSingleStep(ui.hsbTrendGraph->singleStep());
+    ui.vsbTrendGraph->setValue(ui.hsbTrendGraph->value());
 }
 
 void frmScrollTime::vsbTrendGraph_Change()
 {
-    hsbTrendGraph->setValue(vsbTrendGraph->value());
+    ui.hsbTrendGraph->setValue(ui.vsbTrendGraph->value());
 }
 
 void frmScrollTime::TrendScrollBarsConnect()
 {
-    connect(hsbTrendGraph, &QScrollBar::valueChanged, this, [this] { hsbTrendGraph_Change(); });
-    connect(vsbTrendGraph, &QScrollBar::valueChanged, this, [this] { vsbTrendGraph_Change(); });
+    connect(ui.hsbTrendGraph, &QScrollBar::valueChanged, this, [this] { hsbTrendGraph_Change(); });
+    connect(ui.vsbTrendGraph, &QScrollBar::valueChanged, this, [this] { vsbTrendGraph_Change(); });
 }

@@ -76,7 +76,7 @@ std::vector<TimeAxisTick> TimeAxisTicks(int64_t first, int64_t last, int64_t dat
 
 void frmScrollTime::X_AxisSet(int16_t keepMode)
 {
-    Chart& chart = *Chart2D1[0];
+    Chart& chart = *ui.Chart2D1[0];
     Axis x = chart.axis(AxisId::X);
     if (keepMode == 0)
         x.setAnnotationMethod(AnnotationMethod::ValueLabels);
@@ -142,12 +142,12 @@ void frmScrollTime::X_AxisSet(int16_t keepMode)
 
 void frmScrollTime::ZoomHistoryPush()
 {
-    mZoomLevel = int16_t(std::min(mZoomLevel + 1, int(kZoomLevels)));
-    const size_t level = size_t(mZoomLevel);
-    mZoomHistory[level][1] = Slot(mWindowNo).gJumpRange[0];
-    mZoomHistory[level][2] = Slot(mWindowNo).gJumpRange[1];
-    const Axis y = Chart2D1[0]->axis(AxisId::Y);
-    mZoomY[level][1] = y.min();
-    mZoomY[level][2] = y.max();
-    SetZoom(mZoomLevel);
+    mZoom.mZoomLevel = int16_t(std::min(mZoom.mZoomLevel + 1, int(kZoomLevels)));
+    const size_t level = size_t(mZoom.mZoomLevel);
+    mZoom.mZoomHistory[level][1] = Slot(mWindowNo).gJumpRange[0];
+    mZoom.mZoomHistory[level][2] = Slot(mWindowNo).gJumpRange[1];
+    const Axis y = ui.Chart2D1[0]->axis(AxisId::Y);
+    mZoom.mZoomY[level][1] = y.min();
+    mZoom.mZoomY[level][2] = y.max();
+    SetZoom(mZoom.mZoomLevel);
 }

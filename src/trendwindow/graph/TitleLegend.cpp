@@ -31,7 +31,7 @@ QPoint TitleAttachPoint(const TitlePlacement& p)
 
 void frmScrollTime::SetTitleLabel()
 {
-    ChartLabel label = Chart2D1[0]->labels().add();
+    ChartLabel label = ui.Chart2D1[0]->labels().add();
     label.setBatched(true);
     label.setName(QStringLiteral("Title"));
     QFont font = label.font();
@@ -47,7 +47,7 @@ void frmScrollTime::SetTitleLabel()
 
 void frmScrollTime::TitleRolaction()
 {
-    Chart& chart = *Chart2D1[0];
+    Chart& chart = *ui.Chart2D1[0];
     if (!HasTitleLabel())
         SetTitleLabel();
     ChartLabel label = chart.labels().item(QStringLiteral("Title"));
@@ -69,7 +69,7 @@ void frmScrollTime::TitleRolaction()
 void frmScrollTime::LegendTextSet()
 {
     const int16_t slot = mWindowNo;
-    ChartGroup group = Chart2D1[0]->chartGroup();
+    ChartGroup group = ui.Chart2D1[0]->chartGroup();
     group.clearSeriesLabels();
     for (int c = 1; c <= Slot(slot).gChCount; ++c) {
         datafiles::FileHeaderEntry& header = Slot(slot).gFileHeader[c];
@@ -79,10 +79,10 @@ void frmScrollTime::LegendTextSet()
         // A channel without a source or not shown keeps its place with an empty text.
         group.addSeriesLabel(setting.SourceCh == 0 || setting.Shown == 0 ? QString() : tag);
     }
-    Legend legend = Chart2D1[0]->legend();
+    Legend legend = ui.Chart2D1[0]->legend();
     legend.setAnchor(Anchor::East);
     legend.setBorder(Border{BorderType::Etched, legend.border().width});
     legend.setOrientation(Orientation::Vertical);
-    Chart2D1[0]->setPassThrough(QStringLiteral("LegendFlag"), 1.0);
+    ui.Chart2D1[0]->setPassThrough(QStringLiteral("LegendFlag"), 1.0);
     legend.setShown(false);
 }

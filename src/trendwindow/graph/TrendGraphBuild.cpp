@@ -80,7 +80,7 @@ bool frmScrollTime::BuildTrendGraph()
     const int16_t n = mWindowNo;
     const size_t w = size_t(n - 1);
     const QPointer<frmProgress> progress = gProgressWin[w];
-    Chart* trend = Chart2D1[0];
+    Chart* trend = ui.Chart2D1[0];
     mLoadRefused = false;
     // The build holds the chart's batch switch itself until it ends.
     struct Building {
@@ -126,10 +126,10 @@ bool frmScrollTime::BuildTrendGraph()
     }
 
     ChannelTableSet(n, false);
-    mRubberBand = {-1, -1, -1, -1};
+    mMouse.mRubberBand = {-1, -1, -1, -1};
     X_AxisSet(0);
-    hsbTrendGraph->setMinimum(1);
-    hsbTrendGraph->setMaximum(std::max<int>(1, Slot(n).gScrollMax));
+    ui.hsbTrendGraph->setMinimum(1);
+    ui.hsbTrendGraph->setMaximum(std::max<int>(1, Slot(n).gScrollMax));
 
     if (Slot(n).gScaleSetting.KeepScales != 0) {
         for (int16_t c = 1; c <= std::min<int16_t>(channels, 128); ++c) {
@@ -151,26 +151,26 @@ bool frmScrollTime::BuildTrendGraph()
     SetTitleLabel();
 
     const Axis y = trend->axis(AxisId::Y);
-    const int32_t fullEnd = int32_t(std::min<int64_t>(int64_t(Slot(n).gDataCount) * mPointFactor, INT32_MAX));
-    mZoomHistory[0][1] = 1;
-    mZoomHistory[0][2] = fullEnd;
+    const int32_t fullEnd = int32_t(std::min<int64_t>(int64_t(Slot(n).gDataCount) * mZoom.mPointFactor, INT32_MAX));
+    mZoom.mZoomHistory[0][1] = 1;
+    mZoom.mZoomHistory[0][2] = fullEnd;
     if (backup.ScaleFlag != 0 || Slot(n).gPenData.HasPenData != 0) {
-        mZoomY[0][1] = 0;
-        mZoomY[0][2] = 100;
+        mZoom.mZoomY[0][1] = 0;
+        mZoom.mZoomY[0][2] = 100;
     } else {
-        mZoomY[0][1] = y.min();
-        mZoomY[0][2] = y.max();
+        mZoom.mZoomY[0][1] = y.min();
+        mZoom.mZoomY[0][2] = y.max();
     }
     SetZoom(0);
-    mZoomHistory[0][1] = 1;
-    if (mFileType == datafiles::FileTypeQVF) {
-        mZoomHistory[0][2] = Slot(n).gShowPoints;
-        mZoomLevel = 0;
+    mZoom.mZoomHistory[0][1] = 1;
+    if (mFiles.mFileType == datafiles::FileTypeQVF) {
+        mZoom.mZoomHistory[0][2] = Slot(n).gShowPoints;
+        mZoom.mZoomLevel = 0;
     } else {
-        mZoomHistory[0][2] = fullEnd;
+        mZoom.mZoomHistory[0][2] = fullEnd;
     }
-    mZoomY[0][1] = y.min();
-    mZoomY[0][2] = y.max();
+    mZoom.mZoomY[0][1] = y.min();
+    mZoom.mZoomY[0][2] = y.max();
     SetZoom(0);
 
     PlotRectGet();
@@ -196,16 +196,16 @@ bool frmScrollTime::BuildTrendGraph()
     LegendTextSet();
     mComboBusy = false;
     // A window whose file set went away meanwhile shows its empty look again.
-    if (mFileCount == 0)
+    if (mFiles.mFileCount == 0)
         GraphInit(*this);
     AlmStyleDefaultSet();
 
-    Commentset->move(0, Toolbar2->y() + Toolbar2->height());
-    lblDateTemp->move(lblDateTemp->x(), Commentset->y());
-    lblDateTemp->resize(platform::twipsToPixels(2600), lblDateTemp->height());
-    if (width() > lblDateTemp->width()) {
-        Commentset->resize(width() - lblDateTemp->width(), Commentset->height());
-        lblDateTemp->move(Commentset->width(), lblDateTemp->y());
+    ui.Commentset->move(0, ui.Toolbar2->y() + ui.Toolbar2->height());
+    ui.lblDateTemp->move(ui.lblDateTemp->x(), ui.Commentset->y());
+    ui.lblDateTemp->resize(platform::twipsToPixels(2600), ui.lblDateTemp->height());
+    if (width() > ui.lblDateTemp->width()) {
+        ui.Commentset->resize(width() - ui.lblDateTemp->width(), ui.Commentset->height());
+        ui.lblDateTemp->move(ui.Commentset->width(), ui.lblDateTemp->y());
     }
     trend->setBatch(false);
     return true;
@@ -261,8 +261,7 @@ void frmScrollTime::RefreshScaleMode()
 
 bool frmScrollTime::RebuildAlarmMatrix()
 {
-    const size_t w = size_t(mWindowNo - 1);
-    AlarmMatrix& matrix = gAlarmMatrix[w];
+    AlarmMatrix& matrix = mAlarmMatrix;
     if (!matrix.Allocate(Slot(mWindowNo).gDataChCount, Slot(mWindowNo).gDataCount))
         return false;
     const clsStorage& table = spreadReadData();
@@ -272,8 +271,7 @@ bool frmScrollTime::RebuildAlarmMatrix()
 
 void frmScrollTime::BuildAlarmMatrix()
 {
-    const size_t w = size_t(mWindowNo - 1);
-    AlarmMatrix& matrix = gAlarmMatrix[w];
+    AlarmMatrix& matrix = mAlarmMatrix;
     // Nothing to show alarms on is a safe outcome when the memory cannot be had.
     if (!matrix.Allocate(Slot(mWindowNo).gChCount, Slot(mWindowNo).gDataCount))
         return;
@@ -298,12 +296,12 @@ void frmScrollTime::ChannelComboFill(int16_t index)
     const int16_t n = mWindowNo;
     const bool busy = mComboBusy;
     mComboBusy = true;
-    cbxSelectCH->clear();
-    cbxSelectCH->addItem(QStringLiteral("---"));
+    ui.cbxSelectCH->clear();
+    ui.cbxSelectCH->addItem(QStringLiteral("---"));
     for (int16_t c = 1; c <= std::min<int16_t>(Slot(n).gChCount, datafiles::kChannelEntries); ++c)
-        cbxSelectCH->addItem(Slot(n).gFileHeader[c].Tag);
+        ui.cbxSelectCH->addItem(Slot(n).gFileHeader[c].Tag);
     mComboBusy = busy;
-    cbxSelectCH->setCurrentIndex(std::clamp<int>(index, 0, cbxSelectCH->count() - 1));
+    ui.cbxSelectCH->setCurrentIndex(std::clamp<int>(index, 0, ui.cbxSelectCH->count() - 1));
     cbxSelectCH_Click();
 }
 
@@ -311,11 +309,11 @@ void frmScrollTime::cbxSelectCH_Click()
 {
     if (mComboBusy)
         return;
-    Chart* trend = Chart2D1[0];
+    Chart* trend = ui.Chart2D1[0];
     const bool batched = trend->isBatched();
     trend->setBatch(true);
     ChartGroup group = trend->chartGroup();
-    const int k = cbxSelectCH->currentIndex();
+    const int k = ui.cbxSelectCH->currentIndex();
     const int channels = std::min<int>(Slot(mWindowNo).gChCount, group.seriesCount());
     if (Slot(mWindowNo).gMultiScale == 0) {
         trend->axis(AxisId::Y).setMinAutomatic(true);
@@ -331,10 +329,10 @@ void frmScrollTime::cbxSelectCH_Click()
 
 bool frmScrollTime::HasTitleLabel() const
 {
-    return Chart2D1[0]->labels().find(QStringLiteral("Title")).has_value();
+    return ui.Chart2D1[0]->labels().find(QStringLiteral("Title")).has_value();
 }
 
 bool frmScrollTime::HasOnBarLabel() const
 {
-    return Chart2D1[1]->labels().find(QStringLiteral("OnBar")).has_value();
+    return ui.Chart2D1[1]->labels().find(QStringLiteral("OnBar")).has_value();
 }

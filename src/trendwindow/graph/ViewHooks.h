@@ -1,7 +1,8 @@
 #pragma once
 // Routines of the trend window that the axis, zoom, scroll-bar and scale-type code calls but
-// that other parts of the window provide. They call the window's own procedures; tests put
-// their own in to see the calls. An empty one is skipped.
+// that other parts of the window provide. Each window holds its own set (viewHooks()); the
+// defaults call the window's own procedures, tests put their own in to see the calls. An empty
+// one is skipped.
 
 #include <cstdint>
 #include <functional>
@@ -21,8 +22,6 @@ struct TrendViewHooks {
 
 // The window's own procedures.
 TrendViewHooks DefaultTrendViewHooks();
-
-inline TrendViewHooks gTrendViewHooks = DefaultTrendViewHooks();
 
 // Runs a hook when it is set.
 template <typename Hook, typename... Args>

@@ -74,7 +74,7 @@ void frmScrollTime::Y_Axis_Mode_change(int16_t flag, int16_t channelCount)
             axes[1] = 1;
         return;
     }
-    Chart* trend = Chart2D1[0];
+    Chart* trend = ui.Chart2D1[0];
     trend->axis(AxisId::Y).setAnnotationMethod(0);
     trend->axis(AxisId::Y).setShown(true);
     trend->axis(AxisId::Y2).setShown(false);
@@ -85,9 +85,9 @@ void frmScrollTime::Y_AxisSet(int16_t formatFlag, int16_t channel, int16_t axisN
     if (axisNumber != 1 && axisNumber != 2)
         return;
     const int16_t n = mWindowNo;
-    CallViewHook(gTrendViewHooks.MarkerTextRelocate, *this);
+    CallViewHook(mViewHooks.MarkerTextRelocate, *this);
     if (Slot(n).gMultiScale == 0) {
-        Axis y = Chart2D1[gDialogTarget == 1 ? 1 : 0]->axis(AxisId::Y);
+        Axis y = ui.Chart2D1[gDialogTarget == 1 ? 1 : 0]->axis(AxisId::Y);
         if (y.isLogarithmic()) {
             y.setNumberFormat(9);
             y.setPrecision(std::clamp<int>(Slot(n).gChannelTable[1].Decimals, 0, 4));
@@ -96,7 +96,7 @@ void frmScrollTime::Y_AxisSet(int16_t formatFlag, int16_t channel, int16_t axisN
         return;
     }
 
-    Chart* trend = Chart2D1[0];
+    Chart* trend = ui.Chart2D1[0];
     Axis axis = trend->axis(axisNumber == 1 ? AxisId::Y : AxisId::Y2);
     Slot(n).gYAxisCh[size_t(axisNumber - 1)] = channel;
     if (channel < 1 || channel > datafiles::kChannelEntries) {
@@ -157,7 +157,7 @@ void frmScrollTime::Y_AxisSet(int16_t formatFlag, int16_t channel, int16_t axisN
 void frmScrollTime::AutoScaleFromData()
 {
     const int16_t n = mWindowNo;
-    ChartGroup group = Chart2D1[0]->chartGroup();
+    ChartGroup group = ui.Chart2D1[0]->chartGroup();
     const auto assign = [&](int16_t c) {
         if (c > group.seriesCount())
             return;

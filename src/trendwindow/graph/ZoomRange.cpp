@@ -61,26 +61,26 @@ void frmScrollTime::SetDataRange(int32_t first, int32_t last)
     if (first < 0)
         return;
     last = std::max(last, first);
-    mRangeBusy = true;
+    mZoom.mRangeBusy = true;
     // The scroll bar's change handler stays quiet until the range is set, also when a step fails.
     struct Quiet {
         bool& busy;
         ~Quiet() { busy = false; }
-    } quiet{mRangeBusy};
+    } quiet{mZoom.mRangeBusy};
 
     const QString between = GetLangText(90);
-    mRangeStart = first;
-    mRangeEnd = last;
-    Chart& chart = *Chart2D1[0];
+    mZoom.mRangeStart = first;
+    mZoom.mRangeEnd = last;
+    Chart& chart = *ui.Chart2D1[0];
     Axis x = chart.axis(AxisId::X);
     x.setMin(double(first) - 1.0);
     x.setMax(double(last) - 1.0);
 
     const TrendScrollState bar = TrendScrollFor(first, last, Slot(mWindowNo).gDataCount, Slot(mWindowNo).gScrollMax);
-    hsbTrendGraph->setRange(bar.min, bar.max);
-    hsbTrendGraph->setPageStep(bar.largeChange);
-    hsbTrendGraph->setSingleStep(bar.smallChange);
-    hsbTrendGraph->setValue(bar.value);
+    ui.hsbTrendGraph->setRange(bar.min, bar.max);
+    ui.hsbTrendGraph->setPageStep(bar.largeChange);
+    ui.hsbTrendGraph->setSingleStep(bar.smallChange);
+    ui.hsbTrendGraph->setValue(bar.value);
 
     const QString from = GetIndexTime(trendview::RoundToInt32(x.min()), mWindowNo).date;
     const QString to = GetIndexTime(trendview::RoundToInt32(x.max()), mWindowNo).date;
@@ -101,22 +101,22 @@ void frmScrollTime::SetDataRange(int32_t first, int32_t last)
 void frmScrollTime::SetZoom(int32_t level)
 {
     level = std::clamp<int32_t>(level, 0, kZoomLevels);
-    const auto& range = mZoomHistory[size_t(level)];
-    const auto& yRange = mZoomY[size_t(level)];
-    Chart& chart = *Chart2D1[0];
+    const auto& range = mZoom.mZoomHistory[size_t(level)];
+    const auto& yRange = mZoom.mZoomY[size_t(level)];
+    Chart& chart = *ui.Chart2D1[0];
     if (!mGraphBuilding)
         IgnoreFailure([&] { chart.setBatch(true); });
     IgnoreFailure([&] { SetDataRange(range[1], range[2]); });
     IgnoreFailure([&] { YRangeSet(yRange[1], yRange[2], level); });
-    mZoomLevel = int16_t(level);
+    mZoom.mZoomLevel = int16_t(level);
 
     const bool zoomed = level != 0;
-    trendview::SetToolbarButtonEnabled(Toolbar2, 2, zoomed);
-    trendview::SetToolbarButtonEnabled(Toolbar2, 1, zoomed);
+    trendview::SetToolbarButtonEnabled(ui.Toolbar2, 2, zoomed);
+    trendview::SetToolbarButtonEnabled(ui.Toolbar2, 1, zoomed);
     bool vertical = false;
     IgnoreFailure([&] { vertical = chart.chartArea().isInverted(); });
-    QScrollBar* bar = vertical ? vsbTrendGraph : hsbTrendGraph;
-    const bool wholeRange = range[1] == mZoomHistory[0][1] && range[2] == mZoomHistory[0][2];
+    QScrollBar* bar = vertical ? ui.vsbTrendGraph : ui.hsbTrendGraph;
+    const bool wholeRange = range[1] == mZoom.mZoomHistory[0][1] && range[2] == mZoom.mZoomHistory[0][2];
     bar->setEnabled(zoomed && bar->maximum() != bar->minimum() && !wholeRange);
 
     if (level == 0) {
@@ -135,23 +135,23 @@ void frmScrollTime::SetZoom(int32_t level)
 
 void frmScrollTime::hsbTrendGraph_Change()
 {
-    if (mRangeBusy)
+    if (mZoom.mRangeBusy)
         return;
     TrendScrollState bar;
-    bar.min = hsbTrendGraph->minimum();
-    bar.max = hsbTrendGraph->maximum();
-    bar.value = hsbTrendGraph->value();
-    bar.largeChange = hsbTrendGraph->pageStep();
+    bar.min = ui.hsbTrendGraph->minimum();
+    bar.max = ui.hsbTrendGraph->maximum();
+    bar.value = ui.hsbTrendGraph->value();
+    bar.largeChange = ui.hsbTrendGraph->pageStep();
     // Scrolling keeps the number of points shown.
-    const int64_t width = int64_t(mRangeEnd) - mRangeStart + 1;
-    const int64_t limit = int64_t(mPointFactor) * Slot(mWindowNo).gDataCount;
+    const int64_t width = int64_t(mZoom.mRangeEnd) - mZoom.mRangeStart + 1;
+    const int64_t limit = int64_t(mZoom.mPointFactor) * Slot(mWindowNo).gDataCount;
     const auto [first, last] = TrendRangeAt(bar, width, Slot(mWindowNo).gDataCount, Slot(mWindowNo).gScrollMax, limit);
-    Chart& chart = *Chart2D1[0];
+    Chart& chart = *ui.Chart2D1[0];
     IgnoreFailure([&] { chart.setBatch(true); });
     IgnoreFailure([&] { SetDataRange(first, last); });
     IgnoreFailure([&] { chart.setBatch(false); });
     if (Slot(mWindowNo).gScaleSetting.ScaleMode == 2)
-        IgnoreFailure([&] { CallViewHook(gTrendViewHooks.MultiScaleDispResize, *this); });
-    IgnoreFailure([&] { CallViewHook(gTrendViewHooks.MarkerTextRelocate, *this); });
-    IgnoreFailure([&] { CallViewHook(gTrendViewHooks.RedrawPenStrokes, *this); });
+        IgnoreFailure([&] { CallViewHook(mViewHooks.MultiScaleDispResize, *this); });
+    IgnoreFailure([&] { CallViewHook(mViewHooks.MarkerTextRelocate, *this); });
+    IgnoreFailure([&] { CallViewHook(mViewHooks.RedrawPenStrokes, *this); });
 }

@@ -1,0 +1,26 @@
+#pragma once
+// The windows a trend window opens beside itself (marker view, sample list, search, comment
+// list, playback) and what the window asks of them. Each registers itself here while it is open
+// and is gone (a null pointer) once closed; a link that is not set is skipped by the window.
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+namespace platform {
+class Grid;
+}
+
+struct SatelliteWindows {
+    QPointer<QWidget> markerView;  // values at the markers
+    QPointer<QWidget> sampleList;  // the list of samples
+    QPointer<QWidget> search;
+    QPointer<QWidget> commentList;
+    QPointer<QWidget> playback;
+
+    // The marker view's sheet (column 1 marker A, 2 marker B, 3 A - B; row 1 the times, row c + 1
+    // channel c) and the refresh of its statistics over the marker range.
+    std::function<platform::Grid*()> markerSheet;
+    std::function<void()> markerRangeStatistics;
+};

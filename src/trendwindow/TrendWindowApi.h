@@ -1,0 +1,57 @@
+#pragma once
+// What the views, dialogs and the chart's mouse interaction may ask of one trend window. They
+// take a TrendWindowApi& and reach the window's slot, data table and charts, and its few
+// commands, only through it. Every call acts on the live window; the commands show their own
+// messages when they fail and leave the window as it was or empty, never half changed.
+
+#include "datafiles/TrendSlot.h"
+
+#include <cstdint>
+
+class QWidget;
+class clsStorage;
+namespace platform::chart {
+class Chart;
+}
+struct ZoomState;
+struct ChartMouseState;
+struct SatelliteWindows;
+struct TrendFileSet;
+
+class TrendWindowApi {
+public:
+    // The slot (1..10) the window shows and its per-window tables.
+    virtual int16_t slotNumber() const = 0;
+    TrendSlot& slot() { return Slot(slotNumber()); }
+    // The window itself, as the parent of the dialogs it opens.
+    virtual QWidget& windowWidget() = 0;
+    // The data table of the window (empty when nothing is loaded).
+    virtual clsStorage& dataTable() = 0;
+    // The trend chart and the bar graph of the values at the markers.
+    virtual platform::chart::Chart& trendChart() = 0;
+    virtual platform::chart::Chart& barGraph() = 0;
+    // Whether the window shows data.
+    virtual bool holdsData() const = 0;
+    // The data files the window shows.
+    virtual const TrendFileSet& fileSet() const = 0;
+
+    // The channel settings changed: the channel series are filled again and the Y axes, scales
+    // and value texts follow.
+    virtual void channelsChanged() = 0;
+    // Places marker `kind` (1 A, 2 B) at data point `index` (from 1; 0 removes it).
+    virtual void placeMarker(int16_t kind, int32_t index) = 0;
+    // Shows data points first..last (from 1) on the time axis.
+    virtual void showRange(int32_t first, int32_t last) = 0;
+    // Adds a zoom level for the range in the slot's requested range (gJumpRange) and shows it.
+    virtual void pushZoomHistory() = 0;
+    // Shows zoom level `level` (0..100) of the history.
+    virtual void showZoomLevel(int32_t level) = 0;
+
+    // The zoom history, the mouse state of the charts and the windows opened beside this one.
+    virtual ZoomState& zoom() = 0;
+    virtual ChartMouseState& mouse() = 0;
+    virtual SatelliteWindows& satellites() = 0;
+
+protected:
+    ~TrendWindowApi() = default;
+};
