@@ -346,7 +346,7 @@ void frmScrollTime::TrndBakRestore()
     LoadTrndBak(mWindowNo, record, status);
     if (Slot(mWindowNo).gPenData.HasPenData != 0) {
         record.Vertical = -1;
-        trendview::IgnoreFailure([&] { ui.Chart2D1[0]->chartArea().setInverted(true); });
+        ui.Chart2D1[0]->chartArea().setInverted(true);
     }
     if (status == 0) {
         ApplyGraphStyle(record);

@@ -138,7 +138,7 @@ bool frmScrollTime::ViewStateLoad()
     // The bar graph keeps a type the chart knows.
     const int barType = r->BarGraphType;
     if (barType == platform::chart::ChartType::Bar || barType == platform::chart::ChartType::StackingBar)
-        trendview::IgnoreFailure([&] { ui.Chart2D1[1]->chartGroup().setChartType(barType); });
+        ui.Chart2D1[1]->chartGroup().setChartType(barType);
     viewStateBarsPut(ui.hsbBarGraph, ui.vsbBarGraph, r->BarH, r->BarVVisible);
     trendview::SetToolbarButtonEnabled(ui.Toolbar2, 1, r->ZoomBackEnabled != 0);
     trendview::SetToolbarButtonEnabled(ui.Toolbar2, 2, r->ZoomResetEnabled != 0);

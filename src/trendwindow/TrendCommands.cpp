@@ -30,30 +30,26 @@
 #include <QToolBar>
 
 using namespace platform::chart;
-using trendview::IgnoreFailure;
-
 namespace {
 
-// The trend chart's cursor line "X": shown, placement 0, in the given line style.
+// The trend chart's cursor line "X": shown, placement 0, in the given line style (a style of
+// negative width, which the line cannot take, leaves its line as it is).
 void routerCursorLineSet(Chart& trend, const LineStyle& style)
 {
-    IgnoreFailure([&] {
-        CursorMarker cursor = trend.marker(QStringLiteral("X"));
-        cursor.setPlacement(0);
-        cursor.setShown(true);
-        cursor.setLine(style);
-    });
+    if (auto cursor = trend.findMarker(QStringLiteral("X"))) {
+        cursor->setPlacement(0);
+        cursor->setShown(true);
+        if (style.width >= 0)
+            cursor->setLine(style);
+    }
 }
 
 // The line style of series s of the trend chart (red, width 2 when there is no such series).
 LineStyle routerSeriesLine(Chart& trend, int s)
 {
     LineStyle style{LinePattern::Solid, rgb(255, 0, 0), 2};
-    IgnoreFailure([&] {
-        ChartGroup group = trend.chartGroup();
-        if (s >= 1 && s <= group.seriesCount())
-            style = group.series(s).line();
-    });
+    if (const auto series = trend.chartGroup().findSeries(s))
+        style = series->line();
     return style;
 }
 
@@ -189,7 +185,7 @@ void frmScrollTime::CirclePageTurn(int32_t page)
     ShowProgress(true, mWindowNo, false, 0);
     mCirclePage = page;
     Slot(mWindowNo).gCurPage = page;
-    IgnoreFailure([&] { trend.setBatch(true); });
+    trend.setBatch(true);
     CirclePageShow(page);
     X_AxisSet(1);
     AlarmSymbolDraw(mWindowNo, 0);
@@ -200,7 +196,7 @@ void frmScrollTime::CirclePageTurn(int32_t page)
     LabelAnchorConvert(from, page, 0);
     if (Slot(mWindowNo).gItiranOpen && mSatellites.sampleList)
         mSatellites.sampleList->close();
-    IgnoreFailure([&] { trend.setBatch(false); });
+    trend.setBatch(false);
     ShowProgress(false, mWindowNo, false, 0);
 }
 
@@ -212,20 +208,22 @@ void frmScrollTime::ViewCommandExecute(int16_t command)
     case 1: // zoom back one level
         if (mZoom.mZoomLevel < 1)
             break;
-        IgnoreFailure([&] { trend.setBatch(true); });
+        trend.setBatch(true);
         mZoom.mZoomIdle = false;
         SetZoom(mZoom.mZoomLevel - 1);
         mZoom.mZoomFull = false;
-        IgnoreFailure([&] { trend.setBatch(false); });
+        trend.setBatch(false);
         mZoom.mZoomIdle = true;
         break;
     case 2: // zoom reset
-        IgnoreFailure([&] { trend.marker(QStringLiteral("X")).setShown(false); });
-        IgnoreFailure([&] { trend.setBatch(true); });
+        if (auto cursor = trend.findMarker(QStringLiteral("X")))
+            cursor->setShown(false);
+        trend.setBatch(true);
         mZoom.mZoomIdle = false;
         SetZoom(0);
-        IgnoreFailure([&] { trend.setBatch(false); });
-        IgnoreFailure([&] { trend.marker(QStringLiteral("X")).setShown(true); });
+        trend.setBatch(false);
+        if (auto cursor = trend.findMarker(QStringLiteral("X")))
+            cursor->setShown(true);
         mZoom.mZoomFull = false;
         mZoom.mZoomIdle = true;
         ui.vsbTrendGraph->setValue(1);
@@ -285,9 +283,7 @@ void frmScrollTime::ViewCommandExecute(int16_t command)
 
 void frmScrollTime::Toolbar2ButtonsShow()
 {
-    bool circle = false;
-    IgnoreFailure([&] { circle = trendview::IsCircular(*ui.Chart2D1[0]); });
-    Toolbar2CircleButtons(circle);
+    Toolbar2CircleButtons(trendview::IsCircular(*ui.Chart2D1[0]));
     const bool bar = Slot(mWindowNo).gSidePanelList != 1 && Slot(mWindowNo).gSidePanelPos != 0;
     for (int i = 19; i <= 23; ++i) {
         if (QAction* a = ToolbarButton(2, i))

@@ -286,12 +286,8 @@ void frmScrollTime::PopupMenuPrepare(int16_t chart)
             a->setEnabled(true);
         if (Slot(mWindowNo).gScaleSetting.ScaleMode == 2)
             ui.menubar1[2]->setEnabled(false);
-        bool circle = false;
-        bool vertical = false;
-        trendview::IgnoreFailure([&] {
-            circle = trendview::IsCircular(trend);
-            vertical = trend.chartArea().isInverted();
-        });
+        const bool circle = trendview::IsCircular(trend);
+        const bool vertical = trend.chartArea().isInverted();
         // The item of the current display form is never offered.
         ui.menubar1[circle ? 2 : vertical ? 1 : 0]->setEnabled(false);
         ui.menubar[1]->setVisible(true);

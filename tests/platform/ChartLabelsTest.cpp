@@ -128,4 +128,9 @@ TEST(ChartLabels, ListByPositionAndName)
     EXPECT_EQ(text.position(), 1);
     EXPECT_THROW(labels.item(2), vb::Error);
     EXPECT_THROW(labels.item(QStringLiteral("Title")), vb::Error);
+
+    ASSERT_TRUE(labels.find(1).has_value());
+    EXPECT_EQ(labels.find(1)->name(), QStringLiteral("MarkerText"));
+    EXPECT_FALSE(labels.find(0).has_value());
+    EXPECT_FALSE(labels.find(2).has_value());
 }

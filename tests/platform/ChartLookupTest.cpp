@@ -1,4 +1,5 @@
 #include "ChartTestSupport.h"
+#include "platform/vbrt/Vbrt.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -154,4 +155,38 @@ TEST(ChartLookup, ZoomBoxActionAndViewReset)
     EXPECT_TRUE(x.isMinAutomatic());
     EXPECT_TRUE(x.isMaxAutomatic());
     EXPECT_EQ(x.max(), 100);
+}
+
+TEST(ChartLookup, FindLookupsAnswerNothingWhereTheThrowingFormsRaise)
+{
+    auto chart = makeChart(QSize(300, 200), {ramp(5, 1.0), ramp(5, 2.0)});
+    ChartGroup group = chart->chartGroup();
+    ASSERT_TRUE(group.findSeries(2).has_value());
+    EXPECT_EQ(group.findSeries(2)->y(3), 4.0);
+    EXPECT_FALSE(group.findSeries(0).has_value());
+    EXPECT_FALSE(group.findSeries(3).has_value());
+    EXPECT_THROW(group.series(3), vb::Error);
+
+    struct Case {
+        const char* name;
+        std::optional<AxisId> axis;
+        bool marker;
+    } const cases[] = {
+        {"x", AxisId::X, true}, {" Y ", AxisId::Y, true}, {"y2", AxisId::Y2, false}, {"Z", std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        const std::optional<Axis> axis = chart->findAxis(name);
+        EXPECT_EQ(axis.has_value(), c.axis.has_value());
+        if (axis && c.axis)
+            EXPECT_EQ(axis->id(), *c.axis);
+        else
+            EXPECT_THROW(chart->axis(name), vb::Error);
+        EXPECT_EQ(chart->findMarker(name).has_value(), c.marker);
+        if (!c.marker)
+            EXPECT_THROW(chart->marker(name), vb::Error);
+    }
+    chart->findMarker(QStringLiteral("X"))->setValue(2.0);
+    EXPECT_EQ(chart->marker(QStringLiteral("x")).value(), 2.0);
 }

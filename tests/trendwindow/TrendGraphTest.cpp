@@ -251,6 +251,22 @@ TEST_F(TrendGraph, AlarmMatrixDigitsPerLevel)
     EXPECT_EQ(huge.Channels(), 0);
 }
 
+TEST_F(TrendGraph, AlarmMatrixThatCannotBeHadStopsTheBuildWithAMessage)
+{
+    // The window read its first texts before the test's language table was written: read it again.
+    TrMdiForm::unload();
+    fill({{"1", "2", "3"}, {"4", "5", "6"}});
+    Slot(kSlot).gDataChCount = -1; // a size the matrix refuses, as when its memory cannot be had
+    fixtures::MessageRecorder messages;
+    EXPECT_FALSE(window.BuildTrendGraph());
+    ASSERT_EQ(messages.shown().size(), 1u);
+    const auto& shown = messages.shown().front();
+    EXPECT_EQ(shown.text, GetLangText(591));
+    EXPECT_TRUE(shown.text.endsWith(QStringLiteral(":591"))) << shown.text.toStdString();
+    EXPECT_EQ(shown.icon, 0) << "critical";
+    EXPECT_EQ(window.alarmMatrix().Channels(), 0);
+}
+
 TEST_F(TrendGraph, AxisLabelsOfTheChannelScale)
 {
     fill({{"0", "50"}, {"10", "110"}, {"12.5", "20"}});

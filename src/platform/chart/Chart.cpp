@@ -323,18 +323,23 @@ Chart::Chart(QWidget* parent) : QWidget(parent), d(std::make_unique<Impl>(this))
 
 Chart::~Chart() = default;
 
+ChartGroup Chart::chartGroup() noexcept
+{
+    return ChartGroup(this);
+}
+
 ChartGroup Chart::chartGroup(int group)
 {
     require(group == 1, kSubscriptOutOfRange);
     return ChartGroup(this);
 }
 
-Axis Chart::axis(AxisId id)
+Axis Chart::axis(AxisId id) noexcept
 {
     return Axis(this, id);
 }
 
-Axis Chart::axis(const QString& name)
+std::optional<Axis> Chart::findAxis(const QString& name) noexcept
 {
     const QString n = name.trimmed().toUpper();
     if (n == QLatin1String("X"))
@@ -343,29 +348,43 @@ Axis Chart::axis(const QString& name)
         return Axis(this, AxisId::Y);
     if (n == QLatin1String("Y2"))
         return Axis(this, AxisId::Y2);
-    vb::raise(kSubscriptOutOfRange);
+    return std::nullopt;
 }
 
-CursorMarker Chart::marker(const QString& name)
+Axis Chart::axis(const QString& name)
+{
+    const std::optional<Axis> found = findAxis(name);
+    require(found.has_value(), kSubscriptOutOfRange);
+    return *found;
+}
+
+std::optional<CursorMarker> Chart::findMarker(const QString& name) noexcept
 {
     const QString n = name.trimmed().toUpper();
     if (n == QLatin1String("X"))
         return CursorMarker(this, 0);
     if (n == QLatin1String("Y"))
         return CursorMarker(this, 1);
-    vb::raise(kSubscriptOutOfRange);
+    return std::nullopt;
 }
 
-ChartLabels Chart::labels() { return ChartLabels(this); }
-TextArea Chart::header() { return TextArea(this, 0); }
-TextArea Chart::footer() { return TextArea(this, 1); }
-Legend Chart::legend() { return Legend(this); }
-ChartArea Chart::chartArea() { return ChartArea(this); }
+CursorMarker Chart::marker(const QString& name)
+{
+    const std::optional<CursorMarker> found = findMarker(name);
+    require(found.has_value(), kSubscriptOutOfRange);
+    return *found;
+}
 
-Rgb Chart::backgroundColor() const { return d->model.background; }
-void Chart::setBackgroundColor(Rgb color) { assign(*d, d->model.background, color); }
+ChartLabels Chart::labels() noexcept { return ChartLabels(this); }
+TextArea Chart::header() noexcept { return TextArea(this, 0); }
+TextArea Chart::footer() noexcept { return TextArea(this, 1); }
+Legend Chart::legend() noexcept { return Legend(this); }
+ChartArea Chart::chartArea() noexcept { return ChartArea(this); }
 
-bool Chart::isBatched() const { return d->batched; }
+Rgb Chart::backgroundColor() const noexcept { return d->model.background; }
+void Chart::setBackgroundColor(Rgb color) noexcept { assign(*d, d->model.background, color); }
+
+bool Chart::isBatched() const noexcept { return d->batched; }
 
 void Chart::setBatch(bool on)
 {
@@ -564,9 +583,9 @@ void Chart::keyPressEvent(QKeyEvent* event)
 // ---------------------------------------------------------------------------------------------
 // ChartGroup
 
-int ChartGroup::chartType() const { return m_chart->d->model.group.chartType; }
-void ChartGroup::setChartType(int type) { assign(*m_chart->d, m_chart->d->model.group.chartType, type); }
-int ChartGroup::dataLayout() const { return m_chart->d->model.group.dataLayout; }
+int ChartGroup::chartType() const noexcept { return m_chart->d->model.group.chartType; }
+void ChartGroup::setChartType(int type) noexcept { assign(*m_chart->d, m_chart->d->model.group.chartType, type); }
+int ChartGroup::dataLayout() const noexcept { return m_chart->d->model.group.dataLayout; }
 
 void ChartGroup::setDataLayout(int layout)
 {
@@ -574,7 +593,7 @@ void ChartGroup::setDataLayout(int layout)
     assign(*m_chart->d, m_chart->d->model.group.dataLayout, layout);
 }
 
-int ChartGroup::seriesCount() const { return int(m_chart->d->model.group.series.size()); }
+int ChartGroup::seriesCount() const noexcept { return int(m_chart->d->model.group.series.size()); }
 
 void ChartGroup::prepareStatistics() const
 {
@@ -603,6 +622,13 @@ void ChartGroup::setSeriesCount(int count)
 Series ChartGroup::series(int index) const
 {
     m_chart->d->seriesAt(index);
+    return Series(m_chart, index);
+}
+
+std::optional<Series> ChartGroup::findSeries(int index) const noexcept
+{
+    if (index < 1 || index > seriesCount())
+        return std::nullopt;
     return Series(m_chart, index);
 }
 
@@ -961,7 +987,7 @@ double Axis::min() const
     return a.minAuto ? m_chart->d->view->scale(m_id).range.lo : a.min;
 }
 
-void Axis::setMin(double value)
+void Axis::setMin(double value) noexcept
 {
     AxisModel& a = axisModel(*m_chart->d, m_id);
     a.min = value;
@@ -969,8 +995,8 @@ void Axis::setMin(double value)
     m_chart->d->changed();
 }
 
-bool Axis::isMinAutomatic() const { return axisModel(*m_chart->d, m_id).minAuto; }
-void Axis::setMinAutomatic(bool automatic) { assign(*m_chart->d, axisModel(*m_chart->d, m_id).minAuto, automatic); }
+bool Axis::isMinAutomatic() const noexcept { return axisModel(*m_chart->d, m_id).minAuto; }
+void Axis::setMinAutomatic(bool automatic) noexcept { assign(*m_chart->d, axisModel(*m_chart->d, m_id).minAuto, automatic); }
 
 double Axis::max() const
 {
@@ -978,7 +1004,7 @@ double Axis::max() const
     return a.maxAuto ? m_chart->d->view->scale(m_id).range.hi : a.max;
 }
 
-void Axis::setMax(double value)
+void Axis::setMax(double value) noexcept
 {
     AxisModel& a = axisModel(*m_chart->d, m_id);
     a.max = value;
@@ -986,14 +1012,14 @@ void Axis::setMax(double value)
     m_chart->d->changed();
 }
 
-bool Axis::isMaxAutomatic() const { return axisModel(*m_chart->d, m_id).maxAuto; }
-void Axis::setMaxAutomatic(bool automatic) { assign(*m_chart->d, axisModel(*m_chart->d, m_id).maxAuto, automatic); }
-bool Axis::isReversed() const { return axisModel(*m_chart->d, m_id).reversed; }
-void Axis::setReversed(bool reversed) { assign(*m_chart->d, axisModel(*m_chart->d, m_id).reversed, reversed); }
-bool Axis::isLogarithmic() const { return axisModel(*m_chart->d, m_id).logarithmic; }
-void Axis::setLogarithmic(bool logarithmic) { assign(*m_chart->d, axisModel(*m_chart->d, m_id).logarithmic, logarithmic); }
-bool Axis::isShown() const { return axisModel(*m_chart->d, m_id).shown; }
-void Axis::setShown(bool shown) { assign(*m_chart->d, axisModel(*m_chart->d, m_id).shown, shown); }
+bool Axis::isMaxAutomatic() const noexcept { return axisModel(*m_chart->d, m_id).maxAuto; }
+void Axis::setMaxAutomatic(bool automatic) noexcept { assign(*m_chart->d, axisModel(*m_chart->d, m_id).maxAuto, automatic); }
+bool Axis::isReversed() const noexcept { return axisModel(*m_chart->d, m_id).reversed; }
+void Axis::setReversed(bool reversed) noexcept { assign(*m_chart->d, axisModel(*m_chart->d, m_id).reversed, reversed); }
+bool Axis::isLogarithmic() const noexcept { return axisModel(*m_chart->d, m_id).logarithmic; }
+void Axis::setLogarithmic(bool logarithmic) noexcept { assign(*m_chart->d, axisModel(*m_chart->d, m_id).logarithmic, logarithmic); }
+bool Axis::isShown() const noexcept { return axisModel(*m_chart->d, m_id).shown; }
+void Axis::setShown(bool shown) noexcept { assign(*m_chart->d, axisModel(*m_chart->d, m_id).shown, shown); }
 
 double Axis::labelInterval() const
 {
@@ -1010,14 +1036,14 @@ void Axis::setLabelInterval(double interval)
     m_chart->d->changed();
 }
 
-bool Axis::isLabelIntervalAutomatic() const { return axisModel(*m_chart->d, m_id).labelIntervalAuto; }
+bool Axis::isLabelIntervalAutomatic() const noexcept { return axisModel(*m_chart->d, m_id).labelIntervalAuto; }
 
-void Axis::setLabelIntervalAutomatic(bool automatic)
+void Axis::setLabelIntervalAutomatic(bool automatic) noexcept
 {
     assign(*m_chart->d, axisModel(*m_chart->d, m_id).labelIntervalAuto, automatic);
 }
 
-double Axis::subGridInterval() const { return axisModel(*m_chart->d, m_id).subGridInterval; }
+double Axis::subGridInterval() const noexcept { return axisModel(*m_chart->d, m_id).subGridInterval; }
 
 void Axis::setSubGridInterval(double interval)
 {
@@ -1028,15 +1054,15 @@ void Axis::setSubGridInterval(double interval)
     m_chart->d->changed();
 }
 
-bool Axis::isSubGridIntervalAutomatic() const { return axisModel(*m_chart->d, m_id).subGridIntervalAuto; }
+bool Axis::isSubGridIntervalAutomatic() const noexcept { return axisModel(*m_chart->d, m_id).subGridIntervalAuto; }
 
-void Axis::setSubGridIntervalAutomatic(bool automatic)
+void Axis::setSubGridIntervalAutomatic(bool automatic) noexcept
 {
     assign(*m_chart->d, axisModel(*m_chart->d, m_id).subGridIntervalAuto, automatic);
 }
 
-int Axis::annotationMethod() const { return axisModel(*m_chart->d, m_id).annotationMethod; }
-void Axis::setAnnotationMethod(int method) { assign(*m_chart->d, axisModel(*m_chart->d, m_id).annotationMethod, method); }
+int Axis::annotationMethod() const noexcept { return axisModel(*m_chart->d, m_id).annotationMethod; }
+void Axis::setAnnotationMethod(int method) noexcept { assign(*m_chart->d, axisModel(*m_chart->d, m_id).annotationMethod, method); }
 std::vector<ValueLabel> Axis::valueLabels() const { return axisModel(*m_chart->d, m_id).valueLabels; }
 
 void Axis::addValueLabel(double position, const QString& text)
@@ -1051,8 +1077,8 @@ void Axis::clearValueLabels()
     m_chart->d->changed();
 }
 
-Rgb Axis::valueLabelColor() const { return axisModel(*m_chart->d, m_id).valueLabelColor; }
-void Axis::setValueLabelColor(Rgb color) { assign(*m_chart->d, axisModel(*m_chart->d, m_id).valueLabelColor, color); }
+Rgb Axis::valueLabelColor() const noexcept { return axisModel(*m_chart->d, m_id).valueLabelColor; }
+void Axis::setValueLabelColor(Rgb color) noexcept { assign(*m_chart->d, axisModel(*m_chart->d, m_id).valueLabelColor, color); }
 Grid Axis::majorGrid() const { return axisModel(*m_chart->d, m_id).majorGrid; }
 
 void Axis::setMajorGrid(const Grid& grid)
@@ -1076,14 +1102,14 @@ void Axis::setMajorGridSpacing(double spacing)
     m_chart->d->changed();
 }
 
-QString Axis::title() const { return axisModel(*m_chart->d, m_id).title; }
-void Axis::setTitle(const QString& text) { assign(*m_chart->d, axisModel(*m_chart->d, m_id).title, text); }
-int Axis::titleRotation() const { return axisModel(*m_chart->d, m_id).titleRotation; }
-void Axis::setTitleRotation(int rotation) { assign(*m_chart->d, axisModel(*m_chart->d, m_id).titleRotation, rotation); }
+QString Axis::title() const noexcept { return axisModel(*m_chart->d, m_id).title; }
+void Axis::setTitle(const QString& text) noexcept { assign(*m_chart->d, axisModel(*m_chart->d, m_id).title, text); }
+int Axis::titleRotation() const noexcept { return axisModel(*m_chart->d, m_id).titleRotation; }
+void Axis::setTitleRotation(int rotation) noexcept { assign(*m_chart->d, axisModel(*m_chart->d, m_id).titleRotation, rotation); }
 QFont Axis::titleFont() const { return axisModel(*m_chart->d, m_id).titleFont; }
-void Axis::setTitleFont(const QFont& font) { assign(*m_chart->d, axisModel(*m_chart->d, m_id).titleFont, font); }
+void Axis::setTitleFont(const QFont& font) noexcept { assign(*m_chart->d, axisModel(*m_chart->d, m_id).titleFont, font); }
 QFont Axis::labelFont() const { return axisModel(*m_chart->d, m_id).labelFont; }
-void Axis::setLabelFont(const QFont& font) { assign(*m_chart->d, axisModel(*m_chart->d, m_id).labelFont, font); }
+void Axis::setLabelFont(const QFont& font) noexcept { assign(*m_chart->d, axisModel(*m_chart->d, m_id).labelFont, font); }
 double Axis::labelRotationAngle() const { return axisModel(*m_chart->d, m_id).labelRotationAngle; }
 
 void Axis::setLabelRotationAngle(double degrees)
@@ -1092,9 +1118,9 @@ void Axis::setLabelRotationAngle(double degrees)
     assign(*m_chart->d, axisModel(*m_chart->d, m_id).labelRotationAngle, degrees);
 }
 
-Rgb Axis::lineColor() const { return axisModel(*m_chart->d, m_id).lineColor; }
-void Axis::setLineColor(Rgb color) { assign(*m_chart->d, axisModel(*m_chart->d, m_id).lineColor, color); }
-int Axis::tickLength() const { return axisModel(*m_chart->d, m_id).tickLength; }
+Rgb Axis::lineColor() const noexcept { return axisModel(*m_chart->d, m_id).lineColor; }
+void Axis::setLineColor(Rgb color) noexcept { assign(*m_chart->d, axisModel(*m_chart->d, m_id).lineColor, color); }
+int Axis::tickLength() const noexcept { return axisModel(*m_chart->d, m_id).tickLength; }
 
 void Axis::setTickLength(int pixels)
 {
@@ -1102,7 +1128,7 @@ void Axis::setTickLength(int pixels)
     assign(*m_chart->d, axisModel(*m_chart->d, m_id).tickLength, pixels);
 }
 
-int Axis::precision() const { return axisModel(*m_chart->d, m_id).precision; }
+int Axis::precision() const noexcept { return axisModel(*m_chart->d, m_id).precision; }
 
 void Axis::setPrecision(int digits)
 {
@@ -1113,22 +1139,22 @@ void Axis::setPrecision(int digits)
     m_chart->d->changed();
 }
 
-bool Axis::isPrecisionAutomatic() const { return axisModel(*m_chart->d, m_id).precisionAuto; }
-void Axis::setPrecisionAutomatic(bool automatic) { assign(*m_chart->d, axisModel(*m_chart->d, m_id).precisionAuto, automatic); }
-int Axis::numberFormat() const { return axisModel(*m_chart->d, m_id).numberFormat; }
-void Axis::setNumberFormat(int kind) { assign(*m_chart->d, axisModel(*m_chart->d, m_id).numberFormat, kind); }
-QString Axis::formatText() const { return axisModel(*m_chart->d, m_id).formatText; }
-void Axis::setFormatText(const QString& pattern) { assign(*m_chart->d, axisModel(*m_chart->d, m_id).formatText, pattern); }
-double Axis::startAngle() const { return axisModel(*m_chart->d, m_id).startAngle; }
-void Axis::setStartAngle(double degrees) { assign(*m_chart->d, axisModel(*m_chart->d, m_id).startAngle, degrees); }
-int Axis::styleCode() const { return axisModel(*m_chart->d, m_id).styleCode; }
-void Axis::setStyleCode(int code) { axisModel(*m_chart->d, m_id).styleCode = code; }
-int Axis::originPlacement() const { return axisModel(*m_chart->d, m_id).originPlacement; }
-void Axis::setOriginPlacement(int code) { axisModel(*m_chart->d, m_id).originPlacement = code; }
-bool Axis::isPercent() const { return axisModel(*m_chart->d, m_id).percent; }
-void Axis::setPercent(bool percent) { axisModel(*m_chart->d, m_id).percent = percent; }
-int Axis::intervalMode() const { return axisModel(*m_chart->d, m_id).intervalMode; }
-void Axis::setIntervalMode(int mode) { axisModel(*m_chart->d, m_id).intervalMode = mode; }
+bool Axis::isPrecisionAutomatic() const noexcept { return axisModel(*m_chart->d, m_id).precisionAuto; }
+void Axis::setPrecisionAutomatic(bool automatic) noexcept { assign(*m_chart->d, axisModel(*m_chart->d, m_id).precisionAuto, automatic); }
+int Axis::numberFormat() const noexcept { return axisModel(*m_chart->d, m_id).numberFormat; }
+void Axis::setNumberFormat(int kind) noexcept { assign(*m_chart->d, axisModel(*m_chart->d, m_id).numberFormat, kind); }
+QString Axis::formatText() const noexcept { return axisModel(*m_chart->d, m_id).formatText; }
+void Axis::setFormatText(const QString& pattern) noexcept { assign(*m_chart->d, axisModel(*m_chart->d, m_id).formatText, pattern); }
+double Axis::startAngle() const noexcept { return axisModel(*m_chart->d, m_id).startAngle; }
+void Axis::setStartAngle(double degrees) noexcept { assign(*m_chart->d, axisModel(*m_chart->d, m_id).startAngle, degrees); }
+int Axis::styleCode() const noexcept { return axisModel(*m_chart->d, m_id).styleCode; }
+void Axis::setStyleCode(int code) noexcept { axisModel(*m_chart->d, m_id).styleCode = code; }
+int Axis::originPlacement() const noexcept { return axisModel(*m_chart->d, m_id).originPlacement; }
+void Axis::setOriginPlacement(int code) noexcept { axisModel(*m_chart->d, m_id).originPlacement = code; }
+bool Axis::isPercent() const noexcept { return axisModel(*m_chart->d, m_id).percent; }
+void Axis::setPercent(bool percent) noexcept { axisModel(*m_chart->d, m_id).percent = percent; }
+int Axis::intervalMode() const noexcept { return axisModel(*m_chart->d, m_id).intervalMode; }
+void Axis::setIntervalMode(int mode) noexcept { axisModel(*m_chart->d, m_id).intervalMode = mode; }
 
 // ---------------------------------------------------------------------------------------------
 // CursorMarker
@@ -1148,12 +1174,12 @@ void assignOverlay(Chart::Impl& d, T& field, const V& value)
 
 } // namespace
 
-bool CursorMarker::isShown() const { return markerModel(*m_chart->d, m_index).shown; }
-void CursorMarker::setShown(bool shown) { assignOverlay(*m_chart->d, markerModel(*m_chart->d, m_index).shown, shown); }
-double CursorMarker::value() const { return markerModel(*m_chart->d, m_index).value; }
-void CursorMarker::setValue(double value) { assignOverlay(*m_chart->d, markerModel(*m_chart->d, m_index).value, value); }
-int CursorMarker::placement() const { return markerModel(*m_chart->d, m_index).placement; }
-void CursorMarker::setPlacement(int code) { markerModel(*m_chart->d, m_index).placement = code; }
+bool CursorMarker::isShown() const noexcept { return markerModel(*m_chart->d, m_index).shown; }
+void CursorMarker::setShown(bool shown) noexcept { assignOverlay(*m_chart->d, markerModel(*m_chart->d, m_index).shown, shown); }
+double CursorMarker::value() const noexcept { return markerModel(*m_chart->d, m_index).value; }
+void CursorMarker::setValue(double value) noexcept { assignOverlay(*m_chart->d, markerModel(*m_chart->d, m_index).value, value); }
+int CursorMarker::placement() const noexcept { return markerModel(*m_chart->d, m_index).placement; }
+void CursorMarker::setPlacement(int code) noexcept { markerModel(*m_chart->d, m_index).placement = code; }
 LineStyle CursorMarker::line() const { return markerModel(*m_chart->d, m_index).line; }
 
 void CursorMarker::setLine(const LineStyle& line)
@@ -1262,11 +1288,18 @@ QSize ChartLabel::size() const
 // ---------------------------------------------------------------------------------------------
 // ChartLabels
 
-int ChartLabels::count() const { return int(m_chart->d->model.labels.size()); }
+int ChartLabels::count() const noexcept { return int(m_chart->d->model.labels.size()); }
 
 ChartLabel ChartLabels::item(int position) const
 {
     require(position >= 1 && position <= count(), kSubscriptOutOfRange);
+    return ChartLabel(m_chart, m_chart->d->model.labels[size_t(position - 1)].id);
+}
+
+std::optional<ChartLabel> ChartLabels::find(int position) const noexcept
+{
+    if (position < 1 || position > count())
+        return std::nullopt;
     return ChartLabel(m_chart, m_chart->d->model.labels[size_t(position - 1)].id);
 }
 
@@ -1322,12 +1355,12 @@ TextAreaModel& areaModel(Chart::Impl& d, int which)
 
 } // namespace
 
-bool TextArea::isShown() const { return areaModel(*m_chart->d, m_which).shown; }
-void TextArea::setShown(bool shown) { assign(*m_chart->d, areaModel(*m_chart->d, m_which).shown, shown); }
-QString TextArea::text() const { return areaModel(*m_chart->d, m_which).text; }
-void TextArea::setText(const QString& text) { assign(*m_chart->d, areaModel(*m_chart->d, m_which).text, text); }
+bool TextArea::isShown() const noexcept { return areaModel(*m_chart->d, m_which).shown; }
+void TextArea::setShown(bool shown) noexcept { assign(*m_chart->d, areaModel(*m_chart->d, m_which).shown, shown); }
+QString TextArea::text() const noexcept { return areaModel(*m_chart->d, m_which).text; }
+void TextArea::setText(const QString& text) noexcept { assign(*m_chart->d, areaModel(*m_chart->d, m_which).text, text); }
 QFont TextArea::font() const { return areaModel(*m_chart->d, m_which).font; }
-void TextArea::setFont(const QFont& font) { assign(*m_chart->d, areaModel(*m_chart->d, m_which).font, font); }
+void TextArea::setFont(const QFont& font) noexcept { assign(*m_chart->d, areaModel(*m_chart->d, m_which).font, font); }
 Border TextArea::border() const { return areaModel(*m_chart->d, m_which).border; }
 
 void TextArea::setBorder(const Border& border)
@@ -1336,10 +1369,10 @@ void TextArea::setBorder(const Border& border)
     assign(*m_chart->d, areaModel(*m_chart->d, m_which).border, border);
 }
 
-Rgb TextArea::background() const { return areaModel(*m_chart->d, m_which).background; }
-void TextArea::setBackground(Rgb color) { assign(*m_chart->d, areaModel(*m_chart->d, m_which).background, color); }
-Rgb TextArea::foreground() const { return areaModel(*m_chart->d, m_which).foreground; }
-void TextArea::setForeground(Rgb color) { assign(*m_chart->d, areaModel(*m_chart->d, m_which).foreground, color); }
+Rgb TextArea::background() const noexcept { return areaModel(*m_chart->d, m_which).background; }
+void TextArea::setBackground(Rgb color) noexcept { assign(*m_chart->d, areaModel(*m_chart->d, m_which).background, color); }
+Rgb TextArea::foreground() const noexcept { return areaModel(*m_chart->d, m_which).foreground; }
+void TextArea::setForeground(Rgb color) noexcept { assign(*m_chart->d, areaModel(*m_chart->d, m_which).foreground, color); }
 
 QRect TextArea::location() const
 {
@@ -1348,10 +1381,10 @@ QRect TextArea::location() const
     return m_which == 0 ? a.header : m_which == 1 ? a.footer : a.legend;
 }
 
-int Legend::anchor() const { return m_chart->d->model.legend.anchor; }
-void Legend::setAnchor(int anchor) { assign(*m_chart->d, m_chart->d->model.legend.anchor, anchor); }
-int Legend::orientation() const { return m_chart->d->model.legend.orientation; }
-void Legend::setOrientation(int orientation) { assign(*m_chart->d, m_chart->d->model.legend.orientation, orientation); }
+int Legend::anchor() const noexcept { return m_chart->d->model.legend.anchor; }
+void Legend::setAnchor(int anchor) noexcept { assign(*m_chart->d, m_chart->d->model.legend.anchor, anchor); }
+int Legend::orientation() const noexcept { return m_chart->d->model.legend.orientation; }
+void Legend::setOrientation(int orientation) noexcept { assign(*m_chart->d, m_chart->d->model.legend.orientation, orientation); }
 
 // ---------------------------------------------------------------------------------------------
 // ChartArea
@@ -1362,8 +1395,8 @@ ChartAreaModel& area(Chart::Impl& d) { return d.model.area; }
 
 } // namespace
 
-bool ChartArea::isInverted() const { return area(*m_chart->d).inverted; }
-void ChartArea::setInverted(bool inverted) { assign(*m_chart->d, area(*m_chart->d).inverted, inverted); }
+bool ChartArea::isInverted() const noexcept { return area(*m_chart->d).inverted; }
+void ChartArea::setInverted(bool inverted) noexcept { assign(*m_chart->d, area(*m_chart->d).inverted, inverted); }
 Border ChartArea::border() const { return area(*m_chart->d).border; }
 
 void ChartArea::setBorder(const Border& border)
@@ -1372,10 +1405,10 @@ void ChartArea::setBorder(const Border& border)
     assign(*m_chart->d, area(*m_chart->d).border, border);
 }
 
-Rgb ChartArea::background() const { return area(*m_chart->d).background; }
-void ChartArea::setBackground(Rgb color) { assign(*m_chart->d, area(*m_chart->d).background, color); }
-Rgb ChartArea::foreground() const { return area(*m_chart->d).foreground; }
-void ChartArea::setForeground(Rgb color) { assign(*m_chart->d, area(*m_chart->d).foreground, color); }
+Rgb ChartArea::background() const noexcept { return area(*m_chart->d).background; }
+void ChartArea::setBackground(Rgb color) noexcept { assign(*m_chart->d, area(*m_chart->d).background, color); }
+Rgb ChartArea::foreground() const noexcept { return area(*m_chart->d).foreground; }
+void ChartArea::setForeground(Rgb color) noexcept { assign(*m_chart->d, area(*m_chart->d).foreground, color); }
 
 QRect ChartArea::location() const
 {
@@ -1392,8 +1425,8 @@ void ChartArea::setLocation(const QRect& rect)
     m_chart->d->changed();
 }
 
-bool ChartArea::isLocationAutomatic() const { return area(*m_chart->d).locationAuto; }
-void ChartArea::setLocationAutomatic(bool automatic) { assign(*m_chart->d, area(*m_chart->d).locationAuto, automatic); }
+bool ChartArea::isLocationAutomatic() const noexcept { return area(*m_chart->d).locationAuto; }
+void ChartArea::setLocationAutomatic(bool automatic) noexcept { assign(*m_chart->d, area(*m_chart->d).locationAuto, automatic); }
 
 int ChartArea::plotMargin(Side side) const
 {
@@ -1410,7 +1443,7 @@ void ChartArea::setPlotMargin(Side side, int pixels)
     m_chart->d->changed();
 }
 
-bool ChartArea::isPlotMarginAutomatic(Side side) const { return area(*m_chart->d).marginsAuto[int(side)]; }
+bool ChartArea::isPlotMarginAutomatic(Side side) const noexcept { return area(*m_chart->d).marginsAuto[int(side)]; }
 
 void ChartArea::setPlotMarginAutomatic(Side side, bool automatic)
 {
@@ -1428,15 +1461,15 @@ QRect ChartArea::plotRect() const
     return m_chart->d->view->areas().plot;
 }
 
-Rgb ChartArea::plotBackground() const { return area(*m_chart->d).plotBackground; }
-void ChartArea::setPlotBackground(Rgb color) { assign(*m_chart->d, area(*m_chart->d).plotBackground, color); }
-QString ChartArea::pictureFile() const { return area(*m_chart->d).pictureFile; }
-void ChartArea::setPictureFile(const QString& path) { assign(*m_chart->d, area(*m_chart->d).pictureFile, path); }
-int ChartArea::pictureLayout() const { return area(*m_chart->d).pictureLayout; }
-void ChartArea::setPictureLayout(int layout) { assign(*m_chart->d, area(*m_chart->d).pictureLayout, layout); }
-bool ChartArea::isPictureShown() const { return area(*m_chart->d).pictureShown; }
-void ChartArea::setPictureShown(bool shown) { assign(*m_chart->d, area(*m_chart->d).pictureShown, shown); }
-int ChartArea::clusterWidth() const { return area(*m_chart->d).clusterWidth; }
+Rgb ChartArea::plotBackground() const noexcept { return area(*m_chart->d).plotBackground; }
+void ChartArea::setPlotBackground(Rgb color) noexcept { assign(*m_chart->d, area(*m_chart->d).plotBackground, color); }
+QString ChartArea::pictureFile() const noexcept { return area(*m_chart->d).pictureFile; }
+void ChartArea::setPictureFile(const QString& path) noexcept { assign(*m_chart->d, area(*m_chart->d).pictureFile, path); }
+int ChartArea::pictureLayout() const noexcept { return area(*m_chart->d).pictureLayout; }
+void ChartArea::setPictureLayout(int layout) noexcept { assign(*m_chart->d, area(*m_chart->d).pictureLayout, layout); }
+bool ChartArea::isPictureShown() const noexcept { return area(*m_chart->d).pictureShown; }
+void ChartArea::setPictureShown(bool shown) noexcept { assign(*m_chart->d, area(*m_chart->d).pictureShown, shown); }
+int ChartArea::clusterWidth() const noexcept { return area(*m_chart->d).clusterWidth; }
 
 void ChartArea::setClusterWidth(int percent)
 {
@@ -1444,7 +1477,7 @@ void ChartArea::setClusterWidth(int percent)
     assign(*m_chart->d, area(*m_chart->d).clusterWidth, percent);
 }
 
-int ChartArea::clusterOverlap() const { return area(*m_chart->d).clusterOverlap; }
+int ChartArea::clusterOverlap() const noexcept { return area(*m_chart->d).clusterOverlap; }
 
 void ChartArea::setClusterOverlap(int percent)
 {
@@ -1452,11 +1485,11 @@ void ChartArea::setClusterOverlap(int percent)
     assign(*m_chart->d, area(*m_chart->d).clusterOverlap, percent);
 }
 
-int ChartArea::depth() const { return area(*m_chart->d).depth; }
-void ChartArea::setDepth(int depth) { area(*m_chart->d).depth = depth; }
-int ChartArea::elevation() const { return area(*m_chart->d).elevation; }
-void ChartArea::setElevation(int elevation) { area(*m_chart->d).elevation = elevation; }
-int ChartArea::rotation() const { return area(*m_chart->d).rotation; }
-void ChartArea::setRotation(int rotation) { area(*m_chart->d).rotation = rotation; }
+int ChartArea::depth() const noexcept { return area(*m_chart->d).depth; }
+void ChartArea::setDepth(int depth) noexcept { area(*m_chart->d).depth = depth; }
+int ChartArea::elevation() const noexcept { return area(*m_chart->d).elevation; }
+void ChartArea::setElevation(int elevation) noexcept { area(*m_chart->d).elevation = elevation; }
+int ChartArea::rotation() const noexcept { return area(*m_chart->d).rotation; }
+void ChartArea::setRotation(int rotation) noexcept { area(*m_chart->d).rotation = rotation; }
 
 } // namespace platform::chart

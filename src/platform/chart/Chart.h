@@ -27,8 +27,9 @@
 //
 // Operations on things that do not exist (a series or point beyond the count, a label that was
 // removed, an unknown axis name) raise vb::Error 9; values the chart cannot take (a negative
-// count or width) raise vb::Error 380. A caller that ignores failures statement by statement
-// catches vb::Error.
+// count or width) raise vb::Error 380. Setters marked noexcept only store a value and never
+// fail. A caller that is not sure a series, label, axis or cursor line exists asks the find
+// lookups (findSeries, find, findAxis, findMarker), which answer nothing instead of raising.
 //
 // Codes:
 //   line pattern      1 none, 2 solid, 3 long dash, 4 dotted, 5 short dash, 6 long-short-long,
@@ -365,15 +366,16 @@ private:
 
 class ChartGroup {
 public:
-    int chartType() const;
-    void setChartType(int type);
-    int dataLayout() const;
+    int chartType() const noexcept;
+    void setChartType(int type) noexcept;
+    int dataLayout() const noexcept;
     void setDataLayout(int layout);
 
-    int seriesCount() const;
+    int seriesCount() const noexcept;
     // New series take the default style of their position; dropped series lose their data.
     void setSeriesCount(int count);
     Series series(int index) const; // 1-based; raises 9 beyond the count
+    std::optional<Series> findSeries(int index) const noexcept; // nothing beyond the count
 
     // Removes the per-point styles of every series.
     void clearPointStyles();
@@ -406,89 +408,89 @@ public:
     // extent, one unit wider on each side for bars; Y: the data's extent widened to the label
     // interval; Y2: the limits of Y). Setting a value makes that limit fixed.
     double min() const;
-    void setMin(double value);
-    bool isMinAutomatic() const;
-    void setMinAutomatic(bool automatic);
+    void setMin(double value) noexcept;
+    bool isMinAutomatic() const noexcept;
+    void setMinAutomatic(bool automatic) noexcept;
     double max() const;
-    void setMax(double value);
-    bool isMaxAutomatic() const;
-    void setMaxAutomatic(bool automatic);
+    void setMax(double value) noexcept;
+    bool isMaxAutomatic() const noexcept;
+    void setMaxAutomatic(bool automatic) noexcept;
 
-    bool isReversed() const;
-    void setReversed(bool reversed);
-    bool isLogarithmic() const;
-    void setLogarithmic(bool logarithmic);
-    bool isShown() const;
-    void setShown(bool shown);
+    bool isReversed() const noexcept;
+    void setReversed(bool reversed) noexcept;
+    bool isLogarithmic() const noexcept;
+    void setLogarithmic(bool logarithmic) noexcept;
+    bool isShown() const noexcept;
+    void setShown(bool shown) noexcept;
 
     // Distance of the axis's own numbers (and of an automatic grid): the value set, or while
     // automatic a round step chosen for the current range and length; kHole when the axis has
     // no range to number.
     double labelInterval() const;
     void setLabelInterval(double interval);
-    bool isLabelIntervalAutomatic() const;
-    void setLabelIntervalAutomatic(bool automatic);
+    bool isLabelIntervalAutomatic() const noexcept;
+    void setLabelIntervalAutomatic(bool automatic) noexcept;
     // Distance of the small ticks between the numbers; none while automatic or 0.
-    double subGridInterval() const;
+    double subGridInterval() const noexcept;
     void setSubGridInterval(double interval);
-    bool isSubGridIntervalAutomatic() const;
-    void setSubGridIntervalAutomatic(bool automatic);
+    bool isSubGridIntervalAutomatic() const noexcept;
+    void setSubGridIntervalAutomatic(bool automatic) noexcept;
 
-    int annotationMethod() const;
-    void setAnnotationMethod(int method);
+    int annotationMethod() const noexcept;
+    void setAnnotationMethod(int method) noexcept;
 
     std::vector<ValueLabel> valueLabels() const;
     void addValueLabel(double position, const QString& text);
     void clearValueLabels();
     // Colour of the texts of the axis (value labels and numbers).
-    Rgb valueLabelColor() const;
-    void setValueLabelColor(Rgb color);
+    Rgb valueLabelColor() const noexcept;
+    void setValueLabelColor(Rgb color) noexcept;
 
     Grid majorGrid() const;
     void setMajorGrid(const Grid& grid);
     double majorGridSpacing() const;
     void setMajorGridSpacing(double spacing); // fixes the spacing
 
-    QString title() const;
-    void setTitle(const QString& text);
-    int titleRotation() const;
-    void setTitleRotation(int rotation);
+    QString title() const noexcept;
+    void setTitle(const QString& text) noexcept;
+    int titleRotation() const noexcept;
+    void setTitleRotation(int rotation) noexcept;
     QFont titleFont() const;
-    void setTitleFont(const QFont& font);
+    void setTitleFont(const QFont& font) noexcept;
     QFont labelFont() const;
-    void setLabelFont(const QFont& font);
+    void setLabelFont(const QFont& font) noexcept;
     double labelRotationAngle() const; // degrees, -90..90
     void setLabelRotationAngle(double degrees);
-    Rgb lineColor() const;
-    void setLineColor(Rgb color);
-    int tickLength() const;
+    Rgb lineColor() const noexcept;
+    void setLineColor(Rgb color) noexcept;
+    int tickLength() const noexcept;
     void setTickLength(int pixels);
 
     // Numbers: decimals after the separator (automatic: as many as the interval needs), the
     // format kind and the Format pattern of kind 12.
-    int precision() const;
+    int precision() const noexcept;
     void setPrecision(int digits);
-    bool isPrecisionAutomatic() const;
-    void setPrecisionAutomatic(bool automatic);
-    int numberFormat() const;
-    void setNumberFormat(int kind);
-    QString formatText() const;
-    void setFormatText(const QString& pattern);
+    bool isPrecisionAutomatic() const noexcept;
+    void setPrecisionAutomatic(bool automatic) noexcept;
+    int numberFormat() const noexcept;
+    void setNumberFormat(int kind) noexcept;
+    QString formatText() const noexcept;
+    void setFormatText(const QString& pattern) noexcept;
 
     // Circular form, X axis: where X = 0 lies, in degrees anticlockwise from three o'clock.
-    double startAngle() const;
-    void setStartAngle(double degrees);
+    double startAngle() const noexcept;
+    void setStartAngle(double degrees) noexcept;
 
     // Settings kept and returned unchanged: the axis style code (2, or 0 in the multi-scale
     // display), the origin placement code (0..3), the percent option, the interval mode.
-    int styleCode() const;
-    void setStyleCode(int code);
-    int originPlacement() const;
-    void setOriginPlacement(int code);
-    bool isPercent() const;
-    void setPercent(bool percent);
-    int intervalMode() const;
-    void setIntervalMode(int mode);
+    int styleCode() const noexcept;
+    void setStyleCode(int code) noexcept;
+    int originPlacement() const noexcept;
+    void setOriginPlacement(int code) noexcept;
+    bool isPercent() const noexcept;
+    void setPercent(bool percent) noexcept;
+    int intervalMode() const noexcept;
+    void setIntervalMode(int mode) noexcept;
 
 private:
     friend class Chart;
@@ -500,12 +502,12 @@ private:
 // A cursor line of the chart area: "X" a line across the plot at a data X, "Y" at a data Y.
 class CursorMarker {
 public:
-    bool isShown() const;
-    void setShown(bool shown);
-    double value() const; // kHole draws nothing
-    void setValue(double value);
-    int placement() const; // kept and returned unchanged
-    void setPlacement(int code);
+    bool isShown() const noexcept;
+    void setShown(bool shown) noexcept;
+    double value() const noexcept; // kHole draws nothing
+    void setValue(double value) noexcept;
+    int placement() const noexcept; // kept and returned unchanged
+    void setPlacement(int code) noexcept;
     LineStyle line() const;
     void setLine(const LineStyle& line);
 
@@ -579,8 +581,9 @@ private:
 
 class ChartLabels {
 public:
-    int count() const;
+    int count() const noexcept;
     ChartLabel item(int position) const; // 1-based; raises 9 beyond the count
+    std::optional<ChartLabel> find(int position) const noexcept; // nothing beyond the count
     // The first label with exactly this name (case-sensitive); nothing when there is none.
     std::optional<ChartLabel> find(const QString& name) const;
     ChartLabel item(const QString& name) const; // as find, raises 9 when there is none
@@ -600,18 +603,18 @@ private:
 // Header, footer and legend share the text-area settings.
 class TextArea {
 public:
-    bool isShown() const;
-    void setShown(bool shown);
-    QString text() const; // the legend's text is its title line
-    void setText(const QString& text);
+    bool isShown() const noexcept;
+    void setShown(bool shown) noexcept;
+    QString text() const noexcept; // the legend's text is its title line
+    void setText(const QString& text) noexcept;
     QFont font() const;
-    void setFont(const QFont& font);
+    void setFont(const QFont& font) noexcept;
     Border border() const;
     void setBorder(const Border& border);
-    Rgb background() const; // kNoColor: transparent
-    void setBackground(Rgb color);
-    Rgb foreground() const;
-    void setForeground(Rgb color);
+    Rgb background() const noexcept; // kNoColor: transparent
+    void setBackground(Rgb color) noexcept;
+    Rgb foreground() const noexcept;
+    void setForeground(Rgb color) noexcept;
     // Where it is drawn now; empty when it is not drawn.
     QRect location() const;
 
@@ -625,10 +628,10 @@ protected:
 // The legend (hidden in a new chart) lists the shown series that have a legend text.
 class Legend : public TextArea {
 public:
-    int anchor() const; // 1 right of the chart area, 2 left, 16 top, 32 bottom
-    void setAnchor(int anchor);
-    int orientation() const; // 1 entries below each other, 2 side by side
-    void setOrientation(int orientation);
+    int anchor() const noexcept; // 1 right of the chart area, 2 left, 16 top, 32 bottom
+    void setAnchor(int anchor) noexcept;
+    int orientation() const noexcept; // 1 entries below each other, 2 side by side
+    void setOrientation(int orientation) noexcept;
 
 private:
     friend class Chart;
@@ -637,57 +640,57 @@ private:
 
 class ChartArea {
 public:
-    bool isInverted() const;
-    void setInverted(bool inverted);
+    bool isInverted() const noexcept;
+    void setInverted(bool inverted) noexcept;
     Border border() const;
     void setBorder(const Border& border);
-    Rgb background() const; // kNoColor: the control's background shows through
-    void setBackground(Rgb color);
-    Rgb foreground() const;
-    void setForeground(Rgb color);
+    Rgb background() const noexcept; // kNoColor: the control's background shows through
+    void setBackground(Rgb color) noexcept;
+    Rgb foreground() const noexcept;
+    void setForeground(Rgb color) noexcept;
 
     // Location of the chart area in the chart (pixels): while automatic it fills the chart
     // beside the header, footer and legend.
     QRect location() const;
     void setLocation(const QRect& rect); // makes it fixed
-    bool isLocationAutomatic() const;
-    void setLocationAutomatic(bool automatic);
+    bool isLocationAutomatic() const noexcept;
+    void setLocationAutomatic(bool automatic) noexcept;
 
     // Margins of the plot area inside the chart area (pixels); automatic margins leave room for
     // the axes.
     int plotMargin(Side side) const;
     void setPlotMargin(Side side, int pixels); // makes that margin fixed
-    bool isPlotMarginAutomatic(Side side) const;
+    bool isPlotMarginAutomatic(Side side) const noexcept;
     // Switching a margin from automatic to fixed keeps the margin it has now.
     void setPlotMarginAutomatic(Side side, bool automatic);
     // The plot area as drawn now (pixels of the chart).
     QRect plotRect() const;
 
-    Rgb plotBackground() const;
-    void setPlotBackground(Rgb color);
+    Rgb plotBackground() const noexcept;
+    void setPlotBackground(Rgb color) noexcept;
     // A picture behind the plot: the file, a layout code (0 centred, 1 stretched, 2 tiled) and
     // whether it is shown.
-    QString pictureFile() const;
-    void setPictureFile(const QString& path);
-    int pictureLayout() const;
-    void setPictureLayout(int layout);
-    bool isPictureShown() const;
-    void setPictureShown(bool shown);
+    QString pictureFile() const noexcept;
+    void setPictureFile(const QString& path) noexcept;
+    int pictureLayout() const noexcept;
+    void setPictureLayout(int layout) noexcept;
+    bool isPictureShown() const noexcept;
+    void setPictureShown(bool shown) noexcept;
 
     // Bars: width of a cluster in percent of the distance between X positions (1..100) and the
     // overlap of the bars of a cluster in percent (-100..100).
-    int clusterWidth() const;
+    int clusterWidth() const noexcept;
     void setClusterWidth(int percent);
-    int clusterOverlap() const;
+    int clusterOverlap() const noexcept;
     void setClusterOverlap(int percent);
 
     // The 3-D view (kept and returned unchanged; the chart draws flat).
-    int depth() const;
-    void setDepth(int depth);
-    int elevation() const;
-    void setElevation(int elevation);
-    int rotation() const;
-    void setRotation(int rotation);
+    int depth() const noexcept;
+    void setDepth(int depth) noexcept;
+    int elevation() const noexcept;
+    void setElevation(int elevation) noexcept;
+    int rotation() const noexcept;
+    void setRotation(int rotation) noexcept;
 
 private:
     friend class Chart;
@@ -704,21 +707,24 @@ public:
     explicit Chart(QWidget* parent = nullptr);
     ~Chart() override;
 
-    ChartGroup chartGroup(int group = 1); // only group 1 exists; raises 9 otherwise
-    Axis axis(AxisId id);
+    ChartGroup chartGroup() noexcept; // group 1
+    ChartGroup chartGroup(int group); // only group 1 exists; raises 9 otherwise
+    Axis axis(AxisId id) noexcept;
     Axis axis(const QString& name); // "X", "Y" or "Y2" (any case); raises 9 otherwise
+    std::optional<Axis> findAxis(const QString& name) noexcept; // nothing for another name
     CursorMarker marker(const QString& name); // "X" or "Y" (any case); raises 9 otherwise
-    ChartLabels labels();
-    TextArea header();
-    TextArea footer();
-    Legend legend();
-    ChartArea chartArea();
+    std::optional<CursorMarker> findMarker(const QString& name) noexcept; // nothing for another name
+    ChartLabels labels() noexcept;
+    TextArea header() noexcept;
+    TextArea footer() noexcept;
+    Legend legend() noexcept;
+    ChartArea chartArea() noexcept;
 
-    Rgb backgroundColor() const; // the control's own background
-    void setBackgroundColor(Rgb color);
+    Rgb backgroundColor() const noexcept; // the control's own background
+    void setBackgroundColor(Rgb color) noexcept;
 
     // Batch switch: while on, changes are collected and drawn once when it goes off.
-    bool isBatched() const;
+    bool isBatched() const noexcept;
     void setBatch(bool on);
     // Draws now (unless batched).
     void refresh();

@@ -14,7 +14,6 @@
 #include <algorithm>
 
 using namespace platform::chart;
-using trendview::IgnoreFailure;
 using trendview::SetToolbarButtonEnabled;
 
 namespace {
@@ -34,66 +33,62 @@ void frmScrollTime::ScaleTypeInit()
     Chart& chart = *ui.Chart2D1[0];
     Axis y = chart.axis(AxisId::Y);
     Axis y2 = chart.axis(AxisId::Y2);
-    IgnoreFailure([&] { chart.setBatch(true); });
+    chart.setBatch(true);
     for (QWidget* picture : ui.picMultiScale) {
         if (picture)
             picture->hide();
     }
-    IgnoreFailure([&] {
-        ChartArea area = chart.chartArea();
-        area.setPlotMarginAutomatic(Side::Left, true);
-        area.setPlotMarginAutomatic(Side::Top, true);
-    });
+    ChartArea area = chart.chartArea();
+    area.setPlotMarginAutomatic(Side::Left, true);
+    area.setPlotMarginAutomatic(Side::Top, true);
 
     switch (Slot(mWindowNo).gScaleSetting.ScaleMode) {
     case 1:
         scaleButtonsEnable(*this, true);
-        IgnoreFailure([&] { y.setShown(true); });
-        IgnoreFailure([&] { y2.setShown(true); });
-        IgnoreFailure([&] { y.setLineColor(Rgb(gAxisLineColor[0])); });
-        IgnoreFailure([&] { y2.setLineColor(Rgb(gAxisLineColor[1])); });
-        IgnoreFailure([&] { y.setValueLabelColor(Rgb(gAxisLineColor[0])); });
-        IgnoreFailure([&] { y2.setValueLabelColor(Rgb(gAxisLineColor[1])); });
-        IgnoreFailure([&] { y.setStyleCode(2); });
-        IgnoreFailure([&] { y2.setStyleCode(2); });
-        IgnoreFailure([&] { mTitleHeight = chart.labels().item(QStringLiteral("Title")).size().height(); });
+        y.setShown(true);
+        y2.setShown(true);
+        y.setLineColor(Rgb(gAxisLineColor[0]));
+        y2.setLineColor(Rgb(gAxisLineColor[1]));
+        y.setValueLabelColor(Rgb(gAxisLineColor[0]));
+        y2.setValueLabelColor(Rgb(gAxisLineColor[1]));
+        y.setStyleCode(2);
+        y2.setStyleCode(2);
+        if (const auto title = chart.labels().find(QStringLiteral("Title")))
+            mTitleHeight = title->size().height();
         break;
     case 2:
         scaleButtonsEnable(*this, false);
         if (!trendview::IsCircular(chart)) {
             // Axis Y not painted out yet: keep its colour for the way back.
-            IgnoreFailure([&] {
-                if (y.lineColor() != chart.chartArea().background())
-                    Slot(mWindowNo).gYAxisColor = int32_t(y.lineColor());
-            });
-            bool vertical = false;
-            IgnoreFailure([&] { vertical = chart.chartArea().isInverted(); });
+            if (y.lineColor() != area.background())
+                Slot(mWindowNo).gYAxisColor = int32_t(y.lineColor());
+            const bool vertical = area.isInverted();
             if (vertical) {
-                IgnoreFailure([&] { y.setShown(true); });
-                IgnoreFailure([&] { y2.setShown(false); });
+                y.setShown(true);
+                y2.setShown(false);
             } else {
-                IgnoreFailure([&] { y2.setShown(true); });
+                y2.setShown(true);
             }
-            IgnoreFailure([&] { y.setValueLabelColor(Rgb(gScaleLabelColor)); });
-            IgnoreFailure([&] { y2.setValueLabelColor(Rgb(gScaleLabelColor)); });
-            IgnoreFailure([&] { CallViewHook(mViewHooks.MultiScaleDisp, *this, vertical); });
+            y.setValueLabelColor(Rgb(gScaleLabelColor));
+            y2.setValueLabelColor(Rgb(gScaleLabelColor));
+            CallViewHook(mViewHooks.MultiScaleDisp, *this, vertical);
         } else {
-            IgnoreFailure([&] { y.setShown(true); });
-            IgnoreFailure([&] { y2.setShown(true); });
-            IgnoreFailure([&] { y.setLineColor(Rgb(Slot(mWindowNo).gYAxisColor)); });
-            IgnoreFailure([&] { y.setValueLabelColor(Rgb(gAxisLineColor[0])); });
-            IgnoreFailure([&] { y.setStyleCode(2); });
+            y.setShown(true);
+            y2.setShown(true);
+            y.setLineColor(Rgb(Slot(mWindowNo).gYAxisColor));
+            y.setValueLabelColor(Rgb(gAxisLineColor[0]));
+            y.setStyleCode(2);
         }
         break;
     default:
         scaleButtonsEnable(*this, true);
-        IgnoreFailure([&] { y.setShown(true); });
-        IgnoreFailure([&] { y.setLineColor(Rgb(Slot(mWindowNo).gYAxisColor)); });
-        IgnoreFailure([&] { y.setStyleCode(2); });
+        y.setShown(true);
+        y.setLineColor(Rgb(Slot(mWindowNo).gYAxisColor));
+        y.setStyleCode(2);
         break;
     }
-    IgnoreFailure([&] { TitleRolaction(); });
-    IgnoreFailure([&] { chart.setBatch(false); });
+    TitleRolaction();
+    chart.setBatch(false);
 }
 
 void frmScrollTime::YRangeSet(double a, double b, int32_t level)

@@ -13,6 +13,7 @@
 #include "datafiles/WindowTables.h"
 #include "datafiles/clsStorage.h"
 #include "foundation/Language.h"
+#include "foundation/Message.h"
 #include "foundation/Progress.h"
 #include "foundation/clsConst.h"
 #include "platform/chart/Chart.h"
@@ -27,10 +28,8 @@
 #include "trendwindow/graph/AlarmSymbols.h"
 #include "trendwindow/graph/ViewHooks.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPointer>
 #include <QScrollBar>
 #include <QToolBar>
@@ -120,7 +119,7 @@ bool frmScrollTime::BuildTrendGraph()
     if (!RebuildAlarmMatrix()) {
         trend->setBatch(false);
         ShowProgress(false, n, false, 0);
-        QMessageBox::critical(this, QApplication::applicationName(), QStringLiteral("Out of memory."));
+        ShowMessage(3, GetLangText(591), QString());
         spreadReadData().Initialize();
         return false;
     }

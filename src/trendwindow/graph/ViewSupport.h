@@ -14,7 +14,10 @@
 
 namespace trendview {
 
-// Runs one step whose chart or control failure is to be ignored (the next step still runs).
+// Runs one step whose failure (vb::Error) is to be ignored, so that the next step still runs.
+// Only for routines that can really fail on the window's settings (the visible range, the Y
+// range of a zoom level); chart setters that cannot fail are called plainly, and a lookup that
+// may miss uses the chart's find lookups.
 template <typename Step>
 void IgnoreFailure(Step&& step)
 {

@@ -105,7 +105,9 @@ void frmScrollTime::SetZoom(int32_t level)
     const auto& yRange = mZoom.mZoomY[size_t(level)];
     Chart& chart = *ui.Chart2D1[0];
     if (!mGraphBuilding)
-        IgnoreFailure([&] { chart.setBatch(true); });
+        chart.setBatch(true);
+    // Either step may fail on the window's settings (a negative label step, a marker line
+    // without points); the zoom still goes on to the next one.
     IgnoreFailure([&] { SetDataRange(range[1], range[2]); });
     IgnoreFailure([&] { YRangeSet(yRange[1], yRange[2], level); });
     mZoom.mZoomLevel = int16_t(level);
@@ -113,24 +115,21 @@ void frmScrollTime::SetZoom(int32_t level)
     const bool zoomed = level != 0;
     trendview::SetToolbarButtonEnabled(ui.Toolbar2, 2, zoomed);
     trendview::SetToolbarButtonEnabled(ui.Toolbar2, 1, zoomed);
-    bool vertical = false;
-    IgnoreFailure([&] { vertical = chart.chartArea().isInverted(); });
+    const bool vertical = chart.chartArea().isInverted();
     QScrollBar* bar = vertical ? ui.vsbTrendGraph : ui.hsbTrendGraph;
     const bool wholeRange = range[1] == mZoom.mZoomHistory[0][1] && range[2] == mZoom.mZoomHistory[0][2];
     bar->setEnabled(zoomed && bar->maximum() != bar->minimum() && !wholeRange);
 
     if (level == 0) {
-        IgnoreFailure([&] {
-            Axis y = chart.axis(AxisId::Y);
-            y.setMin(std::min(yRange[1], yRange[2]));
-            y.setMax(std::max(yRange[1], yRange[2]));
-        });
+        Axis y = chart.axis(AxisId::Y);
+        y.setMin(std::min(yRange[1], yRange[2]));
+        y.setMax(std::max(yRange[1], yRange[2]));
     }
     if (Slot(mWindowNo).gScaleSetting.ScaleMode == 2)
-        IgnoreFailure([&] { chart.axis(AxisId::Y2).setShown(false); });
-    IgnoreFailure([&] { TrendScrollBarsPlace(*this); });
+        chart.axis(AxisId::Y2).setShown(false);
+    TrendScrollBarsPlace(*this);
     if (!mGraphBuilding)
-        IgnoreFailure([&] { chart.setBatch(false); });
+        chart.setBatch(false);
 }
 
 void frmScrollTime::hsbTrendGraph_Change()
@@ -147,11 +146,12 @@ void frmScrollTime::hsbTrendGraph_Change()
     const int64_t limit = int64_t(mZoom.mPointFactor) * Slot(mWindowNo).gDataCount;
     const auto [first, last] = TrendRangeAt(bar, width, Slot(mWindowNo).gDataCount, Slot(mWindowNo).gScrollMax, limit);
     Chart& chart = *ui.Chart2D1[0];
-    IgnoreFailure([&] { chart.setBatch(true); });
+    chart.setBatch(true);
+    // The range may fail on the window's settings; the chart is drawn and the overlays follow.
     IgnoreFailure([&] { SetDataRange(first, last); });
-    IgnoreFailure([&] { chart.setBatch(false); });
+    chart.setBatch(false);
     if (Slot(mWindowNo).gScaleSetting.ScaleMode == 2)
-        IgnoreFailure([&] { CallViewHook(mViewHooks.MultiScaleDispResize, *this); });
-    IgnoreFailure([&] { CallViewHook(mViewHooks.MarkerTextRelocate, *this); });
-    IgnoreFailure([&] { CallViewHook(mViewHooks.RedrawPenStrokes, *this); });
+        CallViewHook(mViewHooks.MultiScaleDispResize, *this);
+    CallViewHook(mViewHooks.MarkerTextRelocate, *this);
+    CallViewHook(mViewHooks.RedrawPenStrokes, *this);
 }
