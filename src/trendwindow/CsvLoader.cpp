@@ -1,7 +1,7 @@
 #include "trendwindow/CsvLoader.h"
 #include "datafiles/TrendSlot.h"
 
-#include "app/WindowSlots.h"
+#include "workspace/WindowSlots.h"
 #include "datafiles/BackupRecords.h"
 #include "datafiles/ChannelSetup.h"
 #include "datafiles/Sec2000.h"

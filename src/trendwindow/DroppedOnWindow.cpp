@@ -1,11 +1,11 @@
 // Files dropped on a trend window, and the copies between the shared open-file list and the
 // window's own file set.
 
-#include "app/DroppedFiles.h"
+#include "workspace/DroppedFileSort.h"
 #include "datafiles/TrendSlot.h"
-#include "app/OpenFileSet.h"
-#include "app/WindowSlots.h"
-#include "app/dlgSelect.h"
+#include "workspace/OpenFileSet.h"
+#include "workspace/WindowSlots.h"
+#include "workspace/dlgSelect.h"
 #include "datafiles/FileKind.h"
 #include "datafiles/WindowTables.h"
 #include "foundation/Language.h"

@@ -5,7 +5,7 @@
 #include "trendwindow/BinaryLoader.h"
 #include "datafiles/TrendSlot.h"
 
-#include "app/WindowSlots.h"
+#include "workspace/WindowSlots.h"
 #include "datafiles/BackupRecords.h"
 #include "datafiles/ColorMaps.h"
 #include "datafiles/FileKind.h"

@@ -5,9 +5,10 @@
 #include "trendwindow/frmScrollTime.h"
 #include "datafiles/TrendSlot.h"
 
-#include "app/OpenFileSet.h"
-#include "app/WindowSlots.h"
-#include "app/dlgSelect.h"
+#include "workspace/OpenFileSet.h"
+#include "workspace/WindowSlots.h"
+#include "trendwindow/TrendWindowSlot.h"
+#include "workspace/dlgSelect.h"
 #include "datafiles/WindowTables.h"
 #include "datafiles/clsStorage.h"
 #include "foundation/Language.h"

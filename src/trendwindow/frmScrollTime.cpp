@@ -2,8 +2,8 @@
 #include "datafiles/TrendSlot.h"
 #include "trendwindow/TrendWindowControls.h"
 
-#include "app/OpenFileSet.h"
-#include "app/WindowSlots.h"
+#include "workspace/OpenFileSet.h"
+#include "workspace/WindowSlots.h"
 #include "datafiles/WindowTables.h"
 #include "datafiles/clsStorage.h"
 #include "foundation/Language.h"

@@ -1,4 +1,4 @@
-#include "app/OpenFileSet.h"
+#include "workspace/OpenFileSet.h"
 #include "fixtures/FoundationFixtures.h"
 #include "fixtures/RecorderFiles.h"
 #include "foundation/SharedState.h"

@@ -15,9 +15,10 @@
 #include "trendwindow/CircleArchive.h"
 #include "trendwindow/graph/DisplayStyle.h"
 #include "trendwindow/graph/ViewSupport.h"
-#include "app/OpenFileSet.h"
-#include "app/ShellDialog.h"
-#include "app/frmfileList.h"
+#include "workspace/OpenFileSet.h"
+#include "workspace/ShellDialog.h"
+#include "workspace/frmfileList.h"
+#include "trendwindow/TrendWindowSlot.h"
 
 #include <QListWidget>
 

@@ -5,8 +5,8 @@
 #include "trendwindow/WindowProgress.h"
 #include "trendwindow/frmScrollTime.h"
 
-#include "app/OpenFileSet.h"
-#include "app/WindowSlots.h"
+#include "workspace/OpenFileSet.h"
+#include "app/OpenWindows.h"
 #include "datafiles/WindowTables.h"
 #include "datafiles/clsStorage.h"
 #include "fixtures/FoundationFixtures.h"

@@ -3,8 +3,8 @@
 #include "trendwindow/WindowProgress.h"
 #include "trendwindow/frmScrollTime.h"
 
-#include "app/OpenFileSet.h"
-#include "app/WindowSlots.h"
+#include "workspace/OpenFileSet.h"
+#include "app/OpenWindows.h"
 #include "datafiles/BackupRecords.h"
 #include "datafiles/WindowTables.h"
 #include "datafiles/clsStorage.h"

@@ -8,7 +8,7 @@
 #include "trendwindow/graph/Overlays.h"
 #include "TrendWindowData.h"
 
-#include "app/WindowSlots.h"
+#include "app/OpenWindows.h"
 #include "datafiles/BackupRecords.h"
 #include "datafiles/WindowTables.h"
 #include "datafiles/clsStorage.h"

@@ -2,7 +2,7 @@
 #include "datafiles/TrendSlot.h"
 #include "trendwindow/frmScrollTime.h"
 
-#include "app/OpenFileSet.h"
+#include "workspace/OpenFileSet.h"
 #include "datafiles/ColorMaps.h"
 #include "foundation/Language.h"
 #include "platform/chart/Chart.h"

@@ -6,8 +6,8 @@
 #include "trendwindow/WindowProgress.h"
 #include "TrendWindowData.h"
 
-#include "app/OpenFileSet.h"
-#include "app/WindowSlots.h"
+#include "workspace/OpenFileSet.h"
+#include "app/OpenWindows.h"
 #include "datafiles/BackupRecords.h"
 #include "datafiles/WindowTables.h"
 #include "datafiles/clsStorage.h"
@@ -18,7 +18,7 @@
 #include "platform/chart/Chart.h"
 #include "platform/grid/Grid.h"
 #include "platform/vbrt/Vbrt.h"
-#include "app/SettingsFiles.h"
+#include "workspace/SettingsFiles.h"
 #include "platform/locale/LocaleInfo.h"
 
 #include <QComboBox>

@@ -5,8 +5,7 @@
 // duplicates, common interval) and on OK leaves the sorted selection in the open-file list, the
 // slot's title entry and its message files.
 
-#include "app/ShellDialog.h"
-#include "app/WindowSlots.h"
+#include "workspace/ShellDialog.h"
 #include "datafiles/TrendSlot.h"
 
 #include <QVector>
@@ -149,6 +148,7 @@ private:
     MsgFileSet m_msgFiles;
 };
 
-// Shows the selection dialog for a slot modally, starting from that slot's file set. True when
-// the user confirmed a selection: the open-file list, the slot's title and message files hold it.
-bool RunSelectDialog(int16_t slot);
+// Shows the selection dialog for a slot modally, starting from the given files of one type (the
+// slot window's file set). True when the user confirmed a selection: the open-file list, the
+// slot's title and message files hold it.
+bool SelectFilesForSlot(int16_t slot, const QStringList& files, int16_t fileType);

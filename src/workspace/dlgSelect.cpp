@@ -1,9 +1,9 @@
-#include "app/dlgSelect.h"
+#include "workspace/dlgSelect.h"
 #include "datafiles/TrendSlot.h"
 
-#include "app/MainSUB.h"
-#include "app/OpenFileSet.h"
-#include "app/SettingsFiles.h"
+#include "platform/files/PathChecks.h"
+#include "workspace/OpenFileSet.h"
+#include "workspace/SettingsFiles.h"
 #include "datafiles/DataFileHeader.h"
 #include "datafiles/FileKind.h"
 #include "datafiles/Sec2000.h"
@@ -15,7 +15,6 @@
 #include "foundation/clsLibrary.h"
 #include "platform/screen/Twips.h"
 #include "platform/vbrt/Vbrt.h"
-#include "trendwindow/frmScrollTime.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -943,19 +942,16 @@ void dlgSelect::onUnload()
 
 // ---- The open command of a slot ----------------------------------------------------------------
 
-bool RunSelectDialog(int16_t slot)
+bool SelectFilesForSlot(int16_t slot, const QStringList& files, int16_t fileType)
 {
     if (slot < 1 || slot > 10)
         return false;
     gCurWindow = slot;
-    // The slot's own file set is where the selection starts.
-    const frmScrollTime* window = gTrendWin[static_cast<size_t>(slot - 1)];
-    const QStringList files = window ? window->mFileNames : QStringList();
     ResizeOpenFileSet(static_cast<int32_t>(files.size()));
     gOpenFileCount = static_cast<int32_t>(files.size());
     for (int i = 0; i < files.size(); ++i)
         gOpenFileName[i + 1] = files[i];
-    gOpenFileType = files.isEmpty() ? int16_t(-1) : window->mFileType;
+    gOpenFileType = files.isEmpty() ? int16_t(-1) : fileType;
     dlgSelect dialog;
     return dialog.showModal() == QDialog::Accepted && gOpenFileCount > 0;
 }

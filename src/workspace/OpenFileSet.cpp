@@ -1,4 +1,4 @@
-#include "app/OpenFileSet.h"
+#include "workspace/OpenFileSet.h"
 
 #include "datafiles/DataFileHeader.h"
 #include "datafiles/FileKind.h"
