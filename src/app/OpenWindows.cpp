@@ -29,7 +29,7 @@ void ensureGroupName(int16_t slot)
 
 void showSlot(int16_t slot)
 {
-    const int32_t count = gHandOverCaption.isEmpty() ? 0 : gOpenFileCount;
+    const int32_t count = gHandOver.isEmpty() ? 0 : gOpenFileCount;
     qCInfo(lcSlots, "slot %d opens %d file(s): %s", slot, count,
            qPrintable(gOpenFileName.mid(1, count).join(QLatin1Char('|'))));
     frmScrollTime* w = TrendWindow(slot);
@@ -43,7 +43,7 @@ void OpenInWindow(int16_t slot)
 {
     if (slot < 1 || slot > 10)
         return;
-    gHandOverCaption = HandOverCaption(false);
+    gHandOver = HandOverFor(false);
     gCurWindow = slot;
     ensureGroupName(slot);
     showSlot(slot);

@@ -233,7 +233,7 @@ void frmMain::firstActivation()
 {
     if (!mFirstActivate)
         return;
-    gHandOverCaption = HandOverCaption(true);
+    gHandOver = HandOverFor(true);
     OpenTrendWindow();
     mFirstActivate = false;
     // The scheduled recorder download starts here once the FTP download exists.

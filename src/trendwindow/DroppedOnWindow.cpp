@@ -37,7 +37,7 @@ void frmScrollTime::FileSetToForm()
         mFileStart.push_back(i < gOpenFileStart.size() ? gOpenFileStart[i] : 0);
         mFileStartMsec.push_back(i < gOpenFileStartMsec.size() ? gOpenFileStartMsec[i] : 0);
     }
-    mFileType = gOpenFileType;
+    mFileType = TypeCode(gOpenFileType);
 }
 
 void frmScrollTime::FileSetFromForm()
@@ -45,7 +45,7 @@ void frmScrollTime::FileSetFromForm()
     gOpenFileCount = std::max<int32_t>(0, std::min<int32_t>(mFileCount, int32_t(mFileNames.size())));
     ResizeOpenFileSet(gOpenFileCount);
     if (gOpenFileCount < 1) {
-        gOpenFileType = -1;
+        gOpenFileType = DataFileType::None;
         return;
     }
     for (int32_t i = 1; i <= gOpenFileCount; ++i) {
@@ -53,7 +53,7 @@ void frmScrollTime::FileSetFromForm()
         gOpenFileStart[i] = size_t(i - 1) < mFileStart.size() ? mFileStart[size_t(i - 1)] : 0;
         gOpenFileStartMsec[i] = size_t(i - 1) < mFileStartMsec.size() ? mFileStartMsec[size_t(i - 1)] : 0;
     }
-    gOpenFileType = mFileType;
+    gOpenFileType = DataFileTypeOf(mFileType);
 }
 
 bool frmScrollTime::DroppedFilesOpen(const QStringList& paths)
@@ -88,7 +88,7 @@ bool frmScrollTime::DroppedFilesOpen(const QStringList& paths)
         if (!ArchiveSaveLoad(1, archive))
             return false;
         ResizeOpenFileSet(1);
-        gOpenFileType = datafiles::FileTypeQVB;
+        gOpenFileType = DataFileType::QVB;
         gOpenFileCount = 1;
         gOpenInterval = Slot(mWindowNo).gInterval;
         gOpenFileName[1] = archive;

@@ -17,6 +17,6 @@ bool RunSelectDialog(int16_t slot)
     if (slot < 1 || slot > 10)
         return false;
     const frmScrollTime* window = gTrendWin[static_cast<size_t>(slot - 1)];
-    return window ? SelectFilesForSlot(slot, window->mFileNames, window->mFileType)
-                  : SelectFilesForSlot(slot, {}, -1);
+    return window ? SelectFilesForSlot(slot, window->mFileNames, DataFileTypeOf(window->mFileType))
+                  : SelectFilesForSlot(slot, {}, DataFileType::None);
 }

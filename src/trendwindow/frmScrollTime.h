@@ -8,6 +8,7 @@
 #include "trendwindow/BinaryLoader.h"
 #include "trendwindow/CirclePages.h"
 #include "printing/BatchPage.h"
+#include "workspace/OpenFileSet.h"
 
 #include <QIcon>
 #include <QMainWindow>
@@ -67,7 +68,7 @@ public:
     std::vector<int16_t> mFileStartMsec; // per file: its sub-second part
     int16_t mFileType = 0;
     // What the window was last asked to open (the hand-over caption it took).
-    QString mLastHandOver;
+    HandOver mLastHandOver;
     // Hidden label through which the archive chooser hands back the archive picked from a drop
     // of several ("" when none was picked).
     QLabel* Label1 = nullptr;

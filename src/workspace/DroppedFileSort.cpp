@@ -21,10 +21,11 @@ int DroppedFileSort::firstKind() const
     return kind;
 }
 
-int16_t DroppedFileSort::fileType(int kind)
+DataFileType DroppedFileSort::fileType(int kind)
 {
-    static const int16_t types[Kinds] = {0, 3, 2, 4, 6};
-    return kind >= 0 && kind < Kinds ? types[kind] : int16_t(0);
+    static const DataFileType types[Kinds] = {DataFileType::QVF, DataFileType::ZP, DataFileType::DNF,
+                                              DataFileType::Y7F, DataFileType::WZM};
+    return kind >= 0 && kind < Kinds ? types[kind] : DataFileType::QVF;
 }
 
 DroppedFileSort SortDroppedFiles(const QStringList& paths, bool jx, MsgFileSet& msgFiles)

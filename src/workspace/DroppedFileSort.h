@@ -3,6 +3,8 @@
 // and the chooser shown when several analysis archives were dropped. Files that fail their
 // header check are left out; nothing here shows a message.
 
+#include "workspace/DataFileType.h"
+
 #include <QStringList>
 #include <array>
 #include <cstdint>
@@ -22,7 +24,7 @@ struct DroppedFileSort {
     // The data kind opened when there is no archive and no CSV file (QVF, ZP, DNF, Y7F/P8F, WZM,
     // in this order of precedence); Kinds when there is none.
     int firstKind() const;
-    static int16_t fileType(int kind);
+    static DataFileType fileType(int kind);
 };
 DroppedFileSort SortDroppedFiles(const QStringList& paths, bool jx, MsgFileSet& msgFiles);
 

@@ -52,15 +52,15 @@ ScanKind kindOf(const QString& name, int16_t& checkType)
     return kZP;
 }
 
-int16_t fileTypeOf(ScanKind kind)
+DataFileType fileTypeOf(ScanKind kind)
 {
     switch (kind) {
-    case kQVF: return 0;
-    case kZP: return 3;
-    case kDNF: return 2;
-    case kY7F: return 4;
-    case kWZM: return 6;
-    default: return 1;
+    case kQVF: return DataFileType::QVF;
+    case kZP: return DataFileType::ZP;
+    case kDNF: return DataFileType::DNF;
+    case kY7F: return DataFileType::Y7F;
+    case kWZM: return DataFileType::WZM;
+    default: return DataFileType::QVB;
     }
 }
 
@@ -148,7 +148,7 @@ void ParseCommandLine(const QString& cmd)
         gOpenFileCount = 1;
         ResizeOpenFileSet(1);
         gOpenFileName[1] = archive;
-        gOpenFileType = 1;
+        gOpenFileType = DataFileType::QVB;
         return;
     }
     if (paths.isEmpty())
@@ -157,10 +157,11 @@ void ParseCommandLine(const QString& cmd)
     FillOpenFileSet(paths, fileTypeOf(accepted));
 }
 
-void FillOpenFileSet(const QStringList& paths, int16_t fileType, bool checkGrid)
+void FillOpenFileSet(const QStringList& paths, DataFileType fileType, bool checkGrid)
 {
-    const bool wzm = fileType == 6;
-    const bool distinctStarts = fileType == 3 || fileType == 2 || fileType == 4;
+    const bool wzm = fileType == DataFileType::WZM;
+    const bool distinctStarts =
+        fileType == DataFileType::ZP || fileType == DataFileType::DNF || fileType == DataFileType::Y7F;
     ResizeOpenFileSet(static_cast<int32_t>(paths.size()));
     int64_t start = 0;
     int16_t msec = 0;
@@ -210,11 +211,11 @@ bool WriteDClick()
 {
     QStringList lines;
     lines << QStringLiteral("FILECOUNT=") + QString::number(gOpenFileCount)
-          << QStringLiteral("FILETYPE=") + QString::number(gOpenFileType)
+          << QStringLiteral("FILETYPE=") + QString::number(TypeCode(gOpenFileType))
           << QStringLiteral("INTVAL=") + QString::number(gOpenInterval);
     for (int i = 1; i <= gOpenFileCount && i < gOpenFileName.size(); ++i) {
         lines << QStringLiteral("NAME=") + gOpenFileName[i];
-        if (gOpenFileType != 1) {
+        if (gOpenFileType != DataFileType::QVB) {
             lines << QStringLiteral("START=") + QString::number(gOpenFileStart[i])
                   << QStringLiteral("STARTMSEC=") + QString::number(gOpenFileStartMsec[i]);
         }
@@ -278,7 +279,7 @@ bool ReadDClick()
             return false;
     }
     gOpenFileCount = count;
-    gOpenFileType = type;
+    gOpenFileType = DataFileTypeOf(type);
     gOpenInterval = interval;
     gOpenFileName = names;
     gOpenFileStart = starts;
@@ -286,19 +287,19 @@ bool ReadDClick()
     return true;
 }
 
-QString HandOverCaption(bool wzmAllowed)
+HandOver HandOverFor(bool wzmAllowed)
 {
     if (gOpenFileCount == 0)
         return {};
     if (gOpenFileCount > 1)
-        return QStringLiteral("QVF");
+        return {DataFileType::QVF};
     const QString& name = gOpenFileName.value(1);
     const QString ext = datafiles::FileExtension(name);
     if (ext == QLatin1String("QVB"))
-        return name;
+        return {DataFileType::QVB, name};
     if (wzmAllowed && ext == QLatin1String("WZM"))
-        return QStringLiteral("WZM");
+        return {DataFileType::WZM};
     if (!wzmAllowed && ext == QLatin1String("CSV"))
-        return QStringLiteral("CSV");
-    return QStringLiteral("QVF");
+        return {DataFileType::CSV};
+    return {DataFileType::QVF};
 }

@@ -1,7 +1,6 @@
 #pragma once
-// The registry of the ten trend-window slots: the window of each slot, the hand-over that tells a
-// newly shown trend window what to open, and the list of open analysis windows that the main
-// window tiles. The windows themselves are created by the trend window layer; a slot without a
+// The registry of the ten trend-window slots: the window of each slot and the list of open
+// analysis windows that the main window tiles. The windows themselves are created by the trend window layer; a slot without a
 // window holds a null pointer, and a closed window's pointer clears itself.
 
 #include <QList>
@@ -15,11 +14,6 @@ class QWidget;
 struct WindBakRecord;
 
 inline std::array<QPointer<frmScrollTime>, 10> gTrendWin;
-
-// The hand-over caption: "" nothing, "QVF" binary data files, "CSV" one CSV file, "WZM" one WZM
-// file, or the full path of one analysis archive. A trend window takes it when it is shown and
-// clears it.
-inline QString gHandOverCaption;
 
 // The first slot (1..10) whose window is not open, or 0 when all ten are used.
 int16_t FirstFreeWindowSlot();

@@ -562,7 +562,7 @@ void dlgSelect::RestoreSelection()
     }
     if (m_dirPath.isEmpty())
         setDirPath(gPath[0]);
-    m_selectedType = gOpenFileType;
+    m_selectedType = TypeCode(gOpenFileType);
     optionClick(m_selectedType < 0 ? int16_t(0) : m_selectedType);
     for (int32_t i = 1; i <= gOpenFileCount && i < gOpenFileName.size(); ++i) {
         addDataFile(m_selectedType, gOpenFileName[i]);
@@ -912,7 +912,7 @@ bool dlgSelect::RegisterSelection()
             return false;
         }
     }
-    gOpenFileType = m_selectedType;
+    gOpenFileType = DataFileTypeOf(m_selectedType);
     return true;
 }
 
@@ -942,7 +942,7 @@ void dlgSelect::onUnload()
 
 // ---- The open command of a slot ----------------------------------------------------------------
 
-bool SelectFilesForSlot(int16_t slot, const QStringList& files, int16_t fileType)
+bool SelectFilesForSlot(int16_t slot, const QStringList& files, DataFileType fileType)
 {
     if (slot < 1 || slot > 10)
         return false;
@@ -951,7 +951,7 @@ bool SelectFilesForSlot(int16_t slot, const QStringList& files, int16_t fileType
     gOpenFileCount = static_cast<int32_t>(files.size());
     for (int i = 0; i < files.size(); ++i)
         gOpenFileName[i + 1] = files[i];
-    gOpenFileType = files.isEmpty() ? int16_t(-1) : fileType;
+    gOpenFileType = files.isEmpty() ? DataFileType::None : fileType;
     dlgSelect dialog;
     return dialog.showModal() == QDialog::Accepted && gOpenFileCount > 0;
 }

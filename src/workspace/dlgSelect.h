@@ -7,6 +7,7 @@
 
 #include "workspace/ShellDialog.h"
 #include "datafiles/TrendSlot.h"
+#include "workspace/DataFileType.h"
 
 #include <QVector>
 #include <array>
@@ -151,4 +152,4 @@ private:
 // Shows the selection dialog for a slot modally, starting from the given files of one type (the
 // slot window's file set). True when the user confirmed a selection: the open-file list, the
 // slot's title and message files hold it.
-bool SelectFilesForSlot(int16_t slot, const QStringList& files, int16_t fileType);
+bool SelectFilesForSlot(int16_t slot, const QStringList& files, DataFileType fileType);

@@ -34,7 +34,7 @@ protected:
         gCurWindow = 1;
         ResizeOpenFileSet(0);
         gOpenFileCount = 0;
-        gOpenFileType = -1;
+        gOpenFileType = DataFileType::None;
         SaveDataFolder(dataFolder());
     }
     QString dataFolder() const { return QDir::cleanPath(files.path(QStringLiteral("x")) + QStringLiteral("/..")); }
@@ -229,7 +229,7 @@ TEST_F(SelectDialogTest, RemovingMessageFilesKeepsTheOthersInOrder)
     EXPECT_TRUE(d.unloaded());
     EXPECT_EQ(Slot(1).gMsgFiles.names, (QStringList{m1, m3}));
     EXPECT_EQ(Slot(1).gMsgFiles.count, 2);
-    EXPECT_EQ(gOpenFileType, 3);
+    EXPECT_EQ(gOpenFileType, DataFileType::ZP);
 }
 
 TEST_F(SelectDialogTest, RegistrationSortsAndAsksAboveTheSizeLimit)
@@ -279,7 +279,7 @@ TEST_F(SelectDialogTest, RegistrationSortsAndAsksAboveTheSizeLimit)
             EXPECT_EQ(gOpenFileName[2], late);
             EXPECT_EQ(gOpenFileStart[1], 99999999);
             EXPECT_EQ(Slot(1).gWindowTitle, QStringLiteral("early.qvf"));
-            EXPECT_EQ(gOpenFileType, 0);
+            EXPECT_EQ(gOpenFileType, DataFileType::QVF);
         } else if (!c.registered) {
             EXPECT_EQ(gOpenFileCount, 0);
             EXPECT_EQ(Slot(1).gWindowTitle, QString(c.names.size() == 2 ? "early.qvf" : "wide.qvf"));
@@ -356,7 +356,7 @@ TEST_F(SelectDialogTest, OkCancelAndCloseBox)
         EXPECT_EQ(gOpenFileCount, c.count);
         EXPECT_EQ(gOpenFileName[1], c.confirmed ? archive : a);
         if (c.confirmed) {
-            EXPECT_EQ(gOpenFileType, 1);
+            EXPECT_EQ(gOpenFileType, DataFileType::QVB);
         }
     }
 }

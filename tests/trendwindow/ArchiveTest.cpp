@@ -451,10 +451,10 @@ TEST(ArchiveFileSet, EmptyWindowSetGivesTypeMinusOne)
 {
     frmScrollTime w(9);
     gOpenFileCount = 3;
-    gOpenFileType = 0;
+    gOpenFileType = DataFileType::QVF;
     w.FileSetFromForm();
     EXPECT_EQ(gOpenFileCount, 0);
-    EXPECT_EQ(gOpenFileType, -1);
+    EXPECT_EQ(gOpenFileType, DataFileType::None);
 }
 
 } // namespace

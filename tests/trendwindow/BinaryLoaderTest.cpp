@@ -175,10 +175,10 @@ TEST_F(BinaryLoader, HandedOverDataFilesAreLoadedWhenTheWindowShows)
 {
     ResizeOpenFileSet(2);
     gOpenFileCount = 2;
-    gOpenFileType = 0;
+    gOpenFileType = DataFileType::QVF;
     gOpenFileName[1] = folder.write(QStringLiteral("A.QVF"), qvf(1, kStart, 2).build());
     gOpenFileName[2] = folder.write(QStringLiteral("B.QVF"), qvf(2, kStart + 2, 2).build());
-    gHandOverCaption = QStringLiteral("QVF");
+    gHandOver = {DataFileType::QVF};
     window.show();
     QApplication::processEvents();
     EXPECT_EQ(window.mFileCount, 2);

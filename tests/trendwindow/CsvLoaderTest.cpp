@@ -378,9 +378,9 @@ TEST_F(CsvLoader, HandedOverCsvIsLoadedWhenTheWindowShows)
 {
     ResizeOpenFileSet(1);
     gOpenFileCount = 1;
-    gOpenFileType = 5;
+    gOpenFileType = DataFileType::CSV;
     gOpenFileName[1] = folder.write(S("handed.csv"), smallFile().build());
-    gHandOverCaption = S("CSV");
+    gHandOver = {DataFileType::CSV};
     window.show();
     QApplication::processEvents();
     EXPECT_EQ(Slot(kSlot).gDataCount, 3);

@@ -257,9 +257,9 @@ TEST_F(RecordLoader, HandedOverAndDataFileLoadsReachTheRecordLoader)
 {
     ResizeOpenFileSet(1);
     gOpenFileCount = 1;
-    gOpenFileType = FileTypeWZM;
+    gOpenFileType = DataFileType::WZM;
     gOpenFileName[1] = folder.write(QStringLiteral("A.WZM"), wzm(1, kFirst, 4).build());
-    gHandOverCaption = QStringLiteral("WZM");
+    gHandOver = {DataFileType::WZM};
     window.show();
     QApplication::processEvents();
     EXPECT_EQ(Slot(kSlot).gDataCount, 4);
