@@ -68,7 +68,7 @@ bool ReadDroppedFiles(const QStringList& paths)
 
     // The first kind present in this order is opened: QVF, ZP, DNF, Y7F/P8F, WZM.
     const int kind = sorted.firstKind();
-    FillOpenFileSet(sorted.lists[size_t(kind)], DroppedFileSort::fileType(kind), jx);
+    FillOpenFileSet(sorted.lists[size_t(kind)], DroppedFileSort::fileType(kind));
     StoreFileSet(slot);
     return true;
 }

@@ -111,7 +111,7 @@ bool frmScrollTime::DroppedFilesOpen(const QStringList& paths)
     }
 
     const int kind = sorted.firstKind();
-    FillOpenFileSet(sorted.lists[size_t(kind)], DroppedFileSort::fileType(kind), jx);
+    FillOpenFileSet(sorted.lists[size_t(kind)], DroppedFileSort::fileType(kind));
     FileSetToForm();
     if (gOpenFileCount > 1) {
         // Several files: the user confirms the set in the selection dialog, which loads it.

@@ -3,6 +3,7 @@
 #include "datafiles/FileKind.h"
 #include "datafiles/TrendSlot.h"
 #include "foundation/SharedState.h"
+#include "workspace/FileSetRules.h"
 #include "workspace/frmfileList.h"
 
 #include <QLabel>
@@ -31,46 +32,25 @@ DataFileType DroppedFileSort::fileType(int kind)
 DroppedFileSort SortDroppedFiles(const QStringList& paths, bool jx, MsgFileSet& msgFiles)
 {
     DroppedFileSort sorted;
-    auto& lists = sorted.lists;
     for (const QString& path : paths) {
-        const QString ext = datafiles::FileExtension(path);
-        if (jx) {
-            if (ext == QLatin1String("QVB"))
-                sorted.archives << path;
-            else if (ext == QLatin1String("P8F") && datafiles::CheckFileKind(path, 34))
-                lists[DroppedFileSort::Y7F] << path;
-            continue;
-        }
-        if (ext == QLatin1String("QVB")) {
-            sorted.archives << path;
-        } else if (ext == QLatin1String("CSV")) {
-            sorted.csv = path;
-        } else if (ext == QLatin1String("MSG")) {
-            if (datafiles::CheckFileKind(path, 99)) {
+        if (!jx && datafiles::FileExtension(path) == QLatin1String("MSG")) {
+            if (datafiles::CheckFileKind(path, datafiles::FileTypeZPMessage)) {
                 msgFiles.names << path;
                 msgFiles.count = static_cast<int32_t>(msgFiles.names.size());
             }
-        } else {
-            int kind;
-            int16_t check;
-            if (ext == QLatin1String("QVF")) {
-                kind = DroppedFileSort::QVF;
-                check = 0;
-            } else if (ext == QLatin1String("DNF")) {
-                kind = DroppedFileSort::DNF;
-                check = 2;
-            } else if (ext == QLatin1String("Y7F")) {
-                kind = DroppedFileSort::Y7F;
-                check = 4;
-            } else if (ext == QLatin1String("WZM")) {
-                kind = DroppedFileSort::WZM;
-                check = 6;
-            } else {
-                kind = DroppedFileSort::ZP;
-                check = 3;
+            continue;
+        }
+        const DataFileType type = KindByName(path);
+        if (type == DataFileType::QVB) {
+            sorted.archives << path;
+        } else if (type == DataFileType::CSV) {
+            sorted.csv = path;
+        } else if (type != DataFileType::None &&
+                   CanAdd(FileSet{}, Candidate{FileSetEntry{path}, type}, AddMode::Drop) == refusal::kNone) {
+            for (int kind = 0; kind < DroppedFileSort::Kinds; ++kind) {
+                if (DroppedFileSort::fileType(kind) == type)
+                    sorted.lists[size_t(kind)] << path;
             }
-            if (datafiles::CheckFileKind(path, check))
-                lists[size_t(kind)] << path;
         }
     }
     return sorted;

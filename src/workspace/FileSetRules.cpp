@@ -30,13 +30,6 @@ bool codeChecked(DataFileType type)
     }
 }
 
-// The header check of a kind; Y7F sets hold the P8F files in operation mode 34.
-bool passesHeaderCheck(const QString& path, DataFileType type)
-{
-    const DataFileType checked = type == DataFileType::Y7F && jxMode() ? DataFileType::P8F : type;
-    return datafiles::CheckFileKind(path, TypeCode(checked));
-}
-
 bool inSet(const FileSet& set, const QString& path)
 {
     return std::any_of(set.files.cbegin(), set.files.cend(),
@@ -67,14 +60,14 @@ int32_t canSelect(const FileSet& set, const Candidate& c)
     const DataFileType type = c.type;
     if (set.files.isEmpty()) {
         if (type == DataFileType::CSV || codeChecked(type))
-            return passesHeaderCheck(c.file.path, type) ? refusal::kNone : refusal::kNotOfKind;
+            return PassesHeaderCheck(c.file.path, type) ? refusal::kNone : refusal::kNotOfKind;
         return type == DataFileType::QVB || type == DataFileType::WZM ? refusal::kNone : refusal::kWithoutText;
     }
     if (set.type != type)
         return refusal::kOtherKind;
     if (type == DataFileType::QVB || type == DataFileType::CSV)
         return refusal::kAlone;
-    if (codeChecked(type) && !passesHeaderCheck(c.file.path, type))
+    if (codeChecked(type) && !PassesHeaderCheck(c.file.path, type))
         return refusal::kNotOfKind;
     if (inSet(set, c.file.path))
         return refusal::kAlreadyInSet;
@@ -98,7 +91,7 @@ int32_t canGather(const FileSet& set, const Candidate& c, AddMode mode)
         return refusal::kOtherKind;
     if (!set.files.isEmpty() && (type == DataFileType::QVB || type == DataFileType::CSV))
         return refusal::kAlone;
-    if (type != DataFileType::QVB && !passesHeaderCheck(c.file.path, type))
+    if (type != DataFileType::QVB && !PassesHeaderCheck(c.file.path, type))
         return refusal::kNotOfKind;
     if (set.files.isEmpty())
         return refusal::kNone;
@@ -116,6 +109,12 @@ int32_t canGather(const FileSet& set, const Candidate& c, AddMode mode)
 }
 
 } // namespace
+
+bool PassesHeaderCheck(const QString& path, DataFileType type)
+{
+    const DataFileType checked = type == DataFileType::Y7F && jxMode() ? DataFileType::P8F : type;
+    return datafiles::CheckFileKind(path, TypeCode(checked));
+}
 
 int32_t CanAdd(const FileSet& set, const Candidate& candidate, AddMode mode)
 {

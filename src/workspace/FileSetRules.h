@@ -57,6 +57,10 @@ constexpr int32_t kOffGrid = 586;      // operation mode 34: its start is off th
 // Whether the candidate may join the set; 0, or the number of the refusal's language text.
 int32_t CanAdd(const FileSet& set, const Candidate& candidate, AddMode mode);
 
+// Whether the file's header is one of its kind (Y7F sets hold P8F files in operation mode 34).
+// Analysis archives, CSV and WZM files pass when they can be opened.
+bool PassesHeaderCheck(const QString& path, DataFileType type);
+
 // The kind a file's name gives: QVB, QVF, DNF, Y7F, WZM and CSV by their extensions, anything else
 // a ZP series. In operation mode 34 only analysis archives and P8F files (kept as Y7F) count;
 // anything else is None.

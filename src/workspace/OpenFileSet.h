@@ -3,6 +3,7 @@
 // dropped on the main window, the file-selection dialog) leaves for a trend window to open.
 
 #include "workspace/DataFileType.h"
+#include "workspace/FileSetRules.h"
 
 #include <QString>
 #include <QVector>
@@ -26,11 +27,19 @@ void ResizeOpenFileSet(int32_t n);
 // nothing is accepted.
 void ParseCommandLine(const QString& cmd);
 
-// Fills the open-file list with the data files of one kind (QVF, DNF, ZP, Y7F/P8F, WZM): the first file is always kept; a later one only when it has the first
-// file's interval and, for ZP, DNF and Y7F/P8F, a start of its own. With checkGrid, a file whose
+// The set the paths form, in order: each joins where CanAdd allows in the mode. The set's kind is
+// `type`, or with None the kind of the first file that joins (by its name). In the Drop mode a
+// file off the first file's interval grid (operation mode 34) ends the set.
+FileSet GatherFileSet(const QStringList& paths, DataFileType type, AddMode mode);
+// The open-file list becomes the set: its files, their starts, the first file's interval, its kind.
+void SetOpenFileSet(const FileSet& set);
+
+// Fills the open-file list with the dropped or downloaded data files of one kind (QVF, DNF, ZP,
+// Y7F/P8F, WZM): the first file is always kept; a later one only when it has the first file's
+// interval and, for ZP, DNF and Y7F/P8F, a start of its own. In operation mode 34 a file whose
 // start does not lie on the first file's interval grid ends the list. Headers that cannot be read
 // keep the values of the file before, as the recorders' tools did.
-void FillOpenFileSet(const QStringList& paths, DataFileType fileType, bool checkGrid = false);
+void FillOpenFileSet(const QStringList& paths, DataFileType fileType);
 
 // The hand-off file of a second start, "D_Click.ini" in the analysis root.
 QString DClickPath();
