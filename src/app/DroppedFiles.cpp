@@ -5,8 +5,6 @@
 #include "app/OpenWindows.h"
 #include "trendwindow/TrendWindowSlot.h"
 #include "workspace/DroppedFileSort.h"
-#include "datafiles/DataFileHeader.h"
-#include "datafiles/FileKind.h"
 #include "datafiles/WindowTables.h"
 #include "foundation/Language.h"
 #include "foundation/Message.h"
@@ -15,7 +13,6 @@
 #include "trendwindow/frmScrollTime.h"
 
 #include <QLabel>
-#include <QListWidget>
 
 void StoreFileSet(int16_t slot)
 {

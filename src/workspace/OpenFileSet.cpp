@@ -1,10 +1,7 @@
 #include "workspace/OpenFileSet.h"
 
-#include "datafiles/DataFileHeader.h"
 #include "datafiles/FileKind.h"
-#include "datafiles/Sec2000.h"
 #include "foundation/SharedState.h"
-#include "foundation/clsCommon.h"
 #include "platform/files/TextFile.h"
 #include "platform/vbrt/Vbrt.h"
 
