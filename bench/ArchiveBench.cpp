@@ -2,7 +2,7 @@
 // samples) is loaded into a trend window, saved as an archive and loaded into a second window.
 // Run: build/release/bin/bench_archive [archive.qvb]
 #include "LoaderBench.h"
-#include "app/WindowSlots.h"
+#include "workspace/WindowSlots.h"
 #include "fixtures/RecorderFiles.h"
 #include "trendwindow/BinaryLoader.h"
 #include "trendwindow/frmScrollTime.h"

@@ -4,7 +4,7 @@
 // the whole run. Run: cmake --build build --target bench_csvload && build/bin/bench_csvload [LOADS]
 #include "BenchFiles.h"
 #include "LoaderBench.h"
-#include "app/WindowSlots.h"
+#include "workspace/WindowSlots.h"
 #include "platform/chart/Chart.h"
 #include "trendwindow/BinaryLoader.h"
 #include "trendwindow/frmScrollTime.h"

@@ -4,7 +4,7 @@
 // start the program with it). Run: build/release/bin/bench_graph [file.qvf]
 #include "LoaderBench.h"
 #include "datafiles/TrendSlot.h"
-#include "app/WindowSlots.h"
+#include "workspace/WindowSlots.h"
 #include "fixtures/FoundationFixtures.h"
 #include "fixtures/RecorderFiles.h"
 #include "foundation/Message.h"

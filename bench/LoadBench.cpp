@@ -6,7 +6,7 @@
 // is the one a user waits for), three loads each, and prints per process the time of each load,
 // the memory the first load added at its peak and kept after it, and the process's peak.
 #include "LoaderBench.h"
-#include "app/WindowSlots.h"
+#include "workspace/WindowSlots.h"
 #include "fixtures/FoundationFixtures.h"
 #include "fixtures/RecorderFiles.h"
 #include "foundation/Message.h"

@@ -3,7 +3,7 @@
 // platform, message boxes printed and closed, a program folder with a language table, the
 // services under a locale, work folders and a folder for the generated files.
 
-#include "app/WindowSlots.h"
+#include "workspace/WindowSlots.h"
 #include "fixtures/FoundationFixtures.h"
 #include "fixtures/RecorderFiles.h"
 #include "foundation/Message.h"

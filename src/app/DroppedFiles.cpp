@@ -1,11 +1,10 @@
 #include "app/DroppedFiles.h"
 #include "datafiles/TrendSlot.h"
 
-#include "app/OpenFileSet.h"
-#include "app/WindowSlots.h"
-#include "app/frmfileList.h"
-#include "datafiles/DataFileHeader.h"
-#include "datafiles/FileKind.h"
+#include "workspace/OpenFileSet.h"
+#include "app/OpenWindows.h"
+#include "trendwindow/TrendWindowSlot.h"
+#include "workspace/DroppedFileSort.h"
 #include "datafiles/WindowTables.h"
 #include "foundation/Language.h"
 #include "foundation/Message.h"
@@ -14,84 +13,6 @@
 #include "trendwindow/frmScrollTime.h"
 
 #include <QLabel>
-#include <QListWidget>
-
-bool DroppedFileSort::any() const
-{
-    return !archives.isEmpty() || !csv.isEmpty() || firstKind() != Kinds;
-}
-
-int DroppedFileSort::firstKind() const
-{
-    int kind = 0;
-    while (kind < Kinds && lists[size_t(kind)].isEmpty())
-        ++kind;
-    return kind;
-}
-
-int16_t DroppedFileSort::fileType(int kind)
-{
-    static const int16_t types[Kinds] = {0, 3, 2, 4, 6};
-    return kind >= 0 && kind < Kinds ? types[kind] : int16_t(0);
-}
-
-DroppedFileSort SortDroppedFiles(const QStringList& paths, bool jx, MsgFileSet& msgFiles)
-{
-    DroppedFileSort sorted;
-    auto& lists = sorted.lists;
-    for (const QString& path : paths) {
-        const QString ext = datafiles::FileExtension(path);
-        if (jx) {
-            if (ext == QLatin1String("QVB"))
-                sorted.archives << path;
-            else if (ext == QLatin1String("P8F") && datafiles::CheckFileKind(path, 34))
-                lists[DroppedFileSort::Y7F] << path;
-            continue;
-        }
-        if (ext == QLatin1String("QVB")) {
-            sorted.archives << path;
-        } else if (ext == QLatin1String("CSV")) {
-            sorted.csv = path;
-        } else if (ext == QLatin1String("MSG")) {
-            if (datafiles::CheckFileKind(path, 99)) {
-                msgFiles.names << path;
-                msgFiles.count = static_cast<int32_t>(msgFiles.names.size());
-            }
-        } else {
-            int kind;
-            int16_t check;
-            if (ext == QLatin1String("QVF")) {
-                kind = DroppedFileSort::QVF;
-                check = 0;
-            } else if (ext == QLatin1String("DNF")) {
-                kind = DroppedFileSort::DNF;
-                check = 2;
-            } else if (ext == QLatin1String("Y7F")) {
-                kind = DroppedFileSort::Y7F;
-                check = 4;
-            } else if (ext == QLatin1String("WZM")) {
-                kind = DroppedFileSort::WZM;
-                check = 6;
-            } else {
-                kind = DroppedFileSort::ZP;
-                check = 3;
-            }
-            if (datafiles::CheckFileKind(path, check))
-                lists[size_t(kind)] << path;
-        }
-    }
-    return sorted;
-}
-
-QString ChooseDroppedArchive(int16_t slot, QLabel* answer, const QStringList& archives)
-{
-    gCurWindow = slot;
-    answer->clear();
-    frmfileList chooser;
-    chooser.List1->addItems(archives);
-    chooser.showModal();
-    return answer->text();
-}
 
 void StoreFileSet(int16_t slot)
 {
@@ -144,7 +65,7 @@ bool ReadDroppedFiles(const QStringList& paths)
 
     // The first kind present in this order is opened: QVF, ZP, DNF, Y7F/P8F, WZM.
     const int kind = sorted.firstKind();
-    FillOpenFileSet(sorted.lists[size_t(kind)], DroppedFileSort::fileType(kind), jx);
+    FillOpenFileSet(sorted.lists[size_t(kind)], DroppedFileSort::fileType(kind));
     StoreFileSet(slot);
     return true;
 }

@@ -2,32 +2,10 @@
 // Files dropped on the main window: sorted by kind, checked, and left in the open-file list for
 // the first free trend window.
 
+#include "workspace/DroppedFileSort.h"
+
 #include <QStringList>
-#include <array>
 #include <cstdint>
-
-class QLabel;
-struct MsgFileSet;
-
-// Dropped files sorted by kind (the extension, then the header check): archives and data files
-// in drop order, the last CSV file, and the ZP message files appended to `msgFiles`. In operation
-// mode 34 (jx) only P8F files count (with the Y7F files) and archives are the only other kind.
-struct DroppedFileSort {
-    enum Kind { QVF, ZP, DNF, Y7F, WZM, Kinds };
-    QStringList archives;
-    QString csv;
-    std::array<QStringList, Kinds> lists;
-    bool any() const;
-    // The data kind opened when there is no archive and no CSV file (QVF, ZP, DNF, Y7F/P8F, WZM,
-    // in this order of precedence); Kinds when there is none.
-    int firstKind() const;
-    static int16_t fileType(int kind);
-};
-DroppedFileSort SortDroppedFiles(const QStringList& paths, bool jx, MsgFileSet& msgFiles);
-
-// Shows the archive chooser for several dropped archives on behalf of slot's window, whose hidden
-// label `answer` takes the chosen path ("" when it was cancelled); returns that path.
-QString ChooseDroppedArchive(int16_t slot, QLabel* answer, const QStringList& archives);
 
 // True when the open-file list holds something to open. Shows its own message when nothing
 // dropped can be opened.

@@ -1,7 +1,7 @@
 #include "app/MainSUB.h"
 
-#include "app/OpenFileSet.h"
-#include "app/SettingsFiles.h"
+#include "workspace/OpenFileSet.h"
+#include "workspace/SettingsFiles.h"
 #include "app/frmMain.h"
 #include "foundation/Language.h"
 #include "foundation/Message.h"
@@ -25,24 +25,6 @@ bool jxMarkerPresent()
 }
 
 } // namespace
-
-bool FileExistsEx(const QString& path)
-{
-    QString p = path;
-    if (p.endsWith(u'/') || p.endsWith(u'\\'))
-        p.chop(1);
-    if (p.isEmpty() || p.contains(u'*') || p.contains(u'?'))
-        return false;
-    const QFileInfo info(p);
-    return info.exists() && !info.isDir();
-}
-
-bool DirExistsEx(const QString& path)
-{
-    if (path.isEmpty())
-        return false;
-    return QFileInfo::exists(path);
-}
 
 void InitJxMode()
 {

@@ -1,12 +1,11 @@
 #pragma once
 // Start-up of the program and the small path routines used everywhere.
 
+#include "platform/files/PathChecks.h"
+#include "workspace/ProgramTitle.h"
+
 #include <QString>
 #include <QStringList>
-
-inline QString gTitleSuffix; // " VORNA for JX" in JX mode, else ""
-inline QString gJxTitle;     // the main window's title in JX mode
-inline QString gHelpFile;    // the help of the program
 
 // The start-up: services, folder table, single instance (a second start hands its files to the
 // running instance and ends), language, mode, group names, the main window. Returns the exit
@@ -21,10 +20,6 @@ QString BuildFolderTable(const QString& appDataFolder);
 // whole.
 QString CommandLineText(const QStringList& arguments);
 
-// An existing file that is not a folder (a trailing "/" is dropped first; "*" or "?" never match).
-bool FileExistsEx(const QString& path);
-// An existing folder (or file).
-bool DirExistsEx(const QString& path);
 // Sets the operation mode (34 when "JXmode.ini" is in the program folder) and the JX titles.
 void InitJxMode();
 // The folder part of a path (ending in "/"), with the file name and the name without its last

@@ -1,8 +1,8 @@
 #include "app/frmGroupNameDialog.h"
 #include "datafiles/TrendSlot.h"
 
-#include "app/SettingsFiles.h"
-#include "app/WindowSlots.h"
+#include "workspace/SettingsFiles.h"
+#include "app/OpenWindows.h"
 #include "datafiles/WindowTables.h"
 #include "foundation/Language.h"
 #include "foundation/SharedState.h"

@@ -2,7 +2,7 @@
 // The group name dialog: the ten window slots by name; the user renames them in place and picks
 // a free slot for a new trend window. Slots whose window is open are grey and cannot be picked.
 
-#include "app/ShellDialog.h"
+#include "workspace/ShellDialog.h"
 
 #include <cstdint>
 

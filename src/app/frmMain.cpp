@@ -1,10 +1,11 @@
 #include "app/frmMain.h"
-#include "app/frmVersion.h"
+#include "workspace/frmVersion.h"
 
 #include "app/DroppedFiles.h"
 #include "app/MainSUB.h"
-#include "app/OpenFileSet.h"
-#include "app/WindowSlots.h"
+#include "workspace/OpenFileSet.h"
+#include "app/OpenWindows.h"
+#include "trendwindow/TrendWindowSlot.h"
 #include "foundation/Language.h"
 #include "foundation/SharedState.h"
 #include "foundation/WindowAnimation.h"
@@ -232,7 +233,7 @@ void frmMain::firstActivation()
 {
     if (!mFirstActivate)
         return;
-    gHandOverCaption = HandOverCaption(true);
+    gHandOver = HandOverFor(true);
     OpenTrendWindow();
     mFirstActivate = false;
     // The scheduled recorder download starts here once the FTP download exists.

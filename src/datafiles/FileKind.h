@@ -9,8 +9,10 @@
 
 namespace datafiles {
 
-// `DataFileType`: the file type chosen in the selection dialog and kept with an open-file list.
-enum DataFileType : int16_t {
+// `FileTypeCode`: the numeric codes of the file types, as files and the hand-off file store them
+// and as CheckFileKind takes them. Above the readers the kinds travel as the enum class
+// DataFileType (workspace/DataFileType.h), which keeps these numbers.
+enum FileTypeCode : int16_t {
     FileTypeQVF = 0,
     FileTypeQVB = 1, // the program's own analysis archive
     FileTypeDNF = 2,

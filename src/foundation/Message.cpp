@@ -13,7 +13,7 @@
 
 namespace {
 
-MessageBoxHook& hookSlot()
+MessageBoxHook& messageBoxHookSlot()
 {
     static MessageBoxHook hook;
     return hook;
@@ -51,7 +51,7 @@ KindSetup setupOf(int16_t kind)
     }
 }
 
-QString programName()
+QString messageBoxProgramName()
 {
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
 }
@@ -60,12 +60,12 @@ QString programName()
 
 void setMessageBoxHook(MessageBoxHook hook)
 {
-    hookSlot() = std::move(hook);
+    messageBoxHookSlot() = std::move(hook);
 }
 
 MessageBoxHook messageBoxHook()
 {
-    return hookSlot();
+    return messageBoxHookSlot();
 }
 
 int16_t ShowMessage(int16_t kind, const QString& message, const QString& title)
@@ -211,7 +211,7 @@ int32_t frmMessageBox::MsgBox(const QString& message, int32_t style, const QStri
     if (m_defaultButton >= m_buttonCount)
         m_defaultButton = 0;
 
-    setWindowTitle(title.isEmpty() ? programName() : title);
+    setWindowTitle(title.isEmpty() ? messageBoxProgramName() : title);
 
     // Message label: one line per line of the message, as wide as its longest line.
     QString shown = message;
@@ -256,7 +256,7 @@ int32_t frmMessageBox::MsgBox(const QString& message, int32_t style, const QStri
     }
 
     m_pressed = -1;
-    if (const MessageBoxHook& hook = hookSlot()) {
+    if (const MessageBoxHook& hook = messageBoxHookSlot()) {
         m_focusDone = true;
         def->setFocus();
         hook(*this);

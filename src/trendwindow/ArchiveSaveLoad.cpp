@@ -3,9 +3,9 @@
 // into the staging folder and zips them into a new archive renamed over the old one; loading
 // takes the known members into a private temporary folder and restores the window from them.
 
-#include "app/MainSUB.h"
+#include "platform/files/PathChecks.h"
 #include "datafiles/TrendSlot.h"
-#include "app/WindowSlots.h"
+#include "workspace/WindowSlots.h"
 #include "datafiles/ArchiveGenerations.h"
 #include "datafiles/ArchiveMembers.h"
 #include "datafiles/BackupRecords.h"

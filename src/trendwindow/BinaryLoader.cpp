@@ -1,8 +1,8 @@
 #include "trendwindow/BinaryLoader.h"
 #include "datafiles/TrendSlot.h"
 
-#include "app/OpenFileSet.h"
-#include "app/WindowSlots.h"
+#include "workspace/OpenFileSet.h"
+#include "workspace/WindowSlots.h"
 #include "datafiles/ChannelSetup.h"
 #include "datafiles/ColorMaps.h"
 #include "datafiles/FileKind.h"

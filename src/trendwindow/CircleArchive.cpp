@@ -1,7 +1,7 @@
 #include "trendwindow/CircleArchive.h"
 #include "datafiles/TrendSlot.h"
 
-#include "app/MainSUB.h"
+#include "platform/files/PathChecks.h"
 #include "datafiles/NumberText.h"
 #include "datafiles/WindowTables.h"
 #include "foundation/SharedState.h"

@@ -1,7 +1,7 @@
 #include "trendwindow/CsvLoader.h"
 #include "datafiles/TrendSlot.h"
 
-#include "app/WindowSlots.h"
+#include "workspace/WindowSlots.h"
 #include "datafiles/BackupRecords.h"
 #include "datafiles/ChannelSetup.h"
 #include "datafiles/Sec2000.h"
@@ -489,7 +489,7 @@ LoadResult frmScrollTime::LoadFileDataCsv(const QString& path)
     mFiles.mFileCount = 1;
     mFiles.mFileStart = {DateToSec2000(data.start)};
     mFiles.mFileStartMsec = {data.startMsec};
-    mFiles.mFileType = 5;
+    mFiles.mFileType = DataFileType::CSV;
     mDataFileProperty.reset();
     mExponentUsed = false;
     mPenKind = -1;

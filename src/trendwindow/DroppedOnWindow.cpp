@@ -1,11 +1,11 @@
 // Files dropped on a trend window, and the copies between the shared open-file list and the
 // window's own file set.
 
-#include "app/DroppedFiles.h"
+#include "workspace/DroppedFileSort.h"
 #include "datafiles/TrendSlot.h"
-#include "app/OpenFileSet.h"
-#include "app/WindowSlots.h"
-#include "app/dlgSelect.h"
+#include "workspace/OpenFileSet.h"
+#include "workspace/WindowSlots.h"
+#include "workspace/dlgSelect.h"
 #include "datafiles/FileKind.h"
 #include "datafiles/WindowTables.h"
 #include "foundation/Language.h"
@@ -45,7 +45,7 @@ void frmScrollTime::FileSetFromForm()
     gOpenFileCount = std::max<int32_t>(0, std::min<int32_t>(mFiles.mFileCount, int32_t(mFiles.mFileNames.size())));
     ResizeOpenFileSet(gOpenFileCount);
     if (gOpenFileCount < 1) {
-        gOpenFileType = -1;
+        gOpenFileType = DataFileType::None;
         return;
     }
     for (int32_t i = 1; i <= gOpenFileCount; ++i) {
@@ -61,11 +61,7 @@ bool frmScrollTime::DroppedFilesOpen(const QStringList& paths)
     mLoadRefused = false;
     mDroppedLoaded = false;
     // The window's set, put back when a selection is cancelled.
-    const QStringList keptNames = mFiles.mFileNames;
-    const int32_t keptCount = mFiles.mFileCount;
-    const std::vector<int64_t> keptStart = mFiles.mFileStart;
-    const std::vector<int16_t> keptMsec = mFiles.mFileStartMsec;
-    const int16_t keptType = mFiles.mFileType;
+    const TrendFileSet kept = mFiles;
 
     MsgFileSet& msgFiles = Slot(mWindowNo).gMsgFiles;
     msgFiles = MsgFileSet{};
@@ -88,7 +84,7 @@ bool frmScrollTime::DroppedFilesOpen(const QStringList& paths)
         if (!ArchiveSaveLoad(1, archive))
             return false;
         ResizeOpenFileSet(1);
-        gOpenFileType = datafiles::FileTypeQVB;
+        gOpenFileType = DataFileType::QVB;
         gOpenFileCount = 1;
         gOpenInterval = Slot(mWindowNo).gInterval;
         gOpenFileName[1] = archive;
@@ -106,23 +102,18 @@ bool frmScrollTime::DroppedFilesOpen(const QStringList& paths)
         mFiles.mFileNames = QStringList{sorted.csv};
         LoadFileDataCsv(sorted.csv);
         FileSetToForm();
-        mFiles.mFileType = datafiles::FileTypeCSV;
+        mFiles.mFileType = DataFileType::CSV;
         return false;
     }
 
     const int kind = sorted.firstKind();
-    FillOpenFileSet(sorted.lists[size_t(kind)], DroppedFileSort::fileType(kind), jx);
+    FillOpenFileSet(sorted.lists[size_t(kind)], DroppedFileSort::fileType(kind));
     FileSetToForm();
     if (gOpenFileCount > 1) {
         // Several files: the user confirms the set in the selection dialog, which loads it.
         mDroppedLoaded = true;
-        if (SelectAndOpen() == 0) {
-            mFiles.mFileNames = keptNames;
-            mFiles.mFileCount = keptCount;
-            mFiles.mFileStart = keptStart;
-            mFiles.mFileStartMsec = keptMsec;
-            mFiles.mFileType = keptType;
-        }
+        if (SelectAndOpen() == 0)
+            mFiles = kept;
     }
     if (mLoadRefused)
         return false;

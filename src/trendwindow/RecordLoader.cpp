@@ -5,7 +5,7 @@
 #include "trendwindow/BinaryLoader.h"
 #include "datafiles/TrendSlot.h"
 
-#include "app/WindowSlots.h"
+#include "workspace/WindowSlots.h"
 #include "datafiles/BackupRecords.h"
 #include "datafiles/ColorMaps.h"
 #include "datafiles/FileKind.h"
@@ -112,7 +112,7 @@ LoadResult frmScrollTime::LoadFileDataQVB()
     const size_t w = size_t(mWindowNo - 1);
     if (mFiles.mFileCount < 1 || mFiles.mFileNames.isEmpty())
         return LoadResult::NotMine;
-    mFiles.mFileType = FileTypeWZM;
+    mFiles.mFileType = DataFileType::WZM;
     if (FileExtension(mFiles.mFileNames.first()) == u"QVB")
         return LoadResult::NotMine;
 

@@ -1,6 +1,6 @@
 #include "trendwindow/ScrollTM.h"
 
-#include "app/WindowSlots.h"
+#include "workspace/WindowSlots.h"
 #include "foundation/SharedState.h"
 #include "foundation/clsLibrary.h"
 #include "platform/chart/Chart.h"

@@ -5,9 +5,10 @@
 #include "trendwindow/frmScrollTime.h"
 #include "datafiles/TrendSlot.h"
 
-#include "app/OpenFileSet.h"
-#include "app/WindowSlots.h"
-#include "app/dlgSelect.h"
+#include "workspace/OpenFileSet.h"
+#include "workspace/WindowSlots.h"
+#include "trendwindow/TrendWindowSlot.h"
+#include "workspace/dlgSelect.h"
 #include "datafiles/WindowTables.h"
 #include "datafiles/clsStorage.h"
 #include "foundation/Language.h"
@@ -101,9 +102,9 @@ void frmScrollTime::CommandExecute(int16_t command)
             setWindowTitle(Slot(mWindowNo).gWindowTitle);
             // By the type of the selection: an analysis archive, a CSV file or recorder data
             // files (WZM record files go on from the binary loader to their own).
-            if (mFiles.mFileType == datafiles::FileTypeQVB)
+            if (mFiles.mFileType == DataFileType::QVB)
                 ArchiveSaveLoad(1, mFiles.mFileNames.value(0));
-            else if (mFiles.mFileType == datafiles::FileTypeCSV)
+            else if (mFiles.mFileType == DataFileType::CSV)
                 LoadFileDataCsv(mFiles.mFileNames.value(0));
             else
                 LoadFileData();

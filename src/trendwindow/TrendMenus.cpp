@@ -4,8 +4,8 @@
 #include "trendwindow/frmScrollTime.h"
 #include "datafiles/TrendSlot.h"
 
-#include "app/WindowSlots.h"
-#include "app/frmVersion.h"
+#include "workspace/WindowSlots.h"
+#include "workspace/frmVersion.h"
 #include "datafiles/WindowTables.h"
 #include "foundation/Language.h"
 #include "foundation/MousePointer.h"

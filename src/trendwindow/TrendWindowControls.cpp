@@ -1,7 +1,8 @@
 #include "trendwindow/TrendWindowControls.h"
 #include "datafiles/TrendSlot.h"
 
-#include "app/WindowSlots.h"
+#include "workspace/WindowSlots.h"
+#include "trendwindow/TrendWindowSlot.h"
 #include "datafiles/WindowTables.h"
 #include "platform/chart/Chart.h"
 #include "platform/grid/Grid.h"

@@ -1,7 +1,8 @@
 #include "trendwindow/ValueTexts.h"
 #include "datafiles/TrendSlot.h"
 
-#include "app/WindowSlots.h"
+#include "workspace/WindowSlots.h"
+#include "trendwindow/TrendWindowSlot.h"
 #include "datafiles/WindowTables.h"
 #include "datafiles/clsStorage.h"
 #include "foundation/clsConst.h"

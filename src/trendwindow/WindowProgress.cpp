@@ -1,6 +1,6 @@
 #include "trendwindow/WindowProgress.h"
 
-#include "app/WindowSlots.h"
+#include "workspace/WindowSlots.h"
 #include "datafiles/TrendSlot.h"
 #include "datafiles/WindowTables.h"
 #include "foundation/MousePointer.h"

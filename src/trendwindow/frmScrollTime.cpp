@@ -2,8 +2,8 @@
 #include "datafiles/TrendSlot.h"
 #include "trendwindow/TrendWindowControls.h"
 
-#include "app/OpenFileSet.h"
-#include "app/WindowSlots.h"
+#include "workspace/OpenFileSet.h"
+#include "workspace/WindowSlots.h"
 #include "datafiles/WindowTables.h"
 #include "datafiles/clsStorage.h"
 #include "foundation/Language.h"
@@ -183,10 +183,10 @@ void frmScrollTime::changeEvent(QEvent* event)
 
 void frmScrollTime::takeHandOver()
 {
-    if (gHandOverCaption.isEmpty())
+    if (gHandOver.isEmpty())
         return;
-    mLastHandOver = gHandOverCaption;
-    gHandOverCaption.clear();
+    mLastHandOver = gHandOver;
+    gHandOver = {};
     FileSetToForm();
     updateCaption();
     // The window shows itself first; the load runs from the event loop.
@@ -198,14 +198,22 @@ void frmScrollTime::OpenDataFiles()
     if (mFiles.mFileCount < 1)
         return;
     LoadResult result = LoadResult::NotMine;
-    if (mLastHandOver == u"QVF")
-        result = LoadFileData();
-    else if (mLastHandOver == u"WZM")
+    switch (mLastHandOver.kind) {
+    case DataFileType::None:
+        break;
+    case DataFileType::WZM:
         result = LoadFileDataQVB();
-    else if (mLastHandOver == u"CSV")
+        break;
+    case DataFileType::CSV:
         result = LoadFileDataCsv(mFiles.mFileNames.first());
-    else if (!mLastHandOver.isEmpty()) // the full path of an analysis archive
-        ArchiveSaveLoad(1, mLastHandOver);
+        break;
+    case DataFileType::QVB:
+        ArchiveSaveLoad(1, mLastHandOver.archive);
+        break;
+    default: // the recorder data files of the open-file list
+        result = LoadFileData();
+        break;
+    }
     if (result == LoadResult::Loaded && Slot(mWindowNo).gDataCount == 0)
         ShowMessage(2, GetLangText(561), GetLangText(217));
 }

@@ -15,6 +15,7 @@
 #include "trendwindow/graph/ViewHooks.h"
 #include "trendwindow/interaction/ChartMouseState.h"
 #include "trendwindow/interaction/ZoomState.h"
+#include "workspace/OpenFileSet.h"
 
 #include <QIcon>
 #include <QMainWindow>
@@ -133,7 +134,7 @@ public:
     bool loading() const { return mLoading; }
     bool loadRefused() const { return mLoadRefused; }
     bool dataOpened() const { return mDataOpened; }
-    const QString& lastHandOver() const { return mLastHandOver; }
+    const HandOver& lastHandOver() const { return mLastHandOver; }
     bool droppedLoaded() const { return mDroppedLoaded; }
     bool comboBusy() const { return mComboBusy; }
     int16_t hourGlassCount() const { return mHourGlassCount; }
@@ -500,8 +501,8 @@ private:
     AlarmMatrix mAlarmMatrix;
 
     int16_t mWindowNo;
-    // What the window was last asked to open (the hand-over caption it took).
-    QString mLastHandOver;
+    // What the window was last asked to open (the hand-over it took).
+    HandOver mLastHandOver;
     bool mDataOpened = false;    // a file set has been opened (the start-up files at most once)
     bool mDroppedLoaded = false; // a drop dealt with its files itself
     bool mUiEnabled = true;      // false while a load runs: closing is refused

@@ -3,8 +3,8 @@
 // language table, the constants and common services, the folder table pointed at a temporary
 // folder, free window slots, and a folder for recorder files.
 
-#include "app/ShellDialog.h"
-#include "app/WindowSlots.h"
+#include "workspace/ShellDialog.h"
+#include "app/OpenWindows.h"
 #include "datafiles/WindowTables.h"
 #include "fixtures/FoundationFixtures.h"
 #include "fixtures/RecorderFiles.h"

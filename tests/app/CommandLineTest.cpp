@@ -1,4 +1,4 @@
-#include "app/OpenFileSet.h"
+#include "workspace/OpenFileSet.h"
 #include "fixtures/FoundationFixtures.h"
 #include "fixtures/RecorderFiles.h"
 #include "foundation/SharedState.h"
@@ -34,7 +34,7 @@ protected:
         ResizeOpenFileSet(0);
         gOpenFileCount = 0;
         gOpenInterval = -1;
-        gOpenFileType = -1;
+        gOpenFileType = DataFileType::None;
     }
     QString qvf(const QString& name, uint32_t start, uint32_t intervalTenths = 10)
     {
@@ -114,7 +114,7 @@ TEST_F(CommandLineTest, KeepsOneKindWithOneInterval)
         resetList();
         ParseCommandLine(c.cmd);
         EXPECT_EQ(list(), c.expected);
-        EXPECT_EQ(gOpenFileType, c.type);
+        EXPECT_EQ(TypeCode(gOpenFileType), c.type);
         EXPECT_EQ(gOpenInterval, c.interval);
     }
 }
@@ -126,7 +126,7 @@ TEST_F(CommandLineTest, JxModeTakesOnlyArchivesAndP8F)
     const QString v = qvf(QStringLiteral("v.qvf"), 100);
     ParseCommandLine(q(v) + u' ' + q(p));
     EXPECT_EQ(list(), QStringList{p});
-    EXPECT_EQ(gOpenFileType, 4);
+    EXPECT_EQ(gOpenFileType, DataFileType::Y7F);
 }
 
 TEST_F(CommandLineTest, HandOffFileRoundTrips)
@@ -147,7 +147,7 @@ TEST_F(CommandLineTest, HandOffFileRoundTrips)
     EXPECT_EQ(list(), (QStringList{b, d}));
     EXPECT_EQ(gOpenFileStart[2], 400);
     EXPECT_EQ(gOpenInterval, 1000);
-    EXPECT_EQ(gOpenFileType, 0);
+    EXPECT_EQ(gOpenFileType, DataFileType::QVF);
 
     // An archive has no start lines.
     const QString archive = files.write(QStringLiteral("s.qvb"), "PK");

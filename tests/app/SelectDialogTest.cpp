@@ -1,9 +1,10 @@
 #include "AppTestSupport.h"
 #include "datafiles/TrendSlot.h"
-#include "app/OpenFileSet.h"
-#include "app/SettingsFiles.h"
-#include "app/WindowSlots.h"
-#include "app/dlgSelect.h"
+#include "workspace/OpenFileSet.h"
+#include "workspace/SettingsFiles.h"
+#include "app/OpenWindows.h"
+#include "trendwindow/TrendWindowSlot.h"
+#include "workspace/dlgSelect.h"
 #include "datafiles/WindowTables.h"
 #include "fixtures/FoundationFixtures.h"
 #include "fixtures/RecorderFiles.h"
@@ -33,7 +34,7 @@ protected:
         gCurWindow = 1;
         ResizeOpenFileSet(0);
         gOpenFileCount = 0;
-        gOpenFileType = -1;
+        gOpenFileType = DataFileType::None;
         SaveDataFolder(dataFolder());
     }
     QString dataFolder() const { return QDir::cleanPath(files.path(QStringLiteral("x")) + QStringLiteral("/..")); }
@@ -228,7 +229,7 @@ TEST_F(SelectDialogTest, RemovingMessageFilesKeepsTheOthersInOrder)
     EXPECT_TRUE(d.unloaded());
     EXPECT_EQ(Slot(1).gMsgFiles.names, (QStringList{m1, m3}));
     EXPECT_EQ(Slot(1).gMsgFiles.count, 2);
-    EXPECT_EQ(gOpenFileType, 3);
+    EXPECT_EQ(gOpenFileType, DataFileType::ZP);
 }
 
 TEST_F(SelectDialogTest, RegistrationSortsAndAsksAboveTheSizeLimit)
@@ -278,7 +279,7 @@ TEST_F(SelectDialogTest, RegistrationSortsAndAsksAboveTheSizeLimit)
             EXPECT_EQ(gOpenFileName[2], late);
             EXPECT_EQ(gOpenFileStart[1], 99999999);
             EXPECT_EQ(Slot(1).gWindowTitle, QStringLiteral("early.qvf"));
-            EXPECT_EQ(gOpenFileType, 0);
+            EXPECT_EQ(gOpenFileType, DataFileType::QVF);
         } else if (!c.registered) {
             EXPECT_EQ(gOpenFileCount, 0);
             EXPECT_EQ(Slot(1).gWindowTitle, QString(c.names.size() == 2 ? "early.qvf" : "wide.qvf"));
@@ -349,13 +350,13 @@ TEST_F(SelectDialogTest, OkCancelAndCloseBox)
             c.user(static_cast<dlgSelect&>(d));
         });
         TrendWindow(1)->fileSet().mFileNames = QStringList{a};
-        TrendWindow(1)->fileSet().mFileType = 0;
+        TrendWindow(1)->fileSet().mFileType = DataFileType::QVF;
         EXPECT_EQ(RunSelectDialog(1), c.confirmed);
         EXPECT_FALSE(gDialogBusy);
         EXPECT_EQ(gOpenFileCount, c.count);
         EXPECT_EQ(gOpenFileName[1], c.confirmed ? archive : a);
         if (c.confirmed) {
-            EXPECT_EQ(gOpenFileType, 1);
+            EXPECT_EQ(gOpenFileType, DataFileType::QVB);
         }
     }
 }

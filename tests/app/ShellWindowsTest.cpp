@@ -2,8 +2,8 @@
 #include "AppTestSupport.h"
 #include "datafiles/TrendSlot.h"
 #include "app/DroppedFiles.h"
-#include "app/OpenFileSet.h"
-#include "app/WindowSlots.h"
+#include "workspace/OpenFileSet.h"
+#include "app/OpenWindows.h"
 #include "app/frmMain.h"
 #include "datafiles/WindowTables.h"
 #include "fixtures/FoundationFixtures.h"
@@ -59,19 +59,19 @@ TEST_F(ShellWindowsTest, SlotsAndHandOverCaptions)
 
     struct Case {
         QStringList files;
-        QString caption;
+        HandOver handOver;
     };
     const QString archive = QStringLiteral("/data/run.QVB");
     const Case cases[] = {
-        {{QStringLiteral("/data/a.Csv")}, QStringLiteral("CSV")},
-        {{archive}, archive},
-        {{QStringLiteral("/data/a.csv"), QStringLiteral("/data/b.csv")}, QStringLiteral("QVF")},
-        {{QStringLiteral("/data/a.wzm")}, QStringLiteral("QVF")},
-        {{}, QString()},
+        {{QStringLiteral("/data/a.Csv")}, {DataFileType::CSV}},
+        {{archive}, {DataFileType::QVB, archive}},
+        {{QStringLiteral("/data/a.csv"), QStringLiteral("/data/b.csv")}, {DataFileType::QVF}},
+        {{QStringLiteral("/data/a.wzm")}, {DataFileType::QVF}},
+        {{}, {}},
     };
     int16_t slot = 1;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.caption.toStdString());
+        SCOPED_TRACE(c.files.join(QLatin1Char(' ')).toStdString());
         ResizeOpenFileSet(static_cast<int32_t>(c.files.size()));
         gOpenFileCount = static_cast<int32_t>(c.files.size());
         for (int i = 0; i < c.files.size(); ++i)
@@ -80,8 +80,8 @@ TEST_F(ShellWindowsTest, SlotsAndHandOverCaptions)
         frmScrollTime* w = gTrendWin[static_cast<size_t>(slot - 1)];
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(w->isVisible());
-        EXPECT_EQ(w->lastHandOver(), c.caption);
-        EXPECT_TRUE(gHandOverCaption.isEmpty()); // the window took it
+        EXPECT_EQ(w->lastHandOver(), c.handOver);
+        EXPECT_TRUE(gHandOver.isEmpty()); // the window took it
         EXPECT_EQ(gCurWindow, slot);
         EXPECT_EQ(Slot(slot).gGroupName, QStringLiteral("en:204%1").arg(slot));
         EXPECT_TRUE(Slot(slot).gWinUsed);
@@ -185,7 +185,7 @@ TEST_F(ShellWindowsTest, MainWindowTextsAndHandOffPoll)
     ResizeOpenFileSet(1);
     gOpenFileCount = 1;
     gOpenFileName[1] = q1;
-    gOpenFileType = 0;
+    gOpenFileType = DataFileType::QVF;
     gOpenInterval = 1000;
     ASSERT_TRUE(WriteDClick());
     Slot(1).gWinUsed = true;

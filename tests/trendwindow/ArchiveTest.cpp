@@ -15,9 +15,10 @@
 #include "trendwindow/CircleArchive.h"
 #include "trendwindow/graph/DisplayStyle.h"
 #include "trendwindow/graph/ViewSupport.h"
-#include "app/OpenFileSet.h"
-#include "app/ShellDialog.h"
-#include "app/frmfileList.h"
+#include "workspace/OpenFileSet.h"
+#include "workspace/ShellDialog.h"
+#include "workspace/frmfileList.h"
+#include "trendwindow/TrendWindowSlot.h"
 
 #include <QListWidget>
 
@@ -421,7 +422,7 @@ TEST_F(Archive, DroppedFilesOpenByKind)
     EXPECT_TRUE(target->DroppedFilesOpen({qvf, one}));
     EXPECT_TRUE(offered.isEmpty());
     EXPECT_TRUE(target->droppedLoaded());
-    EXPECT_EQ(target->fileSet().mFileType, 1);
+    EXPECT_EQ(target->fileSet().mFileType, DataFileType::QVB);
     EXPECT_EQ(target->fileSet().mFileNames, QStringList{one});
     EXPECT_EQ(Slot(kSecondSlot).gDataCount, Slot(kFirstSlot).gDataCount);
 
@@ -438,7 +439,7 @@ TEST_F(Archive, DroppedFilesOpenByKind)
     EXPECT_TRUE(target->DroppedFilesOpen({qvf}));
     EXPECT_FALSE(target->droppedLoaded());
     EXPECT_EQ(target->fileSet().mFileNames, QStringList{qvf});
-    EXPECT_EQ(target->fileSet().mFileType, 0);
+    EXPECT_EQ(target->fileSet().mFileType, DataFileType::QVF);
 
     ShellDialog::setModalHook({});
     target->close();
@@ -450,10 +451,10 @@ TEST(ArchiveFileSet, EmptyWindowSetGivesTypeMinusOne)
 {
     frmScrollTime w(9);
     gOpenFileCount = 3;
-    gOpenFileType = 0;
+    gOpenFileType = DataFileType::QVF;
     w.FileSetFromForm();
     EXPECT_EQ(gOpenFileCount, 0);
-    EXPECT_EQ(gOpenFileType, -1);
+    EXPECT_EQ(gOpenFileType, DataFileType::None);
 }
 
 } // namespace

@@ -5,8 +5,8 @@
 #include "trendwindow/WindowProgress.h"
 #include "trendwindow/frmScrollTime.h"
 
-#include "app/OpenFileSet.h"
-#include "app/WindowSlots.h"
+#include "workspace/OpenFileSet.h"
+#include "app/OpenWindows.h"
 #include "datafiles/WindowTables.h"
 #include "datafiles/clsStorage.h"
 #include "fixtures/FoundationFixtures.h"
@@ -175,10 +175,10 @@ TEST_F(BinaryLoader, HandedOverDataFilesAreLoadedWhenTheWindowShows)
 {
     ResizeOpenFileSet(2);
     gOpenFileCount = 2;
-    gOpenFileType = 0;
+    gOpenFileType = DataFileType::QVF;
     gOpenFileName[1] = folder.write(QStringLiteral("A.QVF"), qvf(1, kStart, 2).build());
     gOpenFileName[2] = folder.write(QStringLiteral("B.QVF"), qvf(2, kStart + 2, 2).build());
-    gHandOverCaption = QStringLiteral("QVF");
+    gHandOver = {DataFileType::QVF};
     window.show();
     QApplication::processEvents();
     EXPECT_EQ(window.fileSet().mFileCount, 2);

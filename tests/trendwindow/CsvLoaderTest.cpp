@@ -3,8 +3,8 @@
 #include "trendwindow/WindowProgress.h"
 #include "trendwindow/frmScrollTime.h"
 
-#include "app/OpenFileSet.h"
-#include "app/WindowSlots.h"
+#include "workspace/OpenFileSet.h"
+#include "app/OpenWindows.h"
 #include "datafiles/BackupRecords.h"
 #include "datafiles/WindowTables.h"
 #include "datafiles/clsStorage.h"
@@ -146,7 +146,7 @@ TEST_F(CsvLoader, CellsTagsUnitsScalesAlarmsAndComments)
     EXPECT_EQ(Slot(kSlot).gStartMsec, 200);
     EXPECT_EQ(Slot(kSlot).gWindowTitle, S("plant.csv"));
     EXPECT_EQ(window.windowTitle(), S("plant.csv"));
-    EXPECT_EQ(window.fileSet().mFileType, 5);
+    EXPECT_EQ(window.fileSet().mFileType, DataFileType::CSV);
 
     struct Cell {
         int col, row;
@@ -378,9 +378,9 @@ TEST_F(CsvLoader, HandedOverCsvIsLoadedWhenTheWindowShows)
 {
     ResizeOpenFileSet(1);
     gOpenFileCount = 1;
-    gOpenFileType = 5;
+    gOpenFileType = DataFileType::CSV;
     gOpenFileName[1] = folder.write(S("handed.csv"), smallFile().build());
-    gHandOverCaption = S("CSV");
+    gHandOver = {DataFileType::CSV};
     window.show();
     QApplication::processEvents();
     EXPECT_EQ(Slot(kSlot).gDataCount, 3);

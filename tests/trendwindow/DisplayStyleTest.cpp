@@ -4,7 +4,7 @@
 #include "trendwindow/WindowProgress.h"
 #include "trendwindow/graph/DisplayStyle.h"
 
-#include "app/WindowSlots.h"
+#include "app/OpenWindows.h"
 #include "datafiles/BackupRecords.h"
 #include "datafiles/WindowTables.h"
 #include "datafiles/clsStorage.h"

@@ -6,7 +6,7 @@
 #include "trendwindow/frmScrollTime.h"
 
 #include "app/MainSUB.h"
-#include "app/WindowSlots.h"
+#include "app/OpenWindows.h"
 #include "datafiles/ColorMaps.h"
 #include "datafiles/QvSeriesFile.h"
 #include "datafiles/WindowTables.h"

@@ -10,7 +10,7 @@
 #include "platform/screen/Twips.h"
 #include "trendwindow/TrendWindowControls.h"
 #include "trendwindow/frmScrollTime.h"
-#include "app/WindowSlots.h"
+#include "app/OpenWindows.h"
 
 #include <QComboBox>
 

@@ -10,7 +10,7 @@
 #include "trendwindow/WindowProgress.h"
 #include "trendwindow/frmScrollTime.h"
 
-#include "app/WindowSlots.h"
+#include "app/OpenWindows.h"
 #include "datafiles/WindowTables.h"
 #include "datafiles/clsStorage.h"
 #include "fixtures/FoundationFixtures.h"

@@ -8,7 +8,7 @@
 #include "trendwindow/graph/Overlays.h"
 #include "TrendWindowData.h"
 
-#include "app/WindowSlots.h"
+#include "app/OpenWindows.h"
 #include "datafiles/BackupRecords.h"
 #include "datafiles/WindowTables.h"
 #include "datafiles/clsStorage.h"
@@ -66,7 +66,7 @@ protected:
         gViewSheet = nullptr;
         gRangeRefreshes = 0;
         window.fileSet().mFileCount = 1;
-        window.fileSet().mFileType = FileTypeCSV;
+        window.fileSet().mFileType = DataFileType::CSV;
         gTrendWin[kIndex] = &window;
     }
     void TearDown() override

@@ -2,7 +2,7 @@
 #include "datafiles/TrendSlot.h"
 #include "trendwindow/frmScrollTime.h"
 
-#include "app/OpenFileSet.h"
+#include "workspace/OpenFileSet.h"
 #include "datafiles/ColorMaps.h"
 #include "foundation/Language.h"
 #include "platform/chart/Chart.h"
@@ -95,7 +95,7 @@ TEST_F(RecordLoader, OneFileFillsTheTables)
     EXPECT_EQ(Slot(kSlot).gChCount, 3);
     EXPECT_EQ(Slot(kSlot).gDataChCount, 3);
     EXPECT_EQ(Slot(kSlot).gScrollMax, 10);
-    EXPECT_EQ(window.fileSet().mFileType, FileTypeWZM);
+    EXPECT_EQ(window.fileSet().mFileType, DataFileType::WZM);
     EXPECT_EQ(Slot(kSlot).gWindowTitle, QStringLiteral("R1.WZM"));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("R1.WZM"));
 
@@ -257,9 +257,9 @@ TEST_F(RecordLoader, HandedOverAndDataFileLoadsReachTheRecordLoader)
 {
     ResizeOpenFileSet(1);
     gOpenFileCount = 1;
-    gOpenFileType = FileTypeWZM;
+    gOpenFileType = DataFileType::WZM;
     gOpenFileName[1] = folder.write(QStringLiteral("A.WZM"), wzm(1, kFirst, 4).build());
-    gHandOverCaption = QStringLiteral("WZM");
+    gHandOver = {DataFileType::WZM};
     window.show();
     QApplication::processEvents();
     EXPECT_EQ(Slot(kSlot).gDataCount, 4);

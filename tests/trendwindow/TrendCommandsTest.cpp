@@ -5,9 +5,9 @@
 #include "LoaderTestSupport.h"
 #include "datafiles/TrendSlot.h"
 #include "TrendWindowData.h"
-#include "app/ShellDialog.h"
-#include "app/WindowSlots.h"
-#include "app/dlgSelect.h"
+#include "workspace/ShellDialog.h"
+#include "app/OpenWindows.h"
+#include "workspace/dlgSelect.h"
 #include "fixtures/CsvFiles.h"
 #include "fixtures/RecorderFiles.h"
 #include "datafiles/WindowTables.h"
@@ -387,10 +387,10 @@ TEST_F(TrendCommands, OpenLoadsTheSelectionByItsType)
         const char* name;
         int16_t type;
         QString file;
-        int16_t fileType;
+        DataFileType fileType;
     } const cases[] = {
-        {"CSV", datafiles::FileTypeCSV, csv, datafiles::FileTypeCSV},
-        {"QVF", datafiles::FileTypeQVF, qvf, datafiles::FileTypeQVF},
+        {"CSV", datafiles::FileTypeCSV, csv, DataFileType::CSV},
+        {"QVF", datafiles::FileTypeQVF, qvf, DataFileType::QVF},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

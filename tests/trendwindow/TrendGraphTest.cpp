@@ -7,8 +7,8 @@
 #include "trendwindow/WindowProgress.h"
 #include "TrendWindowData.h"
 
-#include "app/OpenFileSet.h"
-#include "app/WindowSlots.h"
+#include "workspace/OpenFileSet.h"
+#include "app/OpenWindows.h"
 #include "datafiles/BackupRecords.h"
 #include "datafiles/WindowTables.h"
 #include "datafiles/clsStorage.h"
@@ -19,7 +19,7 @@
 #include "platform/chart/Chart.h"
 #include "platform/grid/Grid.h"
 #include "platform/vbrt/Vbrt.h"
-#include "app/SettingsFiles.h"
+#include "workspace/SettingsFiles.h"
 #include "platform/locale/LocaleInfo.h"
 
 #include <QComboBox>
@@ -48,7 +48,7 @@ protected:
         Slot(kSlot).gPenData = PenData{};
         ChannelTableReset(kSlot);
         window.fileSet().mFileCount = 1;
-        window.fileSet().mFileType = FileTypeCSV;
+        window.fileSet().mFileType = DataFileType::CSV;
     }
     void TearDown() override
     {

@@ -4,7 +4,7 @@
 
 #include "fixtures/SlotFixtures.h"
 #include "datafiles/TrendSlot.h"
-#include "app/WindowSlots.h"
+#include "app/OpenWindows.h"
 #include "datafiles/WindowTables.h"
 #include "fixtures/FoundationFixtures.h"
 #include "foundation/Language.h"

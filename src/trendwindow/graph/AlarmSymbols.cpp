@@ -1,9 +1,10 @@
 // Alarm symbols on the trend chart: every alarmed sample of a visible channel gets the symbol
 // that the window's alarm style gives its channel and level, as a per-point style of the chart.
 
-#include "app/SettingsFiles.h"
+#include "workspace/SettingsFiles.h"
 #include "datafiles/TrendSlot.h"
-#include "app/WindowSlots.h"
+#include "workspace/WindowSlots.h"
+#include "trendwindow/TrendWindowSlot.h"
 #include "datafiles/WindowTables.h"
 #include "foundation/Language.h"
 #include "foundation/Progress.h"

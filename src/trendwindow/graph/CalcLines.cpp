@@ -2,7 +2,8 @@
 // statistic of one channel, over all of its plotted data (group 1) or between the markers
 // (group 2), drawn as two-point lines or, in the circular form, over the positions of the page.
 
-#include "app/WindowSlots.h"
+#include "workspace/WindowSlots.h"
+#include "trendwindow/TrendWindowSlot.h"
 #include "datafiles/TrendSlot.h"
 #include "datafiles/WindowTables.h"
 #include "trendwindow/ValueTexts.h"

@@ -6,9 +6,9 @@
 // n + 1 and n + 2 the lines of markers A and B, n + 3..n + 8 and n + 9..n + 14 the two groups of
 // calculation lines, n + 15..2n + 14 the values between the markers (never shown).
 
-#include "app/OpenFileSet.h"
+#include "workspace/OpenFileSet.h"
 #include "datafiles/TrendSlot.h"
-#include "app/WindowSlots.h"
+#include "workspace/WindowSlots.h"
 #include "datafiles/BackupRecords.h"
 #include "datafiles/WindowTables.h"
 #include "datafiles/clsStorage.h"
@@ -162,7 +162,7 @@ bool frmScrollTime::BuildTrendGraph()
     }
     SetZoom(0);
     mZoom.mZoomHistory[0][1] = 1;
-    if (mFiles.mFileType == datafiles::FileTypeQVF) {
+    if (mFiles.mFileType == DataFileType::QVF) {
         mZoom.mZoomHistory[0][2] = Slot(n).gShowPoints;
         mZoom.mZoomLevel = 0;
     } else {

@@ -1,7 +1,7 @@
-#include "app/SettingsFiles.h"
+#include "workspace/SettingsFiles.h"
 #include "datafiles/TrendSlot.h"
 
-#include "app/WindowSlots.h"
+#include "workspace/WindowSlots.h"
 #include "foundation/Language.h"
 #include "foundation/SharedState.h"
 #include "platform/files/TextFile.h"

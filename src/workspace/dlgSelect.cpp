@@ -1,9 +1,9 @@
-#include "app/dlgSelect.h"
+#include "workspace/dlgSelect.h"
 #include "datafiles/TrendSlot.h"
 
-#include "app/MainSUB.h"
-#include "app/OpenFileSet.h"
-#include "app/SettingsFiles.h"
+#include "platform/files/PathChecks.h"
+#include "workspace/OpenFileSet.h"
+#include "workspace/SettingsFiles.h"
 #include "datafiles/DataFileHeader.h"
 #include "datafiles/FileKind.h"
 #include "datafiles/Sec2000.h"
@@ -15,7 +15,6 @@
 #include "foundation/clsLibrary.h"
 #include "platform/screen/Twips.h"
 #include "platform/vbrt/Vbrt.h"
-#include "trendwindow/frmScrollTime.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -132,7 +131,6 @@ dlgSelect::dlgSelect(QWidget* parent) : ShellDialog(2004, parent)
     btnUnSelect->setEnabled(false);
     SetStartColumnHeader();
     ListFolderFiles();
-    m_count = ListView1[1]->topLevelItemCount();
     if (datafiles::CurrentOperationMode() == 34) {
         for (int16_t k = 0; k <= 6; ++k)
             Option1[k]->hide();
@@ -302,8 +300,9 @@ void dlgSelect::ShowMessageFrame(int16_t type)
 
 void dlgSelect::SetStartColumnHeader()
 {
-    const bool starts = m_selectedType == 0 || m_selectedType == 2 || m_selectedType == 3 || m_selectedType == 4 ||
-                        m_selectedType == 6 || m_selectedType == 34;
+    const DataFileType t = m_set.type;
+    const bool starts = t == DataFileType::QVF || t == DataFileType::DNF || t == DataFileType::ZP ||
+                        t == DataFileType::Y7F || t == DataFileType::WZM || t == DataFileType::P8F;
     ListView1[1]->headerItem()->setText(kSStart, GetLangText(starts ? 186 : 220));
 }
 
@@ -551,10 +550,7 @@ void dlgSelect::RestoreSelection()
     Frame2->show();
     for (int16_t k = 0; k <= 3; ++k)
         Option1[k]->show();
-    m_count = 0;
-    m_start.clear();
-    m_startMsec.clear();
-    m_interval.clear();
+    m_set.files.clear();
     LoadMessageFiles();
     const QString folder = LoadDataFolder();
     if (!folder.isEmpty()) {
@@ -563,57 +559,47 @@ void dlgSelect::RestoreSelection()
     }
     if (m_dirPath.isEmpty())
         setDirPath(gPath[0]);
-    m_selectedType = gOpenFileType;
-    optionClick(m_selectedType < 0 ? int16_t(0) : m_selectedType);
-    for (int32_t i = 1; i <= gOpenFileCount && i < gOpenFileName.size(); ++i) {
-        addDataFile(m_selectedType, gOpenFileName[i]);
-    }
-    if (m_selectedType == 3) {
-        for (const QString& path : m_msgFiles.names)
+    m_set.type = gOpenFileType;
+    optionClick(m_set.type == DataFileType::None ? int16_t(0) : TypeCode(m_set.type));
+    for (int32_t i = 1; i <= gOpenFileCount && i < gOpenFileName.size(); ++i)
+        addDataFile(entryOf(m_set.type, gOpenFileName[i]));
+    if (m_set.type == DataFileType::ZP) {
+        for (const QString& path : m_set.messageFiles)
             AddMessageRow(path);
     }
 }
 
 void dlgSelect::LoadMessageFiles()
 {
-    m_msgFiles = MsgFileSet{};
+    m_set.messageFiles.clear();
     if (m_slot >= 1 && m_slot <= 10)
-        m_msgFiles = Slot(m_slot).gMsgFiles;
-    m_msgFiles.count = static_cast<int32_t>(m_msgFiles.names.size());
+        m_set.messageFiles = Slot(m_slot).gMsgFiles.names;
 }
 
 void dlgSelect::SaveMessageFiles()
 {
     if (m_slot >= 1 && m_slot <= 10)
-        Slot(m_slot).gMsgFiles = m_msgFiles;
+        Slot(m_slot).gMsgFiles = messageFiles();
 }
 
-void dlgSelect::readHeader(int16_t type, const QString& path, int64_t& start, int16_t& msec, int32_t& interval,
-                           int32_t& count) const
+MsgFileSet dlgSelect::messageFiles() const
 {
-    if (type == 6)
-        datafiles::ReadWzmHeaderInfo(path, start, msec, interval, count);
-    else
-        datafiles::ReadFileHeaderInfo(path, start, msec, interval, count);
+    MsgFileSet files;
+    files.names = m_set.messageFiles;
+    files.count = static_cast<int32_t>(files.names.size());
+    return files;
 }
 
-void dlgSelect::addDataFile(int16_t type, const QString& path)
+FileSetEntry dlgSelect::entryOf(DataFileType type, const QString& path)
 {
-    int64_t start = 0;
-    int16_t msec = 0;
-    int32_t interval = 0;
-    int32_t count = 0;
-    readHeader(type, path, start, msec, interval, count);
-    AddSelectedRow(path, start, interval, msec);
-    appendFileEntry(start, interval, msec);
+    // An archive has no header of its own to read.
+    return type == DataFileType::QVB ? FileSetEntry{path} : ReadFileSetEntry(path, type);
 }
 
-void dlgSelect::appendFileEntry(int64_t start, int32_t interval, int16_t msec)
+void dlgSelect::addDataFile(const FileSetEntry& entry)
 {
-    m_start << start;
-    m_startMsec << msec;
-    m_interval << interval;
-    m_count = static_cast<int32_t>(m_start.size());
+    m_set.files << entry;
+    AddSelectedRow(entry);
 }
 
 void dlgSelect::refuse(int32_t textId) const
@@ -621,100 +607,30 @@ void dlgSelect::refuse(int32_t textId) const
     ShowMessage(2, GetLangText(textId), GetLangText(217));
 }
 
-bool dlgSelect::CheckCandidateFile(const QString& path)
+bool dlgSelect::CheckCandidateFile(const Candidate& candidate)
 {
     try {
-        if (!FileExistsEx(path))
+        const int32_t refused = CanAdd(m_set, candidate, AddMode::Select);
+        if (refused > 0)
+            refuse(refused);
+        if (refused != refusal::kNone)
             return false;
-        const int16_t shown = m_shownType;
-        const bool listEmpty = ListView1[1]->topLevelItemCount() == 0;
-        if (FileExtension(path) == QLatin1String("MSG") && shown == 3) {
-            if (ListView1[2]->topLevelItemCount() == 0) {
-                if (!datafiles::CheckFileKind(path, datafiles::FileTypeZPMessage)) {
-                    refuse(553);
-                    return false;
-                }
-                m_selectedType = 3;
-                return true;
-            }
-            if (m_selectedType != shown) {
-                refuse(551);
-                return false;
-            }
-            if (!datafiles::CheckFileKind(path, datafiles::FileTypeZPMessage)) {
-                refuse(553);
-                return false;
-            }
-            for (int r = 0; r < ListView1[2]->topLevelItemCount(); ++r) {
-                if (ListView1[2]->topLevelItem(r)->text(kMPath) == path) {
-                    refuse(554);
-                    return false;
-                }
-            }
-            m_selectedType = shown;
-            return true;
-        }
-        const bool codeChecked = shown == 0 || shown == 2 || shown == 3 || shown == 4 || shown == 34;
-        if (listEmpty) {
-            if (shown == 5) {
-                if (!datafiles::CheckFileKind(path, 5)) {
-                    refuse(553);
-                    return false;
-                }
-                btnSelect->setEnabled(false);
-            } else if (codeChecked && !datafiles::CheckFileKind(path, shown)) {
-                refuse(553);
-                return false;
-            } else if (!codeChecked && shown != 1 && shown != 6) {
-                return false; // a type the dialog does not offer
-            }
-            m_selectedType = shown;
-            return true;
-        }
-        if (m_selectedType != shown) {
-            refuse(551);
-            return false;
-        }
-        if (shown == 1 || shown == 5) {
-            refuse(552);
-            return false;
-        }
-        if (codeChecked && !datafiles::CheckFileKind(path, shown)) {
-            refuse(553);
-            return false;
-        }
-        int64_t start = 0;
-        int16_t msec = 0;
-        int32_t interval = 0;
-        int32_t count = 0;
-        readHeader(shown, path, start, msec, interval, count);
-        for (int r = 0; r < m_count && r < ListView1[1]->topLevelItemCount(); ++r) {
-            if (ListView1[1]->topLevelItem(r)->text(kSPath) == path) {
-                refuse(554);
-                return false;
-            }
-        }
-        const bool otherInterval =
-            std::any_of(m_interval.cbegin(), m_interval.cend(), [interval](int32_t i) { return i != interval; });
-        bool refused = false;
-        if (datafiles::CurrentOperationMode() == 34 && m_selectedType == 34 && !m_start.isEmpty() &&
-            !clsCommon::IsReadable(interval, datafiles::Sec2000ToDate(m_start.first()),
-                                   datafiles::Sec2000ToDate(start), 0, 0)) {
-            refuse(586);
-            refused = true;
-        }
-        if (otherInterval) {
-            refuse(556);
-            return false;
-        }
-        return !refused;
+        if (candidate.type == DataFileType::CSV && m_set.files.isEmpty())
+            btnSelect->setEnabled(false); // one CSV file per selection
+        // The first message file makes the selection a ZP series, whatever it held before.
+        m_set.type = candidate.messageFile ? DataFileType::ZP : candidate.type;
+        return true;
     } catch (...) {
         return false;
     }
 }
 
-void dlgSelect::AddSelectedRow(const QString& path, int64_t start, int32_t interval, int16_t msec)
+void dlgSelect::AddSelectedRow(const FileSetEntry& entry)
 {
+    const QString& path = entry.path;
+    const int64_t start = entry.start;
+    const int32_t interval = entry.interval;
+    const int16_t msec = entry.startMsec;
     const QString format = listingFormat();
     const QFileInfo info(path);
     const bool fromHeader = m_shownType != 1 && m_shownType != 5 && !path.toUpper().endsWith(QLatin1String(".CSV"));
@@ -769,19 +685,17 @@ void dlgSelect::AddOneFile(const QTreeWidgetItem* row)
     if (!row->isSelected())
         return;
     const QString path = m_listingFolder + row->text(kFName);
-    if (!CheckCandidateFile(path))
+    const DataFileType shown = DataFileTypeOf(m_shownType);
+    const bool message = shown == DataFileType::ZP && FileExtension(path) == QLatin1String("MSG");
+    const Candidate candidate{message ? FileSetEntry{path} : entryOf(shown, path), shown, message};
+    if (!CheckCandidateFile(candidate))
         return;
-    if (m_shownType == 1) {
-        AddSelectedRow(path, 0, 0, 0);
-        return;
-    }
-    if (FileExtension(path) == QLatin1String("MSG") && m_shownType == 3) {
-        m_msgFiles.names << path;
-        m_msgFiles.count = static_cast<int32_t>(m_msgFiles.names.size());
+    if (message) {
+        m_set.messageFiles << path;
         AddMessageRow(path);
         return;
     }
-    addDataFile(m_shownType, path);
+    addDataFile(candidate.file);
 }
 
 void dlgSelect::AddCheckedFiles()
@@ -812,11 +726,11 @@ void dlgSelect::btnSelectClick()
     runListChange(&dlgSelect::AddCheckedFiles);
 }
 
-QStringList dlgSelect::unhighlightedPaths(const QTreeWidget* list, int pathColumn)
+QStringList dlgSelect::highlightedPaths(const QTreeWidget* list, int pathColumn)
 {
     QStringList paths;
     for (int r = 0; r < list->topLevelItemCount(); ++r) {
-        if (!list->topLevelItem(r)->isSelected())
+        if (list->topLevelItem(r)->isSelected())
             paths << list->topLevelItem(r)->text(pathColumn);
     }
     return paths;
@@ -824,34 +738,23 @@ QStringList dlgSelect::unhighlightedPaths(const QTreeWidget* list, int pathColum
 
 void dlgSelect::RemoveSelectedRows()
 {
-    if (m_activeList != 2) {
-        QTreeWidget* list = ListView1[1];
-        if (list->topLevelItemCount() == 0)
-            return;
-        const QStringList kept = unhighlightedPaths(list, kSPath);
-        m_count = 0;
-        m_start.clear();
-        m_startMsec.clear();
-        m_interval.clear();
-        list->clear();
-        if (kept.isEmpty()) {
-            m_selectedType = -1;
-            return;
-        }
-        for (const QString& path : kept)
-            addDataFile(m_selectedType, path);
-        m_count = list->topLevelItemCount();
-        return;
-    }
-    QTreeWidget* list = ListView1[2];
+    const bool messages = m_activeList == 2;
+    QTreeWidget* list = ListView1[messages ? 2 : 1];
     if (list->topLevelItemCount() == 0)
         return;
-    const QStringList kept = unhighlightedPaths(list, kMPath);
+    const QStringList removed = highlightedPaths(list, messages ? kMPath : kSPath);
     list->clear();
-    m_msgFiles.names = kept;
-    m_msgFiles.count = static_cast<int32_t>(kept.size());
-    for (const QString& path : kept)
-        AddMessageRow(path);
+    if (messages) {
+        m_set.messageFiles.removeIf([&removed](const QString& path) { return removed.contains(path); });
+        for (const QString& path : m_set.messageFiles)
+            AddMessageRow(path);
+        return;
+    }
+    m_set.files.removeIf([&removed](const FileSetEntry& e) { return removed.contains(e.path); });
+    if (m_set.files.isEmpty())
+        m_set.type = DataFileType::None;
+    for (const FileSetEntry& entry : m_set.files)
+        AddSelectedRow(entry);
 }
 
 void dlgSelect::btnUnSelectClick()
@@ -862,43 +765,35 @@ void dlgSelect::btnUnSelectClick()
 bool dlgSelect::RegisterSelection()
 {
     gOpenFolder = withSlash(m_dirPath);
-    QTreeWidget* list = ListView1[1];
-    const int32_t count = list->topLevelItemCount();
+    const int32_t count = static_cast<int32_t>(m_set.files.size());
     if (count == 0) {
         gOpenFileCount = 0;
         return false;
     }
-    // By start, then by the sub-second part; files with equal starts keep their list order.
-    QList<QTreeWidgetItem*> rows;
-    while (list->topLevelItemCount() > 0)
-        rows << list->takeTopLevelItem(0);
-    std::stable_sort(rows.begin(), rows.end(), [](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
-        const qlonglong sa = a->text(kSStartSec).toLongLong();
-        const qlonglong sb = b->text(kSStartSec).toLongLong();
-        if (sa != sb)
-            return sa < sb;
-        return a->text(kSMsec).toInt() < b->text(kSMsec).toInt();
+    // By start, then by the sub-second part; files with equal starts keep their order.
+    std::stable_sort(m_set.files.begin(), m_set.files.end(), [](const FileSetEntry& a, const FileSetEntry& b) {
+        if (a.start != b.start)
+            return a.start < b.start;
+        return a.startMsec < b.startMsec;
     });
-    list->addTopLevelItems(rows);
+    ListView1[1]->clear();
+    for (const FileSetEntry& entry : m_set.files)
+        AddSelectedRow(entry);
 
-    gOpenFileCount = count;
     ResizeOpenFileSet(count);
     gOpenFileCount = count;
     // Channels times samples over the selection, in 64 bits so that no selection wraps around.
     int64_t total = 0;
     for (int32_t i = 1; i <= count; ++i) {
-        const QString path = rows[i - 1]->text(kSPath);
-        int64_t start = 0;
-        int16_t msec = 0;
-        int32_t interval = 0;
+        const QString& path = m_set.files[i - 1].path;
         int32_t samples = -1;
-        readHeader(m_selectedType, path, start, msec, interval, samples);
+        const FileSetEntry header = ReadFileSetEntry(path, m_set.type, {}, &samples);
         const int16_t channels = datafiles::GetChannelCount(path);
         total += int64_t(channels) * std::max<int32_t>(samples, 0);
         gOpenFileName[i] = path;
-        gOpenFileStart[i] = start;
-        gOpenFileStartMsec[i] = msec;
-        gOpenInterval = interval;
+        gOpenFileStart[i] = header.start;
+        gOpenFileStartMsec[i] = header.startMsec;
+        gOpenInterval = header.interval;
         if (i == 1 && m_slot >= 1 && m_slot <= 10)
             Slot(m_slot).gWindowTitle =
                 path.startsWith(gOpenFolder) ? path.mid(gOpenFolder.size()) : fileNameOf(path);
@@ -913,7 +808,7 @@ bool dlgSelect::RegisterSelection()
             return false;
         }
     }
-    gOpenFileType = m_selectedType;
+    gOpenFileType = m_set.type;
     return true;
 }
 
@@ -943,19 +838,16 @@ void dlgSelect::onUnload()
 
 // ---- The open command of a slot ----------------------------------------------------------------
 
-bool RunSelectDialog(int16_t slot)
+bool SelectFilesForSlot(int16_t slot, const QStringList& files, DataFileType fileType)
 {
     if (slot < 1 || slot > 10)
         return false;
     gCurWindow = slot;
-    // The slot's own file set is where the selection starts.
-    const frmScrollTime* window = gTrendWin[static_cast<size_t>(slot - 1)];
-    const QStringList files = window ? window->fileSet().mFileNames : QStringList();
     ResizeOpenFileSet(static_cast<int32_t>(files.size()));
     gOpenFileCount = static_cast<int32_t>(files.size());
     for (int i = 0; i < files.size(); ++i)
         gOpenFileName[i + 1] = files[i];
-    gOpenFileType = files.isEmpty() ? int16_t(-1) : window->fileSet().mFileType;
+    gOpenFileType = files.isEmpty() ? DataFileType::None : fileType;
     dlgSelect dialog;
     return dialog.showModal() == QDialog::Accepted && gOpenFileCount > 0;
 }

@@ -2,7 +2,7 @@
 // The About box: title, version and, in JX mode, the texts of "JXmode.ini". A click anywhere on
 // it closes it.
 
-#include "app/ShellDialog.h"
+#include "workspace/ShellDialog.h"
 
 class QLabel;
 

@@ -1,19 +1,23 @@
 #pragma once
 // The chooser for a drop of several analysis archives: the user picks one; the answer goes to
-// the hidden label Label1 of the slot's trend window ("" when nothing was picked).
+// the answer label it was given (the hidden label Label1 of the trend window the files were
+// dropped for), "" when nothing was picked. OK without a choice shows a message and stays open.
 
-#include "app/ShellDialog.h"
+#include "workspace/ShellDialog.h"
+
+#include <QPointer>
 
 #include <array>
 #include <cstdint>
 
+class QLabel;
 class QListWidget;
 class QPushButton;
 
 class frmfileList : public ShellDialog {
     Q_OBJECT
 public:
-    explicit frmfileList(QWidget* parent = nullptr);
+    explicit frmfileList(QLabel* answer = nullptr, QWidget* parent = nullptr);
 
     QListWidget* List1 = nullptr;
     std::array<QPushButton*, 2> Command2{}; // 0 OK, 1 Cancel
@@ -27,6 +31,6 @@ protected:
 private:
     void setAnswer(const QString& path);
 
-    int16_t m_slot = 1;
+    QPointer<QLabel> m_answer;
     bool m_closedByButton = false;
 };

@@ -1,4 +1,4 @@
-#include "app/ShellDialog.h"
+#include "workspace/ShellDialog.h"
 
 #include "foundation/Language.h"
 #include "foundation/SharedState.h"

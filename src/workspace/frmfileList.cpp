@@ -1,10 +1,8 @@
-#include "app/frmfileList.h"
+#include "workspace/frmfileList.h"
 
-#include "app/WindowSlots.h"
 #include "foundation/Language.h"
 #include "foundation/Message.h"
 #include "foundation/SharedState.h"
-#include "trendwindow/frmScrollTime.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,9 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-frmfileList::frmfileList(QWidget* parent) : ShellDialog(0, parent)
+frmfileList::frmfileList(QLabel* answer, QWidget* parent) : ShellDialog(0, parent), m_answer(answer)
 {
-    m_slot = gCurWindow;
     setWindowTitle(GetLangText(99));
     List1 = new QListWidget(this);
     Command2[0] = new QPushButton(GetLangText(46), this);
@@ -38,8 +35,8 @@ frmfileList::frmfileList(QWidget* parent) : ShellDialog(0, parent)
 
 void frmfileList::setAnswer(const QString& path)
 {
-    if (m_slot >= 1 && m_slot <= 10)
-        TrendWindow(m_slot)->widgets().Label1->setText(path);
+    if (m_answer)
+        m_answer->setText(path);
 }
 
 void frmfileList::okClick()

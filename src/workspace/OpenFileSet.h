@@ -2,6 +2,9 @@
 // The open-file list: the files a producer (the command line, a second start's hand-off, files
 // dropped on the main window, the file-selection dialog) leaves for a trend window to open.
 
+#include "workspace/DataFileType.h"
+#include "workspace/FileSetRules.h"
+
 #include <QString>
 #include <QVector>
 #include <cstdint>
@@ -13,7 +16,7 @@ inline QVector<int16_t> gOpenFileStartMsec{0};
 inline int32_t gOpenFileCount = 0;
 inline int32_t gOpenInterval = 0;            // ms, shared by every file of the list
 inline QString gOpenFolder;               // folder of the last file selection, ending in "/"
-inline int16_t gOpenFileType = 0;            // 0 QVF, 1 QVB, 2 DNF, 3 ZP, 4 Y7F/P8F, 6 WZM
+inline DataFileType gOpenFileType = DataFileType::QVF;
 
 // Re-creates the three arrays with n entries (texts empty, numbers 0).
 void ResizeOpenFileSet(int32_t n);
@@ -24,12 +27,19 @@ void ResizeOpenFileSet(int32_t n);
 // nothing is accepted.
 void ParseCommandLine(const QString& cmd);
 
-// Fills the open-file list with the data files of one kind (file type code 0 QVF, 2 DNF, 3 ZP,
-// 4 Y7F/P8F, 6 WZM): the first file is always kept; a later one only when it has the first
-// file's interval and, for ZP, DNF and Y7F/P8F, a start of its own. With checkGrid, a file whose
+// The set the paths form, in order: each joins where CanAdd allows in the mode. The set's kind is
+// `type`, or with None the kind of the first file that joins (by its name). In the Drop mode a
+// file off the first file's interval grid (operation mode 34) ends the set.
+FileSet GatherFileSet(const QStringList& paths, DataFileType type, AddMode mode);
+// The open-file list becomes the set: its files, their starts, the first file's interval, its kind.
+void SetOpenFileSet(const FileSet& set);
+
+// Fills the open-file list with the dropped or downloaded data files of one kind (QVF, DNF, ZP,
+// Y7F/P8F, WZM): the first file is always kept; a later one only when it has the first file's
+// interval and, for ZP, DNF and Y7F/P8F, a start of its own. In operation mode 34 a file whose
 // start does not lie on the first file's interval grid ends the list. Headers that cannot be read
 // keep the values of the file before, as the recorders' tools did.
-void FillOpenFileSet(const QStringList& paths, int16_t fileType, bool checkGrid = false);
+void FillOpenFileSet(const QStringList& paths, DataFileType fileType);
 
 // The hand-off file of a second start, "D_Click.ini" in the analysis root.
 QString DClickPath();
@@ -41,6 +51,17 @@ bool WriteDClick();
 // header check); the list is then left as it was.
 bool ReadDClick();
 
-// The caption that tells a trend window what the open-file list holds: "" nothing, the archive's
-// full path, "CSV", "WZM" (only when wzm is allowed) or "QVF".
-QString HandOverCaption(bool wzmAllowed);
+// What a newly shown trend window opens: nothing (kind None), an analysis archive (QVB, with its
+// full path), one CSV file (CSV), one WZM file by its record loader (WZM, only where the caller
+// allows it) or the recorder data files of the open-file list by the binary loader (QVF, for any
+// recorder kind). A trend window takes gHandOver when it is shown and clears it.
+struct HandOver {
+    DataFileType kind = DataFileType::None;
+    QString archive;
+    bool isEmpty() const { return kind == DataFileType::None; }
+    bool operator==(const HandOver&) const = default;
+};
+inline HandOver gHandOver;
+
+// The hand-over for what the open-file list holds now.
+HandOver HandOverFor(bool wzmAllowed);

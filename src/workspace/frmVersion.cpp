@@ -1,6 +1,6 @@
-#include "app/frmVersion.h"
+#include "workspace/frmVersion.h"
 
-#include "app/MainSUB.h"
+#include "workspace/ProgramTitle.h"
 #include "foundation/Language.h"
 #include "foundation/clsCommon.h"
 #include "foundation/clsConst.h"

@@ -1,13 +1,15 @@
 #pragma once
 // The data-file selection dialog: one file type, a folder, and the files of that type that one
-// trend window shows (for the ZP series also its message files). It starts from the open-file
-// list and the slot's message files, checks every file the user adds (header code, type,
-// duplicates, common interval) and on OK leaves the sorted selection in the open-file list, the
-// slot's title entry and its message files.
+// trend window shows (for the ZP series also its message files). Its model is a FileSet that the
+// selected-files and message lists only show. It starts from the open-file list and the slot's
+// message files, lets a file join only where CanAdd allows (a refusal is shown as a message) and
+// on OK leaves the sorted selection in the open-file list, the slot's title entry and its
+// message files.
 
-#include "app/ShellDialog.h"
-#include "app/WindowSlots.h"
+#include "workspace/ShellDialog.h"
 #include "datafiles/TrendSlot.h"
+#include "workspace/DataFileType.h"
+#include "workspace/FileSetRules.h"
 
 #include <QVector>
 #include <array>
@@ -49,14 +51,15 @@ public:
 
     // ---- State --------------------------------------------------------------------------------
     int16_t shownType() const { return m_shownType; }
-    int16_t selectedType() const { return m_selectedType; }
+    int16_t selectedType() const { return TypeCode(m_set.type); }
     // Folder of the last listing, ending in "/".
     QString listingFolder() const { return m_listingFolder; }
     // The folder of the folder tree.
     QString dirPath() const { return m_dirPath; }
     int16_t activeList() const { return m_activeList; }
-    int32_t selectedCount() const { return m_count; }
-    const MsgFileSet& messageFiles() const { return m_msgFiles; }
+    int32_t selectedCount() const { return static_cast<int32_t>(m_set.files.size()); }
+    MsgFileSet messageFiles() const;
+    const FileSet& fileSet() const { return m_set; }
     // The splitter's left edge, in twips.
     int splitLeft() const { return m_splitLeft; }
 
@@ -109,15 +112,15 @@ private:
 
     void AddCheckedFiles();
     void AddOneFile(const QTreeWidgetItem* row);
-    bool CheckCandidateFile(const QString& path);
-    void readHeader(int16_t type, const QString& path, int64_t& start, int16_t& msec, int32_t& interval,
-                    int32_t& count) const;
-    void AddSelectedRow(const QString& path, int64_t start, int32_t interval, int16_t msec);
+    // Shows the refusal when CanAdd refuses the candidate; on acceptance the set takes its kind.
+    bool CheckCandidateFile(const Candidate& candidate);
+    void AddSelectedRow(const FileSetEntry& entry);
     void AddMessageRow(const QString& path);
-    void appendFileEntry(int64_t start, int32_t interval, int16_t msec);
-    // Reads the file's header and appends its row and its entry.
-    void addDataFile(int16_t type, const QString& path);
-    static QStringList unhighlightedPaths(const QTreeWidget* list, int pathColumn);
+    // The file's entry from its header (an archive's from its path alone).
+    static FileSetEntry entryOf(DataFileType type, const QString& path);
+    // Appends the entry to the set and its row to the selected-files list.
+    void addDataFile(const FileSetEntry& entry);
+    static QStringList highlightedPaths(const QTreeWidget* list, int pathColumn);
     // Add and Remove: the change (a failure ends it), then the lists sorted, focus and header.
     void runListChange(void (dlgSelect::*change)());
     void RemoveSelectedRows();
@@ -127,7 +130,6 @@ private:
     void refuse(int32_t textId) const;
 
     int16_t m_shownType = 0;
-    int16_t m_selectedType = -1;
     int16_t m_slot = 1;
     QString m_listingFolder;
     QString m_dirPath;
@@ -141,14 +143,11 @@ private:
     std::array<int, 3> m_sortColumn{-1, -1, -1};
     std::array<bool, 3> m_descending{false, false, false};
 
-    // Per selected data file, in the order accepted (entry i - 1 is file i).
-    QVector<int64_t> m_start;
-    QVector<int16_t> m_startMsec;
-    QVector<int32_t> m_interval;
-    int32_t m_count = 0;
-    MsgFileSet m_msgFiles;
+    // The selection, its data files in the order they joined.
+    FileSet m_set;
 };
 
-// Shows the selection dialog for a slot modally, starting from that slot's file set. True when
-// the user confirmed a selection: the open-file list, the slot's title and message files hold it.
-bool RunSelectDialog(int16_t slot);
+// Shows the selection dialog for a slot modally, starting from the given files of one type (the
+// slot window's file set). True when the user confirmed a selection: the open-file list, the
+// slot's title and message files hold it.
+bool SelectFilesForSlot(int16_t slot, const QStringList& files, DataFileType fileType);

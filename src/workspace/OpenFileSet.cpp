@@ -1,70 +1,11 @@
-#include "app/OpenFileSet.h"
+#include "workspace/OpenFileSet.h"
 
-#include "datafiles/DataFileHeader.h"
 #include "datafiles/FileKind.h"
-#include "datafiles/Sec2000.h"
 #include "foundation/SharedState.h"
-#include "foundation/clsCommon.h"
 #include "platform/files/TextFile.h"
 #include "platform/vbrt/Vbrt.h"
 
 #include <QFile>
-
-namespace {
-
-// Kinds of the command-line scan.
-enum ScanKind : int16_t { kNone = -1, kQVB = 0, kQVF = 1, kZP = 2, kDNF = 3, kY7F = 4, kWZM = 6 };
-
-// The kind of a name by its extension, and the header check it must pass; kNone when the name is
-// not taken in this operation mode. checkType -1 means no check.
-ScanKind kindOf(const QString& name, int16_t& checkType)
-{
-    const QString ext = datafiles::FileExtension(name);
-    checkType = -1;
-    if (datafiles::CurrentOperationMode() == 34) {
-        if (ext == QLatin1String("QVB"))
-            return kQVB;
-        if (ext == QLatin1String("P8F")) {
-            checkType = 34;
-            return kY7F;
-        }
-        return kNone;
-    }
-    if (ext == QLatin1String("QVB"))
-        return kQVB;
-    if (ext == QLatin1String("QVF")) {
-        checkType = 0;
-        return kQVF;
-    }
-    if (ext == QLatin1String("DNF")) {
-        checkType = 2;
-        return kDNF;
-    }
-    if (ext == QLatin1String("Y7F")) {
-        checkType = 4;
-        return kY7F;
-    }
-    if (ext == QLatin1String("WZM")) {
-        checkType = 6;
-        return kWZM;
-    }
-    checkType = 3;
-    return kZP;
-}
-
-int16_t fileTypeOf(ScanKind kind)
-{
-    switch (kind) {
-    case kQVF: return 0;
-    case kZP: return 3;
-    case kDNF: return 2;
-    case kY7F: return 4;
-    case kWZM: return 6;
-    default: return 1;
-    }
-}
-
-} // namespace
 
 void ResizeOpenFileSet(int32_t n)
 {
@@ -112,93 +53,77 @@ void ParseCommandLine(const QString& cmd)
         }
     }
 
-    // Judge the names: an archive ends the scan; other kinds must agree with the first accepted.
-    ScanKind accepted = kNone;
-    QStringList paths;
+    // An archive ends the scan and is opened alone; other files join where the set's rule allows.
     QString archive;
     for (const QString& name : names) {
-        int16_t checkType = -1;
-        const ScanKind kind = kindOf(name, checkType);
-        if (kind == kNone)
-            continue;
-        if (kind == kQVB) {
+        if (KindByName(name) == DataFileType::QVB) {
             archive = name;
             break;
         }
-        if (accepted != kNone && kind != accepted)
-            continue;
-        if (datafiles::CheckFileKind(name, checkType)) {
-            paths << name.trimmed();
-            accepted = kind;
-        }
+    }
+    FileSet set;
+    if (archive.isEmpty()) {
+        for (QString& name : names)
+            name = name.trimmed();
+        set = GatherFileSet(names, DataFileType::None, AddMode::CommandLine);
     }
     // Nothing accepted: what is left of the line is tried once more as a single file.
-    if (archive.isEmpty() && paths.isEmpty() && !current.isEmpty()) {
-        int16_t checkType = -1;
-        const ScanKind kind = kindOf(current, checkType);
-        if (kind == kQVB) {
+    if (archive.isEmpty() && set.files.isEmpty() && !current.isEmpty()) {
+        if (KindByName(current) == DataFileType::QVB)
             archive = current;
-        } else if (kind != kNone && datafiles::CheckFileKind(current, checkType)) {
-            paths << current;
-            accepted = kind;
-        }
+        else
+            set = GatherFileSet({current}, DataFileType::None, AddMode::CommandLine);
     }
 
     if (!archive.isEmpty()) {
         gOpenFileCount = 1;
         ResizeOpenFileSet(1);
         gOpenFileName[1] = archive;
-        gOpenFileType = 1;
+        gOpenFileType = DataFileType::QVB;
         return;
     }
-    if (paths.isEmpty())
-        return;
-
-    FillOpenFileSet(paths, fileTypeOf(accepted));
+    if (!set.files.isEmpty())
+        SetOpenFileSet(set);
 }
 
-void FillOpenFileSet(const QStringList& paths, int16_t fileType, bool checkGrid)
+FileSet GatherFileSet(const QStringList& paths, DataFileType type, AddMode mode)
 {
-    const bool wzm = fileType == 6;
-    const bool distinctStarts = fileType == 3 || fileType == 2 || fileType == 4;
-    ResizeOpenFileSet(static_cast<int32_t>(paths.size()));
-    int64_t start = 0;
-    int16_t msec = 0;
-    int32_t interval = 0;
-    int32_t firstInterval = 0;
-    int32_t kept = 0;
+    FileSet set;
+    set.type = type;
+    FileSetEntry carried;
     for (const QString& path : paths) {
-        int32_t count = 0;
-        if (wzm)
-            datafiles::ReadWzmHeaderInfo(path, start, msec, interval, count);
-        else
-            datafiles::ReadFileHeaderInfo(path, start, msec, interval, count);
-        if (kept == 0) {
-            firstInterval = interval;
-        } else {
-            if (interval != firstInterval)
-                continue;
-            bool same = false;
-            for (int k = 1; distinctStarts && k <= kept; ++k)
-                same = same || gOpenFileStart[k] == start;
-            if (same)
-                continue;
-            if (checkGrid && interval >= 1 &&
-                !clsCommon::IsReadable(interval, datafiles::Sec2000ToDate(gOpenFileStart[1]),
-                                       datafiles::Sec2000ToDate(start), 0, 0))
-                break;
-        }
-        ++kept;
-        gOpenFileName[kept] = path;
-        gOpenFileStart[kept] = start;
-        gOpenFileStartMsec[kept] = msec;
+        const DataFileType kind = type == DataFileType::None ? KindByName(path) : type;
+        const Candidate candidate{ReadFileSetEntry(path, kind, carried), kind};
+        carried = candidate.file;
+        const int32_t refused = CanAdd(set, candidate, mode);
+        if (refused == refusal::kOffGrid)
+            break;
+        if (refused != refusal::kNone)
+            continue;
+        set.type = kind;
+        set.files << candidate.file;
     }
-    gOpenFileCount = kept;
-    gOpenFileName.resize(kept + 1);
-    gOpenFileStart.resize(kept + 1);
-    gOpenFileStartMsec.resize(kept + 1);
-    gOpenInterval = firstInterval;
-    gOpenFileType = fileType;
+    return set;
+}
+
+void SetOpenFileSet(const FileSet& set)
+{
+    const int32_t count = static_cast<int32_t>(set.files.size());
+    ResizeOpenFileSet(count);
+    for (int32_t i = 1; i <= count; ++i) {
+        const FileSetEntry& e = set.files[i - 1];
+        gOpenFileName[i] = e.path;
+        gOpenFileStart[i] = e.start;
+        gOpenFileStartMsec[i] = e.startMsec;
+    }
+    gOpenFileCount = count;
+    gOpenInterval = count > 0 ? set.files.first().interval : 0;
+    gOpenFileType = set.type;
+}
+
+void FillOpenFileSet(const QStringList& paths, DataFileType fileType)
+{
+    SetOpenFileSet(GatherFileSet(paths, fileType, AddMode::Drop));
 }
 
 QString DClickPath()
@@ -210,11 +135,11 @@ bool WriteDClick()
 {
     QStringList lines;
     lines << QStringLiteral("FILECOUNT=") + QString::number(gOpenFileCount)
-          << QStringLiteral("FILETYPE=") + QString::number(gOpenFileType)
+          << QStringLiteral("FILETYPE=") + QString::number(TypeCode(gOpenFileType))
           << QStringLiteral("INTVAL=") + QString::number(gOpenInterval);
     for (int i = 1; i <= gOpenFileCount && i < gOpenFileName.size(); ++i) {
         lines << QStringLiteral("NAME=") + gOpenFileName[i];
-        if (gOpenFileType != 1) {
+        if (gOpenFileType != DataFileType::QVB) {
             lines << QStringLiteral("START=") + QString::number(gOpenFileStart[i])
                   << QStringLiteral("STARTMSEC=") + QString::number(gOpenFileStartMsec[i]);
         }
@@ -272,13 +197,13 @@ bool ReadDClick()
     // A complete file names as many files as it counts, and each still is what it was.
     if (count < 1 || i != count)
         return false;
-    const int16_t checkType = (type == 4 && datafiles::CurrentOperationMode() == 34) ? int16_t(34) : type;
+    const DataFileType kind = DataFileTypeOf(type);
     for (int k = 1; k <= count; ++k) {
-        if (type == 1 ? !QFile::exists(names[k]) : !datafiles::CheckFileKind(names[k], checkType))
+        if (kind == DataFileType::QVB ? !QFile::exists(names[k]) : !PassesHeaderCheck(names[k], kind))
             return false;
     }
     gOpenFileCount = count;
-    gOpenFileType = type;
+    gOpenFileType = DataFileTypeOf(type);
     gOpenInterval = interval;
     gOpenFileName = names;
     gOpenFileStart = starts;
@@ -286,19 +211,19 @@ bool ReadDClick()
     return true;
 }
 
-QString HandOverCaption(bool wzmAllowed)
+HandOver HandOverFor(bool wzmAllowed)
 {
     if (gOpenFileCount == 0)
         return {};
     if (gOpenFileCount > 1)
-        return QStringLiteral("QVF");
+        return {DataFileType::QVF};
     const QString& name = gOpenFileName.value(1);
     const QString ext = datafiles::FileExtension(name);
     if (ext == QLatin1String("QVB"))
-        return name;
+        return {DataFileType::QVB, name};
     if (wzmAllowed && ext == QLatin1String("WZM"))
-        return QStringLiteral("WZM");
+        return {DataFileType::WZM};
     if (!wzmAllowed && ext == QLatin1String("CSV"))
-        return QStringLiteral("CSV");
-    return QStringLiteral("QVF");
+        return {DataFileType::CSV};
+    return {DataFileType::QVF};
 }

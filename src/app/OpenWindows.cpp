@@ -1,0 +1,91 @@
+#include "app/OpenWindows.h"
+#include "datafiles/TrendSlot.h"
+
+#include "workspace/OpenFileSet.h"
+#include "workspace/dlgSelect.h"
+#include "app/frmGroupNameDialog.h"
+#include "datafiles/WindowTables.h"
+#include "foundation/Language.h"
+#include "foundation/SharedState.h"
+#include "trendwindow/TrendWindowSlot.h"
+#include "trendwindow/frmScrollTime.h"
+
+#include <QLoggingCategory>
+#include <QWidget>
+
+// Which slot opened what (off by default: QT_LOGGING_RULES="plotwise.slots.info=true").
+Q_LOGGING_CATEGORY(lcSlots, "plotwise.slots", QtWarningMsg)
+
+namespace {
+
+BringToFrontRequest g_bringToFront = nullptr;
+
+void ensureGroupName(int16_t slot)
+{
+    QString& name = Slot(slot).gGroupName;
+    if (name.isEmpty())
+        name = GetLangText(204) + QString::number(slot);
+}
+
+void showSlot(int16_t slot)
+{
+    const int32_t count = gHandOver.isEmpty() ? 0 : gOpenFileCount;
+    qCInfo(lcSlots, "slot %d opens %d file(s): %s", slot, count,
+           qPrintable(gOpenFileName.mid(1, count).join(QLatin1Char('|'))));
+    frmScrollTime* w = TrendWindow(slot);
+    w->show();
+    w->raise();
+}
+
+} // namespace
+
+void OpenInWindow(int16_t slot)
+{
+    if (slot < 1 || slot > 10)
+        return;
+    gHandOver = HandOverFor(false);
+    gCurWindow = slot;
+    ensureGroupName(slot);
+    showSlot(slot);
+    if (g_bringToFront)
+        g_bringToFront();
+}
+
+int16_t ChooseTrendSlot()
+{
+    bool anyOpen = false;
+    for (const QPointer<frmScrollTime>& w : gTrendWin)
+        anyOpen = anyOpen || (w && w->isVisible());
+    if (!anyOpen) {
+        gCurWindow = 1;
+        ensureGroupName(1);
+        return 1;
+    }
+    // The user picks a free slot; a cancelled or closed dialog opens nothing.
+    frmGroupNameDialog dialog;
+    if (dialog.showModal() != QDialog::Accepted)
+        return 0;
+    return gCurWindow >= 1 && gCurWindow <= 10 ? gCurWindow : int16_t(0);
+}
+
+void OpenTrendWindow()
+{
+    const int16_t slot = ChooseTrendSlot();
+    if (slot >= 1) {
+        ensureGroupName(slot);
+        showSlot(slot);
+    }
+}
+
+void OpenTrendWindowWithSelection()
+{
+    const int16_t slot = ChooseTrendSlot();
+    if (slot >= 1 && RunSelectDialog(slot))
+        OpenInWindow(slot);
+}
+
+void SetBringToFrontRequest(BringToFrontRequest request)
+{
+    g_bringToFront = request;
+}
+

@@ -1,0 +1,22 @@
+#include "trendwindow/TrendWindowSlot.h"
+
+#include "trendwindow/frmScrollTime.h"
+#include "workspace/WindowSlots.h"
+#include "workspace/dlgSelect.h"
+
+frmScrollTime* TrendWindow(int16_t slot)
+{
+    QPointer<frmScrollTime>& w = gTrendWin[static_cast<size_t>(slot - 1)];
+    if (!w)
+        w = new frmScrollTime(slot);
+    return w;
+}
+
+bool RunSelectDialog(int16_t slot)
+{
+    if (slot < 1 || slot > 10)
+        return false;
+    const frmScrollTime* window = gTrendWin[static_cast<size_t>(slot - 1)];
+    return window ? SelectFilesForSlot(slot, window->fileSet().mFileNames, window->fileSet().mFileType)
+                  : SelectFilesForSlot(slot, {}, DataFileType::None);
+}

@@ -1,0 +1,67 @@
+#include "workspace/DroppedFileSort.h"
+
+#include "datafiles/FileKind.h"
+#include "datafiles/TrendSlot.h"
+#include "foundation/SharedState.h"
+#include "workspace/FileSetRules.h"
+#include "workspace/frmfileList.h"
+
+#include <QLabel>
+#include <QListWidget>
+
+bool DroppedFileSort::any() const
+{
+    return !archives.isEmpty() || !csv.isEmpty() || firstKind() != Kinds;
+}
+
+int DroppedFileSort::firstKind() const
+{
+    int kind = 0;
+    while (kind < Kinds && lists[size_t(kind)].isEmpty())
+        ++kind;
+    return kind;
+}
+
+DataFileType DroppedFileSort::fileType(int kind)
+{
+    static const DataFileType types[Kinds] = {DataFileType::QVF, DataFileType::ZP, DataFileType::DNF,
+                                              DataFileType::Y7F, DataFileType::WZM};
+    return kind >= 0 && kind < Kinds ? types[kind] : DataFileType::QVF;
+}
+
+DroppedFileSort SortDroppedFiles(const QStringList& paths, bool jx, MsgFileSet& msgFiles)
+{
+    DroppedFileSort sorted;
+    for (const QString& path : paths) {
+        if (!jx && datafiles::FileExtension(path) == QLatin1String("MSG")) {
+            if (datafiles::CheckFileKind(path, datafiles::FileTypeZPMessage)) {
+                msgFiles.names << path;
+                msgFiles.count = static_cast<int32_t>(msgFiles.names.size());
+            }
+            continue;
+        }
+        const DataFileType type = KindByName(path);
+        if (type == DataFileType::QVB) {
+            sorted.archives << path;
+        } else if (type == DataFileType::CSV) {
+            sorted.csv = path;
+        } else if (type != DataFileType::None &&
+                   CanAdd(FileSet{}, Candidate{FileSetEntry{path}, type}, AddMode::Drop) == refusal::kNone) {
+            for (int kind = 0; kind < DroppedFileSort::Kinds; ++kind) {
+                if (DroppedFileSort::fileType(kind) == type)
+                    sorted.lists[size_t(kind)] << path;
+            }
+        }
+    }
+    return sorted;
+}
+
+QString ChooseDroppedArchive(int16_t slot, QLabel* answer, const QStringList& archives)
+{
+    gCurWindow = slot;
+    answer->clear();
+    frmfileList chooser(answer);
+    chooser.List1->addItems(archives);
+    chooser.showModal();
+    return answer->text();
+}

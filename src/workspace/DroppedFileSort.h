@@ -1,0 +1,34 @@
+#pragma once
+// Files dropped on the main window or on a trend window, sorted by kind before anything opens,
+// and the chooser shown when several analysis archives were dropped. Files that fail their
+// header check are left out; nothing here shows a message.
+
+#include "workspace/DataFileType.h"
+
+#include <QStringList>
+#include <array>
+#include <cstdint>
+
+class QLabel;
+struct MsgFileSet;
+
+// Dropped files sorted by kind (the extension, then the header check): archives and data files
+// in drop order, the last CSV file, and the ZP message files appended to `msgFiles`. In operation
+// mode 34 (jx) only P8F files count (with the Y7F files) and archives are the only other kind.
+struct DroppedFileSort {
+    enum Kind { QVF, ZP, DNF, Y7F, WZM, Kinds };
+    QStringList archives;
+    QString csv;
+    std::array<QStringList, Kinds> lists;
+    bool any() const;
+    // The data kind opened when there is no archive and no CSV file (QVF, ZP, DNF, Y7F/P8F, WZM,
+    // in this order of precedence); Kinds when there is none.
+    int firstKind() const;
+    static DataFileType fileType(int kind);
+};
+DroppedFileSort SortDroppedFiles(const QStringList& paths, bool jx, MsgFileSet& msgFiles);
+
+// Shows the archive chooser for several dropped archives on behalf of slot's window, whose hidden
+// label `answer` takes the chosen path ("" when it was cancelled); returns that path.
+QString ChooseDroppedArchive(int16_t slot, QLabel* answer, const QStringList& archives);
+

@@ -1,0 +1,73 @@
+#pragma once
+// Which files may form one file set (the files one trend window shows together), in one place
+// for every way files arrive: the selection dialog, the command line and a second start, files
+// dropped on the main window or on a trend window, and downloads. Widget-free: a refusal is the
+// number of the language text that tells the user why, and the caller decides whether to show it.
+// Files that cannot be opened or read are refused like files of another kind; nothing throws.
+
+#include "workspace/DataFileType.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <cstdint>
+
+// One data file of a set, with the start and interval its header gives.
+struct FileSetEntry {
+    QString path;
+    int64_t start = 0; // whole seconds since 2000-01-01 00:00:00 local time
+    int16_t startMsec = 0;
+    int32_t interval = 0; // ms
+};
+
+// A file set: its kind, its data files in the order they joined, and for ZP series the message
+// files shown with them. The kind can be set while the set holds no data file yet.
+struct FileSet {
+    DataFileType type = DataFileType::None;
+    QVector<FileSetEntry> files;
+    QStringList messageFiles;
+};
+
+// A file that asks to join a set as a file of `type`; its start and interval come from its header
+// (ReadFileSetEntry). A ZP message file joins the set's message files.
+struct Candidate {
+    FileSetEntry file;
+    DataFileType type = DataFileType::None;
+    bool messageFile = false;
+};
+
+// How the files arrive. Select: the user adds files one by one in the selection dialog, every
+// refusal is shown. CommandLine: the files named on a command line or handed over by a second
+// start; refused files are left out. Drop: dropped or downloaded files of one kind; refused files
+// are left out, and in operation mode 34 a file off the first file's interval grid ends the set.
+enum class AddMode { Select, CommandLine, Drop };
+
+// The refusals, by the number of their language text; 0 when the file may join.
+namespace refusal {
+constexpr int32_t kNone = 0;
+constexpr int32_t kWithoutText = -1;   // refused without a message (a file that is gone)
+constexpr int32_t kOtherKind = 551;    // the set holds files of another kind
+constexpr int32_t kAlone = 552;        // an analysis archive or a CSV file is a set of its own
+constexpr int32_t kNotOfKind = 553;    // the file's header is not one of its kind
+constexpr int32_t kAlreadyInSet = 554; // the file, or a file of the same start, is in the set
+constexpr int32_t kOtherInterval = 556;
+constexpr int32_t kOffGrid = 586;      // operation mode 34: its start is off the set's interval grid
+} // namespace refusal
+
+// Whether the candidate may join the set; 0, or the number of the refusal's language text.
+int32_t CanAdd(const FileSet& set, const Candidate& candidate, AddMode mode);
+
+// Whether the file's header is one of its kind (Y7F sets hold P8F files in operation mode 34).
+// Analysis archives, CSV and WZM files pass when they can be opened.
+bool PassesHeaderCheck(const QString& path, DataFileType type);
+
+// The kind a file's name gives: QVB, QVF, DNF, Y7F, WZM and CSV by their extensions, anything else
+// a ZP series. In operation mode 34 only analysis archives and P8F files (kept as Y7F) count;
+// anything else is None.
+DataFileType KindByName(const QString& path);
+
+// The data file's start and interval for a set of `type`, and with `samples` its sample count. A
+// header that cannot be read leaves the values of `carried` (the file before), as the recorders'
+// tools did.
+FileSetEntry ReadFileSetEntry(const QString& path, DataFileType type, const FileSetEntry& carried = {},
+                              int32_t* samples = nullptr);

@@ -1,0 +1,30 @@
+#pragma once
+// The registry of the ten trend-window slots: the window of each slot and the list of open
+// analysis windows that the main window tiles. The windows themselves are created by the trend window layer; a slot without a
+// window holds a null pointer, and a closed window's pointer clears itself.
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <array>
+#include <cstdint>
+
+class frmScrollTime;
+class QWidget;
+struct WindBakRecord;
+
+inline std::array<QPointer<frmScrollTime>, 10> gTrendWin;
+
+// The first slot (1..10) whose window is not open, or 0 when all ten are used.
+int16_t FirstFreeWindowSlot();
+// Tiles the open analysis windows: index 2 side by side, 3 one above the other.
+void TileTrendWindows(int16_t index);
+
+// Trend windows, marker views, sample lists and playback windows register here while open.
+void RegisterAnalysisWindow(QWidget* window);
+QList<QWidget*> AnalysisWindows();
+
+// Stores a window's placement for its WindBak record: the state (0 normal, 1 minimised,
+// 2 maximised) and, in the normal state only, its frame's top, left, height and width in twips;
+// otherwise the geometry the record holds stays.
+void StoreWindowPlacement(const QWidget& window, WindBakRecord& record);
