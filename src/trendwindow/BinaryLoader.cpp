@@ -26,6 +26,7 @@
 #include "trendwindow/frmScrollTime.h"
 #include "trendwindow/TrendWindowControls.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -156,6 +157,9 @@ void frmScrollTime::LoadEndShown()
         progress->SetValue(100);
     ShowProgress(false, mWindowNo, false, 0);
     TrendControlsEnable(*this);
+    // The batch information button shows when the data has batch texts.
+    if (QAction* batch = ToolbarButton(1, 13))
+        batch->setVisible(mHasBatchInfo);
     ReleaseHourGlass();
     UiLockSet(true);
     mComboBusy = false;

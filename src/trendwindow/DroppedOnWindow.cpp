@@ -16,6 +16,7 @@
 #include "trendwindow/TrendWindowControls.h"
 #include "trendwindow/frmScrollTime.h"
 
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
@@ -83,14 +84,7 @@ bool frmScrollTime::DroppedFilesOpen(const QStringList& paths)
         }
         if (!ArchiveSaveLoad(1, archive))
             return false;
-        ResizeOpenFileSet(1);
-        gOpenFileType = DataFileType::QVB;
-        gOpenFileCount = 1;
-        gOpenInterval = Slot(mWindowNo).gInterval;
-        gOpenFileName[1] = archive;
-        Slot(mWindowNo).gWindowTitle = gLib().getFileTitle(archive);
-        setWindowTitle(Slot(mWindowNo).gWindowTitle);
-        FileSetToForm();
+        ArchiveBecomesFileSet(archive);
         return true;
     }
 
@@ -112,8 +106,10 @@ bool frmScrollTime::DroppedFilesOpen(const QStringList& paths)
     if (gOpenFileCount > 1) {
         // Several files: the user confirms the set in the selection dialog, which loads it.
         mDroppedLoaded = true;
-        if (SelectAndOpen() == 0)
+        if (!SelectAndOpen()) {
             mFiles = kept;
+            gOpenFileCount = 0;
+        }
     }
     if (mLoadRefused)
         return false;
@@ -124,10 +120,41 @@ bool frmScrollTime::DroppedFilesOpen(const QStringList& paths)
     return true;
 }
 
-int32_t frmScrollTime::SelectAndOpen()
+bool frmScrollTime::SelectAndOpen()
 {
-    CommandExecute(2);
-    return mFiles.mFileCount;
+    gCurWindow = mWindowNo;
+    // The selection starts from the window's own file set; a cancel leaves the window alone.
+    const bool confirmed = SelectFilesForSlot(mWindowNo, mFiles.mFileNames, mFiles.mFileType);
+    if (confirmed) {
+        GraphInit(*this);
+        mDataOpened = true;
+        FileSetToForm();
+        setWindowTitle(Slot(mWindowNo).gWindowTitle);
+        // By the type of the selection: an analysis archive, a CSV file or recorder data files
+        // (WZM record files go on from the binary loader to their own).
+        if (mFiles.mFileType == DataFileType::QVB)
+            ArchiveSaveLoad(1, mFiles.mFileNames.value(0));
+        else if (mFiles.mFileType == DataFileType::CSV)
+            LoadFileDataCsv(mFiles.mFileNames.value(0));
+        else
+            LoadFileData();
+    }
+    QApplication::processEvents();
+    SaveMarkerLineStyles();
+    TitleRolaction();
+    return confirmed;
+}
+
+void frmScrollTime::ArchiveBecomesFileSet(const QString& archive)
+{
+    ResizeOpenFileSet(1);
+    gOpenFileType = DataFileType::QVB;
+    gOpenFileCount = 1;
+    gOpenInterval = Slot(mWindowNo).gInterval;
+    gOpenFileName[1] = archive;
+    Slot(mWindowNo).gWindowTitle = gLib().getFileTitle(archive);
+    setWindowTitle(Slot(mWindowNo).gWindowTitle);
+    FileSetToForm();
 }
 
 void frmScrollTime::dragEnterEvent(QDragEnterEvent* event)

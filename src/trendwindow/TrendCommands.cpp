@@ -94,24 +94,7 @@ void frmScrollTime::CommandExecute(int16_t command)
         WindowDataClear();
         break;
     case 2:
-        // The selection starts from the window's own file set; a cancel leaves the window alone.
-        if (RunSelectDialog(mWindowNo)) {
-            GraphInit(*this);
-            mDataOpened = true;
-            FileSetToForm();
-            setWindowTitle(Slot(mWindowNo).gWindowTitle);
-            // By the type of the selection: an analysis archive, a CSV file or recorder data
-            // files (WZM record files go on from the binary loader to their own).
-            if (mFiles.mFileType == DataFileType::QVB)
-                ArchiveSaveLoad(1, mFiles.mFileNames.value(0));
-            else if (mFiles.mFileType == DataFileType::CSV)
-                LoadFileDataCsv(mFiles.mFileNames.value(0));
-            else
-                LoadFileData();
-        }
-        QApplication::processEvents();
-        SaveMarkerLineStyles();
-        TitleRolaction();
+        SelectAndOpen();
         break;
     case 3:
         ArchiveSaveLoad(0, QString());

@@ -8,10 +8,12 @@
 #include "platform/grid/Grid.h"
 #include "trendwindow/ChannelTableFill.h"
 #include "trendwindow/frmScrollTime.h"
+#include "foundation/Language.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QScrollBar>
 #include <QToolBar>
 
@@ -27,6 +29,17 @@ void setCommandButtonsEnabled(QToolBar* bar, bool enabled)
         actions[i]->setEnabled(enabled);
 }
 
+// A font of the program's user-interface family, keeping the size and style it had.
+QFont inProgramFamily(QFont font)
+{
+    if (!gFontName.isEmpty())
+        font.setFamily(gFontName);
+    return font;
+}
+
+// The time labels of the trend chart stand at this angle.
+constexpr double kTimeLabelAngle = 45.0;
+
 } // namespace
 
 void GraphInit(int16_t n)
@@ -38,22 +51,38 @@ void GraphInit(frmScrollTime& window)
 {
     frmScrollTime* w = &window;
     GraphInitState(w->slotNumber());
-    for (Chart* chart : w->widgets().Chart2D1) {
+    const TrendWindowWidgets& ui = w->widgets();
+    for (Chart* chart : ui.Chart2D1) {
         chart->hide();
         chart->chartGroup().setSeriesCount(0);
         chart->labels().clear();
-        chart->axis(AxisId::Y).setMaxAutomatic(true);
-        chart->axis(AxisId::Y).setMinAutomatic(true);
+        Axis x = chart->axis(AxisId::X);
+        x.setTitleFont(inProgramFamily(x.titleFont()));
+        x.setLabelFont(inProgramFamily(x.labelFont()));
+        Axis y = chart->axis(AxisId::Y);
+        y.setLabelFont(inProgramFamily(y.labelFont()));
+        chart->header().setFont(inProgramFamily(chart->header().font()));
+        chart->footer().setFont(inProgramFamily(chart->footer().font()));
+        y.setMaxAutomatic(true);
+        y.setMinAutomatic(true);
     }
-    w->widgets().hsbBarGraph->setRange(0, 32767);
+    ui.hsbBarGraph->setRange(0, 32767);
+    ui.Chart2D1[0]->axis(AxisId::X).setLabelRotationAngle(kTimeLabelAngle);
+    ui.Chart2D1[0]->legend().setFont(inProgramFamily(ui.Chart2D1[0]->legend().font()));
 
-    w->widgets().Commentset->hide();
-    w->widgets().Toolbar2->hide();
-    setCommandButtonsEnabled(w->widgets().Toolbar1, false);
+    ui.Commentset->hide();
+    ui.Toolbar2->hide();
+    setCommandButtonsEnabled(ui.Toolbar1, false);
+    // The batch information button shows only for data that has batch texts.
+    if (QAction* batch = w->ToolbarButton(1, 13))
+        batch->setVisible(false);
     for (QWidget* c : {static_cast<QWidget*>(w->widgets().vsbBarGraph), static_cast<QWidget*>(w->widgets().hsbBarGraph),
                        static_cast<QWidget*>(w->widgets().cbxSelectCH), static_cast<QWidget*>(w->widgets().vaSpread2),
                        static_cast<QWidget*>(w->widgets().vsbTrendGraph), static_cast<QWidget*>(w->widgets().hsbTrendGraph)})
         c->hide();
+    ui.menuzoom->setEnabled(false);
+    ui.Form1->setEnabled(true);
+    ui.Help1->setEnabled(true);
     w->widgets().lblDateTemp->clear();
 
     Chart* trend = w->widgets().Chart2D1[0];
@@ -73,6 +102,9 @@ void GraphInit(frmScrollTime& window)
         if (column)
             column->hide();
     }
+    // One Y axis again: a plain load after a multi-scale one draws raw values with every form.
+    Slot(w->slotNumber()).gScaleSetting.ScaleMode = 0;
+    trend->axis(AxisId::Y).setLineColor(Rgb(uint32_t(Slot(w->slotNumber()).gYAxisColor)));
 }
 
 void TrendControlsEnable(int16_t n)
@@ -83,11 +115,19 @@ void TrendControlsEnable(int16_t n)
 void TrendControlsEnable(frmScrollTime& window)
 {
     frmScrollTime* w = &window;
-    w->widgets().Chart2D1[0]->show();
-    w->widgets().Toolbar2->show();
-    setCommandButtonsEnabled(w->widgets().Toolbar1, true);
-    w->widgets().Commentset->show();
-    w->widgets().cbxSelectCH->show();
+    const TrendWindowWidgets& ui = w->widgets();
+    ui.Chart2D1[0]->show();
+    ui.Toolbar2->show();
+    setCommandButtonsEnabled(ui.Toolbar1, true);
+    // Playback (button 12) is not offered in the multi-scale display.
+    if (Slot(w->slotNumber()).gScaleSetting.ScaleMode == 2) {
+        if (QAction* playback = w->ToolbarButton(1, 12))
+            playback->setEnabled(false);
+    }
+    ui.Commentset->show();
+    ui.cbxSelectCH->show();
+    ui.mnuFile->setEnabled(true);
+    ui.menuzoom->setEnabled(true);
 }
 
 void MarkerLineFit(int16_t n)

@@ -195,6 +195,7 @@ void frmScrollTime::takeHandOver()
 
 void frmScrollTime::OpenDataFiles()
 {
+    mDataOpened = true;
     if (mFiles.mFileCount < 1)
         return;
     LoadResult result = LoadResult::NotMine;
@@ -208,9 +209,20 @@ void frmScrollTime::OpenDataFiles()
         result = LoadFileDataCsv(mFiles.mFileNames.first());
         break;
     case DataFileType::QVB:
-        ArchiveSaveLoad(1, mLastHandOver.archive);
+        if (ArchiveSaveLoad(1, mLastHandOver.archive))
+            ArchiveBecomesFileSet(mLastHandOver.archive);
+        else
+            mFiles = TrendFileSet{};
         break;
     default: // the recorder data files of the open-file list
+        if (mFiles.mFileCount > 1) {
+            // Several files: the user confirms the set in the selection dialog, which loads it.
+            if (!SelectAndOpen()) {
+                mFiles = TrendFileSet{};
+                ShowMessage(2, GetLangText(561), GetLangText(217));
+            }
+            return;
+        }
         result = LoadFileData();
         break;
     }

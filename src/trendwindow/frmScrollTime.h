@@ -451,8 +451,11 @@ public:
     void FileSetToForm();
     void FileSetFromForm();
     // The open command: the window's set is shown in the selection dialog and the confirmed
-    // selection loaded. The count of files selected (0 when cancelled).
-    int32_t SelectAndOpen();
+    // selection loaded. False when the dialog was cancelled (the window is left as it was).
+    bool SelectAndOpen();
+    // After an archive was loaded from a drop or a hand-over: the open-file list and the window's
+    // file set are that one archive, and the window is titled with its file name.
+    void ArchiveBecomesFileSet(const QString& archive);
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 

@@ -55,6 +55,8 @@ void frmScrollTime::createControls()
     ui.cbxSelectCH = new QComboBox(m_client);
     ui.cbxSelectCH->setObjectName(QStringLiteral("cbxSelectCH"));
     ui.cbxSelectCH->setMinimumWidth(180);
+    // A channel chosen in the list (or set by the program) is the one the chart shows.
+    connect(ui.cbxSelectCH, &QComboBox::currentIndexChanged, this, [this] { cbxSelectCH_Click(); });
     ui.Commentset = new QLabel(m_client);
     ui.Commentset->setObjectName(QStringLiteral("Commentset"));
     ui.Commentset->setFixedHeight(kHintHeightPx);
@@ -247,6 +249,8 @@ void frmScrollTime::Form_Resize()
     for (QScrollBar* bar : {ui.hsbTrendGraph, ui.vsbTrendGraph, ui.hsbBarGraph, ui.vsbBarGraph})
         bar->raise();
 
+    // The chart title stays centred over the plot at every size.
+    TitleRolaction();
     PlotRectGet();
     if (Slot(mWindowNo).gScaleSetting.ScaleMode == 2)
         MultiScaleDispResize();

@@ -24,6 +24,7 @@
 
 #include <QComboBox>
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -445,6 +446,47 @@ TEST_F(Archive, DroppedFilesOpenByKind)
     target->close();
     // The slot is free again for the windows of the tests that follow.
     delete target;
+}
+
+// An archive handed over at start-up or by a second start: the window is titled with the
+// archive's name and its file set, like the open-file list, is that one archive. One that cannot
+// be loaded leaves the window without files.
+TEST_F(Archive, HandedOverArchiveBecomesTheWindowsFileSet)
+{
+    ASSERT_EQ(load({archiveSource()}), LoadResult::Loaded);
+    const QString good = save(window, QStringLiteral("handed.qvb"));
+    const QString damaged = folder.write(QStringLiteral("damaged.qvb"), "not a zip archive");
+    struct Case {
+        QString archive;
+        bool loads;
+    };
+    for (const Case& c : {Case{good, true}, Case{damaged, false}}) {
+        SCOPED_TRACE(c.archive.toStdString());
+        ResetSlot(kSecondSlot);
+        frmScrollTime target(kSecondSlot);
+        ResizeOpenFileSet(1);
+        gOpenFileCount = 1;
+        gOpenFileType = DataFileType::QVB;
+        gOpenFileName[1] = c.archive;
+        gHandOver = {DataFileType::QVB, c.archive};
+        target.show();
+        QApplication::processEvents();
+        if (c.loads) {
+            EXPECT_EQ(target.windowTitle(), QStringLiteral("handed.qvb"));
+            EXPECT_EQ(Slot(kSecondSlot).gWindowTitle, QStringLiteral("handed.qvb"));
+            EXPECT_EQ(gOpenFileCount, 1);
+            EXPECT_EQ(gOpenFileType, DataFileType::QVB);
+            EXPECT_EQ(gOpenFileName[1], c.archive);
+            EXPECT_EQ(target.fileSet().mFileNames, QStringList{c.archive});
+            EXPECT_EQ(target.fileSet().mFileType, DataFileType::QVB);
+            EXPECT_EQ(Slot(kSecondSlot).gDataCount, Slot(kFirstSlot).gDataCount);
+        } else {
+            EXPECT_EQ(target.fileSet().mFileCount, 0);
+            EXPECT_TRUE(target.fileSet().mFileNames.isEmpty());
+            ASSERT_FALSE(messages.shown().empty());
+        }
+        target.close();
+    }
 }
 
 TEST(ArchiveFileSet, EmptyWindowSetGivesTypeMinusOne)

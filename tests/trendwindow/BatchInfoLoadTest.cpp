@@ -3,6 +3,7 @@
 // whose batch area is cut short or lies past their end.
 #include "LoaderTestSupport.h"
 
+#include <QAction>
 #include <gtest/gtest.h>
 
 namespace {
@@ -58,6 +59,7 @@ TEST_F(BatchInfoLoad, OnlyTheModelsThatRecordIt)
         SCOPED_TRACE(c.code);
         ASSERT_EQ(load({batchFile(c.code, kStart, "BATCH", kTwo)}), LoadResult::Loaded);
         EXPECT_EQ(window.hasBatchInfo(), c.batch);
+        EXPECT_EQ(window.ToolbarButton(1, 13)->isVisible(), c.batch) << "the batch information button";
         EXPECT_EQ(window.batchInfo().HasBatchInfo(), c.batch);
         EXPECT_EQ(window.batchInfo().BatchName(), c.batch ? QStringLiteral("BATCH") : QString());
         EXPECT_EQ(window.batchInfo().LotNumber(), c.batch ? QStringLiteral("LOT") : QString());

@@ -6,9 +6,11 @@
 #include "trendwindow/frmScrollTime.h"
 
 #include "workspace/OpenFileSet.h"
+#include "workspace/dlgSelect.h"
 #include "app/OpenWindows.h"
 #include "datafiles/WindowTables.h"
 #include "datafiles/clsStorage.h"
+#include "fixtures/DropFiles.h"
 #include "fixtures/FoundationFixtures.h"
 #include "fixtures/RecorderFiles.h"
 #include "foundation/Language.h"
@@ -171,19 +173,87 @@ TEST_F(BinaryLoader, TimingLogOnlyWhenItExists)
 
 namespace {
 
-TEST_F(BinaryLoader, HandedOverDataFilesAreLoadedWhenTheWindowShows)
+TEST_F(BinaryLoader, SeveralHandedOverFilesAreConfirmedInTheSelectionDialog)
 {
-    ResizeOpenFileSet(2);
-    gOpenFileCount = 2;
+    const QString a = folder.write(QStringLiteral("A.QVF"), qvf(1, kStart, 2).build());
+    const QString b = folder.write(QStringLiteral("B.QVF"), qvf(2, kStart + 2, 2).build());
+    struct Case {
+        const char* what;
+        bool confirm;
+    };
+    for (const Case& c : {Case{"confirmed", true}, Case{"cancelled", false}}) {
+        SCOPED_TRACE(c.what);
+        ResetSlot(kSlot);
+        frmScrollTime shown(kSlot);
+        ResizeOpenFileSet(2);
+        gOpenFileCount = 2;
+        gOpenFileType = DataFileType::QVF;
+        gOpenFileName[1] = a;
+        gOpenFileName[2] = b;
+        gHandOver = {DataFileType::QVF};
+        QStringList offered;
+        ShellDialog::setModalHook([&](ShellDialog& d) {
+            auto& select = static_cast<dlgSelect&>(d);
+            offered = select.rowNames(1);
+            if (c.confirm)
+                select.btnRegisterClick();
+            else
+                select.btnCancelClick();
+        });
+        shown.show();
+        QApplication::processEvents();
+        ShellDialog::setModalHook({});
+        // The dialog opens with the handed-over files as the selection.
+        EXPECT_EQ(offered, (QStringList{QStringLiteral("A.QVF"), QStringLiteral("B.QVF")}));
+        if (c.confirm) {
+            EXPECT_TRUE(messages.shown().empty());
+            EXPECT_EQ(shown.fileSet().mFileCount, 2);
+            EXPECT_EQ(Slot(kSlot).gDataCount, 4);
+            EXPECT_EQ(cell(shown.spreadReadData(), 2, 3), QStringLiteral("200"));
+        } else {
+            ASSERT_EQ(messages.shown().size(), 1u);
+            EXPECT_EQ(messages.shown().front().text, GetLangText(561));
+            EXPECT_EQ(shown.fileSet().mFileCount, 0);
+            EXPECT_EQ(Slot(kSlot).gDataCount, 0);
+        }
+        shown.close();
+    }
+}
+
+// Several files dropped on a window that shows data: the selection dialog confirms them; a cancel
+// there leaves the window with the files it shows.
+TEST_F(BinaryLoader, SelectionCancelledAfterADropKeepsTheWindowsFiles)
+{
+    ASSERT_EQ(load({qvf(1, kStart, 3)}), LoadResult::Loaded);
+    const QStringList shownFiles = window.fileSet().mFileNames;
+    const QString b = folder.write(QStringLiteral("B.QVF"), qvf(2, kStart, 2).build());
+    const QString c = folder.write(QStringLiteral("C.QVF"), qvf(3, kStart + 2, 2).build());
+    int dialogs = 0;
+    ShellDialog::setModalHook([&](ShellDialog& d) {
+        ++dialogs;
+        static_cast<dlgSelect&>(d).btnCancelClick();
+    });
+    EXPECT_TRUE(fixtures::DropFiles(window, {b, c}));
+    ShellDialog::setModalHook({});
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(window.fileSet().mFileNames, shownFiles);
+    EXPECT_EQ(window.fileSet().mFileCount, 1);
+    EXPECT_EQ(Slot(kSlot).gDataCount, 3);
+    ASSERT_FALSE(messages.shown().empty());
+    EXPECT_EQ(messages.shown().back().text, GetLangText(561));
+}
+
+TEST_F(BinaryLoader, OneHandedOverFileLoadsWhenTheWindowShows)
+{
+    ResizeOpenFileSet(1);
+    gOpenFileCount = 1;
     gOpenFileType = DataFileType::QVF;
     gOpenFileName[1] = folder.write(QStringLiteral("A.QVF"), qvf(1, kStart, 2).build());
-    gOpenFileName[2] = folder.write(QStringLiteral("B.QVF"), qvf(2, kStart + 2, 2).build());
     gHandOver = {DataFileType::QVF};
     window.show();
     QApplication::processEvents();
-    EXPECT_EQ(window.fileSet().mFileCount, 2);
-    EXPECT_EQ(Slot(kSlot).gDataCount, 4);
-    EXPECT_EQ(cell(window.spreadReadData(), 2, 3), QStringLiteral("200"));
+    EXPECT_EQ(window.fileSet().mFileCount, 1);
+    EXPECT_EQ(Slot(kSlot).gDataCount, 2);
     window.close();
 }
 

@@ -9,6 +9,7 @@
 #include "app/OpenWindows.h"
 #include "workspace/dlgSelect.h"
 #include "fixtures/CsvFiles.h"
+#include "fixtures/DropFiles.h"
 #include "fixtures/RecorderFiles.h"
 #include "datafiles/WindowTables.h"
 #include "datafiles/clsStorage.h"
@@ -223,6 +224,30 @@ TEST_F(TrendCommands, ClearOnlyAfterYes)
     EXPECT_TRUE(window->windowTitle().isEmpty());
     EXPECT_TRUE(Slot(kSlot).gWindowTitle.isEmpty());
     EXPECT_FALSE(button(1, 11)->isEnabled()) << "the empty window's commands are off again";
+}
+
+// A cleared window is the empty window of a new one: no batch button, no Trend menu, one Y axis,
+// time labels at an angle; a plain file dropped on it afterwards offers every display form.
+TEST_F(TrendCommands, ClearedWindowStartsOverWithOneYAxis)
+{
+    Slot(kSlot).gScaleSetting.ScaleMode = 2; // left by a multi-scale display
+    env.messages.press(0);                   // Yes
+    button(1, 1)->trigger();
+    EXPECT_EQ(Slot(kSlot).gScaleSetting.ScaleMode, 0);
+    EXPECT_FALSE(button(1, 13)->isVisible());
+    EXPECT_FALSE(window->widgets().menuzoom->menuAction()->isEnabled());
+    const Axis x = trend().axis(AxisId::X);
+    EXPECT_EQ(x.labelRotationAngle(), 45.0);
+    EXPECT_EQ(x.labelFont().family(), gFontName);
+    EXPECT_EQ(trend().axis(AxisId::Y).labelFont().family(), gFontName);
+
+    fixtures::RecorderFolder folder;
+    const QString csv = folder.write(QStringLiteral("plain.csv"), fixtures::numericCsv(2, 3).build());
+    EXPECT_TRUE(fixtures::DropFiles(*window, {csv}));
+    EXPECT_EQ(Slot(kSlot).gDataCount, 3);
+    EXPECT_TRUE(window->widgets().menuzoom->menuAction()->isEnabled());
+    emit window->widgets().menuzoom->aboutToShow();
+    EXPECT_TRUE(window->widgets().formChange[2]->isEnabled()) << "the circular form";
 }
 
 TEST_F(TrendCommands, AlarmSymbolsOnAndOff)

@@ -416,14 +416,13 @@ TEST_F(TrendGraph, ChannelSelectorShowsOneOrAll)
     fill({{"1"}, {"2"}, {"3"}});
     ASSERT_TRUE(window.BuildTrendGraph());
     ChartGroup group = window.widgets().Chart2D1[0]->chartGroup();
+    // The user picks a channel in the list: its own signal runs the handler.
     window.widgets().cbxSelectCH->setCurrentIndex(2);
-    window.cbxSelectCH_Click();
     EXPECT_EQ(group.series(1).displayState(), 3);
     EXPECT_EQ(group.series(2).displayState(), 1);
     EXPECT_EQ(group.series(3).displayState(), 3);
     Slot(kSlot).gChannelTable[3].Shown = 0;
     window.widgets().cbxSelectCH->setCurrentIndex(0);
-    window.cbxSelectCH_Click();
     for (int s = 1; s <= 3; ++s)
         EXPECT_EQ(group.series(s).displayState(), 1);
 

@@ -5,6 +5,8 @@
 
 #include "trendwindow/graph/TitleLegend.h"
 
+#include <QApplication>
+
 #include <QAction>
 #include <QActionGroup>
 #include <cmath>
@@ -50,6 +52,20 @@ TEST_F(TrendView, TitleIsCreatedAndPlacedInOneCall)
                                            area.location().top() + area.plotMargin(Side::Top)));
     window->TitleRolaction();
     EXPECT_EQ(trend().labels().count(), 1);
+}
+
+// Resizing the window keeps the title centred over the chart.
+TEST_F(TrendView, TitleStaysCentredWhenTheWindowIsResized)
+{
+    window->TitleRolaction();
+    for (const QSize size : {QSize(900, 600), QSize(1500, 700)}) {
+        SCOPED_TRACE(size.width());
+        window->resize(size);
+        QApplication::processEvents();
+        const auto title = trend().labels().find(QStringLiteral("Title"));
+        ASSERT_TRUE(title);
+        EXPECT_EQ(title->attachPixel().x(), int(std::nearbyint(trend().width() / 2.0)));
+    }
 }
 
 TEST_F(TrendView, LegendTextsFromTrimmedTags)

@@ -29,6 +29,7 @@
 #include "trendwindow/graph/ViewHooks.h"
 
 #include <QComboBox>
+#include <QSignalBlocker>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollBar>
@@ -293,14 +294,15 @@ void frmScrollTime::AlmStyleDefaultSet()
 void frmScrollTime::ChannelComboFill(int16_t index)
 {
     const int16_t n = mWindowNo;
-    const bool busy = mComboBusy;
-    mComboBusy = true;
-    ui.cbxSelectCH->clear();
-    ui.cbxSelectCH->addItem(QStringLiteral("---"));
-    for (int16_t c = 1; c <= std::min<int16_t>(Slot(n).gChCount, datafiles::kChannelEntries); ++c)
-        ui.cbxSelectCH->addItem(Slot(n).gFileHeader[c].Tag);
-    mComboBusy = busy;
-    ui.cbxSelectCH->setCurrentIndex(std::clamp<int>(index, 0, ui.cbxSelectCH->count() - 1));
+    {
+        // The list's own signal would run the handler once per change while it is refilled.
+        const QSignalBlocker quiet(ui.cbxSelectCH);
+        ui.cbxSelectCH->clear();
+        ui.cbxSelectCH->addItem(QStringLiteral("---"));
+        for (int16_t c = 1; c <= std::min<int16_t>(Slot(n).gChCount, datafiles::kChannelEntries); ++c)
+            ui.cbxSelectCH->addItem(Slot(n).gFileHeader[c].Tag);
+        ui.cbxSelectCH->setCurrentIndex(std::clamp<int>(index, 0, ui.cbxSelectCH->count() - 1));
+    }
     cbxSelectCH_Click();
 }
 
