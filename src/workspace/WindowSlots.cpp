@@ -80,6 +80,8 @@ protected:
         case QEvent::Show:
         case QEvent::Move:
         case QEvent::Resize:
+        case QEvent::Paint:
+        case QEvent::WindowActivate:
             place();
             break;
         default:

@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -40,6 +41,15 @@ protected:
     fixtures::ServicesUnder services;
     fixtures::ScopedWorkFolders work;
 };
+
+// Shows a window and lets the window system place it: a window manager frames it only once it
+// is on the screen.
+void showPlaced(QWidget& window)
+{
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(100);
+}
 
 } // namespace
 
@@ -205,7 +215,7 @@ TEST_F(TrendWindowState, PlacementComesBackAsStoredAndOnTheScreen)
     const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
     {
         frmScrollTime first(6);
-        first.show();
+        showPlaced(first);
         first.setGeometry(free.left() + 40, free.top() + 30, free.width() / 2, free.height() / 2);
         ASSERT_TRUE(first.close());
     }
@@ -214,8 +224,7 @@ TEST_F(TrendWindowState, PlacementComesBackAsStoredAndOnTheScreen)
     for (int restart = 1; restart <= 3; ++restart) {
         SCOPED_TRACE(restart);
         frmScrollTime again(6);
-        again.show();
-        QApplication::processEvents();
+        showPlaced(again);
         const QRect frame = again.frameGeometry();
         EXPECT_EQ(platform::pixelsToTwips(frame.left()), stored.Left);
         EXPECT_EQ(platform::pixelsToTwips(frame.top()), stored.Top);
@@ -245,8 +254,7 @@ TEST_F(TrendWindowState, PlacementComesBackAsStoredAndOnTheScreen)
         record.Height = platform::pixelsToTwips(c.frame.height());
         ASSERT_TRUE(SaveWindBak(6, record));
         frmScrollTime window(6);
-        window.show();
-        QApplication::processEvents();
+        showPlaced(window);
         EXPECT_TRUE(free.contains(window.frameGeometry())) << window.frameGeometry().x() << "," << window.frameGeometry().y();
         EXPECT_EQ(window.frameGeometry().size(), c.frame.size().boundedTo(free.size()));
         ASSERT_TRUE(window.close());
