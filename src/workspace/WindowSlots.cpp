@@ -77,6 +77,9 @@ protected:
         case QEvent::Close:
             finish();
             break;
+        // A window manager frames the window around its own area, which neither moves nor
+        // resizes: the first paint or activation after that is the first moment the edges are
+        // known.
         case QEvent::Show:
         case QEvent::Move:
         case QEvent::Resize:
