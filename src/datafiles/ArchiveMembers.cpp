@@ -64,7 +64,10 @@ void syncTrndParaSet(Direction d, TrndParaSet& r, int16_t w)
     sync(d, h.StartMsec, Slot(w).gStartMsec);
     sync(d, h.XLabelStep, Slot(w).gXLabelStep);
     sync(d, h.XLabelStep2, Slot(w).gXLabelStep2);
-    sync(d, h.WinUsed, Slot(w).gWinUsed);
+    // Whether the slot's window is open is the window's own state: written into the record, never
+    // taken from one (an archive saved from a closed slot must not free the window it opens in).
+    if (d == Direction::ToRecord)
+        h.WinUsed = records::recordBool(Slot(w).gWinUsed);
     sync(d, h.SidePanelPos, Slot(w).gSidePanelPos);
     sync(d, h.WinBusy, Slot(w).gWinBusy);
     sync(d, h.TimeGridOn, Slot(w).gTimeGridOn);

@@ -15,8 +15,8 @@
 // False, with the staging folder untouched, when a scale text is not a number.
 bool SaveTrndParaSet(int16_t w);
 // Reads "TrndParaSet.sys" into window w; the marker-value and data-list window flags become
-// False whatever the file says. Refused when a count in it is negative or the displayed channel
-// count exceeds 372.
+// False whatever the file says, and the window-in-use flag (gWinUsed) stays as the window has
+// it. Refused when a count in it is negative or the displayed channel count exceeds 372.
 bool LoadTrndParaSet(int16_t w);
 
 bool SaveFileHeader(int16_t w);

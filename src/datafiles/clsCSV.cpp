@@ -4,7 +4,6 @@
 
 #include "foundation/Language.h"
 #include "platform/codepage/CodePage.h"
-#include "platform/locale/LocaleInfo.h"
 #include "platform/parallel/ParallelRead.h"
 
 #include <QFile>
@@ -161,7 +160,8 @@ QString clsCSV::decode(QByteArrayView bytes) const
 
 bool clsCSV::cellNumber(QByteArrayView cell, double& value)
 {
-    if (datafiles::PlainNumber(cell, platform::userLocale().decimalSeparator == QLatin1String(".") ? '.' : '\0', value))
+    // The recorders write their own decimal point, whatever the user's settings say.
+    if (datafiles::PlainNumber(cell, '.', value))
         return true;
     const QString text = QString::fromLatin1(cell);
     if (!vb::IsNumeric(text))

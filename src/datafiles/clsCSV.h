@@ -85,10 +85,10 @@ public:
     static void splitFields(QByteArrayView line, std::vector<QByteArrayView>& fields);
     // The text of a slice of the file, in the file's encoding.
     QString decode(QByteArrayView bytes) const;
-    // Whether a cell is a number in the regional form (vb::IsNumeric), and then its value
-    // (vb::CDbl). Plain numbers such as "-12.34" are read straight from the bytes (PlainNumber);
-    // any other
-    // form goes through the runtime's conversion.
+    // Whether a cell is a number, and then its value. A plain number such as "-12.34" or
+    // "1.5E+03" is read with "." as its decimal point under any regional settings (the recorders
+    // write their own point); any other form goes through the regional conversion
+    // (vb::IsNumeric, vb::CDbl).
     static bool cellNumber(QByteArrayView cell, double& value);
     bool isUtf8() const { return m_utf8; }
 

@@ -215,6 +215,9 @@ bool frmScrollTime::ArchiveLoad(const QString& path)
     mLoading = true;
     UiLockSet(false);
     BatchInfoClear();
+    // An archive carries no data-file properties: those of a data file shown before would give
+    // the batch band another file's rows and name.
+    mDataFileProperty.reset();
 
     QTemporaryDir folder;
     const auto fail = [&] {

@@ -6,6 +6,7 @@
 #include "datafiles/ChannelSetup.h"
 #include "datafiles/Sec2000.h"
 #include "datafiles/NumberText.h"
+#include "datafiles/SampleCodes.h"
 #include "datafiles/clsCSV.h"
 #include "foundation/Language.h"
 #include "foundation/Message.h"
@@ -107,6 +108,15 @@ std::vector<AlarmSource> alarmSources(const clsCSV& csv, int32_t channels)
     return sources;
 }
 
+// A scale end taken from a cell, as a text of the user's settings: a plain number's "." becomes
+// the user's decimal separator, so that the scale texts read back as the file's values.
+QString scaleText(QByteArrayView cell)
+{
+    const QString text = QString::fromLatin1(cell);
+    double value = 0.0;
+    return datafiles::PlainNumber(cell, '.', value) ? PointToDecimalSeparator(text) : text;
+}
+
 } // namespace
 
 void CsvScaleRun::take(QByteArrayView cell, bool isNumber, double value)
@@ -136,18 +146,18 @@ void CsvChannelScale::merge(const CsvScaleRun& run)
     if (run.reset) {
         low = run.low;
         high = run.high;
-        lowText = QString::fromLatin1(run.lowText);
-        highText = QString::fromLatin1(run.highText);
+        lowText = scaleText(run.lowText);
+        highText = scaleText(run.highText);
         decimals = run.decimals;
         return;
     }
     if (run.low < low) {
         low = run.low;
-        lowText = QString::fromLatin1(run.lowText);
+        lowText = scaleText(run.lowText);
     }
     if (run.high > high) {
         high = run.high;
-        highText = QString::fromLatin1(run.highText);
+        highText = scaleText(run.highText);
     }
     decimals = std::max(decimals, run.decimals);
 }
@@ -166,7 +176,8 @@ public:
     ChunkFiller(const clsCSV& csv, const std::vector<AlarmSource>& alarms, int32_t fieldsNeeded, clsStorage& table,
                 int32_t channels)
         : m_csv(csv), m_alarms(alarms), m_fieldsNeeded(fieldsNeeded), m_table(table), m_channels(channels),
-          m_pointIsDecimal(platform::userLocale().decimalSeparator == QLatin1String(".")),
+          m_separator(platform::userLocale().decimalSeparator),
+          m_separatorByte(m_separator.size() == 1 && m_separator[0].unicode() < 0x80 ? char(m_separator[0].unicode()) : 0),
           m_noAlarm(clsStorage::MakeCell(clsCSV::AlmDataCnv(QString())))
     {
         for (int32_t k = 1; k <= channels; ++k) {
@@ -193,26 +204,36 @@ public:
             }
             for (int32_t k = 1; k <= m_channels; ++k) {
                 const QByteArrayView cell = fields[size_t(k) + 1];
+                // The file's numbers have "." for their decimal point under any settings; the
+                // cells hold them as texts of the user's settings, as every other loader writes
+                // them and as the cells are read back.
                 double value = 0.0;
-                bool number = datafiles::PlainNumber(cell, m_pointIsDecimal ? '.' : '\0', value);
+                const bool plain = datafiles::PlainNumber(cell, '.', value);
+                bool number = plain;
                 if (!number && !cell.isEmpty()) {
                     if (!full)
                         return false;
                     number = clsCSV::cellNumber(cell, value);
                 }
                 runs[size_t(k) - 1].take(cell, number, value);
-                if (cell.size() <= 8 && isAscii(cell)) {
+                const qsizetype point = plain && m_separator != QLatin1String(".") ? cell.indexOf('.') : -1;
+                if (cell.size() <= 8 && isAscii(cell) && (point < 0 || m_separatorByte != 0)) {
                     clsStorage::Cell text;
                     text.fill(' ');
                     std::copy(cell.begin(), cell.end(), text.begin());
+                    if (point >= 0)
+                        text[size_t(point)] = m_separatorByte;
                     m_table.FillCell(2 * k, r, text);
                 } else if (full) {
-                    m_table.FillCell(2 * k, r, clsStorage::MakeCell(m_csv.decode(cell)));
+                    QString text = m_csv.decode(cell);
+                    if (point >= 0)
+                        text.replace(point, 1, m_separator);
+                    m_table.FillCell(2 * k, r, clsStorage::MakeCell(text));
                 } else {
                     return false;
                 }
-                // The quick form stored the field itself and read it as the cell reader would;
-                // the full form reads the cell it stored.
+                // The quick form stored the field (with the user's separator) and read it as the
+                // cell reader reads that cell; the full form reads the cell it stored.
                 if (full)
                     number = clsStorage::CellNumber(m_table.CellBytes(2 * k, r), value);
                 if (platform::LargeVector<double>* numbers = m_numbers[size_t(k) - 1])
@@ -245,7 +266,8 @@ private:
     int32_t m_fieldsNeeded;
     clsStorage& m_table;
     int32_t m_channels;
-    bool m_pointIsDecimal;
+    QString m_separator;  // the user's decimal separator
+    char m_separatorByte; // the same as one ASCII byte, 0 when it is none
     clsStorage::Cell m_noAlarm;
     std::vector<platform::LargeVector<double>*> m_numbers; // of channels 1..m_channels
 };

@@ -32,7 +32,9 @@ struct CsvScaleRun {
     void take(QByteArrayView cell, bool isNumber, double value);
 };
 
-// Scale ends and decimals of one channel as its cells give them.
+// Scale ends and decimals of one channel as its cells give them; the end texts are texts of the
+// user's settings (the file's "." becomes the user's decimal separator), as every scale text of
+// the channel table.
 struct CsvChannelScale {
     double low = 1.0e308;
     double high = -1.0e308;

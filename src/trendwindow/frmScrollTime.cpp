@@ -12,7 +12,6 @@
 #include "foundation/SharedState.h"
 #include "foundation/clsCommon.h"
 #include "foundation/clsConst.h"
-#include "platform/screen/Twips.h"
 #include "trendwindow/ChannelTableFill.h"
 #include "trendwindow/WindowProgress.h"
 
@@ -125,11 +124,8 @@ void frmScrollTime::placeFromRecord()
         }
         return;
     }
-    // The record holds the frame; the frame's edges are kept out of the window's own size.
-    const QSize edges = frameGeometry().size() - size();
-    move(platform::twipsToPixels(mWindBak.Left), platform::twipsToPixels(mWindBak.Top));
-    resize(platform::twipsToPixels(mWindBak.Width) - edges.width(), platform::twipsToPixels(mWindBak.Height) - edges.height());
-    setWindowState(mWindBak.WindowState == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
+    // The record holds the frame: the window gets it back as it was stored, on the screen.
+    RestoreWindowPlacement(*this, mWindBak);
 }
 
 void frmScrollTime::formUnload()

@@ -28,3 +28,9 @@ QList<QWidget*> AnalysisWindows();
 // 2 maximised) and, in the normal state only, its frame's top, left, height and width in twips;
 // otherwise the geometry the record holds stays.
 void StoreWindowPlacement(const QWidget& window, WindBakRecord& record);
+// Places a window as its WindBak record says: its frame at the record's rectangle (moved and cut
+// to lie on a screen when it would not), then maximised for state 2. The window's own area is
+// the frame less the frame's edges; where the window manager frames a window only once it shows,
+// the window is corrected as soon as it knows them, so that a window stored and restored keeps its
+// size. The minimised state is the caller's.
+void RestoreWindowPlacement(QWidget& window, const WindBakRecord& record);

@@ -6,6 +6,8 @@
 #include "platform/locale/LocaleInfo.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <optional>
 #include <gtest/gtest.h>
 
 using fixtures::CsvFile;
@@ -328,8 +330,12 @@ TEST(CsvReader, AlarmCodes)
     }
 }
 
+// A cell whose only separator is "." is read with "." as the decimal point under any settings
+// (the recorders write their own point), as the runtime reads it under settings with that point;
+// every other cell is read as the runtime reads it under the user's settings.
 TEST(CsvReader, CellNumbersAgreeWithTheRuntime)
 {
+    const QRegularExpression plain(QStringLiteral("^[+-]?([0-9]+[.]?[0-9]*|[.][0-9]+)([eE][+-]?[0-9]+)?$"));
     const char* cells[] = {"0",   "12",   "-12.34", "+5", "007.50", "1.5e3", " 3 ", "",     "-",    "1.",
                            ".5",  "1..2", "abc",    "1a", "1,000",  "1.000", "&H10", "-0.0", "99999999999999999999",
                            "0.1", "-49.99", "0.3", "123456.789012345", "9.87654321098765", "0.000000000000001",
@@ -341,6 +347,9 @@ TEST(CsvReader, CellNumbersAgreeWithTheRuntime)
             const QString text = QString::fromLatin1(cell);
             double value = 42.0;
             const bool numeric = clsCSV::cellNumber(QByteArrayView(cell), value);
+            std::optional<platform::ScopedUserLocale> point;
+            if (plain.match(text).hasMatch())
+                point.emplace(platform::LocaleInfo::fromName(QStringLiteral("en_US")));
             ASSERT_EQ(numeric, vb::IsNumeric(text));
             if (numeric) {
                 EXPECT_EQ(value, vb::CDbl(text));

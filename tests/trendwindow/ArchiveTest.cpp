@@ -4,6 +4,8 @@
 // behind.
 #include "LoaderTestSupport.h"
 
+#include "fixtures/CsvFiles.h"
+
 #include "datafiles/ArchiveRecords.h"
 #include "datafiles/BackupRecords.h"
 #include "foundation/Language.h"
@@ -28,9 +30,12 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <zip.h>
+
+#include <memory>
 
 namespace {
 
@@ -487,6 +492,83 @@ TEST_F(Archive, HandedOverArchiveBecomesTheWindowsFileSet)
         }
         target.close();
     }
+}
+
+// The in-use flag an archive carries is that of the window it was saved from: the window it opens
+// in stays in use, and the next hand-over goes to another window instead of replacing its data.
+TEST_F(Archive, LoadedArchiveKeepsItsWindowInUse)
+{
+    ASSERT_EQ(load({archiveSource()}), LoadResult::Loaded);
+    const int32_t points = Slot(kFirstSlot).gDataCount;
+    ASSERT_FALSE(Slot(kFirstSlot).gWinUsed); // never shown: the archive says "not in use"
+    const QString path = save(window, QStringLiteral("unused.qvb"));
+    auto record = std::make_unique<TrndParaSet>();
+    ASSERT_TRUE(records::decodeRecord(members(path)[QStringLiteral("TrndParaSet.sys")], *record));
+    EXPECT_EQ(record->Head.WinUsed, 0);
+
+    // The archive is handed to the first free window as the shell hands over files.
+    for (int16_t s = 1; s < kSecondSlot; ++s)
+        Slot(s).gWinUsed = true;
+    ResizeOpenFileSet(1);
+    gOpenFileCount = 1;
+    gOpenFileName[1] = path;
+    ASSERT_EQ(FirstFreeWindowSlot(), kSecondSlot);
+    OpenInWindow(kSecondSlot);
+    QApplication::processEvents();
+    frmScrollTime* target = TrendWindow(kSecondSlot);
+    ASSERT_TRUE(target->isVisible());
+    ASSERT_EQ(Slot(kSecondSlot).gDataCount, points);
+    EXPECT_TRUE(Slot(kSecondSlot).gWinUsed);
+    // Opened again through the window's own command: still in use.
+    ASSERT_TRUE(target->ArchiveSaveLoad(1, path));
+    EXPECT_TRUE(Slot(kSecondSlot).gWinUsed);
+
+    // The next file goes to the next free window; the archive's window keeps its data.
+    fixtures::CsvFile csv;
+    csv.columns = {{QStringLiteral("A"), QStringLiteral("V")}};
+    csv.rows = {{QStringLiteral("1")}, {QStringLiteral("2")}};
+    gOpenFileName[1] = folder.write(QStringLiteral("next.csv"), csv.build());
+    const int16_t next = FirstFreeWindowSlot();
+    EXPECT_NE(next, kSecondSlot);
+    OpenInWindow(next);
+    QApplication::processEvents();
+    EXPECT_EQ(Slot(kSecondSlot).gDataCount, points);
+    EXPECT_EQ(Slot(kSecondSlot).gChCount, 2);
+    EXPECT_EQ(Slot(next).gDataCount, 2);
+    EXPECT_EQ(Slot(next).gChCount, 1);
+
+    for (const int16_t s : {kSecondSlot, next}) {
+        if (frmScrollTime* w = gTrendWin[size_t(s - 1)]) {
+            w->close();
+            delete w;
+        }
+    }
+    gOpenFileCount = 0;
+}
+
+// An archive has no data-file properties: a window that showed a data file before draws the
+// batch page of the archive alone, as any other window that opens it.
+TEST_F(Archive, LoadDropsTheDataFilePropertiesOfTheFileBefore)
+{
+    fixtures::ScopedLanguageIndex german{7};
+    ASSERT_EQ(load({archiveSource()}), LoadResult::Loaded);
+    ASSERT_TRUE(window.dataFileProperty().has_value());
+    const QString path = save(window, QStringLiteral("batch.qvb"));
+    const auto page = [](frmScrollTime& w) {
+        QImage image(800, 600, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        w.PrintBatchInfo(image);
+        return image;
+    };
+    const QImage withProperties = page(window);
+
+    ASSERT_TRUE(window.ArchiveSaveLoad(1, path));
+    EXPECT_FALSE(window.dataFileProperty().has_value());
+    EXPECT_TRUE(window.hasBatchInfo());
+    frmScrollTime fresh(kSecondSlot);
+    ASSERT_TRUE(fresh.ArchiveSaveLoad(1, path));
+    EXPECT_EQ(page(window), page(fresh));
+    EXPECT_NE(page(window), withProperties);
 }
 
 TEST(ArchiveFileSet, EmptyWindowSetGivesTypeMinusOne)

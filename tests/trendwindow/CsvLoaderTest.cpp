@@ -276,6 +276,72 @@ TEST_F(CsvLoader, DatesInTheUserLocaleOrder)
     }
 }
 
+// The recorders write "." as their decimal point whatever the user's settings: the chart plots
+// what the file holds, and the cells and scale ends are number texts of the user's settings (as
+// they are read back), also where the scales label the axis.
+TEST_F(CsvLoader, FileDecimalPointUnderAnyLocale)
+{
+    for (const char* name : {"en_US", "de_DE", "fr_FR", "de_CH"}) {
+        SCOPED_TRACE(name);
+        platform::ScopedUserLocale locale(platform::LocaleInfo::fromName(S(name)));
+        const auto local = [](const char* text) { return S(text).replace(u'.', platform::userLocale().decimalSeparator); };
+        CsvFile f;
+        f.columns = {{S("TI"), S("degC")}, {S("P"), S("bar")}};
+        f.rows = {{S("100.1"), S("1.5E+01")}, {S("220"), S("-0.25")}, {S("150.25"), S("12.3456789")}};
+        ASSERT_EQ(load(f.build()), LoadResult::Loaded);
+        EXPECT_TRUE(messages.shown().empty());
+
+        const clsStorage& t = window.spreadReadData();
+        struct Cell {
+            int col, row;
+            const char* text;
+            double value;
+        } cells[] = {{2, 1, "100.1", 100.1},    {2, 2, "220", 220},     {2, 3, "150.25", 150.25},
+                     {4, 1, "1.5E+01", 15},      {4, 2, "-0.25", -0.25}, {4, 3, "12.34568", 12.34568}};
+        const chart::ChartGroup group = window.widgets().Chart2D1[0]->chartGroup();
+        for (const Cell& c : cells) {
+            SCOPED_TRACE(testing::Message() << "column " << c.col << " row " << c.row);
+            EXPECT_EQ(cell(t, c.col, c.row), local(c.text));
+            EXPECT_EQ(group.series(c.col / 2).y(c.row), c.value);
+        }
+        struct Scale {
+            int k;
+            const char *low, *high;
+            double lowValue, highValue;
+        } scales[] = {{1, "100.1", "220", 100.1, 220}, {2, "-0.25", "1.5E+01", -0.25, 15}};
+        for (const Scale& c : scales) {
+            SCOPED_TRACE(c.k);
+            EXPECT_EQ(Slot(kSlot).gChannelTable[c.k].ScaleLow, local(c.low));
+            EXPECT_EQ(Slot(kSlot).gChannelTable[c.k].ScaleHigh, local(c.high));
+            EXPECT_EQ(vb::CDbl(Slot(kSlot).gChannelTable[c.k].ScaleLow), c.lowValue);
+            EXPECT_EQ(vb::CDbl(Slot(kSlot).gChannelTable[c.k].ScaleHigh), c.highValue);
+        }
+
+        // With the slot's scales on, the series hold percent of the channel's scale and the Y
+        // axis is labelled in the channel's values.
+        MultiScaleBakRecord multi;
+        multi.ScaleFlag = -1;
+        multi.ScaleMode = 2;
+        ASSERT_TRUE(SaveMultiScaleBak(kSlot, multi));
+        ASSERT_EQ(load(f.build()), LoadResult::Loaded);
+        EXPECT_EQ(Slot(kSlot).gScaleSetting.ScaleMode, 2);
+        EXPECT_NEAR(group.series(1).y(1), 0.0, 1e-4);
+        EXPECT_NEAR(group.series(1).y(2), 100.0, 1e-4);
+        const std::vector<chart::ValueLabel> labels = window.widgets().Chart2D1[0]->axis(chart::AxisId::Y).valueLabels();
+        ASSERT_FALSE(labels.empty());
+        for (const chart::ValueLabel& label : labels) {
+            SCOPED_TRACE(label.text.toStdString());
+            const double value = vb::CDbl(label.text);
+            EXPECT_GE(value, 100.0);
+            EXPECT_LE(value, 220.0);
+            EXPECT_NEAR(label.position, (value - 100.1) / (220 - 100.1) * 100, 0.5);
+        }
+        multi = MultiScaleBakRecord{};
+        ASSERT_TRUE(SaveMultiScaleBak(kSlot, multi));
+        Slot(kSlot).gScaleSetting = ScaleSetting{};
+    }
+}
+
 TEST_F(CsvLoader, MalformedFilesLeaveTheWindowAsItWas)
 {
     const QString row1 = CsvFile::dateText(Noon) + S(",12:00:00,");

@@ -15,8 +15,11 @@
 #include "platform/screen/Twips.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -38,6 +41,15 @@ protected:
     fixtures::ServicesUnder services;
     fixtures::ScopedWorkFolders work;
 };
+
+// Shows a window and lets the window system place it: a window manager frames it only once it
+// is on the screen.
+void showPlaced(QWidget& window)
+{
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(100);
+}
 
 } // namespace
 
@@ -194,4 +206,57 @@ TEST_F(TrendWindowState, ProgressWindowSizesAndSatellites)
     EXPECT_FALSE(gProgressWin[5]->isVisible());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_THROW(ShowProgress(true, 0, true, 1), vb::Error);
+}
+
+// A window closed and opened again in its slot stands where it stood in the size it had, however
+// often that is done; a record that does not lie on the screen brings the window back onto it.
+TEST_F(TrendWindowState, PlacementComesBackAsStoredAndOnTheScreen)
+{
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    {
+        frmScrollTime first(6);
+        showPlaced(first);
+        first.setGeometry(free.left() + 40, free.top() + 30, free.width() / 2, free.height() / 2);
+        ASSERT_TRUE(first.close());
+    }
+    WindBakRecord stored;
+    ASSERT_TRUE(LoadWindBak(6, stored));
+    for (int restart = 1; restart <= 3; ++restart) {
+        SCOPED_TRACE(restart);
+        frmScrollTime again(6);
+        showPlaced(again);
+        const QRect frame = again.frameGeometry();
+        EXPECT_EQ(platform::pixelsToTwips(frame.left()), stored.Left);
+        EXPECT_EQ(platform::pixelsToTwips(frame.top()), stored.Top);
+        EXPECT_EQ(platform::pixelsToTwips(frame.width()), stored.Width);
+        EXPECT_EQ(platform::pixelsToTwips(frame.height()), stored.Height);
+        ASSERT_TRUE(again.close());
+        WindBakRecord now;
+        ASSERT_TRUE(LoadWindBak(6, now));
+        EXPECT_EQ(records::encodeRecord(now), records::encodeRecord(stored));
+    }
+
+    struct Case {
+        const char* what;
+        QRect frame;
+    } cases[] = {
+        {"beyond the right and lower edges", QRect(free.right() + 2000, free.bottom() + 1000, 400, 300)},
+        {"beyond the left and upper edges", QRect(free.left() - 5000, free.top() - 3000, 400, 300)},
+        {"partly beyond the right edge", QRect(free.right() - 100, free.top() + 10, 400, 300)},
+        {"larger than the screen", QRect(free.left(), free.top(), free.width() + 500, free.height() + 400)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindBakRecord record;
+        record.Left = platform::pixelsToTwips(c.frame.left());
+        record.Top = platform::pixelsToTwips(c.frame.top());
+        record.Width = platform::pixelsToTwips(c.frame.width());
+        record.Height = platform::pixelsToTwips(c.frame.height());
+        ASSERT_TRUE(SaveWindBak(6, record));
+        frmScrollTime window(6);
+        showPlaced(window);
+        EXPECT_TRUE(free.contains(window.frameGeometry())) << window.frameGeometry().x() << "," << window.frameGeometry().y();
+        EXPECT_EQ(window.frameGeometry().size(), c.frame.size().boundedTo(free.size()));
+        ASSERT_TRUE(window.close());
+    }
 }
