@@ -25,11 +25,16 @@
 #include <QComboBox>
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <zip.h>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -723,3 +728,35 @@ TEST_F(ArchiveCircular, MemberValuesOrThePagesOfTheData)
 }
 
 } // namespace
+
+// An archive load needs memory for what the archive holds, not for the limits its readers allow:
+// it runs in a child process (this test program itself, with this test alone) whose address space
+// is limited to 1 GiB. The limit is set in the child only.
+TEST_F(Archive, LoadsWithinOneGigabyteOfAddressSpace)
+{
+    const char* childMark = "PLOTWISE_ARCHIVE_ADDRESS_LIMIT_CHILD";
+    if (qEnvironmentVariableIsSet(childMark)) {
+        ASSERT_EQ(load({archiveSource()}), LoadResult::Loaded);
+        const QString path = save(window, QStringLiteral("small.qvb"));
+        const rlimit limit{rlim_t(1) << 30, rlim_t(1) << 30};
+        ASSERT_EQ(setrlimit(RLIMIT_AS, &limit), 0);
+        frmScrollTime other(kSecondSlot);
+        ASSERT_TRUE(other.ArchiveSaveLoad(1, path));
+        EXPECT_EQ(Slot(kSecondSlot).gPenData, Slot(kFirstSlot).gPenData);
+        return;
+    }
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(childMark), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("MALLOC_ARENA_MAX"), QStringLiteral("2"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=Archive.LoadsWithinOneGigabyteOfAddressSpace")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString log = QString::fromLocal8Bit(child.readAll());
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << log.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("[  PASSED  ] 1 test"))) << log.toStdString();
+}
