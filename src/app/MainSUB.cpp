@@ -1,5 +1,7 @@
 #include "app/MainSUB.h"
 
+#include "platform/files/AtomicFile.h"
+
 #include "workspace/OpenFileSet.h"
 #include "workspace/SettingsFiles.h"
 #include "app/frmMain.h"
@@ -118,6 +120,9 @@ int Main(int argc, char** argv)
         return 0;
     }
 
+    // What a save or an archive load killed midway left behind.
+    for (const QString& folder : {gPath[1], gPath[2], gPath[3], gPath[4], QDir::tempPath()})
+        platform::removeStaleTemporariesIn(folder);
     TrMdiForm::instance();
     InitJxMode();
     gHelpFile = gPath[0] + QStringLiteral("help/");

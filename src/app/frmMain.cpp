@@ -6,7 +6,9 @@
 #include "workspace/OpenFileSet.h"
 #include "app/OpenWindows.h"
 #include "trendwindow/TrendWindowSlot.h"
+#include "datafiles/BackupRecords.h"
 #include "foundation/Language.h"
+#include "foundation/Message.h"
 #include "foundation/SharedState.h"
 #include "foundation/WindowAnimation.h"
 #include "foundation/clsCommon.h"
@@ -242,7 +244,8 @@ void frmMain::firstActivation()
 void frmMain::closeEvent(QCloseEvent* event)
 {
     StoreWindowPlacement(*this, mMainPlacement);
-    SaveWindBak(0, mMainPlacement);
+    if (!SaveWindBak(0, mMainPlacement))
+        ReportUnsavedFiles({BackupFilePath(kWindBak, 0)});
     timFTP.stop();
     timWindow.stop();
     timDoubleClick.stop();

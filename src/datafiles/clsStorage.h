@@ -19,6 +19,8 @@
 #include <span>
 #include <vector>
 
+class QIODevice;
+
 class clsStorage {
 public:
     clsStorage() { Initialize(); }
@@ -127,6 +129,8 @@ public:
     bool TryLoadFile(const QString& path);
 
 private:
+    // The table in the file layout SaveToFile writes; false when the device refuses a write.
+    bool writeTo(QIODevice& device) const;
     static constexpr qsizetype kCellBytes = 8;
 
     // Every column slot holds MaxRows + 1 cells; slot c is the c-th run of them in one buffer.

@@ -68,6 +68,12 @@ MessageBoxHook messageBoxHook()
     return messageBoxHookSlot();
 }
 
+void ReportUnsavedFiles(const QStringList& paths)
+{
+    if (!paths.isEmpty())
+        ShowMessage(2, GetLangText(593) + QStringLiteral("\r\n") + paths.join(QStringLiteral("\r\n")), QString());
+}
+
 int16_t ShowMessage(int16_t kind, const QString& message, const QString& title)
 {
     ResetMousePointer();

@@ -1,22 +1,15 @@
 #include "platform/files/TextFile.h"
 
 #include "platform/codepage/CodePage.h"
+#include "platform/files/AtomicFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace platform {
 
 bool writeFileAtomic(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    return writeFileAtomic(path, [&bytes](QIODevice& device) { return device.write(bytes) == bytes.size(); });
 }
 
 std::optional<QStringList> readTextLines(const QString& path, bool* wasUtf8)

@@ -1,9 +1,10 @@
 #include "platform/zip/Zip.h"
 
+#include "platform/files/AtomicFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <zip.h>
 
@@ -11,7 +12,14 @@
 #include <cstdio>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace platform::zip {
+
+using platform::createTemporaryBeside;
+using platform::newFileMode;
+using platform::removeStaleTemporaries;
 
 namespace {
 
@@ -52,18 +60,19 @@ bool plainMemberName(const QString& name)
 
 bool zipFolder(const QString& folder, const QString& archivePath, const std::function<void(double)>& progress)
 {
-    const QFileInfo target(archivePath);
-    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                        QStringLiteral(".XXXXXX"));
-    if (!temp.open())
+    // What an earlier save killed midway left beside the archive goes first.
+    removeStaleTemporaries(archivePath);
+    const QString tempPath = createTemporaryBeside(archivePath);
+    if (tempPath.isEmpty())
         return false;
-    const QString tempPath = temp.fileName();
-    temp.close();
+    const QByteArray tempName = QFile::encodeName(tempPath);
     bool ok = false;
     {
         ZipHandle h = openArchive(tempPath, ZIP_CREATE | ZIP_TRUNCATE);
-        if (!h.z)
+        if (!h.z) {
+            ::unlink(tempName.constData());
             return false;
+        }
         ok = true;
         const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
         for (const QString& name : files) {
@@ -93,14 +102,13 @@ bool zipFolder(const QString& folder, const QString& archivePath, const std::fun
         // An archive of no members is not written by libzip; there is always at least one here.
         ok = ok && !files.isEmpty() && h.close();
     }
-    // The temporary file object removes its file when the rename did not take it.
-    temp.setAutoRemove(true);
+    // libzip gives the file it writes the mode of the file it replaces; the archive takes the
+    // mode a plain new file gets.
+    ok = ok && ::chmod(tempName.constData(), mode_t(newFileMode())) == 0 &&
+         std::rename(tempName.constData(), QFile::encodeName(archivePath).constData()) == 0;
     if (!ok)
-        return false;
-    if (std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(archivePath).constData()) != 0)
-        return false;
-    temp.setAutoRemove(false);
-    return true;
+        ::unlink(tempName.constData());
+    return ok;
 }
 
 ExtractResult extractMembers(const QString& archivePath, const QStringList& wanted, const QString& folder,
