@@ -113,7 +113,7 @@ int Main(int argc, char** argv)
     if (!instanceLock.tryLock(0)) {
         if (!commandLine.isEmpty()) {
             gCommon->setOperationMode(jxMarkerPresent() ? 34 : 0);
-            ParseCommandLine(commandLine);
+            ReportFiles(refusal::kNotRegular, ParseCommandLine(commandLine));
             if (gOpenFileCount > 0)
                 WriteDClick();
         }
@@ -130,7 +130,7 @@ int Main(int argc, char** argv)
     if (FileExistsEx(DClickPath()))
         QFile::remove(DClickPath());
     if (!commandLine.isEmpty())
-        ParseCommandLine(commandLine);
+        ReportFiles(refusal::kNotRegular, ParseCommandLine(commandLine));
 
     frmMain mainWindow;
     mainWindow.show();

@@ -28,6 +28,9 @@ enum MessageResult : int16_t {
 // 5 OK/Cancel question; empty texts are replaced by the kind's default texts.
 int16_t ShowMessage(int16_t kind, const QString& message, const QString& title);
 
+// One message: the language text `textNumber`, then the files, a line each; nothing for an empty
+// list.
+void ReportFiles(int32_t textNumber, const QStringList& paths);
 // Tells the user in one message that these files could not be saved (their old content is
 // unchanged); shows nothing for an empty list.
 void ReportUnsavedFiles(const QStringList& paths);

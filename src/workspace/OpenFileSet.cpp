@@ -2,6 +2,7 @@
 
 #include "datafiles/FileKind.h"
 #include "foundation/SharedState.h"
+#include "platform/files/PathChecks.h"
 #include "platform/files/TextFile.h"
 #include "platform/vbrt/Vbrt.h"
 
@@ -15,14 +16,15 @@ void ResizeOpenFileSet(int32_t n)
     gOpenFileStartMsec = QVector<int16_t>(size, 0);
 }
 
-void ParseCommandLine(const QString& cmd)
+QStringList ParseCommandLine(const QString& cmd)
 {
+    QStringList special;
     if (cmd.isEmpty())
-        return;
+        return special;
     const bool quoted = cmd.startsWith(u'"');
     // The quoted form needs at least one pair of quotes (a count halved, halves to even).
     if (quoted && vb::CLng(cmd.count(u'"') / 2.0) < 1)
-        return;
+        return special;
     QStringList names;      // complete names, in order
     QString current;        // the name being collected
     if (quoted) {
@@ -53,6 +55,17 @@ void ParseCommandLine(const QString& cmd)
         }
     }
 
+    // Pipes and devices are left out before anything looks into them.
+    const auto leaveOutSpecial = [&special](const QString& name) {
+        if (!IsSpecialFile(name.trimmed()))
+            return false;
+        special << name.trimmed();
+        return true;
+    };
+    names.removeIf(leaveOutSpecial);
+    if (leaveOutSpecial(current))
+        current.clear();
+
     // An archive ends the scan and is opened alone; other files join where the set's rule allows.
     QString archive;
     for (const QString& name : names) {
@@ -80,10 +93,11 @@ void ParseCommandLine(const QString& cmd)
         ResizeOpenFileSet(1);
         gOpenFileName[1] = archive;
         gOpenFileType = DataFileType::QVB;
-        return;
+        return special;
     }
     if (!set.files.isEmpty())
         SetOpenFileSet(set);
+    return special;
 }
 
 FileSet GatherFileSet(const QStringList& paths, DataFileType type, AddMode mode)

@@ -24,8 +24,9 @@ void ResizeOpenFileSet(int32_t n);
 // Fills the open-file list from a command line: blank-separated paths, or paths each enclosed in
 // double quotes; only files of the first accepted kind that pass the header check and share the
 // first file's interval are kept; an archive alone replaces everything. Nothing changes when
-// nothing is accepted.
-void ParseCommandLine(const QString& cmd);
+// nothing is accepted. Named pipes, sockets and devices are never opened: they are left out and
+// returned, for the caller to name them to the user.
+QStringList ParseCommandLine(const QString& cmd);
 
 // The set the paths form, in order: each joins where CanAdd allows in the mode. The set's kind is
 // `type`, or with None the kind of the first file that joins (by its name). In the Drop mode a
