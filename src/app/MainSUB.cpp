@@ -127,8 +127,8 @@ int Main(int argc, char** argv)
     InitJxMode();
     gHelpFile = gPath[0] + QStringLiteral("help/");
     LoadGroupNames();
-    if (FileExistsEx(DClickPath()))
-        QFile::remove(DClickPath());
+    for (const QString& handOff : PendingHandOffs())
+        QFile::remove(handOff);
     if (!commandLine.isEmpty())
         ReportFiles(refusal::kNotRegular, ParseCommandLine(commandLine));
 

@@ -299,12 +299,15 @@ void frmMain::timDoubleClickTick()
     if (gDialogBusy)
         return;
     timDoubleClick.stop();
-    if (FileExistsEx(DClickPath())) {
+    // One hand-off a tick, the oldest first: each second start's files open in a window of
+    // their own.
+    const QStringList waiting = PendingHandOffs();
+    if (!waiting.isEmpty()) {
         // A hand-off arriving while an FTP settings window is open is dropped; there are none yet.
         const int16_t slot = FirstFreeWindowSlot();
-        if (slot > 0 && ReadDClick())
+        if (slot > 0 && ReadDClick(waiting.first()))
             OpenInWindow(slot);
-        QFile::remove(DClickPath());
+        QFile::remove(waiting.first());
     }
     timDoubleClick.start();
 }

@@ -151,12 +151,19 @@ TEST_F(CommandLineTest, HandOffFileRoundTrips)
     EXPECT_EQ(gOpenInterval, 1000);
     EXPECT_EQ(gOpenFileType, DataFileType::QVF);
 
-    // An archive has no start lines.
+    // An archive has no start lines. While the first hand-off still waits, the next one gets a
+    // file of its own, taken after it; neither replaces the other.
     const QString archive = files.write(QStringLiteral("s.qvb"), "PK");
     ParseCommandLine(q(archive));
     ASSERT_TRUE(WriteDClick());
+    const QStringList waiting = PendingHandOffs();
+    ASSERT_EQ(waiting.size(), 2);
+    EXPECT_EQ(waiting.first(), DClickPath());
     resetList();
-    ASSERT_TRUE(ReadDClick());
+    ASSERT_TRUE(ReadDClick(waiting.first()));
+    EXPECT_EQ(list(), (QStringList{b, d}));
+    resetList();
+    ASSERT_TRUE(ReadDClick(waiting.last()));
     EXPECT_EQ(list(), QStringList{archive});
     EXPECT_EQ(gOpenFileStart[1], 0);
 }

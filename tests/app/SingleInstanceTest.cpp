@@ -126,3 +126,31 @@ TEST_F(SingleInstance, NamedPipeOnTheCommandLineGivesAMessage)
     EXPECT_TRUE(run.seen(pipe.path(), 1000)) << run.log().toStdString();
     EXPECT_FALSE(pipe.watchdogFired());
 }
+
+// Three second starts at one moment: every one's file opens, each in a window of its own, and no
+// hand-off file is left.
+TEST_F(SingleInstance, SimultaneousSecondStartsAllOpenTheirFiles)
+{
+    ProgramRun first(home.path(), {});
+    ASSERT_TRUE(first.started());
+    ASSERT_TRUE(first.seen(QStringLiteral("slot 1 opens 0 file(s)"))) << first.log().toStdString();
+
+    const QStringList handed = {qvfFile(QStringLiteral("x.qvf"), 100), qvfFile(QStringLiteral("y.qvf"), 200),
+                                qvfFile(QStringLiteral("z.qvf"), 300)};
+    std::array<std::unique_ptr<ProgramRun>, 3> seconds;
+    for (size_t i = 0; i < seconds.size(); ++i)
+        seconds[i] = std::make_unique<ProgramRun>(home.path(), QStringList{handed[qsizetype(i)]});
+    for (auto& second : seconds) {
+        ASSERT_TRUE(second->finished());
+        EXPECT_EQ(second->exitCode(), 0);
+    }
+    for (const QString& file : handed)
+        EXPECT_TRUE(first.seen(QStringLiteral("opens 1 file(s): ") + file)) << first.log().toStdString();
+    for (int slot = 2; slot <= 4; ++slot)
+        EXPECT_TRUE(first.log().contains(QStringLiteral("slot %1 opens 1 file(s)").arg(slot))) << slot;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return QDir(handOffFolder()).entryList({QStringLiteral("D_Click*")}, QDir::Files | QDir::Hidden).isEmpty();
+        },
+        5000));
+}

@@ -121,7 +121,11 @@ void removeStaleTemporariesIn(const QString& folder)
     }
 }
 
-bool writeFileAtomic(const QString& path, const std::function<bool(QIODevice&)>& write)
+namespace {
+
+// The content written, flushed and synced into a new temporary file beside path, which is then
+// renamed over path (replace) or linked to path when path does not exist yet.
+bool writeAndPlace(const QString& path, const std::function<bool(QIODevice&)>& write, bool replace)
 {
     removeStaleTemporaries(path);
     const QString temp = createTemporaryBeside(path);
@@ -142,12 +146,14 @@ bool writeFileAtomic(const QString& path, const std::function<bool(QIODevice&)>&
             ::close(fd);
         }
     }
+    const QByteArray target = QFile::encodeName(path);
     ok = ok && !injected(WriteStep::Rename) &&
-         std::rename(tempName.constData(), QFile::encodeName(path).constData()) == 0;
-    if (!ok) {
+         (replace ? std::rename(tempName.constData(), target.constData()) == 0
+                  : ::link(tempName.constData(), target.constData()) == 0);
+    if (!ok || !replace)
         ::unlink(tempName.constData());
+    if (!ok)
         return false;
-    }
     // The rename is made durable with the folder's entry.
     const int dirFd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
@@ -155,6 +161,18 @@ bool writeFileAtomic(const QString& path, const std::function<bool(QIODevice&)>&
         ::close(dirFd);
     }
     return true;
+}
+
+} // namespace
+
+bool writeFileAtomic(const QString& path, const std::function<bool(QIODevice&)>& write)
+{
+    return writeAndPlace(path, write, true);
+}
+
+bool writeNewFileAtomic(const QString& path, const QByteArray& bytes)
+{
+    return writeAndPlace(path, [&bytes](QIODevice& device) { return device.write(bytes) == bytes.size(); }, false);
 }
 
 void injectWriteFailure(WriteStep step)

@@ -9,6 +9,7 @@
 // longer run are removed at the next save of the same file (removeStaleTemporaries) and by
 // removeStaleTemporariesIn for a whole folder (the program's own folders at start).
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
 
@@ -19,6 +20,9 @@ namespace platform {
 // Writes the whole content of `path` through `write`, which puts the bytes into the device and
 // returns false when it cannot. False (old file untouched, no temporary file left) on any failure.
 bool writeFileAtomic(const QString& path, const std::function<bool(QIODevice&)>& write);
+// Like writeFileAtomic, for a file that must not exist yet: the complete file appears under
+// `path` only when no file has that name; false (nothing changed) when one has.
+bool writeNewFileAtomic(const QString& path, const QByteArray& bytes);
 
 // A fresh, unused temporary name of our naming beside `path`, created empty with the user's usual
 // mode so no other writer takes it; empty when the folder cannot be written.

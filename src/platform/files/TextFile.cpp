@@ -12,6 +12,12 @@ bool writeFileAtomic(const QString& path, const QByteArray& bytes)
     return writeFileAtomic(path, [&bytes](QIODevice& device) { return device.write(bytes) == bytes.size(); });
 }
 
+QByteArray textLinesBytes(const QStringList& lines, bool utf8)
+{
+    const QString text = lines.isEmpty() ? QString() : lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    return encodeTextFile(text, utf8);
+}
+
 std::optional<QStringList> readTextLines(const QString& path, bool* wasUtf8)
 {
     QFile f(path);
@@ -42,8 +48,7 @@ std::optional<QStringList> readTextLines(const QString& path, bool* wasUtf8)
 
 bool writeTextLines(const QString& path, const QStringList& lines, bool utf8)
 {
-    const QString text = lines.isEmpty() ? QString() : lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-    return writeFileAtomic(path, encodeTextFile(text, utf8));
+    return writeFileAtomic(path, textLinesBytes(lines, utf8));
 }
 
 } // namespace platform

@@ -19,6 +19,10 @@ bool writeFileAtomic(const QString& path, const QByteArray& bytes);
 // beyond ASCII). std::nullopt when the file cannot be read.
 std::optional<QStringList> readTextLines(const QString& path, bool* wasUtf8 = nullptr);
 
+// The bytes of a text file of these lines, each ended by CR LF, in the ANSI code page (UTF-8 when
+// asked or when the code page cannot hold the text).
+QByteArray textLinesBytes(const QStringList& lines, bool utf8 = false);
+
 // Writes the lines, each ended by CR LF, in the ANSI code page (UTF-8 when asked or when the code
 // page cannot hold the text), atomically.
 bool writeTextLines(const QString& path, const QStringList& lines, bool utf8 = false);
