@@ -343,6 +343,18 @@ bool clsStorage::writeTo(QIODevice& f) const
     return ok;
 }
 
+std::optional<int64_t> clsStorage::FileBytesFromHead(const QByteArray& head)
+{
+    int32_t rows = 0;
+    int32_t cols = 0;
+    records::RecordReader r(head);
+    r(rows);
+    r(cols);
+    if (!r.ok() || rows < 0 || cols < 0)
+        return std::nullopt;
+    return FileHeadBytes + (int64_t(cols) + 1) * (kBlockHeadBytes + (int64_t(rows) + 1) * kCellBytes);
+}
+
 bool clsStorage::LoadFromFile(const QString& path)
 {
     QFile f(path);

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstring>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -127,6 +128,10 @@ public:
     // LoadFromFile; when that fails the table is emptied and the result is false (there is no
     // other grid file format this program reads).
     bool TryLoadFile(const QString& path);
+    // The bytes of a file SaveToFile writes, from its first FileHeadBytes bytes (its counts);
+    // std::nullopt for counts no table has.
+    static constexpr int FileHeadBytes = 8;
+    static std::optional<int64_t> FileBytesFromHead(const QByteArray& head);
 
 private:
     // The table in the file layout SaveToFile writes; false when the device refuses a write.

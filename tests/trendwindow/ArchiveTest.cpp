@@ -4,6 +4,8 @@
 // behind.
 #include "LoaderTestSupport.h"
 
+#include "fixtures/FileFixtures.h"
+
 #include "datafiles/ArchiveRecords.h"
 #include "datafiles/BackupRecords.h"
 #include "foundation/Language.h"
@@ -29,6 +31,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QtEndian>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -759,4 +763,71 @@ TEST_F(Archive, LoadsWithinOneGigabyteOfAddressSpace)
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << log.toStdString();
     EXPECT_EQ(child.exitCode(), 0) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("[  PASSED  ] 1 test"))) << log.toStdString();
+}
+
+namespace {
+
+// Sets the unpacked size the archive states for a member, in its local header and in the central
+// directory (a stated size libzip takes as it stands).
+bool statedSizeSet(QByteArray& zipBytes, const QByteArray& member, quint32 size)
+{
+    int patched = 0;
+    const auto put32 = [&](qsizetype at) { qToLittleEndian(size, zipBytes.data() + at); };
+    for (qsizetype at = 0; (at = zipBytes.indexOf("PK", at)) >= 0 && at + 46 < zipBytes.size(); at += 2) {
+        const QByteArray sig = zipBytes.mid(at, 4);
+        if (sig == QByteArray("PK\x03\x04", 4)) {
+            const quint16 nameLength = qFromLittleEndian<quint16>(zipBytes.constData() + at + 26);
+            if (zipBytes.mid(at + 30, nameLength) == member) {
+                put32(at + 22);
+                ++patched;
+            }
+        } else if (sig == QByteArray("PK\x01\x02", 4)) {
+            const quint16 nameLength = qFromLittleEndian<quint16>(zipBytes.constData() + at + 28);
+            if (zipBytes.mid(at + 46, nameLength) == member) {
+                put32(at + 24);
+                ++patched;
+            }
+        }
+    }
+    return patched == 2;
+}
+
+} // namespace
+
+// An archive whose data table unpacks to far more than its own counts give, or which states a
+// size of gigabytes for it, is refused at once with its own message; the window stays empty.
+TEST_F(Archive, BombArchivesAreRefusedBeforeTheirMembersAreTakenOut)
+{
+    ASSERT_EQ(load({archiveSource()}), LoadResult::Loaded);
+    const QMap<QString, QByteArray> parts = members(save(window, QStringLiteral("good.qvb")));
+
+    // The archive written by our own zip layer from its members, the table with 32 MiB of
+    // zeros after its cells (a few kilobytes once compressed).
+    QTemporaryDir staging;
+    for (auto it = parts.begin(); it != parts.end(); ++it) {
+        QByteArray bytes = it.value();
+        if (it.key() == u"sprd1.ss2")
+            bytes += QByteArray(32 << 20, '\0');
+        fixtures::writeFileBytes(staging.filePath(it.key()), bytes);
+    }
+    const QString unpacksLarge = archives.filePath(QStringLiteral("bomb.qvb"));
+    ASSERT_TRUE(platform::zip::zipFolder(staging.path(), unpacksLarge));
+    ASSERT_LT(QFileInfo(unpacksLarge).size(), 1 << 20);
+    QByteArray stated = fileBytes(unpacksLarge);
+    ASSERT_TRUE(statedSizeSet(stated, "sprd1.ss2", 0xC0000000u));
+    const QString statesGigabytes = archives.filePath(QStringLiteral("stated.qvb"));
+    fixtures::writeFileBytes(statesGigabytes, stated);
+
+    for (const QString& bomb : {unpacksLarge, statesGigabytes}) {
+        SCOPED_TRACE(bomb.toStdString());
+        frmScrollTime other(kSecondSlot);
+        const size_t before = messages.shown().size();
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(other.ArchiveSaveLoad(1, bomb));
+        EXPECT_LT(clock.elapsed(), 1000);
+        ASSERT_EQ(messages.shown().size(), before + 1);
+        EXPECT_EQ(messages.shown().back().text, GetLangText(594));
+        EXPECT_EQ(Slot(kSecondSlot).gDataCount, 0);
+    }
 }
