@@ -35,10 +35,8 @@ bool ReadDroppedFiles(const QStringList& paths)
         sorted.archives.clear();
     if (!sorted.csv.isEmpty())
         gOpenFileCount = 1;
-    if (!sorted.any()) {
-        ShowMessage(2, GetLangText(553), GetLangText(217));
+    if (!DroppedFilesUsable(sorted))
         return false;
-    }
 
     if (!sorted.archives.isEmpty()) {
         QString archive = sorted.archives.first();

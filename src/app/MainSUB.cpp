@@ -1,5 +1,7 @@
 #include "app/MainSUB.h"
 
+#include "platform/files/AtomicFile.h"
+
 #include "workspace/OpenFileSet.h"
 #include "workspace/SettingsFiles.h"
 #include "app/frmMain.h"
@@ -111,21 +113,24 @@ int Main(int argc, char** argv)
     if (!instanceLock.tryLock(0)) {
         if (!commandLine.isEmpty()) {
             gCommon->setOperationMode(jxMarkerPresent() ? 34 : 0);
-            ParseCommandLine(commandLine);
+            ReportFiles(refusal::kNotRegular, ParseCommandLine(commandLine));
             if (gOpenFileCount > 0)
                 WriteDClick();
         }
         return 0;
     }
 
+    // What a save or an archive load killed midway left behind.
+    for (const QString& folder : {gPath[1], gPath[2], gPath[3], gPath[4], QDir::tempPath()})
+        platform::removeStaleTemporariesIn(folder);
     TrMdiForm::instance();
     InitJxMode();
     gHelpFile = gPath[0] + QStringLiteral("help/");
     LoadGroupNames();
-    if (FileExistsEx(DClickPath()))
-        QFile::remove(DClickPath());
+    for (const QString& handOff : PendingHandOffs())
+        QFile::remove(handOff);
     if (!commandLine.isEmpty())
-        ParseCommandLine(commandLine);
+        ReportFiles(refusal::kNotRegular, ParseCommandLine(commandLine));
 
     frmMain mainWindow;
     mainWindow.show();

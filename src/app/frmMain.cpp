@@ -6,7 +6,9 @@
 #include "workspace/OpenFileSet.h"
 #include "app/OpenWindows.h"
 #include "trendwindow/TrendWindowSlot.h"
+#include "datafiles/BackupRecords.h"
 #include "foundation/Language.h"
+#include "foundation/Message.h"
 #include "foundation/SharedState.h"
 #include "foundation/WindowAnimation.h"
 #include "foundation/clsCommon.h"
@@ -242,7 +244,8 @@ void frmMain::firstActivation()
 void frmMain::closeEvent(QCloseEvent* event)
 {
     StoreWindowPlacement(*this, mMainPlacement);
-    SaveWindBak(0, mMainPlacement);
+    if (!SaveWindBak(0, mMainPlacement))
+        ReportUnsavedFiles({BackupFilePath(kWindBak, 0)});
     timFTP.stop();
     timWindow.stop();
     timDoubleClick.stop();
@@ -296,12 +299,15 @@ void frmMain::timDoubleClickTick()
     if (gDialogBusy)
         return;
     timDoubleClick.stop();
-    if (FileExistsEx(DClickPath())) {
+    // One hand-off a tick, the oldest first: each second start's files open in a window of
+    // their own.
+    const QStringList waiting = PendingHandOffs();
+    if (!waiting.isEmpty()) {
         // A hand-off arriving while an FTP settings window is open is dropped; there are none yet.
         const int16_t slot = FirstFreeWindowSlot();
-        if (slot > 0 && ReadDClick())
+        if (slot > 0 && ReadDClick(waiting.first()))
             OpenInWindow(slot);
-        QFile::remove(DClickPath());
+        QFile::remove(waiting.first());
     }
     timDoubleClick.start();
 }

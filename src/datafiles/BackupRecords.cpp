@@ -8,10 +8,6 @@ using records::RecordLoad;
 
 namespace {
 
-const QString kWindBak = QStringLiteral("WindBak");
-const QString kTrndBak = QStringLiteral("TrndBak");
-const QString kMultiScaleBak = QStringLiteral("MultiScaleBak");
-
 // Reads the slot's record; a missing file is created empty first.
 template <class R>
 RecordLoad loadBackup(const QString& stem, int16_t slot, R& record)

@@ -132,6 +132,11 @@ struct MultiScaleBakRecord {
     }
 };
 
+// The stems of the backup files.
+inline const QString kWindBak = QStringLiteral("WindBak");
+inline const QString kTrndBak = QStringLiteral("TrndBak");
+inline const QString kMultiScaleBak = QStringLiteral("MultiScaleBak");
+
 // The backup file of a slot: work folder, stem, slot number, ".sys" ("WindBak10.sys").
 QString BackupFilePath(const QString& stem, int16_t slot);
 

@@ -1,5 +1,7 @@
 #include "datafiles/ByteReader.h"
 
+#include "platform/files/PathChecks.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -17,6 +19,9 @@ std::optional<float> ByteReader::f32le(int64_t pos) const
 
 FileFields::FileFields(const QString& path)
 {
+    // A pipe or device is never opened: opening one can wait forever for a writer.
+    if (IsSpecialFile(path))
+        return;
     auto file = std::make_unique<QFile>(path);
     // Read-only opening never creates the file; Qt also refuses folders.
     if (!file->open(QIODevice::ReadOnly))

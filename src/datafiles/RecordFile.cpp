@@ -117,10 +117,18 @@ std::optional<int32_t> RecordReader::arrayDescriptor(qsizetype minElementBytes)
 std::optional<QByteArray> readFileBytes(const QString& path, qint64 maxBytes)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > maxBytes)
+    if (!f.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QByteArray bytes = f.read(maxBytes + 1);
-    if (f.error() != QFileDevice::NoError || bytes.size() > maxBytes)
+    const qint64 size = f.size();
+    if (size < 0 || size > maxBytes)
+        return std::nullopt;
+    // The buffer is sized from the file's length, never from the limit; a file that grew since
+    // it was measured is refused.
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    if (size > 0 && f.read(bytes.data(), size) != size)
+        return std::nullopt;
+    char extra = 0;
+    if (f.read(&extra, 1) != 0 || f.error() != QFileDevice::NoError)
         return std::nullopt;
     return bytes;
 }

@@ -1,5 +1,7 @@
 #include "datafiles/WholeFile.h"
 
+#include "platform/files/PathChecks.h"
+
 #include <QFile>
 
 namespace datafiles {
@@ -7,7 +9,7 @@ namespace datafiles {
 std::optional<WholeFile> WholeFile::read(const QString& path)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    if (IsSpecialFile(path) || !f.open(QIODevice::ReadOnly))
         return std::nullopt;
     const qint64 size = f.size();
     WholeFile whole;

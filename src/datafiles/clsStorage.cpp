@@ -3,12 +3,12 @@
 #include "datafiles/NumberText.h"
 #include "datafiles/RecordFile.h"
 #include "platform/codepage/CodePage.h"
+#include "platform/files/AtomicFile.h"
 #include "platform/locale/LocaleInfo.h"
 #include "platform/parallel/ParallelFor.h"
 #include "platform/vbrt/Vbrt.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -324,9 +324,11 @@ void clsStorage::Action(int32_t code)
 
 bool clsStorage::SaveToFile(const QString& path, bool) const
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
+    return platform::writeFileAtomic(path, [this](QIODevice& f) { return writeTo(f); });
+}
+
+bool clsStorage::writeTo(QIODevice& f) const
+{
     records::RecordWriter head;
     head(m_maxRows);
     head(m_maxCols);
@@ -338,11 +340,19 @@ bool clsStorage::SaveToFile(const QString& path, bool) const
         ok = f.write(block.bytes()) == kBlockHeadBytes &&
              f.write(m_cells.data() + qsizetype(c) * bytes, bytes) == bytes;
     }
-    if (!ok) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    return ok;
+}
+
+std::optional<int64_t> clsStorage::FileBytesFromHead(const QByteArray& head)
+{
+    int32_t rows = 0;
+    int32_t cols = 0;
+    records::RecordReader r(head);
+    r(rows);
+    r(cols);
+    if (!r.ok() || rows < 0 || cols < 0)
+        return std::nullopt;
+    return FileHeadBytes + (int64_t(cols) + 1) * (kBlockHeadBytes + (int64_t(rows) + 1) * kCellBytes);
 }
 
 bool clsStorage::LoadFromFile(const QString& path)

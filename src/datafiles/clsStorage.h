@@ -16,8 +16,11 @@
 #include <array>
 #include <cstring>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
+
+class QIODevice;
 
 class clsStorage {
 public:
@@ -125,8 +128,14 @@ public:
     // LoadFromFile; when that fails the table is emptied and the result is false (there is no
     // other grid file format this program reads).
     bool TryLoadFile(const QString& path);
+    // The bytes of a file SaveToFile writes, from its first FileHeadBytes bytes (its counts);
+    // std::nullopt for counts no table has.
+    static constexpr int FileHeadBytes = 8;
+    static std::optional<int64_t> FileBytesFromHead(const QByteArray& head);
 
 private:
+    // The table in the file layout SaveToFile writes; false when the device refuses a write.
+    bool writeTo(QIODevice& device) const;
     static constexpr qsizetype kCellBytes = 8;
 
     // Every column slot holds MaxRows + 1 cells; slot c is the c-th run of them in one buffer.

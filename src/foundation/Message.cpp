@@ -7,11 +7,14 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcMessages, "plotwise.messages", QtWarningMsg)
 
 MessageBoxHook& messageBoxHookSlot()
 {
@@ -68,6 +71,17 @@ MessageBoxHook messageBoxHook()
     return messageBoxHookSlot();
 }
 
+void ReportFiles(int32_t textNumber, const QStringList& paths)
+{
+    if (!paths.isEmpty())
+        ShowMessage(2, GetLangText(textNumber) + QStringLiteral("\r\n") + paths.join(QStringLiteral("\r\n")), QString());
+}
+
+void ReportUnsavedFiles(const QStringList& paths)
+{
+    ReportFiles(593, paths);
+}
+
 int16_t ShowMessage(int16_t kind, const QString& message, const QString& title)
 {
     ResetMousePointer();
@@ -80,6 +94,8 @@ int16_t ShowMessage(int16_t kind, const QString& message, const QString& title)
         msg += QStringLiteral("\r\n") + GetLangText(577);
     if (ttl.isEmpty() && setup.defaultTitle)
         ttl = GetLangText(setup.defaultTitle);
+    // Every message also goes to the log (category "plotwise.messages", off by default).
+    qCInfo(lcMessages).noquote() << "message:" << msg;
     QApplication::beep();
     frmMessageBox box;
     return static_cast<int16_t>(box.MsgBox(msg, setup.style, ttl));

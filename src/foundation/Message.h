@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -26,6 +27,13 @@ enum MessageResult : int16_t {
 // Kinds: 1 and 6 Yes/No question, 2 exclamation, 3 critical, 4 and 7 information,
 // 5 OK/Cancel question; empty texts are replaced by the kind's default texts.
 int16_t ShowMessage(int16_t kind, const QString& message, const QString& title);
+
+// One message: the language text `textNumber`, then the files, a line each; nothing for an empty
+// list.
+void ReportFiles(int32_t textNumber, const QStringList& paths);
+// Tells the user in one message that these files could not be saved (their old content is
+// unchanged); shows nothing for an empty list.
+void ReportUnsavedFiles(const QStringList& paths);
 
 class frmMessageBox : public QDialog {
     Q_OBJECT

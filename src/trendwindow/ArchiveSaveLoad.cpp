@@ -16,6 +16,7 @@
 #include "foundation/Progress.h"
 #include "foundation/SharedState.h"
 #include "platform/chart/Chart.h"
+#include "platform/files/AtomicFile.h"
 #include "platform/grid/Grid.h"
 #include "platform/zip/Zip.h"
 #include "trendwindow/CircleArchive.h"
@@ -25,6 +26,7 @@
 #include "trendwindow/graph/ViewSupport.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -63,6 +65,30 @@ const QStringList kArchiveRequiredMembers = {
 
 // What the members of one archive may hold together once taken out.
 constexpr int64_t kArchiveExtractCap = int64_t(4) << 30;
+// The most a member without a size of its own (chart states, lists, comments, pen and batch
+// records, circle pages) may hold.
+constexpr int64_t kArchiveMemberCap = int64_t(1) << 30;
+
+// What each member may hold, by its own format: the records their record size (of either
+// generation), the data table exactly what its counts give; no other name is ever taken out.
+QList<platform::zip::MemberLimit> archiveMemberLimits()
+{
+    const auto record = [](const QString& name, int64_t oldBytes, int64_t bytes) {
+        return platform::zip::MemberLimit{name, std::max(oldBytes, bytes), 0, {}};
+    };
+    QList<platform::zip::MemberLimit> limits = {
+        record(QStringLiteral("TrndParaSet.sys"), TrndParaSetOld::RecordBytes, TrndParaSet::RecordBytes),
+        record(QStringLiteral("FileHeader.sys"), FileHeaderSysOld::RecordBytes, FileHeaderSys::RecordBytes),
+        record(QStringLiteral("SaveParaData.sys"), SaveParaDataOld::RecordBytes, SaveParaData::RecordBytes),
+        record(QStringLiteral("AlmStyle.sys"), AlmStyleOld::RecordBytes, AlmStyle::RecordBytes),
+        {kArchiveDataTable, kArchiveExtractCap, clsStorage::FileHeadBytes, &clsStorage::FileBytesFromHead},
+    };
+    for (const QString& name : kArchiveKnownMembers) {
+        if (std::none_of(limits.begin(), limits.end(), [&](const auto& l) { return l.name == name; }))
+            limits.append({name, kArchiveMemberCap, 0, {}});
+    }
+    return limits;
+}
 
 frmScrollTime::ArchiveDialogHook& archiveDialogHook()
 {
@@ -219,9 +245,13 @@ bool frmScrollTime::ArchiveLoad(const QString& path)
     // the batch band another file's rows and name.
     mDataFileProperty.reset();
 
-    QTemporaryDir folder;
+    // A private folder of our naming: removed on every way out of here, and at the next start
+    // when the program was killed in between.
+    QTemporaryDir folder(QDir::tempPath() + u'/' + platform::temporaryPrefix(QStringLiteral("plotwise-archive")) +
+                         QStringLiteral("XXXXXX"));
+    platform::zip::ExtractStatus refusal = platform::zip::ExtractStatus::NotZip;
     const auto fail = [&] {
-        ShowMessage(2, GetLangText(553), QString());
+        ShowMessage(2, GetLangText(refusal == platform::zip::ExtractStatus::TooLarge ? 594 : 553), QString());
         mComments.clear();
         LoadEndEmpty();
         return false;
@@ -230,9 +260,11 @@ bool frmScrollTime::ArchiveLoad(const QString& path)
         return fail();
     const ArchiveExtractFolder extractHere(folder.path() + u'/');
     const platform::zip::ExtractResult taken =
-        platform::zip::extractMembers(path, kArchiveKnownMembers, folder.path(), kArchiveExtractCap);
+        platform::zip::extractLimitedMembers(path, archiveMemberLimits(), folder.path(), kArchiveExtractCap);
+    refusal = taken.status;
     if (taken.status != platform::zip::ExtractStatus::Ok || !ArchiveFilesExist() || !archiveOlderGenerationConvert())
         return fail();
+    refusal = platform::zip::ExtractStatus::NotZip;
 
     // The data and the records: without them there is nothing to show.
     GraphInit(*this);

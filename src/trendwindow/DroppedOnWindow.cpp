@@ -68,10 +68,8 @@ bool frmScrollTime::DroppedFilesOpen(const QStringList& paths)
     msgFiles = MsgFileSet{};
     const bool jx = gCommon && gCommon->OperationMode() == 34;
     const DroppedFileSort sorted = SortDroppedFiles(paths, jx, msgFiles);
-    if (!sorted.any()) {
-        ShowMessage(2, GetLangText(553), GetLangText(217));
+    if (!DroppedFilesUsable(sorted))
         return false;
-    }
 
     if (!sorted.archives.isEmpty()) {
         ui.Label1->setText(sorted.archives.size() == 1 ? sorted.archives.first()

@@ -121,8 +121,7 @@ void frmScrollTime::WindowDataClear()
     if (ShowMessage(1, GetLangText(550), QString()) != 6)
         return;
     // The data goes only once the user agreed; the window's look is kept for the next load.
-    SaveTrendSettings();
-    SaveMultiScaleSettings();
+    SaveWindowBackups(false);
     ReleaseDataTable();
     spreadReadData();
     Slot(mWindowNo).gCalcLineCh = {0, 0};

@@ -5,11 +5,13 @@
 #include "datafiles/BackupRecords.h"
 #include "datafiles/TrendSlot.h"
 #include "datafiles/WindowTables.h"
+#include "foundation/Message.h"
 #include "platform/chart/Chart.h"
 #include "platform/grid/Grid.h"
 #include "trendwindow/ValueTexts.h"
 #include "trendwindow/frmScrollTime.h"
 #include "trendwindow/graph/DisplayStyle.h"
+#include "workspace/WindowSlots.h"
 
 #include <QToolBar>
 
@@ -42,10 +44,10 @@ bool frmScrollTime::HoldsData() const
     return ui.Toolbar2 && !ui.Toolbar2->isHidden();
 }
 
-void frmScrollTime::SaveTrendSettings()
+bool frmScrollTime::SaveTrendSettings()
 {
     if (!HoldsData())
-        return;
+        return true;
     Chart* trend = ui.Chart2D1[0];
     Chart* bar = ui.Chart2D1[1];
     trend->axis(AxisId::Y).setLineColor(Rgb(uint32_t(Slot(mWindowNo).gYAxisColor)));
@@ -79,14 +81,14 @@ void frmScrollTime::SaveTrendSettings()
     r.YAxisChannel = Slot(mWindowNo).gYAxisCh[0];
     r.Y2AxisChannel = Slot(mWindowNo).gYAxisCh[1];
     r.Y2AxisColor = int32_t(trend->axis(AxisId::Y2).lineColor());
-    SaveTrndBak(mWindowNo, r);
+    return SaveTrndBak(mWindowNo, r);
 }
 
-void frmScrollTime::SaveMultiScaleSettings()
+bool frmScrollTime::SaveMultiScaleSettings()
 {
     // A window that never held data has no ranges of its own: the saved ones stay.
     if (!HoldsData())
-        return;
+        return true;
     const ScaleSetting& s = Slot(mWindowNo).gScaleSetting;
     MultiScaleBakRecord r;
     if (!s.Entries[0].Low.isEmpty()) {
@@ -110,5 +112,20 @@ void frmScrollTime::SaveMultiScaleSettings()
             m.Shown = e.Shown;
         }
     }
-    SaveMultiScaleBak(mWindowNo, r);
+    return SaveMultiScaleBak(mWindowNo, r);
+}
+
+void frmScrollTime::SaveWindowBackups(bool placement)
+{
+    QStringList unsaved;
+    if (placement) {
+        StoreWindowPlacement(*this, mWindBak);
+        if (!SaveWindBak(mWindowNo, mWindBak))
+            unsaved << BackupFilePath(kWindBak, mWindowNo);
+    }
+    if (!SaveTrendSettings())
+        unsaved << BackupFilePath(kTrndBak, mWindowNo);
+    if (!SaveMultiScaleSettings())
+        unsaved << BackupFilePath(kMultiScaleBak, mWindowNo);
+    ReportUnsavedFiles(unsaved);
 }

@@ -135,10 +135,7 @@ void frmScrollTime::formUnload()
     Slot(mWindowNo).gWindowTitle.clear();
     Slot(mWindowNo).gWinUsed = false;
     UnloadWindowForms(mWindowNo, false);
-    StoreWindowPlacement(*this, mWindBak);
-    SaveWindBak(mWindowNo, mWindBak);
-    SaveTrendSettings();
-    SaveMultiScaleSettings();
+    SaveWindowBackups(true);
     const size_t level = size_t(std::clamp<int>(mZoom.mZoomLevel, 0, kZoomLevels));
     Slot(mWindowNo).gShowPoints = mZoom.mZoomHistory[level][2] - mZoom.mZoomHistory[level][1] + 1;
     ReleaseDataTable();

@@ -403,8 +403,12 @@ public:
     void CirclePageDataRemake();
     // The window's look into "TrndBak" n ".sys" (nothing while the window shows no data) and its
     // scale settings into "MultiScaleBak" n ".sys" (nothing for a window that never held data).
-    void SaveTrendSettings();
-    void SaveMultiScaleSettings();
+    // False when the backup record could not be written (nothing to write is no failure).
+    bool SaveTrendSettings();
+    bool SaveMultiScaleSettings();
+    // The window's look (and with `placement` its place) into its backup records; files that
+    // cannot be written are named to the user in one message.
+    void SaveWindowBackups(bool placement);
     // Whether the window shows data (its view toolbar is in use).
     bool HoldsData() const;
     // German user interface: the batch band shows the chart title, the batch information and the

@@ -2,7 +2,10 @@
 
 #include "datafiles/FileKind.h"
 #include "datafiles/TrendSlot.h"
+#include "foundation/Language.h"
+#include "foundation/Message.h"
 #include "foundation/SharedState.h"
+#include "platform/files/PathChecks.h"
 #include "workspace/FileSetRules.h"
 #include "workspace/frmfileList.h"
 
@@ -22,6 +25,16 @@ int DroppedFileSort::firstKind() const
     return kind;
 }
 
+bool DroppedFilesUsable(const DroppedFileSort& sorted)
+{
+    ReportFiles(refusal::kNotRegular, sorted.notRegular);
+    if (sorted.any())
+        return true;
+    if (sorted.notRegular.isEmpty())
+        ShowMessage(2, GetLangText(553), GetLangText(217));
+    return false;
+}
+
 DataFileType DroppedFileSort::fileType(int kind)
 {
     static const DataFileType types[Kinds] = {DataFileType::QVF, DataFileType::ZP, DataFileType::DNF,
@@ -33,6 +46,10 @@ DroppedFileSort SortDroppedFiles(const QStringList& paths, bool jx, MsgFileSet& 
 {
     DroppedFileSort sorted;
     for (const QString& path : paths) {
+        if (IsSpecialFile(path)) {
+            sorted.notRegular << path;
+            continue;
+        }
         if (!jx && datafiles::FileExtension(path) == QLatin1String("MSG")) {
             if (datafiles::CheckFileKind(path, datafiles::FileTypeZPMessage)) {
                 msgFiles.names << path;

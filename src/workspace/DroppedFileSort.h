@@ -1,7 +1,7 @@
 #pragma once
 // Files dropped on the main window or on a trend window, sorted by kind before anything opens,
 // and the chooser shown when several analysis archives were dropped. Files that fail their
-// header check are left out; nothing here shows a message.
+// header check are left out; only DroppedFilesUsable and the chooser show something.
 
 #include "workspace/DataFileType.h"
 
@@ -20,6 +20,7 @@ struct DroppedFileSort {
     QStringList archives;
     QString csv;
     std::array<QStringList, Kinds> lists;
+    QStringList notRegular; // pipes, sockets and devices: never opened
     bool any() const;
     // The data kind opened when there is no archive and no CSV file (QVF, ZP, DNF, Y7F/P8F, WZM,
     // in this order of precedence); Kinds when there is none.
@@ -27,6 +28,9 @@ struct DroppedFileSort {
     static DataFileType fileType(int kind);
 };
 DroppedFileSort SortDroppedFiles(const QStringList& paths, bool jx, MsgFileSet& msgFiles);
+// Tells the user about dropped files that are no regular files and, when nothing dropped can be
+// opened, that no file was chosen; true when something can be opened.
+bool DroppedFilesUsable(const DroppedFileSort& sorted);
 
 // Shows the archive chooser for several dropped archives on behalf of slot's window, whose hidden
 // label `answer` takes the chosen path ("" when it was cancelled); returns that path.

@@ -118,6 +118,8 @@ bool PassesHeaderCheck(const QString& path, DataFileType type)
 
 int32_t CanAdd(const FileSet& set, const Candidate& candidate, AddMode mode)
 {
+    if (IsSpecialFile(candidate.file.path))
+        return refusal::kNotRegular;
     if (mode != AddMode::Select)
         return canGather(set, candidate, mode);
     if (!FileExistsEx(candidate.file.path))

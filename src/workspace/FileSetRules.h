@@ -52,6 +52,7 @@ constexpr int32_t kNotOfKind = 553;    // the file's header is not one of its ki
 constexpr int32_t kAlreadyInSet = 554; // the file, or a file of the same start, is in the set
 constexpr int32_t kOtherInterval = 556;
 constexpr int32_t kOffGrid = 586;      // operation mode 34: its start is off the set's interval grid
+constexpr int32_t kNotRegular = 592;   // a pipe, socket or device: refused before it is opened
 } // namespace refusal
 
 // Whether the candidate may join the set; 0, or the number of the refusal's language text.

@@ -2,10 +2,18 @@
 
 #include "datafiles/FileKind.h"
 #include "foundation/SharedState.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/files/PathChecks.h"
 #include "platform/files/TextFile.h"
 #include "platform/vbrt/Vbrt.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
 
 void ResizeOpenFileSet(int32_t n)
 {
@@ -15,14 +23,15 @@ void ResizeOpenFileSet(int32_t n)
     gOpenFileStartMsec = QVector<int16_t>(size, 0);
 }
 
-void ParseCommandLine(const QString& cmd)
+QStringList ParseCommandLine(const QString& cmd)
 {
+    QStringList special;
     if (cmd.isEmpty())
-        return;
+        return special;
     const bool quoted = cmd.startsWith(u'"');
     // The quoted form needs at least one pair of quotes (a count halved, halves to even).
     if (quoted && vb::CLng(cmd.count(u'"') / 2.0) < 1)
-        return;
+        return special;
     QStringList names;      // complete names, in order
     QString current;        // the name being collected
     if (quoted) {
@@ -53,6 +62,17 @@ void ParseCommandLine(const QString& cmd)
         }
     }
 
+    // Pipes and devices are left out before anything looks into them.
+    const auto leaveOutSpecial = [&special](const QString& name) {
+        if (!IsSpecialFile(name.trimmed()))
+            return false;
+        special << name.trimmed();
+        return true;
+    };
+    names.removeIf(leaveOutSpecial);
+    if (leaveOutSpecial(current))
+        current.clear();
+
     // An archive ends the scan and is opened alone; other files join where the set's rule allows.
     QString archive;
     for (const QString& name : names) {
@@ -80,10 +100,11 @@ void ParseCommandLine(const QString& cmd)
         ResizeOpenFileSet(1);
         gOpenFileName[1] = archive;
         gOpenFileType = DataFileType::QVB;
-        return;
+        return special;
     }
     if (!set.files.isEmpty())
         SetOpenFileSet(set);
+    return special;
 }
 
 FileSet GatherFileSet(const QStringList& paths, DataFileType type, AddMode mode)
@@ -144,12 +165,43 @@ bool WriteDClick()
                   << QStringLiteral("STARTMSEC=") + QString::number(gOpenFileStartMsec[i]);
         }
     }
-    return platform::writeTextLines(DClickPath(), lines);
+    const QByteArray bytes = platform::textLinesBytes(lines);
+    if (platform::writeNewFileAtomic(DClickPath(), bytes))
+        return true;
+    // "D_Click.ini" still waits: a name of this start's own, which sorts after the ones before.
+    const QString own = DClickPath().chopped(4) + QStringLiteral("-%1-%2")
+                                       .arg(QDateTime::currentMSecsSinceEpoch(), 15, 10, QLatin1Char('0'))
+                                       .arg(QCoreApplication::applicationPid());
+    for (int n = 0; n < 1000; ++n) {
+        const QString path = own + (n == 0 ? QString() : u'-' + QString::number(n)) + QStringLiteral(".ini");
+        if (platform::writeNewFileAtomic(path, bytes))
+            return true;
+        if (!QFileInfo::exists(path))
+            return false;
+    }
+    return false;
 }
 
-bool ReadDClick()
+QStringList PendingHandOffs()
 {
-    const auto lines = platform::readTextLines(DClickPath());
+    const QFileInfo first(DClickPath());
+    QFileInfoList files = first.dir().entryInfoList(
+        {first.fileName(), first.fileName().chopped(4) + QStringLiteral("-*.ini")}, QDir::Files);
+    // In the order they were written; one of a millisecond by name.
+    std::stable_sort(files.begin(), files.end(), [](const QFileInfo& a, const QFileInfo& b) {
+        const qint64 ta = a.lastModified().toMSecsSinceEpoch();
+        const qint64 tb = b.lastModified().toMSecsSinceEpoch();
+        return ta != tb ? ta < tb : a.fileName() < b.fileName();
+    });
+    QStringList paths;
+    for (const QFileInfo& f : files)
+        paths << f.filePath();
+    return paths;
+}
+
+bool ReadDClick(const QString& path)
+{
+    const auto lines = platform::readTextLines(path);
     if (!lines || lines->isEmpty())
         return false;
     int32_t count = -1;

@@ -24,8 +24,9 @@ void ResizeOpenFileSet(int32_t n);
 // Fills the open-file list from a command line: blank-separated paths, or paths each enclosed in
 // double quotes; only files of the first accepted kind that pass the header check and share the
 // first file's interval are kept; an archive alone replaces everything. Nothing changes when
-// nothing is accepted.
-void ParseCommandLine(const QString& cmd);
+// nothing is accepted. Named pipes, sockets and devices are never opened: they are left out and
+// returned, for the caller to name them to the user.
+QStringList ParseCommandLine(const QString& cmd);
 
 // The set the paths form, in order: each joins where CanAdd allows in the mode. The set's kind is
 // `type`, or with None the kind of the first file that joins (by its name). In the Drop mode a
@@ -43,13 +44,17 @@ void FillOpenFileSet(const QStringList& paths, DataFileType fileType);
 
 // The hand-off file of a second start, "D_Click.ini" in the analysis root.
 QString DClickPath();
-// Writes the open-file list to the hand-off file (through a temporary name, so the running
-// instance never reads half a file). False when it cannot be written.
+// Writes the open-file list as a hand-off file (through a temporary name, so the running
+// instance never reads half a file): "D_Click.ini", or while that one still waits to be taken,
+// a file of its own beside it ("D_Click-<time>-<process>.ini"); no hand-off ever replaces
+// another. False when it cannot be written.
 bool WriteDClick();
-// Reads the hand-off file into the open-file list. False for an empty, malformed or incomplete
+// The hand-off files waiting to be taken, oldest first.
+QStringList PendingHandOffs();
+// Reads a hand-off file into the open-file list. False for an empty, malformed or incomplete
 // file (a FILECOUNT that does not match the NAME lines, or a name that no longer passes its
 // header check); the list is then left as it was.
-bool ReadDClick();
+bool ReadDClick(const QString& path = DClickPath());
 
 // What a newly shown trend window opens: nothing (kind None), an analysis archive (QVB, with its
 // full path), one CSV file (CSV), one WZM file by its record loader (WZM, only where the caller

@@ -3,6 +3,7 @@
 
 #include "workspace/WindowSlots.h"
 #include "foundation/Language.h"
+#include "foundation/Message.h"
 #include "foundation/SharedState.h"
 #include "platform/files/TextFile.h"
 #include "platform/vbrt/Vbrt.h"
@@ -28,7 +29,7 @@ void LoadGroupNames()
         Slot(n).gGroupName = vb::Trim(lines->at(n - 1));
 }
 
-void SaveGroupNames(int16_t mode)
+bool SaveGroupNames(int16_t mode)
 {
     if (mode == 0) {
         for (int n = 1; n <= 10; ++n)
@@ -37,7 +38,10 @@ void SaveGroupNames(int16_t mode)
     QStringList lines;
     for (int n = 1; n <= 10; ++n)
         lines << Slot(n).gGroupName;
-    platform::writeTextLines(groupFile(), lines);
+    if (platform::writeTextLines(groupFile(), lines))
+        return true;
+    ReportUnsavedFiles({groupFile()});
+    return false;
 }
 
 QString LoadDataFolder()

@@ -8,8 +8,9 @@
 #include <cstdint>
 
 void LoadGroupNames();
-// mode 0 writes the default names; any other mode the current ones.
-void SaveGroupNames(int16_t mode);
+// mode 0 writes the default names; any other mode the current ones. A file that cannot be
+// written is named to the user in a message, keeps its old content, and the result is false.
+bool SaveGroupNames(int16_t mode);
 // The stored data folder, or the program folder.
 QString LoadDataFolder();
 // False when the file cannot be written.

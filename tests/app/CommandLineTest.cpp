@@ -1,10 +1,12 @@
 #include "workspace/OpenFileSet.h"
+#include "fixtures/FileFixtures.h"
 #include "fixtures/FoundationFixtures.h"
 #include "fixtures/RecorderFiles.h"
 #include "foundation/SharedState.h"
 #include "foundation/clsCommon.h"
 #include "foundation/clsConst.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -149,12 +151,19 @@ TEST_F(CommandLineTest, HandOffFileRoundTrips)
     EXPECT_EQ(gOpenInterval, 1000);
     EXPECT_EQ(gOpenFileType, DataFileType::QVF);
 
-    // An archive has no start lines.
+    // An archive has no start lines. While the first hand-off still waits, the next one gets a
+    // file of its own, taken after it; neither replaces the other.
     const QString archive = files.write(QStringLiteral("s.qvb"), "PK");
     ParseCommandLine(q(archive));
     ASSERT_TRUE(WriteDClick());
+    const QStringList waiting = PendingHandOffs();
+    ASSERT_EQ(waiting.size(), 2);
+    EXPECT_EQ(waiting.first(), DClickPath());
     resetList();
-    ASSERT_TRUE(ReadDClick());
+    ASSERT_TRUE(ReadDClick(waiting.first()));
+    EXPECT_EQ(list(), (QStringList{b, d}));
+    resetList();
+    ASSERT_TRUE(ReadDClick(waiting.last()));
     EXPECT_EQ(list(), QStringList{archive});
     EXPECT_EQ(gOpenFileStart[1], 0);
 }
@@ -180,4 +189,35 @@ TEST_F(CommandLineTest, IncompleteHandOffOpensNothing)
         EXPECT_FALSE(ReadDClick());
         EXPECT_EQ(gOpenFileCount, 0);
     }
+}
+
+// Named pipes are refused before they are opened (opening one waits for a writer): they are
+// returned for the message, and the other files still form the set.
+TEST_F(CommandLineTest, NamedPipesAreLeftOutWithoutBeingOpened)
+{
+    const QString b = qvf(QStringLiteral("b.qvf"), 200);
+    fixtures::NamedPipe data(files.path(QStringLiteral("pipe.qvf")));
+    fixtures::NamedPipe archive(files.path(QStringLiteral("pipe.qvb")));
+    struct Case {
+        const char* name;
+        QString cmd;
+        QStringList refused;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"a pipe among data files", q(data.path()) + u' ' + q(b), {data.path()}, {b}},
+        {"a pipe named as an archive", q(archive.path()) + u' ' + q(b), {archive.path()}, {b}},
+        {"a pipe alone, unquoted", data.path(), {data.path()}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetList();
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(ParseCommandLine(c.cmd), c.refused);
+        EXPECT_LT(clock.elapsed(), 1000);
+        EXPECT_EQ(list(), c.expected);
+    }
+    EXPECT_FALSE(data.watchdogFired());
+    EXPECT_FALSE(archive.watchdogFired());
 }

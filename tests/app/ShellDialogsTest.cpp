@@ -19,6 +19,7 @@
 #include "foundation/clsCommon.h"
 #include "foundation/clsConst.h"
 #include "foundation/clsLibrary.h"
+#include "platform/files/AtomicFile.h"
 #include "platform/grid/Grid.h"
 #include "platform/locale/LocaleInfo.h"
 #include "trendwindow/frmScrollTime.h"
@@ -29,6 +30,7 @@
 #include <QImage>
 #include <QListWidget>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -265,4 +267,54 @@ TEST_F(ShellDialogsTest, MainWindowButtonsShowTheDialogs)
     EXPECT_EQ(gTrendWin[0]->fileSet().mFileNames, QStringList{q});
     EXPECT_EQ(Slot(1).gWindowTitle, QStringLiteral("q.qvf"));
     EXPECT_FALSE(gDialogBusy);
+}
+
+// A settings file or backup record that cannot be written keeps its old content, and the user
+// is told once which file was not saved.
+TEST_F(ShellDialogsTest, UnsavedSettingsAreReportedOnceAndKeepTheirOldContent)
+{
+    fixtures::MessageRecorder messages;
+    const QString groups = gPath[3] + QStringLiteral("GName.ini");
+    const QString placement = gPath[3] + QStringLiteral("WindBak1.sys");
+    for (const QString& path : {groups, placement}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    const auto oldContent = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) && f.readAll() == "old";
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        QString file;
+    };
+    const Case cases[] = {
+        {"group names from the dialog",
+         [] {
+             frmGroupNameDialog dialog;
+             dialog.SpreadGroupName->setText(1, 2, QStringLiteral("Furnace"));
+             dialog.okClick();
+         },
+         groups},
+        {"a trend window's place when it closes",
+         [] {
+             TrendWindow(1)->show();
+             TrendWindow(1)->close();
+         },
+         placement},
+    };
+    for (const platform::WriteStep step : {platform::WriteStep::Write, platform::WriteStep::Flush}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const size_t before = messages.shown().size();
+            platform::injectWriteFailure(step);
+            c.act();
+            platform::clearWriteFailure();
+            ASSERT_EQ(messages.shown().size(), before + 1);
+            EXPECT_EQ(messages.shown().back().text, GetLangText(593) + QStringLiteral("\n") + c.file);
+            EXPECT_TRUE(oldContent(c.file));
+        }
+    }
 }

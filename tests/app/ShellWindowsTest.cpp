@@ -1,5 +1,6 @@
 #include "fixtures/SlotFixtures.h"
 #include "AppTestSupport.h"
+#include "fixtures/FileFixtures.h"
 #include "datafiles/TrendSlot.h"
 #include "app/DroppedFiles.h"
 #include "workspace/OpenFileSet.h"
@@ -21,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -159,6 +161,34 @@ TEST_F(ShellWindowsTest, DroppedFiles)
         EXPECT_EQ(rec.shown()[0].text, QStringLiteral("en:553"));
         EXPECT_EQ(rec.shown()[0].title, QStringLiteral("en:217"));
         EXPECT_EQ(Slot(1).gMsgFiles.names, QStringList{msg});
+    }
+    // Named pipes (also under an archive's name) are named in one message and never opened;
+    // what else was dropped opens.
+    {
+        fixtures::NamedPipe pipe(files.path(QStringLiteral("pipe.qvf")));
+        fixtures::NamedPipe archivePipe(files.path(QStringLiteral("pipe.qvb")));
+        const struct {
+            QStringList dropped;
+            bool opens;
+            QStringList named;
+        } drops[] = {
+            {{pipe.path(), archivePipe.path(), q1}, true, {pipe.path(), archivePipe.path()}},
+            {{pipe.path()}, false, {pipe.path()}},
+        };
+        for (const auto& d : drops) {
+            fixtures::MessageRecorder rec;
+            ResizeOpenFileSet(0);
+            gOpenFileCount = 0;
+            QElapsedTimer clock;
+            clock.start();
+            EXPECT_EQ(ReadDroppedFiles(d.dropped), d.opens);
+            EXPECT_LT(clock.elapsed(), 1000);
+            ASSERT_EQ(rec.shown().size(), 1u);
+            EXPECT_EQ(rec.shown()[0].text, QStringLiteral("en:592\n") + d.named.join(u'\n'));
+            EXPECT_EQ(list(), d.opens ? QStringList{q1} : QStringList{});
+        }
+        EXPECT_FALSE(pipe.watchdogFired());
+        EXPECT_FALSE(archivePipe.watchdogFired());
     }
     // No free slot: nothing at all.
     fixtures::SetAllSlotsUsed(true);

@@ -1,4 +1,7 @@
-// Two real starts of the program: the second hands its files to the running one and ends.
+// Real starts of the program: a second start hands its files to the running one and ends, several
+// second starts at once each get their files opened, and a named pipe on the command line is
+// refused with a message instead of hanging the start.
+#include "fixtures/FileFixtures.h"
 #include "fixtures/RecorderFiles.h"
 
 #include <QCoreApplication>
@@ -10,58 +13,144 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-TEST(SingleInstance, SecondStartHandsItsFilesToTheRunningInstance)
+#include <array>
+#include <memory>
+
+namespace {
+
+QString programPath()
 {
-    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/plotwise");
-    if (!QFile::exists(program))
-        GTEST_SKIP() << "the program is not built beside the tests";
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/plotwise");
+}
+
+// The program's folders under a temporary home; the slot and message logs on.
+QProcessEnvironment programEnvironment(const QString& home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"),
+               QStringLiteral("plotwise.slots.info=true\nplotwise.messages.info=true"));
+    return env;
+}
+
+// One start of the program, its output collected; ended when the test ends.
+class ProgramRun {
+public:
+    ProgramRun(const QString& home, const QStringList& args)
+    {
+        m_process.setProcessEnvironment(programEnvironment(home));
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start(programPath(), args);
+    }
+    ~ProgramRun()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    bool started() { return m_process.waitForStarted(10000); }
+    bool finished() { return m_process.waitForFinished(15000); }
+    int exitCode() const { return m_process.exitCode(); }
+    // Whether the output shows the text within the time.
+    bool seen(const QString& text, int ms = 15000)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                m_process.waitForReadyRead(50);
+                m_log += QString::fromLocal8Bit(m_process.readAll());
+                return m_log.contains(text);
+            },
+            ms);
+    }
+    const QString& log() const { return m_log; }
+
+private:
+    QProcess m_process;
+    QString m_log;
+};
+
+class SingleInstance : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!QFile::exists(programPath()))
+            GTEST_SKIP() << "the program is not built beside the tests";
+    }
+    QString qvfFile(const QString& name, uint32_t start)
+    {
+        fixtures::QvfFile qvf;
+        qvf.channels.resize(1);
+        qvf.start = start;
+        return files.write(name, qvf.build());
+    }
+    QString handOffFolder() const { return home.path() + QStringLiteral("/data/Plotwise/Plotwise/analysis/"); }
 
     QTemporaryDir home;
     fixtures::RecorderFolder files;
-    fixtures::QvfFile qvf;
-    qvf.channels.resize(1);
-    qvf.start = 100;
-    const QString a = files.write(QStringLiteral("run a.qvf"), qvf.build());
-    qvf.start = 200;
-    const QString b = files.write(QStringLiteral("b.qvf"), qvf.build());
+};
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/data"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("plotwise.slots.info=true"));
+} // namespace
 
-    QProcess first;
-    first.setProcessEnvironment(env);
-    first.setProcessChannelMode(QProcess::MergedChannels);
-    first.start(program, {});
-    ASSERT_TRUE(first.waitForStarted(10000));
-    QString log;
-    auto seen = [&](const QString& text) {
-        return QTest::qWaitFor(
-            [&] {
-                first.waitForReadyRead(50);
-                log += QString::fromLocal8Bit(first.readAll());
-                return log.contains(text);
-            },
-            15000);
-    };
+TEST_F(SingleInstance, SecondStartHandsItsFilesToTheRunningInstance)
+{
+    const QString a = qvfFile(QStringLiteral("run a.qvf"), 100);
+    const QString b = qvfFile(QStringLiteral("b.qvf"), 200);
+
+    ProgramRun first(home.path(), {});
+    ASSERT_TRUE(first.started());
     // The first start opens slot 1 with nothing in it.
-    ASSERT_TRUE(seen(QStringLiteral("slot 1 opens 0 file(s)"))) << log.toStdString();
+    ASSERT_TRUE(first.seen(QStringLiteral("slot 1 opens 0 file(s)"))) << first.log().toStdString();
 
-    QProcess second;
-    second.setProcessEnvironment(env);
-    second.start(program, {a, b});
-    ASSERT_TRUE(second.waitForFinished(15000));
+    ProgramRun second(home.path(), {a, b});
+    ASSERT_TRUE(second.finished());
     EXPECT_EQ(second.exitCode(), 0);
 
-    EXPECT_TRUE(seen(QStringLiteral("slot 2 opens 2 file(s): %1|%2").arg(a, b))) << log.toStdString();
-    const QString handOff = home.path() + QStringLiteral("/data/Plotwise/Plotwise/analysis/D_Click.ini");
+    EXPECT_TRUE(first.seen(QStringLiteral("slot 2 opens 2 file(s): %1|%2").arg(a, b))) << first.log().toStdString();
+    const QString handOff = handOffFolder() + QStringLiteral("D_Click.ini");
     EXPECT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(handOff); }, 5000));
+}
 
-    first.terminate();
-    if (!first.waitForFinished(5000))
-        first.kill();
+TEST_F(SingleInstance, NamedPipeOnTheCommandLineGivesAMessage)
+{
+    fixtures::NamedPipe pipe(files.path(QStringLiteral("pipe.qvf")), std::chrono::seconds(20));
+    ProgramRun run(home.path(), {pipe.path()});
+    ASSERT_TRUE(run.started());
+    EXPECT_TRUE(run.seen(QStringLiteral("message:"))) << run.log().toStdString();
+    EXPECT_TRUE(run.seen(pipe.path(), 1000)) << run.log().toStdString();
+    EXPECT_FALSE(pipe.watchdogFired());
+}
+
+// Three second starts at one moment: every one's file opens, each in a window of its own, and no
+// hand-off file is left.
+TEST_F(SingleInstance, SimultaneousSecondStartsAllOpenTheirFiles)
+{
+    ProgramRun first(home.path(), {});
+    ASSERT_TRUE(first.started());
+    ASSERT_TRUE(first.seen(QStringLiteral("slot 1 opens 0 file(s)"))) << first.log().toStdString();
+
+    const QStringList handed = {qvfFile(QStringLiteral("x.qvf"), 100), qvfFile(QStringLiteral("y.qvf"), 200),
+                                qvfFile(QStringLiteral("z.qvf"), 300)};
+    std::array<std::unique_ptr<ProgramRun>, 3> seconds;
+    for (size_t i = 0; i < seconds.size(); ++i)
+        seconds[i] = std::make_unique<ProgramRun>(home.path(), QStringList{handed[qsizetype(i)]});
+    for (auto& second : seconds) {
+        ASSERT_TRUE(second->finished());
+        EXPECT_EQ(second->exitCode(), 0);
+    }
+    for (const QString& file : handed)
+        EXPECT_TRUE(first.seen(QStringLiteral("opens 1 file(s): ") + file)) << first.log().toStdString();
+    for (int slot = 2; slot <= 4; ++slot)
+        EXPECT_TRUE(first.log().contains(QStringLiteral("slot %1 opens 1 file(s)").arg(slot))) << slot;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return QDir(handOffFolder()).entryList({QStringLiteral("D_Click*")}, QDir::Files | QDir::Hidden).isEmpty();
+        },
+        5000));
 }

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
 #include <vector>
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -168,3 +170,50 @@ TEST_F(ZipLayer, CorruptedMemberDataIsRefused)
 }
 
 } // namespace
+
+// Each member's own limit is checked against the sizes the archive states before anything is
+// written: over its cap, or larger than its head tells, it is refused and nothing is taken out.
+TEST_F(ZipLayer, MembersOverTheirOwnLimitsAreRefusedBeforeAnythingIsWritten)
+{
+    // A head of four bytes telling the member's whole size.
+    const auto sized = [](qint32 size) {
+        QByteArray bytes(4, '\0');
+        std::memcpy(bytes.data(), &size, 4);
+        return bytes + QByteArray(size - 4, 'z');
+    };
+    const auto sizeFromHead = [](const QByteArray& head) -> std::optional<int64_t> {
+        qint32 size = 0;
+        std::memcpy(&size, head.constData(), 4);
+        return size >= 4 ? std::optional<int64_t>(size) : std::nullopt;
+    };
+    const QList<platform::zip::MemberLimit> limits = {{"a.sys", 100, 0, {}}, {"t.ss2", 1 << 30, 4, sizeFromHead}};
+    struct Case {
+        const char* name;
+        QByteArray a;
+        QByteArray t;
+        platform::zip::ExtractStatus status;
+    };
+    const Case cases[] = {
+        {"within the limits", QByteArray(100, 'a'), sized(5000), platform::zip::ExtractStatus::Ok},
+        {"a record over its size", QByteArray(101, 'a'), sized(5000), platform::zip::ExtractStatus::TooLarge},
+        {"a table unpacking beyond its head", "a", sized(16) + QByteArray(8 << 20, '\0'),
+         platform::zip::ExtractStatus::TooLarge},
+        {"a table shorter than its head", "a", sized(5000).left(4000), platform::zip::ExtractStatus::NotZip},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(source()).removeRecursively();
+        QDir(out()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(source()));
+        ASSERT_TRUE(QDir().mkpath(out()));
+        writeBytes(source() + QStringLiteral("/a.sys"), c.a);
+        writeBytes(source() + QStringLiteral("/t.ss2"), c.t);
+        ASSERT_TRUE(platform::zip::zipFolder(source(), archive()));
+        const auto r = platform::zip::extractLimitedMembers(archive(), limits, out(), int64_t(4) << 30);
+        EXPECT_EQ(r.status, c.status);
+        if (c.status == platform::zip::ExtractStatus::Ok)
+            continue;
+        EXPECT_TRUE(r.written.isEmpty());
+        EXPECT_TRUE(filesUnder(out()).isEmpty());
+    }
+}

@@ -5,6 +5,7 @@
 #include "LoaderTestSupport.h"
 
 #include "fixtures/CsvFiles.h"
+#include "fixtures/FileFixtures.h"
 
 #include "datafiles/ArchiveRecords.h"
 #include "datafiles/BackupRecords.h"
@@ -28,7 +29,12 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QtEndian>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -36,6 +42,7 @@
 #include <zip.h>
 
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -847,3 +854,102 @@ TEST_F(ArchiveCircular, MemberValuesOrThePagesOfTheData)
 }
 
 } // namespace
+
+// An archive load needs memory for what the archive holds, not for the limits its readers allow:
+// it runs in a child process (this test program itself, with this test alone) whose address space
+// is limited to 1 GiB. The limit is set in the child only.
+TEST_F(Archive, LoadsWithinOneGigabyteOfAddressSpace)
+{
+    const char* childMark = "PLOTWISE_ARCHIVE_ADDRESS_LIMIT_CHILD";
+    if (qEnvironmentVariableIsSet(childMark)) {
+        ASSERT_EQ(load({archiveSource()}), LoadResult::Loaded);
+        const QString path = save(window, QStringLiteral("small.qvb"));
+        const rlimit limit{rlim_t(1) << 30, rlim_t(1) << 30};
+        ASSERT_EQ(setrlimit(RLIMIT_AS, &limit), 0);
+        frmScrollTime other(kSecondSlot);
+        ASSERT_TRUE(other.ArchiveSaveLoad(1, path));
+        EXPECT_EQ(Slot(kSecondSlot).gPenData, Slot(kFirstSlot).gPenData);
+        return;
+    }
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(childMark), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("MALLOC_ARENA_MAX"), QStringLiteral("2"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=Archive.LoadsWithinOneGigabyteOfAddressSpace")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString log = QString::fromLocal8Bit(child.readAll());
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << log.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("[  PASSED  ] 1 test"))) << log.toStdString();
+}
+
+namespace {
+
+// Sets the unpacked size the archive states for a member, in its local header and in the central
+// directory (a stated size libzip takes as it stands).
+bool statedSizeSet(QByteArray& zipBytes, const QByteArray& member, quint32 size)
+{
+    int patched = 0;
+    const auto put32 = [&](qsizetype at) { qToLittleEndian(size, zipBytes.data() + at); };
+    for (qsizetype at = 0; (at = zipBytes.indexOf("PK", at)) >= 0 && at + 46 < zipBytes.size(); at += 2) {
+        const QByteArray sig = zipBytes.mid(at, 4);
+        if (sig == QByteArray("PK\x03\x04", 4)) {
+            const quint16 nameLength = qFromLittleEndian<quint16>(zipBytes.constData() + at + 26);
+            if (zipBytes.mid(at + 30, nameLength) == member) {
+                put32(at + 22);
+                ++patched;
+            }
+        } else if (sig == QByteArray("PK\x01\x02", 4)) {
+            const quint16 nameLength = qFromLittleEndian<quint16>(zipBytes.constData() + at + 28);
+            if (zipBytes.mid(at + 46, nameLength) == member) {
+                put32(at + 24);
+                ++patched;
+            }
+        }
+    }
+    return patched == 2;
+}
+
+} // namespace
+
+// An archive whose data table unpacks to far more than its own counts give, or which states a
+// size of gigabytes for it, is refused at once with its own message; the window stays empty.
+TEST_F(Archive, BombArchivesAreRefusedBeforeTheirMembersAreTakenOut)
+{
+    ASSERT_EQ(load({archiveSource()}), LoadResult::Loaded);
+    const QMap<QString, QByteArray> parts = members(save(window, QStringLiteral("good.qvb")));
+
+    // The archive written by our own zip layer from its members, the table with 32 MiB of
+    // zeros after its cells (a few kilobytes once compressed).
+    QTemporaryDir staging;
+    for (auto it = parts.begin(); it != parts.end(); ++it) {
+        QByteArray bytes = it.value();
+        if (it.key() == u"sprd1.ss2")
+            bytes += QByteArray(32 << 20, '\0');
+        fixtures::writeFileBytes(staging.filePath(it.key()), bytes);
+    }
+    const QString unpacksLarge = archives.filePath(QStringLiteral("bomb.qvb"));
+    ASSERT_TRUE(platform::zip::zipFolder(staging.path(), unpacksLarge));
+    ASSERT_LT(QFileInfo(unpacksLarge).size(), 1 << 20);
+    QByteArray stated = fileBytes(unpacksLarge);
+    ASSERT_TRUE(statedSizeSet(stated, "sprd1.ss2", 0xC0000000u));
+    const QString statesGigabytes = archives.filePath(QStringLiteral("stated.qvb"));
+    fixtures::writeFileBytes(statesGigabytes, stated);
+
+    for (const QString& bomb : {unpacksLarge, statesGigabytes}) {
+        SCOPED_TRACE(bomb.toStdString());
+        frmScrollTime other(kSecondSlot);
+        const size_t before = messages.shown().size();
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(other.ArchiveSaveLoad(1, bomb));
+        EXPECT_LT(clock.elapsed(), 1000);
+        ASSERT_EQ(messages.shown().size(), before + 1);
+        EXPECT_EQ(messages.shown().back().text, GetLangText(594));
+        EXPECT_EQ(Slot(kSecondSlot).gDataCount, 0);
+    }
+}

@@ -3,6 +3,7 @@
 
 #include "platform/chart/ChartImpl.h"
 #include "platform/chart/ChartState.h"
+#include "platform/files/AtomicFile.h"
 #include "platform/vbrt/Vbrt.h"
 
 #include <QClipboard>
@@ -11,7 +12,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSaveFile>
 #include <QFile>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -483,17 +483,12 @@ bool Chart::exportPicture(const QString& path, int format, QSize size, int quali
     QImage image = toImage(size);
     if (format == PictureFormat::Bmp || format == PictureFormat::Jpeg)
         image = image.convertToFormat(QImage::Format_RGB32);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QImageWriter writer(&file, kind);
-    if (quality >= 0)
-        writer.setQuality(quality);
-    if (!writer.write(image)) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return platform::writeFileAtomic(path, [&](QIODevice& file) {
+        QImageWriter writer(&file, kind);
+        if (quality >= 0)
+            writer.setQuality(quality);
+        return writer.write(image);
+    });
 }
 
 void Chart::copyToClipboard(QSize size) const
@@ -528,12 +523,7 @@ bool Chart::loadState(QIODevice& device)
 
 bool Chart::saveStateFile(const QString& path) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !saveState(file)) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return platform::writeFileAtomic(path, [this](QIODevice& file) { return saveState(file); });
 }
 
 bool Chart::loadStateFile(const QString& path)

@@ -10,7 +10,13 @@ bool FileExistsEx(const QString& path)
     if (p.isEmpty() || p.contains(u'*') || p.contains(u'?'))
         return false;
     const QFileInfo info(p);
-    return info.exists() && !info.isDir();
+    return info.exists() && info.isFile();
+}
+
+bool IsSpecialFile(const QString& path)
+{
+    const QFileInfo info(path);
+    return !path.isEmpty() && info.exists() && !info.isFile() && !info.isDir();
 }
 
 bool DirExistsEx(const QString& path)

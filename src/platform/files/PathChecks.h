@@ -5,7 +5,11 @@
 
 #include <QString>
 
-// An existing file that is not a folder (a trailing "/" is dropped first; "*" or "?" never match).
+// An existing regular file, or a link to one (a trailing "/" is dropped first; "*" or "?" never
+// match). Folders, pipes, sockets and devices are not files here: opening one could wait forever.
 bool FileExistsEx(const QString& path);
+// An existing entry that is neither a regular file nor a folder (a pipe, socket or device, also
+// behind a link). It is never opened: the check looks at the entry only.
+bool IsSpecialFile(const QString& path);
 // An existing folder (or file).
 bool DirExistsEx(const QString& path);

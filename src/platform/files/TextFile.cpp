@@ -1,22 +1,21 @@
 #include "platform/files/TextFile.h"
 
 #include "platform/codepage/CodePage.h"
+#include "platform/files/AtomicFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace platform {
 
 bool writeFileAtomic(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    return writeFileAtomic(path, [&bytes](QIODevice& device) { return device.write(bytes) == bytes.size(); });
+}
+
+QByteArray textLinesBytes(const QStringList& lines, bool utf8)
+{
+    const QString text = lines.isEmpty() ? QString() : lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    return encodeTextFile(text, utf8);
 }
 
 std::optional<QStringList> readTextLines(const QString& path, bool* wasUtf8)
@@ -49,8 +48,7 @@ std::optional<QStringList> readTextLines(const QString& path, bool* wasUtf8)
 
 bool writeTextLines(const QString& path, const QStringList& lines, bool utf8)
 {
-    const QString text = lines.isEmpty() ? QString() : lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-    return writeFileAtomic(path, encodeTextFile(text, utf8));
+    return writeFileAtomic(path, textLinesBytes(lines, utf8));
 }
 
 } // namespace platform

@@ -1,7 +1,7 @@
 #pragma once
 // Small text and settings files: read as UTF-8 or ANSI, written in CR LF lines, and written to a
-// temporary file beside them and renamed over the old one, so a failed write leaves the old file
-// as it was.
+// temporary file beside them and renamed over the old one (platform/files/AtomicFile.h), so a
+// failed write leaves the old file as it was and is reported.
 
 #include <QByteArray>
 #include <QString>
@@ -10,13 +10,18 @@
 
 namespace platform {
 
-// Writes bytes as the whole content of path. False (and the old file untouched) on failure.
+// Writes bytes as the whole content of path, atomically. False (the old file untouched, no
+// temporary file left) when any step fails.
 bool writeFileAtomic(const QString& path, const QByteArray& bytes);
 
 // The lines of a text file (CR LF or LF; a final line end does not start another line), decoded
 // as UTF-8 when valid, else ANSI. *wasUtf8 tells which (true only when the file held UTF-8
 // beyond ASCII). std::nullopt when the file cannot be read.
 std::optional<QStringList> readTextLines(const QString& path, bool* wasUtf8 = nullptr);
+
+// The bytes of a text file of these lines, each ended by CR LF, in the ANSI code page (UTF-8 when
+// asked or when the code page cannot hold the text).
+QByteArray textLinesBytes(const QStringList& lines, bool utf8 = false);
 
 // Writes the lines, each ended by CR LF, in the ANSI code page (UTF-8 when asked or when the code
 // page cannot hold the text), atomically.

@@ -1,10 +1,10 @@
 #include "platform/grid/GridFile.h"
 
 #include "platform/grid/GridSheetData.h"
+#include "platform/files/TextFile.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 #include <cstring>
 #include <tuple>
@@ -630,12 +630,7 @@ bool saveGridFile(const GridSheet& sheet, const QString& path, bool dataOnly)
 
     qToLittleEndian(static_cast<uint64_t>(w.bytes.size()), w.bytes.data() + 16);
 
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(w.bytes) != w.bytes.size())
-        return false;
-    return f.commit();
+    return platform::writeFileAtomic(path, w.bytes);
 }
 
 bool loadGridFile(GridSheet& sheet, const QString& path)

@@ -1,9 +1,10 @@
 #include "platform/zip/Zip.h"
 
+#include "platform/files/AtomicFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <zip.h>
 
@@ -11,7 +12,14 @@
 #include <cstdio>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace platform::zip {
+
+using platform::createTemporaryBeside;
+using platform::newFileMode;
+using platform::removeStaleTemporaries;
 
 namespace {
 
@@ -52,18 +60,19 @@ bool plainMemberName(const QString& name)
 
 bool zipFolder(const QString& folder, const QString& archivePath, const std::function<void(double)>& progress)
 {
-    const QFileInfo target(archivePath);
-    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                        QStringLiteral(".XXXXXX"));
-    if (!temp.open())
+    // What an earlier save killed midway left beside the archive goes first.
+    removeStaleTemporaries(archivePath);
+    const QString tempPath = createTemporaryBeside(archivePath);
+    if (tempPath.isEmpty())
         return false;
-    const QString tempPath = temp.fileName();
-    temp.close();
+    const QByteArray tempName = QFile::encodeName(tempPath);
     bool ok = false;
     {
         ZipHandle h = openArchive(tempPath, ZIP_CREATE | ZIP_TRUNCATE);
-        if (!h.z)
+        if (!h.z) {
+            ::unlink(tempName.constData());
             return false;
+        }
         ok = true;
         const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
         for (const QString& name : files) {
@@ -93,18 +102,44 @@ bool zipFolder(const QString& folder, const QString& archivePath, const std::fun
         // An archive of no members is not written by libzip; there is always at least one here.
         ok = ok && !files.isEmpty() && h.close();
     }
-    // The temporary file object removes its file when the rename did not take it.
-    temp.setAutoRemove(true);
+    // libzip gives the file it writes the mode of the file it replaces; the archive takes the
+    // mode a plain new file gets.
+    ok = ok && ::chmod(tempName.constData(), mode_t(newFileMode())) == 0 &&
+         std::rename(tempName.constData(), QFile::encodeName(archivePath).constData()) == 0;
     if (!ok)
-        return false;
-    if (std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(archivePath).constData()) != 0)
-        return false;
-    temp.setAutoRemove(false);
-    return true;
+        ::unlink(tempName.constData());
+    return ok;
 }
 
 ExtractResult extractMembers(const QString& archivePath, const QStringList& wanted, const QString& folder,
                              int64_t maxTotalBytes)
+{
+    QList<MemberLimit> limits;
+    for (const QString& name : wanted)
+        limits.append(MemberLimit{name, maxTotalBytes, 0, {}});
+    return extractLimitedMembers(archivePath, limits, folder, maxTotalBytes);
+}
+
+namespace {
+
+// The size a member's first bytes tell; std::nullopt when they cannot be read or tell none.
+std::optional<int64_t> sizeFromMemberHead(zip_t* z, zip_uint64_t index, const MemberLimit& limit)
+{
+    zip_file_t* zf = zip_fopen_index(z, index, 0);
+    if (!zf)
+        return std::nullopt;
+    QByteArray head(limit.headBytes, Qt::Uninitialized);
+    const zip_int64_t n = zip_fread(zf, head.data(), zip_uint64_t(head.size()));
+    zip_fclose(zf);
+    if (n != zip_int64_t(head.size()))
+        return std::nullopt;
+    return limit.sizeFromHead(head);
+}
+
+} // namespace
+
+ExtractResult extractLimitedMembers(const QString& archivePath, const QList<MemberLimit>& wanted,
+                                    const QString& folder, int64_t maxTotalBytes)
 {
     ExtractResult result;
     ZipHandle h = openArchive(archivePath, ZIP_RDONLY | ZIP_CHECKCONS);
@@ -128,15 +163,27 @@ ExtractResult extractMembers(const QString& archivePath, const QStringList& want
             return result;
         const QString name = QString::fromUtf8(st.name);
         const bool duplicate = std::any_of(takes.begin(), takes.end(), [&](const Take& t) { return t.name == name; });
-        if (!plainMemberName(name) || !wanted.contains(name) || duplicate) {
+        const auto limit = std::find_if(wanted.begin(), wanted.end(), [&](const MemberLimit& l) { return l.name == name; });
+        if (!plainMemberName(name) || limit == wanted.end() || duplicate) {
             result.ignored << name;
             continue;
         }
         if (!(st.valid & ZIP_STAT_SIZE))
             return result;
-        if (st.size > zip_uint64_t(maxTotalBytes) || stated + int64_t(st.size) > maxTotalBytes) {
+        const int64_t cap = std::min(limit->maxBytes, maxTotalBytes);
+        if (st.size > zip_uint64_t(cap) || stated + int64_t(st.size) > maxTotalBytes) {
             result.status = ExtractStatus::TooLarge;
             return result;
+        }
+        // A member whose head tells its size must have that size: more is refused before any
+        // of it is unpacked.
+        if (limit->sizeFromHead) {
+            const std::optional<int64_t> told =
+                st.size >= zip_uint64_t(limit->headBytes) ? sizeFromMemberHead(h.z, zip_uint64_t(i), *limit) : std::nullopt;
+            if (told != int64_t(st.size)) {
+                result.status = told && *told < int64_t(st.size) ? ExtractStatus::TooLarge : ExtractStatus::NotZip;
+                return result;
+            }
         }
         stated += int64_t(st.size);
         takes.push_back({zip_uint64_t(i), name});

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace platform::zip {
 
@@ -19,7 +20,18 @@ bool zipFolder(const QString& folder, const QString& archivePath,
 enum class ExtractStatus {
     Ok,        // every wanted member present in the archive was written
     NotZip,    // missing, unreadable, truncated or damaged archive
-    TooLarge,  // the members taken would exceed the size cap
+    TooLarge,  // a member exceeds its own limit, or the members taken would exceed the size cap
+};
+
+// A member that may be taken out, and what it may hold: at most `maxBytes`, and when
+// `sizeFromHead` is given exactly the size it tells from the member's first `headBytes` bytes
+// (std::nullopt: no size is right). The limits are checked against the sizes the archive states
+// before anything is written.
+struct MemberLimit {
+    QString name;
+    int64_t maxBytes = 0;
+    int headBytes = 0;
+    std::function<std::optional<int64_t>(const QByteArray& head)> sizeFromHead;
 };
 
 struct ExtractResult {
@@ -36,6 +48,9 @@ struct ExtractResult {
 // already written are removed again.
 ExtractResult extractMembers(const QString& archivePath, const QStringList& wanted, const QString& folder,
                              int64_t maxTotalBytes);
+// The same with a limit of each member's own (names not listed are not wanted).
+ExtractResult extractLimitedMembers(const QString& archivePath, const QList<MemberLimit>& wanted,
+                                    const QString& folder, int64_t maxTotalBytes);
 
 // The member names of an archive in archive order; empty when it cannot be read.
 QStringList memberNames(const QString& archivePath);

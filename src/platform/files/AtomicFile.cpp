@@ -1,0 +1,188 @@
+#include "platform/files/AtomicFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+const QLatin1String kMark(".~pw");
+
+std::optional<WriteStep>& injectedFailure()
+{
+    static std::optional<WriteStep> step;
+    return step;
+}
+
+bool injected(WriteStep step)
+{
+    return injectedFailure() == step;
+}
+
+// The process id a temporary name carries; 0 when the name is not one of ours.
+qint64 ownerOf(const QString& name)
+{
+    if (!name.startsWith(u'.'))
+        return 0;
+    const qsizetype mark = name.lastIndexOf(kMark);
+    if (mark <= 0)
+        return 0;
+    const qsizetype dash = name.indexOf(u'-', mark + kMark.size());
+    if (dash < 0 || dash + 1 >= name.size())
+        return 0;
+    bool ok = false;
+    const qint64 pid = name.mid(mark + kMark.size(), dash - mark - kMark.size()).toLongLong(&ok);
+    return ok && pid > 0 ? pid : 0;
+}
+
+bool processGone(qint64 pid)
+{
+    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
+void removeEntry(const QFileInfo& info)
+{
+    if (info.isDir() && !info.isSymLink())
+        QDir(info.filePath()).removeRecursively();
+    else
+        QFile::remove(info.filePath());
+}
+
+} // namespace
+
+QString temporaryPrefix(const QString& name)
+{
+    return u'.' + name + kMark + QString::number(::getpid()) + u'-';
+}
+
+bool isStaleTemporaryName(const QString& name)
+{
+    const qint64 pid = ownerOf(name);
+    return pid > 0 && processGone(pid);
+}
+
+unsigned newFileMode()
+{
+    // The umask can only be read by setting it; it is put back at once.
+    const mode_t mask = ::umask(0022);
+    ::umask(mask);
+    return 0666u & ~unsigned(mask);
+}
+
+QString createTemporaryBeside(const QString& path)
+{
+    if (injected(WriteStep::Create))
+        return QString();
+    const QFileInfo target(path);
+    const QString prefix = target.absolutePath() + u'/' + temporaryPrefix(target.fileName());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString candidate = prefix + QString::number(QRandomGenerator::global()->generate(), 36);
+        const int fd = ::open(QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return candidate;
+        }
+        if (errno != EEXIST)
+            return QString();
+    }
+    return QString();
+}
+
+void removeStaleTemporaries(const QString& path)
+{
+    const QFileInfo target(path);
+    const QString start = u'.' + target.fileName() + kMark;
+    const QDir dir(target.absolutePath());
+    for (const QFileInfo& info : dir.entryInfoList({start + u'*'}, QDir::AllEntries | QDir::Hidden | QDir::System)) {
+        if (ownerOf(info.fileName()) > 0 && info.fileName().startsWith(start) && isStaleTemporaryName(info.fileName()))
+            removeEntry(info);
+    }
+}
+
+void removeStaleTemporariesIn(const QString& folder)
+{
+    const QDir dir(folder);
+    const QFileInfoList entries = dir.entryInfoList({QStringLiteral(".*") + kMark + u'*'},
+                                                    QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& info : entries) {
+        if (isStaleTemporaryName(info.fileName()))
+            removeEntry(info);
+    }
+}
+
+namespace {
+
+// The content written, flushed and synced into a new temporary file beside path, which is then
+// renamed over path (replace) or linked to path when path does not exist yet.
+bool writeAndPlace(const QString& path, const std::function<bool(QIODevice&)>& write, bool replace)
+{
+    removeStaleTemporaries(path);
+    const QString temp = createTemporaryBeside(path);
+    if (temp.isEmpty())
+        return false;
+    const QByteArray tempName = QFile::encodeName(temp);
+    bool ok = false;
+    {
+        const int fd = ::open(tempName.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        QFile file;
+        if (fd >= 0 && file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+            ok = write(file) && !injected(WriteStep::Write) && file.error() == QFileDevice::NoError;
+            ok = ok && file.flush() && !injected(WriteStep::Flush);
+            ok = ok && ::fsync(fd) == 0 && !injected(WriteStep::Sync);
+            file.close();
+            ok = ok && file.error() == QFileDevice::NoError;
+        } else if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    const QByteArray target = QFile::encodeName(path);
+    ok = ok && !injected(WriteStep::Rename) &&
+         (replace ? std::rename(tempName.constData(), target.constData()) == 0
+                  : ::link(tempName.constData(), target.constData()) == 0);
+    if (!ok || !replace)
+        ::unlink(tempName.constData());
+    if (!ok)
+        return false;
+    // The rename is made durable with the folder's entry.
+    const int dirFd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
+
+} // namespace
+
+bool writeFileAtomic(const QString& path, const std::function<bool(QIODevice&)>& write)
+{
+    return writeAndPlace(path, write, true);
+}
+
+bool writeNewFileAtomic(const QString& path, const QByteArray& bytes)
+{
+    return writeAndPlace(path, [&bytes](QIODevice& device) { return device.write(bytes) == bytes.size(); }, false);
+}
+
+void injectWriteFailure(WriteStep step)
+{
+    injectedFailure() = step;
+}
+
+void clearWriteFailure()
+{
+    injectedFailure().reset();
+}
+
+} // namespace platform

@@ -1,0 +1,50 @@
+#pragma once
+// Whole-file writes that replace a file in one step: the content goes to a hidden temporary file
+// beside the target (".<name>.~pw<process id>-<random>"), is written, flushed and synced, and the
+// temporary file is then renamed over the target. Every step is checked; when one fails the old
+// file is left as it was, the temporary file is removed and the caller gets false. Files are
+// created with the user's usual mode (what a plain new file gets under the umask).
+//
+// A process killed midway leaves its temporary file behind; such files of processes that no
+// longer run are removed at the next save of the same file (removeStaleTemporaries) and by
+// removeStaleTemporariesIn for a whole folder (the program's own folders at start).
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+class QIODevice;
+
+namespace platform {
+
+// Writes the whole content of `path` through `write`, which puts the bytes into the device and
+// returns false when it cannot. False (old file untouched, no temporary file left) on any failure.
+bool writeFileAtomic(const QString& path, const std::function<bool(QIODevice&)>& write);
+// Like writeFileAtomic, for a file that must not exist yet: the complete file appears under
+// `path` only when no file has that name; false (nothing changed) when one has.
+bool writeNewFileAtomic(const QString& path, const QByteArray& bytes);
+
+// A fresh, unused temporary name of our naming beside `path`, created empty with the user's usual
+// mode so no other writer takes it; empty when the folder cannot be written.
+QString createTemporaryBeside(const QString& path);
+// The permission bits a plain new file gets under the current umask.
+unsigned newFileMode();
+
+// Removes the temporary files of our naming beside `path` whose process is gone.
+void removeStaleTemporaries(const QString& path);
+// Removes every temporary file and folder of our naming in `folder` whose process is gone.
+void removeStaleTemporariesIn(const QString& folder);
+// The start of the names of our temporary files and folders made by this process for `name`
+// (".<name>.~pw<pid>-").
+QString temporaryPrefix(const QString& name);
+// Whether a file or folder name is one of our temporary names of a process that no longer runs.
+bool isStaleTemporaryName(const QString& name);
+
+// The steps of an atomic write, for the test seam.
+enum class WriteStep { Create, Write, Flush, Sync, Rename };
+// Test seam: makes the given step of every following atomic write fail as the system call would,
+// until clearWriteFailure. Only tests call these.
+void injectWriteFailure(WriteStep step);
+void clearWriteFailure();
+
+} // namespace platform
