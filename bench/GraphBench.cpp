@@ -1,7 +1,8 @@
 // Timing of the trend graph build: a QVF file of 3,600,000 channel-points (36 channels x 100,000
 // samples) is loaded into a trend window, then the steps from the filled data table to the drawn
-// chart are timed one by one. With a path argument the generated file is also written there (to
-// start the program with it). Run: build/release/bin/bench_graph [file.qvf]
+// chart are timed one by one, then the refill of the channel series in percent of their scales
+// (the multi-scale display) and back to plain values. With a path argument the generated file is
+// also written there (to start the program with it). Run: build/release/bin/bench_graph [file.qvf]
 #include "LoaderBench.h"
 #include "datafiles/TrendSlot.h"
 #include "workspace/WindowSlots.h"
@@ -53,6 +54,22 @@ int main(int argc, char** argv)
         std::printf("run %d: build %lld ms, scales from data %lld ms, series values %lld ms, first draw %lld ms, "
                     "total %lld ms\n",
                     run, build, autoScale, refresh, draw, build + autoScale + refresh + draw);
+    }
+
+    // The per-channel scale display: every channel series is filled again in percent of its
+    // channel's scale (each value through the 15-digit conversions of the percentage), then with
+    // its plain values again.
+    for (int run = 1; run <= 3; ++run) {
+        QElapsedTimer step;
+        step.start();
+        Slot(1).gMultiScale = -1;
+        window.channelsChanged();
+        const qint64 percent = step.restart();
+        Slot(1).gMultiScale = 0;
+        window.channelsChanged();
+        const qint64 plain = step.restart();
+        std::printf("run %d: series values in percent of the channel scales %lld ms, plain values again %lld ms\n", run,
+                    percent, plain);
     }
 
     // The display forms and the zoom and scroll steps a user takes, each followed by a draw.

@@ -73,6 +73,16 @@ void TrMdiForm::Load()
     InitDateSeparator();
     MessageSetHeaders = {QStringLiteral("時刻"), QStringLiteral("ミリ秒"), QStringLiteral("テキスト"),
                          QStringLiteral("表示位置")};
+    MessageSetHeadersWrite();
+}
+
+void TrMdiForm::MessageSetHeadersWrite()
+{
+    const int columns = int(MessageSetHeaders.size());
+    if (MessageSet.maxCols() < columns)
+        MessageSet.setMaxCols(columns);
+    for (int c = 1; c <= columns; ++c)
+        MessageSet.setText(c, 0, MessageSetHeaders[c - 1]);
 }
 
 void TrMdiForm::FindLanguageBaseRow()

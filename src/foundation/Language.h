@@ -49,9 +49,13 @@ public:
     static void unload();
 
     TextTable lngset;
-    // Comments staged by the loaders: columns time, milliseconds, text, display position.
+    // Comments staged by the loaders: columns time, milliseconds, text, display position, whose
+    // texts (MessageSetHeaders: "時刻", "ミリ秒", "テキスト", "表示位置") stand in its header row
+    // (row 0) from the holder's creation on; emptying the rows keeps them.
     TextTable MessageSet;
     QStringList MessageSetHeaders;
+    // Writes MessageSetHeaders into the header row of MessageSet (columns 1 to 4).
+    void MessageSetHeadersWrite();
 
 private:
     TrMdiForm() = default;

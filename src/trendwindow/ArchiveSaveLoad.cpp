@@ -289,9 +289,15 @@ bool frmScrollTime::ArchiveLoad(const QString& path)
 
     // The graph is built from the data as after any load, then takes the saved chart states.
     const PenData pen = Slot(w).gPenData;
-    if (!GraphAfterLoad(false)) {
+    // The Y axes in exponent form when a channel of the archive's data is in one (the saved chart
+    // states say so again when they are read).
+    mExponentUsed = false;
+    for (int16_t c = 1; c <= std::min<int16_t>(Slot(w).gChCount, datafiles::kChannelEntries); ++c) {
+        const int16_t kind = Slot(w).gFileHeader[c].FormatKind;
+        mExponentUsed = mExponentUsed || (kind >= 1 && kind <= 4);
+    }
+    if (GraphAfterLoad(false) != LoadResult::Loaded) {
         mComments.clear();
-        LoadEndEmpty();
         return false;
     }
     // The build derives some tables from the data; the records say what the window held.

@@ -167,21 +167,26 @@ void frmScrollTime::LoadEndShown()
     Form_Resize();
 }
 
-bool frmScrollTime::GraphAfterLoad(bool scalesFromData)
+LoadResult frmScrollTime::GraphAfterLoad(bool scalesFromData)
 {
+    ExponentAxisStyleSet(mExponentUsed);
     if (!BuildTrendGraph()) {
         ShowProgress(false, mWindowNo, false, 0);
         if (mLoadRefused)
             ShowMessage(3, GetLangText(578), QString());
-        return false;
+        LoadEndEmpty();
+        return LoadResult::Refused;
     }
-    ApplyStoredGraphStyle();
     if (scalesFromData)
         AutoScaleFromData();
+    if (!ChannelSeriesStyleSet())
+        return LoadResult::Cancelled;
+    CommentLabelsSet();
+    ApplyStoredGraphStyle();
     RefreshScaleMode();
     MakerGraphSet();
     spreadReadData().ReleaseNumbers(); // the chart holds the values now
-    return true;
+    return LoadResult::Loaded;
 }
 
 void frmScrollTime::LoadRefused(const QString& message)
@@ -384,10 +389,8 @@ LoadResult frmScrollTime::LoadFileData()
 
     if (LoadCancelCheck())
         return LoadResult::Cancelled;
-    if (!GraphAfterLoad(true)) {
-        LoadEndEmpty();
-        return LoadResult::Refused;
-    }
+    if (const LoadResult built = GraphAfterLoad(true); built != LoadResult::Loaded)
+        return built;
     LoadEndShown();
 
     const int32_t elapsed = watch.ElapsedMillSeconds();

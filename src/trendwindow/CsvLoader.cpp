@@ -516,10 +516,8 @@ LoadResult frmScrollTime::LoadFileDataCsv(const QString& path)
     mExponentUsed = false;
     mPenKind = -1;
 
-    if (!GraphAfterLoad(false)) {
-        LoadEndEmpty();
-        return LoadResult::Refused;
-    }
+    if (const LoadResult built = GraphAfterLoad(false); built != LoadResult::Loaded)
+        return built;
     LoadEndShown();
     return LoadResult::Loaded;
 }

@@ -71,26 +71,6 @@ int32_t RecordChannelColor(int index)
     return qv.GetColor(index);
 }
 
-// The channel lines of a record-file graph: solid in the channel's colour, width 2, no symbols;
-// an even channel drawn in the colour of the channel before it is drawn long-short-long.
-void RecordSeriesStyleSet(Chart* chart, int16_t slot)
-{
-    if (!chart)
-        return;
-    platform::chart::ChartGroup group = chart->chartGroup();
-    const int count = std::min<int>(Slot(slot).gChCount, group.seriesCount());
-    const FileHeader& header = Slot(slot).gFileHeader;
-    for (int s = 1; s <= count; ++s) {
-        platform::chart::Series series = group.series(s);
-        const bool sameAsBefore = s % 2 == 0 && header[s].Color == header[s - 1].Color;
-        series.setLinePattern(sameAsBefore ? platform::chart::LinePattern::LongShortLong
-                                           : platform::chart::LinePattern::Solid);
-        series.setLineColor(platform::chart::Rgb(header[s].Color));
-        series.setSymbolShape(platform::chart::SymbolShape::None);
-        series.setLineWidth(2);
-    }
-}
-
 // Without a trend backup record of the slot the trend chart shows its legend, black on white.
 void RecordLegendDefault(Chart* chart, int16_t slot)
 {
@@ -228,13 +208,8 @@ LoadResult frmScrollTime::LoadFileDataQVB()
 
     if (cancelled(true))
         return LoadResult::Cancelled;
-    if (!GraphAfterLoad(true)) {
-        LoadEndEmpty();
-        return LoadResult::Refused;
-    }
-    if (cancelled(false))
-        return LoadResult::Cancelled;
-    RecordSeriesStyleSet(ui.Chart2D1[0], mWindowNo);
+    if (const LoadResult built = GraphAfterLoad(true); built != LoadResult::Loaded)
+        return built;
     RecordLegendDefault(ui.Chart2D1[0], mWindowNo);
     mZoom.mZoomIdle = true;
     LoadEndShown();

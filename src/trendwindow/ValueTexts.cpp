@@ -106,6 +106,21 @@ double PercentOfScale(double v, double low, double high)
     return a / b * 100;
 }
 
+double PercentThroughTexts(double v, double low, double high)
+{
+    const std::optional<double> value = vb::CStrValue(v);
+    if (!value)
+        return kNoValue;
+    if (*value == kNoValue || low == kNoValue || high == kNoValue)
+        return *value;
+    if (high == low)
+        return PercentOfScale(*value, low, high);
+    const std::optional<double> ratio = vb::CStrValue((*value - low) / (high - low));
+    if (!ratio)
+        return kNoValue;
+    return vb::CStrValue(*ratio * 100).value_or(kNoValue);
+}
+
 QString ValueToPercent(const QString& value, int16_t c, int16_t n)
 {
     const Scale scale = scaleOf(c, n);

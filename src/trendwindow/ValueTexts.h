@@ -46,6 +46,13 @@ bool ChannelScaleNumbers(int16_t n, int16_t c, double& low, double& high);
 // The percentage of v on the scale low..high; v unchanged when it or an end is 1E308. A scale
 // without a span has no percentages: its ends count as 0, anything above as 100.
 double PercentOfScale(double v, double low, double high);
+// What the multi-scale display plots for the value v on the scale low..high: the number of
+// ValueToPercent of the text of v, the same value bit for bit, made without the texts (every
+// text of that path is a 15-significant-digit CStr read back, vb::CStrValue): v through its text
+// when it or an end is unset (1E308, or an end kNoValue for a scale that is no number), 0 or 100
+// on a scale without a span, else 100 x the ratio through its text, through its text. kNoValue
+// where a text of the path would not read back as a number (the path raises there).
+double PercentThroughTexts(double v, double low, double high);
 // The value of a plotted percentage, rounded to the channel's decimals (0..4); unchanged while the
 // multi-scale display of window n is off, for 1E308 and on a scale with an unset end.
 double PercentToValue(double x, int16_t c, int16_t n);

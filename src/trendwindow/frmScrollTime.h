@@ -235,10 +235,26 @@ public:
     // The tip of a value-list cell drawn red (an alarm at the marker): the alarm kinds of each
     // level of that channel at marker A (column 1) or B (column 2).
     platform::TextTip vaSpread2_TextTipFetch(int col, int row) const;
-    // The end of every load: the graph build, scales from the data when asked, the scale mode and
-    // the bar graph. False when the build refused the load (its message shown); the caller then
-    // empties the window.
-    bool GraphAfterLoad(bool scalesFromData);
+    // The end of every load: the Y-axis label style (ExponentAxisStyleSet of the load's exponent
+    // mark), the graph build, scales from the data when asked, the channel line styles, the
+    // comment labels, the stored display style, the scale mode and the bar graph. Refused when the
+    // build refused the load (its message shown, the window emptied); Cancelled when Cancel was
+    // confirmed while the lines were styled (the window emptied).
+    LoadResult GraphAfterLoad(bool scalesFromData);
+    // The Y axis of the trend chart and the bar graph numbered in exponent form (a channel of the
+    // load is in an exponent form) or plainly.
+    void ExponentAxisStyleSet(bool exponent);
+    // Channel series 1..gChCount of the trend chart: solid lines of width 2 in the channel's colour
+    // of gFileHeader, no symbols; an even channel of the same colour as the one before it drawn
+    // long-short-long. Looks at Cancel (LoadCancelCheck) as it goes: false when a Cancel was
+    // confirmed (the window is then empty).
+    bool ChannelSeriesStyleSet();
+    // The comments of the comment table as labels on the trend chart (PositionLabelAdd), each at
+    // the data index of its time and milliseconds and at its display position x 100 / 14 percent
+    // of the Y range; comments before the first sample get none. The comment labels of earlier
+    // data go first. The display positions of the pairs placed, in label order, become the ones
+    // MarkerTextRelocate puts the pairs back to (x 100 / 15) whenever axis Y is set up.
+    void CommentLabelsSet();
 
     // Time axis, scroll bars, scale type, title, legend and position labels
     // Makes the trend chart and the window's controls match the scale type of gScaleSetting:
@@ -286,7 +302,8 @@ public:
     // default.
     void DisplayFormApply(TrndBakRecord& record);
     // Reads the slot's display style backup (the defaults when there is none), takes its chart-area
-    // colour into gChartAreaBackColor and applies it.
+    // colour into gChartAreaBackColor and applies it. A window holding pen data is shown
+    // horizontally when the pen kind of the load's first pen record is 1, else vertically.
     void ApplyStoredGraphStyle();
     // Display form of the trend chart: 0 horizontal, 1 vertical (X runs vertically), 2 circular.
     void DisplayFormSet(int16_t index);
@@ -539,7 +556,9 @@ private:
     bool mBarLabelReady = false;   // the bar graph's "OnBar" label exists
     // Set while the graph is rebuilt: SetZoom leaves the chart's batch switch to the builder.
     bool mGraphBuilding = false;
-    std::vector<QString> mMessagePositions;  // per message row: its vertical position 0..15
+    // Per "MarkerText" label, in label order: the vertical position 0..15 of its message (every
+    // message row until the comment labels are placed, then the rows that got a label).
+    std::vector<QString> mMessagePositions;
     bool mPenOverlayHooked = false;
     // Copy of the calculation-line styles (index k: series n + k, k = 3..14) and group channels.
     std::array<int16_t, 15> mSavedLinePattern{};

@@ -1,4 +1,6 @@
 #include "ChartTestSupport.h"
+#include "platform/chart/ChartModel.h"
+#include "platform/locale/LocaleInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +95,56 @@ TEST(ChartDraw, ValueLabelsReplaceTheNumbersOfAnAxis)
     x.setAnnotationMethod(AnnotationMethod::Values);
     const QImage numbered = chart->toImage();
     EXPECT_GT(countInk(numbered, textBelow(50)), 10);
+}
+
+// The exponent-label switch writes the axis's own numbers in exponent form, with the mantissa
+// digits the interval needs, in the user's decimal separator; a Format pattern still wins, and
+// value labels are not touched.
+TEST(ChartDraw, ExponentLabelsNumberTheAxisInExponentForm)
+{
+    using platform::chart::detail::AxisModel;
+    using platform::chart::detail::axisTicks;
+    const auto texts = [](const AxisModel& axis, double lo, double hi, double interval) {
+        QStringList out;
+        for (const auto& tick : axisTicks(axis, {lo, hi}, interval))
+            out << tick.text;
+        return out;
+    };
+    platform::ScopedUserLocale locale(platform::LocaleInfo::fromName(QStringLiteral("en_US")));
+    AxisModel axis;
+    EXPECT_EQ(texts(axis, 0, 2000, 500), (QStringList{"0", "500", "1000", "1500", "2000"}));
+    axis.exponentLabels = true;
+    EXPECT_EQ(texts(axis, 0, 2000, 500), (QStringList{"0E+00", "5E+02", "1E+03", "1.5E+03", "2E+03"}));
+    EXPECT_EQ(texts(axis, -0.0004, 0.0004, 0.0002),
+              (QStringList{"-4E-04", "-2E-04", "0E+00", "2E-04", "4E-04"}));
+    EXPECT_EQ(texts(axis, 120000, 125000, 2500), (QStringList{"1.2E+05", "1.225E+05", "1.25E+05"}));
+    axis.precisionAuto = false;
+    axis.precision = 1;
+    EXPECT_EQ(texts(axis, 0, 3000, 1500), (QStringList{"0E+00", "1.5E+03", "3E+03"}));
+    axis.precision = 0;
+    EXPECT_EQ(texts(axis, 0, 3000, 1500), (QStringList{"0E+00", "2E+03", "3E+03"}));
+    axis.precisionAuto = true;
+    {
+        platform::ScopedUserLocale german(platform::LocaleInfo::fromName(QStringLiteral("de_DE")));
+        EXPECT_EQ(texts(axis, 1000, 2000, 500), (QStringList{"1E+03", "1,5E+03", "2E+03"}));
+    }
+    axis.numberFormat = platform::chart::NumberFormat::FormatText;
+    axis.formatText = QStringLiteral("0.0");
+    EXPECT_EQ(texts(axis, 0, 1, 0.5), (QStringList{"0.0", "0.5", "1.0"}));
+    axis.annotationMethod = platform::chart::AnnotationMethod::ValueLabels;
+    axis.valueLabels = {{0.5, QStringLiteral("half")}};
+    EXPECT_EQ(texts(axis, 0, 1, 0.5), (QStringList{"half"}));
+
+    // Through the chart: the switch is the axis's, and a redraw numbers the axis anew.
+    auto chart = makeChart(QSize(400, 300), {{0, 1500, 3000}}, {kRed});
+    Axis y = chart->axis(AxisId::Y);
+    EXPECT_FALSE(y.isExponentLabels());
+    const QImage plain = chart->toImage();
+    y.setExponentLabels(true);
+    EXPECT_TRUE(y.isExponentLabels());
+    EXPECT_NE(chart->toImage(), plain);
+    y.setExponentLabels(false);
+    EXPECT_EQ(chart->toImage(), plain);
 }
 
 TEST(ChartDraw, BarsTakeTheColourOfTheirPointStyle)

@@ -40,6 +40,7 @@ std::unique_ptr<Chart> richChart()
     y.setLineColor(rgb(0, 128, 0));
     y.setStyleCode(0);
     y.setTitleRotation(Rotation::Rotate90);
+    y.setExponentLabels(true);
     Axis y2 = chart->axis(AxisId::Y2);
     y2.setShown(true);
     y2.setValueLabelColor(rgb(50, 60, 70));
@@ -118,6 +119,8 @@ TEST(ChartState, RoundTripKeepsEverything)
     EXPECT_EQ(copy.labels().item(QStringLiteral("Dropped")).attachPoint(), 2);
     EXPECT_EQ(copy.axis(AxisId::X).valueLabels().front().text, QStringLiteral("08:00\r\n 01/02"));
     EXPECT_EQ(copy.axis(AxisId::Y).styleCode(), 0);
+    EXPECT_TRUE(copy.axis(AxisId::Y).isExponentLabels());
+    EXPECT_FALSE(copy.axis(AxisId::X).isExponentLabels());
     EXPECT_EQ(copy.passThrough(QStringLiteral("Legend.Flag")), 1);
     EXPECT_EQ(copy.actionMaps().size(), 1u);
 
@@ -127,6 +130,39 @@ TEST(ChartState, RoundTripKeepsEverything)
     Chart fromFile;
     ASSERT_TRUE(fromFile.loadStateFile(path));
     EXPECT_EQ(saved(fromFile), bytes);
+}
+
+// A state saved before axes had the exponent-label switch: the axis sections end after the value
+// labels, and every axis reads with plain numbers.
+TEST(ChartState, AxesOfEarlierFilesHavePlainNumbers)
+{
+    auto original = richChart();
+    QByteArray bytes = saved(*original);
+    // Drops the last byte (the switch) of each axis section (tag 3) and shortens its length.
+    qsizetype pos = 12;
+    int axes = 0;
+    for (;;) {
+        const quint16 tag = qFromLittleEndian<quint16>(bytes.constData() + pos);
+        const quint32 length = qFromLittleEndian<quint32>(bytes.constData() + pos + 2);
+        if (tag == 0)
+            break;
+        if (tag == 3) {
+            ASSERT_EQ(bytes.at(pos + 6 + qsizetype(length) - 1), char(bytes.at(pos + 6) == 1 ? 1 : 0));
+            bytes.remove(pos + 6 + qsizetype(length) - 1, 1);
+            qToLittleEndian<quint32>(length - 1, bytes.data() + pos + 2);
+            ++axes;
+            pos += 6 + qsizetype(length) - 1;
+            continue;
+        }
+        pos += 6 + qsizetype(length);
+    }
+    ASSERT_EQ(axes, 3);
+    Chart copy;
+    ASSERT_TRUE(load(copy, bytes));
+    for (AxisId id : {AxisId::X, AxisId::Y, AxisId::Y2})
+        EXPECT_FALSE(copy.axis(id).isExponentLabels());
+    EXPECT_EQ(copy.axis(AxisId::Y).styleCode(), 0);
+    EXPECT_EQ(copy.axis(AxisId::X).valueLabels().size(), 2u);
 }
 
 TEST(ChartState, TruncatedOrLyingFilesAreRefused)

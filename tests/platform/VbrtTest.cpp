@@ -7,7 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <iomanip>
+#include <limits>
+#include <optional>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -70,6 +76,83 @@ TEST(VbrtCStr, Doubles)
         SCOPED_TRACE(c.expected);
         EXPECT_EQ(text(vb::CStr(c.value)), c.expected);
     }
+}
+
+// CStrValue is CDbl(CStr(v)) without the text: checked value by value, bit for bit, against the
+// text round trip itself on a table of hand-picked cases (ties at the 16th digit, the edges of
+// its integer path, values that CDbl refuses) and on sweeps of values of every kind the charts
+// meet, in two regions.
+TEST(VbrtCStrValue, EqualsTheTextRoundTrip)
+{
+    const auto throughText = [](double v) -> std::optional<double> {
+        try {
+            return vb::CDbl(vb::CStr(v));
+        } catch (const vb::Error&) {
+            return std::nullopt;
+        }
+    };
+    const auto bits = [](double v) {
+        uint64_t b = 0;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    std::vector<double> values = {
+        0.0, -0.0, 3.0 / 7.0, 300.0 / 7.0, 0.428571428571429 * 100, 42.857142857142854, 0.1 + 0.2, 1.0 / 3.0,
+        2.0 / 3.0, -2.0 / 3.0,
+        // Ties: the exact value ends in 5 at the 16th digit (rounded half to even).
+        123456789012345.5, 123456789012344.5, 12345678901234.25, 12345678901234.75, 0.5, 2.5e-7,
+        // Edges of the integer path (1E-8 .. 1E15) and its decimal exponents.
+        1e-8, std::nextafter(1e-8, 0.0), std::nextafter(1e-8, 1.0), 1e15, std::nextafter(1e15, 0.0), 999999999999999.9,
+        99999999999999.99, 9999999999999.999, 0.09999999999999999, 0.1, 1.0, 10.0, 100.0, 1e14, 1e-7,
+        // Outside it: the text path.
+        1e15 + 2, 9007199254740993.0, 1e22, 1e100, 1.5e-9, 1e-300, 5e-324, -5e-324, 2.2250738585072014e-308,
+        1.7976931348623157e308, 1.7976931348623150e308, -1.7976931348623157e308, 1e308,
+        std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+        std::numeric_limits<double>::quiet_NaN()};
+    // Ratios of whole numbers as the percentages make them, their percentages, and their sums.
+    for (int d = 1; d <= 200; ++d) {
+        for (int n = -20; n <= 220; ++n) {
+            const double ratio = double(n) / d;
+            values.push_back(ratio);
+            values.push_back(ratio * 100);
+            values.push_back((n * 0.1 - 3.7) / (d * 0.01));
+        }
+    }
+    // Doubles of random bits over the exponents the values and percentages take, and beyond.
+    std::mt19937_64 random(20240105);
+    for (int i = 0; i < 200000; ++i) {
+        const uint64_t mantissa = random() & ((uint64_t(1) << 52) - 1);
+        const uint64_t exponent = uint64_t(1023 - 40 + int(random() % 100)); // 2^-40 .. 2^59
+        const uint64_t sign = random() & 1;
+        const uint64_t b = sign << 63 | exponent << 52 | mantissa;
+        double v = 0.0;
+        std::memcpy(&v, &b, sizeof v);
+        values.push_back(v);
+    }
+    for (const LocaleInfo& locale : {us(), german()}) {
+        ScopedUserLocale guard(locale);
+        int compared = 0;
+        for (const double v : values) {
+            const std::optional<double> expected = throughText(v);
+            const std::optional<double> fast = vb::CStrValue(v);
+            ASSERT_EQ(fast.has_value(), expected.has_value()) << std::setprecision(17) << v;
+            if (expected) {
+                ASSERT_EQ(bits(*fast), bits(*expected)) << std::setprecision(17) << v << " gives " << *fast
+                                                        << " instead of " << *expected;
+                ++compared;
+            }
+        }
+        EXPECT_GT(compared, 250000);
+    }
+    ScopedUserLocale guard(us());
+    EXPECT_EQ(*vb::CStrValue(300.0 / 7.0), 42.8571428571429);
+    EXPECT_EQ(*vb::CStrValue(*vb::CStrValue(3.0 / 7.0) * 100), 42.8571428571429);
+    EXPECT_NE(42.8571428571429, 42.857142857142854);
+    EXPECT_EQ(*vb::CStrValue(123456789012345.5), 123456789012346.0);
+    EXPECT_EQ(*vb::CStrValue(123456789012344.5), 123456789012344.0);
+    EXPECT_FALSE(std::signbit(*vb::CStrValue(-0.0)));
+    EXPECT_FALSE(vb::CStrValue(1.7976931348623157e308));
+    EXPECT_FALSE(vb::CStrValue(std::numeric_limits<double>::quiet_NaN()));
 }
 
 TEST(VbrtCStr, SinglesAndWholeNumbers)

@@ -16,6 +16,7 @@
 #include "foundation/Language.h"
 #include "foundation/MousePointer.h"
 #include "foundation/Progress.h"
+#include "platform/chart/Chart.h"
 #include "platform/ini/IniFile.h"
 
 #include <QApplication>
@@ -241,6 +242,17 @@ TEST_F(BinaryLoader, SelectionCancelledAfterADropKeepsTheWindowsFiles)
     EXPECT_EQ(Slot(kSlot).gDataCount, 3);
     ASSERT_FALSE(messages.shown().empty());
     EXPECT_EQ(messages.shown().back().text, GetLangText(561));
+}
+
+TEST_F(BinaryLoader, LoadedAgainTheWindowHasOneTitle)
+{
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(load({qvf(1, kStart, 3)}), LoadResult::Loaded);
+    platform::chart::ChartLabels labels = window.trendChart().labels();
+    int titles = 0;
+    for (int i = 1; i <= labels.count(); ++i)
+        titles += labels.item(i).name() == QStringLiteral("Title") ? 1 : 0;
+    EXPECT_EQ(titles, 1);
 }
 
 TEST_F(BinaryLoader, OneHandedOverFileLoadsWhenTheWindowShows)

@@ -1134,6 +1134,8 @@ void Axis::setPrecisionAutomatic(bool automatic) noexcept { assign(*m_chart->d, 
 int Axis::numberFormat() const noexcept { return axisModel(*m_chart->d, m_id).numberFormat; }
 void Axis::setNumberFormat(int kind) noexcept { assign(*m_chart->d, axisModel(*m_chart->d, m_id).numberFormat, kind); }
 QString Axis::formatText() const noexcept { return axisModel(*m_chart->d, m_id).formatText; }
+bool Axis::isExponentLabels() const noexcept { return axisModel(*m_chart->d, m_id).exponentLabels; }
+void Axis::setExponentLabels(bool on) noexcept { assign(*m_chart->d, axisModel(*m_chart->d, m_id).exponentLabels, on); }
 void Axis::setFormatText(const QString& pattern) noexcept { assign(*m_chart->d, axisModel(*m_chart->d, m_id).formatText, pattern); }
 double Axis::startAngle() const noexcept { return axisModel(*m_chart->d, m_id).startAngle; }
 void Axis::setStartAngle(double degrees) noexcept { assign(*m_chart->d, axisModel(*m_chart->d, m_id).startAngle, degrees); }

@@ -476,6 +476,11 @@ public:
     void setNumberFormat(int kind) noexcept;
     QString formatText() const noexcept;
     void setFormatText(const QString& pattern) noexcept;
+    // Exponent labels: the axis's own numbers in exponent form ("2.5E+03", "1E-04", the
+    // mantissa with the digits the label interval needs), whatever the format kind except a
+    // Format pattern (kind 12). Off in a new chart; kept by the saved state.
+    bool isExponentLabels() const noexcept;
+    void setExponentLabels(bool on) noexcept;
 
     // Circular form, X axis: where X = 0 lies, in degrees anticlockwise from three o'clock.
     double startAngle() const noexcept;

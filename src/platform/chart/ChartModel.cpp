@@ -544,10 +544,41 @@ AxisScale axisScale(const Model& m, AxisId id, double lengthPx)
     return scale;
 }
 
+namespace {
+
+// A number of the axis in exponent form: the mantissa with the digits the value has (the numbers
+// are multiples of a round interval; 14 significant digits leave out the noise of the
+// multiplication) or with a fixed precision's decimals, trailing zeros dropped, then "E", the
+// sign and at least two exponent digits.
+QString exponentNumberText(const AxisModel& axis, double value)
+{
+    if (value == 0.0 || !std::isfinite(value))
+        return QStringLiteral("0E+00");
+    const int digits = axis.precisionAuto ? 13 : std::clamp(axis.precision, 0, 14);
+    QString text = QString::number(value, 'E', digits);
+    const qsizetype e = text.indexOf(QLatin1Char('E'));
+    QString mantissa = text.left(e);
+    if (mantissa.contains(QLatin1Char('.'))) {
+        while (mantissa.endsWith(QLatin1Char('0')))
+            mantissa.chop(1);
+        if (mantissa.endsWith(QLatin1Char('.')))
+            mantissa.chop(1);
+    }
+    mantissa.replace(QLatin1Char('.'), userLocale().decimalSeparator);
+    return mantissa + text.mid(e);
+}
+
+} // namespace
+
 QString axisNumberText(const AxisModel& axis, double value, double interval)
 {
     if (axis.numberFormat == NumberFormat::FormatText && !axis.formatText.isEmpty())
         return vb::Format(value, axis.formatText);
+    if (axis.exponentLabels) {
+        if (std::fabs(value) < 1e-12 * std::max(1.0, std::fabs(interval == kHole ? 1.0 : interval)))
+            value = 0.0;
+        return exponentNumberText(axis, value);
+    }
     int digits = axis.precision;
     if (axis.precisionAuto) {
         digits = 0;

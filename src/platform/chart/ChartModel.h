@@ -123,6 +123,7 @@ struct AxisModel {
     int originPlacement = 0;
     bool percent = false;
     int intervalMode = 0;
+    bool exponentLabels = false;
 };
 
 struct MarkerModel {

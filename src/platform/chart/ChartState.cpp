@@ -454,6 +454,9 @@ Model parse(Reader& file)
                 const double position = r.f64();
                 a.valueLabels.push_back({position, r.str()});
             }
+            // Files written before the switch existed end here: plain numbers.
+            if (r.remaining() > 0)
+                r.boolean(a.exponentLabels);
             m.axes[id] = std::move(a);
             break;
         }
@@ -563,6 +566,7 @@ bool writeChartState(const Model& model, QIODevice& device)
                 w.f64(v.position);
                 w.str(v.text);
             }
+            w.boolean(a.exponentLabels);
         });
     }
     for (int which = 0; which < 2; ++which) {

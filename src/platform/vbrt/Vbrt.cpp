@@ -6,6 +6,7 @@
 #include "platform/vbrt/VbrtDetail.h"
 
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <limits>
 
@@ -338,6 +339,121 @@ bool parseRegionalNumber(const QString& text, double& value, bool& overflow)
 QString CStr(double v)
 {
     return generalNumber(v, 15, 15, platform::userLocale().decimalSeparator, true);
+}
+
+namespace {
+
+// The text path of CStrValue: what CStr writes (digits and exponent) read back as CDbl reads
+// it, without the locale's separators.
+std::optional<double> cstrValueThroughText(double v)
+{
+    char buf[64];
+    const auto written = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
+    double value = 0.0;
+    const auto read = std::from_chars(buf, written.ptr, value);
+    if (read.ec == std::errc::result_out_of_range) {
+        // As CDbl: beyond the double range is an overflow; below it reads as zero.
+        if (std::fabs(v) >= 1.0)
+            return std::nullopt;
+        return v < 0 ? -0.0 : 0.0;
+    }
+    return value;
+}
+
+constexpr uint64_t kPow5[23] = {1ull,
+                                5ull,
+                                25ull,
+                                125ull,
+                                625ull,
+                                3125ull,
+                                15625ull,
+                                78125ull,
+                                390625ull,
+                                1953125ull,
+                                9765625ull,
+                                48828125ull,
+                                244140625ull,
+                                1220703125ull,
+                                6103515625ull,
+                                30517578125ull,
+                                152587890625ull,
+                                762939453125ull,
+                                3814697265625ull,
+                                19073486328125ull,
+                                95367431640625ull,
+                                476837158203125ull,
+                                2384185791015625ull};
+constexpr double kPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                               1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+// 10^k at k + 9 for k = -9..15 (the negative ones as the nearest doubles).
+constexpr double kPowers10[25] = {1e-9, 1e-8, 1e-7, 1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3,
+                                  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+constexpr uint64_t kDigits14 = 100000000000000ull;  // 10^14
+constexpr uint64_t kDigits15 = 1000000000000000ull; // 10^15
+
+} // namespace
+
+std::optional<double> CStrValue(double v)
+{
+    if (!std::isfinite(v))
+        return std::nullopt;
+    if (v == 0.0)
+        return 0.0;
+    const double a = std::fabs(v);
+    // Whole numbers below 1E15 have at most 15 digits: their text holds them exactly.
+    if (a < 1e15 && a == std::floor(a))
+        return v;
+    // Magnitudes 1E-8 .. 1E15 in exact integer arithmetic: a = m x 2^e2 exactly; its 15 digits
+    // are q = a x 10^j rounded half to even (as the text conversion rounds), 10^14 <= q <= 10^15
+    // with j = 14 - (decimal exponent of a) in 0..22; the double nearest to q / 10^j is then
+    // one correctly rounded division, since q and 10^j are both exact doubles (as the reading
+    // of the text gives it: the nearest double, ties to even).
+    if (a >= 1e-8 && a < 1e15) {
+        uint64_t bits = 0;
+        std::memcpy(&bits, &a, sizeof bits);
+        const int biased = int(bits >> 52); // the sign bit is clear; a is a normal number
+        const uint64_t m = (bits & ((uint64_t(1) << 52) - 1)) | (uint64_t(1) << 52);
+        const int e2 = biased - 1075; // a = m x 2^e2
+        // floor(log10(2^(e2 + 52))) is the decimal exponent of a or one less; one comparison
+        // with the next power of ten (inexact below 1, corrected by the loop) mostly settles it.
+        int decimalExponent = ((biased - 1023) * 78913) >> 18;
+        if (decimalExponent >= -9 && decimalExponent <= 14 && a >= kPowers10[decimalExponent + 10])
+            ++decimalExponent;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const int j = 14 - decimalExponent;
+            if (j < 0 || j > 22)
+                break;
+            const unsigned __int128 scaled = static_cast<unsigned __int128>(m) * kPow5[j];
+            const int shift = e2 + j; // a x 10^j = scaled x 2^shift
+            unsigned __int128 whole = 0;
+            bool above = false; // the part after the point is above one half
+            bool half = false;  // ... exactly one half
+            if (shift >= 0) {
+                whole = scaled << shift; // below 10^15 x 10: no overflow
+            } else if (-shift < 128) {
+                const int s = -shift;
+                whole = scaled >> s;
+                const unsigned __int128 rest = scaled & ((static_cast<unsigned __int128>(1) << s) - 1);
+                const unsigned __int128 halfway = static_cast<unsigned __int128>(1) << (s - 1);
+                above = rest > halfway;
+                half = rest == halfway;
+            }
+            if (whole < kDigits14) {
+                --decimalExponent;
+                continue;
+            }
+            if (whole >= kDigits15) {
+                ++decimalExponent;
+                continue;
+            }
+            uint64_t q = static_cast<uint64_t>(whole);
+            if (above || (half && (q & 1)))
+                ++q;
+            const double r = double(q) / kPow10[j];
+            return v < 0 ? -r : r;
+        }
+    }
+    return cstrValueThroughText(v);
 }
 
 QString CStrSingle(float v)

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 
 namespace vb {
@@ -99,6 +100,11 @@ bool IsDate(const QString& text);
 // separator, no thousands separators, scientific form ("1E+15", "1.5E-05") when the decimal
 // exponent is 15 or more, or below -4 (what CStr gives).
 QString CStr(double v);
+// The number CDbl(CStr(v)) reads back: v rounded to the 15 significant digits of its text, then
+// the double nearest to that decimal; the same in every locale, and made without the text (no
+// allocation, safe on any thread). -0 gives 0 (CStr writes "0"). Nothing where CDbl would raise:
+// NaN, infinities and values that round past the double range.
+std::optional<double> CStrValue(double v);
 // The same for a single-precision value: at most 7 significant digits, scientific from 1E+07.
 QString CStrSingle(float v);
 QString CStr(int64_t v);

@@ -15,7 +15,10 @@
 
 #include <QLabel>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 using namespace platform::chart;
@@ -80,13 +83,15 @@ double frmScrollTime::GetSeriesValue(int32_t p, int16_t s) const
     return seriesValue(seriesSource(m_data.get(), mWindowNo, s), p);
 }
 
-// One channel series to fill: what it is made of, its scale ends (raw values when either is
-// 1E308) and its point count.
+// One channel series to fill: what it is made of, whether it shows percentages (the multi-scale
+// display), its scale ends (kNoValue when the scale is unset: the values themselves, through
+// their texts) and its point count.
 namespace {
 
 struct SeriesFill {
     int16_t series = 0;
     datafiles::ChannelSettingEntry setting;
+    bool percent = false;
     double low = kNoValue;
     double high = kNoValue;
     int32_t count = 0;
@@ -97,7 +102,7 @@ struct SeriesFill {
 // Names the values a fill makes: equal names, equal values.
 static std::string valuesKey(const SeriesSource& source, const SeriesFill& fill)
 {
-    const bool percent = fill.low != kNoValue && fill.high != kNoValue;
+    const bool scaled = fill.percent && fill.low != kNoValue && fill.high != kNoValue;
     struct Key {
         uint64_t first, second;
         double constant, low, high;
@@ -110,12 +115,47 @@ static std::string valuesKey(const SeriesSource& source, const SeriesFill& fill)
     // a + 0 and a - 0 are both a: the operation only counts with something to add or subtract.
     key.constant = source.first ? fill.setting.Constant : 0.0;
     key.operation = source.first && (source.second || key.constant != 0.0) ? (fill.setting.Operation != 0 ? 1 : 2) : 0;
-    key.low = percent ? fill.low : 0.0;
-    key.high = percent ? fill.high : 0.0;
-    key.percent = percent;
+    key.low = scaled ? fill.low : 0.0;
+    key.high = scaled ? fill.high : 0.0;
+    key.percent = int16_t(scaled ? 2 : fill.percent ? 1 : 0);
     key.count = fill.count;
     return std::string(reinterpret_cast<const char*>(&key), sizeof key);
 }
+
+namespace {
+
+// The percentages of the values met last, by value: recorder data repeats its values (a channel
+// of 16-bit codes has at most 65,536), so most points take a percentage made before.
+class PercentMemo {
+public:
+    // Room for about as many values as the series has points, up to 65,536.
+    explicit PercentMemo(int32_t points)
+        : m_bits(std::clamp(int(std::bit_width(uint32_t(std::max(points, 1)))), 6, 16)),
+          m_keys(size_t(1) << m_bits, 0), m_values(size_t(1) << m_bits)
+    {
+    }
+    double of(double v, double low, double high)
+    {
+        uint64_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        // Stored flipped, so that the empty slots (0) stand for a NaN no value of a series is.
+        const uint64_t key = bits ^ kEmpty;
+        const size_t slot = size_t(((bits ^ (bits >> 29)) * 0x9E3779B97F4A7C15ull) >> (64 - m_bits));
+        if (m_keys[slot] != key) {
+            m_keys[slot] = key;
+            m_values[slot] = PercentThroughTexts(v, low, high);
+        }
+        return m_values[slot];
+    }
+
+private:
+    static constexpr uint64_t kEmpty = 0x7FF8DEADBEEF0001ull;
+    int m_bits;
+    std::vector<uint64_t> m_keys;
+    std::vector<double> m_values;
+};
+
+} // namespace
 
 // Writes the Y values of each fill's series for points 1..count, except where a series holds
 // them already (its values carry the name valuesKey gives them). The columns' numbers and the
@@ -152,8 +192,15 @@ static void fillSeries(ChartGroup group, const clsStorage& table, const std::vec
     platform::parallelFor(int(jobs.size()), [&](int i) {
         Job& job = jobs[size_t(i)];
         const SeriesFill& fill = *job.fill;
-        for (int32_t p = 1; p <= fill.count; ++p)
-            job.ys.push_back(PercentOfScale(seriesValue(job.source, p), fill.low, fill.high));
+        // Percentages as the axis labels make them (ValueToPercent), through the 15-digit texts.
+        if (fill.percent) {
+            PercentMemo memo(fill.count);
+            for (int32_t p = 1; p <= fill.count; ++p)
+                job.ys.push_back(memo.of(seriesValue(job.source, p), fill.low, fill.high));
+        } else {
+            for (int32_t p = 1; p <= fill.count; ++p)
+                job.ys.push_back(seriesValue(job.source, p));
+        }
     });
     for (Job& job : jobs)
         group.series(job.fill->series).setValues(std::move(job.ys), 0.0, 1.0, std::move(job.key));
@@ -173,6 +220,7 @@ static void fillChannelSeries(frmScrollTime& window, int16_t n, int32_t count)
         fill.series = s;
         fill.setting = Slot(w).gChannelTable[s];
         fill.count = count < 0 ? group.series(s).pointCount() : count;
+        fill.percent = percent;
         // Unset ends: the raw values are drawn.
         if (!percent || !ChannelScaleNumbers(w, s, fill.low, fill.high))
             fill.low = fill.high = kNoValue;

@@ -161,6 +161,10 @@ void frmScrollTime::ApplyStoredGraphStyle()
     LoadTrndBak(mWindowNo, r, status);
     if (status != 0)
         r = DefaultTrndBak();
+    // Pen data: the pen kind of the first pen record decides the orientation of the chart area,
+    // whether the record was read or not: kind 1 horizontal, any other kind vertical.
+    if (Slot(mWindowNo).gPenData.HasPenData != 0)
+        r.Vertical = mPenKind == 1 ? 0 : -1;
     gChartAreaBackColor = r.ChartAreaColor[0];
     ApplyGraphStyle(r);
 }

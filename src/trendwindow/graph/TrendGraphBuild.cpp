@@ -148,7 +148,9 @@ bool frmScrollTime::BuildTrendGraph()
     }
 
     MakerLineSet2();
-    SetTitleLabel();
+    // A window loaded again without being cleared keeps the title label it has.
+    if (!HasTitleLabel())
+        SetTitleLabel();
 
     const Axis y = trend->axis(AxisId::Y);
     const int32_t fullEnd = int32_t(std::min<int64_t>(int64_t(Slot(n).gDataCount) * mZoom.mPointFactor, INT32_MAX));
