@@ -727,14 +727,14 @@ void frmRECSUB::resizeEvent(QResizeEvent* event)
     const int margin = 8;
     int x = margin;
     for (QLabel* l : mFormula) {
-        l->setGeometry(x, margin + 14, l == mFormula[0] || l == mFormula[2] || l == mFormula[4] ? 90 : 30, 30);
+        l->setGeometry(x, margin + 14, l == mFormula[0] || l == mFormula[2] || l == mFormula[4] ? 70 : 30, 30);
         x += l->width() + 4;
     }
-    Frame2->setGeometry(x + 16, margin, 420, 56);
+    Frame2->setGeometry(x + 12, margin, 400, 56);
     for (int i = 0; i < 3; ++i)
-        Command3[size_t(i)]->setGeometry(8 + i * 136, 22, 130, 26);
+        Command3[size_t(i)]->setGeometry(8 + i * 128, 22, 122, 26);
     const int buttonWidth = 96;
-    int bx = width() - margin - 4 * (buttonWidth + 6);
+    int bx = std::max(Frame2->geometry().right() + 12, width() - margin - 4 * (buttonWidth + 6));
     for (QPushButton* b : {cmdPreview, Command1, Command2, Command4}) {
         b->setGeometry(bx, margin + 16, buttonWidth, 28);
         bx += buttonWidth + 6;
