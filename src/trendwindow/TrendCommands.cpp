@@ -3,6 +3,7 @@
 // commands (zoom, pages, marker modes, chart dialogs) from Toolbar2 and the popup's chart groups.
 
 #include "trendwindow/frmScrollTime.h"
+#include "channelsettings/frmRECSUB.h"
 #include "datafiles/TrendSlot.h"
 
 #include "workspace/OpenFileSet.h"
@@ -99,12 +100,18 @@ void frmScrollTime::CommandExecute(int16_t command)
     case 3:
         ArchiveSaveLoad(0, QString());
         break;
+    case 4: {
+        frmRECSUB dialog(*this, this);
+        dialog.showModal();
+        ui.Label1->setText(dialog.outcome());
+        break;
+    }
     case 11:
         // Alarm symbols on or off, until the alarm-symbol dialog takes this over.
         Slot(mWindowNo).gAlarmSymbolOn = !Slot(mWindowNo).gAlarmSymbolOn;
         AlarmSymbolDraw(mWindowNo, 0);
         break;
-    // 4 channel settings, 5 sample list, 6 marker view, 7 search, 8 bar-graph view
+    // 5 sample list, 6 marker view, 7 search, 8 bar-graph view
     // settings, 9 text labels, 10 comment list, 12 jump, 13 batch information and 14 print open
     // windows that the program does not have yet: their buttons stay disabled.
     default:

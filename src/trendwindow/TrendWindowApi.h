@@ -38,6 +38,12 @@ public:
     // The channel settings changed: the channel series are filled again and the Y axes, scales
     // and value texts follow.
     virtual void channelsChanged() = 0;
+    // A settings dialog changed the slot's channel table, channel count, scale mode or
+    // per-channel scales. rebuild: the trend chart is built again from them as a fresh graph of
+    // the same settings is (scale type, channel series, Y axes, alarm matrix from each series'
+    // source channel, alarm symbols, legend texts, channel selector, marker lines, value list and
+    // bar graph); otherwise only the series values are recomputed and Y and Y2 relabelled.
+    virtual void applyChannelSettings(bool rebuild) = 0;
     // Places marker `kind` (1 A, 2 B) at data point `index` (from 1; 0 removes it).
     virtual void placeMarker(int16_t kind, int32_t index) = 0;
     // Shows data points first..last (from 1) on the time axis.

@@ -105,6 +105,7 @@ public:
     bool holdsData() const override { return HoldsData(); }
     const TrendFileSet& fileSet() const override { return mFiles; }
     void channelsChanged() override;
+    void applyChannelSettings(bool rebuild) override;
     void placeMarker(int16_t kind, int32_t index) override { MarkerPlace(kind, index); }
     void showRange(int32_t first, int32_t last) override { SetDataRange(first, last); }
     void pushZoomHistory() override { ZoomHistoryPush(); }

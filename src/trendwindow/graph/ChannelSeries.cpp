@@ -319,3 +319,37 @@ void frmScrollTime::channelsChanged()
     CH_DataSet();
     ScaleCalculateSet();
 }
+
+void frmScrollTime::applyChannelSettings(bool rebuild)
+{
+    const int16_t w = mWindowNo;
+    if (!rebuild || Slot(w).gChCount <= 0) {
+        ScaleCalculateSet();
+        return;
+    }
+    Chart* trend = ui.Chart2D1[0];
+    trend->setBatch(true);
+    // Channel 1 in exponent form with one Y axis: a logarithmic axis.
+    Axis y = trend->axis(AxisId::Y);
+    const bool logarithmic = Slot(w).gFileHeader[1].FormatKind == 1;
+    y.setLogarithmic(logarithmic);
+    y.setNumberFormat(NumberFormat::General);
+    ChannelComboFill(0);
+    ScaleTypeInit();
+    trend->setBatch(true);
+    channelsChanged();
+    // Each series shows the alarms of the channel it plots.
+    if (mAlarmMatrix.Allocate(Slot(w).gChCount, Slot(w).gDataCount)) {
+        for (int16_t s = 1; s <= Slot(w).gChCount; ++s)
+            mAlarmMatrix.FillChannel(s, spreadReadData(), Slot(w).gChannelTable[s].SourceCh);
+    }
+    AlarmSymbolDraw(w, 0);
+    ScaleTypeInit();
+    SeriesLabelSet();
+    DataListBuild();
+    for (int16_t kind = 1; kind <= 2; ++kind) {
+        if (Slot(w).gMarkerIndex[size_t(kind - 1)] > 0)
+            MarkerPlace(kind, Slot(w).gMarkerIndex[size_t(kind - 1)]);
+    }
+    Form_Resize();
+}
