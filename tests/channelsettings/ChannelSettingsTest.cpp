@@ -374,7 +374,7 @@ TEST_F(ChannelSettings, MultiScaleWithNewScaleEndsAndDecimals)
     EXPECT_EQ(Slot(kSlot).gChannelTable[1].ScaleHigh, QStringLiteral("50.0"));
     EXPECT_EQ(Slot(kSlot).gChannelTable[1].Decimals, 1);
     EXPECT_EQ(Slot(kSlot).gScaleSetting.Entries[0].High, QStringLiteral("50.0"));
-    EXPECT_EQ(series(1), column(1, [](double v) { return v / 50 * 100; }));
+    EXPECT_EQ(series(1), column(1, [](double v) { return PercentThroughTexts(v, 0, 50); }));
     const Axis y = window->widgets().Chart2D1[0]->axis(AxisId::Y);
     EXPECT_EQ(y.min(), 0);
     EXPECT_EQ(y.max(), 100);
@@ -389,7 +389,7 @@ TEST_F(ChannelSettings, YAndY2AxesAndBackToOneAxis)
     EXPECT_EQ(window->widgets().Label1->text(), QStringLiteral("CHSET"));
     EXPECT_EQ(Slot(kSlot).gScaleSetting.ScaleMode, 1);
     EXPECT_TRUE(window->widgets().Chart2D1[0]->axis(AxisId::Y2).isShown());
-    EXPECT_EQ(series(2), column(2, [](double v) { return (v + 100) / 200 * 100; }));
+    EXPECT_EQ(series(2), column(2, [](double v) { return PercentThroughTexts(v, -100, 100); }));
 
     openDialog([&](frmRECSUB& d) {
         EXPECT_TRUE(d.perChannelScale()) << "opens in the window's mode";
