@@ -73,3 +73,32 @@ TEST_F(TrendLook, LegendShowsEveryChannel)
         EXPECT_GT(trend().chartArea().location().width(), trend().width() / 3) << "and leaves room for the plot";
     }
 }
+
+TEST_F(TrendLook, ChannelSelectorStandsAfterTheVisibleButtons)
+{
+    open(8, 400);
+    const auto clearOfButtons = [&] {
+        const QRect selector = window.widgets().cbxSelectCH->geometry();
+        const QToolBar* bar = window.widgets().Toolbar2;
+        for (QAction* a : bar->actions()) {
+            const QWidget* b = bar->widgetForAction(a);
+            if (!b || !a->isVisible() || b->isHidden())
+                continue;
+            const QRect button(b->mapTo(window.centralWidget(), QPoint(0, 0)), b->size());
+            EXPECT_FALSE(selector.intersects(button)) << "button " << bar->actions().indexOf(a) + 1;
+        }
+    };
+    // The display forms through the Trend menu: circular, then vertical (the zoom buttons return).
+    for (int form : {2, 1, 0}) {
+        SCOPED_TRACE(form);
+        window.widgets().formChange[size_t(form)]->trigger();
+        QApplication::processEvents();
+        clearOfButtons();
+    }
+    // The bar graph in the side panel brings its buttons.
+    Slot(kSlot).gSidePanelPos = 2;
+    window.resize(1000, 650);
+    QApplication::processEvents();
+    ASSERT_TRUE(window.ToolbarButton(2, 19)->isVisible());
+    clearOfButtons();
+}
