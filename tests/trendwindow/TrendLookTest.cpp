@@ -102,3 +102,35 @@ TEST_F(TrendLook, ChannelSelectorStandsAfterTheVisibleButtons)
     ASSERT_TRUE(window.ToolbarButton(2, 19)->isVisible());
     clearOfButtons();
 }
+
+TEST_F(TrendLook, MarkerLinesSpanTheAxisAfterAZoomReset)
+{
+    open(3, 200);
+    // Markers A and B placed as a click on the chart in either placing mode does.
+    window.MarkerPlace(1, 50);
+    window.MarkerPlace(2, 150);
+    Chart& chart = trend();
+    const auto spansAxis = [&] {
+        const Axis y = chart.axis(AxisId::Y);
+        ChartGroup group = chart.chartGroup();
+        for (int k = 1; k <= 2; ++k) {
+            const Series line = group.series(Slot(kSlot).gChCount + k);
+            EXPECT_DOUBLE_EQ(std::min(line.y(1), line.y(2)), y.min()) << "marker line " << k;
+            EXPECT_DOUBLE_EQ(std::max(line.y(1), line.y(2)), y.max()) << "marker line " << k;
+        }
+    };
+    spansAxis();
+    // A zoom into a stretch of the first samples (as the time-axis dialog sets one); the whole
+    // view's Y range is wider than the data (as a restored view state keeps it): the zoom reset
+    // button widens the axis past the data again.
+    Slot(kSlot).gJumpRange = {1, 20};
+    window.ZoomHistoryPush();
+    spansAxis();
+    auto& whole = window.zoom().mZoomY[0];
+    whole = {0, whole[1] - 100, whole[2] + 100};
+    const double narrowMax = chart.axis(AxisId::Y).max();
+    window.ToolbarButton(2, 2)->trigger();
+    QApplication::processEvents();
+    EXPECT_GT(chart.axis(AxisId::Y).max(), narrowMax);
+    spansAxis();
+}
