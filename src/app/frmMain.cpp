@@ -9,6 +9,7 @@
 #include "datafiles/BackupRecords.h"
 #include "foundation/Language.h"
 #include "foundation/Message.h"
+#include "foundation/ProgramIcons.h"
 #include "foundation/SharedState.h"
 #include "foundation/WindowAnimation.h"
 #include "foundation/clsCommon.h"
@@ -23,52 +24,14 @@
 #include <QFile>
 #include <QLabel>
 #include <QMimeData>
-#include <QPainter>
 #include <QScreen>
 #include <QStatusBar>
-#include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 namespace {
 
 frmMain* g_instance = nullptr;
-
-// A small picture of windows laid out side by side or one above the other.
-QIcon tileIcon(bool sideBySide)
-{
-    QPixmap pm(24, 24);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setPen(QPen(QColor(40, 60, 120), 1.5));
-    p.setBrush(QColor(200, 215, 240));
-    if (sideBySide) {
-        p.drawRect(QRectF(2.5, 4.5, 9, 15));
-        p.drawRect(QRectF(12.5, 4.5, 9, 15));
-    } else {
-        p.drawRect(QRectF(3.5, 2.5, 17, 9));
-        p.drawRect(QRectF(3.5, 12.5, 17, 9));
-    }
-    return QIcon(pm);
-}
-
-// A round help sign.
-QIcon helpIcon()
-{
-    QPixmap pm(24, 24);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(40, 60, 120), 1.5));
-    p.setBrush(QColor(220, 230, 250));
-    p.drawEllipse(QRectF(2.5, 2.5, 19, 19));
-    QFont f = p.font();
-    f.setBold(true);
-    f.setPixelSize(15);
-    p.setFont(f);
-    p.drawText(QRectF(2.5, 2.5, 19, 19), Qt::AlignCenter, QStringLiteral("?"));
-    return QIcon(pm);
-}
 
 } // namespace
 
@@ -83,20 +46,13 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent)
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Toolbar1->setIconSize(QSize(24, 24));
     Toolbar1->setMovable(false);
-    const QIcon icons[8] = {style()->standardIcon(QStyle::SP_DialogOpenButton),
-                            tileIcon(true),
-                            tileIcon(false),
-                            style()->standardIcon(QStyle::SP_DriveNetIcon),
-                            style()->standardIcon(QStyle::SP_ComputerIcon),
-                            QIcon(),
-                            style()->standardIcon(QStyle::SP_MessageBoxInformation),
-                            helpIcon()};
+    const char* const icons[8] = {"trendwindow", "tile_side", "tile_stacked", "ftp", "ftp_download", "", "about", "help"};
     for (int i = 1; i <= 8; ++i) {
         QAction* a;
         if (i == 6) {
             a = Toolbar1->addSeparator();
         } else {
-            a = Toolbar1->addAction(icons[i - 1], QString());
+            a = Toolbar1->addAction(ProgramIcon(QString::fromLatin1(icons[i - 1])), QString());
             connect(a, &QAction::triggered, this, [this, i] {
                 gLastClickPoint = QCursor::pos();
                 runButton(i);

@@ -9,6 +9,7 @@
 #include "datafiles/WindowTables.h"
 #include "foundation/Language.h"
 #include "foundation/MousePointer.h"
+#include "foundation/ProgramIcons.h"
 #include "foundation/WindowAnimation.h"
 #include "foundation/clsCommon.h"
 #include "platform/chart/Chart.h"
@@ -22,8 +23,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPixmap>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -32,30 +31,15 @@
 
 namespace {
 
-// A small picture: a short mark on a rounded tile (filled darker for a pressed state).
-QIcon menuGlyphIcon(const QString& mark, const QColor& tint, bool pressed = false)
-{
-    QPixmap pixmap(24, 24);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(tint.darker(160), 1));
-    painter.setBrush(pressed ? tint.darker(130) : tint.lighter(150));
-    painter.drawRoundedRect(QRectF(1.5, 1.5, 21, 21), 4, 4);
-    QFont font = painter.font();
-    font.setBold(true);
-    font.setPixelSize(mark.size() > 1 ? 10 : 14);
-    painter.setFont(font);
-    painter.setPen(pressed ? Qt::white : tint.darker(220));
-    painter.drawText(QRectF(0, 0, 24, 24), Qt::AlignCenter, mark);
-    return QIcon(pixmap);
-}
-
-// Marks of the window commands 1..14 and of the view commands 1..23 ("" for a separator).
-const char* const kWindowCommandMarks[14] = {"CL", "OP", "SV", "CH", "LS", "MV", "SR",
-                                             "BG", "T", "CM", "AL", "JP", "BI", "PR"};
-const char* const kViewCommandMarks[23] = {"<", "[]", "<<", ">>", "", "A", "B", "", "ML", "LS", "Y", "X",
-                                           "XL", "TI", "LG", "BK", "MA", "", "BY", "BT", "BK", "MA", "|"};
+// Pictures of the window commands 1..14 and of the view commands 1..23 ("" for a separator).
+const char* const kWindowCommandIcons[14] = {"clear",   "open",    "save",        "channels", "datalist",
+                                             "markerview", "search", "bargraph", "comment", "commentlist",
+                                             "alarm",   "playback", "batch",      "print"};
+const char* const kViewCommandIcons[23] = {"zoomback",  "zoomreset",  "pageprev",   "pagenext",  "",
+                                           "markerA",   "markerB",    "",           "markerstyle", "trendstyle",
+                                           "yaxis",     "period",     "timelabels", "titles",    "legend",
+                                           "colors",    "mouse",      "",           "barY",      "bartitles",
+                                           "barcolors", "barmouse",   "redraw"};
 
 // Window commands and view commands whose windows or dialogs the program does not have yet.
 constexpr int kUnavailableWindowCommands[] = {5, 6, 7, 8, 9, 10, 12, 13, 14};
@@ -132,10 +116,9 @@ void frmScrollTime::CommandsCreate()
     };
 
     // Toolbar1: window commands 1..14.
-    const QColor windowTint(70, 120, 190);
     std::array<QIcon, 15> windowIcons;
     for (int i = 1; i <= 14; ++i) {
-        windowIcons[size_t(i)] = menuGlyphIcon(QString::fromLatin1(kWindowCommandMarks[i - 1]), windowTint);
+        windowIcons[size_t(i)] = ProgramIcon(QString::fromLatin1(kWindowCommandIcons[i - 1]));
         QAction* a = ui.Toolbar1->addAction(windowIcons[size_t(i)], QString());
         connect(a, &QAction::triggered, this, [this, i] { Toolbar1_ButtonClick(i); });
         if (windowCommandUnavailable(i))
@@ -143,19 +126,16 @@ void frmScrollTime::CommandsCreate()
     }
 
     // Toolbar2: view commands 1..23; 5, 8 and 18 are separators, 6 and 7 check buttons.
-    const QColor viewTint(60, 150, 90);
-    mToolbar2Images = {QIcon(), menuGlyphIcon(QStringLiteral("A"), QColor(200, 60, 60)),
-                       menuGlyphIcon(QStringLiteral("B"), QColor(60, 60, 200)),
-                       menuGlyphIcon(QStringLiteral("A"), QColor(200, 60, 60), true),
-                       menuGlyphIcon(QStringLiteral("B"), QColor(60, 60, 200), true)};
+    mToolbar2Images = {QIcon(), ProgramIcon(QStringLiteral("markerA")), ProgramIcon(QStringLiteral("markerB")),
+                       ProgramIcon(QStringLiteral("markerA_on")), ProgramIcon(QStringLiteral("markerB_on"))};
     std::array<QIcon, 24> viewIcons;
     for (int i = 1; i <= 23; ++i) {
-        const QString mark = QString::fromLatin1(kViewCommandMarks[i - 1]);
-        if (mark.isEmpty()) {
+        const QString name = QString::fromLatin1(kViewCommandIcons[i - 1]);
+        if (name.isEmpty()) {
             ui.Toolbar2->addSeparator();
             continue;
         }
-        viewIcons[size_t(i)] = i == 6 ? mToolbar2Images[1] : i == 7 ? mToolbar2Images[2] : menuGlyphIcon(mark, viewTint);
+        viewIcons[size_t(i)] = i == 6 ? mToolbar2Images[1] : i == 7 ? mToolbar2Images[2] : ProgramIcon(name);
         QAction* a = ui.Toolbar2->addAction(viewIcons[size_t(i)], QString());
         a->setCheckable(i == 6 || i == 7);
         connect(a, &QAction::triggered, this, [this, i] { Toolbar2_ButtonClick(i); });
@@ -164,24 +144,22 @@ void frmScrollTime::CommandsCreate()
     }
 
     // Menu bar.
-    const QColor menuTint(120, 120, 120);
     ui.mnuFile = menuBar()->addMenu(QString());
     ui.Trndsaveload[0] = ui.mnuFile->addAction(windowIcons[3], QString());
     ui.Trndsaveload[1] = ui.mnuFile->addAction(windowIcons[2], QString());
     ui.mnuFile->addSeparator();
-    ui.mnuExit = ui.mnuFile->addAction(menuGlyphIcon(QStringLiteral("X"), menuTint), QString());
+    ui.mnuExit = ui.mnuFile->addAction(ProgramIcon(QStringLiteral("exit")), QString());
 
     for (int i = 0; i < 2; ++i)
         connect(ui.Trndsaveload[size_t(i)], &QAction::triggered, this, [this, i] { Trndsaveload_Click(i); });
     connect(ui.mnuExit, &QAction::triggered, this, &QWidget::close);
 
-    const std::array<QIcon, 3> formIcons = {menuGlyphIcon(QStringLiteral("H"), menuTint),
-                                            menuGlyphIcon(QStringLiteral("V"), menuTint),
-                                            menuGlyphIcon(QStringLiteral("C"), menuTint)};
-    const std::array<QIcon, 2> tileIcons = {menuGlyphIcon(QStringLiteral("||"), menuTint),
-                                            menuGlyphIcon(QStringLiteral("="), menuTint)};
-    const std::array<QIcon, 2> helpIcons = {menuGlyphIcon(QStringLiteral("?"), menuTint),
-                                            menuGlyphIcon(QStringLiteral("i"), menuTint)};
+    const std::array<QIcon, 3> formIcons = {ProgramIcon(QStringLiteral("form_horizontal")),
+                                            ProgramIcon(QStringLiteral("form_vertical")),
+                                            ProgramIcon(QStringLiteral("form_circular"))};
+    const std::array<QIcon, 2> tileIcons = {ProgramIcon(QStringLiteral("tile_side")),
+                                            ProgramIcon(QStringLiteral("tile_stacked"))};
+    const std::array<QIcon, 2> helpIcons = {ProgramIcon(QStringLiteral("help")), ProgramIcon(QStringLiteral("about"))};
     // Adds `count` items to a menu, item i with icons[i] running (this->*click)(i); the items for
     // which `off` holds stay disabled.
     const auto addItems = [this, &unavailable](QMenu* menu, QAction** items, int count, const QIcon* icons,
@@ -274,6 +252,16 @@ void frmScrollTime::MenuTextSet()
     const int barTexts[4] = {32, 118, 271, 21};
     for (int i = 0; i < 4; ++i)
         ui.B_Menu2[size_t(i)]->setText(GetLangText(barTexts[i]));
+
+    // Each button's hint also shows as its tooltip, which a disabled button shows as well.
+    for (int i = 1; i <= 14; ++i) {
+        if (QAction* a = ToolbarButton(1, i))
+            a->setToolTip(mHintTexts.value(QString::number(i)));
+    }
+    for (int i = 1; i <= 23; ++i) {
+        if (QAction* a = ToolbarButton(2, i); a && !a->isSeparator())
+            a->setToolTip(GetLangText(329 + i));
+    }
 }
 
 void frmScrollTime::PopupMenuPrepare(int16_t chart)

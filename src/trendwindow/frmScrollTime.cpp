@@ -39,15 +39,15 @@ frmScrollTime::frmScrollTime(int16_t windowNo, QWidget* parent) : QMainWindow(pa
     setAcceptDrops(true); // files dropped on the window are opened in it
     resize(900, 600);
     ApplyFormFont(this);
+    const int hints[14] = {300, 301, 302, 303, 304, 305, 306, 307, 308, 309, 310, 311, 420, 312};
+    for (int i = 0; i < 14; ++i)
+        mHintTexts.insert(QString::number(i + 1), GetLangText(hints[i]));
     MenuTextSet();
 
     // Initialize
     mExpFormat = {QStringLiteral("0E+0"), QStringLiteral("0.0E+0"), QStringLiteral("0.00E+0"), QStringLiteral("0.000E+0")};
     for (int d = 0; d < 5; ++d)
         mFixedFormat[size_t(d)] = clsConst::FixedPattern(d);
-    const int hints[14] = {300, 301, 302, 303, 304, 305, 306, 307, 308, 309, 310, 311, 420, 312};
-    for (int i = 0; i < 14; ++i)
-        mHintTexts.insert(QString::number(i + 1), GetLangText(hints[i]));
     updateCaption();
 }
 

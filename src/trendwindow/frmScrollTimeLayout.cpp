@@ -12,6 +12,7 @@
 #include "platform/screen/Twips.h"
 
 #include <QComboBox>
+#include <QLayout>
 #include <QLabel>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -155,6 +156,10 @@ void frmScrollTime::Form_Resize()
     Toolbar2ButtonsShow();
     place(ui.Toolbar1, 0, 0, SW, tw(ui.Toolbar1->height()));
     place(ui.Toolbar2, 0, tw(ui.Toolbar1->height()), SW, tw(ui.Toolbar2->height()));
+    // The toolbar lays its buttons out later by itself; the buttons just shown or hidden must
+    // stand where they will be before the selector is placed after them.
+    if (QLayout* buttons = ui.Toolbar2->layout())
+        buttons->activate();
     double W = 0;
     for (QAction* a : ui.Toolbar2->actions()) {
         // The right edge of the last button shown (the toolbar's margins and spacing count too).

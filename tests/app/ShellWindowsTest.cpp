@@ -209,6 +209,10 @@ TEST_F(ShellWindowsTest, MainWindowTextsAndHandOffPoll)
     EXPECT_EQ(main.buttons[0]->toolTip(), QStringLiteral("en:450"));
     EXPECT_EQ(main.buttons[7]->toolTip(), QStringLiteral("en:455"));
     EXPECT_TRUE(main.buttons[5]->isSeparator());
+    for (int i : {0, 1, 2, 3, 4, 6, 7}) {
+        EXPECT_FALSE(main.buttons[i]->icon().isNull()) << i;
+        EXPECT_TRUE(main.buttons[i]->text().isEmpty()) << i;
+    }
 
     // A second start's hand-off opens in the first free slot and the file goes away.
     const QString q1 = qvf(QStringLiteral("1.qvf"), 100);

@@ -373,6 +373,44 @@ TEST_F(TrendCommands, Hints)
     EXPECT_EQ(window->widgets().Commentset->y(), window->widgets().Toolbar1->y() + window->widgets().Toolbar1->height());
 }
 
+TEST_F(TrendCommands, ButtonsHavePicturesAndHints)
+{
+    // Every button of both toolbars and every item of the menu bar shows a drawn picture, carries
+    // no text, and has its hint as tooltip, a disabled one as well.
+    int disabled = 0;
+    for (int toolbar : {1, 2}) {
+        const QToolBar* bar = toolbar == 1 ? window->widgets().Toolbar1 : window->widgets().Toolbar2;
+        for (QAction* a : bar->actions()) {
+            if (a->isSeparator() || !bar->widgetForAction(a))
+                continue;
+            const int i = int(bar->actions().indexOf(a)) + 1;
+            SCOPED_TRACE(toolbar * 100 + i);
+            EXPECT_FALSE(a->icon().isNull());
+            const QImage image = a->icon().pixmap(16, 16).toImage();
+            int drawn = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    drawn += image.pixelColor(x, y).alpha() > 0 ? 1 : 0;
+            EXPECT_GT(drawn, 20) << "a drawing at 16 pixels";
+            EXPECT_TRUE(a->text().isEmpty());
+            EXPECT_FALSE(a->toolTip().isEmpty());
+            EXPECT_EQ(a->toolTip(), toolbar == 1 ? window->hintTexts().value(QString::number(i)) : GetLangText(329 + i));
+            disabled += a->isEnabled() ? 0 : 1;
+        }
+    }
+    EXPECT_GT(disabled, 0) << "the commands still to come are disabled and keep their hints";
+    for (QAction* menu : window->menuBar()->actions()) {
+        for (QAction* item : menu->menu()->actions()) {
+            if (!item->isSeparator())
+                EXPECT_FALSE(item->icon().isNull()) << item->text().toStdString();
+        }
+    }
+    // Pressing marker A shows its pressed picture.
+    button(2, 6)->trigger();
+    EXPECT_EQ(button(2, 6)->icon().cacheKey(), window->toolbar2Images()[3].cacheKey());
+    EXPECT_FALSE(window->toolbar2Images()[3].isNull());
+}
+
 TEST_F(TrendCommands, OpenCancelledAndVersionDialog)
 {
     // Each dialog is closed as soon as it shows; a cancelled selection leaves the window alone.

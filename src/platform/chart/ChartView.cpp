@@ -87,7 +87,17 @@ struct ChartView::Private {
     QRect computeAreas(const QRect& viewport);
     // Series shown in the legend: shown ones with a legend text (0-based).
     std::vector<int> legendEntries() const;
-    QSize legendSize() const;
+    // Where the legend's entries go so that every one shows in `room`: one column or row while
+    // they fit, more columns or rows when not, and a smaller font when even those do not fit.
+    struct LegendLayout {
+        QFont font;
+        int rowH = 0;
+        int textHeight = 0;          // the legend's own text above the entries
+        std::vector<QPoint> entryAt; // top left of each entry, from the inner top left
+        QSize size;                  // the whole legend box; empty for no legend
+    };
+    LegendLayout legendLayout(const QSize& room) const;
+    LegendLayout legend;
     double axisLength(AxisId id) const;
     Projection projection() const;
     QRect labelRect(const LabelModel& label, const Projection& proj, QSize* size) const;
@@ -409,34 +419,74 @@ std::vector<int> ChartView::Private::legendEntries() const
     return entries;
 }
 
-QSize ChartView::Private::legendSize() const
+ChartView::Private::LegendLayout ChartView::Private::legendLayout(const QSize& room) const
 {
     const Model& m = model();
-    const QFont font = fontOr(m.legend.font, chart);
-    const QFontMetrics fm(font);
-    const int rowH = std::max(fm.height(), 12);
-    int w = 0, h = 0, entries = 0;
+    const std::vector<int> entries = legendEntries();
+    LegendLayout lay;
+    lay.font = fontOr(m.legend.font, chart);
+    if (entries.empty() && m.legend.text.isEmpty())
+        return lay;
     const bool vertical = m.legend.orientation != Orientation::Horizontal;
-    for (int s : legendEntries()) {
-        const int ew = 24 + 4 + fm.horizontalAdvance(m.group.seriesLabels[s]);
-        ++entries;
-        if (vertical) {
-            w = std::max(w, ew);
-            h += rowH + 2;
-        } else {
-            w += ew + (entries > 1 ? 10 : 0);
-            h = std::max(h, rowH);
+    const int frame = 2 * borderThickness(m.legend.border);
+    constexpr int kColumnGap = 10, kRowGap = 2, kMinPixels = 7;
+    for (;;) {
+        const QFontMetrics fm(lay.font);
+        lay.rowH = std::max(fm.height(), 12);
+        lay.textHeight = 0;
+        int w = 0;
+        if (!m.legend.text.isEmpty()) {
+            const QSize t = textBoxSize(m.legend.text, lay.font, Rotation::None, {});
+            w = t.width();
+            lay.textHeight = t.height();
         }
+        std::vector<int> widths;
+        int widest = 0, total = 0;
+        for (int s : entries) {
+            widths.push_back(24 + 4 + fm.horizontalAdvance(m.group.seriesLabels[s]));
+            widest = std::max(widest, widths.back());
+            total += widths.back() + (widths.size() > 1 ? kColumnGap : 0);
+        }
+        const int n = int(entries.size());
+        const int roomW = room.width() - frame - 8, roomH = room.height() - frame - 6 - lay.textHeight;
+        int columns = 1, rows = n;
+        if (!vertical) {
+            columns = n;
+            rows = n > 0 ? 1 : 0;
+            if (total > roomW && n > 0) {
+                columns = std::clamp((roomW + kColumnGap) / (widest + kColumnGap), 1, n);
+                rows = (n + columns - 1) / columns;
+            }
+        } else if (n > 0) {
+            const int fit = std::max(1, (roomH + kRowGap) / (lay.rowH + kRowGap));
+            columns = (n + fit - 1) / fit;
+            rows = (n + columns - 1) / columns;
+        }
+        // A single row keeps each entry's own width; a grid gives every cell the widest.
+        const bool flow = !vertical && rows == 1;
+        lay.entryAt.clear();
+        int x = 0;
+        for (int k = 0; k < n; ++k) {
+            const int column = vertical ? k / std::max(rows, 1) : k % columns;
+            const int row = vertical ? k % std::max(rows, 1) : k / columns;
+            lay.entryAt.emplace_back(flow ? x : column * (widest + kColumnGap), row * (lay.rowH + kRowGap));
+            x += widths[size_t(k)] + kColumnGap;
+        }
+        const int entriesW = flow ? total : columns * widest + (columns - 1) * kColumnGap;
+        const int entriesH = vertical ? rows * (lay.rowH + kRowGap) : rows * lay.rowH + std::max(rows - 1, 0) * kRowGap;
+        w = std::max(w, n > 0 ? entriesW : 0);
+        const int h = lay.textHeight + entriesH;
+        lay.size = QSize(w + frame + 8, h + frame + 6);
+        // The legend takes at most half of the room across the chart; beyond that the font shrinks.
+        const bool fits = vertical ? lay.size.width() <= std::max(room.width() / 2, widest + frame + 8) &&
+                                         lay.size.height() <= room.height()
+                                   : lay.size.height() <= std::max(room.height() / 2, lay.rowH + frame + 6) &&
+                                         lay.size.width() <= room.width();
+        const int pixels = lay.font.pixelSize() > 0 ? lay.font.pixelSize() : QFontInfo(lay.font).pixelSize();
+        if (fits || pixels <= kMinPixels || n == 0)
+            return lay;
+        lay.font.setPixelSize(pixels - 1);
     }
-    if (!m.legend.text.isEmpty()) {
-        const QSize t = textBoxSize(m.legend.text, font, Rotation::None, {});
-        w = std::max(w, t.width());
-        h += t.height();
-    }
-    if (entries == 0 && m.legend.text.isEmpty())
-        return {};
-    const int b = borderThickness(m.legend.border);
-    return QSize(w + 2 * b + 8, h + 2 * b + 6);
 }
 
 QRect ChartView::Private::computeAreas(const QRect& viewport)
@@ -459,7 +509,8 @@ QRect ChartView::Private::computeAreas(const QRect& viewport)
     areas.header = textArea(m.header, true);
     areas.footer = textArea(m.footer, false);
     if (m.legend.shown) {
-        const QSize s = legendSize();
+        legend = legendLayout(rest.size());
+        const QSize s = legend.size;
         if (!s.isEmpty()) {
             const int a = m.legend.anchor;
             QRect r(QPoint(0, 0), s);
@@ -956,30 +1007,26 @@ void ChartView::Private::drawLegend(QCPPainter* painter)
     const Model& m = model();
     const LegendModel& lg = m.legend;
     drawBox(*painter, areas.legend, lg.border, lg.background);
-    const QFont font = fontOr(lg.font, chart);
+    const QFont& font = legend.font;
     const QFontMetrics fm(font);
     const int b = borderThickness(lg.border);
     QRect inner = areas.legend.adjusted(b + 4, b + 3, -b - 4, -b - 3);
     painter->setFont(font);
     if (!lg.text.isEmpty()) {
-        const QSize t = textBoxSize(lg.text, font, Rotation::None, {});
-        drawTextBox(*painter, QRect(inner.left(), inner.top(), inner.width(), t.height()), lg.text, font,
+        drawTextBox(*painter, QRect(inner.left(), inner.top(), inner.width(), legend.textHeight), lg.text, font,
                     Rotation::None, {}, lg.foreground, kNoColor);
-        inner.setTop(inner.top() + t.height());
+        inner.setTop(inner.top() + legend.textHeight);
     }
-    const int rowH = std::max(fm.height(), 12);
-    const bool vertical = lg.orientation != Orientation::Horizontal;
-    int x = inner.left(), y = inner.top();
-    for (int s : legendEntries()) {
+    const int rowH = legend.rowH;
+    const std::vector<int> entries = legendEntries();
+    for (size_t k = 0; k < entries.size() && k < legend.entryAt.size(); ++k) {
+        const int s = entries[k];
+        const int x = inner.left() + legend.entryAt[k].x(), y = inner.top() + legend.entryAt[k].y();
         const QString& text = m.group.seriesLabels[s];
         drawLegendIcon(*painter, QRectF(x, y + (rowH - 12) / 2.0, 24, 12), s);
         painter->setPen(toQColor(lg.foreground));
         const QRect textRect(x + 28, y, fm.horizontalAdvance(text) + 1, rowH);
         painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, text);
-        if (vertical)
-            y += rowH + 2;
-        else
-            x = textRect.right() + 10;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/chart/Chart.h"
 #include "trendwindow/TimeConversions.h"
 #include "trendwindow/frmScrollTime.h"
+#include "trendwindow/TrendWindowControls.h"
 #include "trendwindow/graph/ScrollBars.h"
 #include "trendwindow/graph/ViewHooks.h"
 #include "trendwindow/graph/ViewSupport.h"
@@ -124,6 +125,9 @@ void frmScrollTime::SetZoom(int32_t level)
         Axis y = chart.axis(AxisId::Y);
         y.setMin(std::min(yRange[1], yRange[2]));
         y.setMax(std::max(yRange[1], yRange[2]));
+        // The marker lines were fitted to the automatic range on the way; they take the range
+        // the axis ends with.
+        MarkerLineFit(*this);
     }
     if (Slot(mWindowNo).gScaleSetting.ScaleMode == 2)
         chart.axis(AxisId::Y2).setShown(false);
