@@ -221,8 +221,12 @@ void frmScrollTime::Form_Resize()
     default: break;
     }
     const double bandHeight = band ? kBatchBandHeight : 0;
+    // The bar graph's horizontal scroll bar stands below the bar graph, not over its labels.
+    const bool barScrollBelow = pos != 0 && Slot(mWindowNo).gSidePanelList == 0 && !ui.hsbBarGraph->isHidden();
+    const double barScrollHeight = barScrollBelow ? tw(ui.hsbBarGraph->height()) : 0;
     for (int i = 0; i < 2; ++i)
-        place(ui.Chart2D1[static_cast<size_t>(i)], r[i].left, r[i].top + bandHeight, r[i].width, r[i].height - bandHeight);
+        place(ui.Chart2D1[static_cast<size_t>(i)], r[i].left, r[i].top + bandHeight, r[i].width,
+              r[i].height - bandHeight - (i == 1 ? barScrollHeight : 0));
     if (pos == 1)
         place(ui.vaSpread2, r[1].left, r[1].top, r[1].width, r[1].height - 255);
     else

@@ -405,7 +405,8 @@ TEST_F(DisplayStyle, MultiScaleColumnsInBothDisplayForms)
         EXPECT_TRUE(column(k)->isVisible());
         EXPECT_EQ(joined(column(k)->labels()), expected[k - 1]);
         EXPECT_EQ(column(k)->geometry().right() + 1, plot.left() + 1 - pixels(555) * (3 - k));
-        EXPECT_EQ(column(k)->y(), plot.top() + 1);
+        // The scale begins one pixel below the plot's top; the channel's name stands above it.
+        EXPECT_EQ(column(k)->y() + MultiScaleColumn::kCaptionHeight, plot.top() + 1);
     }
     EXPECT_FALSE(column(4)->isVisible());
 

@@ -226,7 +226,7 @@ TEST_F(Markers, PlacedMarkersFillTheListTheBarsAndTheLines)
     EXPECT_EQ(bar(2).pointStyle(1).fillPattern, FillPattern::Diagonal);
     const std::vector<ValueLabel> names = window.widgets().Chart2D1[1]->axis(AxisId::X).valueLabels();
     ASSERT_EQ(names.size(), 3u);
-    EXPECT_EQ(names[2].text, QStringLiteral("No.3"));
+    EXPECT_EQ(names[2].text, QStringLiteral("No.3\nCH3"));
 
     // The lines stand at the markers over the Y range.
     const Axis y = window.widgets().Chart2D1[0]->axis(AxisId::Y);
@@ -531,8 +531,9 @@ TEST_F(Markers, BarGraphScrollRange)
         EXPECT_TRUE(window.widgets().vsbBarGraph->invertedAppearance()) << "its top shows the last bars";
         window.widgets().vsbBarGraph->setValue(2);
         EXPECT_EQ(window.widgets().hsbBarGraph->value(), 2);
-        EXPECT_EQ(window.widgets().Chart2D1[1]->axis(AxisId::X).min(), 1);
-        EXPECT_EQ(window.widgets().Chart2D1[1]->axis(AxisId::X).max(), 8);
+        // Bars 2..7 whole on the axis, none cut at an edge.
+        EXPECT_EQ(window.widgets().Chart2D1[1]->axis(AxisId::X).min(), 1.5);
+        EXPECT_EQ(window.widgets().Chart2D1[1]->axis(AxisId::X).max(), 7.5);
     }
 }
 

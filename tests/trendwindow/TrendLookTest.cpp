@@ -7,9 +7,12 @@
 #include "fixtures/RecorderFiles.h"
 #include "platform/chart/Chart.h"
 #include "trendwindow/frmScrollTime.h"
+#include "trendwindow/graph/DisplayStyle.h"
+#include "datafiles/BackupRecords.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QScrollBar>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -101,6 +104,61 @@ TEST_F(TrendLook, ChannelSelectorStandsAfterTheVisibleButtons)
     QApplication::processEvents();
     ASSERT_TRUE(window.ToolbarButton(2, 19)->isVisible());
     clearOfButtons();
+}
+
+// The bar graph names every bar by number and tag, shows six whole bars, and its scroll bar
+// stands below the names.
+TEST_F(TrendLook, BarGraphNamesItsBarsAndCutsNone)
+{
+    // The window's saved look puts the bar graph on the right.
+    TrndBakRecord look = DefaultTrndBak();
+    look.SidePanelPos = 2;
+    look.SidePanelList = 0;
+    ASSERT_TRUE(SaveTrndBak(kSlot, look));
+    open(8);
+    window.resize(1000, 650);
+    QApplication::processEvents();
+    Chart& bars = *window.widgets().Chart2D1[1];
+    const std::vector<ValueLabel> labels = bars.axis(AxisId::X).valueLabels();
+    ASSERT_EQ(labels.size(), 8u);
+    for (int i = 1; i <= 8; ++i)
+        EXPECT_EQ(labels[size_t(i - 1)].text, QStringLiteral("No.%1\nTAG-%1").arg(i));
+    const QScrollBar* scroll = window.widgets().hsbBarGraph;
+    ASSERT_TRUE(scroll->isVisibleTo(&window));
+    for (int v : {1, 3}) {
+        SCOPED_TRACE(v);
+        window.widgets().hsbBarGraph->setValue(v);
+        EXPECT_EQ(bars.axis(AxisId::X).min(), v - 0.5);
+        EXPECT_EQ(bars.axis(AxisId::X).max(), v + 5.5);
+    }
+    EXPECT_GE(scroll->geometry().top(), bars.geometry().bottom());
+}
+
+// The multi-scale columns name their channels, and axis Y's own numbers, which the columns stand
+// in for, do not run into the fourth column.
+TEST_F(TrendLook, MultiScaleColumnsNameTheirChannels)
+{
+    MultiScaleBakRecord m;
+    for (int i = 0; i < 2; ++i) { // the first save of a slot writes the defaults
+        DefaultMultiScaleRecord(m);
+        m.ScaleMode = 2;
+        m.ScaleFlag = -1;
+        ASSERT_TRUE(SaveMultiScaleBak(kSlot, m));
+    }
+    open(6);
+    ASSERT_EQ(Slot(kSlot).gScaleSetting.ScaleMode, 2);
+    const QRect plot = trend().chartArea().plotRect().translated(trend().pos());
+    for (int k = 1; k <= 4; ++k) {
+        SCOPED_TRACE(k);
+        const auto* column = static_cast<const MultiScaleColumn*>(window.widgets().picMultiScale[size_t(k - 1)]);
+        ASSERT_TRUE(column->isVisibleTo(&window));
+        EXPECT_EQ(column->tag(), QStringLiteral("TAG-%1").arg(k));
+        EXPECT_LE(column->geometry().right(), plot.left() + 1);
+    }
+    EXPECT_EQ(trend().axis(AxisId::Y).valueLabelColor(), kNoColor);
+    Slot(kSlot).gScaleSetting.ScaleMode = 0;
+    window.ScaleTypeInit();
+    EXPECT_NE(trend().axis(AxisId::Y).valueLabelColor(), kNoColor) << "the numbers come back with one axis";
 }
 
 TEST_F(TrendLook, MarkerLinesSpanTheAxisAfterAZoomReset)

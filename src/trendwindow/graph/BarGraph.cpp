@@ -1,7 +1,7 @@
 // The bar graph of the side panel: one bar position per channel ("No.1", "No.2", ...), bar
 // series 1 the values at marker A, series 2 (hatched) the values at marker B, each bar in the
 // colour of its channel's line. With more than six channels six positions show at a time and a
-// scroll bar moves through them.
+// scroll bar moves through them. Bars are named by number and channel tag.
 
 #include "datafiles/WindowTables.h"
 #include "datafiles/TrendSlot.h"
@@ -52,8 +52,11 @@ void frmScrollTime::MakerGraphSet()
     x.setMaxAutomatic(true);
     x.setAnnotationMethod(AnnotationMethod::ValueLabels);
     x.clearValueLabels();
-    for (int i = 1; i <= n; ++i)
-        x.addValueLabel(i, QStringLiteral("No.") + QString::number(i));
+    // Each bar is named by its number and, below it, its channel's tag.
+    for (int i = 1; i <= n; ++i) {
+        const QString tag = i <= datafiles::kChannelEntries ? vb::Trim(Slot(mWindowNo).gFileHeader[i].Tag) : QString();
+        x.addValueLabel(i, QStringLiteral("No.") + QString::number(i) + (tag.isEmpty() ? QString() : u'\n' + tag));
+    }
 
     connect(ui.hsbBarGraph, &QScrollBar::valueChanged, this, &frmScrollTime::hsbBarGraph_Change, Qt::UniqueConnection);
     connect(ui.vsbBarGraph, &QScrollBar::valueChanged, this, &frmScrollTime::vsbBarGraph_Change, Qt::UniqueConnection);
@@ -117,10 +120,11 @@ void frmScrollTime::SetBarScrollBarsVisible(bool vertical, bool horizontal)
 
 void frmScrollTime::hsbBarGraph_Change()
 {
+    // Bars v .. v + 5 whole, half a position of room on either side: no bar is cut at an edge.
     const int v = ui.hsbBarGraph->value();
     Axis x = ui.Chart2D1[1]->axis(AxisId::X);
-    x.setMin(v - 1);
-    x.setMax(v + kVisibleBars);
+    x.setMin(v - 0.5);
+    x.setMax(v + kVisibleBars - 0.5);
 }
 
 void frmScrollTime::vsbBarGraph_Change()

@@ -42,10 +42,15 @@ public:
     // Draws the scale of an entry in the given colours; `vertical` the row form.
     void setScale(const ScaleEntry& entry, bool vertical, platform::chart::Rgb lineColor,
                   platform::chart::Rgb background);
+    // The channel the column belongs to: its tag stands over the column in the channel's colour
+    // (horizontal form; the column then begins kCaptionHeight pixels above the plot).
+    void setChannel(const QString& tag, const QColor& colour);
+    static constexpr int kCaptionHeight = 14;
     // Clears the drawing.
     void clearScale();
     bool hasScale() const { return m_drawn; }
     const std::vector<QString>& labels() const { return m_labels; }
+    const QString& tag() const { return m_tag; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -57,6 +62,8 @@ private:
     int m_subDivisions = 5;
     QColor m_line;
     QColor m_background;
+    QString m_tag;
+    QColor m_tagColour;
     std::vector<QString> m_labels;
 };
 

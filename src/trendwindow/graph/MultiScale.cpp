@@ -117,6 +117,13 @@ void MultiScaleColumn::setScale(const ScaleEntry& entry, bool vertical, Rgb line
     update();
 }
 
+void MultiScaleColumn::setChannel(const QString& tag, const QColor& colour)
+{
+    m_tag = tag;
+    m_tagColour = colour;
+    update();
+}
+
 void MultiScaleColumn::clearScale()
 {
     m_drawn = false;
@@ -130,8 +137,20 @@ void MultiScaleColumn::paintEvent(QPaintEvent*)
     p.fillRect(rect(), m_background.isValid() ? m_background : palette().window().color());
     if (!m_drawn)
         return;
+    // The horizontal form names its channel over the scale.
+    const int caption = m_vertical ? 0 : kCaptionHeight;
+    if (caption > 0 && !m_tag.isEmpty()) {
+        QFont font(QStringLiteral("Tahoma"));
+        font.setBold(true);
+        font.setPointSize(6);
+        p.setFont(font);
+        p.setPen(m_tagColour.isValid() ? m_tagColour : m_line);
+        const QRect box(0, 0, width(), caption);
+        p.drawText(box, Qt::AlignHCenter | Qt::AlignVCenter, QFontMetrics(font).elidedText(m_tag, Qt::ElideRight, width()));
+    }
+    p.translate(0, caption);
     const double W = std::max(1, width() - 1);
-    const double H = std::max(1, height() - 1);
+    const double H = std::max(1, height() - caption - 1);
     // Drawing units: horizontal form x 0..100, y 0..1000; vertical form x 0..1000, y 0..100; y up.
     const double xUnits = m_vertical ? 1000.0 : 100.0;
     const double yUnits = m_vertical ? 100.0 : 1000.0;
@@ -244,6 +263,8 @@ void frmScrollTime::MultiScaleDisp(bool vertical)
         trend->axis(AxisId::Y).setTickLength(0);
         trend->axis(AxisId::Y2).setTickLength(0);
         trend->axis(AxisId::Y).setLineColor(area.background());
+        // The columns stand where axis Y's numbers would: they take their place.
+        trend->axis(AxisId::Y).setValueLabelColor(kNoColor);
     } else {
         area.setPlotMargin(Side::Top, kBaseMargin + pixelsOf(double(n) * kRowPitchTwips));
         trend->axis(AxisId::Y).setTickLength(0);
@@ -283,8 +304,9 @@ void frmScrollTime::MultiScaleColumnDraw(int16_t k, int16_t c, int16_t n, bool v
     const int behind = n - k + 1; // columns between this one and the plot, itself included
     if (!vertical) {
         const int width = pixelsOf(kColumnTwips);
-        column->setGeometry(origin.x() + plot.left() + 1 - width * behind, origin.y() + plot.top() + 1, width,
-                            std::max(1, plot.height() - bw - 2));
+        const int caption = MultiScaleColumn::kCaptionHeight;
+        column->setGeometry(origin.x() + plot.left() + 1 - width * behind, origin.y() + plot.top() + 1 - caption, width,
+                            std::max(1, plot.height() - bw - 2) + caption);
     } else {
         column->setGeometry(origin.x() + plot.left() + 1, origin.y() + plot.top() + 2 - pixelsOf(kRowPitchTwips) * behind,
                             std::max(1, plot.width() - bw - 2), kRowHeight);
@@ -292,6 +314,7 @@ void frmScrollTime::MultiScaleColumnDraw(int16_t k, int16_t c, int16_t n, bool v
     column->raise();
     const Rgb background = area.background() == kNoColor ? trend->backgroundColor() : area.background();
     column->setScale(Slot(mWindowNo).gScaleSetting.Entries[size_t(c - 1)], vertical, Rgb(uint32_t(Slot(mWindowNo).gYAxisColor)), background);
+    column->setChannel(vb::Trim(Slot(mWindowNo).gFileHeader[c].Tag), toQColor(Rgb(uint32_t(Slot(mWindowNo).gFileHeader[c].Color))));
 }
 
 void frmScrollTime::HiddenChannelSeriesSet()

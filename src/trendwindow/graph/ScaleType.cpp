@@ -84,6 +84,9 @@ void frmScrollTime::ScaleTypeInit()
         scaleButtonsEnable(*this, true);
         y.setShown(true);
         y.setLineColor(Rgb(Slot(mWindowNo).gYAxisColor));
+        // The numbers the multi-scale columns stood in for come back in the axis colour.
+        if (y.valueLabelColor() == kNoColor)
+            y.setValueLabelColor(Rgb(Slot(mWindowNo).gYAxisColor));
         y.setStyleCode(2);
         break;
     }
