@@ -55,7 +55,8 @@ constexpr int32_t kOffGrid = 586;      // operation mode 34: its start is off th
 constexpr int32_t kNotRegular = 592;   // a pipe, socket or device: refused before it is opened
 } // namespace refusal
 
-// Whether the candidate may join the set; 0, or the number of the refusal's language text.
+// Whether the candidate may join the set; 0, or the number of the refusal's language text. A file
+// that cannot be read (workspace/UnreadableFiles.h) is refused with its reason in every mode.
 int32_t CanAdd(const FileSet& set, const Candidate& candidate, AddMode mode);
 
 // Whether the file's header is one of its kind (Y7F sets hold P8F files in operation mode 34).
