@@ -3,7 +3,8 @@
 // for every way files arrive: the selection dialog, the command line and a second start, files
 // dropped on the main window or on a trend window, and downloads. Widget-free: a refusal is the
 // number of the language text that tells the user why, and the caller decides whether to show it.
-// Files that cannot be opened or read are refused like files of another kind; nothing throws.
+// Files that cannot be read are refused with the reason (workspace/UnreadableFiles.h); nothing
+// throws.
 
 #include "workspace/DataFileType.h"
 
