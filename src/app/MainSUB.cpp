@@ -113,7 +113,7 @@ int Main(int argc, char** argv)
     if (!instanceLock.tryLock(0)) {
         if (!commandLine.isEmpty()) {
             gCommon->setOperationMode(jxMarkerPresent() ? 34 : 0);
-            ReportFiles(refusal::kNotRegular, ParseCommandLine(commandLine));
+            ReportRefusedFiles(ParseCommandLine(commandLine));
             if (gOpenFileCount > 0)
                 WriteDClick();
         }
@@ -130,7 +130,7 @@ int Main(int argc, char** argv)
     for (const QString& handOff : PendingHandOffs())
         QFile::remove(handOff);
     if (!commandLine.isEmpty())
-        ReportFiles(refusal::kNotRegular, ParseCommandLine(commandLine));
+        ReportRefusedFiles(ParseCommandLine(commandLine));
 
     frmMain mainWindow;
     mainWindow.show();

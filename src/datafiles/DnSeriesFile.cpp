@@ -11,6 +11,9 @@ std::optional<FamilyHeader> ReadDnHeader(const HeaderFields& file)
     const ByteReader& b = file.mFileBytes;
     FamilyHeader h;
     h.kind = HeaderKindDN;
+    // A file cut inside its header is damaged, not a file without channels.
+    if (b.end() < kDnFirstRecord)
+        return std::nullopt;
     DnChannelMapSet(file);
     for (int g = 1; g <= 5; ++g)
         h.channelCount += gDnHeader.GroupChannelCount[size_t(g)];

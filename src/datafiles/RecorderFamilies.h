@@ -57,8 +57,9 @@ struct FamilyHeader {
 };
 
 // Reads the header of a DN (kind 2), YQ (3) or ZP (6, 12) file. A file without channels gives the
-// header with channelCount 0 and no columns; no value when a field the layout needs lies outside
-// the file or does not fit, or the records cannot hold their columns. DN files fill the DN
+// header with channelCount 0 and no columns; no value when the file ends inside its fixed header,
+// a field the layout needs lies outside the file or does not fit, or the records cannot hold their
+// columns. DN files fill the DN
 // channel list (`gDnHeader`); ZP files set the file's ZP channel numbers (mZpChannelNo).
 std::optional<FamilyHeader> ReadFamilyHeader(HeaderFields& file, HeaderKind kind);
 

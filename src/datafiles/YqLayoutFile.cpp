@@ -55,6 +55,9 @@ std::optional<FamilyHeader> ReadYqHeader(const HeaderFields& file)
     const ByteReader& b = file.mFileBytes;
     FamilyHeader h;
     h.kind = HeaderKindYQ;
+    // A file cut before its layout version is damaged, not a file without channels.
+    if (!b.u16be(2226))
+        return std::nullopt;
     const int version = file.ReadUInt16BigEndian(2226);
     const int64_t channelBytes = file.ReadUInt32BigEndian(16);
     h.channelCount = version >= 3 ? file.ReadUInt32BigEndian(8) : vb::CLng(double(channelBytes) / 4.0);

@@ -14,6 +14,9 @@ std::optional<FamilyHeader> ReadZpHeader(HeaderFields& file, HeaderKind kind)
     const ByteReader& b = file.mFileBytes;
     FamilyHeader h;
     h.kind = kind;
+    // A file cut inside its header (before the first sample) is damaged, not one without channels.
+    if (b.end() < (kind == HeaderKindZP6 ? 4000 : 4360))
+        return std::nullopt;
     h.channelCount = file.ReadHeaderTextField(58);
     if (h.channelCount == 0)
         return h;

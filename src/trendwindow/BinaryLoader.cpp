@@ -2,6 +2,7 @@
 #include "datafiles/TrendSlot.h"
 
 #include "workspace/OpenFileSet.h"
+#include "workspace/UnreadableFiles.h"
 #include "workspace/WindowSlots.h"
 #include "datafiles/ChannelSetup.h"
 #include "datafiles/ColorMaps.h"
@@ -234,11 +235,16 @@ LoadResult frmScrollTime::LoadFileData()
         if (LoadCancelCheck())
             return LoadResult::Cancelled;
         const QString path = mFiles.mFileNames[i - 1];
-        const auto whole = WholeFile::read(path);
-        if (!whole) {
-            LoadRefused(GetLangText(561));
+        // A file that cannot be read or whose content is damaged is named with the reason.
+        const auto unreadableFile = [&](int32_t reason) {
+            LoadRefused(UnreadableMessage({{path, reason}}));
             return LoadResult::Refused;
-        }
+        };
+        if (const int32_t reason = UnreadableReason(path))
+            return unreadableFile(reason);
+        const auto whole = WholeFile::read(path);
+        if (!whole)
+            return unreadableFile(unreadable::kSystem);
         Slot(mWindowNo).gWindowTitle = gLib().getFileTitle(mFiles.mFileNames.first());
         if (i == 1)
             setWindowTitle(Slot(mWindowNo).gWindowTitle);
@@ -256,10 +262,8 @@ LoadResult frmScrollTime::LoadFileData()
         } else {
             family = ReadFamilyHeader(file, kind);
         }
-        if (!header && !family) {
-            LoadRefused(GetLangText(561));
-            return LoadResult::Refused;
-        }
+        if (!header && !family)
+            return unreadableFile(unreadable::kDamaged);
         const FileFacts facts = header ? factsOf(*header) : factsOf(*family);
         if (facts.channelCount == 0) {
             LoadRefused(GetLangText(587) + QStringLiteral("\nCHCount = 0"));
@@ -298,8 +302,7 @@ LoadResult frmScrollTime::LoadFileData()
                                          : FamilyColumnFormsSet(*family, mWindowNo, channelOffset);
             exponentUsed = exponent || exponentUsed;
         } catch (const vb::Error&) {
-            LoadRefused(GetLangText(561));
-            return LoadResult::Refused;
+            return unreadableFile(unreadable::kDamaged);
         }
         if (LoadCancelCheck())
             return LoadResult::Cancelled;
@@ -358,8 +361,7 @@ LoadResult frmScrollTime::LoadFileData()
             try {
                 FamilySamplesToTable(file, *family, mWindowNo, table, first, channelOffset, onSample);
             } catch (const vb::Error&) {
-                LoadRefused(GetLangText(561));
-                return LoadResult::Refused;
+                return unreadableFile(unreadable::kDamaged);
             }
         }
     }

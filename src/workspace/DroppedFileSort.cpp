@@ -7,6 +7,7 @@
 #include "foundation/SharedState.h"
 #include "platform/files/PathChecks.h"
 #include "workspace/FileSetRules.h"
+#include "workspace/UnreadableFiles.h"
 #include "workspace/frmfileList.h"
 
 #include <QLabel>
@@ -27,10 +28,10 @@ int DroppedFileSort::firstKind() const
 
 bool DroppedFilesUsable(const DroppedFileSort& sorted)
 {
-    ReportFiles(refusal::kNotRegular, sorted.notRegular);
+    ReportRefusedFiles(sorted.refused);
     if (sorted.any())
         return true;
-    if (sorted.notRegular.isEmpty())
+    if (sorted.refused.isEmpty())
         ShowMessage(2, GetLangText(553), GetLangText(217));
     return false;
 }
@@ -46,8 +47,9 @@ DroppedFileSort SortDroppedFiles(const QStringList& paths, bool jx, MsgFileSet& 
 {
     DroppedFileSort sorted;
     for (const QString& path : paths) {
-        if (IsSpecialFile(path)) {
-            sorted.notRegular << path;
+        // Pipes and devices are never opened; files that cannot be read are named with the reason.
+        if (const int32_t why = UnreadableReason(path); why != 0 && why != unreadable::kMissing) {
+            sorted.refused.add(path, why);
             continue;
         }
         if (!jx && datafiles::FileExtension(path) == QLatin1String("MSG")) {

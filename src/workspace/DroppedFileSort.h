@@ -4,6 +4,7 @@
 // header check are left out; only DroppedFilesUsable and the chooser show something.
 
 #include "workspace/DataFileType.h"
+#include "workspace/UnreadableFiles.h"
 
 #include <QStringList>
 #include <array>
@@ -20,7 +21,7 @@ struct DroppedFileSort {
     QStringList archives;
     QString csv;
     std::array<QStringList, Kinds> lists;
-    QStringList notRegular; // pipes, sockets and devices: never opened
+    RefusedFiles refused; // pipes, sockets and devices (never opened), and files that cannot be read
     bool any() const;
     // The data kind opened when there is no archive and no CSV file (QVF, ZP, DNF, Y7F/P8F, WZM,
     // in this order of precedence); Kinds when there is none.
@@ -28,8 +29,8 @@ struct DroppedFileSort {
     static DataFileType fileType(int kind);
 };
 DroppedFileSort SortDroppedFiles(const QStringList& paths, bool jx, MsgFileSet& msgFiles);
-// Tells the user about dropped files that are no regular files and, when nothing dropped can be
-// opened, that no file was chosen; true when something can be opened.
+// Tells the user about dropped files that are no regular files or cannot be read and, when nothing
+// else dropped can be opened, that no file was chosen; true when something can be opened.
 bool DroppedFilesUsable(const DroppedFileSort& sorted);
 
 // Shows the archive chooser for several dropped archives on behalf of slot's window, whose hidden

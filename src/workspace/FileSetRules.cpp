@@ -5,6 +5,7 @@
 #include "datafiles/Sec2000.h"
 #include "foundation/clsCommon.h"
 #include "platform/files/PathChecks.h"
+#include "workspace/UnreadableFiles.h"
 
 #include <algorithm>
 
@@ -118,8 +119,10 @@ bool PassesHeaderCheck(const QString& path, DataFileType type)
 
 int32_t CanAdd(const FileSet& set, const Candidate& candidate, AddMode mode)
 {
-    if (IsSpecialFile(candidate.file.path))
-        return refusal::kNotRegular;
+    // Pipes, devices and files that cannot be read are refused with their reason; a file that is
+    // gone is left to the rules of the mode.
+    if (const int32_t why = UnreadableReason(candidate.file.path); why != 0 && why != unreadable::kMissing)
+        return why;
     if (mode != AddMode::Select)
         return canGather(set, candidate, mode);
     if (!FileExistsEx(candidate.file.path))

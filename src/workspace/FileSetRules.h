@@ -3,7 +3,8 @@
 // for every way files arrive: the selection dialog, the command line and a second start, files
 // dropped on the main window or on a trend window, and downloads. Widget-free: a refusal is the
 // number of the language text that tells the user why, and the caller decides whether to show it.
-// Files that cannot be opened or read are refused like files of another kind; nothing throws.
+// Files that cannot be read are refused with the reason (workspace/UnreadableFiles.h); nothing
+// throws.
 
 #include "workspace/DataFileType.h"
 
@@ -55,7 +56,8 @@ constexpr int32_t kOffGrid = 586;      // operation mode 34: its start is off th
 constexpr int32_t kNotRegular = 592;   // a pipe, socket or device: refused before it is opened
 } // namespace refusal
 
-// Whether the candidate may join the set; 0, or the number of the refusal's language text.
+// Whether the candidate may join the set; 0, or the number of the refusal's language text. A file
+// that cannot be read (workspace/UnreadableFiles.h) is refused with its reason in every mode.
 int32_t CanAdd(const FileSet& set, const Candidate& candidate, AddMode mode);
 
 // Whether the file's header is one of its kind (Y7F sets hold P8F files in operation mode 34).

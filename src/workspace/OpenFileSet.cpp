@@ -6,6 +6,7 @@
 #include "platform/files/PathChecks.h"
 #include "platform/files/TextFile.h"
 #include "platform/vbrt/Vbrt.h"
+#include "workspace/UnreadableFiles.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -23,15 +24,16 @@ void ResizeOpenFileSet(int32_t n)
     gOpenFileStartMsec = QVector<int16_t>(size, 0);
 }
 
-QStringList ParseCommandLine(const QString& cmd)
+RefusedFiles ParseCommandLine(const QString& cmd)
 {
-    QStringList special;
+    RefusedFiles refused;
+    QStringList& special = refused.notRegular;
     if (cmd.isEmpty())
-        return special;
+        return refused;
     const bool quoted = cmd.startsWith(u'"');
     // The quoted form needs at least one pair of quotes (a count halved, halves to even).
     if (quoted && vb::CLng(cmd.count(u'"') / 2.0) < 1)
-        return special;
+        return refused;
     QStringList names;      // complete names, in order
     QString current;        // the name being collected
     if (quoted) {
@@ -85,14 +87,14 @@ QStringList ParseCommandLine(const QString& cmd)
     if (archive.isEmpty()) {
         for (QString& name : names)
             name = name.trimmed();
-        set = GatherFileSet(names, DataFileType::None, AddMode::CommandLine);
+        set = GatherFileSet(names, DataFileType::None, AddMode::CommandLine, &refused);
     }
     // Nothing accepted: what is left of the line is tried once more as a single file.
     if (archive.isEmpty() && set.files.isEmpty() && !current.isEmpty()) {
         if (KindByName(current) == DataFileType::QVB)
             archive = current;
         else
-            set = GatherFileSet({current}, DataFileType::None, AddMode::CommandLine);
+            set = GatherFileSet({current}, DataFileType::None, AddMode::CommandLine, &refused);
     }
 
     if (!archive.isEmpty()) {
@@ -100,14 +102,14 @@ QStringList ParseCommandLine(const QString& cmd)
         ResizeOpenFileSet(1);
         gOpenFileName[1] = archive;
         gOpenFileType = DataFileType::QVB;
-        return special;
+        return refused;
     }
     if (!set.files.isEmpty())
         SetOpenFileSet(set);
-    return special;
+    return refused;
 }
 
-FileSet GatherFileSet(const QStringList& paths, DataFileType type, AddMode mode)
+FileSet GatherFileSet(const QStringList& paths, DataFileType type, AddMode mode, RefusedFiles* refusedFiles)
 {
     FileSet set;
     set.type = type;
@@ -119,8 +121,11 @@ FileSet GatherFileSet(const QStringList& paths, DataFileType type, AddMode mode)
         const int32_t refused = CanAdd(set, candidate, mode);
         if (refused == refusal::kOffGrid)
             break;
-        if (refused != refusal::kNone)
+        if (refused != refusal::kNone) {
+            if (refusedFiles)
+                refusedFiles->add(path, refused);
             continue;
+        }
         set.type = kind;
         set.files << candidate.file;
     }

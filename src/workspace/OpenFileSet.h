@@ -4,6 +4,7 @@
 
 #include "workspace/DataFileType.h"
 #include "workspace/FileSetRules.h"
+#include "workspace/UnreadableFiles.h"
 
 #include <QString>
 #include <QVector>
@@ -24,14 +25,15 @@ void ResizeOpenFileSet(int32_t n);
 // Fills the open-file list from a command line: blank-separated paths, or paths each enclosed in
 // double quotes; only files of the first accepted kind that pass the header check and share the
 // first file's interval are kept; an archive alone replaces everything. Nothing changes when
-// nothing is accepted. Named pipes, sockets and devices are never opened: they are left out and
-// returned, for the caller to name them to the user.
-QStringList ParseCommandLine(const QString& cmd);
+// nothing is accepted. Named pipes, sockets and devices are never opened, and files that cannot be
+// read are refused: both are left out and returned, for the caller to name them to the user.
+RefusedFiles ParseCommandLine(const QString& cmd);
 
 // The set the paths form, in order: each joins where CanAdd allows in the mode. The set's kind is
 // `type`, or with None the kind of the first file that joins (by its name). In the Drop mode a
-// file off the first file's interval grid (operation mode 34) ends the set.
-FileSet GatherFileSet(const QStringList& paths, DataFileType type, AddMode mode);
+// file off the first file's interval grid (operation mode 34) ends the set. Pipes, devices and files
+// that cannot be read go to `refused` when it is given.
+FileSet GatherFileSet(const QStringList& paths, DataFileType type, AddMode mode, RefusedFiles* refused = nullptr);
 // The open-file list becomes the set: its files, their starts, the first file's interval, its kind.
 void SetOpenFileSet(const FileSet& set);
 

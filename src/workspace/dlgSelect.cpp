@@ -4,6 +4,7 @@
 #include "platform/files/PathChecks.h"
 #include "workspace/OpenFileSet.h"
 #include "workspace/SettingsFiles.h"
+#include "workspace/UnreadableFiles.h"
 #include "datafiles/DataFileHeader.h"
 #include "datafiles/FileKind.h"
 #include "datafiles/Sec2000.h"
@@ -602,9 +603,9 @@ void dlgSelect::addDataFile(const FileSetEntry& entry)
     AddSelectedRow(entry);
 }
 
-void dlgSelect::refuse(int32_t textId) const
+void dlgSelect::refuse(int32_t textId, const QString& path) const
 {
-    ShowMessage(2, GetLangText(textId), GetLangText(217));
+    ShowMessage(2, RefusalMessage(textId, path), GetLangText(217));
 }
 
 bool dlgSelect::CheckCandidateFile(const Candidate& candidate)
@@ -612,7 +613,7 @@ bool dlgSelect::CheckCandidateFile(const Candidate& candidate)
     try {
         const int32_t refused = CanAdd(m_set, candidate, AddMode::Select);
         if (refused > 0)
-            refuse(refused);
+            refuse(refused, candidate.file.path);
         if (refused != refusal::kNone)
             return false;
         if (candidate.type == DataFileType::CSV && m_set.files.isEmpty())

@@ -112,7 +112,8 @@ private:
 
     void AddCheckedFiles();
     void AddOneFile(const QTreeWidgetItem* row);
-    // Shows the refusal when CanAdd refuses the candidate; on acceptance the set takes its kind.
+    // Shows the refusal (naming a file that cannot be read) when CanAdd refuses the candidate; on
+    // acceptance the set takes its kind.
     bool CheckCandidateFile(const Candidate& candidate);
     void AddSelectedRow(const FileSetEntry& entry);
     void AddMessageRow(const QString& path);
@@ -127,7 +128,7 @@ private:
     bool RegisterSelection();
     void keepSorted(int list);
     QString listingFormat() const;
-    void refuse(int32_t textId) const;
+    void refuse(int32_t textId, const QString& path) const;
 
     int16_t m_shownType = 0;
     int16_t m_slot = 1;

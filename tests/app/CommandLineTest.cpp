@@ -214,7 +214,7 @@ TEST_F(CommandLineTest, NamedPipesAreLeftOutWithoutBeingOpened)
         resetList();
         QElapsedTimer clock;
         clock.start();
-        EXPECT_EQ(ParseCommandLine(c.cmd), c.refused);
+        EXPECT_EQ(ParseCommandLine(c.cmd).notRegular, c.refused);
         EXPECT_LT(clock.elapsed(), 1000);
         EXPECT_EQ(list(), c.expected);
     }

@@ -1,6 +1,7 @@
 // Real starts of the program: a second start hands its files to the running one and ends, several
 // second starts at once each get their files opened, and a named pipe on the command line is
 // refused with a message instead of hanging the start.
+#include "fixtures/DamagedFiles.h"
 #include "fixtures/FileFixtures.h"
 #include "fixtures/RecorderFiles.h"
 
@@ -153,4 +154,37 @@ TEST_F(SingleInstance, SimultaneousSecondStartsAllOpenTheirFiles)
             return QDir(handOffFolder()).entryList({QStringLiteral("D_Click*")}, QDir::Files | QDir::Hidden).isEmpty();
         },
         5000));
+}
+
+// Damaged files named on the command line: the start names each file that cannot be read in one
+// message, and the loader names a file whose content is damaged (a start of its own each, all at
+// once).
+TEST_F(SingleInstance, DamagedFilesOnTheCommandLineAreNamed)
+{
+    fixtures::DamagedFiles damaged;
+    fixtures::QvfFile good;
+    good.channels.resize(1);
+    QStringList refused;
+    for (const auto& row : damaged.unreadable(QStringLiteral(".qvf"), good.build())) {
+        if (row.skipped.isEmpty())
+            refused << row.path;
+        else
+            std::printf("[ ROW SKIP ] %s: %s\n", row.name.c_str(), qPrintable(row.skipped));
+    }
+    ProgramRun all(home.path(), refused);
+    std::vector<std::unique_ptr<QTemporaryDir>> homes;
+    std::vector<std::unique_ptr<ProgramRun>> runs;
+    const std::vector<fixtures::DamagedFile> content = damaged.damagedContent();
+    for (const auto& row : content) {
+        homes.push_back(std::make_unique<QTemporaryDir>());
+        runs.push_back(std::make_unique<ProgramRun>(homes.back()->path(), QStringList{row.path}));
+    }
+    ASSERT_TRUE(all.started());
+    for (const QString& path : refused)
+        EXPECT_TRUE(all.seen(path + QStringLiteral(": "))) << all.log().toStdString();
+    for (size_t k = 0; k < content.size(); ++k) {
+        SCOPED_TRACE(content[k].name);
+        ASSERT_TRUE(runs[k]->started());
+        EXPECT_TRUE(runs[k]->seen(content[k].path + QStringLiteral(": "))) << runs[k]->log().toStdString();
+    }
 }

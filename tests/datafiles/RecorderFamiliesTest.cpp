@@ -194,7 +194,7 @@ TEST_F(RecorderFamilies, DnTruncatedAndMalformedFiles)
         {"two whole records and a byte", whole.left(208 + 2 * r + 1), true, 3, 2},
         {"no record", whole.left(216), true, 3, 0},
         {"cut before the start", whole.left(200), false, 0, 0},
-        {"cut inside the first mask", whole.left(37), true, 0, 0},
+        {"cut inside the first mask: damaged, not without channels", whole.left(37), false, 0, 0},
         {"records too short", tooShort.build(), false, 0, 0},
     });
     EXPECT_THROW(decode(decimals.build()), vb::Error);
@@ -379,9 +379,9 @@ TEST_F(RecorderFamilies, ZpTruncatedAndMalformedFiles)
     expectHeaders({
         {"whole", whole, true, 3, 6},
         {"last record cut", whole.left(whole.size() - 1), true, 3, 5},
-        {"samples missing", whole.left(3000), true, 3, 0},
-        {"cut inside the channel list", whole.left(60), true, 1, 0},
-        {"cut before the channel list", whole.left(50), true, 0, 0},
+        {"cut inside the header", whole.left(3000), false, 0, 0},
+        {"cut inside the channel list", whole.left(60), false, 0, 0},
+        {"cut before the channel list: damaged, not without channels", whole.left(50), false, 0, 0},
         {"first channel field blank", firstBlank.build(), true, 0, 0},
         {"start not digits", badStart.build(), false, 0, 0},
         {"channel number beyond 30", channel31.build(), false, 0, 0},
@@ -608,7 +608,7 @@ TEST_F(RecorderFamilies, YqTruncatedAndMalformedFiles)
         {"version 3: fewer records than declared", v3.left(v3.size() - 13), true, 2, 2},
         {"first record cut", whole.left(int(y7f.dataOffset()) + 2), false, 0, 0},
         {"cut before the table", whole.left(1000), false, 0, 0},
-        {"cut before the channel bytes", whole.left(16), true, 0, 0},
+        {"cut before the channel bytes: damaged, not without channels", whole.left(16), false, 0, 0},
         {"more than 372 channels", many.build(), false, 0, 0},
     });
     EXPECT_THROW(decode(decimals.build()), vb::Error);

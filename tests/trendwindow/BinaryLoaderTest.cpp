@@ -10,7 +10,9 @@
 #include "app/OpenWindows.h"
 #include "datafiles/WindowTables.h"
 #include "datafiles/clsStorage.h"
+#include "fixtures/DamagedFiles.h"
 #include "fixtures/DropFiles.h"
+#include "workspace/UnreadableFiles.h"
 #include "fixtures/FoundationFixtures.h"
 #include "fixtures/RecorderFiles.h"
 #include "foundation/Language.h"
@@ -104,7 +106,8 @@ TEST_F(BinaryLoader, RefusedFilesLeaveTheWindowEmptyWithTheirMessage)
     const Case cases[] = {
         {"earlier start", qvf(2, kStart - 10, 2), GetLangText(560)},
         {"no channels", none, GetLangText(587) + QStringLiteral("\nCHCount = 0")},
-        {"channel count beyond the file", cut, GetLangText(561)},
+        {"channel count beyond the file", cut,
+         fixtures::UnreadableText({{"", folder.path(QStringLiteral("F2.QVF")), unreadable::kDamaged, {}}})},
         {"more points than a window shows", qvf(2, kStart + 3600000, 1), GetLangText(578)},
     };
     for (const Case& c : cases) {

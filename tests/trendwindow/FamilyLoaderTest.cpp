@@ -23,6 +23,8 @@
 #include "platform/vbrt/Vbrt.h"
 
 #include "LoaderTestSupport.h"
+#include "fixtures/DamagedFiles.h"
+#include "workspace/UnreadableFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +89,7 @@ fixtures::YqFile yq(const QByteArray& code = "YQ5 ", uint32_t start1970 = kStart
 
 class FamilyLoader : public ::testing::Test {
 protected:
-    void SetUp() override { program.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(600)); }
+    void SetUp() override { program.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(620)); }
     void TearDown() override
     {
         for (auto& p : gProgressWin)
@@ -260,7 +262,7 @@ TEST_F(FamilyLoader, YqLayoutFollowsTheJxMode)
 TEST_F(FamilyLoader, BadFilesLeaveTheWindowEmptyWithTheirMessage)
 {
     const QString noChannels = GetLangText(587) + QStringLiteral("\nCHCount = 0");
-    const QString unreadable = GetLangText(561);
+    const QString unreadable = QStringLiteral("damaged"); // named with its reason, below
     auto dnDecimals = dnf(kStart + 4);
     dnDecimals.decimals[0][1] = 5;
     auto zpBlank = zp("20140305102036");
@@ -280,7 +282,7 @@ TEST_F(FamilyLoader, BadFilesLeaveTheWindowEmptyWithTheirMessage)
         QString message;
     };
     const Case cases[] = {
-        {"DN masks cut", "A.DNF", "B.DNF", dnf().build(), dnf(kStart + 4).build().left(37), noChannels},
+        {"DN masks cut", "A.DNF", "B.DNF", dnf().build(), dnf(kStart + 4).build().left(37), unreadable},
         {"DN start cut", "A.DNF", "B.DNF", dnf().build(), dnf(kStart + 4).build().left(200), unreadable},
         {"DN decimals beyond 4", "A.DNF", "B.DNF", dnf().build(), dnDecimals.build(), unreadable},
         {"DN file before the first", "A.DNF", "B.DNF", dnf().build(), dnf(kStart - 2).build(), GetLangText(560)},
@@ -296,7 +298,8 @@ TEST_F(FamilyLoader, BadFilesLeaveTheWindowEmptyWithTheirMessage)
         const size_t before = messages.shown().size();
         EXPECT_EQ(load({{c.first, c.firstBytes}, {c.second, c.secondBytes}}), LoadResult::Refused);
         ASSERT_EQ(messages.shown().size(), before + 1);
-        EXPECT_EQ(messages.shown().back().text, c.message);
+        const fixtures::DamagedFile named{c.name, folder.path(c.second), unreadable::kDamaged, {}};
+        EXPECT_EQ(messages.shown().back().text, c.message == unreadable ? fixtures::UnreadableText({named}) : c.message);
         EXPECT_EQ(table().MaxRows(), 0);
         EXPECT_EQ(Slot(kSlot).gDataCount, 0);
         EXPECT_EQ(window.fileSet().mFileCount, 0);

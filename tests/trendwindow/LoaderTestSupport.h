@@ -44,7 +44,7 @@ inline QString cell(const clsStorage& t, int col, int row)
 
 class LoaderTest : public ::testing::Test {
 protected:
-    void SetUp() override { program.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(600)); }
+    void SetUp() override { program.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(620)); }
     void TearDown() override { ResetLoaderState(); }
 
     fixtures::ScopedProgramFolder program;

@@ -1,6 +1,8 @@
 // QVF files of every model code and data type loaded through the trend window's binary loader,
 // and damaged files that must leave the window empty with a message.
 #include "LoaderTestSupport.h"
+#include "fixtures/DamagedFiles.h"
+#include "workspace/UnreadableFiles.h"
 #include "datafiles/TrendSlot.h"
 
 #include "datafiles/ColorMaps.h"
@@ -201,17 +203,18 @@ TEST_F(QvFileLoad, DamagedFilesLeaveAnEmptyWindowWithAMessage)
     struct Case {
         const char* name;
         QByteArray bytes;
-        QString message;
+        int32_t reason; // a file that cannot be read: named with this reason
+        QString message = {}; // else the message
     };
     const Case cases[] = {
-        {"empty file", QByteArray(), GetLangText(561)},
-        {"header cut short", good.left(30), GetLangText(561)},
-        {"cut before the samples", good.left(3000), GetLangText(561)},
-        {"cut inside the samples", good.left(samplesEnd - 3), GetLangText(561)},
-        {"sample count larger than the file", patched(20, 1000000), GetLangText(561)},
-        {"channel count larger than a window has", patched(8, 100000), GetLangText(561)},
-        {"data offset past the end", patched(4, 0x7FFFFFFF), GetLangText(561)},
-        {"no channels", patched(8, 0), GetLangText(587) + QStringLiteral("\nCHCount = 0")},
+        {"empty file", QByteArray(), unreadable::kEmpty},
+        {"header cut short", good.left(30), unreadable::kDamaged},
+        {"cut before the samples", good.left(3000), unreadable::kDamaged},
+        {"cut inside the samples", good.left(samplesEnd - 3), unreadable::kDamaged},
+        {"sample count larger than the file", patched(20, 1000000), unreadable::kDamaged},
+        {"channel count larger than a window has", patched(8, 100000), unreadable::kDamaged},
+        {"data offset past the end", patched(4, 0x7FFFFFFF), unreadable::kDamaged},
+        {"no channels", patched(8, 0), 0, GetLangText(587) + QStringLiteral("\nCHCount = 0")},
     };
     for (const Case& c : cases) {
         for (const bool second : {false, true}) {
@@ -222,7 +225,9 @@ TEST_F(QvFileLoad, DamagedFilesLeaveAnEmptyWindowWithAMessage)
                 files.insert(files.begin(), good);
             EXPECT_EQ(loadBytes(files), LoadResult::Refused);
             ASSERT_EQ(messages.shown().size(), before + 1);
-            EXPECT_EQ(messages.shown().back().text, c.message);
+            const QString path = folder.path(second ? QStringLiteral("F2.QVF") : QStringLiteral("F1.QVF"));
+            EXPECT_EQ(messages.shown().back().text,
+                      c.reason ? fixtures::UnreadableText({{c.name, path, c.reason, {}}}) : c.message);
             EXPECT_EQ(window.spreadReadData().MaxRows(), 0);
             EXPECT_EQ(window.spreadReadData().MaxCols(), 0);
             EXPECT_EQ(Slot(kSlot).gDataCount, 0);

@@ -1,0 +1,94 @@
+#include "workspace/UnreadableFiles.h"
+
+#include "foundation/Language.h"
+#include "foundation/Message.h"
+#include "workspace/FileSetRules.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+int32_t UnreadableReason(const QString& path)
+{
+    using namespace unreadable;
+    if (path.isEmpty())
+        return kMissing;
+    const QByteArray name = QFile::encodeName(path);
+    if (name.size() >= PATH_MAX)
+        return kTooLong;
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0) {
+        const int error = errno;
+        struct stat link {};
+        switch (error) {
+        case ELOOP: return kLinkLoop;
+        case ENAMETOOLONG: return kTooLong;
+        case EACCES: return kNoPermission; // a folder on the way that may not be searched
+        case ENOENT:
+        case ENOTDIR:
+            if (::lstat(name.constData(), &link) == 0 && S_ISLNK(link.st_mode))
+                return kBrokenLink;
+            // A name whose bytes were not UTF-8 arrives with replacement characters: no file has it.
+            return path.contains(QChar::ReplacementCharacter) ? kBadName : kMissing;
+        default: return kSystem;
+        }
+    }
+    if (S_ISDIR(st.st_mode))
+        return kFolder;
+    if (!S_ISREG(st.st_mode))
+        return refusal::kNotRegular;
+    if (st.st_size == 0)
+        return kEmpty;
+    // Permissions are tried by opening: the owner's bits do not bind every user (root).
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return errno == EACCES || errno == EPERM ? kNoPermission : kSystem;
+    ::close(fd);
+    return 0;
+}
+
+bool IsUnreadableReason(int32_t textNumber)
+{
+    return textNumber >= unreadable::kEmpty && textNumber <= unreadable::kSystem;
+}
+
+QString UnreadableMessage(const UnreadableFiles& files)
+{
+    if (files.isEmpty())
+        return {};
+    QString text = GetLangText(files.size() == 1 ? unreadable::kOneFile : unreadable::kSeveralFiles);
+    for (const UnreadableFile& f : files)
+        text += QStringLiteral("\r\n") + f.path + QStringLiteral(": ") + GetLangText(f.reason);
+    return text;
+}
+
+QString RefusalMessage(int32_t textNumber, const QString& path)
+{
+    if (IsUnreadableReason(textNumber))
+        return UnreadableMessage({{path, textNumber}});
+    if (textNumber == refusal::kNotRegular)
+        return GetLangText(textNumber) + QStringLiteral("\r\n") + path;
+    return GetLangText(textNumber);
+}
+
+bool RefusedFiles::add(const QString& path, int32_t textNumber)
+{
+    if (textNumber == refusal::kNotRegular)
+        notRegular << path;
+    else if (IsUnreadableReason(textNumber))
+        unreadable << UnreadableFile{path, textNumber};
+    else
+        return false;
+    return true;
+}
+
+void ReportRefusedFiles(const RefusedFiles& refused)
+{
+    ReportFiles(refusal::kNotRegular, refused.notRegular);
+    if (!refused.unreadable.isEmpty())
+        ShowMessage(2, UnreadableMessage(refused.unreadable), QString());
+}

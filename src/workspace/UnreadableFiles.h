@@ -1,0 +1,62 @@
+#pragma once
+// Why a file cannot be read, decided in one place for every way a file arrives (the command line,
+// a drop on the main window or a trend window, the selection dialog) and for the loaders: the
+// reason is the number of a language text ("the file is empty", "it is a folder", ...), and the
+// message names each file with its reason. Looking never opens anything that could block (pipes
+// and devices are only looked at) and never throws; a reason that cannot be told apart is
+// kSystem.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+// The reasons, by the number of their language text.
+namespace unreadable {
+constexpr int32_t kOneFile = 595;      // heading: "The file could not be read:"
+constexpr int32_t kSeveralFiles = 596; // heading: "These files could not be read:"
+constexpr int32_t kEmpty = 597;
+constexpr int32_t kFolder = 598;
+constexpr int32_t kBrokenLink = 599;   // a link to nothing
+constexpr int32_t kLinkLoop = 600;     // links that lead round to themselves
+constexpr int32_t kNoPermission = 601;
+constexpr int32_t kBadName = 602;      // the name's bytes are not UTF-8: it cannot be opened by it
+constexpr int32_t kTooLong = 603;      // the path is 4096 bytes or more
+constexpr int32_t kDamaged = 604;      // the content is cut short or its counts exceed the file
+constexpr int32_t kMissing = 605;
+constexpr int32_t kSystem = 606;       // any other failure of the system
+} // namespace unreadable
+
+// A file that could not be read and the reason's text number.
+struct UnreadableFile {
+    QString path;
+    int32_t reason = 0;
+    bool operator==(const UnreadableFile&) const = default;
+};
+using UnreadableFiles = QList<UnreadableFile>;
+
+// 0 when the path names a regular file with content that this process may open; else the
+// reason: one of unreadable::k..., or 592 (refusal::kNotRegular) for a pipe, socket or device.
+// Its content is not checked.
+int32_t UnreadableReason(const QString& path);
+// Whether the text number is one of the reasons above (not the headings).
+bool IsUnreadableReason(int32_t textNumber);
+
+// The message: the heading, then a line "<path>: <reason>" per file; "" for no file.
+QString UnreadableMessage(const UnreadableFiles& files);
+// The message of a refusal of one file: an unreadable reason, or the pipe refusal (592), gives a
+// message naming the file; any other refusal its own language text.
+QString RefusalMessage(int32_t textNumber, const QString& path);
+
+// Files left out of a set before they were opened: pipes and devices, and files that cannot be read.
+struct RefusedFiles {
+    QStringList notRegular;
+    UnreadableFiles unreadable;
+    bool isEmpty() const { return notRegular.isEmpty() && unreadable.isEmpty(); }
+    // Keeps the file when the refusal is 592 or an unreadable reason; true when it was kept.
+    bool add(const QString& path, int32_t textNumber);
+};
+// Tells the user of the refused files: one message for the pipes and devices (592), one for the
+// unreadable files; nothing for an empty list.
+void ReportRefusedFiles(const RefusedFiles& refused);
