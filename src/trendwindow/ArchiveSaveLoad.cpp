@@ -131,9 +131,27 @@ QString frmScrollTime::ArchiveFileAsk(bool save)
     if (archiveDialogHook())
         return archiveDialogHook()(save);
     const QString filter = QStringLiteral("(*.qvb)");
-    return save ? QFileDialog::getSaveFileName(this, QString(), QString(), filter)
-                : QFileDialog::getOpenFileName(this, QString(), QString(), filter);
+    if (!save)
+        return QFileDialog::getOpenFileName(this, QString(), QString(), filter);
+    // The dialog adds the extension itself, so that it asks before replacing "name.qvb".
+    QFileDialog dialog(this, QString(), QString(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("qvb"));
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().front()
+                                                                                   : QString();
 }
+
+namespace {
+
+// An archive is always saved as "*.qvb": the selection dialog and the archive chooser list only
+// those.
+QString withArchiveExtension(const QString& path)
+{
+    return path.isEmpty() || path.endsWith(QStringLiteral(".qvb"), Qt::CaseInsensitive) ? path
+                                                                                         : path + QStringLiteral(".qvb");
+}
+
+} // namespace
 
 bool frmScrollTime::ArchiveFilesExist() const
 {
@@ -145,7 +163,7 @@ bool frmScrollTime::ArchiveSaveLoad(int16_t mode, const QString& name)
 {
     try {
         if (mode == 0) {
-            const QString path = ArchiveFileAsk(true);
+            const QString path = withArchiveExtension(ArchiveFileAsk(true));
             return path.isEmpty() || ArchiveSave(path);
         }
         const QString path = name.isEmpty() ? ArchiveFileAsk(false) : name;

@@ -374,6 +374,45 @@ TEST_F(Archive, RefusedArchivesLeaveTheWindowEmptyAndNoFiles)
     EXPECT_GT(Slot(kFirstSlot).gDataCount, 0);
 }
 
+TEST_F(Archive, SaveCommandAddsTheExtensionAndIsOffWithoutData)
+{
+    window.show(); // an empty window, as the main window opens it
+    QAction* menuSave = window.widgets().Trndsaveload[0];
+    QAction* buttonSave = window.ToolbarButton(1, 3);
+    const auto expectSaveOffered = [&](bool offered) {
+        EXPECT_EQ(menuSave->isEnabled(), offered) << "File menu";
+        EXPECT_EQ(buttonSave->isEnabled(), offered) << "toolbar";
+    };
+    // An empty window offers nothing to save, in the menu as on the toolbar.
+    expectSaveOffered(false);
+    dialogAnswer = archives.path() + QStringLiteral("/empty");
+    menuSave->trigger();
+    EXPECT_TRUE(archiveTestFiles(archives.path()).isEmpty());
+
+    ASSERT_EQ(load({archiveSource()}), LoadResult::Loaded);
+    expectSaveOffered(true);
+    struct Case {
+        const char* typed;
+        const char* saved;
+    };
+    for (const Case& c : {Case{"typed", "typed.qvb"}, Case{"Upper.QVB", "Upper.QVB"}, Case{"dotted.name", "dotted.name.qvb"}}) {
+        SCOPED_TRACE(c.typed);
+        dialogAnswer = archives.path() + u'/' + QString::fromLatin1(c.typed);
+        menuSave->trigger();
+        EXPECT_TRUE(QFileInfo(archives.path() + u'/' + QString::fromLatin1(c.saved)).isFile());
+    }
+    EXPECT_FALSE(QFileInfo::exists(archives.path() + QStringLiteral("/typed")));
+
+    // Clear (toolbar button 1, confirmed): nothing of the data stays, and saving is off again.
+    messages.press(0);
+    window.ToolbarButton(1, 1)->trigger();
+    expectSaveOffered(false);
+    platform::chart::Chart& trend = *window.widgets().Chart2D1[0];
+    EXPECT_TRUE(trend.chartGroup().seriesLabels().isEmpty()) << "legend";
+    EXPECT_FALSE(trend.legend().isShown());
+    EXPECT_TRUE(trend.axis(platform::chart::AxisId::X).valueLabels().empty()) << "time axis";
+}
+
 TEST_F(Archive, CancelledDialogDoesNothing)
 {
     dialogAnswer.clear();
