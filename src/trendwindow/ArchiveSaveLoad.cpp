@@ -12,6 +12,7 @@
 #include "datafiles/WindowTables.h"
 #include "datafiles/clsStorage.h"
 #include "foundation/Language.h"
+#include "foundation/clsLibrary.h"
 #include "foundation/Message.h"
 #include "foundation/Progress.h"
 #include "foundation/SharedState.h"
@@ -226,8 +227,11 @@ bool frmScrollTime::ArchiveLoad(const QString& path)
     const int16_t w = mWindowNo;
     if (!FileExistsEx(path)) {
         ShowMessage(2, GetLangText(106), QString());
+        CaptionAtLoadEnd(false);
         return false;
     }
+    // Titled with the archive's name, however it was opened.
+    Slot(w).gWindowTitle = gLib().getFileTitle(path);
     ShowHourGlass();
     ShowProgress(true, w, false, 0);
     mLoading = true;

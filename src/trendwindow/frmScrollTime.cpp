@@ -50,6 +50,7 @@ frmScrollTime::frmScrollTime(int16_t windowNo, QWidget* parent) : QMainWindow(pa
     for (int i = 0; i < 14; ++i)
         mHintTexts.insert(QString::number(i + 1), GetLangText(hints[i]));
     updateCaption();
+    mShownCaption = windowTitle();
 }
 
 frmScrollTime::~frmScrollTime()
@@ -189,6 +190,7 @@ void frmScrollTime::takeHandOver()
     gHandOver = {};
     FileSetToForm();
     updateCaption();
+    mShownCaption = windowTitle();
     // The window shows itself first; the load runs from the event loop.
     QTimer::singleShot(0, this, [this] { OpenDataFiles(); });
 }
@@ -234,4 +236,15 @@ void frmScrollTime::updateCaption()
 {
     const QString group = Slot(mWindowNo).gGroupName;
     setWindowTitle(group.isEmpty() ? GetLangText(14) : group);
+}
+
+void frmScrollTime::CaptionAtLoadEnd(bool shown)
+{
+    if (shown) {
+        mShownTitle = Slot(mWindowNo).gWindowTitle;
+        mShownCaption = mShownTitle;
+    } else {
+        Slot(mWindowNo).gWindowTitle = mShownTitle;
+    }
+    setWindowTitle(mShownCaption);
 }

@@ -795,8 +795,7 @@ bool dlgSelect::RegisterSelection()
         gOpenFileStartMsec[i] = header.startMsec;
         gOpenInterval = header.interval;
         if (i == 1 && m_slot >= 1 && m_slot <= 10)
-            Slot(m_slot).gWindowTitle =
-                path.startsWith(gOpenFolder) ? path.mid(gOpenFolder.size()) : fileNameOf(path);
+            Slot(m_slot).gWindowTitle = fileNameOf(path); // as every other way of opening titles it
     }
     const int64_t limit = gConst ? gConst->MaximumAlarmCount() : 3600000;
     if (total > limit) {
