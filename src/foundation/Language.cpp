@@ -147,3 +147,33 @@ void ApplyFormFont(QWidget* window)
     for (QWidget* child : children)
         apply(child);
 }
+
+QString MenuCaption(const QString& text, QChar key, QString* taken)
+{
+    QString escaped = text;
+    escaped.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    const auto take = [taken](QChar c) {
+        if (taken)
+            *taken += c.toUpper();
+    };
+    if (gLangIndex == 0) {
+        take(key);
+        return escaped + QStringLiteral("(&") + key.toUpper() + QLatin1Char(')');
+    }
+    const auto free = [taken](QChar c) { return c.isLetterOrNumber() && (!taken || !taken->contains(c.toUpper())); };
+    qsizetype at = -1;
+    // The key's letter, preferably at the start of a word.
+    for (qsizetype i = 0; i < escaped.size() && at < 0; ++i)
+        if (escaped[i].toUpper() == key.toUpper() && (i == 0 || !escaped[i - 1].isLetterOrNumber()) && free(escaped[i]))
+            at = i;
+    for (qsizetype i = 0; i < escaped.size() && at < 0; ++i)
+        if (escaped[i].toUpper() == key.toUpper() && free(escaped[i]))
+            at = i;
+    for (qsizetype i = 0; i < escaped.size() && at < 0; ++i)
+        if (escaped[i] != QLatin1Char('&') && free(escaped[i]))
+            at = i;
+    if (at < 0)
+        return escaped; // no letter left: no access key
+    take(escaped[at]);
+    return escaped.left(at) + QLatin1Char('&') + escaped.mid(at);
+}
