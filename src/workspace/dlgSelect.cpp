@@ -28,6 +28,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStorageInfo>
 #include <QTimer>
 #include <QTreeView>
@@ -524,6 +525,9 @@ void dlgSelect::revealCurrentFolder()
     const QSignalBlocker block(Dir1->selectionModel());
     Dir1->setCurrentIndex(index);
     Dir1->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    // Sideways the folder's name is shown from its start, with the branch before it.
+    QScrollBar* sideways = Dir1->horizontalScrollBar();
+    sideways->setValue(std::max(0, sideways->value() + Dir1->visualRect(index).left() - 2 * Dir1->indentation()));
 }
 
 // ---- Listing -----------------------------------------------------------------------------------
