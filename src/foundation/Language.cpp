@@ -5,6 +5,7 @@
 #include "platform/locale/LocaleInfo.h"
 
 #include <QFileInfo>
+#include <functional>
 #include <QWidget>
 #include <memory>
 
@@ -161,17 +162,21 @@ QString MenuCaption(const QString& text, QChar key, QString* taken)
         return escaped + QStringLiteral("(&") + key.toUpper() + QLatin1Char(')');
     }
     const auto free = [taken](QChar c) { return c.isLetterOrNumber() && (!taken || !taken->contains(c.toUpper())); };
+    const auto wordStart = [&escaped](qsizetype i) { return i == 0 || !escaped[i - 1].isLetterOrNumber(); };
+    const auto isKey = [key](QChar c) { return c.toUpper() == key.toUpper(); };
+    // In this order: the key starting a word, any word's first letter, the key inside a word,
+    // any letter.
+    const std::function<bool(qsizetype)> choices[] = {
+        [&](qsizetype i) { return wordStart(i) && isKey(escaped[i]); },
+        [&](qsizetype i) { return wordStart(i); },
+        [&](qsizetype i) { return isKey(escaped[i]); },
+        [&](qsizetype) { return true; },
+    };
     qsizetype at = -1;
-    // The key's letter, preferably at the start of a word.
-    for (qsizetype i = 0; i < escaped.size() && at < 0; ++i)
-        if (escaped[i].toUpper() == key.toUpper() && (i == 0 || !escaped[i - 1].isLetterOrNumber()) && free(escaped[i]))
-            at = i;
-    for (qsizetype i = 0; i < escaped.size() && at < 0; ++i)
-        if (escaped[i].toUpper() == key.toUpper() && free(escaped[i]))
-            at = i;
-    for (qsizetype i = 0; i < escaped.size() && at < 0; ++i)
-        if (escaped[i] != QLatin1Char('&') && free(escaped[i]))
-            at = i;
+    for (const auto& choice : choices)
+        for (qsizetype i = 0; i < escaped.size() && at < 0; ++i)
+            if (free(escaped[i]) && choice(i))
+                at = i;
     if (at < 0)
         return escaped; // no letter left: no access key
     take(escaped[at]);

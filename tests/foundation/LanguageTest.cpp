@@ -197,7 +197,9 @@ TEST(MenuCaption, AccessKeysTheWayEachLanguageShowsThem)
         {1, "File", 'F', "", "&File"},
         {1, "Trend display", 'T', "F", "&Trend display"},
         {1, "Load analysis file", 'L', "S", "&Load analysis file"},
-        {1, "Exit", 'X', "SL", "E&xit"},
+        {1, "Exit", 'X', "SL", "&Exit"},                   // no word starts with X
+        {1, "Open data files", 'L', "S", "&Open data files"},
+        {1, "Exit", 'X', "SLE", "E&xit"},                  // E taken: the key inside the word
         {1, "About", 'A', "H", "&About"},
         {7, "Datei", 'F', "", "&Datei"},                   // no F: the first free letter
         {7, "Hilfe", 'H', "DTF", "&Hilfe"},
