@@ -19,9 +19,10 @@ QString modelCode(const QString& headerCode)
     return headerCode.left(3);
 }
 
+// Blank, or blank up to its first zero character.
 bool isBlank(const QString& text)
 {
-    return vb::Trim(text).isEmpty();
+    return FieldText(text).isEmpty();
 }
 
 // "-AVE", "-MAX", "-MIN" for files of averages, maxima and minima.
@@ -54,7 +55,7 @@ void setupQvChannels(const HeaderFields& file, const ChannelTarget& target, int3
         const QString label = ReadChannelLabel(file, int16_t(i), 0, tagBase, unitBase);
         const QString numbered = QStringLiteral("No") + QString::number(file.ReadByte(44 + (i - 1)) + 1);
         if (pairs) {
-            const QString tag = isBlank(label) ? numbered : vb::Trim(label);
+            const QString tag = vb::Trim(FieldText(label, numbered));
             header[first].setTag(withSuffix(tag, QStringLiteral("-MIN")));
             header[last].setTag(withSuffix(tag, QStringLiteral("-MAX")));
         } else if (isBlank(label)) {
@@ -92,7 +93,7 @@ void setupYqChannels(const HeaderFields& file, const ChannelTarget& target, int3
         CheckIndex(e, 1, kChannelEntries);
         const int64_t r = table.record(i);
         const QString tag = file.ReadFixedText(r + 4, 12);
-        header[e].setTag(isBlank(tag) ? QStringLiteral("No") + QString::number(file.ReadUInt16BigEndian(r + 2)) : tag);
+        header[e].setTag(FieldText(tag, QStringLiteral("No") + QString::number(file.ReadUInt16BigEndian(r + 2))));
         const QString unit = file.ReadFixedText(r + 16, 12);
         if (!isBlank(unit))
             header[e].setUnit(unit);
@@ -119,11 +120,11 @@ void setupZpChannels(const HeaderFields& file, const ChannelTarget& target, int3
         const int64_t first = pairs ? 2 * int64_t(i) - 1 : i;
         const int64_t last = pairs ? 2 * int64_t(i) : i;
         if (pairs) {
-            const QString base = isBlank(tag) ? QStringLiteral("No") + number : vb::Trim(tag);
+            const QString base = vb::Trim(FieldText(tag, QStringLiteral("No") + number));
             header[first].setTag(base + QStringLiteral(" -min"));
             header[last].setTag(base + QStringLiteral(" -max"));
         } else {
-            header[i].setTag(isBlank(tag) ? QStringLiteral("CH") + number : tag);
+            header[i].setTag(FieldText(tag, QStringLiteral("CH") + number));
         }
         for (int64_t e = first; e <= last; ++e) {
             spans[e].SpanLow = low;

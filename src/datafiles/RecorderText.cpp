@@ -123,4 +123,10 @@ QString CutAtNull(const QString& text)
     return end < 0 ? text : text.left(end);
 }
 
+QString FieldText(const QString& text, const QString& fallback)
+{
+    const QString cut = CutAtNull(text);
+    return cut.trimmed().isEmpty() ? fallback : cut;
+}
+
 } // namespace datafiles

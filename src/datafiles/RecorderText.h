@@ -41,6 +41,9 @@ QString AnsiBytesToText(const QByteArray& bytes);
 QString Utf8ToStr(const QByteArray& bytes, const QString& replacement = QString());
 // The text before its first U+0000; the text itself when it holds none.
 QString CutAtNull(const QString& text);
+// A tag or unit text of a file header as it is shown: up to its first U+0000 (a field of zero
+// bytes is empty, never a row of boxes); `fallback` when nothing but blanks remains.
+QString FieldText(const QString& text, const QString& fallback = QString());
 
 // The language index that stores recorder texts as UTF-8 (Korean).
 constexpr int kUtf8LanguageIndex = 3;

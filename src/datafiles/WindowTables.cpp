@@ -1,5 +1,6 @@
 #include "datafiles/WindowTables.h"
 
+#include "datafiles/RecorderText.h"
 #include "datafiles/TrendSlot.h"
 
 #include "platform/vbrt/Vbrt.h"
@@ -15,6 +16,16 @@ void CheckIndex(int64_t index, int64_t first, int64_t last)
 QString FixedWidth(const QString& text, int width)
 {
     return text.left(width).leftJustified(width, u' ');
+}
+
+void FileHeaderEntry::setTag(const QString& text)
+{
+    Tag = FixedWidth(FieldText(text), 16);
+}
+
+void FileHeaderEntry::setUnit(const QString& text)
+{
+    Unit = FixedWidth(FieldText(text), 8);
 }
 
 QString UnsetScaleLow()

@@ -55,12 +55,13 @@ QString FixedWidth(const QString& text, int width);
 // Channel information of one channel (`FileHeader`).
 struct FileHeaderEntry {
     int16_t FormatKind = 0; // 0 fixed decimals, 1..4 exponent form with 0..3 mantissa decimals
-    QString Tag;            // exactly 16 characters
-    QString Unit;           // exactly 8 characters
+    QString Tag;            // exactly 16 characters, no U+0000
+    QString Unit;           // exactly 8 characters, no U+0000
     int32_t Color = 0;      // RGB
 
-    void setTag(const QString& text) { Tag = FixedWidth(text, 16); }
-    void setUnit(const QString& text) { Unit = FixedWidth(text, 8); }
+    // The text up to its first U+0000 (FieldText), cut or padded to the field's width.
+    void setTag(const QString& text);
+    void setUnit(const QString& text);
 };
 using FileHeader = ChannelEntries<FileHeaderEntry, 1>;
 

@@ -2,6 +2,7 @@
 #include "datafiles/TrendSlot.h"
 
 #include "datafiles/SampleCodes.h"
+#include "datafiles/RecorderText.h"
 #include "datafiles/Sec2000.h"
 #include "datafiles/WindowTables.h"
 #include "datafiles/clsStorage.h"
@@ -104,7 +105,10 @@ void ReadRecordChannels(const HeaderFields& file, const WzmLayout& layout, int s
     for (int32_t i = 1; i <= layout.readChannels(); ++i) {
         const int64_t j = i - 1;
         FileHeaderEntry& entry = header[i];
-        entry.setTag(file.ReadHeaderId(headerEntry(layout, TagHead, j)) + file.ReadHeaderId(headerEntry(layout, TagTail, j)));
+        // A tag of zero bytes keeps the channel's reset name ("CH" and its number).
+        entry.setTag(FieldText(file.ReadHeaderId(headerEntry(layout, TagHead, j)) +
+                                   file.ReadHeaderId(headerEntry(layout, TagTail, j)),
+                               QStringLiteral("CH") + QString::number(i)));
         entry.setUnit(file.ReadAnsiText(headerEntry(layout, UnitHead, j), 4) +
                       file.ReadAnsiText(headerEntry(layout, UnitTail, j), 2));
         entry.Color = colour ? colour(i % 12) : 0;

@@ -5,6 +5,7 @@
 #include "platform/locale/LocaleInfo.h"
 
 #include <QFileInfo>
+#include <functional>
 #include <QWidget>
 #include <memory>
 
@@ -156,4 +157,38 @@ void ApplyFormFont(QWidget* window)
     const auto children = window->findChildren<QWidget*>();
     for (QWidget* child : children)
         apply(child);
+}
+
+QString MenuCaption(const QString& text, QChar key, QString* taken)
+{
+    QString escaped = text;
+    escaped.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    const auto take = [taken](QChar c) {
+        if (taken)
+            *taken += c.toUpper();
+    };
+    if (gLangIndex == 0) {
+        take(key);
+        return escaped + QStringLiteral("(&") + key.toUpper() + QLatin1Char(')');
+    }
+    const auto free = [taken](QChar c) { return c.isLetterOrNumber() && (!taken || !taken->contains(c.toUpper())); };
+    const auto wordStart = [&escaped](qsizetype i) { return i == 0 || !escaped[i - 1].isLetterOrNumber(); };
+    const auto isKey = [key](QChar c) { return c.toUpper() == key.toUpper(); };
+    // In this order: the key starting a word, any word's first letter, the key inside a word,
+    // any letter.
+    const std::function<bool(qsizetype)> choices[] = {
+        [&](qsizetype i) { return wordStart(i) && isKey(escaped[i]); },
+        [&](qsizetype i) { return wordStart(i); },
+        [&](qsizetype i) { return isKey(escaped[i]); },
+        [&](qsizetype) { return true; },
+    };
+    qsizetype at = -1;
+    for (const auto& choice : choices)
+        for (qsizetype i = 0; i < escaped.size() && at < 0; ++i)
+            if (free(escaped[i]) && choice(i))
+                at = i;
+    if (at < 0)
+        return escaped; // no letter left: no access key
+    take(escaped[at]);
+    return escaped.left(at) + QLatin1Char('&') + escaped.mid(at);
 }

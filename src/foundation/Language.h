@@ -70,6 +70,12 @@ private:
 QString GetLangText(int32_t id);
 // True exactly when the language is German.
 bool IsGerman();
+// A menu caption with its access key the way the language shows it: Japanese appends it
+// ("ファイル(&F)"); the others mark a letter of the text ("&File"), one not in `taken` (the keys
+// of the menu's other items, which the chosen one joins): the key's letter starting a word, else
+// the first letter of a word, else the key's letter inside a word, else any letter. A "&" of the
+// text itself stays a "&".
+QString MenuCaption(const QString& text, QChar key, QString* taken = nullptr);
 // Applies the UI font name to a window and all its controls.
 void ApplyFormFont(QWidget* window);
 

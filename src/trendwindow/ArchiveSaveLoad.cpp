@@ -12,6 +12,7 @@
 #include "datafiles/WindowTables.h"
 #include "datafiles/clsStorage.h"
 #include "foundation/Language.h"
+#include "foundation/clsLibrary.h"
 #include "foundation/Message.h"
 #include "foundation/Progress.h"
 #include "foundation/SharedState.h"
@@ -157,9 +158,27 @@ QString frmScrollTime::ArchiveFileAsk(bool save)
     if (archiveDialogHook())
         return archiveDialogHook()(save);
     const QString filter = QStringLiteral("(*.qvb)");
-    return save ? QFileDialog::getSaveFileName(this, QString(), QString(), filter)
-                : QFileDialog::getOpenFileName(this, QString(), QString(), filter);
+    if (!save)
+        return QFileDialog::getOpenFileName(this, QString(), QString(), filter);
+    // The dialog adds the extension itself, so that it asks before replacing "name.qvb".
+    QFileDialog dialog(this, QString(), QString(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("qvb"));
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().front()
+                                                                                   : QString();
 }
+
+namespace {
+
+// An archive is always saved as "*.qvb": the selection dialog and the archive chooser list only
+// those.
+QString withArchiveExtension(const QString& path)
+{
+    return path.isEmpty() || path.endsWith(QStringLiteral(".qvb"), Qt::CaseInsensitive) ? path
+                                                                                         : path + QStringLiteral(".qvb");
+}
+
+} // namespace
 
 bool frmScrollTime::ArchiveFilesExist() const
 {
@@ -171,7 +190,7 @@ bool frmScrollTime::ArchiveSaveLoad(int16_t mode, const QString& name)
 {
     try {
         if (mode == 0) {
-            const QString path = ArchiveFileAsk(true);
+            const QString path = withArchiveExtension(ArchiveFileAsk(true));
             return path.isEmpty() || ArchiveSave(path);
         }
         const QString path = name.isEmpty() ? ArchiveFileAsk(false) : name;
@@ -234,8 +253,11 @@ bool frmScrollTime::ArchiveLoad(const QString& path)
     const int16_t w = mWindowNo;
     if (!FileExistsEx(path)) {
         ShowMessage(2, GetLangText(106), QString());
+        CaptionAtLoadEnd(false);
         return false;
     }
+    // Titled with the archive's name, however it was opened.
+    Slot(w).gWindowTitle = gLib().getFileTitle(path);
     ShowHourGlass();
     ShowProgress(true, w, false, 0);
     mLoading = true;

@@ -139,6 +139,7 @@ void frmScrollTime::LoadEndEmpty()
     GraphInit(*this);
     mComboBusy = false;
     mLoading = false;
+    CaptionAtLoadEnd(false);
 }
 
 void frmScrollTime::BatchInfoClear()
@@ -158,6 +159,7 @@ void frmScrollTime::LoadEndShown()
         progress->SetValue(100);
     ShowProgress(false, mWindowNo, false, 0);
     TrendControlsEnable(*this);
+    CaptionAtLoadEnd(true);
     // The batch information button shows when the data has batch texts.
     if (QAction* batch = ToolbarButton(1, 13))
         batch->setVisible(mHasBatchInfo);

@@ -139,8 +139,8 @@ void frmScrollTime::WindowDataClear()
     mFiles.mFileNames.clear();
     mFiles.mFileStart.clear();
     mFiles.mFileStartMsec.clear();
-    setWindowTitle(QString());
     Slot(mWindowNo).gWindowTitle.clear();
+    CaptionAtLoadEnd(true); // the cleared window shows nothing: no caption
     BatchInfoClear();
     ui.PicBatch->clear();
     ui.PicBatch->hide();

@@ -212,33 +212,37 @@ void frmScrollTime::CommandsCreate()
 
 void frmScrollTime::MenuTextSet()
 {
-    const auto caption = [](int text, const char* suffix) { return GetLangText(text) + QLatin1String(suffix); };
+    // Each menu's access keys stay distinct: one set of taken keys per menu.
+    QString barKeys, fileKeys, formKeys, tileKeys, helpKeys;
+    const auto caption = [](int text, const char* key, QString& taken) {
+        return MenuCaption(GetLangText(text), QLatin1Char(key[0]), &taken);
+    };
     QFont font = ui.Commentset->font();
     font.setPointSize(11);
     ui.Commentset->setFont(font);
     ui.lblDateTemp->setFont(font);
 
-    ui.mnuFile->setTitle(caption(105, "(&F)"));
-    ui.Trndsaveload[0]->setText(caption(103, "(&S)"));
-    ui.Trndsaveload[1]->setText(caption(104, "(&L)"));
-    ui.mnuExit->setText(caption(13, "(&X)"));
-    ui.menuzoom->setTitle(caption(14, "(&T)"));
-    ui.Form1->setTitle(caption(232, "(&W)"));
-    ui.Help1->setTitle(caption(240, "(&H)"));
+    ui.mnuFile->setTitle(caption(105, "F", barKeys));
+    ui.Trndsaveload[0]->setText(caption(103, "S", fileKeys));
+    ui.Trndsaveload[1]->setText(caption(104, "L", fileKeys));
+    ui.mnuExit->setText(caption(13, "X", fileKeys));
+    ui.menuzoom->setTitle(caption(14, "T", barKeys));
+    ui.Form1->setTitle(caption(232, "W", barKeys));
+    ui.Help1->setTitle(caption(240, "H", barKeys));
     ui.menubar[0]->setText(ui.menuzoom->title());
     ui.menubar[1]->setText(ui.Form1->title());
     ui.menubar[2]->setText(ui.Help1->title());
-    const char* const formKeys[3] = {"(&H)", "(&V)", "(&C)"};
+    const char* const formKey[3] = {"H", "V", "C"};
     for (int i = 0; i < 3; ++i) {
-        ui.formChange[size_t(i)]->setText(caption(15 + i, formKeys[i]));
+        ui.formChange[size_t(i)]->setText(caption(15 + i, formKey[i], formKeys));
         ui.menubar1[size_t(i)]->setText(ui.formChange[size_t(i)]->text());
     }
-    const char* const tileKeys[2] = {"(&V)", "(&H)"};
-    const char* const helpKeys[2] = {"(&H)", "(&A)"};
+    const char* const tileKey[2] = {"V", "H"};
+    const char* const helpKey[2] = {"H", "A"};
     for (int i = 0; i < 2; ++i) {
-        ui.Form1_1[size_t(i)]->setText(caption(238 + i, tileKeys[i]));
+        ui.Form1_1[size_t(i)]->setText(caption(238 + i, tileKey[i], tileKeys));
         ui.menubar2[size_t(i)]->setText(ui.Form1_1[size_t(i)]->text());
-        ui.Help1_1[size_t(i)]->setText(caption(241 + i, helpKeys[i]));
+        ui.Help1_1[size_t(i)]->setText(caption(241 + i, helpKey[i], helpKeys));
         ui.menubar3[size_t(i)]->setText(ui.Help1_1[size_t(i)]->text());
     }
     const int windowTexts[13] = {5, 217, 103, 236, 174, 231, 68, 262, 6, 0, 228, 166, 206};

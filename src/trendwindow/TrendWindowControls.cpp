@@ -81,12 +81,18 @@ void GraphInit(frmScrollTime& window)
                        static_cast<QWidget*>(w->widgets().vsbTrendGraph), static_cast<QWidget*>(w->widgets().hsbTrendGraph)})
         c->hide();
     ui.menuzoom->setEnabled(false);
+    // Nothing to save until data is shown: the menu item follows the toolbar button.
+    ui.Trndsaveload[0]->setEnabled(false);
     ui.Form1->setEnabled(true);
     ui.Help1->setEnabled(true);
     w->widgets().lblDateTemp->clear();
 
     Chart* trend = w->widgets().Chart2D1[0];
     trend->chartGroup().clearPointStyles();
+    // Nothing of earlier data stays: no legend entries, no time labels.
+    trend->chartGroup().clearSeriesLabels();
+    trend->axis(AxisId::X).clearValueLabels();
+    trend->legend().setShown(false);
     CursorMarker cursor = trend->marker(QStringLiteral("X"));
     cursor.setPlacement(0);
     cursor.setShown(true);
@@ -127,6 +133,7 @@ void TrendControlsEnable(frmScrollTime& window)
     ui.Commentset->show();
     ui.cbxSelectCH->show();
     ui.mnuFile->setEnabled(true);
+    ui.Trndsaveload[0]->setEnabled(true);
     ui.menuzoom->setEnabled(true);
 }
 

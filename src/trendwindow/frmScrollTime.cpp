@@ -49,6 +49,7 @@ frmScrollTime::frmScrollTime(int16_t windowNo, QWidget* parent) : QMainWindow(pa
     for (int d = 0; d < 5; ++d)
         mFixedFormat[size_t(d)] = clsConst::FixedPattern(d);
     updateCaption();
+    mShownCaption = windowTitle();
 }
 
 frmScrollTime::~frmScrollTime()
@@ -182,6 +183,7 @@ void frmScrollTime::takeHandOver()
     gHandOver = {};
     FileSetToForm();
     updateCaption();
+    mShownCaption = windowTitle();
     // The window shows itself first; the load runs from the event loop.
     QTimer::singleShot(0, this, [this] { OpenDataFiles(); });
 }
@@ -227,4 +229,15 @@ void frmScrollTime::updateCaption()
 {
     const QString group = Slot(mWindowNo).gGroupName;
     setWindowTitle(group.isEmpty() ? GetLangText(14) : group);
+}
+
+void frmScrollTime::CaptionAtLoadEnd(bool shown)
+{
+    if (shown) {
+        mShownTitle = Slot(mWindowNo).gWindowTitle;
+        mShownCaption = mShownTitle;
+    } else {
+        Slot(mWindowNo).gWindowTitle = mShownTitle;
+    }
+    setWindowTitle(mShownCaption);
 }

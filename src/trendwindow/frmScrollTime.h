@@ -513,6 +513,9 @@ private:
     void LoadEndShown();
     void LoadRefused(const QString& message);
     void updateCaption();
+    // The caption follows the loads: a load that is shown takes its file's title (gWindowTitle);
+    // a refused one puts back the caption and title of what the window showed before.
+    void CaptionAtLoadEnd(bool shown);
     void createControls();
     void UpdateSidePanel();
     void BatchBandStyleSet();
@@ -550,6 +553,8 @@ private:
     // The window has batch texts to show (HasBatchInfo of mBatchInfo, as the loaders last set it).
     bool mHasBatchInfo = false;
     QString mModelCode;            // header code of the last binary file read
+    QString mShownCaption;         // the caption of what the window shows (CaptionAtLoadEnd)
+    QString mShownTitle;           // its gWindowTitle
     std::optional<datafiles::DataFileProperty> mDataFileProperty; // of the first QV file
     bool mExponentUsed = false;    // a channel of the last load is in exponent form
     int16_t mPenKind = -1;         // pen kind of the first pen record (-1 none)

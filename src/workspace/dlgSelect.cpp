@@ -29,6 +29,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStorageInfo>
 #include <QTimer>
 #include <QTreeView>
@@ -139,7 +140,8 @@ dlgSelect::dlgSelect(QWidget* parent) : ShellDialog(2004, parent)
         Option1[34]->show();
         Option1[1]->setGeometry(twipsRect(120, 280, 1455, 300));
         Option1[34]->setGeometry(twipsRect(120, 640, 1455, 300));
-        Frame2->setGeometry(twipsRect(kFrame2Left, 1440, 1695, 1200));
+        m_typesHeight = 1200;
+        layoutControls();
         QString caption;
         bool found = false;
         try {
@@ -159,7 +161,10 @@ dlgSelect::dlgSelect(QWidget* parent) : ShellDialog(2004, parent)
 
 void dlgSelect::buildControls()
 {
-    setFixedSize(twipsRect(0, 0, kClientWidth, kClientHeight).size());
+    // Resizable; never smaller than its first size.
+    resize(twipsRect(0, 0, kClientWidth, kClientHeight).size());
+    setMinimumSize(size());
+    setSizeGripEnabled(true);
 
     Drive1 = new QComboBox(this);
     QStringList drives{QStringLiteral("/")};
@@ -180,6 +185,9 @@ void dlgSelect::buildControls()
     for (int c = 1; c < m_dirModel->columnCount(); ++c)
         Dir1->hideColumn(c);
     Dir1->setHeaderHidden(true);
+    // Long folder names are shown whole: the tree scrolls sideways rather than cutting them.
+    Dir1->header()->setStretchLastSection(false);
+    Dir1->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     // The folders load in the background: once the folders on the way to the current one are
     // there, the tree opens down to it.
     connect(m_dirModel, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
@@ -245,12 +253,8 @@ void dlgSelect::buildControls()
     btnRegister = new QPushButton(this);
     btnCancel = new QPushButton(this);
     btnHelp = new QPushButton(QStringLiteral("?"), this);
-    btnSelect->setGeometry(twipsRect(3600, 3060, 1200, 675));
-    btnUnSelect->setGeometry(twipsRect(4980, 3060, 1200, 675));
-    btnHelp->setGeometry(twipsRect(6600, 3060, 550, 550));
-    btnRegister->setGeometry(twipsRect(kFrame2Left, 120, 1620, 550));
-    btnCancel->setGeometry(twipsRect(kFrame2Left, 780, 1620, 550));
     btnRegister->setDefault(true);
+    btnSelect->installEventFilter(this); // its hint follows its enabled state
     connect(btnSelect, &QPushButton::clicked, this, &dlgSelect::btnSelectClick);
     connect(btnUnSelect, &QPushButton::clicked, this, &dlgSelect::btnUnSelectClick);
     connect(btnRegister, &QPushButton::clicked, this, &dlgSelect::btnRegisterClick);
@@ -260,9 +264,7 @@ void dlgSelect::buildControls()
             gCommon->ShowHelp(this);
     });
 
-    Frame2->setGeometry(twipsRect(kFrame2Left, 1440, 1695, 2520));
     ShowMessageFrame(0);
-    layoutControls();
 }
 
 // ---- Captions and layout -----------------------------------------------------------------------
@@ -286,17 +288,24 @@ void dlgSelect::SetCaptions()
     for (int16_t k = 0; k <= 6; ++k)
         Option1[k]->setText(QString::fromLatin1(captions[k]));
     Option1[3]->setVisible(true);
-    Frame2->setGeometry(twipsRect(kFrame2Left, 1440, 1695, 2520));
+    m_typesHeight = 2520;
+    layoutControls();
+    updateAddHint();
 }
 
 void dlgSelect::ShowMessageFrame(int16_t type)
 {
-    const bool messages = type == 3;
-    Frame1->setGeometry(twipsRect(60, kFrame1Top, 10035, messages ? 1910 : 3110));
-    ListView1[1]->setGeometry(twipsRect(120, 240, 9795, messages ? 1560 : 2710));
-    Frame3->setGeometry(twipsRect(60, kFrame1Top + 1910 + kFrameGap, 10035, 1215));
-    ListView1[2]->setGeometry(twipsRect(120, 240, 9795, 855));
-    Frame3->setVisible(messages);
+    m_messagesShown = type == 3;
+    Frame3->setVisible(m_messagesShown);
+    layoutControls();
+}
+
+void dlgSelect::updateAddHint()
+{
+    int text = 585; // adds the highlighted files
+    if (!btnSelect->isEnabled())
+        text = m_shownType == 5 && !m_set.files.isEmpty() ? 584 : 583;
+    btnSelect->setToolTip(GetLangText(text));
 }
 
 void dlgSelect::SetStartColumnHeader()
@@ -309,11 +318,43 @@ void dlgSelect::SetStartColumnHeader()
 
 void dlgSelect::layoutControls()
 {
-    Drive1->setGeometry(twipsRect(60, 60, m_splitLeft - 60, 345));
-    Dir1->setGeometry(twipsRect(60, 480, m_splitLeft - 60, 2385));
-    picSplit->setGeometry(twipsRect(m_splitLeft, kListTop, kSplitWidth, kListHeight));
-    const int listLeft = m_splitLeft + kSplitWidth;
-    ListView1[0]->setGeometry(twipsRect(listLeft, kListTop, kFrame2Left - listLeft - kFrameGap, kListHeight));
+    if (!ListView1[2])
+        return; // still being built
+    const QSize first = twipsRect(0, 0, kClientWidth, kClientHeight).size();
+    const int dx = std::max(0, width() - first.width());
+    const int dy = std::max(0, height() - first.height());
+    const int dyTop = dy / 2;         // to the folders and the folder's files
+    const int dyBottom = dy - dyTop;  // to the selected files (and the message files)
+    // Left of the file types everything widens in proportion: the splitter keeps its share.
+    const double fx = double(platform::twipsToPixels(kFrame2Left) + dx) / platform::twipsToPixels(kFrame2Left);
+    const auto left = [&](int twips) { return int(std::lround(platform::twipsToPixels(twips) * fx)); };
+    const auto at = [](QWidget* w, int x, int y, int width, int height) { w->setGeometry(x, y, width, height); };
+    const auto px = [](int twips) { return platform::twipsToPixels(twips); };
+
+    const int split = left(m_splitLeft);
+    const int rightColumn = left(kFrame2Left);
+    at(Drive1, px(60), px(60), split - px(60), px(345));
+    at(Dir1, px(60), px(480), split - px(60), px(2385) + dyTop);
+    at(picSplit, split, px(kListTop), px(kSplitWidth), px(kListHeight) + dyTop);
+    const int listLeft = split + px(kSplitWidth);
+    at(ListView1[0], listLeft, px(kListTop), rightColumn - listLeft - px(kFrameGap), px(kListHeight) + dyTop);
+
+    const auto button = [&](QPushButton* b, int x, int y, int w, int h) { at(b, left(x), px(y) + dyTop, px(w), px(h)); };
+    button(btnSelect, 3600, 3060, 1200, 675);
+    button(btnUnSelect, 4980, 3060, 1200, 675);
+    button(btnHelp, 6600, 3060, 550, 550);
+    at(btnRegister, px(kFrame2Left) + dx, px(120), px(1620), px(550));
+    at(btnCancel, px(kFrame2Left) + dx, px(780), px(1620), px(550));
+    at(Frame2, px(kFrame2Left) + dx, px(1440), px(1695), px(m_typesHeight));
+
+    // The selected files take the extra height; with the message files shown they share it.
+    const int selectedGrowth = m_messagesShown ? dyBottom / 2 : dyBottom;
+    const int frame1Height = px(m_messagesShown ? 1910 : 3110) + selectedGrowth;
+    at(Frame1, px(60), px(kFrame1Top) + dyTop, px(10035) + dx, frame1Height);
+    at(ListView1[1], px(120), px(240), px(9795) + dx, px(m_messagesShown ? 1560 : 2710) + selectedGrowth);
+    const int frame3Top = px(kFrame1Top) + dyTop + frame1Height + px(kFrameGap);
+    at(Frame3, px(60), frame3Top, px(10035) + dx, px(1215) + dyBottom - selectedGrowth);
+    at(ListView1[2], px(120), px(240), px(9795) + dx, px(855) + dyBottom - selectedGrowth);
 }
 
 void dlgSelect::resizeEvent(QResizeEvent* event)
@@ -340,8 +381,12 @@ bool dlgSelect::eventFilter(QObject* watched, QEvent* event)
         switch (event->type()) {
         case QEvent::MouseButtonPress: m_dragging = true; return true;
         case QEvent::MouseMove:
-            if (m_dragging)
-                moveSplitter(m_splitLeft + pixelsToTwips(static_cast<int>(mouse->position().x())));
+            if (m_dragging) {
+                // The splitter is kept in twips of the first size: a wider dialog moves it less.
+                const double fx = double(width() - platform::twipsToPixels(kClientWidth - kFrame2Left)) /
+                                  platform::twipsToPixels(kFrame2Left);
+                moveSplitter(m_splitLeft + pixelsToTwips(static_cast<int>(mouse->position().x() / std::max(fx, 1.0))));
+            }
             return true;
         case QEvent::MouseButtonRelease: m_dragging = false; return true;
         default: break;
@@ -349,6 +394,8 @@ bool dlgSelect::eventFilter(QObject* watched, QEvent* event)
     } else if (watched == Dir1 && event->type() == QEvent::Resize) {
         // The tree grows with the dialog's opening animation: the current folder is kept in view.
         QTimer::singleShot(0, this, [this] { revealCurrentFolder(); });
+    } else if (watched == btnSelect && event->type() == QEvent::EnabledChange) {
+        updateAddHint();
     } else if (event->type() == QEvent::FocusIn) {
         if (watched == Drive1 || watched == Dir1) {
             foldersFocused();
@@ -428,6 +475,16 @@ void dlgSelect::optionClick(int16_t type)
 {
     if (QRadioButton* option = Option1.count(type) ? Option1[type] : nullptr)
         option->setChecked(true);
+    // A selection holds one type: choosing another leaves none of the files of the one before.
+    if (m_set.type != DataFileType::None && DataFileTypeOf(type) != m_set.type) {
+        m_set.files.clear();
+        m_set.messageFiles.clear();
+        m_set.type = DataFileType::None;
+        ListView1[1]->clear();
+        ListView1[2]->clear();
+        btnUnSelect->setEnabled(false);
+        SetStartColumnHeader();
+    }
     m_shownType = type;
     ListFolderFiles();
     ShowMessageFrame(type);
@@ -469,6 +526,9 @@ void dlgSelect::revealCurrentFolder()
     const QSignalBlocker block(Dir1->selectionModel());
     Dir1->setCurrentIndex(index);
     Dir1->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    // Sideways the folder's name is shown from its start, with the branch before it.
+    QScrollBar* sideways = Dir1->horizontalScrollBar();
+    sideways->setValue(std::max(0, sideways->value() + Dir1->visualRect(index).left() - 2 * Dir1->indentation()));
 }
 
 // ---- Listing -----------------------------------------------------------------------------------
@@ -482,7 +542,7 @@ QString dlgSelect::listingFormat() const
 
 QString dlgSelect::SizeText(int64_t bytes)
 {
-    return QString::number(std::max<int64_t>(bytes, 0) / 1024) + QStringLiteral(" KB");
+    return QString::number((std::max<int64_t>(bytes, 0) + 1023) / 1024) + QStringLiteral(" KB");
 }
 
 QString dlgSelect::MessageSizeText(int64_t bytes)
@@ -720,6 +780,7 @@ void dlgSelect::runListChange(void (dlgSelect::*change)())
     if (m_lastActive)
         m_lastActive->setFocus();
     SetStartColumnHeader();
+    updateAddHint();
 }
 
 void dlgSelect::btnSelectClick()
@@ -796,8 +857,7 @@ bool dlgSelect::RegisterSelection()
         gOpenFileStartMsec[i] = header.startMsec;
         gOpenInterval = header.interval;
         if (i == 1 && m_slot >= 1 && m_slot <= 10)
-            Slot(m_slot).gWindowTitle =
-                path.startsWith(gOpenFolder) ? path.mid(gOpenFolder.size()) : fileNameOf(path);
+            Slot(m_slot).gWindowTitle = fileNameOf(path); // as every other way of opening titles it
     }
     const int64_t limit = gConst ? gConst->MaximumAlarmCount() : 3600000;
     if (total > limit) {

@@ -87,9 +87,10 @@ public:
 
     void ListFolderFiles();
 
-    // The size text of a file in the folder and selected-files lists: whole KB, " KB".
+    // The size text of a file in the folder and selected-files lists: KB rounded up (560 bytes
+    // are "1 KB"; only an empty file is "0 KB"), " KB".
     static QString SizeText(int64_t bytes);
-    // The size text of a message file: bytes up to 1024 (" B"), else whole KB.
+    // The size text of a message file: bytes up to 1024 (" B"), else KB rounded up.
     static QString MessageSizeText(int64_t bytes);
 
 protected:
@@ -107,7 +108,11 @@ private:
     void RestoreSelection();
     void LoadMessageFiles();
     void SaveMessageFiles();
+    // Places every control: at the first size exactly as laid out in twips; a larger dialog
+    // widens the lists and the folder tree and gives the extra height to the two list rows.
     void layoutControls();
+    // Add's hint: what it does, or why it is off.
+    void updateAddHint();
     void placeFrames();
 
     void AddCheckedFiles();
@@ -138,7 +143,9 @@ private:
     QWidget* m_lastActive = nullptr;
     int16_t m_activeList = 0;
     bool m_dragging = false;
-    int m_splitLeft = 2400;
+    int m_splitLeft = 2400; // in twips of the dialog at its first size
+    bool m_messagesShown = false;
+    int m_typesHeight = 2520; // of Frame2, in twips
     int m_dragStartX = 0;
     QFileSystemModel* m_dirModel = nullptr;
     std::array<int, 3> m_sortColumn{-1, -1, -1};

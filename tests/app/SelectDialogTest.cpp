@@ -15,7 +15,11 @@
 #include "trendwindow/frmScrollTime.h"
 #include "platform/locale/LocaleInfo.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFileSystemModel>
+#include <QThread>
+#include <QTreeView>
 #include <QGroupBox>
 #include <QImage>
 #include <QPushButton>
@@ -72,6 +76,7 @@ protected:
 TEST_F(SelectDialogTest, ListsTheFilesOfTheShownType)
 {
     files.write(QStringLiteral("s0.qvf"), QByteArray());
+    files.write(QStringLiteral("s560.qvf"), QByteArray(560, 'x'));
     files.write(QStringLiteral("s1023.qvf"), QByteArray(1023, 'x'));
     files.write(QStringLiteral("s1024.qvf"), QByteArray(1024, 'x'));
     files.write(QStringLiteral("s2047.qvf"), QByteArray(2047, 'x'));
@@ -84,15 +89,16 @@ TEST_F(SelectDialogTest, ListsTheFilesOfTheShownType)
     EXPECT_EQ(d.shownType(), 0);
     EXPECT_EQ(d.dirPath(), dataFolder());
     EXPECT_EQ(gOpenFolder, dataFolder() + QLatin1Char('/'));
-    EXPECT_EQ(d.rowNames(0), (QStringList{"s0.qvf", "s1023.qvf", "s1024.qvf", "s2047.qvf"}));
+    EXPECT_EQ(d.rowNames(0), (QStringList{"s0.qvf", "s1023.qvf", "s1024.qvf", "s2047.qvf", "s560.qvf"}));
     QStringList sizes;
-    for (int r = 0; r < 4; ++r)
+    for (int r = 0; r < 5; ++r)
         sizes << d.ListView1[0]->topLevelItem(r)->text(1);
-    EXPECT_EQ(sizes, (QStringList{"0 KB", "0 KB", "1 KB", "1 KB"}));
+    // Rounded up: only an empty file shows "0 KB".
+    EXPECT_EQ(sizes, (QStringList{"0 KB", "1 KB", "1 KB", "2 KB", "1 KB"}));
     EXPECT_TRUE(d.Frame3->isHidden());
 
     d.optionClick(3); // every file of the folder, message files too; folders are not files
-    EXPECT_EQ(d.ListView1[0]->topLevelItemCount(), 7);
+    EXPECT_EQ(d.ListView1[0]->topLevelItemCount(), 8);
     EXPECT_FALSE(d.Frame3->isHidden());
 
     // The size header sorts by size, not by the shown text; every click reverses.
@@ -163,7 +169,7 @@ TEST_F(SelectDialogTest, ChecksOfAddedFiles)
         {"a second one with the same interval", 0, {"b.qvf"}, {}, {"a.qvf", "b.qvf"}, 0},
         {"another interval", 0, {"c.qvf"}, {"en:556"}, {"a.qvf", "b.qvf"}, 0},
         {"already in the list", 0, {"a.qvf"}, {"en:554"}, {"a.qvf", "b.qvf"}, 0},
-        {"another type", 2, {"d.dnf"}, {"en:551"}, {"a.qvf", "b.qvf"}, 0},
+        {"another type starts a new selection", 2, {"d.dnf"}, {}, {"d.dnf"}, 2},
     };
     dlgSelect d;
     for (const Step& s : steps) {
@@ -173,11 +179,11 @@ TEST_F(SelectDialogTest, ChecksOfAddedFiles)
         EXPECT_EQ(d.selectedType(), s.selectedType);
     }
     EXPECT_EQ(d.ListView1[1]->headerItem()->text(2), QStringLiteral("en:186"));
-    EXPECT_EQ(d.selectedCount(), 2);
+    EXPECT_EQ(d.selectedCount(), 1);
 
     // Removing every row: no type, and the start column is headed as a date.
     d.listFocused(1);
-    d.highlightRows(1, {"a.qvf", "b.qvf"});
+    d.highlightRows(1, {"d.dnf"});
     d.btnUnSelectClick();
     EXPECT_EQ(d.rowNames(1), QStringList());
     EXPECT_EQ(d.selectedType(), -1);
@@ -206,6 +212,108 @@ TEST_F(SelectDialogTest, OneCsvFilePerSelection)
     EXPECT_EQ(d.ListView1[1]->headerItem()->text(2), QStringLiteral("en:220"));
 }
 
+// Clicking another file type leaves none of the files of the type before (message files too).
+TEST_F(SelectDialogTest, AnotherFileTypeClearsTheSelection)
+{
+    qvf(QStringLiteral("a.qvf"), 1000);
+    qvf(QStringLiteral("b.qvf"), 2000);
+    fixtures::writeSmallDnf(files, QStringLiteral("d.dnf"), 1000);
+    fixtures::ZpFile zp;
+    zp.channelFields = {" 1"};
+    files.write(QStringLiteral("z.dat"), zp.build());
+    files.write(QStringLiteral("m1.MSG"), fixtures::ZpMessageFile{}.build());
+    dlgSelect d;
+    d.show();
+    EXPECT_EQ(add(d, 0, {"a.qvf", "b.qvf"}), QStringList());
+    ASSERT_EQ(d.rowNames(1), (QStringList{"a.qvf", "b.qvf"}));
+    d.Option1[2]->click();
+    EXPECT_EQ(d.shownType(), 2);
+    EXPECT_TRUE(d.rowNames(1).isEmpty());
+    EXPECT_EQ(d.selectedType(), -1);
+    EXPECT_EQ(add(d, 2, {"d.dnf"}), QStringList()) << "no refusal for a type the selection no longer holds";
+    EXPECT_EQ(d.rowNames(1), QStringList{"d.dnf"});
+
+    d.Option1[3]->click();
+    EXPECT_EQ(add(d, 3, {"z.dat", "m1.MSG"}), QStringList());
+    EXPECT_EQ(d.rowNames(1), QStringList{"z.dat"});
+    d.Option1[0]->click();
+    EXPECT_TRUE(d.rowNames(1).isEmpty());
+    EXPECT_TRUE(d.rowNames(2).isEmpty());
+    EXPECT_EQ(d.messageFiles().count, 0);
+    // Clicking the type shown keeps the selection.
+    EXPECT_EQ(add(d, 0, {"a.qvf"}), QStringList());
+    d.Option1[0]->click();
+    EXPECT_EQ(d.rowNames(1), QStringList{"a.qvf"});
+    d.btnRegisterClick();
+    EXPECT_EQ(gOpenFileType, DataFileType::QVF);
+    EXPECT_EQ(gOpenFileCount, 1);
+}
+
+// Add says what it does, and why it is off when it is.
+TEST_F(SelectDialogTest, AddExplainsWhyItIsOff)
+{
+    files.write(QStringLiteral("one.csv"), "a,b\n");
+    dlgSelect d;
+    d.show();
+    d.listFocused(0);
+    EXPECT_TRUE(d.btnSelect->isEnabled());
+    EXPECT_EQ(d.btnSelect->toolTip(), QStringLiteral("en:585"));
+    d.foldersFocused();
+    EXPECT_FALSE(d.btnSelect->isEnabled());
+    EXPECT_EQ(d.btnSelect->toolTip(), QStringLiteral("en:583"));
+    EXPECT_EQ(add(d, 5, {"one.csv"}), QStringList());
+    d.listFocused(0);
+    EXPECT_FALSE(d.btnSelect->isEnabled());
+    EXPECT_EQ(d.btnSelect->toolTip(), QStringLiteral("en:584"));
+}
+
+// The dialog opens at its laid-out size and grows: the lists and the folder tree take the room,
+// the buttons keep their size. It opens in the folder used last, shown alike in tree and list.
+TEST_F(SelectDialogTest, ResizesAndStartsInTheLastFolder)
+{
+    QDir(dataFolder()).mkdir(QStringLiteral("last"));
+    const QString last = dataFolder() + QStringLiteral("/last");
+    QSize first;
+    {
+        dlgSelect d;
+        d.show();
+        first = d.size();
+        EXPECT_EQ(d.minimumSize(), first);
+        const QSize list0 = d.ListView1[0]->size();
+        const QSize list1 = d.ListView1[1]->size();
+        const QSize tree = d.Dir1->size();
+        const QSize button = d.btnSelect->size();
+        d.resize(first + QSize(400, 300));
+        QApplication::processEvents();
+        EXPECT_GT(d.ListView1[0]->width(), list0.width());
+        EXPECT_GT(d.ListView1[0]->height(), list0.height());
+        EXPECT_GT(d.ListView1[1]->width(), list1.width());
+        EXPECT_GT(d.ListView1[1]->height(), list1.height());
+        EXPECT_GT(d.Dir1->width(), tree.width());
+        EXPECT_EQ(d.btnSelect->size(), button);
+        // Nothing leaves the dialog or overlaps the file types.
+        for (QWidget* w : {static_cast<QWidget*>(d.Frame1), static_cast<QWidget*>(d.Frame2),
+                           static_cast<QWidget*>(d.btnRegister), static_cast<QWidget*>(d.ListView1[0])})
+            EXPECT_TRUE(d.rect().contains(w->geometry())) << w->metaObject()->className();
+        EXPECT_LE(d.ListView1[0]->geometry().right(), d.Frame2->geometry().left());
+        ASSERT_TRUE(d.setDirPath(last));
+        d.btnCancelClick();
+    }
+    dlgSelect again;
+    again.show();
+    QApplication::processEvents();
+    EXPECT_EQ(again.size(), first) << "each dialog opens at its laid-out size";
+    EXPECT_EQ(again.dirPath(), last);
+    EXPECT_EQ(again.listingFolder(), last + QLatin1Char('/'));
+    // The tree's current folder is the listed one (once the tree has read it).
+    for (int i = 0; i < 50 && again.Dir1->currentIndex().data(QFileSystemModel::FilePathRole).toString() != last; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(20);
+    }
+    EXPECT_EQ(again.Dir1->currentIndex().data(QFileSystemModel::FilePathRole).toString(), last);
+    again.btnCancelClick();
+}
+
 TEST_F(SelectDialogTest, RemovingMessageFilesKeepsTheOthersInOrder)
 {
     fixtures::ZpMessageFile message;
@@ -217,7 +325,7 @@ TEST_F(SelectDialogTest, RemovingMessageFilesKeepsTheOthersInOrder)
     files.write(QStringLiteral("z.dat"), zp.build());
     dlgSelect d;
     EXPECT_EQ(add(d, 3, {"z.dat", "m1.MSG", "m2.MSG", "m3.MSG"}), QStringList());
-    EXPECT_EQ(d.ListView1[2]->topLevelItem(1)->text(1), QStringLiteral("1 KB"));
+    EXPECT_EQ(d.ListView1[2]->topLevelItem(1)->text(1), QStringLiteral("2 KB")); // 1025 bytes, rounded up
     EXPECT_EQ(d.ListView1[2]->topLevelItem(2)->text(1), QStringLiteral("1024 B"));
     d.listFocused(2);
     EXPECT_EQ(d.activeList(), 2);

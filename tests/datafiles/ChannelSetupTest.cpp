@@ -284,7 +284,7 @@ TEST_F(ChannelSetup, ZpPairsUnitsAndFailures)
     ChannelTableReset(kSlot);
     Slot(kSlot).gFileHeader[3].setUnit("kept");
     setupZp(units);
-    EXPECT_EQ(Slot(kSlot).gFileHeader[2].Unit, QString::fromLatin1("mV\0\0\0\0  ", 8));
+    EXPECT_EQ(Slot(kSlot).gFileHeader[2].Unit, "mV      ") << "the unit ends at its first zero byte";
     EXPECT_EQ(entry(3).unit, "kept");
 
     auto badColour = typical::zp();

@@ -183,3 +183,37 @@ TEST(TextTable, GrowsByRowAndColumnAndSavesAsAGridFile)
     comments.setRowCount(1);
     EXPECT_EQ(comments.cell(3, 4), QString());
 }
+
+TEST(MenuCaption, AccessKeysTheWayEachLanguageShowsThem)
+{
+    struct Case {
+        int16_t language;
+        const char* text;
+        char key;
+        const char* taken; // keys of the menu's earlier items
+        const char* caption;
+    };
+    const Case cases[] = {
+        {1, "File", 'F', "", "&File"},
+        {1, "Trend display", 'T', "F", "&Trend display"},
+        {1, "Load analysis file", 'L', "S", "&Load analysis file"},
+        {1, "Exit", 'X', "SL", "&Exit"},                   // no word starts with X
+        {1, "Open data files", 'L', "S", "&Open data files"},
+        {1, "Exit", 'X', "SLE", "E&xit"},                  // E taken: the key inside the word
+        {1, "About", 'A', "H", "&About"},
+        {7, "Datei", 'F', "", "&Datei"},                   // no F: the first free letter
+        {7, "Hilfe", 'H', "DTF", "&Hilfe"},
+        {7, "Horizontal", 'H', "H", "H&orizontal"},       // H taken by an earlier item
+        {1, "Save & load", 'S', "", "&Save && load"},     // the text's own ampersand stays one
+        {0, "\u30D5\u30A1\u30A4\u30EB", 'F', "", "\u30D5\u30A1\u30A4\u30EB(&F)"},
+        {0, "Help", 'H', "H", "Help(&H)"},
+    };
+    const int16_t kept = gLangIndex;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        gLangIndex = c.language;
+        QString taken = QString::fromLatin1(c.taken);
+        EXPECT_EQ(MenuCaption(QString::fromUtf8(c.text), QLatin1Char(c.key), &taken), QString::fromUtf8(c.caption));
+    }
+    gLangIndex = kept;
+}

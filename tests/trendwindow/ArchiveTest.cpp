@@ -20,6 +20,7 @@
 #include "trendwindow/graph/ViewSupport.h"
 #include "workspace/OpenFileSet.h"
 #include "workspace/ShellDialog.h"
+#include "workspace/dlgSelect.h"
 #include "workspace/frmfileList.h"
 #include "trendwindow/TrendWindowSlot.h"
 
@@ -28,6 +29,8 @@
 #include <QComboBox>
 
 #include <QApplication>
+#include <QAction>
+#include "fixtures/DropFiles.h"
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QProcess>
@@ -386,6 +389,45 @@ TEST_F(Archive, RefusedArchivesLeaveTheWindowEmptyAndNoFiles)
     EXPECT_GT(Slot(kFirstSlot).gDataCount, 0);
 }
 
+TEST_F(Archive, SaveCommandAddsTheExtensionAndIsOffWithoutData)
+{
+    window.show(); // an empty window, as the main window opens it
+    QAction* menuSave = window.widgets().Trndsaveload[0];
+    QAction* buttonSave = window.ToolbarButton(1, 3);
+    const auto expectSaveOffered = [&](bool offered) {
+        EXPECT_EQ(menuSave->isEnabled(), offered) << "File menu";
+        EXPECT_EQ(buttonSave->isEnabled(), offered) << "toolbar";
+    };
+    // An empty window offers nothing to save, in the menu as on the toolbar.
+    expectSaveOffered(false);
+    dialogAnswer = archives.path() + QStringLiteral("/empty");
+    menuSave->trigger();
+    EXPECT_TRUE(archiveTestFiles(archives.path()).isEmpty());
+
+    ASSERT_EQ(load({archiveSource()}), LoadResult::Loaded);
+    expectSaveOffered(true);
+    struct Case {
+        const char* typed;
+        const char* saved;
+    };
+    for (const Case& c : {Case{"typed", "typed.qvb"}, Case{"Upper.QVB", "Upper.QVB"}, Case{"dotted.name", "dotted.name.qvb"}}) {
+        SCOPED_TRACE(c.typed);
+        dialogAnswer = archives.path() + u'/' + QString::fromLatin1(c.typed);
+        menuSave->trigger();
+        EXPECT_TRUE(QFileInfo(archives.path() + u'/' + QString::fromLatin1(c.saved)).isFile());
+    }
+    EXPECT_FALSE(QFileInfo::exists(archives.path() + QStringLiteral("/typed")));
+
+    // Clear (toolbar button 1, confirmed): nothing of the data stays, and saving is off again.
+    messages.press(0);
+    window.ToolbarButton(1, 1)->trigger();
+    expectSaveOffered(false);
+    platform::chart::Chart& trend = *window.widgets().Chart2D1[0];
+    EXPECT_TRUE(trend.chartGroup().seriesLabels().isEmpty()) << "legend";
+    EXPECT_FALSE(trend.legend().isShown());
+    EXPECT_TRUE(trend.axis(platform::chart::AxisId::X).valueLabels().empty()) << "time axis";
+}
+
 TEST_F(Archive, CancelledDialogDoesNothing)
 {
     dialogAnswer.clear();
@@ -594,6 +636,74 @@ namespace {
 
 // An archive whose alarm styles are of the older 128-channel generation is read as that
 // generation: level 2 of channel 1 lands where the current layout keeps it.
+// The same file gives the same caption whichever way it reaches a window (handed over as by the
+// command line or a second start, the selection dialog of the window's Open command, a drop); a
+// file that is refused leaves the caption the window had.
+TEST_F(Archive, CaptionIsTheFileNameWhicheverWayItOpens)
+{
+    ASSERT_EQ(load({archiveSource()}), LoadResult::Loaded);
+    const QString archive = save(window, QStringLiteral("saved.qvb"));
+    const QString recorder = window.fileSet().mFileNames.value(0);
+    // A file the selection accepts by its header and the load refuses.
+    const QString broken = folder.write(QStringLiteral("BROKEN.QVF"), archiveSource().build().left(2000));
+    // Picks `path` in the selection dialog that the window's Open command shows.
+    const auto openInDialog = [](frmScrollTime& w, const QString& path, int16_t type) {
+        ShellDialog::setModalHook([&](ShellDialog& d) {
+            auto& select = static_cast<dlgSelect&>(d);
+            // The files shown so far leave the selection; the one file takes their place.
+            select.highlightRows(1, select.rowNames(1));
+            select.btnUnSelectClick();
+            select.setDirPath(QFileInfo(path).absolutePath());
+            select.optionClick(type);
+            select.highlightRows(0, {QFileInfo(path).fileName()});
+            select.btnSelectClick();
+            // The list shows another folder when the selection is confirmed.
+            select.setDirPath(QDir::cleanPath(QFileInfo(path).absolutePath() + QStringLiteral("/..")));
+            select.btnRegisterClick();
+        });
+        w.ToolbarButton(1, 2)->trigger();
+        ShellDialog::setModalHook({});
+    };
+    struct File {
+        QString path;
+        DataFileType type;
+        int16_t option; // of the selection dialog
+    };
+    for (const File& f : {File{recorder, DataFileType::QVF, 0}, File{archive, DataFileType::QVB, 1}}) {
+        const QString expected = QFileInfo(f.path).fileName();
+        for (const char* way : {"handed over", "dialog", "drop"}) {
+            SCOPED_TRACE(expected.toStdString() + " " + way);
+            ResetSlot(kSecondSlot);
+            Slot(kSecondSlot).gGroupName = QStringLiteral("Group 4");
+            frmScrollTime w(kSecondSlot);
+            if (QByteArray(way) == "handed over") {
+                ResizeOpenFileSet(1);
+                gOpenFileCount = 1;
+                gOpenFileType = f.type;
+                gOpenFileName[1] = f.path;
+                gHandOver = HandOverFor(false);
+            }
+            w.show();
+            QApplication::processEvents();
+            if (QByteArray(way) == "dialog")
+                openInDialog(w, f.path, f.option);
+            else if (QByteArray(way) == "drop")
+                EXPECT_TRUE(fixtures::DropFiles(w, {f.path}));
+            QApplication::processEvents();
+            EXPECT_EQ(Slot(kSecondSlot).gDataCount, Slot(kFirstSlot).gDataCount);
+            EXPECT_EQ(w.windowTitle(), expected);
+
+            // A refused file keeps the caption.
+            messages.press(0);
+            const size_t before = messages.shown().size();
+            openInDialog(w, broken, 0);
+            EXPECT_EQ(messages.shown().size(), before + 1) << "the refusal";
+            EXPECT_EQ(w.windowTitle(), expected);
+            w.close();
+        }
+    }
+}
+
 TEST_F(Archive, OlderGenerationMemberIsConverted)
 {
     ASSERT_EQ(load({archiveSource()}), LoadResult::Loaded);

@@ -253,6 +253,21 @@ TEST_F(RecordLoader, GraphBuildAndChannelLines)
     EXPECT_FALSE(window.widgets().Chart2D1[0]->isBatched());
 }
 
+TEST_F(RecordLoader, TagsOfZeroBytesShowTheChannelNameInTheLegend)
+{
+    fixtures::WzmFile f = wzm(1, kFirst, 3, 3);
+    f.channels[0].tag = QByteArray(8, '\0');
+    f.channels[1].tag = QByteArray("AB\0\0CD\0\0", 8); // ends at its first zero byte
+    f.channels[2].tag = QByteArray("\0\0\0\0", 4) + "TAIL";
+    f.channels[1].unit = QByteArray("m\0\0\0\0\0", 6);
+    ASSERT_EQ(load({f}), LoadResult::Loaded);
+    EXPECT_EQ(window.widgets().Chart2D1[0]->chartGroup().seriesLabels(),
+              (QStringList{QStringLiteral("CH1"), QStringLiteral("AB"), QStringLiteral("CH3")}));
+    EXPECT_EQ(Slot(kSlot).gFileHeader[2].Unit, QStringLiteral("m       "));
+    for (int c = 1; c <= 3; ++c)
+        EXPECT_FALSE(Slot(kSlot).gFileHeader[c].Tag.contains(QChar(u'\0'))) << c;
+}
+
 TEST_F(RecordLoader, HandedOverAndDataFileLoadsReachTheRecordLoader)
 {
     ResizeOpenFileSet(1);

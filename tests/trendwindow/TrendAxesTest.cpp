@@ -89,7 +89,8 @@ TEST_F(TrendView, TimeLabelsByIntervalAndChangeOfDay)
     const QString day2 = QStringLiteral("01/06\r\n ");
     const QString day1 = QStringLiteral("01/05\r\n ");
     const Case cases[] = {
-        {"100 ms", at(2024, 1, 5, 12, 0, 0), 100, 50, 10, {{0, "12:00:00.0"}, {10, "12:00:01.0"}, {20, "12:00:02.0"}}},
+        {"100 ms, labels on whole seconds without a fraction", at(2024, 1, 5, 12, 0, 0), 100, 50, 10,
+         {{0, "12:00:00"}, {10, "12:00:01"}, {20, "12:00:02"}}},
         {"1 s across midnight", at(2024, 1, 5, 23, 59, 0), 1000, 180, 30,
          {{0, "23:59:00"}, {30, day1 + "23:59:30"}, {60, day2 + "0:00:00"}, {90, "0:00:30"}}},
         {"1 min, both labels around the change of day carry the date", at(2024, 1, 5, 23, 0, 0), 60000, 240, 30,
@@ -115,20 +116,67 @@ TEST_F(TrendView, TimeLabelsByIntervalAndChangeOfDay)
     }
 }
 
+TEST_F(TrendView, AutomaticStepsFallOnRoundTimes)
+{
+    struct Case {
+        const char* name;
+        vb::Date start;
+        int32_t interval;   // ms
+        double chartStep;   // points, as the chart numbers the axis
+        int64_t firstLabel; // point
+        int64_t spacing;    // points
+        const char* firstText;
+    };
+    const Case cases[] = {
+        {"1 s, a chart step of 1000 s gives 30 min", at(2024, 1, 5, 0, 0, 0), 1000, 1000, 0, 1800, "0:00:00"},
+        {"1 s, 200 s gives 5 min from the first round time", at(2024, 1, 5, 10, 20, 30), 1000, 200, 270, 300,
+         "10:25:00"},
+        {"1 s, 7 s gives 10 s", at(2024, 1, 5, 10, 20, 33), 1000, 7, 7, 10, "10:20:40"},
+        {"1 s, 40 s gives 1 min", at(2024, 1, 5, 10, 20, 30), 1000, 40, 30, 60, "10:21:00"},
+        {"100 ms, 2.5 s gives 5 s without tenths", at(2024, 1, 5, 12, 0, 0), 100, 25, 0, 50, "12:00:00"},
+        {"2 s, 8 s gives 10 s", at(2024, 1, 5, 12, 0, 0), 2000, 4, 0, 5, "12:00:00"},
+        {"1 min, 100 min gives 2 h", at(2024, 1, 5, 9, 30, 0), 60000, 100, 30, 120, "10:00"},
+        {"1 h, 5 h gives 6 h", at(2024, 1, 5, 1, 0, 0), 3600000, 5, 5, 6, "6:00"},
+        {"1 h, 20 h gives a day from midnight", at(2024, 1, 5, 13, 0, 0), 3600000, 20, 11, 24, "01/06\r\n 0:00"},
+        {"1 min from half a minute: the first point after each round time", at(2024, 1, 5, 8, 7, 30), 60000, 500,
+         233, 720, "12:00"},
+        {"an interval of 7 s keeps the chart's step", at(2024, 1, 5, 12, 0, 0), 7000, 20, 0, 20, "12:00:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setAxis(c.start, c.interval, 20000);
+        Axis x = axis(AxisId::X);
+        x.setMin(0);
+        x.setMax(19999);
+        x.setLabelInterval(c.chartStep);
+        window->X_AxisSet(1);
+        const std::vector<ValueLabel> labels = x.valueLabels();
+        ASSERT_GE(labels.size(), 3u);
+        EXPECT_EQ(labels[0].position, double(c.firstLabel));
+        EXPECT_EQ(labels[1].position - labels[0].position, double(c.spacing));
+        EXPECT_EQ(labels[2].position - labels[1].position, double(c.spacing));
+        EXPECT_EQ(labels[0].text.right(QString::fromLatin1(c.firstText).size()), QString::fromLatin1(c.firstText));
+    }
+}
+
 TEST_F(TrendView, TimeLabelsOverTheWholeLimitStayBounded)
 {
     setAxis(at(2024, 1, 5, 0, 0, 0), 100, 3599999);
     Axis x = axis(AxisId::X);
     x.setMin(0);
     x.setMax(3599998);
-    for (double interval : {1.0, 600.0, 360000.0}) {
-        SCOPED_TRACE(interval);
-        x.setLabelInterval(interval);
+    struct Case {
+        double interval;
+        const char* first; // a label on every point keeps its tenths
+    };
+    for (const Case& c : {Case{1.0, "0:00:00.0"}, Case{600.0, "0:00:00"}, Case{360000.0, "0:00:00"}}) {
+        SCOPED_TRACE(c.interval);
+        x.setLabelInterval(c.interval);
         window->X_AxisSet(1);
         const auto labels = x.valueLabels();
         EXPECT_LE(int64_t(labels.size()), kMaxTimeAxisLabels);
         ASSERT_FALSE(labels.empty());
-        EXPECT_EQ(labels.front().text, QStringLiteral("0:00:00.0"));
+        EXPECT_EQ(labels.front().text, QString::fromLatin1(c.first));
     }
 }
 

@@ -325,9 +325,14 @@ TEST_F(TrendCommands, PopupItemsFollowTheToolbars)
 TEST_F(TrendCommands, Captions)
 {
     ASSERT_FALSE(GetLangText(105).isEmpty());
-    EXPECT_EQ(window->widgets().mnuFile->title(), GetLangText(105) + QStringLiteral("(&F)"));
-    EXPECT_EQ(window->widgets().Trndsaveload[1]->text(), GetLangText(104) + QStringLiteral("(&L)"));
-    EXPECT_EQ(window->widgets().menubar1[2]->text(), GetLangText(17) + QStringLiteral("(&C)"));
+    // The texts with one letter marked as the access key (the language here is not Japanese).
+    ASSERT_NE(gLangIndex, 0);
+    const auto plain = [](QString caption) { return caption.remove(QLatin1Char('&')); };
+    EXPECT_EQ(plain(window->widgets().mnuFile->title()), GetLangText(105));
+    EXPECT_EQ(plain(window->widgets().Trndsaveload[1]->text()), GetLangText(104));
+    EXPECT_EQ(plain(window->widgets().menubar1[2]->text()), GetLangText(17));
+    EXPECT_EQ(window->widgets().mnuFile->title().count(QLatin1Char('&')), 1);
+    EXPECT_EQ(window->widgets().menubar1[2]->text(), window->widgets().formChange[2]->text());
     EXPECT_EQ(window->widgets().topmenu[9]->text(), GetLangText(6) + QStringLiteral("[") + GetLangText(7) + QStringLiteral("]"));
     EXPECT_EQ(window->widgets().B_Menu2[3]->text(), GetLangText(21));
     EXPECT_EQ(window->widgets().Commentset->font().pointSize(), 11);

@@ -9,6 +9,11 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QMenu>
+#include "fixtures/FoundationFixtures.h"
+#include "foundation/Language.h"
+#include "platform/locale/LocaleInfo.h"
+#include <QFile>
 #include <cmath>
 #include <QToolBar>
 
@@ -240,4 +245,37 @@ TEST_F(TrendView, YRangeOfAZoomLevel)
     EXPECT_EQ(y.max(), 100);
     EXPECT_FALSE(y.valueLabels().empty());
     EXPECT_EQ(Slot(kSlot).gYAxisCh, (std::array<int16_t, 2>{3, 4}));
+}
+
+// The menus mark their access keys the usual way in English and German ("&File"), and keep the
+// appended "(&F)" in Japanese (the shipped language table, chosen by the user's locale).
+TEST(TrendMenus, AccessKeysByLanguage)
+{
+    struct Case {
+        uint16_t languageId;
+        bool appended;
+    };
+    for (const Case& c : {Case{0x0409, false}, Case{0x0407, false}, Case{0x0411, true}}) {
+        SCOPED_TRACE(c.languageId);
+        fixtures::ScopedProgramFolder folder;
+        QFile::copy(QStringLiteral(PLOTWISE_SOURCE_DIR "/resources/langQV.txt"), folder.file(QStringLiteral("langQV.txt")));
+        platform::LocaleInfo info;
+        info.languageId = c.languageId;
+        platform::ScopedUserLocale locale(info);
+        TrMdiForm::unload();
+        frmScrollTime window(3);
+        const TrendWindowWidgets& ui = window.widgets();
+        const QStringList captions{ui.mnuFile->title(), ui.Trndsaveload[0]->text(), ui.mnuExit->text(),
+                                   ui.menuzoom->title(), ui.Form1->title(),          ui.Help1->title()};
+        for (const QString& caption : captions) {
+            SCOPED_TRACE(caption.toStdString());
+            EXPECT_EQ(caption.count(QLatin1Char('&')) - 2 * caption.count(QStringLiteral("&&")), 1);
+            EXPECT_EQ(caption.contains(QStringLiteral("(&")), c.appended);
+        }
+        if (c.languageId == 0x0409)
+            EXPECT_EQ(ui.mnuFile->title(), QStringLiteral("&File"));
+        if (c.appended)
+            EXPECT_TRUE(ui.mnuFile->title().endsWith(QStringLiteral("(&F)")));
+    }
+    TrMdiForm::unload();
 }

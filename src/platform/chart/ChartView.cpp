@@ -888,7 +888,19 @@ void ChartView::Private::drawGrid(QCPPainter* painter)
             continue;
         }
         const bool keyAxis = id == AxisId::X;
-        for (double v : gridPositions(keyAxis ? proj.kLo : proj.vLo, keyAxis ? proj.kHi : proj.vHi, spacing)) {
+        std::vector<double> positions =
+            gridPositions(keyAxis ? proj.kLo : proj.vLo, keyAxis ? proj.kHi : proj.vHi, spacing);
+        const AxisModel& axis = m.axes[int(id)];
+        if (g.spacingAutomatic && axis.annotationMethod == AnnotationMethod::ValueLabels) {
+            // An automatic grid of a labelled axis stands at its labels (not at empty ticks).
+            positions.clear();
+            const double lo = keyAxis ? std::min(proj.kLo, proj.kHi) : std::min(proj.vLo, proj.vHi);
+            const double hi = keyAxis ? std::max(proj.kLo, proj.kHi) : std::max(proj.vLo, proj.vHi);
+            for (const ValueLabel& label : axis.valueLabels)
+                if (!label.text.isEmpty() && label.position >= lo && label.position <= hi)
+                    positions.push_back(label.position);
+        }
+        for (double v : positions) {
             const double px = keyAxis ? proj.keyPixel(v) : proj.valuePixel(v);
             const bool vertical = keyAxis != proj.inverted; // a line across the horizontal axis
             if (vertical)

@@ -27,12 +27,14 @@ struct Multiples {
     int64_t count = 0;
 };
 
-Multiples multiplesIn(int64_t lo, int64_t hi, int64_t step)
+Multiples multiplesIn(int64_t lo, int64_t hi, int64_t step, int64_t origin = 0)
 {
     Multiples m;
     m.step = std::max<int64_t>(step, 1);
     for (int pass = 0; pass < 2; ++pass) {
-        m.first = (lo + m.step - 1) / m.step * m.step; // lo is never negative here
+        const int64_t o = origin % m.step;
+        // lo is never negative here
+        m.first = lo <= o ? o : o + (lo - o + m.step - 1) / m.step * m.step;
         m.count = m.first > hi ? 0 : (hi - m.first) / m.step + 1;
         if (m.count <= kMaxTimeAxisLabels)
             break;
@@ -44,14 +46,14 @@ Multiples multiplesIn(int64_t lo, int64_t hi, int64_t step)
 } // namespace
 
 std::vector<TimeAxisTick> TimeAxisTicks(int64_t first, int64_t last, int64_t dataCount, int64_t step,
-                                        int64_t fixedStep, int64_t minorStep)
+                                        int64_t fixedStep, int64_t minorStep, int64_t origin)
 {
     std::vector<TimeAxisTick> ticks;
     const int64_t lo = std::max<int64_t>(first, 0);
     const int64_t hi = std::min(last, dataCount - 1);
     if (hi < lo)
         return ticks;
-    const Multiples major = multiplesIn(lo, hi, fixedStep != 0 ? std::llabs(fixedStep) : step);
+    const Multiples major = multiplesIn(lo, hi, fixedStep != 0 ? std::llabs(fixedStep) : step, fixedStep != 0 ? 0 : origin);
     Multiples minor;
     if (fixedStep != 0 && minorStep >= 1)
         minor = multiplesIn(lo, hi, minorStep);
@@ -66,12 +68,53 @@ std::vector<TimeAxisTick> TimeAxisTicks(int64_t first, int64_t last, int64_t dat
             if (j == i)
                 ++b;
         } else {
-            if (j % major.step != 0)
+            if ((j - major.first) % major.step != 0)
                 ticks.push_back({j, false, major.step});
             ++b;
         }
     }
     return ticks;
+}
+
+ClockStep TimeAxisClockStep(int64_t chartStep, int32_t intervalMs, int64_t startMsOfDay)
+{
+    ClockStep kept;
+    kept.points = std::max<int64_t>(chartStep, 1);
+    if (intervalMs <= 0)
+        return kept;
+    constexpr int64_t kSecond = 1000, kMinute = 60 * kSecond, kHour = 60 * kMinute, kDay = 24 * kHour;
+    static constexpr int64_t kSteps[] = {
+        10,           20,           50,           100,          200,          500,
+        kSecond,      2 * kSecond,  5 * kSecond,  10 * kSecond, 15 * kSecond, 30 * kSecond,
+        kMinute,      2 * kMinute,  5 * kMinute,  10 * kMinute, 15 * kMinute, 30 * kMinute,
+        kHour,        2 * kHour,    3 * kHour,    6 * kHour,    12 * kHour};
+    const int64_t wanted = kept.points * intervalMs;
+    auto fits = [&](int64_t ms) { return ms >= wanted && ms % intervalMs == 0; };
+    int64_t ms = 0;
+    for (const int64_t candidate : kSteps) {
+        if (fits(candidate)) {
+            ms = candidate;
+            break;
+        }
+    }
+    // Days: 1, 2, 5, 10, 20, 50...
+    for (int64_t decade = 1; ms == 0 && decade <= 100'000; decade *= 10)
+        for (const int64_t k : {1, 2, 5})
+            if (ms == 0 && fits(k * decade * kDay))
+                ms = k * decade * kDay;
+    if (ms == 0)
+        return kept;
+    ClockStep step;
+    step.ms = ms;
+    step.points = ms / intervalMs;
+    // The first point on a multiple of the step: steps of a day or less divide the day; longer
+    // steps start at the first midnight.
+    const int64_t cycle = std::min(ms, kDay);
+    const int64_t into = ((startMsOfDay % cycle) + cycle) % cycle;
+    const int64_t toNext = (cycle - into) % cycle;
+    // A start between two points of a round time labels the first point after it.
+    step.origin = ((toNext + intervalMs - 1) / intervalMs) % step.points;
+    return step;
 }
 
 void frmScrollTime::X_AxisSet(int16_t keepMode)
@@ -107,6 +150,19 @@ void frmScrollTime::X_AxisSet(int16_t keepMode)
     const vb::Date start = Slot(mWindowNo).gStartTime;
     const int16_t startMsec = Slot(mWindowNo).gStartMsec;
     const int32_t interval = Slot(mWindowNo).gInterval;
+    // An automatic step becomes a step of the clock that falls on round times; a step below 2
+    // still labels every point, and the circle keeps the chart's division of its 360 points.
+    int64_t origin = 0;
+    bool wholeSeconds = false;
+    if (fixedStep == 0 && s >= 2 && !circular) {
+        const int64_t startMsOfDay =
+            ((int64_t(vb::Hour(start)) * 60 + vb::Minute(start)) * 60 + vb::Second(start)) * 1000 + startMsec;
+        const ClockStep clock = TimeAxisClockStep(s, interval, startMsOfDay);
+        s = clock.points;
+        origin = clock.origin;
+        // Labels on whole seconds need no fraction digits.
+        wholeSeconds = clock.ms % 1000 == 0 && (startMsOfDay + origin * interval) % 1000 == 0;
+    }
     // Each point's texts once (a label's date is compared with both neighbours); the map keeps
     // its entries in place as it grows.
     std::unordered_map<int64_t, IndexTimeTexts> texts;
@@ -117,7 +173,8 @@ void frmScrollTime::X_AxisSet(int16_t keepMode)
         return it->second;
     };
 
-    for (const TimeAxisTick& tick : TimeAxisTicks(first, last, count, s, fixedStep, Slot(mWindowNo).gXLabelStep2)) {
+    for (const TimeAxisTick& tick :
+         TimeAxisTicks(first, last, count, s, fixedStep, Slot(mWindowNo).gXLabelStep2, origin)) {
         const int64_t i = tick.index;
         QString text;
         if (tick.major) {
@@ -126,11 +183,12 @@ void frmScrollTime::X_AxisSet(int16_t keepMode)
             const bool nextUsable = fixedStep == 0 ? next < count - 1 : i + 1 < count - 1;
             const bool previousUsable = fixedStep == 0 ? previous >= 0 : i >= 1;
             const IndexTimeTexts& own = textsOf(i);
-            text = own.axisLabel;
+            const QString label = wholeSeconds && TimeUnitOf(interval) == TimeUnit::Second ? own.timePlain : own.axisLabel;
+            text = label;
             if ((nextUsable && textsOf(next).date != own.date) || (previousUsable && textsOf(previous).date != own.date)) {
                 const vb::Date d = IndexDate(start, startMsec, interval, i);
                 text = vb::Format(d, QStringLiteral("mm")) + gDateSeparator + vb::Format(d, QStringLiteral("dd")) +
-                       QStringLiteral("\r\n ") + own.axisLabel;
+                       QStringLiteral("\r\n ") + label;
             }
         }
         x.addValueLabel(double(circular ? i % 360 : i), text);

@@ -19,10 +19,27 @@ struct TimeAxisTick {
 constexpr int64_t kMaxTimeAxisLabels = 4000;
 
 // The labelled points of the visible range first..last (data indices, both inclusive) of data
-// with `dataCount` points, in ascending order. Steps count from index 0, not from first.
+// with `dataCount` points, in ascending order. Steps count from index `origin` (0..step - 1;
+// 0 when not given), not from first.
 // fixedStep 0: automatic labelling, a label every `step` points (a step below 2 labels every
 // point). fixedStep n (not 0): a major label at every multiple of n and, when minorStep is 1 or
 // more, a minor tick at every other multiple of minorStep. Computed arithmetically: the work
 // grows with the number of labels only.
 std::vector<TimeAxisTick> TimeAxisTicks(int64_t first, int64_t last, int64_t dataCount, int64_t step,
-                                        int64_t fixedStep, int64_t minorStep);
+                                        int64_t fixedStep, int64_t minorStep, int64_t origin = 0);
+
+// The label step of an automatic time axis, read at a glance: the shortest of 10, 20, 50, 100,
+// 200, 500 ms; 1, 2, 5, 10, 15, 30 s; 1, 2, 5, 10, 15, 30 min; 1, 2, 3, 6, 12 h; 1, 2, 5, 10,
+// 20, 50... days that spans at least `chartStep` points of `intervalMs` and is a whole number of
+// points. `points` is that step in points; `origin` the first point (0..points - 1) whose time
+// of day is a multiple of the step, or the first after it when no point falls on one (days
+// count from midnight), so labels read 10:05, 10:10...
+// An interval that fits none of these steps (7 s), or an interval of 0 or less, keeps the
+// chart's step counted from point 0.
+struct ClockStep {
+    int64_t points = 1;
+    int64_t origin = 0;
+    int64_t ms = 0; // the step in milliseconds; 0 when the chart's step is kept
+    friend bool operator==(const ClockStep&, const ClockStep&) = default;
+};
+ClockStep TimeAxisClockStep(int64_t chartStep, int32_t intervalMs, int64_t startMsOfDay);
