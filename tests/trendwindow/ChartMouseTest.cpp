@@ -1,0 +1,387 @@
+// The mouse on a trend window's charts, driven as a user drives it: presses, moves and releases
+// on the chart widget, the zoom buttons and the trend scroll bar.
+
+#include "TrendWindowData.h"
+
+#include "app/OpenWindows.h"
+#include "datafiles/TrendSlot.h"
+#include "datafiles/WindowTables.h"
+#include "fixtures/RecorderFiles.h"
+#include "fixtures/SlotFixtures.h"
+#include "foundation/Language.h"
+#include "foundation/MousePointer.h"
+#include "foundation/Progress.h"
+#include "platform/chart/Chart.h"
+#include "trendwindow/BinaryLoader.h"
+#include "trendwindow/TimeConversions.h"
+#include "trendwindow/WindowProgress.h"
+#include "trendwindow/frmScrollTime.h"
+#include "trendwindow/interaction/ChartMouse.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+using namespace platform::chart;
+
+namespace {
+
+constexpr int16_t kSlot = 6;
+constexpr size_t kIndex = kSlot - 1;
+constexpr int kPoints = 1000;
+
+// The plot widget inside a chart: where the mouse events of the chart arrive.
+QWidget* plotOf(Chart& chart)
+{
+    return chart.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).value(0);
+}
+
+class ChartMouseTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        env.program.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(600));
+        TrMdiForm::unload();
+        Slot(kSlot).gScaleSetting = ScaleSetting{};
+        Slot(kSlot).gMultiScale = 0;
+        Slot(kSlot).gMarkerIndex = {0, 0};
+        Slot(kSlot).gCalcLineCh = {0, 0};
+        Slot(kSlot).gSidePanelPos = 2;
+        Slot(kSlot).gSidePanelList = 0;
+        Slot(kSlot).gInterval = 1000;
+        Slot(kSlot).gStartTime = vb::Date(vb::DateSerial(2024, 3, 5).serial + vb::TimeSerial(10, 0, 0).serial);
+        Slot(kSlot).gStartMsec = 0;
+        datafiles::ChannelTableReset(kSlot);
+        gTrendWin[kIndex] = &window;
+    }
+    void TearDown() override
+    {
+        gTrendWin[kIndex] = nullptr;
+        for (auto& p : gProgressWin)
+            delete p.data();
+        ResetMousePointer();
+        fixtures::ResetAllSlots();
+    }
+
+    // Channels 1 and 2 run at 50, channel 3 at 10 after a first 0 and a second 100 (the value
+    // axis spans 0..100); channel 2 is in alarm (level 1) at points 699..701.
+    void load()
+    {
+        window.resize(1200, 800);
+        window.show(); // the first show sets the window up empty
+        window.fileSet().mFileCount = 1;
+        window.fileSet().mFileType = DataFileType::CSV;
+        std::vector<QString> fifty(kPoints, QStringLiteral("50")), ten(kPoints, QStringLiteral("10"));
+        ten[0] = QStringLiteral("0");
+        ten[1] = QStringLiteral("100");
+        std::vector<QString> alarm(701);
+        alarm[698] = alarm[699] = alarm[700] = QStringLiteral("1000");
+        FillTrendData(window, {fifty, fifty, ten}, {{}, alarm});
+        ASSERT_TRUE(window.BuildTrendGraph());
+        window.RefreshScaleMode();
+        window.widgets().Toolbar2->show(); // as a load shows it
+        window.Form_Resize();
+        QApplication::processEvents();
+    }
+    Chart& trend() { return *window.widgets().Chart2D1[0]; }
+    QWidget* plot() { return plotOf(trend()); }
+    QAction* button(int b) { return window.widgets().Toolbar2->actions().value(b - 1); }
+    // Pixel of point p of channel series s as the chart draws it now.
+    QPoint pixelOf(int p, int s = 1)
+    {
+        const std::optional<QPointF> at = trend().chartGroup().series(s).pixelOf(p);
+        EXPECT_TRUE(at.has_value());
+        return at ? at->toPoint() : QPoint();
+    }
+    void form(int index)
+    {
+        window.widgets().formChange[size_t(index)]->trigger();
+        QApplication::processEvents();
+    }
+    void drag(Qt::MouseButton b, QPoint from, QPoint to)
+    {
+        press(b, from);
+        moveTo((from + to) / 2);
+        moveTo(to);
+        release(b, to);
+    }
+    // The pointer's move over the chart, with the buttons the test holds.
+    void moveTo(QPoint at)
+    {
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), plot()->mapToGlobal(QPointF(at)), Qt::NoButton, held,
+                         Qt::NoModifier);
+        QApplication::sendEvent(plot(), &move);
+    }
+    void press(Qt::MouseButton b, QPoint at)
+    {
+        QTest::mousePress(plot(), b, {}, at);
+        held |= b;
+    }
+    void release(Qt::MouseButton b, QPoint at)
+    {
+        QTest::mouseRelease(plot(), b, {}, at);
+        held &= ~b;
+    }
+    void click(QPoint at)
+    {
+        moveTo(at);
+        QTest::mouseClick(plot(), Qt::LeftButton, {}, at);
+    }
+    const ZoomState& zoom() { return window.zoom(); }
+    QLabel& tip() { return *window.findChild<QLabel*>(QStringLiteral("txtToolTip")); }
+
+    TrendWindowServices env;
+    frmScrollTime window{kSlot};
+    Qt::MouseButtons held;
+};
+
+TEST_F(ChartMouseTest, TimeBandZoomsInAndTheHistoryStepsBackToLevelZero)
+{
+    load();
+    struct Case {
+        const char* name;
+        int form;
+        int from, to;
+        int level;
+        int first, last;
+        int slack; // points per pixel of the time axis
+    } const cases[] = {
+        {"left to right", 0, 201, 401, 1, 201, 401, 0},
+        {"right to left", 0, 401, 201, 1, 201, 401, 0},
+        {"vertical display", 1, 201, 401, 1, 201, 401, 1},
+        {"two points are refused", 0, 300, 301, 0, 1, kPoints, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form(c.form);
+        drag(Qt::LeftButton, pixelOf(c.from), pixelOf(c.to));
+        EXPECT_EQ(zoom().mZoomLevel, c.level);
+        EXPECT_NEAR(zoom().mRangeStart, c.first, c.slack);
+        EXPECT_NEAR(zoom().mRangeEnd, c.last, c.slack);
+        EXPECT_EQ(trend().axis(AxisId::X).min(), zoom().mRangeStart - 1);
+        const int first = zoom().mRangeStart;
+        EXPECT_TRUE(trend().rubberBand().isEmpty()) << "the band is gone after the release";
+        EXPECT_EQ(window.mouse().mDragButton, 0);
+        if (c.level > 0) {
+            // A second band inside the first, then back through the history.
+            drag(Qt::LeftButton, pixelOf(first + 50), pixelOf(first + 100));
+            EXPECT_EQ(zoom().mZoomLevel, 2);
+            EXPECT_EQ(zoom().mRangeStart, first + 50);
+            EXPECT_EQ(zoom().mRangeEnd, first + 100);
+            EXPECT_TRUE(window.widgets().hsbTrendGraph->isVisible() || window.widgets().vsbTrendGraph->isVisible());
+            button(1)->trigger();
+            EXPECT_EQ(zoom().mZoomLevel, 1);
+            EXPECT_EQ(zoom().mRangeStart, first);
+            button(1)->trigger();
+        }
+        EXPECT_EQ(zoom().mZoomLevel, 0);
+        EXPECT_EQ(zoom().mRangeStart, 1);
+        EXPECT_EQ(zoom().mRangeEnd, kPoints);
+        EXPECT_FALSE(button(1)->isEnabled());
+        EXPECT_FALSE(button(2)->isEnabled());
+    }
+}
+
+TEST_F(ChartMouseTest, BandIsDrawnOverTheChartWhileDragging)
+{
+    load();
+    const QPoint a = pixelOf(201), b = pixelOf(401);
+    press(Qt::LeftButton, a);
+    moveTo(b);
+    const QRect band = trend().rubberBand();
+    const QRect area = trend().chartArea().plotRect();
+    EXPECT_EQ(band.left(), a.x());
+    EXPECT_EQ(band.right(), b.x());
+    EXPECT_EQ(band.top(), area.top() + 1) << "the full plot height";
+    EXPECT_EQ(band.bottom(), area.bottom() - 1);
+    EXPECT_FALSE(trend().marker(QStringLiteral("X")).isShown()) << "no cursor line under the band";
+    release(Qt::LeftButton, b);
+    EXPECT_TRUE(trend().rubberBand().isEmpty());
+    EXPECT_TRUE(trend().marker(QStringLiteral("X")).isShown());
+}
+
+TEST_F(ChartMouseTest, ValueBandZoomsTheValueAxis)
+{
+    load();
+    const Axis y = trend().axis(AxisId::Y);
+    const QRect area = trend().chartArea().plotRect();
+    const int x = area.center().x();
+    // Snapped to the traces nearest along the value axis: 50 and 10.
+    const QPoint from(x, trend().dataToPixel(400, 48)->toPoint().y());
+    const QPoint to(x, trend().dataToPixel(400, 12)->toPoint().y());
+    drag(Qt::RightButton, from, to);
+    EXPECT_EQ(zoom().mZoomLevel, 1);
+    EXPECT_EQ(y.min(), 10);
+    EXPECT_EQ(y.max(), 50);
+    EXPECT_EQ(zoom().mRangeStart, 1) << "the time range stays";
+    EXPECT_EQ(zoom().mRangeEnd, kPoints);
+    button(2)->trigger();
+    EXPECT_EQ(zoom().mZoomLevel, 0);
+}
+
+TEST_F(ChartMouseTest, PressesThatStartNoBand)
+{
+    load();
+    const QRect area = trend().chartArea().plotRect();
+    // Outside the plot (on the axis labels beside it) and, when the chart has such a place,
+    // outside every area of the chart.
+    std::vector<QPoint> outside{QPoint(area.left() - 3, area.center().y())};
+    for (int x = 1; x < trend().width(); x += 4) {
+        for (int y = 1; y < trend().height(); y += 4) {
+            if (trend().regionAt({x, y}) == Region::None) {
+                outside.emplace_back(x, y);
+                x = trend().width();
+                break;
+            }
+        }
+    }
+    for (const QPoint& p : outside) {
+        SCOPED_TRACE(p.x());
+        press(Qt::LeftButton, p);
+        EXPECT_EQ(window.mouse().mDragButton, 0) << "no drag state";
+        EXPECT_EQ(window.mouse().mRubberBand[0], -1);
+        EXPECT_EQ(zoom().mZoomLevel, 0);
+        moveTo(pixelOf(500));
+        release(Qt::LeftButton, pixelOf(500));
+        EXPECT_EQ(zoom().mZoomLevel, 0);
+        EXPECT_TRUE(trend().rubberBand().isEmpty());
+    }
+
+    // A full history refuses the band with a beep.
+    window.zoom().mZoomHistory[99] = {0, 1, kPoints};
+    window.zoom().mZoomY[99] = {0, 0, 100};
+    window.showZoomLevel(99);
+    press(Qt::LeftButton, pixelOf(100));
+    EXPECT_TRUE(zoom().mZoomFull);
+    EXPECT_EQ(window.mouse().mDragButton, 0);
+    moveTo(pixelOf(300));
+    release(Qt::LeftButton, pixelOf(300));
+    EXPECT_EQ(zoom().mZoomLevel, 99);
+    button(2)->trigger();
+    EXPECT_EQ(zoom().mZoomLevel, 0);
+    EXPECT_FALSE(zoom().mZoomFull);
+
+    // While a marker is being placed a drag zooms nothing.
+    button(6)->trigger();
+    drag(Qt::LeftButton, pixelOf(200), pixelOf(400));
+    EXPECT_EQ(zoom().mZoomLevel, 0);
+}
+
+TEST_F(ChartMouseTest, MarkersByClickInEveryDisplayForm)
+{
+    load();
+    struct Case {
+        const char* name;
+        int form;
+        bool nextPage;
+        int pointA, pointB; // chart points clicked
+        int indexA, indexB; // marker indices expected
+    } const cases[] = {
+        {"horizontal", 0, false, 120, 480, 120, 480},
+        {"vertical", 1, false, 250, 600, 250, 600},
+        {"circular, page 2", 2, true, 10, 300, 370, 660},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form(c.form);
+        if (c.nextPage)
+            button(4)->trigger();
+        button(6)->trigger();
+        ASSERT_TRUE(window.mouse().mMarkerAMode);
+        click(pixelOf(c.pointA));
+        EXPECT_EQ(Slot(kSlot).gMarkerIndex[0], c.indexA);
+        button(7)->trigger();
+        ASSERT_TRUE(window.mouse().mMarkerBMode);
+        // Off the trace in the value direction: the nearest point along the time axis counts.
+        const QPoint onTrace = pixelOf(c.pointB);
+        const QPoint centre = trend().chartArea().plotRect().center();
+        const QPoint b = onTrace + (c.form == 0 ? QPoint(0, 12) : c.form == 1 ? QPoint(-12, 0) : (centre - onTrace) / 6);
+        click(b);
+        EXPECT_EQ(Slot(kSlot).gMarkerIndex[1], c.indexB);
+        EXPECT_EQ(Slot(kSlot).gMarkerIndex[0], c.indexA) << "A stays";
+        const Series lineB = trend().chartGroup().series(Slot(kSlot).gChCount + 2);
+        EXPECT_EQ(lineB.displayState(), DisplayState::Shown);
+        EXPECT_EQ(lineB.x(1), c.pointB - 1);
+        const Series barB = window.widgets().Chart2D1[1]->chartGroup().series(2);
+        EXPECT_EQ(barB.y(1), 50) << "the bar graph shows the values at B";
+        button(7)->trigger();
+        EXPECT_FALSE(window.mouse().mMarkerBMode);
+        // Without a placing mode a click places nothing.
+        click(pixelOf(c.pointA + 5));
+        EXPECT_EQ(Slot(kSlot).gMarkerIndex[0], c.indexA);
+        Slot(kSlot).gMarkerIndex = {0, 0};
+    }
+}
+
+TEST_F(ChartMouseTest, ValueTooltipAfterThePointerRests)
+{
+    load();
+    struct Case {
+        const char* name;
+        int form;
+        int point;
+        bool alarm;
+    } const cases[] = {
+        {"horizontal", 0, 300, false},
+        {"horizontal, channel 2 in alarm", 0, 700, true},
+        {"vertical", 1, 700, true},
+        {"circular", 2, 20, false},
+    };
+    const QString expected = QStringLiteral("CH1 \n50 V\nCH2 \n50 V");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form(c.form);
+        const QPoint at = pixelOf(c.point);
+        moveTo(at + QPoint(40, 40));
+        moveTo(at);
+        EXPECT_FALSE(tip().isVisible()) << "not before the delay";
+        const int under = window.mouse().mTipPoint; // the point under the pointer (one pixel may hold two)
+        EXPECT_NEAR(under, c.point, 1);
+        EXPECT_EQ(window.widgets().lblDateTemp->text(),
+                  GetIndexTime(under - 1, kSlot).date + QLatin1Char(' ') + GetIndexTime(under - 1, kSlot).time);
+        QTest::qWait(ChartMouse::kTipDelayMs + 100);
+        ASSERT_TRUE(tip().isVisible());
+        EXPECT_EQ(tip().text(), expected) << "two channels pass the pointer, channel 3 does not";
+        const QColor back = tip().palette().color(QPalette::Window);
+        EXPECT_EQ(back, c.alarm ? QColor(255, 128, 128) : QColor(128, 255, 128));
+        const QPoint corner = tip().pos() - trend().geometry().topLeft();
+        EXPECT_EQ(corner, at + QPoint(13, -20));
+
+        // Within 5 pixels the box stays; 6 pixels away it goes.
+        moveTo(at + QPoint(5, 5));
+        EXPECT_TRUE(tip().isVisible());
+        moveTo(at + QPoint(11, 0));
+        EXPECT_FALSE(tip().isVisible());
+    }
+
+    // With the selector on channel 3 nothing qualifies at the traces of channels 1 and 2.
+    form(0);
+    window.widgets().cbxSelectCH->setCurrentIndex(3);
+    moveTo(pixelOf(300) + QPoint(40, 40));
+    moveTo(pixelOf(300));
+    QTest::qWait(ChartMouse::kTipDelayMs + 100);
+    EXPECT_FALSE(tip().isVisible());
+}
+
+TEST(ChartMouseTexts, TooltipValueTexts)
+{
+    struct Case {
+        QString text;
+        int decimals;
+        QString cut;
+    } const cases[] = {
+        {"12", 2, "12.00"}, {"12.3456", 2, "12.34"}, {"12.9", 0, "12"}, {"100.0", 1, "100.0"}, {"-3.5", 3, "-3.500"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TipValueText(c.text, c.decimals, QStringLiteral(".")), c.cut) << c.text.toStdString();
+    EXPECT_EQ(TipValueText(QStringLiteral("7,25"), 1, QStringLiteral(",")), QStringLiteral("7,2"));
+    EXPECT_EQ(TrimNulls(QStringLiteral("mV") + QChar(0) + QChar(0) + QStringLiteral("  ")), QStringLiteral("mV"));
+}
+
+} // namespace
