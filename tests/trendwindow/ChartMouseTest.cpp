@@ -42,6 +42,50 @@ QWidget* plotOf(Chart& chart)
     return chart.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).value(0);
 }
 
+// One scroll case: the window zoomed to first..last (as the jump window asks), the trend scroll
+// bar it then shows, and the range each user action on the bar shows from there.
+struct ScrollCase {
+    const char* name;
+    int32_t first, last;
+    int largeChange, smallChange, max, value;
+    std::pair<int32_t, int32_t> end, home, step, page;
+};
+
+void checkScrollCases(frmScrollTime& window, std::initializer_list<ScrollCase> cases)
+{
+    QScrollBar* bar = window.widgets().hsbTrendGraph;
+    QAction* reset = window.widgets().Toolbar2->actions().value(1);
+    const auto zoomTo = [&](const ScrollCase& c) {
+        reset->trigger();
+        Slot(window.slotNumber()).gJumpRange = {c.first, c.last};
+        window.pushZoomHistory();
+    };
+    const auto shown = [&] { return std::pair(window.zoom().mRangeStart, window.zoom().mRangeEnd); };
+    for (const ScrollCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        zoomTo(c);
+        EXPECT_EQ(bar->pageStep(), c.largeChange);
+        EXPECT_EQ(bar->singleStep(), c.smallChange);
+        EXPECT_EQ(bar->maximum(), c.max);
+        EXPECT_EQ(bar->value(), c.value);
+        EXPECT_TRUE(bar->isEnabled());
+        QTest::keyClick(bar, Qt::Key_End);
+        EXPECT_EQ(shown(), c.end) << "the end of the data";
+        zoomTo(c);
+        QTest::keyClick(bar, Qt::Key_Home);
+        EXPECT_EQ(shown(), c.home) << "the start of the data";
+        zoomTo(c);
+        bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        EXPECT_EQ(shown(), c.step) << "one arrow step";
+        zoomTo(c);
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        EXPECT_EQ(shown(), c.page) << "one page";
+        EXPECT_EQ(window.zoom().mZoomLevel, 1) << "scrolling adds no level";
+    }
+    reset->trigger();
+    EXPECT_FALSE(bar->isEnabled()) << "the whole data needs no scrolling";
+}
+
 class ChartMouseTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -369,6 +413,12 @@ TEST_F(ChartMouseTest, ValueTooltipAfterThePointerRests)
     EXPECT_FALSE(tip().isVisible());
 }
 
+TEST_F(ChartMouseTest, ScrollingAFileOfFewerPointsThanScrollSteps)
+{
+    load();
+    checkScrollCases(window, {{"a tenth of the data", 101, 200, 100, 20, 900, 101, {901, 1000}, {1, 100}, {121, 220}, {201, 300}}});
+}
+
 TEST(ChartMouseTexts, TooltipValueTexts)
 {
     struct Case {
@@ -382,6 +432,92 @@ TEST(ChartMouseTexts, TooltipValueTexts)
         EXPECT_EQ(TipValueText(c.text, c.decimals, QStringLiteral(".")), c.cut) << c.text.toStdString();
     EXPECT_EQ(TipValueText(QStringLiteral("7,25"), 1, QStringLiteral(",")), QStringLiteral("7,2"));
     EXPECT_EQ(TrimNulls(QStringLiteral("mV") + QChar(0) + QChar(0) + QStringLiteral("  ")), QStringLiteral("mV"));
+}
+
+} // namespace
+
+namespace {
+
+// A window with a recorder file of 3,600,000 channel-points: 36 channels of 100,000 samples.
+class ChartMouseBigFile : public ::testing::Test {
+protected:
+    static constexpr int kChannels = 36;
+    static constexpr int kSamples = 100000;
+
+    void SetUp() override
+    {
+        env.program.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(600));
+        gTrendWin[kIndex] = &window;
+        window.resize(1200, 800);
+        window.show();
+        fixtures::QvfFile f;
+        for (int c = 0; c < kChannels; ++c)
+            f.channels.push_back({.tag = QByteArray("T") + QByteArray::number(c + 1), .scaleHigh = 20000});
+        for (int s = 0; s < kSamples; ++s) {
+            auto& row = f.samples.emplace_back();
+            for (int c = 0; c < kChannels; ++c)
+                row.push_back({.code = int16_t((s + 100 * c) % 20000)});
+        }
+        window.fileSet().mFileNames = {folder.write(QStringLiteral("BIG.QVF"), f.build())};
+        window.fileSet().mFileCount = 1;
+        ASSERT_EQ(window.LoadFileData(), LoadResult::Loaded);
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        gTrendWin[kIndex] = nullptr;
+        for (auto& p : gProgressWin)
+            delete p.data();
+        ResetMousePointer();
+        fixtures::ResetAllSlots();
+    }
+    Chart& trend() { return *window.widgets().Chart2D1[0]; }
+
+    TrendWindowServices env;
+    fixtures::RecorderFolder folder;
+    frmScrollTime window{kSlot};
+};
+
+TEST_F(ChartMouseBigFile, BandZoomAndTheScrollBarReachTheLastPoint)
+{
+    ASSERT_EQ(Slot(kSlot).gDataCount, kSamples);
+    QWidget* plot = plotOf(trend());
+    const QRect area = trend().chartArea().plotRect();
+    const int y = area.center().y();
+    const QPoint from(area.left() + area.width() / 2, y), to(from.x() + 6, y);
+    QTest::mousePress(plot, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), plot->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(plot, &move);
+    QTest::mouseRelease(plot, Qt::LeftButton, {}, to);
+    ASSERT_EQ(window.zoom().mZoomLevel, 1);
+    const int width = window.zoom().mRangeEnd - window.zoom().mRangeStart + 1;
+    EXPECT_GT(width, 3);
+    EXPECT_LT(width, kSamples / 50);
+
+    QScrollBar* bar = window.widgets().hsbTrendGraph;
+    ASSERT_TRUE(bar->isVisible());
+    ASSERT_TRUE(bar->isEnabled());
+    QTest::keyClick(bar, Qt::Key_End);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_EQ(window.zoom().mRangeEnd, kSamples) << "the last point is reachable";
+    EXPECT_EQ(window.zoom().mRangeEnd - window.zoom().mRangeStart + 1, width) << "scrolling keeps the width";
+    EXPECT_EQ(trend().axis(AxisId::X).max(), kSamples - 1);
+    EXPECT_EQ(window.zoom().mZoomLevel, 1) << "scrolling adds no level";
+    bar->triggerAction(QAbstractSlider::SliderSingleStepSub); // the arrow at its left end
+    EXPECT_LT(window.zoom().mRangeEnd, kSamples);
+    QTest::keyClick(bar, Qt::Key_Home);
+    EXPECT_EQ(window.zoom().mRangeStart, 1);
+
+    window.widgets().Toolbar2->actions().value(0)->trigger();
+    EXPECT_EQ(window.zoom().mZoomLevel, 0);
+    EXPECT_EQ(window.zoom().mRangeEnd, kSamples);
+
+    // Each of the 32,767 steps stands for 100,000 / 32,767 points.
+    checkScrollCases(window, {
+        {"1,000 points in the middle", 50001, 51000, 328, 66, 32439, 16384, {99001, 100000}, {1, 1000}, {50203, 51202}, {51003, 52002}},
+        {"11 points, a page of 3.6 steps", 1000, 1010, 4, 1, 32763, 328, {99990, 100000}, {1, 11}, {1004, 1014}, {1013, 1023}},
+    });
 }
 
 } // namespace
