@@ -96,8 +96,6 @@ protected:
         Slot(kSlot).gMultiScale = 0;
         Slot(kSlot).gMarkerIndex = {0, 0};
         Slot(kSlot).gCalcLineCh = {0, 0};
-        Slot(kSlot).gSidePanelPos = 2;
-        Slot(kSlot).gSidePanelList = 0;
         Slot(kSlot).gInterval = 1000;
         Slot(kSlot).gStartTime = vb::Date(vb::DateSerial(2024, 3, 5).serial + vb::TimeSerial(10, 0, 0).serial);
         Slot(kSlot).gStartMsec = 0;
@@ -115,12 +113,15 @@ protected:
 
     // Channels 1 and 2 run at 50, channel 3 at 10 after a first 0 and a second 100 (the value
     // axis spans 0..100); channel 2 is in alarm (level 1) at points 699..701.
-    void load()
+    // sidePanel: where the bar graph stands (0 none: the trend chart takes the whole width).
+    void load(int16_t sidePanel = 0)
     {
         window.resize(1200, 800);
         window.show(); // the first show sets the window up empty
         window.fileSet().mFileCount = 1;
         window.fileSet().mFileType = DataFileType::CSV;
+        Slot(kSlot).gSidePanelPos = sidePanel;
+        Slot(kSlot).gSidePanelList = 0;
         std::vector<QString> fifty(kPoints, QStringLiteral("50")), ten(kPoints, QStringLiteral("10"));
         ten[0] = QStringLiteral("0");
         ten[1] = QStringLiteral("100");
@@ -411,6 +412,57 @@ TEST_F(ChartMouseTest, ValueTooltipAfterThePointerRests)
     moveTo(pixelOf(300));
     QTest::qWait(ChartMouse::kTipDelayMs + 100);
     EXPECT_FALSE(tip().isVisible());
+}
+
+TEST_F(ChartMouseTest, TheChartsOwnZoomBoxAddsALevel)
+{
+    load();
+    // A mouse-action mode of the chart: left drags run the chart's own zoom box and the window's
+    // band stays out of the way.
+    trend().addActionMap({Message::LeftDown, Modifier::None, 0, Action::ZoomStart});
+    trend().addActionMap({Message::MouseMove, Modifier::LeftButton, 0, Action::ZoomUpdate});
+    trend().addActionMap({Message::LeftUp, Modifier::None, 0, Action::ZoomEnd});
+    Slot(kSlot).gWinBusy = true;
+    const QRect area = trend().chartArea().plotRect();
+    drag(Qt::LeftButton, QPoint(pixelOf(300).x(), area.top() + 20), QPoint(pixelOf(500).x(), area.bottom() - 20));
+    EXPECT_EQ(zoom().mZoomLevel, 1);
+    EXPECT_NEAR(zoom().mZoomHistory[1][1], 300, 1);
+    EXPECT_NEAR(zoom().mZoomHistory[1][2], 500, 1);
+    EXPECT_TRUE(button(1)->isEnabled());
+    EXPECT_FALSE(window.mouse().mChartModifying);
+    // At the whole data, a box from before the first point goes back to it instead of adding a level.
+    button(1)->trigger();
+    drag(Qt::LeftButton, QPoint(area.left() - 5, area.top() + 20), QPoint(area.center().x(), area.bottom() - 20));
+    EXPECT_EQ(zoom().mZoomLevel, 0);
+    EXPECT_EQ(zoom().mRangeEnd, kPoints);
+    Slot(kSlot).gWinBusy = false;
+}
+
+TEST_F(ChartMouseTest, BarGraphShowsTheValueUnderThePointerAndTakesStylesByClick)
+{
+    load(2);
+    button(6)->trigger();
+    click(pixelOf(100));
+    button(6)->trigger();
+    Chart& bars = *window.widgets().Chart2D1[1];
+    ASSERT_TRUE(bars.isVisible());
+    QWidget* barPlot = plotOf(bars);
+    const QPoint onBar = bars.chartGroup().series(1).pixelOf(2)->toPoint() + QPoint(0, 3);
+    QMouseEvent move(QEvent::MouseMove, QPointF(onBar), barPlot->mapToGlobal(QPointF(onBar)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(barPlot, &move);
+    const std::optional<ChartLabel> label = bars.labels().find(QStringLiteral("OnBar"));
+    ASSERT_TRUE(label.has_value());
+    EXPECT_EQ(label->text(), QStringLiteral("50"));
+    EXPECT_EQ(label->attachPoint(), 2);
+
+    QTest::mouseClick(barPlot, Qt::LeftButton, {}, onBar);
+    const std::optional<int> fill = bars.chartGroup().series(1).pointStyle(2).fillPattern;
+    ASSERT_TRUE(fill.has_value());
+    EXPECT_GE(*fill, 1);
+    EXPECT_LE(*fill, 17);
+    QTest::mouseClick(barPlot, Qt::RightButton, {}, onBar);
+    EXPECT_EQ(bars.chartGroup().series(1).pointStyle(2).fillPattern, FillPattern::Solid) << "marker A's own style";
 }
 
 TEST_F(ChartMouseTest, ScrollingAFileOfFewerPointsThanScrollSteps)
