@@ -201,13 +201,6 @@ void frmScrollTime::CommandsCreate()
     auto* events = new TrendCommandEvents(this);
     menuTrackToolbar(ui.Toolbar1, events);
     menuTrackToolbar(ui.Toolbar2, events);
-    // The right button on either chart opens the popup menu.
-    for (int16_t i = 0; i < 2; ++i) {
-        connect(ui.Chart2D1[size_t(i)], &platform::chart::Chart::mousePressed, this, [this, i](QMouseEvent* event) {
-            if (event->button() == Qt::RightButton)
-                ShowPopupMenu(i);
-        });
-    }
 }
 
 void frmScrollTime::MenuTextSet()

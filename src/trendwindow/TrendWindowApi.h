@@ -17,6 +17,8 @@ struct ZoomState;
 struct ChartMouseState;
 struct SatelliteWindows;
 struct TrendFileSet;
+class AlarmMatrix;
+class QString;
 
 class TrendWindowApi {
 public:
@@ -52,6 +54,26 @@ public:
     virtual void pushZoomHistory() = 0;
     // Shows zoom level `level` (0..100) of the history.
     virtual void showZoomLevel(int32_t level) = 0;
+
+    // What the chart's mouse handling asks of the window.
+    // Runs view command `command` when its button is enabled (the way a toolbar click would).
+    virtual void requestViewCommand(int16_t command) = 0;
+    // Opens the popup menu of chart 0 (trend chart) or 1 (bar graph) at the pointer.
+    virtual void showChartMenu(int16_t chart) = 0;
+    // Lays the window out again after the visible range changed (scroll bars shown or hidden).
+    virtual void relayout() = 0;
+    // Draws the pen strokes again and, in the multi-scale display, the scale columns.
+    virtual void redrawChartOverlays() = 0;
+    // The date and time under the pointer (lblDateTemp); an empty text clears it and the hint.
+    virtual void setCursorTimeText(const QString& text) = 0;
+    // Clears the hint line of the toolbars.
+    virtual void clearHintText() = 0;
+    // The channel selector: 0 all channels, k channel k.
+    virtual int selectedChannel() const = 0;
+    // The alarm kinds by channel, sample and level.
+    virtual const AlarmMatrix& alarms() const = 0;
+    // Makes sure the bar graph has its "OnBar" label.
+    virtual void barLabelEnsure() = 0;
 
     // The zoom history, the mouse state of the charts and the windows opened beside this one.
     virtual ZoomState& zoom() = 0;

@@ -14,6 +14,7 @@
 #include "foundation/clsConst.h"
 #include "trendwindow/ChannelTableFill.h"
 #include "trendwindow/WindowProgress.h"
+#include "trendwindow/interaction/ChartMouse.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -34,6 +35,7 @@ frmScrollTime::frmScrollTime(int16_t windowNo, QWidget* parent) : QMainWindow(pa
     createControls();
     CommandsCreate();
     TrendScrollBarsConnect();
+    mChartMouse = std::make_unique<ChartMouse>(*this);
     ui.Label1 = new QLabel(this);
     ui.Label1->hide();
     setAcceptDrops(true); // files dropped on the window are opened in it

@@ -39,6 +39,7 @@ class QLabel;
 class QScrollBar;
 class QToolBar;
 class clsStorage;
+class ChartMouse;
 namespace platform::chart {
 class Chart;
 }
@@ -110,6 +111,15 @@ public:
     void showRange(int32_t first, int32_t last) override { SetDataRange(first, last); }
     void pushZoomHistory() override { ZoomHistoryPush(); }
     void showZoomLevel(int32_t level) override { SetZoom(level); }
+    void requestViewCommand(int16_t command) override;
+    void showChartMenu(int16_t chart) override { ShowPopupMenu(chart); }
+    void relayout() override { Form_Resize(); }
+    void redrawChartOverlays() override;
+    void setCursorTimeText(const QString& text) override;
+    void clearHintText() override;
+    int selectedChannel() const override;
+    const AlarmMatrix& alarms() const override { return mAlarmMatrix; }
+    void barLabelEnsure() override;
     ZoomState& zoom() override { return mZoom; }
     ChartMouseState& mouse() override { return mMouse; }
     SatelliteWindows& satellites() override { return mSatellites; }
@@ -527,6 +537,8 @@ private:
     SatelliteWindows mSatellites;
     TrendViewHooks mViewHooks = DefaultTrendViewHooks();
     AlarmMatrix mAlarmMatrix;
+    // The chart's mouse handling: zoom band, hover, marker clicks, value tooltip.
+    std::unique_ptr<ChartMouse> mChartMouse;
 
     int16_t mWindowNo;
     // What the window was last asked to open (the hand-over it took).

@@ -446,11 +446,18 @@ DataCoord Chart::pixelToData(QPoint pixel) const
 
 DataIndexHit Chart::dataIndexAt(QPoint pixel, int focus) const
 {
+    return dataIndexAt(pixel, focus, 1, int(d->model.group.series.size()));
+}
+
+DataIndexHit Chart::dataIndexAt(QPoint pixel, int focus, int firstSeries, int lastSeries) const
+{
     DataIndexHit best;
     best.region = regionAt(pixel);
     const Projection proj = d->view->projection();
     bool found = false;
-    for (size_t s = 0; s < d->model.group.series.size(); ++s) {
+    const size_t from = size_t(std::max(firstSeries, 1) - 1);
+    const size_t to = std::min(d->model.group.series.size(), size_t(std::max(lastSeries, 0)));
+    for (size_t s = from; s < to; ++s) {
         if (d->model.group.series[s].displayState != DisplayState::Shown)
             continue;
         const DataIndexHit hit = nearestInSeries(d->model, proj, int(s), pixel, focus);
@@ -530,6 +537,25 @@ bool Chart::loadStateFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) && loadState(file);
+}
+
+void Chart::setRubberBand(const QRect& band)
+{
+    if (band == d->view->zoomBox())
+        return;
+    d->view->setZoomBox(band);
+    d->overlayChanged();
+}
+
+QRect Chart::rubberBand() const
+{
+    return d->view->zoomBox();
+}
+
+void Chart::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    emit mouseLeft();
 }
 
 void Chart::setOverlayPainter(OverlayPainter paint)

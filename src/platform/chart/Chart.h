@@ -750,6 +750,9 @@ public:
     // Nearest point of the shown series (holes skipped) to a pixel with the given focus; ties go
     // to the lower series. Points outside the visible X range count only for focus X.
     DataIndexHit dataIndexAt(QPoint pixel, int focus) const;
+    // The same among the shown series firstSeries..lastSeries only (the channels of a trend
+    // chart without the lines drawn over them). Along X a binary search in ascending X values.
+    DataIndexHit dataIndexAt(QPoint pixel, int focus, int firstSeries, int lastSeries) const;
     std::optional<QPointF> dataToPixel(double x, double y) const;
 
     // Pictures: the chart drawn at a size (default: its own size).
@@ -766,6 +769,11 @@ public:
     bool loadState(QIODevice& device);
     bool saveStateFile(const QString& path) const; // temporary file renamed over the old one
     bool loadStateFile(const QString& path);
+
+    // A rubber band over the chart (pixels; outline and a light fill), drawn without drawing
+    // the series again; an empty rectangle removes it.
+    void setRubberBand(const QRect& band);
+    QRect rubberBand() const;
 
     // The program's own drawing over the series and labels: called each time the chart draws,
     // on screen and into pictures and printouts, so it follows every zoom, scroll and resize.
@@ -784,6 +792,8 @@ signals:
     void mouseMoved(QMouseEvent* event);
     void mouseReleased(QMouseEvent* event);
     void mouseDoubleClicked(QMouseEvent* event);
+    // The pointer has left the chart.
+    void mouseLeft();
     // A press and release of the left button without a move in between.
     void clicked(QPoint pixel);
     void modifyStarted();
@@ -793,6 +803,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 public:
     struct Impl; // the chart's state, shared with the handles

@@ -1288,5 +1288,6 @@ void ChartView::render(QPainter& painter, const QRectF& target)
 }
 
 void ChartView::setZoomBox(const QRect& box) { p->zoomBox = box; }
+QRect ChartView::zoomBox() const { return p->zoomBox; }
 
 } // namespace platform::chart::detail

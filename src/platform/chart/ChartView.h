@@ -53,6 +53,7 @@ public:
 
     // The rubber band of the zoom action (empty: none).
     void setZoomBox(const QRect& box);
+    QRect zoomBox() const;
 
     struct Private; // holds the plotting library's objects
 

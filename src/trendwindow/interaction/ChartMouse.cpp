@@ -1,0 +1,724 @@
+// The mouse on the trend chart and the bar graph of a trend window.
+
+#include "trendwindow/interaction/ChartMouse.h"
+
+#include "datafiles/TrendSlot.h"
+#include "datafiles/WindowTables.h"
+#include "foundation/Language.h"
+#include "platform/chart/Chart.h"
+#include "platform/screen/Twips.h"
+#include "platform/vbrt/Vbrt.h"
+#include "trendwindow/TimeConversions.h"
+#include "trendwindow/TrendWindowApi.h"
+#include "trendwindow/ValueTexts.h"
+#include "trendwindow/graph/AlarmMatrix.h"
+#include "trendwindow/graph/ViewSupport.h"
+#include "trendwindow/interaction/ChartMouseState.h"
+#include "trendwindow/interaction/ZoomState.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QRandomGenerator>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace platform::chart;
+using trendview::IgnoreFailure;
+using trendview::RoundToInt32;
+
+namespace {
+
+constexpr int kCirclePage = 360;
+constexpr int kNoBand = -1;
+constexpr int kFullHistory = 99;
+constexpr Rgb kTipAlarm = rgb(255, 128, 128);
+constexpr Rgb kTipNormal = rgb(128, 255, 128);
+constexpr int kTipWidthTwips = 1460;
+
+// The chart's batch switch on for the life of the object, and back to what it was after it.
+class Batch {
+public:
+    explicit Batch(Chart& chart) : m_chart(chart), m_was(chart.isBatched()) { chart.setBatch(true); }
+    ~Batch() { m_chart.setBatch(m_was); }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+private:
+    Chart& m_chart;
+    bool m_was;
+};
+
+void showCursorLine(Chart& chart, bool shown)
+{
+    if (auto marker = chart.findMarker(QStringLiteral("X")))
+        marker->setShown(shown);
+}
+
+bool vertical(Chart& chart)
+{
+    return chart.chartArea().isInverted();
+}
+
+QRect bandRect(const std::array<int32_t, 4>& b)
+{
+    return QRect(QPoint(b[0], b[1]), QPoint(b[2], b[3])).normalized();
+}
+
+} // namespace
+
+QString TrimNulls(const QString& s)
+{
+    QString out = s;
+    out.replace(QChar(0), QLatin1Char(' '));
+    return out.trimmed();
+}
+
+QString TipValueText(const QString& text, int decimals, const QString& separator)
+{
+    const qsizetype at = separator.isEmpty() ? -1 : text.indexOf(separator);
+    if (decimals <= 0)
+        return at < 0 ? text : text.left(at);
+    QString whole = at < 0 ? text : text.left(at);
+    QString digits = at < 0 ? QString() : text.mid(at + separator.size(), decimals);
+    return whole + separator + digits.leftJustified(decimals, QLatin1Char('0'));
+}
+
+ChartMouse::ChartMouse(TrendWindowApi& window) : QObject(&window.windowWidget()), m_window(window)
+{
+    Chart* charts[2] = {&window.trendChart(), &window.barGraph()};
+    m_tip = new QLabel(charts[0]->parentWidget() ? charts[0]->parentWidget() : &window.windowWidget());
+    m_tip->setObjectName(QStringLiteral("txtToolTip"));
+    m_tip->setFrameShape(QFrame::Box);
+    m_tip->setAutoFillBackground(true);
+    m_tip->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_tip->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_tip->hide();
+    m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("Timer1"));
+    m_timer->setSingleShot(true);
+    m_timer->setInterval(kTipDelayMs);
+    connect(m_timer, &QTimer::timeout, this, [this] { buildTip(); });
+
+    for (int i = 0; i < 2; ++i) {
+        Chart* c = charts[i];
+        connect(c, &Chart::mousePressed, this, [this, i](QMouseEvent* e) { press(i, e); });
+        connect(c, &Chart::mouseMoved, this, [this, i](QMouseEvent* e) { move(i, e); });
+        connect(c, &Chart::mouseReleased, this, [this, i](QMouseEvent* e) { release(i, e); });
+        connect(c, &Chart::mouseDoubleClicked, this, [this, i](QMouseEvent*) { doubleClick(i); });
+        connect(c, &Chart::clicked, this, [this, i](QPoint p) { click(i, p); });
+        connect(c, &Chart::mouseLeft, this, [this] { leave(); });
+        connect(c, &Chart::modifyStarted, this, [this] { modifyStarted(); });
+        connect(c, &Chart::modifyEnded, this, [this, i] { modifyEnded(i); });
+    }
+}
+
+ChartMouse::~ChartMouse() = default;
+
+Chart& ChartMouse::trend() const { return m_window.trendChart(); }
+Chart& ChartMouse::bar() const { return m_window.barGraph(); }
+bool ChartMouse::busy() const { return Slot(m_window.slotNumber()).gWinBusy; }
+bool ChartMouse::placing() const { return m_window.mouse().mMarkerAMode || m_window.mouse().mMarkerBMode; }
+int ChartMouse::channelCount() const { return Slot(m_window.slotNumber()).gChCount; }
+int ChartMouse::scaleMode() const { return Slot(m_window.slotNumber()).gScaleSetting.ScaleMode; }
+
+// ---------------------------------------------------------------------------------------------
+// Press, move, release
+
+void ChartMouse::press(int chart, QMouseEvent* event)
+{
+    ChartMouseState& m = m_window.mouse();
+    if (m.mChartModifying || busy())
+        return;
+    const QPoint pixel = event->position().toPoint();
+    const Qt::MouseButton button = event->button();
+    if (button == Qt::RightButton && rightClickDispatch(chart, pixel))
+        return;
+    if (chart == 1) {
+        barClick(event);
+        return;
+    }
+    if (placing() || trendview::IsCircular(trend()) || (button == Qt::RightButton && scaleMode() == 2))
+        return;
+    if (m.mDblClick)
+        return;
+    if (button == Qt::LeftButton)
+        startTimeBand(pixel);
+    else if (button == Qt::RightButton)
+        startValueBand(pixel);
+}
+
+bool ChartMouse::rightClickDispatch(int chart, QPoint pixel)
+{
+    ChartMouseState& m = m_window.mouse();
+    m.mChartMouseFlag = true;
+    m.mDownPos = pixel;
+    Chart& c = chart == 0 ? trend() : bar();
+    const int region = c.regionAt(pixel);
+    bool popup = region == Region::None;
+    if (region == Region::ChartArea) {
+        const bool outside = !c.chartArea().plotRect().contains(pixel);
+        if (chart == 1)
+            popup = outside;
+        else if (m.mDragButton == 0 && outside) {
+            m.mRubberBand = {kNoBand, kNoBand, kNoBand, kNoBand};
+            popup = true;
+        }
+    }
+    if (!popup)
+        return false;
+    hideTip();
+    m_window.showChartMenu(int16_t(chart));
+    // The menu took the release of the button: the chart goes on following the pointer.
+    m.mChartMouseFlag = true;
+    return true;
+}
+
+void ChartMouse::startTimeBand(QPoint pixel)
+{
+    ChartMouseState& m = m_window.mouse();
+    ZoomState& z = m_window.zoom();
+    if (m.mDragButton == 2)
+        return;
+    m.mDownPos = pixel;
+    const int region = trend().regionAt(pixel);
+    m.mChartMouseFlag = region != Region::None;
+    const QRect plot = trend().chartArea().plotRect();
+    // A press outside the plot (or outside every area) starts nothing and leaves no band.
+    if (region == Region::None || !plot.contains(pixel)) {
+        m.mRubberBand = {kNoBand, kNoBand, kNoBand, kNoBand};
+        m.mDragButton = 0;
+        return;
+    }
+    if (z.mZoomLevel >= kFullHistory) {
+        z.mZoomFull = true;
+        QApplication::beep();
+        m.mDragButton = 0;
+        return;
+    }
+    const DataIndexHit hit = trend().dataIndexAt(vertical(trend()) ? QPoint(plot.left(), pixel.y())
+                                                                   : QPoint(pixel.x(), plot.top() + 1),
+                                                 Focus::X, 1, channelCount());
+    if (hit.point < 1)
+        return; // no data under the press: no band
+    m.mDragButton = 1;
+    if (vertical(trend()))
+        m.mRubberBand = {plot.left(), pixel.y(), plot.right(), pixel.y()};
+    else
+        m.mRubberBand = {pixel.x(), plot.top() + 1, pixel.x(), plot.bottom() - 1};
+    ++z.mZoomLevel;
+    z.mZoomHistory[size_t(z.mZoomLevel)][1] = z.mPointFactor * hit.point;
+    showCursorLine(trend(), false);
+    hideTip();
+    showBand();
+}
+
+void ChartMouse::startValueBand(QPoint pixel)
+{
+    ChartMouseState& m = m_window.mouse();
+    ZoomState& z = m_window.zoom();
+    if (m.mDragButton == 1)
+        return;
+    m.mDownPos = pixel;
+    const QRect plot = trend().chartArea().plotRect();
+    if (!plot.contains(pixel)) {
+        m.mRubberBand = {kNoBand, kNoBand, kNoBand, kNoBand};
+        m.mDragButton = 0;
+        return;
+    }
+    if (z.mZoomLevel >= kFullHistory) {
+        z.mZoomFull = true;
+        QApplication::beep();
+        m.mDragButton = 0;
+        return;
+    }
+    const DataIndexHit hit = trend().dataIndexAt(vertical(trend()) ? QPoint(pixel.x(), plot.top() + 1)
+                                                                   : QPoint(plot.left(), pixel.y()),
+                                                 Focus::Y, 1, channelCount());
+    if (hit.point < 1)
+        return;
+    m.mDragButton = 2;
+    if (vertical(trend()))
+        m.mRubberBand = {pixel.x(), plot.top() + 1, pixel.x(), plot.bottom() - 1};
+    else
+        m.mRubberBand = {plot.left(), pixel.y(), plot.right(), pixel.y()};
+    ++z.mZoomLevel;
+    z.mZoomY[size_t(z.mZoomLevel)][1] = trend().chartGroup().series(hit.series).y(hit.point);
+    showCursorLine(trend(), false);
+    hideTip();
+    showBand();
+}
+
+void ChartMouse::showBand()
+{
+    const auto& b = m_window.mouse().mRubberBand;
+    trend().setRubberBand(m_window.mouse().mDragButton != 0 && b[0] > kNoBand ? bandRect(b) : QRect());
+}
+
+void ChartMouse::dragBand(QPoint pixel, bool timeBand)
+{
+    auto& b = m_window.mouse().mRubberBand;
+    const QRect plot = trend().chartArea().plotRect();
+    // A time band runs along the time axis, a value band across it; the end follows the pointer
+    // and stops at the plot's edges.
+    if (timeBand != vertical(trend())) {
+        b[2] = std::clamp(pixel.x(), plot.left() + 1, std::max(plot.left() + 1, plot.right() - 1));
+        b[3] = plot.bottom() - 1;
+    } else {
+        b[3] = std::clamp(pixel.y(), plot.top() + 1, std::max(plot.top() + 1, plot.bottom() - 1));
+        b[2] = plot.right() - 1;
+    }
+    showBand();
+}
+
+void ChartMouse::move(int chart, QMouseEvent* event)
+{
+    ChartMouseState& m = m_window.mouse();
+    if (!m.mChartMouseFlag || m.mChartModifying)
+        return;
+    m_window.clearHintText();
+    if (busy())
+        return;
+    stillTest(event->globalPosition().toPoint());
+    const QPoint pixel = event->position().toPoint();
+    if (chart == 1) {
+        barHover(pixel);
+        armTip(pixel, QString(), QString());
+        return;
+    }
+    const Qt::MouseButtons held = event->buttons() & (Qt::LeftButton | Qt::RightButton);
+    if (held && !m_window.zoom().mZoomFull) {
+        if ((held & Qt::RightButton) && scaleMode() == 2)
+            return;
+        if (m.mDragButton != 0 && m.mRubberBand[0] > kNoBand && !m.mDblClick) {
+            if (placing() || trendview::IsCircular(trend()))
+                return;
+            dragBand(pixel, m.mDragButton == 1);
+        }
+        return;
+    }
+    QString date, time;
+    trendHover(pixel, date, time);
+    armTip(pixel, date, time);
+}
+
+void ChartMouse::release(int chart, QMouseEvent* event)
+{
+    ChartMouseState& m = m_window.mouse();
+    if (!m.mChartMouseFlag) {
+        m.mChartMouseFlag = true;
+        return;
+    }
+    const bool stop = m.mChartModifying || chart == 1 || busy() || trendview::IsCircular(trend()) ||
+                      m_window.zoom().mZoomFull || placing() ||
+                      (event->button() == Qt::RightButton && scaleMode() == 2);
+    if (stop) {
+        dropBand();
+        return;
+    }
+    const QPoint pixel = event->position().toPoint();
+    const bool band = m.mRubberBand[0] > kNoBand && !m.mDblClick;
+    if (event->button() == Qt::LeftButton && band && m.mDragButton == 1)
+        endTimeBand(pixel);
+    else if (event->button() == Qt::RightButton && band && m.mDragButton == 2)
+        endValueBand(pixel);
+    else if ((event->button() == Qt::LeftButton && m.mDragButton == 2) ||
+             (event->button() == Qt::RightButton && m.mDragButton == 1))
+        return; // the other button's band goes on
+    else
+        m.mDblClick = false;
+    m_window.redrawChartOverlays();
+}
+
+void ChartMouse::dropBand()
+{
+    ChartMouseState& m = m_window.mouse();
+    if (m.mDragButton == 0)
+        return;
+    ZoomState& z = m_window.zoom();
+    z.mZoomLevel = int16_t(std::max(0, z.mZoomLevel - 1));
+    m.mDragButton = 0;
+    trend().setRubberBand({});
+    showCursorLine(trend(), true);
+}
+
+void ChartMouse::endTimeBand(QPoint pixel)
+{
+    ChartMouseState& m = m_window.mouse();
+    ZoomState& z = m_window.zoom();
+    dragBand(pixel, true);
+    {
+        Batch batch(trend());
+        z.mZoomIdle = false;
+        const size_t level = size_t(z.mZoomLevel);
+        const DataIndexHit hit =
+            trend().dataIndexAt(QPoint(m.mRubberBand[2], m.mRubberBand[3]), Focus::X, 1, channelCount());
+        auto& range = z.mZoomHistory[level];
+        range[2] = z.mPointFactor * hit.point;
+        const Axis y = trend().axis(AxisId::Y);
+        z.mZoomY[level][1] = y.min();
+        z.mZoomY[level][2] = y.max();
+        if (range[1] > range[2])
+            std::swap(range[1], range[2]);
+        trend().setRubberBand({});
+        if (hit.point >= 1 && range[2] - range[1] > 1) {
+            IgnoreFailure([&] { m_window.showZoomLevel(z.mZoomLevel); });
+        } else {
+            z.mZoomLevel = int16_t(std::max(0, z.mZoomLevel - 1));
+        }
+        showCursorLine(trend(), true);
+        m.mDragButton = 0;
+        m_window.relayout();
+    }
+    z.mZoomIdle = true;
+}
+
+void ChartMouse::endValueBand(QPoint pixel)
+{
+    ChartMouseState& m = m_window.mouse();
+    ZoomState& z = m_window.zoom();
+    dragBand(pixel, false);
+    {
+        Batch batch(trend());
+        const size_t level = size_t(z.mZoomLevel);
+        const DataIndexHit hit =
+            trend().dataIndexAt(QPoint(m.mRubberBand[2], m.mRubberBand[3]), Focus::Y, 1, channelCount());
+        const Axis x = trend().axis(AxisId::X);
+        z.mZoomHistory[level][1] = RoundToInt32(x.min() + 1);
+        z.mZoomHistory[level][2] = RoundToInt32(x.max() + 1);
+        trend().setRubberBand({});
+        const double end = hit.point >= 1 ? trend().chartGroup().series(hit.series).y(hit.point) : kHole;
+        z.mZoomY[level][2] = end;
+        if (isHole(end) || end == z.mZoomY[level][1])
+            z.mZoomLevel = int16_t(std::max(0, z.mZoomLevel - 1));
+        else
+            IgnoreFailure([&] { m_window.showZoomLevel(z.mZoomLevel); });
+        if (auto marker = trend().findMarker(QStringLiteral("Y")))
+            marker->setShown(false);
+        showCursorLine(trend(), true);
+        m.mDragButton = 0;
+        m_window.relayout();
+    }
+}
+
+void ChartMouse::doubleClick(int)
+{
+    m_window.mouse().mDblClick = true;
+}
+
+void ChartMouse::leave()
+{
+    hideTip();
+    m_window.mouse().mTipAnchor = QPoint(-1000000, -1000000);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The chart's own zoom (action maps)
+
+void ChartMouse::modifyStarted()
+{
+    m_window.mouse().mChartModifying = true;
+}
+
+void ChartMouse::modifyEnded(int chart)
+{
+    ChartMouseState& m = m_window.mouse();
+    ZoomState& z = m_window.zoom();
+    const auto maps = trend().actionMaps();
+    const bool zoomBox = std::any_of(maps.begin(), maps.end(), [](const ActionMap& a) {
+        return a.message == Message::MouseMove && a.modifier == Modifier::LeftButton && a.key == 0 &&
+               a.action == Action::ZoomUpdate;
+    });
+    if (chart == 0 && zoomBox) {
+        z.mZoomIdle = false;
+        if (trend().axis(AxisId::X).min() <= 0) {
+            m_window.requestViewCommand(2);
+        } else {
+            Batch batch(trend());
+            z.mZoomLevel = int16_t(std::min<int>(z.mZoomLevel + 1, ZoomState::kLevels));
+            const size_t level = size_t(z.mZoomLevel);
+            const Axis x = trend().axis(AxisId::X);
+            const Axis y = trend().axis(AxisId::Y);
+            z.mZoomY[level][1] = y.min();
+            z.mZoomY[level][2] = y.max();
+            z.mZoomHistory[level][1] = RoundToInt32(x.min() + 1);
+            z.mZoomHistory[level][2] = RoundToInt32(x.max() + 1);
+            IgnoreFailure([&] { m_window.showZoomLevel(z.mZoomLevel); });
+        }
+        z.mZoomIdle = true;
+    }
+    m.mChartModifying = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hover
+
+void ChartMouse::trendHover(QPoint pixel, QString& date, QString& time)
+{
+    ChartMouseState& m = m_window.mouse();
+    const int16_t w = m_window.slotNumber();
+    Chart& chart = trend();
+    const DataCoord at = chart.pixelToData(pixel);
+    const int32_t count = Slot(w).gDataCount;
+    m.mTipPoint = 0;
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    if (!isHole(at.x)) {
+        ChartGroup group = chart.chartGroup();
+        const double first = group.seriesCount() >= 1 && group.series(1).pointCount() >= 1 ? group.series(1).x(1) : 0.0;
+        const double i = std::floor((at.x - first) / std::max(m_window.zoom().mPointFactor, 1)) + 1;
+        if (i >= 1 && i <= count) {
+            double index = at.x;
+            if (trendview::IsCircular(chart)) {
+                if (RoundToInt32(index) == kCirclePage)
+                    index = 0;
+                index += double(Slot(w).gCurPage - 1) * kCirclePage;
+            }
+            const int32_t p = RoundToInt32(index);
+            const IndexTimeTexts texts = GetIndexTime(p, w);
+            date = texts.date;
+            time = texts.time;
+            m_window.setCursorTimeText(date + QLatin1Char(' ') + time);
+            if (p >= 0 && p < count)
+                m.mTipPoint = p + 1;
+        }
+        if (placing())
+            shape = vertical(chart) ? Qt::SizeVerCursor : Qt::SizeHorCursor;
+    }
+    if (chart.cursor().shape() != shape)
+        chart.setCursor(shape);
+    m.mMovePos = pixel;
+    if (auto marker = chart.findMarker(QStringLiteral("X"))) {
+        marker->setValue(at.x);
+        marker->setShown(!isHole(at.x));
+    }
+    if (isHole(at.x) || at.x < 0 || at.x > count - 1) {
+        m_window.setCursorTimeText(QString());
+        date.clear();
+        time.clear();
+        m.mTipPoint = 0;
+    }
+}
+
+void ChartMouse::barHover(QPoint pixel)
+{
+    Chart& chart = bar();
+    if (chart.cursor().shape() != Qt::ArrowCursor)
+        chart.setCursor(Qt::ArrowCursor);
+    m_barMovePos = pixel;
+    m_window.mouse().mMovePos = pixel;
+    // The bar under the pointer (its own rectangle, so that the bars of marker A and B are told
+    // apart and the gaps between bars show nothing).
+    const DataIndexHit hit = chart.dataIndexAt(pixel, Focus::XY);
+    m_window.barLabelEnsure();
+    std::optional<ChartLabel> label = chart.labels().find(QStringLiteral("OnBar"));
+    if (!label)
+        return;
+    if (hit.region == Region::ChartArea && hit.series > 0 && hit.point > 0 && hit.distance == 0) {
+        ChartGroup group = chart.chartGroup();
+        double value = group.series(hit.series).y(hit.point);
+        if (group.chartType() == ChartType::StackingBar && group.seriesCount() >= 2)
+            value = group.series(2).y(hit.point) + group.series(1).y(hit.point);
+        const int16_t w = m_window.slotNumber();
+        const int channel = std::clamp(hit.point, 1, 372);
+        label->setBatched(true);
+        label->setText(FormatValueText(value, Slot(w).gFileHeader[channel].FormatKind));
+        label->setAttachDataIndex(hit.series, hit.point);
+        label->setAnchor(Anchor::Automatic);
+        label->setOffset(0);
+        label->setBatched(false);
+    } else {
+        label->setText(QStringLiteral(" "));
+    }
+}
+
+void ChartMouse::barClick(QMouseEvent* event)
+{
+    Chart& chart = bar();
+    chart.setBatch(false);
+    const DataIndexHit hit = chart.dataIndexAt(event->position().toPoint(), Focus::XY);
+    if (hit.region == Region::ChartArea && hit.series >= 1 && hit.point >= 1 && hit.distance <= 5) {
+        Series s = chart.chartGroup().series(hit.series);
+        if (event->button() == Qt::LeftButton)
+            s.setPointFillPattern(hit.point, QRandomGenerator::global()->bounded(1, 18));
+        else if (event->button() == Qt::RightButton)
+            s.setPointFillPattern(hit.point, hit.series == 1 ? FillPattern::Solid : FillPattern::Diagonal);
+    }
+    chart.setBatch(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Value tooltip
+
+void ChartMouse::stillTest(QPoint global)
+{
+    ChartMouseState& m = m_window.mouse();
+    const QPoint d = global - m.mTipAnchor;
+    if (std::abs(d.x()) <= kStillPixels && std::abs(d.y()) <= kStillPixels) {
+        m.mCursorStill = true;
+        return;
+    }
+    m.mTipAnchor = global;
+    m.mCursorStill = false;
+    hideTip();
+}
+
+void ChartMouse::armTip(QPoint pixel, const QString& date, const QString& time)
+{
+    ChartMouseState& m = m_window.mouse();
+    const qsizetype dot = time.indexOf(QLatin1Char('.'));
+    m.mTipTimeText = dot < 0 ? time : time.left(dot);
+    m.mTipTimeFraction = dot < 0 ? int16_t(0) : int16_t(time.mid(dot + 1).toInt());
+    m.mTipDateText = date;
+    m.mTipMousePos = pixel;
+    m_tipArmedByHover = !date.isEmpty();
+    // The delay starts again with every move: the box comes once the pointer has rested.
+    m_timer->start();
+}
+
+void ChartMouse::hideTip()
+{
+    m_timer->stop();
+    m_tip->hide();
+}
+
+void ChartMouse::buildTip()
+{
+    m_timer->stop();
+    ChartMouseState& m = m_window.mouse();
+    const int16_t w = m_window.slotNumber();
+    Chart& chart = trend();
+    if (!m_tipArmedByHover)
+        return;
+    const Axis axisY = chart.axis(AxisId::Y);
+    if (axisY.isLogarithmic())
+        return;
+    const int32_t p = m.mTipPoint;
+    const double min = axisY.min(), max = axisY.max();
+    const QRect plot = chart.chartArea().plotRect();
+    const int x = m.mTipMousePos.x(), y = m.mTipMousePos.y();
+    if (!plot.contains(x, y))
+        return;
+    const bool circle = trendview::IsCircular(chart);
+    const bool turned = vertical(chart);
+    double v = 0;
+    if (circle) {
+        const double cx = std::nearbyint((plot.right() - plot.left()) / 2.0 + plot.left());
+        const double cy = std::nearbyint((plot.bottom() - plot.top()) / 2.0 + plot.top());
+        const double r = std::hypot(x - cx, y - cy);
+        v = r / (plot.bottom() - cy) * (max - min) + min;
+    } else if (turned) {
+        v = double(x - plot.left()) / std::max(plot.right() - plot.left(), 1) * (max - min) + min;
+    } else {
+        v = (1.0 - double(y - plot.top()) / std::max(plot.bottom() - plot.top(), 1)) * (max - min) + min;
+    }
+    if (!circle && axisY.isReversed())
+        v = max - v + min;
+    const double h = (max - min) / 100.0 * (turned ? 0.7 : 1.0);
+    const float low = float(v - h), high = float(v + h);
+
+    QString text;
+    int n = 0;
+    bool alarm = false;
+    const int selected = m_window.selectedChannel();
+    const QString separator = UserDecimalSeparator();
+    ChartGroup group = chart.chartGroup();
+    const int32_t seriesPoint = circle ? p - (Slot(w).gCurPage - 1) * kCirclePage : p;
+    if (p >= 1 && p <= Slot(w).gDataCount) {
+        for (int c = 1; c <= channelCount() && c <= group.seriesCount(); ++c) {
+            const auto& setting = Slot(w).gChannelTable[c];
+            if ((selected != 0 && selected != c) || setting.Shown != 1 || setting.FormatKind == 1)
+                continue;
+            Series s = group.series(c);
+            if (seriesPoint < 1 || seriesPoint > s.pointCount())
+                continue;
+            const double raw = s.y(seriesPoint);
+            if (isHole(raw))
+                continue;
+            const float value = float(raw);
+            if (value < low || value > high)
+                continue;
+            ++n;
+            QString valueText;
+            if (scaleMode() == 0) {
+                valueText = vb::CStrSingle(value);
+            } else {
+                const double lo = vb::IsNumeric(setting.ScaleLow) ? vb::CDbl(setting.ScaleLow) : 0.0;
+                const double hi = vb::IsNumeric(setting.ScaleHigh) ? vb::CDbl(setting.ScaleHigh) : 100.0;
+                const double e = lo + (hi - lo) * double(value / 100.0f);
+                QString pattern = QStringLiteral("#0");
+                if (setting.Decimals > 0)
+                    pattern += QLatin1Char('.') + QString(setting.Decimals, QLatin1Char('0'));
+                valueText = vb::Format(e, pattern);
+            }
+            valueText = TipValueText(valueText, setting.Decimals, separator);
+            const auto& header = Slot(w).gFileHeader[c];
+            text += TrimNulls(header.Tag) + QStringLiteral(" \r\n") + valueText + QLatin1Char(' ') +
+                    TrimNulls(header.Unit) + QStringLiteral("\r\n");
+            if (m_window.alarms().Any(c, p))
+                alarm = true;
+        }
+    }
+    if (text.isEmpty()) {
+        m_tip->clear();
+        m_tip->hide();
+        return;
+    }
+    if (text.endsWith(QStringLiteral("\r\n")))
+        text.chop(2);
+    m_tip->setText(text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    QPalette palette = m_tip->palette();
+    palette.setColor(QPalette::Window, toQColor(alarm ? kTipAlarm : kTipNormal));
+    palette.setColor(QPalette::WindowText, Qt::black);
+    m_tip->setPalette(palette);
+    const int rowTwips = gLangIndex == 0 ? 360 : 390;
+    const QSize fit = m_tip->sizeHint();
+    m_tip->resize(std::max(platform::twipsToPixels(kTipWidthTwips), fit.width()),
+                  std::max(platform::twipsToPixels(n * rowTwips), fit.height()));
+    const QPoint origin = chart.geometry().topLeft();
+    const bool noShift = turned && scaleMode() == 2;
+    m_tip->move(origin.x() + x + 13, origin.y() + y - (noShift ? 0 : 20));
+    m_tip->raise();
+    m_tip->show();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Clicks: markers and the settings of the chart's parts
+
+void ChartMouse::click(int chart, QPoint pixel)
+{
+    if (m_window.mouse().mChartModifying)
+        return;
+    if (chart == 1) {
+        const int region = bar().regionAt(pixel);
+        if (region == Region::Header || region == Region::Footer)
+            m_window.requestViewCommand(20);
+        return;
+    }
+    const DataCoord at = trend().pixelToData(pixel);
+    switch (at.region) {
+    case Region::Legend: m_window.requestViewCommand(15); break;
+    case Region::Header:
+    case Region::Footer: m_window.requestViewCommand(14); break;
+    case Region::ChartArea:
+        if (placing() && !isHole(at.x))
+            placeMarker(pixel);
+        break;
+    default: break;
+    }
+}
+
+void ChartMouse::placeMarker(QPoint pixel)
+{
+    const int16_t w = m_window.slotNumber();
+    Batch batch(trend());
+    // The nearest point along the time axis only, among the channel series.
+    const DataIndexHit hit = trend().dataIndexAt(pixel, Focus::X, 1, channelCount());
+    if (hit.point < 1)
+        return;
+    const int16_t kind = m_window.mouse().mMarkerAMode ? 1 : 2;
+    const int32_t index =
+        trendview::IsCircular(trend()) ? (Slot(w).gCurPage - 1) * kCirclePage + hit.point : hit.point;
+    IgnoreFailure([&] { m_window.placeMarker(kind, index); });
+}

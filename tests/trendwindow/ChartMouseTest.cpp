@@ -1,0 +1,575 @@
+// The mouse on a trend window's charts, driven as a user drives it: presses, moves and releases
+// on the chart widget, the zoom buttons and the trend scroll bar.
+
+#include "TrendWindowData.h"
+
+#include "app/OpenWindows.h"
+#include "datafiles/TrendSlot.h"
+#include "datafiles/WindowTables.h"
+#include "fixtures/RecorderFiles.h"
+#include "fixtures/SlotFixtures.h"
+#include "foundation/Language.h"
+#include "foundation/MousePointer.h"
+#include "foundation/Progress.h"
+#include "platform/chart/Chart.h"
+#include "trendwindow/BinaryLoader.h"
+#include "trendwindow/TimeConversions.h"
+#include "trendwindow/WindowProgress.h"
+#include "trendwindow/frmScrollTime.h"
+#include "trendwindow/interaction/ChartMouse.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+using namespace platform::chart;
+
+namespace {
+
+constexpr int16_t kSlot = 6;
+constexpr size_t kIndex = kSlot - 1;
+constexpr int kPoints = 1000;
+
+// The plot widget inside a chart: where the mouse events of the chart arrive.
+QWidget* plotOf(Chart& chart)
+{
+    return chart.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).value(0);
+}
+
+// One scroll case: the window zoomed to first..last (as the jump window asks), the trend scroll
+// bar it then shows, and the range each user action on the bar shows from there.
+struct ScrollCase {
+    const char* name;
+    int32_t first, last;
+    int largeChange, smallChange, max, value;
+    std::pair<int32_t, int32_t> end, home, step, page;
+};
+
+void checkScrollCases(frmScrollTime& window, std::initializer_list<ScrollCase> cases)
+{
+    QScrollBar* bar = window.widgets().hsbTrendGraph;
+    QAction* reset = window.widgets().Toolbar2->actions().value(1);
+    const auto zoomTo = [&](const ScrollCase& c) {
+        reset->trigger();
+        Slot(window.slotNumber()).gJumpRange = {c.first, c.last};
+        window.pushZoomHistory();
+    };
+    const auto shown = [&] { return std::pair(window.zoom().mRangeStart, window.zoom().mRangeEnd); };
+    for (const ScrollCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        zoomTo(c);
+        EXPECT_EQ(bar->pageStep(), c.largeChange);
+        EXPECT_EQ(bar->singleStep(), c.smallChange);
+        EXPECT_EQ(bar->maximum(), c.max);
+        EXPECT_EQ(bar->value(), c.value);
+        EXPECT_TRUE(bar->isEnabled());
+        QTest::keyClick(bar, Qt::Key_End);
+        EXPECT_EQ(shown(), c.end) << "the end of the data";
+        zoomTo(c);
+        QTest::keyClick(bar, Qt::Key_Home);
+        EXPECT_EQ(shown(), c.home) << "the start of the data";
+        zoomTo(c);
+        bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        EXPECT_EQ(shown(), c.step) << "one arrow step";
+        zoomTo(c);
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        EXPECT_EQ(shown(), c.page) << "one page";
+        EXPECT_EQ(window.zoom().mZoomLevel, 1) << "scrolling adds no level";
+    }
+    reset->trigger();
+    EXPECT_FALSE(bar->isEnabled()) << "the whole data needs no scrolling";
+}
+
+class ChartMouseTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        env.program.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(600));
+        TrMdiForm::unload();
+        Slot(kSlot).gScaleSetting = ScaleSetting{};
+        Slot(kSlot).gMultiScale = 0;
+        Slot(kSlot).gMarkerIndex = {0, 0};
+        Slot(kSlot).gCalcLineCh = {0, 0};
+        Slot(kSlot).gInterval = 1000;
+        Slot(kSlot).gStartTime = vb::Date(vb::DateSerial(2024, 3, 5).serial + vb::TimeSerial(10, 0, 0).serial);
+        Slot(kSlot).gStartMsec = 0;
+        datafiles::ChannelTableReset(kSlot);
+        gTrendWin[kIndex] = &window;
+    }
+    void TearDown() override
+    {
+        gTrendWin[kIndex] = nullptr;
+        for (auto& p : gProgressWin)
+            delete p.data();
+        ResetMousePointer();
+        fixtures::ResetAllSlots();
+    }
+
+    // Channels 1 and 2 run at 50, channel 3 at 10 after a first 0 and a second 100 (the value
+    // axis spans 0..100); channel 2 is in alarm (level 1) at points 699..701.
+    // sidePanel: where the bar graph stands (0 none: the trend chart takes the whole width).
+    void load(int16_t sidePanel = 0)
+    {
+        window.resize(1200, 800);
+        window.show(); // the first show sets the window up empty
+        window.fileSet().mFileCount = 1;
+        window.fileSet().mFileType = DataFileType::CSV;
+        Slot(kSlot).gSidePanelPos = sidePanel;
+        Slot(kSlot).gSidePanelList = 0;
+        std::vector<QString> fifty(kPoints, QStringLiteral("50")), ten(kPoints, QStringLiteral("10"));
+        ten[0] = QStringLiteral("0");
+        ten[1] = QStringLiteral("100");
+        std::vector<QString> alarm(701);
+        alarm[698] = alarm[699] = alarm[700] = QStringLiteral("1000");
+        FillTrendData(window, {fifty, fifty, ten}, {{}, alarm});
+        ASSERT_TRUE(window.BuildTrendGraph());
+        window.RefreshScaleMode();
+        window.widgets().Toolbar2->show(); // as a load shows it
+        window.Form_Resize();
+        QApplication::processEvents();
+    }
+    Chart& trend() { return *window.widgets().Chart2D1[0]; }
+    QWidget* plot() { return plotOf(trend()); }
+    QAction* button(int b) { return window.widgets().Toolbar2->actions().value(b - 1); }
+    // Pixel of point p of channel series s as the chart draws it now.
+    QPoint pixelOf(int p, int s = 1)
+    {
+        const std::optional<QPointF> at = trend().chartGroup().series(s).pixelOf(p);
+        EXPECT_TRUE(at.has_value());
+        return at ? at->toPoint() : QPoint();
+    }
+    void form(int index)
+    {
+        window.widgets().formChange[size_t(index)]->trigger();
+        QApplication::processEvents();
+    }
+    void drag(Qt::MouseButton b, QPoint from, QPoint to)
+    {
+        press(b, from);
+        moveTo((from + to) / 2);
+        moveTo(to);
+        release(b, to);
+    }
+    // The pointer's move over the chart, with the buttons the test holds.
+    void moveTo(QPoint at)
+    {
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), plot()->mapToGlobal(QPointF(at)), Qt::NoButton, held,
+                         Qt::NoModifier);
+        QApplication::sendEvent(plot(), &move);
+    }
+    void press(Qt::MouseButton b, QPoint at)
+    {
+        QTest::mousePress(plot(), b, {}, at);
+        held |= b;
+    }
+    void release(Qt::MouseButton b, QPoint at)
+    {
+        QTest::mouseRelease(plot(), b, {}, at);
+        held &= ~b;
+    }
+    void click(QPoint at)
+    {
+        moveTo(at);
+        QTest::mouseClick(plot(), Qt::LeftButton, {}, at);
+    }
+    const ZoomState& zoom() { return window.zoom(); }
+    QLabel& tip() { return *window.findChild<QLabel*>(QStringLiteral("txtToolTip")); }
+
+    TrendWindowServices env;
+    frmScrollTime window{kSlot};
+    Qt::MouseButtons held;
+};
+
+TEST_F(ChartMouseTest, TimeBandZoomsInAndTheHistoryStepsBackToLevelZero)
+{
+    load();
+    struct Case {
+        const char* name;
+        int form;
+        int from, to;
+        int level;
+        int first, last;
+        int slack; // points per pixel of the time axis
+    } const cases[] = {
+        {"left to right", 0, 201, 401, 1, 201, 401, 0},
+        {"right to left", 0, 401, 201, 1, 201, 401, 0},
+        {"vertical display", 1, 201, 401, 1, 201, 401, 1},
+        {"two points are refused", 0, 300, 301, 0, 1, kPoints, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form(c.form);
+        drag(Qt::LeftButton, pixelOf(c.from), pixelOf(c.to));
+        EXPECT_EQ(zoom().mZoomLevel, c.level);
+        EXPECT_NEAR(zoom().mRangeStart, c.first, c.slack);
+        EXPECT_NEAR(zoom().mRangeEnd, c.last, c.slack);
+        EXPECT_EQ(trend().axis(AxisId::X).min(), zoom().mRangeStart - 1);
+        const int first = zoom().mRangeStart;
+        EXPECT_TRUE(trend().rubberBand().isEmpty()) << "the band is gone after the release";
+        EXPECT_EQ(window.mouse().mDragButton, 0);
+        if (c.level > 0) {
+            // A second band inside the first, then back through the history.
+            drag(Qt::LeftButton, pixelOf(first + 50), pixelOf(first + 100));
+            EXPECT_EQ(zoom().mZoomLevel, 2);
+            EXPECT_EQ(zoom().mRangeStart, first + 50);
+            EXPECT_EQ(zoom().mRangeEnd, first + 100);
+            EXPECT_TRUE(window.widgets().hsbTrendGraph->isVisible() || window.widgets().vsbTrendGraph->isVisible());
+            button(1)->trigger();
+            EXPECT_EQ(zoom().mZoomLevel, 1);
+            EXPECT_EQ(zoom().mRangeStart, first);
+            button(1)->trigger();
+        }
+        EXPECT_EQ(zoom().mZoomLevel, 0);
+        EXPECT_EQ(zoom().mRangeStart, 1);
+        EXPECT_EQ(zoom().mRangeEnd, kPoints);
+        EXPECT_FALSE(button(1)->isEnabled());
+        EXPECT_FALSE(button(2)->isEnabled());
+    }
+}
+
+TEST_F(ChartMouseTest, BandIsDrawnOverTheChartWhileDragging)
+{
+    load();
+    const QPoint a = pixelOf(201), b = pixelOf(401);
+    press(Qt::LeftButton, a);
+    moveTo(b);
+    const QRect band = trend().rubberBand();
+    const QRect area = trend().chartArea().plotRect();
+    EXPECT_EQ(band.left(), a.x());
+    EXPECT_EQ(band.right(), b.x());
+    EXPECT_EQ(band.top(), area.top() + 1) << "the full plot height";
+    EXPECT_EQ(band.bottom(), area.bottom() - 1);
+    EXPECT_FALSE(trend().marker(QStringLiteral("X")).isShown()) << "no cursor line under the band";
+    release(Qt::LeftButton, b);
+    EXPECT_TRUE(trend().rubberBand().isEmpty());
+    EXPECT_TRUE(trend().marker(QStringLiteral("X")).isShown());
+}
+
+TEST_F(ChartMouseTest, ValueBandZoomsTheValueAxis)
+{
+    load();
+    const Axis y = trend().axis(AxisId::Y);
+    const QRect area = trend().chartArea().plotRect();
+    const int x = area.center().x();
+    // Snapped to the traces nearest along the value axis: 50 and 10.
+    const QPoint from(x, trend().dataToPixel(400, 48)->toPoint().y());
+    const QPoint to(x, trend().dataToPixel(400, 12)->toPoint().y());
+    drag(Qt::RightButton, from, to);
+    EXPECT_EQ(zoom().mZoomLevel, 1);
+    EXPECT_EQ(y.min(), 10);
+    EXPECT_EQ(y.max(), 50);
+    EXPECT_EQ(zoom().mRangeStart, 1) << "the time range stays";
+    EXPECT_EQ(zoom().mRangeEnd, kPoints);
+    button(2)->trigger();
+    EXPECT_EQ(zoom().mZoomLevel, 0);
+}
+
+TEST_F(ChartMouseTest, PressesThatStartNoBand)
+{
+    load();
+    const QRect area = trend().chartArea().plotRect();
+    // Outside the plot (on the axis labels beside it) and, when the chart has such a place,
+    // outside every area of the chart.
+    std::vector<QPoint> outside{QPoint(area.left() - 3, area.center().y())};
+    for (int x = 1; x < trend().width(); x += 4) {
+        for (int y = 1; y < trend().height(); y += 4) {
+            if (trend().regionAt({x, y}) == Region::None) {
+                outside.emplace_back(x, y);
+                x = trend().width();
+                break;
+            }
+        }
+    }
+    for (const QPoint& p : outside) {
+        SCOPED_TRACE(p.x());
+        press(Qt::LeftButton, p);
+        EXPECT_EQ(window.mouse().mDragButton, 0) << "no drag state";
+        EXPECT_EQ(window.mouse().mRubberBand[0], -1);
+        EXPECT_EQ(zoom().mZoomLevel, 0);
+        moveTo(pixelOf(500));
+        release(Qt::LeftButton, pixelOf(500));
+        EXPECT_EQ(zoom().mZoomLevel, 0);
+        EXPECT_TRUE(trend().rubberBand().isEmpty());
+    }
+
+    // A full history refuses the band with a beep.
+    window.zoom().mZoomHistory[99] = {0, 1, kPoints};
+    window.zoom().mZoomY[99] = {0, 0, 100};
+    window.showZoomLevel(99);
+    press(Qt::LeftButton, pixelOf(100));
+    EXPECT_TRUE(zoom().mZoomFull);
+    EXPECT_EQ(window.mouse().mDragButton, 0);
+    moveTo(pixelOf(300));
+    release(Qt::LeftButton, pixelOf(300));
+    EXPECT_EQ(zoom().mZoomLevel, 99);
+    button(2)->trigger();
+    EXPECT_EQ(zoom().mZoomLevel, 0);
+    EXPECT_FALSE(zoom().mZoomFull);
+
+    // While a marker is being placed a drag zooms nothing.
+    button(6)->trigger();
+    drag(Qt::LeftButton, pixelOf(200), pixelOf(400));
+    EXPECT_EQ(zoom().mZoomLevel, 0);
+}
+
+TEST_F(ChartMouseTest, MarkersByClickInEveryDisplayForm)
+{
+    load();
+    struct Case {
+        const char* name;
+        int form;
+        bool nextPage;
+        int pointA, pointB; // chart points clicked
+        int indexA, indexB; // marker indices expected
+    } const cases[] = {
+        {"horizontal", 0, false, 120, 480, 120, 480},
+        {"vertical", 1, false, 250, 600, 250, 600},
+        {"circular, page 2", 2, true, 10, 300, 370, 660},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form(c.form);
+        if (c.nextPage)
+            button(4)->trigger();
+        button(6)->trigger();
+        ASSERT_TRUE(window.mouse().mMarkerAMode);
+        click(pixelOf(c.pointA));
+        EXPECT_EQ(Slot(kSlot).gMarkerIndex[0], c.indexA);
+        button(7)->trigger();
+        ASSERT_TRUE(window.mouse().mMarkerBMode);
+        // Off the trace in the value direction: the nearest point along the time axis counts.
+        const QPoint onTrace = pixelOf(c.pointB);
+        const QPoint centre = trend().chartArea().plotRect().center();
+        const QPoint b = onTrace + (c.form == 0 ? QPoint(0, 12) : c.form == 1 ? QPoint(-12, 0) : (centre - onTrace) / 6);
+        click(b);
+        EXPECT_EQ(Slot(kSlot).gMarkerIndex[1], c.indexB);
+        EXPECT_EQ(Slot(kSlot).gMarkerIndex[0], c.indexA) << "A stays";
+        const Series lineB = trend().chartGroup().series(Slot(kSlot).gChCount + 2);
+        EXPECT_EQ(lineB.displayState(), DisplayState::Shown);
+        EXPECT_EQ(lineB.x(1), c.pointB - 1);
+        const Series barB = window.widgets().Chart2D1[1]->chartGroup().series(2);
+        EXPECT_EQ(barB.y(1), 50) << "the bar graph shows the values at B";
+        button(7)->trigger();
+        EXPECT_FALSE(window.mouse().mMarkerBMode);
+        // Without a placing mode a click places nothing.
+        click(pixelOf(c.pointA + 5));
+        EXPECT_EQ(Slot(kSlot).gMarkerIndex[0], c.indexA);
+        Slot(kSlot).gMarkerIndex = {0, 0};
+    }
+}
+
+TEST_F(ChartMouseTest, ValueTooltipAfterThePointerRests)
+{
+    load();
+    struct Case {
+        const char* name;
+        int form;
+        int point;
+        bool alarm;
+    } const cases[] = {
+        {"horizontal", 0, 300, false},
+        {"horizontal, channel 2 in alarm", 0, 700, true},
+        {"vertical", 1, 700, true},
+        {"circular", 2, 20, false},
+    };
+    const QString expected = QStringLiteral("CH1 \n50 V\nCH2 \n50 V");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form(c.form);
+        const QPoint at = pixelOf(c.point);
+        moveTo(at + QPoint(40, 40));
+        moveTo(at);
+        EXPECT_FALSE(tip().isVisible()) << "not before the delay";
+        const int under = window.mouse().mTipPoint; // the point under the pointer (one pixel may hold two)
+        EXPECT_NEAR(under, c.point, 1);
+        EXPECT_EQ(window.widgets().lblDateTemp->text(),
+                  GetIndexTime(under - 1, kSlot).date + QLatin1Char(' ') + GetIndexTime(under - 1, kSlot).time);
+        QTest::qWait(ChartMouse::kTipDelayMs + 100);
+        ASSERT_TRUE(tip().isVisible());
+        EXPECT_EQ(tip().text(), expected) << "two channels pass the pointer, channel 3 does not";
+        const QColor back = tip().palette().color(QPalette::Window);
+        EXPECT_EQ(back, c.alarm ? QColor(255, 128, 128) : QColor(128, 255, 128));
+        const QPoint corner = tip().pos() - trend().geometry().topLeft();
+        EXPECT_EQ(corner, at + QPoint(13, -20));
+
+        // Within 5 pixels the box stays; 6 pixels away it goes.
+        moveTo(at + QPoint(5, 5));
+        EXPECT_TRUE(tip().isVisible());
+        moveTo(at + QPoint(11, 0));
+        EXPECT_FALSE(tip().isVisible());
+    }
+
+    // With the selector on channel 3 nothing qualifies at the traces of channels 1 and 2.
+    form(0);
+    window.widgets().cbxSelectCH->setCurrentIndex(3);
+    moveTo(pixelOf(300) + QPoint(40, 40));
+    moveTo(pixelOf(300));
+    QTest::qWait(ChartMouse::kTipDelayMs + 100);
+    EXPECT_FALSE(tip().isVisible());
+}
+
+TEST_F(ChartMouseTest, TheChartsOwnZoomBoxAddsALevel)
+{
+    load();
+    // A mouse-action mode of the chart: left drags run the chart's own zoom box and the window's
+    // band stays out of the way.
+    trend().addActionMap({Message::LeftDown, Modifier::None, 0, Action::ZoomStart});
+    trend().addActionMap({Message::MouseMove, Modifier::LeftButton, 0, Action::ZoomUpdate});
+    trend().addActionMap({Message::LeftUp, Modifier::None, 0, Action::ZoomEnd});
+    Slot(kSlot).gWinBusy = true;
+    const QRect area = trend().chartArea().plotRect();
+    drag(Qt::LeftButton, QPoint(pixelOf(300).x(), area.top() + 20), QPoint(pixelOf(500).x(), area.bottom() - 20));
+    EXPECT_EQ(zoom().mZoomLevel, 1);
+    EXPECT_NEAR(zoom().mZoomHistory[1][1], 300, 1);
+    EXPECT_NEAR(zoom().mZoomHistory[1][2], 500, 1);
+    EXPECT_TRUE(button(1)->isEnabled());
+    EXPECT_FALSE(window.mouse().mChartModifying);
+    // At the whole data, a box from before the first point goes back to it instead of adding a level.
+    button(1)->trigger();
+    drag(Qt::LeftButton, QPoint(area.left() - 5, area.top() + 20), QPoint(area.center().x(), area.bottom() - 20));
+    EXPECT_EQ(zoom().mZoomLevel, 0);
+    EXPECT_EQ(zoom().mRangeEnd, kPoints);
+    Slot(kSlot).gWinBusy = false;
+}
+
+TEST_F(ChartMouseTest, BarGraphShowsTheValueUnderThePointerAndTakesStylesByClick)
+{
+    load(2);
+    button(6)->trigger();
+    click(pixelOf(100));
+    button(6)->trigger();
+    Chart& bars = *window.widgets().Chart2D1[1];
+    ASSERT_TRUE(bars.isVisible());
+    QWidget* barPlot = plotOf(bars);
+    const QPoint onBar = bars.chartGroup().series(1).pixelOf(2)->toPoint() + QPoint(0, 3);
+    QMouseEvent move(QEvent::MouseMove, QPointF(onBar), barPlot->mapToGlobal(QPointF(onBar)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(barPlot, &move);
+    const std::optional<ChartLabel> label = bars.labels().find(QStringLiteral("OnBar"));
+    ASSERT_TRUE(label.has_value());
+    EXPECT_EQ(label->text(), QStringLiteral("50"));
+    EXPECT_EQ(label->attachPoint(), 2);
+
+    QTest::mouseClick(barPlot, Qt::LeftButton, {}, onBar);
+    const std::optional<int> fill = bars.chartGroup().series(1).pointStyle(2).fillPattern;
+    ASSERT_TRUE(fill.has_value());
+    EXPECT_GE(*fill, 1);
+    EXPECT_LE(*fill, 17);
+    QTest::mouseClick(barPlot, Qt::RightButton, {}, onBar);
+    EXPECT_EQ(bars.chartGroup().series(1).pointStyle(2).fillPattern, FillPattern::Solid) << "marker A's own style";
+}
+
+TEST_F(ChartMouseTest, ScrollingAFileOfFewerPointsThanScrollSteps)
+{
+    load();
+    checkScrollCases(window, {{"a tenth of the data", 101, 200, 100, 20, 900, 101, {901, 1000}, {1, 100}, {121, 220}, {201, 300}}});
+}
+
+TEST(ChartMouseTexts, TooltipValueTexts)
+{
+    struct Case {
+        QString text;
+        int decimals;
+        QString cut;
+    } const cases[] = {
+        {"12", 2, "12.00"}, {"12.3456", 2, "12.34"}, {"12.9", 0, "12"}, {"100.0", 1, "100.0"}, {"-3.5", 3, "-3.500"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TipValueText(c.text, c.decimals, QStringLiteral(".")), c.cut) << c.text.toStdString();
+    EXPECT_EQ(TipValueText(QStringLiteral("7,25"), 1, QStringLiteral(",")), QStringLiteral("7,2"));
+    EXPECT_EQ(TrimNulls(QStringLiteral("mV") + QChar(0) + QChar(0) + QStringLiteral("  ")), QStringLiteral("mV"));
+}
+
+} // namespace
+
+namespace {
+
+// A window with a recorder file of 3,600,000 channel-points: 36 channels of 100,000 samples.
+class ChartMouseBigFile : public ::testing::Test {
+protected:
+    static constexpr int kChannels = 36;
+    static constexpr int kSamples = 100000;
+
+    void SetUp() override
+    {
+        env.program.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(600));
+        gTrendWin[kIndex] = &window;
+        window.resize(1200, 800);
+        window.show();
+        fixtures::QvfFile f;
+        for (int c = 0; c < kChannels; ++c)
+            f.channels.push_back({.tag = QByteArray("T") + QByteArray::number(c + 1), .scaleHigh = 20000});
+        for (int s = 0; s < kSamples; ++s) {
+            auto& row = f.samples.emplace_back();
+            for (int c = 0; c < kChannels; ++c)
+                row.push_back({.code = int16_t((s + 100 * c) % 20000)});
+        }
+        window.fileSet().mFileNames = {folder.write(QStringLiteral("BIG.QVF"), f.build())};
+        window.fileSet().mFileCount = 1;
+        ASSERT_EQ(window.LoadFileData(), LoadResult::Loaded);
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        gTrendWin[kIndex] = nullptr;
+        for (auto& p : gProgressWin)
+            delete p.data();
+        ResetMousePointer();
+        fixtures::ResetAllSlots();
+    }
+    Chart& trend() { return *window.widgets().Chart2D1[0]; }
+
+    TrendWindowServices env;
+    fixtures::RecorderFolder folder;
+    frmScrollTime window{kSlot};
+};
+
+TEST_F(ChartMouseBigFile, BandZoomAndTheScrollBarReachTheLastPoint)
+{
+    ASSERT_EQ(Slot(kSlot).gDataCount, kSamples);
+    QWidget* plot = plotOf(trend());
+    const QRect area = trend().chartArea().plotRect();
+    const int y = area.center().y();
+    const QPoint from(area.left() + area.width() / 2, y), to(from.x() + 6, y);
+    QTest::mousePress(plot, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), plot->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(plot, &move);
+    QTest::mouseRelease(plot, Qt::LeftButton, {}, to);
+    ASSERT_EQ(window.zoom().mZoomLevel, 1);
+    const int width = window.zoom().mRangeEnd - window.zoom().mRangeStart + 1;
+    EXPECT_GT(width, 3);
+    EXPECT_LT(width, kSamples / 50);
+
+    QScrollBar* bar = window.widgets().hsbTrendGraph;
+    ASSERT_TRUE(bar->isVisible());
+    ASSERT_TRUE(bar->isEnabled());
+    QTest::keyClick(bar, Qt::Key_End);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_EQ(window.zoom().mRangeEnd, kSamples) << "the last point is reachable";
+    EXPECT_EQ(window.zoom().mRangeEnd - window.zoom().mRangeStart + 1, width) << "scrolling keeps the width";
+    EXPECT_EQ(trend().axis(AxisId::X).max(), kSamples - 1);
+    EXPECT_EQ(window.zoom().mZoomLevel, 1) << "scrolling adds no level";
+    bar->triggerAction(QAbstractSlider::SliderSingleStepSub); // the arrow at its left end
+    EXPECT_LT(window.zoom().mRangeEnd, kSamples);
+    QTest::keyClick(bar, Qt::Key_Home);
+    EXPECT_EQ(window.zoom().mRangeStart, 1);
+
+    window.widgets().Toolbar2->actions().value(0)->trigger();
+    EXPECT_EQ(window.zoom().mZoomLevel, 0);
+    EXPECT_EQ(window.zoom().mRangeEnd, kSamples);
+
+    // Each of the 32,767 steps stands for 100,000 / 32,767 points.
+    checkScrollCases(window, {
+        {"1,000 points in the middle", 50001, 51000, 328, 66, 32439, 16384, {99001, 100000}, {1, 1000}, {50203, 51202}, {51003, 52002}},
+        {"11 points, a page of 3.6 steps", 1000, 1010, 4, 1, 32763, 328, {99990, 100000}, {1, 11}, {1004, 1014}, {1013, 1023}},
+    });
+}
+
+} // namespace
