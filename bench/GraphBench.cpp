@@ -20,6 +20,7 @@
 #include <QImage>
 #include <QScrollBar>
 #include <QLabel>
+#include <QMouseEvent>
 #include <cmath>
 #include <cstdio>
 #include <sys/resource.h>
@@ -38,6 +39,11 @@ int main(int argc, char** argv)
     }
 
     frmScrollTime window(1);
+    // Shown first, as the program shows its windows before it loads them (the first show sets
+    // the window up empty).
+    window.resize(1200, 700);
+    window.show();
+    QApplication::processEvents();
     bench::timedLoad(window, path, "load with graph build");
 
     for (int run = 1; run <= 3; ++run) {
@@ -92,6 +98,46 @@ int main(int argc, char** argv)
     timed("scroll by a page", [&] { window.widgets().hsbTrendGraph->setValue(window.widgets().hsbTrendGraph->value() + window.widgets().hsbTrendGraph->pageStep()); });
     timed("marker A", [&] { window.MarkerPlace(1, 55000); });
     timed("zoom reset", [&] { window.ViewCommandExecute(2); });
+
+    // The mouse and the scroll bar as the user drives them, each step timed until the shown
+    // window has drawn it: a rubber band over a stretch of the time axis, the band alone while
+    // it is dragged, one arrow step, one page and the end of the scroll bar, a hover, zoom back.
+    platform::chart::Chart& trend = *window.widgets().Chart2D1[0];
+    QWidget* plot = trend.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).value(0);
+    const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent e(type, QPointF(at), plot->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+        QApplication::sendEvent(plot, &e);
+    };
+    const auto shown = [&](const char* what, const auto& action) {
+        QElapsedTimer step;
+        step.start();
+        action();
+        // The chart draws its change at the next pass of the event loop, as on screen.
+        QApplication::processEvents();
+        std::printf("%s: %lld ms with the redraw (points %d..%d, level %d)\n", what, static_cast<long long>(step.elapsed()),
+                    window.zoom().mRangeStart, window.zoom().mRangeEnd, window.zoom().mZoomLevel);
+    };
+    QScrollBar* bar = window.widgets().hsbTrendGraph;
+    for (int run = 1; run <= 3; ++run) {
+        const QRect area = trend.chartArea().plotRect();
+        const QPoint from(area.left() + area.width() / 3, area.center().y());
+        const QPoint to(from.x() + area.width() / 4, from.y());
+        shown("zoom step: rubber band over a quarter of the plot", [&] {
+            send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+            send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+            send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        });
+        shown("band drawn while dragging (no redraw of the series)", [&] {
+            send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+            send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        });
+        send(QEvent::MouseButtonRelease, from, Qt::LeftButton, Qt::NoButton);
+        shown("scroll step: one arrow step", [&] { bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); });
+        shown("scroll step: one page", [&] { bar->triggerAction(QAbstractSlider::SliderPageStepAdd); });
+        shown("scroll to the end", [&] { bar->triggerAction(QAbstractSlider::SliderToMaximum); });
+        shown("hover with the cursor line", [&] { send(QEvent::MouseMove, to, Qt::NoButton, Qt::NoButton); });
+        shown("zoom back to the whole data", [&] { window.ViewCommandExecute(1); });
+    }
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

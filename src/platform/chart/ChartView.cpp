@@ -596,9 +596,20 @@ namespace {
 
 // Collects the pixels of one unbroken run of a line and draws it.
 struct RunDrawer {
+    // A wide or broken pen strokes a polyline as one filled outline whose cost grows much
+    // faster than its length; pieces of this many points (each going on from the last point of
+    // the one before) keep it proportional.
+    static constexpr qsizetype kPiece = 128;
     QPainter& painter;
     QPolygonF run;
-    void add(QPointF p) { run.append(p); }
+    void add(QPointF p)
+    {
+        run.append(p);
+        if (run.size() >= kPiece) {
+            painter.drawPolyline(run);
+            run.remove(0, run.size() - 1);
+        }
+    }
     void flush()
     {
         if (run.size() >= 2)
@@ -635,6 +646,11 @@ void ChartView::Private::drawLines(QCPPainter* painter, const Projection& proj, 
         RunDrawer runs{*painter, {}};
         const bool dense = ascending && !proj.kLog && (i1 - i0 + 1) > 2 * keyLength;
         if (dense) {
+            // A broken pattern cannot show along spans a pixel column wide; drawn solid, the
+            // same spans cost a fraction of the time.
+            QPen solid = pen;
+            solid.setStyle(Qt::SolidLine);
+            painter->setPen(solid);
             // Many points a pixel column: each column draws as the span of its values, so the
             // drawing costs one pass over the data and a few points a column.
             const double k0 = proj.keyPixel(proj.kLo), k1 = proj.keyPixel(proj.kHi);

@@ -315,6 +315,8 @@ void ChartMouse::release(int chart, QMouseEvent* event)
                       m_window.zoom().mZoomFull || placing() ||
                       (event->button() == Qt::RightButton && scaleMode() == 2);
     if (stop) {
+        // The release of a double click ends it here as well: the next press may start a band.
+        m.mDblClick = false;
         dropBand();
         return;
     }
