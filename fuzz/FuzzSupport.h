@@ -17,6 +17,21 @@
 
 namespace fuzz {
 
+// The fuzz targets all live in one executable (plotwise_fuzz); each is started through a link
+// named fuzz_<target> to it, and "fuzz_seeds FOLDER" writes the seed corpora instead. A target
+// is a function of the input registered under its name by FUZZ_TARGET(name) { ... }, which
+// sees the input as `data` and `size` after the program is set up.
+using TargetFunction = int (*)(const uint8_t* data, size_t size);
+bool registerTarget(const char* name, TargetFunction function);
+
+#define FUZZ_TARGET(name)                                                                         \
+    static int fuzzTarget_##name(const uint8_t* data, size_t size);                               \
+    [[maybe_unused]] static const bool fuzzRegistered_##name = fuzz::registerTarget(#name, fuzzTarget_##name); \
+    static int fuzzTarget_##name([[maybe_unused]] const uint8_t* data, [[maybe_unused]] size_t size)
+
+// Writes the seed corpus of every target into folder/<target>/; false when a seed cannot be made.
+bool writeSeedCorpus(const QString& folder);
+
 // The window slot the targets load into.
 constexpr int16_t kSlot = 1;
 

@@ -1,7 +1,6 @@
 // Writes the seed corpus of every fuzz target: small valid files of each kind, made by the test
 // fixtures' writers (recorder files, CSV files) and by the program itself (an analysis archive
-// saved from a loaded window, and its members). Usage: fuzz_seeds FOLDER; each target's seeds
-// go to FOLDER/<target>/. Exits non-zero when a seed cannot be made.
+// saved from a loaded window, and its members), each target's into FOLDER/<target>/.
 #include "ArchiveMembers.h"
 #include "FuzzSupport.h"
 
@@ -293,17 +292,13 @@ void textSeeds()
 
 } // namespace
 
-int main(int argc, char** argv)
+bool fuzz::writeSeedCorpus(const QString& folder)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: fuzz_seeds FOLDER\n");
-        return 2;
-    }
-    gOut = QString::fromLocal8Bit(argv[1]);
+    gOut = folder;
     fuzz::startProgram();
     recorderSeeds();
     textSeeds();
     circleSeeds();
     archiveSeeds();
-    return gFailures == 0 ? 0 : 1;
+    return gFailures == 0;
 }

@@ -10,9 +10,8 @@
 
 #include "ArchiveMembers.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+FUZZ_TARGET(archive)
 {
-    fuzz::startProgram();
     const QByteArray input = fuzz::inputBytes(data, size);
     const QString path = fuzz::inputFolder() + QStringLiteral("archive.qvb");
     if (input.startsWith("PK")) {

@@ -8,9 +8,8 @@
 
 #include <QFile>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+FUZZ_TARGET(archive_records)
 {
-    fuzz::startProgram();
     if (size < 1)
         return 0;
     static const char* const kMembers[] = {"TrndParaSet.sys", "FileHeader.sys", "PenData.sys"};

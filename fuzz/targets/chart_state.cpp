@@ -5,9 +5,8 @@
 
 #include <QBuffer>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+FUZZ_TARGET(chart_state)
 {
-    fuzz::startProgram();
     QByteArray bytes = fuzz::inputBytes(data, size);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);

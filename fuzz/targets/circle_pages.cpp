@@ -9,9 +9,8 @@
 
 #include <QFile>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+FUZZ_TARGET(circle_pages)
 {
-    fuzz::startProgram();
     if (size < 2)
         return 0;
     TrendSlot& slot = Slot(fuzz::kSlot);

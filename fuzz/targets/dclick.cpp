@@ -7,9 +7,8 @@
 
 #include "workspace/OpenFileSet.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+FUZZ_TARGET(dclick)
 {
-    fuzz::startProgram();
     static const bool written = [] {
         fixtures::QvfFile qvf;
         qvf.channels = {{.tag = "T1"}};

@@ -4,9 +4,8 @@
 #include "platform/grid/GridFile.h"
 #include "platform/grid/GridSheet.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+FUZZ_TARGET(grid_file)
 {
-    fuzz::startProgram();
     platform::GridSheet sheet;
     const QString path = fuzz::writeInput(QStringLiteral("grid.ss2"), fuzz::inputBytes(data, size));
     if (platform::loadGridFile(sheet, path)) {

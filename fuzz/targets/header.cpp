@@ -66,9 +66,8 @@ void readFields(const QByteArray& file, int64_t pos, int64_t length)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+FUZZ_TARGET(header)
 {
-    fuzz::startProgram();
     if (size < 5)
         return 0;
     static const char* const kExtensions[] = {"QVF", "DNF", "ZPD", "Y7F", "P8F", "WZM", "QVB", "CSV"};

@@ -4,9 +4,8 @@
 
 #include "platform/ini/IniFile.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+FUZZ_TARGET(ini)
 {
-    fuzz::startProgram();
     using namespace platform::ini;
     const QString path = fuzz::writeInput(QStringLiteral("settings.ini"), fuzz::inputBytes(data, size));
     const QStringList sections = sectionNames(path);

@@ -7,9 +7,8 @@
 
 #include <QFile>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+FUZZ_TARGET(language)
 {
-    fuzz::startProgram();
     QFile table(gPath[0] + QStringLiteral("langQV.txt"));
     if (table.open(QIODevice::WriteOnly | QIODevice::Truncate))
         table.write(reinterpret_cast<const char*>(data), qint64(size));

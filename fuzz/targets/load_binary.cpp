@@ -1,18 +1,19 @@
 // A recorder family's full decode into a trend window: the input's parts (fuzz::splitParts) as
-// the files of one file set, loaded by the window's binary loader. FUZZ_FAMILY picks the family:
-//   "QVF", "DNF"  the files with that extension;
-//   "YQ"          the first input byte picks Y7F (even) or P8F in operation mode 34 (odd), the
-//                 files follow;
-//   "ZP"          the first part is a ZP data file, the others the window's ZP message files.
+// the files of one file set, loaded by the window's binary loader. One target per family:
+//   load_qvf, load_dnf  the files with the extension QVF, DNF;
+//   load_yq             the first input byte picks Y7F (even) or P8F in operation mode 34 (odd),
+//                       the files follow;
+//   load_zp             the first part is a ZP data file, the others the window's ZP message
+//                       files.
 #include "FuzzSupport.h"
 
 #include "datafiles/FileKind.h"
 #include "foundation/clsCommon.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace {
+
+int loadFamily(const QString& family, const uint8_t* data, size_t size)
 {
-    fuzz::startProgram();
-    const QString family = QStringLiteral(FUZZ_FAMILY);
     QString extension = family;
     if (family == u"YQ") {
         if (size < 1)
@@ -34,3 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::loadIntoWindow(fuzz::Load::Binary, files, messages);
     return 0;
 }
+
+} // namespace
+
+FUZZ_TARGET(load_qvf) { return loadFamily(QStringLiteral("QVF"), data, size); }
+FUZZ_TARGET(load_dnf) { return loadFamily(QStringLiteral("DNF"), data, size); }
+FUZZ_TARGET(load_yq) { return loadFamily(QStringLiteral("YQ"), data, size); }
+FUZZ_TARGET(load_zp) { return loadFamily(QStringLiteral("ZP"), data, size); }

@@ -2,9 +2,8 @@
 // (fuzz::splitParts) as the files of one file set.
 #include "FuzzSupport.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+FUZZ_TARGET(load_wzm)
 {
-    fuzz::startProgram();
     const std::vector<QByteArray> parts = fuzz::splitParts(fuzz::inputBytes(data, size));
     QStringList files;
     for (size_t i = 0; i < parts.size() && i < 4; ++i)
