@@ -1,0 +1,152 @@
+#include "FuzzSupport.h"
+
+#include "fixtures/FoundationFixtures.h"
+
+#include "datafiles/TrendSlot.h"
+#include "foundation/Language.h"
+#include "foundation/Message.h"
+#include "foundation/MousePointer.h"
+#include "foundation/Progress.h"
+#include "trendwindow/WindowProgress.h"
+#include "trendwindow/frmScrollTime.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace fuzz {
+
+namespace {
+
+// Everything set up once; it lives until the process ends.
+struct Program {
+    int argc = 1;
+    char name[16] = "plotwise-fuzz";
+    char* argv[2] = {name, nullptr};
+    std::unique_ptr<QApplication> app;
+    std::unique_ptr<fixtures::ScopedProgramFolder> programFolder;
+    std::unique_ptr<fixtures::ServicesUnder> services;
+    std::unique_ptr<fixtures::ScopedWorkFolders> work;
+    std::unique_ptr<QTemporaryDir> inputs;
+};
+
+// Never destroyed: the Qt objects go with the process, after everything that uses them.
+Program& program()
+{
+    static Program* p = new Program;
+    return *p;
+}
+
+const QByteArray kPartSeparator = QByteArrayLiteral("\n--part--\n");
+
+[[noreturn]] void setupFailed(const char* what)
+{
+    std::fprintf(stderr, "fuzz: cannot set the program up: %s\n", what);
+    std::abort();
+}
+
+} // namespace
+
+void startProgram()
+{
+    Program& p = program();
+    if (p.app)
+        return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("LC_ALL", "C.UTF-8");
+    p.app = std::make_unique<QApplication>(p.argc, p.argv);
+    p.programFolder = std::make_unique<fixtures::ScopedProgramFolder>();
+    QFile table(QStringLiteral(PLOTWISE_SOURCE_DIR "/resources/langQV.txt"));
+    if (!table.open(QIODevice::ReadOnly))
+        setupFailed("no language table");
+    p.programFolder->writeFile(QStringLiteral("langQV.txt"), table.readAll());
+    p.services = std::make_unique<fixtures::ServicesUnder>();
+    p.work = std::make_unique<fixtures::ScopedWorkFolders>();
+    p.inputs = std::make_unique<QTemporaryDir>();
+    if (!p.inputs->isValid())
+        setupFailed("no temporary folder");
+    // Every message box is closed as Esc would close it.
+    setMessageBoxHook([](frmMessageBox& box) { box.reject(); });
+    // The archive targets name their archive themselves; a file dialog would wait for ever.
+    frmScrollTime::setArchiveDialogHook([](bool) { return QString(); });
+    TrMdiForm::instance();
+}
+
+QString inputFolder() { return program().inputs->path() + u'/'; }
+
+QString writeInput(const QString& name, const QByteArray& bytes)
+{
+    const QString path = inputFolder() + name;
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        setupFailed("cannot write the input file");
+    return path;
+}
+
+std::vector<QByteArray> splitParts(const QByteArray& input)
+{
+    std::vector<QByteArray> parts;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype at = input.indexOf(kPartSeparator, from);
+        if (at < 0) {
+            parts.push_back(input.mid(from));
+            return parts;
+        }
+        parts.push_back(input.mid(from, at - from));
+        from = at + kPartSeparator.size();
+    }
+}
+
+QByteArray joinParts(const std::vector<QByteArray>& parts)
+{
+    QByteArray joined;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            joined += kPartSeparator;
+        joined += parts[i];
+    }
+    return joined;
+}
+
+void resetSlot()
+{
+    for (auto& p : gProgressWin)
+        delete p.data();
+    ResetMousePointer();
+    // Only the targets' slot is ever used.
+    ResetSlot(kSlot);
+    TrMdiForm::instance().MessageSet.clear();
+}
+
+void loadIntoWindow(Load how, const QStringList& files, const QStringList& messageFiles)
+{
+    {
+        frmScrollTime window(kSlot);
+        window.fileSet().mFileNames = files;
+        window.fileSet().mFileCount = int32_t(files.size());
+        Slot(kSlot).gMsgFiles = MsgFileSet{int32_t(messageFiles.size()), messageFiles};
+        switch (how) {
+        case Load::Binary:
+            window.LoadFileData();
+            break;
+        case Load::Records:
+            window.LoadFileDataQVB();
+            break;
+        case Load::Csv:
+            window.LoadFileDataCsv(files.value(0));
+            break;
+        case Load::Archive:
+            window.ArchiveSaveLoad(1, files.value(0));
+            break;
+        }
+    }
+    resetSlot();
+}
+
+} // namespace fuzz

@@ -1,0 +1,304 @@
+// Writes the seed corpus of every fuzz target: small valid files of each kind, made by the test
+// fixtures' writers (recorder files, CSV files) and by the program itself (an analysis archive
+// saved from a loaded window, and its members), each target's into FOLDER/<target>/.
+#include "ArchiveMembers.h"
+#include "FuzzSupport.h"
+
+#include "fixtures/CsvFiles.h"
+#include "fixtures/FoundationFixtures.h"
+#include "fixtures/RecorderFiles.h"
+
+#include "datafiles/TrendSlot.h"
+#include "platform/grid/GridFile.h"
+#include "platform/grid/GridSheet.h"
+#include "trendwindow/frmScrollTime.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cstdio>
+#include <zip.h>
+
+namespace {
+
+constexpr uint32_t kStart = 447330030; // 2014-03-05 10:20:30
+const QByteArray kSeparator = QByteArrayLiteral("\n--part--\n");
+
+QString gOut;
+int gFailures = 0;
+
+void seed(const char* target, const QString& name, const QByteArray& bytes)
+{
+    const QString folder = gOut + u'/' + QLatin1String(target);
+    QDir().mkpath(folder);
+    QFile f(folder + u'/' + name);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {
+        std::fprintf(stderr, "fuzz_seeds: cannot write %s/%s\n", target, qPrintable(name));
+        ++gFailures;
+    }
+}
+
+QByteArray prefixed(std::initializer_list<uint8_t> head, const QByteArray& bytes)
+{
+    QByteArray out;
+    for (const uint8_t b : head)
+        out += char(b);
+    return out + bytes;
+}
+
+fixtures::QvfFile qvf(const QByteArray& code = "VU3 ", int samples = 50)
+{
+    fixtures::QvfFile f;
+    f.code = code;
+    f.start = kStart;
+    f.channels = {{.tag = "T1", .unit = "degC", .scaleLow = -2000, .lowDecimals = 1, .scaleHigh = 5000, .highDecimals = 1, .colour = 3, .decimals = 1},
+                  {.tag = "T2", .channelNo = 6, .exponentForm = 1, .scaleLow = 3200, .lowDecimals = 2, .scaleHigh = 3956, .highDecimals = 2, .colour = 5}};
+    for (int i = 0; i < samples; ++i)
+        f.samples.push_back({{.code = int16_t(100 + i), .alarm12 = uint8_t(i % 3 == 0 ? 0x13 : 0)}, {.code = int16_t(300 - 2 * i)}});
+    f.commentBlocks = {fixtures::qvfCommentBlock(44, kStart + 3, 0, "NOTE", 5)};
+    f.penRecords = {fixtures::qvfPenRecord(kStart, 0, 1, 0x10 | 0x40 | 3, 0x21, 9), fixtures::qvfPenRecord(kStart + 2, 0, 200, 0x02, 0x32, 0)};
+    f.batchHeader = fixtures::qvfBatchHeader("BATCH", "LOT", 1);
+    f.tail = fixtures::qvfBatchTexts({{"TITLE", "CONTENT"}});
+    return f;
+}
+
+fixtures::DnfFile dnf(uint32_t start = kStart, int samples = 4)
+{
+    fixtures::DnfFile f;
+    f.masks = {0x1003, 0x0001, 0, 0, 0};
+    f.decimals[0][0] = 1;
+    f.decimals[1][0] = 2;
+    f.start = start;
+    for (int16_t s = 0; s < samples; ++s)
+        f.records.push_back({int16_t(10 + s), int16_t(20 + s), 0x0002, int16_t(30 + s)});
+    return f;
+}
+
+fixtures::ZpFile zp(const QByteArray& code = "ZP00", char width = '0')
+{
+    fixtures::ZpFile f;
+    f.code = code;
+    f.width = width;
+    f.channelFields = {" 1", " 2", " 3"};
+    f.inputs[1] = {.high = "100.0", .low = "0.0", .unit = "degC", .tag = "OVEN", .colour = '4'};
+    f.displays[1] = {.kind = '0'};
+    f.displays[2] = {.kind = '1', .high = "1000", .low = "0", .unit = "mV", .tag = "SIGNAL", .colour = '5'};
+    f.displays[3] = {.kind = '6', .colour = '6'};
+    const int columns = width == '1' ? 6 : 3;
+    for (int16_t s = 0; s < 6; ++s) {
+        std::vector<int16_t> row;
+        for (int c = 0; c < columns; ++c)
+            row.push_back(c % 3 == 2 ? 3202 : int16_t(-25000 + 50 * s + c));
+        f.samples.push_back(row);
+    }
+    return f;
+}
+
+fixtures::YqFile yq(const QByteArray& code, uint16_t version, uint32_t dataType = 0)
+{
+    fixtures::YqFile f;
+    f.code = code;
+    f.jxEntries = code != "YQ5 ";
+    f.version = version;
+    f.entrySize = f.jxEntries ? 80 : 52;
+    f.dataType = dataType;
+    f.channels = {{.channelNo = 1, .tag = "FLOW", .unit = "m3/h", .decimals = 1, .low16 = -100, .high16 = 900, .scaleDecimals = 1, .colour = 2},
+                  {.channelNo = 7, .colour = 4}};
+    for (uint32_t s = 0; s < 4; ++s)
+        f.records.push_back({kStart + 946684800u + s,
+                             {{.code = int16_t(100 + s), .value = 1.5f * float(s), .status2 = 0x01}, {.code = 200, .value = -2.0f}}});
+    return f;
+}
+
+fixtures::WzmFile wzm(int file, int records)
+{
+    fixtures::WzmFile f;
+    for (int c = 0; c < 2; ++c)
+        f.channels.push_back({QByteArray("TAG") + QByteArray::number(c + 1), "mm", 0, 1000, 1});
+    f.addRecords(QDateTime(QDate(2014, 3, 5), QTime(10, 20, 30 + file * records)), 1, records,
+                 [file](int k, int c) { return float(100 * file + k) + float(c) / 10; });
+    return f;
+}
+
+QByteArray join(const std::vector<QByteArray>& parts) { return fuzz::joinParts(parts); }
+
+// The members of an archive, in kArchiveMembers order (empty for a member it lacks).
+std::vector<QByteArray> archiveMembers(const QString& path)
+{
+    std::vector<QByteArray> parts(size_t(fuzz::kArchiveMembers.size()));
+    int error = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!z)
+        return {};
+    for (qsizetype i = 0; i < fuzz::kArchiveMembers.size(); ++i) {
+        zip_stat_t st;
+        const QByteArray name = fuzz::kArchiveMembers[i].toUtf8();
+        if (zip_stat(z, name.constData(), 0, &st) != 0)
+            continue;
+        zip_file_t* f = zip_fopen(z, name.constData(), 0);
+        if (!f)
+            continue;
+        QByteArray bytes(qsizetype(st.size), '\0');
+        if (zip_fread(f, bytes.data(), st.size) == zip_int64_t(st.size))
+            parts[size_t(i)] = bytes;
+        zip_fclose(f);
+    }
+    zip_discard(z);
+    return parts;
+}
+
+// Loads the files into a window and saves it as an archive; the archive's bytes.
+QByteArray savedArchive(const QStringList& files, fuzz::Load how, const QString& name)
+{
+    const QString path = fuzz::inputFolder() + name;
+    {
+        frmScrollTime window(fuzz::kSlot);
+        window.fileSet().mFileNames = files;
+        window.fileSet().mFileCount = int32_t(files.size());
+        const LoadResult loaded = how == fuzz::Load::Csv ? window.LoadFileDataCsv(files.first()) : window.LoadFileData();
+        frmScrollTime::setArchiveDialogHook([path](bool) { return path; });
+        if (loaded != LoadResult::Loaded || !window.ArchiveSaveLoad(0, QStringLiteral("ignored.qvb"))) {
+            std::fprintf(stderr, "fuzz_seeds: cannot save the archive %s\n", qPrintable(name));
+            ++gFailures;
+        }
+        frmScrollTime::setArchiveDialogHook([](bool) { return QString(); });
+    }
+    fuzz::resetSlot();
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void archiveSeeds()
+{
+    const QString qvfPath = fuzz::writeInput(QStringLiteral("A.QVF"), qvf().build());
+    const QString csvPath = fuzz::writeInput(QStringLiteral("A.csv"), fixtures::numericCsv(3, 20).build());
+    const std::pair<QString, QByteArray> archives[] = {
+        {QStringLiteral("qvf"), savedArchive({qvfPath}, fuzz::Load::Binary, QStringLiteral("qvf.qvb"))},
+        {QStringLiteral("csv"), savedArchive({csvPath}, fuzz::Load::Csv, QStringLiteral("csv.qvb"))},
+    };
+    for (const auto& [name, bytes] : archives) {
+        if (bytes.isEmpty())
+            continue;
+        seed("archive", name + QStringLiteral(".zip"), bytes);
+        const std::vector<QByteArray> members = archiveMembers(fuzz::inputFolder() + name + QStringLiteral(".qvb"));
+        if (members.size() != size_t(fuzz::kArchiveMembers.size()))
+            continue;
+        seed("archive", name + QStringLiteral(".parts"), join(members));
+        for (size_t i = 0; i < members.size(); ++i) {
+            const QString member = fuzz::kArchiveMembers[qsizetype(i)];
+            if (members[i].isEmpty())
+                continue;
+            if (member.endsWith(u".ss2") || member == u"crlData.sys")
+                seed("grid_file", name + u'-' + member, members[i]);
+            if (member.endsWith(u".oc2"))
+                seed("chart_state", name + u'-' + member, members[i]);
+            if (member == u"TrndParaSet.sys")
+                seed("archive_records", name + u'-' + member, prefixed({0}, members[i]));
+            if (member == u"FileHeader.sys")
+                seed("archive_records", name + u'-' + member, prefixed({1}, members[i]));
+            if (member == u"PenData.sys")
+                seed("archive_records", name + u'-' + member, prefixed({2}, members[i]));
+            if (member == u"crlData.sys")
+                seed("circle_pages", name + u'-' + member, prefixed({2, 3}, members[i]));
+        }
+    }
+}
+
+// Circular pages as a window of 3 channels and 50 points saves them.
+void circleSeeds()
+{
+    platform::GridSheet sheet;
+    sheet.setMaxCols(3);
+    sheet.setMaxRows(50);
+    for (int r = 1; r <= 50; ++r)
+        for (int c = 1; c <= 3; ++c)
+            sheet.setText(c, r, r % 7 == 0 ? QStringLiteral("NoData") : QString::number(r * 1.25 - c));
+    const QString path = fuzz::inputFolder() + QStringLiteral("crl.sys");
+    if (!platform::saveGridFile(sheet, path, true)) {
+        ++gFailures;
+        return;
+    }
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    const QByteArray bytes = f.readAll();
+    // Channel count 1 + (2 % 16) = 3; points 3 x 16 + 2 / 16 = 48.
+    seed("circle_pages", QStringLiteral("three-channels"), prefixed({2, 3}, bytes));
+    seed("grid_file", QStringLiteral("crl-data-only"), bytes);
+}
+
+void recorderSeeds()
+{
+    const QByteArray one = qvf().build();
+    seed("load_qvf", "one", one);
+    fixtures::QvfFile later = qvf("QV2 ", 10);
+    later.start = kStart + 50;
+    later.dataType = 4;
+    later.commentBlocks.clear();
+    seed("load_qvf", "two-files", join({qvf("VU3 ", 20).build(), later.build()}));
+    later.dataType = 0;
+    later.code = "QVS ";
+    seed("load_qvf", "qvs", later.build());
+
+    seed("load_dnf", "one", dnf().build());
+    seed("load_dnf", "two-files", join({dnf().build(), dnf(kStart + 4, 3).build()}));
+
+    fixtures::ZpMessageFile messages;
+    messages.records = {"20140305102031 FIRST MESSAGE", "20140305102033 SECOND"};
+    seed("load_zp", "data", zp().build());
+    seed("load_zp", "twelve-inputs-min-max", zp("ZP11", '1').build());
+    seed("load_zp", "data-and-messages", join({zp().build(), messages.build()}));
+
+    seed("load_yq", "y7f-v3", prefixed({0}, yq("YQ5 ", 3).build()));
+    seed("load_yq", "y7f-v2-float", prefixed({0}, yq("YQ5 ", 2, 2).build()));
+    seed("load_yq", "p8f", prefixed({1}, yq("RT4 ", 3).build()));
+
+    seed("load_wzm", "one", wzm(1, 10).build());
+    seed("load_wzm", "two-files", join({wzm(1, 5).build(), wzm(2, 5).build()}));
+
+    fixtures::CsvFile csv = fixtures::numericCsv(3, 10);
+    seed("load_csv", "numeric", csv.build());
+    csv.columns[1].alarm = true;
+    csv.comments = {{vb::Date(45296.5), 3, QStringLiteral("A COMMENT")}};
+    csv.utf8 = true;
+    csv.lineEnd = "\n";
+    seed("load_csv", "alarm-comment-utf8", csv.build());
+
+    // The header target: the extension index, position and length (little-endian), the file.
+    const std::pair<uint8_t, QByteArray> headers[] = {
+        {0, one}, {1, dnf().build()}, {2, zp().build()}, {3, yq("YQ5 ", 3).build()},
+        {4, yq("RT4 ", 3).build()}, {5, wzm(1, 3).build()}, {7, fixtures::numericCsv(2, 3).build()}};
+    for (const auto& [ext, bytes] : headers)
+        seed("header", QStringLiteral("ext%1").arg(ext), prefixed({ext, 16, 0, 14, 0}, bytes));
+}
+
+void textSeeds()
+{
+    seed("ini", "settings", "[frmMain]\r\nTitle=JX#JX\r\nLeft = 10\r\n; note\r\n\r\n[Other]\nKey=\"quoted\"\nplain line\n");
+    seed("ini", "empty-section", "[A]\n[B]\nx=1\n");
+    QFile table(QStringLiteral(PLOTWISE_SOURCE_DIR "/resources/langQV.txt"));
+    if (table.open(QIODevice::ReadOnly))
+        seed("language", "shipped", table.readAll());
+    seed("language", "tags", fixtures::tagLanguageTable(20));
+    seed("language", "marker-later", fixtures::languageTable({{"a", "b", "", "c"}, {"Font", "Font"}}, 3));
+
+    // The target writes D1.QVF and D2.DNF into its folder, which "%DIR%" names.
+    const QString first = QStringLiteral("%DIR%D1.QVF");
+    const QString second = QStringLiteral("%DIR%D2.DNF");
+    seed("dclick", "one", QStringLiteral("[D_Click]\r\nFILECOUNT=1\r\nFILETYPE=0\r\nINTVAL=1000\r\nNAME=%1\r\nSTART=%2\r\nSTARTMSEC=0\r\n")
+                              .arg(first).arg(kStart).toUtf8());
+    seed("dclick", "two", QStringLiteral("FILECOUNT=2\nFILETYPE=2\nINTVAL=1000\nNAME=%1\nSTART=1\nNAME=%2\nSTART=2\nSTARTMSEC=100\n")
+                              .arg(second, second).toUtf8());
+}
+
+} // namespace
+
+bool fuzz::writeSeedCorpus(const QString& folder)
+{
+    gOut = folder;
+    fuzz::startProgram();
+    recorderSeeds();
+    textSeeds();
+    circleSeeds();
+    archiveSeeds();
+    return gFailures == 0;
+}
