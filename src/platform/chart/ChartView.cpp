@@ -602,18 +602,35 @@ struct RunDrawer {
     static constexpr qsizetype kPiece = 128;
     QPainter& painter;
     QPolygonF run;
+    // A wide line drawn as this many one-pixel lines side by side, `offset` apart (1: as is).
+    int copies = 1;
+    QPointF offset;
+    void draw()
+    {
+        if (copies <= 1) {
+            painter.drawPolyline(run);
+            return;
+        }
+        const QPointF start = offset * (-(copies - 1) / 2.0);
+        for (int c = 0; c < copies; ++c) {
+            painter.save();
+            painter.translate(start + offset * double(c));
+            painter.drawPolyline(run);
+            painter.restore();
+        }
+    }
     void add(QPointF p)
     {
         run.append(p);
         if (run.size() >= kPiece) {
-            painter.drawPolyline(run);
+            draw();
             run.remove(0, run.size() - 1);
         }
     }
     void flush()
     {
         if (run.size() >= 2)
-            painter.drawPolyline(run);
+            draw();
         run.resize(0);
     }
 };
@@ -650,6 +667,14 @@ void ChartView::Private::drawLines(QCPPainter* painter, const Projection& proj, 
             // same spans cost a fraction of the time.
             QPen solid = pen;
             solid.setStyle(Qt::SolidLine);
+            // Where each pixel column holds a vertical span, a wide line is as wide as that many
+            // one-pixel lines side by side along the time axis, and costs a fraction of a wide
+            // stroke.
+            if (solid.width() > 1) {
+                runs.copies = solid.width();
+                runs.offset = proj.inverted ? QPointF(0, 1) : QPointF(1, 0);
+                solid.setWidth(1);
+            }
             painter->setPen(solid);
             // Many points a pixel column: each column draws as the span of its values, so the
             // drawing costs one pass over the data and a few points a column.
