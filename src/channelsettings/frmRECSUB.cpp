@@ -7,6 +7,7 @@
 #include "platform/chart/Chart.h"
 #include "platform/grid/Grid.h"
 #include "platform/vbrt/Vbrt.h"
+#include "trendwindow/graph/DisplayStyle.h"
 #include "trendwindow/ChannelTableFill.h"
 #include "trendwindow/TrendWindowApi.h"
 #include "trendwindow/ValueTexts.h"
@@ -47,14 +48,10 @@ QString separator()
 
 bool numeric(const QString& text, double& value)
 {
-    if (!vb::IsNumeric(text))
-        return false;
-    try {
-        value = vb::CDbl(text);
-    } catch (const vb::Error&) {
-        return false;
-    }
-    return true;
+    const std::optional<double> number = NumberOfText(text);
+    if (number)
+        value = *number;
+    return number.has_value();
 }
 
 void setLabelBack(QLabel* label, bool active)
