@@ -176,79 +176,72 @@ bool ChartMouse::rightClickDispatch(int chart, QPoint pixel)
     return true;
 }
 
-void ChartMouse::startTimeBand(QPoint pixel)
+bool ChartMouse::bandMayStart(QPoint pixel, bool inArea)
 {
     ChartMouseState& m = m_window.mouse();
     ZoomState& z = m_window.zoom();
-    if (m.mDragButton == 2)
-        return;
     m.mDownPos = pixel;
-    const int region = trend().regionAt(pixel);
-    m.mChartMouseFlag = region != Region::None;
-    const QRect plot = trend().chartArea().plotRect();
     // A press outside the plot (or outside every area) starts nothing and leaves no band.
-    if (region == Region::None || !plot.contains(pixel)) {
+    if (!inArea || !trend().chartArea().plotRect().contains(pixel)) {
         m.mRubberBand = {kNoBand, kNoBand, kNoBand, kNoBand};
         m.mDragButton = 0;
-        return;
+        return false;
     }
     if (z.mZoomLevel >= kFullHistory) {
         z.mZoomFull = true;
         QApplication::beep();
         m.mDragButton = 0;
-        return;
+        return false;
     }
-    const DataIndexHit hit = trend().dataIndexAt(vertical(trend()) ? QPoint(plot.left(), pixel.y())
-                                                                   : QPoint(pixel.x(), plot.top() + 1),
-                                                 Focus::X, 1, channelCount());
-    if (hit.point < 1)
-        return; // no data under the press: no band
-    m.mDragButton = 1;
-    if (vertical(trend()))
-        m.mRubberBand = {plot.left(), pixel.y(), plot.right(), pixel.y()};
-    else
-        m.mRubberBand = {pixel.x(), plot.top() + 1, pixel.x(), plot.bottom() - 1};
-    ++z.mZoomLevel;
-    z.mZoomHistory[size_t(z.mZoomLevel)][1] = z.mPointFactor * hit.point;
+    return true;
+}
+
+void ChartMouse::openBand(int16_t button, const std::array<int32_t, 4>& band)
+{
+    ChartMouseState& m = m_window.mouse();
+    m.mDragButton = button;
+    m.mRubberBand = band;
+    ++m_window.zoom().mZoomLevel;
     showCursorLine(trend(), false);
     hideTip();
     showBand();
 }
 
-void ChartMouse::startValueBand(QPoint pixel)
+void ChartMouse::startTimeBand(QPoint pixel)
 {
     ChartMouseState& m = m_window.mouse();
-    ZoomState& z = m_window.zoom();
-    if (m.mDragButton == 1)
+    if (m.mDragButton == 2)
         return;
-    m.mDownPos = pixel;
+    const int region = trend().regionAt(pixel);
+    m.mChartMouseFlag = region != Region::None;
+    if (!bandMayStart(pixel, region != Region::None))
+        return;
     const QRect plot = trend().chartArea().plotRect();
-    if (!plot.contains(pixel)) {
-        m.mRubberBand = {kNoBand, kNoBand, kNoBand, kNoBand};
-        m.mDragButton = 0;
+    const DataIndexHit hit = trend().dataIndexAt(vertical(trend()) ? QPoint(plot.left(), pixel.y())
+                                                                   : QPoint(pixel.x(), plot.top() + 1),
+                                                 Focus::X, 1, channelCount());
+    if (hit.point < 1)
+        return; // no data under the press: no band
+    openBand(1, vertical(trend()) ? std::array<int32_t, 4>{plot.left(), pixel.y(), plot.right(), pixel.y()}
+                                  : std::array<int32_t, 4>{pixel.x(), plot.top() + 1, pixel.x(), plot.bottom() - 1});
+    ZoomState& z = m_window.zoom();
+    z.mZoomHistory[size_t(z.mZoomLevel)][1] = z.mPointFactor * hit.point;
+}
+
+void ChartMouse::startValueBand(QPoint pixel)
+{
+    if (m_window.mouse().mDragButton == 1 || !bandMayStart(pixel, true))
         return;
-    }
-    if (z.mZoomLevel >= kFullHistory) {
-        z.mZoomFull = true;
-        QApplication::beep();
-        m.mDragButton = 0;
-        return;
-    }
+    const QRect plot = trend().chartArea().plotRect();
     const DataIndexHit hit = trend().dataIndexAt(vertical(trend()) ? QPoint(pixel.x(), plot.top() + 1)
                                                                    : QPoint(plot.left(), pixel.y()),
                                                  Focus::Y, 1, channelCount());
     if (hit.point < 1)
         return;
-    m.mDragButton = 2;
-    if (vertical(trend()))
-        m.mRubberBand = {pixel.x(), plot.top() + 1, pixel.x(), plot.bottom() - 1};
-    else
-        m.mRubberBand = {plot.left(), pixel.y(), plot.right(), pixel.y()};
-    ++z.mZoomLevel;
+    openBand(2, vertical(trend()) ? std::array<int32_t, 4>{pixel.x(), plot.top() + 1, pixel.x(), plot.bottom() - 1}
+                                  : std::array<int32_t, 4>{plot.left(), pixel.y(), plot.right(), pixel.y()});
+    ZoomState& z = m_window.zoom();
     z.mZoomY[size_t(z.mZoomLevel)][1] = trend().chartGroup().series(hit.series).y(hit.point);
-    showCursorLine(trend(), false);
-    hideTip();
-    showBand();
 }
 
 void ChartMouse::showBand()

@@ -9,6 +9,7 @@
 // they were (no band, no marker, no tooltip); a chart call that fails on the window's settings
 // is skipped and the handler goes on, and the chart's batch switch is always switched back off.
 
+#include <array>
 #include <QObject>
 #include <QPoint>
 #include <QString>
@@ -57,6 +58,11 @@ private:
     bool rightClickDispatch(int chart, QPoint pixel);
     void startTimeBand(QPoint pixel);
     void startValueBand(QPoint pixel);
+    // Whether a band may start at `pixel` (inside the plot and a chart area, room in the zoom
+    // history); a refused press leaves no band, a full history beeps.
+    bool bandMayStart(QPoint pixel, bool inArea);
+    // Starts drag `button` (1 time, 2 values) with `band` and the next zoom level.
+    void openBand(int16_t button, const std::array<int32_t, 4>& band);
     void dragBand(QPoint pixel, bool timeBand);
     void endTimeBand(QPoint pixel);
     void endValueBand(QPoint pixel);
