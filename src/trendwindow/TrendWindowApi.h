@@ -77,6 +77,9 @@ public:
     // Enables or disables window command `command` (1..14: its toolbar button and popup item); a
     // command the program does not have yet stays disabled.
     virtual void setWindowCommandEnabled(int16_t command, bool enabled) = 0;
+    // The time labels of the trend chart's X axis made again for the range the axis shows now
+    // (after the chart moved or scaled its own view).
+    virtual void timeLabelsRebuild() = 0;
 
     // The zoom history, the mouse state of the charts and the windows opened beside this one.
     virtual ZoomState& zoom() = 0;

@@ -122,6 +122,7 @@ public:
     const AlarmMatrix& alarms() const override { return mAlarmMatrix; }
     void barLabelEnsure() override;
     void setWindowCommandEnabled(int16_t command, bool enabled) override;
+    void timeLabelsRebuild() override;
     ZoomState& zoom() override { return mZoom; }
     ChartMouseState& mouse() override { return mMouse; }
     SatelliteWindows& satellites() override { return mSatellites; }

@@ -5,6 +5,9 @@
 
 #include "ChartWindowFixture.h"
 
+#include "fixtures/CsvFiles.h"
+#include "fixtures/DropFiles.h"
+
 #include "app/OpenWindows.h"
 #include "datafiles/TrendSlot.h"
 #include "datafiles/WindowTables.h"
@@ -365,6 +368,11 @@ TEST_F(ChartToolsTest, ChartsTakeOnlyTheProgramsOwnSample)
     EXPECT_TRUE(DropOn(trend(), pixelOf(500), *own));
     ASSERT_EQ(dropped(trend()).size(), 1u);
     EXPECT_EQ(dropped(trend())[0].background(), rgb(0, 255, 0));
+
+    // Files dropped on the chart still reach the window, which opens them.
+    env.program.writeFile(QStringLiteral("small.csv"), fixtures::numericCsv(2, 20).build());
+    EXPECT_TRUE(fixtures::DropFiles(trend(), {env.program.path() + QStringLiteral("small.csv")}));
+    EXPECT_EQ(Slot(kSlot).gDataCount, 20);
 }
 
 TEST_F(ChartToolsTest, OneAddLabelDialogPerWindowClosedWithIt)
@@ -404,6 +412,22 @@ TEST_F(ChartToolsTest, MoveAndScaleModesAndBackToTheWindowsMouse)
     EXPECT_LT(x.min(), min0 - 50) << "the data moved right with the pointer";
     EXPECT_NEAR(x.max() - x.min(), max0 - min0, 1e-6);
     EXPECT_EQ(window.zoom().mZoomLevel, 0) << "no band of the window's own";
+    // Zoomed in by the zoom mode, then moved to later times: the time labels follow.
+    choose(dialog, frmGraphAction::Zoom);
+    const QRect plot = trend().chartArea().plotRect();
+    drag(Qt::LeftButton, QPoint(pixelOf(200).x(), plot.top() + 20), QPoint(pixelOf(300).x(), plot.bottom() - 20));
+    ASSERT_EQ(window.zoom().mZoomLevel, 1);
+    const double zoomedEnd = x.max();
+    choose(dialog, frmGraphAction::Move);
+    drag(Qt::LeftButton, mid, mid - QPoint(300, 0));
+    ASSERT_GT(x.max(), zoomedEnd + 10);
+    const std::vector<ValueLabel> times = x.valueLabels();
+    ASSERT_FALSE(times.empty());
+    EXPECT_GE(times.front().position, x.min() - 1);
+    EXPECT_LE(times.back().position, x.max() + 1);
+    EXPECT_GT(times.back().position, zoomedEnd) << "labels where the axis had none before the move";
+    QTest::mouseClick(dialog.controls().cmdReset, Qt::LeftButton);
+    EXPECT_EQ(window.zoom().mZoomLevel, 0) << "the reset leaves the zoom of the modes as well";
 
     choose(dialog, frmGraphAction::Scale);
     const double span = x.max() - x.min();
@@ -483,4 +507,25 @@ TEST_F(ChartToolsTest, CircularZoomEndAndTheChartTheEventsActOn)
     EXPECT_TRUE(trend().actionMaps().empty()) << "one mode per window";
     EXPECT_EQ(bars().actionMaps().size(), 3u);
     EXPECT_TRUE(Slot(kSlot).gWinBusy);
+}
+
+TEST_F(ChartToolsTest, TheActionDialogKeepsOnTopUntilToldOtherwise)
+{
+    loadShown();
+    frmGraphAction& dialog = openActions();
+    const auto& ui = dialog.controls();
+    const auto onTop = [&] { return dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint); };
+    EXPECT_TRUE(ui.gamen_1->isChecked());
+    EXPECT_TRUE(onTop());
+    ui.gamen_1->trigger();
+    EXPECT_FALSE(ui.gamen_1->isChecked());
+    EXPECT_FALSE(onTop());
+    ui.gamen_1->trigger();
+    EXPECT_TRUE(ui.gamen_1->isChecked());
+    EXPECT_TRUE(onTop());
+    // Help comes above the dialog: the dialog is no longer on top.
+    ui.mnuHelp->trigger();
+    EXPECT_FALSE(ui.gamen_1->isChecked());
+    EXPECT_FALSE(onTop());
+    EXPECT_TRUE(dialog.isVisible());
 }

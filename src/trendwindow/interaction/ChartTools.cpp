@@ -68,6 +68,7 @@ ChartTools::ChartTools(TrendWindowApi& window) : QObject(&window.windowWidget())
         c->setAcceptDrops(true);
         c->installEventFilter(this);
     }
+    connect(&window.trendChart(), &Chart::modifyEnded, this, [this] { trendModifyEnded(); });
 }
 
 ChartTools::~ChartTools()
@@ -236,6 +237,17 @@ void ChartTools::actionChanged(int action)
             trendViewReset();
         break;
     }
+}
+
+void ChartTools::trendModifyEnded()
+{
+    // A move or scale shows times the axis had no labels for: they are made for the new range.
+    const std::vector<ActionMap> maps = m_window.trendChart().actionMaps();
+    const bool moved = std::any_of(maps.begin(), maps.end(), [](const ActionMap& map) {
+        return map.action == Action::Translate || map.action == Action::Scale;
+    });
+    if (moved && m_window.holdsData())
+        m_window.timeLabelsRebuild();
 }
 
 void ChartTools::trendViewReset()

@@ -59,6 +59,8 @@ private:
     // The trend chart went back to its view before the modes: the window shows its zoom level
     // from then, so that time labels, scroll bar and zoom history agree with the chart.
     void trendViewReset();
+    // The trend chart ended a change of its own view.
+    void trendModifyEnded();
     platform::chart::Chart& chart(int index) const;
 
     TrendWindowApi& m_window;

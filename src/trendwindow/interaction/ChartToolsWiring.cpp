@@ -2,6 +2,8 @@
 
 #include "trendwindow/frmScrollTime.h"
 
+#include "trendwindow/graph/ViewSupport.h"
+
 #include <QAction>
 
 void frmScrollTime::setWindowCommandEnabled(int16_t command, bool enabled)
@@ -9,4 +11,9 @@ void frmScrollTime::setWindowCommandEnabled(int16_t command, bool enabled)
     // A button in the group of commands still to come stays disabled: the group keeps it so.
     if (QAction* button = ToolbarButton(1, command))
         button->setEnabled(enabled);
+}
+
+void frmScrollTime::timeLabelsRebuild()
+{
+    trendview::IgnoreFailure([&] { X_AxisSet(1); });
 }
