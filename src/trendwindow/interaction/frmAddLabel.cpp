@@ -57,6 +57,7 @@ frmAddLabel::frmAddLabel()
     ui.txtLabelString = new QLineEdit(this);
     ui.txtLabelString->setObjectName(QStringLiteral("txtLabelString"));
     ui.txtLabelString->setMinimumWidth(280);
+    ui.txtLabelString->setMaxLength(kLabelSampleMaxText);
     ui.txtLabelString->installEventFilter(this);
     ui.chkAdd = new QCheckBox(this);
     ui.chkAdd->setObjectName(QStringLiteral("chkAdd"));
