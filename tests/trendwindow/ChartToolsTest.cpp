@@ -54,8 +54,9 @@ using chartwindow::kSlot;
 using chartwindow::plotOf;
 
 // A drag arriving over `target` at `at` and dropped there, as the platform delivers it. True
-// when the target accepted the drop; `entered` tells whether it took the drag at all.
-bool DropOn(QWidget& target, QPoint at, const QMimeData& mime, bool* entered = nullptr)
+// when the target accepted the drop; `entered` tells whether it took the drag at all, `over`
+// whether it showed the drag could land there.
+bool DropOn(QWidget& target, QPoint at, const QMimeData& mime, bool* entered = nullptr, bool* over = nullptr)
 {
     QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&target, &enter);
@@ -65,6 +66,8 @@ bool DropOn(QWidget& target, QPoint at, const QMimeData& mime, bool* entered = n
         return false;
     QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&target, &move);
+    if (over)
+        *over = move.isAccepted();
     QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&target, &drop);
     return drop.isAccepted();
@@ -128,11 +131,12 @@ protected:
     // The sample pressed and dragged onto `chart` at `at`; true when the chart took it.
     bool dragSample(frmAddLabel& dialog, Chart& chart, QPoint at)
     {
-        bool accepted = false;
-        frmAddLabel::setDragHook([&](QMimeData& mime) { accepted = DropOn(chart, at, mime); });
+        bool accepted = false, over = false;
+        frmAddLabel::setDragHook([&](QMimeData& mime) { accepted = DropOn(chart, at, mime, nullptr, &over); });
         QTest::mousePress(dialog.controls().txtLabelString, Qt::LeftButton);
         QTest::mouseRelease(dialog.controls().txtLabelString, Qt::LeftButton);
         frmAddLabel::setDragHook(nullptr);
+        EXPECT_EQ(over, accepted) << "the pointer showed where the drop lands";
         return accepted;
     }
     void clearSample(frmAddLabel& dialog)

@@ -123,21 +123,20 @@ bool ChartTools::eventFilter(QObject* watched, QEvent* event)
     // Anything else (files for the window) goes on to the window.
     if (!sample)
         return false;
-    if (type == QEvent::Drop) {
-        const bool placed = labelDrop(index, drop->position().toPoint(), *sample);
-        drop->setDropAction(Qt::CopyAction);
-        drop->setAccepted(placed);
-    } else {
-        drop->setDropAction(Qt::CopyAction);
+    drop->setDropAction(Qt::CopyAction);
+    if (type == QEvent::Drop)
+        drop->setAccepted(labelDrop(index, drop->position().toPoint(), *sample));
+    else if (type == QEvent::DragMove)
+        drop->setAccepted(dropPoint(index, drop->position().toPoint()).has_value()); // the pointer says where it lands
+    else
         drop->accept();
-    }
     return true;
 }
 
-bool ChartTools::labelDrop(int index, QPoint pixel, const LabelSample& sample)
+std::optional<DataIndexHit> ChartTools::dropPoint(int index, QPoint pixel) const
 {
     if (m_window.mouse().mChartModifying)
-        return false;
+        return std::nullopt;
     const int16_t w = m_window.slotNumber();
     Chart& c = chart(index);
     // The nearest data point in both directions; on the trend chart among the channels only
@@ -145,7 +144,18 @@ bool ChartTools::labelDrop(int index, QPoint pixel, const LabelSample& sample)
     const DataIndexHit hit = index == 0 ? c.dataIndexAt(pixel, Focus::XY, 1, Slot(w).gChCount)
                                         : c.dataIndexAt(pixel, Focus::XY);
     if (hit.region != Region::ChartArea || hit.series <= 0 || hit.point <= 0 || hit.distance >= kNearEnough)
+        return std::nullopt;
+    return hit;
+}
+
+bool ChartTools::labelDrop(int index, QPoint pixel, const LabelSample& sample)
+{
+    const std::optional<DataIndexHit> found = dropPoint(index, pixel);
+    if (!found)
         return false;
+    const DataIndexHit& hit = *found;
+    const int16_t w = m_window.slotNumber();
+    Chart& c = chart(index);
 
     const QString name = QString::fromLatin1(kDroppedLabelName);
     ChartLabels labels = c.labels();

@@ -18,6 +18,7 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class TrendWindowApi;
@@ -50,6 +51,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The data point a sample dropped onto chart `chart` at `pixel` goes to: on the plot within
+    // 100 pixels, and not while the chart changes its own view.
+    std::optional<platform::chart::DataIndexHit> dropPoint(int chart, QPoint pixel) const;
     // The sample dropped onto chart `chart` at `pixel`; true when a label took its text.
     bool labelDrop(int chart, QPoint pixel, const LabelSample& sample);
     void addLabelOpened();
