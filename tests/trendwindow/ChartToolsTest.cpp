@@ -382,10 +382,18 @@ TEST_F(ChartToolsTest, ChartsTakeOnlyTheProgramsOwnSample)
 TEST_F(ChartToolsTest, OneAddLabelDialogPerWindowClosedWithIt)
 {
     loadShown();
+    QAction* commentList = window.widgets().Toolbar1->actions().value(9);
+    const bool listBefore = commentList->isEnabled();
     frmAddLabel& dialog = openAddLabel(QStringLiteral("a"));
+    EXPECT_FALSE(commentList->isEnabled()) << "no comment list while labels are added";
     QPointer<QWidget> first = &dialog;
     clickButton(1, 9);
     EXPECT_EQ(window.satellites().addLabel.data(), first.data()) << "the open dialog comes to the front";
+    dialog.close();
+    EXPECT_EQ(commentList->isEnabled(), listBefore) << "the comment list comes back with the dialog's close";
+    EXPECT_EQ(window.satellites().addLabel.data(), nullptr);
+    openAddLabel(QStringLiteral("b"));
+    first = window.satellites().addLabel.data();
     QPointer<QWidget> actions = &openActions();
     window.close();
     QApplication::processEvents();
