@@ -22,6 +22,7 @@
 #include "trendwindow/WindowProgress.h"
 #include "trendwindow/graph/AlarmSymbols.h"
 #include "trendwindow/graph/ViewSupport.h"
+#include "trendwindow/interaction/ChartTools.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -106,13 +107,16 @@ void frmScrollTime::CommandExecute(int16_t command)
         ui.Label1->setText(dialog.outcome());
         break;
     }
+    case 9:
+        mChartTools->openAddLabel();
+        break;
     case 11:
         // Alarm symbols on or off, until the alarm-symbol dialog takes this over.
         Slot(mWindowNo).gAlarmSymbolOn = !Slot(mWindowNo).gAlarmSymbolOn;
         AlarmSymbolDraw(mWindowNo, 0);
         break;
     // 5 sample list, 6 marker view, 7 search, 8 bar-graph view
-    // settings, 9 text labels, 10 comment list, 12 jump, 13 batch information and 14 print open
+    // settings, 10 comment list, 12 jump, 13 batch information and 14 print open
     // windows that the program does not have yet: their buttons stay disabled.
     default:
         break;
@@ -263,7 +267,11 @@ void frmScrollTime::ViewCommandExecute(int16_t command)
         MarkerButtonImageSet();
         break;
     }
-    // 9..17 and 19..22 open chart settings dialogs that are still to come: their buttons stay
+    case 17:
+    case 22: // the mouse-action dialog of the trend chart or of the bar graph
+        mChartTools->openGraphAction(command == 22 ? 1 : 0);
+        break;
+    // 9..16 and 19..21 open chart settings dialogs that are still to come: their buttons stay
     // disabled. 5, 8 and 18 are separators and 23 has nothing of its own.
     default:
         break;

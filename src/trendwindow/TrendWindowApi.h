@@ -74,6 +74,12 @@ public:
     virtual const AlarmMatrix& alarms() const = 0;
     // Makes sure the bar graph has its "OnBar" label.
     virtual void barLabelEnsure() = 0;
+    // Enables or disables window command `command` (1..14: its toolbar button and popup item); a
+    // command the program does not have yet stays disabled.
+    virtual void setWindowCommandEnabled(int16_t command, bool enabled) = 0;
+    // The time labels of the trend chart's X axis made again for the range the axis shows now
+    // (after the chart moved or scaled its own view).
+    virtual void timeLabelsRebuild() = 0;
 
     // The zoom history, the mouse state of the charts and the windows opened beside this one.
     virtual ZoomState& zoom() = 0;

@@ -40,6 +40,7 @@ class QScrollBar;
 class QToolBar;
 class clsStorage;
 class ChartMouse;
+class ChartTools;
 namespace platform::chart {
 class Chart;
 }
@@ -120,6 +121,8 @@ public:
     int selectedChannel() const override;
     const AlarmMatrix& alarms() const override { return mAlarmMatrix; }
     void barLabelEnsure() override;
+    void setWindowCommandEnabled(int16_t command, bool enabled) override;
+    void timeLabelsRebuild() override;
     ZoomState& zoom() override { return mZoom; }
     ChartMouseState& mouse() override { return mMouse; }
     SatelliteWindows& satellites() override { return mSatellites; }
@@ -539,6 +542,8 @@ private:
     AlarmMatrix mAlarmMatrix;
     // The chart's mouse handling: zoom band, hover, marker clicks, value tooltip.
     std::unique_ptr<ChartMouse> mChartMouse;
+    // The add-label and mouse-action dialogs of the charts, and labels dropped on the charts.
+    std::unique_ptr<ChartTools> mChartTools;
 
     int16_t mWindowNo;
     // What the window was last asked to open (the hand-over it took).
