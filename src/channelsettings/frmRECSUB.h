@@ -50,6 +50,8 @@ public:
         ColFormat = 11,
     };
     static constexpr int kMinRows = 128;
+    // The page of the program's help that Help opens.
+    static constexpr int kHelpTopic = 2005;
 
     explicit frmRECSUB(TrendWindowApi& window, QWidget* parent = nullptr);
 
@@ -117,6 +119,7 @@ private:
     bool m_busy = false;
     bool m_okPressed = false;
     bool m_previewed = false;
+    bool m_loaded = false; // set once the grid is filled at open
     QString m_outcome;
     // Axis Y as it was at open: automatic ends or the fixed range, and the logarithmic scale.
     bool m_yMinAutomatic = true;
