@@ -143,8 +143,15 @@ void frmAlarmSymbolSetting::GridSetup()
     for (int c = 1; c <= m_channels; ++c)
         g.setText(0, c, vb::Trim(slot.gFileHeader[c].Tag));
     g.setColWidth(0, 20);
-    for (int col = 1; col <= 3 * kLevels; ++col)
+    // As wide as the header, and a shape column as wide as its longest entry and the list button.
+    qsizetype longest = 0;
+    for (const QString& shape : shapes)
+        longest = std::max(longest, shape.size());
+    for (int col = 1; col <= 3 * kLevels; ++col) {
         g.fitColWidthToText(col);
+        if (col % 3 == 1)
+            g.setColWidth(col, std::max(g.colWidth(col), double(longest + 4)));
+    }
     g.fitRowHeightToText(0);
     if (m_channels > 0)
         g.setBorder(GridRange::block(1, 1, 3 * kLevels, m_channels), {platform::CellBorder::AllSides, 0});

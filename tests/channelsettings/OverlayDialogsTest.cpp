@@ -363,6 +363,36 @@ TEST_F(OverlayDialogs, CalculationLinesOfBothGroupsAndAllKinds)
     EXPECT_EQ(trendGroup().series(n + 6).line(), trendGroup().series(n + 7).line());
 }
 
+TEST_F(OverlayDialogs, CalculationLinesFollowAChannelSettingsRebuildAndTheCircularPage)
+{
+    window->placeMarker(1, 3);
+    window->placeMarker(2, 6);
+    openCalcLines([&](frmCalcLineSet& d) {
+        pick(d.grid(0), 1, 1, 2);
+        tick(d.grid(0), 2, 1);
+        pick(d.grid(1), 1, 1, 2);
+        tick(d.grid(1), 2, 1);
+        press(d.okButton());
+    });
+    // On per-channel scales the maximum of channel 2 (80 on -100..100) is 90 %.
+    openDialog([&](frmRECSUB& d) {
+        press(d.modeButton(1));
+        press(d.okButton());
+    });
+    const int n = channels();
+    EXPECT_DOUBLE_EQ(trendGroup().series(n + 3).y(1), 90.0);
+    EXPECT_DOUBLE_EQ(trendGroup().series(n + 9).y(1), 80.0) << "60 between the markers";
+
+    // In the circular form the marker-range line covers its positions of the page and no other.
+    window->widgets().formChange[2]->trigger();
+    openCalcLines([&](frmCalcLineSet& d) { press(d.okButton()); });
+    EXPECT_EQ(Slot(kSlot).gMarkerIndex, (std::array<int32_t, 2>{3, 6}));
+    const Series line = trendGroup().series(n + 9);
+    ASSERT_EQ(line.pointCount(), 360);
+    for (int p = 1; p <= 360; ++p)
+        EXPECT_EQ(line.y(p), p >= 3 && p <= 6 ? 80.0 : kNoValue) << p;
+}
+
 TEST_F(OverlayDialogs, CalculationLinesOnPerChannelScalesLeaveOutTheMarkerRangeDeviation)
 {
     openDialog([&](frmRECSUB& d) {

@@ -348,7 +348,6 @@ void frmScrollTime::applyChannelSettings(bool rebuild)
         CirclePageShow(std::clamp<int32_t>(page, 1, std::max<int32_t>(Slot(w).gPageCount, 1)));
         X_AxisSet(1);
         MarkerSeriesShowSet();
-        CalcLineSeriesSet();
     }
     // Position 0 of the circular form is at the top, its positions running clockwise.
     trend->axis(AxisId::X).setReversed(circular);
@@ -367,6 +366,8 @@ void frmScrollTime::applyChannelSettings(bool rebuild)
     }
     if (circular)
         MarkerSeriesShowSet();
+    // The calculation lines of the groups that have a channel are drawn again on the new series.
+    CalcLineSeriesSet();
     Form_Resize();
     if (labelsInPercent)
         MessageLabelsFromPercent(Slot(w).gMultiScale != 0);
