@@ -102,7 +102,7 @@ frmAlarmSymbolSetting::frmAlarmSymbolSetting(TrendWindowApi& window, QWidget* pa
     chkShow->setChecked(slot.gAlarmSymbolOn);
     ShowClick();
 
-    resize(900, 520);
+    resize(1000, 520);
     finishLoad();
 }
 

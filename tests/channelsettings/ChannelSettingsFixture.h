@@ -215,7 +215,9 @@ protected:
         fixtures::ResetAllSlots();
     }
 
-    std::unique_ptr<frmScrollTime> openWindow(int16_t slot)
+    // A trend window of slot `slot` showing `columns` (values by channel) with `alarms`.
+    std::unique_ptr<frmScrollTime> openWindow(int16_t slot, const std::vector<std::vector<QString>>& columns = kColumns,
+                                              const std::vector<std::vector<QString>>& alarms = kAlarms)
     {
         auto w = std::make_unique<frmScrollTime>(slot);
         Slot(slot).gScaleSetting = ScaleSetting{};
@@ -224,7 +226,7 @@ protected:
         gTrendWin[size_t(slot - 1)] = w.get();
         w->resize(1100, 700);
         w->show();
-        FillTrendData(*w, kColumns, kAlarms);
+        FillTrendData(*w, columns, alarms);
         for (int c = 1; c <= 6; ++c) {
             Slot(slot).gChannelTable[c].ScaleLow = QStringLiteral("-100");
             Slot(slot).gChannelTable[c].ScaleHigh = QStringLiteral("100");

@@ -298,6 +298,33 @@ TEST_F(OverlayDialogs, MarkerLineStylesApplyOnOkOnly)
     EXPECT_EQ(list.text(1, 4), QStringLiteral("20")) << "the value of channel 2 at marker A";
 }
 
+TEST_F(OverlayDialogs, MarkerLinesInTheCircularFormShowOnlyOnTheirPage)
+{
+    std::vector<std::vector<QString>> long2(2);
+    for (int p = 1; p <= 800; ++p) {
+        long2[0].push_back(QString::number(p));
+        long2[1].push_back(QString::number(-p));
+    }
+    other = openWindow(kOtherSlot, long2, {});
+    other->widgets().formChange[2]->trigger();
+    other->ToolbarButton(2, 4)->trigger(); // the next page: points 361..720
+    ASSERT_EQ(Slot(kOtherSlot).gCurPage, 2);
+    const int n = Slot(kOtherSlot).gChCount;
+    struct Case {
+        int32_t index;
+        int state;
+    };
+    // Every point of the page counts, its first and its last included.
+    for (const Case c : {Case{362, DisplayState::Shown}, {361, DisplayState::Shown}, {720, DisplayState::Shown},
+                         {719, DisplayState::Shown}, {100, DisplayState::Hidden}, {721, DisplayState::Hidden}}) {
+        SCOPED_TRACE(c.index);
+        other->placeMarker(1, c.index);
+        openWith<frmMarkerViewSetting>([&] { other->ToolbarButton(2, 9)->trigger(); },
+                                       [&](frmMarkerViewSetting& d) { press(d.okButton()); });
+        EXPECT_EQ(other->widgets().Chart2D1[0]->chartGroup().series(n + 1).displayState(), c.state);
+    }
+}
+
 // ---- Calculation lines ----------------------------------------------------------------------
 
 // The statistics the lines show, computed here from the values themselves.
