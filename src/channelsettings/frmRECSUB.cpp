@@ -67,7 +67,7 @@ void setLabelBack(QLabel* label, bool active)
 } // namespace
 
 frmRECSUB::frmRECSUB(TrendWindowApi& window, QWidget* parent)
-    : ShellDialog(kHelpTopic, parent), m_window(window), m_w(window.slotNumber())
+    : ShellDialog(kHelpTopic, parent), m_window(window), m_w(window.slotNumber()), m_keep([this] { RestoreAtOpen(); })
 {
     m_kept = m_window.slot();
     m_work = m_kept;
@@ -673,7 +673,7 @@ bool frmRECSUB::ApplyGrid()
     }
     m_outcome = sinceOpen ? QStringLiteral("CHSET") : QStringLiteral("TAG");
     m_work = slot;
-    m_previewed = true;
+    m_keep.markPreviewed();
     m_busy = false;
     SetBusyState(false);
     return true;
@@ -689,17 +689,19 @@ void frmRECSUB::OkClick()
     if (!ApplyGrid())
         return;
     m_okPressed = true;
+    m_keep.confirm();
     done(QDialog::Accepted);
 }
 
 void frmRECSUB::onUnload()
 {
-    if (m_okPressed) {
-        return;
-    }
-    m_outcome.clear();
-    if (!m_previewed)
-        return;
+    if (!m_okPressed)
+        m_outcome.clear();
+    m_keep.closeWithoutOk();
+}
+
+void frmRECSUB::RestoreAtOpen()
+{
     // Closed without OK after a Preview: the window as it was at open.
     m_window.slot() = m_kept;
     m_window.applyChannelSettings(true);

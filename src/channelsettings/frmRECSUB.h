@@ -11,6 +11,7 @@
 // reaches the window while the check refuses.
 
 #include "channelsettings/ChannelScaleCheck.h"
+#include "channelsettings/PreviewKeeper.h"
 #include "datafiles/TrendSlot.h"
 #include "workspace/ShellDialog.h"
 
@@ -98,6 +99,8 @@ private:
     bool ApplyGrid();
     void OkClick();
     void PreviewClick();
+    // The slot and axis Y as they were at open, applied to the window again.
+    void RestoreAtOpen();
 
     bool NoExponentChannel() const;
     int16_t SeriesCount() const;
@@ -118,7 +121,7 @@ private:
     bool m_perChannel = false;
     bool m_busy = false;
     bool m_okPressed = false;
-    bool m_previewed = false;
+    PreviewKeeper m_keep;
     bool m_loaded = false; // set once the grid is filled at open
     QString m_outcome;
     // Axis Y as it was at open: automatic ends or the fixed range, and the logarithmic scale.

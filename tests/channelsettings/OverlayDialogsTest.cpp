@@ -150,6 +150,31 @@ TEST_F(OverlayDialogs, MultiScaleRangesOpenWithDefaultsAndKeepAtMostFourColumns)
     EXPECT_EQ(y.max(), 100);
 }
 
+TEST_F(OverlayDialogs, MultiScaleRangesKeptForLaterLoadsShowAsStored)
+{
+    ScaleSetting& record = Slot(kSlot).gScaleSetting;
+    record.KeepScales = -1;
+    record.Entries[0] = ScaleEntry{QStringLiteral("5"), QStringLiteral("55"), 3, 2, -1, 0};
+    record.Entries[1] = ScaleEntry{QStringLiteral("-7"), QStringLiteral("7"), 10, 1, 0, 0};
+    useRanges = [&](frmMultiScaleSet& d) {
+        const Grid& g = d.grid();
+        EXPECT_TRUE(d.keepBox().isChecked());
+        const QStringList row1{g.text(1, 1), g.text(2, 1), g.text(3, 1), g.text(4, 1)};
+        EXPECT_EQ(row1, (QStringList{"5", "55", "3", "2"}));
+        EXPECT_EQ(g.checkValue(frmMultiScaleSet::ColShown, 1), 1);
+        EXPECT_EQ(g.text(frmMultiScaleSet::ColDivisions, 2), QStringLiteral("10"));
+        EXPECT_EQ(g.checkValue(frmMultiScaleSet::ColShown, 2), 0);
+        press(d.okButton());
+    };
+    openDialog([&](frmRECSUB& d) {
+        press(d.modeButton(2));
+        press(d.okButton());
+    });
+    EXPECT_EQ(Slot(kSlot).gScaleSetting.KeepScales, -1);
+    EXPECT_EQ(Slot(kSlot).gScaleSetting.Entries[0].Divisions, 3);
+    EXPECT_EQ(Slot(kSlot).gScaleSetting.Entries[0].High, QStringLiteral("55"));
+}
+
 // ---- Alarm symbols --------------------------------------------------------------------------
 
 struct AlarmState {
