@@ -211,6 +211,15 @@ TEST_F(ChannelSettings, TheCircularFormIsRebuiltOnItsPageWithXReversed)
     window->widgets().formChange[2]->trigger();
     Chart& trend = *window->widgets().Chart2D1[0];
     ASSERT_EQ(trend.chartGroup().chartType(), platform::chart::ChartType::Circle);
+    // Cancel after a Preview gives the page back as it was.
+    const ChartState atOpen = stateOf(*window);
+    openDialog([&](frmRECSUB& d) {
+        pick(d.grid(), frmRECSUB::ColSecond, 2, 6);
+        press(d.previewButton());
+        press(d.cancelButton());
+    });
+    expectSameState(stateOf(*window), atOpen);
+    EXPECT_TRUE(trend.axis(AxisId::X).isReversed());
     openDialog([&](frmRECSUB& d) {
         EXPECT_FALSE(d.modeButton(2).isEnabled()) << "no multi-scale in the circular form";
         pick(d.grid(), frmRECSUB::ColSecond, 3, 5); // 3 - 5

@@ -250,10 +250,25 @@ TEST_F(OverlayDialogs, AlarmSymbolsPreviewOkAndCancel)
         EXPECT_TRUE(alarmState(*window, kSlot) == atOpen);
     }
 
+    // OK draws the symbols with the dialog's progress frame up while it draws.
+    struct ShowWatch : QObject {
+        int shows = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            shows += e->type() == QEvent::Show;
+            return false;
+        }
+    } watch;
     openWith<frmAlarmSymbolSetting>([&] { window->widgets().topmenu[10]->trigger(); }, [&](frmAlarmSymbolSetting& d) {
         edit(d);
+        QWidget* frame = d.findChild<QWidget*>(QStringLiteral("Frame6"));
+        ASSERT_NE(frame, nullptr);
+        EXPECT_FALSE(frame->isVisible());
+        frame->installEventFilter(&watch);
         press(d.okButton());
+        EXPECT_FALSE(frame->isVisible());
     });
+    EXPECT_EQ(watch.shows, 1);
     EXPECT_TRUE(Slot(kSlot).gAlarmSymbolOn);
     EXPECT_EQ(Slot(kSlot).gAlmStyle.SymbolShape[AlmStyle::index(1, 3)], 3);
     EXPECT_EQ(Slot(kSlot).gAlmStyle.SymbolColor[AlmStyle::index(1, 3)], int32_t(kGreen));

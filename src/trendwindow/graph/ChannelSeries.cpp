@@ -369,6 +369,9 @@ void frmScrollTime::applyChannelSettings(bool rebuild)
     // The calculation lines of the groups that have a channel are drawn again on the new series.
     CalcLineSeriesSet();
     Form_Resize();
+    // The circular form's marker lines run from the centre to the rim of the new range.
+    if (circular)
+        MarkerLineFit(*this);
     if (labelsInPercent)
         MessageLabelsFromPercent(Slot(w).gMultiScale != 0);
 }
