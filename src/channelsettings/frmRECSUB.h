@@ -2,7 +2,8 @@
 // The channel settings dialog of a trend window: per chart series its source channel, the
 // channel or constant added to or subtracted from it, whether it is shown, its scale ends and
 // decimals, and the tag, unit and number format of the channel; and the window's scale mode
-// (one Y axis, Y and Y2, multi-scale).
+// (one Y axis, Y and Y2, multi-scale). The multi-scale button opens the range dialog on the
+// dialog's working copy of the scales.
 //
 // The dialog edits a copy of the window's slot. Preview and OK check the grid (a failing row is
 // reported with a message and the dialog stays open), write the copy into the window's slot and

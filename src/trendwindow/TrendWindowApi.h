@@ -47,8 +47,10 @@ public:
     // A settings dialog changed the slot's channel table, channel count, scale mode or
     // per-channel scales. rebuild: the trend chart is built again from them as a fresh graph of
     // the same settings is (scale type, channel series, Y axes, alarm matrix from each series'
-    // source channel, alarm symbols, legend texts, channel selector, marker lines, value list and
-    // bar graph); otherwise only the series values are recomputed and Y and Y2 relabelled.
+    // source channel, alarm symbols, legend texts, channel selector, marker lines, calculation
+    // lines, value list and bar graph; in the circular form the new series are cut into pages
+    // again and the page shown stays; message labels keep their place in the Y range); otherwise
+    // only the series values are recomputed and Y and Y2 relabelled.
     virtual void applyChannelSettings(bool rebuild) = 0;
     // Places marker `kind` (1 A, 2 B) at data point `index` (from 1; 0 removes it).
     virtual void placeMarker(int16_t kind, int32_t index) = 0;
