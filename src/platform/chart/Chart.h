@@ -111,7 +111,8 @@ enum : int { None = 1, Solid = 2, LongDash = 3, Dotted = 4, ShortDash = 5, LongS
 namespace SymbolShape {
 enum : int {
     None = 1, Dot = 2, Box = 3, Triangle = 4, Diamond = 5, Star = 6, VerticalLine = 7,
-    HorizontalLine = 8, Cross = 9, Circle = 10, Square = 11, InvertedTriangle = 12, Plus = 13
+    HorizontalLine = 8, Cross = 9, Circle = 10, Square = 11, InvertedTriangle = 12, Plus = 13,
+    OpenTriangle = 14, OpenDiamond = 15
 };
 }
 namespace FillPattern {

@@ -328,6 +328,10 @@ void frmScrollTime::applyChannelSettings(bool rebuild)
         return;
     }
     Chart* trend = ui.Chart2D1[0];
+    const bool circular = trend->chartGroup().chartType() == ChartType::Circle;
+    const int32_t page = Slot(w).gCurPage;
+    // The message labels keep their place relative to the Y range, whatever the new range is.
+    const bool labelsInPercent = MessageLabelsToPercent();
     trend->setBatch(true);
     // Channel 1 in exponent form with one Y axis: a logarithmic axis.
     Axis y = trend->axis(AxisId::Y);
@@ -338,6 +342,15 @@ void frmScrollTime::applyChannelSettings(bool rebuild)
     ScaleTypeInit();
     trend->setBatch(true);
     channelsChanged();
+    if (circular) {
+        // The new series are cut into pages again and the page shown stays.
+        CirclePageDataMake();
+        CirclePageShow(std::clamp<int32_t>(page, 1, std::max<int32_t>(Slot(w).gPageCount, 1)));
+        X_AxisSet(1);
+        MarkerSeriesShowSet();
+    }
+    // Position 0 of the circular form is at the top, its positions running clockwise.
+    trend->axis(AxisId::X).setReversed(circular);
     // Each series shows the alarms of the channel it plots.
     if (mAlarmMatrix.Allocate(Slot(w).gChCount, Slot(w).gDataCount)) {
         for (int16_t s = 1; s <= Slot(w).gChCount; ++s)
@@ -351,5 +364,14 @@ void frmScrollTime::applyChannelSettings(bool rebuild)
         if (Slot(w).gMarkerIndex[size_t(kind - 1)] > 0)
             MarkerPlace(kind, Slot(w).gMarkerIndex[size_t(kind - 1)]);
     }
+    if (circular)
+        MarkerSeriesShowSet();
+    // The calculation lines of the groups that have a channel are drawn again on the new series.
+    CalcLineSeriesSet();
     Form_Resize();
+    // The circular form's marker lines run from the centre to the rim of the new range.
+    if (circular)
+        MarkerLineFit(*this);
+    if (labelsInPercent)
+        MessageLabelsFromPercent(Slot(w).gMultiScale != 0);
 }
