@@ -109,6 +109,7 @@ public:
     void applyChannelSettings(bool rebuild) override;
     void placeMarker(int16_t kind, int32_t index) override { MarkerPlace(kind, index); }
     void showRange(int32_t first, int32_t last) override { SetDataRange(first, last); }
+    void showPage(int32_t page) override { CirclePageTurn(page); }
     void pushZoomHistory() override { ZoomHistoryPush(); }
     void showZoomLevel(int32_t level) override { SetZoom(level); }
     void requestViewCommand(int16_t command) override;
