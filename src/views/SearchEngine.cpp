@@ -6,6 +6,7 @@
 #include "platform/vbrt/Vbrt.h"
 #include "trendwindow/ChannelValues.h"
 #include "trendwindow/graph/AlarmMatrix.h"
+#include "trendwindow/graph/DisplayStyle.h"
 
 #include <algorithm>
 
@@ -16,17 +17,6 @@ namespace {
 constexpr int32_t kPagePoints = 360;
 // Samples between two progress reports.
 constexpr int32_t kReportStep = 1 << 16;
-
-std::optional<double> numberOf(const QString& text)
-{
-    if (!vb::IsNumeric(text))
-        return std::nullopt;
-    try {
-        return vb::CDbl(text);
-    } catch (const vb::Error&) {
-        return std::nullopt;
-    }
-}
 
 // A comparison made once for a whole channel: what the match tests do for one value.
 struct Compare {
@@ -52,8 +42,8 @@ Compare valueCompare(const MatchTest& test, double target)
         c.op = Compare::AtMost;
         break;
     case 3: {
-        const auto low = numberOf(test.text1);
-        const auto high = numberOf(test.text2);
+        const auto low = NumberOfText(test.text1);
+        const auto high = NumberOfText(test.text2);
         if (low && high) {
             c.op = Compare::Between;
             c.low = *low;
@@ -70,8 +60,8 @@ Compare valueCompare(const MatchTest& test, double target)
 Compare bandCompare(const MatchTest& test)
 {
     Compare c;
-    const auto low = numberOf(test.text1);
-    const auto high = numberOf(test.text2);
+    const auto low = NumberOfText(test.text1);
+    const auto high = NumberOfText(test.text2);
     if (!low || !high || test.option < 0)
         return c;
     c.op = test.option == 0 ? Compare::Inside : Compare::Outside;
@@ -217,7 +207,7 @@ SearchStatus SearchEngine::searchValues(int16_t item, ChannelSpan channels, Samp
     out.channelFormats = true;
     double typed = 0.0;
     if (item == ItemValue) {
-        const auto number = numberOf(test.text1);
+        const auto number = NumberOfText(test.text1);
         if (!number)
             return SearchStatus::BadInput;
         typed = *number;
