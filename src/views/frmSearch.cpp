@@ -25,6 +25,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLayout>
 #include <QMenuBar>
 #include <QPointer>
 #include <QProgressBar>
@@ -247,9 +248,11 @@ void frmSearch::buildControls()
 void frmSearch::setHeightTwips(int twips)
 {
     const int central = px(twips);
-    const int bar = menuBar()->sizeHint().height();
     vaSpread1->setGeometry(8, kResultTop, kWidth - 16, std::max(central - kResultTop - 8, 0));
-    setFixedSize(kWidth, central + bar);
+    centralWidget()->setFixedSize(kWidth, central);
+    setFixedSize(kWidth, central + menuBar()->sizeHint().height());
+    if (QLayout* frame = layout())
+        frame->activate();
 }
 
 void frmSearch::SetCaptions()
@@ -287,6 +290,7 @@ void frmSearch::InitSearchGrids()
     g.setRowHeight(1, g.maxTextRowHeight(1));
     g.setSelectionPolicy(platform::GridSelection::Single);
     g.setRowHeadersShown(false);
+    g.setAutoSize(true);
 
     // The period cells start at the first and last sample the chart shows.
     chart::Chart& trend = m_window.trendChart();
@@ -300,6 +304,7 @@ void frmSearch::InitSearchGrids()
         cell.setColHeadersShown(false);
         cell.setRowHeadersShown(false);
         cell.setColWidth(1, 14);
+        cell.setAutoSize(true);
         cell.setCellType({1, 1}, CellType::date(datePattern()));
         cell.setCellType({1, 2}, CellType::time(timePattern()));
         const vb::Date d = IndexDate(Slot(WindowSlot).gStartTime, Slot(WindowSlot).gStartMsec, Slot(WindowSlot).gInterval,
