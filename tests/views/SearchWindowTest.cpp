@@ -28,6 +28,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace platform::chart;
@@ -422,4 +423,72 @@ TEST_F(SearchWindow, CirclePagesAreSearchedAndJumpedToPageByPage)
     EXPECT_EQ(Slot(kSlot).gCurPage, 3);
     EXPECT_EQ(trend().marker(QStringLiteral("X")).value(), 4.0);
     EXPECT_EQ(window.widgets().lblDateTemp->text(), dateTime(724));
+}
+
+TEST_F(SearchWindow, MultiScaleComparesEngineeringValues)
+{
+    FillTrendData(window, {{QStringLiteral("50"), QStringLiteral("150"), QStringLiteral("100")}});
+    ASSERT_TRUE(window.BuildTrendGraph());
+    window.RefreshScaleMode();
+    TrendControlsEnable(window);
+    Slot(kSlot).gChannelTable[1].ScaleLow = QStringLiteral("0");
+    Slot(kSlot).gChannelTable[1].ScaleHigh = QStringLiteral("200");
+    Slot(kSlot).gMultiScale = -1; // the chart plots 25 75 50 %
+    window.CH_DataSet();
+    window.ScaleCalculateSet();
+    ASSERT_EQ(trend().chartGroup().series(1).y(2), 75);
+
+    frmSearch& s = open();
+    pickEntry(*s.SpreadConditions, 1, 1, search::ItemValue);
+    QTest::keyClicks(s.Text1, QStringLiteral("150"));
+    runSearch();
+    EXPECT_EQ(hitIndices(), (std::vector<int32_t>{1}));
+    EXPECT_EQ(s.vaSpread1->text(3, 1), QStringLiteral("150"));
+
+    // The band in engineering units: mean 100, deviation 40.82.
+    pickEntry(*s.SpreadConditions, 1, 1, search::ItemStatD);
+    runSearch();
+    EXPECT_EQ(s.Text1->text(), QStringLiteral("59.1751709536137"));
+    EXPECT_EQ(s.Text2->text(), QStringLiteral("140.824829046386"));
+    EXPECT_EQ(hitIndices(), (std::vector<int32_t>{2}));
+}
+
+TEST_F(SearchWindow, CancelStopsTheSearchAndListsWhatItFound)
+{
+    loadCounts();
+    frmSearch& s = open();
+    pickEntry(*s.SpreadConditions, 1, 1, search::ItemValue);
+    pickEntry(*s.SpreadConditions, 2, 1, 2); // all channels
+    clickOption(s.Option1[1]);
+    QTest::keyClicks(s.Text1, QStringLiteral("0"));
+    // Cancel is pressed as soon as the progress frame is painted.
+    QTimer::singleShot(0, s.cmdCancel, [&s] {
+        EXPECT_TRUE(s.Frame6->isVisible());
+        QTest::mouseClick(s.cmdCancel, Qt::LeftButton);
+    });
+    runSearch();
+    // Every sample of channel 1 is a hit; channel 2 was never searched.
+    EXPECT_EQ(s.results().hits.size(), 1000u);
+    EXPECT_EQ(s.vaSpread1->maxRows(), 1000);
+    EXPECT_FALSE(s.Frame6->isVisibleTo(&s));
+    EXPECT_TRUE(s.cmdSearch->isEnabled());
+
+    // The next search runs to its end.
+    runSearch();
+    EXPECT_EQ(s.results().hits.size(), 2000u);
+}
+
+TEST_F(SearchWindow, HelpTakesTheWindowFromTheTop)
+{
+    loadCounts();
+    frmSearch& s = open();
+    EXPECT_TRUE(s.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    s.gamen_1->trigger();
+    EXPECT_FALSE(s.gamen_1->isChecked());
+    EXPECT_FALSE(s.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    s.gamen_1->trigger();
+    EXPECT_TRUE(s.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    s.help->trigger();
+    EXPECT_FALSE(s.gamen_1->isChecked());
+    EXPECT_FALSE(s.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
