@@ -4,7 +4,9 @@
 // window, the way the search window runs them. Run: build/dev/bin/bench_search
 #include "LoaderBench.h"
 #include "datafiles/TrendSlot.h"
+#include "platform/grid/Grid.h"
 #include "views/SearchEngine.h"
+#include "views/SearchResultList.h"
 
 #include <QElapsedTimer>
 #include <cstdio>
@@ -54,5 +56,22 @@ int main(int argc, char** argv)
         std::printf("run %d: %-36s %8zu hits in %lld ms\n", run, "alarms of any level", out.hits.size(),
                     static_cast<long long>(timer.elapsed()));
     }
+
+    // Every point a hit, shown in the result list: only the rows on screen are made.
+    search::SearchResults all;
+    engine.searchValues(search::ItemValue, {1, channels}, frame, {1, QStringLiteral("0"), {}}, all);
+    platform::Grid grid;
+    grid.resize(560, 200);
+    grid.show();
+    SearchResultList list(grid, 1, &window.alarms());
+    QElapsedTimer timer;
+    timer.start();
+    const size_t rows = all.hits.size();
+    list.present(std::move(all));
+    QApplication::processEvents();
+    grid.showCell(2, int(rows));
+    QApplication::processEvents();
+    std::printf("result list of %zu hits shown and scrolled to its end in %lld ms (peak memory %.0f MB)\n", rows,
+                static_cast<long long>(timer.elapsed()), bench::LoaderBench::peakMb());
     return 0;
 }
