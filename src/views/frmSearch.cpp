@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace search;
 using platform::CellType;
@@ -702,6 +703,26 @@ void frmSearch::cmdSearch_Click()
     m_cancel = false;
     m_searching = true;
     cmdSearch->setEnabled(false);
+    // The trend window stays still while the search reads its data between progress steps:
+    // its controls take no input until the search ends.
+    std::vector<QPointer<QWidget>> stilled;
+    for (QWidget* child : m_window.windowWidget().findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isWindow() && child->isEnabled()) {
+            child->setEnabled(false);
+            stilled.emplace_back(child);
+        }
+    }
+    struct Wake {
+        std::vector<QPointer<QWidget>>& widgets;
+        ~Wake()
+        {
+            for (const QPointer<QWidget>& w : widgets) {
+                if (w)
+                    w->setEnabled(true);
+            }
+        }
+    } wake{stilled};
+
     ShowSearchProgress(0);
     QPointer<frmSearch> self(this);
 

@@ -29,6 +29,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 using namespace platform::chart;
@@ -462,8 +463,10 @@ TEST_F(SearchWindow, CancelStopsTheSearchAndListsWhatItFound)
     clickOption(s.Option1[1]);
     QTest::keyClicks(s.Text1, QStringLiteral("0"));
     // Cancel is pressed as soon as the progress frame is painted.
-    QTimer::singleShot(0, s.cmdCancel, [&s] {
+    QTimer::singleShot(0, s.cmdCancel, [&] {
         EXPECT_TRUE(s.Frame6->isVisible());
+        // The trend window takes no commands while its data is being searched.
+        EXPECT_FALSE(window.widgets().Toolbar1->isEnabled());
         QTest::mouseClick(s.cmdCancel, Qt::LeftButton);
     });
     runSearch();
@@ -472,6 +475,7 @@ TEST_F(SearchWindow, CancelStopsTheSearchAndListsWhatItFound)
     EXPECT_EQ(s.vaSpread1->maxRows(), 1000);
     EXPECT_FALSE(s.Frame6->isVisibleTo(&s));
     EXPECT_TRUE(s.cmdSearch->isEnabled());
+    EXPECT_TRUE(window.widgets().Toolbar1->isEnabled());
 
     // The next search runs to its end.
     runSearch();
