@@ -173,19 +173,15 @@ void frmSearch::buildControls()
     SpreadConditions->setObjectName(QStringLiteral("SpreadConditions"));
     SpreadConditions->setGeometry(8, 8, 284, 46);
     connect(SpreadConditions, &Grid::comboCloseUp, this, [this](int col, int row, int index) {
-        if (row < 1)
+        if (row >= 1 && index >= 0)
+            ConditionChosen(col, index);
+    });
+    // A cell the user emptied takes its first entry again.
+    connect(SpreadConditions, &Grid::cellChanged, this, [this](int col, int row) {
+        if (row < 1 || !SpreadConditions->text(col, row).isEmpty())
             return;
-        if (index < 0) {
-            // A cell the user emptied takes its first entry again.
-            if (!SpreadConditions->text(col, row).isEmpty())
-                return;
-            SpreadConditions->setComboIndex(col, row, 0);
-            index = 0;
-        }
-        if (col == 1)
-            ItemChosen(index);
-        else if (col == 2 && item() == ItemMarker)
-            MarkerChoiceChanged(index);
+        SpreadConditions->setComboIndex(col, row, 0);
+        ConditionChosen(col, 0);
     });
 
     Label16 = new QLabel(central);
@@ -325,6 +321,14 @@ void frmSearch::FillAlarmLevelList()
     for (int level = 1; level <= levels; ++level)
         Combo1->addItem(GetLangText(229) + QString::number(level));
     Combo1->setCurrentIndex(0);
+}
+
+void frmSearch::ConditionChosen(int col, int index)
+{
+    if (col == 1)
+        ItemChosen(index);
+    else if (col == 2 && item() == ItemMarker)
+        MarkerChoiceChanged(index);
 }
 
 void frmSearch::ItemChosen(int k)

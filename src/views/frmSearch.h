@@ -92,6 +92,8 @@ private:
     void SetCaptions();
     void InitSearchGrids();
     void FillAlarmLevelList();
+    // An entry chosen in column `col` of the condition grid.
+    void ConditionChosen(int col, int index);
     void ItemChosen(int index);
     void MarkerChoiceChanged(int index);
     void SetOptionCaptions(int kind);

@@ -212,6 +212,13 @@ TEST_F(SearchWindow, EachItemShowsItsOwnControls)
     pickEntry(*s.SpreadConditions, 2, 1, 0);
     EXPECT_FALSE(s.Combo1->isVisibleTo(&s));
     EXPECT_FALSE(shown(0));
+    // An emptied cell is back at its first entry: statistic E, then marker A again.
+    pickEntry(*s.SpreadConditions, 2, 1, 6);
+    EXPECT_TRUE(s.Combo1->isVisibleTo(&s));
+    s.SpreadConditions->setActiveCell(2, 1);
+    QTest::keyClick(s.SpreadConditions->view(), Qt::Key_Delete);
+    EXPECT_EQ(s.SpreadConditions->comboIndex(2, 1), 0);
+    EXPECT_FALSE(s.Combo1->isVisibleTo(&s));
 
     // A value range shows the second input; the period range the second period cell.
     pickEntry(*s.SpreadConditions, 1, 1, search::ItemValue);
