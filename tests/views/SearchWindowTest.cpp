@@ -127,7 +127,7 @@ protected:
 
     TrendWindowServices env;
     // The texts are there before the window reads its first one.
-    bool texts = (env.program.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(600)), true);
+    bool texts = (TrMdiForm::unload(), env.program.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(600)), true);
     frmScrollTime window{kSlot};
     QPointer<frmSearch> search;
 };
