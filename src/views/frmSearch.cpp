@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLayout>
+#include <QLocale>
 #include <QMenuBar>
 #include <QPointer>
 #include <QProgressBar>
@@ -97,6 +98,26 @@ int32_t periodIndex(int16_t slot, const QString& dateText, const QString& timeTe
         return -1;
     const vb::Date moment = vb::Date::fromQDateTime(QDateTime(date, time));
     return TimeToIndexOf(Slot(slot).gStartTime, Slot(slot).gStartMsec, Slot(slot).gInterval, moment, 0);
+}
+
+// The locale of the program's language: the calendars of the period cells name their days and
+// months in it.
+QLocale languageLocale()
+{
+    switch (gLangIndex) {
+    case 0:
+        return QLocale(QLocale::Japanese, QLocale::Japan);
+    case 3:
+        return QLocale(QLocale::Korean, QLocale::SouthKorea);
+    case 4:
+        return QLocale(QLocale::Chinese, QLocale::China);
+    case 6:
+        return QLocale(QLocale::Italian, QLocale::Italy);
+    case 7:
+        return QLocale(QLocale::German, QLocale::Germany);
+    default:
+        return QLocale(QLocale::English, QLocale::UnitedStates);
+    }
 }
 
 bool isCircle(chart::Chart& trend)
@@ -302,6 +323,7 @@ void frmSearch::InitSearchGrids()
         cell.setRowHeadersShown(false);
         cell.setColWidth(1, 14);
         cell.setAutoSize(true);
+        cell.setLocale(languageLocale());
         cell.setCellType({1, 1}, CellType::date(datePattern()));
         cell.setCellType({1, 2}, CellType::time(timePattern()));
         const vb::Date d = IndexDate(Slot(WindowSlot).gStartTime, Slot(WindowSlot).gStartMsec, Slot(WindowSlot).gInterval,

@@ -20,7 +20,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -502,4 +504,25 @@ TEST_F(SearchWindow, HelpTakesTheWindowFromTheTop)
     s.help->trigger();
     EXPECT_FALSE(s.gamen_1->isChecked());
     EXPECT_FALSE(s.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+TEST_F(SearchWindow, PeriodCalendarsSpeakTheProgramsLanguage)
+{
+    struct Restore {
+        int16_t index = gLangIndex;
+        ~Restore() { gLangIndex = index; }
+    } restore;
+    gLangIndex = 7;
+    loadCounts();
+    frmSearch& s = open();
+    pickEntry(*s.SpreadConditions, 1, 1, search::ItemPeriod);
+    platform::Grid& start = *s.vaSpread3[0];
+    QTest::mouseClick(start.view()->viewport(), Qt::LeftButton, {}, cellCenter(start, 1, 1));
+    QTest::mouseDClick(start.view()->viewport(), Qt::LeftButton, {}, cellCenter(start, 1, 1));
+    QApplication::processEvents();
+    auto* editor = start.view()->viewport()->findChild<QDateEdit*>();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(editor->calendarWidget(), nullptr);
+    EXPECT_EQ(editor->calendarWidget()->locale().language(), QLocale::German);
+    EXPECT_EQ(editor->date(), QDate(2024, 3, 5));
 }
