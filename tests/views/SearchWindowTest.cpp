@@ -23,6 +23,7 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -525,4 +526,43 @@ TEST_F(SearchWindow, PeriodCalendarsSpeakTheProgramsLanguage)
     ASSERT_NE(editor->calendarWidget(), nullptr);
     EXPECT_EQ(editor->calendarWidget()->locale().language(), QLocale::German);
     EXPECT_EQ(editor->date(), QDate(2024, 3, 5));
+}
+
+TEST_F(SearchWindow, PeriodsTypedIntoTheCells)
+{
+    loadCounts();
+    frmSearch& s = open();
+    pickEntry(*s.SpreadConditions, 1, 1, search::ItemPeriod);
+    // The user types a time into a period cell and confirms it.
+    const auto typeTime = [&](int cell, QTime time) {
+        platform::Grid& g = *s.vaSpread3[size_t(cell)];
+        QTest::mouseClick(g.view()->viewport(), Qt::LeftButton, {}, cellCenter(g, 1, 2));
+        QTest::mouseDClick(g.view()->viewport(), Qt::LeftButton, {}, cellCenter(g, 1, 2));
+        QApplication::processEvents();
+        auto* editor = g.view()->viewport()->findChild<QTimeEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->setTime(time);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        ASSERT_EQ(g.text(1, 2), time.toString(QStringLiteral("HH:mm:ss")));
+    };
+    clickOption(s.Option1[3]);
+    typeTime(0, QTime(10, 0, 10));
+    typeTime(1, QTime(10, 0, 5)); // earlier than the first: the two are swapped
+    runSearch();
+    EXPECT_EQ(hitIndices(), (std::vector<int32_t>{5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(s.vaSpread1->maxCols(), 2);
+
+    // At a time before the first sample: nothing.
+    clickOption(s.Option1[0]);
+    typeTime(0, QTime(9, 59, 0));
+    runSearch();
+    EXPECT_TRUE(s.results().hits.empty());
+    EXPECT_EQ(env.messages.shown().back().text, GetLangText(101));
+
+    // Up to a time.
+    clickOption(s.Option1[2]);
+    typeTime(0, QTime(10, 0, 2));
+    runSearch();
+    EXPECT_EQ(hitIndices(), (std::vector<int32_t>{0, 1, 2}));
 }
