@@ -25,6 +25,7 @@
 #include "trendwindow/graph/AlarmSymbols.h"
 #include "trendwindow/graph/ViewSupport.h"
 #include "trendwindow/interaction/ChartTools.h"
+#include "views/frmSearch.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -117,7 +118,10 @@ void frmScrollTime::CommandExecute(int16_t command)
         dialog.showModal();
         break;
     }
-    // 5 sample list, 6 marker view, 7 search, 8 bar-graph view
+    case 7:
+        frmSearch::Open(*this);
+        break;
+    // 5 sample list, 6 marker view, 8 bar-graph view
     // settings, 10 comment list, 12 jump, 13 batch information and 14 print open
     // windows that the program does not have yet: their buttons stay disabled.
     default:

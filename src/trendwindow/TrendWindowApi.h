@@ -63,6 +63,8 @@ public:
     virtual void applyCalcLines(const CalcLineGroupChoice& group1, const CalcLineGroupChoice& group2) = 0;
     // Shows data points first..last (from 1) on the time axis.
     virtual void showRange(int32_t first, int32_t last) = 0;
+    // In the circular display, shows page `page` (from 1) of the data.
+    virtual void showPage(int32_t page) = 0;
     // Adds a zoom level for the range in the slot's requested range (gJumpRange) and shows it.
     virtual void pushZoomHistory() = 0;
     // Shows zoom level `level` (0..100) of the history.

@@ -113,6 +113,7 @@ public:
     platform::Grid& valueList() override { return *ui.vaSpread2; }
     void applyCalcLines(const CalcLineGroupChoice& group1, const CalcLineGroupChoice& group2) override;
     void showRange(int32_t first, int32_t last) override { SetDataRange(first, last); }
+    void showPage(int32_t page) override { CirclePageTurn(page); }
     void pushZoomHistory() override { ZoomHistoryPush(); }
     void showZoomLevel(int32_t level) override { SetZoom(level); }
     void requestViewCommand(int16_t command) override;

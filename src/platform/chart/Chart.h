@@ -215,6 +215,10 @@ struct Statistics {
     double lowerMedian = kHole;
 };
 
+// The statistics of any values the way a series has them (holes skipped), for code that holds
+// values outside a chart.
+Statistics statisticsOf(std::span<const double> values);
+
 // Data coordinates at a pixel: kHole for both when the pixel lies outside the chart area.
 struct DataCoord {
     double x = kHole;

@@ -8,6 +8,7 @@
 #include "platform/chart/Chart.h"
 #include "platform/parallel/ParallelFor.h"
 #include "platform/vbrt/Vbrt.h"
+#include "trendwindow/ChannelValues.h"
 #include "trendwindow/TrendWindowControls.h"
 #include "trendwindow/ValueTexts.h"
 #include "trendwindow/frmScrollTime.h"
@@ -23,32 +24,11 @@
 
 using namespace platform::chart;
 
-namespace {
-
-// What a channel series is made of: its settings and the numbers of the data-table columns it reads.
-struct SeriesSource {
-    const datafiles::ChannelSettingEntry* setting = nullptr;
-    const platform::LargeVector<double>* first = nullptr;
-    const platform::LargeVector<double>* second = nullptr;
-    uint64_t firstId = 0;
-    uint64_t secondId = 0;
-};
-
-} // namespace
+using SeriesSource = ChannelValues;
 
 static SeriesSource sourceOf(const clsStorage* table, const datafiles::ChannelSettingEntry& setting)
 {
-    SeriesSource source;
-    source.setting = &setting;
-    if (setting.SourceCh == 0 || setting.Shown == 0 || !table)
-        return source;
-    source.first = &table->ColumnNumbers(2 * int32_t(setting.SourceCh));
-    source.firstId = table->ColumnNumbersId(2 * int32_t(setting.SourceCh));
-    if (setting.SecondCh != 0) {
-        source.second = &table->ColumnNumbers(2 * int32_t(setting.SecondCh));
-        source.secondId = table->ColumnNumbersId(2 * int32_t(setting.SecondCh));
-    }
-    return source;
+    return ChannelValuesOf(table, setting);
 }
 
 static SeriesSource seriesSource(const clsStorage* table, int16_t w, int16_t s)
@@ -58,24 +38,9 @@ static SeriesSource seriesSource(const clsStorage* table, int16_t w, int16_t s)
     return sourceOf(table, Slot(w).gChannelTable[s]);
 }
 
-// A number of a column, or nothing for a cell outside the table, without a number or holding 1E308.
-static bool columnNumber(const platform::LargeVector<double>* column, int32_t p, double& v)
-{
-    if (!column || p < 0 || size_t(p) >= column->size())
-        return false;
-    v = (*column)[size_t(p)];
-    return !std::isnan(v) && v != kNoValue;
-}
-
 static double seriesValue(const SeriesSource& source, int32_t p)
 {
-    double a = 0.0;
-    if (!columnNumber(source.first, p, a))
-        return kNoValue;
-    double b = source.setting->Constant;
-    if (source.setting->SecondCh != 0 && !columnNumber(source.second, p, b))
-        return a;
-    return source.setting->Operation != 0 ? a + b : a - b;
+    return source.setting ? source.at(p) : kNoValue;
 }
 
 double frmScrollTime::GetSeriesValue(int32_t p, int16_t s) const
