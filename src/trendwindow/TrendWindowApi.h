@@ -48,6 +48,9 @@ public:
     virtual void applyChannelSettings(bool rebuild) = 0;
     // Places marker `kind` (1 A, 2 B) at data point `index` (from 1; 0 removes it).
     virtual void placeMarker(int16_t kind, int32_t index) = 0;
+    // Writes marker `kind`'s time and values at data point `index` into the value list and, while
+    // the marker view is open, into its sheet, as placing the marker does (nothing moves).
+    virtual void showMarkerValues(int16_t kind, int32_t index) = 0;
     // Shows data points first..last (from 1) on the time axis.
     virtual void showRange(int32_t first, int32_t last) = 0;
     // Adds a zoom level for the range in the slot's requested range (gJumpRange) and shows it.

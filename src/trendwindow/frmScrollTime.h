@@ -108,6 +108,7 @@ public:
     void channelsChanged() override;
     void applyChannelSettings(bool rebuild) override;
     void placeMarker(int16_t kind, int32_t index) override { MarkerPlace(kind, index); }
+    void showMarkerValues(int16_t kind, int32_t index) override { MarkABset(kind, index); }
     void showRange(int32_t first, int32_t last) override { SetDataRange(first, last); }
     void pushZoomHistory() override { ZoomHistoryPush(); }
     void showZoomLevel(int32_t level) override { SetZoom(level); }
