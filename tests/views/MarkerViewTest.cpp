@@ -35,7 +35,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QTableView>
+#include <QToolTip>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -166,6 +169,11 @@ protected:
     platform::Grid& sheet() { return *view->widgets().vaSpread1; }
     void press(int button) { click(view->widgets().Toolbar1, button); }
     QString cell(int col, int row) { return sheet().text(col, row); }
+    QPoint cellCentre(int col, int row)
+    {
+        QTableView* table = sheet().view();
+        return table->visualRect(table->model()->index(row - 1, col - 1)).center();
+    }
     QStringList column(int col)
     {
         QStringList out;
@@ -436,12 +444,21 @@ TEST_F(MarkerView, MenusTipsAndHints)
     // A red value has a tip naming the alarm of each level.
     EXPECT_EQ(sheet().foreColor(1, 4), kRed);
     EXPECT_EQ(sheet().foreColor(1, 2), kBlack);
-    const platform::TextTip tip = sheet().textTip(1, 4);
-    EXPECT_TRUE(tip.show);
-    EXPECT_EQ(tip.text.split(S("\r\n")).size(), 3) << tip.text.toStdString();
-    EXPECT_TRUE(tip.text.startsWith(T(8) + S("\r\n") + T(229) + S("1 ")));
-    EXPECT_FALSE(sheet().textTip(1, 2).show);
-    EXPECT_FALSE(sheet().textTip(3, 4).show);
+    const auto hoverCell = [&](int col, int row) {
+        QToolTip::hideText();
+        QWidget* viewport = sheet().view()->viewport();
+        const QPoint at = cellCentre(col, row);
+        QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+        QApplication::sendEvent(viewport, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_TRUE(hoverCell(1, 2).isEmpty());
+    EXPECT_TRUE(hoverCell(3, 4).isEmpty());
+    const QString tip = hoverCell(1, 4);
+    EXPECT_EQ(tip.count(u'\n'), 2) << tip.toStdString();
+    EXPECT_TRUE(tip.startsWith(T(8))) << tip.toStdString();
+    EXPECT_TRUE(tip.contains(T(229) + S("1 ")) && tip.contains(T(229) + S("3 "))) << tip.toStdString();
+    QToolTip::hideText();
 
     // The hint of the button under the pointer; the print buttons say they are not there yet.
     QToolBar* bar = ui.Toolbar1;
@@ -471,17 +488,30 @@ TEST_F(MarkerView, MenusTipsAndHints)
     EXPECT_FALSE(ui.gamen_1->isChecked());
     EXPECT_FALSE(view->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 
-    // Copy of the selected block.
-    sheet().setSelectedBlock(platform::GridRange::block(1, 2, 2, 3));
+    // Copy of the selected block from the sheet's popup menu.
+    QWidget* viewport = sheet().view()->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, cellCentre(1, 2));
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, cellCentre(2, 3));
+    QTest::mouseClick(viewport, Qt::RightButton, {}, cellCentre(2, 3));
+    EXPECT_TRUE(ui.pop1->isVisible());
     ui.pop1_1->trigger();
+    ui.pop1->close();
     EXPECT_EQ(QApplication::clipboard()->text(), sheet().clipText(platform::GridRange::block(1, 2, 2, 3)));
+    EXPECT_TRUE(QApplication::clipboard()->text().startsWith(cell(1, 2) + u'\t'));
 
     // A double click on a caption fits its column; on a value nothing changes.
     sheet().setColWidth(4, 3);
-    emit sheet().doubleClicked(4, 1);
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, cellCentre(4, 2));
     EXPECT_EQ(sheet().colWidth(4), 3);
-    emit sheet().doubleClicked(4, 0);
+    QHeaderView* header = sheet().view()->horizontalHeader();
+    QTest::mouseDClick(header->viewport(), Qt::LeftButton, {},
+                       QPoint(header->sectionViewportPosition(3) + header->sectionSize(3) / 2, header->height() / 2));
     EXPECT_EQ(sheet().colWidth(4), sheet().maxTextColWidth(4));
+
+    // The circular display form of the trend window closes the view.
+    window.widgets().formChange[2]->trigger();
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_FALSE(Slot(kSlot).gMarkerViewOpen);
 }
 
 TEST_F(MarkerView, HiddenChannelHasNoRow)
