@@ -286,6 +286,8 @@ void frmMarkerView::FillStatistics(int firstColumn, int seriesOffset)
 {
     platform::Grid& g = *ui.vaSpread1;
     const ChartGroup group = m_window.trendChart().chartGroup();
+    // Every series' statistics at once, on several threads (those still valid are kept).
+    group.prepareStatistics();
     const int16_t n = Slot(m_slot).gChCount;
     g.setRedraw(false);
     for (int16_t c = 1; c <= n; ++c) {
@@ -312,7 +314,6 @@ void frmMarkerView::FillStatistics(int firstColumn, int seriesOffset)
 
 void frmMarkerView::All_Cal_Set()
 {
-    m_window.trendChart().chartGroup().prepareStatistics();
     FillStatistics(kFirstWholeColumn, 0);
 }
 
