@@ -128,14 +128,16 @@ frmMarkerView::~frmMarkerView()
 
 frmMarkerView* frmMarkerView::ShowFor(TrendWindowApi& window)
 {
-    if (auto* view = qobject_cast<frmMarkerView*>(window.satellites().markerView.data())) {
+    // A view that was closed but is not deleted yet does not count.
+    auto* view = qobject_cast<frmMarkerView*>(window.satellites().markerView.data());
+    if (view && !view->m_unloaded) {
         if (view->isMinimized())
             view->showNormal();
         view->raise();
         view->activateWindow();
         return view;
     }
-    auto* view = new frmMarkerView(window);
+    view = new frmMarkerView(window);
     view->show();
     gAnim().OpenAnimation(view);
     return view;

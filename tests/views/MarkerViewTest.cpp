@@ -193,6 +193,8 @@ protected:
     {
         savePath = name.isEmpty() ? QString() : out.filePath(name);
         press(13);
+        if (savePath.isEmpty())
+            return {};
         QFile file(savePath);
         if (!file.open(QIODevice::ReadOnly))
             return {};
@@ -270,6 +272,17 @@ TEST_F(MarkerView, ShowsValuesAtTheMarkersTheirDifferenceAndStatistics)
     EXPECT_EQ(window.findChildren<frmMarkerView*>().size(), 1);
     view->close();
     EXPECT_FALSE(Slot(kSlot).gMarkerViewOpen);
+    // Opened again at once, before the closed view is gone: a new one, which the end of the old
+    // one leaves open.
+    click(window.widgets().Toolbar1, 6);
+    auto* again = qobject_cast<frmMarkerView*>(window.satellites().markerView.data());
+    ASSERT_TRUE(again);
+    EXPECT_NE(again, view);
+    QApplication::processEvents();
+    EXPECT_TRUE(again->isVisible());
+    EXPECT_TRUE(Slot(kSlot).gMarkerViewOpen);
+    EXPECT_EQ(again->widgets().vaSpread1->text(2, 2), S("18"));
+    again->close();
     QApplication::processEvents();
     EXPECT_FALSE(window.satellites().markerView);
     placeByClick(1, 3); // nothing is written to a closed view
