@@ -527,6 +527,23 @@ TEST_F(MarkerView, MenusTipsAndHints)
     EXPECT_FALSE(Slot(kSlot).gMarkerViewOpen);
 }
 
+TEST_F(MarkerView, NewDataClosesTheView)
+{
+    load();
+    view = openView();
+    ASSERT_TRUE(view);
+    CsvFile other;
+    other.columns = {{S("Level"), S("m")}};
+    other.rows = {{S("1")}, {S("2")}};
+    ASSERT_EQ(window.LoadFileDataCsv(folder.write(S("other.csv"), other.build())), LoadResult::Loaded);
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_FALSE(Slot(kSlot).gMarkerViewOpen);
+    view = openView();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(sheet().maxRows(), 2);
+    EXPECT_EQ(cell(0, 2), S("Level\n[m]"));
+}
+
 TEST_F(MarkerView, HiddenChannelHasNoRow)
 {
     load();
