@@ -311,6 +311,9 @@ void frmMarkerView::FillStatistics(int firstColumn, int seriesOffset)
             g.setText(firstColumn + k, c + 1, text);
         }
     }
+    // Every number shows whole.
+    for (int k = firstColumn; k < firstColumn + 5; ++k)
+        g.setColWidth(k, std::max(g.maxTextColWidth(k), kMinColumnWidth));
     g.setRedraw(true);
 }
 
