@@ -494,7 +494,13 @@ TEST_F(MarkerView, MenusTipsAndHints)
     QApplication::sendEvent(ui.Label1, &move);
     EXPECT_TRUE(ui.Label1->text().isEmpty());
 
-    // Always on top, until the help takes it away.
+    // Always on top; an export steps down for its dialogs and keeps the tick; the help takes both.
+    ui.gamen_1->trigger();
+    EXPECT_TRUE(view->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    exportTo(QString());
+    EXPECT_FALSE(view->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(ui.gamen_1->isChecked());
+    ui.gamen_1->trigger();
     ui.gamen_1->trigger();
     EXPECT_TRUE(view->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     press(15);
@@ -630,6 +636,9 @@ TEST_F(MarkerView, ExportFailuresLeaveNoFileOrTheOldOne)
     EXPECT_EQ(lines, QStringList{S("old")});
     EXPECT_EQ(lastMessage(), path + S("\n") + T(562));
     EXPECT_TRUE(opened.isEmpty());
+    // Written again, the old file is replaced.
+    EXPECT_EQ(exportTo(S("old.csv")).value(1), T(77) + S(",,,") + T(179) + QString(10, u','));
+    EXPECT_EQ(opened, QStringList{path});
 }
 
 // Under a decimal comma the save dialog offers the text type alone, a typed ".csv" still gives a
