@@ -179,7 +179,7 @@ void frmMarkerViewSetting::RefreshMarkerValues()
     for (int k = 1; k <= 2; ++k) {
         const bool shown = n + k <= group.seriesCount() && group.series(n + k).displayState() == DisplayState::Shown;
         if (shown) {
-            m_window.markerValuesSet(int16_t(k), slot.gMarkerIndex[size_t(k - 1)]);
+            m_window.showMarkerValues(int16_t(k), slot.gMarkerIndex[size_t(k - 1)]);
             continue;
         }
         hidden = true;

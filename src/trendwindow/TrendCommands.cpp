@@ -26,6 +26,7 @@
 #include "trendwindow/graph/ViewSupport.h"
 #include "trendwindow/interaction/ChartTools.h"
 #include "views/frmSearch.h"
+#include "views/frmMarkerView.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -121,7 +122,10 @@ void frmScrollTime::CommandExecute(int16_t command)
     case 7:
         frmSearch::Open(*this);
         break;
-    // 5 sample list, 6 marker view, 8 bar-graph view
+    case 6:
+        frmMarkerView::ShowFor(*this);
+        break;
+    // 5 sample list, 8 bar-graph view
     // settings, 10 comment list, 12 jump, 13 batch information and 14 print open
     // windows that the program does not have yet: their buttons stay disabled.
     default:
@@ -244,6 +248,9 @@ void frmScrollTime::ViewCommandExecute(int16_t command)
                 return;
             CirclePageTurn(mCirclePage + 1);
         }
+        // The marker view's whole-data statistics describe the page shown.
+        if (Slot(mWindowNo).gMarkerViewOpen && mSatellites.markerWholeStatistics)
+            mSatellites.markerWholeStatistics();
         break;
     }
     case 6:

@@ -54,9 +54,9 @@ public:
     virtual void applyChannelSettings(bool rebuild) = 0;
     // Places marker `kind` (1 A, 2 B) at data point `index` (from 1; 0 removes it).
     virtual void placeMarker(int16_t kind, int32_t index) = 0;
-    // Fills the values at marker `kind` (1 A, 2 B), standing at data point `index`, into the
-    // value list and the marker view, leaving the marker line as it is.
-    virtual void markerValuesSet(int16_t kind, int32_t index) = 0;
+    // Writes marker `kind`'s time and values at data point `index` into the value list and, while
+    // the marker view is open, into its sheet, as placing the marker does (nothing moves).
+    virtual void showMarkerValues(int16_t kind, int32_t index) = 0;
     // The value list beside the trend chart (values at the markers and statistics by channel).
     virtual platform::Grid& valueList() = 0;
     // Stores both calculation-line groups' channels and draws their lines (see Overlays.h).

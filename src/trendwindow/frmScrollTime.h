@@ -109,7 +109,7 @@ public:
     void channelsChanged() override;
     void applyChannelSettings(bool rebuild) override;
     void placeMarker(int16_t kind, int32_t index) override { MarkerPlace(kind, index); }
-    void markerValuesSet(int16_t kind, int32_t index) override { MarkABset(kind, index); }
+    void showMarkerValues(int16_t kind, int32_t index) override { MarkABset(kind, index); }
     platform::Grid& valueList() override { return *ui.vaSpread2; }
     void applyCalcLines(const CalcLineGroupChoice& group1, const CalcLineGroupChoice& group2) override;
     void showRange(int32_t first, int32_t last) override { SetDataRange(first, last); }
