@@ -1,4 +1,7 @@
 #include "app/frmMain.h"
+
+#include "ftp/FTPFile.h"
+#include "ftp/RecorderDownload.h"
 #include "workspace/frmVersion.h"
 
 #include "app/DroppedFiles.h"
@@ -104,10 +107,16 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent)
     ApplyFormFont(this);
     SetMainTexts();
     LoadLogo();
+    m_ftp = new FTPFile(this);
+    m_ftp->FTPDataInit();
+    m_ftp->FTPDataFi();
+    m_download = new RecorderDownload(*m_ftp, this);
     StatusBar1->setFixedHeight(platform::twipsToPixels(StatusBarHeight(platform::twipsPerPixel())));
     fitHeight();
 
     timFTP.setInterval(1000);
+    connect(&timFTP, &QTimer::timeout, this, [this] { m_download->dailyTick(QDateTime::currentDateTime()); });
+    timFTP.start();
     timWindow.setInterval(500);
     timWindow.setSingleShot(true);
     timDoubleClick.setInterval(100);
@@ -194,7 +203,8 @@ void frmMain::firstActivation()
     gHandOver = HandOverFor(true);
     OpenTrendWindow();
     mFirstActivate = false;
-    // The scheduled recorder download starts here once the FTP download exists.
+    if (m_ftp->settings().AutoReadFlg == 1)
+        m_download->downloadAll(false);
 }
 
 void frmMain::closeEvent(QCloseEvent* event)
@@ -205,6 +215,11 @@ void frmMain::closeEvent(QCloseEvent* event)
     timFTP.stop();
     timWindow.stop();
     timDoubleClick.stop();
+    // A download still running stops at once (its partial file is discarded); the settings, with
+    // the times of the last successes, are kept for the next start.
+    m_download->stop();
+    m_ftp->FTPDataFo();
+    m_ftp->FTPConectClose();
     // Closing the main window ends the program: every other window goes with it.
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w != this)

@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QWidget>
 
+class FTPFile;
+class RecorderDownload;
 class QAction;
 class QLabel;
 class QStatusBar;
@@ -39,6 +41,11 @@ public:
     // Opens the data files of a drop as the first free trend window's files.
     void dropFiles(const QStringList& paths);
 
+    // The recorder download engine with its settings, and its runs over the recorder table (the
+    // daily run, the run at start-up, the FTP windows' runs).
+    FTPFile& ftp() { return *m_ftp; }
+    RecorderDownload& recorderDownload() { return *m_download; }
+
     // Status-bar height (twips) by the screen's twips per pixel.
     static int StatusBarHeight(int twipsPerPixel);
 
@@ -57,6 +64,8 @@ private:
     void fitHeight();
 
     bool mFirstActivate = true;
+    FTPFile* m_ftp = nullptr;
+    RecorderDownload* m_download = nullptr;
     WindBakRecord mMainPlacement;
     QLabel* m_logo = nullptr;
 };
