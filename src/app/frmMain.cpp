@@ -1,6 +1,7 @@
 #include "app/frmMain.h"
 
 #include "ftp/FTPFile.h"
+#include "ftp/FtpWindows.h"
 #include "ftp/RecorderDownload.h"
 #include "workspace/frmVersion.h"
 
@@ -65,7 +66,6 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent)
     }
     // Buttons whose windows are not part of the program yet.
     buttons[3]->setEnabled(false); // FTP file manager
-    buttons[4]->setEnabled(false); // FTP download window
 
     StatusBar2 = new QStatusBar(this);
     StatusBar2->setObjectName(QStringLiteral("StatusBar2"));
@@ -244,8 +244,25 @@ void frmMain::runButton(int index)
         about.showModal();
         break;
     }
-    default: break; // 4 and 5 the FTP windows: they come with their windows
+    case 5:
+        ShowDownloadWindow();
+        break;
+    default: break; // 4 the FTP file manager: it comes with its window
     }
+}
+
+ftpDataForm* frmMain::downloadWindow() const
+{
+    return m_downloadWindow;
+}
+
+void frmMain::ShowDownloadWindow()
+{
+    if (!m_downloadWindow)
+        m_downloadWindow = new ftpDataForm(*m_ftp, *m_download, this);
+    m_downloadWindow->show();
+    m_downloadWindow->raise();
+    m_downloadWindow->activateWindow();
 }
 
 void frmMain::setTopWindow(QWidget* window)

@@ -4,10 +4,12 @@
 
 #include "datafiles/BackupRecords.h"
 
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
 class FTPFile;
+class ftpDataForm;
 class RecorderDownload;
 class QAction;
 class QLabel;
@@ -45,6 +47,9 @@ public:
     // daily run, the run at start-up, the FTP windows' runs).
     FTPFile& ftp() { return *m_ftp; }
     RecorderDownload& recorderDownload() { return *m_download; }
+    // The recorder download's status window (toolbar button 5), while it is open.
+    ftpDataForm* downloadWindow() const;
+    void ShowDownloadWindow();
 
     // Status-bar height (twips) by the screen's twips per pixel.
     static int StatusBarHeight(int twipsPerPixel);
@@ -66,6 +71,7 @@ private:
     bool mFirstActivate = true;
     FTPFile* m_ftp = nullptr;
     RecorderDownload* m_download = nullptr;
+    QPointer<ftpDataForm> m_downloadWindow;
     WindBakRecord mMainPlacement;
     QLabel* m_logo = nullptr;
 };
