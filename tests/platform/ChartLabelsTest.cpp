@@ -134,3 +134,24 @@ TEST(ChartLabels, ListByPositionAndName)
     EXPECT_FALSE(labels.find(0).has_value());
     EXPECT_FALSE(labels.find(2).has_value());
 }
+
+TEST(ChartLabels, IdsStayWithTheirLabelWhenOthersAreRemoved)
+{
+    Chart chart;
+    ChartLabels labels = chart.labels();
+    const int first = labels.add().id();
+    const int second = labels.add().id();
+    const int third = labels.add().id();
+    EXPECT_NE(first, second);
+    EXPECT_NE(second, third);
+
+    labels.remove(1);
+    ASSERT_TRUE(labels.findById(third).has_value());
+    EXPECT_EQ(labels.findById(third)->position(), 2);
+    EXPECT_FALSE(labels.findById(first).has_value());
+
+    const int fourth = labels.add().id();
+    EXPECT_NE(fourth, first); // a removed label's id is never given again
+    EXPECT_NE(fourth, second);
+    EXPECT_NE(fourth, third);
+}

@@ -1330,6 +1330,13 @@ std::optional<ChartLabel> ChartLabels::find(const QString& name) const
     return std::nullopt;
 }
 
+std::optional<ChartLabel> ChartLabels::findById(int id) const noexcept
+{
+    if (m_chart->d->labelPosition(id) == 0)
+        return std::nullopt;
+    return ChartLabel(m_chart, id);
+}
+
 ChartLabel ChartLabels::item(const QString& name) const
 {
     const std::optional<ChartLabel> label = find(name);
