@@ -4,6 +4,7 @@
 
 #include "trendwindow/frmScrollTime.h"
 #include "channelsettings/frmRECSUB.h"
+#include "views/frmCommentMove.h"
 #include "datafiles/TrendSlot.h"
 
 #include "workspace/OpenFileSet.h"
@@ -106,13 +107,16 @@ void frmScrollTime::CommandExecute(int16_t command)
         ui.Label1->setText(dialog.outcome());
         break;
     }
+    case 10:
+        ShowCommentList(*this);
+        break;
     case 11:
         // Alarm symbols on or off, until the alarm-symbol dialog takes this over.
         Slot(mWindowNo).gAlarmSymbolOn = !Slot(mWindowNo).gAlarmSymbolOn;
         AlarmSymbolDraw(mWindowNo, 0);
         break;
     // 5 sample list, 6 marker view, 7 search, 8 bar-graph view
-    // settings, 9 text labels, 10 comment list, 12 jump, 13 batch information and 14 print open
+    // settings, 9 text labels, 12 jump, 13 batch information and 14 print open
     // windows that the program does not have yet: their buttons stay disabled.
     default:
         break;

@@ -74,6 +74,12 @@ public:
     virtual const AlarmMatrix& alarms() const = 0;
     // Makes sure the bar graph has its "OnBar" label.
     virtual void barLabelEnsure() = 0;
+    // The comment pairs ("pos" and "MarkerText" labels) go back to their kept heights on axis Y
+    // whenever the axes change. `ordinal` counts the trend chart's "MarkerText" labels from 1 in
+    // label order. Removed: the pair is gone, the pairs after it keep their own heights. Raised
+    // or lowered: the pair keeps the height `y` (a value on axis Y) from now on.
+    virtual void markerTextRemoved(int ordinal) = 0;
+    virtual void markerTextHeightSet(int ordinal, double y) = 0;
 
     // The zoom history, the mouse state of the charts and the windows opened beside this one.
     virtual ZoomState& zoom() = 0;

@@ -120,6 +120,8 @@ public:
     int selectedChannel() const override;
     const AlarmMatrix& alarms() const override { return mAlarmMatrix; }
     void barLabelEnsure() override;
+    void markerTextRemoved(int ordinal) override;
+    void markerTextHeightSet(int ordinal, double y) override;
     ZoomState& zoom() override { return mZoom; }
     ChartMouseState& mouse() override { return mMouse; }
     SatelliteWindows& satellites() override { return mSatellites; }
