@@ -5,6 +5,7 @@
 #include "trendwindow/frmScrollTime.h"
 #include "channelsettings/frmRECSUB.h"
 #include "views/frmCommentMove.h"
+#include "views/frmRenzokuForm.h"
 #include "datafiles/TrendSlot.h"
 
 #include "workspace/OpenFileSet.h"
@@ -115,8 +116,11 @@ void frmScrollTime::CommandExecute(int16_t command)
         Slot(mWindowNo).gAlarmSymbolOn = !Slot(mWindowNo).gAlarmSymbolOn;
         AlarmSymbolDraw(mWindowNo, 0);
         break;
+    case 12:
+        PlaybackJumpShow(*this);
+        break;
     // 5 sample list, 6 marker view, 7 search, 8 bar-graph view
-    // settings, 9 text labels, 12 jump, 13 batch information and 14 print open
+    // settings, 9 text labels, 13 batch information and 14 print open
     // windows that the program does not have yet: their buttons stay disabled.
     default:
         break;

@@ -18,6 +18,7 @@ struct ChartMouseState;
 struct SatelliteWindows;
 struct TrendFileSet;
 class AlarmMatrix;
+class CirclePageArray;
 class QString;
 
 class TrendWindowApi {
@@ -54,6 +55,8 @@ public:
     virtual void pushZoomHistory() = 0;
     // Shows zoom level `level` (0..100) of the history.
     virtual void showZoomLevel(int32_t level) = 0;
+    // Circular display: makes page `page` (1..gPageCount) the current one and shows it.
+    virtual void showCirclePage(int32_t page) = 0;
 
     // What the chart's mouse handling asks of the window.
     // Runs view command `command` when its button is enabled (the way a toolbar click would).
@@ -80,6 +83,9 @@ public:
     // or lowered: the pair keeps the height `y` (a value on axis Y) from now on.
     virtual void markerTextRemoved(int ordinal) = 0;
     virtual void markerTextHeightSet(int ordinal, double y) = 0;
+    // The window's data cut into 360-point pages while it shows the circular form (empty
+    // otherwise).
+    virtual const CirclePageArray& circlePages() const = 0;
 
     // The zoom history, the mouse state of the charts and the windows opened beside this one.
     virtual ZoomState& zoom() = 0;

@@ -111,6 +111,7 @@ public:
     void showRange(int32_t first, int32_t last) override { SetDataRange(first, last); }
     void pushZoomHistory() override { ZoomHistoryPush(); }
     void showZoomLevel(int32_t level) override { SetZoom(level); }
+    void showCirclePage(int32_t page) override { CirclePageTurn(page); }
     void requestViewCommand(int16_t command) override;
     void showChartMenu(int16_t chart) override { ShowPopupMenu(chart); }
     void relayout() override { Form_Resize(); }
@@ -122,6 +123,7 @@ public:
     void barLabelEnsure() override;
     void markerTextRemoved(int ordinal) override;
     void markerTextHeightSet(int ordinal, double y) override;
+    const CirclePageArray& circlePages() const override { return mPageData; }
     ZoomState& zoom() override { return mZoom; }
     ChartMouseState& mouse() override { return mMouse; }
     SatelliteWindows& satellites() override { return mSatellites; }
