@@ -72,6 +72,13 @@ void PlaybackEngine::CopyChartLook()
         buffer.seek(0);
         to->loadState(buffer);
     }
+    // The values come in one by one: the Y range stays that of the trend chart.
+    const Axis trendY = m_window.trendChart().axis(AxisId::Y);
+    Axis y = m_play.axis(AxisId::Y);
+    const double low = trendY.min();
+    const double high = trendY.max();
+    y.setMin(low);
+    y.setMax(high);
 }
 
 void PlaybackEngine::RecordLabelPositions()
@@ -135,22 +142,22 @@ double PlaybackEngine::playValue(int channel, int32_t sample) const
 // ---------------------------------------------------------------------------------------------
 // Series
 
-int32_t PlaybackEngine::drawnCount() const
-{
-    const std::optional<Series> first = m_play.chartGroup().findSeries(1);
-    return first ? first->pointCount() : 0;
-}
-
-void PlaybackEngine::clearSeries(double firstX)
+void PlaybackEngine::clearSeries(double firstX, int32_t positions)
 {
     const int16_t channels = Slot(slot()).gChCount;
     ChartGroup group = m_play.chartGroup();
     group.setSeriesCount(channels);
-    // Nothing drawn; the positions to come take X from firstX on, one a position.
+    // Room for every position, of which the series holds only the drawn ones (one hole while
+    // there are none), so that a tick neither moves the values nor draws the empty rest. X runs
+    // from firstX, one a position.
+    const std::vector<double> holes(size_t(std::max(positions, 1)), kHole);
     for (int c = 1; c <= channels; ++c) {
-        group.series(c).setValues(std::span<const double>(), firstX, 1.0);
-        group.series(c).setDisplayState(DisplayState::Shown);
+        Series series = group.series(c);
+        series.setValues(std::span<const double>(holes), firstX, 1.0);
+        series.setPointCount(1);
+        series.setDisplayState(DisplayState::Shown);
     }
+    m_drawnCount = 0;
 }
 
 void PlaybackEngine::axisToStart()
@@ -163,7 +170,7 @@ void PlaybackEngine::axisToStart()
 void PlaybackEngine::PrepareLinearSeries()
 {
     batched(m_play, [&] {
-        clearSeries(m_play.axis(AxisId::X).min());
+        clearSeries(m_play.axis(AxisId::X).min(), WindowPoints);
         m_drawn.assign(size_t(Slot(slot()).gChCount), {});
         for (auto& drawn : m_drawn)
             drawn.reserve(size_t(WindowPoints));
@@ -181,7 +188,7 @@ void PlaybackEngine::RewindPlayback()
 
 void PlaybackEngine::ResetCirclePage()
 {
-    batched(m_play, [&] { clearSeries(0.0); });
+    batched(m_play, [&] { clearSeries(0.0, kCirclePagePoints); });
 }
 
 void PlaybackEngine::SetWindowSize(int32_t points)
@@ -227,11 +234,17 @@ PlaybackEngine::TickEnd PlaybackEngine::linearTick()
         const double xMin = x.min() + double(n - k);
         x.setMin(xMin);
         x.setMax(xMin + double(n - 1));
+        std::vector<double> window(size_t(n), kHole);
         for (int c = 1; c <= channels; ++c) {
             std::vector<double>& values = m_drawn[size_t(c - 1)];
             values.erase(values.begin(), values.end() - std::min<ptrdiff_t>(k, ptrdiff_t(values.size())));
-            group.series(c).setValues(std::span<const double>(values), xMin, 1.0);
+            std::copy(values.begin(), values.end(), window.begin());
+            std::fill(window.begin() + ptrdiff_t(values.size()), window.end(), kHole);
+            Series series = group.series(c);
+            series.setValues(std::span<const double>(window), xMin, 1.0);
+            series.setPointCount(std::max(k, 1));
         }
+        m_drawnCount = k;
         WritePos = k + 1;
         UpdateTitleLabel();
         for (int i = 1; i <= 2; ++i) {
@@ -250,14 +263,15 @@ PlaybackEngine::TickEnd PlaybackEngine::linearTick()
         ++FedCount;
         ++WritePos;
     }
-    // The new samples appear: X continues from the axis minimum one index a position.
+    // The new samples appear in the positions after the drawn ones.
     for (int c = 1; c <= channels; ++c) {
         Series series = group.series(c);
         const std::vector<double>& values = m_drawn[size_t(c - 1)];
-        series.setPointCount(drawn + written);
+        series.setPointCount(std::max(drawn + written, 1));
         for (int32_t p = drawn + 1; p <= drawn + written; ++p)
             series.setY(p, values[size_t(p - 1)]);
     }
+    m_drawnCount = drawn + written;
     if (FedCount < dataCount)
         return TickEnd::Going;
     // The data has ended. With the repeat on, the last samples stay in view until the next tick
@@ -276,6 +290,7 @@ PlaybackEngine::TickEnd PlaybackEngine::circularTick()
         series.setPointCount(CircleStep);
         series.setY(CircleStep, pages.at(c, CirclePage, CircleStep));
     }
+    m_drawnCount = CircleStep;
     if (CircleStep == 1)
         SetBarValuesAtAngle(1, CirclePage, 1);
     SetBarValuesAtAngle(2, CirclePage, CircleStep);
@@ -290,8 +305,7 @@ PlaybackEngine::TickEnd PlaybackEngine::circularTick()
         CirclePage = 1;
     }
     // A new page: the previous one disappears.
-    for (int c = 1; c <= s.gChCount && c <= group.seriesCount(); ++c)
-        group.series(c).setPointCount(0);
+    clearSeries(0.0, kCirclePagePoints);
     ApplyCircleAlarmSymbols(CirclePage);
     BuildCircleAngleLabels(CirclePage);
     ShowCircleLabels(CirclePage);

@@ -88,11 +88,11 @@ public:
     void ShowCircleLabels(int32_t page);
 
     // The last drawn position of the series (0: nothing drawn).
-    int32_t drawnCount() const;
+    int32_t drawnCount() const { return m_drawnCount; }
 
 private:
-    // Series 1..channels shown with nothing drawn; X of the positions to come from firstX on.
-    void clearSeries(double firstX);
+    // Series 1..channels shown with `positions` positions, nothing drawn; X from firstX on.
+    void clearSeries(double firstX, int32_t positions);
     // The X axis over the first window of the data.
     void axisToStart();
     // Bar series s (1 or 2): one bar a channel, its value set by setBar(bar series, channel).
@@ -110,4 +110,5 @@ private:
     // The Y values of the drawn positions, by channel - 1: the kept samples move to the front
     // from here in one block at a jump.
     std::vector<std::vector<double>> m_drawn;
+    int32_t m_drawnCount = 0;
 };

@@ -159,7 +159,8 @@ TEST_F(Playback, TicksFeedTheWindowAndJumpOn)
             const Axis x = form.chart().axis(AxisId::X);
             EXPECT_EQ(x.min(), t.xMin);
             EXPECT_EQ(x.max(), t.xMax);
-            ASSERT_EQ(up.pointCount(), t.drawn);
+            ASSERT_EQ(e.drawnCount(), t.drawn);
+            EXPECT_EQ(up.pointCount(), t.drawn) << "only the samples written are drawn";
             EXPECT_EQ(e.FedCount, t.fed);
             EXPECT_EQ(up.y(1), t.firstY);
             EXPECT_EQ(up.x(1), t.xMin) << "X is the data index";
@@ -177,7 +178,7 @@ TEST_F(Playback, TicksFeedTheWindowAndJumpOn)
         QTest::mouseClick(&form.startButton(), Qt::LeftButton);
         tick(form);
         EXPECT_EQ(e.FedCount, 19);
-        EXPECT_EQ(up.y(up.pointCount()), 18.0);
+        EXPECT_EQ(up.y(e.drawnCount()), 18.0);
 
         // To the end of the data: the playback stops there.
         for (int i = 0; i < 40 && form.timer().isActive(); ++i)
@@ -185,12 +186,12 @@ TEST_F(Playback, TicksFeedTheWindowAndJumpOn)
         EXPECT_EQ(e.FedCount, 50);
         EXPECT_FALSE(form.timer().isActive());
         EXPECT_TRUE(form.stopButton().isChecked());
-        EXPECT_EQ(up.y(up.pointCount()), 49.0);
+        EXPECT_EQ(up.y(e.drawnCount()), 49.0);
         // Start again begins with the first sample.
         QTest::mouseClick(&form.startButton(), Qt::LeftButton);
         tick(form);
         EXPECT_EQ(form.chart().axis(AxisId::X).min(), 0.0);
-        EXPECT_EQ(up.pointCount(), 4);
+        EXPECT_EQ(e.drawnCount(), 4);
         EXPECT_EQ(up.y(1), 0.0);
         (void)this;
     });
@@ -210,7 +211,7 @@ TEST_F(Playback, RepeatStartsAgainAndANewWindowSizeRestarts)
         tick(form);
         tick(form); // a whole new window
         EXPECT_EQ(form.chart().axis(AxisId::X).min(), 15.0);
-        EXPECT_EQ(form.chart().chartGroup().series(1).pointCount(), 15);
+        EXPECT_EQ(e.drawnCount(), 15);
         EXPECT_EQ(e.FedCount, 30) << "the data ended: its last samples stay in view";
         EXPECT_TRUE(form.timer().isActive());
         tick(form);
@@ -221,7 +222,7 @@ TEST_F(Playback, RepeatStartsAgainAndANewWindowSizeRestarts)
         form.sizeSlider().setValue(20); // 6 samples
         EXPECT_TRUE(form.timer().isActive());
         EXPECT_EQ(e.FedCount, 0);
-        EXPECT_EQ(form.chart().chartGroup().series(1).pointCount(), 0);
+        EXPECT_EQ(e.drawnCount(), 0);
         EXPECT_EQ(form.chart().axis(AxisId::X).max(), 5.0);
     });
 }
@@ -320,7 +321,7 @@ TEST_F(Playback, CircularPlaybackDrawsPageByPageAndHandsBackAValidPage)
         EXPECT_EQ(form.timer().interval(), 91) << "101 - speed";
         const Series up = form.chart().chartGroup().series(1);
         tick(form);
-        EXPECT_EQ(up.pointCount(), 1);
+        EXPECT_EQ(e.drawnCount(), 1);
         EXPECT_EQ(up.y(1), double(360 % 100));
         EXPECT_EQ(form.chart().marker(QStringLiteral("X")).value(), 1.0);
         tick(form);
@@ -330,7 +331,9 @@ TEST_F(Playback, CircularPlaybackDrawsPageByPageAndHandsBackAValidPage)
         for (int i = 2; i < 360; ++i)
             tick(form);
         EXPECT_EQ(e.CirclePage, 3);
-        EXPECT_EQ(up.pointCount(), 0) << "the new page starts empty";
+        EXPECT_EQ(e.drawnCount(), 0) << "the new page starts empty";
+        EXPECT_EQ(up.pointCount(), 1);
+        EXPECT_TRUE(isHole(up.y(1)));
         for (int i = 0; i < 360; ++i)
             tick(form);
         EXPECT_FALSE(form.timer().isActive());
