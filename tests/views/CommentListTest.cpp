@@ -371,6 +371,8 @@ TEST_F(CommentList, AHeldArrowRepeatsFasterAndDrawsAtTheRelease)
         QCoreApplication::sendEvent(const_cast<QTimer*>(&list.longPressTimer()), &event);
     };
 
+    QApplication::processEvents();
+    const int draws = trend().fullDrawCount();
     QTest::mousePress(&right, Qt::LeftButton);
     EXPECT_TRUE(list.longPressTimer().isActive());
     EXPECT_EQ(list.longPressTimer().interval(), 200);
@@ -386,6 +388,8 @@ TEST_F(CommentList, AHeldArrowRepeatsFasterAndDrawsAtTheRelease)
     EXPECT_FALSE(list.longPressTimer().isActive());
     EXPECT_FALSE(trend().isBatched());
     EXPECT_EQ(text.attachX(), 83.0) << "the click at the release makes one more step";
+    QApplication::processEvents();
+    EXPECT_EQ(trend().fullDrawCount(), draws) << "only the label layer is drawn again";
 
     // The right mouse button repeats as well, without a click at its release.
     QTest::mousePress(&right, Qt::RightButton);

@@ -739,6 +739,10 @@ public:
     void setBatch(bool on);
     // Draws now (unless batched).
     void refresh();
+    // How many times the chart has laid out and drawn everything. Changes of label properties
+    // (text, place, font, colours, shown) draw only the label layer, also at the end of a batch
+    // that changed nothing else.
+    int fullDrawCount() const noexcept;
 
     // Interactive actions: the maps decide what the mouse and keys do on the chart; the chart
     // raises modifyStarted / modifyEnded around its own changes of the view. callAction performs
