@@ -32,24 +32,28 @@ void require(bool ok, int error = kInvalidPropertyValue)
         vb::raise(error);
 }
 
-// Writes a value and asks for a redraw when it changed.
-template <class T, class V>
-void assign(Chart::Impl& d, T& field, const V& value)
+// Writes a value and, when it changed, tells the chart what to draw again.
+template <void (Chart::Impl::*Redraw)(), class T, class V>
+void assignThen(Chart::Impl& d, T& field, const V& value)
 {
     if (field == value)
         return;
     field = value;
-    d.changed();
+    (d.*Redraw)();
+}
+
+// Everything is drawn again.
+template <class T, class V>
+void assign(Chart::Impl& d, T& field, const V& value)
+{
+    assignThen<&Chart::Impl::changed>(d, field, value);
 }
 
 // A property of a chart label: only the label layer is drawn again.
 template <class T, class V>
 void assignLabel(Chart::Impl& d, T& field, const V& value)
 {
-    if (field == value)
-        return;
-    field = value;
-    d.labelsChanged();
+    assignThen<&Chart::Impl::labelsChanged>(d, field, value);
 }
 
 } // namespace
@@ -1219,10 +1223,7 @@ MarkerModel& markerModel(Chart::Impl& d, int index) { return d.model.markers[ind
 template <class T, class V>
 void assignOverlay(Chart::Impl& d, T& field, const V& value)
 {
-    if (field == value)
-        return;
-    field = value;
-    d.overlayChanged();
+    assignThen<&Chart::Impl::overlayChanged>(d, field, value);
 }
 
 } // namespace
