@@ -346,3 +346,40 @@ TEST_F(Playback, CircularPlaybackDrawsPageByPageAndHandsBackAValidPage)
     EXPECT_EQ(Slot(kSlot).gJumpRange, (std::array<int32_t, 2>{3, 0}));
     EXPECT_EQ(Slot(kSlot).gCurPage, 3);
 }
+
+TEST_F(Playback, TimeLabelsFollowTheLabelStepsOfTheTrendWindow)
+{
+    loadRamp(50);
+    Slot(kSlot).gXLabelStep = 10;
+    Slot(kSlot).gXLabelStep2 = 5;
+    play([](frmRenzokuForm& form) {
+        form.sizeSlider().setValue(60); // samples 0..29
+        std::vector<std::pair<double, bool>> labels; // position, with a text
+        for (const ValueLabel& label : form.chart().axis(AxisId::X).valueLabels())
+            labels.emplace_back(label.position, !label.text.isEmpty());
+        EXPECT_EQ(labels, (std::vector<std::pair<double, bool>>{{0, true}, {5, false}, {10, true}, {15, false},
+                                                               {20, true}, {25, false}}));
+    });
+}
+
+TEST_F(Playback, TheBarGraphFollowsTheSidePanelOfTheTrendWindow)
+{
+    loadRamp(50);
+    struct Case {
+        int16_t position, list;
+        bool bars;
+    };
+    for (const Case c : {Case{0, 0, false}, Case{2, 0, true}, Case{4, 0, true}, Case{2, 1, false}}) {
+        SCOPED_TRACE(testing::Message() << "side panel " << c.position << ", list " << c.list);
+        Slot(kSlot).gSidePanelPos = c.position;
+        Slot(kSlot).gSidePanelList = c.list;
+        play([&c](frmRenzokuForm& form) {
+            EXPECT_EQ(form.barGraph().isVisible(), c.bars);
+            const QRect play = form.chart().geometry();
+            if (c.bars)
+                EXPECT_FALSE(play.intersects(form.barGraph().geometry()));
+            if (c.position == 4 && c.bars)
+                EXPECT_GT(play.left(), form.barGraph().geometry().left());
+        });
+    }
+}
