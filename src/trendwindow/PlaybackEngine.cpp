@@ -72,6 +72,8 @@ void PlaybackEngine::CopyChartLook()
         buffer.seek(0);
         to->loadState(buffer);
     }
+    // The trend chart's cursor line has no place here until a circular playback shows its own.
+    m_play.marker(QStringLiteral("X")).setShown(false);
     // The values come in one by one: the Y range stays that of the trend chart.
     const Axis trendY = m_window.trendChart().axis(AxisId::Y);
     Axis y = m_play.axis(AxisId::Y);

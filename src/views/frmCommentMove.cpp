@@ -150,9 +150,10 @@ frmCommentMove::frmCommentMove(TrendWindowApi& window)
 
 frmCommentMove::~frmCommentMove()
 {
-    // A chart left batched by a press that never saw its release draws again.
-    if (mButtonDown)
-        shownChart().setBatch(false);
+    // A chart left batched by a press that never saw its release draws again (unless it is
+    // gone with its window).
+    if (mButtonDown && m_heldChart)
+        m_heldChart->setBatch(false);
 }
 
 QAction& frmCommentMove::viewMenuAction() const { return *mnuView->menuAction(); }
@@ -602,7 +603,8 @@ void frmCommentMove::ButtonDown(int index)
     mButtonIndex = index;
     LongPressTimer.setInterval(kFirstRepeatMs);
     LongPressTimer.start();
-    shownChart().setBatch(true);
+    m_heldChart = &shownChart();
+    m_heldChart->setBatch(true);
 }
 
 void frmCommentMove::ButtonUp()
@@ -612,7 +614,8 @@ void frmCommentMove::ButtonUp()
     mButtonDown = false;
     mButtonIndex = -1;
     LongPressTimer.stop();
-    shownChart().setBatch(false);
+    if (m_heldChart)
+        m_heldChart->setBatch(false);
 }
 
 void frmCommentMove::LongPressTick()

@@ -14,6 +14,7 @@
 // One list per trend window, modeless, registered in the window's SatelliteWindows while open.
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 
 #include <array>
@@ -123,6 +124,8 @@ private:
     std::array<QToolButton*, 4> btnMove{};
     QCheckBox* chkPreview = nullptr;
     QTimer LongPressTimer;
+    // The chart kept from drawing while a move button is held.
+    QPointer<platform::chart::Chart> m_heldChart;
 };
 
 // Command 10 of a trend window: shows the window's comment list, loading it when it is not open.
