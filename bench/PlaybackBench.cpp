@@ -3,7 +3,7 @@
 // window at 100 % of the data, the fastest speed and 500 samples a tick, and ticks are timed one
 // by one until they have drawn (the chart draws at the next pass of the event loop, as on
 // screen): filling ticks, the ticks that jump the full window on, and the same in the circular
-// display. Run: build/dev/bin/bench_playback
+// display. Run: build/dev/bin/bench_playback [linear|circular]
 #include "LoaderBench.h"
 #include "datafiles/TrendSlot.h"
 #include "trendwindow/PlaybackEngine.h"
@@ -75,7 +75,11 @@ int main(int argc, char** argv)
     window.Form_Resize();
     QApplication::processEvents();
 
+    // "linear" or "circular" as the argument times that display form alone.
+    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     for (const bool circle : {false, true}) {
+        if (only == (circle ? QLatin1String("linear") : QLatin1String("circular")))
+            continue;
         if (circle)
             window.formChange_Click(2);
         ShellDialog::setModalHook([&](ShellDialog& dialog) {
@@ -95,6 +99,10 @@ int main(int argc, char** argv)
             }
             form.startButton().click();
             timeTicks(form, circle ? 720 : 400, circle ? "circular display" : "linear display");
+            // The same ticks with the charts hidden: the playback's own work without the drawing.
+            form.chart().hide();
+            form.barGraph().hide();
+            timeTicks(form, circle ? 720 : 400, circle ? "circular display, not drawn" : "linear display, not drawn");
             form.reject();
         });
         QElapsedTimer open;

@@ -69,7 +69,7 @@ protected:
     void TearDown() override
     {
         delete window.satellites().commentList.data();
-        TrMdiForm::instance().MessageSet.clear();
+        TrMdiForm::unload(); // the comments of the file and the test's language table go
         LoaderWindowTest::TearDown();
     }
     Chart& trend() { return *window.widgets().Chart2D1[0]; }

@@ -59,6 +59,7 @@ protected:
     void TearDown() override
     {
         ShellDialog::setModalHook(nullptr);
+        TrMdiForm::unload();
         LoaderWindowTest::TearDown();
     }
     void loadRamp(int count)
