@@ -89,7 +89,7 @@ QString barRowText(const ChartLabel& label)
 } // namespace
 
 frmCommentMove::frmCommentMove(TrendWindowApi& window)
-    : QMainWindow(&window.windowWidget(), Qt::Window), m_window(window)
+    : QMainWindow(&window.windowWidget(), Qt::Window), m_window(window), mWindowNo(window.slotNumber())
 {
     setObjectName(QStringLiteral("frmCommentMove"));
 
@@ -145,7 +145,6 @@ frmCommentMove::frmCommentMove(TrendWindowApi& window)
     connect(&LongPressTimer, &QTimer::timeout, this, [this] { LongPressTick(); });
 
     resize(420, 380);
-    m_window.satellites().commentList = this;
 }
 
 frmCommentMove::~frmCommentMove()
@@ -180,6 +179,7 @@ void frmCommentMove::closeEvent(QCloseEvent* event)
 void frmCommentMove::Load()
 {
     mLoaded = true;
+    m_window.satellites().commentList = this;
     if (const QScreen* screen = this->screen()) {
         const QRect area = screen->geometry();
         move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);

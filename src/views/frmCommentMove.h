@@ -12,6 +12,9 @@
 // deletion.
 //
 // One list per trend window, modeless, registered in the window's SatelliteWindows while open.
+// A list that is never shown serves readers of the comments (the text exports): FillCommentList()
+// fills its grid for the trend chart, column 2 the date and time (date, one blank, time),
+// column 3 the text.
 
 #include <QMainWindow>
 #include <QPointer>

@@ -436,3 +436,15 @@ TEST_F(CommentList, BarGraphCommentsAreListedByChannelAndMarker)
     clickArrow(list, 1);
     EXPECT_EQ(onB.attachPoint(), 1);
 }
+
+TEST_F(CommentList, AListNeverShownServesTheReadersOfTheComments)
+{
+    frmCommentMove list(window);
+    list.FillCommentList();
+    EXPECT_FALSE(list.isVisible());
+    EXPECT_EQ(column(list, 3), (QStringList{"Pump on", "Valve open", "Alarm reset"}));
+    const QStringList times = column(list, 2);
+    ASSERT_EQ(times.size(), 3);
+    EXPECT_EQ(times[0].split(QLatin1Char(' ')).size(), 2) << "date, one blank, time";
+    EXPECT_EQ(window.satellites().commentList, nullptr) << "it is not the window's open list";
+}
