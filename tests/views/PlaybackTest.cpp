@@ -384,3 +384,27 @@ TEST_F(Playback, TheBarGraphFollowsTheSidePanelOfTheTrendWindow)
         });
     }
 }
+
+TEST_F(Playback, AlarmSymbolsStandOnTheAlarmsOfTheVisibleWindow)
+{
+    fixtures::QvfFile file = rampFile(50);
+    file.samples[2][0].alarm12 = 0x03; // sample 3 of channel 1: an alarm of level 1
+    ASSERT_EQ(load({file}), LoadResult::Loaded);
+    ASSERT_NE(window.alarmMatrix().At(1, 3, 1) + window.alarmMatrix().At(1, 3, 2), 0);
+    Slot(kSlot).gAlarmSymbolOn = true;
+    play([](frmRenzokuForm& form) {
+        form.sizeSlider().setValue(20); // samples 0..9
+        form.jumpSlider().setValue(50);
+        form.pointsSlider().setValue(10);
+        const Series up = form.chart().chartGroup().series(1);
+        EXPECT_TRUE(up.pointStyle(3).symbolShape.has_value()) << "sample 3 at position 3";
+        EXPECT_FALSE(up.pointStyle(2).symbolShape.has_value());
+        EXPECT_FALSE(form.chart().chartGroup().series(2).pointStyle(3).symbolShape.has_value());
+        QTest::mouseClick(&form.startButton(), Qt::LeftButton);
+        tick(form);
+        tick(form); // the window jumps on to 5..14: sample 3 is out of it
+        EXPECT_EQ(form.chart().axis(AxisId::X).min(), 5.0);
+        EXPECT_FALSE(form.chart().chartGroup().hasPointStyles());
+    });
+    Slot(kSlot).gAlarmSymbolOn = false;
+}
