@@ -6,6 +6,8 @@
 #include "channelsettings/frmAlarmSymbolSetting.h"
 #include "channelsettings/frmMarkerViewSetting.h"
 #include "channelsettings/frmRECSUB.h"
+#include "views/frmCommentMove.h"
+#include "views/frmRenzokuForm.h"
 #include "datafiles/TrendSlot.h"
 
 #include "workspace/OpenFileSet.h"
@@ -125,8 +127,14 @@ void frmScrollTime::CommandExecute(int16_t command)
     case 6:
         frmMarkerView::ShowFor(*this);
         break;
+    case 10:
+        ShowCommentList(*this);
+        break;
+    case 12:
+        PlaybackJumpShow(*this);
+        break;
     // 5 sample list, 8 bar-graph view
-    // settings, 10 comment list, 12 jump, 13 batch information and 14 print open
+    // settings, 13 batch information and 14 print open
     // windows that the program does not have yet: their buttons stay disabled.
     default:
         break;

@@ -22,6 +22,7 @@ struct ChartMouseState;
 struct SatelliteWindows;
 struct TrendFileSet;
 class AlarmMatrix;
+class CirclePageArray;
 class QString;
 
 class TrendWindowApi {
@@ -95,6 +96,15 @@ public:
     // The time labels of the trend chart's X axis made again for the range the axis shows now
     // (after the chart moved or scaled its own view).
     virtual void timeLabelsRebuild() = 0;
+    // The comment pairs ("pos" and "MarkerText" labels) go back to their kept heights on axis Y
+    // whenever the axes change. `ordinal` counts the trend chart's "MarkerText" labels from 1 in
+    // label order. Removed: the pair is gone, the pairs after it keep their own heights. Raised
+    // or lowered: the pair keeps the height `y` (a value on axis Y) from now on.
+    virtual void markerTextRemoved(int ordinal) = 0;
+    virtual void markerTextHeightSet(int ordinal, double y) = 0;
+    // The window's data cut into 360-point pages while it shows the circular form (empty
+    // otherwise).
+    virtual const CirclePageArray& circlePages() const = 0;
 
     // The zoom history, the mouse state of the charts and the windows opened beside this one.
     virtual ZoomState& zoom() = 0;

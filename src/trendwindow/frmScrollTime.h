@@ -127,6 +127,9 @@ public:
     void barLabelEnsure() override;
     void setWindowCommandEnabled(int16_t command, bool enabled) override;
     void timeLabelsRebuild() override;
+    void markerTextRemoved(int ordinal) override;
+    void markerTextHeightSet(int ordinal, double y) override;
+    const CirclePageArray& circlePages() const override { return mPageData; }
     ZoomState& zoom() override { return mZoom; }
     ChartMouseState& mouse() override { return mMouse; }
     SatelliteWindows& satellites() override { return mSatellites; }

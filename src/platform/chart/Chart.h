@@ -533,6 +533,10 @@ public:
     // False once the label has been removed.
     bool isValid() const;
     int position() const; // 1-based position in the chart's label list
+    // A number that names this label for as long as the chart lives: it does not change when
+    // labels before it are removed, and no other label of the chart ever gets it (a loaded
+    // state gives its labels new ones).
+    int id() const noexcept { return m_id; }
 
     QString name() const;
     void setName(const QString& name);
@@ -597,6 +601,8 @@ public:
     // The first label with exactly this name (case-sensitive); nothing when there is none.
     std::optional<ChartLabel> find(const QString& name) const;
     ChartLabel item(const QString& name) const; // as find, raises 9 when there is none
+    // The label with this id (ChartLabel::id); nothing once it has been removed.
+    std::optional<ChartLabel> findById(int id) const noexcept;
     // Appended at the end of the list: empty name and text, attached by data coordinates at
     // (0, 0), anchor north-east, offset 0, no border, transparent background, black text in the
     // chart's font, shown.
@@ -738,6 +744,10 @@ public:
     void setBatch(bool on);
     // Draws now (unless batched).
     void refresh();
+    // How many times the chart has laid out and drawn everything. Changes of label properties
+    // (text, place, font, colours, shown) draw only the label layer, also at the end of a batch
+    // that changed nothing else.
+    int fullDrawCount() const noexcept;
 
     // Interactive actions: the maps decide what the mouse and keys do on the chart; the chart
     // raises modifyStarted / modifyEnded around its own changes of the view. callAction performs

@@ -20,6 +20,9 @@ struct Chart::Impl {
 
     bool batched = false;
     bool drawQueued = false;
+    bool labelsQueued = false;
+    // Nothing but label properties changed since the batch began.
+    bool labelsOnly = false;
 
     // Axis limits before the first interactive change of the view (restored by action 10).
     struct Limits {
@@ -37,6 +40,9 @@ struct Chart::Impl {
 
     // Something drawn changed: draw at the next pass of the event loop unless batched.
     void changed();
+    // Only properties of labels changed: the label layer is drawn again at the next pass of the
+    // event loop unless batched.
+    void labelsChanged();
     // Only the cursor lines or the zoom box changed.
     void overlayChanged();
     // Series whose X values were set one by one keep them as a rule again where they follow one.

@@ -73,6 +73,7 @@ struct ChartView::Private {
     Areas areas;
     bool dirty = true;
     bool drawnOnce = false;
+    int fullDraws = 0;
     QRect zoomBox;
     QString pictureLoaded;
     QPixmap picture;
@@ -220,6 +221,8 @@ void ChartView::Private::build()
     plot->addLayer(QStringLiteral("decor"), plot->layer(QStringLiteral("background")), QCustomPlot::limBelow);
     plot->addLayer(QStringLiteral("labels"), plot->layer(QStringLiteral("legend")), QCustomPlot::limAbove);
     plot->layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmBuffered);
+    // Moving or editing a label draws its layer alone.
+    plot->layer(QStringLiteral("labels"))->setMode(QCPLayer::lmBuffered);
     new Painted(plot, QStringLiteral("decor"), [this](QCPPainter* p) { drawDecor(p); });
     new Painted(plot, QStringLiteral("grid"), [this](QCPPainter* p) { drawGrid(p); });
     new Painted(plot, QStringLiteral("axes"), [this](QCPPainter* p) { drawAxisDecor(p); });
@@ -1241,7 +1244,23 @@ void ChartView::draw()
     p->prepare();
     p->plot->replot(QCustomPlot::rpQueuedRefresh);
     p->drawnOnce = true;
+    ++p->fullDraws;
 }
+
+void ChartView::drawLabels()
+{
+    if (!p->chart.isVisible()) {
+        p->dirty = true;
+        return;
+    }
+    if (!p->drawnOnce || p->dirty) {
+        draw();
+        return;
+    }
+    p->plot->layer(QStringLiteral("labels"))->replot();
+}
+
+int ChartView::fullDrawCount() const { return p->fullDraws; }
 
 void ChartView::drawOverlay()
 {

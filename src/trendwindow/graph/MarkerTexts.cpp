@@ -42,6 +42,24 @@ std::optional<double> MessageLabelHeight(const QString& position, double yMin, d
     return (100.0 - p) * yMin / 100.0 + yMax * p / 100.0;
 }
 
+void frmScrollTime::markerTextRemoved(int ordinal)
+{
+    if (ordinal >= 1 && size_t(ordinal) <= mMessagePositions.size())
+        mMessagePositions.erase(mMessagePositions.begin() + (ordinal - 1));
+}
+
+void frmScrollTime::markerTextHeightSet(int ordinal, double y)
+{
+    if (ordinal < 1 || size_t(ordinal) > mMessagePositions.size())
+        return;
+    const Axis axis = ui.Chart2D1[0]->axis(AxisId::Y);
+    const double span = axis.max() - axis.min();
+    if (!(span > 0.0))
+        return;
+    // Positions count 0 at the minimum to 15 at the maximum.
+    mMessagePositions[size_t(ordinal - 1)] = vb::CStr((y - axis.min()) * 15.0 / span);
+}
+
 void frmScrollTime::MessagePositionsTake()
 {
     const TextTable& messages = TrMdiForm::instance().MessageSet;
