@@ -51,22 +51,37 @@ void Chart::Impl::changed()
 {
     if (view)
         view->invalidate();
-    if (batched || drawQueued)
+    requestDraw();
+}
+
+void Chart::Impl::requestDraw()
+{
+    if (batched) {
+        drawWaiting = true;
+        return;
+    }
+    if (drawQueued)
         return;
     drawQueued = true;
-    QMetaObject::invokeMethod(
-        q,
-        [this] {
-            drawQueued = false;
-            if (!batched)
-                view->draw();
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(q, [this] { flushDraw(); }, Qt::QueuedConnection);
+}
+
+void Chart::Impl::flushDraw()
+{
+    if (!drawQueued)
+        return;
+    drawQueued = false;
+    if (batched)
+        drawWaiting = true;
+    else
+        view->draw();
 }
 
 void Chart::Impl::overlayChanged()
 {
-    if (!batched)
+    if (batched)
+        drawWaiting = true;
+    else
         view->drawOverlay();
 }
 
@@ -389,14 +404,20 @@ bool Chart::isBatched() const noexcept { return d->batched; }
 void Chart::setBatch(bool on)
 {
     d->batched = on;
-    if (!on)
-        d->view->draw();
+    if (!on && d->drawWaiting) {
+        d->drawWaiting = false;
+        d->requestDraw();
+    }
 }
 
 void Chart::refresh()
 {
-    if (!d->batched)
-        d->view->draw();
+    d->requestDraw();
+}
+
+void Chart::flushDraw()
+{
+    d->flushDraw();
 }
 
 std::vector<ActionMap> Chart::actionMaps() const { return d->model.actionMaps; }

@@ -21,6 +21,24 @@ class PlotWidget : public QCustomPlot {
 public:
     using QCustomPlot::QCustomPlot;
     void layoutNow() { updateLayout(); }
+    // Called before the widget is painted (the chart draws a queued change first) and when it
+    // is resized (the chart queues its drawing instead of drawing at once).
+    std::function<void()> beforePaint;
+    std::function<void()> resized;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (beforePaint)
+            beforePaint();
+        QCustomPlot::paintEvent(event);
+    }
+    void resizeEvent(QResizeEvent*) override
+    {
+        setViewport(rect());
+        if (resized)
+            resized();
+    }
 };
 
 // Puts its elements (the axis rect) at the chart area, wherever the model wants it.
@@ -105,6 +123,7 @@ struct ChartView::Private {
     void drawSeries(QCPPainter* painter, int index);
     void drawLines(QCPPainter* painter, const Projection& proj, int index);
     void drawBars(QCPPainter* painter, const Projection& proj, int index);
+    void drawDenseLine(QCPPainter* painter, const Projection& proj, int index, int i0, int i1, const QPen& pen);
     void drawPointSymbols(QCPPainter* painter, const Projection& proj, int index, int i0, int i1);
     void drawLegendIcon(QPainter& painter, const QRectF& r, int index) const;
     void drawDecor(QCPPainter* painter);
@@ -228,7 +247,9 @@ void ChartView::Private::build()
     new Painted(plot, QStringLiteral("labels"), [this](QCPPainter* p) { drawUserOverlay(p); });
     new Painted(plot, QStringLiteral("overlay"), [this](QCPPainter* p) { drawOverlay(p); });
 
-    sync(); // the plot may draw on its own (when it is resized) before the chart asks it to
+    sync();
+    plot->beforePaint = [this] { impl.flushDraw(); };
+    plot->resized = [this] { impl.changed(); };
 
     QObject::connect(plot, &QCustomPlot::mousePress, &chart, [this](QMouseEvent* e) { impl.mouseEvent(0, e); });
     QObject::connect(plot, &QCustomPlot::mouseMove, &chart, [this](QMouseEvent* e) { impl.mouseEvent(1, e); });
@@ -602,37 +623,111 @@ struct RunDrawer {
     static constexpr qsizetype kPiece = 128;
     QPainter& painter;
     QPolygonF run;
-    // A wide line drawn as this many one-pixel lines side by side, `offset` apart (1: as is).
-    int copies = 1;
-    QPointF offset;
-    void draw()
-    {
-        if (copies <= 1) {
-            painter.drawPolyline(run);
-            return;
-        }
-        const QPointF start = offset * (-(copies - 1) / 2.0);
-        for (int c = 0; c < copies; ++c) {
-            painter.save();
-            painter.translate(start + offset * double(c));
-            painter.drawPolyline(run);
-            painter.restore();
-        }
-    }
     void add(QPointF p)
     {
         run.append(p);
         if (run.size() >= kPiece) {
-            draw();
+            painter.drawPolyline(run);
             run.remove(0, run.size() - 1);
         }
     }
     void flush()
     {
         if (run.size() >= 2)
-            draw();
+            painter.drawPolyline(run);
         run.resize(0);
     }
+};
+
+// A line over many points a pixel column, drawn column by column: each column of the key axis
+// is one solid span across the value axis from the column's lowest to its highest value,
+// widened to the line joining its last value to the next column's first (the pixels a
+// one-pixel polyline through the column's first, extreme and last values would cover, bar a
+// pixel at the ends of the joins). A span is one rectangle fill, a fraction of the cost of
+// stroking the same pixels; a line of width w is a span w pixels wide, centred on the column
+// as w one-pixel lines side by side would be.
+class ColumnSpans {
+public:
+    ColumnSpans(QPainter& painter, const QColor& color, int width, bool inverted, double valueLo, double valueHi)
+        : m_painter(painter), m_color(color), m_width(std::max(1, width)), m_inverted(inverted),
+          m_valueLo(valueLo), m_valueHi(valueHi)
+    {
+    }
+
+    // One column (pixel position along the key axis) with the pixels of its first, lowest,
+    // highest and last values; `single` when its values are all one value (a single point).
+    void add(long long column, double first, double lo, double hi, double last, bool single)
+    {
+        if (!(std::isfinite(first) && std::isfinite(lo) && std::isfinite(hi) && std::isfinite(last))) {
+            breakRun();
+            return;
+        }
+        if (m_pending) {
+            if (column == m_column + 1 || column == m_column - 1) {
+                m_top = std::min({m_top, m_last, first});
+                m_bottom = std::max({m_bottom, m_last, first});
+            } else {
+                join(m_column, m_last, column, first);
+            }
+            drawPending();
+            m_runColumns = 1;
+        } else {
+            m_runColumns = 0;
+        }
+        ++m_runColumns;
+        m_pending = true;
+        m_column = column;
+        m_top = std::min(lo, hi);
+        m_bottom = std::max(lo, hi);
+        m_last = last;
+        m_single = single;
+    }
+
+    // A hole: the line stops here.
+    void breakRun()
+    {
+        // A run of one value draws nothing, as a polyline of one point.
+        if (m_pending && !(m_runColumns == 1 && m_single))
+            drawPending();
+        m_pending = false;
+    }
+
+private:
+    void drawPending()
+    {
+        const int from = int(std::floor(std::clamp(m_top, m_valueLo, m_valueHi)));
+        const int to = int(std::floor(std::clamp(m_bottom, m_valueLo, m_valueHi)));
+        const int across = int(std::floor(double(m_column) - (m_width - 1) / 2.0));
+        const QRect span = m_inverted ? QRect(from, across, to - from + 1, m_width)
+                                      : QRect(across, from, m_width, to - from + 1);
+        m_painter.fillRect(span, m_color);
+    }
+
+    // Columns that are not neighbours (a gap in the X values) are joined by a line.
+    void join(long long c0, double v0, long long c1, double v1)
+    {
+        m_painter.setPen(QPen(m_color, 1));
+        const auto at = [&](long long c, double v, double shift) {
+            const double k = double(c) + shift;
+            return m_inverted ? QPointF(std::clamp(v, m_valueLo, m_valueHi), k)
+                              : QPointF(k, std::clamp(v, m_valueLo, m_valueHi));
+        };
+        for (int copy = 0; copy < m_width; ++copy) {
+            const double shift = copy - (m_width - 1) / 2.0;
+            m_painter.drawLine(at(c0, v0, shift), at(c1, v1, shift));
+        }
+    }
+
+    QPainter& m_painter;
+    QColor m_color;
+    int m_width;
+    bool m_inverted;
+    double m_valueLo, m_valueHi; // pixels beyond these are clipped anyway
+    bool m_pending = false;      // a column waits for its join to the next one
+    long long m_column = 0;
+    double m_top = 0, m_bottom = 0, m_last = 0;
+    bool m_single = false;
+    int m_runColumns = 0;
 };
 
 } // namespace
@@ -658,110 +753,13 @@ void ChartView::Private::drawLines(QCPPainter* painter, const Projection& proj, 
     const QPen pen = linePen(s.style.line);
 
     if (pen.style() != Qt::NoPen && i1 > i0) {
-        painter->setPen(pen);
-        painter->setBrush(Qt::NoBrush);
-        RunDrawer runs{*painter, {}};
         const bool dense = ascending && !proj.kLog && (i1 - i0 + 1) > 2 * keyLength;
-        if (dense) {
-            // A broken pattern cannot show along spans a pixel column wide; drawn solid, the
-            // same spans cost a fraction of the time.
-            QPen solid = pen;
-            solid.setStyle(Qt::SolidLine);
-            // Where each pixel column holds a vertical span, a wide line is as wide as that many
-            // one-pixel lines side by side along the time axis, and costs a fraction of a wide
-            // stroke.
-            if (solid.width() > 1) {
-                runs.copies = solid.width();
-                runs.offset = proj.inverted ? QPointF(0, 1) : QPointF(1, 0);
-                solid.setWidth(1);
-            }
-            painter->setPen(solid);
-            // Many points a pixel column: each column draws as the span of its values, so the
-            // drawing costs one pass over the data and a few points a column.
-            const double k0 = proj.keyPixel(proj.kLo), k1 = proj.keyPixel(proj.kHi);
-            const double b = (k1 - k0) / (proj.kHi - proj.kLo);
-            const double a = k0 - b * proj.kLo;
-            const bool rule = xs.hasXRule();
-            const double A = a + b * xs.x0(), B = b * xs.dx();
-            const double* y = ys.yData();
-            long long column = std::numeric_limits<long long>::min();
-            double first = 0, lo = 0, hi = 0, last = 0;
-            auto emitColumn = [&] {
-                if (column == std::numeric_limits<long long>::min())
-                    return;
-                const double k = double(column);
-                auto point = [&](double v) {
-                    const double vp = proj.valuePixel(v);
-                    return proj.inverted ? QPointF(vp, k) : QPointF(k, vp);
-                };
-                runs.add(point(first));
-                if (lo != hi) {
-                    runs.add(point(first <= last ? lo : hi));
-                    runs.add(point(first <= last ? hi : lo));
-                    runs.add(point(last));
-                }
-                column = std::numeric_limits<long long>::min();
-            };
-            // One point at a time, for points that may be holes or whose column is not known.
-            auto takePoint = [&](int i) {
-                const double v = y[i];
-                if (isHole(v)) {
-                    emitColumn();
-                    runs.flush();
-                    return;
-                }
-                const double kp = rule ? A + B * double(i) : a + b * xs.x(i);
-                const long long c = (long long)std::floor(std::clamp(kp, -1.0e7, 1.0e7));
-                if (c != column) {
-                    emitColumn();
-                    column = c;
-                    first = lo = hi = last = v;
-                } else {
-                    lo = std::min(lo, v);
-                    hi = std::max(hi, v);
-                    last = v;
-                }
-            };
-            if (rule && B != 0.0) {
-                // X follows a rule: the points of a column are a slice of the array, found by
-                // arithmetic; a slice without holes is reduced in one tight loop.
-                int i = i0;
-                while (i <= i1) {
-                    const double kp = std::clamp(A + B * double(i), -1.0e7, 1.0e7);
-                    const double c = std::floor(kp);
-                    // First index past this column.
-                    double next = B > 0 ? std::ceil((c + 1.0 - A) / B) : std::floor((c - A) / B) + 1.0;
-                    int end = int(std::clamp(next, double(i + 1), double(i1 + 1)));
-                    const double* v = y + i;
-                    const int len = end - i;
-                    double sliceLo, sliceHi;
-                    const bool odd = !valueRange(v, len, sliceLo, sliceHi);
-                    if (odd) {
-                        for (int k = i; k < end; ++k)
-                            takePoint(k);
-                    } else {
-                        const long long col = (long long)c;
-                        if (col != column) {
-                            emitColumn();
-                            column = col;
-                            first = v[0];
-                            lo = sliceLo;
-                            hi = sliceHi;
-                        } else {
-                            lo = std::min(lo, sliceLo);
-                            hi = std::max(hi, sliceHi);
-                        }
-                        last = v[len - 1];
-                    }
-                    i = end;
-                }
-            } else {
-                for (int i = i0; i <= i1; ++i)
-                    takePoint(i);
-            }
-            emitColumn();
-            runs.flush();
-        } else {
+        if (dense)
+            drawDenseLine(painter, proj, index, i0, i1, pen);
+        else {
+            painter->setPen(pen);
+            painter->setBrush(Qt::NoBrush);
+            RunDrawer runs{*painter, {}};
             for (int i = i0; i <= i1; ++i) {
                 const double v = ys.y(i), x = pointX(m, index, i);
                 if (isHole(v) || isHole(x)) {
@@ -774,6 +772,119 @@ void ChartView::Private::drawLines(QCPPainter* painter, const Projection& proj, 
         }
     }
     drawPointSymbols(painter, proj, index, i0, i1);
+}
+
+void ChartView::Private::drawDenseLine(QCPPainter* painter, const Projection& proj, int index, int i0, int i1,
+                                       const QPen& pen)
+{
+    const Model& m = model();
+    const SeriesData& ys = m.group.series[size_t(index)].data;
+    const SeriesData& xs = xSource(m, index);
+    // Many points a pixel column: each column draws as the span of its values (a broken
+    // pattern cannot show along spans a pixel column wide, so the line is drawn solid). The
+    // points of a column are a slice of the array, its end found by arithmetic where X follows
+    // a rule and by a binary search otherwise; the extremes of a slice without holes come from
+    // the summary of the values, so a drawing costs a few steps a column, however many points
+    // it holds.
+    const double valueLo = (proj.inverted ? proj.plot.left() : proj.plot.top()) - 2.0;
+    const double valueHi = (proj.inverted ? proj.plot.right() : proj.plot.bottom()) + 2.0;
+    ColumnSpans spans(*painter, pen.color(), std::max(1, pen.width()), proj.inverted, valueLo, valueHi);
+    const double k0 = proj.keyPixel(proj.kLo), k1 = proj.keyPixel(proj.kHi);
+    const double b = (k1 - k0) / (proj.kHi - proj.kLo);
+    const double a = k0 - b * proj.kLo;
+    const bool rule = xs.hasXRule();
+    const double A = a + b * xs.x0(), B = b * xs.dx();
+    const double* y = ys.yData();
+    const auto columnOf = [&](int i) {
+        const double kp = rule ? A + B * double(i) : a + b * xs.x(i);
+        return (long long)std::floor(std::clamp(kp, -1.0e7, 1.0e7));
+    };
+
+    long long column = std::numeric_limits<long long>::min();
+    double first = 0, lo = 0, hi = 0, last = 0;
+    auto emitColumn = [&] {
+        if (column == std::numeric_limits<long long>::min())
+            return;
+        spans.add(column, proj.valuePixel(first), proj.valuePixel(lo), proj.valuePixel(hi), proj.valuePixel(last),
+                  lo == hi);
+        column = std::numeric_limits<long long>::min();
+    };
+    // One point at a time, for slices that may hold holes.
+    auto takePoint = [&](int i) {
+        const double v = y[i];
+        if (isHole(v)) {
+            emitColumn();
+            spans.breakRun();
+            return;
+        }
+        const long long c = columnOf(i);
+        if (c != column) {
+            emitColumn();
+            column = c;
+            first = lo = hi = last = v;
+        } else {
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+            last = v;
+        }
+    };
+    // First index past the column of point i.
+    const auto columnEnd = [&](int i) {
+        if (rule && B != 0.0) {
+            const double c = std::floor(std::clamp(A + B * double(i), -1.0e7, 1.0e7));
+            const double next = B > 0 ? std::ceil((c + 1.0 - A) / B) : std::floor((c - A) / B) + 1.0;
+            int end = int(std::clamp(next, double(i + 1), double(i1 + 1)));
+            // Settle rounding at the edge so that the slice holds exactly the points of the column.
+            while (end > i + 1 && columnOf(end - 1) != (long long)c)
+                --end;
+            while (end <= i1 && columnOf(end) == (long long)c)
+                ++end;
+            return end;
+        }
+        // X ascends: the points of a column follow each other; gallop, then halve.
+        const long long c = columnOf(i);
+        int inside = i, step = 1;
+        while (inside + step <= i1 && columnOf(inside + step) == c) {
+            inside += step;
+            step *= 2;
+        }
+        int outside = std::min(inside + step, i1 + 1);
+        while (outside - inside > 1) {
+            const int mid = inside + (outside - inside) / 2;
+            if (columnOf(mid) == c)
+                inside = mid;
+            else
+                outside = mid;
+        }
+        return inside + 1;
+    };
+
+    int i = i0;
+    while (i <= i1) {
+        const int end = columnEnd(i);
+        const int len = end - i;
+        double sliceLo, sliceHi;
+        if (len < 4 || !ys.yRangeOf(i, end, sliceLo, sliceHi)) {
+            for (int k = i; k < end; ++k)
+                takePoint(k);
+        } else {
+            const long long col = columnOf(i);
+            if (col != column) {
+                emitColumn();
+                column = col;
+                first = y[i];
+                lo = sliceLo;
+                hi = sliceHi;
+            } else {
+                lo = std::min(lo, sliceLo);
+                hi = std::max(hi, sliceHi);
+            }
+            last = y[end - 1];
+        }
+        i = end;
+    }
+    emitColumn();
+    spans.breakRun();
 }
 
 void ChartView::Private::drawPointSymbols(QCPPainter* painter, const Projection& proj, int index, int i0, int i1)
@@ -1248,7 +1359,7 @@ void ChartView::drawOverlay()
     if (!p->chart.isVisible())
         return;
     if (!p->drawnOnce || p->dirty) {
-        draw();
+        p->impl.requestDraw();
         return;
     }
     p->plot->layer(QStringLiteral("overlay"))->replot();
