@@ -28,6 +28,10 @@ public:
     void set(int32_t c, int32_t p, int32_t k, double value);
     // The 360 values of one channel's page; null outside the array.
     const double* page(int32_t c, int32_t p) const;
+    // All pages of one channel, one after the other (pages() x kCirclePagePoints values); null
+    // outside the array.
+    double* channel(int32_t c) { return page(c, 1) ? m_values.data() + offset(c, 1, 1) : nullptr; }
+    const double* channel(int32_t c) const { return page(c, 1); }
 
 private:
     bool inside(int32_t c, int32_t p, int32_t k) const

@@ -203,16 +203,14 @@ void frmScrollTime::CirclePageDataMake()
         return;
     }
 
+    const int64_t room = int64_t(pages) * kCirclePagePoints;
     for (int32_t c = 1; c <= channels; ++c) {
-        const Series series = group.series(c);
         // The continuous data as the chart holds it; points it does not hold are holes.
-        const int32_t held = series.pointCount();
-        for (int32_t p = 1; p <= pages; ++p) {
-            for (int32_t k = 1; k <= kCirclePagePoints; ++k) {
-                const int64_t i = int64_t(p - 1) * kCirclePagePoints + k;
-                mPageData.set(c, p, k, i > count || i > held ? kHole : series.y(int(i)));
-            }
-        }
+        const std::span<const double> values = group.series(c).yValues();
+        const int64_t held = std::clamp<int64_t>(std::min<int64_t>(count, int64_t(values.size())), 0, room);
+        double* pagesOfChannel = mPageData.channel(c);
+        std::copy_n(values.begin(), held, pagesOfChannel);
+        std::fill(pagesOfChannel + held, pagesOfChannel + room, kHole);
     }
 
     const int64_t m = trendview::RoundToInt(trend->axis(AxisId::X).min());
@@ -261,13 +259,13 @@ void frmScrollTime::CirclePageDataRemake()
                        || mPageData.pages() != pages;
     mNewDataLoaded = false;
     if (!stale) {
-        std::vector<double> ys(size_t(std::max(count, 0)));
+        // The pages of a channel follow each other: its continuous data is their beginning.
         for (int32_t c = 1; c <= mPageData.channels(); ++c) {
-            for (int32_t i = 1; i <= count; ++i)
-                ys[size_t(i - 1)] = mPageData.at(c, (i - 1) / kCirclePagePoints + 1, (i - 1) % kCirclePagePoints + 1);
+            platform::LargeVector<double> ys(size_t(std::max(count, 0)));
+            std::copy_n(mPageData.channel(c), ys.size(), ys.begin());
             Series series = group.series(c);
             series.setPointCount(0);
-            series.setValues(ys, 0.0, 1.0);
+            series.setValues(std::move(ys), 0.0, 1.0);
         }
     }
     Axis x = trend->axis(AxisId::X);

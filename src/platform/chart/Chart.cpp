@@ -752,6 +752,12 @@ double Series::y(int point) const
     return s.data.y(point - 1);
 }
 
+std::span<const double> Series::yValues() const
+{
+    const SeriesData& data = m_chart->d->seriesAt(m_index).data;
+    return {data.yData(), size_t(data.count())};
+}
+
 void Series::setY(int point, double y)
 {
     SeriesModel& s = m_chart->d->seriesAt(m_index);

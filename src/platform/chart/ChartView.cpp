@@ -76,6 +76,89 @@ private:
 
 // ---------------------------------------------------------------------------------------------
 
+// Where the spans of lines over many points go while the series are drawn on a raster surface:
+// a buffer laid out along the key axis (the values of one key pixel lie side by side), so a
+// span is one run of memory. Lines of several series collect in it in their order and are put
+// on the surface in one picture before anything else is drawn over them. On other surfaces
+// (pictures, printers) the spans are rectangles drawn by the painter.
+class SpanCanvas {
+public:
+    // Starts a drawing of the series over `area` (pixels of the surface); usable() tells whether
+    // the painter's surface takes the buffer.
+    void begin(QPainter& painter, const QRect& area, bool inverted)
+    {
+        const QPaintEngine* engine = painter.paintEngine();
+        m_usable = engine && engine->type() == QPaintEngine::Raster && !area.isEmpty() &&
+                   painter.transform().type() <= QTransform::TxTranslate;
+        m_area = area;
+        m_inverted = inverted;
+        m_keys = inverted ? area.height() : area.width();
+        m_values = inverted ? area.width() : area.height();
+        m_used = false;
+    }
+    bool usable() const { return m_usable; }
+
+    // Key pixels `key`..`key + width - 1`, value pixels from..to (pixels of the surface).
+    void fill(int key, int width, int from, int to, QRgb premultiplied)
+    {
+        const int k0 = std::max(key - keyOrigin(), 0), k1 = std::min(key + width - keyOrigin(), m_keys);
+        const int v0 = std::max(from - valueOrigin(), 0), v1 = std::min(to - valueOrigin(), m_values - 1);
+        if (k0 >= k1 || v0 > v1)
+            return;
+        if (!m_used) {
+            m_cells.assign(size_t(m_keys) * size_t(m_values), 0u);
+            m_used = true;
+        }
+        for (int k = k0; k < k1; ++k)
+            std::fill_n(m_cells.begin() + qsizetype(k) * m_values + v0, v1 - v0 + 1, premultiplied);
+    }
+
+    // Puts what was collected on the surface.
+    void flush(QPainter& painter)
+    {
+        if (!m_used)
+            return;
+        m_used = false;
+        if (m_inverted) {
+            // Keys run down the rows: the buffer is the picture.
+            const QImage image(reinterpret_cast<const uchar*>(m_cells.data()), m_values, m_keys,
+                               qsizetype(m_values) * 4, QImage::Format_ARGB32_Premultiplied);
+            painter.drawImage(m_area.topLeft(), image);
+            return;
+        }
+        if (m_picture.size() != m_area.size())
+            m_picture = QImage(m_area.size(), QImage::Format_ARGB32_Premultiplied);
+        // Turned in tiles, which keeps both sides in the cache.
+        constexpr int kTile = 32;
+        uchar* bits = m_picture.bits();
+        const qsizetype line = m_picture.bytesPerLine();
+        for (int v0 = 0; v0 < m_values; v0 += kTile) {
+            const int v1 = std::min(v0 + kTile, m_values);
+            for (int k0 = 0; k0 < m_keys; k0 += kTile) {
+                const int k1 = std::min(k0 + kTile, m_keys);
+                for (int v = v0; v < v1; ++v) {
+                    auto* row = reinterpret_cast<QRgb*>(bits + qsizetype(v) * line);
+                    for (int k = k0; k < k1; ++k)
+                        row[k] = m_cells[size_t(k) * size_t(m_values) + size_t(v)];
+                }
+            }
+        }
+        painter.drawImage(m_area.topLeft(), m_picture);
+    }
+
+private:
+    int keyOrigin() const { return m_inverted ? m_area.top() : m_area.left(); }
+    int valueOrigin() const { return m_inverted ? m_area.left() : m_area.top(); }
+
+    bool m_usable = false;
+    bool m_used = false; // spans wait in the buffer
+    bool m_inverted = false;
+    QRect m_area;
+    int m_keys = 0, m_values = 0;
+    std::vector<QRgb> m_cells;
+    QImage m_picture;
+};
+
 struct ChartView::Private {
     Private(Chart& c, Chart::Impl& i) : chart(c), impl(i) {}
     ~Private() { delete plot; } // before the model it draws goes away
@@ -94,6 +177,7 @@ struct ChartView::Private {
     QRect zoomBox;
     QString pictureLoaded;
     QPixmap picture;
+    std::unique_ptr<SpanCanvas> canvas = std::make_unique<SpanCanvas>();
 
     const Model& model() const { return impl.model; }
     bool circle() const { return model().group.chartType == ChartType::Circle; }
@@ -120,6 +204,7 @@ struct ChartView::Private {
     Projection projection() const;
     QRect labelRect(const LabelModel& label, const Projection& proj, QSize* size) const;
 
+    void drawAllSeries(QCPPainter* painter);
     void drawSeries(QCPPainter* painter, int index);
     void drawLines(QCPPainter* painter, const Projection& proj, int index);
     void drawBars(QCPPainter* painter, const Projection& proj, int index);
@@ -160,7 +245,13 @@ public:
     }
 
 protected:
-    void draw(QCPPainter* painter) override { m_view->drawSeries(painter, m_index); }
+    // The series are drawn in order by the first plottable, so that lines over many points
+    // can share one canvas (see SpanCanvas); the others draw nothing of their own.
+    void draw(QCPPainter* painter) override
+    {
+        if (m_index == 0)
+            m_view->drawAllSeries(painter);
+    }
     void drawLegendIcon(QCPPainter* painter, const QRectF& rect) const override
     {
         m_view->drawLegendIcon(*painter, rect, m_index);
@@ -594,6 +685,15 @@ Projection ChartView::Private::projection() const
 // ---------------------------------------------------------------------------------------------
 // Series
 
+void ChartView::Private::drawAllSeries(QCPPainter* painter)
+{
+    const Projection proj = projection();
+    canvas->begin(*painter, proj.plot.adjusted(0, 0, 1, 1).toRect(), proj.inverted);
+    for (int i = 0; i < int(model().group.series.size()); ++i)
+        drawSeries(painter, i);
+    canvas->flush(*painter);
+}
+
 void ChartView::Private::drawSeries(QCPPainter* painter, int index)
 {
     const Model& m = model();
@@ -606,8 +706,10 @@ void ChartView::Private::drawSeries(QCPPainter* painter, int index)
     painter->save();
     // The circle's rim lies on the plot's edge: symbols there may stand out of it.
     painter->setClipRect(proj.polar ? QRectF(areas.chartArea) : proj.plot.adjusted(0, 0, 1, 1));
-    if (isBarType(m.group.chartType) && !proj.polar)
+    if (isBarType(m.group.chartType) && !proj.polar) {
+        canvas->flush(*painter);
         drawBars(painter, proj, index);
+    }
     else
         drawLines(painter, proj, index);
     painter->restore();
@@ -643,14 +745,16 @@ struct RunDrawer {
 // is one solid span across the value axis from the column's lowest to its highest value,
 // widened to the line joining its last value to the next column's first (the pixels a
 // one-pixel polyline through the column's first, extreme and last values would cover, bar a
-// pixel at the ends of the joins). A span is one rectangle fill, a fraction of the cost of
-// stroking the same pixels; a line of width w is a span w pixels wide, centred on the column
-// as w one-pixel lines side by side would be.
+// pixel at the ends of the joins). A span is one run of the canvas, or one rectangle fill, a
+// fraction of the cost of stroking the same pixels; a line of width w is a span w pixels wide,
+// centred on the column as w one-pixel lines side by side would be.
 class ColumnSpans {
 public:
-    ColumnSpans(QPainter& painter, const QColor& color, int width, bool inverted, double valueLo, double valueHi)
-        : m_painter(painter), m_color(color), m_width(std::max(1, width)), m_inverted(inverted),
-          m_valueLo(valueLo), m_valueHi(valueHi)
+    ColumnSpans(QPainter& painter, SpanCanvas& canvas, const QColor& color, int width, bool inverted, double valueLo,
+                double valueHi, double keyLo, double keyHi)
+        : m_painter(painter), m_canvas(canvas), m_color(color), m_pixel(qPremultiply(color.rgba())),
+          m_width(std::max(1, width)), m_inverted(inverted), m_valueLo(valueLo), m_valueHi(valueHi),
+          m_keyLo((long long)std::floor(keyLo)), m_keyHi((long long)std::ceil(keyHi))
     {
     }
 
@@ -693,36 +797,52 @@ public:
     }
 
 private:
-    void drawPending()
+    void drawPending() { span(m_column, m_top, m_bottom); }
+
+    void span(long long column, double top, double bottom)
     {
-        const int from = int(std::floor(std::clamp(m_top, m_valueLo, m_valueHi)));
-        const int to = int(std::floor(std::clamp(m_bottom, m_valueLo, m_valueHi)));
-        const int across = int(std::floor(double(m_column) - (m_width - 1) / 2.0));
-        const QRect span = m_inverted ? QRect(from, across, to - from + 1, m_width)
-                                      : QRect(across, from, m_width, to - from + 1);
-        m_painter.fillRect(span, m_color);
+        if (column < m_keyLo - m_width || column > m_keyHi + m_width)
+            return;
+        const int from = int(std::floor(std::clamp(top, m_valueLo, m_valueHi)));
+        const int to = int(std::floor(std::clamp(bottom, m_valueLo, m_valueHi)));
+        const int across = int(std::floor(double(column) - (m_width - 1) / 2.0));
+        if (m_canvas.usable()) {
+            m_canvas.fill(across, m_width, from, to, m_pixel);
+            return;
+        }
+        const QRect r = m_inverted ? QRect(from, across, to - from + 1, m_width) : QRect(across, from, m_width, to - from + 1);
+        m_painter.fillRect(r, m_color);
     }
 
-    // Columns that are not neighbours (a gap in the X values) are joined by a line.
+    // Columns that are not neighbours (a gap in the X values): the straight line between them,
+    // column by column over the visible ones.
     void join(long long c0, double v0, long long c1, double v1)
     {
-        m_painter.setPen(QPen(m_color, 1));
-        const auto at = [&](long long c, double v, double shift) {
-            const double k = double(c) + shift;
-            return m_inverted ? QPointF(std::clamp(v, m_valueLo, m_valueHi), k)
-                              : QPointF(k, std::clamp(v, m_valueLo, m_valueHi));
-        };
-        for (int copy = 0; copy < m_width; ++copy) {
-            const double shift = copy - (m_width - 1) / 2.0;
-            m_painter.drawLine(at(c0, v0, shift), at(c1, v1, shift));
+        const long long step = c1 > c0 ? 1 : -1;
+        const double slope = (v1 - v0) / double(c1 - c0);
+        const long long lo = std::max(std::min(c0, c1), m_keyLo - m_width - 1);
+        const long long hi = std::min(std::max(c0, c1), m_keyHi + m_width + 1);
+        for (long long c = step > 0 ? lo : hi; step > 0 ? c < hi : c > lo; c += step) {
+            if (c == c1)
+                break;
+            const double a = v0 + slope * double(c - c0), b = v0 + slope * double(c + step - c0);
+            if (c == m_column) {
+                m_top = std::min({m_top, a, b});
+                m_bottom = std::max({m_bottom, a, b});
+            } else {
+                span(c, std::min(a, b), std::max(a, b));
+            }
         }
     }
 
     QPainter& m_painter;
+    SpanCanvas& m_canvas;
     QColor m_color;
+    QRgb m_pixel;
     int m_width;
     bool m_inverted;
     double m_valueLo, m_valueHi; // pixels beyond these are clipped anyway
+    long long m_keyLo, m_keyHi;  // the key pixels of the plot
     bool m_pending = false;      // a column waits for its join to the next one
     long long m_column = 0;
     double m_top = 0, m_bottom = 0, m_last = 0;
@@ -757,6 +877,7 @@ void ChartView::Private::drawLines(QCPPainter* painter, const Projection& proj, 
         if (dense)
             drawDenseLine(painter, proj, index, i0, i1, pen);
         else {
+            canvas->flush(*painter);
             painter->setPen(pen);
             painter->setBrush(Qt::NoBrush);
             RunDrawer runs{*painter, {}};
@@ -788,7 +909,10 @@ void ChartView::Private::drawDenseLine(QCPPainter* painter, const Projection& pr
     // it holds.
     const double valueLo = (proj.inverted ? proj.plot.left() : proj.plot.top()) - 2.0;
     const double valueHi = (proj.inverted ? proj.plot.right() : proj.plot.bottom()) + 2.0;
-    ColumnSpans spans(*painter, pen.color(), std::max(1, pen.width()), proj.inverted, valueLo, valueHi);
+    const double keyLo = proj.inverted ? proj.plot.top() : proj.plot.left();
+    const double keyHi = proj.inverted ? proj.plot.bottom() : proj.plot.right();
+    ColumnSpans spans(*painter, *canvas, pen.color(), std::max(1, pen.width()), proj.inverted, valueLo, valueHi, keyLo,
+                      keyHi);
     const double k0 = proj.keyPixel(proj.kLo), k1 = proj.keyPixel(proj.kHi);
     const double b = (k1 - k0) / (proj.kHi - proj.kLo);
     const double a = k0 - b * proj.kLo;
@@ -892,7 +1016,11 @@ void ChartView::Private::drawPointSymbols(QCPPainter* painter, const Projection&
     const Model& m = model();
     const SeriesModel& s = m.group.series[size_t(index)];
     const SymbolStyle& sym = s.style.symbol;
-    if (sym.shape != SymbolShape::None && sym.size > 0) {
+    const bool symbols = sym.shape != SymbolShape::None && sym.size > 0;
+    const auto styled = s.pointStyles.lower_bound(i0 + 1);
+    if (symbols || (styled != s.pointStyles.end() && styled->first <= i1 + 1))
+        canvas->flush(*painter); // symbols stand over the line
+    if (symbols) {
         // One symbol a pixel column where points crowd.
         long long lastColumn = std::numeric_limits<long long>::min();
         for (int i = i0; i <= i1; ++i) {
