@@ -335,3 +335,26 @@ TEST(ChartDraw, LineOverManyPointsDrawsAlikeOnEverySurface)
         EXPECT_GT(countColor(direct, plot, rgb(0, 160, 0)), 100) << "the sparse line over the dense ones";
     }
 }
+
+// Symbols of a series with many points a pixel column: one in every column that holds a value,
+// none where the values are holes.
+TEST(ChartDraw, SymbolsOverManyPointsStandInEveryColumnWithAValue)
+{
+    constexpr Rgb kBlue = rgb(0, 0, 255);
+    std::vector<double> ys(200000, 50.0);
+    std::fill(ys.begin() + 80000, ys.begin() + 120000, kHole);
+    auto chart = makeChart(QSize(400, 300), {ys}, {kBlue});
+    Series s = chart->chartGroup().series(1);
+    s.setLinePattern(LinePattern::None);
+    s.setSymbol({SymbolShape::Dot, kBlue, 3});
+    chart->axis(AxisId::Y).setMin(0);
+    chart->axis(AxisId::Y).setMax(100);
+    const QImage image = chart->toImage();
+    const QPoint start = pixel(*chart, 0, 50), holeFrom = pixel(*chart, 80000, 50), holeTo = pixel(*chart, 120000, 50),
+                 end = pixel(*chart, 199999, 50);
+    EXPECT_GE(countColor(image, QRect(start.x() + 1, start.y(), holeFrom.x() - start.x() - 2, 1), kBlue),
+              holeFrom.x() - start.x() - 2);
+    EXPECT_GE(countColor(image, QRect(holeTo.x() + 2, end.y(), end.x() - holeTo.x() - 3, 1), kBlue),
+              end.x() - holeTo.x() - 3);
+    EXPECT_EQ(countColor(image, QRect(holeFrom.x() + 3, start.y() - 3, holeTo.x() - holeFrom.x() - 6, 7), kBlue), 0);
+}

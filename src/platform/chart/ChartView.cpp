@@ -209,7 +209,7 @@ struct ChartView::Private {
     void drawLines(QCPPainter* painter, const Projection& proj, int index);
     void drawBars(QCPPainter* painter, const Projection& proj, int index);
     void drawDenseLine(QCPPainter* painter, const Projection& proj, int index, int i0, int i1, const QPen& pen);
-    void drawPointSymbols(QCPPainter* painter, const Projection& proj, int index, int i0, int i1);
+    void drawPointSymbols(QCPPainter* painter, const Projection& proj, int index, int i0, int i1, bool dense);
     void drawLegendIcon(QPainter& painter, const QRectF& r, int index) const;
     void drawDecor(QCPPainter* painter);
     void drawGrid(QCPPainter* painter);
@@ -850,6 +850,66 @@ private:
     int m_runColumns = 0;
 };
 
+// The pixel columns of the key axis that the points of a series with ascending X fall in, for
+// points 0..last: the column of a point, and the end of the slice of points in one column, found
+// by arithmetic where X follows a rule and by a binary search otherwise.
+class ColumnWalk {
+public:
+    ColumnWalk(const Projection& proj, const SeriesData& xs, int last) : m_xs(xs), m_last(last)
+    {
+        const double k0 = proj.keyPixel(proj.kLo), k1 = proj.keyPixel(proj.kHi);
+        m_b = (k1 - k0) / (proj.kHi - proj.kLo);
+        m_a = k0 - m_b * proj.kLo;
+        m_rule = xs.hasXRule();
+        m_ruleA = m_a + m_b * xs.x0();
+        m_ruleB = m_b * xs.dx();
+    }
+
+    long long columnOf(int i) const
+    {
+        const double kp = m_rule ? m_ruleA + m_ruleB * double(i) : m_a + m_b * m_xs.x(i);
+        return (long long)std::floor(std::clamp(kp, -1.0e7, 1.0e7));
+    }
+
+    // First index past the column of point i (at most last + 1).
+    int end(int i) const
+    {
+        const long long c = columnOf(i);
+        if (m_rule && m_ruleB != 0.0) {
+            const double next = m_ruleB > 0 ? std::ceil((double(c) + 1.0 - m_ruleA) / m_ruleB)
+                                            : std::floor((double(c) - m_ruleA) / m_ruleB) + 1.0;
+            int end = int(std::clamp(next, double(i + 1), double(m_last + 1)));
+            // Settle rounding at the edge so that the slice holds exactly the points of the column.
+            while (end > i + 1 && columnOf(end - 1) != c)
+                --end;
+            while (end <= m_last && columnOf(end) == c)
+                ++end;
+            return end;
+        }
+        // X ascends: the points of a column follow each other; gallop, then halve.
+        int inside = i, step = 1;
+        while (inside + step <= m_last && columnOf(inside + step) == c) {
+            inside += step;
+            step *= 2;
+        }
+        int outside = std::min(inside + step, m_last + 1);
+        while (outside - inside > 1) {
+            const int mid = inside + (outside - inside) / 2;
+            if (columnOf(mid) == c)
+                inside = mid;
+            else
+                outside = mid;
+        }
+        return inside + 1;
+    }
+
+private:
+    const SeriesData& m_xs;
+    int m_last;
+    double m_a = 0, m_b = 0, m_ruleA = 0, m_ruleB = 0;
+    bool m_rule = false;
+};
+
 } // namespace
 
 void ChartView::Private::drawLines(QCPPainter* painter, const Projection& proj, int index)
@@ -871,9 +931,9 @@ void ChartView::Private::drawLines(QCPPainter* painter, const Projection& proj, 
     }
     const double keyLength = proj.inverted ? proj.plot.height() : proj.plot.width();
     const QPen pen = linePen(s.style.line);
+    const bool dense = ascending && !proj.kLog && (i1 - i0 + 1) > 2 * keyLength;
 
     if (pen.style() != Qt::NoPen && i1 > i0) {
-        const bool dense = ascending && !proj.kLog && (i1 - i0 + 1) > 2 * keyLength;
         if (dense)
             drawDenseLine(painter, proj, index, i0, i1, pen);
         else {
@@ -892,7 +952,7 @@ void ChartView::Private::drawLines(QCPPainter* painter, const Projection& proj, 
             runs.flush();
         }
     }
-    drawPointSymbols(painter, proj, index, i0, i1);
+    drawPointSymbols(painter, proj, index, i0, i1, dense);
 }
 
 void ChartView::Private::drawDenseLine(QCPPainter* painter, const Projection& proj, int index, int i0, int i1,
@@ -913,16 +973,9 @@ void ChartView::Private::drawDenseLine(QCPPainter* painter, const Projection& pr
     const double keyHi = proj.inverted ? proj.plot.bottom() : proj.plot.right();
     ColumnSpans spans(*painter, *canvas, pen.color(), std::max(1, pen.width()), proj.inverted, valueLo, valueHi, keyLo,
                       keyHi);
-    const double k0 = proj.keyPixel(proj.kLo), k1 = proj.keyPixel(proj.kHi);
-    const double b = (k1 - k0) / (proj.kHi - proj.kLo);
-    const double a = k0 - b * proj.kLo;
-    const bool rule = xs.hasXRule();
-    const double A = a + b * xs.x0(), B = b * xs.dx();
+    const ColumnWalk walk(proj, xs, i1);
     const double* y = ys.yData();
-    const auto columnOf = [&](int i) {
-        const double kp = rule ? A + B * double(i) : a + b * xs.x(i);
-        return (long long)std::floor(std::clamp(kp, -1.0e7, 1.0e7));
-    };
+    const auto columnOf = [&](int i) { return walk.columnOf(i); };
 
     long long column = std::numeric_limits<long long>::min();
     double first = 0, lo = 0, hi = 0, last = 0;
@@ -952,40 +1005,9 @@ void ChartView::Private::drawDenseLine(QCPPainter* painter, const Projection& pr
             last = v;
         }
     };
-    // First index past the column of point i.
-    const auto columnEnd = [&](int i) {
-        if (rule && B != 0.0) {
-            const double c = std::floor(std::clamp(A + B * double(i), -1.0e7, 1.0e7));
-            const double next = B > 0 ? std::ceil((c + 1.0 - A) / B) : std::floor((c - A) / B) + 1.0;
-            int end = int(std::clamp(next, double(i + 1), double(i1 + 1)));
-            // Settle rounding at the edge so that the slice holds exactly the points of the column.
-            while (end > i + 1 && columnOf(end - 1) != (long long)c)
-                --end;
-            while (end <= i1 && columnOf(end) == (long long)c)
-                ++end;
-            return end;
-        }
-        // X ascends: the points of a column follow each other; gallop, then halve.
-        const long long c = columnOf(i);
-        int inside = i, step = 1;
-        while (inside + step <= i1 && columnOf(inside + step) == c) {
-            inside += step;
-            step *= 2;
-        }
-        int outside = std::min(inside + step, i1 + 1);
-        while (outside - inside > 1) {
-            const int mid = inside + (outside - inside) / 2;
-            if (columnOf(mid) == c)
-                inside = mid;
-            else
-                outside = mid;
-        }
-        return inside + 1;
-    };
-
     int i = i0;
     while (i <= i1) {
-        const int end = columnEnd(i);
+        const int end = walk.end(i);
         const int len = end - i;
         double sliceLo, sliceHi;
         if (len < 4 || !ys.yRangeOf(i, end, sliceLo, sliceHi)) {
@@ -1011,7 +1033,8 @@ void ChartView::Private::drawDenseLine(QCPPainter* painter, const Projection& pr
     spans.breakRun();
 }
 
-void ChartView::Private::drawPointSymbols(QCPPainter* painter, const Projection& proj, int index, int i0, int i1)
+void ChartView::Private::drawPointSymbols(QCPPainter* painter, const Projection& proj, int index, int i0, int i1,
+                                          bool dense)
 {
     const Model& m = model();
     const SeriesModel& s = m.group.series[size_t(index)];
@@ -1020,7 +1043,20 @@ void ChartView::Private::drawPointSymbols(QCPPainter* painter, const Projection&
     const auto styled = s.pointStyles.lower_bound(i0 + 1);
     if (symbols || (styled != s.pointStyles.end() && styled->first <= i1 + 1))
         canvas->flush(*painter); // symbols stand over the line
-    if (symbols) {
+    if (symbols && dense) {
+        // Many points a pixel column: the first point of each column that has a value and no
+        // style of its own takes the column's symbol, and the walk goes on at the next column.
+        const ColumnWalk walk(proj, xSource(m, index), i1);
+        for (int i = i0; i <= i1;) {
+            const double v = s.data.y(i), x = pointX(m, index, i);
+            if (isHole(v) || isHole(x) || s.pointStyles.count(i + 1)) {
+                ++i;
+                continue;
+            }
+            drawSymbol(*painter, sym.shape, proj.toPixel(x, v), sym.size, sym.color);
+            i = walk.end(i);
+        }
+    } else if (symbols) {
         // One symbol a pixel column where points crowd.
         long long lastColumn = std::numeric_limits<long long>::min();
         for (int i = i0; i <= i1; ++i) {
