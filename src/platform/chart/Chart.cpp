@@ -752,10 +752,11 @@ double Series::y(int point) const
     return s.data.y(point - 1);
 }
 
-std::span<const double> Series::yValues() const
+LargeVector<double> Series::takeValues()
 {
-    const SeriesData& data = m_chart->d->seriesAt(m_index).data;
-    return {data.yData(), size_t(data.count())};
+    LargeVector<double> values = m_chart->d->seriesAt(m_index).data.take();
+    m_chart->d->changed();
+    return values;
 }
 
 void Series::setY(int point, double y)

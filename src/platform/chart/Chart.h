@@ -294,9 +294,9 @@ public:
     void setX(int point, double x);
     double y(int point) const;
     void setY(int point, double y);
-    // The Y values of all points (holes as kHole), read in place: valid until the series
-    // changes.
-    std::span<const double> yValues() const;
+    // Takes the Y values out of the series without copying them; the series is left without
+    // points (as after setPointCount(0)).
+    LargeVector<double> takeValues();
 
     // Whole series at once: Y values with X = firstX + i * xStep, or X and Y arrays of one size.
     void setValues(std::span<const double> ys, double firstX = 0.0, double xStep = 1.0);

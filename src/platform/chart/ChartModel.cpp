@@ -122,6 +122,14 @@ void SeriesData::assign(std::span<const double> xs, std::span<const double> ys)
     compact();
 }
 
+LargeVector<double> SeriesData::take()
+{
+    LargeVector<double> values = std::move(m_y);
+    m_y = LargeVector<double>();
+    resize(0);
+    return values;
+}
+
 void SeriesData::compact()
 {
     if (m_x.empty() || !std::exchange(m_xChanged, false))

@@ -30,6 +30,8 @@ public:
     void assign(std::span<const double> ys, double x0, double dx);
     void assign(LargeVector<double>&& ys, double x0, double dx);
     void assign(std::span<const double> xs, std::span<const double> ys);
+    // Gives the Y values away and is left empty, its X spacing forgotten.
+    LargeVector<double> take();
     // What the caller said the values were made from (see Series::setValues); emptied by every
     // other change of the values.
     const std::string& valuesKey() const { return m_valuesKey; }
