@@ -118,4 +118,20 @@ TEST(ChartBatch, ChangesBeforeTheNextPassAreDrawnOnce)
     EXPECT_GT(countColor(shown, QRect(high - QPoint(2, 2), QSize(5, 5)), red), 0);
     EXPECT_EQ(countColor(shown, QRect(low - QPoint(2, 2), QSize(5, 5)), red), 0);
     EXPECT_EQ(draws, 4);
+
+    // Only the cursor line changes in a batch: its end draws the line over the chart, not the
+    // chart again.
+    const Rgb blue = rgb(0, 0, 255);
+    CursorMarker line = chart->marker(QStringLiteral("X"));
+    line.setLine({LinePattern::Solid, blue, 1});
+    QApplication::processEvents();
+    draws = 0;
+    chart->setBatch(true);
+    line.setShown(true);
+    line.setValue(10);
+    chart->setBatch(false);
+    QApplication::processEvents();
+    EXPECT_EQ(draws, 0);
+    const QPoint at = pixel(*chart, 10, 50);
+    EXPECT_GT(countColor(chart->grab().toImage(), QRect(at - QPoint(1, 2), QSize(3, 5)), blue), 0);
 }

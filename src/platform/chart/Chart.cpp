@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace platform::chart {
 
@@ -80,7 +81,7 @@ void Chart::Impl::flushDraw()
 void Chart::Impl::overlayChanged()
 {
     if (batched)
-        drawWaiting = true;
+        overlayWaiting = true;
     else
         view->drawOverlay();
 }
@@ -404,10 +405,14 @@ bool Chart::isBatched() const noexcept { return d->batched; }
 void Chart::setBatch(bool on)
 {
     d->batched = on;
-    if (!on && d->drawWaiting) {
-        d->drawWaiting = false;
+    if (on)
+        return;
+    // What changed meanwhile: everything, or only what lies over the series.
+    const bool overlay = std::exchange(d->overlayWaiting, false);
+    if (std::exchange(d->drawWaiting, false))
         d->requestDraw();
-    }
+    else if (overlay)
+        d->view->drawOverlay();
 }
 
 void Chart::refresh()

@@ -21,6 +21,7 @@ struct Chart::Impl {
     bool batched = false;
     bool drawQueued = false;   // a draw waits for the next pass of the event loop
     bool drawWaiting = false;  // something changed while batched: the batch's end draws it
+    bool overlayWaiting = false; // only the cursor lines or the zoom box changed while batched
 
     // Axis limits before the first interactive change of the view (restored by action 10).
     struct Limits {
