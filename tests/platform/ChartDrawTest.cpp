@@ -269,18 +269,20 @@ TEST(ChartDraw, LineOverManyPointsCoversEachColumnsSpan)
         const QImage image = chart->toImage();
         for (const double x : {20000.0, 100000.0, 180000.0}) {
             const QPoint low = pixel(*chart, x, 20), high = pixel(*chart, x, 80);
-            // Across the values: every pixel between the two values; along the time axis: two
-            // pixels (the pen's width), no more.
+            // Every pixel between the two values, in this column and its neighbours.
             const QRect span = QRect(low, high).normalized();
-            const QRect across = inverted ? QRect(span.left(), low.y(), span.width(), 1) : QRect(low.x(), span.top(), 1, span.height());
+            const QRect across = inverted ? QRect(span.left(), low.y(), span.width(), 1)
+                                          : QRect(low.x(), span.top(), 1, span.height());
             EXPECT_GE(countColor(image, across, kRed), (inverted ? span.width() : span.height()) - 1);
-            const QRect along = inverted ? QRect(span.center().x(), low.y() - 4, 1, 9) : QRect(low.x() - 4, span.center().y(), 9, 1);
+            const QRect along = inverted ? QRect(span.center().x(), low.y() - 4, 1, 9)
+                                         : QRect(low.x() - 4, span.center().y(), 9, 1);
             EXPECT_EQ(countColor(image, along, kRed), 9) << "neighbouring columns are covered too";
         }
         const QRect plot = chart->chartArea().plotRect();
         const QPoint above = pixel(*chart, 100000, 90);
-        EXPECT_EQ(countColor(image, inverted ? QRect(above.x(), plot.top(), 1, plot.height()) : QRect(plot.left(), above.y(), plot.width(), 1), kRed), 0)
-            << "nothing beyond the highest value";
+        const QRect beyond = inverted ? QRect(above.x(), plot.top(), 1, plot.height())
+                                      : QRect(plot.left(), above.y(), plot.width(), 1);
+        EXPECT_EQ(countColor(image, beyond, kRed), 0) << "nothing beyond the highest value";
     }
 
     // X values that leap from 100,000 to 300,000: the line goes straight across the gap.
@@ -357,4 +359,34 @@ TEST(ChartDraw, SymbolsOverManyPointsStandInEveryColumnWithAValue)
     EXPECT_GE(countColor(image, QRect(holeTo.x() + 2, end.y(), end.x() - holeTo.x() - 3, 1), kBlue),
               end.x() - holeTo.x() - 3);
     EXPECT_EQ(countColor(image, QRect(holeFrom.x() + 3, start.y() - 3, holeTo.x() - holeFrom.x() - 6, 7), kBlue), 0);
+}
+
+// A lone spike among many points a pixel column is as wide as the line's pen, in both forms.
+TEST(ChartDraw, SpikeOverManyPointsIsAsWideAsThePen)
+{
+    for (const bool inverted : {false, true}) {
+        for (const int width : {1, 2, 3}) {
+            SCOPED_TRACE(std::string(inverted ? "swapped axes" : "plain axes") + ", width " + std::to_string(width));
+            auto chart = makeChart(QSize(400, 300), {std::vector<double>(200000, 20.0)}, {kRed});
+            Series s = chart->chartGroup().series(1);
+            s.setLineWidth(width);
+            chart->axis(AxisId::Y).setMin(0);
+            chart->axis(AxisId::Y).setMax(100);
+            chart->chartArea().setInverted(inverted);
+            // The spike stands in the middle of its pixel column (a spike at the first point of
+            // a column is joined to the column before, which then rises with it).
+            int at = 100000;
+            const auto keyOf = [&](int point) {
+                const QPointF p = *chart->dataToPixel(point, 50);
+                return inverted ? p.y() : p.x();
+            };
+            while (std::fabs(keyOf(at) - std::floor(keyOf(at)) - 0.5) > 0.2)
+                ++at;
+            s.setY(at + 1, 80.0);
+            const QImage image = chart->toImage();
+            const QPoint mid = pixel(*chart, at, 50);
+            const QRect across = inverted ? QRect(mid.x(), mid.y() - 10, 1, 21) : QRect(mid.x() - 10, mid.y(), 21, 1);
+            EXPECT_EQ(countColor(image, across, kRed), width);
+        }
+    }
 }

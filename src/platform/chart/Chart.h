@@ -789,7 +789,8 @@ public:
     // The program's own drawing over the series and labels: called each time the chart draws,
     // on screen and into pictures and printouts, so it follows every zoom, scroll and resize.
     // The painter is not clipped; the frame says where the plot is. An empty function removes
-    // it. It takes part from the chart's next drawing on (refresh() draws at once).
+    // it. It takes part from the chart's next drawing on (refresh() queues one, flushDraw()
+    // performs it).
     void setOverlayPainter(OverlayPainter paint);
 
     // Settings of the chart that the program keeps without a meaning here (for example the

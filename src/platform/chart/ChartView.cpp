@@ -810,7 +810,8 @@ private:
             m_canvas.fill(across, m_width, from, to, m_pixel);
             return;
         }
-        const QRect r = m_inverted ? QRect(from, across, to - from + 1, m_width) : QRect(across, from, m_width, to - from + 1);
+        const QRect r = m_inverted ? QRect(from, across, to - from + 1, m_width)
+                                   : QRect(across, from, m_width, to - from + 1);
         m_painter.fillRect(r, m_color);
     }
 
