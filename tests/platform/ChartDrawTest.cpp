@@ -326,7 +326,7 @@ TEST(ChartDraw, LineOverManyPointsDrawsAlikeOnEverySurface)
             QPainter painter(&printed);
             chart->render(painter, QRectF(QPointF(0, 0), QSizeF(chart->size())));
         }
-        const QRect plot = chart->chartArea().plotRect().adjusted(1, 1, -1, -1);
+        const QRect plot = chart->chartArea().plotRect().adjusted(-2, -2, 2, 2);
         int differ = 0;
         for (int y = plot.top(); y <= plot.bottom(); ++y)
             for (int x = plot.left(); x <= plot.right(); ++x)

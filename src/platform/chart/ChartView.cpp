@@ -691,7 +691,10 @@ void ChartView::Private::drawAllSeries(QCPPainter* painter)
     canvas->begin(*painter, proj.plot.adjusted(0, 0, 1, 1).toRect(), proj.inverted);
     for (int i = 0; i < int(model().group.series.size()); ++i)
         drawSeries(painter, i);
+    painter->save();
+    painter->setClipRect(proj.plot.adjusted(0, 0, 1, 1)); // as each series is clipped
     canvas->flush(*painter);
+    painter->restore();
 }
 
 void ChartView::Private::drawSeries(QCPPainter* painter, int index)
