@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace platform::chart {
 
@@ -63,25 +64,41 @@ void assignLabel(Chart::Impl& d, T& field, const V& value)
 
 void Chart::Impl::changed()
 {
-    labelsOnly = false;
     if (view)
         view->invalidate();
-    if (batched || drawQueued)
+    requestDraw();
+}
+
+void Chart::Impl::requestDraw()
+{
+    if (batched) {
+        drawWaiting = true;
+        return;
+    }
+    if (drawQueued)
         return;
     drawQueued = true;
-    QMetaObject::invokeMethod(
-        q,
-        [this] {
-            drawQueued = false;
-            if (!batched)
-                view->draw();
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(q, [this] { flushDraw(); }, Qt::QueuedConnection);
+}
+
+void Chart::Impl::flushDraw()
+{
+    if (!drawQueued)
+        return;
+    drawQueued = false;
+    if (batched)
+        drawWaiting = true;
+    else
+        view->draw();
 }
 
 void Chart::Impl::labelsChanged()
 {
-    if (!view || batched || drawQueued || labelsQueued)
+    if (batched) {
+        labelsWaiting = true;
+        return;
+    }
+    if (!view || drawQueued || labelsQueued)
         return;
     labelsQueued = true;
     QMetaObject::invokeMethod(
@@ -96,7 +113,9 @@ void Chart::Impl::labelsChanged()
 
 void Chart::Impl::overlayChanged()
 {
-    if (!batched)
+    if (batched)
+        overlayWaiting = true;
+    else
         view->drawOverlay();
 }
 
@@ -418,24 +437,32 @@ bool Chart::isBatched() const noexcept { return d->batched; }
 
 void Chart::setBatch(bool on)
 {
-    if (on && !d->batched)
-        d->labelsOnly = true;
     d->batched = on;
     if (on)
         return;
-    // A batch that changed labels alone draws the label layer alone.
-    if (d->labelsOnly)
+    // What changed meanwhile: everything, or only the labels or what lies over the series.
+    const bool overlay = std::exchange(d->overlayWaiting, false);
+    const bool labels = std::exchange(d->labelsWaiting, false);
+    if (std::exchange(d->drawWaiting, false)) {
+        d->requestDraw();
+        return;
+    }
+    if (labels)
         d->view->drawLabels();
-    else
-        d->view->draw();
+    if (overlay)
+        d->view->drawOverlay();
 }
 
 int Chart::fullDrawCount() const noexcept { return d->view->fullDrawCount(); }
 
 void Chart::refresh()
 {
-    if (!d->batched)
-        d->view->draw();
+    d->requestDraw();
+}
+
+void Chart::flushDraw()
+{
+    d->flushDraw();
 }
 
 std::vector<ActionMap> Chart::actionMaps() const { return d->model.actionMaps; }
@@ -768,6 +795,13 @@ double Series::y(int point) const
     const SeriesModel& s = m_chart->d->seriesAt(m_index);
     m_chart->d->checkPoint(s, point);
     return s.data.y(point - 1);
+}
+
+LargeVector<double> Series::takeValues()
+{
+    LargeVector<double> values = m_chart->d->seriesAt(m_index).data.take();
+    m_chart->d->changed();
+    return values;
 }
 
 void Series::setY(int point, double y)
