@@ -22,6 +22,7 @@
 #include "trendwindow/WindowProgress.h"
 #include "trendwindow/graph/AlarmSymbols.h"
 #include "trendwindow/graph/ViewSupport.h"
+#include "views/frmItiran.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -106,12 +107,15 @@ void frmScrollTime::CommandExecute(int16_t command)
         ui.Label1->setText(dialog.outcome());
         break;
     }
+    case 5:
+        frmItiran::ShowFor(*this);
+        break;
     case 11:
         // Alarm symbols on or off, until the alarm-symbol dialog takes this over.
         Slot(mWindowNo).gAlarmSymbolOn = !Slot(mWindowNo).gAlarmSymbolOn;
         AlarmSymbolDraw(mWindowNo, 0);
         break;
-    // 5 sample list, 6 marker view, 7 search, 8 bar-graph view
+    // 6 marker view, 7 search, 8 bar-graph view
     // settings, 9 text labels, 10 comment list, 12 jump, 13 batch information and 14 print open
     // windows that the program does not have yet: their buttons stay disabled.
     default:

@@ -171,12 +171,18 @@ platform::TextTip frmScrollTime::vaSpread2_TextTipFetch(int col, int row) const
         return {};
     const int32_t index = Slot(mWindowNo).gMarkerIndex[size_t(col - 1)];
     const AlarmMatrix& matrix = mAlarmMatrix;
-    QString text = GetLangText(col == 1 ? 8 : 9);
+    const QString text = GetLangText(col == 1 ? 8 : 9) + AlarmLevelLines(matrix, row - 2, index);
+    return {vb::Trim(text), true};
+}
+
+QString AlarmLevelLines(const AlarmMatrix& matrix, int32_t s, int32_t p)
+{
+    QString text;
     for (int level = 1; level <= AlarmMatrix::kLevels; ++level) {
-        const int kind = matrix.At(row - 2, index, level);
+        const int kind = matrix.At(s, p, level);
         if (kind != 0)
             text += QStringLiteral("\r\n") + GetLangText(229) + QString::number(level) + QLatin1Char(' ') +
                     AlarmKindText(kind);
     }
-    return {vb::Trim(text), true};
+    return text;
 }
