@@ -139,21 +139,23 @@ protected:
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    // Runs python3 with the script and arguments; the output, or nullopt when python3 or the module
-    // is missing.
+    // Runs python3 with the script and arguments: the first python3 (on the PATH, then Debian's)
+    // that has the module. The output, or nullopt when there is none.
     static std::optional<QString> python(const QString& script, const QStringList& args, const QString& module)
     {
-        const QString exe = QStandardPaths::findExecutable(QStringLiteral("python3"));
-        if (exe.isEmpty())
-            return std::nullopt;
-        QProcess check;
-        check.start(exe, {QStringLiteral("-c"), QStringLiteral("import ") + module});
-        if (!check.waitForFinished(60000) || check.exitCode() != 0)
-            return std::nullopt;
-        QProcess p;
-        p.start(exe, QStringList{QStringLiteral("-c"), script} + args);
-        p.waitForFinished(120000);
-        return QString::fromUtf8(p.readAllStandardOutput()) + QString::fromUtf8(p.readAllStandardError());
+        for (const QString& exe : {QStandardPaths::findExecutable(QStringLiteral("python3")), QStringLiteral("/usr/bin/python3")}) {
+            if (exe.isEmpty() || !QFile::exists(exe))
+                continue;
+            QProcess check;
+            check.start(exe, {QStringLiteral("-c"), QStringLiteral("import ") + module});
+            if (!check.waitForFinished(60000) || check.exitStatus() != QProcess::NormalExit || check.exitCode() != 0)
+                continue;
+            QProcess p;
+            p.start(exe, QStringList{QStringLiteral("-c"), script} + args);
+            p.waitForFinished(120000);
+            return QString::fromUtf8(p.readAllStandardOutput()) + QString::fromUtf8(p.readAllStandardError());
+        }
+        return std::nullopt;
     }
 
     fixtures::ScopedProgramFolder program;

@@ -1,0 +1,130 @@
+// The Excel workbook export of the sample list, read back with openpyxl: sheets, cells, number
+// formats, the comment section and the chart's series; the rows per worksheet and sheet names.
+#include "SampleListSupport.h"
+
+#include "platform/chart/Chart.h"
+#include "platform/xlsx/Xlsx.h"
+#include "views/ListWorkbook.h"
+
+using namespace views_test;
+
+namespace {
+
+// Prints what a test compares: per sheet its name, its cells (value and number format) and its
+// charts' series references, title and axes.
+const char* const kDump = R"PY(
+import json, sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+out = []
+for ws in wb.worksheets:
+    cells = []
+    for row in ws.iter_rows():
+        for c in row:
+            if c.value is not None:
+                cells.append([c.coordinate, c.value, c.number_format])
+    charts = []
+    for ch in ws._charts:
+        series = []
+        for s in ch.series:
+            series.append([s.tx.strRef.f, s.cat.strRef.f if s.cat.strRef else s.cat.numRef.f, s.val.numRef.f,
+                           s.marker.symbol if s.marker else None])
+        title = None
+        if ch.title and ch.title.tx and ch.title.tx.rich:
+            title = "".join(r.t for p in ch.title.tx.rich.p for r in (p.r or []))
+        charts.append({"series": series, "title": title, "ymin": ch.y_axis.scaling.min, "ymax": ch.y_axis.scaling.max,
+                       "blanks": ch.display_blanks})
+    out.append({"name": ws.title, "cells": cells, "charts": charts})
+print(json.dumps(out))
+)PY";
+
+} // namespace
+
+TEST(ListWorkbookRows, RowsPerSheetKeepCellsPerSheetBounded)
+{
+    struct Case {
+        int32_t rows, channels, perSheet;
+    };
+    const Case cases[] = {{32000, 8, 32000},  {32001, 7, 32000}, {25601, 10, 20000}, {256000, 1, 32000},
+                          {300000, 12, 20000}, {300000, 13, 10000}, {300000, 26, 5000}, {300000, 52, 2500},
+                          {300000, 103, 1250}, {300000, 253, 625},  {10, 0, 32000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.channels));
+        EXPECT_EQ(views::WorkbookRowsPerSheet(c.rows, c.channels), c.perSheet);
+    }
+    EXPECT_EQ(views::ExportedRowCount(10, 4), 2);
+    EXPECT_EQ(views::ExportedRowCount(10, 9), 1);
+    EXPECT_EQ(views::ExportedRowCount(0, 3), 0);
+}
+
+TEST(ListWorkbookRows, SheetNamesAreMadeValid)
+{
+    using platform::xlsx::Workbook;
+    EXPECT_EQ(Workbook::validSheetName(QStringLiteral("run 3"), QStringLiteral("-2")), QStringLiteral("run 3-2"));
+    EXPECT_EQ(Workbook::validSheetName(QStringLiteral("a[b]:c*d?e/f\\g")), QStringLiteral("a_b__c_d_e_f_g"));
+    EXPECT_EQ(Workbook::validSheetName(QString(40, u'x'), QStringLiteral("-12")), QString(28, u'x') + QStringLiteral("-12"));
+    EXPECT_EQ(Workbook::validSheetName(QString()), QStringLiteral("Sheet"));
+}
+
+TEST_F(SampleListTest, WorkbookReadsBackWithSheetsCellsFormatsAndChart)
+{
+    load();
+    window->trendChart().header().setText(QStringLiteral("  run 3 "));
+    frmItiran* l = openList();
+    ASSERT_NE(l, nullptr);
+    const QString path = out.filePath(QStringLiteral("book.xlsx"));
+    exportTo(9, path);
+    ASSERT_TRUE(QFile::exists(path));
+    ASSERT_FALSE(messages.shown().empty());
+    EXPECT_EQ(messages.shown().back().text, QStringLiteral("The operation completed successfully."));
+    EXPECT_EQ(opened.last(), path);
+    const auto dump = python(QString::fromLatin1(kDump), {path}, QStringLiteral("openpyxl"));
+    if (!dump)
+        GTEST_SKIP() << "python3 with openpyxl is not installed (scripts/install-deps installs it)";
+    const QString expected = QStringLiteral(
+        R"([{"name": "run 3", "cells": [["B1", "Time", "General"], ["C1", "TEMP [degC]", "General"], )"
+        R"(["D1", "FLOW,A", "General"], ["A2", "03/05/2014", "General"], ["B2", "10:20:30", "General"], )"
+        R"(["C2", 20, "0"], ["D2", 0, "0"], ["A3", "03/05/2014", "General"], ["B3", "10:20:31", "General"], )"
+        R"(["C3", 21.5, "0.0"], ["D3", 10, "0"], ["A4", "03/05/2014", "General"], ["B4", "10:20:32", "General"], )"
+        R"(["D4", 20, "0"], )");
+    ASSERT_TRUE(dump->startsWith(expected)) << dump->toStdString();
+    const QString tail = QStringLiteral(
+        R"(["A11", "03/05/2014", "General"], ["B11", "10:20:39", "General"], ["C11", 33.5, "0.0"], ["D11", 90, "0"], )"
+        R"(["A13", "[Comments]", "General"], ["A14", "Date", "General"], ["B14", "Time", "General"], )"
+        R"(["C14", "Comment", "General"], ["A15", "03/05/2014", "General"], ["B15", "10:20:32", "General"], )"
+        R"(["C15", "first, here", "General"], ["A16", "03/05/2014", "General"], ["B16", "10:20:35", "General"], )"
+        R"(["C16", "later \"one\"", "General"]], "charts": [{"series": [["'run 3'!$C$1", "'run 3'!$B$2:$B$11", )"
+        R"("'run 3'!$C$2:$C$11", )");
+    EXPECT_TRUE(dump->contains(tail)) << dump->toStdString();
+    EXPECT_TRUE(dump->contains(QStringLiteral(R"(["'run 3'!$D$1", "'run 3'!$B$2:$B$11", "'run 3'!$D$2:$D$11", )")))
+        << dump->toStdString();
+    EXPECT_TRUE(dump->contains(QStringLiteral(R"("title": "run 3")"))) << dump->toStdString();
+    EXPECT_TRUE(dump->contains(QStringLiteral(R"("blanks": "gap")"))) << dump->toStdString();
+}
+
+TEST_F(SampleListTest, WorkbookOfALogarithmicChartHasNoChartAndNoValuesBelowZero)
+{
+    load();
+    window->trendChart().axis(platform::chart::AxisId::Y).setLogarithmic(true);
+    window->trendChart().header().setText(QStringLiteral("run"));
+    ASSERT_NE(openList(), nullptr);
+    const QString path = out.filePath(QStringLiteral("log.xlsx"));
+    exportTo(9, path);
+    const auto dump = python(QString::fromLatin1(kDump), {path}, QStringLiteral("openpyxl"));
+    if (!dump)
+        GTEST_SKIP() << "python3 with openpyxl is not installed (scripts/install-deps installs it)";
+    EXPECT_TRUE(dump->startsWith(QStringLiteral(R"([{"name": "Sheet1", )"))) << dump->toStdString();
+    EXPECT_FALSE(dump->contains(QStringLiteral(R"(["D2", )"))) << dump->toStdString(); // the 0 of FLOW
+    EXPECT_TRUE(dump->contains(QStringLiteral(R"(["D3", 10, "0"])"))) << dump->toStdString();
+    EXPECT_TRUE(dump->contains(QStringLiteral(R"("charts": []}])"))) << dump->toStdString();
+}
+
+TEST_F(SampleListTest, WorkbookThatCannotBeWrittenKeepsTheOldFile)
+{
+    load();
+    ASSERT_NE(openList(), nullptr);
+    const QString path = out.filePath(QStringLiteral("missing/book.xlsx"));
+    exportTo(9, path);
+    EXPECT_FALSE(QFile::exists(path));
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown().back().text, path + QStringLiteral("\nThe file could not be saved."));
+}
