@@ -78,6 +78,10 @@ QString FormatValueText(const QString& value, int32_t kind)
 
 QString FormatValueText(double value, int32_t kind)
 {
+    // Kind 0 keeps the number text of a value of magnitude 1 or more as it is: no need to read
+    // the text back (lists and exports format millions of values).
+    if (kind == 0 && std::isfinite(value) && std::fabs(value) >= 1)
+        return vb::CStr(value);
     return FormatValueText(vb::CStr(value), kind);
 }
 

@@ -123,7 +123,8 @@ std::vector<ListComment> TrendComments(TrendWindowApi& window)
 
 QString QuoteField(const QString& field, QChar separator)
 {
-    if (!field.contains(separator) && !field.contains(u'"') && !field.contains(u'\r') && !field.contains(u'\n'))
+    const auto special = [separator](QChar ch) { return ch == separator || ch == u'"' || ch == u'\r' || ch == u'\n'; };
+    if (std::none_of(field.begin(), field.end(), special))
         return field;
     QString quoted = field;
     quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
@@ -164,12 +165,13 @@ bool WriteListText(QIODevice& out, const ListTextJob& job, const std::function<b
 
     const int16_t slot = job.rows ? job.rows->slot() : 1;
     const int64_t step = int64_t(std::max<int32_t>(0, job.skip)) + 1;
+    IndexTimeTexter times(slot);
     QString line;
     int64_t written = 0;
     for (int64_t r = 1; job.rows && r <= job.rowCount; r += step) {
         const int32_t p = job.rows->pointOfRow(int32_t(r));
         const int32_t i = job.rows->dataIndexOfPoint(p);
-        const IndexTimeTexts t = GetIndexTime(i, slot);
+        const IndexTimeTexts t = times(i);
         line = field(t.date);
         line += sep;
         line += field(t.time);

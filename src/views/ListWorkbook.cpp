@@ -207,6 +207,7 @@ bool WriteListWorkbook(const QString& path, const ListWorkbookJob& job, const st
         return false;
     if (progress && !progress(0))
         return false;
+    IndexTimeTexter times(slot);
 
     for (int32_t s = 1; s <= sheets; ++s) {
         QString name;
@@ -225,7 +226,7 @@ bool WriteListWorkbook(const QString& path, const ListWorkbookJob& job, const st
             ++row;
             const int32_t p = job.rows->pointOfRow(int32_t(1 + step * (k - 1)));
             const int32_t i = job.rows->dataIndexOfPoint(p);
-            const IndexTimeTexts t = GetIndexTime(i, slot);
+            const IndexTimeTexts t = times(i);
             book.writeString(sheet, row, 0, t.date);
             book.writeString(sheet, row, 1, t.time);
             for (int j = 0; j < channels; ++j) {

@@ -287,10 +287,11 @@ void frmItiran::FillListRows(int first, int last)
     const views::SampleListRows rows(m_window, RowStartNo);
     Grid* g = vaSpread1;
     last = std::min(last, m_rows);
+    IndexTimeTexter times(GrpNo);
     for (int r = std::max(1, first); r <= last; ++r) {
         const int32_t p = rows.pointOfRow(r);
         const int32_t i = rows.dataIndexOfPoint(p);
-        const IndexTimeTexts t = GetIndexTime(i, GrpNo);
+        const IndexTimeTexts t = times(i);
         g->setText(0, r, QString::number(int64_t(i) + 1));
         g->setText(1, r, t.date + u' ' + t.time);
         for (int16_t c = 1; c <= rows.channelCount(); ++c) {
