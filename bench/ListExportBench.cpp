@@ -1,6 +1,7 @@
 // The sample list's exports of a window of 3,600,000 channel-points (36 channels x 100,000
 // samples): the CSV writer alone and the whole toolbar command (save dialog answered, progress
-// window, message), best of three; then the Excel workbook with the memory it added at its peak.
+// window, message), best of three; then the Excel workbook with the memory it added at its peak;
+// last a list of 3,600,000 rows opened and scrolled from end to end.
 //
 // Run: cmake --build build/dev --target bench_listexport && build/dev/bin/bench_listexport
 #include "BenchFiles.h"
@@ -8,12 +9,11 @@
 #include "foundation/clsLibrary.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/shell/Shell.h"
+#include "platform/grid/Grid.h"
 #include "views/ListExport.h"
 #include "views/ListWorkbook.h"
 #include "views/SampleListRows.h"
 #include "views/frmItiran.h"
-#include "platform/grid/Grid.h"
-#include "platform/chart/Chart.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -74,8 +74,36 @@ int main(int argc, char** argv)
     std::printf("workbook: %lld ms, %.1f MB file, added %.1f MB at its peak%s (target below 100 MB)\n",
                 static_cast<long long>(ms), QFileInfo(out.filePath(QStringLiteral("list.xlsx"))).size() / 1e6,
                 (bench::statusKb("VmHWM") - before) / 1024.0, reset ? "" : " (peak could not be reset)");
+    delete list;
+    window.close();
+
+    // A list of 3,599,999 rows (the most samples a window takes): opening it and moving through it.
+    frmScrollTime tall(2);
+    tall.show();
+    fixtures::QvfFile file;
+    file.interval = 10;
+    file.channels.push_back({.tag = "T1"});
+    for (int s = 0; s < 3599999; ++s) // the most a window takes
+        file.samples.push_back({fixtures::QvfValue{int16_t(s % 20000 - 10000), 0, 0, 0}});
+    if (bench::timedLoad(tall, b.folder.write(QStringLiteral("tall.QVF"), file.build()), "load of 3,599,999 samples") !=
+        LoadResult::Loaded)
+        return 1;
+    QElapsedTimer open;
+    open.start();
+    frmItiran* longList = frmItiran::ShowFor(tall);
+    longList->resize(800, 600);
+    QCoreApplication::processEvents();
+    std::printf("list of %d rows opened and drawn in %lld ms\n", longList->rowCount(), static_cast<long long>(open.elapsed()));
+    const double jumps = bench::best(3, [&] {
+        for (int row : {longList->rowCount(), 1, longList->rowCount() / 2, longList->rowCount() - 1000}) {
+            longList->vaSpread1->showCell(1, row);
+            longList->vaSpread1->repaint();
+        }
+    });
+    std::printf("four jumps through the list, each drawn: %.1f ms; last row: %s\n", jumps,
+                qPrintable(longList->vaSpread1->text(1, longList->rowCount())));
+    delete longList;
     clsLibrary::setDialogHook({});
     platform::shell::setOpenHook({});
-    delete list;
     return 0;
 }

@@ -196,3 +196,40 @@ TEST_F(SampleListTest, KeepInFrontAndHelpTakesItAway)
     EXPECT_FALSE(l->gamen_1->isChecked());
     EXPECT_FALSE(l->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
+
+TEST_F(SampleListTest, CircularDisplayListsTheCurrentPage)
+{
+    fixtures::QvfFile file = sampleFile();
+    file.commentBlocks.clear();
+    file.samples.clear();
+    for (int s = 0; s < 800; ++s)
+        file.samples.push_back({fixtures::QvfValue{int16_t(s), 0, 0, 0}, fixtures::QvfValue{int16_t(s % 100), 0, 0, 0}});
+    load(file);
+    window->widgets().formChange[2]->trigger();
+    ASSERT_EQ(window->trendChart().chartGroup().chartType(), platform::chart::ChartType::Circle);
+    click(window->widgets().Toolbar2, 4); // next page
+    ASSERT_EQ(Slot(kSlot).gCurPage, 2);
+
+    frmItiran* l = openList();
+    ASSERT_NE(l, nullptr);
+    EXPECT_FALSE(l->toolbarButton(3)->isVisible());
+    EXPECT_EQ(l->rowCount(), 360);
+    EXPECT_EQ(l->vaSpread1->text(0, 1), QStringLiteral("361"));
+    EXPECT_EQ(l->vaSpread1->text(0, 360), QStringLiteral("720"));
+    EXPECT_EQ(l->vaSpread1->text(1, 1), QStringLiteral("03/05/2014 10:26:30"));
+    EXPECT_EQ(l->vaSpread1->text(2, 1), QStringLiteral("36"));
+    // All data keeps to the page.
+    click(l->Toolbar1, 1);
+    EXPECT_EQ(l->vaSpread1->text(0, 1), QStringLiteral("361"));
+
+    // Turning the page closes the list; opened again it lists the rest of the samples.
+    click(window->widgets().Toolbar2, 4);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(list(), nullptr);
+    l = openList();
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->rowCount(), 80);
+    EXPECT_EQ(l->vaSpread1->text(0, 1), QStringLiteral("721"));
+    EXPECT_EQ(l->vaSpread1->text(0, 80), QStringLiteral("800"));
+    EXPECT_EQ(l->vaSpread1->text(2, 80), QStringLiteral("79.9"));
+}

@@ -19,7 +19,9 @@ namespace {
 
 lxw_color_t toLxw(Rgb c)
 {
-    return lxw_color_t(((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF));
+    const lxw_color_t rgb = lxw_color_t(((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF));
+    // 0 means "not set" to the library; black has a code of its own.
+    return rgb == 0 ? lxw_color_t(LXW_COLOR_BLACK) : rgb;
 }
 
 // Font of the library; the name's bytes live in `keep`.
