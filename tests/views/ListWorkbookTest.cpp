@@ -37,6 +37,34 @@ for ws in wb.worksheets:
 print(json.dumps(out))
 )PY";
 
+// Prints the look of the first worksheet's chart.
+const char* const kChartLook = R"PY(
+import json, sys, openpyxl
+ch = openpyxl.load_workbook(sys.argv[1]).worksheets[0]._charts[0]
+def col(c):
+    if c is None: return None
+    return c.srgbClr if isinstance(c.srgbClr, str) else (c.srgbClr.val if c.srgbClr is not None else None)
+def text(t):
+    if t is None or t.tx is None or t.tx.rich is None: return None
+    return "".join(r.t for p in t.tx.rich.p for r in (p.r or []))
+series = []
+for s in ch.series:
+    ln = s.spPr.ln if s.spPr is not None else None
+    m = s.marker
+    mp = m.spPr if m else None
+    series.append({"noLine": bool(ln is not None and ln.noFill), "width": ln.w if ln is not None else None,
+                   "dash": ln.prstDash if ln is not None else None,
+                   "color": col(ln.solidFill) if ln is not None and ln.solidFill is not None else None,
+                   "symbol": m.symbol if m else None, "size": m.size if m else None,
+                   "hollow": bool(mp is not None and mp.noFill),
+                   "markerLine": col(mp.ln.solidFill) if mp is not None and mp.ln is not None and mp.ln.solidFill is not None else None})
+print(json.dumps({"series": series, "title": text(ch.title), "xTitle": text(ch.x_axis.title), "yTitle": text(ch.y_axis.title),
+                  "crossesAt": ch.x_axis.crossesAt, "legend": ch.legend.position if ch.legend is not None else None,
+                  "ymin": ch.y_axis.scaling.min, "ymax": ch.y_axis.scaling.max, "y": ch.y_axis.scaling.orientation,
+                  "labelSkip": ch.x_axis.tickLblSkip, "markSkip": ch.x_axis.tickMarkSkip, "labelPos": ch.x_axis.tickLblPos},
+                 sort_keys=True))
+)PY";
+
 } // namespace
 
 TEST(ListWorkbookRows, RowsPerSheetKeepCellsPerSheetBounded)
@@ -127,4 +155,42 @@ TEST_F(SampleListTest, WorkbookThatCannotBeWrittenKeepsTheOldFile)
     EXPECT_FALSE(QFile::exists(path));
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown().back().text, path + QStringLiteral("\nThe file could not be saved."));
+}
+
+TEST_F(SampleListTest, WorkbookChartCopiesTheTrendChartsLook)
+{
+    using namespace platform::chart;
+    load();
+    Chart& trend = window->trendChart();
+    trend.header().setText(QStringLiteral("run 3"));
+    trend.chartGroup().series(1).setLine({LinePattern::Dotted, rgb(255, 0, 0), 7});
+    trend.chartGroup().series(1).setSymbol({SymbolShape::Circle, rgb(0, 0, 255), 0});
+    trend.chartGroup().series(2).setLine({LinePattern::None, rgb(0, 0, 0), 1});
+    trend.chartGroup().series(2).setSymbol({SymbolShape::Triangle, rgb(0, 128, 0), 6});
+    trend.legend().setShown(true);
+    trend.legend().setAnchor(16);
+    Axis y = trend.axis(AxisId::Y);
+    y.setMin(-10);
+    y.setMax(100);
+    y.setReversed(true);
+    y.setOriginPlacement(2);
+    y.setTitle(QStringLiteral("   "));
+    trend.axis(AxisId::X).setTitle(QStringLiteral("  time"));
+    Slot(kSlot).gXLabelStep2 = 5;
+    ASSERT_NE(openList(), nullptr);
+    const QString path = out.filePath(QStringLiteral("look.xlsx"));
+    exportTo(9, path);
+    const auto look = python(QString::fromLatin1(kChartLook), {path}, QStringLiteral("openpyxl"));
+    if (!look)
+        GTEST_SKIP() << "python3 with openpyxl is not installed (scripts/install-deps installs it)";
+    // Dotted width 7: dotted medium line; circle of size 0: hollow circle of the smallest size;
+    // no line with a triangle: markers only; legend on top; the category axis crosses at the Y
+    // minimum; a blank Y title gives none, the X title keeps its blanks.
+    const QString expected = QStringLiteral(
+        R"({"crossesAt": -10.0, "labelPos": "nextTo", "labelSkip": 1, "legend": "t", "markSkip": 5, )"
+        R"("series": [{"color": "FF0000", "dash": "sysDot", "hollow": true, "markerLine": "0000FF", "noLine": false, )"
+        R"("size": 2.0, "symbol": "circle", "width": 19050.0}, {"color": null, "dash": "solid", "hollow": false, )"
+        R"("markerLine": "008000", "noLine": true, "size": 6.0, "symbol": "triangle", "width": null}], )"
+        R"("title": "run 3", "xTitle": "  time", "y": "maxMin", "yTitle": null, "ymax": 100.0, "ymin": -10.0})");
+    EXPECT_EQ(look->trimmed(), expected);
 }
