@@ -107,7 +107,9 @@ frmItiran::frmItiran(TrendWindowApi& window, QWidget* parent) : QMainWindow(pare
 
 frmItiran::~frmItiran()
 {
-    if (m_window.satellites().sampleList == this || !m_window.satellites().sampleList)
+    // Gone without being closed (its trend window went first): the slot's flag goes with it. The
+    // trend window itself may be half destroyed here, so it is not asked.
+    if (!m_closed)
         Slot(GrpNo).gItiranOpen = false;
 }
 
@@ -444,6 +446,10 @@ void frmItiran::closeEvent(QCloseEvent* event)
         return;
     }
     Slot(GrpNo).gItiranOpen = false;
+    // The trend window forgets the list at once; a new list may open before this one is deleted.
+    if (m_window.satellites().sampleList == this)
+        m_window.satellites().sampleList = nullptr;
+    m_closed = true;
     gAnim().CloseAnimation(this);
     event->accept();
 }

@@ -111,4 +111,5 @@ private:
     int32_t m_rows = 0;
     bool m_exporting = false;
     bool m_animated = false;
+    bool m_closed = false;
 };

@@ -233,3 +233,17 @@ TEST_F(SampleListTest, CircularDisplayListsTheCurrentPage)
     EXPECT_EQ(l->vaSpread1->text(0, 80), QStringLiteral("800"));
     EXPECT_EQ(l->vaSpread1->text(2, 80), QStringLiteral("79.9"));
 }
+
+TEST_F(SampleListTest, ClosingTheTrendWindowTakesTheListAlong)
+{
+    load();
+    QPointer<frmItiran> l = openList();
+    ASSERT_FALSE(l.isNull());
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(Slot(kSlot).gItiranOpen);
+    gTrendWin[kSlot - 1] = nullptr;
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(l.isNull());
+    EXPECT_FALSE(Slot(kSlot).gItiranOpen);
+}
