@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QAbstractButton>
+#include <QHeaderView>
 #include <QTableView>
 
 using namespace views_test;
@@ -127,6 +129,35 @@ TEST_F(SampleListTest, ClickOnARowMarksItsSampleOnTheChart)
     EXPECT_TRUE(cursor->isShown());
     EXPECT_DOUBLE_EQ(cursor->value(), 4.0);
     EXPECT_EQ(window->widgets().lblDateTemp->text(), QStringLiteral("03/05/2014 10:20:34"));
+    // The arrow keys move the active cell, and the chart follows.
+    QTest::keyClick(l->vaSpread1->view(), Qt::Key_Down);
+    EXPECT_DOUBLE_EQ(cursor->value(), 5.0);
+    EXPECT_EQ(window->widgets().lblDateTemp->text(), QStringLiteral("03/05/2014 10:20:35"));
+}
+
+TEST_F(SampleListTest, DoubleClickOnAHeaderFitsTheColumn)
+{
+    load();
+    frmItiran* l = openList();
+    ASSERT_NE(l, nullptr);
+    Grid& g = *l->vaSpread1;
+    QHeaderView* header = g.view()->horizontalHeader();
+    const auto doubleClickHeader = [&](int col) {
+        const QPoint at(header->sectionViewportPosition(col - 1) + header->sectionSize(col - 1) / 2, header->height() / 2);
+        QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, at);
+    };
+    g.setColWidth(2, 30);
+    g.setColWidth(3, 30);
+    doubleClickHeader(2);
+    EXPECT_DOUBLE_EQ(g.colWidth(2), g.maxTextColWidth(2));
+    EXPECT_DOUBLE_EQ(g.colWidth(3), 30);
+    // The corner fits every column.
+    g.setColWidth(2, 30);
+    QWidget* corner = g.view()->findChild<QAbstractButton*>();
+    ASSERT_NE(corner, nullptr);
+    QTest::mouseDClick(corner, Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(g.colWidth(2), g.maxTextColWidth(2));
+    EXPECT_DOUBLE_EQ(g.colWidth(3), std::max(8.0, g.maxTextColWidth(3)));
 }
 
 TEST_F(SampleListTest, HiddenChannelHasNoColumn)
