@@ -523,6 +523,7 @@ bool frmItiran::RunExport(const std::function<bool(const std::function<bool(int)
     cancelled = false;
     m_exporting = true;
     QWidget& trend = m_window.windowWidget();
+    const bool trendEnabled = trend.isEnabled();
     trend.setEnabled(false);
     centralWidget()->setEnabled(false);
     Toolbar1->setEnabled(false);
@@ -550,7 +551,7 @@ bool frmItiran::RunExport(const std::function<bool(const std::function<bool(int)
     menuBar()->setEnabled(true);
     Toolbar1->setEnabled(true);
     centralWidget()->setEnabled(true);
-    trend.setEnabled(true);
+    trend.setEnabled(trendEnabled);
     m_exporting = false;
     return ok;
 }
