@@ -14,6 +14,7 @@
 #include "platform/grid/Grid.h"
 #include "platform/shell/Shell.h"
 #include "trendwindow/SatelliteWindows.h"
+#include "trendwindow/TrendFileSet.h"
 #include "trendwindow/TimeConversions.h"
 #include "trendwindow/TrendWindowApi.h"
 #include "trendwindow/ValueTexts.h"
@@ -30,6 +31,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -513,6 +515,12 @@ views::ListColumns frmItiran::ExportColumns(int lastListColumn) const
     return columns;
 }
 
+QString frmItiran::ExportFolder() const
+{
+    const QStringList& files = m_window.fileSet().mFileNames;
+    return files.isEmpty() ? QString() : QFileInfo(files.first()).absolutePath();
+}
+
 QString frmItiran::MakeExportFileName() const
 {
     return gLib().getFileTitleEx(m_window.windowWidget().windowTitle());
@@ -575,7 +583,7 @@ void frmItiran::ExportListText()
     if (!decimalComma)
         filter = GetLangText(274).trimmed() + QStringLiteral("(*.csv)|*.csv|");
     filter += GetLangText(275).trimmed() + QStringLiteral("(*.txt)|*.txt|");
-    const QString path = gLib().showFileSave(this, QString(), filter, QString(), MakeExportFileName(), 2);
+    const QString path = gLib().showFileSave(this, QString(), filter, ExportFolder(), MakeExportFileName(), 2);
     if (path.isEmpty())
         return;
     TopMostEnabled = false;
@@ -609,7 +617,7 @@ void frmItiran::ExportListText()
 void frmItiran::ExportListExcel()
 {
     const QString filter = GetLangText(701).trimmed() + QStringLiteral("(*.xlsx)|*.xlsx|");
-    QString path = gLib().showFileSave(this, QString(), filter, QString(), MakeExportFileName(), 2);
+    QString path = gLib().showFileSave(this, QString(), filter, ExportFolder(), MakeExportFileName(), 2);
     if (path.isEmpty())
         return;
     if (!path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))

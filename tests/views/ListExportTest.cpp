@@ -8,6 +8,7 @@
 #include "platform/grid/Grid.h"
 #include "views/frmSkipSet.h"
 
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -90,6 +91,7 @@ TEST_F(SampleListTest, TextExportsAreLaidOutByteForByte)
     // The save dialog proposed the data file's name and offered both kinds.
     ASSERT_FALSE(dialogs.empty());
     EXPECT_EQ(dialogs.front().fileName, QStringLiteral("RUN01"));
+    EXPECT_EQ(dialogs.front().folder, QFileInfo(window->fileSet().mFileNames.first()).absolutePath());
     EXPECT_TRUE(dialogs.front().filter.contains(QStringLiteral("*.csv")));
     EXPECT_TRUE(dialogs.front().filter.contains(QStringLiteral("*.txt")));
     EXPECT_TRUE(list()->TopMostEnabled);

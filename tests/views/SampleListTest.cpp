@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QHeaderView>
 #include <QTableView>
+#include <QTimer>
 
 using namespace views_test;
 using platform::Grid;
@@ -222,6 +223,15 @@ TEST_F(SampleListTest, KeepInFrontAndHelpTakesItAway)
     l->gamen_1->trigger();
     EXPECT_TRUE(l->gamen_1->isChecked());
     EXPECT_TRUE(l->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+
+    // An export takes the window out of the front while it runs; the tick stays.
+    bool inFrontDuringExport = true;
+    QTimer::singleShot(0, l, [&] { inFrontDuringExport = l->windowFlags().testFlag(Qt::WindowStaysOnTopHint); });
+    exportTo(9, out.filePath(QStringLiteral("front.xlsx")));
+    EXPECT_FALSE(inFrontDuringExport);
+    EXPECT_TRUE(l->gamen_1->isChecked());
+    EXPECT_TRUE(l->TopMostEnabled);
+
     click(l->Toolbar1, 11);
     messages.shown(); // the help may tell that it is not installed
     EXPECT_FALSE(l->gamen_1->isChecked());
