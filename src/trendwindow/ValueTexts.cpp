@@ -5,6 +5,7 @@
 #include "trendwindow/TrendWindowSlot.h"
 #include "datafiles/WindowTables.h"
 #include "datafiles/clsStorage.h"
+#include "foundation/Language.h"
 #include "foundation/clsConst.h"
 #include "platform/locale/LocaleInfo.h"
 #include "platform/vbrt/Vbrt.h"
@@ -62,6 +63,14 @@ QString GetDataStatusText(int16_t n, int32_t p, int16_t c)
 {
     datafiles::CheckIndex(n, 1, datafiles::kWindowSlots);
     return GetDataStatusText(TrendWindow(n)->spreadReadData(), n, p, c);
+}
+
+QString ChartValueText(const clsStorage& table, int16_t n, int16_t c, double y, int32_t p)
+{
+    if (y != kNoValue && std::isfinite(y))
+        return FormatValueText(PercentToValue(y, c, n), Slot(n).gFileHeader[c].FormatKind);
+    const QString status = GetDataStatusText(table, n, p, c);
+    return status.isEmpty() ? vb::Trim(GetLangText(179)) : status;
 }
 
 QString FormatValueText(const QString& value, int32_t kind)

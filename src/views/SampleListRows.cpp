@@ -1,7 +1,6 @@
 #include "views/SampleListRows.h"
 
 #include "datafiles/TrendSlot.h"
-#include "foundation/Language.h"
 #include "trendwindow/TrendWindowApi.h"
 #include "trendwindow/ValueTexts.h"
 #include "trendwindow/graph/AlarmMatrix.h"
@@ -32,15 +31,11 @@ SampleListRows::SampleListRows(TrendWindowApi& window, int32_t rowStart)
     const int count = std::max<int>(1, m_channels);
     m_series.resize(size_t(count) + 1);
     m_pointCounts.assign(size_t(count) + 1, 0);
-    m_formatKinds.assign(size_t(count) + 1, 0);
     for (int c = 1; c <= count; ++c) {
         m_series[size_t(c)] = group.findSeries(c);
         if (m_series[size_t(c)])
             m_pointCounts[size_t(c)] = m_series[size_t(c)]->pointCount();
-        if (c <= m_channels)
-            m_formatKinds[size_t(c)] = slot.gFileHeader[c].FormatKind;
     }
-    m_noValue = GetLangText(179).trimmed();
 }
 
 int32_t SampleListRows::pointOfRow(int32_t row) const
@@ -74,11 +69,7 @@ double SampleListRows::valueAt(int16_t c, int32_t point) const
 
 QString SampleListRows::channelText(int16_t c, int32_t point, int32_t index) const
 {
-    const double y = valueAt(c, point);
-    if (!isHole(y))
-        return FormatValueText(PercentToValue(y, c, m_slot), m_formatKinds[size_t(c)]);
-    QString status = GetDataStatusText(m_table, m_slot, index + 1, c);
-    return status.isEmpty() ? m_noValue : status;
+    return ChartValueText(m_table, m_slot, c, valueAt(c, point), index + 1);
 }
 
 bool SampleListRows::alarmAt(int16_t c, int32_t index) const

@@ -53,8 +53,6 @@ private:
     const AlarmMatrix& m_alarms;
     std::vector<std::optional<platform::chart::Series>> m_series; // [0] series 1 (the X values)
     std::vector<int32_t> m_pointCounts;
-    std::vector<int32_t> m_formatKinds;
-    QString m_noValue;
     int32_t m_rowStart = 0;
     int32_t m_pageStart = 0; // (current page - 1) x 360 in the circular display
     int16_t m_slot = 1;
