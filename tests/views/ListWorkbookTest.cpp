@@ -194,3 +194,35 @@ TEST_F(SampleListTest, WorkbookChartCopiesTheTrendChartsLook)
         R"("title": "run 3", "xTitle": "  time", "y": "maxMin", "yTitle": null, "ymax": 100.0, "ymin": -10.0})");
     EXPECT_EQ(look->trimmed(), expected);
 }
+
+TEST_F(SampleListTest, WorkbookSpreadsLongListsOverNamedSheets)
+{
+    fixtures::QvfFile file = sampleFile();
+    file.samples.clear();
+    for (int s = 0; s < 32001; ++s)
+        file.samples.push_back({fixtures::QvfValue{int16_t(s % 1000), 0, 0, 0}, fixtures::QvfValue{int16_t(s % 100), 0, 0, 0}});
+    load(file);
+    window->trendChart().header().setText(QStringLiteral("run 3"));
+    ASSERT_NE(openList(), nullptr);
+    const QString path = out.filePath(QStringLiteral("long.xlsx"));
+    exportTo(9, path);
+    const auto dump = python(QStringLiteral(R"PY(
+import json, sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+out = []
+for ws in wb.worksheets:
+    out.append([ws.title, ws.max_row, ws["A2"].value, ws["B2"].value, ws["C2"].value, ws["A4"].value, ws["C6"].value,
+                [s.val.numRef.f for ch in ws._charts for s in ch.series]])
+print(json.dumps(out))
+)PY"),
+                             {path}, QStringLiteral("openpyxl"));
+    if (!dump)
+        GTEST_SKIP() << "python3 with openpyxl is not installed (scripts/install-deps installs it)";
+    // 32,000 rows on the first sheet, the last row on the second; each with the comments below.
+    const QString expected = QStringLiteral(
+        R"([["run 3-1", 32006, "03/05/2014", "10:20:30", 0, "03/05/2014", 0.4, )"
+        R"(["'run 3-1'!$C$2:$C$32001", "'run 3-1'!$D$2:$D$32001"]], )"
+        R"(["run 3-2", 7, "03/05/2014", "19:13:50", 0, "[Comments]", "first, here", ["'run 3-2'!$C$2", "'run 3-2'!$D$2"]]])"
+        "\n");
+    EXPECT_EQ(*dump, expected) << dump->toStdString();
+}
