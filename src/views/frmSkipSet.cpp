@@ -5,6 +5,7 @@
 #include "trendwindow/ValueTexts.h"
 #include "views/ListExport.h"
 
+#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -26,6 +27,10 @@ frmSkipSet::frmSkipSet(QWidget* parent) : ShellDialog(2006, parent)
     Command2[0] = new QPushButton(this);
     Command2[1] = new QPushButton(this);
 
+    shpMark = new QFrame(Frame1);
+    shpMark->setFrameShape(QFrame::Box);
+    shpMark->setStyleSheet(QStringLiteral("QFrame { border: 2px solid #2f7fc1; }"));
+    shpMark->hide();
     Text1->setMaxLength(kMaxDigits);
     Text1->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), Text1));
     Text1->setAlignment(Qt::AlignRight);
@@ -98,6 +103,12 @@ void frmSkipSet::okClick()
 
 bool frmSkipSet::eventFilter(QObject* watched, QEvent* event)
 {
+    // The box that takes the focus is marked, and the mark stays.
+    if (watched == Text1 && event->type() == QEvent::FocusIn) {
+        shpMark->setGeometry(Text1->geometry().adjusted(-2, -2, 2, 2));
+        shpMark->show();
+        shpMark->stackUnder(Text1);
+    }
     // The count box takes digits from the keyboard only: no pasting, no Enter.
     if (watched == Text1 && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);

@@ -7,6 +7,7 @@
 
 #include <array>
 
+class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -25,6 +26,7 @@ public:
     std::array<QRadioButton*, 2> Option1{}; // 0 every row, 1 skip samples
     QLineEdit* Text1 = nullptr;             // the count
     QLabel* Label1 = nullptr;               // "samples skipped" beside the count
+    QFrame* shpMark = nullptr;              // marks the count box once it had the focus
     std::array<QPushButton*, 2> Command2{}; // 0 OK, 1 Cancel
 
 protected:

@@ -204,6 +204,17 @@ TEST_F(SampleListTest, DecimalCommaUsesSemicolonsInCsv)
     ASSERT_GT(lines.size(), 3);
     EXPECT_EQ(lines[0], QByteArray(";Time;TEMP [degC];FLOW,A\r"));
     EXPECT_TRUE(lines[2].endsWith(";21,5;10\r")) << lines[2].toStdString();
+
+    // The workbook holds the numbers themselves.
+    const QString book = out.filePath(QStringLiteral("komma.xlsx"));
+    exportTo(9, book);
+    const auto cell = python(QStringLiteral("import sys, openpyxl\n"
+                                            "c = openpyxl.load_workbook(sys.argv[1]).worksheets[0]['C3']\n"
+                                            "print(c.value, c.number_format)\n"),
+                             {book}, QStringLiteral("openpyxl"));
+    if (!cell)
+        GTEST_SKIP() << "python3 with openpyxl is not installed (scripts/install-deps installs it)";
+    EXPECT_EQ(*cell, QStringLiteral("21.5 0.0\n"));
 }
 
 TEST_F(SampleListTest, FailedExportsKeepTheOldFileAndSaySo)
