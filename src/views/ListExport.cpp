@@ -13,9 +13,10 @@
 #include <algorithm>
 #include <cmath>
 
-using namespace platform::chart;
 
 namespace views {
+
+using namespace platform::chart;
 
 namespace {
 
@@ -158,7 +159,7 @@ bool WriteListText(QIODevice& out, const ListTextJob& job, const std::function<b
         if (!force && buffer.size() < (1 << 16))
             return true;
         const bool ok = out.write(buffer) == buffer.size();
-        buffer.clear();
+        buffer.truncate(0);
         return ok;
     };
     encoder.append(buffer, headerLine);

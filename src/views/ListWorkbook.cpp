@@ -12,10 +12,10 @@
 #include <algorithm>
 #include <cmath>
 
+namespace views {
+
 using namespace platform::chart;
 namespace xlsx = platform::xlsx;
-
-namespace views {
 
 namespace {
 

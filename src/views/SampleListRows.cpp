@@ -7,9 +7,10 @@
 
 #include <cmath>
 
-using namespace platform::chart;
 
 namespace views {
+
+using namespace platform::chart;
 
 bool SeriesDrawn(Chart& chart, int series)
 {

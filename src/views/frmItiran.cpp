@@ -45,14 +45,6 @@
 #include <algorithm>
 #include <cmath>
 
-using platform::Grid;
-using platform::GridRange;
-namespace chart = platform::chart;
-using chart::Chart;
-namespace ChartType = chart::ChartType;
-namespace DisplayState = chart::DisplayState;
-using chart::Axis;
-using chart::AxisId;
 
 namespace {
 
@@ -86,7 +78,7 @@ frmItiran::frmItiran(TrendWindowApi& window, QWidget* parent) : QMainWindow(pare
     ShowProgress(true, GrpNo, false, 0);
     ApplyFormFont(this);
     ApplyListLanguage();
-    const bool circular = window.trendChart().chartGroup().chartType() == ChartType::Circle;
+    const bool circular = window.trendChart().chartGroup().chartType() == platform::chart::ChartType::Circle;
     if (circular)
         RowStartNo = (window.slot().gCurPage - 1) * 360;
     BuildList();
@@ -184,7 +176,7 @@ void frmItiran::CreateControls()
     Label1->setMouseTracking(true);
     Label1->installEventFilter(this);
     Label1->setMinimumHeight(Label1->fontMetrics().height() + 4);
-    vaSpread1 = new Grid(central);
+    vaSpread1 = new platform::Grid(central);
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -192,23 +184,23 @@ void frmItiran::CreateControls()
     layout->addWidget(vaSpread1, 1);
     setCentralWidget(central);
 
-    connect(vaSpread1, &Grid::clicked, this, [this](int col, int row) {
+    connect(vaSpread1, &platform::Grid::clicked, this, [this](int col, int row) {
         Activate();
         if (col > 0 && row > 0)
             SyncGraphToRow(row);
     });
-    connect(vaSpread1, &Grid::activeCellChanged, this, [this](int, int, int col, int row) {
+    connect(vaSpread1, &platform::Grid::activeCellChanged, this, [this](int, int, int col, int row) {
         if (col > 0 && row > 0)
             SyncGraphToRow(row);
     });
-    connect(vaSpread1, &Grid::doubleClicked, this, [this](int col, int row) {
+    connect(vaSpread1, &platform::Grid::doubleClicked, this, [this](int col, int row) {
         if (row == 0 && col > 0)
             vaSpread1->fitColWidthToText(col);
         else if (row == 0 && col == 0)
             FitAllColumns();
     });
-    connect(vaSpread1, &Grid::rightClicked, this, [this](int, int, QPoint at) { pop1->popup(at); });
-    connect(vaSpread1, &Grid::mouseMoved, this, [this] {
+    connect(vaSpread1, &platform::Grid::rightClicked, this, [this](int, int, QPoint at) { pop1->popup(at); });
+    connect(vaSpread1, &platform::Grid::mouseMoved, this, [this] {
         Label1->clear();
         ResetMousePointer();
     });
@@ -232,7 +224,7 @@ void frmItiran::ApplyListLanguage()
 int32_t frmItiran::fullRowCount() const
 {
     const TrendSlot& s = m_window.slot();
-    if (m_window.trendChart().chartGroup().chartType() == ChartType::Circle) {
+    if (m_window.trendChart().chartGroup().chartType() == platform::chart::ChartType::Circle) {
         if (int64_t(s.gCurPage) * 360 <= s.gDataCount)
             return 360;
         return std::max<int32_t>(0, s.gDataCount - (s.gCurPage - 1) * 360);
@@ -247,7 +239,7 @@ int32_t frmItiran::rowCount() const
 
 void frmItiran::BuildList()
 {
-    Grid* g = vaSpread1;
+    platform::Grid* g = vaSpread1;
     const TrendSlot& s = m_window.slot();
     g->setRedraw(false);
     g->setVirtualMode(true);
@@ -260,7 +252,7 @@ void frmItiran::BuildList()
     g->setText(1, 0, GetLangText(77));
     for (int16_t c = 1; c <= s.gChCount; ++c)
         g->setText(c + 1, 0, channelHeader(s, c));
-    g->setLocked(GridRange::all(), true);
+    g->setLocked(platform::GridRange::all(), true);
     g->setRowHeight(-1, 12);
     g->setColWidth(-1, 16);
     FitAllColumns();
@@ -275,7 +267,7 @@ void frmItiran::BuildList()
 
 void frmItiran::FitAllColumns()
 {
-    Grid* g = vaSpread1;
+    platform::Grid* g = vaSpread1;
     const bool redraw = g->redraw();
     g->setRedraw(false);
     // The widths look at the buffered rows: read the first row so that the buffer holds some.
@@ -289,7 +281,7 @@ void frmItiran::FitAllColumns()
 void frmItiran::FillListRows(int first, int last)
 {
     const views::SampleListRows rows(m_window, RowStartNo);
-    Grid* g = vaSpread1;
+    platform::Grid* g = vaSpread1;
     last = std::min(last, m_rows);
     IndexTimeTexter times(GrpNo);
     for (int r = std::max(1, first); r <= last; ++r) {
@@ -307,7 +299,7 @@ void frmItiran::FillListRows(int first, int last)
 
 void frmItiran::ApplyChannelVisibility()
 {
-    Chart& chart = m_window.trendChart();
+    platform::chart::Chart& chart = m_window.trendChart();
     for (int16_t c = 1; c <= m_window.slot().gChCount; ++c)
         if (!views::SeriesDrawn(chart, c))
             vaSpread1->setColHidden(c + 1, true);
@@ -316,11 +308,11 @@ void frmItiran::ApplyChannelVisibility()
 void frmItiran::SetListRange(int16_t mode)
 {
     ShowProgress(true, GrpNo, false, 0);
-    Grid* g = vaSpread1;
+    platform::Grid* g = vaSpread1;
     g->setRedraw(false);
     const TrendSlot& s = m_window.slot();
-    Chart& chart = m_window.trendChart();
-    const bool circular = chart.chartGroup().chartType() == ChartType::Circle;
+    platform::chart::Chart& chart = m_window.trendChart();
+    const bool circular = chart.chartGroup().chartType() == platform::chart::ChartType::Circle;
     int32_t rows = m_rows;
     int32_t start = RowStartNo + 1;
     if (mode == 1) {
@@ -329,7 +321,7 @@ void frmItiran::SetListRange(int16_t mode)
     } else if (mode == 2) {
         const auto shown = [&](int series) {
             const auto line = chart.chartGroup().findSeries(series);
-            return line && line->displayState() == DisplayState::Shown;
+            return line && line->displayState() == platform::chart::DisplayState::Shown;
         };
         // Without both marker lines on the chart the list stays as it is.
         if (shown(s.gChCount + 1) && shown(s.gChCount + 2) && s.gMarkerIndex[0] > 0 && s.gMarkerIndex[1] > 0) {
@@ -337,7 +329,7 @@ void frmItiran::SetListRange(int16_t mode)
             rows = std::max(s.gMarkerIndex[0], s.gMarkerIndex[1]) - start + 1;
         }
     } else if (mode == 3 && !circular) {
-        const Axis x = chart.axis(AxisId::X);
+        const platform::chart::Axis x = chart.axis(platform::chart::AxisId::X);
         const double lo = std::nearbyint(x.min() + 1);
         const double hi = std::nearbyint(x.max() + 1);
         const int32_t first = int32_t(std::clamp(lo, 1.0, double(std::max(1, s.gDataCount))));
@@ -357,7 +349,7 @@ void frmItiran::SyncGraphToRow(int32_t row)
 {
     const views::SampleListRows rows(m_window, RowStartNo);
     const int32_t p = rows.pointOfRow(row);
-    Chart& chart = m_window.trendChart();
+    platform::chart::Chart& chart = m_window.trendChart();
     const auto first = chart.chartGroup().findSeries(1);
     if (!first || p < 1 || p > first->pointCount())
         return;
