@@ -612,8 +612,12 @@ void frmItiran::ExportListExcel()
     QString path = gLib().showFileSave(this, QString(), filter, ExportFolder(), MakeExportFileName(), 2);
     if (path.isEmpty())
         return;
-    if (!path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
+    if (!path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) {
+        // The dialog asked about the name as typed; a workbook of the full name is asked about here.
         path += QStringLiteral(".xlsx");
+        if (QFileInfo::exists(path) && ShowMessage(1, GetLangText(702).arg(path), QString()) != vbYes)
+            return;
+    }
     TopMostEnabled = false;
     views::ListWorkbookJob job;
     const views::SampleListRows rows(m_window, RowStartNo);

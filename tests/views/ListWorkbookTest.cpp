@@ -226,3 +226,20 @@ print(json.dumps(out))
         "\n");
     EXPECT_EQ(*dump, expected) << dump->toStdString();
 }
+
+TEST_F(SampleListTest, WorkbookNameWithoutExtensionGetsItAndAsksBeforeReplacing)
+{
+    load();
+    ASSERT_NE(openList(), nullptr);
+    const QString book = out.filePath(QStringLiteral("book.xlsx"));
+    fixtures::writeFile(book, "old content");
+    messages.press(1); // No
+    exportTo(9, out.filePath(QStringLiteral("book")));
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, book + QStringLiteral(" already exists. Do you want to replace it?"));
+    EXPECT_EQ(read(book), QByteArray("old content"));
+    messages.press(0); // Yes
+    exportTo(9, out.filePath(QStringLiteral("book")));
+    EXPECT_TRUE(read(book).startsWith("PK"));
+    EXPECT_EQ(opened.last(), book);
+}
