@@ -170,16 +170,16 @@ bool Workbook::writeNumber(int sheet, int row, int col, double value, const QStr
     return d->step(worksheet_write_number(ws, lxw_row_t(row), lxw_col_t(col), value, d->numberFormat(numberFormat)));
 }
 
-bool Workbook::insertLineChart(int sheet, const LineChart& spec)
+bool Workbook::insertLineChart(int sheet, const LineChart& desc)
 {
     lxw_worksheet* ws = d->sheet(sheet);
-    if (!ws || !d->book || spec.series.empty())
+    if (!ws || !d->book || desc.series.empty())
         return d->step(LXW_ERROR_NULL_PARAMETER_IGNORED);
     lxw_chart* chart = workbook_add_chart(d->book, LXW_CHART_LINE);
     if (!chart)
         return d->step(LXW_ERROR_MEMORY_MALLOC_FAILED);
 
-    for (const ChartSeries& s : spec.series) {
+    for (const ChartSeries& s : desc.series) {
         lxw_chart_series* series = chart_add_series(chart, nullptr, nullptr);
         if (!series)
             return d->step(LXW_ERROR_MEMORY_MALLOC_FAILED);
@@ -219,10 +219,10 @@ bool Workbook::insertLineChart(int sheet, const LineChart& spec)
     }
 
     QByteArray keepFont;
-    const QByteArray title = spec.title.value_or(QString()).toUtf8();
-    if (spec.title) {
+    const QByteArray title = desc.title.value_or(QString()).toUtf8();
+    if (desc.title) {
         chart_title_set_name(chart, title.constData());
-        lxw_chart_font font = toLxwFont(spec.titleFont, keepFont);
+        lxw_chart_font font = toLxwFont(desc.titleFont, keepFont);
         chart_title_set_name_font(chart, &font);
     } else {
         chart_title_off(chart);
@@ -254,11 +254,11 @@ bool Workbook::insertLineChart(int sheet, const LineChart& spec)
         }
     };
     QByteArray xTitle, yTitle;
-    axis(chart->x_axis, spec.category, xTitle);
-    axis(chart->y_axis, spec.value, yTitle);
+    axis(chart->x_axis, desc.category, xTitle);
+    axis(chart->y_axis, desc.value, yTitle);
 
     QByteArray keepLegendFont;
-    switch (spec.legend) {
+    switch (desc.legend) {
     case LegendPosition::None: chart_legend_set_position(chart, LXW_CHART_LEGEND_NONE); break;
     case LegendPosition::Right: chart_legend_set_position(chart, LXW_CHART_LEGEND_RIGHT); break;
     case LegendPosition::Left: chart_legend_set_position(chart, LXW_CHART_LEGEND_LEFT); break;
@@ -266,27 +266,27 @@ bool Workbook::insertLineChart(int sheet, const LineChart& spec)
     case LegendPosition::Bottom: chart_legend_set_position(chart, LXW_CHART_LEGEND_BOTTOM); break;
     case LegendPosition::Keep: break;
     }
-    if (spec.legend != LegendPosition::None && spec.legendFont.color != kNoColor) {
-        lxw_chart_font font = toLxwFont(spec.legendFont, keepLegendFont);
+    if (desc.legend != LegendPosition::None && desc.legendFont.color != kNoColor) {
+        lxw_chart_font font = toLxwFont(desc.legendFont, keepLegendFont);
         chart_legend_set_font(chart, &font);
     }
-    if (spec.plotAreaFill != kNoColor) {
+    if (desc.plotAreaFill != kNoColor) {
         lxw_chart_fill fill{};
-        fill.color = toLxw(spec.plotAreaFill);
+        fill.color = toLxw(desc.plotAreaFill);
         chart_plotarea_set_fill(chart, &fill);
     }
-    if (spec.chartAreaFill != kNoColor) {
+    if (desc.chartAreaFill != kNoColor) {
         lxw_chart_fill fill{};
-        fill.color = toLxw(spec.chartAreaFill);
+        fill.color = toLxw(desc.chartAreaFill);
         chart_chartarea_set_fill(chart, &fill);
     }
-    chart_show_blanks_as(chart, spec.blanksAsGaps ? LXW_CHART_BLANKS_AS_GAP : LXW_CHART_BLANKS_AS_ZERO);
+    chart_show_blanks_as(chart, desc.blanksAsGaps ? LXW_CHART_BLANKS_AS_GAP : LXW_CHART_BLANKS_AS_ZERO);
 
     lxw_chart_options place{};
-    place.x_offset = spec.left;
-    place.y_offset = spec.top;
-    place.x_scale = double(spec.width) / 480.0;
-    place.y_scale = double(spec.height) / 288.0;
+    place.x_offset = desc.left;
+    place.y_offset = desc.top;
+    place.x_scale = double(desc.width) / 480.0;
+    place.y_scale = double(desc.height) / 288.0;
     return d->step(worksheet_insert_chart_opt(ws, 0, 0, chart, &place));
 }
 
