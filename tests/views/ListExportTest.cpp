@@ -4,6 +4,7 @@
 #include "SampleListSupport.h"
 
 #include "platform/chart/Chart.h"
+#include "platform/codepage/CodePage.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/grid/Grid.h"
 #include "views/frmSkipSet.h"
@@ -274,4 +275,25 @@ TEST_F(SampleListTest, CancelStopsTheExportAndNothingClosesMeanwhile)
     EXPECT_EQ(read(path), QByteArray("old content"));
     EXPECT_TRUE(messages.shown().empty());
     EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(SampleListTest, TextExportIsInTheAnsiCodePage)
+{
+    fixtures::ScopedLanguageIndex japanese{0};
+    struct CodePage {
+        int previous = platform::currentAnsiCodePage();
+        CodePage() { platform::setCurrentAnsiCodePage(932); }
+        ~CodePage() { platform::setCurrentAnsiCodePage(previous); }
+    } codePage;
+    fixtures::QvfFile file = sampleFile();
+    file.channels[0].tag = QByteArray("\x89\xb7\x93\x78"); // a two-character tag in Shift-JIS
+    file.commentBlocks.clear();
+    load(file);
+    frmItiran* l = openList();
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->vaSpread1->text(2, 0), QString::fromUtf8("\xe6\xb8\xa9\xe5\xba\xa6 [degC]"));
+    const QString path = out.filePath(QStringLiteral("ansi.txt"));
+    exportTo(8, path);
+    const QByteArray first = read(path).split('\n').value(0);
+    EXPECT_EQ(first, QByteArray("\t\x8e\x9e\x8d\x8f\t\x89\xb7\x93\x78 [degC]\tFLOW,A\r")) << first.toHex().toStdString();
 }
