@@ -1,7 +1,7 @@
 // The sample list's exports of a window of 3,600,000 channel-points (36 channels x 100,000
 // samples): the CSV writer alone and the whole toolbar command (save dialog answered, progress
 // window, message), best of three; then the Excel workbook with the memory it added at its peak;
-// last a list of 3,600,000 rows opened and scrolled from end to end.
+// last a list of 3,599,999 rows (the most a window takes) opened and scrolled from end to end.
 //
 // Run: cmake --build build/dev --target bench_listexport && build/dev/bin/bench_listexport
 #include "BenchFiles.h"
