@@ -2,9 +2,25 @@
 // Inputs shared by the timing programs.
 
 #include <QByteArray>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <functional>
 #include <cstdio>
 
 namespace bench {
+
+// Best of `runs` timings of f, in ms.
+inline double best(int runs, const std::function<void()>& f)
+{
+    double b = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        b = std::min(b, double(t.nsecsElapsed()) / 1e6);
+    }
+    return b;
+}
 
 // A CSV data file of `channels` value columns ("CHk [degC]") and `rows` rows ten per second from
 // 2024/01/01 00:00:00.0 (year/month/day order), about 87 bytes a row for 10 channels.

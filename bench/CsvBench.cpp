@@ -20,20 +20,8 @@ namespace {
 constexpr int kChannels = 10;
 constexpr int kRows = 360000;
 
-double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
-// Best of `runs` timings of f, in ms.
-double best(int runs, const std::function<void()>& f)
-{
-    double b = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        b = std::min(b, ms(t));
-    }
-    return b;
-}
+using bench::best;
 
 } // namespace
 

@@ -24,18 +24,8 @@
 
 namespace {
 
-// A field of /proc/self/status in kB ("VmRSS", "VmHWM"); -1 when it cannot be read.
-long statusKb(const char* field)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return -1;
-    const QByteArray key = QByteArray(field) + ':';
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
+using bench::resetPeak;
+using bench::statusKb;
 
 // Processor time (user and system) in ms and page faults of the process so far.
 struct Usage {
@@ -48,13 +38,6 @@ Usage usageNow()
     getrusage(RUSAGE_SELF, &u);
     const auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
     return {ms(u.ru_utime) + ms(u.ru_stime), u.ru_minflt + u.ru_majflt};
-}
-
-// Sets the peak resident memory of the process back to its current resident memory.
-bool resetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
 }
 
 QByteArray bigFile()

@@ -93,13 +93,25 @@ vb::Date IndexDate(vb::Date start, int16_t startMsec, int32_t intervalMs, int64_
     return addMs(start, int64_t(seconds) * 1000);
 }
 
-IndexTimeTexts IndexTimeOf(vb::Date start, int16_t startMsec, int32_t intervalMs, int64_t index)
+namespace {
+
+// The texts of an index; with a cache, the date text of the day it holds is not made again.
+IndexTimeTexts indexTimeTexts(vb::Date start, int16_t startMsec, int32_t intervalMs, int64_t index,
+                              IndexTimeTexter::DayText* cache)
 {
     const TimeUnit unit = TimeUnitOf(intervalMs);
     int32_t fraction = 0;
     const vb::Date d = IndexDate(start, startMsec, intervalMs, index, &fraction);
     IndexTimeTexts texts;
-    texts.date = vb::Format(d, gCommon->GetLongDateFormat(-1));
+    // The whole days of a date serial (its fraction is the time of day, also below zero).
+    const double day = std::trunc(d.serial);
+    if (cache && cache->valid && cache->day == day) {
+        texts.date = cache->text;
+    } else {
+        texts.date = vb::Format(d, gCommon->GetLongDateFormat(-1));
+        if (cache)
+            *cache = {true, day, texts.date};
+    }
     texts.longTime = vb::Format(d, gCommon->GetTimeFormat(4));
     texts.timePlain = unit == TimeUnit::Second ? texts.longTime : vb::Format(d, gCommon->GetTimeFormat(1));
     texts.time = texts.timePlain;
@@ -107,6 +119,26 @@ IndexTimeTexts IndexTimeOf(vb::Date start, int16_t startMsec, int32_t intervalMs
         texts.time += UserDecimalSeparator() + fractionDigits(fraction, intervalMs);
     texts.axisLabel = unit == TimeUnit::Day ? vb::Format(d, gCommon->GetShortDateFormat(-1)) : texts.time;
     return texts;
+}
+
+} // namespace
+
+IndexTimeTexts IndexTimeOf(vb::Date start, int16_t startMsec, int32_t intervalMs, int64_t index)
+{
+    return indexTimeTexts(start, startMsec, intervalMs, index, nullptr);
+}
+
+IndexTimeTexter::IndexTimeTexter(int16_t window)
+{
+    datafiles::CheckIndex(window, 1, datafiles::kWindowSlots);
+    m_start = Slot(window).gStartTime;
+    m_startMsec = Slot(window).gStartMsec;
+    m_interval = Slot(window).gInterval;
+}
+
+IndexTimeTexts IndexTimeTexter::operator()(int64_t index)
+{
+    return indexTimeTexts(m_start, m_startMsec, m_interval, index, &m_day);
 }
 
 IndexTimeTexts GetIndexTime(int32_t index, int16_t window)

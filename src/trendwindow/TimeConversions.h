@@ -39,6 +39,27 @@ IndexTimeTexts GetIndexTime(int32_t index, int16_t window);
 // The same for a given time axis.
 IndexTimeTexts IndexTimeOf(vb::Date start, int16_t startMsec, int32_t intervalMs, int64_t index);
 
+// The texts of many indices of window w (1..10; vb::Error 9 outside) one after the other, as
+// GetIndexTime gives them, with the date text of each day made once (lists and exports). Make one
+// for each run over the indices: it keeps the window's time axis and formats of its creation.
+class IndexTimeTexter {
+public:
+    explicit IndexTimeTexter(int16_t window);
+    IndexTimeTexts operator()(int64_t index);
+
+    struct DayText {
+        bool valid = false;
+        double day = 0;
+        QString text;
+    };
+
+private:
+    vb::Date m_start{};
+    int16_t m_startMsec = 0;
+    int32_t m_interval = 0;
+    DayText m_day;
+};
+
 // The 0-based index of the time given by a date text and a time text (the user's formats) plus
 // milliseconds, in window w; -1 when the texts are no date or time or the result does not fit.
 int32_t TimeToIndex(const QString& dateText, const QString& timeText, int32_t msec, int16_t window);

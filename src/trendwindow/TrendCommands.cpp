@@ -29,6 +29,7 @@
 #include "trendwindow/interaction/ChartTools.h"
 #include "views/frmSearch.h"
 #include "views/frmMarkerView.h"
+#include "views/frmItiran.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -133,7 +134,10 @@ void frmScrollTime::CommandExecute(int16_t command)
     case 12:
         PlaybackJumpShow(*this);
         break;
-    // 5 sample list, 8 bar-graph view
+    case 5:
+        frmItiran::ShowFor(*this);
+        break;
+    // 8 bar-graph view
     // settings, 13 batch information and 14 print open
     // windows that the program does not have yet: their buttons stay disabled.
     default:

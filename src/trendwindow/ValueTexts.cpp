@@ -5,6 +5,7 @@
 #include "trendwindow/TrendWindowSlot.h"
 #include "datafiles/WindowTables.h"
 #include "datafiles/clsStorage.h"
+#include "foundation/Language.h"
 #include "foundation/clsConst.h"
 #include "platform/locale/LocaleInfo.h"
 #include "platform/vbrt/Vbrt.h"
@@ -64,6 +65,14 @@ QString GetDataStatusText(int16_t n, int32_t p, int16_t c)
     return GetDataStatusText(TrendWindow(n)->spreadReadData(), n, p, c);
 }
 
+QString ChartValueText(const clsStorage& table, int16_t n, int16_t c, double y, int32_t p)
+{
+    if (y != kNoValue && std::isfinite(y))
+        return FormatValueText(PercentToValue(y, c, n), Slot(n).gFileHeader[c].FormatKind);
+    const QString status = GetDataStatusText(table, n, p, c);
+    return status.isEmpty() ? vb::Trim(GetLangText(179)) : status;
+}
+
 QString FormatValueText(const QString& value, int32_t kind)
 {
     if (kind < 0 || kind > 4)
@@ -78,6 +87,10 @@ QString FormatValueText(const QString& value, int32_t kind)
 
 QString FormatValueText(double value, int32_t kind)
 {
+    // Kind 0 keeps the number text of a value of magnitude 1 or more as it is: no need to read
+    // the text back (lists and exports format millions of values).
+    if (kind == 0 && std::isfinite(value) && std::fabs(value) >= 1)
+        return vb::CStr(value);
     return FormatValueText(vb::CStr(value), kind);
 }
 

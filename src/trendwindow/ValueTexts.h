@@ -30,6 +30,12 @@ QString GetDataStatusText(const clsStorage& table, int16_t n, int32_t p, int16_t
 // The same on the data table of window n.
 QString GetDataStatusText(int16_t n, int32_t p, int16_t c);
 
+// The text of chart value y of channel c of window n at sample p (from 1), as the lists show it:
+// the value in the channel's value format kind (the engineering value of a multi-scale
+// percentage), or at a hole the status word data table `table` holds there, else the no-value
+// text (language text 179).
+QString ChartValueText(const clsStorage& table, int16_t n, int16_t c, double y, int32_t p);
+
 // A value in a value format kind: 0 as its number text (values below 1 with a leading zero and
 // the decimals their text shows), 1..4 exponent form with 0..3 decimals, any other kind the
 // leading number of the text. A text that is no number comes back unchanged.

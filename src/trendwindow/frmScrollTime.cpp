@@ -165,6 +165,11 @@ void frmScrollTime::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // A list that is exporting refuses to close, and so does its trend window.
+    if (mSatellites.sampleList && mSatellites.sampleList->isVisible() && !mSatellites.sampleList->close()) {
+        event->ignore();
+        return;
+    }
     if (m_loaded)
         formUnload();
     Slot(mWindowNo).gWinUsed = false;

@@ -97,7 +97,7 @@ TEST_F(TrendCommands, CommandsStillToComeStayDisabled)
     // Enabling passes of the window (after a load, scale type, zoom) do not wake them up.
     window->ScaleTypeInit();
     window->SetZoom(0);
-    const int windowOff[] = {5, 8, 13, 14};
+    const int windowOff[] = {8, 13, 14};
     const int viewOff[] = {3, 4, 10, 11, 12, 13, 14, 15, 16, 19, 20, 21};
     for (int i = 1; i <= 14; ++i) {
         SCOPED_TRACE(i);

@@ -5,7 +5,10 @@
 #include "platform/locale/LocaleInfo.h"
 #include "platform/vbrt/VbrtDetail.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdio>
+#include <string>
 #include <cstring>
 #include <cmath>
 #include <limits>
@@ -45,27 +48,44 @@ QString generalNumber(double v, int significant, int sciFrom, const QString& dec
     const detail::Decimal d = detail::toDecimal(v, significant);
     if (d.isZero())
         return QStringLiteral("0");
-    const QString digits = QString::fromLatin1(d.digits.data(), qsizetype(d.digits.size()));
+    // The text is built as the Latin-1 part before the separator, the separator and the part
+    // after it, in one string each (numbers are written millions of times by the exports).
+    const std::string& digits = d.digits;
     const int n = int(digits.size());
     const int exponent = d.point - 1;
-    QString out;
+    std::string head;
+    std::string tail;
+    bool separator = false;
     if (v < 0)
-        out += u'-';
+        head += '-';
     if (exponent >= sciFrom || exponent < -4) {
-        out += digits.at(0);
-        if (n > 1)
-            out += decimalSep + digits.mid(1);
-        out += exponent < 0 ? QStringLiteral("E-") : QStringLiteral("E+");
-        out += QStringLiteral("%1").arg(std::abs(exponent), 2, 10, QLatin1Char('0'));
+        head += digits[0];
+        if (n > 1) {
+            separator = true;
+            tail.append(digits, 1, std::string::npos);
+        }
+        char e[16];
+        const int a = std::abs(exponent);
+        std::snprintf(e, sizeof e, "%s%02d", exponent < 0 ? "E-" : "E+", a);
+        tail += e;
     } else if (d.point <= 0) {
         if (leadingZero)
-            out += u'0';
-        out += decimalSep + QString(-d.point, u'0') + digits;
+            head += '0';
+        separator = true;
+        tail.append(std::size_t(-d.point), '0');
+        tail += digits;
     } else if (d.point >= n) {
-        out += digits + QString(d.point - n, u'0');
+        head += digits;
+        head.append(std::size_t(d.point - n), '0');
     } else {
-        out += digits.left(d.point) + decimalSep + digits.mid(d.point);
+        head.append(digits, 0, std::size_t(d.point));
+        separator = true;
+        tail.append(digits, std::size_t(d.point), std::string::npos);
     }
+    QString out = QString::fromLatin1(head.data(), qsizetype(head.size()));
+    if (separator)
+        out += decimalSep;
+    out += QLatin1StringView(tail.data(), qsizetype(tail.size()));
     return out;
 }
 
@@ -175,13 +195,17 @@ Decimal toDecimal(double v, int significant)
     char buf[64];
     const auto result = std::to_chars(buf, buf + sizeof buf, std::fabs(v),
                                       std::chars_format::scientific, significant - 1);
-    const std::string text(buf, result.ptr);
-    const std::size_t e = text.find('e');
-    for (std::size_t i = 0; i < e; ++i) {
-        if (text[i] != '.')
-            d.digits += text[i];
+    const char* e = std::find(buf, result.ptr, 'e');
+    d.digits.reserve(std::size_t(e - buf));
+    for (const char* c = buf; c < e; ++c) {
+        if (*c != '.')
+            d.digits += *c;
     }
-    const int exponent = std::stoi(text.substr(e + 1));
+    int exponent = 0;
+    const char* from = e + 1;
+    if (from < result.ptr && *from == '+')
+        ++from;
+    std::from_chars(from, result.ptr, exponent);
     while (!d.digits.empty() && d.digits.back() == '0')
         d.digits.pop_back();
     d.point = d.digits.empty() ? 0 : exponent + 1;

@@ -185,3 +185,15 @@ platform::TextTip frmScrollTime::vaSpread2_TextTipFetch(int col, int row) const
     const int32_t index = Slot(mWindowNo).gMarkerIndex[size_t(col - 1)];
     return {MarkerAlarmTip(mAlarmMatrix, int16_t(col), int16_t(row - 2), index), true};
 }
+
+QString AlarmLevelLines(const AlarmMatrix& matrix, int32_t s, int32_t p)
+{
+    QString text;
+    for (int level = 1; level <= AlarmMatrix::kLevels; ++level) {
+        const int kind = matrix.At(s, p, level);
+        if (kind != 0)
+            text += QStringLiteral("\r\n") + GetLangText(229) + QString::number(level) + QLatin1Char(' ') +
+                    AlarmKindText(kind);
+    }
+    return text;
+}

@@ -1,7 +1,10 @@
 #pragma once
 // Alarm symbols of the trend chart.
 
+#include <QString>
 #include <cstdint>
+
+class AlarmMatrix;
 
 // The alarmed samples of window n that get a symbol (visible channels, holes skipped; the
 // current page in the circular display).
@@ -10,3 +13,6 @@ int64_t AlarmPointCount(int16_t n);
 // them again; progress goes to the slot's progress window (mode 0) or to the bar of the settings
 // dialog of modes 1..3 when it is open.
 void AlarmSymbolDraw(int16_t n, int16_t mode);
+// The alarm levels of channel s at sample p (from 1) as tip lines: for every level with an alarm,
+// a line break, the alarm text, the level and the alarm's kind ("" when none is on).
+QString AlarmLevelLines(const AlarmMatrix& matrix, int32_t s, int32_t p);

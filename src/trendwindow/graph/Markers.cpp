@@ -87,13 +87,7 @@ MarkerCell MarkerValueCell(frmScrollTime& window, int16_t c, int32_t index)
     double v = kHole;
     if (c >= 1 && c <= group.seriesCount() && p >= 1 && p <= group.series(c).pointCount())
         v = group.series(c).y(p);
-    if (!isHole(v)) {
-        cell.text = FormatValueText(PercentToValue(v, c, slot), Slot(slot).gFileHeader[c].FormatKind);
-        return cell;
-    }
-    cell.text = GetDataStatusText(window.spreadReadData(), slot, index, c);
-    if (cell.text.isEmpty())
-        cell.text = vb::Trim(GetLangText(179));
+    cell.text = ChartValueText(window.spreadReadData(), slot, c, v, index);
     return cell;
 }
 

@@ -1,0 +1,196 @@
+#include "views/ListExport.h"
+
+#include "datafiles/TrendSlot.h"
+#include "foundation/Language.h"
+#include "platform/chart/Chart.h"
+#include "platform/codepage/CodePage.h"
+#include "trendwindow/TimeConversions.h"
+#include "trendwindow/TrendWindowApi.h"
+#include "views/SampleListRows.h"
+#include "workspace/OpenFileSet.h"
+
+#include <QIODevice>
+#include <algorithm>
+#include <cmath>
+
+
+namespace views {
+
+using namespace platform::chart;
+
+namespace {
+
+int32_t& skipCountStore()
+{
+    static int32_t count = 0;
+    return count;
+}
+
+bool isAscii(const QString& text)
+{
+    for (const QChar ch : text)
+        if (ch.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+// The time of a data index as "hh:nn" and as "hh:nn:ss" (the locale's time separator).
+QString indexClock(TrendWindowApi& window, int32_t index, const QString& pattern)
+{
+    const TrendSlot& s = window.slot();
+    return vb::Format(IndexDate(s.gStartTime, s.gStartMsec, s.gInterval, index), pattern);
+}
+
+// The comment text of a label without the "hh:nn" time its text starts with.
+QString withoutTimePrefix(const QString& text, const QString& clock)
+{
+    const QStringList parts = text.split(u' ');
+    if (parts.size() >= 2 && parts.first() == clock)
+        return parts.mid(1).join(u' ');
+    return text;
+}
+
+// Turns lines into bytes: the ANSI code page with a quick path for plain ASCII, or UTF-8.
+class LineEncoder {
+public:
+    explicit LineEncoder(bool utf8) : m_utf8(utf8) {}
+    void append(QByteArray& out, const QString& line) const
+    {
+        if (m_utf8)
+            out += line.toUtf8();
+        else if (isAscii(line))
+            out += line.toLatin1();
+        else
+            out += platform::encodeAnsi(line);
+        out += "\r\n";
+    }
+
+private:
+    bool m_utf8;
+};
+
+} // namespace
+
+int32_t SkipCount()
+{
+    return skipCountStore();
+}
+
+void SetSkipCount(int32_t count)
+{
+    skipCountStore() = std::max<int32_t>(0, count);
+}
+
+int32_t ExportedRowCount(int32_t rowCount, int32_t skip)
+{
+    if (rowCount <= 0)
+        return 0;
+    const int64_t step = int64_t(std::max<int32_t>(0, skip)) + 1;
+    return int32_t((int64_t(rowCount) + step - 1) / step);
+}
+
+bool CommentSectionWanted(TrendWindowApi& window)
+{
+    const bool recorderFiles = gOpenFileType == DataFileType::QVF || gOpenFileType == DataFileType::QVB;
+    return recorderFiles && window.trendChart().labels().count() > 1;
+}
+
+std::vector<ListComment> TrendComments(TrendWindowApi& window)
+{
+    Chart& chart = window.trendChart();
+    const bool circular = chart.chartGroup().chartType() == ChartType::Circle;
+    const int32_t pageStart = circular ? (window.slot().gCurPage - 1) * 360 : 0;
+    std::vector<ListComment> comments;
+    ChartLabels labels = chart.labels();
+    for (int i = 1; i <= labels.count(); ++i) {
+        const ChartLabel label = labels.item(i);
+        const QString name = label.name();
+        if (!label.isShown() || (name != u"MarkerText" && name != u"Dropped"))
+            continue;
+        const double x = name == u"Dropped" ? double(label.attachPoint() - 1) : label.attachX();
+        if (!std::isfinite(x) || std::fabs(x) > 2.0e9)
+            continue;
+        ListComment c;
+        c.index = int32_t(std::nearbyint(x)) + pageStart;
+        c.date = GetIndexTime(c.index, window.slotNumber()).date;
+        c.time = indexClock(window, c.index, QStringLiteral("hh:nn:ss"));
+        c.text = withoutTimePrefix(label.text(), indexClock(window, c.index, QStringLiteral("hh:nn")));
+        comments.push_back(std::move(c));
+    }
+    std::stable_sort(comments.begin(), comments.end(),
+                     [](const ListComment& a, const ListComment& b) { return a.index < b.index; });
+    return comments;
+}
+
+QString QuoteField(const QString& field, QChar separator)
+{
+    const auto special = [separator](QChar ch) { return ch == separator || ch == u'"' || ch == u'\r' || ch == u'\n'; };
+    if (std::none_of(field.begin(), field.end(), special))
+        return field;
+    QString quoted = field;
+    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+bool WriteListText(QIODevice& out, const ListTextJob& job, const std::function<bool(int percent)>& progress)
+{
+    const QChar sep = job.separator;
+    const auto field = [sep](const QString& text) { return QuoteField(text, sep); };
+
+    // Header and comment lines are known before the rows: they decide the encoding.
+    QStringList head{QString(), field(job.columns.timeHeader)};
+    for (const QString& h : job.columns.headers)
+        head << field(h);
+    const QString headerLine = head.join(sep);
+    QStringList tail;
+    if (job.withComments) {
+        tail << QString() << field(GetLangText(292));
+        tail << QStringList{field(GetLangText(220)), field(GetLangText(77)), field(GetLangText(293))}.join(sep);
+        for (const ListComment& c : job.comments)
+            tail << QStringList{field(c.date), field(c.time), field(c.text)}.join(sep);
+    }
+    bool lossless = true;
+    platform::encodeAnsi(headerLine + tail.join(QString()), &lossless);
+    const LineEncoder encoder(!lossless);
+
+    QByteArray buffer;
+    buffer.reserve(1 << 17);
+    const auto flush = [&](bool force) {
+        if (!force && buffer.size() < (1 << 16))
+            return true;
+        const bool ok = out.write(buffer) == buffer.size();
+        buffer.truncate(0);
+        return ok;
+    };
+    encoder.append(buffer, headerLine);
+
+    const int16_t slot = job.rows ? job.rows->slot() : 1;
+    const int64_t step = int64_t(std::max<int32_t>(0, job.skip)) + 1;
+    IndexTimeTexter times(slot);
+    QString line;
+    int64_t written = 0;
+    for (int64_t r = 1; job.rows && r <= job.rowCount; r += step) {
+        const int32_t p = job.rows->pointOfRow(int32_t(r));
+        const int32_t i = job.rows->dataIndexOfPoint(p);
+        const IndexTimeTexts t = times(i);
+        line = field(t.date);
+        line += sep;
+        line += field(t.time);
+        for (const int16_t c : job.columns.channels) {
+            line += sep;
+            line += field(job.rows->channelText(c, p, i));
+        }
+        encoder.append(buffer, line);
+        if (!flush(false))
+            return false;
+        if ((++written & 255) == 0 && progress && !progress(int(r * 100 / job.rowCount)))
+            return false;
+    }
+    for (const QString& l : tail)
+        encoder.append(buffer, l);
+    if (!flush(true))
+        return false;
+    return !progress || progress(100);
+}
+
+} // namespace views

@@ -1,0 +1,81 @@
+#include "views/SampleListRows.h"
+
+#include "datafiles/TrendSlot.h"
+#include "trendwindow/TrendWindowApi.h"
+#include "trendwindow/ValueTexts.h"
+#include "trendwindow/graph/AlarmMatrix.h"
+
+#include <cmath>
+
+
+namespace views {
+
+using namespace platform::chart;
+
+bool SeriesDrawn(Chart& chart, int series)
+{
+    const auto s = chart.chartGroup().findSeries(series);
+    if (!s)
+        return false;
+    return s->line().pattern != LinePattern::None || s->symbol().shape != SymbolShape::None;
+}
+
+SampleListRows::SampleListRows(TrendWindowApi& window, int32_t rowStart)
+    : m_window(window), m_table(window.dataTable()), m_alarms(window.alarms()), m_rowStart(rowStart)
+{
+    m_slot = window.slotNumber();
+    const TrendSlot& slot = window.slot();
+    m_channels = slot.gChCount;
+    ChartGroup group = window.trendChart().chartGroup();
+    m_circular = group.chartType() == ChartType::Circle;
+    m_pageStart = m_circular ? (slot.gCurPage - 1) * 360 : 0;
+    const int count = std::max<int>(1, m_channels);
+    m_series.resize(size_t(count) + 1);
+    m_pointCounts.assign(size_t(count) + 1, 0);
+    for (int c = 1; c <= count; ++c) {
+        m_series[size_t(c)] = group.findSeries(c);
+        if (m_series[size_t(c)])
+            m_pointCounts[size_t(c)] = m_series[size_t(c)]->pointCount();
+    }
+}
+
+int32_t SampleListRows::pointOfRow(int32_t row) const
+{
+    int32_t p = m_rowStart + row;
+    if (m_circular && p > 360)
+        p -= m_pageStart;
+    return p;
+}
+
+int32_t SampleListRows::dataIndexOfPoint(int32_t point) const
+{
+    double x = point - 1;
+    if (m_pointCounts[1] >= 1 && point >= 1 && point <= m_pointCounts[1])
+        x = m_series[1]->x(point);
+    int32_t i = int32_t(std::nearbyint(x));
+    if (m_circular) {
+        if (i == 360)
+            i = 0;
+        i += m_pageStart;
+    }
+    return i;
+}
+
+double SampleListRows::valueAt(int16_t c, int32_t point) const
+{
+    if (c < 1 || c > m_channels || point < 1 || point > m_pointCounts[size_t(c)])
+        return kHole;
+    return m_series[size_t(c)]->y(point);
+}
+
+QString SampleListRows::channelText(int16_t c, int32_t point, int32_t index) const
+{
+    return ChartValueText(m_table, m_slot, c, valueAt(c, point), index + 1);
+}
+
+bool SampleListRows::alarmAt(int16_t c, int32_t index) const
+{
+    return m_alarms.Any(c, index + 1);
+}
+
+} // namespace views

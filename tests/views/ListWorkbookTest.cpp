@@ -1,0 +1,245 @@
+// The Excel workbook export of the sample list, read back with openpyxl: sheets, cells, number
+// formats, the comment section and the chart's series; the rows per worksheet and sheet names.
+#include "SampleListSupport.h"
+
+#include "platform/chart/Chart.h"
+#include "platform/xlsx/Xlsx.h"
+#include "views/ListWorkbook.h"
+
+using namespace views_test;
+
+namespace {
+
+// Prints what a test compares: per sheet its name, its cells (value and number format) and its
+// charts' series references, title and axes.
+const char* const kDump = R"PY(
+import json, sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+out = []
+for ws in wb.worksheets:
+    cells = []
+    for row in ws.iter_rows():
+        for c in row:
+            if c.value is not None:
+                cells.append([c.coordinate, c.value, c.number_format])
+    charts = []
+    for ch in ws._charts:
+        series = []
+        for s in ch.series:
+            series.append([s.tx.strRef.f, s.cat.strRef.f if s.cat.strRef else s.cat.numRef.f, s.val.numRef.f,
+                           s.marker.symbol if s.marker else None])
+        title = None
+        if ch.title and ch.title.tx and ch.title.tx.rich:
+            title = "".join(r.t for p in ch.title.tx.rich.p for r in (p.r or []))
+        charts.append({"series": series, "title": title, "ymin": ch.y_axis.scaling.min, "ymax": ch.y_axis.scaling.max,
+                       "blanks": ch.display_blanks})
+    out.append({"name": ws.title, "cells": cells, "charts": charts})
+print(json.dumps(out))
+)PY";
+
+// Prints the look of the first worksheet's chart.
+const char* const kChartLook = R"PY(
+import json, sys, openpyxl
+ch = openpyxl.load_workbook(sys.argv[1]).worksheets[0]._charts[0]
+def col(c):
+    if c is None: return None
+    return c.srgbClr if isinstance(c.srgbClr, str) else (c.srgbClr.val if c.srgbClr is not None else None)
+def text(t):
+    if t is None or t.tx is None or t.tx.rich is None: return None
+    return "".join(r.t for p in t.tx.rich.p for r in (p.r or []))
+series = []
+for s in ch.series:
+    ln = s.spPr.ln if s.spPr is not None else None
+    m = s.marker
+    mp = m.spPr if m else None
+    series.append({"noLine": bool(ln is not None and ln.noFill), "width": ln.w if ln is not None else None,
+                   "dash": ln.prstDash if ln is not None else None,
+                   "color": col(ln.solidFill) if ln is not None and ln.solidFill is not None else None,
+                   "symbol": m.symbol if m else None, "size": m.size if m else None,
+                   "hollow": bool(mp is not None and mp.noFill),
+                   "markerLine": col(mp.ln.solidFill) if mp is not None and mp.ln is not None and mp.ln.solidFill is not None else None})
+print(json.dumps({"series": series, "title": text(ch.title), "xTitle": text(ch.x_axis.title), "yTitle": text(ch.y_axis.title),
+                  "crossesAt": ch.x_axis.crossesAt, "legend": ch.legend.position if ch.legend is not None else None,
+                  "ymin": ch.y_axis.scaling.min, "ymax": ch.y_axis.scaling.max, "y": ch.y_axis.scaling.orientation,
+                  "labelSkip": ch.x_axis.tickLblSkip, "markSkip": ch.x_axis.tickMarkSkip, "labelPos": ch.x_axis.tickLblPos},
+                 sort_keys=True))
+)PY";
+
+} // namespace
+
+TEST(ListWorkbookRows, RowsPerSheetKeepCellsPerSheetBounded)
+{
+    struct Case {
+        int32_t rows, channels, perSheet;
+    };
+    const Case cases[] = {{32000, 8, 32000},  {32001, 7, 32000}, {25601, 10, 20000}, {256000, 1, 32000},
+                          {300000, 12, 20000}, {300000, 13, 10000}, {300000, 26, 5000}, {300000, 52, 2500},
+                          {300000, 103, 1250}, {300000, 253, 625},  {10, 0, 32000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.channels));
+        EXPECT_EQ(views::WorkbookRowsPerSheet(c.rows, c.channels), c.perSheet);
+    }
+    EXPECT_EQ(views::ExportedRowCount(10, 4), 2);
+    EXPECT_EQ(views::ExportedRowCount(10, 9), 1);
+    EXPECT_EQ(views::ExportedRowCount(0, 3), 0);
+}
+
+TEST(ListWorkbookRows, SheetNamesAreMadeValid)
+{
+    using platform::xlsx::Workbook;
+    EXPECT_EQ(Workbook::validSheetName(QStringLiteral("run 3"), QStringLiteral("-2")), QStringLiteral("run 3-2"));
+    EXPECT_EQ(Workbook::validSheetName(QStringLiteral("a[b]:c*d?e/f\\g")), QStringLiteral("a_b__c_d_e_f_g"));
+    EXPECT_EQ(Workbook::validSheetName(QString(40, u'x'), QStringLiteral("-12")), QString(28, u'x') + QStringLiteral("-12"));
+    EXPECT_EQ(Workbook::validSheetName(QString()), QStringLiteral("Sheet"));
+}
+
+TEST_F(SampleListTest, WorkbookReadsBackWithSheetsCellsFormatsAndChart)
+{
+    load();
+    window->trendChart().header().setText(QStringLiteral("  run 3 "));
+    frmItiran* l = openList();
+    ASSERT_NE(l, nullptr);
+    const QString path = out.filePath(QStringLiteral("book.xlsx"));
+    exportTo(9, path);
+    ASSERT_TRUE(QFile::exists(path));
+    ASSERT_FALSE(messages.shown().empty());
+    EXPECT_EQ(messages.shown().back().text, QStringLiteral("The operation completed successfully."));
+    EXPECT_EQ(opened.last(), path);
+    const auto dump = python(QString::fromLatin1(kDump), {path}, QStringLiteral("openpyxl"));
+    if (!dump)
+        GTEST_SKIP() << "python3 with openpyxl is not installed (scripts/install-deps installs it)";
+    const QString expected = QStringLiteral(
+        R"([{"name": "run 3", "cells": [["B1", "Time", "General"], ["C1", "TEMP [degC]", "General"], )"
+        R"(["D1", "FLOW,A", "General"], ["A2", "03/05/2014", "General"], ["B2", "10:20:30", "General"], )"
+        R"(["C2", 20, "0"], ["D2", 0, "0"], ["A3", "03/05/2014", "General"], ["B3", "10:20:31", "General"], )"
+        R"(["C3", 21.5, "0.0"], ["D3", 10, "0"], ["A4", "03/05/2014", "General"], ["B4", "10:20:32", "General"], )"
+        R"(["D4", 20, "0"], )");
+    ASSERT_TRUE(dump->startsWith(expected)) << dump->toStdString();
+    const QString tail = QStringLiteral(
+        R"(["A11", "03/05/2014", "General"], ["B11", "10:20:39", "General"], ["C11", 33.5, "0.0"], ["D11", 90, "0"], )"
+        R"(["A13", "[Comments]", "General"], ["A14", "Date", "General"], ["B14", "Time", "General"], )"
+        R"(["C14", "Comment", "General"], ["A15", "03/05/2014", "General"], ["B15", "10:20:32", "General"], )"
+        R"(["C15", "first, here", "General"], ["A16", "03/05/2014", "General"], ["B16", "10:20:35", "General"], )"
+        R"(["C16", "later \"one\"", "General"]], "charts": [{"series": [["'run 3'!$C$1", "'run 3'!$B$2:$B$11", )"
+        R"("'run 3'!$C$2:$C$11", )");
+    EXPECT_TRUE(dump->contains(tail)) << dump->toStdString();
+    EXPECT_TRUE(dump->contains(QStringLiteral(R"(["'run 3'!$D$1", "'run 3'!$B$2:$B$11", "'run 3'!$D$2:$D$11", )")))
+        << dump->toStdString();
+    EXPECT_TRUE(dump->contains(QStringLiteral(R"("title": "run 3")"))) << dump->toStdString();
+    EXPECT_TRUE(dump->contains(QStringLiteral(R"("blanks": "gap")"))) << dump->toStdString();
+}
+
+TEST_F(SampleListTest, WorkbookOfALogarithmicChartHasNoChartAndNoValuesBelowZero)
+{
+    load();
+    window->trendChart().axis(platform::chart::AxisId::Y).setLogarithmic(true);
+    window->trendChart().header().setText(QStringLiteral("run"));
+    ASSERT_NE(openList(), nullptr);
+    const QString path = out.filePath(QStringLiteral("log.xlsx"));
+    exportTo(9, path);
+    const auto dump = python(QString::fromLatin1(kDump), {path}, QStringLiteral("openpyxl"));
+    if (!dump)
+        GTEST_SKIP() << "python3 with openpyxl is not installed (scripts/install-deps installs it)";
+    EXPECT_TRUE(dump->startsWith(QStringLiteral(R"([{"name": "Sheet1", )"))) << dump->toStdString();
+    EXPECT_FALSE(dump->contains(QStringLiteral(R"(["D2", )"))) << dump->toStdString(); // the 0 of FLOW
+    EXPECT_TRUE(dump->contains(QStringLiteral(R"(["D3", 10, "0"])"))) << dump->toStdString();
+    EXPECT_TRUE(dump->contains(QStringLiteral(R"("charts": []}])"))) << dump->toStdString();
+}
+
+TEST_F(SampleListTest, WorkbookThatCannotBeWrittenKeepsTheOldFile)
+{
+    load();
+    ASSERT_NE(openList(), nullptr);
+    const QString path = out.filePath(QStringLiteral("missing/book.xlsx"));
+    exportTo(9, path);
+    EXPECT_FALSE(QFile::exists(path));
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown().back().text, path + QStringLiteral("\nThe file could not be saved."));
+}
+
+TEST_F(SampleListTest, WorkbookChartCopiesTheTrendChartsLook)
+{
+    using namespace platform::chart;
+    load();
+    Chart& trend = window->trendChart();
+    trend.header().setText(QStringLiteral("run 3"));
+    trend.chartGroup().series(1).setLine({LinePattern::Dotted, rgb(255, 0, 0), 7});
+    trend.chartGroup().series(1).setSymbol({SymbolShape::Circle, rgb(0, 0, 255), 0});
+    trend.chartGroup().series(2).setLine({LinePattern::None, rgb(0, 0, 0), 1});
+    trend.chartGroup().series(2).setSymbol({SymbolShape::Triangle, rgb(0, 128, 0), 6});
+    trend.legend().setShown(true);
+    trend.legend().setAnchor(16);
+    Axis y = trend.axis(AxisId::Y);
+    y.setMin(-10);
+    y.setMax(100);
+    y.setReversed(true);
+    y.setOriginPlacement(2);
+    y.setTitle(QStringLiteral("   "));
+    trend.axis(AxisId::X).setTitle(QStringLiteral("  time"));
+    Slot(kSlot).gXLabelStep2 = 5;
+    ASSERT_NE(openList(), nullptr);
+    const QString path = out.filePath(QStringLiteral("look.xlsx"));
+    exportTo(9, path);
+    const auto look = python(QString::fromLatin1(kChartLook), {path}, QStringLiteral("openpyxl"));
+    if (!look)
+        GTEST_SKIP() << "python3 with openpyxl is not installed (scripts/install-deps installs it)";
+    // Dotted width 7: dotted medium line; circle of size 0: hollow circle of the smallest size;
+    // no line with a triangle: markers only; legend on top; the category axis crosses at the Y
+    // minimum; a blank Y title gives none, the X title keeps its blanks.
+    const QString expected = QStringLiteral(
+        R"({"crossesAt": -10.0, "labelPos": "nextTo", "labelSkip": 1, "legend": "t", "markSkip": 5, )"
+        R"("series": [{"color": "FF0000", "dash": "sysDot", "hollow": true, "markerLine": "0000FF", "noLine": false, )"
+        R"("size": 2.0, "symbol": "circle", "width": 19050.0}, {"color": null, "dash": "solid", "hollow": false, )"
+        R"("markerLine": "008000", "noLine": true, "size": 6.0, "symbol": "triangle", "width": null}], )"
+        R"("title": "run 3", "xTitle": "  time", "y": "maxMin", "yTitle": null, "ymax": 100.0, "ymin": -10.0})");
+    EXPECT_EQ(look->trimmed(), expected);
+}
+
+TEST_F(SampleListTest, WorkbookSpreadsLongListsOverNamedSheets)
+{
+    fixtures::QvfFile file = sampleFile();
+    file.samples.clear();
+    for (int s = 0; s < 32001; ++s)
+        file.samples.push_back({fixtures::QvfValue{int16_t(s % 1000), 0, 0, 0}, fixtures::QvfValue{int16_t(s % 100), 0, 0, 0}});
+    load(file);
+    window->trendChart().header().setText(QStringLiteral("run 3"));
+    ASSERT_NE(openList(), nullptr);
+    const QString path = out.filePath(QStringLiteral("long.xlsx"));
+    exportTo(9, path);
+    const auto dump = python(QStringLiteral(R"PY(
+import json, sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+out = []
+for ws in wb.worksheets:
+    out.append([ws.title, ws.max_row, ws["A2"].value, ws["B2"].value, ws["C2"].value, ws["A4"].value, ws["C6"].value,
+                [s.val.numRef.f for ch in ws._charts for s in ch.series]])
+print(json.dumps(out))
+)PY"),
+                             {path}, QStringLiteral("openpyxl"));
+    if (!dump)
+        GTEST_SKIP() << "python3 with openpyxl is not installed (scripts/install-deps installs it)";
+    // 32,000 rows on the first sheet, the last row on the second; each with the comments below.
+    const QString expected = QStringLiteral(
+        R"([["run 3-1", 32006, "03/05/2014", "10:20:30", 0, "03/05/2014", 0.4, )"
+        R"(["'run 3-1'!$C$2:$C$32001", "'run 3-1'!$D$2:$D$32001"]], )"
+        R"(["run 3-2", 7, "03/05/2014", "19:13:50", 0, "[Comments]", "first, here", ["'run 3-2'!$C$2", "'run 3-2'!$D$2"]]])"
+        "\n");
+    EXPECT_EQ(*dump, expected) << dump->toStdString();
+}
+
+TEST_F(SampleListTest, WorkbookNameWithoutExtensionGetsItAndAsksBeforeReplacing)
+{
+    load();
+    ASSERT_NE(openList(), nullptr);
+    const QString book = out.filePath(QStringLiteral("book.xlsx"));
+    fixtures::writeFile(book, "old content");
+    messages.press(1); // No
+    exportTo(9, out.filePath(QStringLiteral("book")));
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, book + QStringLiteral(" already exists. Do you want to replace it?"));
+    EXPECT_EQ(read(book), QByteArray("old content"));
+    messages.press(0); // Yes
+    exportTo(9, out.filePath(QStringLiteral("book")));
+    EXPECT_TRUE(read(book).startsWith("PK"));
+    EXPECT_EQ(opened.last(), book);
+}

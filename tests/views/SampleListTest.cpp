@@ -1,0 +1,290 @@
+// The sample list window opened from its trend window: rows, texts, colours and tips, ranges,
+// the link to the chart, hints and the copy popup.
+#include "SampleListSupport.h"
+
+#include "platform/chart/Chart.h"
+#include "platform/grid/Grid.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QAbstractButton>
+#include <QHeaderView>
+#include <QTableView>
+#include <QTimer>
+
+using namespace views_test;
+using platform::Grid;
+
+namespace {
+
+QStringList rowTexts(const Grid& g, int row)
+{
+    QStringList cells;
+    for (int c = 0; c <= g.maxCols(); ++c)
+        cells << g.text(c, row);
+    return cells;
+}
+
+// Clicks a cell of the grid with the mouse.
+void clickCell(Grid& g, int col, int row, Qt::MouseButton button = Qt::LeftButton)
+{
+    QTableView* view = g.view();
+    const QModelIndex index = view->model()->index(row - 1, col - 1);
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), button, {}, view->visualRect(index).center());
+}
+
+void moveOver(QWidget* widget, QPoint at)
+{
+    QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+}
+
+} // namespace
+
+TEST_F(SampleListTest, CommandFiveOpensTheListOnceWithEverySample)
+{
+    load();
+    frmItiran* l = openList();
+    ASSERT_NE(l, nullptr);
+    EXPECT_TRUE(l->isVisible());
+    EXPECT_TRUE(Slot(kSlot).gItiranOpen);
+    EXPECT_EQ(l->windowTitle(), QStringLiteral("Data list"));
+    const Grid& g = *l->vaSpread1;
+    EXPECT_EQ(l->rowCount(), 10);
+    EXPECT_EQ(g.maxRows(), 10);
+    EXPECT_EQ(rowTexts(g, 0), (QStringList{"", "Time", "TEMP [degC]", "FLOW,A"}));
+    EXPECT_EQ(rowTexts(g, 1), (QStringList{"1", "03/05/2014 10:20:30", "20", "0"}));
+    EXPECT_EQ(rowTexts(g, 3), (QStringList{"3", "03/05/2014 10:20:32", "OVER", "20"}));
+    EXPECT_EQ(rowTexts(g, 10), (QStringList{"10", "03/05/2014 10:20:39", "33.5", "90"}));
+    EXPECT_TRUE(g.isLocked(2, 5));
+    EXPECT_EQ(g.frozenCols(), 1);
+    EXPECT_EQ(g.colWidth(1), 18);
+
+    // The alarm of sample 2 shows red with its levels in the tip; other cells are black, no tip.
+    EXPECT_EQ(g.foreColor(2, 2), platform::RGB(255, 0, 0));
+    EXPECT_EQ(g.foreColor(3, 2), platform::RGB(0, 0, 0));
+    EXPECT_EQ(g.foreColor(2, 1), platform::RGB(0, 0, 0));
+    const platform::TextTip tip = g.textTip(2, 2);
+    EXPECT_TRUE(tip.show);
+    EXPECT_EQ(tip.text, QStringLiteral("TEMP\r\nAlarm4 Low"));
+    EXPECT_FALSE(g.textTip(3, 2).show);
+    EXPECT_FALSE(g.textTip(1, 2).show);
+
+    // The command again brings the same window back.
+    l->showMinimized();
+    EXPECT_EQ(openList(), l);
+    EXPECT_FALSE(l->isMinimized());
+
+    // Closed by the user: the slot knows it and the trend window forgets it.
+    l->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(Slot(kSlot).gItiranOpen);
+    EXPECT_EQ(list(), nullptr);
+}
+
+TEST_F(SampleListTest, RangeButtonsListAllMarkersAndTheDisplayedRange)
+{
+    load();
+    frmItiran* l = openList();
+    ASSERT_NE(l, nullptr);
+    const Grid& g = *l->vaSpread1;
+
+    // Only marker A placed: the marker range leaves the list as it is.
+    window->placeMarker(1, 7);
+    click(l->Toolbar1, 2);
+    EXPECT_EQ(l->rowCount(), 10);
+    EXPECT_EQ(g.text(0, 1), QStringLiteral("1"));
+
+    // A after B: the rows run from B to A.
+    window->placeMarker(2, 4);
+    click(l->Toolbar1, 2);
+    EXPECT_EQ(l->rowCount(), 4);
+    EXPECT_EQ(l->RowStartNo, 3);
+    EXPECT_EQ(rowTexts(g, 1).mid(0, 2), (QStringList{"4", "03/05/2014 10:20:33"}));
+    EXPECT_EQ(g.text(0, 4), QStringLiteral("7"));
+
+    window->showRange(3, 8);
+    click(l->Toolbar1, 3);
+    EXPECT_EQ(l->rowCount(), 6);
+    EXPECT_EQ(g.text(0, 1), QStringLiteral("3"));
+    EXPECT_EQ(g.text(0, 6), QStringLiteral("8"));
+
+    click(l->Toolbar1, 1);
+    EXPECT_EQ(l->rowCount(), 10);
+    EXPECT_EQ(l->RowStartNo, 0);
+    EXPECT_EQ(g.text(0, 10), QStringLiteral("10"));
+}
+
+TEST_F(SampleListTest, ClickOnARowMarksItsSampleOnTheChart)
+{
+    load();
+    frmItiran* l = openList();
+    ASSERT_NE(l, nullptr);
+    clickCell(*l->vaSpread1, 2, 5);
+    auto cursor = window->trendChart().findMarker(QStringLiteral("X"));
+    ASSERT_TRUE(cursor.has_value());
+    EXPECT_TRUE(cursor->isShown());
+    EXPECT_DOUBLE_EQ(cursor->value(), 4.0);
+    EXPECT_EQ(window->widgets().lblDateTemp->text(), QStringLiteral("03/05/2014 10:20:34"));
+    // The arrow keys move the active cell, and the chart follows.
+    QTest::keyClick(l->vaSpread1->view(), Qt::Key_Down);
+    EXPECT_DOUBLE_EQ(cursor->value(), 5.0);
+    EXPECT_EQ(window->widgets().lblDateTemp->text(), QStringLiteral("03/05/2014 10:20:35"));
+}
+
+TEST_F(SampleListTest, DoubleClickOnAHeaderFitsTheColumn)
+{
+    load();
+    frmItiran* l = openList();
+    ASSERT_NE(l, nullptr);
+    Grid& g = *l->vaSpread1;
+    QHeaderView* header = g.view()->horizontalHeader();
+    const auto doubleClickHeader = [&](int col) {
+        const QPoint at(header->sectionViewportPosition(col - 1) + header->sectionSize(col - 1) / 2, header->height() / 2);
+        QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, at);
+    };
+    g.setColWidth(2, 30);
+    g.setColWidth(3, 30);
+    doubleClickHeader(2);
+    EXPECT_DOUBLE_EQ(g.colWidth(2), g.maxTextColWidth(2));
+    EXPECT_DOUBLE_EQ(g.colWidth(3), 30);
+    // The corner fits every column.
+    g.setColWidth(2, 30);
+    QWidget* corner = g.view()->findChild<QAbstractButton*>();
+    ASSERT_NE(corner, nullptr);
+    QTest::mouseDClick(corner, Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(g.colWidth(2), g.maxTextColWidth(2));
+    EXPECT_DOUBLE_EQ(g.colWidth(3), std::max(8.0, g.maxTextColWidth(3)));
+}
+
+TEST_F(SampleListTest, HiddenChannelHasNoColumn)
+{
+    load();
+    auto series = window->trendChart().chartGroup().series(2);
+    series.setLinePattern(platform::chart::LinePattern::None);
+    series.setSymbolShape(platform::chart::SymbolShape::None);
+    frmItiran* l = openList();
+    ASSERT_NE(l, nullptr);
+    EXPECT_TRUE(l->vaSpread1->isColHidden(3));
+    EXPECT_FALSE(l->vaSpread1->isColHidden(2));
+    EXPECT_EQ(l->vaSpread1->text(3, 2), QStringLiteral("10")); // still filled
+}
+
+TEST_F(SampleListTest, ToolbarHintsAndDisabledPrinting)
+{
+    load();
+    frmItiran* l = openList();
+    ASSERT_NE(l, nullptr);
+    l->resize(900, 500);
+    QCoreApplication::processEvents();
+    const auto over = [&](int button) {
+        QWidget* b = l->Toolbar1->widgetForAction(l->toolbarButton(button));
+        moveOver(b, b->rect().center());
+        return l->Label1->text();
+    };
+    EXPECT_EQ(over(1), QStringLiteral("Show all data"));
+    EXPECT_EQ(over(8), QStringLiteral("Export to CSV/TXT"));
+    EXPECT_EQ(over(9), QStringLiteral("Export to Excel"));
+    EXPECT_FALSE(l->toolbarButton(5)->isEnabled());
+    EXPECT_FALSE(l->toolbarButton(7)->isEnabled());
+    EXPECT_EQ(over(7), QStringLiteral("Print (not available in this version)"));
+    EXPECT_EQ(over(5), QStringLiteral("Page setup (not available in this version)"));
+    // From a button onto the grid: the hint goes.
+    over(1);
+    moveOver(l->vaSpread1->view()->viewport(), {5, 5});
+    EXPECT_EQ(l->Label1->text(), QString());
+    EXPECT_TRUE(l->toolbarButton(4)->isSeparator());
+}
+
+TEST_F(SampleListTest, CopyPopupCopiesTheSelectedBlock)
+{
+    load();
+    frmItiran* l = openList();
+    ASSERT_NE(l, nullptr);
+    Grid& g = *l->vaSpread1;
+    g.setSelectedBlock(platform::GridRange::block(1, 2, 3, 4));
+    clickCell(g, 2, 3, Qt::RightButton);
+    ASSERT_TRUE(l->pop1->isVisible());
+    l->pop1_1->trigger();
+    l->pop1->hide();
+    EXPECT_EQ(QApplication::clipboard()->text(), g.clipText(platform::GridRange::block(1, 2, 3, 4)));
+    EXPECT_TRUE(QApplication::clipboard()->text().startsWith(QStringLiteral("03/05/2014 10:20:31\t21.5\t10")));
+}
+
+TEST_F(SampleListTest, KeepInFrontAndHelpTakesItAway)
+{
+    load();
+    frmItiran* l = openList();
+    ASSERT_NE(l, nullptr);
+    l->gamen_1->trigger();
+    EXPECT_TRUE(l->gamen_1->isChecked());
+    EXPECT_TRUE(l->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+
+    // An export takes the window out of the front while it runs; the tick stays.
+    bool inFrontDuringExport = true;
+    QTimer::singleShot(0, l, [&] { inFrontDuringExport = l->windowFlags().testFlag(Qt::WindowStaysOnTopHint); });
+    exportTo(9, out.filePath(QStringLiteral("front.xlsx")));
+    EXPECT_FALSE(inFrontDuringExport);
+    EXPECT_TRUE(l->gamen_1->isChecked());
+    EXPECT_TRUE(l->TopMostEnabled);
+
+    click(l->Toolbar1, 11);
+    messages.shown(); // the help may tell that it is not installed
+    EXPECT_FALSE(l->gamen_1->isChecked());
+    EXPECT_FALSE(l->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+TEST_F(SampleListTest, CircularDisplayListsTheCurrentPage)
+{
+    fixtures::QvfFile file = sampleFile();
+    file.commentBlocks.clear();
+    file.samples.clear();
+    for (int s = 0; s < 800; ++s)
+        file.samples.push_back({fixtures::QvfValue{int16_t(s), 0, 0, 0}, fixtures::QvfValue{int16_t(s % 100), 0, 0, 0}});
+    load(file);
+    window->widgets().formChange[2]->trigger();
+    ASSERT_EQ(window->trendChart().chartGroup().chartType(), platform::chart::ChartType::Circle);
+    click(window->widgets().Toolbar2, 4); // next page
+    ASSERT_EQ(Slot(kSlot).gCurPage, 2);
+
+    frmItiran* l = openList();
+    ASSERT_NE(l, nullptr);
+    EXPECT_FALSE(l->toolbarButton(3)->isVisible());
+    EXPECT_EQ(l->rowCount(), 360);
+    EXPECT_EQ(l->vaSpread1->text(0, 1), QStringLiteral("361"));
+    EXPECT_EQ(l->vaSpread1->text(0, 360), QStringLiteral("720"));
+    EXPECT_EQ(l->vaSpread1->text(1, 1), QStringLiteral("03/05/2014 10:26:30"));
+    EXPECT_EQ(l->vaSpread1->text(2, 1), QStringLiteral("36"));
+    // All data keeps to the page.
+    click(l->Toolbar1, 1);
+    EXPECT_EQ(l->vaSpread1->text(0, 1), QStringLiteral("361"));
+
+    // Turning the page closes the list; opened again it lists the rest of the samples.
+    click(window->widgets().Toolbar2, 4);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(list(), nullptr);
+    l = openList();
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->rowCount(), 80);
+    EXPECT_EQ(l->vaSpread1->text(0, 1), QStringLiteral("721"));
+    EXPECT_EQ(l->vaSpread1->text(0, 80), QStringLiteral("800"));
+    EXPECT_EQ(l->vaSpread1->text(2, 80), QStringLiteral("79.9"));
+}
+
+TEST_F(SampleListTest, ClosingTheTrendWindowTakesTheListAlong)
+{
+    load();
+    QPointer<frmItiran> l = openList();
+    ASSERT_FALSE(l.isNull());
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(Slot(kSlot).gItiranOpen);
+    gTrendWin[kSlot - 1] = nullptr;
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(l.isNull());
+    EXPECT_FALSE(Slot(kSlot).gItiranOpen);
+}
