@@ -24,19 +24,6 @@
 
 namespace {
 
-// A field of /proc/self/status in kB ("VmRSS", "VmHWM"); -1 when it cannot be read.
-long statusKb(const char* field)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return -1;
-    const QByteArray key = QByteArray(field) + ':';
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
 // Processor time (user and system) in ms and page faults of the process so far.
 struct Usage {
     double cpuMs;
@@ -48,13 +35,6 @@ Usage usageNow()
     getrusage(RUSAGE_SELF, &u);
     const auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
     return {ms(u.ru_utime) + ms(u.ru_stime), u.ru_minflt + u.ru_majflt};
-}
-
-// Sets the peak resident memory of the process back to its current resident memory.
-bool resetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
 }
 
 QByteArray bigFile()
@@ -85,8 +65,8 @@ int loadRuns(const QString& path)
         gTrendWin[0] = &window; // as the program's own windows, found by their slot
         window.fileSet().mFileNames = {path};
         window.fileSet().mFileCount = 1;
-        const bool peakReset = run == 1 && resetPeak();
-        const long before = statusKb("VmRSS");
+        const bool peakReset = run == 1 && bench::resetPeak();
+        const long before = bench::statusKb("VmRSS");
         const Usage start = usageNow();
         QElapsedTimer timer;
         timer.start();
@@ -97,11 +77,11 @@ int loadRuns(const QString& path)
                     run, result == LoadResult::Loaded ? "loaded" : "NOT loaded", static_cast<long long>(ms),
                     end.cpuMs - start.cpuMs, end.faults - start.faults);
         if (peakReset)
-            std::printf(" (added %.1f MB at its peak, %.1f MB kept)", (statusKb("VmHWM") - before) / 1024.0,
-                        (statusKb("VmRSS") - before) / 1024.0);
+            std::printf(" (added %.1f MB at its peak, %.1f MB kept)", (bench::statusKb("VmHWM") - before) / 1024.0,
+                        (bench::statusKb("VmRSS") - before) / 1024.0);
         std::printf("\n");
     }
-    std::printf("  peak resident memory of the process: %.1f MB\n", statusKb("VmHWM") / 1024.0);
+    std::printf("  peak resident memory of the process: %.1f MB\n", bench::statusKb("VmHWM") / 1024.0);
     std::fflush(stdout);
     return 0;
 }

@@ -393,7 +393,7 @@ void readCsv(clsCSV& csv, const QString& path, int16_t slot, CsvWindowData& data
         data.channels = kCsvMaximumChannels;
     }
     const int32_t n = data.channels;
-    if (rows >= limit || rows * n > limit)
+    if (rows >= limit)
         throw CsvStop{CsvStop::Refused, kTextTooManyPoints};
     const auto d = int32_t(rows);
 

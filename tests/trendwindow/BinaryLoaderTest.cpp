@@ -124,6 +124,37 @@ TEST_F(BinaryLoader, RefusedFilesLeaveTheWindowEmptyWithTheirMessage)
     }
 }
 
+TEST_F(BinaryLoader, PointsPerChannelFromTheHeadersAreRefusedUnread)
+{
+    // Headers that declare samples the file does not hold: a file whose samples were read would
+    // be refused as damaged, so the limit's message shows the refusal came from the header.
+    const auto declared = [](int channels, uint32_t samples) {
+        fixtures::QvfFile f = qvf(1, kStart, 0, "DEVICE-1", channels);
+        f.sampleCountField = samples;
+        return f;
+    };
+    const QString damaged =
+        fixtures::UnreadableText({{"", folder.path(QStringLiteral("F1.QVF")), unreadable::kDamaged, {}}});
+    struct Case {
+        const char* name;
+        fixtures::QvfFile file;
+        QString message;
+    };
+    const Case cases[] = {
+        {"3,600,000 samples of one channel", declared(1, 3600000), GetLangText(578)},
+        {"one sample fewer", declared(1, 3599999), damaged},
+        {"36 channels of 1,000,000 samples", declared(36, 1000000), damaged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = messages.shown().size();
+        EXPECT_EQ(load({c.file}), LoadResult::Refused);
+        ASSERT_EQ(messages.shown().size(), before + 1);
+        EXPECT_EQ(messages.shown().back().text, c.message);
+        EXPECT_EQ(Slot(kSlot).gDataCount, 0);
+    }
+}
+
 TEST_F(BinaryLoader, CancelAsksAndStopsOnlyWhenConfirmed)
 {
     Slot(kSlot).gLoadCancel = true;
