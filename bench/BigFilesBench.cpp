@@ -6,9 +6,10 @@
 // xvfb-run are installed, the general plotting program Kst draws the same CSV file for
 // comparison (its time from start to a written picture, and its peak memory).
 //
-// Run: cmake --build build/dev --target bench_bigfiles && build/dev/bin/bench_bigfiles [folder]
+// Run: cmake --build build/dev --target bench_bigfiles && build/dev/bin/bench_bigfiles [folder [name]]
 // The files are generated into `folder` (default: a temporary folder) unless they are there
-// already, so that later runs can reuse them.
+// already, so that later runs can reuse them; with a name (w14m.QVF, w14m.csv, w36m.QVF,
+// w36m.csv) only that file is run.
 #include "BenchFiles.h"
 #include "LoaderBench.h"
 #include "platform/chart/Chart.h"
@@ -102,6 +103,7 @@ int runOne(const QString& path)
     const double draw = msSince(t);
     const double points = double(Slot(1).gDataCount) * Slot(1).gChCount;
     std::printf("loaded %d\npoints %.0f\nload %.1f\ndraw %.1f\n", result == LoadResult::Loaded ? 1 : 0, points, load, draw);
+    std::printf("loadPeakMB %.1f\n", bench::statusKb("VmHWM") / 1024.0);
     std::printf("peakBytes %.1f\nkeptBytes %.1f\n", (bench::statusKb("VmHWM") - before) * 1024.0 / std::max(points, 1.0),
                 (bench::statusKb("VmRSS") - before) * 1024.0 / std::max(points, 1.0));
     std::fflush(stdout);
@@ -199,6 +201,8 @@ int main(int argc, char** argv)
                             {QStringLiteral("w36m.QVF"), 1000000, false},
                             {QStringLiteral("w36m.csv"), 1000000, true}};
     for (const Input& in : inputs) {
+        if (args.size() >= 3 && args[2] != in.name)
+            continue;
         const QString path = QDir(folder).filePath(in.name);
         if (!QFile::exists(path)) {
             QFile f(path);
@@ -231,8 +235,11 @@ int main(int argc, char** argv)
         line("load", QStringLiteral("load"));
         line("first draw", QStringLiteral("draw"));
         line("load and first draw", QStringLiteral("loadDraw"));
-        std::printf("  %-24s %9.1f bytes per channel-point (peak), %.1f kept; process peak %.0f MB\n", "memory",
-                    v[QStringLiteral("peakBytes")], v[QStringLiteral("keptBytes")], v[QStringLiteral("processPeakMB")]);
+        std::printf("  %-24s %9.1f bytes per channel-point added at the peak, %.1f kept\n", "memory",
+                    v[QStringLiteral("peakBytes")], v[QStringLiteral("keptBytes")]);
+        std::printf("  %-24s %9.0f MB after load and draw (%.1f bytes per channel-point), %.0f MB with the archive\n",
+                    "process peak", v[QStringLiteral("loadPeakMB")],
+                    v[QStringLiteral("loadPeakMB")] * 1048576.0 / v[QStringLiteral("points")], v[QStringLiteral("processPeakMB")]);
         line("form vertical", QStringLiteral("form_vertical"));
         line("form circular", QStringLiteral("form_circular"));
         line("form horizontal", QStringLiteral("form_horizontal"));
@@ -249,7 +256,7 @@ int main(int argc, char** argv)
                 std::printf("  Kst: %.1f ms (%.1f x cat), peak %.0f MB = %.1f bytes per channel-point\n", kstMs, kstMs / cat,
                             kstBytes / 1048576.0, kstBytes / points);
                 std::printf("  ratios to Kst: load and draw %.2f, peak memory %.2f\n", v[QStringLiteral("loadDraw")] / kstMs,
-                            v[QStringLiteral("processPeakMB")] * 1048576.0 / kstBytes);
+                            v[QStringLiteral("loadPeakMB")] * 1048576.0 / kstBytes);
             }
         }
         std::fflush(stdout);

@@ -170,7 +170,23 @@ void clsStorage::makeNumbers(int32_t col) const
         double v = 0;
         numbers.push_back(CellNumber(cell, v) ? v : std::numeric_limits<double>::quiet_NaN());
     }
-    m_numbersIds[size_t(col)] = newNumbersId();
+    // Cells unchanged since the numbers were last made keep their name.
+    if (m_numbersIds[size_t(col)] == 0)
+        m_numbersIds[size_t(col)] = newNumbersId();
+}
+
+void clsStorage::dropNumbers(int32_t col)
+{
+    platform::LargeVector<double>().swap(m_numbers[size_t(col)]);
+    m_numbersIds[size_t(col)] = 0;
+}
+
+void clsStorage::ReleaseColumnNumbers(std::span<const int32_t> cols) const
+{
+    for (const int32_t col : cols) {
+        if (col >= 0 && size_t(col) < m_numbers.size())
+            platform::LargeVector<double>().swap(m_numbers[size_t(col)]);
+    }
 }
 
 platform::LargeVector<double>* clsStorage::NumbersToFill(int32_t col)

@@ -48,8 +48,8 @@ public:
         if (!p)
             return false;
         std::memcpy(p, cell.data(), kCellBytes);
-        if (size_t(col) < m_numbers.size() && !m_numbers[size_t(col)].empty())
-            platform::LargeVector<double>().swap(m_numbers[size_t(col)]);
+        if (size_t(col) < m_numbersIds.size() && m_numbersIds[size_t(col)] != 0)
+            dropNumbers(col);
         return true;
     }
 
@@ -86,11 +86,15 @@ public:
     // Makes the numbers of several columns at once, on several threads.
     void MakeColumnNumbers(std::span<const int32_t> cols) const;
     void ReleaseNumbers() const;
-    // Names the numbers ColumnNumbers(col) holds now: a value never given to other numbers of any
-    // table, 0 when the column has none made. Equal names mean the column was not changed between.
+    // Gives back the memory of the columns' numbers but keeps their names: numbers made again
+    // from the unchanged cells are the same numbers under the same name.
+    void ReleaseColumnNumbers(std::span<const int32_t> cols) const;
+    // Names the numbers of a column: a value never given to other numbers of any table, 0 when
+    // the column has had none made since its cells last changed. Equal names mean the column
+    // was not changed between; the name outlives ReleaseColumnNumbers.
     uint64_t ColumnNumbersId(int32_t col) const
     {
-        return size_t(col) < m_numbersIds.size() && !m_numbers[size_t(col)].empty() ? m_numbersIds[size_t(col)] : 0;
+        return size_t(col) < m_numbersIds.size() ? m_numbersIds[size_t(col)] : 0;
     }
 
     int32_t MaxRows() const { return m_maxRows; }
@@ -149,6 +153,7 @@ private:
     const char* cellAt(int32_t col, int32_t row) const { return const_cast<clsStorage*>(this)->cellAt(col, row); }
     void resizeSlots(int32_t rows);
     bool numbersReady(int32_t col) const;
+    void dropNumbers(int32_t col);
     void makeNumbers(int32_t col) const;
     static uint64_t newNumbersId();
 

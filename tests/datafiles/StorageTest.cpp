@@ -396,4 +396,17 @@ TEST(Storage, ColumnNumbersNamedUntilTheColumnChanges)
     s.SetCell(2, 2, clsStorage::MakeCell(QStringLiteral("9")));
     EXPECT_EQ(s.ColumnNumbers(2).at(2), 9.0) << "SetCell drops them";
     EXPECT_EQ(s.NumbersToFill(99), nullptr);
+
+    // Numbers given back keep their name while the column stays as it is.
+    const uint64_t kept = s.ColumnNumbersId(2);
+    const int32_t released[] = {2, 99};
+    s.ReleaseColumnNumbers(released);
+    EXPECT_EQ(s.ColumnNumbersId(2), kept);
+    EXPECT_EQ(s.ColumnNumbers(2).at(2), 9.0);
+    EXPECT_EQ(s.ColumnNumbersId(2), kept) << "made again from the same cells";
+    s.ReleaseColumnNumbers(released);
+    s.SetCell(2, 2, clsStorage::MakeCell(QStringLiteral("8")));
+    EXPECT_EQ(s.ColumnNumbersId(2), 0u) << "a changed cell ends the name of released numbers";
+    EXPECT_EQ(s.ColumnNumbers(2).at(2), 8.0);
+    EXPECT_NE(s.ColumnNumbersId(2), kept);
 }
