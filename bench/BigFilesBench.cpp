@@ -69,7 +69,7 @@ double msSince(QElapsedTimer& t)
 }
 
 // One file in this process; prints "key value" lines for the parent.
-int runOne(const QString& path)
+int runOne(const QString& path, bool loadOnly)
 {
     fixtures::ScopedProgramFolder program;
     program.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(600));
@@ -107,7 +107,7 @@ int runOne(const QString& path)
     std::printf("peakBytes %.1f\nkeptBytes %.1f\n", (bench::statusKb("VmHWM") - before) * 1024.0 / std::max(points, 1.0),
                 (bench::statusKb("VmRSS") - before) * 1024.0 / std::max(points, 1.0));
     std::fflush(stdout);
-    if (result != LoadResult::Loaded)
+    if (result != LoadResult::Loaded || loadOnly)
         return 0;
 
     // The display forms: vertical, circular, back to horizontal; each with its draw.
@@ -185,8 +185,9 @@ int main(int argc, char** argv)
     QApplication app(bench::offscreen(argc), argv);
     bench::printMessageBoxes();
     const QStringList args = app.arguments();
-    if (args.size() == 3 && args[1] == u"--run")
-        return runOne(args[2]);
+    // --run <file> [--load]: one file in this process (with --load only its load and draw).
+    if (args.size() >= 3 && args[1] == u"--run")
+        return runOne(args[2], args.size() >= 4 && args[3] == u"--load");
 
     QTemporaryDir temporary;
     const QString folder = args.size() >= 2 ? args[1] : temporary.path();

@@ -200,6 +200,20 @@ void QvSamplesToTable(const HeaderFields& file, const QvHeader& header, const Qv
     const int64_t w = header.sampleWidth();
     const bool pairs = header.dataType == 4;
     int64_t q = header.dataOffset;
+    // Most samples carry the alarm state of the first one (no alarm): it is each alarm
+    // column's common cell.
+    if (header.sampleCount > 0) {
+        for (int32_t c = 1; c <= header.channelCount; ++c) {
+            const int64_t at = q + (c - 1) * w;
+            if (pairs) {
+                const int32_t col = 2 * c - 1;
+                table.SetCommonCell(2 * (col + channelOffset) - 1, alarmCell(at + 4));
+                table.SetCommonCell(2 * (col + 1 + channelOffset) - 1, alarmCell(at + 4));
+            } else {
+                table.SetCommonCell(2 * (c + channelOffset) - 1, alarmCell(at + 2));
+            }
+        }
+    }
     for (int32_t s = 1; s <= header.sampleCount; ++s) {
         const int32_t row = firstRow + s;
         for (int32_t c = 1; c <= header.channelCount; ++c, q += w) {

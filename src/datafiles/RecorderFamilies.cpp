@@ -157,6 +157,10 @@ void FamilySamplesToTable(const HeaderFields& file, const FamilyHeader& header, 
         platform::parallelFor(int(makers.size()), [&](int i) { makers[size_t(i)](); });
     }
 
+    // Samples without alarms are the rule: that text is each alarm column's common cell.
+    for (int32_t c = 1; c <= columns; ++c)
+        table.SetCommonCell(2 * (c + channelOffset) - 1, alarmCells[0]);
+
     // The rows, in runs that several threads share; the caller hears the progress between runs.
     constexpr int32_t kRun = 8192;
     for (int32_t first = 1; first <= header.sampleCount; first += kRun) {

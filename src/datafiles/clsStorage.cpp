@@ -165,10 +165,17 @@ void clsStorage::makeNumbers(int32_t col) const
 {
     platform::LargeVector<double>& numbers = m_numbers[size_t(col)];
     numbers.reserve(size_t(m_maxRows) + 1);
-    const char* cell = cellAt(col, 0);
-    for (int32_t row = 0; row <= m_maxRows; ++row, cell += kCellBytes) {
-        double v = 0;
-        numbers.push_back(CellNumber(cell, v) ? v : std::numeric_limits<double>::quiet_NaN());
+    if (hasCommon(col)) {
+        for (int32_t row = 0; row <= m_maxRows; ++row) {
+            double v = 0;
+            numbers.push_back(CellNumber(cellAt(col, row), v) ? v : std::numeric_limits<double>::quiet_NaN());
+        }
+    } else {
+        const char* cell = cellAt(col, 0);
+        for (int32_t row = 0; row <= m_maxRows; ++row, cell += kCellBytes) {
+            double v = 0;
+            numbers.push_back(CellNumber(cell, v) ? v : std::numeric_limits<double>::quiet_NaN());
+        }
     }
     // Cells unchanged since the numbers were last made keep their name.
     if (m_numbersIds[size_t(col)] == 0)
@@ -227,9 +234,55 @@ void clsStorage::ReleaseNumbers() const
     std::vector<uint64_t>().swap(m_numbersIds);
 }
 
+void clsStorage::SetCommonCell(int32_t col, const Cell& cell)
+{
+    if (col < 0 || size_t(col) >= m_slotCount || hasCommon(col))
+        return;
+    if (m_common.size() < m_slotCount)
+        m_common.resize(m_slotCount);
+    auto common = std::make_unique<CommonCells>();
+    common->cell = cell;
+    common->marks.assign(size_t(m_maxRows) / 64 + 1, 0);
+    m_common[size_t(col)] = std::move(common);
+}
+
+void clsStorage::writeWithCommon(int32_t col, int32_t row, char* p, const Cell& cell)
+{
+    CommonCells& common = *m_common[size_t(col)];
+    std::atomic_ref<uint64_t> marks(common.marks[size_t(row) >> 6]);
+    const uint64_t bit = uint64_t(1) << (row & 63);
+    if (std::memcmp(cell.data(), common.cell.data(), kCellBytes) == 0) {
+        // Only a row that held another text is cleared: untouched rows cost no memory.
+        uint64_t held = 0;
+        std::memcpy(&held, p, kCellBytes);
+        if (held != 0)
+            std::memset(p, 0, kCellBytes);
+        if (!(marks.load(std::memory_order_relaxed) & bit))
+            marks.fetch_or(bit, std::memory_order_relaxed);
+    } else {
+        std::memcpy(p, cell.data(), kCellBytes);
+        if (marks.load(std::memory_order_relaxed) & bit)
+            marks.fetch_and(~bit, std::memory_order_relaxed);
+    }
+}
+
+// The marks follow the row count: rows that are gone lose theirs, rows added have none.
+void clsStorage::resizeCommonMarks()
+{
+    for (const auto& common : m_common) {
+        if (!common)
+            continue;
+        common->marks.resize(size_t(m_maxRows) / 64 + 1, 0);
+        const int used = (m_maxRows + 1) & 63;
+        if (used != 0)
+            common->marks.back() &= (uint64_t(1) << used) - 1;
+    }
+}
+
 void clsStorage::Initialize()
 {
     ReleaseNumbers();
+    m_common.clear();
     m_maxRows = 0;
     m_maxCols = 0;
     m_slotCount = 1;
@@ -306,6 +359,7 @@ void clsStorage::resizeSlots(int32_t rows)
         m_cells.resize(size_t(slotCount * after));
     }
     m_maxRows = rows;
+    resizeCommonMarks();
 }
 
 void clsStorage::setMaxRows(int32_t rows)
@@ -331,6 +385,7 @@ void clsStorage::Action(int32_t code)
     if (code != 28)
         return;
     ReleaseNumbers();
+    m_common.clear();
     // Every slot keeps one unset cell.
     m_cells.resize(0);
     m_cells.resize(m_slotCount * size_t(kCellBytes));
@@ -353,8 +408,21 @@ bool clsStorage::writeTo(QIODevice& f) const
     for (size_t c = 0; ok && c < m_slotCount; ++c) {
         records::RecordWriter block;
         block.arrayDescriptor(m_maxRows + 1);
-        ok = f.write(block.bytes()) == kBlockHeadBytes &&
-             f.write(m_cells.data() + qsizetype(c) * bytes, bytes) == bytes;
+        ok = f.write(block.bytes()) == kBlockHeadBytes;
+        if (!hasCommon(int32_t(c))) {
+            ok = ok && f.write(m_cells.data() + qsizetype(c) * bytes, bytes) == bytes;
+            continue;
+        }
+        // A column with a common cell is written as its cells read, a run of rows at a time.
+        constexpr int32_t kRun = 8192;
+        QByteArray run;
+        for (int32_t from = 0; ok && from <= m_maxRows; from += kRun) {
+            const int32_t to = std::min(m_maxRows, from + kRun - 1);
+            run.resize(qsizetype(to - from + 1) * kCellBytes);
+            for (int32_t row = from; row <= to; ++row)
+                std::memcpy(run.data() + qsizetype(row - from) * kCellBytes, cellAt(int32_t(c), row), kCellBytes);
+            ok = f.write(run) == run.size();
+        }
     }
     return ok;
 }
@@ -407,6 +475,7 @@ bool clsStorage::LoadFromFile(const QString& path)
     m_maxRows = rows;
     m_maxCols = cols;
     ReleaseNumbers();
+    m_common.clear();
     m_slotCount = size_t(cols) + 1;
     m_cells = std::move(loaded);
     return true;

@@ -3,7 +3,8 @@
 // channel (channel c: column 2c - 1 its alarm text, column 2c its value text). It answers like a
 // spreadsheet grid (cell text by column and row, row and column counts, redraw switch, action
 // code, save and load of a file) but keeps the cells in plain arrays: each column slot is one
-// contiguous run of fixed 8-byte cells, so 3,600,000 points of two cells take about 58 MB.
+// contiguous run of fixed 8-byte cells, so 3,600,000 points of two cells take about 58 MB, or
+// about 29 MB when the alarm columns hold their common cell (SetCommonCell) in every row.
 //
 // Column slots and cells are numbered from 0; row 0 and column 0 exist but carry no data. A cell
 // that was never written holds 8 zero bytes; a written cell holds its text in the ANSI code page,
@@ -16,6 +17,7 @@
 #include <array>
 #include <cstring>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -47,11 +49,18 @@ public:
         char* p = cellAt(col, row);
         if (!p)
             return false;
-        std::memcpy(p, cell.data(), kCellBytes);
+        writeCell(col, row, p, cell);
         if (size_t(col) < m_numbersIds.size() && m_numbersIds[size_t(col)] != 0)
             dropNumbers(col);
         return true;
     }
+
+    // A column that holds one text in most of its rows (the alarm texts of a recording without
+    // alarms) names it as its common cell: the rows written with it then keep a mark of one bit
+    // instead of their 8 bytes, and read as that cell. The first common cell named for a column
+    // stays until the table is cleared (later calls do nothing); columns outside the table are
+    // ignored.
+    void SetCommonCell(int32_t col, const Cell& cell);
 
     // For a loader that reads each cell's number while it writes the cell, possibly on several
     // threads at once (different cells): FillCell writes a cell and leaves the column's numbers
@@ -64,7 +73,7 @@ public:
         char* p = cellAt(col, row);
         if (!p)
             return false;
-        std::memcpy(p, cell.data(), kCellBytes);
+        writeCell(col, row, p, cell);
         return true;
     }
     platform::LargeVector<double>* NumbersToFill(int32_t col);
@@ -150,7 +159,24 @@ private:
             return nullptr;
         return m_cells.data() + qsizetype(col) * columnBytes() + qsizetype(row) * kCellBytes;
     }
-    const char* cellAt(int32_t col, int32_t row) const { return const_cast<clsStorage*>(this)->cellAt(col, row); }
+    // The bytes a cell reads as: its own, or its column's common cell where the row is marked.
+    const char* cellAt(int32_t col, int32_t row) const
+    {
+        const char* p = const_cast<clsStorage*>(this)->cellAt(col, row);
+        if (p && hasCommon(col) && m_common[size_t(col)]->marked(row))
+            return m_common[size_t(col)]->cell.data();
+        return p;
+    }
+    bool hasCommon(int32_t col) const { return size_t(col) < m_common.size() && m_common[size_t(col)]; }
+    void writeCell(int32_t col, int32_t row, char* p, const Cell& cell)
+    {
+        if (hasCommon(col))
+            writeWithCommon(col, row, p, cell);
+        else
+            std::memcpy(p, cell.data(), kCellBytes);
+    }
+    void writeWithCommon(int32_t col, int32_t row, char* p, const Cell& cell);
+    void resizeCommonMarks();
     void resizeSlots(int32_t rows);
     bool numbersReady(int32_t col) const;
     void dropNumbers(int32_t col);
@@ -164,6 +190,15 @@ private:
     // is written, so a load that writes every cell fills each page once; a large table is held
     // in huge pages where the system has them, so that filling it faults in few pages.
     platform::ZeroedBuffer m_cells{platform::ZeroedBuffer::HugePages};
+    // Per column slot, see SetCommonCell: the cell and a mark a row (rows 0..MaxRows), set where
+    // the row holds the common cell (its own bytes are then zero). Marks of different rows may be
+    // written on several threads at once.
+    struct CommonCells {
+        Cell cell{};
+        std::vector<uint64_t> marks;
+        bool marked(int32_t row) const { return (marks[size_t(row) >> 6] >> (row & 63)) & 1; }
+    };
+    std::vector<std::unique_ptr<CommonCells>> m_common;
     mutable std::vector<platform::LargeVector<double>> m_numbers; // per column slot, see ColumnNumbers
     mutable std::vector<uint64_t> m_numbersIds;         // per column slot, see ColumnNumbersId
     mutable QString m_numbersSeparator;                 // decimal separator they were read with
