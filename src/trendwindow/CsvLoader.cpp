@@ -351,6 +351,8 @@ void fillTable(const clsCSV& csv, const std::vector<qsizetype>& chunks, int16_t 
 // a Cancel confirmed; vb::Error for faults of the reader (refused by the caller).
 void readCsv(clsCSV& csv, const QString& path, int16_t slot, CsvWindowData& data)
 {
+    // A large file takes a moment to read and count: the progress window shows from the start.
+    ShowProgress(true, slot, true, 1);
     csv.SetFileName(path);
     csv.FileOpenCSV();
     data.title = gLib().getFileTitle(path);
@@ -397,8 +399,6 @@ void readCsv(clsCSV& csv, const QString& path, int16_t slot, CsvWindowData& data
     if (rows >= limit)
         throw CsvStop{CsvStop::Refused, kTextTooManyPoints};
     const auto d = int32_t(rows);
-
-    ShowProgress(true, slot, true, 1);
 
     for (int32_t k = 1; k <= n; ++k) {
         data.tags.push_back(csv.GetTagName(k));
