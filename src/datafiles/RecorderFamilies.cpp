@@ -201,7 +201,7 @@ void FamilySamplesToTable(const HeaderFields& file, const FamilyHeader& header, 
 
     // Samples without alarms are the rule: that text is each alarm column's common cell.
     for (int32_t c = 1; c <= columns; ++c)
-        table.SetCommonCell(2 * (c + channelOffset) - 1, alarmCells[0]);
+        table.SetCommonCell(2 * (c + channelOffset) - 1, alarmCells[0], firstRow + 1, firstRow + header.sampleCount);
 
     // The rows, in runs that several threads share; the caller hears the progress between runs.
     constexpr int32_t kRun = 8192;

@@ -234,48 +234,59 @@ void clsStorage::ReleaseNumbers() const
     std::vector<uint64_t>().swap(m_numbersIds);
 }
 
-void clsStorage::SetCommonCell(int32_t col, const Cell& cell)
+void clsStorage::SetCommonCell(int32_t col, const Cell& cell, int32_t firstRow, int32_t lastRow)
 {
-    if (col < 0 || size_t(col) >= m_slotCount || hasCommon(col))
+    firstRow = std::max(firstRow, 1);
+    lastRow = std::min(lastRow, m_maxRows);
+    if (col < 0 || size_t(col) >= m_slotCount || firstRow > lastRow)
         return;
     if (m_common.size() < m_slotCount)
         m_common.resize(m_slotCount);
-    auto common = std::make_unique<CommonCells>();
-    common->cell = cell;
-    common->marks.assign(size_t(m_maxRows) / 64 + 1, 0);
-    m_common[size_t(col)] = std::move(common);
+    std::unique_ptr<CommonCells>& common = m_common[size_t(col)];
+    if (!common) {
+        common = std::make_unique<CommonCells>();
+        common->cell = cell;
+    } else if (common->cell != cell) {
+        return;
+    }
+    // The runs stay sorted and apart: the new one takes in those it meets or touches.
+    std::vector<std::pair<int32_t, int32_t>> runs;
+    for (const auto& run : common->rows) {
+        if (run.second + 1 < firstRow || run.first > lastRow + 1) {
+            runs.push_back(run);
+        } else {
+            firstRow = std::min(firstRow, run.first);
+            lastRow = std::max(lastRow, run.second);
+        }
+    }
+    runs.emplace_back(firstRow, lastRow);
+    std::sort(runs.begin(), runs.end());
+    common->rows = std::move(runs);
 }
 
 void clsStorage::writeWithCommon(int32_t col, int32_t row, char* p, const Cell& cell)
 {
-    CommonCells& common = *m_common[size_t(col)];
-    std::atomic_ref<uint64_t> marks(common.marks[size_t(row) >> 6]);
-    const uint64_t bit = uint64_t(1) << (row & 63);
-    if (std::memcmp(cell.data(), common.cell.data(), kCellBytes) == 0) {
-        // Only a row that held another text is cleared: untouched rows cost no memory.
-        uint64_t held = 0;
-        std::memcpy(&held, p, kCellBytes);
-        if (held != 0)
+    const CommonCells& common = *m_common[size_t(col)];
+    if (cell == common.cell && common.covers(row)) {
+        // Only a cell that held another text is cleared: untouched rows cost no memory.
+        if (!isEmptyCell(p))
             std::memset(p, 0, kCellBytes);
-        if (!(marks.load(std::memory_order_relaxed) & bit))
-            marks.fetch_or(bit, std::memory_order_relaxed);
     } else {
         std::memcpy(p, cell.data(), kCellBytes);
-        if (marks.load(std::memory_order_relaxed) & bit)
-            marks.fetch_and(~bit, std::memory_order_relaxed);
     }
 }
 
-// The marks follow the row count: rows that are gone lose theirs, rows added have none.
-void clsStorage::resizeCommonMarks()
+// Rows that are gone leave the runs, so that rows added again later read as unset.
+void clsStorage::clipCommonRows()
 {
     for (const auto& common : m_common) {
         if (!common)
             continue;
-        common->marks.resize(size_t(m_maxRows) / 64 + 1, 0);
-        const int used = (m_maxRows + 1) & 63;
-        if (used != 0)
-            common->marks.back() &= (uint64_t(1) << used) - 1;
+        auto& rows = common->rows;
+        rows.erase(std::remove_if(rows.begin(), rows.end(), [this](const auto& run) { return run.first > m_maxRows; }),
+                   rows.end());
+        for (auto& run : rows)
+            run.second = std::min(run.second, m_maxRows);
     }
 }
 
@@ -359,7 +370,7 @@ void clsStorage::resizeSlots(int32_t rows)
         m_cells.resize(size_t(slotCount * after));
     }
     m_maxRows = rows;
-    resizeCommonMarks();
+    clipCommonRows();
 }
 
 void clsStorage::setMaxRows(int32_t rows)

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <span>
 #include <vector>
 
@@ -56,11 +57,13 @@ public:
     }
 
     // A column that holds one text in most of its rows (the alarm texts of a recording without
-    // alarms) names it as its common cell: the rows written with it then keep a mark of one bit
-    // instead of their 8 bytes, and read as that cell. The first common cell named for a column
-    // stays until the table is cleared (later calls do nothing); columns outside the table are
-    // ignored.
-    void SetCommonCell(int32_t col, const Cell& cell);
+    // alarms) names it as its common cell for the rows a load fills: within those rows a cell
+    // written with that text keeps no bytes of its own (its page of the table may stay
+    // unallocated), and a cell of them that holds nothing reads as that text. A column keeps the
+    // first common cell named for it until the table is cleared; later calls with the same cell
+    // add their rows, with another cell they do nothing. Rows are clipped to 1..MaxRows; columns
+    // outside the table are ignored.
+    void SetCommonCell(int32_t col, const Cell& cell, int32_t firstRow, int32_t lastRow);
 
     // For a loader that reads each cell's number while it writes the cell, possibly on several
     // threads at once (different cells): FillCell writes a cell and leaves the column's numbers
@@ -159,13 +162,20 @@ private:
             return nullptr;
         return m_cells.data() + qsizetype(col) * columnBytes() + qsizetype(row) * kCellBytes;
     }
-    // The bytes a cell reads as: its own, or its column's common cell where the row is marked.
+    // The bytes a cell reads as: its own, or its column's common cell for an empty cell of the
+    // rows that cell covers.
     const char* cellAt(int32_t col, int32_t row) const
     {
         const char* p = const_cast<clsStorage*>(this)->cellAt(col, row);
-        if (p && hasCommon(col) && m_common[size_t(col)]->marked(row))
+        if (p && hasCommon(col) && isEmptyCell(p) && m_common[size_t(col)]->covers(row))
             return m_common[size_t(col)]->cell.data();
         return p;
+    }
+    static bool isEmptyCell(const char* p)
+    {
+        uint64_t bytes = 0;
+        std::memcpy(&bytes, p, kCellBytes);
+        return bytes == 0;
     }
     bool hasCommon(int32_t col) const { return size_t(col) < m_common.size() && m_common[size_t(col)]; }
     void writeCell(int32_t col, int32_t row, char* p, const Cell& cell)
@@ -176,7 +186,7 @@ private:
             std::memcpy(p, cell.data(), kCellBytes);
     }
     void writeWithCommon(int32_t col, int32_t row, char* p, const Cell& cell);
-    void resizeCommonMarks();
+    void clipCommonRows();
     void resizeSlots(int32_t rows);
     bool numbersReady(int32_t col) const;
     void dropNumbers(int32_t col);
@@ -190,13 +200,18 @@ private:
     // is written, so a load that writes every cell fills each page once; a large table is held
     // in huge pages where the system has them, so that filling it faults in few pages.
     platform::ZeroedBuffer m_cells{platform::ZeroedBuffer::HugePages};
-    // Per column slot, see SetCommonCell: the cell and a mark a row (rows 0..MaxRows), set where
-    // the row holds the common cell (its own bytes are then zero). Marks of different rows may be
-    // written on several threads at once.
+    // Per column slot, see SetCommonCell: the cell and the runs of rows (first, last; sorted,
+    // apart) it covers. Only read while cells are written, so several threads may write at once.
     struct CommonCells {
         Cell cell{};
-        std::vector<uint64_t> marks;
-        bool marked(int32_t row) const { return (marks[size_t(row) >> 6] >> (row & 63)) & 1; }
+        std::vector<std::pair<int32_t, int32_t>> rows;
+        bool covers(int32_t row) const
+        {
+            for (const auto& [first, last] : rows)
+                if (row >= first && row <= last)
+                    return true;
+            return false;
+        }
     };
     std::vector<std::unique_ptr<CommonCells>> m_common;
     mutable std::vector<platform::LargeVector<double>> m_numbers; // per column slot, see ColumnNumbers

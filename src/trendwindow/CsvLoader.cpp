@@ -181,7 +181,7 @@ public:
           m_noAlarm(clsStorage::MakeCell(clsCSV::AlmDataCnv(QString())))
     {
         for (int32_t k = 1; k <= channels; ++k) {
-            table.SetCommonCell(2 * k - 1, m_noAlarm);
+            table.SetCommonCell(2 * k - 1, m_noAlarm, 1, table.MaxRows());
             m_numbers.push_back(table.NumbersToFill(2 * k));
             if (m_numbers.back())
                 m_numbers.back()->front() = std::numeric_limits<double>::quiet_NaN(); // row 0

@@ -411,8 +411,9 @@ TEST(Storage, ColumnNumbersNamedUntilTheColumnChanges)
     EXPECT_NE(s.ColumnNumbersId(2), kept);
 }
 
-// A column's common cell: rows written with it read as it, other rows keep their own text,
-// through row changes, numbers, a save and a load, until the table is cleared.
+// A column's common cell: the rows it covers read as it where they hold nothing of their own,
+// other rows and other texts keep theirs, through row changes, numbers, a save and a load, until
+// the table is cleared.
 TEST(Storage, CommonCellRowsReadAsTheCommonText)
 {
     const auto text = [](const clsStorage& s, int32_t col, int32_t row) {
@@ -421,27 +422,28 @@ TEST(Storage, CommonCellRowsReadAsTheCommonText)
         return t;
     };
     clsStorage s;
-    s.setMaxRows(200);
+    s.setMaxRows(300);
     s.setMaxCols(2);
     const clsStorage::Cell none = clsStorage::MakeCell(QStringLiteral("0000"));
-    s.SetCommonCell(1, none);
-    s.SetCommonCell(1, clsStorage::MakeCell(QStringLiteral("1111"))); // the first one stays
-    s.SetCommonCell(9, none);                                          // outside: ignored
-    for (int32_t row = 1; row <= 200; ++row)
+    s.SetCommonCell(1, none, 1, 100);
+    s.SetCommonCell(1, clsStorage::MakeCell(QStringLiteral("1111")), 150, 160); // another cell: ignored
+    s.SetCommonCell(1, none, 101, 200);                                         // joins the run
+    s.SetCommonCell(9, none, 1, 10);                                            // outside: ignored
+    for (int32_t row = 1; row <= 250; ++row)
         s.FillCell(1, row, row == 70 ? clsStorage::MakeCell(QStringLiteral("2000")) : none);
     s.SetCell(1, 130, clsStorage::MakeCell(QStringLiteral("0300")));
     s.SetCell(1, 70, none); // written over with the common text
     s.SetText(2, 5, QStringLiteral("1.5"));
-    EXPECT_EQ(text(s, 1, 0), QString()) << "an unwritten row stays unset";
+    EXPECT_EQ(text(s, 1, 0), QString()) << "row 0 is not covered";
     EXPECT_EQ(text(s, 1, 1), QStringLiteral("0000"));
     EXPECT_EQ(text(s, 1, 70), QStringLiteral("0000"));
     EXPECT_EQ(text(s, 1, 130), QStringLiteral("0300"));
+    EXPECT_EQ(text(s, 1, 155), QStringLiteral("0000"));
+    EXPECT_EQ(text(s, 1, 250), QStringLiteral("0000")) << "written outside the rows covered";
+    EXPECT_EQ(text(s, 1, 260), QString()) << "never written, not covered";
     EXPECT_EQ(std::string(s.CellBytes(1, 200), 8), "0000    ");
 
-    // More rows: the new ones are unset; fewer and more again: the rows cut off come back unset.
-    s.setMaxRows(300);
-    EXPECT_EQ(text(s, 1, 200), QStringLiteral("0000"));
-    EXPECT_EQ(text(s, 1, 250), QString());
+    // Fewer rows and more again: the rows cut off come back unset.
     s.setMaxRows(100);
     s.setMaxRows(300);
     EXPECT_EQ(text(s, 1, 100), QStringLiteral("0000"));
@@ -451,8 +453,8 @@ TEST(Storage, CommonCellRowsReadAsTheCommonText)
     // Numbers of the column, and a saved table read back, hold the common text.
     s.SetText(1, 3, QStringLiteral("7"));
     EXPECT_EQ(s.ColumnNumbers(1).at(1), 0.0);
-    EXPECT_TRUE(std::isnan(s.ColumnNumbers(1).at(101)));
     EXPECT_EQ(s.ColumnNumbers(1).at(3), 7.0);
+    EXPECT_TRUE(std::isnan(s.ColumnNumbers(1).at(101)));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("table.ss2"));
     ASSERT_TRUE(s.SaveToFile(path));
@@ -466,9 +468,8 @@ TEST(Storage, CommonCellRowsReadAsTheCommonText)
     s.Action(28);
     s.setMaxRows(10);
     s.setMaxCols(2);
+    s.SetCommonCell(1, clsStorage::MakeCell(QStringLiteral("1111")), 1, 10);
     s.SetCell(1, 1, none);
-    s.SetCommonCell(1, clsStorage::MakeCell(QStringLiteral("1111")));
-    s.SetCell(1, 2, clsStorage::MakeCell(QStringLiteral("1111")));
     EXPECT_EQ(text(s, 1, 1), QStringLiteral("0000"));
     EXPECT_EQ(text(s, 1, 2), QStringLiteral("1111"));
 }
