@@ -316,6 +316,9 @@ public:
     // stay as they are.
     QString showFontSelect(QWidget* owner, QString& name, double& size, int32_t& colour, int16_t& charSet, bool& bold,
                            bool& italic, bool& strikeout, bool& underline);
+    // The font dialog opened at `font`: true and the choice in `font` (its size as chosen, not
+    // limited) when the user accepts it; false with `font` unchanged when cancelled.
+    bool chooseFont(QWidget* owner, LibraryFont& font) const;
 
     // The size in bytes as decimal text; grouping -1 on, 0 off, -2 the locale's; "0" when the
     // file cannot be opened.

@@ -155,18 +155,26 @@ int32_t clsLibrary::showColorSelect(QWidget* owner, int32_t colour)
 QString clsLibrary::showFontSelect(QWidget* owner, QString& name, double& size, int32_t& /*colour*/,
                                    int16_t& /*charSet*/, bool& bold, bool& italic, bool& strikeout, bool& underline)
 {
+    LibraryFont font{name.left(32), size, bold, italic, strikeout, underline};
+    if (!chooseFont(owner, font))
+        return {};
+    name = font.name;
+    size = std::clamp(font.size, 8.0, 24.0);
+    bold = font.bold;
+    italic = font.italic;
+    strikeout = font.strikeout;
+    underline = font.underline;
+    return name;
+}
+
+bool clsLibrary::chooseFont(QWidget* owner, LibraryFont& font) const
+{
     LibraryDialog d;
     d.kind = LibraryDialog::Kind::Font;
     d.owner = owner;
-    d.font = {name.left(32), size, bold, italic, strikeout, underline};
+    d.font = font;
     runDialog(d);
-    if (!d.accepted)
-        return {};
-    name = d.font.name;
-    size = std::clamp(d.font.size, 8.0, 24.0);
-    bold = d.font.bold;
-    italic = d.font.italic;
-    strikeout = d.font.strikeout;
-    underline = d.font.underline;
-    return name;
+    if (d.accepted)
+        font = d.font;
+    return d.accepted;
 }

@@ -3,6 +3,8 @@
 // commands (zoom, pages, marker modes, chart dialogs) from Toolbar2 and the popup's chart groups.
 
 #include "trendwindow/frmScrollTime.h"
+#include "channelsettings/frmAlarmSymbolSetting.h"
+#include "channelsettings/frmMarkerViewSetting.h"
 #include "channelsettings/frmRECSUB.h"
 #include "datafiles/TrendSlot.h"
 
@@ -22,6 +24,9 @@
 #include "trendwindow/WindowProgress.h"
 #include "trendwindow/graph/AlarmSymbols.h"
 #include "trendwindow/graph/ViewSupport.h"
+#include "trendwindow/interaction/ChartTools.h"
+#include "views/frmSearch.h"
+#include "views/frmMarkerView.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -106,13 +111,22 @@ void frmScrollTime::CommandExecute(int16_t command)
         ui.Label1->setText(dialog.outcome());
         break;
     }
-    case 11:
-        // Alarm symbols on or off, until the alarm-symbol dialog takes this over.
-        Slot(mWindowNo).gAlarmSymbolOn = !Slot(mWindowNo).gAlarmSymbolOn;
-        AlarmSymbolDraw(mWindowNo, 0);
+    case 9:
+        mChartTools->openAddLabel();
         break;
-    // 5 sample list, 6 marker view, 7 search, 8 bar-graph view
-    // settings, 9 text labels, 10 comment list, 12 jump, 13 batch information and 14 print open
+    case 11: {
+        frmAlarmSymbolSetting dialog(*this, this);
+        dialog.showModal();
+        break;
+    }
+    case 7:
+        frmSearch::Open(*this);
+        break;
+    case 6:
+        frmMarkerView::ShowFor(*this);
+        break;
+    // 5 sample list, 8 bar-graph view
+    // settings, 10 comment list, 12 jump, 13 batch information and 14 print open
     // windows that the program does not have yet: their buttons stay disabled.
     default:
         break;
@@ -234,6 +248,9 @@ void frmScrollTime::ViewCommandExecute(int16_t command)
                 return;
             CirclePageTurn(mCirclePage + 1);
         }
+        // The marker view's whole-data statistics describe the page shown.
+        if (Slot(mWindowNo).gMarkerViewOpen && mSatellites.markerWholeStatistics)
+            mSatellites.markerWholeStatistics();
         break;
     }
     case 6:
@@ -263,7 +280,16 @@ void frmScrollTime::ViewCommandExecute(int16_t command)
         MarkerButtonImageSet();
         break;
     }
-    // 9..17 and 19..22 open chart settings dialogs that are still to come: their buttons stay
+    case 9: { // marker line styles
+        frmMarkerViewSetting dialog(*this, this);
+        dialog.showModal();
+        break;
+    }
+    case 17:
+    case 22: // the mouse-action dialog of the trend chart or of the bar graph
+        mChartTools->openGraphAction(command == 22 ? 1 : 0);
+        break;
+    // 10..16 and 19..21 open chart settings dialogs that are still to come: their buttons stay
     // disabled. 5, 8 and 18 are separators and 23 has nothing of its own.
     default:
         break;

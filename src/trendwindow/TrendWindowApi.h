@@ -13,6 +13,10 @@ class clsStorage;
 namespace platform::chart {
 class Chart;
 }
+namespace platform {
+class Grid;
+}
+struct CalcLineGroupChoice;
 struct ZoomState;
 struct ChartMouseState;
 struct SatelliteWindows;
@@ -43,13 +47,24 @@ public:
     // A settings dialog changed the slot's channel table, channel count, scale mode or
     // per-channel scales. rebuild: the trend chart is built again from them as a fresh graph of
     // the same settings is (scale type, channel series, Y axes, alarm matrix from each series'
-    // source channel, alarm symbols, legend texts, channel selector, marker lines, value list and
-    // bar graph); otherwise only the series values are recomputed and Y and Y2 relabelled.
+    // source channel, alarm symbols, legend texts, channel selector, marker lines, calculation
+    // lines, value list and bar graph; in the circular form the new series are cut into pages
+    // again and the page shown stays; message labels keep their place in the Y range); otherwise
+    // only the series values are recomputed and Y and Y2 relabelled.
     virtual void applyChannelSettings(bool rebuild) = 0;
     // Places marker `kind` (1 A, 2 B) at data point `index` (from 1; 0 removes it).
     virtual void placeMarker(int16_t kind, int32_t index) = 0;
+    // Writes marker `kind`'s time and values at data point `index` into the value list and, while
+    // the marker view is open, into its sheet, as placing the marker does (nothing moves).
+    virtual void showMarkerValues(int16_t kind, int32_t index) = 0;
+    // The value list beside the trend chart (values at the markers and statistics by channel).
+    virtual platform::Grid& valueList() = 0;
+    // Stores both calculation-line groups' channels and draws their lines (see Overlays.h).
+    virtual void applyCalcLines(const CalcLineGroupChoice& group1, const CalcLineGroupChoice& group2) = 0;
     // Shows data points first..last (from 1) on the time axis.
     virtual void showRange(int32_t first, int32_t last) = 0;
+    // In the circular display, shows page `page` (from 1) of the data.
+    virtual void showPage(int32_t page) = 0;
     // Adds a zoom level for the range in the slot's requested range (gJumpRange) and shows it.
     virtual void pushZoomHistory() = 0;
     // Shows zoom level `level` (0..100) of the history.
@@ -74,6 +89,12 @@ public:
     virtual const AlarmMatrix& alarms() const = 0;
     // Makes sure the bar graph has its "OnBar" label.
     virtual void barLabelEnsure() = 0;
+    // Enables or disables window command `command` (1..14: its toolbar button and popup item); a
+    // command the program does not have yet stays disabled.
+    virtual void setWindowCommandEnabled(int16_t command, bool enabled) = 0;
+    // The time labels of the trend chart's X axis made again for the range the axis shows now
+    // (after the chart moved or scaled its own view).
+    virtual void timeLabelsRebuild() = 0;
 
     // The zoom history, the mouse state of the charts and the windows opened beside this one.
     virtual ZoomState& zoom() = 0;

@@ -16,6 +16,7 @@
 #include "trendwindow/ChannelTableFill.h"
 #include "trendwindow/WindowProgress.h"
 #include "trendwindow/interaction/ChartMouse.h"
+#include "trendwindow/interaction/ChartTools.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -37,6 +38,7 @@ frmScrollTime::frmScrollTime(int16_t windowNo, QWidget* parent) : QMainWindow(pa
     CommandsCreate();
     TrendScrollBarsConnect();
     mChartMouse = std::make_unique<ChartMouse>(*this);
+    mChartTools = std::make_unique<ChartTools>(*this);
     ui.Label1 = new QLabel(this);
     ui.Label1->hide();
     setAcceptDrops(true); // files dropped on the window are opened in it
@@ -139,6 +141,7 @@ void frmScrollTime::formUnload()
     Slot(mWindowNo).gWindowTitle.clear();
     Slot(mWindowNo).gWinUsed = false;
     UnloadWindowForms(mWindowNo, false);
+    mChartTools->closeDialogs();
     SaveWindowBackups(true);
     const size_t level = size_t(std::clamp<int>(mZoom.mZoomLevel, 0, kZoomLevels));
     Slot(mWindowNo).gShowPoints = mZoom.mZoomHistory[level][2] - mZoom.mZoomHistory[level][1] + 1;

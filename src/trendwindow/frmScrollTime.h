@@ -40,6 +40,7 @@ class QScrollBar;
 class QToolBar;
 class clsStorage;
 class ChartMouse;
+class ChartTools;
 namespace platform::chart {
 class Chart;
 }
@@ -108,7 +109,11 @@ public:
     void channelsChanged() override;
     void applyChannelSettings(bool rebuild) override;
     void placeMarker(int16_t kind, int32_t index) override { MarkerPlace(kind, index); }
+    void showMarkerValues(int16_t kind, int32_t index) override { MarkABset(kind, index); }
+    platform::Grid& valueList() override { return *ui.vaSpread2; }
+    void applyCalcLines(const CalcLineGroupChoice& group1, const CalcLineGroupChoice& group2) override;
     void showRange(int32_t first, int32_t last) override { SetDataRange(first, last); }
+    void showPage(int32_t page) override { CirclePageTurn(page); }
     void pushZoomHistory() override { ZoomHistoryPush(); }
     void showZoomLevel(int32_t level) override { SetZoom(level); }
     void requestViewCommand(int16_t command) override;
@@ -120,6 +125,8 @@ public:
     int selectedChannel() const override;
     const AlarmMatrix& alarms() const override { return mAlarmMatrix; }
     void barLabelEnsure() override;
+    void setWindowCommandEnabled(int16_t command, bool enabled) override;
+    void timeLabelsRebuild() override;
     ZoomState& zoom() override { return mZoom; }
     ChartMouseState& mouse() override { return mMouse; }
     SatelliteWindows& satellites() override { return mSatellites; }
@@ -337,6 +344,12 @@ public:
     int32_t GetPenStrokeColor(int32_t index) const;
     // Puts each message label pair ("pos", "MarkerText") back to its height on axis Y.
     void MarkerTextRelocate();
+    // Around a rebuild that may change the Y range: the heights of the shown "MarkerText" labels
+    // (and of the "pos" label before each) become percentages of the Y range, and afterwards
+    // heights on the new range again (on per-channel scales, where Y runs 0..100, the percentage
+    // is the height). A Y range without extent converts nothing (false) and the heights stay.
+    bool MessageLabelsToPercent();
+    void MessageLabelsFromPercent(bool perChannel);
     // Copies the message positions of the loaded file set (column 4 of the message table).
     void MessagePositionsTake();
     // Creates the scale columns (hidden) and hooks the pen strokes into the trend chart's drawing.
@@ -539,6 +552,8 @@ private:
     AlarmMatrix mAlarmMatrix;
     // The chart's mouse handling: zoom band, hover, marker clicks, value tooltip.
     std::unique_ptr<ChartMouse> mChartMouse;
+    // The add-label and mouse-action dialogs of the charts, and labels dropped on the charts.
+    std::unique_ptr<ChartTools> mChartTools;
 
     int16_t mWindowNo;
     // What the window was last asked to open (the hand-over it took).

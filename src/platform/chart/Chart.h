@@ -111,7 +111,8 @@ enum : int { None = 1, Solid = 2, LongDash = 3, Dotted = 4, ShortDash = 5, LongS
 namespace SymbolShape {
 enum : int {
     None = 1, Dot = 2, Box = 3, Triangle = 4, Diamond = 5, Star = 6, VerticalLine = 7,
-    HorizontalLine = 8, Cross = 9, Circle = 10, Square = 11, InvertedTriangle = 12, Plus = 13
+    HorizontalLine = 8, Cross = 9, Circle = 10, Square = 11, InvertedTriangle = 12, Plus = 13,
+    OpenTriangle = 14, OpenDiamond = 15
 };
 }
 namespace FillPattern {
@@ -213,6 +214,10 @@ struct Statistics {
     double standardDeviation = kHole;
     double lowerMedian = kHole;
 };
+
+// The statistics of any values the way a series has them (holes skipped), for code that holds
+// values outside a chart.
+Statistics statisticsOf(std::span<const double> values);
 
 // Data coordinates at a pixel: kHole for both when the pixel lies outside the chart area.
 struct DataCoord {

@@ -339,9 +339,17 @@ double selectValue(const double* y, int n, int64_t k)
 
 Statistics computeStatistics(const SeriesData& data)
 {
+    return statisticsOf(std::span<const double>(data.yData(), size_t(data.count())));
+}
+
+} // namespace detail
+
+Statistics statisticsOf(std::span<const double> values)
+{
+    using detail::selectValue;
     Statistics s;
-    const double* y = data.yData();
-    const int n = data.count();
+    const double* y = values.data();
+    const int n = int(values.size());
     int64_t count = 0;
     double sum = 0.0;
     double lo = 0.0, hi = 0.0;
@@ -369,6 +377,8 @@ Statistics computeStatistics(const SeriesData& data)
     s.lowerMedian = selectValue(y, n, (count - 1) / 2);
     return s;
 }
+
+namespace detail {
 
 // ---------------------------------------------------------------------------------------------
 

@@ -54,6 +54,55 @@ void frmScrollTime::MessagePositionsTake()
         mMessagePositions.pop_back();
 }
 
+namespace {
+
+// Calls convert(label) for every shown "MarkerText" label and the "pos" label before it.
+template <class Fn>
+void forEachShownMessageLabel(Chart& chart, Fn convert)
+{
+    ChartLabels labels = chart.labels();
+    const int count = labels.count();
+    for (int i = 1; i <= count; ++i) {
+        ChartLabel label = labels.item(i);
+        if (label.name() != kMarkerText || !label.isShown())
+            continue;
+        convert(label);
+        if (i > 1) {
+            ChartLabel mark = labels.item(i - 1);
+            if (mark.name() == u"pos")
+                convert(mark);
+        }
+    }
+}
+
+} // namespace
+
+bool frmScrollTime::MessageLabelsToPercent()
+{
+    Chart& trend = *ui.Chart2D1[0];
+    const Axis y = trend.axis(AxisId::Y);
+    const double lo = y.min();
+    const double hi = y.max();
+    if (!(hi > lo))
+        return false;
+    forEachShownMessageLabel(trend, [&](ChartLabel& label) { label.setAttachY((label.attachY() - lo) / (hi - lo) * 100.0); });
+    return true;
+}
+
+void frmScrollTime::MessageLabelsFromPercent(bool perChannel)
+{
+    if (perChannel)
+        return; // axis Y runs 0..100: the percentage is the height
+    Chart& trend = *ui.Chart2D1[0];
+    const Axis y = trend.axis(AxisId::Y);
+    const double lo = y.min();
+    const double hi = y.max();
+    forEachShownMessageLabel(trend, [&](ChartLabel& label) {
+        const double pct = label.attachY();
+        label.setAttachY((100.0 - pct) * lo / 100.0 + hi * pct / 100.0);
+    });
+}
+
 void frmScrollTime::MarkerTextRelocate()
 {
     if (mMessagePositions.empty())

@@ -1,0 +1,19 @@
+// What the charts' tool dialogs ask of the trend window (its TrendWindowApi side).
+
+#include "trendwindow/frmScrollTime.h"
+
+#include "trendwindow/graph/ViewSupport.h"
+
+#include <QAction>
+
+void frmScrollTime::setWindowCommandEnabled(int16_t command, bool enabled)
+{
+    // A button in the group of commands still to come stays disabled: the group keeps it so.
+    if (QAction* button = ToolbarButton(1, command))
+        button->setEnabled(enabled);
+}
+
+void frmScrollTime::timeLabelsRebuild()
+{
+    trendview::IgnoreFailure([&] { X_AxisSet(1); });
+}

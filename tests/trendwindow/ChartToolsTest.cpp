@@ -1,0 +1,543 @@
+// The tool dialogs of a trend window's charts as a user works them: the add-label dialog opened
+// from the toolbar, its sample typed, styled and dragged onto the charts (the drop arrives as the
+// platform delivers it: drag enter, move and drop on the chart widget), and the mouse-action
+// dialog whose modes move, scale, zoom and reset the chart under real presses and drags.
+
+#include "ChartWindowFixture.h"
+
+#include "fixtures/CsvFiles.h"
+#include "fixtures/DropFiles.h"
+
+#include "app/OpenWindows.h"
+#include "datafiles/TrendSlot.h"
+#include "datafiles/WindowTables.h"
+#include "fixtures/SlotFixtures.h"
+#include "foundation/Language.h"
+#include "foundation/MousePointer.h"
+#include "foundation/Progress.h"
+#include "foundation/clsLibrary.h"
+#include "platform/chart/Chart.h"
+#include "trendwindow/TrendWindowControls.h"
+#include "trendwindow/WindowProgress.h"
+#include "trendwindow/frmScrollTime.h"
+#include "trendwindow/interaction/LabelSample.h"
+#include "trendwindow/interaction/frmAddLabel.h"
+#include "trendwindow/interaction/frmGraphAction.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace platform::chart;
+
+namespace {
+
+using chartwindow::kPoints;
+using chartwindow::kSlot;
+using chartwindow::plotOf;
+
+// A drag arriving over `target` at `at` and dropped there, as the platform delivers it. True
+// when the target accepted the drop; `entered` tells whether it took the drag at all, `over`
+// whether it showed the drag could land there.
+bool DropOn(QWidget& target, QPoint at, const QMimeData& mime, bool* entered = nullptr, bool* over = nullptr)
+{
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&target, &enter);
+    if (entered)
+        *entered = enter.isAccepted();
+    if (!enter.isAccepted())
+        return false;
+    QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&target, &move);
+    if (over)
+        *over = move.isAccepted();
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&target, &drop);
+    return drop.isAccepted();
+}
+
+// A press on the left part of a check box or option button: on its indicator.
+void clickIndicator(QWidget* button)
+{
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+}
+
+class ChartToolsTest : public chartwindow::ChartWindowTest {
+protected:
+    void SetUp() override
+    {
+        ChartWindowTest::SetUp();
+        Slot(kSlot).gStartTime = vb::Date(vb::DateSerial(2024, 3, 5).serial + vb::TimeSerial(9, 0, 0).serial);
+        gDialogTarget = 0;
+    }
+    void TearDown() override
+    {
+        frmAddLabel::setDragHook(nullptr);
+        clsLibrary::setDialogHook(nullptr);
+        window.close();
+        gDialogTarget = 0;
+        ChartWindowTest::TearDown();
+    }
+    // The window loaded (the bar graph beside the chart for sidePanel 2), its commands enabled
+    // as a load leaves them.
+    void loadShown(int16_t sidePanel = 0)
+    {
+        load(sidePanel);
+        TrendControlsEnable(window);
+        window.Form_Resize();
+        QApplication::processEvents();
+    }
+    Chart& bars() { return *window.widgets().Chart2D1[1]; }
+    // A click on button `b` of toolbar 1 or 2.
+    void clickButton(int toolbar, int b)
+    {
+        QToolBar* bar = toolbar == 1 ? window.widgets().Toolbar1 : window.widgets().Toolbar2;
+        QAction* a = bar->actions().value(b - 1);
+        ASSERT_TRUE(a && a->isEnabled()) << "button " << b;
+        QWidget* w = bar->widgetForAction(a);
+        ASSERT_NE(w, nullptr);
+        QTest::mouseClick(w, Qt::LeftButton);
+    }
+    // The add-label dialog opened by window command 9, its sample typed and made draggable.
+    frmAddLabel& openAddLabel(const QString& text)
+    {
+        clickButton(1, 9);
+        auto* dialog = qobject_cast<frmAddLabel*>(window.satellites().addLabel.data());
+        EXPECT_NE(dialog, nullptr);
+        const auto& ui = dialog->controls();
+        EXPECT_FALSE(ui.chkAdd->isEnabled()) << "nothing to drag yet";
+        QTest::keyClicks(ui.txtLabelString, text);
+        clickIndicator(ui.chkAdd);
+        EXPECT_TRUE(ui.chkAdd->isChecked());
+        return *dialog;
+    }
+    // The sample pressed and dragged onto `chart` at `at`; true when the chart took it.
+    bool dragSample(frmAddLabel& dialog, Chart& chart, QPoint at)
+    {
+        bool accepted = false, over = false;
+        frmAddLabel::setDragHook([&](QMimeData& mime) { accepted = DropOn(chart, at, mime, nullptr, &over); });
+        QTest::mousePress(dialog.controls().txtLabelString, Qt::LeftButton);
+        QTest::mouseRelease(dialog.controls().txtLabelString, Qt::LeftButton);
+        frmAddLabel::setDragHook(nullptr);
+        EXPECT_EQ(over, accepted) << "the pointer showed where the drop lands";
+        return accepted;
+    }
+    void clearSample(frmAddLabel& dialog)
+    {
+        QTest::keyClick(dialog.controls().txtLabelString, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(dialog.controls().txtLabelString, Qt::Key_Backspace);
+    }
+    std::vector<ChartLabel> dropped(Chart& chart)
+    {
+        std::vector<ChartLabel> found;
+        for (int i = 1; i <= chart.labels().count(); ++i) {
+            if (chart.labels().item(i).name() == QStringLiteral("Dropped"))
+                found.push_back(chart.labels().item(i));
+        }
+        return found;
+    }
+
+    // The mouse-action dialog opened by view command `command`.
+    frmGraphAction& openActions(int command = 17)
+    {
+        clickButton(2, command);
+        auto* dialog = qobject_cast<frmGraphAction*>(window.satellites().graphAction.data());
+        EXPECT_NE(dialog, nullptr);
+        return *dialog;
+    }
+    void choose(frmGraphAction& dialog, int mode) { clickIndicator(dialog.controls().OPaction[size_t(mode)]); }
+
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Labels dropped on the charts
+
+TEST_F(ChartToolsTest, SampleDroppedNearADataPointBecomesALabelOfItsTimeAndText)
+{
+    loadShown();
+    frmAddLabel& dialog = openAddLabel(QStringLiteral("Valve open"));
+    // Data point 331 is 9:05:30; the drop lands a little above it.
+    ASSERT_TRUE(dragSample(dialog, trend(), pixelOf(331) + QPoint(0, -30)));
+    const std::vector<ChartLabel> labels = dropped(trend());
+    ASSERT_EQ(labels.size(), 1u);
+    const ChartLabel& label = labels[0];
+    EXPECT_EQ(label.text(), QStringLiteral("09:05 Valve open"));
+    EXPECT_EQ(label.attachMethod(), AttachMethod::DataIndex);
+    EXPECT_EQ(label.attachSeries(), 1);
+    EXPECT_NEAR(label.attachPoint(), 331, 1);
+    EXPECT_EQ(label.anchor(), Anchor::Automatic);
+    EXPECT_EQ(label.offset(), 20);
+    EXPECT_TRUE(label.isConnected());
+    EXPECT_EQ(label.border().type, BorderType::None);
+    EXPECT_EQ(label.background(), kNoColor) << "the first background option: no background";
+    EXPECT_EQ(label.foreground(), rgb(0, 0, 0));
+    EXPECT_FALSE(label.isBatched());
+    EXPECT_FALSE(label.location().isEmpty()) << "the label is drawn";
+    EXPECT_TRUE(dialog.isVisible()) << "the dialog stays open for further labels";
+}
+
+TEST_F(ChartToolsTest, DropsAwayFromTheDataAddNothing)
+{
+    loadShown();
+    frmAddLabel& dialog = openAddLabel(QStringLiteral("x"));
+    const QRect plot = trend().chartArea().plotRect();
+    // Channel 3 runs at 10 and channels 1, 2 at 50 of 0..100: the middle of the band between
+    // them lies within reach, the top of the plot (100 and more pixels above 50) does not.
+    const QPoint high(pixelOf(500).x(), plot.top() + 2);
+    ASSERT_GE(pixelOf(500).y() - high.y(), 100);
+    struct Case {
+        const char* name;
+        QPoint at;
+    } const cases[] = {
+        {"100 pixels or more from the nearest point", high},
+        {"above the plot", QPoint(plot.center().x(), 2)},
+        {"outside the chart's areas", QPoint(trend().width() - 2, trend().height() - 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(dragSample(dialog, trend(), c.at));
+        EXPECT_TRUE(dropped(trend()).empty());
+    }
+}
+
+TEST_F(ChartToolsTest, ASecondDropOnThePointReplacesTheTextAlone)
+{
+    loadShown();
+    frmAddLabel& dialog = openAddLabel(QStringLiteral("first"));
+    clsLibrary::setDialogHook([](LibraryDialog& d) {
+        d.accepted = true;
+        d.colour = int32_t(rgb(0, 0, 255));
+    });
+    QTest::mouseClick(dialog.controls().btnForeColor, Qt::LeftButton);
+    ASSERT_TRUE(dragSample(dialog, trend(), pixelOf(400)));
+    // A new sample in another colour, on the same point.
+    clearSample(dialog);
+    QTest::keyClicks(dialog.controls().txtLabelString, QStringLiteral("second"));
+    clsLibrary::setDialogHook([](LibraryDialog& d) {
+        d.accepted = true;
+        d.colour = int32_t(rgb(255, 0, 0));
+    });
+    QTest::mouseClick(dialog.controls().btnForeColor, Qt::LeftButton);
+    ASSERT_TRUE(dragSample(dialog, trend(), pixelOf(400) + QPoint(0, 3)));
+    const std::vector<ChartLabel> labels = dropped(trend());
+    ASSERT_EQ(labels.size(), 1u) << "no second label";
+    EXPECT_EQ(labels[0].text(), QStringLiteral("second")) << "the new text alone, without the time";
+    EXPECT_EQ(labels[0].foreground(), rgb(0, 0, 255)) << "the first label's colour stays";
+}
+
+TEST_F(ChartToolsTest, BackgroundFontAndAnEmptiedSample)
+{
+    loadShown();
+    frmAddLabel& dialog = openAddLabel(QStringLiteral("hot"));
+    const auto& ui = dialog.controls();
+    std::optional<Rgb> colourAnswer = rgb(255, 255, 0);
+    clsLibrary::setDialogHook([&](LibraryDialog& d) {
+        if (d.kind == LibraryDialog::Kind::Colour) {
+            d.accepted = colourAnswer.has_value();
+            if (colourAnswer)
+                d.colour = int32_t(*colourAnswer);
+        } else if (d.kind == LibraryDialog::Kind::Font) {
+            d.accepted = true;
+            d.font.size = 150;
+            d.font.bold = true;
+        }
+    });
+    clickIndicator(ui.optBackColor[1]);
+    EXPECT_EQ(ui.txtLabelString->palette().color(QPalette::Base), QColor(255, 255, 0));
+    // Picking again and cancelling keeps the colour and the second option.
+    colourAnswer.reset();
+    clickIndicator(ui.optBackColor[1]);
+    EXPECT_TRUE(ui.optBackColor[1]->isChecked());
+    EXPECT_EQ(ui.txtLabelString->palette().color(QPalette::Base), QColor(255, 255, 0));
+    QTest::mouseClick(ui.btnFont, Qt::LeftButton);
+    EXPECT_EQ(ui.txtLabelString->font().pointSizeF(), 100.0) << "sizes above 100 are cut to 100";
+    ASSERT_TRUE(dragSample(dialog, trend(), pixelOf(100)));
+    std::vector<ChartLabel> labels = dropped(trend());
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_EQ(labels[0].background(), rgb(255, 255, 0));
+    EXPECT_EQ(labels[0].font().pointSizeF(), 100.0);
+    EXPECT_TRUE(labels[0].font().bold());
+
+    // Back to the first option: white sample, transparent label.
+    clickIndicator(ui.optBackColor[0]);
+    EXPECT_EQ(ui.txtLabelString->palette().color(QPalette::Base), QColor(255, 255, 255));
+    // Emptied after the tick, the sample stays draggable: the label reads the time and a blank.
+    clearSample(dialog);
+    EXPECT_FALSE(ui.chkAdd->isEnabled());
+    EXPECT_TRUE(ui.chkAdd->isChecked());
+    ASSERT_TRUE(dragSample(dialog, trend(), pixelOf(700)));
+    labels = dropped(trend());
+    ASSERT_EQ(labels.size(), 2u);
+    EXPECT_EQ(labels[1].text(), QStringLiteral("09:11 "));
+    EXPECT_EQ(labels[1].background(), kNoColor);
+}
+
+TEST_F(ChartToolsTest, TheBarGraphAndTheCircularDisplay)
+{
+    loadShown(2);
+    // Marker A gives the bar graph its bars.
+    clickButton(2, 6);
+    QTest::mouseClick(plotOf(trend()), Qt::LeftButton, {}, pixelOf(100));
+    clickButton(2, 6);
+    frmAddLabel& dialog = openAddLabel(QStringLiteral("bar"));
+    ASSERT_TRUE(bars().isVisible());
+    ASSERT_TRUE(dragSample(dialog, bars(), bars().chartGroup().series(1).pixelOf(2).value_or(QPointF()).toPoint()));
+    std::vector<ChartLabel> labels = dropped(bars());
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_EQ(labels[0].text(), QStringLiteral("bar")) << "no time on the bar graph";
+
+    // Page 2 of the circular display: position 10 is data point 370 (9:06:09).
+    form(2);
+    clickButton(2, 4);
+    ASSERT_EQ(Slot(kSlot).gCurPage, 2);
+    ASSERT_TRUE(dragSample(dialog, trend(), pixelOf(10)));
+    labels = dropped(trend());
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_EQ(labels[0].attachPoint(), 10);
+    EXPECT_EQ(labels[0].text(), QStringLiteral("09:06 bar"));
+}
+
+TEST_F(ChartToolsTest, LabelsFollowZoomAndScroll)
+{
+    loadShown();
+    frmAddLabel& dialog = openAddLabel(QStringLiteral("peak"));
+    ASSERT_TRUE(dragSample(dialog, trend(), pixelOf(300)));
+    ChartLabel label = dropped(trend()).at(0);
+    const int point = label.attachPoint();
+    const auto near = [&] {
+        const QRect box = label.location();
+        const QPoint at = pixelOf(point);
+        return !box.isEmpty() && std::abs(box.center().x() - at.x()) < 20 + box.width() &&
+               std::abs(box.center().y() - at.y()) < 20 + box.height();
+    };
+    QApplication::processEvents();
+    const QRect before = label.location();
+    EXPECT_TRUE(near());
+    // A time band from 250 to 350 (the window's own zoom).
+    drag(Qt::LeftButton, pixelOf(250), pixelOf(350));
+    ASSERT_EQ(window.zoom().mZoomLevel, 1);
+    QApplication::processEvents();
+    EXPECT_TRUE(near()) << "beside its point after the zoom";
+    EXPECT_NE(label.location().x(), before.x());
+    // Scrolled to the end of the data, the point and its label are out of sight.
+    QTest::keyClick(window.widgets().hsbTrendGraph, Qt::Key_End);
+    QApplication::processEvents();
+    EXPECT_GT(window.zoom().mRangeStart, point);
+    EXPECT_TRUE(label.location().isEmpty());
+    // Back to the whole data: beside its point again.
+    clickButton(2, 1);
+    QApplication::processEvents();
+    EXPECT_TRUE(near());
+}
+
+TEST_F(ChartToolsTest, ChartsTakeOnlyTheProgramsOwnSample)
+{
+    loadShown();
+    LabelSample sample;
+    sample.text = QStringLiteral("ok");
+    std::unique_ptr<QMimeData> own(LabelSampleToMime(sample));
+    QMimeData text;
+    text.setText(QStringLiteral("ok"));
+    QMimeData damaged;
+    damaged.setData(QString::fromLatin1(kLabelSampleMimeType), QByteArray("\x01\x02"));
+    bool entered = true;
+    EXPECT_FALSE(DropOn(trend(), pixelOf(500), text, &entered));
+    EXPECT_FALSE(entered) << "plain text is not taken";
+    EXPECT_FALSE(DropOn(trend(), pixelOf(500), damaged, &entered));
+    EXPECT_FALSE(entered) << "damaged sample data is not taken";
+    EXPECT_TRUE(dropped(trend()).empty());
+    // Without a dialog of its own, the window takes the background the sample brings.
+    sample.plainBackground = false;
+    sample.background = rgb(0, 255, 0);
+    own.reset(LabelSampleToMime(sample));
+    EXPECT_TRUE(DropOn(trend(), pixelOf(500), *own));
+    ASSERT_EQ(dropped(trend()).size(), 1u);
+    EXPECT_EQ(dropped(trend())[0].background(), rgb(0, 255, 0));
+
+    // Files dropped on the chart still reach the window, which opens them.
+    env.program.writeFile(QStringLiteral("small.csv"), fixtures::numericCsv(2, 20).build());
+    EXPECT_TRUE(fixtures::DropFiles(trend(), {env.program.path() + QStringLiteral("small.csv")}));
+    EXPECT_EQ(Slot(kSlot).gDataCount, 20);
+}
+
+TEST_F(ChartToolsTest, OneAddLabelDialogPerWindowClosedWithIt)
+{
+    loadShown();
+    QAction* commentList = window.widgets().Toolbar1->actions().value(9);
+    const bool listBefore = commentList->isEnabled();
+    frmAddLabel& dialog = openAddLabel(QStringLiteral("a"));
+    EXPECT_FALSE(commentList->isEnabled()) << "no comment list while labels are added";
+    QPointer<QWidget> first = &dialog;
+    clickButton(1, 9);
+    EXPECT_EQ(window.satellites().addLabel.data(), first.data()) << "the open dialog comes to the front";
+    dialog.close();
+    EXPECT_EQ(commentList->isEnabled(), listBefore) << "the comment list comes back with the dialog's close";
+    EXPECT_EQ(window.satellites().addLabel.data(), nullptr);
+    openAddLabel(QStringLiteral("b"));
+    first = window.satellites().addLabel.data();
+    QPointer<QWidget> actions = &openActions();
+    window.close();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull()) << "the dialogs close with the window";
+    EXPECT_TRUE(actions.isNull());
+    EXPECT_FALSE(Slot(kSlot).gWinBusy);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The chart's mouse-action modes
+
+TEST_F(ChartToolsTest, MoveAndScaleModesAndBackToTheWindowsMouse)
+{
+    loadShown();
+    frmGraphAction& dialog = openActions();
+    EXPECT_TRUE(dialog.controls().OPaction[0]->isChecked());
+    EXPECT_FALSE(dialog.controls().cmdReset->isEnabled());
+    const Axis x = trend().axis(AxisId::X);
+    const double min0 = x.min(), max0 = x.max();
+    const QPoint mid = trend().chartArea().plotRect().center();
+
+    choose(dialog, frmGraphAction::Move);
+    EXPECT_TRUE(Slot(kSlot).gWinBusy);
+    EXPECT_TRUE(dialog.controls().cmdReset->isEnabled());
+    EXPECT_EQ(trend().actionMaps().size(), 3u);
+    drag(Qt::LeftButton, mid, mid + QPoint(100, 0));
+    EXPECT_LT(x.min(), min0 - 50) << "the data moved right with the pointer";
+    EXPECT_NEAR(x.max() - x.min(), max0 - min0, 1e-6);
+    EXPECT_EQ(window.zoom().mZoomLevel, 0) << "no band of the window's own";
+    // Zoomed in by the zoom mode, then moved to later times: the time labels follow.
+    choose(dialog, frmGraphAction::Zoom);
+    const QRect plot = trend().chartArea().plotRect();
+    drag(Qt::LeftButton, QPoint(pixelOf(200).x(), plot.top() + 20), QPoint(pixelOf(300).x(), plot.bottom() - 20));
+    ASSERT_EQ(window.zoom().mZoomLevel, 1);
+    const double zoomedEnd = x.max();
+    choose(dialog, frmGraphAction::Move);
+    drag(Qt::LeftButton, mid, mid - QPoint(300, 0));
+    ASSERT_GT(x.max(), zoomedEnd + 10);
+    const std::vector<ValueLabel> times = x.valueLabels();
+    ASSERT_FALSE(times.empty());
+    EXPECT_GE(times.front().position, x.min() - 1);
+    EXPECT_LE(times.back().position, x.max() + 1);
+    EXPECT_GT(times.back().position, zoomedEnd) << "labels where the axis had none before the move";
+    QTest::mouseClick(dialog.controls().cmdReset, Qt::LeftButton);
+    EXPECT_EQ(window.zoom().mZoomLevel, 0) << "the reset leaves the zoom of the modes as well";
+
+    choose(dialog, frmGraphAction::Scale);
+    const double span = x.max() - x.min();
+    drag(Qt::LeftButton, mid, mid + QPoint(0, 60));
+    EXPECT_GT(x.max() - x.min(), span * 1.5) << "a drag downwards widens the view";
+
+    QTest::mouseClick(dialog.controls().cmdReset, Qt::LeftButton);
+    EXPECT_EQ(x.min(), min0) << "the reset puts the view back";
+    EXPECT_EQ(x.max(), max0);
+    choose(dialog, frmGraphAction::None);
+    EXPECT_FALSE(Slot(kSlot).gWinBusy);
+    EXPECT_TRUE(trend().actionMaps().empty());
+    EXPECT_FALSE(dialog.controls().cmdReset->isEnabled());
+    // The window's own time band works again.
+    drag(Qt::LeftButton, pixelOf(200), pixelOf(400));
+    EXPECT_EQ(window.zoom().mZoomLevel, 1);
+}
+
+TEST_F(ChartToolsTest, ZoomModeAddsALevelEscCancelsAndResetGoesBack)
+{
+    loadShown();
+    frmGraphAction& dialog = openActions();
+    choose(dialog, frmGraphAction::Zoom);
+    const std::vector<ActionMap> maps = trend().actionMaps();
+    ASSERT_EQ(maps.size(), 4u);
+    EXPECT_EQ(maps.back(), (ActionMap{Message::LeftUp, Modifier::None, 0, Action::ZoomAxisEnd}));
+    const QRect plot = trend().chartArea().plotRect();
+    drag(Qt::LeftButton, QPoint(pixelOf(300).x(), plot.top() + 20), QPoint(pixelOf(500).x(), plot.bottom() - 20));
+    EXPECT_EQ(window.zoom().mZoomLevel, 1);
+    EXPECT_NEAR(window.zoom().mRangeStart, 300, 1);
+    EXPECT_NEAR(window.zoom().mRangeEnd, 500, 1);
+
+    // Esc while the button is held gives the box up.
+    const double min = trend().axis(AxisId::X).min();
+    press(Qt::LeftButton, QPoint(pixelOf(350).x(), plot.top() + 20));
+    moveTo(QPoint(pixelOf(450).x(), plot.bottom() - 20));
+    QTest::keyClick(&trend(), Qt::Key_Escape);
+    release(Qt::LeftButton, QPoint(pixelOf(450).x(), plot.bottom() - 20));
+    EXPECT_EQ(window.zoom().mZoomLevel, 1);
+    EXPECT_EQ(trend().axis(AxisId::X).min(), min);
+
+    // Reset: the view before the modes, no mode left, the option still shown.
+    trend().chartArea().setDepth(7);
+    QTest::mouseClick(dialog.controls().cmdReset, Qt::LeftButton);
+    EXPECT_EQ(window.zoom().mZoomLevel, 0);
+    EXPECT_EQ(window.zoom().mRangeStart, 1);
+    EXPECT_EQ(window.zoom().mRangeEnd, kPoints);
+    EXPECT_TRUE(trend().actionMaps().empty());
+    EXPECT_FALSE(Slot(kSlot).gWinBusy);
+    EXPECT_EQ(trend().chartArea().depth(), 0);
+    EXPECT_TRUE(dialog.controls().OPaction[frmGraphAction::Zoom]->isChecked());
+
+    // Zoomed again and closed: the view stays, the mode goes.
+    choose(dialog, frmGraphAction::Zoom);
+    drag(Qt::LeftButton, QPoint(pixelOf(300).x(), plot.top() + 20), QPoint(pixelOf(500).x(), plot.bottom() - 20));
+    ASSERT_EQ(window.zoom().mZoomLevel, 1);
+    QTest::mouseClick(dialog.controls().btnClose, Qt::LeftButton);
+    EXPECT_EQ(window.satellites().graphAction.data(), nullptr);
+    EXPECT_EQ(window.zoom().mZoomLevel, 1);
+    EXPECT_NEAR(trend().axis(AxisId::X).min(), 299, 1);
+    EXPECT_TRUE(trend().actionMaps().empty());
+    EXPECT_FALSE(Slot(kSlot).gWinBusy);
+}
+
+TEST_F(ChartToolsTest, CircularZoomEndAndTheChartTheEventsActOn)
+{
+    loadShown(2);
+    form(2);
+    frmGraphAction& dialog = openActions();
+    choose(dialog, frmGraphAction::Zoom);
+    ASSERT_FALSE(trend().actionMaps().empty());
+    EXPECT_EQ(trend().actionMaps().back().action, Action::ZoomEnd) << "the circular display ends a zoom plainly";
+    // The bar graph's command turns the same dialog to the bar graph: the next choice acts there.
+    clickButton(2, 22);
+    EXPECT_EQ(window.satellites().graphAction.data(), &dialog);
+    choose(dialog, frmGraphAction::Move);
+    EXPECT_TRUE(trend().actionMaps().empty()) << "one mode per window";
+    EXPECT_EQ(bars().actionMaps().size(), 3u);
+    EXPECT_TRUE(Slot(kSlot).gWinBusy);
+}
+
+TEST_F(ChartToolsTest, TheActionDialogKeepsOnTopUntilToldOtherwise)
+{
+    loadShown();
+    frmGraphAction& dialog = openActions();
+    const auto& ui = dialog.controls();
+    const auto onTop = [&] { return dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint); };
+    EXPECT_TRUE(ui.gamen_1->isChecked());
+    EXPECT_TRUE(onTop());
+    ui.gamen_1->trigger();
+    EXPECT_FALSE(ui.gamen_1->isChecked());
+    EXPECT_FALSE(onTop());
+    ui.gamen_1->trigger();
+    EXPECT_TRUE(ui.gamen_1->isChecked());
+    EXPECT_TRUE(onTop());
+    // Help comes above the dialog: the dialog is no longer on top.
+    ui.mnuHelp->trigger();
+    EXPECT_FALSE(ui.gamen_1->isChecked());
+    EXPECT_FALSE(onTop());
+    EXPECT_TRUE(dialog.isVisible());
+}
