@@ -163,7 +163,7 @@ private:
         return m_cells.data() + qsizetype(col) * columnBytes() + qsizetype(row) * kCellBytes;
     }
     // The bytes a cell reads as: its own, or its column's common cell for an empty cell of the
-    // rows that cell covers.
+    // rows the common cell covers.
     const char* cellAt(int32_t col, int32_t row) const
     {
         const char* p = const_cast<clsStorage*>(this)->cellAt(col, row);
