@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 
 namespace datafiles {
@@ -122,10 +123,34 @@ public:
     }
 
 private:
-    static constexpr int kBits = 12;
+    static constexpr int kBits = 15;
     static constexpr uint32_t kNone = 0xFFFFFFFFu;
     std::array<uint32_t, size_t(1) << kBits> m_words;
     std::array<Cell, size_t(1) << kBits> m_cells;
+};
+
+// The tables of float cells of one load: a piece of rows takes one, and gives it back for the
+// next piece, so that the words met stay known across the whole file.
+class FloatCellsPool {
+public:
+    std::unique_ptr<FloatCells> take()
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        if (m_free.empty())
+            return std::make_unique<FloatCells>();
+        std::unique_ptr<FloatCells> cells = std::move(m_free.back());
+        m_free.pop_back();
+        return cells;
+    }
+    void give(std::unique_ptr<FloatCells> cells)
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        m_free.push_back(std::move(cells));
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<std::unique_ptr<FloatCells>> m_free;
 };
 
 } // namespace
@@ -199,6 +224,8 @@ void FamilySamplesToTable(const HeaderFields& file, const FamilyHeader& header, 
         platform::parallelFor(int(makers.size()), [&](int i) { makers[size_t(i)](); });
     }
 
+    FloatCellsPool floatCells;
+
     // Samples without alarms are the rule: that text is each alarm column's common cell.
     for (int32_t c = 1; c <= columns; ++c)
         table.SetCommonCell(2 * (c + channelOffset) - 1, alarmCells[0], firstRow + 1, firstRow + header.sampleCount);
@@ -211,8 +238,8 @@ void FamilySamplesToTable(const HeaderFields& file, const FamilyHeader& header, 
         platform::parallelFor((last - first) / kPiece + 1, [&](int piece) {
             const int32_t from = first + piece * kPiece;
             const int32_t to = std::min(last, from + kPiece - 1);
-            // Float samples: the cells of the words met last, by word (recorded values repeat).
-            std::unique_ptr<FloatCells> recent = floats ? std::make_unique<FloatCells>() : nullptr;
+            // Float samples: the cells of the words met before, by word (recorded values repeat).
+            std::unique_ptr<FloatCells> recent = floats ? floatCells.take() : nullptr;
             for (int32_t s = from; s <= to; ++s) {
                 const int64_t record = header.recordAt(s);
                 const int32_t row = firstRow + s;
@@ -233,6 +260,8 @@ void FamilySamplesToTable(const HeaderFields& file, const FamilyHeader& header, 
                         table.FillCell(2 * (c + channelOffset), row, cacheOf(c).at(codeAt(record, c)));
                 }
             }
+            if (recent)
+                floatCells.give(std::move(recent));
         });
         if (progress)
             progress(last);
