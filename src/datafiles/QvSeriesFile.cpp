@@ -258,7 +258,10 @@ void QvSamplesToTable(const HeaderFields& file, const QvHeader& header, const Qv
         });
     };
     const auto wordBytes = [](uint16_t code) {
-        return ByteReader(QByteArray{char(code & 0xFF), char(code >> 8)});
+        QByteArray bytes(2, '\0');
+        bytes[0] = char(code & 0xFF);
+        bytes[1] = char(code >> 8);
+        return ByteReader(bytes);
     };
     makeAll(alarmCells, [&](uint16_t code) { return QvAlarmText(wordBytes(code), 0); });
     std::array<bool, 5> valueKinds{};
