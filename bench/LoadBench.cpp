@@ -68,8 +68,8 @@ int loadRuns(const QString& path)
         gTrendWin[0] = &window; // as the program's own windows, found by their slot
         window.fileSet().mFileNames = {path};
         window.fileSet().mFileCount = 1;
-        const bool peakReset = run == 1 && resetPeak();
-        const long before = statusKb("VmRSS");
+        const bool peakReset = run == 1 && bench::resetPeak();
+        const long before = bench::statusKb("VmRSS");
         const Usage start = usageNow();
         QElapsedTimer timer;
         timer.start();
@@ -80,11 +80,11 @@ int loadRuns(const QString& path)
                     run, result == LoadResult::Loaded ? "loaded" : "NOT loaded", static_cast<long long>(ms),
                     end.cpuMs - start.cpuMs, end.faults - start.faults);
         if (peakReset)
-            std::printf(" (added %.1f MB at its peak, %.1f MB kept)", (statusKb("VmHWM") - before) / 1024.0,
-                        (statusKb("VmRSS") - before) / 1024.0);
+            std::printf(" (added %.1f MB at its peak, %.1f MB kept)", (bench::statusKb("VmHWM") - before) / 1024.0,
+                        (bench::statusKb("VmRSS") - before) / 1024.0);
         std::printf("\n");
     }
-    std::printf("  peak resident memory of the process: %.1f MB\n", statusKb("VmHWM") / 1024.0);
+    std::printf("  peak resident memory of the process: %.1f MB\n", bench::statusKb("VmHWM") / 1024.0);
     std::fflush(stdout);
     return 0;
 }

@@ -7,9 +7,12 @@
 #include "datafiles/clsStorage.h"
 #include "foundation/Language.h"
 #include "foundation/SmallModules.h"
+#include "platform/parallel/ParallelFor.h"
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <utility>
 #include <limits>
 #include <memory>
 
@@ -199,24 +202,91 @@ void QvSamplesToTable(const HeaderFields& file, const QvHeader& header, const Qv
     };
     const int64_t w = header.sampleWidth();
     const bool pairs = header.dataType == 4;
-    int64_t q = header.dataOffset;
-    for (int32_t s = 1; s <= header.sampleCount; ++s) {
-        const int32_t row = firstRow + s;
-        for (int32_t c = 1; c <= header.channelCount; ++c, q += w) {
+    const int64_t q = header.dataOffset;
+    // Most samples carry the alarm state of the first one (no alarm): it is each alarm
+    // column's common cell.
+    if (header.sampleCount > 0) {
+        const int32_t lastRow = firstRow + header.sampleCount;
+        for (int32_t c = 1; c <= header.channelCount; ++c) {
+            const int64_t at = q + (c - 1) * w;
             if (pairs) {
-                const Cell& alarm = alarmCell(q + 4);
                 const int32_t col = 2 * c - 1;
-                table.SetCell(2 * (col + channelOffset) - 1, row, alarm);
-                table.SetCell(2 * (col + channelOffset), row, valueCell(q, col));
-                table.SetCell(2 * (col + 1 + channelOffset) - 1, row, alarm);
-                table.SetCell(2 * (col + 1 + channelOffset), row, valueCell(q + 2, col + 1));
+                table.SetCommonCell(2 * (col + channelOffset) - 1, alarmCell(at + 4), firstRow + 1, lastRow);
+                table.SetCommonCell(2 * (col + 1 + channelOffset) - 1, alarmCell(at + 4), firstRow + 1, lastRow);
             } else {
-                table.SetCell(2 * (c + channelOffset) - 1, row, alarmCell(q + 2));
-                table.SetCell(2 * (c + channelOffset), row, valueCell(q, c));
+                table.SetCommonCell(2 * (c + channelOffset) - 1, alarmCell(at + 2), firstRow + 1, lastRow);
             }
         }
+    }
+    // One sample's cells; `put` is SetCell, or FillCell where several threads write.
+    const auto sampleCells = [&](int32_t s, auto put) {
+        const int32_t row = firstRow + s;
+        int64_t at = header.dataOffset + int64_t(s - 1) * header.channelCount * w;
+        for (int32_t c = 1; c <= header.channelCount; ++c, at += w) {
+            if (pairs) {
+                const Cell& alarm = alarmCell(at + 4);
+                const int32_t col = 2 * c - 1;
+                put(2 * (col + channelOffset) - 1, row, alarm);
+                put(2 * (col + channelOffset), row, valueCell(at, col));
+                put(2 * (col + 1 + channelOffset) - 1, row, alarm);
+                put(2 * (col + 1 + channelOffset), row, valueCell(at + 2, col + 1));
+            } else {
+                put(2 * (c + channelOffset) - 1, row, alarmCell(at + 2));
+                put(2 * (c + channelOffset), row, valueCell(at, c));
+            }
+        }
+    };
+
+    // A small file is read on this thread, each code's cell made when it is first met.
+    constexpr int64_t kManyCells = 1 << 18;
+    if (int64_t(header.sampleCount) * header.columnCount() < kManyCells) {
+        for (int32_t s = 1; s <= header.sampleCount; ++s) {
+            sampleCells(s, [&](int32_t col, int32_t row, const Cell& cell) { table.SetCell(col, row, cell); });
+            if (progress)
+                progress(s);
+        }
+        return;
+    }
+    // A large one: the cells of every code of each kind of column are made first (side by side),
+    // so that the lookups only read, and the rows are then written by several threads.
+    std::vector<std::function<void()>> makers;
+    const auto makeAll = [&makers](CellCache& cache, std::function<QString(uint16_t)> text) {
+        cache.prepare();
+        makers.emplace_back([&cache, text = std::move(text)] {
+            for (uint32_t code = 0; code < (uint32_t(1) << 16); ++code)
+                cache.add(uint16_t(code), clsStorage::MakeCell(text(uint16_t(code))));
+        });
+    };
+    const auto wordBytes = [](uint16_t code) {
+        QByteArray bytes(2, '\0');
+        bytes[0] = char(code & 0xFF);
+        bytes[1] = char(code >> 8);
+        return ByteReader(bytes);
+    };
+    makeAll(alarmCells, [&](uint16_t code) { return QvAlarmText(wordBytes(code), 0); });
+    std::array<bool, 5> valueKinds{};
+    std::array<bool, 4> exponentKinds{};
+    for (int32_t column = 1; column <= header.columnCount(); ++column) {
+        const int32_t d = forms.decimals[size_t(column)];
+        if (forms.exponent[size_t(column)] != 0 && !std::exchange(exponentKinds[size_t(d)], true))
+            makeAll(exponentCells[size_t(d)], [&, d](uint16_t code) { return StatusTextOfValue(wordBytes(code), 0, d); });
+        else if (forms.exponent[size_t(column)] == 0 && !std::exchange(valueKinds[size_t(d)], true))
+            makeAll(valueCells[size_t(d)], [d](uint16_t code) { return ValueCodeToText(int16_t(code), d); });
+    }
+    platform::parallelFor(int(makers.size()), [&](int i) { makers[size_t(i)](); });
+    // The cells are written from several threads: no numbers of the table are kept meanwhile.
+    table.ReleaseNumbers();
+    constexpr int32_t kRun = 8192;
+    constexpr int32_t kPiece = 1024;
+    for (int32_t first = 1; first <= header.sampleCount; first += kRun) {
+        const int32_t last = std::min(header.sampleCount, first + kRun - 1);
+        platform::parallelFor((last - first) / kPiece + 1, [&](int piece) {
+            const int32_t to = std::min(last, first + piece * kPiece + kPiece - 1);
+            for (int32_t s = first + piece * kPiece; s <= to; ++s)
+                sampleCells(s, [&](int32_t col, int32_t row, const Cell& cell) { table.FillCell(col, row, cell); });
+        });
         if (progress)
-            progress(s);
+            progress(last);
     }
 }
 

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <unordered_map>
 
 namespace datafiles {
@@ -101,6 +103,56 @@ private:
     std::vector<uint8_t> m_needed;
 };
 
+// The cells of float sample words, by word, in a small table of the words met last.
+class FloatCells {
+public:
+    FloatCells()
+    {
+        // Every slot starts as the cell of one word, so that a lookup of that word is right too.
+        m_words.fill(kNone);
+        m_cells.fill(clsStorage::MakeCell(SentinelToStatusText(MsbinToSingle(kNone))));
+    }
+    const Cell& of(uint32_t word)
+    {
+        const size_t slot = size_t((word * 0x9E3779B1u) >> (32 - kBits));
+        if (m_words[slot] != word) {
+            m_words[slot] = word;
+            m_cells[slot] = clsStorage::MakeCell(SentinelToStatusText(MsbinToSingle(word)));
+        }
+        return m_cells[slot];
+    }
+
+private:
+    static constexpr int kBits = 15;
+    static constexpr uint32_t kNone = 0xFFFFFFFFu;
+    std::array<uint32_t, size_t(1) << kBits> m_words;
+    std::array<Cell, size_t(1) << kBits> m_cells;
+};
+
+// The tables of float cells of one load: a piece of rows takes one, and gives it back for the
+// next piece, so that the words met stay known across the whole file.
+class FloatCellsPool {
+public:
+    std::unique_ptr<FloatCells> take()
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        if (m_free.empty())
+            return std::make_unique<FloatCells>();
+        std::unique_ptr<FloatCells> cells = std::move(m_free.back());
+        m_free.pop_back();
+        return cells;
+    }
+    void give(std::unique_ptr<FloatCells> cells)
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        m_free.push_back(std::move(cells));
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<std::unique_ptr<FloatCells>> m_free;
+};
+
 } // namespace
 
 void FamilySamplesToTable(const HeaderFields& file, const FamilyHeader& header, int slot, clsStorage& table,
@@ -127,11 +179,26 @@ void FamilySamplesToTable(const HeaderFields& file, const FamilyHeader& header, 
     std::array<CodeCells, 5> byDecimals;
     CodeCells exponentCells;
     std::vector<CodeCells> byColumn(size_t(columns) + 1);
+    // Columns of one span show a code by the same text: they share the first such column's cells.
+    std::vector<int32_t> spanColumn(size_t(columns) + 1);
+    for (int32_t c = 1; c <= columns; ++c) {
+        spanColumn[size_t(c)] = c;
+        if (c > kChannelEntries)
+            continue;
+        const CodeSpanEntry& span = Slot(slot).gCodeSpan[c];
+        for (int32_t k = 1; k < c; ++k) {
+            const CodeSpanEntry& other = Slot(slot).gCodeSpan[k];
+            if (span.SpanLow == other.SpanLow && span.SpanHigh == other.SpanHigh) {
+                spanColumn[size_t(c)] = k;
+                break;
+            }
+        }
+    }
     const auto cacheOf = [&](int32_t c) -> CodeCells& {
         const FamilyColumn& col = header.columns[size_t(c - 1)];
         if (header.kind == HeaderKindDN || header.kind == HeaderKindYQ)
             return byDecimals[size_t(col.decimals)];
-        return col.exponent ? exponentCells : byColumn[size_t(c)];
+        return col.exponent ? exponentCells : byColumn[size_t(spanColumn[size_t(c)])];
     };
     const auto codeAt = [&](int64_t record, int32_t c) {
         const int64_t q = record + header.columns[size_t(c - 1)].value;
@@ -157,6 +224,12 @@ void FamilySamplesToTable(const HeaderFields& file, const FamilyHeader& header, 
         platform::parallelFor(int(makers.size()), [&](int i) { makers[size_t(i)](); });
     }
 
+    FloatCellsPool floatCells;
+
+    // Samples without alarms are the rule: that text is each alarm column's common cell.
+    for (int32_t c = 1; c <= columns; ++c)
+        table.SetCommonCell(2 * (c + channelOffset) - 1, alarmCells[0], firstRow + 1, firstRow + header.sampleCount);
+
     // The rows, in runs that several threads share; the caller hears the progress between runs.
     constexpr int32_t kRun = 8192;
     for (int32_t first = 1; first <= header.sampleCount; first += kRun) {
@@ -165,6 +238,8 @@ void FamilySamplesToTable(const HeaderFields& file, const FamilyHeader& header, 
         platform::parallelFor((last - first) / kPiece + 1, [&](int piece) {
             const int32_t from = first + piece * kPiece;
             const int32_t to = std::min(last, from + kPiece - 1);
+            // Float samples: the cells of the words met before, by word (recorded values repeat).
+            std::unique_ptr<FloatCells> recent = floats ? floatCells.take() : nullptr;
             for (int32_t s = from; s <= to; ++s) {
                 const int64_t record = header.recordAt(s);
                 const int32_t row = firstRow + s;
@@ -180,12 +255,13 @@ void FamilySamplesToTable(const HeaderFields& file, const FamilyHeader& header, 
                     }
                     table.FillCell(2 * (c + channelOffset) - 1, row, alarmCells[alarm]);
                     if (floats)
-                        table.FillCell(2 * (c + channelOffset), row,
-                                       clsStorage::MakeCell(SentinelToStatusText(MsbinToSingle(le32(record + col.value)))));
+                        table.FillCell(2 * (c + channelOffset), row, recent->of(le32(record + col.value)));
                     else
                         table.FillCell(2 * (c + channelOffset), row, cacheOf(c).at(codeAt(record, c)));
                 }
             }
+            if (recent)
+                floatCells.give(std::move(recent));
         });
         if (progress)
             progress(last);

@@ -176,6 +176,9 @@ WzmRecordsEnd WzmRecordsToTable(const HeaderFields& file, const WzmLayout& layou
     const Cell alarm = clsStorage::MakeCell(QStringLiteral("0000"));
     const ByteReader& b = file.mFileBytes;
     const int32_t channels = std::min<int32_t>(layout.readChannels(), int32_t(decimals.size()));
+    // Record files carry no alarms: every alarm cell is the column's common cell.
+    for (int32_t c = 1; c <= channels; ++c)
+        table.SetCommonCell(2 * c - 1, alarm, firstRow + 1, firstRow + layout.recordCount);
     int64_t previous = 0;
     for (int32_t k = 1; k <= layout.recordCount; ++k) {
         if (k >= 2) {

@@ -165,12 +165,35 @@ void clsStorage::makeNumbers(int32_t col) const
 {
     platform::LargeVector<double>& numbers = m_numbers[size_t(col)];
     numbers.reserve(size_t(m_maxRows) + 1);
-    const char* cell = cellAt(col, 0);
-    for (int32_t row = 0; row <= m_maxRows; ++row, cell += kCellBytes) {
-        double v = 0;
-        numbers.push_back(CellNumber(cell, v) ? v : std::numeric_limits<double>::quiet_NaN());
+    if (hasCommon(col)) {
+        for (int32_t row = 0; row <= m_maxRows; ++row) {
+            double v = 0;
+            numbers.push_back(CellNumber(cellAt(col, row), v) ? v : std::numeric_limits<double>::quiet_NaN());
+        }
+    } else {
+        const char* cell = cellAt(col, 0);
+        for (int32_t row = 0; row <= m_maxRows; ++row, cell += kCellBytes) {
+            double v = 0;
+            numbers.push_back(CellNumber(cell, v) ? v : std::numeric_limits<double>::quiet_NaN());
+        }
     }
-    m_numbersIds[size_t(col)] = newNumbersId();
+    // Cells unchanged since the numbers were last made keep their name.
+    if (m_numbersIds[size_t(col)] == 0)
+        m_numbersIds[size_t(col)] = newNumbersId();
+}
+
+void clsStorage::dropNumbers(int32_t col)
+{
+    platform::LargeVector<double>().swap(m_numbers[size_t(col)]);
+    m_numbersIds[size_t(col)] = 0;
+}
+
+void clsStorage::ReleaseColumnNumbers(std::span<const int32_t> cols) const
+{
+    for (const int32_t col : cols) {
+        if (col >= 0 && size_t(col) < m_numbers.size())
+            platform::LargeVector<double>().swap(m_numbers[size_t(col)]);
+    }
 }
 
 platform::LargeVector<double>* clsStorage::NumbersToFill(int32_t col)
@@ -211,9 +234,66 @@ void clsStorage::ReleaseNumbers() const
     std::vector<uint64_t>().swap(m_numbersIds);
 }
 
+void clsStorage::SetCommonCell(int32_t col, const Cell& cell, int32_t firstRow, int32_t lastRow)
+{
+    firstRow = std::max(firstRow, 1);
+    lastRow = std::min(lastRow, m_maxRows);
+    if (col < 0 || size_t(col) >= m_slotCount || firstRow > lastRow)
+        return;
+    if (m_common.size() < m_slotCount)
+        m_common.resize(m_slotCount);
+    std::unique_ptr<CommonCells>& common = m_common[size_t(col)];
+    if (!common) {
+        common = std::make_unique<CommonCells>();
+        common->cell = cell;
+    } else if (common->cell != cell) {
+        return;
+    }
+    // The runs stay sorted and apart: the new one takes in those it meets or touches.
+    std::vector<std::pair<int32_t, int32_t>> runs;
+    for (const auto& run : common->rows) {
+        if (run.second + 1 < firstRow || run.first > lastRow + 1) {
+            runs.push_back(run);
+        } else {
+            firstRow = std::min(firstRow, run.first);
+            lastRow = std::max(lastRow, run.second);
+        }
+    }
+    runs.emplace_back(firstRow, lastRow);
+    std::sort(runs.begin(), runs.end());
+    common->rows = std::move(runs);
+}
+
+void clsStorage::writeWithCommon(int32_t col, int32_t row, char* p, const Cell& cell)
+{
+    const CommonCells& common = *m_common[size_t(col)];
+    if (cell == common.cell && common.covers(row)) {
+        // Only a cell that held another text is cleared: untouched rows cost no memory.
+        if (!isEmptyCell(p))
+            std::memset(p, 0, kCellBytes);
+    } else {
+        std::memcpy(p, cell.data(), kCellBytes);
+    }
+}
+
+// Rows that are gone leave the runs, so that rows added again later read as unset.
+void clsStorage::clipCommonRows()
+{
+    for (const auto& common : m_common) {
+        if (!common)
+            continue;
+        auto& rows = common->rows;
+        rows.erase(std::remove_if(rows.begin(), rows.end(), [this](const auto& run) { return run.first > m_maxRows; }),
+                   rows.end());
+        for (auto& run : rows)
+            run.second = std::min(run.second, m_maxRows);
+    }
+}
+
 void clsStorage::Initialize()
 {
     ReleaseNumbers();
+    m_common.clear();
     m_maxRows = 0;
     m_maxCols = 0;
     m_slotCount = 1;
@@ -290,6 +370,7 @@ void clsStorage::resizeSlots(int32_t rows)
         m_cells.resize(size_t(slotCount * after));
     }
     m_maxRows = rows;
+    clipCommonRows();
 }
 
 void clsStorage::setMaxRows(int32_t rows)
@@ -315,6 +396,7 @@ void clsStorage::Action(int32_t code)
     if (code != 28)
         return;
     ReleaseNumbers();
+    m_common.clear();
     // Every slot keeps one unset cell.
     m_cells.resize(0);
     m_cells.resize(m_slotCount * size_t(kCellBytes));
@@ -337,8 +419,21 @@ bool clsStorage::writeTo(QIODevice& f) const
     for (size_t c = 0; ok && c < m_slotCount; ++c) {
         records::RecordWriter block;
         block.arrayDescriptor(m_maxRows + 1);
-        ok = f.write(block.bytes()) == kBlockHeadBytes &&
-             f.write(m_cells.data() + qsizetype(c) * bytes, bytes) == bytes;
+        ok = f.write(block.bytes()) == kBlockHeadBytes;
+        if (!hasCommon(int32_t(c))) {
+            ok = ok && f.write(m_cells.data() + qsizetype(c) * bytes, bytes) == bytes;
+            continue;
+        }
+        // A column with a common cell is written as its cells read, a run of rows at a time.
+        constexpr int32_t kRun = 8192;
+        QByteArray run;
+        for (int32_t from = 0; ok && from <= m_maxRows; from += kRun) {
+            const int32_t to = std::min(m_maxRows, from + kRun - 1);
+            run.resize(qsizetype(to - from + 1) * kCellBytes);
+            for (int32_t row = from; row <= to; ++row)
+                std::memcpy(run.data() + qsizetype(row - from) * kCellBytes, cellAt(int32_t(c), row), kCellBytes);
+            ok = f.write(run) == run.size();
+        }
     }
     return ok;
 }
@@ -391,6 +486,7 @@ bool clsStorage::LoadFromFile(const QString& path)
     m_maxRows = rows;
     m_maxCols = cols;
     ReleaseNumbers();
+    m_common.clear();
     m_slotCount = size_t(cols) + 1;
     m_cells = std::move(loaded);
     return true;

@@ -3,7 +3,8 @@
 // channel (channel c: column 2c - 1 its alarm text, column 2c its value text). It answers like a
 // spreadsheet grid (cell text by column and row, row and column counts, redraw switch, action
 // code, save and load of a file) but keeps the cells in plain arrays: each column slot is one
-// contiguous run of fixed 8-byte cells, so 3,600,000 points of two cells take about 58 MB.
+// contiguous run of fixed 8-byte cells, so 3,600,000 points of two cells take about 58 MB, or
+// about 29 MB when the alarm columns hold their common cell (SetCommonCell) in every row.
 //
 // Column slots and cells are numbered from 0; row 0 and column 0 exist but carry no data. A cell
 // that was never written holds 8 zero bytes; a written cell holds its text in the ANSI code page,
@@ -16,7 +17,9 @@
 #include <array>
 #include <cstring>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <span>
 #include <vector>
 
@@ -47,11 +50,20 @@ public:
         char* p = cellAt(col, row);
         if (!p)
             return false;
-        std::memcpy(p, cell.data(), kCellBytes);
-        if (size_t(col) < m_numbers.size() && !m_numbers[size_t(col)].empty())
-            platform::LargeVector<double>().swap(m_numbers[size_t(col)]);
+        writeCell(col, row, p, cell);
+        if (size_t(col) < m_numbersIds.size() && m_numbersIds[size_t(col)] != 0)
+            dropNumbers(col);
         return true;
     }
+
+    // A column that holds one text in most of its rows (the alarm texts of a recording without
+    // alarms) names it as its common cell for the rows a load fills: within those rows a cell
+    // written with that text keeps no bytes of its own (its page of the table may stay
+    // unallocated), and a cell of them that holds nothing reads as that text. A column keeps the
+    // first common cell named for it until the table is cleared; later calls with the same cell
+    // add their rows, with another cell they do nothing. Rows are clipped to 1..MaxRows; columns
+    // outside the table are ignored.
+    void SetCommonCell(int32_t col, const Cell& cell, int32_t firstRow, int32_t lastRow);
 
     // For a loader that reads each cell's number while it writes the cell, possibly on several
     // threads at once (different cells): FillCell writes a cell and leaves the column's numbers
@@ -64,7 +76,7 @@ public:
         char* p = cellAt(col, row);
         if (!p)
             return false;
-        std::memcpy(p, cell.data(), kCellBytes);
+        writeCell(col, row, p, cell);
         return true;
     }
     platform::LargeVector<double>* NumbersToFill(int32_t col);
@@ -86,11 +98,15 @@ public:
     // Makes the numbers of several columns at once, on several threads.
     void MakeColumnNumbers(std::span<const int32_t> cols) const;
     void ReleaseNumbers() const;
-    // Names the numbers ColumnNumbers(col) holds now: a value never given to other numbers of any
-    // table, 0 when the column has none made. Equal names mean the column was not changed between.
+    // Gives back the memory of the columns' numbers but keeps their names: numbers made again
+    // from the unchanged cells are the same numbers under the same name.
+    void ReleaseColumnNumbers(std::span<const int32_t> cols) const;
+    // Names the numbers of a column: a value never given to other numbers of any table, 0 when
+    // the column has had none made since its cells last changed. Equal names mean the column
+    // was not changed between; the name outlives ReleaseColumnNumbers.
     uint64_t ColumnNumbersId(int32_t col) const
     {
-        return size_t(col) < m_numbersIds.size() && !m_numbers[size_t(col)].empty() ? m_numbersIds[size_t(col)] : 0;
+        return size_t(col) < m_numbersIds.size() ? m_numbersIds[size_t(col)] : 0;
     }
 
     int32_t MaxRows() const { return m_maxRows; }
@@ -146,9 +162,34 @@ private:
             return nullptr;
         return m_cells.data() + qsizetype(col) * columnBytes() + qsizetype(row) * kCellBytes;
     }
-    const char* cellAt(int32_t col, int32_t row) const { return const_cast<clsStorage*>(this)->cellAt(col, row); }
+    // The bytes a cell reads as: its own, or its column's common cell for an empty cell of the
+    // rows the common cell covers.
+    const char* cellAt(int32_t col, int32_t row) const
+    {
+        const char* p = const_cast<clsStorage*>(this)->cellAt(col, row);
+        if (p && hasCommon(col) && isEmptyCell(p) && m_common[size_t(col)]->covers(row))
+            return m_common[size_t(col)]->cell.data();
+        return p;
+    }
+    static bool isEmptyCell(const char* p)
+    {
+        uint64_t bytes = 0;
+        std::memcpy(&bytes, p, kCellBytes);
+        return bytes == 0;
+    }
+    bool hasCommon(int32_t col) const { return size_t(col) < m_common.size() && m_common[size_t(col)]; }
+    void writeCell(int32_t col, int32_t row, char* p, const Cell& cell)
+    {
+        if (hasCommon(col))
+            writeWithCommon(col, row, p, cell);
+        else
+            std::memcpy(p, cell.data(), kCellBytes);
+    }
+    void writeWithCommon(int32_t col, int32_t row, char* p, const Cell& cell);
+    void clipCommonRows();
     void resizeSlots(int32_t rows);
     bool numbersReady(int32_t col) const;
+    void dropNumbers(int32_t col);
     void makeNumbers(int32_t col) const;
     static uint64_t newNumbersId();
 
@@ -159,6 +200,20 @@ private:
     // is written, so a load that writes every cell fills each page once; a large table is held
     // in huge pages where the system has them, so that filling it faults in few pages.
     platform::ZeroedBuffer m_cells{platform::ZeroedBuffer::HugePages};
+    // Per column slot, see SetCommonCell: the cell and the runs of rows (first, last; sorted,
+    // apart) it covers. Only read while cells are written, so several threads may write at once.
+    struct CommonCells {
+        Cell cell{};
+        std::vector<std::pair<int32_t, int32_t>> rows;
+        bool covers(int32_t row) const
+        {
+            for (const auto& [first, last] : rows)
+                if (row >= first && row <= last)
+                    return true;
+            return false;
+        }
+    };
+    std::vector<std::unique_ptr<CommonCells>> m_common;
     mutable std::vector<platform::LargeVector<double>> m_numbers; // per column slot, see ColumnNumbers
     mutable std::vector<uint64_t> m_numbersIds;         // per column slot, see ColumnNumbersId
     mutable QString m_numbersSeparator;                 // decimal separator they were read with

@@ -2,6 +2,7 @@
 #include "datafiles/TrendSlot.h"
 
 #include "workspace/OpenFileSet.h"
+#include "workspace/FileSetRules.h"
 #include "workspace/UnreadableFiles.h"
 #include "workspace/WindowSlots.h"
 #include "datafiles/ChannelSetup.h"
@@ -235,6 +236,12 @@ LoadResult frmScrollTime::LoadFileData()
     clsStorage& table = spreadReadData();
     const int32_t files = std::min<int32_t>(mFiles.mFileCount, int32_t(mFiles.mFileNames.size()));
 
+    // Files whose headers already give too many points per channel are refused before any of
+    // their samples is read.
+    if (FileSetSizeFromHeaders(mFiles.mFileNames.mid(0, files)).rows >= MaximumWindowPoints()) {
+        LoadRefused(GetLangText(578));
+        return LoadResult::Refused;
+    }
     for (int32_t i = 1; i <= files; ++i) {
         if (LoadCancelCheck())
             return LoadResult::Cancelled;
@@ -332,10 +339,9 @@ LoadResult frmScrollTime::LoadFileData()
             LoadRefused(GetLangText(560));
             return LoadResult::Refused;
         }
-        // The table is not grown beyond the points a window can show.
+        // A window shows fewer points per channel than the limit; the table never grows to it.
         const int64_t rows = std::max<int64_t>(table.MaxRows(), int64_t(first) + facts.sampleCount);
-        const int64_t channels = std::max<int64_t>(table.MaxCols() / 2, int64_t(facts.columnCount) + channelOffset);
-        if (rows * channels > MaximumWindowPoints()) {
+        if (rows >= MaximumWindowPoints()) {
             LoadRefused(GetLangText(578));
             return LoadResult::Refused;
         }

@@ -166,11 +166,12 @@ namespace {
 
 constexpr int32_t kRowsPerChunk = 16384;
 
-// The rows of one chunk into the table, with the numbers of the value cells (so that the graph
-// need not read them from the cells again). The quick form, which may run on any thread, uses
-// only the cells it can make from the bytes alone (short ASCII texts, plain decimals, empty
-// alarm texts) and answers false when a row needs more; the full form, on the user-interface
-// thread, takes every row and throws CsvStop for a row with too few fields.
+// The rows of one chunk into the table. The graph reads the numbers from the cells later, a
+// few columns at a time, so that a large file never holds them all beside its cells. The quick
+// form, which may run on any thread, uses only the cells it can make from the bytes alone (short
+// ASCII texts, plain decimals, empty alarm texts) and answers false when a row needs more; the
+// full form, on the user-interface thread, takes every row and throws CsvStop for a row with too
+// few fields.
 class ChunkFiller {
 public:
     ChunkFiller(const clsCSV& csv, const std::vector<AlarmSource>& alarms, int32_t fieldsNeeded, clsStorage& table,
@@ -181,9 +182,7 @@ public:
           m_noAlarm(clsStorage::MakeCell(clsCSV::AlmDataCnv(QString())))
     {
         for (int32_t k = 1; k <= channels; ++k) {
-            m_numbers.push_back(table.NumbersToFill(2 * k));
-            if (m_numbers.back())
-                m_numbers.back()->front() = std::numeric_limits<double>::quiet_NaN(); // row 0
+            table.SetCommonCell(2 * k - 1, m_noAlarm, 1, table.MaxRows());
         }
     }
 
@@ -232,12 +231,6 @@ public:
                 } else {
                     return false;
                 }
-                // The quick form stored the field (with the user's separator) and read it as the
-                // cell reader reads that cell; the full form reads the cell it stored.
-                if (full)
-                    number = clsStorage::CellNumber(m_table.CellBytes(2 * k, r), value);
-                if (platform::LargeVector<double>* numbers = m_numbers[size_t(k) - 1])
-                    (*numbers)[size_t(r)] = number ? value : std::numeric_limits<double>::quiet_NaN();
                 m_table.FillCell(2 * k - 1, r, m_noAlarm);
             }
             for (const AlarmSource& a : m_alarms) {
@@ -269,7 +262,6 @@ private:
     QString m_separator;  // the user's decimal separator
     char m_separatorByte; // the same as one ASCII byte, 0 when it is none
     clsStorage::Cell m_noAlarm;
-    std::vector<platform::LargeVector<double>*> m_numbers; // of channels 1..m_channels
 };
 
 // Fills the data table and the channel scales from the data rows, whose chunks start at
@@ -350,6 +342,8 @@ void fillTable(const clsCSV& csv, const std::vector<qsizetype>& chunks, int16_t 
 // a Cancel confirmed; vb::Error for faults of the reader (refused by the caller).
 void readCsv(clsCSV& csv, const QString& path, int16_t slot, CsvWindowData& data)
 {
+    // A large file takes a moment to read and count: the progress window shows from the start.
+    ShowProgress(true, slot, true, 1);
     csv.SetFileName(path);
     csv.FileOpenCSV();
     data.title = gLib().getFileTitle(path);
@@ -393,11 +387,9 @@ void readCsv(clsCSV& csv, const QString& path, int16_t slot, CsvWindowData& data
         data.channels = kCsvMaximumChannels;
     }
     const int32_t n = data.channels;
-    if (rows >= limit || rows * n > limit)
+    if (rows >= limit)
         throw CsvStop{CsvStop::Refused, kTextTooManyPoints};
     const auto d = int32_t(rows);
-
-    ShowProgress(true, slot, true, 1);
 
     for (int32_t k = 1; k <= n; ++k) {
         data.tags.push_back(csv.GetTagName(k));

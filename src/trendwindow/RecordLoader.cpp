@@ -5,6 +5,7 @@
 #include "trendwindow/BinaryLoader.h"
 #include "datafiles/TrendSlot.h"
 
+#include "workspace/FileSetRules.h"
 #include "workspace/WindowSlots.h"
 #include "datafiles/BackupRecords.h"
 #include "datafiles/ColorMaps.h"
@@ -57,13 +58,6 @@ private:
     QPointer<Chart> m_chart;
 };
 
-// Data points a window can take: the graph build refuses a point count per channel that reaches
-// the limit, and the table is never made larger than the limit of channel points.
-bool PointLimitReached(int64_t rows, int64_t channels)
-{
-    const int64_t limit = gConst ? gConst->MaximumAlarmCount() : 3600000;
-    return rows >= limit || rows * channels > limit;
-}
 
 int32_t RecordChannelColor(int index)
 {
@@ -129,6 +123,9 @@ LoadResult frmScrollTime::LoadFileDataQVB()
     clsStorage& table = spreadReadData();
     const int32_t files = std::min<int32_t>(mFiles.mFileCount, int32_t(mFiles.mFileNames.size()));
     bool channelsCapped = false;
+    // Files whose headers already give too many points per channel are refused unread.
+    if (FileSetSizeFromHeaders(mFiles.mFileNames.mid(0, files)).rows >= MaximumWindowPoints())
+        return refused(578);
     for (int32_t i = 1; i <= files; ++i) {
         if (cancelled(false))
             return LoadResult::Cancelled;
@@ -176,7 +173,8 @@ LoadResult frmScrollTime::LoadFileDataQVB()
             return refused(560);
         const int64_t rows = std::max<int64_t>(table.MaxRows(), int64_t(first) + layout->recordCount);
         const int64_t channels = std::max<int64_t>(table.MaxCols() / 2, layout->readChannels());
-        if (PointLimitReached(rows, channels))
+        // The graph build refuses a point count per channel that reaches the limit.
+        if (rows >= MaximumWindowPoints())
             return refused(578);
         table.setMaxRows(int32_t(rows));
         table.setMaxCols(int32_t(2 * channels));

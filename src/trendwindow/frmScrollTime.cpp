@@ -4,6 +4,7 @@
 
 #include "workspace/OpenFileSet.h"
 #include "workspace/WindowSlots.h"
+#include "workspace/dlgSelect.h"
 #include "datafiles/WindowTables.h"
 #include "datafiles/clsStorage.h"
 #include "foundation/Language.h"
@@ -204,6 +205,16 @@ void frmScrollTime::OpenDataFiles()
     if (mFiles.mFileCount < 1)
         return;
     LoadResult result = LoadResult::NotMine;
+    // One recorder file opens without the selection dialog, so its size question is asked here;
+    // several go through the dialog, which asks it.
+    const bool recorderFiles = mLastHandOver.kind != DataFileType::None && mLastHandOver.kind != DataFileType::CSV &&
+                               mLastHandOver.kind != DataFileType::QVB;
+    if (recorderFiles && mFiles.mFileCount == 1 &&
+        !LargeSelectionAccepted(FileSetSizeFromHeaders(mFiles.mFileNames.mid(0, 1)).points)) {
+        mFiles = TrendFileSet{};
+        gOpenFileCount = 0;
+        return;
+    }
     switch (mLastHandOver.kind) {
     case DataFileType::None:
         break;

@@ -166,3 +166,37 @@ FileSetEntry ReadFileSetEntry(const QString& path, DataFileType type, const File
         *samples = count;
     return e;
 }
+
+FileSetSize FileSetSizeFromHeaders(const QStringList& paths)
+{
+    FileSetSize size;
+    bool haveFirst = false;
+    int64_t firstMs = 0; // the first file's start, ms since 2000
+    int32_t interval = 0;
+    for (const QString& path : paths) {
+        const QString ext = datafiles::FileExtension(path);
+        if (ext == QLatin1String("QVB") || ext == QLatin1String("CSV"))
+            continue;
+        int64_t start = 0;
+        int16_t startMsec = 0;
+        int32_t fileInterval = 0;
+        int32_t samples = -1;
+        if (ext == QLatin1String("WZM"))
+            datafiles::ReadWzmHeaderInfo(path, start, startMsec, fileInterval, samples);
+        else
+            datafiles::ReadFileHeaderInfo(path, start, startMsec, fileInterval, samples);
+        samples = std::max<int32_t>(samples, 0);
+        size.points += int64_t(datafiles::GetChannelCount(path)) * samples;
+        const int64_t at = start * 1000 + startMsec;
+        if (!haveFirst) {
+            haveFirst = true;
+            firstMs = at;
+            interval = fileInterval;
+        }
+        // Files of one set share the first file's interval; a later file's samples follow from
+        // the index of its start.
+        const int64_t first = interval > 0 && at > firstMs ? (at - firstMs) / interval : 0;
+        size.rows = std::max(size.rows, first + samples);
+    }
+    return size;
+}

@@ -74,3 +74,13 @@ DataFileType KindByName(const QString& path);
 // tools did.
 FileSetEntry ReadFileSetEntry(const QString& path, DataFileType type, const FileSetEntry& carried = {},
                               int32_t* samples = nullptr);
+
+// What the headers of the data files tell of the size of the window they fill, without reading
+// a sample: `points` is channels times samples summed over the files (the selection's size),
+// `rows` the samples per channel from the first file's start to the last sample of any file.
+// Archives and CSV files, and headers that cannot be read, add nothing. Sums are 64-bit.
+struct FileSetSize {
+    int64_t points = 0;
+    int64_t rows = 0;
+};
+FileSetSize FileSetSizeFromHeaders(const QStringList& paths);

@@ -844,14 +844,11 @@ bool dlgSelect::RegisterSelection()
 
     ResizeOpenFileSet(count);
     gOpenFileCount = count;
-    // Channels times samples over the selection, in 64 bits so that no selection wraps around.
-    int64_t total = 0;
+    QStringList paths;
     for (int32_t i = 1; i <= count; ++i) {
         const QString& path = m_set.files[i - 1].path;
-        int32_t samples = -1;
-        const FileSetEntry header = ReadFileSetEntry(path, m_set.type, {}, &samples);
-        const int16_t channels = datafiles::GetChannelCount(path);
-        total += int64_t(channels) * std::max<int32_t>(samples, 0);
+        paths << path;
+        const FileSetEntry header = ReadFileSetEntry(path, m_set.type);
         gOpenFileName[i] = path;
         gOpenFileStart[i] = header.start;
         gOpenFileStartMsec[i] = header.startMsec;
@@ -859,15 +856,10 @@ bool dlgSelect::RegisterSelection()
         if (i == 1 && m_slot >= 1 && m_slot <= 10)
             Slot(m_slot).gWindowTitle = fileNameOf(path); // as every other way of opening titles it
     }
-    const int64_t limit = gConst ? gConst->MaximumAlarmCount() : 3600000;
-    if (total > limit) {
-        const int16_t answer =
-            ShowMessage(6, GetLangText(230) + QStringLiteral(" : ") + QString::number(total), QString());
-        if (answer != vbYes) {
-            ResizeOpenFileSet(0);
-            gOpenFileCount = 0;
-            return false;
-        }
+    if (!LargeSelectionAccepted(FileSetSizeFromHeaders(paths).points)) {
+        ResizeOpenFileSet(0);
+        gOpenFileCount = 0;
+        return false;
     }
     gOpenFileType = m_set.type;
     return true;
@@ -895,6 +887,14 @@ void dlgSelect::onUnload()
 {
     SaveDataFolder(m_dirPath);
     m_lastActive = nullptr;
+}
+
+bool LargeSelectionAccepted(int64_t points)
+{
+    const int64_t limit = gConst ? gConst->MaximumAlarmCount() : 3600000;
+    if (points <= limit)
+        return true;
+    return ShowMessage(6, GetLangText(230) + QStringLiteral(" : ") + QString::number(points), QString()) == vbYes;
 }
 
 // ---- The open command of a slot ----------------------------------------------------------------

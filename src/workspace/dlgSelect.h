@@ -159,3 +159,9 @@ private:
 // slot window's file set). True when the user confirmed a selection: the open-file list, the
 // slot's title and message files hold it.
 bool SelectFilesForSlot(int16_t slot, const QStringList& files, DataFileType fileType);
+
+// A selection of more channel-points than the program's limit (channels times samples, from the
+// files' headers: FileSetSizeFromHeaders) is opened only when the user answers Yes to the
+// question that names its size; true at once within the limit. Large files load slowly and take
+// much memory, but nothing refuses them here.
+bool LargeSelectionAccepted(int64_t points);

@@ -514,6 +514,27 @@ TEST_F(RecorderFamilies, YqSamplesOfEveryDataType)
     EXPECT_DOUBLE_EQ(vb::CDbl(g.value(2, 1)), 1.0E20);
     EXPECT_EQ(Slot(kSlot).gChannelTable[1].ScaleLow, QStringLiteral("-5"));
     EXPECT_EQ(Slot(kSlot).gChannelTable[1].ScaleHigh, QStringLiteral("25"));
+    // Many records, values met again and again and each only once, read by several pieces:
+    // every cell holds its own value's text as a cell stores it.
+    const auto stored = [](float v) {
+        clsStorage cell;
+        cell.setMaxRows(1);
+        cell.setMaxCols(1);
+        cell.SetText(1, 1, SentinelToStatusText(v));
+        QString text;
+        cell.GetText(1, 1, text);
+        return text;
+    };
+    floats.records.clear();
+    for (int r = 0; r < 5000; ++r)
+        floats.records.push_back({typical::kStart1970 + uint32_t(r),
+                                  {{.value = float(r % 37) / 4}, {.value = float(r) * -0.37f + 0.001f}}});
+    const Decoded many = decode(floats.build());
+    for (int r = 0; r < 5000; r += 7) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(many.value(1, r + 1), stored(float(r % 37) / 4));
+        EXPECT_EQ(many.value(2, r + 1), stored(float(r) * -0.37f + 0.001f));
+    }
 
     auto pairs = typical::y7f();
     pairs.version = 3;

@@ -396,4 +396,80 @@ TEST(Storage, ColumnNumbersNamedUntilTheColumnChanges)
     s.SetCell(2, 2, clsStorage::MakeCell(QStringLiteral("9")));
     EXPECT_EQ(s.ColumnNumbers(2).at(2), 9.0) << "SetCell drops them";
     EXPECT_EQ(s.NumbersToFill(99), nullptr);
+
+    // Numbers given back keep their name while the column stays as it is.
+    const uint64_t kept = s.ColumnNumbersId(2);
+    const int32_t released[] = {2, 99};
+    s.ReleaseColumnNumbers(released);
+    EXPECT_EQ(s.ColumnNumbersId(2), kept);
+    EXPECT_EQ(s.ColumnNumbers(2).at(2), 9.0);
+    EXPECT_EQ(s.ColumnNumbersId(2), kept) << "made again from the same cells";
+    s.ReleaseColumnNumbers(released);
+    s.SetCell(2, 2, clsStorage::MakeCell(QStringLiteral("8")));
+    EXPECT_EQ(s.ColumnNumbersId(2), 0u) << "a changed cell ends the name of released numbers";
+    EXPECT_EQ(s.ColumnNumbers(2).at(2), 8.0);
+    EXPECT_NE(s.ColumnNumbersId(2), kept);
+}
+
+// A column's common cell: the rows it covers read as it where they hold nothing of their own,
+// other rows and other texts keep theirs, through row changes, numbers, a save and a load, until
+// the table is cleared.
+TEST(Storage, CommonCellRowsReadAsTheCommonText)
+{
+    const auto text = [](const clsStorage& s, int32_t col, int32_t row) {
+        QString t;
+        s.GetText(col, row, t);
+        return t;
+    };
+    clsStorage s;
+    s.setMaxRows(300);
+    s.setMaxCols(2);
+    const clsStorage::Cell none = clsStorage::MakeCell(QStringLiteral("0000"));
+    s.SetCommonCell(1, none, 1, 100);
+    s.SetCommonCell(1, clsStorage::MakeCell(QStringLiteral("1111")), 150, 160); // another cell: ignored
+    s.SetCommonCell(1, none, 101, 200);                                         // joins the run
+    s.SetCommonCell(9, none, 1, 10);                                            // outside: ignored
+    for (int32_t row = 1; row <= 250; ++row)
+        s.FillCell(1, row, row == 70 ? clsStorage::MakeCell(QStringLiteral("2000")) : none);
+    s.SetCell(1, 130, clsStorage::MakeCell(QStringLiteral("0300")));
+    s.SetCell(1, 70, none); // written over with the common text
+    s.SetText(2, 5, QStringLiteral("1.5"));
+    EXPECT_EQ(text(s, 1, 0), QString()) << "row 0 is not covered";
+    EXPECT_EQ(text(s, 1, 1), QStringLiteral("0000"));
+    EXPECT_EQ(text(s, 1, 70), QStringLiteral("0000"));
+    EXPECT_EQ(text(s, 1, 130), QStringLiteral("0300"));
+    EXPECT_EQ(text(s, 1, 155), QStringLiteral("0000"));
+    EXPECT_EQ(text(s, 1, 250), QStringLiteral("0000")) << "written outside the rows covered";
+    EXPECT_EQ(text(s, 1, 260), QString()) << "never written, not covered";
+    EXPECT_EQ(std::string(s.CellBytes(1, 200), 8), "0000    ");
+
+    // Fewer rows and more again: the rows cut off come back unset.
+    s.setMaxRows(100);
+    s.setMaxRows(300);
+    EXPECT_EQ(text(s, 1, 100), QStringLiteral("0000"));
+    EXPECT_EQ(text(s, 1, 101), QString());
+    EXPECT_EQ(text(s, 1, 130), QString());
+
+    // Numbers of the column, and a saved table read back, hold the common text.
+    s.SetText(1, 3, QStringLiteral("7"));
+    EXPECT_EQ(s.ColumnNumbers(1).at(1), 0.0);
+    EXPECT_EQ(s.ColumnNumbers(1).at(3), 7.0);
+    EXPECT_TRUE(std::isnan(s.ColumnNumbers(1).at(101)));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("table.ss2"));
+    ASSERT_TRUE(s.SaveToFile(path));
+    clsStorage back;
+    ASSERT_TRUE(back.LoadFromFile(path));
+    for (const int32_t row : {0, 1, 3, 70, 99, 100, 101, 300})
+        EXPECT_EQ(text(back, 1, row), text(s, 1, row)) << row;
+    EXPECT_EQ(text(back, 2, 5), QStringLiteral("1.5"));
+
+    // Cleared, the column has no common cell any more.
+    s.Action(28);
+    s.setMaxRows(10);
+    s.setMaxCols(2);
+    s.SetCommonCell(1, clsStorage::MakeCell(QStringLiteral("1111")), 1, 10);
+    s.SetCell(1, 1, none);
+    EXPECT_EQ(text(s, 1, 1), QStringLiteral("0000"));
+    EXPECT_EQ(text(s, 1, 2), QStringLiteral("1111"));
 }

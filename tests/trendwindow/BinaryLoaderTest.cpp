@@ -80,6 +80,48 @@ TEST_F(BinaryLoader, FilesOfOneDeviceFollowEachOtherOnTheTimeAxis)
     EXPECT_EQ(Slot(kSlot).gWindowTitle, QStringLiteral("F1.QVF"));
 }
 
+TEST_F(BinaryLoader, ALargeFileGivesTheCellsASmallOneGives)
+{
+    // Channel 1 plain, channel 2 in exponent form with two decimals; one sample of channel 1
+    // carries an alarm.
+    const int16_t exponentCodes[] = {int16_t(123 << 5 | 2), int16_t(45 << 5 | 0x10 | 1), int16_t(1023 << 5)};
+    const auto file = [&](int samples) {
+        fixtures::QvfFile f = qvf(1, kStart, samples);
+        f.channels[1].exponentForm = 1;
+        f.channels[1].decimals = 2;
+        for (int s = 0; s < samples; ++s) {
+            f.samples[size_t(s)][1].code = exponentCodes[s % 3];
+            if (s % 1000 == 1)
+                f.samples[size_t(s)][0] = {.code = -1234, .alarm12 = 0x03};
+        }
+        return f;
+    };
+    // The cells of a file small enough to be read one cell at a time.
+    ASSERT_EQ(load({file(3)}), LoadResult::Loaded);
+    QString small[4][4];
+    for (int col = 1; col <= 4; ++col)
+        for (int row = 1; row <= 3; ++row)
+            small[col - 1][row] = cell(window.spreadReadData(), col, row);
+    ASSERT_NE(small[0][2], small[0][1]); // the alarm shows
+    ASSERT_NE(small[3][1], QString::number(exponentCodes[0])); // the exponent form shows
+
+    // 2 channels x 140,000 samples are read on several threads.
+    constexpr int kSamples = 140000;
+    ASSERT_EQ(load({file(kSamples)}), LoadResult::Loaded);
+    const clsStorage& t = window.spreadReadData();
+    ASSERT_EQ(t.MaxRows(), kSamples);
+    for (int s = 0; s < kSamples; s += 331) {
+        SCOPED_TRACE(s);
+        const bool alarmed = s % 1000 == 1;
+        EXPECT_EQ(cell(t, 1, s + 1), small[0][alarmed ? 2 : 1]);
+        EXPECT_EQ(cell(t, 2, s + 1), alarmed ? small[1][2] : QString::number(int16_t(100 + s)));
+        EXPECT_EQ(cell(t, 3, s + 1), small[2][1]);
+        EXPECT_EQ(cell(t, 4, s + 1), small[3][s % 3 + 1]);
+    }
+    EXPECT_EQ(cell(t, 1, 1002), small[0][2]);
+    EXPECT_EQ(cell(t, 2, 1002), small[1][2]);
+}
+
 TEST_F(BinaryLoader, AnotherDeviceTakesTheChannelsAfterTheFirst)
 {
     ASSERT_EQ(load({qvf(1, kStart, 2), qvf(2, kStart + 1, 2, "DEVICE-2", 3), qvf(3, kStart + 3, 1)}), LoadResult::Loaded);
@@ -121,6 +163,37 @@ TEST_F(BinaryLoader, RefusedFilesLeaveTheWindowEmptyWithTheirMessage)
         EXPECT_EQ(window.fileSet().mFileCount, 0);
         EXPECT_TRUE(window.uiEnabled());
         EXPECT_EQ(window.hourGlassCount(), 0);
+    }
+}
+
+TEST_F(BinaryLoader, PointsPerChannelFromTheHeadersAreRefusedUnread)
+{
+    // Headers that declare samples the file does not hold: a file whose samples were read would
+    // be refused as damaged, so the limit's message shows the refusal came from the header.
+    const auto declared = [](int channels, uint32_t samples) {
+        fixtures::QvfFile f = qvf(1, kStart, 0, "DEVICE-1", channels);
+        f.sampleCountField = samples;
+        return f;
+    };
+    const QString damaged =
+        fixtures::UnreadableText({{"", folder.path(QStringLiteral("F1.QVF")), unreadable::kDamaged, {}}});
+    struct Case {
+        const char* name;
+        fixtures::QvfFile file;
+        QString message;
+    };
+    const Case cases[] = {
+        {"3,600,000 samples of one channel", declared(1, 3600000), GetLangText(578)},
+        {"one sample fewer", declared(1, 3599999), damaged},
+        {"36 channels of 1,000,000 samples", declared(36, 1000000), damaged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = messages.shown().size();
+        EXPECT_EQ(load({c.file}), LoadResult::Refused);
+        ASSERT_EQ(messages.shown().size(), before + 1);
+        EXPECT_EQ(messages.shown().back().text, c.message);
+        EXPECT_EQ(Slot(kSlot).gDataCount, 0);
     }
 }
 

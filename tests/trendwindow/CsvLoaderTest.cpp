@@ -388,17 +388,27 @@ TEST_F(CsvLoader, MalformedFilesLeaveTheWindowAsItWas)
     EXPECT_EQ(messages.shown().back().text, GetLangText(491));
 }
 
-TEST_F(CsvLoader, MoreThanTheWindowPointsIsRefused)
+TEST_F(CsvLoader, OnlyTheSamplesPerChannelAreLimited)
 {
-    // 3 channels x 1,200,001 rows: one row more than a window takes.
-    QByteArray bytes = "Date,Time,A [V],B [V],C [V]\r\n";
     const QByteArray date = CsvFile::dateText(Noon).toLatin1();
+    // 3 channels x 1,200,001 rows: more channel-points than the limit in total, and they load.
+    QByteArray bytes = "Date,Time,A [V],B [V],C [V]\r\n";
     bytes += date + ",12:00:00,1,2,3\r\n";
     const QByteArray row = date + ",12:00:01,1,2,3\r\n";
     bytes.reserve(bytes.size() + row.size() * 1200000);
     for (int r = 1; r < 1200001; ++r)
         bytes += row;
-    expectUnchanged(bytes, LoadResult::Refused, GetLangText(578));
+    ASSERT_EQ(load(bytes), LoadResult::Loaded);
+    EXPECT_EQ(Slot(kSlot).gDataCount, 1200001);
+    EXPECT_EQ(Slot(kSlot).gChCount, 3);
+    bytes.clear();
+    bytes.squeeze();
+
+    // One channel of 3,600,000 rows is refused before a value is read: rows that hold no sample
+    // at all would give another message if they were.
+    QByteArray one = "Date,Time,A [V]\r\n" + date + ",12:00:00,1\r\n" + date + ",12:00:01,2\r\n";
+    one += QByteArray("x\r\n").repeated(3600000 - 2);
+    expectUnchanged(one, LoadResult::Refused, GetLangText(578));
 }
 
 TEST_F(CsvLoader, MoreThan128ChannelsAsks)

@@ -191,6 +191,23 @@ TEST_F(FamilyLoader, ZpFilesLoadWithTheirMessageFiles)
     EXPECT_EQ(comments.cell(3, 4), QStringLiteral("7"));
 }
 
+TEST_F(FamilyLoader, ZpChannelsOfOneSpanShareTheirTextsAndOthersKeepTheirOwn)
+{
+    fixtures::ZpFile f;
+    f.startDigits = "20140305102030";
+    f.channelFields = {" 1", " 2", " 3"};
+    f.displays[1] = {.kind = '1', .high = "1000", .low = "0", .tag = "A"};
+    f.displays[2] = {.kind = '1', .high = "100.0", .low = "0.0", .tag = "B"};
+    f.displays[3] = {.kind = '1', .high = "1000", .low = "0", .tag = "C"};
+    for (int16_t code : {0, 25000, -25000})
+        f.samples.push_back({code, code, code});
+    ASSERT_EQ(load({{"Z1.ZP0", f.build()}}), LoadResult::Loaded);
+    const char* expected[3][3] = {{"500", "50.0", "500"}, {"1000", "100.0", "1000"}, {"0", "0.0", "0"}};
+    for (int row = 1; row <= 3; ++row)
+        for (int c = 1; c <= 3; ++c)
+            EXPECT_EQ(cell(table(), 2 * c, row), QString::fromLatin1(expected[row - 1][c - 1])) << row << " " << c;
+}
+
 TEST_F(FamilyLoader, ZpFilesJoinAfterShortGapsAndSmallOverlaps)
 {
     struct Case {

@@ -1,6 +1,7 @@
 #include "platform/zip/Zip.h"
 
 #include "platform/files/AtomicFile.h"
+#include "platform/parallel/ParallelFor.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <vector>
 
@@ -58,6 +60,9 @@ bool plainMemberName(const QString& name)
 
 } // namespace
 
+// Members larger than this are compressed at the fastest level.
+constexpr qint64 kLargeMemberBytes = 4 << 20;
+
 bool zipFolder(const QString& folder, const QString& archivePath, const std::function<void(double)>& progress)
 {
     // What an earlier save killed midway left beside the archive goes first.
@@ -89,9 +94,12 @@ bool zipFolder(const QString& folder, const QString& archivePath, const std::fun
                 ok = false;
                 break;
             }
-            // The default level: within a few per cent of the smallest archive at a tenth of the
-            // time the highest level takes on long runs of similar table cells.
-            zip_set_file_compression(h.z, zip_uint64_t(index), ZIP_CM_DEFLATE, 6);
+            // Small members take the default level. The large ones (a window's data table and
+            // chart values, tens of megabytes) take the fastest: it compresses them about four
+            // times faster than the default and makes them only a quarter larger; any zip reader
+            // reads either level.
+            const int level = QFileInfo(QDir(folder).filePath(name)).size() > kLargeMemberBytes ? 1 : 6;
+            zip_set_file_compression(h.z, zip_uint64_t(index), ZIP_CM_DEFLATE, zip_uint32_t(level));
         }
         if (ok && progress) {
             zip_register_progress_callback_with_state(
@@ -189,53 +197,68 @@ ExtractResult extractLimitedMembers(const QString& archivePath, const QList<Memb
         takes.push_back({zip_uint64_t(i), name});
     }
 
-    // Second pass: write them, counting the bytes actually read against the cap.
-    const auto undo = [&](ExtractStatus status) {
-        for (const QString& name : result.written)
-            QFile::remove(QDir(folder).filePath(name));
-        result.written.clear();
-        result.status = status;
-        return result;
-    };
-    int64_t total = 0;
-    QByteArray buffer(64 * 1024, Qt::Uninitialized);
-    for (const Take& t : takes) {
-        zip_file_t* zf = zip_fopen_index(h.z, t.index, 0);
-        if (!zf)
-            return undo(ExtractStatus::NotZip);
+    // Second pass: write them, counting the bytes actually read against the cap. The members are
+    // unpacked side by side, each through a handle of its own (a handle serves one thread).
+    enum : int { kOk, kNotZip, kTooLarge };
+    std::vector<int> outcome(takes.size(), kOk);
+    std::vector<char> opened(takes.size(), 0);
+    std::atomic<int64_t> total{0};
+    platform::parallelFor(int(takes.size()), [&](int k) {
+        const Take& t = takes[size_t(k)];
+        ZipHandle mine = openArchive(archivePath, ZIP_RDONLY);
+        zip_file_t* zf = mine.z ? zip_fopen_index(mine.z, t.index, 0) : nullptr;
+        if (!zf) {
+            outcome[size_t(k)] = kNotZip;
+            return;
+        }
         QFile out(QDir(folder).filePath(t.name));
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             zip_fclose(zf);
-            return undo(ExtractStatus::NotZip);
+            outcome[size_t(k)] = kNotZip;
+            return;
         }
-        result.written << t.name;
-        bool ok = true;
-        ExtractStatus failure = ExtractStatus::NotZip;
+        opened[size_t(k)] = 1;
+        QByteArray buffer(256 * 1024, Qt::Uninitialized);
+        int failure = kOk;
         for (;;) {
             const zip_int64_t n = zip_fread(zf, buffer.data(), zip_uint64_t(buffer.size()));
             if (n < 0) {
-                ok = false;
+                failure = kNotZip;
                 break;
             }
             if (n == 0)
                 break;
-            total += n;
-            if (total > maxTotalBytes) {
-                ok = false;
-                failure = ExtractStatus::TooLarge;
+            if (total.fetch_add(n) + n > maxTotalBytes) {
+                failure = kTooLarge;
                 break;
             }
             if (out.write(buffer.constData(), n) != n) {
-                ok = false;
+                failure = kNotZip;
                 break;
             }
         }
         // Closing checks the member's CRC.
-        if (zip_fclose(zf) != 0)
-            ok = false;
+        if (zip_fclose(zf) != 0 && failure == kOk)
+            failure = kNotZip;
         out.close();
-        if (!ok || out.error() != QFileDevice::NoError)
-            return undo(failure);
+        if (failure == kOk && out.error() != QFileDevice::NoError)
+            failure = kNotZip;
+        outcome[size_t(k)] = failure;
+    });
+    for (size_t k = 0; k < takes.size(); ++k) {
+        if (opened[k])
+            result.written << takes[k].name;
+    }
+    for (size_t k = 0; k < takes.size(); ++k) {
+        if (outcome[k] == kOk)
+            continue;
+        // A member over the cap is what the user is told of, before a damaged one.
+        const bool tooLarge = std::find(outcome.begin(), outcome.end(), int(kTooLarge)) != outcome.end();
+        for (const QString& name : result.written)
+            QFile::remove(QDir(folder).filePath(name));
+        result.written.clear();
+        result.status = tooLarge ? ExtractStatus::TooLarge : ExtractStatus::NotZip;
+        return result;
     }
     result.status = ExtractStatus::Ok;
     return result;

@@ -10,9 +10,10 @@
 
 namespace platform::zip {
 
-// Zips every file of `folder` (not its subfolders) under its plain name, deflated, into a new
-// archive written beside `archivePath` and then renamed over it. False (an existing archive left
-// as it was, no temporary file left behind) when anything fails. `progress`, when given, hears
+// Zips every file of `folder` (not its subfolders) under its plain name, deflated (members of
+// more than 4 MB at the fastest level), into a new archive written beside `archivePath` and then
+// renamed over it. False (an existing archive left as it was, no temporary file left behind)
+// when anything fails. `progress`, when given, hears
 // the part done (0..1) now and then while the members are compressed.
 bool zipFolder(const QString& folder, const QString& archivePath,
                const std::function<void(double)>& progress = {});

@@ -122,53 +122,87 @@ private:
 
 } // namespace
 
-// Writes the Y values of each fill's series for points 1..count, except where a series holds
-// them already (its values carry the name valuesKey gives them). The columns' numbers and the
-// values are made on several threads.
-static void fillSeries(ChartGroup group, const clsStorage& table, const std::vector<SeriesFill>& fills)
+// The data-table columns a series reads: its source channel and its second channel.
+static std::vector<int32_t> columnsOf(const datafiles::ChannelSettingEntry& setting)
 {
     std::vector<int32_t> columns;
-    for (const SeriesFill& fill : fills) {
-        if (fill.setting.SourceCh == 0 || fill.setting.Shown == 0)
-            continue;
-        columns.push_back(2 * int32_t(fill.setting.SourceCh));
-        if (fill.setting.SecondCh != 0)
-            columns.push_back(2 * int32_t(fill.setting.SecondCh));
-    }
-    table.MakeColumnNumbers(columns);
+    if (setting.SourceCh == 0 || setting.Shown == 0)
+        return columns;
+    columns.push_back(2 * int32_t(setting.SourceCh));
+    if (setting.SecondCh != 0)
+        columns.push_back(2 * int32_t(setting.SecondCh));
+    return columns;
+}
 
+// Writes the Y values of each fill's series for points 1..count, except where a series holds
+// them already (its values carry the name valuesKey gives them). The series are made a few at a
+// time, each batch on several threads: the numbers of a batch's columns are made, turned into
+// the series' values and given back before the next batch, so that a large window never holds
+// the numbers of all its columns beside the table and the chart's values.
+static void fillSeries(ChartGroup group, const clsStorage& table, const std::vector<SeriesFill>& fills)
+{
     struct Job {
         const SeriesFill* fill;
         SeriesSource source;
         std::string key;
         platform::LargeVector<double> ys;
     };
-    std::vector<Job> jobs;
+    // Series whose values are named by the columns' numbers as they stand need nothing made.
+    // Their names are found without making numbers: whether a column is read is all the name
+    // takes of the numbers themselves.
+    static const platform::LargeVector<double> kRead;
+    std::vector<const SeriesFill*> pending;
     for (const SeriesFill& fill : fills) {
-        Job job{&fill, sourceOf(&table, fill.setting), {}, {}};
-        job.key = valuesKey(job.source, fill);
         const Series series = group.series(fill.series);
-        if (series.valuesKey() == job.key && series.pointCount() == fill.count)
-            continue;
-        // Held by the chart later: taken from this thread's memory, not the workers'.
-        job.ys.reserve(size_t(fill.count));
-        jobs.push_back(std::move(job));
-    }
-    platform::parallelFor(int(jobs.size()), [&](int i) {
-        Job& job = jobs[size_t(i)];
-        const SeriesFill& fill = *job.fill;
-        // Percentages as the axis labels make them (ValueToPercent), through the 15-digit texts.
-        if (fill.percent) {
-            PercentMemo memo(fill.count);
-            for (int32_t p = 1; p <= fill.count; ++p)
-                job.ys.push_back(memo.of(seriesValue(job.source, p), fill.low, fill.high));
-        } else {
-            for (int32_t p = 1; p <= fill.count; ++p)
-                job.ys.push_back(seriesValue(job.source, p));
+        SeriesSource named;
+        named.setting = &fill.setting;
+        const std::vector<int32_t> columns = columnsOf(fill.setting);
+        bool known = true;
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const uint64_t id = table.ColumnNumbersId(columns[i]);
+            known = known && id != 0;
+            (i == 0 ? named.firstId : named.secondId) = id;
+            (i == 0 ? named.first : named.second) = &kRead;
         }
-    });
-    for (Job& job : jobs)
-        group.series(job.fill->series).setValues(std::move(job.ys), 0.0, 1.0, std::move(job.key));
+        if (known && series.pointCount() == fill.count && series.valuesKey() == valuesKey(named, fill))
+            continue;
+        pending.push_back(&fill);
+    }
+
+    const int batch = std::max(platform::hardwareThreads(), 1);
+    for (size_t from = 0; from < pending.size(); from += size_t(batch)) {
+        const size_t to = std::min(pending.size(), from + size_t(batch));
+        std::vector<int32_t> columns;
+        for (size_t j = from; j < to; ++j)
+            for (const int32_t col : columnsOf(pending[j]->setting))
+                columns.push_back(col);
+        table.MakeColumnNumbers(columns);
+        std::vector<Job> jobs;
+        for (size_t j = from; j < to; ++j) {
+            const SeriesFill& fill = *pending[j];
+            Job job{&fill, sourceOf(&table, fill.setting), {}, {}};
+            job.key = valuesKey(job.source, fill);
+            // Held by the chart later: taken from this thread's memory, not the workers'.
+            job.ys.reserve(size_t(fill.count));
+            jobs.push_back(std::move(job));
+        }
+        platform::parallelFor(int(jobs.size()), [&](int i) {
+            Job& job = jobs[size_t(i)];
+            const SeriesFill& fill = *job.fill;
+            // Percentages as the axis labels make them (ValueToPercent), through the 15-digit texts.
+            if (fill.percent) {
+                PercentMemo memo(fill.count);
+                for (int32_t p = 1; p <= fill.count; ++p)
+                    job.ys.push_back(memo.of(seriesValue(job.source, p), fill.low, fill.high));
+            } else {
+                for (int32_t p = 1; p <= fill.count; ++p)
+                    job.ys.push_back(seriesValue(job.source, p));
+            }
+        });
+        for (Job& job : jobs)
+            group.series(job.fill->series).setValues(std::move(job.ys), 0.0, 1.0, std::move(job.key));
+        table.ReleaseColumnNumbers(columns);
+    }
 }
 
 // Channel series 1..n for points 1..count (each its own point count when count is negative) as

@@ -1,0 +1,114 @@
+// Data files of more channel-points than the program's limit: whichever way they arrive, the
+// user is asked before they load, No leaves them unopened and Yes goes on to the load.
+
+#include "AppTestSupport.h"
+#include "app/DroppedFiles.h"
+#include "app/OpenWindows.h"
+#include "app/frmMain.h"
+#include "datafiles/TrendSlot.h"
+#include "fixtures/DamagedFiles.h"
+#include "fixtures/DropFiles.h"
+#include "fixtures/FileFixtures.h"
+#include "fixtures/RecorderFiles.h"
+#include "workspace/OpenFileSet.h"
+#include "workspace/UnreadableFiles.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <functional>
+#include <memory>
+#include <gtest/gtest.h>
+
+namespace {
+
+class LargeSelectionTest : public ShellTestBase {
+protected:
+    // A QVF file whose header declares 10 channels of 400,000 samples (4,000,000 channel-points)
+    // but holds none of them: a load that goes on refuses it as damaged.
+    QString large()
+    {
+        fixtures::QvfFile f;
+        f.start = 100;
+        f.channels.resize(10);
+        f.sampleCountField = 400000;
+        return files.write(QStringLiteral("large.qvf"), f.build());
+    }
+    // Lets queued work (a window's load starts from the event loop) run until `count` messages
+    // were shown or a few seconds passed.
+    static void waitForMessages(const fixtures::MessageRecorder& rec, size_t count)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (rec.shown().size() < count && clock.elapsed() < 5000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QApplication::processEvents();
+    }
+};
+
+} // namespace
+
+TEST_F(LargeSelectionTest, EveryWayOfOpeningAsksAboveTheLimit)
+{
+    const QString path = large();
+    const QString damaged = fixtures::UnreadableText({{"", path, unreadable::kDamaged, {}}});
+    frmMain main;
+    std::unique_ptr<frmMain> started;
+    struct Way {
+        const char* name;
+        std::function<void()> open;
+    };
+    const Way ways[] = {
+        {"command line",
+         [&] {
+             // As at start-up: the command line fills the list, the main window opens it.
+             ReportRefusedFiles(ParseCommandLine(u'"' + path + u'"'));
+             started = std::make_unique<frmMain>();
+             started->show();
+         }},
+        {"second start",
+         [&] {
+             ResizeOpenFileSet(1);
+             gOpenFileCount = 1;
+             gOpenFileName[1] = path;
+             gOpenFileType = DataFileType::QVF;
+             gOpenInterval = 1000;
+             ASSERT_TRUE(WriteDClick());
+             main.timDoubleClickTick();
+         }},
+        {"dropped on the main window", [&] { main.dropFiles({path}); }},
+        {"dropped on a trend window",
+         [&] {
+             gOpenFileCount = 0;
+             OpenInWindow(1);
+             fixtures::DropFiles(*gTrendWin[0], {path});
+         }},
+    };
+    for (const Way& way : ways) {
+        for (const bool yes : {false, true}) {
+            SCOPED_TRACE(std::string(way.name) + (yes ? ", Yes" : ", No"));
+            fixtures::MessageRecorder rec;
+            rec.press(yes ? 0 : 1);
+            way.open();
+            waitForMessages(rec, yes ? 2 : 1);
+            ASSERT_GE(rec.shown().size(), 1u);
+            EXPECT_EQ(rec.shown()[0].text.section(QLatin1Char('\n'), 0, 0).trimmed(),
+                      QStringLiteral("en:230 : 4000000"));
+            EXPECT_EQ(rec.shown()[0].buttons.size(), 2);
+            if (yes) {
+                // The load went on and read the file.
+                ASSERT_EQ(rec.shown().size(), 2u);
+                EXPECT_EQ(rec.shown()[1].text, damaged);
+            } else {
+                EXPECT_EQ(rec.shown().size(), 1u);
+            }
+            frmScrollTime* window = gTrendWin[0];
+            ASSERT_NE(window, nullptr);
+            EXPECT_EQ(Slot(1).gDataCount, 0);
+            EXPECT_EQ(window->fileSet().mFileCount, 0);
+            for (auto& w : gTrendWin)
+                delete w.data();
+            fixtures::ResetAllSlots();
+        }
+    }
+}
