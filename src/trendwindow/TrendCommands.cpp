@@ -3,6 +3,10 @@
 // commands (zoom, pages, marker modes, chart dialogs) from Toolbar2 and the popup's chart groups.
 
 #include "trendwindow/frmScrollTime.h"
+#include "appearance/frmLegendSetting.h"
+#include "appearance/frmTrndStyleSet.h"
+#include "appearance/frmXlblSet.h"
+#include "appearance/frmYAxesStyle.h"
 #include "channelsettings/frmAlarmSymbolSetting.h"
 #include "channelsettings/frmMarkerViewSetting.h"
 #include "channelsettings/frmRECSUB.h"
@@ -274,12 +278,39 @@ void frmScrollTime::ViewCommandExecute(int16_t command)
         dialog.showModal();
         break;
     }
+    case 10: { // line and symbol styles of the channels
+        gDialogTarget = 0;
+        appearance::frmTrndStyleSet dialog(*this);
+        dialog.showModal();
+        DataListRowHide();
+        break;
+    }
+    case 11:
+    case 19: { // the Y axes of the trend chart or of the bar graph
+        gDialogTarget = command == 19 ? 1 : 0;
+        appearance::frmYAxesStyle dialog(*this, gDialogTarget);
+        dialog.showModal();
+        gDialogTarget = 0;
+        break;
+    }
+    case 13: { // time-axis labels
+        appearance::frmXlblSet dialog(*this);
+        dialog.showModal();
+        break;
+    }
+    case 15: { // the legend
+        appearance::frmLegendSetting dialog(*this);
+        dialog.showModal();
+        if (Slot(mWindowNo).gScaleSetting.ScaleMode == 2)
+            MultiScaleDispResize();
+        break;
+    }
     case 17:
     case 22: // the mouse-action dialog of the trend chart or of the bar graph
         mChartTools->openGraphAction(command == 22 ? 1 : 0);
         break;
-    // 10..16 and 19..21 open chart settings dialogs that are still to come: their buttons stay
-    // disabled. 5, 8 and 18 are separators and 23 has nothing of its own.
+    // 12, 14, 16, 20 and 21 open chart settings dialogs that are still to come: their buttons
+    // stay disabled. 5, 8 and 18 are separators and 23 has nothing of its own.
     default:
         break;
     }

@@ -126,6 +126,10 @@ public:
     void barLabelEnsure() override;
     void setWindowCommandEnabled(int16_t command, bool enabled) override;
     void timeLabelsRebuild() override;
+    void yAxisChannelSet(int16_t axis, int16_t channel) override;
+    void markerLinesFit() override;
+    void titlePlace() override { TitleRolaction(); }
+    void dataListRowsHide() override { DataListRowHide(); }
     ZoomState& zoom() override { return mZoom; }
     ChartMouseState& mouse() override { return mMouse; }
     SatelliteWindows& satellites() override { return mSatellites; }

@@ -41,6 +41,11 @@ void ShellDialog::finishLoad()
 void ShellDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // Only the opening animates and goes on top: a dialog shown again after its window flags
+    // changed (Help releases the on-top) stays as it is.
+    if (m_opened)
+        return;
+    m_opened = true;
     gAnim().OpenAnimation(this);
     clsCommon::SetWindowPosition(this, -1);
 }

@@ -32,4 +32,5 @@ protected:
 
 private:
     bool m_unloaded = false;
+    bool m_opened = false;
 };

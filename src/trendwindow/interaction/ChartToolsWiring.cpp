@@ -3,6 +3,7 @@
 #include "trendwindow/frmScrollTime.h"
 
 #include "trendwindow/graph/ViewSupport.h"
+#include "trendwindow/TrendWindowControls.h"
 
 #include <QAction>
 
@@ -16,4 +17,14 @@ void frmScrollTime::setWindowCommandEnabled(int16_t command, bool enabled)
 void frmScrollTime::timeLabelsRebuild()
 {
     trendview::IgnoreFailure([&] { X_AxisSet(1); });
+}
+
+void frmScrollTime::yAxisChannelSet(int16_t axis, int16_t channel)
+{
+    Y_AxisSet(1, channel, axis);
+}
+
+void frmScrollTime::markerLinesFit()
+{
+    MarkerLineFit(*this);
 }

@@ -1,0 +1,38 @@
+#pragma once
+// Small pieces the chart appearance dialogs share: their background colour, the label angle
+// between the dialogs' 0..360 degrees and the chart's -90..90, the decimals a number's text
+// shows, and the font and colour choices that go to a sample label first. A cancelled font or
+// colour dialog changes nothing; nothing here shows a message.
+
+#include "platform/chart/Chart.h"
+
+#include <QFont>
+
+class QLabel;
+class QWidget;
+
+namespace appearance {
+
+// The pale yellow of the settings dialogs, for the dialog and its frames and option buttons, and
+// for the empty area of their grids.
+void SetDialogBackground(QWidget* widget);
+inline constexpr std::uint32_t kDialogArea = platform::chart::rgb(255, 255, 225);
+
+// A chart label angle (-90..90) as the dialogs show it (0..359).
+int RotationToDialog(double chartDegrees);
+// A dialog angle (any whole number of degrees) as the chart draws it: the same direction of the
+// text line within -90..90.
+double RotationToChart(int degrees);
+
+// Digits after the decimal separator in the standard text of `value` (0 for whole numbers).
+int DecimalsOf(double value);
+
+// The font dialog opened at the label's font; a chosen font goes to the label. True when chosen.
+bool PickLabelFont(QLabel& sample, QWidget* owner);
+// The colour dialog opened at `colour`; true and the choice in `colour` when the user chose one.
+bool PickColour(platform::chart::Rgb& colour, QWidget* owner);
+// The text colour of a sample label.
+void SetLabelColour(QLabel& sample, platform::chart::Rgb colour);
+platform::chart::Rgb LabelColour(const QLabel& sample);
+
+} // namespace appearance
