@@ -1,5 +1,6 @@
 #include "appearance/AppearanceCells.h"
 
+#include "foundation/Language.h"
 #include "foundation/clsLibrary.h"
 #include "platform/vbrt/Vbrt.h"
 #include "trendwindow/ValueTexts.h"
@@ -40,6 +41,29 @@ double RotationToChart(int degrees)
     return a - 180; // the same line of text, read from the other end
 }
 
+int BorderChoiceToType(int choice)
+{
+    switch (choice) {
+    case 1: return 4;
+    case 2: return 1;
+    default: return 0;
+    }
+}
+
+int BorderTypeToChoice(int type)
+{
+    switch (type) {
+    case 4: return 1;
+    case 1: return 2;
+    default: return 0;
+    }
+}
+
+QStringList BorderChoices()
+{
+    return {GetLangText(22), GetLangText(133), GetLangText(134)};
+}
+
 int DecimalsOf(double value)
 {
     const QString text = vb::CStr(value);
@@ -52,19 +76,25 @@ int DecimalsOf(double value)
     return n;
 }
 
+bool PickFont(QFont& font, QWidget* owner)
+{
+    LibraryFont chosen{font.family(), font.pointSizeF(), font.bold(), font.italic(), font.strikeOut(), font.underline()};
+    if (!gLib().chooseFont(owner, chosen))
+        return false;
+    font.setFamily(chosen.name);
+    if (chosen.size > 0)
+        font.setPointSizeF(chosen.size);
+    font.setBold(chosen.bold);
+    font.setItalic(chosen.italic);
+    return true;
+}
+
 bool PickLabelFont(QLabel& sample, QWidget* owner)
 {
-    const QFont f = sample.font();
-    LibraryFont font{f.family(), f.pointSizeF(), f.bold(), f.italic(), f.strikeOut(), f.underline()};
-    if (!gLib().chooseFont(owner, font))
+    QFont font = sample.font();
+    if (!PickFont(font, owner))
         return false;
-    QFont chosen = f;
-    chosen.setFamily(font.name);
-    if (font.size > 0)
-        chosen.setPointSizeF(font.size);
-    chosen.setBold(font.bold);
-    chosen.setItalic(font.italic);
-    sample.setFont(chosen);
+    sample.setFont(font);
     return true;
 }
 

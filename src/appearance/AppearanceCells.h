@@ -7,6 +7,7 @@
 #include "platform/chart/Chart.h"
 
 #include <QFont>
+#include <QStringList>
 
 class QLabel;
 class QWidget;
@@ -24,9 +25,18 @@ int RotationToDialog(double chartDegrees);
 // text line within -90..90.
 double RotationToChart(int degrees);
 
+// The border list of the legend, header and footer (none, plain, 3-D) and the chart's border
+// types 0, 4, 1; any other entry gives 0, any other type the first entry.
+int BorderChoiceToType(int choice);
+int BorderTypeToChoice(int type);
+QStringList BorderChoices();
+
 // Digits after the decimal separator in the standard text of `value` (0 for whole numbers).
 int DecimalsOf(double value);
 
+// The font dialog opened at `font`; true and the choice (name, size, bold, italic) in `font` when
+// the user chose one.
+bool PickFont(QFont& font, QWidget* owner);
 // The font dialog opened at the label's font; a chosen font goes to the label. True when chosen.
 bool PickLabelFont(QLabel& sample, QWidget* owner);
 // The colour dialog opened at `colour`; true and the choice in `colour` when the user chose one.

@@ -65,20 +65,12 @@ int frmLegendSetting::OrientationToIndex(int orientation)
 
 int frmLegendSetting::IndexToBorderType(int index)
 {
-    switch (index) {
-    case 1: return 4;
-    case 2: return 1;
-    default: return 0;
-    }
+    return BorderChoiceToType(index);
 }
 
 int frmLegendSetting::BorderTypeToIndex(int type)
 {
-    switch (type) {
-    case 4: return 1;
-    case 1: return 2;
-    default: return 0;
-    }
+    return BorderTypeToChoice(type);
 }
 
 frmLegendSetting::frmLegendSetting(TrendWindowApi& window, QWidget* parent)
@@ -137,7 +129,7 @@ void frmLegendSetting::InitLegendGrid()
     g.setCellType({1, RowPosition},
                   CellType::comboList({GetLangText(213), GetLangText(214), GetLangText(215), GetLangText(216)}));
     g.setCellType({1, RowOrientation}, CellType::comboList({GetLangText(62), GetLangText(61)}));
-    g.setCellType({1, RowBorder}, CellType::comboList({GetLangText(22), GetLangText(133), GetLangText(134)}));
+    g.setCellType({1, RowBorder}, CellType::comboList(BorderChoices()));
     g.setLocked({1, RowBackground}, true);
     g.setLocked({1, RowText}, true);
     g.setColWidth(0, 12);

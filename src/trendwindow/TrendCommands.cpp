@@ -3,6 +3,8 @@
 // commands (zoom, pages, marker modes, chart dialogs) from Toolbar2 and the popup's chart groups.
 
 #include "trendwindow/frmScrollTime.h"
+#include "appearance/frmBackStyleSetting.h"
+#include "appearance/frmGraphTitleSetting.h"
 #include "appearance/frmLegendSetting.h"
 #include "appearance/frmTrndStyleSet.h"
 #include "appearance/frmXlblSet.h"
@@ -305,12 +307,31 @@ void frmScrollTime::ViewCommandExecute(int16_t command)
             MultiScaleDispResize();
         break;
     }
+    case 14:
+    case 20: { // titles of the trend chart or of the bar graph
+        gDialogTarget = command == 20 ? 1 : 0;
+        appearance::frmGraphTitleSetting dialog(*this, gDialogTarget);
+        dialog.showModal();
+        gDialogTarget = 0;
+        if (command == 14)
+            ScaleTypeInit();
+        else
+            Form_Resize();
+        break;
+    }
+    case 16:
+    case 21: { // colours, background picture and grid lines of the trend chart or of the bar graph
+        gDialogTarget = command == 21 ? 1 : 0;
+        appearance::frmBackStyleSetting dialog(*this, gDialogTarget);
+        dialog.showModal();
+        gDialogTarget = 0;
+        break;
+    }
     case 17:
     case 22: // the mouse-action dialog of the trend chart or of the bar graph
         mChartTools->openGraphAction(command == 22 ? 1 : 0);
         break;
-    // 12, 14, 16, 20 and 21 open chart settings dialogs that are still to come: their buttons
-    // stay disabled. 5, 8 and 18 are separators and 23 has nothing of its own.
+    // 12 opens a chart settings dialog that is still to come: its button stays disabled. 5, 8 and 18 are separators and 23 has nothing of its own.
     default:
         break;
     }
