@@ -2,6 +2,7 @@
 
 #include "foundation/Language.h"
 #include "foundation/clsLibrary.h"
+#include "platform/grid/Grid.h"
 #include "platform/vbrt/Vbrt.h"
 #include "trendwindow/ValueTexts.h"
 
@@ -21,6 +22,16 @@ void SetDialogBackground(QWidget* widget)
     p.setColor(QPalette::Window, QColor(255, 255, 225));
     widget->setPalette(p);
     widget->setAutoFillBackground(true);
+}
+
+void InitValueGrid(platform::Grid& grid, int rows)
+{
+    grid.setMaxCols(1);
+    grid.setMaxRows(rows);
+    grid.setColHeadersShown(false);
+    grid.setSelectionPolicy(platform::GridSelection::Single);
+    grid.setUserResize(false, false);
+    grid.setAreaColor(kDialogArea);
 }
 
 int RotationToDialog(double chartDegrees)

@@ -10,6 +10,9 @@
 #include <QStringList>
 
 class QLabel;
+namespace platform {
+class Grid;
+}
 class QWidget;
 
 namespace appearance {
@@ -18,6 +21,10 @@ namespace appearance {
 // for the empty area of their grids.
 void SetDialogBackground(QWidget* widget);
 inline constexpr std::uint32_t kDialogArea = platform::chart::rgb(255, 255, 225);
+
+// A settings grid of titles in column 0 and one value column with `rows` rows: no column headers,
+// one cell selected at a time, no resizing by the user, the dialogs' colour around the cells.
+void InitValueGrid(platform::Grid& grid, int rows);
 
 // A chart label angle (-90..90) as the dialogs show it (0..359).
 int RotationToDialog(double chartDegrees);

@@ -137,12 +137,7 @@ void frmBackStyleSetting::FillColorGrid()
     Chart& c = chart();
     const TrendSlot& slot = m_window.slot();
     g.setRedraw(false);
-    g.setMaxCols(1);
-    g.setMaxRows(6);
-    g.setColHeadersShown(false);
-    g.setSelectionPolicy(platform::GridSelection::Single);
-    g.setUserResize(false, false);
-    g.setAreaColor(kDialogArea);
+    InitValueGrid(g, 6);
     g.setText(0, RowPlot, GetLangText(29));
     g.setText(0, RowChartArea, GetLangText(30));
     g.setText(0, RowAxisX, GetLangText(31));
@@ -174,12 +169,7 @@ void frmBackStyleSetting::InitGridLineSheet(int index)
     Grid& g = *SpreadAxis[size_t(index)];
     Chart& c = chart();
     g.setRedraw(false);
-    g.setMaxCols(1);
-    g.setMaxRows(5);
-    g.setColHeadersShown(false);
-    g.setSelectionPolicy(platform::GridSelection::Single);
-    g.setUserResize(false, false);
-    g.setAreaColor(kDialogArea);
+    InitValueGrid(g, 5);
     const int titles[5] = {39, 28, 42, 43, 44};
     for (int r = 1; r <= 5; ++r)
         g.setText(0, r, GetLangText(titles[r - 1]));

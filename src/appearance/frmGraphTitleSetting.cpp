@@ -87,12 +87,7 @@ Chart& frmGraphTitleSetting::chart() const
 void frmGraphTitleSetting::InitStyleGrid(Grid& g)
 {
     g.setRedraw(false);
-    g.setMaxCols(1);
-    g.setMaxRows(4);
-    g.setColHeadersShown(false);
-    g.setSelectionPolicy(platform::GridSelection::Single);
-    g.setUserResize(false, false);
-    g.setAreaColor(kDialogArea);
+    InitValueGrid(g, 4);
     const int titles[4] = {201, 42, 131, 132};
     for (int r = 1; r <= 4; ++r)
         g.setText(0, r, GetLangText(titles[r - 1]));

@@ -81,7 +81,6 @@ frmLegendSetting::frmLegendSetting(TrendWindowApi& window, QWidget* parent)
     chkShow = new QCheckBox(this);
     fraStyle = new QGroupBox(this);
     SpreadLegend = new Grid(fraStyle);
-    SpreadLegend->setAreaColor(kDialogArea);
     fraTitle = new QGroupBox(this);
     txtTitle = new QLineEdit(fraTitle);
     btnFont = new QPushButton(fraTitle);
@@ -117,11 +116,7 @@ void frmLegendSetting::InitLegendGrid()
 {
     Grid& g = *SpreadLegend;
     g.setRedraw(false);
-    g.setMaxCols(1);
-    g.setMaxRows(5);
-    g.setColHeadersShown(false);
-    g.setSelectionPolicy(platform::GridSelection::Single);
-    g.setUserResize(false, false);
+    InitValueGrid(g, 5);
     g.setFontSize({-1, -1}, 11);
     const int headers[5] = {212, 60, 136, 131, 132};
     for (int r = 1; r <= 5; ++r)

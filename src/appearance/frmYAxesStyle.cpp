@@ -50,7 +50,6 @@ frmYAxesStyle::frmYAxesStyle(TrendWindowApi& window, int target, QWidget* parent
     setWindowTitle(GetLangText(32));
     SetDialogBackground(this);
     vaSpread1 = new Grid(this);
-    vaSpread1->setAreaColor(kDialogArea);
     vaSpread2 = new Grid(this);
     vaSpread2->setAreaColor(kDialogArea);
     Line1 = new QFrame(this);
@@ -121,11 +120,7 @@ void frmYAxesStyle::InitAxisGrid()
     Grid& g = *vaSpread1;
     const bool percent = m_target == 0 && multiScale();
     g.setRedraw(false);
-    g.setMaxCols(1);
-    g.setMaxRows(10);
-    g.setColHeadersShown(false);
-    g.setSelectionPolicy(platform::GridSelection::Single);
-    g.setUserResize(false, false);
+    InitValueGrid(g, 10);
     const QString suffix = percent ? QStringLiteral("(%)") : QString();
     const QString second = QStringLiteral("(2)");
     const QString titles[10] = {GetLangText(107),          GetLangText(71) + suffix, GetLangText(72) + suffix,
