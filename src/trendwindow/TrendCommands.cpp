@@ -4,6 +4,7 @@
 
 #include "trendwindow/frmScrollTime.h"
 #include "appearance/frmBackStyleSetting.h"
+#include "appearance/frmBarGraphViewSetting.h"
 #include "appearance/frmGraphTitleSetting.h"
 #include "appearance/frmLegendSetting.h"
 #include "appearance/frmTrndStyleSet.h"
@@ -115,6 +116,11 @@ void frmScrollTime::CommandExecute(int16_t command)
         ui.Label1->setText(dialog.outcome());
         break;
     }
+    case 8: {
+        appearance::frmBarGraphViewSetting dialog(*this);
+        dialog.showModal();
+        break;
+    }
     case 9:
         mChartTools->openAddLabel();
         break;
@@ -123,8 +129,7 @@ void frmScrollTime::CommandExecute(int16_t command)
         dialog.showModal();
         break;
     }
-    // 5 sample list, 6 marker view, 7 search, 8 bar-graph view
-    // settings, 10 comment list, 12 jump, 13 batch information and 14 print open
+    // 5 sample list, 6 marker view, 7 search, 10 comment list, 12 jump, 13 batch information and 14 print open
     // windows that the program does not have yet: their buttons stay disabled.
     default:
         break;

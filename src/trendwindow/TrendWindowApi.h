@@ -104,6 +104,10 @@ public:
     virtual void titlePlace() = 0;
     // Hides the value-list rows of channels whose series shows neither line nor symbol.
     virtual void dataListRowsHide() = 0;
+    // Whether the vertical and the horizontal scroll bar of the bar graph are shown, and showing
+    // or hiding them.
+    virtual bool barScrollBarShown(bool vertical) const = 0;
+    virtual void setBarScrollBarsShown(bool vertical, bool horizontal) = 0;
 
     // The zoom history, the mouse state of the charts and the windows opened beside this one.
     virtual ZoomState& zoom() = 0;

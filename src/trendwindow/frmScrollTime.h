@@ -130,6 +130,8 @@ public:
     void markerLinesFit() override;
     void titlePlace() override { TitleRolaction(); }
     void dataListRowsHide() override { DataListRowHide(); }
+    bool barScrollBarShown(bool vertical) const override;
+    void setBarScrollBarsShown(bool vertical, bool horizontal) override { SetBarScrollBarsVisible(vertical, horizontal); }
     ZoomState& zoom() override { return mZoom; }
     ChartMouseState& mouse() override { return mMouse; }
     SatelliteWindows& satellites() override { return mSatellites; }

@@ -97,7 +97,7 @@ TEST_F(TrendCommands, CommandsStillToComeStayDisabled)
     // Enabling passes of the window (after a load, scale type, zoom) do not wake them up.
     window->ScaleTypeInit();
     window->SetZoom(0);
-    const int windowOff[] = {5, 6, 7, 8, 10, 12, 13, 14};
+    const int windowOff[] = {5, 6, 7, 10, 12, 13, 14};
     const int viewOff[] = {3, 4, 12};
     for (int i = 1; i <= 14; ++i) {
         SCOPED_TRACE(i);

@@ -6,6 +6,7 @@
 #include "trendwindow/TrendWindowControls.h"
 
 #include <QAction>
+#include <QScrollBar>
 
 void frmScrollTime::setWindowCommandEnabled(int16_t command, bool enabled)
 {
@@ -27,4 +28,10 @@ void frmScrollTime::yAxisChannelSet(int16_t axis, int16_t channel)
 void frmScrollTime::markerLinesFit()
 {
     MarkerLineFit(*this);
+}
+
+bool frmScrollTime::barScrollBarShown(bool vertical) const
+{
+    const QWidget* bar = vertical ? static_cast<const QWidget*>(ui.vsbBarGraph) : static_cast<const QWidget*>(ui.hsbBarGraph);
+    return bar && !bar->isHidden();
 }
