@@ -7,6 +7,8 @@
 #include "trendwindow/ValueTexts.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
 #include <QPalette>
 #include <QWidget>
 
@@ -32,6 +34,39 @@ void InitValueGrid(platform::Grid& grid, int rows)
     grid.setSelectionPolicy(platform::GridSelection::Single);
     grid.setUserResize(false, false);
     grid.setAreaColor(kDialogArea);
+}
+
+bool KeepInRange(QLineEdit& box, double low, double high)
+{
+    const QSignalBlocker block(&box);
+    for (;;) {
+        const QString text = box.text();
+        if (text.isEmpty())
+            return false;
+        double v = high + 1;
+        try {
+            v = vb::Val(text.trimmed());
+        } catch (const vb::Error&) {
+        }
+        if (v >= low && v <= high)
+            return true;
+        const int caret = box.cursorPosition();
+        if (caret > 0) {
+            QString shorter = text;
+            shorter.remove(caret - 1, 1);
+            box.setText(shorter);
+            box.setCursorPosition(caret - 1);
+        } else {
+            box.clear();
+        }
+    }
+}
+
+void MarkChanged(QLineEdit& box)
+{
+    QPalette p = box.palette();
+    p.setColor(QPalette::Text, QColor(0, 0, 255));
+    box.setPalette(p);
 }
 
 int RotationToDialog(double chartDegrees)

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 class QLabel;
+class QLineEdit;
 namespace platform {
 class Grid;
 }
@@ -25,6 +26,13 @@ inline constexpr std::uint32_t kDialogArea = platform::chart::rgb(255, 255, 225)
 // A settings grid of titles in column 0 and one value column with `rows` rows: no column headers,
 // one cell selected at a time, no resizing by the user, the dialogs' colour around the cells.
 void InitValueGrid(platform::Grid& grid, int rows);
+
+// Keeps the number at the start of a box's text within [low, high]: while it is outside, the
+// character before the caret goes (the whole text when the caret is at the start). An empty box
+// stays empty. True when the box holds a number in the range afterwards.
+bool KeepInRange(QLineEdit& box, double low, double high);
+// Marks a box whose value the user changed (blue text).
+void MarkChanged(QLineEdit& box);
 
 // A chart label angle (-90..90) as the dialogs show it (0..359).
 int RotationToDialog(double chartDegrees);

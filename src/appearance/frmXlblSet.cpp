@@ -221,39 +221,12 @@ void frmXlblSet::OptionClicked(int i)
 
 void frmXlblSet::TextChanged(int i)
 {
-    QLineEdit* box = Text1[size_t(i)];
-    const QSignalBlocker block(box);
     const int32_t count = m_window.slot().gDataCount;
     const bool circle = circular();
     const double low = circle ? 1 : i == 10 ? 0 : 1;
     const double high = circle ? 360 : i == 10 ? 359 : double(count);
-    for (;;) {
-        const QString text = box->text();
-        if (text.isEmpty())
-            return;
-        double v = 0;
-        try {
-            v = vb::Val(text.trimmed());
-        } catch (...) {
-            v = high + 1;
-        }
-        if (v >= low && v <= high)
-            break;
-        const int caret = box->cursorPosition();
-        if (caret > 0) {
-            QString shorter = text;
-            shorter.remove(caret - 1, 1);
-            box->setText(shorter);
-            box->setCursorPosition(caret - 1);
-        } else {
-            box->clear();
-        }
-    }
-    if (!m_opening) {
-        QPalette p = box->palette();
-        p.setColor(QPalette::Text, QColor(0, 0, 255));
-        box->setPalette(p);
-    }
+    if (KeepInRange(*Text1[size_t(i)], low, high) && !m_opening)
+        MarkChanged(*Text1[size_t(i)]);
 }
 
 void frmXlblSet::applySettings()

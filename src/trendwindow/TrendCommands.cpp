@@ -7,6 +7,7 @@
 #include "appearance/frmBarGraphViewSetting.h"
 #include "appearance/frmGraphTitleSetting.h"
 #include "appearance/frmLegendSetting.h"
+#include "appearance/frmTimeAxisSetting.h"
 #include "appearance/frmTrndStyleSet.h"
 #include "appearance/frmXlblSet.h"
 #include "appearance/frmYAxesStyle.h"
@@ -300,6 +301,15 @@ void frmScrollTime::ViewCommandExecute(int16_t command)
         gDialogTarget = 0;
         break;
     }
+    case 12: { // the display period: a new zoom level for the range chosen
+        gDialogTarget = 0;
+        Slot(mWindowNo).gJumpRange = {0, 0};
+        appearance::frmTimeAxisSetting dialog(*this);
+        dialog.showModal();
+        if (Slot(mWindowNo).gJumpRange[0] != 0 || Slot(mWindowNo).gJumpRange[1] != 0)
+            ZoomHistoryPush();
+        break;
+    }
     case 13: { // time-axis labels
         appearance::frmXlblSet dialog(*this);
         dialog.showModal();
@@ -336,7 +346,7 @@ void frmScrollTime::ViewCommandExecute(int16_t command)
     case 22: // the mouse-action dialog of the trend chart or of the bar graph
         mChartTools->openGraphAction(command == 22 ? 1 : 0);
         break;
-    // 12 opens a chart settings dialog that is still to come: its button stays disabled. 5, 8 and 18 are separators and 23 has nothing of its own.
+    // 5, 8 and 18 are separators and 23 has nothing of its own.
     default:
         break;
     }

@@ -43,7 +43,7 @@ const char* const kViewCommandIcons[23] = {"zoomback",  "zoomreset",  "pageprev"
 
 // Window commands and view commands whose windows or dialogs the program does not have yet.
 constexpr int kUnavailableWindowCommands[] = {5, 6, 7, 10, 12, 13, 14};
-constexpr int kUnavailableViewCommands[] = {12};
+constexpr int kUnavailableViewCommands[] = {0}; // 0: no command (every view command has its dialog)
 
 bool windowCommandUnavailable(int command)
 {
