@@ -102,6 +102,8 @@ public:
     virtual void markerLinesFit() = 0;
     // Places the chart title for the current layout.
     virtual void titlePlace() = 0;
+    // Makes the trend chart and the window's controls match the slot's scale mode again.
+    virtual void scaleTypeApply() = 0;
     // Hides the value-list rows of channels whose series shows neither line nor symbol.
     virtual void dataListRowsHide() = 0;
     // Whether the vertical and the horizontal scroll bar of the bar graph are shown, and showing

@@ -129,6 +129,7 @@ public:
     void yAxisChannelSet(int16_t axis, int16_t channel) override;
     void markerLinesFit() override;
     void titlePlace() override { TitleRolaction(); }
+    void scaleTypeApply() override { ScaleTypeInit(); }
     void dataListRowsHide() override { DataListRowHide(); }
     bool barScrollBarShown(bool vertical) const override;
     void setBarScrollBarsShown(bool vertical, bool horizontal) override { SetBarScrollBarsVisible(vertical, horizontal); }
