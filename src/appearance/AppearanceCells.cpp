@@ -12,6 +12,7 @@
 #include <QPalette>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace appearance {
@@ -67,6 +68,11 @@ void MarkChanged(QLineEdit& box)
     QPalette p = box.palette();
     p.setColor(QPalette::Text, QColor(0, 0, 255));
     box.setPalette(p);
+}
+
+void FitTitleColumn(platform::Grid& grid)
+{
+    grid.setColWidth(0, std::max(grid.colWidth(0), grid.maxTextColWidth(0) + 1));
 }
 
 int RotationToDialog(double chartDegrees)

@@ -26,6 +26,8 @@ inline constexpr std::uint32_t kDialogArea = platform::chart::rgb(255, 255, 225)
 // A settings grid of titles in column 0 and one value column with `rows` rows: no column headers,
 // one cell selected at a time, no resizing by the user, the dialogs' colour around the cells.
 void InitValueGrid(platform::Grid& grid, int rows);
+// Widens the title column (column 0) to its longest title: no title is cut off.
+void FitTitleColumn(platform::Grid& grid);
 
 // Keeps the number at the start of a box's text within [low, high]: while it is outside, the
 // character before the caret goes (the whole text when the caret is at the start). An empty box

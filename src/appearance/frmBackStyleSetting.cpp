@@ -147,6 +147,7 @@ void frmBackStyleSetting::FillColorGrid()
     g.setLocked({1, -1}, true);
     g.setColWidth(0, 14);
     g.setColWidth(1, 6);
+    FitTitleColumn(g);
     const bool multiColumns = trendTarget() && slot.gScaleSetting.ScaleMode == 2;
     const Rgb colours[6] = {c.chartArea().plotBackground(),
                             c.chartArea().background(),
@@ -183,6 +184,7 @@ void frmBackStyleSetting::InitGridLineSheet(int index)
     g.setCellType({1, RowFront}, CellType::comboList({GetLangText(97), GetLangText(98)}));
     g.setColWidth(0, 11);
     g.setColWidth(1, 10);
+    FitTitleColumn(g);
     for (int r = 0; r <= 5; ++r)
         g.fitRowHeightToText(r);
     g.setRedraw(true);

@@ -101,6 +101,7 @@ void frmBarGraphViewSetting::FillGrid()
         g.setLocked({1, r}, true);
     g.setColWidth(0, 15);
     g.setColWidth(1, 15);
+    FitTitleColumn(g);
     for (int r = 0; r <= 8; ++r)
         g.fitRowHeightToText(r);
 

@@ -97,6 +97,7 @@ void frmGraphTitleSetting::InitStyleGrid(Grid& g)
     g.setLocked({1, RowFore}, true);
     g.setColWidth(0, 11);
     g.setColWidth(1, 11);
+    FitTitleColumn(g);
     for (int r = 0; r <= 4; ++r)
         g.fitRowHeightToText(r);
     g.setRedraw(true);

@@ -129,6 +129,7 @@ void frmLegendSetting::InitLegendGrid()
     g.setLocked({1, RowText}, true);
     g.setColWidth(0, 12);
     g.setColWidth(1, 12);
+    FitTitleColumn(g);
     for (int r = 0; r <= 5; ++r)
         g.fitRowHeightToText(r);
     g.setRedraw(true);

@@ -138,6 +138,7 @@ frmTimeAxisSetting::frmTimeAxisSetting(TrendWindowApi& window, QWidget* parent)
         grid->setCellType({1, 1}, CellType::date(DatePattern()));
         grid->setCellType({1, 2}, CellType::time(TimePattern()));
         grid->setColWidth(1, 14);
+        grid->setAreaColor(platform::OleColor(platform::chart::toRgb(palette().color(QPalette::Window))));
         connect(grid, &Grid::cellChanged, this,
                 [grid](int c, int r) { grid->setForeColor({c, r}, channelsettings::kChangedText); });
     }

@@ -120,6 +120,7 @@ void frmTrndStyleSet::InitStyleGrid()
     g.setColWidth(ColShow, 14);
     g.setColWidth(ColLineType, 16);
     g.setColWidth(ColShape, 16);
+    FitTitleColumn(g);
     g.setRedraw(true);
 }
 

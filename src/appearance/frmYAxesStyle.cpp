@@ -145,6 +145,7 @@ void frmYAxesStyle::InitAxisGrid()
     g.setFontSize({-1, -1}, 10);
     g.setColWidth(0, 25);
     g.setColWidth(1, 15);
+    FitTitleColumn(g);
     g.setRowHeight(-1, 13);
     g.setRedraw(true);
 }
