@@ -4,6 +4,7 @@
 #include "channelsettings/SettingsGridCells.h"
 #include "datafiles/TrendSlot.h"
 #include "foundation/Language.h"
+#include "foundation/SharedState.h"
 #include "platform/grid/Grid.h"
 #include "platform/vbrt/Vbrt.h"
 #include "trendwindow/TrendWindowApi.h"
@@ -192,6 +193,9 @@ void frmTrndStyleSet::applySettings()
         StyleWrite(c, kind, channelsettings::PatternOfLineType(g.comboIndex(ColLineType, c)),
                    IndexToShape(g.comboIndex(ColShape, c)));
         Series s = chart.chartGroup().series(c);
+        // The picture symbol is the picture beside the program.
+        if (s.symbol().shape == kPictureShape)
+            s.setSymbolPicture(gPath[0] + QStringLiteral("image.bmp"));
         if (kind == 1 || kind == 3) {
             s.setLineColor(platform::chart::Rgb(g.backColor(ColLineColour, c)));
             s.setLineWidth(std::clamp<int>(vb::CLng(vb::Val(g.text(ColLineWidth, c))), 1, 20));

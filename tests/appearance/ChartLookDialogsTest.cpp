@@ -7,6 +7,7 @@
 #include "appearance/frmTrndStyleSet.h"
 #include "appearance/frmXlblSet.h"
 #include "channelsettings/SettingsGridCells.h"
+#include "foundation/SharedState.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -90,6 +91,7 @@ TEST_F(ChartLookDialogs, LineStylesOkHidesTheListRowsOfChannelsShowingNothing)
     EXPECT_EQ(group.series(4).line().pattern, LinePattern::Solid);
     EXPECT_EQ(group.series(5).line().width, 1);
     EXPECT_EQ(group.series(6).symbol().shape, S::kPictureShape);
+    EXPECT_EQ(group.series(6).symbolPicture(), gPath[0] + QStringLiteral("image.bmp"));
     // The value list's channel rows follow its two marker rows.
     EXPECT_TRUE(window->widgets().vaSpread2->isRowHidden(2 + 2));
     EXPECT_FALSE(window->widgets().vaSpread2->isRowHidden(3 + 2));

@@ -232,14 +232,16 @@ QByteArray withoutAxisSwitch(const QByteArray& state)
         quint32 length = qFromLittleEndian<quint32>(state.constData() + at + 2);
         const QByteArray payload = state.mid(at + 6, qsizetype(length));
         at += 6 + qsizetype(length);
+        // A series section of those files ends before the switch (1 byte) and the symbol
+        // picture that follows it (4 bytes: an empty text).
         const bool series = tag == 6;
         if (series)
-            --length;
+            length -= 5;
         char head[6];
         qToLittleEndian(tag, head);
         qToLittleEndian(length, head + 2);
         out.append(head, 6);
-        out.append(series ? payload.chopped(1) : payload);
+        out.append(series ? payload.chopped(5) : payload);
     }
     return out;
 }

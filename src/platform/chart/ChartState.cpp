@@ -498,6 +498,9 @@ Model parse(Reader& file)
             // Files written before the switch existed end here: every series counted.
             if (r.remaining() > 0)
                 r.boolean(s.countsForAxes);
+            // and before the symbol picture: none.
+            if (r.remaining() > 0)
+                s.symbolPicture = r.str();
             break;
         }
         case LabelTag: {
@@ -588,6 +591,7 @@ bool writeChartState(const Model& model, QIODevice& device)
             seriesStyleFields(w, s);
             writeSeriesData(w, s);
             w.boolean(s.countsForAxes);
+            w.str(s.symbolPicture);
         });
     }
     for (const LabelModel& l : model.labels)

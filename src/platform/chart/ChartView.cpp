@@ -6,10 +6,34 @@
 #include <qcustomplot.h>
 
 #include <QPicture>
+#include <QPixmapCache>
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
+
+namespace {
+
+// A series' symbol: its picture for shape 17 (centred on the point), else the drawn shape.
+void drawSeriesSymbol(QPainter& painter, const platform::chart::detail::SeriesModel& s, int shape, QPointF at, int size,
+                      platform::chart::Rgb color)
+{
+    if (shape == platform::chart::SymbolShape::Picture && !s.symbolPicture.isEmpty()) {
+        const QString key = QStringLiteral("chart-symbol:") + s.symbolPicture;
+        QPixmap picture;
+        if (!QPixmapCache::find(key, &picture)) {
+            picture = QPixmap(s.symbolPicture);
+            QPixmapCache::insert(key, picture);
+        }
+        if (!picture.isNull()) {
+            painter.drawPixmap(QPointF(at.x() - picture.width() / 2.0, at.y() - picture.height() / 2.0), picture);
+            return;
+        }
+    }
+    platform::chart::detail::drawSymbol(painter, shape, at, size, color);
+}
+
+} // namespace
 
 namespace platform::chart::detail {
 
@@ -793,7 +817,7 @@ void ChartView::Private::drawPointSymbols(QCPPainter* painter, const Projection&
             if (column == lastColumn)
                 continue;
             lastColumn = column;
-            drawSymbol(*painter, sym.shape, p, sym.size, sym.color);
+            drawSeriesSymbol(*painter, s, sym.shape, p, sym.size, sym.color);
         }
     }
     for (auto it = s.pointStyles.lower_bound(i0 + 1); it != s.pointStyles.end() && it->first <= i1 + 1; ++it) {
@@ -804,8 +828,8 @@ void ChartView::Private::drawPointSymbols(QCPPainter* painter, const Projection&
         if (isHole(v) || isHole(x))
             continue;
         const PointStyle& ps = it->second;
-        drawSymbol(*painter, ps.symbolShape.value_or(sym.shape), proj.toPixel(x, v), ps.symbolSize.value_or(sym.size),
-                   ps.symbolColor.value_or(sym.color));
+        drawSeriesSymbol(*painter, s, ps.symbolShape.value_or(sym.shape), proj.toPixel(x, v),
+                         ps.symbolSize.value_or(sym.size), ps.symbolColor.value_or(sym.color));
     }
 }
 
