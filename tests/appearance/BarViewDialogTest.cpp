@@ -18,9 +18,9 @@ using V = frmBarGraphViewSetting;
 
 class BarViewDialog : public Appearance {
 protected:
-    void openView(const std::function<void(V&)>& use)
+    void openView(const std::function<void(V&)>& use, frmScrollTime* on = nullptr)
     {
-        openWith<V>([&] { window->ToolbarButton(1, 8)->trigger(); }, use);
+        openWith<V>([&] { (on ? on : window.get())->ToolbarButton(1, 8)->trigger(); }, use);
     }
     std::string viewOf()
     {
@@ -109,6 +109,27 @@ TEST_F(BarViewDialog, ASidePanelWithTheValueListFromNoSidePanel)
         d.close();
     });
     EXPECT_EQ(Slot(kSlot).gSidePanelPos, 0);
+}
+
+TEST_F(BarViewDialog, SevenChannelsGetTheScrollBarOfTheirBarDirection)
+{
+    std::vector<std::vector<QString>> seven = kColumns;
+    seven.push_back({"7", "7", "7", "7", "7", "7", "7", "7"});
+    const int16_t firstWindowPanel = Slot(kSlot).gSidePanelPos;
+    other = openWindow(kOtherSlot, seven, {});
+    ASSERT_EQ(Slot(kOtherSlot).gChCount, 7);
+    Slot(kOtherSlot).gSidePanelPos = 2;
+    Slot(kOtherSlot).gSidePanelList = 0;
+    other->Form_Resize();
+    for (int lying : {1, 0}) {
+        openView([&](V& d) {
+            pick(d.grid(), 1, V::RowOrientation, lying);
+            press(d.okButton());
+        }, other.get());
+        EXPECT_EQ(other->widgets().vsbBarGraph->isHidden(), lying == 0) << lying;
+        EXPECT_EQ(other->widgets().hsbBarGraph->isHidden(), lying == 1) << lying;
+    }
+    EXPECT_EQ(Slot(kSlot).gSidePanelPos, firstWindowPanel) << "the dialog works on its own window";
 }
 
 } // namespace

@@ -6,11 +6,13 @@
 #include "appearance/frmLegendSetting.h"
 #include "appearance/frmTrndStyleSet.h"
 #include "appearance/frmXlblSet.h"
+#include "appearance/frmYAxesStyle.h"
 #include "channelsettings/SettingsGridCells.h"
 #include "foundation/SharedState.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 
@@ -223,6 +225,39 @@ TEST_F(ChartLookDialogs, AClickOnTheLegendOpensItsDialog)
     EXPECT_TRUE(opened);
     EXPECT_EQ(trend().legend().font().pointSizeF(), 7.5) << "the font keeps its half point";
     EXPECT_EQ(legendText(), before);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ChartLookDialogs, CircularFormStartAngleAndDirection)
+{
+    window->widgets().formChange[2]->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(trend().chartGroup().chartType(), platform::chart::ChartType::Circle);
+    const std::string before = axisText(trend(), AxisId::X);
+    const bool reversedBefore = trend().axis(AxisId::X).isReversed();
+    viewCommand<frmXlblSet>(13, [&](frmXlblSet& d) {
+        EXPECT_FALSE(d.box(10).isVisibleTo(&d));
+        EXPECT_TRUE(d.startAngleList().isVisibleTo(&d));
+        d.startAngleList().setCurrentIndex(1);
+        d.directionList().setCurrentIndex(reversedBefore ? 1 : 0);
+        press(d.previewButton());
+        EXPECT_EQ(trend().axis(AxisId::X).startAngle(), 90);
+        EXPECT_NE(trend().axis(AxisId::X).isReversed(), reversedBefore);
+        press(d.cancelButton());
+    });
+    EXPECT_EQ(axisText(trend(), AxisId::X), before);
+    EXPECT_EQ(trend().axis(AxisId::X).isReversed(), reversedBefore);
+
+    // The Y-axis dialog of the circular form: no origin, one channel column.
+    openWith<appearance::frmYAxesStyle>([&] { window->ToolbarButton(2, 11)->trigger(); },
+                                         [&](appearance::frmYAxesStyle& d) {
+                                             EXPECT_FALSE(d.originFrame().isVisibleTo(&d));
+                                             EXPECT_TRUE(d.channelGrid().isColHidden(2));
+                                             EXPECT_EQ(d.channelGrid().text(1, 0), GetLangText(32));
+                                         });
 }
 
 } // namespace
