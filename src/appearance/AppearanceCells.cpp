@@ -6,6 +6,7 @@
 #include "platform/vbrt/Vbrt.h"
 #include "trendwindow/ValueTexts.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -73,6 +74,17 @@ void MarkChanged(QLineEdit& box)
 void FitTitleColumn(platform::Grid& grid)
 {
     grid.setColWidth(0, std::max(grid.colWidth(0), grid.maxTextColWidth(0) + 1));
+}
+
+void FitColumn(platform::Grid& grid, int col, const QStringList& items)
+{
+    // The items in the cells' font, counted in digits of the grid's font (its width unit).
+    const QFontMetricsF cell(grid.cellFont(grid.cellInfo(col, grid.maxRows() >= 1 ? 1 : 0)));
+    const double digit = std::max(QFontMetricsF(grid.gridFont()).horizontalAdvance(QLatin1Char('0')), 1.0);
+    double widest = 0;
+    for (const QString& item : items)
+        widest = std::max(widest, (cell.horizontalAdvance(item) + 28) / digit);
+    grid.setColWidth(col, std::max({grid.colWidth(col), grid.maxTextColWidth(col) + 1, widest}));
 }
 
 int RotationToDialog(double chartDegrees)

@@ -28,6 +28,9 @@ inline constexpr std::uint32_t kDialogArea = platform::chart::rgb(255, 255, 225)
 void InitValueGrid(platform::Grid& grid, int rows);
 // Widens the title column (column 0) to its longest title: no title is cut off.
 void FitTitleColumn(platform::Grid& grid);
+// Widens a column to its header and to the longest of `items` (the entries of its lists) with
+// room for the list button.
+void FitColumn(platform::Grid& grid, int col, const QStringList& items = {});
 
 // Keeps the number at the start of a box's text within [low, high]: while it is outside, the
 // character before the caret goes (the whole text when the caret is at the start). An empty box

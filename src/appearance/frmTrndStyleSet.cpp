@@ -11,6 +11,10 @@
 #include "trendwindow/graph/AlarmSymbols.h"
 
 #include <QFrame>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QTableView>
+#include <QScreen>
 #include <QLabel>
 #include <QProgressBar>
 
@@ -86,7 +90,11 @@ frmTrndStyleSet::frmTrndStyleSet(TrendWindowApi& window, QWidget* parent)
         vaSpread1->fitRowHeightToText(r);
     connect(vaSpread1, &Grid::cellChanged, this, &frmTrndStyleSet::CellChanged);
     connect(vaSpread1, &Grid::clicked, this, &frmTrndStyleSet::CellClicked);
-    resize(820, 420);
+    // As wide as the grid's columns, within the screen.
+    const QTableView* view = vaSpread1->view();
+    const int gridWidth = view->horizontalHeader()->length() + view->verticalHeader()->sizeHint().width() + 40;
+    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect();
+    resize(std::clamp(gridWidth, 820, std::max(820, screen.width() - 40)), 420);
     finishLoad();
 }
 
@@ -106,7 +114,8 @@ void frmTrndStyleSet::InitStyleGrid()
         g.setText(c, 0, GetLangText(headers[c - 1]));
     for (int r = 1; r <= n; ++r)
         g.setText(0, r, slot.gFileHeader[r].Tag.trimmed());
-    g.setCellType({ColShow, -1}, CellType::comboList({GetLangText(22), GetLangText(141), GetLangText(142), GetLangText(143)}));
+    const QStringList kinds = {GetLangText(22), GetLangText(141), GetLangText(142), GetLangText(143)};
+    g.setCellType({ColShow, -1}, CellType::comboList(kinds));
     g.setLocked({ColLineColour, -1}, true);
     g.setCellType({ColLineWidth, -1}, CellType::integer(1, 20, true, 1, false));
     g.setCellType({ColLineType, -1}, CellType::comboList(channelsettings::LineTypeItems()));
@@ -122,6 +131,11 @@ void frmTrndStyleSet::InitStyleGrid()
     g.setColWidth(ColLineType, 16);
     g.setColWidth(ColShape, 16);
     FitTitleColumn(g);
+    FitColumn(g, ColShow, kinds);
+    FitColumn(g, ColLineType, channelsettings::LineTypeItems());
+    FitColumn(g, ColShape, shapes);
+    for (int c : {ColLineColour, ColLineWidth, ColSymbolColour, ColSymbolSize})
+        FitColumn(g, c);
     g.setRedraw(true);
 }
 
