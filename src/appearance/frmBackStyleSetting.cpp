@@ -205,8 +205,7 @@ void frmBackStyleSetting::FillGridLineSheet(int index)
     g.setBackColor({1, RowColour}, platform::OleColor(grid.line.color));
     g.setText(1, RowWidth, QString::number(std::clamp(grid.line.width, 0, 10)));
     g.setText(1, RowSpacing, channelsettings::FixedNumberText(grid.spacing, 1));
-    const bool front = c.passThrough(GridFlagKey(gridAxisName(index), QStringLiteral("Front")), 0) != 0;
-    g.setComboIndex(1, RowFront, front ? 0 : 1);
+    g.setComboIndex(1, RowFront, grid.inFront ? 0 : 1);
 }
 
 void frmBackStyleSetting::ShowPictureState()
@@ -238,7 +237,6 @@ void frmBackStyleSetting::KeepBackStyle()
     for (int i = 0; i < 2; ++i) {
         KeptGrid& k = m_grids[size_t(i)];
         k.grid = c.axis(gridAxis(i)).majorGrid();
-        k.front = c.passThrough(GridFlagKey(gridAxisName(i), QStringLiteral("Front")), 0) != 0;
         k.automatic = c.passThrough(GridFlagKey(gridAxisName(i), QStringLiteral("Automatic")), 1) != 0;
     }
     m_keptTimeGrid = slot.gTimeGridOn;
@@ -374,8 +372,8 @@ void frmBackStyleSetting::applySettings()
             grid.spacing = spacing;
             grid.spacingAutomatic = automatic;
         }
+        grid.inFront = g.comboIndex(1, RowFront) == 0;
         axis.setMajorGrid(grid);
-        c.setPassThrough(GridFlagKey(gridAxisName(i), QStringLiteral("Front")), g.comboIndex(1, RowFront) == 0 ? 1 : 0);
     }
     c.setBatch(wasBatched);
 }
@@ -399,7 +397,6 @@ void frmBackStyleSetting::restoreSettings()
     for (int i = 0; i < 2; ++i) {
         const KeptGrid& k = m_grids[size_t(i)];
         c.axis(gridAxis(i)).setMajorGrid(k.grid);
-        c.setPassThrough(GridFlagKey(gridAxisName(i), QStringLiteral("Front")), k.front ? 1 : 0);
         c.setPassThrough(GridFlagKey(gridAxisName(i), QStringLiteral("Automatic")), k.automatic ? 1 : 0);
     }
     if (trendTarget()) {

@@ -41,7 +41,7 @@ public:
     QComboBox& placementList() const { return *Combo1; }
     QString picturePath() const { return m_picturePath; }
 
-    // Grid flags the chart keeps for the dialogs (per axis "X" or "Y").
+    // The automatic flag of a grid, kept by the chart for the dialog (per axis "X" or "Y").
     static QString GridFlagKey(const QString& axis, const QString& flag);
 
 protected:
@@ -52,7 +52,6 @@ protected:
 private:
     struct KeptGrid {
         platform::chart::Grid grid;
-        bool front = false;
         bool automatic = true;
     };
     void FillColorGrid();

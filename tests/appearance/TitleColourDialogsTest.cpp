@@ -53,9 +53,9 @@ std::string looksOf(Chart& chart)
         out << QString::number(a.lineColor()) << QString::number(g.line.pattern) << QString::number(g.line.color)
             << QString::number(g.line.width) << QString::number(g.spacing) << QString::number(g.spacingAutomatic);
     }
-    // The grid flags, an unset flag read as its default.
-    for (const char* k : {"Grid.X.Front", "Grid.Y.Front"})
-        out << QString::number(chart.passThrough(QString::fromLatin1(k), 0));
+    for (AxisId id : {AxisId::X, AxisId::Y})
+        out << QString::number(chart.axis(id).majorGrid().inFront);
+    // The automatic flags, an unset flag read as its default.
     for (const char* k : {"Grid.X.Automatic", "Grid.Y.Automatic"})
         out << QString::number(chart.passThrough(QString::fromLatin1(k), 1));
     return out.join(QLatin1Char('|')).toStdString();
@@ -188,6 +188,7 @@ TEST_F(TitleColourDialogs, ColoursGridLinesAndPictureThenCancel)
         EXPECT_EQ(g.line.pattern, platform::chart::LinePattern::DashDot);
         EXPECT_EQ(g.line.width, 10);
         EXPECT_EQ(trend().axis(AxisId::X).majorGrid().line.pattern, platform::chart::LinePattern::None);
+        EXPECT_TRUE(g.inFront);
         EXPECT_NE(Slot(kSlot).gTimeGridOn, timeGridBefore);
         press(d.cancelButton());
     });

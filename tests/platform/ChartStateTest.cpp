@@ -138,7 +138,8 @@ TEST(ChartState, AxesOfEarlierFilesHavePlainNumbers)
 {
     auto original = richChart();
     QByteArray bytes = saved(*original);
-    // Drops the last byte (the switch) of each axis section (tag 3) and shortens its length.
+    // Drops the last two bytes (the switch and the grid's place that came after it) of each axis
+    // section (tag 3) and shortens its length.
     qsizetype pos = 12;
     int axes = 0;
     for (;;) {
@@ -147,11 +148,11 @@ TEST(ChartState, AxesOfEarlierFilesHavePlainNumbers)
         if (tag == 0)
             break;
         if (tag == 3) {
-            ASSERT_EQ(bytes.at(pos + 6 + qsizetype(length) - 1), char(bytes.at(pos + 6) == 1 ? 1 : 0));
-            bytes.remove(pos + 6 + qsizetype(length) - 1, 1);
-            qToLittleEndian<quint32>(length - 1, bytes.data() + pos + 2);
+            ASSERT_EQ(bytes.at(pos + 6 + qsizetype(length) - 2), char(bytes.at(pos + 6) == 1 ? 1 : 0));
+            bytes.remove(pos + 6 + qsizetype(length) - 2, 2);
+            qToLittleEndian<quint32>(length - 2, bytes.data() + pos + 2);
             ++axes;
-            pos += 6 + qsizetype(length) - 1;
+            pos += 6 + qsizetype(length) - 2;
             continue;
         }
         pos += 6 + qsizetype(length);

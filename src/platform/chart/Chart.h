@@ -239,11 +239,13 @@ struct ValueLabel {
 };
 
 // A grid of an axis: lines across the plot area at multiples of the spacing (automatic: at the
-// axis's label interval). No grid is drawn while the line pattern is none.
+// axis's label interval), behind the series or in front of them. No grid is drawn while the line
+// pattern is none.
 struct Grid {
     LineStyle line{LinePattern::None, rgb(192, 192, 192), 1};
     double spacing = 0.0;
     bool spacingAutomatic = true;
+    bool inFront = false;
     friend bool operator==(const Grid&, const Grid&) = default;
 };
 

@@ -457,6 +457,9 @@ Model parse(Reader& file)
             // Files written before the switch existed end here: plain numbers.
             if (r.remaining() > 0)
                 r.boolean(a.exponentLabels);
+            // and before the grid could stand in front of the series: behind them.
+            if (r.remaining() > 0)
+                r.boolean(a.majorGrid.inFront);
             m.axes[id] = std::move(a);
             break;
         }
@@ -570,6 +573,7 @@ bool writeChartState(const Model& model, QIODevice& device)
                 w.str(v.text);
             }
             w.boolean(a.exponentLabels);
+            w.boolean(a.majorGrid.inFront);
         });
     }
     for (int which = 0; which < 2; ++which) {

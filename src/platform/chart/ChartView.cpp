@@ -133,6 +133,8 @@ struct ChartView::Private {
     void drawLegendIcon(QPainter& painter, const QRectF& r, int index) const;
     void drawDecor(QCPPainter* painter);
     void drawGrid(QCPPainter* painter);
+    // The grid lines of the axes whose grid stands in front of the series (or behind them).
+    void drawGridLines(QCPPainter* painter, bool inFront);
     void drawAxisDecor(QCPPainter* painter);
     void drawPolarAxes(QCPPainter* painter, const Projection& proj);
     void drawLegend(QCPPainter* painter);
@@ -246,6 +248,7 @@ void ChartView::Private::build()
     plot->layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmBuffered);
     new Painted(plot, QStringLiteral("decor"), [this](QCPPainter* p) { drawDecor(p); });
     new Painted(plot, QStringLiteral("grid"), [this](QCPPainter* p) { drawGrid(p); });
+    new Painted(plot, QStringLiteral("axes"), [this](QCPPainter* p) { drawGridLines(p, true); });
     new Painted(plot, QStringLiteral("axes"), [this](QCPPainter* p) { drawAxisDecor(p); });
     new Painted(plot, QStringLiteral("legend"), [this](QCPPainter* p) { drawLegend(p); });
     new Painted(plot, QStringLiteral("labels"), [this](QCPPainter* p) { drawLabels(p); });
@@ -931,10 +934,20 @@ void ChartView::Private::drawGrid(QCPPainter* painter)
         }
         }
     }
+    painter->restore();
+    drawGridLines(painter, false);
+}
+
+void ChartView::Private::drawGridLines(QCPPainter* painter, bool inFront)
+{
+    const Model& m = model();
+    const Projection proj = projection();
+    painter->save();
+    painter->setClipRect(proj.plot.adjusted(0, 0, 1, 1));
     for (AxisId id : {AxisId::X, AxisId::Y}) {
         const Grid& g = m.axes[int(id)].majorGrid;
         const QPen pen = linePen(g.line);
-        if (pen.style() == Qt::NoPen)
+        if (pen.style() == Qt::NoPen || g.inFront != inFront)
             continue;
         painter->setPen(pen);
         painter->setBrush(Qt::NoBrush);
