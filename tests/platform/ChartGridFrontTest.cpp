@@ -3,7 +3,6 @@
 
 #include "ChartTestSupport.h"
 
-#include <QBuffer>
 
 #include <gtest/gtest.h>
 
@@ -29,12 +28,8 @@ TEST(ChartGridFront, InFrontDrawsOverTheSeriesAndIsKept)
     y.setMajorGrid(front);
     EXPECT_GT(countColor(chart->toImage(), around, pc::rgb(0, 255, 0)), 10) << "in front of it";
 
-    QBuffer buffer;
-    buffer.open(QIODevice::ReadWrite);
-    ASSERT_TRUE(chart->saveState(buffer));
-    buffer.seek(0);
-    auto copy = makeChart({300, 200}, {{0}});
-    ASSERT_TRUE(copy->loadState(buffer));
+    const auto copy = reloaded(*chart);
+    ASSERT_NE(copy, nullptr);
     EXPECT_TRUE(copy->axis(pc::AxisId::Y).majorGrid().inFront);
 }
 

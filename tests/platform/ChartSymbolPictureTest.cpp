@@ -3,7 +3,6 @@
 
 #include "ChartTestSupport.h"
 
-#include <QBuffer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -30,12 +29,8 @@ TEST(ChartSymbolPicture, DrawnOnEachPointAndKeptByTheSavedState)
     const QRect around(at.toPoint() - QPoint(3, 3), QSize(7, 7));
     EXPECT_EQ(countColor(chart->toImage(), around, pc::rgb(255, 0, 0)), 49);
 
-    QBuffer buffer;
-    buffer.open(QIODevice::ReadWrite);
-    ASSERT_TRUE(chart->saveState(buffer));
-    buffer.seek(0);
-    auto copy = makeChart({300, 200}, {{0}});
-    ASSERT_TRUE(copy->loadState(buffer));
+    const auto copy = reloaded(*chart);
+    ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->chartGroup().series(1).symbolPicture(), file);
 
     // A picture that cannot be read: the symbol's own colour as a dot.
