@@ -80,6 +80,16 @@ inline void typeBox(QLineEdit& box, const QString& text)
     QApplication::processEvents();
 }
 
+// Picks entry `index` of a drop-down list with the keyboard.
+inline void selectEntry(QComboBox& box, int index)
+{
+    box.setFocus();
+    QTest::keyClick(&box, Qt::Key_Home);
+    for (int i = 0; i < index; ++i)
+        QTest::keyClick(&box, Qt::Key_Down);
+    QApplication::processEvents();
+}
+
 inline void choose(QAbstractButton& b)
 {
     QTest::mouseClick(&b, Qt::LeftButton, {}, QPoint(6, b.height() / 2));

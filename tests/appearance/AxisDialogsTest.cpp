@@ -96,17 +96,11 @@ TEST_F(AxisDialogs, OkKeepsWhatItAppliesAndTheFrameRestoresOnlyAfterAPreview)
     EXPECT_EQ(trend().axis(AxisId::Y).min(), -120);
     EXPECT_FALSE(gDialogBusy);
 
-    // A later opening shows what OK left; automatic limits with the percent option fix the
-    // maximum at 100.
+    // A later opening shows what OK left.
     viewCommand<Y>(11, [&](Y& d) {
         EXPECT_EQ(d.settingsGrid().text(1, Y::RowMax), QStringLiteral("130"));
-        pick(d.settingsGrid(), 1, Y::RowScaleMode, 1);
-        d.percentBox().setChecked(true);
-        press(d.okButton());
+        EXPECT_FALSE(d.percentBox().isVisibleTo(&d)) << "no percent scale on the trend chart";
     });
-    EXPECT_EQ(trend().axis(AxisId::Y).max(), 100);
-    EXPECT_FALSE(trend().axis(AxisId::Y).isMaxAutomatic());
-    EXPECT_TRUE(trend().axis(AxisId::Y).isMinAutomatic());
 }
 
 TEST_F(AxisDialogs, RefusedInputShowsItsMessageAndChangesNothing)
@@ -228,6 +222,17 @@ TEST_F(AxisDialogs, MultiScaleDisplayShowsChannelsAndBarGraphKeepsTheTrendChart)
                     press(d.okButton());
                 });
     EXPECT_EQ(bar().axis(AxisId::Y).max(), 300);
+    // Automatic limits with the percent option fix the maximum at 100.
+    openWith<Y>([&] { window->ToolbarButton(2, 19)->trigger(); },
+                [&](Y& d) {
+                    pick(d.settingsGrid(), 1, Y::RowScaleMode, 1);
+                    choose(d.percentBox());
+                    press(d.okButton());
+                });
+    EXPECT_EQ(bar().axis(AxisId::Y).max(), 100);
+    EXPECT_FALSE(bar().axis(AxisId::Y).isMaxAutomatic());
+    EXPECT_TRUE(bar().axis(AxisId::Y).isMinAutomatic());
+    EXPECT_TRUE(bar().axis(AxisId::Y2).isPercent());
     EXPECT_EQ(yAxes(trend()), trendBefore);
     EXPECT_EQ(gDialogTarget, 0);
 }

@@ -241,8 +241,8 @@ TEST_F(ChartLookDialogs, CircularFormStartAngleAndDirection)
     viewCommand<frmXlblSet>(13, [&](frmXlblSet& d) {
         EXPECT_FALSE(d.box(10).isVisibleTo(&d));
         EXPECT_TRUE(d.startAngleList().isVisibleTo(&d));
-        d.startAngleList().setCurrentIndex(1);
-        d.directionList().setCurrentIndex(reversedBefore ? 1 : 0);
+        selectEntry(d.startAngleList(), 1);
+        selectEntry(d.directionList(), reversedBefore ? 1 : 0);
         press(d.previewButton());
         EXPECT_EQ(trend().axis(AxisId::X).startAngle(), 90);
         EXPECT_NE(trend().axis(AxisId::X).isReversed(), reversedBefore);

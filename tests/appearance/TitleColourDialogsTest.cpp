@@ -84,7 +84,7 @@ TEST_F(TitleColourDialogs, TitlesPreviewThenCancelRestoresTheChart)
         type(d.styleGrid(true), 1, T::RowWidth, QString());
         EXPECT_EQ(d.styleGrid(true).text(1, T::RowWidth), QStringLiteral("20"));
         tick(d.styleGrid(true), 1, T::RowBack);
-        d.rotationList(1).setCurrentIndex(1);
+        selectEntry(d.rotationList(1), 1);
         typeBox(d.titleBox(T::EntryHeader), QString());
         press(d.previewButton());
         EXPECT_EQ(trend().axis(AxisId::X).title(), QStringLiteral("Time"));
@@ -162,7 +162,7 @@ TEST_F(TitleColourDialogs, ColoursGridLinesAndPictureThenCancel)
         fileAnswer = picture;
         choose(d.pictureOption(1));
         EXPECT_EQ(d.picturePath(), picture);
-        d.placementList().setCurrentIndex(2);
+        selectEntry(d.placementList(), 2);
 
         tick(d.colourGrid(), 1, B::RowPlot);
         tick(d.colourGrid(), 1, B::RowAxisY);
