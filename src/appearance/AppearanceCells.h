@@ -1,5 +1,5 @@
 #pragma once
-// Small pieces the chart appearance dialogs share: their background colour, the label angle
+// Small helpers the chart appearance dialogs share: their background colour, the label angle
 // between the dialogs' 0..360 degrees and the chart's -90..90, the decimals a number's text
 // shows, and the font and colour choices that go to a sample label first. A cancelled font or
 // colour dialog changes nothing; nothing here shows a message.
