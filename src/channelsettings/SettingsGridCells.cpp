@@ -11,17 +11,17 @@ namespace channelsettings {
 
 using platform::CellKind;
 
-bool RefillEmptiedCell(platform::Grid& grid, int col, int row)
+bool RefillEmptiedCell(platform::Grid& grid, int col, int row, bool numberMinimum)
 {
     if (!grid.text(col, row).isEmpty())
         return false;
     const platform::CellType& type = grid.cellType(col, row);
     switch (type.kind) {
     case CellKind::Integer:
-        grid.setText(col, row, QString::number(int(type.maximum)));
+        grid.setText(col, row, QString::number(int(numberMinimum ? type.minimum : type.maximum)));
         return true;
     case CellKind::Number:
-        grid.setText(col, row, FixedNumberText(type.maximum, type.decimals));
+        grid.setText(col, row, FixedNumberText(numberMinimum ? type.minimum : type.maximum, type.decimals));
         return true;
     case CellKind::ComboList:
         grid.setComboIndex(col, row, 0);

@@ -18,8 +18,9 @@ namespace channelsettings {
 // Text colour of a cell the user changed.
 inline constexpr platform::OleColor kChangedText = platform::RGB(0, 0, 255);
 
-// Gives an emptied cell its default; true when the cell was empty and got one.
-bool RefillEmptiedCell(platform::Grid& grid, int col, int row);
+// Gives an emptied cell its default (a number cell its maximum, or its minimum when
+// `numberMinimum`); true when the cell was empty and got one.
+bool RefillEmptiedCell(platform::Grid& grid, int col, int row, bool numberMinimum = false);
 // Opens the colour dialog preset to the cell's background; the chosen colour becomes the
 // background. True when the colour changed.
 bool PickCellColour(platform::Grid& grid, int col, int row, QWidget* owner);

@@ -46,12 +46,7 @@ int frmAlarmSymbolSetting::IndexToShape(int index)
 }
 
 frmAlarmSymbolSetting::frmAlarmSymbolSetting(TrendWindowApi& window, QWidget* parent)
-    : ShellDialog(kHelpTopic, parent), m_window(window), m_w(window.slotNumber()), m_keep([this] {
-          TrendSlot& slot = m_window.slot();
-          slot.gAlmStyle = m_keptStyle;
-          slot.gAlarmSymbolOn = m_keptShow;
-          Redraw();
-      })
+    : SettingsDialog(window, kHelpTopic, CancelRule::RestoreAfterPreview, parent), m_w(window.slotNumber())
 {
     setObjectName(QStringLiteral("frmAlarmSymbolSetting"));
     const TrendSlot& slot = m_window.slot();
@@ -61,10 +56,6 @@ frmAlarmSymbolSetting::frmAlarmSymbolSetting(TrendWindowApi& window, QWidget* pa
 
     SpreadAlarm = new Grid(this);
     chkShow = new QCheckBox(this);
-    btnOK = new QPushButton(this);
-    btnCancel = new QPushButton(this);
-    btnPreview = new QPushButton(this);
-    btnHelp = new QPushButton(this);
     Frame6 = new QFrame(this);
     Frame6->setObjectName(QStringLiteral("Frame6"));
     Frame6->setFrameShape(QFrame::Box);
@@ -73,22 +64,6 @@ frmAlarmSymbolSetting::frmAlarmSymbolSetting(TrendWindowApi& window, QWidget* pa
     ProgressBar1 = new QProgressBar(Frame6);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
 
-    connect(btnOK, &QPushButton::clicked, this, [this] {
-        m_keep.confirm();
-        GridToStyles();
-        Redraw();
-        done(QDialog::Accepted);
-    });
-    connect(btnPreview, &QPushButton::clicked, this, [this] {
-        m_keep.markPreviewed();
-        GridToStyles();
-        Redraw();
-    });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
-    connect(btnHelp, &QPushButton::clicked, this, [this] {
-        if (gCommon)
-            gCommon->ShowHelp(this);
-    });
     connect(chkShow, &QCheckBox::clicked, this, &frmAlarmSymbolSetting::ShowClick);
     connect(SpreadAlarm, &Grid::cellChanged, this, &frmAlarmSymbolSetting::CellChanged);
     connect(SpreadAlarm, &Grid::clicked, this, &frmAlarmSymbolSetting::CellClicked);
@@ -110,10 +85,6 @@ void frmAlarmSymbolSetting::SetCaptions()
 {
     setWindowTitle(GetLangText(228));
     chkShow->setText(GetLangText(127));
-    btnOK->setText(GetLangText(46));
-    btnCancel->setText(GetLangText(47));
-    btnPreview->setText(GetLangText(45));
-    btnHelp->setText(GetLangText(240));
     Label1->setText(GetLangText(96));
 }
 
@@ -219,19 +190,28 @@ void frmAlarmSymbolSetting::CellClicked(int col, int row)
         channelsettings::PickCellColour(*SpreadAlarm, col, row, this);
 }
 
-void frmAlarmSymbolSetting::onUnload()
+void frmAlarmSymbolSetting::applySettings()
 {
-    m_keep.closeWithoutOk();
+    GridToStyles();
+    Redraw();
+}
+
+void frmAlarmSymbolSetting::restoreSettings()
+{
+    TrendSlot& slot = m_window.slot();
+    slot.gAlmStyle = m_keptStyle;
+    slot.gAlarmSymbolOn = m_keptShow;
+    Redraw();
 }
 
 void frmAlarmSymbolSetting::resizeEvent(QResizeEvent* event)
 {
-    ShellDialog::resizeEvent(event);
+    SettingsDialog::resizeEvent(event);
     const int margin = 8;
     const int buttonWidth = 96;
     chkShow->setGeometry(margin, margin, 200, 28);
     int bx = std::max(margin + 210, width() - margin - 4 * (buttonWidth + 6));
-    for (QPushButton* b : {btnPreview, btnOK, btnCancel, btnHelp}) {
+    for (QPushButton* b : {&previewButton(), &okButton(), &cancelButton(), &helpButton()}) {
         b->setGeometry(bx, margin, buttonWidth, 28);
         bx += buttonWidth + 6;
     }

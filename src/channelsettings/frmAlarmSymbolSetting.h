@@ -7,9 +7,8 @@
 // values found at open and redraws. Levels 5 and 6 and channels above the window's channel count
 // are never touched. A cancelled colour dialog changes nothing; nothing here shows a message.
 
-#include "channelsettings/PreviewKeeper.h"
+#include "appearance/SettingsDialog.h"
 #include "datafiles/TrendSlot.h"
-#include "workspace/ShellDialog.h"
 
 #include <cstdint>
 
@@ -23,7 +22,7 @@ namespace platform {
 class Grid;
 }
 
-class frmAlarmSymbolSetting : public ShellDialog {
+class frmAlarmSymbolSetting : public appearance::SettingsDialog {
     Q_OBJECT
 public:
     static constexpr int kHelpTopic = 2012;
@@ -39,13 +38,10 @@ public:
     // The controls, for tests. Level L's columns: 3L - 2 shape, 3L - 1 colour, 3L size.
     platform::Grid& grid() const { return *SpreadAlarm; }
     QCheckBox& showBox() const { return *chkShow; }
-    QPushButton& okButton() const { return *btnOK; }
-    QPushButton& cancelButton() const { return *btnCancel; }
-    QPushButton& previewButton() const { return *btnPreview; }
-    QPushButton& helpButton() const { return *btnHelp; }
 
 protected:
-    void onUnload() override;
+    void applySettings() override;
+    void restoreSettings() override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -58,19 +54,13 @@ private:
     void CellChanged(int col, int row);
     void CellClicked(int col, int row);
 
-    TrendWindowApi& m_window;
     int16_t m_w = 0;
     int m_channels = 0;
     AlmStyle m_keptStyle{};
     bool m_keptShow = false;
-    PreviewKeeper m_keep;
 
     platform::Grid* SpreadAlarm = nullptr;
     QCheckBox* chkShow = nullptr;
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnCancel = nullptr;
-    QPushButton* btnPreview = nullptr;
-    QPushButton* btnHelp = nullptr;
     QFrame* Frame6 = nullptr;
     QLabel* Label1 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;

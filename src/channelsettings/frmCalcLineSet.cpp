@@ -36,7 +36,7 @@ int keptEntry(int group, int col)
 } // namespace
 
 frmCalcLineSet::frmCalcLineSet(TrendWindowApi& window, QWidget* parent)
-    : ShellDialog(0, parent), m_window(window), m_keep([this] { Restore(); })
+    : SettingsDialog(window, 0, CancelRule::RestoreAfterPreview, parent)
 {
     setObjectName(QStringLiteral("frmCalcLineSet"));
     const TrendSlot& slot = m_window.slot();
@@ -70,25 +70,12 @@ frmCalcLineSet::frmCalcLineSet(TrendWindowApi& window, QWidget* parent)
                 ChannelPicked(i, newIndex);
         });
     }
-    for (auto& b : Command2)
-        b = new QPushButton(this);
-    connect(Command2[0], &QPushButton::clicked, this, [this] {
-        Apply();
-        m_keep.confirm();
-        done(QDialog::Accepted);
-    });
-    connect(Command2[1], &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
-    connect(Command2[2], &QPushButton::clicked, this, [this] {
-        m_keep.markPreviewed();
-        Apply();
-    });
+    // No help page of its own.
+    helpButton().setVisible(false);
 
     setWindowTitle(GetLangText(160));
     Frame1[0]->setTitle(GetLangText(65));
     Frame1[1]->setTitle(GetLangText(66));
-    Command2[0]->setText(GetLangText(46));
-    Command2[1]->setText(GetLangText(47));
-    Command2[2]->setText(GetLangText(45));
     for (int i = 0; i < 2; ++i) {
         vaSpread1[size_t(i)]->setRedraw(false);
         GridSetup(i);
@@ -219,14 +206,9 @@ void frmCalcLineSet::CellClicked(int index, int col, int row)
         channelsettings::PickCellColour(*vaSpread1[size_t(index)], col, row, this);
 }
 
-void frmCalcLineSet::onUnload()
-{
-    m_keep.closeWithoutOk();
-}
-
 void frmCalcLineSet::resizeEvent(QResizeEvent* event)
 {
-    ShellDialog::resizeEvent(event);
+    SettingsDialog::resizeEvent(event);
     const int margin = 8;
     const int buttons = 36;
     const int frameHeight = std::max((height() - buttons - 3 * margin) / 2, 0);
@@ -235,7 +217,7 @@ void frmCalcLineSet::resizeEvent(QResizeEvent* event)
         vaSpread1[size_t(i)]->setGeometry(8, 22, std::max(Frame1[size_t(i)]->width() - 16, 0), std::max(frameHeight - 30, 0));
     }
     int bx = std::max(margin, width() - margin - 3 * (96 + 6));
-    for (QPushButton* b : {Command2[2], Command2[0], Command2[1]}) {
+    for (QPushButton* b : {&previewButton(), &okButton(), &cancelButton()}) {
         b->setGeometry(bx, height() - margin - 28, 96, 28);
         bx += 96 + 6;
     }

@@ -9,9 +9,8 @@
 // series, the groups' channels and the statistics range. The marker positions are never changed.
 // A cancelled colour dialog changes nothing; nothing here shows a message.
 
-#include "channelsettings/PreviewKeeper.h"
+#include "appearance/SettingsDialog.h"
 #include "platform/chart/Chart.h"
-#include "workspace/ShellDialog.h"
 
 #include <array>
 #include <cstdint>
@@ -25,7 +24,7 @@ namespace platform {
 class Grid;
 }
 
-class frmCalcLineSet : public ShellDialog {
+class frmCalcLineSet : public appearance::SettingsDialog {
     Q_OBJECT
 public:
     // Rows of a group's grid; columns 2..6 are the statistics (maximum, minimum, average,
@@ -38,12 +37,10 @@ public:
 
     // The controls, for tests: grid 0 group 1, grid 1 group 2.
     platform::Grid& grid(int group) const { return *vaSpread1[size_t(group)]; }
-    QPushButton& okButton() const { return *Command2[0]; }
-    QPushButton& cancelButton() const { return *Command2[1]; }
-    QPushButton& previewButton() const { return *Command2[2]; }
 
 protected:
-    void onUnload() override;
+    void applySettings() override { Apply(); }
+    void restoreSettings() override { Restore(); }
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -63,16 +60,13 @@ private:
     void CellChanged(int index, int col, int row);
     void CellClicked(int index, int col, int row);
 
-    TrendWindowApi& m_window;
     int m_channels = 0;
     // Series gChCount + 3 onwards (the calculation lines and the marker range series).
     std::vector<KeptSeries> m_keptSeries;
     int m_keptSeriesCount = 0;
     std::array<int16_t, 2> m_keptGroupCh{};
     std::array<int32_t, 2> m_keptStatRange{};
-    PreviewKeeper m_keep;
 
     std::array<QGroupBox*, 2> Frame1{};
     std::array<platform::Grid*, 2> vaSpread1{};
-    std::array<QPushButton*, 3> Command2{}; // OK, Cancel, Preview
 };

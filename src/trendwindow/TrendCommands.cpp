@@ -3,6 +3,14 @@
 // commands (zoom, pages, marker modes, chart dialogs) from Toolbar2 and the popup's chart groups.
 
 #include "trendwindow/frmScrollTime.h"
+#include "appearance/frmBackStyleSetting.h"
+#include "appearance/frmBarGraphViewSetting.h"
+#include "appearance/frmGraphTitleSetting.h"
+#include "appearance/frmLegendSetting.h"
+#include "appearance/frmTimeAxisSetting.h"
+#include "appearance/frmTrndStyleSet.h"
+#include "appearance/frmXlblSet.h"
+#include "appearance/frmYAxesStyle.h"
 #include "channelsettings/frmAlarmSymbolSetting.h"
 #include "channelsettings/frmMarkerViewSetting.h"
 #include "channelsettings/frmRECSUB.h"
@@ -114,6 +122,11 @@ void frmScrollTime::CommandExecute(int16_t command)
         ui.Label1->setText(dialog.outcome());
         break;
     }
+    case 8: {
+        appearance::frmBarGraphViewSetting dialog(*this);
+        dialog.showModal();
+        break;
+    }
     case 9:
         mChartTools->openAddLabel();
         break;
@@ -137,8 +150,7 @@ void frmScrollTime::CommandExecute(int16_t command)
     case 5:
         frmItiran::ShowFor(*this);
         break;
-    // 8 bar-graph view
-    // settings, 13 batch information and 14 print open
+    // 13 batch information and 14 print open
     // windows that the program does not have yet: their buttons stay disabled.
     default:
         break;
@@ -297,12 +309,67 @@ void frmScrollTime::ViewCommandExecute(int16_t command)
         dialog.showModal();
         break;
     }
+    case 10: { // line and symbol styles of the channels
+        gDialogTarget = 0;
+        appearance::frmTrndStyleSet dialog(*this);
+        dialog.showModal();
+        DataListRowHide();
+        break;
+    }
+    case 11:
+    case 19: { // the Y axes of the trend chart or of the bar graph
+        gDialogTarget = command == 19 ? 1 : 0;
+        appearance::frmYAxesStyle dialog(*this, gDialogTarget);
+        dialog.showModal();
+        gDialogTarget = 0;
+        break;
+    }
+    case 12: { // the display period: a new zoom level for the range chosen
+        gDialogTarget = 0;
+        Slot(mWindowNo).gJumpRange = {0, 0};
+        appearance::frmTimeAxisSetting dialog(*this);
+        dialog.showModal();
+        if (Slot(mWindowNo).gJumpRange[0] != 0 || Slot(mWindowNo).gJumpRange[1] != 0)
+            ZoomHistoryPush();
+        break;
+    }
+    case 13: { // time-axis labels
+        appearance::frmXlblSet dialog(*this);
+        dialog.showModal();
+        break;
+    }
+    case 15: { // the legend
+        appearance::frmLegendSetting dialog(*this);
+        dialog.showModal();
+        if (Slot(mWindowNo).gScaleSetting.ScaleMode == 2)
+            MultiScaleDispResize();
+        break;
+    }
+    case 14:
+    case 20: { // titles of the trend chart or of the bar graph
+        gDialogTarget = command == 20 ? 1 : 0;
+        appearance::frmGraphTitleSetting dialog(*this, gDialogTarget);
+        dialog.showModal();
+        gDialogTarget = 0;
+        if (command == 14)
+            ScaleTypeInit();
+        else
+            Form_Resize();
+        break;
+    }
+    case 16:
+    case 21: { // colours, background picture and grid lines of the trend chart or of the bar graph
+        gDialogTarget = command == 21 ? 1 : 0;
+        appearance::frmBackStyleSetting dialog(*this, gDialogTarget);
+        dialog.showModal();
+        gDialogTarget = 0;
+        break;
+    }
     case 17:
     case 22: // the mouse-action dialog of the trend chart or of the bar graph
         mChartTools->openGraphAction(command == 22 ? 1 : 0);
         break;
-    // 10..16 and 19..21 open chart settings dialogs that are still to come: their buttons stay
-    // disabled. 5, 8 and 18 are separators and 23 has nothing of its own.
+    // 5, 8 and 18 are separators and 23 has nothing of its own.
     default:
         break;
     }

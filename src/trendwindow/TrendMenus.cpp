@@ -42,8 +42,8 @@ const char* const kViewCommandIcons[23] = {"zoomback",  "zoomreset",  "pageprev"
                                            "barcolors", "barmouse",   "redraw"};
 
 // Window commands and view commands whose windows or dialogs the program does not have yet.
-constexpr int kUnavailableWindowCommands[] = {8, 13, 14};
-constexpr int kUnavailableViewCommands[] = {10, 11, 12, 13, 14, 15, 16, 19, 20, 21};
+constexpr int kUnavailableWindowCommands[] = {13, 14};
+constexpr int kUnavailableViewCommands[] = {0}; // 0: no command (every view command has its dialog)
 
 bool windowCommandUnavailable(int command)
 {

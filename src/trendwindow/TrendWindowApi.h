@@ -106,6 +106,23 @@ public:
     // otherwise).
     virtual const CirclePageArray& circlePages() const = 0;
 
+    // What the chart appearance dialogs ask after they changed the trend chart.
+    // In the multi-scale display axis 1 (Y) or 2 (Y2) shows the scale of `channel` (0: none) and
+    // keeps its label format; otherwise only a logarithmic Y axis is relabelled.
+    virtual void yAxisChannelSet(int16_t axis, int16_t channel) = 0;
+    // Stretches the marker A and B lines over the Y range the axis has now.
+    virtual void markerLinesFit() = 0;
+    // Places the chart title for the current layout.
+    virtual void titlePlace() = 0;
+    // Makes the trend chart and the window's controls match the slot's scale mode again.
+    virtual void scaleTypeApply() = 0;
+    // Hides the value-list rows of channels whose series shows neither line nor symbol.
+    virtual void dataListRowsHide() = 0;
+    // Whether the vertical and the horizontal scroll bar of the bar graph are shown, and showing
+    // or hiding them.
+    virtual bool barScrollBarShown(bool vertical) const = 0;
+    virtual void setBarScrollBarsShown(bool vertical, bool horizontal) = 0;
+
     // The zoom history, the mouse state of the charts and the windows opened beside this one.
     virtual ZoomState& zoom() = 0;
     virtual ChartMouseState& mouse() = 0;

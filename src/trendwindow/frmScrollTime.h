@@ -130,6 +130,13 @@ public:
     void markerTextRemoved(int ordinal) override;
     void markerTextHeightSet(int ordinal, double y) override;
     const CirclePageArray& circlePages() const override { return mPageData; }
+    void yAxisChannelSet(int16_t axis, int16_t channel) override;
+    void markerLinesFit() override;
+    void titlePlace() override { TitleRolaction(); }
+    void scaleTypeApply() override { ScaleTypeInit(); }
+    void dataListRowsHide() override { DataListRowHide(); }
+    bool barScrollBarShown(bool vertical) const override;
+    void setBarScrollBarsShown(bool vertical, bool horizontal) override { SetBarScrollBarsVisible(vertical, horizontal); }
     ZoomState& zoom() override { return mZoom; }
     ChartMouseState& mouse() override { return mMouse; }
     SatelliteWindows& satellites() override { return mSatellites; }

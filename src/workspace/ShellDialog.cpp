@@ -43,6 +43,11 @@ void ShellDialog::finishLoad()
 void ShellDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // Only the opening animates and goes on top: a dialog shown again after its window flags
+    // changed (Help releases the on-top) stays as it is.
+    if (m_opened)
+        return;
+    m_opened = true;
     if (m_animated)
         gAnim().OpenAnimation(this);
     clsCommon::SetWindowPosition(this, -1);

@@ -36,4 +36,5 @@ private:
     bool m_unloaded = false;
     bool m_animated = true;
     bool m_marksBusy = true;
+    bool m_opened = false;
 };

@@ -138,7 +138,8 @@ TEST(ChartState, AxesOfEarlierFilesHavePlainNumbers)
 {
     auto original = richChart();
     QByteArray bytes = saved(*original);
-    // Drops the last byte (the switch) of each axis section (tag 3) and shortens its length.
+    // Drops the last two bytes (the switch and the grid's place that came after it) of each axis
+    // section (tag 3) and shortens its length.
     qsizetype pos = 12;
     int axes = 0;
     for (;;) {
@@ -147,11 +148,11 @@ TEST(ChartState, AxesOfEarlierFilesHavePlainNumbers)
         if (tag == 0)
             break;
         if (tag == 3) {
-            ASSERT_EQ(bytes.at(pos + 6 + qsizetype(length) - 1), char(bytes.at(pos + 6) == 1 ? 1 : 0));
-            bytes.remove(pos + 6 + qsizetype(length) - 1, 1);
-            qToLittleEndian<quint32>(length - 1, bytes.data() + pos + 2);
+            ASSERT_EQ(bytes.at(pos + 6 + qsizetype(length) - 2), char(bytes.at(pos + 6) == 1 ? 1 : 0));
+            bytes.remove(pos + 6 + qsizetype(length) - 2, 2);
+            qToLittleEndian<quint32>(length - 2, bytes.data() + pos + 2);
             ++axes;
-            pos += 6 + qsizetype(length) - 1;
+            pos += 6 + qsizetype(length) - 2;
             continue;
         }
         pos += 6 + qsizetype(length);
@@ -232,14 +233,16 @@ QByteArray withoutAxisSwitch(const QByteArray& state)
         quint32 length = qFromLittleEndian<quint32>(state.constData() + at + 2);
         const QByteArray payload = state.mid(at + 6, qsizetype(length));
         at += 6 + qsizetype(length);
+        // A series section of those files ends before the switch (1 byte) and the symbol
+        // picture that follows it (4 bytes: an empty text).
         const bool series = tag == 6;
         if (series)
-            --length;
+            length -= 5;
         char head[6];
         qToLittleEndian(tag, head);
         qToLittleEndian(length, head + 2);
         out.append(head, 6);
-        out.append(series ? payload.chopped(1) : payload);
+        out.append(series ? payload.chopped(5) : payload);
     }
     return out;
 }

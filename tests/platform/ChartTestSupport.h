@@ -3,6 +3,7 @@
 
 #include "platform/chart/Chart.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <memory>
 #include <vector>
@@ -29,6 +30,18 @@ inline std::unique_ptr<pc::Chart> makeChart(QSize size, const std::vector<std::v
             ser.setLine({pc::LinePattern::Solid, colors[s], 1});
     }
     return chart;
+}
+
+// A new chart that loaded the saved state of `chart`; nothing when the state was refused.
+inline std::unique_ptr<pc::Chart> reloaded(const pc::Chart& chart)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    if (!chart.saveState(buffer))
+        return nullptr;
+    buffer.seek(0);
+    auto copy = std::make_unique<pc::Chart>();
+    return copy->loadState(buffer) ? std::move(copy) : nullptr;
 }
 
 // Pixels of exactly this colour within a rectangle of the picture.

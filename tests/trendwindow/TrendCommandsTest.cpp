@@ -97,8 +97,8 @@ TEST_F(TrendCommands, CommandsStillToComeStayDisabled)
     // Enabling passes of the window (after a load, scale type, zoom) do not wake them up.
     window->ScaleTypeInit();
     window->SetZoom(0);
-    const int windowOff[] = {8, 13, 14};
-    const int viewOff[] = {3, 4, 10, 11, 12, 13, 14, 15, 16, 19, 20, 21};
+    const int windowOff[] = {13, 14};
+    const int viewOff[] = {3, 4};
     for (int i = 1; i <= 14; ++i) {
         SCOPED_TRACE(i);
         const bool off = std::find(std::begin(windowOff), std::end(windowOff), i) != std::end(windowOff);
@@ -114,7 +114,7 @@ TEST_F(TrendCommands, CommandsStillToComeStayDisabled)
         if (i >= 19)
             EXPECT_FALSE(window->widgets().B_Menu2[size_t(i - 19)]->isEnabled());
     }
-    for (int i : {6, 7, 9, 17, 22, 23})
+    for (int i : {6, 7, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19, 20, 21, 22, 23})
         EXPECT_TRUE(button(2, i)->isEnabled()) << i;
     for (int i : {5, 8, 18})
         EXPECT_TRUE(button(2, i)->isSeparator()) << i;

@@ -887,6 +887,16 @@ void Series::setSymbol(const SymbolStyle& symbol)
     assign(*m_chart->d, m_chart->d->seriesAt(m_index).style.symbol, symbol);
 }
 
+QString Series::symbolPicture() const
+{
+    return m_chart->d->seriesAt(m_index).symbolPicture;
+}
+
+void Series::setSymbolPicture(const QString& path)
+{
+    assign(*m_chart->d, m_chart->d->seriesAt(m_index).symbolPicture, path);
+}
+
 void Series::setSymbolShape(int shape)
 {
     assign(*m_chart->d, m_chart->d->seriesAt(m_index).style.symbol.shape, shape);

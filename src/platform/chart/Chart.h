@@ -40,7 +40,8 @@
 //                     7 dash-dot; other codes draw solid
 //   symbol shape      1 none, 2 dot, 3 box, 4 triangle, 5 diamond, 6 star, 7 vertical line,
 //                     8 horizontal line, 9 cross, 10 circle, 11 square, 12 inverted triangle,
-//                     13 plus; other codes draw a dot
+//                     13 plus, 14 open triangle, 15 open diamond, 17 the series' symbol picture
+//                     (a dot while it has none or it cannot be read); other codes draw a dot
 //   fill pattern      1 none, 2 solid, 3..5 25/50/75 % dots, 6 horizontal, 7 vertical,
 //                     8 diagonal, 9 back diagonal, 10 cross, 11 diagonal cross, 12..17 further
 //                     dot densities; other codes fill solid
@@ -116,7 +117,7 @@ namespace SymbolShape {
 enum : int {
     None = 1, Dot = 2, Box = 3, Triangle = 4, Diamond = 5, Star = 6, VerticalLine = 7,
     HorizontalLine = 8, Cross = 9, Circle = 10, Square = 11, InvertedTriangle = 12, Plus = 13,
-    OpenTriangle = 14, OpenDiamond = 15
+    OpenTriangle = 14, OpenDiamond = 15, Picture = 17
 };
 }
 namespace FillPattern {
@@ -246,11 +247,13 @@ struct ValueLabel {
 };
 
 // A grid of an axis: lines across the plot area at multiples of the spacing (automatic: at the
-// axis's label interval). No grid is drawn while the line pattern is none.
+// axis's label interval), behind the series or in front of them. No grid is drawn while the line
+// pattern is none.
 struct Grid {
     LineStyle line{LinePattern::None, rgb(192, 192, 192), 1};
     double spacing = 0.0;
     bool spacingAutomatic = true;
+    bool inFront = false;
     friend bool operator==(const Grid&, const Grid&) = default;
 };
 
@@ -335,6 +338,9 @@ public:
     void setSymbolShape(int shape);
     void setSymbolColor(Rgb color);
     void setSymbolSize(int size);
+    // The picture file that symbol shape 17 draws, centred on each point ("" none).
+    QString symbolPicture() const;
+    void setSymbolPicture(const QString& path);
     FillStyle fill() const;
     void setFill(const FillStyle& fill);
     void setFillPattern(int pattern);

@@ -102,6 +102,7 @@ struct SeriesModel {
     int displayState = DisplayState::Shown;
     std::map<int, PointStyle> pointStyles; // by 1-based point
     bool countsForAxes = true;             // its values widen the automatic axis limits
+    QString symbolPicture;                 // drawn by symbol shape 17
 };
 
 struct GroupModel {

@@ -457,6 +457,9 @@ Model parse(Reader& file)
             // Files written before the switch existed end here: plain numbers.
             if (r.remaining() > 0)
                 r.boolean(a.exponentLabels);
+            // and before the grid could stand in front of the series: behind them.
+            if (r.remaining() > 0)
+                r.boolean(a.majorGrid.inFront);
             m.axes[id] = std::move(a);
             break;
         }
@@ -498,6 +501,9 @@ Model parse(Reader& file)
             // Files written before the switch existed end here: every series counted.
             if (r.remaining() > 0)
                 r.boolean(s.countsForAxes);
+            // and before the symbol picture: none.
+            if (r.remaining() > 0)
+                s.symbolPicture = r.str();
             break;
         }
         case LabelTag: {
@@ -567,6 +573,7 @@ bool writeChartState(const Model& model, QIODevice& device)
                 w.str(v.text);
             }
             w.boolean(a.exponentLabels);
+            w.boolean(a.majorGrid.inFront);
         });
     }
     for (int which = 0; which < 2; ++which) {
@@ -588,6 +595,7 @@ bool writeChartState(const Model& model, QIODevice& device)
             seriesStyleFields(w, s);
             writeSeriesData(w, s);
             w.boolean(s.countsForAxes);
+            w.str(s.symbolPicture);
         });
     }
     for (const LabelModel& l : model.labels)

@@ -6,10 +6,34 @@
 #include <qcustomplot.h>
 
 #include <QPicture>
+#include <QPixmapCache>
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
+
+namespace {
+
+// A series' symbol: its picture for shape 17 (centred on the point), else the drawn shape.
+void drawSeriesSymbol(QPainter& painter, const platform::chart::detail::SeriesModel& s, int shape, QPointF at, int size,
+                      platform::chart::Rgb color)
+{
+    if (shape == platform::chart::SymbolShape::Picture && !s.symbolPicture.isEmpty()) {
+        const QString key = QStringLiteral("chart-symbol:") + s.symbolPicture;
+        QPixmap picture;
+        if (!QPixmapCache::find(key, &picture)) {
+            picture = QPixmap(s.symbolPicture);
+            QPixmapCache::insert(key, picture);
+        }
+        if (!picture.isNull()) {
+            painter.drawPixmap(QPointF(at.x() - picture.width() / 2.0, at.y() - picture.height() / 2.0), picture);
+            return;
+        }
+    }
+    platform::chart::detail::drawSymbol(painter, shape, at, size, color);
+}
+
+} // namespace
 
 namespace platform::chart::detail {
 
@@ -214,6 +238,8 @@ struct ChartView::Private {
     void drawLegendIcon(QPainter& painter, const QRectF& r, int index) const;
     void drawDecor(QCPPainter* painter);
     void drawGrid(QCPPainter* painter);
+    // The grid lines of the axes whose grid stands in front of the series (or behind them).
+    void drawGridLines(QCPPainter* painter, bool inFront);
     void drawAxisDecor(QCPPainter* painter);
     void drawPolarAxes(QCPPainter* painter, const Projection& proj);
     void drawLegend(QCPPainter* painter);
@@ -335,6 +361,7 @@ void ChartView::Private::build()
     plot->layer(QStringLiteral("labels"))->setMode(QCPLayer::lmBuffered);
     new Painted(plot, QStringLiteral("decor"), [this](QCPPainter* p) { drawDecor(p); });
     new Painted(plot, QStringLiteral("grid"), [this](QCPPainter* p) { drawGrid(p); });
+    new Painted(plot, QStringLiteral("axes"), [this](QCPPainter* p) { drawGridLines(p, true); });
     new Painted(plot, QStringLiteral("axes"), [this](QCPPainter* p) { drawAxisDecor(p); });
     new Painted(plot, QStringLiteral("legend"), [this](QCPPainter* p) { drawLegend(p); });
     new Painted(plot, QStringLiteral("labels"), [this](QCPPainter* p) { drawLabels(p); });
@@ -1075,7 +1102,7 @@ void ChartView::Private::drawPointSymbols(QCPPainter* painter, const Projection&
             if (column == lastColumn)
                 continue;
             lastColumn = column;
-            drawSymbol(*painter, sym.shape, p, sym.size, sym.color);
+            drawSeriesSymbol(*painter, s, sym.shape, p, sym.size, sym.color);
         }
     }
     for (auto it = s.pointStyles.lower_bound(i0 + 1); it != s.pointStyles.end() && it->first <= i1 + 1; ++it) {
@@ -1086,8 +1113,8 @@ void ChartView::Private::drawPointSymbols(QCPPainter* painter, const Projection&
         if (isHole(v) || isHole(x))
             continue;
         const PointStyle& ps = it->second;
-        drawSymbol(*painter, ps.symbolShape.value_or(sym.shape), proj.toPixel(x, v), ps.symbolSize.value_or(sym.size),
-                   ps.symbolColor.value_or(sym.color));
+        drawSeriesSymbol(*painter, s, ps.symbolShape.value_or(sym.shape), proj.toPixel(x, v),
+                         ps.symbolSize.value_or(sym.size), ps.symbolColor.value_or(sym.color));
     }
 }
 
@@ -1189,10 +1216,20 @@ void ChartView::Private::drawGrid(QCPPainter* painter)
         }
         }
     }
+    painter->restore();
+    drawGridLines(painter, false);
+}
+
+void ChartView::Private::drawGridLines(QCPPainter* painter, bool inFront)
+{
+    const Model& m = model();
+    const Projection proj = projection();
+    painter->save();
+    painter->setClipRect(proj.plot.adjusted(0, 0, 1, 1));
     for (AxisId id : {AxisId::X, AxisId::Y}) {
         const Grid& g = m.axes[int(id)].majorGrid;
         const QPen pen = linePen(g.line);
-        if (pen.style() == Qt::NoPen)
+        if (pen.style() == Qt::NoPen || g.inFront != inFront)
             continue;
         painter->setPen(pen);
         painter->setBrush(Qt::NoBrush);

@@ -3,8 +3,10 @@
 #include "trendwindow/frmScrollTime.h"
 
 #include "trendwindow/graph/ViewSupport.h"
+#include "trendwindow/TrendWindowControls.h"
 
 #include <QAction>
+#include <QScrollBar>
 
 void frmScrollTime::setWindowCommandEnabled(int16_t command, bool enabled)
 {
@@ -16,4 +18,20 @@ void frmScrollTime::setWindowCommandEnabled(int16_t command, bool enabled)
 void frmScrollTime::timeLabelsRebuild()
 {
     trendview::IgnoreFailure([&] { X_AxisSet(1); });
+}
+
+void frmScrollTime::yAxisChannelSet(int16_t axis, int16_t channel)
+{
+    Y_AxisSet(1, channel, axis);
+}
+
+void frmScrollTime::markerLinesFit()
+{
+    MarkerLineFit(*this);
+}
+
+bool frmScrollTime::barScrollBarShown(bool vertical) const
+{
+    const QWidget* bar = vertical ? static_cast<const QWidget*>(ui.vsbBarGraph) : static_cast<const QWidget*>(ui.hsbBarGraph);
+    return bar && !bar->isHidden();
 }

@@ -1,0 +1,75 @@
+#include "appearance/SettingsDialog.h"
+
+#include "foundation/Language.h"
+#include "foundation/ProgramIcons.h"
+#include "foundation/clsCommon.h"
+#include "trendwindow/TrendWindowApi.h"
+
+#include <QPushButton>
+
+namespace appearance {
+
+SettingsDialog::SettingsDialog(TrendWindowApi& window, int helpTopic, CancelRule rule, QWidget* parent)
+    : ShellDialog(helpTopic, parent), m_window(window), m_rule(rule), m_keep([this] { restoreSettings(); })
+{
+    m_ok = new QPushButton(GetLangText(46), this);
+    m_cancel = new QPushButton(GetLangText(47), this);
+    m_preview = new QPushButton(GetLangText(45), this);
+    m_help = new QPushButton(this);
+    m_help->setIcon(ProgramIcon(QStringLiteral("help")));
+    m_help->setToolTip(GetLangText(240));
+    m_ok->setDefault(true);
+    connect(m_ok, &QPushButton::clicked, this, &SettingsDialog::okClicked);
+    connect(m_preview, &QPushButton::clicked, this, &SettingsDialog::previewClicked);
+    connect(m_cancel, &QPushButton::clicked, this, &SettingsDialog::cancelClicked);
+    connect(m_help, &QPushButton::clicked, this, [this] {
+        // From now on the help may cover the dialog.
+        clsCommon::SetWindowPosition(this, -2);
+        if (gCommon)
+            gCommon->ShowHelp(this);
+    });
+}
+
+void SettingsDialog::okClicked()
+{
+    if (!validateInput())
+        return;
+    applySettings();
+    m_keep.confirm();
+    done(QDialog::Accepted);
+}
+
+void SettingsDialog::previewClicked()
+{
+    if (!validateInput())
+        return;
+    if (m_rule == CancelRule::RestoreAfterPreview)
+        m_keep.markPreviewed();
+    applySettings();
+    afterPreview();
+}
+
+void SettingsDialog::cancelClicked()
+{
+    if (m_rule == CancelRule::AlwaysRestoreOnCancel)
+        restoreSettings();
+    done(QDialog::Rejected);
+}
+
+void SettingsDialog::onUnload()
+{
+    m_keep.closeWithoutOk();
+}
+
+void SettingsDialog::placeButtons(int left, int top, int right)
+{
+    const int width = 96;
+    int x = left;
+    for (QPushButton* b : {m_ok, m_cancel, m_preview}) {
+        b->setGeometry(x, top, width, kButtonHeight);
+        x += width + 6;
+    }
+    m_help->setGeometry(std::max(x, right - kButtonHeight), top, kButtonHeight, kButtonHeight);
+}
+
+} // namespace appearance

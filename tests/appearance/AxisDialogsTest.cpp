@@ -1,0 +1,240 @@
+// The Y-axis dialog of the trend chart and the bar graph and the settings-dialog rule they
+// follow (Preview, OK, Cancel, the window frame, Help, the busy flag), used as a user would.
+
+#include "AppearanceFixture.h"
+
+#include "appearance/frmYAxesStyle.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+
+using namespace appearance_test;
+using appearance::frmYAxesStyle;
+
+namespace {
+
+using Y = frmYAxesStyle;
+
+class AxisDialogs : public Appearance {};
+
+TEST_F(AxisDialogs, PreviewChangesTheAxesAndCancelRestoresThemExactly)
+{
+    const std::string before = yAxes(trend());
+    const ChartState chartBefore = stateOf(*window);
+    viewCommand<Y>(11, [&](Y& d) {
+        EXPECT_TRUE(gDialogBusy);
+        Grid& g = d.settingsGrid();
+        type(g, 1, Y::RowMax, QStringLiteral("150"));
+        EXPECT_EQ(g.comboIndex(1, Y::RowScaleMode), 0) << "a typed limit makes the limits fixed";
+        type(g, 1, Y::RowMin, QStringLiteral("-50"));
+        type(g, 1, Y::RowLabelInterval, QStringLiteral("0.25"));
+        EXPECT_EQ(g.comboIndex(1, Y::RowIntervalMode), 0);
+        type(g, 1, Y::RowSubGrid, QStringLiteral("5"));
+        type(g, 1, Y::RowLabelInterval2, QStringLiteral("20"));
+        type(g, 1, Y::RowSubGrid2, QStringLiteral("10"));
+        type(g, 1, Y::RowRotation, QString());
+        EXPECT_EQ(g.text(1, Y::RowRotation), QStringLiteral("360")) << "an emptied angle takes its maximum";
+        type(g, 1, Y::RowRotation, QStringLiteral("45"));
+        choose(d.reversedBox());
+        press(d.previewButton());
+        const Axis y = trend().axis(AxisId::Y);
+        const Axis y2 = trend().axis(AxisId::Y2);
+        EXPECT_EQ(y.max(), 150);
+        EXPECT_EQ(y.min(), -50);
+        EXPECT_EQ(y2.max(), 150) << "Y2 takes the limits of Y";
+        EXPECT_TRUE(y.isReversed());
+        EXPECT_TRUE(y2.isReversed());
+        EXPECT_EQ(y.labelInterval(), 0.25);
+        EXPECT_EQ(y.precision(), 2);
+        EXPECT_EQ(y2.labelInterval(), 20);
+        EXPECT_EQ(y2.precision(), 0);
+        EXPECT_EQ(y.subGridInterval(), 5);
+        EXPECT_EQ(y.labelRotationAngle(), 45);
+        EXPECT_EQ(y.originPlacement(), 1) << "an automatic origin becomes the origin at zero";
+
+        // A second Preview with other values; Cancel goes back to the state at open.
+        type(g, 1, Y::RowMax, QStringLiteral("90"));
+        press(d.previewButton());
+        EXPECT_EQ(trend().axis(AxisId::Y).max(), 90);
+        EXPECT_FALSE(d.unloaded());
+        press(d.cancelButton());
+    });
+    EXPECT_EQ(yAxes(trend()), before);
+    expectSameState(stateOf(*window), chartBefore);
+    EXPECT_FALSE(gDialogBusy);
+}
+
+TEST_F(AxisDialogs, OkKeepsWhatItAppliesAndTheFrameRestoresOnlyAfterAPreview)
+{
+    const std::string before = yAxes(trend());
+    // Cancel right after opening and the frame without a Preview write nothing.
+    viewCommand<Y>(11, [&](Y& d) { press(d.cancelButton()); });
+    EXPECT_EQ(yAxes(trend()), before);
+    viewCommand<Y>(11, [&](Y& d) { type(d.settingsGrid(), 1, Y::RowMax, QStringLiteral("120")); });
+    EXPECT_EQ(yAxes(trend()), before);
+
+    // Preview, then the frame: restored.
+    viewCommand<Y>(11, [&](Y& d) {
+        type(d.settingsGrid(), 1, Y::RowMax, QStringLiteral("120"));
+        press(d.previewButton());
+        EXPECT_EQ(trend().axis(AxisId::Y).max(), 120);
+        d.close();
+    });
+    EXPECT_EQ(yAxes(trend()), before);
+
+    // Preview, then OK: the OK values stay.
+    viewCommand<Y>(11, [&](Y& d) {
+        Grid& g = d.settingsGrid();
+        type(g, 1, Y::RowMax, QStringLiteral("120"));
+        type(g, 1, Y::RowMin, QStringLiteral("-120"));
+        press(d.previewButton());
+        type(g, 1, Y::RowMax, QStringLiteral("130"));
+        press(d.okButton());
+        EXPECT_TRUE(d.unloaded());
+    });
+    EXPECT_EQ(trend().axis(AxisId::Y).max(), 130);
+    EXPECT_EQ(trend().axis(AxisId::Y).min(), -120);
+    EXPECT_FALSE(gDialogBusy);
+
+    // A later opening shows what OK left.
+    viewCommand<Y>(11, [&](Y& d) {
+        EXPECT_EQ(d.settingsGrid().text(1, Y::RowMax), QStringLiteral("130"));
+        EXPECT_FALSE(d.percentBox().isVisibleTo(&d)) << "no percent scale on the trend chart";
+    });
+}
+
+TEST_F(AxisDialogs, RefusedInputShowsItsMessageAndChangesNothing)
+{
+    struct Case {
+        int row;
+        QString text;
+        bool log;
+        int message;
+    };
+    const std::vector<Case> cases = {
+        {Y::RowMin, QStringLiteral("150"), false, 567},          // minimum above maximum
+        {Y::RowMin, QStringLiteral("100"), false, 567},          // minimum equal to maximum
+        {Y::RowLabelInterval, QStringLiteral("0"), false, 880},  // zero interval
+        {Y::RowSubGrid2, QStringLiteral("-5"), false, 880},      // negative interval
+        {Y::RowMin, QStringLiteral("0"), true, 881},             // logarithmic down to zero
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString() + " in row " + std::to_string(c.row));
+        const std::string before = yAxes(trend());
+        const size_t shown = env.messages.shown().size();
+        viewCommand<Y>(11, [&](Y& d) {
+            Grid& g = d.settingsGrid();
+            type(g, 1, Y::RowMax, QStringLiteral("100"));
+            type(g, 1, Y::RowMin, QStringLiteral("1"));
+            type(g, 1, Y::RowLabelInterval, QStringLiteral("10"));
+            type(g, 1, Y::RowSubGrid, QStringLiteral("5"));
+            type(g, 1, Y::RowLabelInterval2, QStringLiteral("10"));
+            type(g, 1, Y::RowSubGrid2, QStringLiteral("5"));
+            if (c.log)
+                choose(d.logarithmicBox());
+            type(g, 1, c.row, c.text);
+            press(d.previewButton());
+            press(d.okButton());
+            EXPECT_FALSE(d.unloaded());
+            EXPECT_FALSE(d.previewed());
+        });
+        ASSERT_EQ(env.messages.shown().size(), shown + 2);
+        EXPECT_EQ(env.messages.shown().back().text, GetLangText(c.message));
+        EXPECT_EQ(yAxes(trend()), before);
+    }
+
+    // A text that is not a number switches OK and Preview off until it is mended.
+    viewCommand<Y>(11, [&](Y& d) {
+        type(d.settingsGrid(), 1, Y::RowLabelInterval2, QStringLiteral("x"));
+        EXPECT_FALSE(d.okButton().isEnabled());
+        EXPECT_FALSE(d.previewButton().isEnabled());
+        type(d.settingsGrid(), 1, Y::RowLabelInterval2, QStringLiteral("3"));
+        EXPECT_TRUE(d.okButton().isEnabled());
+    });
+}
+
+TEST_F(AxisDialogs, AFailedOkAfterAPreviewStillRestoresOnCancel)
+{
+    const std::string before = yAxes(trend());
+    viewCommand<Y>(11, [&](Y& d) {
+        Grid& g = d.settingsGrid();
+        type(g, 1, Y::RowMax, QStringLiteral("70"));
+        type(g, 1, Y::RowMin, QStringLiteral("-70"));
+        press(d.previewButton());
+        type(g, 1, Y::RowMin, QStringLiteral("80"));
+        press(d.okButton());
+        EXPECT_FALSE(d.unloaded());
+        EXPECT_TRUE(d.previewed());
+        EXPECT_EQ(trend().axis(AxisId::Y).min(), -70);
+        press(d.cancelButton());
+    });
+    EXPECT_EQ(yAxes(trend()), before);
+}
+
+TEST_F(AxisDialogs, HelpLeavesTheDialogOpenAndTheWindowSlotIsKept)
+{
+    viewCommand<Y>(11, [&](Y& d) {
+        press(d.helpButton());
+        EXPECT_FALSE(d.unloaded());
+        EXPECT_FALSE(d.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        // Another window becomes current: the dialog still works on its own.
+        gCurWindow = kOtherSlot;
+        choose(d.reversedBox());
+        press(d.okButton());
+    });
+    EXPECT_TRUE(trend().axis(AxisId::Y).isReversed());
+    EXPECT_FALSE(gDialogBusy);
+}
+
+TEST_F(AxisDialogs, MultiScaleDisplayShowsChannelsAndBarGraphKeepsTheTrendChart)
+{
+    // Channels on the axes in the multi-scale display.
+    Slot(kSlot).gMultiScale = 1;
+    Slot(kSlot).gYAxisCh = {2, 0};
+    viewCommand<Y>(11, [&](Y& d) {
+        EXPECT_FALSE(d.logarithmicBox().isVisibleTo(&d));
+        EXPECT_TRUE(d.settingsGrid().isLocked(1, Y::RowScaleMode));
+        EXPECT_TRUE(d.channelGrid().isVisibleTo(&d));
+        EXPECT_EQ(d.MarkedChannel(1), 2);
+        EXPECT_EQ(d.MarkedChannel(2), 0);
+        tick(d.channelGrid(), 2, 4);
+        tick(d.channelGrid(), 1, 2);
+        EXPECT_EQ(d.MarkedChannel(1), 0) << "clicking the marked cell clears it";
+        press(d.previewButton());
+        EXPECT_EQ(Slot(kSlot).gYAxisCh[0], 0);
+        EXPECT_EQ(Slot(kSlot).gYAxisCh[1], 4);
+        press(d.cancelButton());
+    });
+    EXPECT_EQ(Slot(kSlot).gYAxisCh[0], 2);
+    EXPECT_EQ(Slot(kSlot).gYAxisCh[1], 0);
+    Slot(kSlot).gMultiScale = 0;
+
+    // The bar graph's dialog (command 19) edits the bar graph only.
+    bar().chartGroup().setChartType(platform::chart::ChartType::StackingBar);
+    const std::string trendBefore = yAxes(trend());
+    openWith<Y>([&] { window->ToolbarButton(2, 19)->trigger(); },
+                [&](Y& d) {
+                    EXPECT_TRUE(d.percentBox().isVisibleTo(&d));
+                    EXPECT_TRUE(d.originButton(0).isChecked());
+                    EXPECT_FALSE(d.originButton(1).isEnabled());
+                    type(d.settingsGrid(), 1, Y::RowMax, QStringLiteral("300"));
+                    type(d.settingsGrid(), 1, Y::RowMin, QStringLiteral("0"));
+                    press(d.okButton());
+                });
+    EXPECT_EQ(bar().axis(AxisId::Y).max(), 300);
+    // Automatic limits with the percent option fix the maximum at 100.
+    openWith<Y>([&] { window->ToolbarButton(2, 19)->trigger(); },
+                [&](Y& d) {
+                    pick(d.settingsGrid(), 1, Y::RowScaleMode, 1);
+                    choose(d.percentBox());
+                    press(d.okButton());
+                });
+    EXPECT_EQ(bar().axis(AxisId::Y).max(), 100);
+    EXPECT_FALSE(bar().axis(AxisId::Y).isMaxAutomatic());
+    EXPECT_TRUE(bar().axis(AxisId::Y).isMinAutomatic());
+    EXPECT_TRUE(bar().axis(AxisId::Y2).isPercent());
+    EXPECT_EQ(yAxes(trend()), trendBefore);
+    EXPECT_EQ(gDialogTarget, 0);
+}
+
+} // namespace

@@ -1,0 +1,163 @@
+// The display period dialog of a trend window (view command 12), used as a user would: the range
+// it proposes, the two ways of entering a range, the entries it refuses.
+
+#include "AppearanceFixture.h"
+
+#include "appearance/frmTimeAxisSetting.h"
+#include "trendwindow/graph/ZoomRange.h"
+
+#include <QDate>
+#include <QRegularExpression>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QRadioButton>
+
+using namespace appearance_test;
+using appearance::frmTimeAxisSetting;
+
+namespace {
+
+using P = frmTimeAxisSetting;
+
+class DisplayPeriodDialog : public Appearance {
+protected:
+    void openPeriod(const std::function<void(P&)>& use)
+    {
+        openWith<P>([&] { window->ToolbarButton(2, 12)->trigger(); }, use);
+    }
+    // The date of the fixture's data in the grids' form.
+    static QString day() { return QDate(2024, 3, 5).toString(P::DatePattern()); }
+    static QString at(int h, int m, int s) { return QTime(h, m, s).toString(P::TimePattern()); }
+    // Types a date or time into a cell of a date grid: F2 opens the cell's editor, the typed
+    // digits replace what it showed; an empty text clears the cell.
+    static void typeDate(Grid& g, int row, const QString& text)
+    {
+        if (text.isEmpty()) {
+            type(g, 1, row, text);
+            return;
+        }
+        g.window()->activateWindow();
+        g.setActiveCell(1, row);
+        g.view()->setFocus();
+        QTest::keyClick(g.view(), Qt::Key_F2);
+        auto* editor = qobject_cast<QDateTimeEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->setSelectedSection(editor->sectionAt(0));
+        // Digits only: the editor moves on to the next part by itself.
+        QString digits = text;
+        digits.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+        QTest::keyClicks(editor, digits);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        ASSERT_EQ(g.text(1, row), text);
+    }
+    void enter(P& d, int grid, const QString& date, const QString& time)
+    {
+        typeDate(d.dateGrid(grid), 1, date);
+        typeDate(d.dateGrid(grid), 2, time);
+    }
+};
+
+TEST_F(DisplayPeriodDialog, TheProposedRangeIsAcceptedAndShown)
+{
+    openPeriod([&](P& d) {
+        EXPECT_TRUE(d.mode(1).isChecked());
+        EXPECT_FALSE(d.dateGrid(2).isEnabled());
+        EXPECT_EQ(d.dateGrid(0).text(1, 1), day());
+        EXPECT_EQ(d.dateGrid(0).text(1, 2), at(0, 0, 0));
+        EXPECT_EQ(d.dateGrid(1).text(1, 2), at(0, 0, 7));
+        EXPECT_TRUE(d.lastLabel().text().endsWith(QStringLiteral("0:00:07")));
+        press(d.okButton());
+        EXPECT_TRUE(d.unloaded());
+    });
+    EXPECT_EQ(Slot(kSlot).gJumpRange, (std::array<int32_t, 2>{1, 8}));
+
+    // A narrower range becomes a new zoom level shown on the chart.
+    openPeriod([&](P& d) {
+        enter(d, 0, day(), at(0, 0, 2));
+        enter(d, 1, day(), at(0, 0, 5));
+        press(d.okButton());
+    });
+    EXPECT_EQ(Slot(kSlot).gJumpRange, (std::array<int32_t, 2>{3, 6}));
+    EXPECT_EQ(trend().axis(AxisId::X).min(), 2);
+    EXPECT_EQ(trend().axis(AxisId::X).max(), 5);
+}
+
+TEST_F(DisplayPeriodDialog, StartPlusLengthIsCutAtTheEndOfTheData)
+{
+    openPeriod([&](P& d) {
+        choose(d.mode(0));
+        EXPECT_TRUE(d.dateGrid(2).isEnabled());
+        EXPECT_FALSE(d.number(1).isEnabled());
+        enter(d, 2, day(), at(0, 0, 4));
+        typeBox(d.number(0), QStringLiteral("30"));
+        press(d.okButton());
+    });
+    EXPECT_EQ(Slot(kSlot).gJumpRange, (std::array<int32_t, 2>{5, 8}));
+}
+
+TEST_F(DisplayPeriodDialog, RefusedEntriesShowTheirMessageAndWriteNothing)
+{
+    struct Case {
+        const char* what;
+        int mode;
+        QString date0, time0, date1, time1;
+        int unit;
+        QString amount;
+        int message;
+    };
+    const std::vector<Case> cases = {
+        {"end after the data", 1, day(), at(0, 0, 1), day(), at(0, 0, 9), 0, {}, 559},
+        {"start before the data", 1, day(), at(23, 0, 0), day(), at(0, 0, 3), 0, {}, 559},
+        {"same sample", 1, day(), at(0, 0, 3), day(), at(0, 0, 3), 0, {}, 557},
+        {"reversed", 1, day(), at(0, 0, 5), day(), at(0, 0, 3), 0, {}, 557},
+        {"no date, only a time", 1, QString(), at(0, 0, 3), day(), at(0, 0, 5), 0, {}, 559},
+        {"date and time empty", 1, QString(), QString(), day(), at(0, 0, 5), 0, {}, 557},
+        {"start at the last sample", 0, day(), at(0, 0, 7), {}, {}, 0, QStringLiteral("5"), 558},
+        {"no length", 0, day(), at(0, 0, 3), {}, {}, 2, QString(), 557},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t shown = env.messages.shown().size();
+        openPeriod([&](P& d) {
+            if (c.mode == 0) {
+                choose(d.mode(0));
+                enter(d, 2, c.date0, c.time0);
+                choose(d.unit(c.unit));
+                if (!c.amount.isEmpty())
+                    typeBox(d.number(c.unit), c.amount);
+            } else {
+                enter(d, 0, c.date0, c.time0);
+                enter(d, 1, c.date1, c.time1);
+            }
+            press(d.okButton());
+            EXPECT_FALSE(d.unloaded());
+            press(d.cancelButton());
+        });
+        ASSERT_EQ(env.messages.shown().size(), shown + 1);
+        EXPECT_EQ(env.messages.shown().back().text, GetLangText(c.message));
+        EXPECT_EQ(Slot(kSlot).gJumpRange, (std::array<int32_t, 2>{0, 0}));
+    }
+}
+
+TEST_F(DisplayPeriodDialog, NumberBoxesTakeDigitsInTheirUnitsRange)
+{
+    openPeriod([&](P& d) {
+        choose(d.mode(0));
+        struct Typed {
+            int unit;
+            const char* keys;
+            const char* left;
+        };
+        for (const Typed& t : {Typed{0, "0", ""}, Typed{0, "60", "6"}, Typed{2, "24", "2"}, Typed{3, "31", "31"},
+                               Typed{1, "4x5", "45"}}) {
+            choose(d.unit(t.unit));
+            typeBox(d.number(t.unit), QString::fromLatin1(t.keys));
+            EXPECT_EQ(d.number(t.unit).text(), QString::fromLatin1(t.left)) << t.keys;
+        }
+        press(d.cancelButton());
+    });
+    EXPECT_EQ(Slot(kSlot).gJumpRange, (std::array<int32_t, 2>{0, 0}));
+}
+
+} // namespace
