@@ -140,7 +140,7 @@ ftpForm::ftpForm(QWidget* parent) : QWidget(parent, Qt::Window)
 
     Pic = new QWidget(this);
     setBackground(Pic, QColor(255, 255, 225));
-    Pic->setGeometry(twipsRect(180, 660, 5475, 1095));
+    Pic->setGeometry(twipsRect(180, 660, 5475, 1200));
     Label1 = new QLabel(Pic);
     Label1->setGeometry(twipsRect(0, 0, 1860, 360));
     QFont bold = Label1->font();
@@ -155,13 +155,13 @@ ftpForm::ftpForm(QWidget* parent) : QWidget(parent, Qt::Window)
     TAddress->setReadOnly(true);
     TAddress->installEventFilter(this);
     Label2 = new QLabel(Pic);
-    Label2->setGeometry(twipsRect(0, 480, 1860, 270));
+    Label2->setGeometry(twipsRect(0, 450, 1860, 330));
     TUserID = new QLineEdit(QStringLiteral("anonymous"), Pic);
-    TUserID->setGeometry(twipsRect(1920, 480, 3375, 270));
+    TUserID->setGeometry(twipsRect(1920, 450, 3375, 330));
     Label3 = new QLabel(Pic);
-    Label3->setGeometry(twipsRect(0, 840, 1830, 270));
+    Label3->setGeometry(twipsRect(0, 840, 1830, 330));
     TPassword = new QLineEdit(Pic);
-    TPassword->setGeometry(twipsRect(1920, 840, 3375, 270));
+    TPassword->setGeometry(twipsRect(1920, 840, 3375, 330));
     TPassword->setEchoMode(QLineEdit::Password);
     Pic->installEventFilter(this);
 
@@ -258,14 +258,8 @@ ftpForm::ftpForm(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(mnuRemoveFolder, &QAction::triggered, this, &ftpForm::removeSelectedFolders);
 }
 
-ftpForm::~ftpForm()
-{
-    if (clsFtp && clsFtp->connected())
-        ftpwork::runOffInterface([this] {
-            clsFtp->CloseSession();
-            return 0;
-        });
-}
+// Releasing the client closes a connection still open.
+ftpForm::~ftpForm() = default;
 
 bool ftpForm::connected() const
 {

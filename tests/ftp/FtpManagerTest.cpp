@@ -25,6 +25,7 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -323,7 +324,19 @@ TEST_F(FtpManagerTest, FetchesSelectedFilesWithTheirListedTimes)
     // Two files and the folder: the files arrive, the old local file is replaced.
     clickCell(g, 2, rowOf(g, QStringLiteral("one.dnf")), Qt::ControlModifier);
     clickCell(g, 2, rowOf(g, QStringLiteral("two.qvf")), Qt::ControlModifier);
+    // What the transfer panel shows while the files come in.
+    QStringList panel;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, w.get(), [&] {
+        if (w->Frame1->isVisible() && !panel.contains(w->Label5->text()))
+            panel << w->Label5->text();
+    });
+    watch.start();
     QTest::mouseClick(w->CGet, Qt::LeftButton);
+    watch.stop();
+    panel.sort();
+    EXPECT_EQ(panel, (QStringList{QStringLiteral("one.dnf\n<----"), QStringLiteral("two.qvf\n<----")}));
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].text, T(571));
     EXPECT_EQ(fileText(local.filePath(QStringLiteral("one.dnf"))), QByteArray("first"));
