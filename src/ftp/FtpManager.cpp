@@ -371,6 +371,16 @@ void ftpForm::LoadFtpSetIni()
     if (!file.open(QIODevice::ReadOnly))
         return;
     const QStringList lines = platform::decodeTextFile(file.readAll()).split(u'\n');
+    // The port is our own addition: it holds whatever happens to the other lines.
+    for (const QString& raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.section(u'=', 0, 0).trimmed().toUpper() != QLatin1String("PORT"))
+            continue;
+        bool ok = false;
+        const int port = line.section(u'=', 1).trimmed().toInt(&ok);
+        if (ok && port >= 1 && port <= 65535)
+            m_port = port;
+    }
     for (const QString& raw : lines) {
         const QString line = raw.trimmed();
         const qsizetype equals = line.indexOf(u'=');
@@ -384,12 +394,6 @@ void ftpForm::LoadFtpSetIni()
             const QString drive = DriveOfFolder(*Drive, value);
             if (drive.isEmpty() || !setFolder(drive) || !setFolder(value))
                 return;
-        } else if (key == QLatin1String("PORT")) {
-            bool ok = false;
-            const int port = value.toInt(&ok);
-            if (!ok || port < 1 || port > 65535)
-                return;
-            m_port = port;
         }
     }
 }

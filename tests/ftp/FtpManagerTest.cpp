@@ -139,10 +139,12 @@ TEST_F(FtpManagerTest, SettingsFileIsCreatedReadAndRewritten)
         std::optional<QByteArray> content; // none: no file
         QString address;
         QString folder; // empty: the drive that holds the missing folder
+        QByteArray portLine;
     } cases[] = {
-        {std::nullopt, QString(), QDir::currentPath()},
-        {"ipaddress = 10.0.0.7=x \r\nnoise\r\nOther=1\r\n  PassName=" + sub.toUtf8() + "\r\n", QStringLiteral("10.0.0.7=x"), sub},
-        {"IPaddress=10.1.1.1\nPASSNAME=" + sub.toUtf8() + "/gone\n", QStringLiteral("10.1.1.1"), QString()},
+        {std::nullopt, QString(), QDir::currentPath(), {}},
+        {"ipaddress = 10.0.0.7=x \r\nnoise\r\nOther=1\r\n  PassName=" + sub.toUtf8() + "\r\n", QStringLiteral("10.0.0.7=x"), sub, {}},
+        {"IPaddress=10.1.1.1\nPASSNAME=" + sub.toUtf8() + "/gone\n port = 2121\n", QStringLiteral("10.1.1.1"), QString(),
+         "PORT=2121\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.content ? c.content->toStdString() : "no file");
@@ -164,7 +166,8 @@ TEST_F(FtpManagerTest, SettingsFileIsCreatedReadAndRewritten)
         clickButton(w->Toolbar1, w->buttons[1]);
         QApplication::processEvents();
         EXPECT_EQ(fileText(ftpForm::SettingsPath()),
-                  (QStringLiteral("IPaddress=") + c.address + QStringLiteral("\r\nPASSNAME=") + folderShown + "\r\n").toUtf8());
+                  (QStringLiteral("IPaddress=") + c.address + QStringLiteral("\r\nPASSNAME=") + folderShown + "\r\n").toUtf8() +
+                      c.portLine);
     }
 }
 
