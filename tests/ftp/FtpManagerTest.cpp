@@ -126,6 +126,24 @@ protected:
         ASSERT_TRUE(w.connected());
     }
 
+    // Clicks a transfer button and gives the texts the transfer panel showed meanwhile, sorted.
+    static QStringList panelTexts(ftpForm& w, QToolButton* button)
+    {
+        QStringList panel;
+        QTimer watch;
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, &w, [&] {
+            if (w.Frame1->isVisible() && !panel.contains(w.Label5->text()))
+                panel << w.Label5->text();
+        });
+        watch.start();
+        QTest::mouseClick(button, Qt::LeftButton);
+        watch.stop();
+        EXPECT_FALSE(w.Frame1->isVisible());
+        panel.sort();
+        return panel;
+    }
+
     LoopbackFtpServer server{QStringLiteral("writer"), QStringLiteral("secret7")};
     QTemporaryDir local;
     fixtures::MessageRecorder messages;
@@ -232,7 +250,11 @@ TEST_F(FtpManagerTest, ListsBrowsesSortsAndDisconnects)
     auto w = openWindow();
     EXPECT_EQ(w->vaSpread1->maxCols(), 0);
     EXPECT_FALSE(w->CPut->isEnabled());
-    // Anonymous (the user box as it starts).
+    // An emptied user box logs in as the anonymous user.
+    QTest::mousePress(w->Pic, Qt::RightButton, Qt::ControlModifier, QPoint(2, 2));
+    EXPECT_EQ(w->TUserID->text(), QStringLiteral("anonymous"));
+    w->TUserID->selectAll();
+    QTest::keyClick(w->TUserID, Qt::Key_Backspace);
     QTest::keyClick(w->TAddress, Qt::Key_Return);
     ASSERT_TRUE(w->connected());
     EXPECT_TRUE(messages.shown().empty());
@@ -327,19 +349,8 @@ TEST_F(FtpManagerTest, FetchesSelectedFilesWithTheirListedTimes)
     // Two files and the folder: the files arrive, the old local file is replaced.
     clickCell(g, 2, rowOf(g, QStringLiteral("one.dnf")), Qt::ControlModifier);
     clickCell(g, 2, rowOf(g, QStringLiteral("two.qvf")), Qt::ControlModifier);
-    // What the transfer panel shows while the files come in.
-    QStringList panel;
-    QTimer watch;
-    watch.setInterval(0);
-    QObject::connect(&watch, &QTimer::timeout, w.get(), [&] {
-        if (w->Frame1->isVisible() && !panel.contains(w->Label5->text()))
-            panel << w->Label5->text();
-    });
-    watch.start();
-    QTest::mouseClick(w->CGet, Qt::LeftButton);
-    watch.stop();
-    panel.sort();
-    EXPECT_EQ(panel, (QStringList{QStringLiteral("one.dnf\n<----"), QStringLiteral("two.qvf\n<----")}));
+    // The transfer panel names each file as it comes in.
+    EXPECT_EQ(panelTexts(*w, w->CGet), (QStringList{QStringLiteral("one.dnf\n<----"), QStringLiteral("two.qvf\n<----")}));
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].text, T(571));
     EXPECT_EQ(fileText(local.filePath(QStringLiteral("one.dnf"))), QByteArray("first"));
@@ -388,7 +399,7 @@ TEST_F(FtpManagerTest, SendsSelectedFilesIntoTheRemoteFolder)
     EXPECT_FALSE(QFile::exists(server.root() + QStringLiteral("/x.csv")));
 
     doubleClickCell(g, 2, rowOf(g, QStringLiteral("DATA")));
-    QTest::mouseClick(w->CPut, Qt::LeftButton);
+    EXPECT_EQ(panelTexts(*w, w->CPut), (QStringList{QStringLiteral("x.csv\n---->"), QStringLiteral("z.csv\n---->")}));
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].text, T(571));
     EXPECT_EQ(fileText(server.root() + QStringLiteral("/DATA/x.csv")), QByteArray("x.csv"));
