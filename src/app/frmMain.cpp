@@ -1,6 +1,7 @@
 #include "app/frmMain.h"
 
 #include "ftp/FTPFile.h"
+#include "ftp/FtpManager.h"
 #include "ftp/FtpWindows.h"
 #include "ftp/RecorderDownload.h"
 #include "workspace/frmVersion.h"
@@ -64,8 +65,6 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent)
         }
         buttons << a;
     }
-    // Buttons whose windows are not part of the program yet.
-    buttons[3]->setEnabled(false); // FTP file manager
 
     StatusBar2 = new QStatusBar(this);
     StatusBar2->setObjectName(QStringLiteral("StatusBar2"));
@@ -132,6 +131,7 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent)
 frmMain::~frmMain()
 {
     SetBringToFrontRequest(nullptr);
+    delete m_ftpManager;
     if (g_instance == this)
         g_instance = nullptr;
 }
@@ -244,10 +244,13 @@ void frmMain::runButton(int index)
         about.showModal();
         break;
     }
+    case 4:
+        ShowFtpManager();
+        break;
     case 5:
         ShowDownloadWindow();
         break;
-    default: break; // 4 the FTP file manager: it comes with its window
+    default: break;
     }
 }
 
@@ -263,6 +266,21 @@ void frmMain::ShowDownloadWindow()
     m_downloadWindow->show();
     m_downloadWindow->raise();
     m_downloadWindow->activateWindow();
+}
+
+ftpForm* frmMain::ftpManager() const
+{
+    return m_ftpManager;
+}
+
+void frmMain::ShowFtpManager()
+{
+    // One window, without owner.
+    if (!m_ftpManager)
+        m_ftpManager = new ftpForm(nullptr);
+    m_ftpManager->show();
+    m_ftpManager->raise();
+    m_ftpManager->activateWindow();
 }
 
 void frmMain::setTopWindow(QWidget* window)

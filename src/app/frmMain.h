@@ -10,6 +10,7 @@
 
 class FTPFile;
 class ftpDataForm;
+class ftpForm;
 class RecorderDownload;
 class QAction;
 class QLabel;
@@ -50,6 +51,9 @@ public:
     // The recorder download's status window (toolbar button 5), while it is open.
     ftpDataForm* downloadWindow() const;
     void ShowDownloadWindow();
+    // The FTP file manager (toolbar button 4), while it is open.
+    ftpForm* ftpManager() const;
+    void ShowFtpManager();
 
     // Status-bar height (twips) by the screen's twips per pixel.
     static int StatusBarHeight(int twipsPerPixel);
@@ -72,6 +76,7 @@ private:
     FTPFile* m_ftp = nullptr;
     RecorderDownload* m_download = nullptr;
     QPointer<ftpDataForm> m_downloadWindow;
+    QPointer<ftpForm> m_ftpManager;
     WindBakRecord mMainPlacement;
     QLabel* m_logo = nullptr;
 };

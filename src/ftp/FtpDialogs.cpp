@@ -43,6 +43,31 @@ QHBoxLayout* RightButtonRow(std::initializer_list<QWidget*> buttons)
     return row;
 }
 
+void FillDriveList(QComboBox& list)
+{
+    // The "drives" of this system are its mounted file systems.
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+        if (volume.isValid() && !volume.rootPath().startsWith(QLatin1String("/proc")) &&
+            !volume.rootPath().startsWith(QLatin1String("/sys")) && list.findData(volume.rootPath()) < 0)
+            list.addItem(volume.rootPath(), volume.rootPath());
+    }
+    if (list.findData(QStringLiteral("/")) < 0)
+        list.insertItem(0, QStringLiteral("/"), QStringLiteral("/"));
+}
+
+QString DriveOfFolder(const QComboBox& list, const QString& folder)
+{
+    const QString path = QDir::cleanPath(QDir(folder).absolutePath());
+    QString best;
+    for (int i = 0; i < list.count(); ++i) {
+        const QString root = list.itemData(i).toString();
+        const QString prefix = root.endsWith(u'/') ? root : root + u'/';
+        if ((path == root || path.startsWith(prefix)) && root.size() > best.size())
+            best = root;
+    }
+    return best;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Address entry
 
@@ -205,14 +230,7 @@ frmDirectory::frmDirectory(const QString& folder, QWidget* owner) : ShellDialog(
     resize(twipsToPixels(3690), twipsToPixels(3705));
     setMinimumSize(twipsToPixels(2400), twipsToPixels(2000));
     Drive1 = new QComboBox(this);
-    // The "drives" of this system are its mounted file systems.
-    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        if (volume.isValid() && !volume.rootPath().startsWith(QLatin1String("/proc")) &&
-            !volume.rootPath().startsWith(QLatin1String("/sys")))
-            Drive1->addItem(volume.rootPath(), volume.rootPath());
-    }
-    if (Drive1->findData(QStringLiteral("/")) < 0)
-        Drive1->insertItem(0, QStringLiteral("/"), QStringLiteral("/"));
+    FillDriveList(*Drive1);
     m_model = new QFileSystemModel(this);
     m_model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     m_model->setRootPath(QStringLiteral("/"));

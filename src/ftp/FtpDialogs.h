@@ -32,6 +32,12 @@ class Grid;
 
 // The light-yellow background of the FTP windows.
 void SetFtpBackground(QWidget* window);
+// Fills a drive list with this system's "drives": its mounted file systems (each item's data is
+// the mount point); "/" is always there.
+void FillDriveList(QComboBox& list);
+// The drive of the list that holds `folder` (the longest mount point above it; the folder need
+// not exist).
+QString DriveOfFolder(const QComboBox& list, const QString& folder);
 // A row of buttons at the right end of a window.
 class QHBoxLayout;
 QHBoxLayout* RightButtonRow(std::initializer_list<QWidget*> buttons);

@@ -7,6 +7,7 @@
 #include "ftp/FtpDialogs.h"
 #include "ftp/FtpListing.h"
 #include "ftp/FtpWindows.h"
+#include "ftp/GridClicks.h"
 #include "ftp/LoopbackFtpServer.h"
 #include "ftp/RecorderDownload.h"
 #include "platform/grid/Grid.h"
@@ -22,28 +23,9 @@
 
 using platform::Grid;
 
+using namespace gridclicks;
+
 namespace {
-
-QPoint cellCentre(const Grid& g, int col, int row)
-{
-    return g.view()->visualRect(g.view()->model()->index(row - 1, col - 1)).center();
-}
-
-void clickCell(Grid& g, int col, int row)
-{
-    g.showCell(col, row);
-    QTest::mouseClick(g.view()->viewport(), Qt::LeftButton, {}, cellCentre(g, col, row));
-    QApplication::processEvents();
-}
-
-void doubleClickCell(Grid& g, int col, int row)
-{
-    g.showCell(col, row);
-    const QPoint at = cellCentre(g, col, row);
-    QTest::mouseClick(g.view()->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(g.view()->viewport(), Qt::LeftButton, {}, at);
-    QApplication::processEvents();
-}
 
 void click(QAbstractButton* button)
 {

@@ -563,6 +563,11 @@ QList<int> Grid::selectedRows() const
     return rows;
 }
 
+void Grid::clearSelection()
+{
+    m_view->selectionModel()->clearSelection();
+}
+
 void Grid::setRetainSelection(bool on)
 {
     m_retainSelection = on;

@@ -256,6 +256,8 @@ public:
     void setSelectedBlock(const GridRange& block);
     // The selected rows, ascending (whole-row selection).
     QList<int> selectedRows() const;
+    // Nothing selected any more (the active cell stays).
+    void clearSelection();
     // Whether the selection stays visible while the grid does not have the focus (default on).
     void setRetainSelection(bool on);
     // The active cell; 0 and 0 when there is none.

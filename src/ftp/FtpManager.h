@@ -1,0 +1,146 @@
+#pragma once
+// The FTP file manager: one recorder's folders on the right (connected in passive mode with its
+// own FTP client), a local folder with its drive, folder and file lists on the left, and the
+// transfers between them: fetch the selected remote files into the local folder (each gets the
+// date and time the listing shows), send the selected local files into the current remote
+// folder. The grid's menu (right button, or the Delete key) deletes and renames remote entries
+// and makes and removes remote folders. The last address and local folder are kept in
+// "FTPset.ini" in the settings folder.
+//
+// Failures: no connection gives message 569, an empty address 568; a transfer that fails stops
+// at that file with its name and message 570 (files before it stay; a fetched file is written
+// through a temporary file, so a failed fetch leaves an old local file as it was); a rename,
+// new folder or removal the recorder refuses gives the name and message 986; a local drive that
+// cannot be opened gives 576 and the drive list returns to the last good drive. Remote names
+// with folder parts are refused by the FTP layer. Problems with "FTPset.ini" are not reported.
+// All network work runs off the interface thread; meanwhile the window's commands are off.
+
+#include "workspace/ShellDialog.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class McWinFTP;
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QStatusBar;
+class QToolBar;
+class QToolButton;
+
+namespace platform {
+class Grid;
+}
+
+// Asks for one name (a new remote name or folder), showing `prompt` and starting with `initial`.
+class frmNameInput : public ShellDialog {
+    Q_OBJECT
+public:
+    frmNameInput(const QString& title, const QString& prompt, const QString& initial, QWidget* owner);
+    // The name typed (blanks around it removed) after OK; empty after Cancel or the close box.
+    QString ask();
+
+    QLineEdit* txtName = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+};
+
+class ftpForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit ftpForm(QWidget* parent = nullptr);
+    ~ftpForm() override;
+
+    // "FTPset.ini" in the settings folder.
+    static QString SettingsPath();
+
+    // Runs toolbar button `index` (1 close, 3 connect, 4 disconnect, 6 help).
+    void ToolbarCommand(int index);
+    // The local folder the lists show.
+    QString localFolder() const { return m_folder; }
+    bool connected() const;
+
+    QToolBar* Toolbar1 = nullptr;
+    // Toolbar buttons by index (1 to 6; 2 and 5 are separators).
+    std::array<QAction*, 7> buttons{};
+    QWidget* Pic = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLineEdit* TAddress = nullptr;
+    QLineEdit* TUserID = nullptr;
+    QLineEdit* TPassword = nullptr;
+    QWidget* Picture1 = nullptr;
+    QComboBox* Drive = nullptr;
+    QListWidget* Dir = nullptr;
+    QListWidget* File = nullptr;
+    QWidget* PicCenter = nullptr;
+    QToolButton* CPut = nullptr;
+    QToolButton* CGet = nullptr;
+    platform::Grid* vaSpread1 = nullptr;
+    QFrame* Frame1 = nullptr;
+    QLabel* Label5 = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    // The grid's menu.
+    QMenu* PM = nullptr;
+    QAction* mnuDelete = nullptr;
+    QAction* mnuRename = nullptr;
+    QAction* mnuNewFolder = nullptr;
+    QAction* mnuRemoveFolder = nullptr;
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void SetWindowTexts();
+    void ShowAccountRows(bool show);
+    void ClearRemoteList();
+    void ListRemoteFolder();
+    void LoadFtpSetIni();
+    void SaveFtpSetIni(const QString& address, const QString& folder);
+    void setConnectedState(bool connected);
+    void centreFrame();
+    void ShowTransferPanel(int mode, const QString& name);
+    void openRow(int row);
+    void addressClicked();
+    void driveChosen(int index);
+    // Opens `folder` in the folder and file lists; false (nothing changes) when it cannot.
+    bool setFolder(const QString& folder);
+    void fillFileList();
+    QString localPath(const QString& name) const;
+    void fetchSelected();
+    void sendSelected();
+    void deleteSelected();
+    void renameSelected();
+    void makeFolder();
+    void removeSelectedFolders();
+    void showMenu(QPoint globalPos);
+    // Runs network work off the interface thread with the window's commands off.
+    int runNetwork(const std::function<int()>& work);
+    void setBusy(bool busy);
+
+    std::unique_ptr<McWinFTP> clsFtp;
+    QString m_folder;
+    QString m_savedDrive;
+    // The port of the recorders' FTP servers ("PORT=" in "FTPset.ini" when it is not 21).
+    int m_port = 21;
+    // The listed time of each file of the current remote listing, to the minute.
+    QHash<QString, QDateTime> m_listedTimes;
+    bool m_busy = false;
+    bool m_shown = false;
+};

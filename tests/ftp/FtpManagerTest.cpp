@@ -1,0 +1,524 @@
+// The FTP file manager as a user works it: the remembered address and local folder, connecting
+// through the address box, browsing and sorting the recorder's folders, fetching and sending
+// files, and the grid's menu (delete, rename, new and removed folders), against a real FTP
+// server on the loopback interface.
+
+#include "app/AppTestSupport.h"
+#include "app/frmMain.h"
+#include "foundation/Language.h"
+#include "foundation/SharedState.h"
+#include "ftp/FtpDialogs.h"
+#include "ftp/FtpListing.h"
+#include "ftp/FtpManager.h"
+#include "ftp/GridClicks.h"
+#include "ftp/LoopbackFtpServer.h"
+#include "platform/grid/Grid.h"
+
+#include <QComboBox>
+#include <QEnterEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <optional>
+
+using platform::Grid;
+
+using namespace gridclicks;
+
+namespace {
+
+QString T(int n)
+{
+    return QStringLiteral("en:%1").arg(n);
+}
+
+int rowOf(const Grid& g, const QString& name)
+{
+    for (int r = 1; r <= g.maxRows(); ++r)
+        if (g.text(2, r) == name)
+            return r;
+    return 0;
+}
+
+QStringList names(const Grid& g)
+{
+    QStringList list;
+    for (int r = 2; r <= g.maxRows(); ++r)
+        list << g.text(2, r);
+    return list;
+}
+
+void clickButton(QToolBar* bar, QAction* action)
+{
+    QTest::mouseClick(bar->widgetForAction(action), Qt::LeftButton);
+    QApplication::processEvents();
+}
+
+void clickItem(QListWidget* list, const QString& text, Qt::KeyboardModifiers mods = {})
+{
+    const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << text.toStdString();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, mods, list->visualItemRect(found[0]).center());
+}
+
+QByteArray fileText(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+}
+
+} // namespace
+
+class FtpManagerTest : public ShellTestBase {
+protected:
+    void SetUp() override
+    {
+        ShellTestBase::SetUp();
+        folder.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(999));
+        TrMdiForm::unload();
+    }
+    void TearDown() override
+    {
+        ShellDialog::setModalHook(nullptr);
+        ShellTestBase::TearDown();
+    }
+    void writeSettings(const QByteArray& content)
+    {
+        QFile file(ftpForm::SettingsPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    // A window whose settings point at the server and the local temporary folder.
+    std::unique_ptr<ftpForm> openWindow(const QString& address = QStringLiteral("127.0.0.1"))
+    {
+        writeSettings(QStringLiteral("IPaddress=%1\r\nPASSNAME=%2\r\nPORT=%3\r\n")
+                          .arg(address, local.path())
+                          .arg(server.port())
+                          .toUtf8());
+        auto window = std::make_unique<ftpForm>();
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->show();
+        return window;
+    }
+    // Connects as the server's writing user (typed into the account rows, shown by Ctrl and the
+    // right button on the connection bar) with Enter in the address box.
+    void connectAsWriter(ftpForm& w)
+    {
+        QTest::mousePress(w.Pic, Qt::RightButton, Qt::ControlModifier, QPoint(2, 2));
+        EXPECT_TRUE(w.TUserID->isVisible());
+        w.TUserID->selectAll();
+        QTest::keyClicks(w.TUserID, QStringLiteral("writer"));
+        QTest::keyClicks(w.TPassword, QStringLiteral("secret7"));
+        QTest::mousePress(w.Pic, Qt::LeftButton, {}, QPoint(2, 2));
+        EXPECT_FALSE(w.TUserID->isVisible());
+        QTest::keyClick(w.TAddress, Qt::Key_Return);
+        QApplication::processEvents();
+        ASSERT_TRUE(w.connected());
+    }
+
+    // Clicks a transfer button and gives the texts the transfer panel showed meanwhile, sorted.
+    static QStringList panelTexts(ftpForm& w, QToolButton* button)
+    {
+        QStringList panel;
+        QTimer watch;
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, &w, [&] {
+            if (w.Frame1->isVisible() && !panel.contains(w.Label5->text()))
+                panel << w.Label5->text();
+        });
+        watch.start();
+        QTest::mouseClick(button, Qt::LeftButton);
+        watch.stop();
+        EXPECT_FALSE(w.Frame1->isVisible());
+        panel.sort();
+        return panel;
+    }
+
+    LoopbackFtpServer server{QStringLiteral("writer"), QStringLiteral("secret7")};
+    QTemporaryDir local;
+    fixtures::MessageRecorder messages;
+};
+
+TEST_F(FtpManagerTest, SettingsFileIsCreatedReadAndRewritten)
+{
+    const QString sub = local.filePath(QStringLiteral("sub"));
+    QDir().mkpath(sub);
+    struct Case {
+        std::optional<QByteArray> content; // none: no file
+        QString address;
+        QString folder; // empty: the drive that holds the missing folder
+        QByteArray portLine;
+    } cases[] = {
+        {std::nullopt, QString(), QDir::currentPath(), {}},
+        {"ipaddress = 10.0.0.7=x \r\nnoise\r\nOther=1\r\n  PassName=" + sub.toUtf8() + "\r\n", QStringLiteral("10.0.0.7=x"), sub, {}},
+        {"IPaddress=10.1.1.1\nPASSNAME=" + sub.toUtf8() + "/gone\n port = 2121\n", QStringLiteral("10.1.1.1"), QString(),
+         "PORT=2121\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content ? c.content->toStdString() : "no file");
+        QFile::remove(ftpForm::SettingsPath());
+        if (c.content)
+            writeSettings(*c.content);
+        auto* w = new ftpForm;
+        w->show();
+        EXPECT_EQ(w->TAddress->text(), c.address);
+        if (!c.folder.isEmpty())
+            EXPECT_EQ(w->localFolder(), QDir::cleanPath(c.folder));
+        else
+            EXPECT_EQ(w->localFolder(), w->Drive->currentData().toString());
+        if (!c.content) {
+            EXPECT_TRUE(QFile::exists(ftpForm::SettingsPath()));
+            EXPECT_EQ(QFileInfo(ftpForm::SettingsPath()).size(), 0);
+        }
+        const QString folderShown = w->localFolder();
+        clickButton(w->Toolbar1, w->buttons[1]);
+        QApplication::processEvents();
+        EXPECT_EQ(fileText(ftpForm::SettingsPath()),
+                  (QStringLiteral("IPaddress=") + c.address + QStringLiteral("\r\nPASSNAME=") + folderShown + "\r\n").toUtf8() +
+                      c.portLine);
+    }
+}
+
+TEST_F(FtpManagerTest, MainWindowButtonOpensOneWindow)
+{
+    frmMain main;
+    main.show();
+    QAction* button = main.buttons[3];
+    EXPECT_TRUE(button->isEnabled());
+    clickButton(main.Toolbar1, button);
+    QPointer<ftpForm> first = main.ftpManager();
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(first->windowTitle(), T(244));
+    EXPECT_FALSE(first->parentWidget());
+    clickButton(main.Toolbar1, button);
+    EXPECT_EQ(main.ftpManager(), first.data());
+    first->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(first);
+}
+
+TEST_F(FtpManagerTest, ConnectRefusesBlankAddressAndUnreachableRecorder)
+{
+    REQUIRE_FTP_SERVER(server);
+    auto w = openWindow(QStringLiteral("   "));
+    QTest::keyClick(w->TAddress, Qt::Key_Return);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, T(568));
+    // The address through its dialog; the server is gone.
+    ShellDialog::setModalHook([](ShellDialog& d) {
+        auto& ip = static_cast<frmIpInput&>(d);
+        const char* octets[4] = {"127", "0", "0", "1"};
+        for (size_t i = 0; i < 4; ++i) {
+            ip.txtAddress[i]->setFocus();
+            ip.txtAddress[i]->selectAll();
+            QTest::keyClicks(ip.txtAddress[i], QString::fromUtf8(octets[i]));
+        }
+        QTest::mouseClick(ip.btnRegister, Qt::LeftButton);
+    });
+    QTest::mouseClick(w->TAddress, Qt::LeftButton);
+    EXPECT_EQ(w->TAddress->text(), QStringLiteral("127.0.0.1"));
+    server.stop();
+    clickButton(w->Toolbar1, w->buttons[3]);
+    ASSERT_EQ(messages.shown().size(), 2u);
+    EXPECT_EQ(messages.shown()[1].text, T(569));
+    EXPECT_FALSE(w->connected());
+    EXPECT_TRUE(w->buttons[3]->isEnabled());
+    EXPECT_FALSE(w->buttons[4]->isEnabled());
+    EXPECT_FALSE(w->CGet->isEnabled());
+    EXPECT_FALSE(w->Frame1->isVisible());
+    EXPECT_EQ(w->vaSpread1->maxCols(), 0);
+}
+
+TEST_F(FtpManagerTest, ListsBrowsesSortsAndDisconnects)
+{
+    REQUIRE_FTP_SERVER(server);
+    server.addFile(QStringLiteral("a.Prm"), QByteArray(1023, 'a'));
+    server.addFile(QStringLiteral("b.qvs"), QByteArray(1024, 'b'));
+    server.addFile(QStringLiteral("c.txt"), QByteArray(5000, 'c'));
+    server.addFolder(QStringLiteral("DATA/LOG"));
+    auto w = openWindow();
+    EXPECT_EQ(w->vaSpread1->maxCols(), 0);
+    EXPECT_FALSE(w->CPut->isEnabled());
+    // An emptied user box logs in as the anonymous user.
+    QTest::mousePress(w->Pic, Qt::RightButton, Qt::ControlModifier, QPoint(2, 2));
+    EXPECT_EQ(w->TUserID->text(), QStringLiteral("anonymous"));
+    w->TUserID->selectAll();
+    QTest::keyClick(w->TUserID, Qt::Key_Backspace);
+    QTest::keyClick(w->TAddress, Qt::Key_Return);
+    ASSERT_TRUE(w->connected());
+    EXPECT_TRUE(messages.shown().empty());
+    Grid& g = *w->vaSpread1;
+    EXPECT_EQ(g.maxCols(), 4);
+    EXPECT_EQ(g.text(1, 1), QStringLiteral(". "));
+    EXPECT_EQ(g.text(2, 0), T(218));
+    const int a = rowOf(g, QStringLiteral("a.Prm"));
+    const int b = rowOf(g, QStringLiteral("b.qvs"));
+    const int c = rowOf(g, QStringLiteral("c.txt"));
+    const int data = rowOf(g, QStringLiteral("DATA"));
+    ASSERT_TRUE(a && b && c && data);
+    EXPECT_EQ(remotePictureOfRow(g, a), RemotePicture::RecorderFile);
+    EXPECT_EQ(remotePictureOfRow(g, b), RemotePicture::QvFile);
+    EXPECT_EQ(remotePictureOfRow(g, c), RemotePicture::File);
+    EXPECT_EQ(remotePictureOfRow(g, data), RemotePicture::Folder);
+    EXPECT_EQ(g.text(3, a), QStringLiteral("1,023B"));
+    EXPECT_EQ(g.text(3, b), QStringLiteral("1KB"));
+    EXPECT_EQ(g.text(3, c), QStringLiteral("4KB"));
+    EXPECT_FALSE(w->buttons[3]->isEnabled());
+    EXPECT_TRUE(w->buttons[4]->isEnabled());
+    EXPECT_TRUE(w->CPut->isEnabled() && w->CGet->isEnabled());
+    EXPECT_TRUE(w->TUserID->isReadOnly());
+    EXPECT_TRUE(g.selectedRows().isEmpty());
+
+    // Sorting by the size texts, as texts; the first row stays first.
+    clickCell(g, 3, 0);
+    EXPECT_EQ(g.text(1, 1), QStringLiteral(". "));
+    QStringList sizes;
+    for (int r = 2; r <= g.maxRows(); ++r)
+        sizes << g.text(3, r);
+    EXPECT_EQ(sizes, (QStringList{QString(), QStringLiteral("1,023B"), QStringLiteral("1KB"), QStringLiteral("4KB")}));
+    clickCell(g, 2, 0);
+    EXPECT_EQ(names(g), (QStringList{"DATA", "a.Prm", "b.qvs", "c.txt"}));
+
+    // The root marker and files do not open; a folder does, and the up-entry goes back.
+    doubleClickCell(g, 2, 1);
+    doubleClickCell(g, 2, rowOf(g, QStringLiteral("c.txt")));
+    EXPECT_EQ(g.text(1, 1), QStringLiteral(". "));
+    doubleClickCell(g, 2, rowOf(g, QStringLiteral("DATA")));
+    EXPECT_EQ(remotePictureOfRow(g, 1), RemotePicture::Up);
+    EXPECT_EQ(names(g), QStringList{"LOG"});
+    EXPECT_EQ(g.maxCols(), 2); // no file: no size and date columns
+    // Enter on the active row opens it too.
+    g.setActiveCell(2, 1);
+    QTest::keyClick(g.view(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(g.text(1, 1), QStringLiteral(". "));
+    EXPECT_EQ(g.maxCols(), 4);
+
+    // While connected Enter in the address box does nothing; disconnect empties the grid.
+    QTest::keyClick(w->TAddress, Qt::Key_Return);
+    EXPECT_TRUE(messages.shown().empty());
+    clickButton(w->Toolbar1, w->buttons[4]);
+    EXPECT_FALSE(w->connected());
+    EXPECT_EQ(g.maxCols(), 0);
+    EXPECT_TRUE(w->buttons[3]->isEnabled());
+    EXPECT_FALSE(w->buttons[4]->isEnabled());
+    EXPECT_FALSE(w->CGet->isEnabled());
+    EXPECT_FALSE(w->TUserID->isReadOnly());
+}
+
+TEST_F(FtpManagerTest, FetchesSelectedFilesWithTheirListedTimes)
+{
+    REQUIRE_FTP_SERVER(server);
+    server.addFile(QStringLiteral("one.dnf"), "first");
+    server.addFile(QStringLiteral("two.qvf"), "second");
+    server.addFile(QStringLiteral("three.txt"), "third");
+    server.addFolder(QStringLiteral("DATA"));
+    const QDateTime stamp = QDateTime::currentDateTime().addSecs(-3 * 3600);
+    const QDateTime when(stamp.date(), QTime(stamp.time().hour(), stamp.time().minute(), 27));
+    {
+        QFile f(server.root() + QStringLiteral("/one.dnf"));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
+    }
+    QFile old(local.filePath(QStringLiteral("two.qvf")));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old content that is longer");
+    old.close();
+    auto w = openWindow();
+    connectAsWriter(*w);
+    Grid& g = *w->vaSpread1;
+
+    // Nothing selected, or only a folder: nothing happens.
+    QTest::mouseClick(w->CGet, Qt::LeftButton);
+    clickCell(g, 2, rowOf(g, QStringLiteral("DATA")));
+    QTest::mouseClick(w->CGet, Qt::LeftButton);
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_FALSE(QFile::exists(local.filePath(QStringLiteral("one.dnf"))));
+
+    // Two files and the folder: the files arrive, the old local file is replaced.
+    clickCell(g, 2, rowOf(g, QStringLiteral("one.dnf")), Qt::ControlModifier);
+    clickCell(g, 2, rowOf(g, QStringLiteral("two.qvf")), Qt::ControlModifier);
+    // The transfer panel names each file as it comes in.
+    EXPECT_EQ(panelTexts(*w, w->CGet), (QStringList{QStringLiteral("one.dnf\n<----"), QStringLiteral("two.qvf\n<----")}));
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, T(571));
+    EXPECT_EQ(fileText(local.filePath(QStringLiteral("one.dnf"))), QByteArray("first"));
+    EXPECT_EQ(fileText(local.filePath(QStringLiteral("two.qvf"))), QByteArray("second"));
+    EXPECT_EQ(QFileInfo(local.filePath(QStringLiteral("one.dnf"))).lastModified(),
+              QDateTime(when.date(), QTime(when.time().hour(), when.time().minute())));
+    EXPECT_FALSE(w->File->findItems(QStringLiteral("one.dnf"), Qt::MatchExactly).isEmpty());
+    EXPECT_FALSE(w->Frame1->isVisible());
+
+    // The second of three fails: the message names it, the third is not tried.
+    QFile::remove(local.filePath(QStringLiteral("one.dnf")));
+    g.clearSelection();
+    clickCell(g, 2, rowOf(g, QStringLiteral("one.dnf")), Qt::ControlModifier);
+    clickCell(g, 2, rowOf(g, QStringLiteral("three.txt")), Qt::ControlModifier);
+    clickCell(g, 2, rowOf(g, QStringLiteral("two.qvf")), Qt::ControlModifier);
+    const QList<int> order = g.selectedRows();
+    ASSERT_EQ(order.size(), 3);
+    const QString second = g.text(2, order[1]);
+    const QString third = g.text(2, order[2]);
+    QFile::remove(local.filePath(third));
+    QFile::remove(server.root() + u'/' + second);
+    QTest::mouseClick(w->CGet, Qt::LeftButton);
+    ASSERT_EQ(messages.shown().size(), 2u);
+    EXPECT_EQ(messages.shown()[1].text, second + QStringLiteral("\n") + T(570));
+    EXPECT_TRUE(QFile::exists(local.filePath(g.text(2, order[0]))));
+    EXPECT_FALSE(QFile::exists(local.filePath(third)));
+}
+
+TEST_F(FtpManagerTest, SendsSelectedFilesIntoTheRemoteFolder)
+{
+    REQUIRE_FTP_SERVER(server);
+    server.addFolder(QStringLiteral("DATA"));
+    for (const char* name : {"x.csv", "y.csv", "z.csv"}) {
+        QFile f(local.filePath(QString::fromUtf8(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(name);
+    }
+    auto w = openWindow();
+    connectAsWriter(*w);
+    Grid& g = *w->vaSpread1;
+    clickItem(w->File, QStringLiteral("x.csv"));
+    clickItem(w->File, QStringLiteral("z.csv"), Qt::ControlModifier);
+    // Into the root: refused without a word.
+    QTest::mouseClick(w->CPut, Qt::LeftButton);
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_FALSE(QFile::exists(server.root() + QStringLiteral("/x.csv")));
+
+    doubleClickCell(g, 2, rowOf(g, QStringLiteral("DATA")));
+    EXPECT_EQ(panelTexts(*w, w->CPut), (QStringList{QStringLiteral("x.csv\n---->"), QStringLiteral("z.csv\n---->")}));
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, T(571));
+    EXPECT_EQ(fileText(server.root() + QStringLiteral("/DATA/x.csv")), QByteArray("x.csv"));
+    EXPECT_EQ(fileText(server.root() + QStringLiteral("/DATA/z.csv")), QByteArray("z.csv"));
+    EXPECT_FALSE(QFile::exists(server.root() + QStringLiteral("/DATA/y.csv")));
+    EXPECT_EQ(names(g), (QStringList{"x.csv", "z.csv"}));
+
+    // A local file that cannot be read stops the send with its name.
+    QFile::remove(local.filePath(QStringLiteral("z.csv")));
+    QTest::mouseClick(w->CPut, Qt::LeftButton);
+    ASSERT_EQ(messages.shown().size(), 2u);
+    EXPECT_EQ(messages.shown()[1].text, QStringLiteral("z.csv\n") + T(570));
+}
+
+TEST_F(FtpManagerTest, MenuDeletesRenamesAndMakesAndRemovesFolders)
+{
+    REQUIRE_FTP_SERVER(server);
+    server.addFile(QStringLiteral("keep.txt"), "k");
+    server.addFile(QStringLiteral("old.txt"), "o");
+    server.addFolder(QStringLiteral("EMPTY"));
+    auto w = openWindow();
+    connectAsWriter(*w);
+    Grid& g = *w->vaSpread1;
+    const auto menuCommand = [&](int row, QAction* action) {
+        g.showCell(2, row);
+        const QPoint at = cellCentre(g, 2, row);
+        QTest::mouseClick(g.view()->viewport(), Qt::RightButton, {}, at);
+        QApplication::processEvents();
+        ASSERT_TRUE(w->PM->isVisible());
+        QTest::mouseClick(w->PM, Qt::LeftButton, {}, w->PM->actionGeometry(action).center());
+        QApplication::processEvents();
+    };
+    const auto typeName = [](const QString& name, bool ok) {
+        ShellDialog::setModalHook([name, ok](ShellDialog& d) {
+            auto& input = static_cast<frmNameInput&>(d);
+            input.txtName->selectAll();
+            QTest::keyClicks(input.txtName, name);
+            QTest::mouseClick(ok ? input.cmdOK : input.cmdCancel, Qt::LeftButton);
+        });
+    };
+
+    // Delete key: the question first; its Cancel keeps the file, OK deletes it.
+    clickCell(g, 2, rowOf(g, QStringLiteral("old.txt")));
+    QTest::keyClick(g.view(), Qt::Key_Delete);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, T(572));
+    EXPECT_TRUE(QFile::exists(server.root() + QStringLiteral("/old.txt")));
+    messages.press(0);
+    clickCell(g, 2, rowOf(g, QStringLiteral("old.txt")));
+    menuCommand(rowOf(g, QStringLiteral("old.txt")), w->mnuDelete);
+    EXPECT_FALSE(QFile::exists(server.root() + QStringLiteral("/old.txt")));
+    EXPECT_EQ(rowOf(g, QStringLiteral("old.txt")), 0);
+
+    // Rename; a name with folder parts is refused by the recorder side with a message.
+    clickCell(g, 2, rowOf(g, QStringLiteral("keep.txt")));
+    typeName(QStringLiteral("kept.txt"), true);
+    menuCommand(rowOf(g, QStringLiteral("keep.txt")), w->mnuRename);
+    EXPECT_TRUE(QFile::exists(server.root() + QStringLiteral("/kept.txt")));
+    EXPECT_NE(rowOf(g, QStringLiteral("kept.txt")), 0);
+    clickCell(g, 2, rowOf(g, QStringLiteral("kept.txt")));
+    typeName(QStringLiteral("../../escaped.txt"), true);
+    menuCommand(rowOf(g, QStringLiteral("kept.txt")), w->mnuRename);
+    ASSERT_EQ(messages.shown().size(), 3u);
+    EXPECT_EQ(messages.shown()[2].text, QStringLiteral("../../escaped.txt\n") + T(986));
+    EXPECT_TRUE(QFile::exists(server.root() + QStringLiteral("/kept.txt")));
+
+    // New folder (Cancel makes none), then remove it and the empty one.
+    typeName(QStringLiteral("IGNORED"), false);
+    menuCommand(rowOf(g, QStringLiteral("kept.txt")), w->mnuNewFolder);
+    EXPECT_FALSE(QFileInfo::exists(server.root() + QStringLiteral("/IGNORED")));
+    typeName(QStringLiteral("NEW"), true);
+    menuCommand(rowOf(g, QStringLiteral("kept.txt")), w->mnuNewFolder);
+    EXPECT_TRUE(QFileInfo(server.root() + QStringLiteral("/NEW")).isDir());
+    ASSERT_NE(rowOf(g, QStringLiteral("NEW")), 0);
+    ShellDialog::setModalHook(nullptr);
+    clickCell(g, 2, rowOf(g, QStringLiteral("NEW")));
+    clickCell(g, 2, rowOf(g, QStringLiteral("EMPTY")), Qt::ControlModifier);
+    messages.press(0);
+    menuCommand(rowOf(g, QStringLiteral("EMPTY")), w->mnuRemoveFolder);
+    EXPECT_EQ(messages.shown().back().text, T(985));
+    EXPECT_FALSE(QFileInfo::exists(server.root() + QStringLiteral("/NEW")));
+    EXPECT_FALSE(QFileInfo::exists(server.root() + QStringLiteral("/EMPTY")));
+    EXPECT_EQ(names(g), QStringList{"kept.txt"});
+}
+
+TEST_F(FtpManagerTest, LocalListsFollowFolderAndDriveAndShowHints)
+{
+    QDir().mkpath(local.filePath(QStringLiteral("inner")));
+    QFile f(local.filePath(QStringLiteral("inner/file.qvf")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    auto w = openWindow();
+    EXPECT_EQ(w->localFolder(), QDir::cleanPath(local.path()));
+    // A double click on a sub-folder opens it; the file list follows.
+    const QList<QListWidgetItem*> items = w->Dir->findItems(QStringLiteral("inner"), Qt::MatchEndsWith);
+    ASSERT_EQ(items.size(), 1);
+    const QPoint at = w->Dir->visualItemRect(items[0]).center();
+    QTest::mouseClick(w->Dir->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(w->Dir->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(w->localFolder(), QDir::cleanPath(local.filePath(QStringLiteral("inner"))));
+    ASSERT_EQ(w->File->count(), 1);
+    EXPECT_EQ(w->File->item(0)->text(), QStringLiteral("file.qvf"));
+    // Choosing another drive opens it; one that cannot be opened gives message 576 and the list
+    // returns to the drive before.
+    const QString before = w->Drive->currentData().toString();
+    w->Drive->setFocus();
+    QTest::keyClick(w->Drive, w->Drive->currentIndex() == 0 ? Qt::Key_End : Qt::Key_Home);
+    QApplication::processEvents();
+    if (w->Drive->count() > 1) {
+        if (messages.shown().empty()) {
+            EXPECT_EQ(w->localFolder(), w->Drive->currentData().toString());
+        } else {
+            EXPECT_EQ(messages.shown()[0].text, T(576));
+            EXPECT_EQ(w->Drive->currentData().toString(), before);
+        }
+    }
+    // Hints in the status bar when the pointer comes over a button.
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QApplication::sendEvent(w->CGet, &enter);
+    EXPECT_EQ(w->StatusBar1->currentMessage(), T(438));
+    EXPECT_EQ(w->buttons[3]->statusTip(), T(432));
+}
