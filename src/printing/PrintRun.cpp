@@ -22,6 +22,8 @@ QString& lastOutput()
 
 void ShowPrintFailure(int16_t kind, int number, const QString& description)
 {
+    if (kind == 0)
+        return;
     ShowMessage(kind, QString::number(number) + QLatin1Char(':') + description, QString());
 }
 

@@ -17,7 +17,7 @@
 inline constexpr int kErrInvalidProperty = 380; // the printer or the grid refused a setting
 inline constexpr int kErrPrinter = 482;         // the printer could not print
 
-// Shows the failure message of a print path: number, ":" and the description.
+// Shows the failure message of a print path: number, ":" and the description (kind 0: none).
 void ShowPrintFailure(int16_t kind, int number, const QString& description);
 
 enum class PrintOutcome { Printed, Declined, Cancelled, Failed };
@@ -30,7 +30,7 @@ struct PrintPageRange {
 struct PrintRunOptions {
     QString title;
     int16_t slot = 0;        // the trend window whose progress window shows (0: none)
-    int16_t failureKind = 3; // message kind of a failure
+    int16_t failureKind = 3; // message kind of a failure (0: the failure is not shown)
 };
 
 // Starts the job; `layout` gets the printable area (twips) and gives the pages to print; `draw`

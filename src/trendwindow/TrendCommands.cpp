@@ -17,6 +17,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/WindowAnimation.h"
 #include "platform/chart/Chart.h"
+#include "printing/frmPrintSet.h"
 #include "trendwindow/CirclePages.h"
 #include "trendwindow/TrendWindowControls.h"
 #include "trendwindow/WindowProgress.h"
@@ -115,8 +116,13 @@ void frmScrollTime::CommandExecute(int16_t command)
         Slot(mWindowNo).gAlarmSymbolOn = !Slot(mWindowNo).gAlarmSymbolOn;
         AlarmSymbolDraw(mWindowNo, 0);
         break;
+    case 14: {
+        frmPrintSet print(*this, this);
+        print.showModal();
+        break;
+    }
     // 5 sample list, 6 marker view, 7 search, 8 bar-graph view
-    // settings, 10 comment list, 12 jump, 13 batch information and 14 print open
+    // settings, 10 comment list, 12 jump and 13 batch information open
     // windows that the program does not have yet: their buttons stay disabled.
     default:
         break;

@@ -123,6 +123,10 @@ public:
     void barLabelEnsure() override;
     void setWindowCommandEnabled(int16_t command, bool enabled) override;
     void timeLabelsRebuild() override;
+    QPixmap graphAreaPicture() override;
+    int batchBandHeight() const override;
+    double printBatchPage(QPainter& painter, const QPointF& origin) override;
+    platform::Grid& sidePanelList() override { return *ui.vaSpread2; }
     ZoomState& zoom() override { return mZoom; }
     ChartMouseState& mouse() override { return mMouse; }
     SatelliteWindows& satellites() override { return mSatellites; }

@@ -93,7 +93,7 @@ TEST_F(TrendCommands, CommandsStillToComeStayDisabled)
     // Enabling passes of the window (after a load, scale type, zoom) do not wake them up.
     window->ScaleTypeInit();
     window->SetZoom(0);
-    const int windowOff[] = {5, 6, 7, 8, 10, 12, 13, 14};
+    const int windowOff[] = {5, 6, 7, 8, 10, 12, 13};
     const int viewOff[] = {3, 4, 9, 10, 11, 12, 13, 14, 15, 16, 19, 20, 21};
     for (int i = 1; i <= 14; ++i) {
         SCOPED_TRACE(i);
@@ -349,7 +349,7 @@ TEST_F(TrendCommands, Hints)
         QString hint;
     } cases[] = {
         {1, 1, GetLangText(300)},
-        {1, 13, QString()}, // disabled
+        {1, 12, QString()}, // disabled
         {1, 11, GetLangText(310)},
         {2, 6, GetLangText(335)},
         {2, 23, GetLangText(352)},
