@@ -39,7 +39,7 @@ PrintOutcome RunPrintJob(const PrintRunOptions& options, const std::function<Pri
     if (!job.begin()) {
         if (job.errorText().isEmpty())
             return PrintOutcome::Declined;
-        ShowPrintFailure(options.failureKind, kErrPrinter, job.errorText());
+        ShowPrintFailure(options.failureKind, kErrPrinter, GetLangText(843));
         return PrintOutcome::Failed;
     }
     lastOutput() = job.outputFile();
@@ -78,7 +78,7 @@ PrintOutcome RunPrintJob(const PrintRunOptions& options, const std::function<Pri
     }
     job.end();
     if (!job.errorText().isEmpty()) {
-        ShowPrintFailure(options.failureKind, kErrPrinter, job.errorText());
+        ShowPrintFailure(options.failureKind, kErrPrinter, GetLangText(844) + QStringLiteral("\r\n") + job.outputFile());
         return PrintOutcome::Failed;
     }
     return stopped ? PrintOutcome::Cancelled : PrintOutcome::Printed;

@@ -77,8 +77,8 @@ SPRDprint::SPRDprint(QWidget* parent) : ShellDialog(0, parent)
     optDirection[1] = new QRadioButton(frame2);
     optDirection[0]->setObjectName(QStringLiteral("optLandscape"));
     optDirection[1]->setObjectName(QStringLiteral("optPortrait"));
-    optDirection[0]->setToolTip(QStringLiteral("Landscape"));
-    optDirection[1]->setToolTip(QStringLiteral("Portrait"));
+    optDirection[0]->setToolTip(GetLangText(841));
+    optDirection[1]->setToolTip(GetLangText(842));
     frame2Layout->addWidget(optDirection[0], 0, 0);
     frame2Layout->addWidget(iconLabel(QStringLiteral("page_landscape"), frame2), 0, 1);
     frame2Layout->addWidget(optDirection[1], 1, 0);
@@ -248,9 +248,10 @@ void SPRDprint::CaptionTextSet()
 void SPRDprint::FillPrinterList()
 {
     cboPrinter->clear();
-    cboPrinter->addItems(platform::printerNames());
-    const int at = cboPrinter->findText(platform::currentPrinterName(), Qt::MatchExactly | Qt::MatchCaseSensitive);
-    cboPrinter->setCurrentIndex(std::max(at, 0));
+    const QStringList names = platform::printerNames();
+    for (const QString& name : names)
+        cboPrinter->addItem(name == platform::pdfPrinterName() && !GetLangText(840).isEmpty() ? GetLangText(840) : name);
+    cboPrinter->setCurrentIndex(std::max(static_cast<int>(names.indexOf(platform::currentPrinterName())), 0));
 }
 
 void SPRDprint::FillPaperList()

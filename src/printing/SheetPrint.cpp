@@ -166,9 +166,8 @@ void SheetPageJob::drawPage(int page, PageCanvas& canvas) const
     p->restore();
 }
 
-bool PrintListSheet(Grid& grid, int16_t slot)
+bool PrintListSheet(Grid& grid, int16_t slot, const PrintSettings& settings)
 {
-    const PrintSettings settings = gPrintSettings;
     if (!ApplyPrinterSettings(settings)) {
         ShowMessage(2, GetLangText(566), QString());
         return false;

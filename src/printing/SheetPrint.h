@@ -51,7 +51,7 @@ private:
     std::unique_ptr<platform::GridPageLayout> m_layout;
 };
 
-// Prints the grid with the print settings (the grid's own print action): applies the settings
-// to the printer and the grid, then prints. `slot` is the trend window whose progress window
-// shows the pages. True when every page was printed.
-bool PrintListSheet(platform::Grid& grid, int16_t slot);
+// Prints the grid with print settings (the grid's own print action): applies the settings to
+// the printer and the grid, then prints. `slot` is the trend window whose progress window shows
+// the pages (0: none). True when every page was printed.
+bool PrintListSheet(platform::Grid& grid, int16_t slot, const PrintSettings& settings = gPrintSettings);

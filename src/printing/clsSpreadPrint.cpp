@@ -127,7 +127,7 @@ void clsSpreadPrint::Print_Spread(int16_t GrpNo, int32_t RowStartNo)
     const platform::Grid& g = *m_grid;
     m_rowStart = RowStartNo;
     if (!ApplyPrinterSettings(gPrintSettings)) {
-        ShowPrintFailure(3, kErrInvalidProperty, QStringLiteral("Invalid property value"));
+        ShowPrintFailure(3, kErrInvalidProperty, GetLangText(845));
         return;
     }
     const auto& ps = g.printSettings();

@@ -17,6 +17,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/WindowAnimation.h"
 #include "platform/chart/Chart.h"
+#include "printing/frmBatchInfo.h"
 #include "printing/frmPrintSet.h"
 #include "trendwindow/CirclePages.h"
 #include "trendwindow/TrendWindowControls.h"
@@ -116,13 +117,22 @@ void frmScrollTime::CommandExecute(int16_t command)
         Slot(mWindowNo).gAlarmSymbolOn = !Slot(mWindowNo).gAlarmSymbolOn;
         AlarmSymbolDraw(mWindowNo, 0);
         break;
+    case 13: {
+        auto* batch = qobject_cast<frmBatchInfo*>(mSatellites.batchInfo.data());
+        if (!batch) {
+            batch = new frmBatchInfo(this);
+            mSatellites.batchInfo = batch;
+        }
+        batch->ShowModeless(mBatchInfo, *this);
+        break;
+    }
     case 14: {
         frmPrintSet print(*this, this);
         print.showModal();
         break;
     }
     // 5 sample list, 6 marker view, 7 search, 8 bar-graph view
-    // settings, 10 comment list, 12 jump and 13 batch information open
+    // settings, 10 comment list and 12 jump open
     // windows that the program does not have yet: their buttons stay disabled.
     default:
         break;

@@ -139,6 +139,19 @@ TEST(SampleListPrint, CancelStopsAVeryLongListBetweenPages)
     EXPECT_TRUE(!gProgressWin[0] || !gProgressWin[0]->isVisible());
 }
 
+TEST(SampleListPrint, PaperOutsideTheTableEndsWithOneMessage)
+{
+    PrintEnv env;
+    gPrintSettings.PaperIndex = 9;
+    Grid g;
+    makeList(g, 50, 3);
+    fixtures::MessageRecorder messages;
+    PrintSampleList(g, 1, 0, 0);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, QStringLiteral("380:") + GetLangText(845));
+    EXPECT_FALSE(QFile::exists(env.pdf()));
+}
+
 // A marker-value sheet: channels down, values across.
 void makeSheet(Grid& g, int rows)
 {

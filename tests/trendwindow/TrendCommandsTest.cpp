@@ -93,10 +93,12 @@ TEST_F(TrendCommands, CommandsStillToComeStayDisabled)
     // Enabling passes of the window (after a load, scale type, zoom) do not wake them up.
     window->ScaleTypeInit();
     window->SetZoom(0);
-    const int windowOff[] = {5, 6, 7, 8, 10, 12, 13};
+    const int windowOff[] = {5, 6, 7, 8, 10, 12};
     const int viewOff[] = {3, 4, 9, 10, 11, 12, 13, 14, 15, 16, 19, 20, 21};
     for (int i = 1; i <= 14; ++i) {
         SCOPED_TRACE(i);
+        if (i == 13)
+            continue; // the batch command follows the window's batch information
         const bool off = std::find(std::begin(windowOff), std::end(windowOff), i) != std::end(windowOff);
         EXPECT_EQ(button(1, i)->isEnabled(), !off);
         if (i <= 13)
