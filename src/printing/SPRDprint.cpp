@@ -319,14 +319,29 @@ void SPRDprint::okClicked()
     }
     m_work.PrinterIndex = static_cast<int16_t>(std::max(cboPrinter->currentIndex(), 0));
     m_work.PaperIndex = static_cast<int16_t>(std::max(cboSize->currentIndex(), 0));
-    gPrintSettings = m_work;
-    if (!ApplyPrinterSettings(gPrintSettings)) {
+    // A choice the printer refuses is not taken: the printer goes back to what it had.
+    const int printer = platform::currentPrinterIndex();
+    const int paper = platform::currentPaperCode();
+    const int orientation = platform::currentOrientation();
+    if (!ApplyPrinterSettings(m_work)) {
+        platform::setCurrentPrinter(printer);
+        platform::setCurrentPaperCode(paper);
+        platform::setCurrentOrientation(orientation);
         gPrintSettings.Cancelled = true;
         cboSize->setFocus();
         return;
     }
+    gPrintSettings = m_work;
     gPrintSettings.Cancelled = false;
     done(QDialog::Accepted);
+}
+
+void SPRDprint::done(int result)
+{
+    // Closed by its frame (or Esc): cancelled, like the Cancel button.
+    if (result != QDialog::Accepted && !unloaded())
+        gPrintSettings.Cancelled = true;
+    ShellDialog::done(result);
 }
 
 bool SPRDprint::eventFilter(QObject* watched, QEvent* event)

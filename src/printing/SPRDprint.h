@@ -5,9 +5,9 @@
 // gives the current printer the chosen printer, paper and orientation.
 //
 // Failures: a paper or orientation the printer refuses keeps the dialog open with the focus on
-// the paper list and marks the settings cancelled (the refused choice stays in the settings
-// until the user chooses again or cancels). Cancel marks them cancelled; closing by the frame
-// changes nothing. The dialog shows no message.
+// the paper list and marks the settings cancelled; nothing of the refused choice is kept (the
+// settings and the current printer stay as they were). Cancel and closing by the frame mark the
+// settings cancelled and change nothing else. The dialog shows no message.
 
 #include "printing/PrintSettings.h"
 #include "workspace/ShellDialog.h"
@@ -58,6 +58,8 @@ public:
 
     // The working copy.
     const PrintSettings& workingCopy() const { return m_work; }
+
+    void done(int result) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

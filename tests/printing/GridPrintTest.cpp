@@ -169,7 +169,7 @@ void makeSheet(Grid& g, int rows)
 TEST(SheetPrint, HeaderFooterAndPageOfTheSettings)
 {
     PrintEnv env;
-    gPrintSettings.HeaderLeft = QStringLiteral("Plant A");
+    gPrintSettings.HeaderLeft = QStringLiteral("/fz\"big\"Plant A"); // a size that is no number is ignored
     gPrintSettings.HeaderRight = QStringLiteral("Line 7");
     gPrintSettings.FooterCenter = QStringLiteral("Page /p of /pa");
     Grid g;
@@ -284,6 +284,27 @@ TEST(SheetPreview, PageButtonsStepThroughTheSheet)
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_FALSE(seen[0].prev);
     EXPECT_FALSE(seen[0].next);
+}
+
+TEST(SheetPreview, RefusedPaperAsksWhetherToClose)
+{
+    PrintEnv env(QList<platform::FakePrinter>{{QStringLiteral("Office laser"), {9}}});
+    gPrintSettings.PrinterIndex = 0;
+    gPrintSettings.PaperIndex = 6; // Letter
+    Grid g;
+    makeSheet(g, 5);
+    int shown = 0;
+    ShellDialog::setModalHook([&](ShellDialog&) { ++shown; });
+    fixtures::MessageRecorder messages;
+    messages.press(0); // OK: the preview closes
+    sumPrev::ShowPreview(g, 1, 1, nullptr);
+    EXPECT_EQ(shown, 0);
+    messages.press(1); // Cancel: it stays open
+    sumPrev::ShowPreview(g, 1, 1, nullptr);
+    EXPECT_EQ(shown, 1);
+    ASSERT_EQ(messages.shown().size(), 2u);
+    EXPECT_EQ(messages.shown()[0].text, GetLangText(566));
+    EXPECT_EQ(messages.shown()[0].buttons.size(), 2);
 }
 
 TEST(SheetPreview, PrintButtonPrintsWhatThePreviewShows)

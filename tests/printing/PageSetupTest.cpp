@@ -83,7 +83,8 @@ TEST(PageSetup, EditsGoBackOnOkOnly)
     cancelled.Cancelled = true;
     EXPECT_EQ(gPrintSettings, cancelled);
 
-    // Closing by the frame leaves everything, the cancelled mark included.
+    // Closing by the frame cancels too, and keeps nothing of the edits.
+    gPrintSettings.Cancelled = false;
     EXPECT_FALSE(runDialog([&](SPRDprint& d) { edit(d); }));
     EXPECT_EQ(gPrintSettings, cancelled);
 
@@ -152,6 +153,8 @@ TEST(PageSetup, RefusedPaperKeepsTheDialogOpen)
         openAfterOk = !d.unloaded();
         focusOnPaper = d.focusWidget() == d.cboSize;
         EXPECT_TRUE(gPrintSettings.Cancelled);
+        EXPECT_EQ(gPrintSettings.PaperIndex, 0) << "the refused paper is not taken";
+        EXPECT_EQ(platform::currentPaperCode(), 9);
         d.cboSize->setCurrentIndex(0);
         QTest::mouseClick(d.Command1, Qt::LeftButton);
         EXPECT_TRUE(d.unloaded());
