@@ -12,6 +12,9 @@
 #include "foundation/Language.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMouseEvent>
 #include <QFile>
 #include <QImageReader>
 #include <QLabel>
@@ -128,6 +131,51 @@ TEST_F(TrendPrint, PagePutsTitleHeaderGraphBatchBlockAndFooterInPlace)
             lowest = y;
     EXPECT_GT(lowest, page.height() / 2) << "the graph fills the page down to the footer";
     EXPECT_LE(lowest, footerTop);
+}
+
+TEST_F(TrendPrint, SidePanelListPrintsAfterThePageInPortrait)
+{
+    ASSERT_EQ(load({recording(false)}), LoadResult::Loaded);
+    window.resize(1000, 700);
+    window.centralWidget()->resize(1000, 660);
+    Slot(kSlot).gSidePanelPos = 2;
+    Slot(kSlot).gSidePanelList = 1;
+    window.Form_Resize();
+    QStringList jobs;
+    platform::setPdfOutputPath(QString());
+    platform::setPdfFileChooser([&] {
+        jobs << env.dir.path() + QStringLiteral("/job%1.pdf").arg(jobs.size() + 1);
+        return jobs.last();
+    });
+    withPrintWindow([](frmPrintSet& print) { QTest::mouseClick(print.Toolbar1->widgetForAction(print.buttons[1]), Qt::LeftButton); });
+    platform::setPdfFileChooser({});
+    ASSERT_EQ(jobs.size(), 2) << "the page, then the list as a job of its own";
+    const QSizeF page = printtest::pdfPageSize(jobs[0]);
+    const QSizeF list = printtest::pdfPageSize(jobs[1]);
+    EXPECT_GT(page.width(), page.height()) << "the page in the settings' landscape";
+    EXPECT_LT(list.width(), list.height()) << "the list in portrait";
+    EXPECT_EQ(gPrintSettings.Orientation, 2) << "the settings keep their orientation";
+    EXPECT_FALSE(printtest::pdfText(jobs[1]).trimmed().isEmpty());
+}
+
+TEST_F(TrendPrint, CopyPutsTheChartPictureOnTheClipboard)
+{
+    ASSERT_EQ(load({recording(false)}), LoadResult::Loaded);
+    Slot(kSlot).gSidePanelPos = 0;
+    QGuiApplication::clipboard()->clear();
+    withPrintWindow([](frmPrintSet& print) {
+        QTest::mouseClick(print.Toolbar1->widgetForAction(print.buttons[3]), Qt::LeftButton);
+        // The hint of the button under the pointer.
+        QWidget* button = print.Toolbar1->widgetForAction(print.buttons[1]);
+        QTest::mouseMove(button, button->rect().center());
+        QMouseEvent move(QEvent::MouseMove, QPointF(button->rect().center()), button->mapToGlobal(QPointF(button->rect().center())),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(button, &move);
+        EXPECT_EQ(print.Label1->text(), GetLangText(386));
+    });
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), window.trendChart().toImage().size());
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, GetLangText(360));
 }
 
 TEST_F(TrendPrint, PicturesSaveAsBmpAndJpegAndReopen)
