@@ -126,8 +126,9 @@ bool frmBatchInfo::eventFilter(QObject* watched, QEvent* event)
             Label1->setText(button->defaultAction() == printButton ? GetLangText(386) : QString());
         else if (watched == stbMain) {
             const auto* move = dynamic_cast<QMouseEvent*>(event);
-            QAction* at = move ? stbMain->actionAt(move->position().toPoint()) : nullptr;
-            Label1->setText(at == printButton ? GetLangText(386) : QString());
+            QWidget* under = move ? stbMain->childAt(move->position().toPoint()) : nullptr;
+            if (!qobject_cast<QToolButton*>(under))
+                Label1->clear();
         } else if (watched == Label1) {
             Label1->clear();
         }

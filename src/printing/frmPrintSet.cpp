@@ -140,8 +140,11 @@ bool frmPrintSet::eventFilter(QObject* watched, QEvent* event)
         } else if (auto* button = qobject_cast<QToolButton*>(watched)) {
             hintFor(button->defaultAction());
         } else if (watched == Toolbar1) {
+            // A move the button under the pointer passed on has been answered by the button.
             const auto* move = dynamic_cast<QMouseEvent*>(event);
-            hintFor(move ? Toolbar1->actionAt(move->position().toPoint()) : nullptr);
+            QWidget* under = move ? Toolbar1->childAt(move->position().toPoint()) : nullptr;
+            if (!qobject_cast<QToolButton*>(under))
+                hintFor(nullptr);
         }
     }
     return ShellDialog::eventFilter(watched, event);

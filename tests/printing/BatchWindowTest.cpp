@@ -20,6 +20,7 @@
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+#include <zip.h>
 
 namespace {
 
@@ -212,6 +213,31 @@ TEST_F(BatchWindow, SurvivesAnArchiveRoundTrip)
     EXPECT_EQ(shown[1], QStringLiteral("|BATCH-7|LOT42"));
     EXPECT_EQ(shown[5], QStringLiteral("3|TITLE3|VALUE3"));
     batch->close();
+}
+
+// A "BatchInfo.sys" that ends inside its texts: the archive loads with the message of a partly
+// read archive and the window holds no batch information.
+TEST_F(BatchWindow, DamagedRecordInAnArchiveIsRefused)
+{
+    ASSERT_EQ(load({batchRecording("BATCH-7", texts(3))}), LoadResult::Loaded);
+    ASSERT_TRUE(window.ArchiveSaveLoad(0, QStringLiteral("ignored.qvb")));
+    QByteArray record;
+    ASSERT_TRUE(EncodeBatchInfo(window.batchInfo().Record(), record));
+    const QByteArray cut = record.left(record.size() - 5);
+    int error = 0;
+    zip_t* z = zip_open(QFile::encodeName(archivePath).constData(), 0, &error);
+    ASSERT_NE(z, nullptr);
+    zip_source_t* source = zip_source_buffer(z, cut.constData(), zip_uint64_t(cut.size()), 0);
+    ASSERT_GE(zip_file_add(z, "BatchInfo.sys", source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8), 0);
+    ASSERT_EQ(zip_close(z), 0);
+
+    frmScrollTime fresh(kOtherSlot);
+    ASSERT_TRUE(fresh.ArchiveSaveLoad(1, archivePath));
+    EXPECT_FALSE(fresh.hasBatchInfo());
+    EXPECT_FALSE(fresh.batchInfo().HasBatchInfo());
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, GetLangText(590));
+    EXPECT_FALSE(GetLangText(590).isEmpty()) << GetLangText(421).toStdString();
 }
 
 } // namespace

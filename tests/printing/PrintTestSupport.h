@@ -3,6 +3,8 @@
 // file of the test's own temporary folder, and readers of that PDF (pdftotext, pdfinfo,
 // pdftoppm from poppler-utils).
 
+#include "fixtures/FoundationFixtures.h"
+#include "foundation/Language.h"
 #include "platform/print/Printer.h"
 #include "printing/PrintSettings.h"
 #include "printing/SPRDprint.h"
@@ -14,11 +16,15 @@
 
 namespace printtest {
 
-// The PDF printer alone, or the given printers before it; print settings from the defaults.
+// The PDF printer alone, or the given printers before it; print settings from the defaults; a
+// language table whose text n reads "en:n".
 class PrintEnv {
 public:
     explicit PrintEnv(std::optional<QList<platform::FakePrinter>> printers = QList<platform::FakePrinter>{})
     {
+        program.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(900));
+        TrMdiForm::unload();
+        GetLangText(1); // loaded now: a language the test chooses afterwards stays
         platform::setFakePrinters(std::move(printers));
         platform::setPdfOutputPath(pdf());
         etc::InitPrintDefaults();
@@ -30,8 +36,10 @@ public:
         ShellDialog::setModalHook({});
         SPRDprint::setFontChooser({});
         gPrintSettings = PrintSettings{};
+        TrMdiForm::unload();
     }
     QString pdf() const { return dir.path() + QStringLiteral("/out.pdf"); }
+    fixtures::ScopedProgramFolder program;
     QTemporaryDir dir;
 };
 

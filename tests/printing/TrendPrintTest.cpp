@@ -166,6 +166,7 @@ TEST_F(TrendPrint, CopyPutsTheChartPictureOnTheClipboard)
     withPrintWindow([](frmPrintSet& print) {
         QTest::mouseClick(print.Toolbar1->widgetForAction(print.buttons[3]), Qt::LeftButton);
         // The hint of the button under the pointer.
+        print.show();
         QWidget* button = print.Toolbar1->widgetForAction(print.buttons[1]);
         QTest::mouseMove(button, button->rect().center());
         QMouseEvent move(QEvent::MouseMove, QPointF(button->rect().center()), button->mapToGlobal(QPointF(button->rect().center())),
