@@ -1,8 +1,10 @@
 // Timing of the trend graph build: a QVF file of 3,600,000 channel-points (36 channels x 100,000
 // samples) is loaded into a trend window, then the steps from the filled data table to the drawn
 // chart are timed one by one, then the refill of the channel series in percent of their scales
-// (the multi-scale display) and back to plain values. With a path argument the generated file is
-// also written there (to start the program with it). Run: build/release/bin/bench_graph [file.qvf]
+// (the multi-scale display) and back to plain values, then the steps a user takes on the shown
+// window (display forms, pages, zoom, scroll, mouse), each until it is drawn. With a path
+// argument the generated file is also written there (to start the program with it).
+// Run: build/release/bin/bench_graph [file.qvf]
 #include "LoaderBench.h"
 #include "datafiles/TrendSlot.h"
 #include "workspace/WindowSlots.h"
@@ -78,30 +80,11 @@ int main(int argc, char** argv)
                     percent, plain);
     }
 
-    // The display forms and the zoom and scroll steps a user takes, each followed by a draw.
-    const auto timed = [&](const char* what, const auto& action) {
-        QElapsedTimer step;
-        step.start();
-        action();
-        const qint64 act = step.restart();
-        const QImage image = window.widgets().Chart2D1[0]->toImage(QSize(1000, 560));
-        std::printf("%s: %lld ms, draw %lld ms\n", what, act, static_cast<long long>(step.elapsed()));
-    };
-    timed("vertical form", [&] { window.formChange_Click(1); });
-    timed("circular form", [&] { window.formChange_Click(2); });
-    timed("next page", [&] { window.ViewCommandExecute(4); });
-    timed("horizontal form", [&] { window.formChange_Click(0); });
-    timed("zoom to 10,000 points", [&] {
-        Slot(1).gJumpRange = {50000, 60000};
-        window.ZoomHistoryPush();
-    });
-    timed("scroll by a page", [&] { window.widgets().hsbTrendGraph->setValue(window.widgets().hsbTrendGraph->value() + window.widgets().hsbTrendGraph->pageStep()); });
-    timed("marker A", [&] { window.MarkerPlace(1, 55000); });
-    timed("zoom reset", [&] { window.ViewCommandExecute(2); });
-
-    // The mouse and the scroll bar as the user drives them, each step timed until the shown
-    // window has drawn it: a rubber band over a stretch of the time axis, the band alone while
-    // it is dragged, one arrow step, one page and the end of the scroll bar, a hover, zoom back.
+    // The steps a user takes on the shown window, each timed until the window has drawn it (the
+    // chart draws its changes at the next pass of the event loop, as on screen): the display
+    // forms and the pages of the circular form, zoom and scroll steps through the commands, the
+    // mouse on the chart and the scroll bar, a rubber band over a stretch of the time axis and
+    // the band alone while it is dragged, a hover, zoom back and zoom reset.
     platform::chart::Chart& trend = *window.widgets().Chart2D1[0];
     QWidget* plot = trend.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).value(0);
     const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
@@ -109,16 +92,35 @@ int main(int argc, char** argv)
         QApplication::sendEvent(plot, &e);
     };
     const auto shown = [&](const char* what, const auto& action) {
+        QApplication::processEvents();
         QElapsedTimer step;
         step.start();
         action();
-        // The chart draws its change at the next pass of the event loop, as on screen.
+        const qint64 act = step.elapsed();
         QApplication::processEvents();
-        std::printf("%s: %lld ms with the redraw (points %d..%d, level %d)\n", what, static_cast<long long>(step.elapsed()),
-                    window.zoom().mRangeStart, window.zoom().mRangeEnd, window.zoom().mZoomLevel);
+        // Anything the pass queued for the next one (the paint of the drawn chart) is part of it.
+        QApplication::processEvents();
+        std::printf("%-52s %4lld ms with the redraw (the step itself %lld ms; points %d..%d, level %d)\n", what,
+                    static_cast<long long>(step.elapsed()), static_cast<long long>(act), window.zoom().mRangeStart,
+                    window.zoom().mRangeEnd, window.zoom().mZoomLevel);
     };
     QScrollBar* bar = window.widgets().hsbTrendGraph;
     for (int run = 1; run <= 3; ++run) {
+        std::printf("-- run %d\n", run);
+        shown("vertical form", [&] { window.formChange_Click(1); });
+        shown("circular form", [&] { window.formChange_Click(2); });
+        shown("circular form: next page", [&] { window.ViewCommandExecute(4); });
+        shown("circular form: previous page", [&] { window.ViewCommandExecute(3); });
+        shown("horizontal form", [&] { window.formChange_Click(0); });
+        shown("zoom to 10,000 points", [&] {
+            Slot(1).gJumpRange = {50000, 60000};
+            window.ZoomHistoryPush();
+        });
+        shown("vertical form, zoomed", [&] { window.formChange_Click(1); });
+        shown("horizontal form, zoomed", [&] { window.formChange_Click(0); });
+        shown("marker A", [&] { window.MarkerPlace(1, 55000); });
+        shown("zoom reset", [&] { window.ViewCommandExecute(2); });
+
         const QRect area = trend.chartArea().plotRect();
         const QPoint from(area.left() + area.width() / 3, area.center().y());
         const QPoint to(from.x() + area.width() / 4, from.y());
@@ -127,13 +129,14 @@ int main(int argc, char** argv)
             send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
             send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
         });
-        shown("band drawn while dragging (no redraw of the series)", [&] {
+        shown("band drawn while dragging", [&] {
             send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
             send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
         });
         send(QEvent::MouseButtonRelease, from, Qt::LeftButton, Qt::NoButton);
         shown("scroll step: one arrow step", [&] { bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); });
         shown("scroll step: one page", [&] { bar->triggerAction(QAbstractSlider::SliderPageStepAdd); });
+        shown("scroll step: one page back", [&] { bar->triggerAction(QAbstractSlider::SliderPageStepSub); });
         shown("scroll to the end", [&] { bar->triggerAction(QAbstractSlider::SliderToMaximum); });
         shown("hover with the cursor line", [&] { send(QEvent::MouseMove, to, Qt::NoButton, Qt::NoButton); });
         shown("zoom back to the whole data", [&] { window.ViewCommandExecute(1); });

@@ -8,11 +8,19 @@
 
 namespace {
 
-// Every test starts and ends with the ten window slots of a fresh program, whatever order the
-// tests run in.
+// Every test starts and ends with the ten window slots and the open-file list of a fresh
+// program, whatever order the tests run in.
 class SlotReset : public ::testing::EmptyTestEventListener {
-    void OnTestStart(const ::testing::TestInfo&) override { fixtures::ResetAllSlots(); }
-    void OnTestEnd(const ::testing::TestInfo&) override { fixtures::ResetAllSlots(); }
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        fixtures::ResetAllSlots();
+        fixtures::ResetOpenFileList();
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        fixtures::ResetAllSlots();
+        fixtures::ResetOpenFileList();
+    }
 };
 
 } // namespace

@@ -1,4 +1,8 @@
 #include "app/frmMain.h"
+
+#include "ftp/FTPFile.h"
+#include "ftp/FtpWindows.h"
+#include "ftp/RecorderDownload.h"
 #include "workspace/frmVersion.h"
 
 #include "app/DroppedFiles.h"
@@ -62,7 +66,6 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent)
     }
     // Buttons whose windows are not part of the program yet.
     buttons[3]->setEnabled(false); // FTP file manager
-    buttons[4]->setEnabled(false); // FTP download window
 
     StatusBar2 = new QStatusBar(this);
     StatusBar2->setObjectName(QStringLiteral("StatusBar2"));
@@ -104,10 +107,16 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent)
     ApplyFormFont(this);
     SetMainTexts();
     LoadLogo();
+    m_ftp = new FTPFile(this);
+    m_ftp->FTPDataInit();
+    m_ftp->FTPDataFi();
+    m_download = new RecorderDownload(*m_ftp, this);
     StatusBar1->setFixedHeight(platform::twipsToPixels(StatusBarHeight(platform::twipsPerPixel())));
     fitHeight();
 
     timFTP.setInterval(1000);
+    connect(&timFTP, &QTimer::timeout, this, [this] { m_download->dailyTick(QDateTime::currentDateTime()); });
+    timFTP.start();
     timWindow.setInterval(500);
     timWindow.setSingleShot(true);
     timDoubleClick.setInterval(100);
@@ -194,7 +203,8 @@ void frmMain::firstActivation()
     gHandOver = HandOverFor(true);
     OpenTrendWindow();
     mFirstActivate = false;
-    // The scheduled recorder download starts here once the FTP download exists.
+    if (m_ftp->settings().AutoReadFlg == 1)
+        m_download->downloadAll(false);
 }
 
 void frmMain::closeEvent(QCloseEvent* event)
@@ -205,6 +215,11 @@ void frmMain::closeEvent(QCloseEvent* event)
     timFTP.stop();
     timWindow.stop();
     timDoubleClick.stop();
+    // A download still running stops at once (its partial file is discarded); the settings, with
+    // the times of the last successes, are kept for the next start.
+    m_download->stop();
+    m_ftp->FTPDataFo();
+    m_ftp->FTPConectClose();
     // Closing the main window ends the program: every other window goes with it.
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w != this)
@@ -229,8 +244,25 @@ void frmMain::runButton(int index)
         about.showModal();
         break;
     }
-    default: break; // 4 and 5 the FTP windows: they come with their windows
+    case 5:
+        ShowDownloadWindow();
+        break;
+    default: break; // 4 the FTP file manager: it comes with its window
     }
+}
+
+ftpDataForm* frmMain::downloadWindow() const
+{
+    return m_downloadWindow;
+}
+
+void frmMain::ShowDownloadWindow()
+{
+    if (!m_downloadWindow)
+        m_downloadWindow = new ftpDataForm(*m_ftp, *m_download, this);
+    m_downloadWindow->show();
+    m_downloadWindow->raise();
+    m_downloadWindow->activateWindow();
 }
 
 void frmMain::setTopWindow(QWidget* window)

@@ -4,9 +4,13 @@
 
 #include "datafiles/BackupRecords.h"
 
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
+class FTPFile;
+class ftpDataForm;
+class RecorderDownload;
 class QAction;
 class QLabel;
 class QStatusBar;
@@ -39,6 +43,14 @@ public:
     // Opens the data files of a drop as the first free trend window's files.
     void dropFiles(const QStringList& paths);
 
+    // The recorder download engine with its settings, and its runs over the recorder table (the
+    // daily run, the run at start-up, the FTP windows' runs).
+    FTPFile& ftp() { return *m_ftp; }
+    RecorderDownload& recorderDownload() { return *m_download; }
+    // The recorder download's status window (toolbar button 5), while it is open.
+    ftpDataForm* downloadWindow() const;
+    void ShowDownloadWindow();
+
     // Status-bar height (twips) by the screen's twips per pixel.
     static int StatusBarHeight(int twipsPerPixel);
 
@@ -57,6 +69,9 @@ private:
     void fitHeight();
 
     bool mFirstActivate = true;
+    FTPFile* m_ftp = nullptr;
+    RecorderDownload* m_download = nullptr;
+    QPointer<ftpDataForm> m_downloadWindow;
     WindBakRecord mMainPlacement;
     QLabel* m_logo = nullptr;
 };

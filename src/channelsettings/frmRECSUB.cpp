@@ -1,8 +1,12 @@
 #include "channelsettings/frmRECSUB.h"
 
+#include "channelsettings/SettingsGridCells.h"
+#include "channelsettings/frmMultiScaleSet.h"
+
 #include "datafiles/WindowTables.h"
 #include "foundation/Language.h"
 #include "foundation/Message.h"
+#include "foundation/SharedState.h"
 #include "foundation/clsCommon.h"
 #include "platform/chart/Chart.h"
 #include "platform/grid/Grid.h"
@@ -36,7 +40,7 @@ using platform::chart::Chart;
 namespace {
 
 constexpr double kScaleBound = 300000.0;
-constexpr platform::OleColor kChangedText = RGB(0, 0, 255);
+using channelsettings::kChangedText;
 constexpr platform::OleColor kLockedBack = RGB(225, 225, 225);
 constexpr platform::OleColor kWhite = RGB(255, 255, 255);
 constexpr int kFormulaActive = 0x80FFFF; // RGB(128, 255, 255) as a Qt colour
@@ -63,7 +67,7 @@ void setLabelBack(QLabel* label, bool active)
 } // namespace
 
 frmRECSUB::frmRECSUB(TrendWindowApi& window, QWidget* parent)
-    : ShellDialog(0, parent), m_window(window), m_w(window.slotNumber())
+    : ShellDialog(kHelpTopic, parent), m_window(window), m_w(window.slotNumber()), m_keep([this] { RestoreAtOpen(); })
 {
     m_kept = m_window.slot();
     m_work = m_kept;
@@ -135,6 +139,7 @@ frmRECSUB::frmRECSUB(TrendWindowApi& window, QWidget* parent)
 
     resize(1180, 640);
     finishLoad();
+    m_loaded = true;
 }
 
 void frmRECSUB::SetCaptions()
@@ -225,8 +230,7 @@ void frmRECSUB::SetScaleCellTypes(int row, int32_t valueKind, int decimals)
 
 QString frmRECSUB::FixedText(double value, int decimals)
 {
-    QString text = QString::number(value, 'f', std::clamp(decimals, 0, 4));
-    return text.replace(QLatin1Char('.'), separator());
+    return channelsettings::FixedNumberText(value, decimals);
 }
 
 bool frmRECSUB::ScaleValue(const QString& text, double& value)
@@ -346,8 +350,14 @@ void frmRECSUB::Command3_Click(int index)
     g.setRedraw(true);
     if (index != 2)
         return;
-    // Multi-scale: rows with a scale get the default range where none is set.
+    // The ranges, divisions and scale columns of the multi-scale display, on the working copy;
+    // then rows with a scale get the default range where none is set.
     ScaleSetting& s = m_work.gScaleSetting;
+    if (m_loaded) {
+        frmMultiScaleSet ranges(s, this);
+        ranges.showModal();
+        gDialogBusy = true; // this dialog is still open
+    }
     for (int r = 1; r <= std::min(m_rows, 128); ++r) {
         if (m_work.gChannelTable[r].ScaleLow.isEmpty())
             continue;
@@ -419,22 +429,8 @@ void frmRECSUB::CellChanged(int col, int row)
         return;
     Grid& g = *vaSpread1;
     const CellType& type = g.cellType(col, row);
-    if (g.text(col, row).isEmpty()) {
-        switch (type.kind) {
-        case CellKind::Number:
-            g.setText(col, row, FixedText(type.maximum, type.decimals));
-            break;
-        case CellKind::Integer:
-            g.setText(col, row, QString::number(int(type.maximum)));
-            break;
-        case CellKind::ComboList:
-            g.setComboIndex(col, row, 0);
-            ComboCloseUp(col, row, 0);
-            break;
-        default:
-            break;
-        }
-    }
+    if (channelsettings::RefillEmptiedCell(g, col, row) && type.kind == CellKind::ComboList)
+        ComboCloseUp(col, row, 0);
     g.setForeColor({col, row}, kChangedText);
     bool refused = false;
     double v = 0;
@@ -651,6 +647,15 @@ bool frmRECSUB::ApplyGrid()
         const datafiles::FileHeaderEntry& y = slot.gFileHeader[c];
         info = info || x.Tag != y.Tag || x.Unit != y.Unit || x.FormatKind != y.FormatKind;
     }
+    // New ranges, divisions or scale columns of the multi-scale display redraw it.
+    const auto sameEntry = [](const ScaleEntry& a, const ScaleEntry& b) {
+        return a.Low == b.Low && a.High == b.High && a.Divisions == b.Divisions && a.SubDivisions == b.SubDivisions &&
+               a.Shown == b.Shown;
+    };
+    bool ranges = before.gScaleSetting.KeepScales != slot.gScaleSetting.KeepScales;
+    for (size_t i = 0; i < slot.gScaleSetting.Entries.size() && !ranges; ++i)
+        ranges = !sameEntry(before.gScaleSetting.Entries[i], slot.gScaleSetting.Entries[i]);
+    scales = scales || (ranges && slot.gScaleSetting.ScaleMode == 2);
     if (assignment)
         slot.gChCount = SeriesCount();
     if (assignment || info || (scales && slot.gMultiScale != 0)) {
@@ -668,7 +673,7 @@ bool frmRECSUB::ApplyGrid()
     }
     m_outcome = sinceOpen ? QStringLiteral("CHSET") : QStringLiteral("TAG");
     m_work = slot;
-    m_previewed = true;
+    m_keep.markPreviewed();
     m_busy = false;
     SetBusyState(false);
     return true;
@@ -684,17 +689,19 @@ void frmRECSUB::OkClick()
     if (!ApplyGrid())
         return;
     m_okPressed = true;
+    m_keep.confirm();
     done(QDialog::Accepted);
 }
 
 void frmRECSUB::onUnload()
 {
-    if (m_okPressed) {
-        return;
-    }
-    m_outcome.clear();
-    if (!m_previewed)
-        return;
+    if (!m_okPressed)
+        m_outcome.clear();
+    m_keep.closeWithoutOk();
+}
+
+void frmRECSUB::RestoreAtOpen()
+{
     // Closed without OK after a Preview: the window as it was at open.
     m_window.slot() = m_kept;
     m_window.applyChannelSettings(true);

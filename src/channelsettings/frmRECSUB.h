@@ -2,7 +2,8 @@
 // The channel settings dialog of a trend window: per chart series its source channel, the
 // channel or constant added to or subtracted from it, whether it is shown, its scale ends and
 // decimals, and the tag, unit and number format of the channel; and the window's scale mode
-// (one Y axis, Y and Y2, multi-scale).
+// (one Y axis, Y and Y2, multi-scale). The multi-scale button opens the range dialog on the
+// dialog's working copy of the scales.
 //
 // The dialog edits a copy of the window's slot. Preview and OK check the grid (a failing row is
 // reported with a message and the dialog stays open), write the copy into the window's slot and
@@ -11,6 +12,7 @@
 // reaches the window while the check refuses.
 
 #include "channelsettings/ChannelScaleCheck.h"
+#include "channelsettings/PreviewKeeper.h"
 #include "datafiles/TrendSlot.h"
 #include "workspace/ShellDialog.h"
 
@@ -50,6 +52,8 @@ public:
         ColFormat = 11,
     };
     static constexpr int kMinRows = 128;
+    // The page of the program's help that Help opens.
+    static constexpr int kHelpTopic = 2005;
 
     explicit frmRECSUB(TrendWindowApi& window, QWidget* parent = nullptr);
 
@@ -96,6 +100,8 @@ private:
     bool ApplyGrid();
     void OkClick();
     void PreviewClick();
+    // The slot and axis Y as they were at open, applied to the window again.
+    void RestoreAtOpen();
 
     bool NoExponentChannel() const;
     int16_t SeriesCount() const;
@@ -116,7 +122,8 @@ private:
     bool m_perChannel = false;
     bool m_busy = false;
     bool m_okPressed = false;
-    bool m_previewed = false;
+    PreviewKeeper m_keep;
+    bool m_loaded = false; // set once the grid is filled at open
     QString m_outcome;
     // Axis Y as it was at open: automatic ends or the fixed range, and the logarithmic scale.
     bool m_yMinAutomatic = true;

@@ -212,6 +212,7 @@ void frmScrollTime::CommentsToTable() const { archiveCommentRowsPut(mComments, T
 bool frmScrollTime::ArchiveSave(const QString& path)
 {
     const int16_t w = mWindowNo;
+    UnloadWindowForms(w, true);
     ShowProgress(true, w, false, 0);
     // The staging folder is emptied by the first member written, so nothing of an earlier save
     // is zipped with this one.

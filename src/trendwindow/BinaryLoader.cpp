@@ -172,6 +172,8 @@ void frmScrollTime::LoadEndShown()
 
 LoadResult frmScrollTime::GraphAfterLoad(bool scalesFromData)
 {
+    // The marker view and the sample list describe the data before: they close.
+    UnloadWindowForms(mWindowNo, true);
     ExponentAxisStyleSet(mExponentUsed);
     if (!BuildTrendGraph()) {
         ShowProgress(false, mWindowNo, false, 0);

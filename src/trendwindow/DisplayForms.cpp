@@ -35,11 +35,14 @@ bool CirclePageArray::create(int32_t channels, int32_t pages)
     clear();
     if (channels < 1 || pages < 1)
         return true;
-    const uint64_t count = uint64_t(channels) * uint64_t(pages) * kCirclePagePoints;
-    if (count > m_values.max_size())
-        return false;
+    const uint64_t count = uint64_t(pages) * kCirclePagePoints;
     try {
-        m_values.assign(size_t(count), 0.0);
+        m_values.resize(size_t(channels));
+        for (auto& channel : m_values) {
+            if (count > channel.max_size())
+                throw std::bad_alloc();
+            channel.assign(size_t(count), 0.0);
+        }
     } catch (const std::bad_alloc&) {
         clear();
         return false;
@@ -47,6 +50,42 @@ bool CirclePageArray::create(int32_t channels, int32_t pages)
     m_channels = channels;
     m_pages = pages;
     return true;
+}
+
+bool CirclePageArray::adopt(std::vector<platform::LargeVector<double>>& values, int64_t count)
+{
+    const int32_t pages = CirclePageCount(count);
+    const uint64_t room = uint64_t(pages) * kCirclePagePoints;
+    // Room first (each array keeps its values if it cannot grow), then no step can fail.
+    try {
+        for (auto& channel : values) {
+            if (room > channel.max_size())
+                return false;
+            channel.reserve(size_t(room));
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    clear();
+    for (auto& channel : values) {
+        channel.resize(std::min(channel.size(), size_t(std::max<int64_t>(count, 0))));
+        channel.resize(size_t(room), kHole);
+    }
+    m_values = std::move(values);
+    values.clear();
+    m_channels = int32_t(m_values.size());
+    m_pages = m_channels > 0 ? pages : 0;
+    return true;
+}
+
+platform::LargeVector<double> CirclePageArray::release(int32_t c, int64_t count)
+{
+    if (c < 1 || c > m_channels)
+        return {};
+    platform::LargeVector<double> values = std::move(m_values[size_t(c - 1)]);
+    m_values[size_t(c - 1)] = {};
+    values.resize(size_t(std::max<int64_t>(count, 0)), kHole);
+    return values;
 }
 
 void CirclePageArray::clear()
@@ -59,18 +98,18 @@ void CirclePageArray::clear()
 
 double CirclePageArray::at(int32_t c, int32_t p, int32_t k) const
 {
-    return inside(c, p, k) ? m_values[offset(c, p, k)] : kHole;
+    return inside(c, p, k) ? m_values[size_t(c - 1)][offset(p, k)] : kHole;
 }
 
 void CirclePageArray::set(int32_t c, int32_t p, int32_t k, double value)
 {
     if (inside(c, p, k))
-        m_values[offset(c, p, k)] = value;
+        m_values[size_t(c - 1)][offset(p, k)] = value;
 }
 
 const double* CirclePageArray::page(int32_t c, int32_t p) const
 {
-    return inside(c, p, 1) ? m_values.data() + offset(c, p, 1) : nullptr;
+    return inside(c, p, 1) ? m_values[size_t(c - 1)].data() + offset(p, 1) : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -197,26 +236,22 @@ void frmScrollTime::CirclePageDataMake()
     // Every page of the data, however many: a short count would lose the rest when the form is left.
     const int32_t pages = CirclePageCount(count);
     Slot(mWindowNo).gPageCount = pages;
-    // Without room for the pages the window stays in its form.
-    if (!mPageData.create(channels, pages)) {
+    // The page shown first holds the start of the time axis as it is now.
+    const int64_t m = trendview::RoundToInt(trend->axis(AxisId::X).min());
+    const int32_t first = std::max<int32_t>(1, CirclePageCount(m));
+    // The channel series give their values over to the pages (each then shows one page).
+    std::vector<platform::LargeVector<double>> values;
+    if (pages >= 1) {
+        for (int32_t c = 1; c <= channels; ++c)
+            values.push_back(group.series(c).takeValues());
+    }
+    if (!mPageData.adopt(values, count)) {
+        // Without room for the pages the window stays in its form, its series as they were.
+        for (int32_t c = 1; c <= int32_t(values.size()); ++c)
+            group.series(c).setValues(std::move(values[size_t(c - 1)]), 0.0, 1.0);
         Slot(mWindowNo).gPageCount = 0;
         return;
     }
-
-    for (int32_t c = 1; c <= channels; ++c) {
-        const Series series = group.series(c);
-        // The continuous data as the chart holds it; points it does not hold are holes.
-        const int32_t held = series.pointCount();
-        for (int32_t p = 1; p <= pages; ++p) {
-            for (int32_t k = 1; k <= kCirclePagePoints; ++k) {
-                const int64_t i = int64_t(p - 1) * kCirclePagePoints + k;
-                mPageData.set(c, p, k, i > count || i > held ? kHole : series.y(int(i)));
-            }
-        }
-    }
-
-    const int64_t m = trendview::RoundToInt(trend->axis(AxisId::X).min());
-    const int32_t first = std::max<int32_t>(1, CirclePageCount(m));
 
     for (int s = 1; s <= group.seriesCount(); ++s) {
         Series series = group.series(s);
@@ -261,13 +296,11 @@ void frmScrollTime::CirclePageDataRemake()
                        || mPageData.pages() != pages;
     mNewDataLoaded = false;
     if (!stale) {
-        std::vector<double> ys(size_t(std::max(count, 0)));
+        // The pages of a channel follow each other: they go back to its series as they are.
         for (int32_t c = 1; c <= mPageData.channels(); ++c) {
-            for (int32_t i = 1; i <= count; ++i)
-                ys[size_t(i - 1)] = mPageData.at(c, (i - 1) / kCirclePagePoints + 1, (i - 1) % kCirclePagePoints + 1);
             Series series = group.series(c);
             series.setPointCount(0);
-            series.setValues(ys, 0.0, 1.0);
+            series.setValues(mPageData.release(c, count), 0.0, 1.0);
         }
     }
     Axis x = trend->axis(AxisId::X);

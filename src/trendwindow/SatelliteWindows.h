@@ -23,7 +23,10 @@ struct SatelliteWindows {
     QPointer<QWidget> batchInfo;   // the batch information window (kept when closed)
 
     // The marker view's sheet (column 1 marker A, 2 marker B, 3 A - B; row 1 the times, row c + 1
-    // channel c) and the refresh of its statistics over the marker range.
+    // channel c; null once the view is gone), the refresh of its statistics over the marker
+    // range and of its statistics over the whole data the chart holds (after a page change of
+    // the circular display).
     std::function<platform::Grid*()> markerSheet;
     std::function<void()> markerRangeStatistics;
+    std::function<void()> markerWholeStatistics;
 };

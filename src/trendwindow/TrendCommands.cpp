@@ -3,7 +3,11 @@
 // commands (zoom, pages, marker modes, chart dialogs) from Toolbar2 and the popup's chart groups.
 
 #include "trendwindow/frmScrollTime.h"
+#include "channelsettings/frmAlarmSymbolSetting.h"
+#include "channelsettings/frmMarkerViewSetting.h"
 #include "channelsettings/frmRECSUB.h"
+#include "views/frmCommentMove.h"
+#include "views/frmRenzokuForm.h"
 #include "datafiles/TrendSlot.h"
 
 #include "workspace/OpenFileSet.h"
@@ -25,6 +29,8 @@
 #include "trendwindow/graph/AlarmSymbols.h"
 #include "trendwindow/graph/ViewSupport.h"
 #include "trendwindow/interaction/ChartTools.h"
+#include "views/frmSearch.h"
+#include "views/frmMarkerView.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -112,10 +118,22 @@ void frmScrollTime::CommandExecute(int16_t command)
     case 9:
         mChartTools->openAddLabel();
         break;
-    case 11:
-        // Alarm symbols on or off, until the alarm-symbol dialog takes this over.
-        Slot(mWindowNo).gAlarmSymbolOn = !Slot(mWindowNo).gAlarmSymbolOn;
-        AlarmSymbolDraw(mWindowNo, 0);
+    case 11: {
+        frmAlarmSymbolSetting dialog(*this, this);
+        dialog.showModal();
+        break;
+    }
+    case 7:
+        frmSearch::Open(*this);
+        break;
+    case 6:
+        frmMarkerView::ShowFor(*this);
+        break;
+    case 10:
+        ShowCommentList(*this);
+        break;
+    case 12:
+        PlaybackJumpShow(*this);
         break;
     case 13: {
         auto* batch = qobject_cast<frmBatchInfo*>(mSatellites.batchInfo.data());
@@ -131,9 +149,8 @@ void frmScrollTime::CommandExecute(int16_t command)
         print.showModal();
         break;
     }
-    // 5 sample list, 6 marker view, 7 search, 8 bar-graph view
-    // settings, 10 comment list and 12 jump open
-    // windows that the program does not have yet: their buttons stay disabled.
+    // 5 sample list and 8 bar-graph view settings open windows that the program does not
+    // have yet: their buttons stay disabled.
     default:
         break;
     }
@@ -254,6 +271,9 @@ void frmScrollTime::ViewCommandExecute(int16_t command)
                 return;
             CirclePageTurn(mCirclePage + 1);
         }
+        // The marker view's whole-data statistics describe the page shown.
+        if (Slot(mWindowNo).gMarkerViewOpen && mSatellites.markerWholeStatistics)
+            mSatellites.markerWholeStatistics();
         break;
     }
     case 6:
@@ -283,11 +303,16 @@ void frmScrollTime::ViewCommandExecute(int16_t command)
         MarkerButtonImageSet();
         break;
     }
+    case 9: { // marker line styles
+        frmMarkerViewSetting dialog(*this, this);
+        dialog.showModal();
+        break;
+    }
     case 17:
     case 22: // the mouse-action dialog of the trend chart or of the bar graph
         mChartTools->openGraphAction(command == 22 ? 1 : 0);
         break;
-    // 9..16 and 19..21 open chart settings dialogs that are still to come: their buttons stay
+    // 10..16 and 19..21 open chart settings dialogs that are still to come: their buttons stay
     // disabled. 5, 8 and 18 are separators and 23 has nothing of its own.
     default:
         break;

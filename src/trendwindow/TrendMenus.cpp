@@ -42,8 +42,8 @@ const char* const kViewCommandIcons[23] = {"zoomback",  "zoomreset",  "pageprev"
                                            "barcolors", "barmouse",   "redraw"};
 
 // Window commands and view commands whose windows or dialogs the program does not have yet.
-constexpr int kUnavailableWindowCommands[] = {5, 6, 7, 8, 10, 12};
-constexpr int kUnavailableViewCommands[] = {9, 10, 11, 12, 13, 14, 15, 16, 19, 20, 21};
+constexpr int kUnavailableWindowCommands[] = {5, 8};
+constexpr int kUnavailableViewCommands[] = {10, 11, 12, 13, 14, 15, 16, 19, 20, 21};
 
 bool windowCommandUnavailable(int command)
 {

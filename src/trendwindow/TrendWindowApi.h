@@ -19,11 +19,16 @@ class Grid;
 namespace platform::chart {
 class Chart;
 }
+namespace platform {
+class Grid;
+}
+struct CalcLineGroupChoice;
 struct ZoomState;
 struct ChartMouseState;
 struct SatelliteWindows;
 struct TrendFileSet;
 class AlarmMatrix;
+class CirclePageArray;
 class QString;
 
 class TrendWindowApi {
@@ -49,13 +54,24 @@ public:
     // A settings dialog changed the slot's channel table, channel count, scale mode or
     // per-channel scales. rebuild: the trend chart is built again from them as a fresh graph of
     // the same settings is (scale type, channel series, Y axes, alarm matrix from each series'
-    // source channel, alarm symbols, legend texts, channel selector, marker lines, value list and
-    // bar graph); otherwise only the series values are recomputed and Y and Y2 relabelled.
+    // source channel, alarm symbols, legend texts, channel selector, marker lines, calculation
+    // lines, value list and bar graph; in the circular form the new series are cut into pages
+    // again and the page shown stays; message labels keep their place in the Y range); otherwise
+    // only the series values are recomputed and Y and Y2 relabelled.
     virtual void applyChannelSettings(bool rebuild) = 0;
     // Places marker `kind` (1 A, 2 B) at data point `index` (from 1; 0 removes it).
     virtual void placeMarker(int16_t kind, int32_t index) = 0;
+    // Writes marker `kind`'s time and values at data point `index` into the value list and, while
+    // the marker view is open, into its sheet, as placing the marker does (nothing moves).
+    virtual void showMarkerValues(int16_t kind, int32_t index) = 0;
+    // The value list beside the trend chart (values at the markers and statistics by channel).
+    virtual platform::Grid& valueList() = 0;
+    // Stores both calculation-line groups' channels and draws their lines (see Overlays.h).
+    virtual void applyCalcLines(const CalcLineGroupChoice& group1, const CalcLineGroupChoice& group2) = 0;
     // Shows data points first..last (from 1) on the time axis.
     virtual void showRange(int32_t first, int32_t last) = 0;
+    // In the circular display, shows page `page` (from 1) of the data.
+    virtual void showPage(int32_t page) = 0;
     // Adds a zoom level for the range in the slot's requested range (gJumpRange) and shows it.
     virtual void pushZoomHistory() = 0;
     // Shows zoom level `level` (0..100) of the history.
@@ -86,6 +102,15 @@ public:
     // The time labels of the trend chart's X axis made again for the range the axis shows now
     // (after the chart moved or scaled its own view).
     virtual void timeLabelsRebuild() = 0;
+    // The comment pairs ("pos" and "MarkerText" labels) go back to their kept heights on axis Y
+    // whenever the axes change. `ordinal` counts the trend chart's "MarkerText" labels from 1 in
+    // label order. Removed: the pair is gone, the pairs after it keep their own heights. Raised
+    // or lowered: the pair keeps the height `y` (a value on axis Y) from now on.
+    virtual void markerTextRemoved(int ordinal) = 0;
+    virtual void markerTextHeightSet(int ordinal, double y) = 0;
+    // The window's data cut into 360-point pages while it shows the circular form (empty
+    // otherwise).
+    virtual const CirclePageArray& circlePages() const = 0;
 
     // What the print window asks of the window.
     // The graph area as the window shows it (charts, side panel, batch band, scale columns and

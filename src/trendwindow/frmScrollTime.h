@@ -109,7 +109,11 @@ public:
     void channelsChanged() override;
     void applyChannelSettings(bool rebuild) override;
     void placeMarker(int16_t kind, int32_t index) override { MarkerPlace(kind, index); }
+    void showMarkerValues(int16_t kind, int32_t index) override { MarkABset(kind, index); }
+    platform::Grid& valueList() override { return *ui.vaSpread2; }
+    void applyCalcLines(const CalcLineGroupChoice& group1, const CalcLineGroupChoice& group2) override;
     void showRange(int32_t first, int32_t last) override { SetDataRange(first, last); }
+    void showPage(int32_t page) override { CirclePageTurn(page); }
     void pushZoomHistory() override { ZoomHistoryPush(); }
     void showZoomLevel(int32_t level) override { SetZoom(level); }
     void requestViewCommand(int16_t command) override;
@@ -127,6 +131,9 @@ public:
     int batchBandHeight() const override;
     double printBatchPage(QPainter& painter, const QPointF& origin) override;
     platform::Grid& sidePanelList() override { return *ui.vaSpread2; }
+    void markerTextRemoved(int ordinal) override;
+    void markerTextHeightSet(int ordinal, double y) override;
+    const CirclePageArray& circlePages() const override { return mPageData; }
     ZoomState& zoom() override { return mZoom; }
     ChartMouseState& mouse() override { return mMouse; }
     SatelliteWindows& satellites() override { return mSatellites; }
@@ -344,6 +351,12 @@ public:
     int32_t GetPenStrokeColor(int32_t index) const;
     // Puts each message label pair ("pos", "MarkerText") back to its height on axis Y.
     void MarkerTextRelocate();
+    // Around a rebuild that may change the Y range: the heights of the shown "MarkerText" labels
+    // (and of the "pos" label before each) become percentages of the Y range, and afterwards
+    // heights on the new range again (on per-channel scales, where Y runs 0..100, the percentage
+    // is the height). A Y range without extent converts nothing (false) and the heights stay.
+    bool MessageLabelsToPercent();
+    void MessageLabelsFromPercent(bool perChannel);
     // Copies the message positions of the loaded file set (column 4 of the message table).
     void MessagePositionsTake();
     // Creates the scale columns (hidden) and hooks the pen strokes into the trend chart's drawing.

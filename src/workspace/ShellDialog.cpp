@@ -16,16 +16,18 @@ ShellDialog::ModalHook& modalHook()
 }
 } // namespace
 
-ShellDialog::ShellDialog(int helpTopic, QWidget* parent) : QDialog(parent)
+ShellDialog::ShellDialog(int helpTopic, QWidget* parent, bool animated, bool marksBusy)
+    : QDialog(parent), m_animated(animated), m_marksBusy(marksBusy)
 {
-    gDialogBusy = true;
+    if (m_marksBusy)
+        gDialogBusy = true;
     setAttribute(Qt::WA_DeleteOnClose, false);
     SetHelpTopic(this, helpTopic);
 }
 
 ShellDialog::~ShellDialog()
 {
-    if (!m_unloaded)
+    if (!m_unloaded && m_marksBusy)
         gDialogBusy = false;
 }
 
@@ -41,7 +43,8 @@ void ShellDialog::finishLoad()
 void ShellDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    gAnim().OpenAnimation(this);
+    if (m_animated)
+        gAnim().OpenAnimation(this);
     clsCommon::SetWindowPosition(this, -1);
 }
 
@@ -66,9 +69,10 @@ void ShellDialog::done(int result)
     if (!m_unloaded) {
         m_unloaded = true;
         onUnload();
-        if (isVisible())
+        if (isVisible() && m_animated)
             gAnim().CloseAnimation(this);
-        gDialogBusy = false;
+        if (m_marksBusy)
+            gDialogBusy = false;
     }
     QDialog::done(result);
 }

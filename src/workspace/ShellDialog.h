@@ -23,7 +23,9 @@ public:
     void done(int result) override;
 
 protected:
-    ShellDialog(int helpTopic, QWidget* parent = nullptr);
+    // animated: opens and closes with the animated outline; marksBusy: holds the program's
+    // dialog-busy flag from construction to unload (the FTP dialogs do neither).
+    ShellDialog(int helpTopic, QWidget* parent = nullptr, bool animated = true, bool marksBusy = true);
     // The last steps of Load: centre on the screen and apply the UI font.
     void finishLoad();
     // Runs at unload, before the closing animation and before the busy flag is cleared.
@@ -32,4 +34,6 @@ protected:
 
 private:
     bool m_unloaded = false;
+    bool m_animated = true;
+    bool m_marksBusy = true;
 };

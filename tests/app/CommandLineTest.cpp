@@ -1,4 +1,5 @@
 #include "workspace/OpenFileSet.h"
+#include "fixtures/SlotFixtures.h"
 #include "fixtures/FileFixtures.h"
 #include "fixtures/FoundationFixtures.h"
 #include "fixtures/RecorderFiles.h"
@@ -31,13 +32,7 @@ protected:
         gCommon.reset();
         gConst.reset();
     }
-    static void resetList()
-    {
-        ResizeOpenFileSet(0);
-        gOpenFileCount = 0;
-        gOpenInterval = -1;
-        gOpenFileType = DataFileType::None;
-    }
+    static void resetList() { fixtures::ResetOpenFileList(); }
     QString qvf(const QString& name, uint32_t start, uint32_t intervalTenths = 10)
     {
         return fixtures::writeSmallQvf(files, name, start, intervalTenths);

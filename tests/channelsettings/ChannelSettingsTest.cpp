@@ -1,276 +1,16 @@
 // The channel settings dialog opened from a trend window's toolbar and used as a user would:
 // ticks, list picks and typed cells in its grid, the scale-mode buttons, Preview, OK and Cancel.
 
+#include "ChannelSettingsFixture.h"
+
 #include "channelsettings/ChannelScaleCheck.h"
-#include "channelsettings/frmRECSUB.h"
-#include "datafiles/TrendSlot.h"
-#include "datafiles/WindowTables.h"
-#include "fixtures/SlotFixtures.h"
-#include "foundation/Language.h"
-#include "platform/chart/Chart.h"
-#include "platform/grid/Grid.h"
-#include "trendwindow/TrendWindowControls.h"
-#include "trendwindow/ValueTexts.h"
-#include "trendwindow/frmScrollTime.h"
-#include "trendwindow/TrendWindowData.h"
-#include "workspace/ShellDialog.h"
-#include "app/OpenWindows.h"
+#include "platform/shell/Shell.h"
 
-#include <QAction>
-#include <QApplication>
-#include <QComboBox>
-#include <QLabel>
-#include <QPushButton>
-#include <QTableView>
-#include <QTest>
+#include <QDir>
 
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <memory>
-
-using platform::chart::Axis;
-using platform::chart::AxisId;
-using platform::chart::Chart;
-using platform::chart::ChartGroup;
-using platform::chart::Series;
-using platform::Grid;
+using namespace channelsettings_test;
 
 namespace {
-
-constexpr int16_t kSlot = 5;
-constexpr int16_t kOtherSlot = 8;
-
-// Six channels of eight points; channels 3 and 5 carry alarms.
-const std::vector<std::vector<QString>> kColumns = {
-    {"1", "2", "3", "4", "5", "6", "7", "8"},         {"10", "20", "30", "40", "50", "60", "70", "80"},
-    {"5", "6", "7", "8", "9", "10", "11", "12"},      {"0", "0", "1", "1", "0", "0", "1", "1"},
-    {"2", "2", "2", "2", "3", "3", "3", "3"},         {"-1", "-2", "-3", "-4", "-5", "-6", "-7", "-8"}};
-const std::vector<std::vector<QString>> kAlarms = {
-    {}, {}, {"0", "1200", "0", "0", "3", "0", "0", "0"}, {}, {"0", "0", "0", "12", "0", "0", "0", "0"}};
-
-QPoint cellCenter(const Grid& g, int col, int row)
-{
-    return g.view()->visualRect(g.view()->model()->index(row - 1, col - 1)).center();
-}
-
-// The user's actions on the dialog's grid.
-void pick(Grid& g, int col, int row, int index)
-{
-    g.showCell(col, row);
-    QTest::mouseClick(g.view()->viewport(), Qt::LeftButton, {}, cellCenter(g, col, row));
-    QApplication::processEvents();
-    QComboBox* combo = g.view()->viewport()->findChild<QComboBox*>();
-    ASSERT_NE(combo, nullptr) << col << "," << row;
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
-    combo->hidePopup();
-    QApplication::processEvents();
-}
-
-void tick(Grid& g, int col, int row)
-{
-    g.showCell(col, row);
-    QTest::mouseClick(g.view()->viewport(), Qt::LeftButton, {}, cellCenter(g, col, row));
-    QApplication::processEvents();
-}
-
-void type(Grid& g, int col, int row, const QString& text)
-{
-    g.showCell(col, row);
-    g.setActiveCell(col, row);
-    g.view()->setFocus();
-    if (text.isEmpty()) {
-        QTest::keyClick(g.view(), Qt::Key_Delete);
-        QApplication::processEvents();
-        return;
-    }
-    QTest::keyClicks(g.view(), text.left(1));
-    QWidget* editor = QApplication::focusWidget();
-    ASSERT_NE(editor, nullptr);
-    if (editor != g.view())
-        QTest::keyClicks(editor, text.mid(1));
-    QTest::keyClick(editor, Qt::Key_Return);
-    QApplication::processEvents();
-}
-
-void press(QPushButton& b)
-{
-    QTest::mouseClick(&b, Qt::LeftButton);
-    QApplication::processEvents();
-}
-
-// Everything of a window that the dialog may change, to compare two windows or two moments.
-struct ChartState {
-    std::vector<std::vector<double>> series;
-    std::vector<int> displayStates;
-    std::vector<double> axes;
-    std::vector<bool> axisFlags;
-    std::vector<QString> valueList;
-    std::vector<int> alarms;
-    int barSeries = 0;
-};
-
-ChartState stateOf(frmScrollTime& window)
-{
-    ChartState s;
-    Chart& trend = *window.widgets().Chart2D1[0];
-    const ChartGroup group = trend.chartGroup();
-    for (int i = 1; i <= group.seriesCount(); ++i) {
-        std::vector<double> ys;
-        const Series series = group.series(i);
-        for (int p = 1; p <= series.pointCount(); ++p)
-            ys.push_back(series.y(p));
-        s.series.push_back(ys);
-        s.displayStates.push_back(series.displayState());
-    }
-    for (AxisId id : {AxisId::Y, AxisId::Y2}) {
-        const Axis a = trend.axis(id);
-        s.axes.insert(s.axes.end(), {a.min(), a.max()});
-        s.axisFlags.insert(s.axisFlags.end(), {a.isShown(), a.isLogarithmic(), a.isMinAutomatic(), a.isMaxAutomatic()});
-    }
-    const Grid& list = *window.widgets().vaSpread2;
-    for (int r = 0; r <= list.maxRows(); ++r) {
-        for (int c = 0; c <= list.maxCols(); ++c)
-            s.valueList.push_back(list.text(c, r) + (list.isRowHidden(r) ? "|hidden" : ""));
-    }
-    const AlarmMatrix& m = window.alarmMatrix();
-    for (int ch = 1; ch <= m.Channels(); ++ch) {
-        for (int p = 1; p <= Slot(window.slotNumber()).gDataCount; ++p) {
-            for (int k = 1; k <= 4; ++k)
-                s.alarms.push_back(m.At(ch, p, k));
-        }
-    }
-    s.barSeries = window.widgets().Chart2D1[1]->chartGroup().seriesCount();
-    return s;
-}
-
-void expectSameState(const ChartState& a, const ChartState& b)
-{
-    EXPECT_EQ(a.series, b.series);
-    EXPECT_EQ(a.displayStates, b.displayStates);
-    EXPECT_EQ(a.axes, b.axes);
-    EXPECT_EQ(a.axisFlags, b.axisFlags);
-    EXPECT_EQ(a.valueList, b.valueList);
-    EXPECT_EQ(a.alarms, b.alarms);
-    EXPECT_EQ(a.barSeries, b.barSeries);
-}
-
-// The channel settings fields of a slot, as one comparable text per channel.
-QStringList settingsOf(int16_t slot)
-{
-    QStringList out;
-    const TrendSlot& s = Slot(slot);
-    out << QStringLiteral("count %1 multi %2 mode %3 axes %4 %5")
-               .arg(s.gChCount)
-               .arg(s.gMultiScale)
-               .arg(s.gScaleSetting.ScaleMode)
-               .arg(s.gYAxisCh[0])
-               .arg(s.gYAxisCh[1]);
-    for (int c = 1; c <= datafiles::kChannelEntries; ++c) {
-        const datafiles::ChannelSettingEntry& e = s.gChannelTable[c];
-        const datafiles::FileHeaderEntry& h = s.gFileHeader[c];
-        out << QStringLiteral("%1 %2 %3 %4 %5 [%6] [%7] %8 %9 |%10|%11|%12 [%13] [%14] %15")
-                   .arg(c)
-                   .arg(e.Shown)
-                   .arg(e.SourceCh)
-                   .arg(e.Operation)
-                   .arg(e.SecondCh)
-                   .arg(e.ScaleLow, e.ScaleHigh)
-                   .arg(e.Decimals)
-                   .arg(e.FormatKind)
-                   .arg(h.Tag, h.Unit)
-                   .arg(h.FormatKind)
-                   .arg(s.gScaleSetting.MultiLow[size_t(c)], s.gScaleSetting.MultiHigh[size_t(c)])
-                   .arg(s.gScaleSetting.MultiDecimals[size_t(c)]) +
-                   QStringLiteral(" %1").arg(e.Constant);
-    }
-    return out;
-}
-
-class ChannelSettings : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        env.program.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(600));
-        TrMdiForm::unload();
-        window = openWindow(kSlot);
-    }
-    void TearDown() override
-    {
-        ShellDialog::setModalHook({});
-        other.reset();
-        window.reset();
-        gTrendWin[kSlot - 1] = nullptr;
-        gTrendWin[kOtherSlot - 1] = nullptr;
-        fixtures::ResetAllSlots();
-    }
-
-    std::unique_ptr<frmScrollTime> openWindow(int16_t slot)
-    {
-        auto w = std::make_unique<frmScrollTime>(slot);
-        Slot(slot).gScaleSetting = ScaleSetting{};
-        Slot(slot).gInterval = 1000;
-        Slot(slot).gStartTime = vb::Date(vb::DateSerial(2024, 3, 5).serial);
-        gTrendWin[size_t(slot - 1)] = w.get();
-        w->resize(1100, 700);
-        w->show();
-        FillTrendData(*w, kColumns, kAlarms);
-        for (int c = 1; c <= 6; ++c) {
-            Slot(slot).gChannelTable[c].ScaleLow = QStringLiteral("-100");
-            Slot(slot).gChannelTable[c].ScaleHigh = QStringLiteral("100");
-        }
-        w->fileSet().mFileCount = 1;
-        w->fileSet().mFileNames = {QStringLiteral("a.csv")};
-        EXPECT_TRUE(w->BuildTrendGraph());
-        w->RefreshScaleMode();
-        w->AlmStyleDefaultSet();
-        w->DataListBuild();
-        TrendControlsEnable(*w);
-        w->Form_Resize();
-        QApplication::processEvents();
-        return w;
-    }
-
-    // Opens the dialog with the window's toolbar button and lets `use` work it; the dialog is
-    // closed by its frame when `use` leaves it open.
-    void openDialog(const std::function<void(frmRECSUB&)>& use)
-    {
-        bool opened = false;
-        ShellDialog::setModalHook([&](ShellDialog& d) {
-            auto* dialog = dynamic_cast<frmRECSUB*>(&d);
-            ASSERT_NE(dialog, nullptr);
-            opened = true;
-            dialog->show();
-            QApplication::processEvents();
-            use(*dialog);
-            if (!dialog->unloaded())
-                dialog->close();
-        });
-        window->ToolbarButton(1, 4)->trigger();
-        EXPECT_TRUE(opened);
-        ShellDialog::setModalHook({});
-    }
-    std::vector<double> series(int s)
-    {
-        const Series ser = window->widgets().Chart2D1[0]->chartGroup().series(s);
-        std::vector<double> ys;
-        for (int p = 1; p <= ser.pointCount(); ++p)
-            ys.push_back(ser.y(p));
-        return ys;
-    }
-    std::vector<double> column(int c, const std::function<double(double)>& f = [](double v) { return v; })
-    {
-        std::vector<double> ys;
-        for (const QString& t : kColumns[size_t(c - 1)])
-            ys.push_back(f(t.toDouble()));
-        return ys;
-    }
-
-    TrendWindowServices env;
-    std::unique_ptr<frmScrollTime> window;
-    std::unique_ptr<frmScrollTime> other;
-};
 
 TEST_F(ChannelSettings, OpensFromTheToolbarAndThePopupWithAGridOfTheWindowsChannels)
 {
@@ -464,6 +204,101 @@ TEST_F(ChannelSettings, AfterOkTheWindowIsWhatAFreshBuildOfTheSameSettingsGives)
     EXPECT_EQ(window->alarmMatrix().At(1, 2, 1), 1) << "series 1 plots channel 3";
     EXPECT_EQ(window->alarmMatrix().At(9, 4, 2), 2) << "series 9 plots channel 5";
     EXPECT_EQ(window->widgets().vaSpread2->text(0, 11), QStringLiteral("Copy5")) << "row 9 has no unit";
+}
+
+TEST_F(ChannelSettings, TheCircularFormIsRebuiltOnItsPageWithXReversed)
+{
+    window->widgets().formChange[2]->trigger();
+    Chart& trend = *window->widgets().Chart2D1[0];
+    ASSERT_EQ(trend.chartGroup().chartType(), platform::chart::ChartType::Circle);
+    // Cancel after a Preview gives the page back as it was.
+    const ChartState atOpen = stateOf(*window);
+    openDialog([&](frmRECSUB& d) {
+        pick(d.grid(), frmRECSUB::ColSecond, 2, 6);
+        press(d.previewButton());
+        press(d.cancelButton());
+    });
+    expectSameState(stateOf(*window), atOpen);
+    EXPECT_TRUE(trend.axis(AxisId::X).isReversed());
+    openDialog([&](frmRECSUB& d) {
+        EXPECT_FALSE(d.modeButton(2).isEnabled()) << "no multi-scale in the circular form";
+        pick(d.grid(), frmRECSUB::ColSecond, 3, 5); // 3 - 5
+        press(d.okButton());
+    });
+    std::vector<double> diff;
+    for (int p = 0; p < 8; ++p)
+        diff.push_back(kColumns[2][size_t(p)].toDouble() - kColumns[4][size_t(p)].toDouble());
+    std::vector<double> page = diff;
+    page.resize(360, kNoValue);
+    EXPECT_EQ(trend.chartGroup().chartType(), platform::chart::ChartType::Circle);
+    EXPECT_EQ(series(3), page) << "one page of 360 positions";
+    EXPECT_TRUE(trend.axis(AxisId::X).isReversed());
+    EXPECT_EQ(Slot(kSlot).gCurPage, 1);
+
+    // Back in the horizontal form the new values run on as continuous data.
+    window->widgets().formChange[0]->trigger();
+    EXPECT_EQ(series(3), diff);
+    EXPECT_FALSE(trend.axis(AxisId::X).isReversed());
+}
+
+TEST_F(ChannelSettings, MessageLabelsKeepTheirPlaceInTheYRange)
+{
+    window->PositionLabelAdd(3, 40, QStringLiteral("first"));
+    window->PositionLabelAdd(6, 40, QStringLiteral("second"));
+    Chart& trend = *window->widgets().Chart2D1[0];
+    platform::chart::ChartLabels labels = trend.labels();
+    const auto labelAt = [&](const QString& text) {
+        for (int i = 1; i <= labels.count(); ++i) {
+            if (labels.item(i).text().endsWith(text))
+                return labels.item(i);
+        }
+        ADD_FAILURE() << text.toStdString();
+        return labels.item(1);
+    };
+    const Axis y = trend.axis(AxisId::Y);
+    const double first = labelAt("first").attachY();
+    EXPECT_DOUBLE_EQ(first, y.min() + 0.4 * (y.max() - y.min()));
+    labelAt("second").setShown(false);
+    const double hidden = labelAt("second").attachY();
+
+    openDialog([&](frmRECSUB& d) {
+        press(d.modeButton(1));
+        press(d.okButton());
+    });
+    EXPECT_DOUBLE_EQ(labelAt("first").attachY(), 40.0) << "Y runs 0..100 on per-channel scales";
+    const int markA = labelAt("first").position() - 1;
+    EXPECT_EQ(labels.item(markA).name(), QStringLiteral("pos"));
+    EXPECT_DOUBLE_EQ(labels.item(markA).attachY(), 40.0);
+    EXPECT_DOUBLE_EQ(labelAt("second").attachY(), hidden) << "a hidden label stays";
+
+    openDialog([&](frmRECSUB& d) {
+        press(d.modeButton(0));
+        pick(d.grid(), frmRECSUB::ColSecond, 2, 6); // 20 .. 80 plus 1 .. 8: a new range
+        press(d.okButton());
+    });
+    const Axis back = trend.axis(AxisId::Y);
+    EXPECT_DOUBLE_EQ(labelAt("first").attachY(), back.min() + 0.4 * (back.max() - back.min()));
+}
+
+TEST_F(ChannelSettings, HelpOpensTheDialogsPageOrSaysHelpIsMissing)
+{
+    QStringList opened;
+    platform::shell::setOpenHook([&](const QString& path) {
+        opened << path;
+        return true;
+    });
+    openDialog([&](frmRECSUB& d) { press(d.helpButton()); });
+    ASSERT_EQ(env.messages.shown().size(), 1u);
+    EXPECT_EQ(env.messages.shown().back().text, GetLangText(588));
+    EXPECT_TRUE(opened.isEmpty());
+
+    QDir(env.program.path()).mkpath(QStringLiteral("help"));
+    env.program.writeFile(QStringLiteral("help/2005.html"), QByteArray("<html></html>"));
+    openDialog([&](frmRECSUB& d) { press(d.helpButton()); });
+    platform::shell::setOpenHook({});
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened.front().endsWith(QStringLiteral("help/2005.html"))) << opened.front().toStdString();
+    EXPECT_EQ(env.messages.shown().size(), 1u);
 }
 
 // The check at OK in per-channel scale mode, by row; channel 4 holds exponent texts with one

@@ -1,6 +1,8 @@
 #include "ChartTestSupport.h"
 #include "platform/vbrt/Vbrt.h"
 
+#include <QApplication>
+
 #include <gtest/gtest.h>
 
 using namespace platform::chart;
@@ -133,4 +135,71 @@ TEST(ChartLabels, ListByPositionAndName)
     EXPECT_EQ(labels.find(1)->name(), QStringLiteral("MarkerText"));
     EXPECT_FALSE(labels.find(0).has_value());
     EXPECT_FALSE(labels.find(2).has_value());
+}
+
+TEST(ChartLabels, IdsStayWithTheirLabelWhenOthersAreRemoved)
+{
+    Chart chart;
+    ChartLabels labels = chart.labels();
+    const int first = labels.add().id();
+    const int second = labels.add().id();
+    const int third = labels.add().id();
+    EXPECT_NE(first, second);
+    EXPECT_NE(second, third);
+
+    labels.remove(1);
+    ASSERT_TRUE(labels.findById(third).has_value());
+    EXPECT_EQ(labels.findById(third)->position(), 2);
+    EXPECT_FALSE(labels.findById(first).has_value());
+
+    const int fourth = labels.add().id();
+    EXPECT_NE(fourth, first); // a removed label's id is never given again
+    EXPECT_NE(fourth, second);
+    EXPECT_NE(fourth, third);
+}
+
+TEST(ChartLabels, ALabelChangeDrawsTheLabelLayerAlone)
+{
+    auto chart = chartWithLine();
+    ChartLabel label = chart->labels().add();
+    label.setText(QStringLiteral("MMMM"));
+    label.setForeground(rgb(0, 0, 255));
+    label.setBackground(rgb(0, 0, 255));
+    label.setAnchor(Anchor::Centre);
+    label.setAttachDataCoord(50, 80);
+    chart->show();
+    QApplication::processEvents();
+    const auto shownAt = [&](double x) {
+        const QImage image = chart->grab().toImage();
+        return countColor(image, QRect(pixel(*chart, x, 80) - QPoint(3, 3), QSize(7, 7)), rgb(0, 0, 255)) > 0;
+    };
+    ASSERT_TRUE(shownAt(50));
+    const int draws = chart->fullDrawCount();
+
+    label.setAttachX(150);
+    QApplication::processEvents();
+    EXPECT_TRUE(shownAt(150));
+    EXPECT_FALSE(shownAt(50));
+    EXPECT_EQ(chart->fullDrawCount(), draws);
+
+    // A batch of label changes alone draws the label layer once at its end.
+    chart->setBatch(true);
+    label.setAttachX(100);
+    label.setText(QStringLiteral("MMM"));
+    QApplication::processEvents();
+    EXPECT_TRUE(shownAt(150)) << "nothing is drawn during the batch";
+    chart->setBatch(false);
+    QApplication::processEvents();
+    EXPECT_TRUE(shownAt(100));
+    EXPECT_FALSE(shownAt(150));
+    EXPECT_EQ(chart->fullDrawCount(), draws);
+
+    // Any other change draws everything.
+    chart->setBatch(true);
+    label.setAttachX(50);
+    chart->chartGroup().series(1).setY(10, 99.0);
+    chart->setBatch(false);
+    QApplication::processEvents();
+    EXPECT_TRUE(shownAt(50));
+    EXPECT_EQ(chart->fullDrawCount(), draws + 1);
 }

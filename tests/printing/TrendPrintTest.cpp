@@ -9,6 +9,9 @@
 #include "platform/chart/Chart.h"
 #include "platform/shell/Shell.h"
 #include "printing/frmPrintSet.h"
+#include "printing/sumPrev.h"
+#include "views/frmMarkerView.h"
+#include "platform/grid/Grid.h"
 #include "foundation/Language.h"
 
 #include <QAction>
@@ -16,6 +19,8 @@
 #include <QClipboard>
 #include <QMouseEvent>
 #include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QImageReader>
 #include <QLabel>
 #include <QMenu>
@@ -177,6 +182,40 @@ TEST_F(TrendPrint, CopyPutsTheChartPictureOnTheClipboard)
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), window.trendChart().toImage().size());
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].text, GetLangText(360));
+}
+
+// The marker view's print buttons: page set-up, preview and print of its sheet.
+TEST_F(TrendPrint, MarkerViewPrintsItsSheet)
+{
+    ASSERT_EQ(load({recording(false)}), LoadResult::Loaded);
+    window.ToolbarButton(1, 6)->trigger();
+    auto* view = qobject_cast<frmMarkerView*>(window.satellites().markerView.data());
+    ASSERT_NE(view, nullptr);
+    QToolBar* bar = view->widgets().Toolbar1;
+    auto button = [bar](int i) { return bar->actions().value(i - 1); };
+    int previewPages = 0;
+    ShellDialog::setModalHook([&](ShellDialog& d) {
+        if (auto* setup = dynamic_cast<SPRDprint*>(&d)) {
+            EXPECT_TRUE(setup->Frame1->isVisibleTo(setup));
+            QTest::keyClicks(setup->txtHeader[1], QStringLiteral("Marker values"));
+            QTest::mouseClick(setup->Command1, Qt::LeftButton);
+        } else if (auto* preview = dynamic_cast<sumPrev*>(&d)) {
+            previewPages = preview->pageCount();
+            EXPECT_EQ(preview->slot(), kSlot);
+            EXPECT_EQ(preview->kind(), 1);
+        }
+    });
+    button(10)->trigger();
+    EXPECT_EQ(gPrintSettings.HeaderCenter, QStringLiteral("Marker values"));
+    button(11)->trigger();
+    EXPECT_GE(previewPages, 1);
+    button(12)->trigger();
+    ASSERT_EQ(printtest::pdfPages(env.pdf()), previewPages) << "the printout has the preview's pages";
+    const QString text = printtest::pdfText(env.pdf());
+    EXPECT_TRUE(text.contains(QStringLiteral("Marker values")));
+    EXPECT_TRUE(text.contains(QStringLiteral("T2")));
+    EXPECT_TRUE(view->widgets().vaSpread1->redraw());
+    view->close();
 }
 
 TEST_F(TrendPrint, PicturesSaveAsBmpAndJpegAndReopen)

@@ -24,6 +24,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -421,6 +423,18 @@ protected:
         fixtures::ResetAllSlots();
     }
     Chart& trend() { return *window.widgets().Chart2D1[0]; }
+    // A rubber band drawn with the left button from 1/part of the plot's width, `pixels` long.
+    void bandOverTheTimeAxis(int part, int pixels)
+    {
+        QWidget* plot = plotOf(trend());
+        const QRect area = trend().chartArea().plotRect();
+        const QPoint from(area.left() + area.width() / part, area.center().y()), to(from.x() + pixels, from.y());
+        QTest::mousePress(plot, Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), plot->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(plot, &move);
+        QTest::mouseRelease(plot, Qt::LeftButton, {}, to);
+    }
 
     TrendWindowServices env;
     fixtures::RecorderFolder folder;
@@ -430,15 +444,7 @@ protected:
 TEST_F(ChartMouseBigFile, BandZoomAndTheScrollBarReachTheLastPoint)
 {
     ASSERT_EQ(Slot(kSlot).gDataCount, kSamples);
-    QWidget* plot = plotOf(trend());
-    const QRect area = trend().chartArea().plotRect();
-    const int y = area.center().y();
-    const QPoint from(area.left() + area.width() / 2, y), to(from.x() + 6, y);
-    QTest::mousePress(plot, Qt::LeftButton, {}, from);
-    QMouseEvent move(QEvent::MouseMove, QPointF(to), plot->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(plot, &move);
-    QTest::mouseRelease(plot, Qt::LeftButton, {}, to);
+    bandOverTheTimeAxis(2, 6);
     ASSERT_EQ(window.zoom().mZoomLevel, 1);
     const int width = window.zoom().mRangeEnd - window.zoom().mRangeStart + 1;
     EXPECT_GT(width, 3);
@@ -466,7 +472,57 @@ TEST_F(ChartMouseBigFile, BandZoomAndTheScrollBarReachTheLastPoint)
     checkScrollCases(window, {
         {"1,000 points in the middle", 50001, 51000, 328, 66, 32439, 16384, {99001, 100000}, {1, 1000}, {50203, 51202}, {51003, 52002}},
         {"11 points, a page of 3.6 steps", 1000, 1010, 4, 1, 32763, 328, {99990, 100000}, {1, 11}, {1004, 1014}, {1013, 1023}},
+        // 16,383.5 steps round half to even; a page from the start runs into the end of the bar.
+        {"half the data from the start", 1, 50000, 16384, 3277, 16383, 1, {50001, 100000}, {1, 50000}, {10004, 60003}, {50001, 100000}},
+        // Less than a step: the page and the arrow are one step each.
+        {"3 points, less than a step", 5000, 5002, 1, 1, 32766, 1638, {99998, 100000}, {1, 3}, {5002, 5004}, {5002, 5004}},
     });
+}
+
+// The user drags the scroll bar's thumb to the right end of the bar: the chart follows it on
+// the bar's own signal and shows the last point; dragging it back to the left end shows the
+// first.
+TEST_F(ChartMouseBigFile, DraggingTheThumbToTheEndShowsTheLastPoint)
+{
+    bandOverTheTimeAxis(3, 10);
+    ASSERT_EQ(window.zoom().mZoomLevel, 1);
+    const int width = window.zoom().mRangeEnd - window.zoom().mRangeStart + 1;
+    QScrollBar* bar = window.widgets().hsbTrendGraph;
+    ASSERT_TRUE(bar->isVisible());
+    ASSERT_TRUE(bar->isEnabled());
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.subControls = QStyle::SC_All;
+    option.orientation = Qt::Horizontal;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    const QPoint thumb = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar).center();
+    const auto drag = [&](QPoint from, QPoint to) {
+        QTest::mousePress(bar, Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 4; ++step) {
+            const QPoint at = from + (to - from) * step / 4;
+            QMouseEvent move(QEvent::MouseMove, QPointF(at), bar->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(bar, &move);
+        }
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, to);
+    };
+    drag(thumb, QPoint(bar->width() + 50, thumb.y()));
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_EQ(window.zoom().mRangeEnd, kSamples) << "the last point is reachable";
+    EXPECT_EQ(window.zoom().mRangeEnd - window.zoom().mRangeStart + 1, width) << "scrolling keeps the width";
+    EXPECT_EQ(trend().axis(AxisId::X).max(), kSamples - 1);
+    EXPECT_EQ(window.zoom().mZoomLevel, 1) << "scrolling adds no level";
+
+    option.sliderPosition = option.sliderValue = bar->value();
+    const QPoint end = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar).center();
+    drag(end, QPoint(-50, end.y()));
+    EXPECT_EQ(bar->value(), bar->minimum());
+    EXPECT_EQ(window.zoom().mRangeStart, 1);
+    EXPECT_EQ(window.zoom().mRangeEnd, width);
 }
 
 } // namespace

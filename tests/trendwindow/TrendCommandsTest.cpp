@@ -6,6 +6,7 @@
 #include "datafiles/TrendSlot.h"
 #include "TrendWindowData.h"
 #include "workspace/ShellDialog.h"
+#include "channelsettings/frmAlarmSymbolSetting.h"
 #include "app/OpenWindows.h"
 #include "workspace/dlgSelect.h"
 #include "fixtures/CsvFiles.h"
@@ -26,7 +27,10 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -93,8 +97,8 @@ TEST_F(TrendCommands, CommandsStillToComeStayDisabled)
     // Enabling passes of the window (after a load, scale type, zoom) do not wake them up.
     window->ScaleTypeInit();
     window->SetZoom(0);
-    const int windowOff[] = {5, 6, 7, 8, 10, 12};
-    const int viewOff[] = {3, 4, 9, 10, 11, 12, 13, 14, 15, 16, 19, 20, 21};
+    const int windowOff[] = {5, 8};
+    const int viewOff[] = {3, 4, 10, 11, 12, 13, 14, 15, 16, 19, 20, 21};
     for (int i = 1; i <= 14; ++i) {
         SCOPED_TRACE(i);
         if (i == 13)
@@ -112,7 +116,7 @@ TEST_F(TrendCommands, CommandsStillToComeStayDisabled)
         if (i >= 19)
             EXPECT_FALSE(window->widgets().B_Menu2[size_t(i - 19)]->isEnabled());
     }
-    for (int i : {6, 7, 17, 22, 23})
+    for (int i : {6, 7, 9, 17, 22, 23})
         EXPECT_TRUE(button(2, i)->isEnabled()) << i;
     for (int i : {5, 8, 18})
         EXPECT_TRUE(button(2, i)->isSeparator()) << i;
@@ -252,13 +256,22 @@ TEST_F(TrendCommands, ClearedWindowStartsOverWithOneYAxis)
     EXPECT_TRUE(window->widgets().formChange[2]->isEnabled()) << "the circular form";
 }
 
-TEST_F(TrendCommands, AlarmSymbolsOnAndOff)
+TEST_F(TrendCommands, AlarmSymbolsOnAndOffThroughTheirDialog)
 {
     ChartGroup group = trend().chartGroup();
+    // The dialog's show box, ticked or cleared, then OK.
+    ShellDialog::setModalHook([](ShellDialog& d) {
+        auto* dialog = dynamic_cast<frmAlarmSymbolSetting*>(&d);
+        ASSERT_NE(dialog, nullptr);
+        dialog->show();
+        QTest::mouseClick(&dialog->showBox(), Qt::LeftButton, {}, QPoint(4, dialog->showBox().height() / 2));
+        QTest::mouseClick(&dialog->okButton(), Qt::LeftButton);
+    });
     button(1, 11)->trigger();
     EXPECT_TRUE(Slot(kSlot).gAlarmSymbolOn);
     EXPECT_FALSE(group.series(1).pointStyle(2).isEmpty()) << "the alarmed sample has its symbol";
     window->widgets().topmenu[10]->trigger();
+    ShellDialog::setModalHook({});
     EXPECT_FALSE(Slot(kSlot).gAlarmSymbolOn);
     EXPECT_TRUE(group.series(1).pointStyle(2).isEmpty());
 }
@@ -351,7 +364,7 @@ TEST_F(TrendCommands, Hints)
         QString hint;
     } cases[] = {
         {1, 1, GetLangText(300)},
-        {1, 12, QString()}, // disabled
+        {1, 5, QString()}, // disabled
         {1, 11, GetLangText(310)},
         {2, 6, GetLangText(335)},
         {2, 23, GetLangText(352)},

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace platform::chart {
 
@@ -32,14 +33,28 @@ void require(bool ok, int error = kInvalidPropertyValue)
         vb::raise(error);
 }
 
-// Writes a value and asks for a redraw when it changed.
-template <class T, class V>
-void assign(Chart::Impl& d, T& field, const V& value)
+// Writes a value and, when it changed, tells the chart what to draw again.
+template <void (Chart::Impl::*Redraw)(), class T, class V>
+void assignThen(Chart::Impl& d, T& field, const V& value)
 {
     if (field == value)
         return;
     field = value;
-    d.changed();
+    (d.*Redraw)();
+}
+
+// Everything is drawn again.
+template <class T, class V>
+void assign(Chart::Impl& d, T& field, const V& value)
+{
+    assignThen<&Chart::Impl::changed>(d, field, value);
+}
+
+// A property of a chart label: only the label layer is drawn again.
+template <class T, class V>
+void assignLabel(Chart::Impl& d, T& field, const V& value)
+{
+    assignThen<&Chart::Impl::labelsChanged>(d, field, value);
 }
 
 } // namespace
@@ -51,22 +66,56 @@ void Chart::Impl::changed()
 {
     if (view)
         view->invalidate();
-    if (batched || drawQueued)
+    requestDraw();
+}
+
+void Chart::Impl::requestDraw()
+{
+    if (batched) {
+        drawWaiting = true;
+        return;
+    }
+    if (drawQueued)
         return;
     drawQueued = true;
+    QMetaObject::invokeMethod(q, [this] { flushDraw(); }, Qt::QueuedConnection);
+}
+
+void Chart::Impl::flushDraw()
+{
+    if (!drawQueued)
+        return;
+    drawQueued = false;
+    if (batched)
+        drawWaiting = true;
+    else
+        view->draw();
+}
+
+void Chart::Impl::labelsChanged()
+{
+    if (batched) {
+        labelsWaiting = true;
+        return;
+    }
+    if (!view || drawQueued || labelsQueued)
+        return;
+    labelsQueued = true;
     QMetaObject::invokeMethod(
         q,
         [this] {
-            drawQueued = false;
-            if (!batched)
-                view->draw();
+            labelsQueued = false;
+            if (!batched && !drawQueued)
+                view->drawLabels();
         },
         Qt::QueuedConnection);
 }
 
 void Chart::Impl::overlayChanged()
 {
-    if (!batched)
+    if (batched)
+        overlayWaiting = true;
+    else
         view->drawOverlay();
 }
 
@@ -389,14 +438,31 @@ bool Chart::isBatched() const noexcept { return d->batched; }
 void Chart::setBatch(bool on)
 {
     d->batched = on;
-    if (!on)
-        d->view->draw();
+    if (on)
+        return;
+    // What changed meanwhile: everything, or only the labels or what lies over the series.
+    const bool overlay = std::exchange(d->overlayWaiting, false);
+    const bool labels = std::exchange(d->labelsWaiting, false);
+    if (std::exchange(d->drawWaiting, false)) {
+        d->requestDraw();
+        return;
+    }
+    if (labels)
+        d->view->drawLabels();
+    if (overlay)
+        d->view->drawOverlay();
 }
+
+int Chart::fullDrawCount() const noexcept { return d->view->fullDrawCount(); }
 
 void Chart::refresh()
 {
-    if (!d->batched)
-        d->view->draw();
+    d->requestDraw();
+}
+
+void Chart::flushDraw()
+{
+    d->flushDraw();
 }
 
 std::vector<ActionMap> Chart::actionMaps() const { return d->model.actionMaps; }
@@ -729,6 +795,13 @@ double Series::y(int point) const
     const SeriesModel& s = m_chart->d->seriesAt(m_index);
     m_chart->d->checkPoint(s, point);
     return s.data.y(point - 1);
+}
+
+LargeVector<double> Series::takeValues()
+{
+    LargeVector<double> values = m_chart->d->seriesAt(m_index).data.take();
+    m_chart->d->changed();
+    return values;
 }
 
 void Series::setY(int point, double y)
@@ -1184,10 +1257,7 @@ MarkerModel& markerModel(Chart::Impl& d, int index) { return d.model.markers[ind
 template <class T, class V>
 void assignOverlay(Chart::Impl& d, T& field, const V& value)
 {
-    if (field == value)
-        return;
-    field = value;
-    d.overlayChanged();
+    assignThen<&Chart::Impl::overlayChanged>(d, field, value);
 }
 
 } // namespace
@@ -1227,21 +1297,21 @@ int ChartLabel::position() const
 QString ChartLabel::name() const { return labelModel(*m_chart->d, m_id).name; }
 void ChartLabel::setName(const QString& name) { labelModel(*m_chart->d, m_id).name = name; }
 QString ChartLabel::text() const { return labelModel(*m_chart->d, m_id).text; }
-void ChartLabel::setText(const QString& text) { assign(*m_chart->d, labelModel(*m_chart->d, m_id).text, text); }
+void ChartLabel::setText(const QString& text) { assignLabel(*m_chart->d, labelModel(*m_chart->d, m_id).text, text); }
 bool ChartLabel::isBatched() const { return labelModel(*m_chart->d, m_id).batched; }
-void ChartLabel::setBatched(bool batched) { assign(*m_chart->d, labelModel(*m_chart->d, m_id).batched, batched); }
+void ChartLabel::setBatched(bool batched) { assignLabel(*m_chart->d, labelModel(*m_chart->d, m_id).batched, batched); }
 int ChartLabel::attachMethod() const { return labelModel(*m_chart->d, m_id).attachMethod; }
 
 void ChartLabel::setAttachMethod(int method)
 {
     require(method >= AttachMethod::Pixel && method <= AttachMethod::DataCoord);
-    assign(*m_chart->d, labelModel(*m_chart->d, m_id).attachMethod, method);
+    assignLabel(*m_chart->d, labelModel(*m_chart->d, m_id).attachMethod, method);
 }
 
 int ChartLabel::attachSeries() const { return labelModel(*m_chart->d, m_id).attachSeries; }
-void ChartLabel::setAttachSeries(int series) { assign(*m_chart->d, labelModel(*m_chart->d, m_id).attachSeries, series); }
+void ChartLabel::setAttachSeries(int series) { assignLabel(*m_chart->d, labelModel(*m_chart->d, m_id).attachSeries, series); }
 int ChartLabel::attachPoint() const { return labelModel(*m_chart->d, m_id).attachPoint; }
-void ChartLabel::setAttachPoint(int point) { assign(*m_chart->d, labelModel(*m_chart->d, m_id).attachPoint, point); }
+void ChartLabel::setAttachPoint(int point) { assignLabel(*m_chart->d, labelModel(*m_chart->d, m_id).attachPoint, point); }
 
 void ChartLabel::setAttachDataIndex(int series, int point)
 {
@@ -1250,9 +1320,9 @@ void ChartLabel::setAttachDataIndex(int series, int point)
 }
 
 double ChartLabel::attachX() const { return labelModel(*m_chart->d, m_id).attachX; }
-void ChartLabel::setAttachX(double x) { assign(*m_chart->d, labelModel(*m_chart->d, m_id).attachX, x); }
+void ChartLabel::setAttachX(double x) { assignLabel(*m_chart->d, labelModel(*m_chart->d, m_id).attachX, x); }
 double ChartLabel::attachY() const { return labelModel(*m_chart->d, m_id).attachY; }
-void ChartLabel::setAttachY(double y) { assign(*m_chart->d, labelModel(*m_chart->d, m_id).attachY, y); }
+void ChartLabel::setAttachY(double y) { assignLabel(*m_chart->d, labelModel(*m_chart->d, m_id).attachY, y); }
 
 void ChartLabel::setAttachDataCoord(double x, double y)
 {
@@ -1261,31 +1331,31 @@ void ChartLabel::setAttachDataCoord(double x, double y)
 }
 
 QPoint ChartLabel::attachPixel() const { return labelModel(*m_chart->d, m_id).attachPixel; }
-void ChartLabel::setAttachPixel(QPoint pixel) { assign(*m_chart->d, labelModel(*m_chart->d, m_id).attachPixel, pixel); }
+void ChartLabel::setAttachPixel(QPoint pixel) { assignLabel(*m_chart->d, labelModel(*m_chart->d, m_id).attachPixel, pixel); }
 int ChartLabel::anchor() const { return labelModel(*m_chart->d, m_id).anchor; }
-void ChartLabel::setAnchor(int anchor) { assign(*m_chart->d, labelModel(*m_chart->d, m_id).anchor, anchor); }
+void ChartLabel::setAnchor(int anchor) { assignLabel(*m_chart->d, labelModel(*m_chart->d, m_id).anchor, anchor); }
 int ChartLabel::offset() const { return labelModel(*m_chart->d, m_id).offset; }
-void ChartLabel::setOffset(int pixels) { assign(*m_chart->d, labelModel(*m_chart->d, m_id).offset, pixels); }
+void ChartLabel::setOffset(int pixels) { assignLabel(*m_chart->d, labelModel(*m_chart->d, m_id).offset, pixels); }
 bool ChartLabel::isConnected() const { return labelModel(*m_chart->d, m_id).connected; }
-void ChartLabel::setConnected(bool connected) { assign(*m_chart->d, labelModel(*m_chart->d, m_id).connected, connected); }
+void ChartLabel::setConnected(bool connected) { assignLabel(*m_chart->d, labelModel(*m_chart->d, m_id).connected, connected); }
 Border ChartLabel::border() const { return labelModel(*m_chart->d, m_id).border; }
 
 void ChartLabel::setBorder(const Border& border)
 {
     require(border.width >= 0);
-    assign(*m_chart->d, labelModel(*m_chart->d, m_id).border, border);
+    assignLabel(*m_chart->d, labelModel(*m_chart->d, m_id).border, border);
 }
 
 Rgb ChartLabel::background() const { return labelModel(*m_chart->d, m_id).background; }
-void ChartLabel::setBackground(Rgb color) { assign(*m_chart->d, labelModel(*m_chart->d, m_id).background, color); }
+void ChartLabel::setBackground(Rgb color) { assignLabel(*m_chart->d, labelModel(*m_chart->d, m_id).background, color); }
 Rgb ChartLabel::foreground() const { return labelModel(*m_chart->d, m_id).foreground; }
-void ChartLabel::setForeground(Rgb color) { assign(*m_chart->d, labelModel(*m_chart->d, m_id).foreground, color); }
+void ChartLabel::setForeground(Rgb color) { assignLabel(*m_chart->d, labelModel(*m_chart->d, m_id).foreground, color); }
 QFont ChartLabel::font() const { return labelModel(*m_chart->d, m_id).font; }
-void ChartLabel::setFont(const QFont& font) { assign(*m_chart->d, labelModel(*m_chart->d, m_id).font, font); }
+void ChartLabel::setFont(const QFont& font) { assignLabel(*m_chart->d, labelModel(*m_chart->d, m_id).font, font); }
 int ChartLabel::rotation() const { return labelModel(*m_chart->d, m_id).rotation; }
-void ChartLabel::setRotation(int rotation) { assign(*m_chart->d, labelModel(*m_chart->d, m_id).rotation, rotation); }
+void ChartLabel::setRotation(int rotation) { assignLabel(*m_chart->d, labelModel(*m_chart->d, m_id).rotation, rotation); }
 bool ChartLabel::isShown() const { return labelModel(*m_chart->d, m_id).shown; }
-void ChartLabel::setShown(bool shown) { assign(*m_chart->d, labelModel(*m_chart->d, m_id).shown, shown); }
+void ChartLabel::setShown(bool shown) { assignLabel(*m_chart->d, labelModel(*m_chart->d, m_id).shown, shown); }
 
 QRect ChartLabel::location() const
 {
@@ -1328,6 +1398,13 @@ std::optional<ChartLabel> ChartLabels::find(const QString& name) const
             return ChartLabel(m_chart, l.id);
     }
     return std::nullopt;
+}
+
+std::optional<ChartLabel> ChartLabels::findById(int id) const noexcept
+{
+    if (m_chart->d->labelPosition(id) == 0)
+        return std::nullopt;
+    return ChartLabel(m_chart, id);
 }
 
 ChartLabel ChartLabels::item(const QString& name) const

@@ -21,9 +21,13 @@
 //     pixel point of the chart; they are looked up by position (1-based) or by name.
 //   - Pixel positions are in pixels of this widget (0, 0 at its top left).
 //
-// Changes are drawn at the next pass of the event loop, or at once by refresh(). While the batch
-// switch is on nothing is drawn; switching it off draws everything once. Reads always answer
-// the current state (axis limits that are automatic are computed from the data on demand).
+// Changes are drawn at the next pass of the event loop: however many changes come before it,
+// the chart draws once (a zoom or scroll step that changes axes, labels and the layout costs one
+// drawing). While the batch switch is on nothing is drawn; switching it off queues the one
+// drawing of what changed meanwhile. flushDraw() performs a queued drawing at once, and the
+// chart also draws what is queued before it is painted (a grab of the widget shows the current
+// state). Reads always answer the current state (axis limits that are automatic are computed
+// from the data on demand; label boxes and the plot area are laid out on demand).
 //
 // Operations on things that do not exist (a series or point beyond the count, a label that was
 // removed, an unknown axis name) raise vb::Error 9; values the chart cannot take (a negative
@@ -111,7 +115,8 @@ enum : int { None = 1, Solid = 2, LongDash = 3, Dotted = 4, ShortDash = 5, LongS
 namespace SymbolShape {
 enum : int {
     None = 1, Dot = 2, Box = 3, Triangle = 4, Diamond = 5, Star = 6, VerticalLine = 7,
-    HorizontalLine = 8, Cross = 9, Circle = 10, Square = 11, InvertedTriangle = 12, Plus = 13
+    HorizontalLine = 8, Cross = 9, Circle = 10, Square = 11, InvertedTriangle = 12, Plus = 13,
+    OpenTriangle = 14, OpenDiamond = 15
 };
 }
 namespace FillPattern {
@@ -214,6 +219,10 @@ struct Statistics {
     double lowerMedian = kHole;
 };
 
+// The statistics of any values the way a series has them (holes skipped), for code that holds
+// values outside a chart.
+Statistics statisticsOf(std::span<const double> values);
+
 // Data coordinates at a pixel: kHole for both when the pixel lies outside the chart area.
 struct DataCoord {
     double x = kHole;
@@ -290,6 +299,9 @@ public:
     void setX(int point, double x);
     double y(int point) const;
     void setY(int point, double y);
+    // Takes the Y values out of the series without copying them; the series is left without
+    // points (as after setPointCount(0)).
+    LargeVector<double> takeValues();
 
     // Whole series at once: Y values with X = firstX + i * xStep, or X and Y arrays of one size.
     void setValues(std::span<const double> ys, double firstX = 0.0, double xStep = 1.0);
@@ -528,6 +540,10 @@ public:
     // False once the label has been removed.
     bool isValid() const;
     int position() const; // 1-based position in the chart's label list
+    // A number that names this label for as long as the chart lives: it does not change when
+    // labels before it are removed, and no other label of the chart ever gets it (a loaded
+    // state gives its labels new ones).
+    int id() const noexcept { return m_id; }
 
     QString name() const;
     void setName(const QString& name);
@@ -592,6 +608,8 @@ public:
     // The first label with exactly this name (case-sensitive); nothing when there is none.
     std::optional<ChartLabel> find(const QString& name) const;
     ChartLabel item(const QString& name) const; // as find, raises 9 when there is none
+    // The label with this id (ChartLabel::id); nothing once it has been removed.
+    std::optional<ChartLabel> findById(int id) const noexcept;
     // Appended at the end of the list: empty name and text, attached by data coordinates at
     // (0, 0), anchor north-east, offset 0, no border, transparent background, black text in the
     // chart's font, shown.
@@ -728,11 +746,19 @@ public:
     Rgb backgroundColor() const noexcept; // the control's own background
     void setBackgroundColor(Rgb color) noexcept;
 
-    // Batch switch: while on, changes are collected and drawn once when it goes off.
+    // Batch switch: while on, changes are collected; when it goes off, what changed is drawn
+    // once at the next pass of the event loop.
     bool isBatched() const noexcept;
     void setBatch(bool on);
-    // Draws now (unless batched).
+    // Queues a drawing of everything (with the overlay painter) for the next pass of the event
+    // loop, or for the end of the batch.
     void refresh();
+    // How many times the chart has laid out and drawn everything. Changes of label properties
+    // (text, place, font, colours, shown) draw only the label layer, also at the end of a batch
+    // that changed nothing else.
+    int fullDrawCount() const noexcept;
+    // Performs a queued drawing now; nothing when none is queued or while batched.
+    void flushDraw();
 
     // Interactive actions: the maps decide what the mouse and keys do on the chart; the chart
     // raises modifyStarted / modifyEnded around its own changes of the view. callAction performs
@@ -778,7 +804,8 @@ public:
     // The program's own drawing over the series and labels: called each time the chart draws,
     // on screen and into pictures and printouts, so it follows every zoom, scroll and resize.
     // The painter is not clipped; the frame says where the plot is. An empty function removes
-    // it. It takes part from the chart's next drawing on (refresh() draws at once).
+    // it. It takes part from the chart's next drawing on (refresh() queues one, flushDraw()
+    // performs it).
     void setOverlayPainter(OverlayPainter paint);
 
     // Settings of the chart that the program keeps without a meaning here (for example the

@@ -19,7 +19,11 @@ struct Chart::Impl {
     OverlayPainter userOverlay; // the program's drawing over series and labels
 
     bool batched = false;
-    bool drawQueued = false;
+    bool drawQueued = false;   // a draw waits for the next pass of the event loop
+    bool drawWaiting = false;  // something changed while batched: the batch's end draws it
+    bool overlayWaiting = false; // only the cursor lines or the zoom box changed while batched
+    bool labelsQueued = false;   // a drawing of the label layer waits for the next pass
+    bool labelsWaiting = false;  // label properties changed while batched
 
     // Axis limits before the first interactive change of the view (restored by action 10).
     struct Limits {
@@ -37,8 +41,16 @@ struct Chart::Impl {
 
     // Something drawn changed: draw at the next pass of the event loop unless batched.
     void changed();
+    // Only properties of labels changed: the label layer is drawn again at the next pass of the
+    // event loop unless batched.
+    void labelsChanged();
     // Only the cursor lines or the zoom box changed.
     void overlayChanged();
+    // Queues one draw for the next pass of the event loop; any number of requests before it
+    // comes give that one draw. While batched the request waits for the end of the batch.
+    void requestDraw();
+    // Performs a queued draw now (nothing when none is queued).
+    void flushDraw();
     // Series whose X values were set one by one keep them as a rule again where they follow one.
     void compactData();
 

@@ -62,6 +62,10 @@ void SeriesData::resize(int n)
 void SeriesData::valuesChanged()
 {
     m_yRangeValid = false;
+    if (m_summaryValid) {
+        m_summaryValid = false;
+        m_summary.clear();
+    }
     m_statisticsValid = false;
     m_valuesKey.clear();
 }
@@ -116,6 +120,14 @@ void SeriesData::assign(std::span<const double> xs, std::span<const double> ys)
     m_ascending = -1;
     m_xChanged = true;
     compact();
+}
+
+LargeVector<double> SeriesData::take()
+{
+    LargeVector<double> values = std::move(m_y);
+    m_y = LargeVector<double>();
+    resize(0);
+    return values;
 }
 
 void SeriesData::compact()
@@ -218,6 +230,77 @@ bool SeriesData::yRange(double& lo, double& hi) const
     return m_yRangeFound;
 }
 
+void SeriesData::makeSummary() const
+{
+    m_summary.clear();
+    constexpr double kOdd = std::numeric_limits<double>::quiet_NaN();
+    // Level 0 from the values, each further level from the one below, while a level has more
+    // than one block.
+    std::vector<BlockRange> level;
+    level.reserve(size_t(count() / kSummaryBlock + 1));
+    for (int i = 0; i + kSummaryBlock <= count(); i += kSummaryBlock) {
+        double lo, hi;
+        level.push_back(valueRange(m_y.data() + i, kSummaryBlock, lo, hi) ? BlockRange{lo, hi} : BlockRange{kOdd, 0.0});
+    }
+    while (!level.empty()) {
+        std::vector<BlockRange> above;
+        above.reserve(level.size() / kSummaryBlock + 1);
+        for (size_t b = 0; b + kSummaryBlock <= level.size(); b += kSummaryBlock) {
+            BlockRange r{level[b].lo, level[b].hi};
+            for (size_t k = b + 1; k < b + kSummaryBlock && !std::isnan(r.lo); ++k) {
+                if (std::isnan(level[k].lo)) {
+                    r.lo = kOdd;
+                    break;
+                }
+                r.lo = std::min(r.lo, level[k].lo);
+                r.hi = std::max(r.hi, level[k].hi);
+            }
+            above.push_back(r);
+        }
+        m_summary.push_back(std::move(level));
+        level = std::move(above);
+    }
+    m_summaryValid = true;
+}
+
+bool SeriesData::yRangeOf(int from, int to, double& lo, double& hi) const
+{
+    if (!m_summaryValid)
+        makeSummary();
+    lo = std::numeric_limits<double>::infinity();
+    hi = -lo;
+    int i = from;
+    while (i < to) {
+        // The widest block that starts here and ends within the range.
+        int level = -1;
+        int64_t size = kSummaryBlock;
+        while (level + 1 < int(m_summary.size()) && i % size == 0 && i + size <= to &&
+               size_t(i / size) < m_summary[size_t(level + 1)].size()) {
+            ++level;
+            size *= kSummaryBlock;
+        }
+        if (level < 0) {
+            // Single values up to the next block boundary.
+            const int end = std::min<int64_t>(to, (int64_t(i) / kSummaryBlock + 1) * kSummaryBlock);
+            double a, b;
+            if (!valueRange(m_y.data() + i, end - i, a, b))
+                return false;
+            lo = std::min(lo, a);
+            hi = std::max(hi, b);
+            i = end;
+            continue;
+        }
+        size /= kSummaryBlock;
+        const BlockRange& r = m_summary[size_t(level)][size_t(i / size)];
+        if (std::isnan(r.lo))
+            return false;
+        lo = std::min(lo, r.lo);
+        hi = std::max(hi, r.hi);
+        i += int(size);
+    }
+    return true;
+}
+
 bool SeriesData::xRange(double& lo, double& hi) const
 {
     if (count() == 0)
@@ -235,7 +318,10 @@ bool SeriesData::xRange(double& lo, double& hi) const
 
 std::int64_t SeriesData::bytes() const
 {
-    return std::int64_t((m_y.capacity() + m_x.capacity()) * sizeof(double));
+    std::int64_t summary = 0;
+    for (const auto& level : m_summary)
+        summary += std::int64_t(level.capacity() * sizeof(BlockRange));
+    return std::int64_t((m_y.capacity() + m_x.capacity()) * sizeof(double)) + summary;
 }
 
 bool valueRange(const double* v, int n, double& lo, double& hi)
@@ -339,9 +425,17 @@ double selectValue(const double* y, int n, int64_t k)
 
 Statistics computeStatistics(const SeriesData& data)
 {
+    return statisticsOf(std::span<const double>(data.yData(), size_t(data.count())));
+}
+
+} // namespace detail
+
+Statistics statisticsOf(std::span<const double> values)
+{
+    using detail::selectValue;
     Statistics s;
-    const double* y = data.yData();
-    const int n = data.count();
+    const double* y = values.data();
+    const int n = int(values.size());
     int64_t count = 0;
     double sum = 0.0;
     double lo = 0.0, hi = 0.0;
@@ -369,6 +463,8 @@ Statistics computeStatistics(const SeriesData& data)
     s.lowerMedian = selectValue(y, n, (count - 1) / 2);
     return s;
 }
+
+namespace detail {
 
 // ---------------------------------------------------------------------------------------------
 

@@ -30,6 +30,8 @@ public:
     void assign(std::span<const double> ys, double x0, double dx);
     void assign(LargeVector<double>&& ys, double x0, double dx);
     void assign(std::span<const double> xs, std::span<const double> ys);
+    // Gives the Y values away and is left empty, its X spacing forgotten.
+    LargeVector<double> take();
     // What the caller said the values were made from (see Series::setValues); emptied by every
     // other change of the values.
     const std::string& valuesKey() const { return m_valuesKey; }
@@ -46,6 +48,11 @@ public:
 
     // Smallest and largest Y that is not a hole; false when every point is a hole.
     bool yRange(double& lo, double& hi) const;
+    // Smallest and largest Y of the points from..to-1 (from < to); false when one of them may
+    // be a hole (as valueRange). A summary of the values in blocks, made on the first call after
+    // a change, answers it: the cost grows with the number of blocks the range spans (a few
+    // dozen values and blocks a range), not with its number of points.
+    bool yRangeOf(int from, int to, double& lo, double& hi) const;
     // Smallest and largest X; false for an empty series.
     bool xRange(double& lo, double& hi) const;
 
@@ -70,6 +77,17 @@ private:
     mutable bool m_statisticsValid = false;
     mutable Statistics m_statistics;
     std::string m_valuesKey;
+
+    // The summary behind yRangeOf: level 0 holds the range of each kSummaryBlock points, each
+    // further level the range of kSummaryBlock blocks of the level below. A block that may hold
+    // a hole has a NaN low end. Empty until asked for after a change.
+    static constexpr int kSummaryBlock = 32;
+    struct BlockRange {
+        double lo, hi;
+    };
+    void makeSummary() const;
+    mutable std::vector<std::vector<BlockRange>> m_summary;
+    mutable bool m_summaryValid = false;
 };
 
 Statistics computeStatistics(const SeriesData& data);

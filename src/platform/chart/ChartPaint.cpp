@@ -106,6 +106,14 @@ void drawSymbol(QPainter& painter, int shape, QPointF c, int size, Rgb color)
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(box);
         break;
+    case SymbolShape::OpenTriangle:
+        painter.setBrush(Qt::NoBrush);
+        polygon({{c.x(), c.y() - r}, {c.x() + r, c.y() + r}, {c.x() - r, c.y() + r}});
+        break;
+    case SymbolShape::OpenDiamond:
+        painter.setBrush(Qt::NoBrush);
+        polygon({{c.x(), c.y() - r}, {c.x() + r, c.y()}, {c.x(), c.y() + r}, {c.x() - r, c.y()}});
+        break;
     default: painter.drawEllipse(box); break;
     }
     painter.restore();

@@ -21,6 +21,24 @@ class PlotWidget : public QCustomPlot {
 public:
     using QCustomPlot::QCustomPlot;
     void layoutNow() { updateLayout(); }
+    // Called before the widget is painted (the chart draws a queued change first) and when it
+    // is resized (the chart queues its drawing instead of drawing at once).
+    std::function<void()> beforePaint;
+    std::function<void()> resized;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (beforePaint)
+            beforePaint();
+        QCustomPlot::paintEvent(event);
+    }
+    void resizeEvent(QResizeEvent*) override
+    {
+        setViewport(rect());
+        if (resized)
+            resized();
+    }
 };
 
 // Puts its elements (the axis rect) at the chart area, wherever the model wants it.
@@ -58,6 +76,89 @@ private:
 
 // ---------------------------------------------------------------------------------------------
 
+// Where the spans of lines over many points go while the series are drawn on a raster surface:
+// a buffer laid out along the key axis (the values of one key pixel lie side by side), so a
+// span is one run of memory. Lines of several series collect in it in their order and are put
+// on the surface in one picture before anything else is drawn over them. On other surfaces
+// (pictures, printers) the spans are rectangles drawn by the painter.
+class SpanCanvas {
+public:
+    // Starts a drawing of the series over `area` (pixels of the surface); usable() tells whether
+    // the painter's surface takes the buffer.
+    void begin(QPainter& painter, const QRect& area, bool inverted)
+    {
+        const QPaintEngine* engine = painter.paintEngine();
+        m_usable = engine && engine->type() == QPaintEngine::Raster && !area.isEmpty() &&
+                   painter.transform().type() <= QTransform::TxTranslate;
+        m_area = area;
+        m_inverted = inverted;
+        m_keys = inverted ? area.height() : area.width();
+        m_values = inverted ? area.width() : area.height();
+        m_used = false;
+    }
+    bool usable() const { return m_usable; }
+
+    // Key pixels `key`..`key + width - 1`, value pixels from..to (pixels of the surface).
+    void fill(int key, int width, int from, int to, QRgb premultiplied)
+    {
+        const int k0 = std::max(key - keyOrigin(), 0), k1 = std::min(key + width - keyOrigin(), m_keys);
+        const int v0 = std::max(from - valueOrigin(), 0), v1 = std::min(to - valueOrigin(), m_values - 1);
+        if (k0 >= k1 || v0 > v1)
+            return;
+        if (!m_used) {
+            m_cells.assign(size_t(m_keys) * size_t(m_values), 0u);
+            m_used = true;
+        }
+        for (int k = k0; k < k1; ++k)
+            std::fill_n(m_cells.begin() + qsizetype(k) * m_values + v0, v1 - v0 + 1, premultiplied);
+    }
+
+    // Puts what was collected on the surface.
+    void flush(QPainter& painter)
+    {
+        if (!m_used)
+            return;
+        m_used = false;
+        if (m_inverted) {
+            // Keys run down the rows: the buffer is the picture.
+            const QImage image(reinterpret_cast<const uchar*>(m_cells.data()), m_values, m_keys,
+                               qsizetype(m_values) * 4, QImage::Format_ARGB32_Premultiplied);
+            painter.drawImage(m_area.topLeft(), image);
+            return;
+        }
+        if (m_picture.size() != m_area.size())
+            m_picture = QImage(m_area.size(), QImage::Format_ARGB32_Premultiplied);
+        // Turned in tiles, which keeps both sides in the cache.
+        constexpr int kTile = 32;
+        uchar* bits = m_picture.bits();
+        const qsizetype line = m_picture.bytesPerLine();
+        for (int v0 = 0; v0 < m_values; v0 += kTile) {
+            const int v1 = std::min(v0 + kTile, m_values);
+            for (int k0 = 0; k0 < m_keys; k0 += kTile) {
+                const int k1 = std::min(k0 + kTile, m_keys);
+                for (int v = v0; v < v1; ++v) {
+                    auto* row = reinterpret_cast<QRgb*>(bits + qsizetype(v) * line);
+                    for (int k = k0; k < k1; ++k)
+                        row[k] = m_cells[size_t(k) * size_t(m_values) + size_t(v)];
+                }
+            }
+        }
+        painter.drawImage(m_area.topLeft(), m_picture);
+    }
+
+private:
+    int keyOrigin() const { return m_inverted ? m_area.top() : m_area.left(); }
+    int valueOrigin() const { return m_inverted ? m_area.left() : m_area.top(); }
+
+    bool m_usable = false;
+    bool m_used = false; // spans wait in the buffer
+    bool m_inverted = false;
+    QRect m_area;
+    int m_keys = 0, m_values = 0;
+    std::vector<QRgb> m_cells;
+    QImage m_picture;
+};
+
 struct ChartView::Private {
     Private(Chart& c, Chart::Impl& i) : chart(c), impl(i) {}
     ~Private() { delete plot; } // before the model it draws goes away
@@ -73,9 +174,11 @@ struct ChartView::Private {
     Areas areas;
     bool dirty = true;
     bool drawnOnce = false;
+    int fullDraws = 0;
     QRect zoomBox;
     QString pictureLoaded;
     QPixmap picture;
+    std::unique_ptr<SpanCanvas> canvas = std::make_unique<SpanCanvas>();
 
     const Model& model() const { return impl.model; }
     bool circle() const { return model().group.chartType == ChartType::Circle; }
@@ -102,10 +205,12 @@ struct ChartView::Private {
     Projection projection() const;
     QRect labelRect(const LabelModel& label, const Projection& proj, QSize* size) const;
 
+    void drawAllSeries(QCPPainter* painter);
     void drawSeries(QCPPainter* painter, int index);
     void drawLines(QCPPainter* painter, const Projection& proj, int index);
     void drawBars(QCPPainter* painter, const Projection& proj, int index);
-    void drawPointSymbols(QCPPainter* painter, const Projection& proj, int index, int i0, int i1);
+    void drawDenseLine(QCPPainter* painter, const Projection& proj, int index, int i0, int i1, const QPen& pen);
+    void drawPointSymbols(QCPPainter* painter, const Projection& proj, int index, int i0, int i1, bool dense);
     void drawLegendIcon(QPainter& painter, const QRectF& r, int index) const;
     void drawDecor(QCPPainter* painter);
     void drawGrid(QCPPainter* painter);
@@ -141,7 +246,13 @@ public:
     }
 
 protected:
-    void draw(QCPPainter* painter) override { m_view->drawSeries(painter, m_index); }
+    // The series are drawn in order by the first plottable, so that lines over many points
+    // can share one canvas (see SpanCanvas); the others draw nothing of their own.
+    void draw(QCPPainter* painter) override
+    {
+        if (m_index == 0)
+            m_view->drawAllSeries(painter);
+    }
     void drawLegendIcon(QCPPainter* painter, const QRectF& rect) const override
     {
         m_view->drawLegendIcon(*painter, rect, m_index);
@@ -220,6 +331,8 @@ void ChartView::Private::build()
     plot->addLayer(QStringLiteral("decor"), plot->layer(QStringLiteral("background")), QCustomPlot::limBelow);
     plot->addLayer(QStringLiteral("labels"), plot->layer(QStringLiteral("legend")), QCustomPlot::limAbove);
     plot->layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmBuffered);
+    // Moving or editing a label draws its layer alone.
+    plot->layer(QStringLiteral("labels"))->setMode(QCPLayer::lmBuffered);
     new Painted(plot, QStringLiteral("decor"), [this](QCPPainter* p) { drawDecor(p); });
     new Painted(plot, QStringLiteral("grid"), [this](QCPPainter* p) { drawGrid(p); });
     new Painted(plot, QStringLiteral("axes"), [this](QCPPainter* p) { drawAxisDecor(p); });
@@ -228,7 +341,9 @@ void ChartView::Private::build()
     new Painted(plot, QStringLiteral("labels"), [this](QCPPainter* p) { drawUserOverlay(p); });
     new Painted(plot, QStringLiteral("overlay"), [this](QCPPainter* p) { drawOverlay(p); });
 
-    sync(); // the plot may draw on its own (when it is resized) before the chart asks it to
+    sync();
+    plot->beforePaint = [this] { impl.flushDraw(); };
+    plot->resized = [this] { impl.changed(); };
 
     QObject::connect(plot, &QCustomPlot::mousePress, &chart, [this](QMouseEvent* e) { impl.mouseEvent(0, e); });
     QObject::connect(plot, &QCustomPlot::mouseMove, &chart, [this](QMouseEvent* e) { impl.mouseEvent(1, e); });
@@ -573,6 +688,18 @@ Projection ChartView::Private::projection() const
 // ---------------------------------------------------------------------------------------------
 // Series
 
+void ChartView::Private::drawAllSeries(QCPPainter* painter)
+{
+    const Projection proj = projection();
+    canvas->begin(*painter, proj.plot.adjusted(0, 0, 1, 1).toRect(), proj.inverted);
+    for (int i = 0; i < int(model().group.series.size()); ++i)
+        drawSeries(painter, i);
+    painter->save();
+    painter->setClipRect(proj.plot.adjusted(0, 0, 1, 1)); // as each series is clipped
+    canvas->flush(*painter);
+    painter->restore();
+}
+
 void ChartView::Private::drawSeries(QCPPainter* painter, int index)
 {
     const Model& m = model();
@@ -585,8 +712,10 @@ void ChartView::Private::drawSeries(QCPPainter* painter, int index)
     painter->save();
     // The circle's rim lies on the plot's edge: symbols there may stand out of it.
     painter->setClipRect(proj.polar ? QRectF(areas.chartArea) : proj.plot.adjusted(0, 0, 1, 1));
-    if (isBarType(m.group.chartType) && !proj.polar)
+    if (isBarType(m.group.chartType) && !proj.polar) {
+        canvas->flush(*painter);
         drawBars(painter, proj, index);
+    }
     else
         drawLines(painter, proj, index);
     painter->restore();
@@ -602,37 +731,190 @@ struct RunDrawer {
     static constexpr qsizetype kPiece = 128;
     QPainter& painter;
     QPolygonF run;
-    // A wide line drawn as this many one-pixel lines side by side, `offset` apart (1: as is).
-    int copies = 1;
-    QPointF offset;
-    void draw()
-    {
-        if (copies <= 1) {
-            painter.drawPolyline(run);
-            return;
-        }
-        const QPointF start = offset * (-(copies - 1) / 2.0);
-        for (int c = 0; c < copies; ++c) {
-            painter.save();
-            painter.translate(start + offset * double(c));
-            painter.drawPolyline(run);
-            painter.restore();
-        }
-    }
     void add(QPointF p)
     {
         run.append(p);
         if (run.size() >= kPiece) {
-            draw();
+            painter.drawPolyline(run);
             run.remove(0, run.size() - 1);
         }
     }
     void flush()
     {
         if (run.size() >= 2)
-            draw();
+            painter.drawPolyline(run);
         run.resize(0);
     }
+};
+
+// A line over many points a pixel column, drawn column by column: each column of the key axis
+// is one solid span across the value axis from the column's lowest to its highest value,
+// widened to the line joining its last value to the next column's first (the pixels a
+// one-pixel polyline through the column's first, extreme and last values would cover, bar a
+// pixel at the ends of the joins). A span is one run of the canvas, or one rectangle fill, a
+// fraction of the cost of stroking the same pixels; a line of width w is a span w pixels wide,
+// centred on the column as w one-pixel lines side by side would be.
+class ColumnSpans {
+public:
+    ColumnSpans(QPainter& painter, SpanCanvas& canvas, const QColor& color, int width, bool inverted, double valueLo,
+                double valueHi, double keyLo, double keyHi)
+        : m_painter(painter), m_canvas(canvas), m_color(color), m_pixel(qPremultiply(color.rgba())),
+          m_width(std::max(1, width)), m_inverted(inverted), m_valueLo(valueLo), m_valueHi(valueHi),
+          m_keyLo((long long)std::floor(keyLo)), m_keyHi((long long)std::ceil(keyHi))
+    {
+    }
+
+    // One column (pixel position along the key axis) with the pixels of its first, lowest,
+    // highest and last values; `single` when its values are all one value (a single point).
+    void add(long long column, double first, double lo, double hi, double last, bool single)
+    {
+        if (!(std::isfinite(first) && std::isfinite(lo) && std::isfinite(hi) && std::isfinite(last))) {
+            breakRun();
+            return;
+        }
+        if (m_pending) {
+            if (column == m_column + 1 || column == m_column - 1) {
+                m_top = std::min({m_top, m_last, first});
+                m_bottom = std::max({m_bottom, m_last, first});
+            } else {
+                join(m_column, m_last, column, first);
+            }
+            drawPending();
+            m_runColumns = 1;
+        } else {
+            m_runColumns = 0;
+        }
+        ++m_runColumns;
+        m_pending = true;
+        m_column = column;
+        m_top = std::min(lo, hi);
+        m_bottom = std::max(lo, hi);
+        m_last = last;
+        m_single = single;
+    }
+
+    // A hole: the line stops here.
+    void breakRun()
+    {
+        // A run of one value draws nothing, as a polyline of one point.
+        if (m_pending && !(m_runColumns == 1 && m_single))
+            drawPending();
+        m_pending = false;
+    }
+
+private:
+    void drawPending() { span(m_column, m_top, m_bottom); }
+
+    void span(long long column, double top, double bottom)
+    {
+        if (column < m_keyLo - m_width || column > m_keyHi + m_width)
+            return;
+        const int from = int(std::floor(std::clamp(top, m_valueLo, m_valueHi)));
+        const int to = int(std::floor(std::clamp(bottom, m_valueLo, m_valueHi)));
+        const int across = int(std::floor(double(column) - (m_width - 1) / 2.0));
+        if (m_canvas.usable()) {
+            m_canvas.fill(across, m_width, from, to, m_pixel);
+            return;
+        }
+        const QRect r = m_inverted ? QRect(from, across, to - from + 1, m_width)
+                                   : QRect(across, from, m_width, to - from + 1);
+        m_painter.fillRect(r, m_color);
+    }
+
+    // Columns that are not neighbours (a gap in the X values): the straight line between them,
+    // column by column over the visible ones.
+    void join(long long c0, double v0, long long c1, double v1)
+    {
+        const long long step = c1 > c0 ? 1 : -1;
+        const double slope = (v1 - v0) / double(c1 - c0);
+        const long long lo = std::max(std::min(c0, c1), m_keyLo - m_width - 1);
+        const long long hi = std::min(std::max(c0, c1), m_keyHi + m_width + 1);
+        for (long long c = step > 0 ? lo : hi; step > 0 ? c < hi : c > lo; c += step) {
+            if (c == c1)
+                break;
+            const double a = v0 + slope * double(c - c0), b = v0 + slope * double(c + step - c0);
+            if (c == m_column) {
+                m_top = std::min({m_top, a, b});
+                m_bottom = std::max({m_bottom, a, b});
+            } else {
+                span(c, std::min(a, b), std::max(a, b));
+            }
+        }
+    }
+
+    QPainter& m_painter;
+    SpanCanvas& m_canvas;
+    QColor m_color;
+    QRgb m_pixel;
+    int m_width;
+    bool m_inverted;
+    double m_valueLo, m_valueHi; // pixels beyond these are clipped anyway
+    long long m_keyLo, m_keyHi;  // the key pixels of the plot
+    bool m_pending = false;      // a column waits for its join to the next one
+    long long m_column = 0;
+    double m_top = 0, m_bottom = 0, m_last = 0;
+    bool m_single = false;
+    int m_runColumns = 0;
+};
+
+// The pixel columns of the key axis that the points of a series with ascending X fall in, for
+// points 0..last: the column of a point, and the end of the slice of points in one column, found
+// by arithmetic where X follows a rule and by a binary search otherwise.
+class ColumnWalk {
+public:
+    ColumnWalk(const Projection& proj, const SeriesData& xs, int last) : m_xs(xs), m_last(last)
+    {
+        const double k0 = proj.keyPixel(proj.kLo), k1 = proj.keyPixel(proj.kHi);
+        m_b = (k1 - k0) / (proj.kHi - proj.kLo);
+        m_a = k0 - m_b * proj.kLo;
+        m_rule = xs.hasXRule();
+        m_ruleA = m_a + m_b * xs.x0();
+        m_ruleB = m_b * xs.dx();
+    }
+
+    long long columnOf(int i) const
+    {
+        const double kp = m_rule ? m_ruleA + m_ruleB * double(i) : m_a + m_b * m_xs.x(i);
+        return (long long)std::floor(std::clamp(kp, -1.0e7, 1.0e7));
+    }
+
+    // First index past the column of point i (at most last + 1).
+    int end(int i) const
+    {
+        const long long c = columnOf(i);
+        if (m_rule && m_ruleB != 0.0) {
+            const double next = m_ruleB > 0 ? std::ceil((double(c) + 1.0 - m_ruleA) / m_ruleB)
+                                            : std::floor((double(c) - m_ruleA) / m_ruleB) + 1.0;
+            int end = int(std::clamp(next, double(i + 1), double(m_last + 1)));
+            // Settle rounding at the edge so that the slice holds exactly the points of the column.
+            while (end > i + 1 && columnOf(end - 1) != c)
+                --end;
+            while (end <= m_last && columnOf(end) == c)
+                ++end;
+            return end;
+        }
+        // X ascends: the points of a column follow each other; gallop, then halve.
+        int inside = i, step = 1;
+        while (inside + step <= m_last && columnOf(inside + step) == c) {
+            inside += step;
+            step *= 2;
+        }
+        int outside = std::min(inside + step, m_last + 1);
+        while (outside - inside > 1) {
+            const int mid = inside + (outside - inside) / 2;
+            if (columnOf(mid) == c)
+                inside = mid;
+            else
+                outside = mid;
+        }
+        return inside + 1;
+    }
+
+private:
+    const SeriesData& m_xs;
+    int m_last;
+    double m_a = 0, m_b = 0, m_ruleA = 0, m_ruleB = 0;
+    bool m_rule = false;
 };
 
 } // namespace
@@ -656,112 +938,16 @@ void ChartView::Private::drawLines(QCPPainter* painter, const Projection& proj, 
     }
     const double keyLength = proj.inverted ? proj.plot.height() : proj.plot.width();
     const QPen pen = linePen(s.style.line);
+    const bool dense = ascending && !proj.kLog && (i1 - i0 + 1) > 2 * keyLength;
 
     if (pen.style() != Qt::NoPen && i1 > i0) {
-        painter->setPen(pen);
-        painter->setBrush(Qt::NoBrush);
-        RunDrawer runs{*painter, {}};
-        const bool dense = ascending && !proj.kLog && (i1 - i0 + 1) > 2 * keyLength;
-        if (dense) {
-            // A broken pattern cannot show along spans a pixel column wide; drawn solid, the
-            // same spans cost a fraction of the time.
-            QPen solid = pen;
-            solid.setStyle(Qt::SolidLine);
-            // Where each pixel column holds a vertical span, a wide line is as wide as that many
-            // one-pixel lines side by side along the time axis, and costs a fraction of a wide
-            // stroke.
-            if (solid.width() > 1) {
-                runs.copies = solid.width();
-                runs.offset = proj.inverted ? QPointF(0, 1) : QPointF(1, 0);
-                solid.setWidth(1);
-            }
-            painter->setPen(solid);
-            // Many points a pixel column: each column draws as the span of its values, so the
-            // drawing costs one pass over the data and a few points a column.
-            const double k0 = proj.keyPixel(proj.kLo), k1 = proj.keyPixel(proj.kHi);
-            const double b = (k1 - k0) / (proj.kHi - proj.kLo);
-            const double a = k0 - b * proj.kLo;
-            const bool rule = xs.hasXRule();
-            const double A = a + b * xs.x0(), B = b * xs.dx();
-            const double* y = ys.yData();
-            long long column = std::numeric_limits<long long>::min();
-            double first = 0, lo = 0, hi = 0, last = 0;
-            auto emitColumn = [&] {
-                if (column == std::numeric_limits<long long>::min())
-                    return;
-                const double k = double(column);
-                auto point = [&](double v) {
-                    const double vp = proj.valuePixel(v);
-                    return proj.inverted ? QPointF(vp, k) : QPointF(k, vp);
-                };
-                runs.add(point(first));
-                if (lo != hi) {
-                    runs.add(point(first <= last ? lo : hi));
-                    runs.add(point(first <= last ? hi : lo));
-                    runs.add(point(last));
-                }
-                column = std::numeric_limits<long long>::min();
-            };
-            // One point at a time, for points that may be holes or whose column is not known.
-            auto takePoint = [&](int i) {
-                const double v = y[i];
-                if (isHole(v)) {
-                    emitColumn();
-                    runs.flush();
-                    return;
-                }
-                const double kp = rule ? A + B * double(i) : a + b * xs.x(i);
-                const long long c = (long long)std::floor(std::clamp(kp, -1.0e7, 1.0e7));
-                if (c != column) {
-                    emitColumn();
-                    column = c;
-                    first = lo = hi = last = v;
-                } else {
-                    lo = std::min(lo, v);
-                    hi = std::max(hi, v);
-                    last = v;
-                }
-            };
-            if (rule && B != 0.0) {
-                // X follows a rule: the points of a column are a slice of the array, found by
-                // arithmetic; a slice without holes is reduced in one tight loop.
-                int i = i0;
-                while (i <= i1) {
-                    const double kp = std::clamp(A + B * double(i), -1.0e7, 1.0e7);
-                    const double c = std::floor(kp);
-                    // First index past this column.
-                    double next = B > 0 ? std::ceil((c + 1.0 - A) / B) : std::floor((c - A) / B) + 1.0;
-                    int end = int(std::clamp(next, double(i + 1), double(i1 + 1)));
-                    const double* v = y + i;
-                    const int len = end - i;
-                    double sliceLo, sliceHi;
-                    const bool odd = !valueRange(v, len, sliceLo, sliceHi);
-                    if (odd) {
-                        for (int k = i; k < end; ++k)
-                            takePoint(k);
-                    } else {
-                        const long long col = (long long)c;
-                        if (col != column) {
-                            emitColumn();
-                            column = col;
-                            first = v[0];
-                            lo = sliceLo;
-                            hi = sliceHi;
-                        } else {
-                            lo = std::min(lo, sliceLo);
-                            hi = std::max(hi, sliceHi);
-                        }
-                        last = v[len - 1];
-                    }
-                    i = end;
-                }
-            } else {
-                for (int i = i0; i <= i1; ++i)
-                    takePoint(i);
-            }
-            emitColumn();
-            runs.flush();
-        } else {
+        if (dense)
+            drawDenseLine(painter, proj, index, i0, i1, pen);
+        else {
+            canvas->flush(*painter);
+            painter->setPen(pen);
+            painter->setBrush(Qt::NoBrush);
+            RunDrawer runs{*painter, {}};
             for (int i = i0; i <= i1; ++i) {
                 const double v = ys.y(i), x = pointX(m, index, i);
                 if (isHole(v) || isHole(x)) {
@@ -773,15 +959,111 @@ void ChartView::Private::drawLines(QCPPainter* painter, const Projection& proj, 
             runs.flush();
         }
     }
-    drawPointSymbols(painter, proj, index, i0, i1);
+    drawPointSymbols(painter, proj, index, i0, i1, dense);
 }
 
-void ChartView::Private::drawPointSymbols(QCPPainter* painter, const Projection& proj, int index, int i0, int i1)
+void ChartView::Private::drawDenseLine(QCPPainter* painter, const Projection& proj, int index, int i0, int i1,
+                                       const QPen& pen)
+{
+    const Model& m = model();
+    const SeriesData& ys = m.group.series[size_t(index)].data;
+    const SeriesData& xs = xSource(m, index);
+    // Many points a pixel column: each column draws as the span of its values (a broken
+    // pattern cannot show along spans a pixel column wide, so the line is drawn solid). The
+    // points of a column are a slice of the array, its end found by arithmetic where X follows
+    // a rule and by a binary search otherwise; the extremes of a slice without holes come from
+    // the summary of the values, so a drawing costs a few steps a column, however many points
+    // it holds.
+    const double valueLo = (proj.inverted ? proj.plot.left() : proj.plot.top()) - 2.0;
+    const double valueHi = (proj.inverted ? proj.plot.right() : proj.plot.bottom()) + 2.0;
+    const double keyLo = proj.inverted ? proj.plot.top() : proj.plot.left();
+    const double keyHi = proj.inverted ? proj.plot.bottom() : proj.plot.right();
+    ColumnSpans spans(*painter, *canvas, pen.color(), std::max(1, pen.width()), proj.inverted, valueLo, valueHi, keyLo,
+                      keyHi);
+    const ColumnWalk walk(proj, xs, i1);
+    const double* y = ys.yData();
+    const auto columnOf = [&](int i) { return walk.columnOf(i); };
+
+    long long column = std::numeric_limits<long long>::min();
+    double first = 0, lo = 0, hi = 0, last = 0;
+    auto emitColumn = [&] {
+        if (column == std::numeric_limits<long long>::min())
+            return;
+        spans.add(column, proj.valuePixel(first), proj.valuePixel(lo), proj.valuePixel(hi), proj.valuePixel(last),
+                  lo == hi);
+        column = std::numeric_limits<long long>::min();
+    };
+    // One point at a time, for slices that may hold holes.
+    auto takePoint = [&](int i) {
+        const double v = y[i];
+        if (isHole(v)) {
+            emitColumn();
+            spans.breakRun();
+            return;
+        }
+        const long long c = columnOf(i);
+        if (c != column) {
+            emitColumn();
+            column = c;
+            first = lo = hi = last = v;
+        } else {
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+            last = v;
+        }
+    };
+    int i = i0;
+    while (i <= i1) {
+        const int end = walk.end(i);
+        const int len = end - i;
+        double sliceLo, sliceHi;
+        if (len < 4 || !ys.yRangeOf(i, end, sliceLo, sliceHi)) {
+            for (int k = i; k < end; ++k)
+                takePoint(k);
+        } else {
+            const long long col = columnOf(i);
+            if (col != column) {
+                emitColumn();
+                column = col;
+                first = y[i];
+                lo = sliceLo;
+                hi = sliceHi;
+            } else {
+                lo = std::min(lo, sliceLo);
+                hi = std::max(hi, sliceHi);
+            }
+            last = y[end - 1];
+        }
+        i = end;
+    }
+    emitColumn();
+    spans.breakRun();
+}
+
+void ChartView::Private::drawPointSymbols(QCPPainter* painter, const Projection& proj, int index, int i0, int i1,
+                                          bool dense)
 {
     const Model& m = model();
     const SeriesModel& s = m.group.series[size_t(index)];
     const SymbolStyle& sym = s.style.symbol;
-    if (sym.shape != SymbolShape::None && sym.size > 0) {
+    const bool symbols = sym.shape != SymbolShape::None && sym.size > 0;
+    const auto styled = s.pointStyles.lower_bound(i0 + 1);
+    if (symbols || (styled != s.pointStyles.end() && styled->first <= i1 + 1))
+        canvas->flush(*painter); // symbols stand over the line
+    if (symbols && dense) {
+        // Many points a pixel column: the first point of each column that has a value and no
+        // style of its own takes the column's symbol, and the walk goes on at the next column.
+        const ColumnWalk walk(proj, xSource(m, index), i1);
+        for (int i = i0; i <= i1;) {
+            const double v = s.data.y(i), x = pointX(m, index, i);
+            if (isHole(v) || isHole(x) || s.pointStyles.count(i + 1)) {
+                ++i;
+                continue;
+            }
+            drawSymbol(*painter, sym.shape, proj.toPixel(x, v), sym.size, sym.color);
+            i = walk.end(i);
+        }
+    } else if (symbols) {
         // One symbol a pixel column where points crowd.
         long long lastColumn = std::numeric_limits<long long>::min();
         for (int i = i0; i <= i1; ++i) {
@@ -1241,14 +1523,30 @@ void ChartView::draw()
     p->prepare();
     p->plot->replot(QCustomPlot::rpQueuedRefresh);
     p->drawnOnce = true;
+    ++p->fullDraws;
 }
+
+void ChartView::drawLabels()
+{
+    if (!p->chart.isVisible()) {
+        p->dirty = true;
+        return;
+    }
+    if (!p->drawnOnce || p->dirty) {
+        draw();
+        return;
+    }
+    p->plot->layer(QStringLiteral("labels"))->replot();
+}
+
+int ChartView::fullDrawCount() const { return p->fullDraws; }
 
 void ChartView::drawOverlay()
 {
     if (!p->chart.isVisible())
         return;
     if (!p->drawnOnce || p->dirty) {
-        draw();
+        p->impl.requestDraw();
         return;
     }
     p->plot->layer(QStringLiteral("overlay"))->replot();

@@ -39,6 +39,11 @@ public:
     // Prepares and draws now; drawOverlay redraws only the cursor lines and the zoom box.
     void draw();
     void drawOverlay();
+    // Redraws the label layer alone (the labels and the program's own drawing over the series);
+    // everything when the chart has not been drawn or its layout changed since.
+    void drawLabels();
+    // How many times everything was drawn.
+    int fullDrawCount() const;
 
     const Areas& areas() const;
     Projection projection() const;

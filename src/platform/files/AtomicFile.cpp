@@ -125,7 +125,8 @@ namespace {
 
 // The content written, flushed and synced into a new temporary file beside path, which is then
 // renamed over path (replace) or linked to path when path does not exist yet.
-bool writeAndPlace(const QString& path, const std::function<bool(QIODevice&)>& write, bool replace)
+bool writeAndPlace(const QString& path, const std::function<bool(QIODevice&)>& write, bool replace,
+                   std::optional<unsigned> mode = std::nullopt)
 {
     removeStaleTemporaries(path);
     const QString temp = createTemporaryBeside(path);
@@ -136,7 +137,9 @@ bool writeAndPlace(const QString& path, const std::function<bool(QIODevice&)>& w
     {
         const int fd = ::open(tempName.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
         QFile file;
-        if (fd >= 0 && file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0 && mode && ::fchmod(fd, mode_t(*mode)) != 0) {
+            ::close(fd);
+        } else if (fd >= 0 && file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
             ok = write(file) && !injected(WriteStep::Write) && file.error() == QFileDevice::NoError;
             ok = ok && file.flush() && !injected(WriteStep::Flush);
             ok = ok && ::fsync(fd) == 0 && !injected(WriteStep::Sync);
@@ -168,6 +171,11 @@ bool writeAndPlace(const QString& path, const std::function<bool(QIODevice&)>& w
 bool writeFileAtomic(const QString& path, const std::function<bool(QIODevice&)>& write)
 {
     return writeAndPlace(path, write, true);
+}
+
+bool writeFileAtomic(const QString& path, const std::function<bool(QIODevice&)>& write, const AtomicWriteOptions& options)
+{
+    return writeAndPlace(path, write, true, options.mode);
 }
 
 bool writeNewFileAtomic(const QString& path, const QByteArray& bytes)

@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QIODevice;
 
@@ -20,6 +21,12 @@ namespace platform {
 // Writes the whole content of `path` through `write`, which puts the bytes into the device and
 // returns false when it cannot. False (old file untouched, no temporary file left) on any failure.
 bool writeFileAtomic(const QString& path, const std::function<bool(QIODevice&)>& write);
+// How a file is written: `mode` gives the new file these permission bits (0600 for a file that
+// holds passwords) instead of the user's usual mode.
+struct AtomicWriteOptions {
+    std::optional<unsigned> mode;
+};
+bool writeFileAtomic(const QString& path, const std::function<bool(QIODevice&)>& write, const AtomicWriteOptions& options);
 // Like writeFileAtomic, for a file that must not exist yet: the complete file appears under
 // `path` only when no file has that name; false (nothing changed) when one has.
 bool writeNewFileAtomic(const QString& path, const QByteArray& bytes);

@@ -17,6 +17,7 @@
 #include "trendwindow/frmScrollTime.h"
 #include "trendwindow/graph/AlarmMatrix.h"
 #include "trendwindow/graph/AlarmSymbols.h"
+#include "trendwindow/graph/MarkerCells.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -163,6 +164,18 @@ void AlarmSymbolDraw(int16_t n, int16_t mode)
         dialog.frame->setVisible(false);
 }
 
+QString MarkerAlarmTip(const AlarmMatrix& alarms, int16_t kind, int16_t c, int32_t index)
+{
+    QString text = GetLangText(kind == 1 ? 8 : 9);
+    for (int level = 1; level <= AlarmMatrix::kLevels; ++level) {
+        const int alarm = alarms.At(c, index, level);
+        if (alarm != 0)
+            text += QStringLiteral("\r\n") + GetLangText(229) + QString::number(level) + QLatin1Char(' ') +
+                    AlarmKindText(alarm);
+    }
+    return vb::Trim(text);
+}
+
 platform::TextTip frmScrollTime::vaSpread2_TextTipFetch(int col, int row) const
 {
     if ((col != 1 && col != 2) || row <= 2 || !ui.vaSpread2)
@@ -170,13 +183,5 @@ platform::TextTip frmScrollTime::vaSpread2_TextTipFetch(int col, int row) const
     if (ui.vaSpread2->foreColor(col, row) != platform::RGB(255, 0, 0))
         return {};
     const int32_t index = Slot(mWindowNo).gMarkerIndex[size_t(col - 1)];
-    const AlarmMatrix& matrix = mAlarmMatrix;
-    QString text = GetLangText(col == 1 ? 8 : 9);
-    for (int level = 1; level <= AlarmMatrix::kLevels; ++level) {
-        const int kind = matrix.At(row - 2, index, level);
-        if (kind != 0)
-            text += QStringLiteral("\r\n") + GetLangText(229) + QString::number(level) + QLatin1Char(' ') +
-                    AlarmKindText(kind);
-    }
-    return {vb::Trim(text), true};
+    return {MarkerAlarmTip(mAlarmMatrix, int16_t(col), int16_t(row - 2), index), true};
 }

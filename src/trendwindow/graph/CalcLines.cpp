@@ -277,3 +277,8 @@ void ApplyCalcLines(frmScrollTime& window, const CalcLineGroupChoice& group1, co
     }
     trend->setBatch(batched);
 }
+
+void frmScrollTime::applyCalcLines(const CalcLineGroupChoice& group1, const CalcLineGroupChoice& group2)
+{
+    ApplyCalcLines(*this, group1, group2);
+}

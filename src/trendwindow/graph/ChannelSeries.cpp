@@ -8,6 +8,7 @@
 #include "platform/chart/Chart.h"
 #include "platform/parallel/ParallelFor.h"
 #include "platform/vbrt/Vbrt.h"
+#include "trendwindow/ChannelValues.h"
 #include "trendwindow/TrendWindowControls.h"
 #include "trendwindow/ValueTexts.h"
 #include "trendwindow/frmScrollTime.h"
@@ -23,32 +24,11 @@
 
 using namespace platform::chart;
 
-namespace {
-
-// What a channel series is made of: its settings and the numbers of the data-table columns it reads.
-struct SeriesSource {
-    const datafiles::ChannelSettingEntry* setting = nullptr;
-    const platform::LargeVector<double>* first = nullptr;
-    const platform::LargeVector<double>* second = nullptr;
-    uint64_t firstId = 0;
-    uint64_t secondId = 0;
-};
-
-} // namespace
+using SeriesSource = ChannelValues;
 
 static SeriesSource sourceOf(const clsStorage* table, const datafiles::ChannelSettingEntry& setting)
 {
-    SeriesSource source;
-    source.setting = &setting;
-    if (setting.SourceCh == 0 || setting.Shown == 0 || !table)
-        return source;
-    source.first = &table->ColumnNumbers(2 * int32_t(setting.SourceCh));
-    source.firstId = table->ColumnNumbersId(2 * int32_t(setting.SourceCh));
-    if (setting.SecondCh != 0) {
-        source.second = &table->ColumnNumbers(2 * int32_t(setting.SecondCh));
-        source.secondId = table->ColumnNumbersId(2 * int32_t(setting.SecondCh));
-    }
-    return source;
+    return ChannelValuesOf(table, setting);
 }
 
 static SeriesSource seriesSource(const clsStorage* table, int16_t w, int16_t s)
@@ -58,24 +38,9 @@ static SeriesSource seriesSource(const clsStorage* table, int16_t w, int16_t s)
     return sourceOf(table, Slot(w).gChannelTable[s]);
 }
 
-// A number of a column, or nothing for a cell outside the table, without a number or holding 1E308.
-static bool columnNumber(const platform::LargeVector<double>* column, int32_t p, double& v)
-{
-    if (!column || p < 0 || size_t(p) >= column->size())
-        return false;
-    v = (*column)[size_t(p)];
-    return !std::isnan(v) && v != kNoValue;
-}
-
 static double seriesValue(const SeriesSource& source, int32_t p)
 {
-    double a = 0.0;
-    if (!columnNumber(source.first, p, a))
-        return kNoValue;
-    double b = source.setting->Constant;
-    if (source.setting->SecondCh != 0 && !columnNumber(source.second, p, b))
-        return a;
-    return source.setting->Operation != 0 ? a + b : a - b;
+    return source.setting ? source.at(p) : kNoValue;
 }
 
 double frmScrollTime::GetSeriesValue(int32_t p, int16_t s) const
@@ -328,6 +293,10 @@ void frmScrollTime::applyChannelSettings(bool rebuild)
         return;
     }
     Chart* trend = ui.Chart2D1[0];
+    const bool circular = trend->chartGroup().chartType() == ChartType::Circle;
+    const int32_t page = Slot(w).gCurPage;
+    // The message labels keep their place relative to the Y range, whatever the new range is.
+    const bool labelsInPercent = MessageLabelsToPercent();
     trend->setBatch(true);
     // Channel 1 in exponent form with one Y axis: a logarithmic axis.
     Axis y = trend->axis(AxisId::Y);
@@ -338,6 +307,15 @@ void frmScrollTime::applyChannelSettings(bool rebuild)
     ScaleTypeInit();
     trend->setBatch(true);
     channelsChanged();
+    if (circular) {
+        // The new series are cut into pages again and the page shown stays.
+        CirclePageDataMake();
+        CirclePageShow(std::clamp<int32_t>(page, 1, std::max<int32_t>(Slot(w).gPageCount, 1)));
+        X_AxisSet(1);
+        MarkerSeriesShowSet();
+    }
+    // Position 0 of the circular form is at the top, its positions running clockwise.
+    trend->axis(AxisId::X).setReversed(circular);
     // Each series shows the alarms of the channel it plots.
     if (mAlarmMatrix.Allocate(Slot(w).gChCount, Slot(w).gDataCount)) {
         for (int16_t s = 1; s <= Slot(w).gChCount; ++s)
@@ -351,5 +329,14 @@ void frmScrollTime::applyChannelSettings(bool rebuild)
         if (Slot(w).gMarkerIndex[size_t(kind - 1)] > 0)
             MarkerPlace(kind, Slot(w).gMarkerIndex[size_t(kind - 1)]);
     }
+    if (circular)
+        MarkerSeriesShowSet();
+    // The calculation lines of the groups that have a channel are drawn again on the new series.
+    CalcLineSeriesSet();
     Form_Resize();
+    // The circular form's marker lines run from the centre to the rim of the new range.
+    if (circular)
+        MarkerLineFit(*this);
+    if (labelsInPercent)
+        MessageLabelsFromPercent(Slot(w).gMultiScale != 0);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class frmScrollTime;
+class AlarmMatrix;
 namespace platform {
 class Grid;
 }
@@ -22,5 +23,9 @@ MarkerCell MarkerValueCell(frmScrollTime& window, int16_t c, int32_t index);
 MarkerCell MarkerDifferenceCell(const QString& a, const QString& b, int32_t kind);
 // Column `kind` (1 A, 2 B) and column 3 (A - B) of channel rows c + rowOffset.
 void WriteMarkerValues(frmScrollTime& window, platform::Grid& grid, int rowOffset, int16_t kind, int32_t index);
+// The tip of a marker value drawn red: the marker's caption (text 8 for A, 9 for B), then a line
+// per alarm level that holds an alarm of channel c at data point `index` (text 229, the level,
+// a blank and the kind's text); trimmed.
+QString MarkerAlarmTip(const AlarmMatrix& alarms, int16_t kind, int16_t c, int32_t index);
 // The 0-based data index of marker point `index`.
 int32_t MarkerDataIndex(const frmScrollTime& window, int32_t index);

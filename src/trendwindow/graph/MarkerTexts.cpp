@@ -42,6 +42,24 @@ std::optional<double> MessageLabelHeight(const QString& position, double yMin, d
     return (100.0 - p) * yMin / 100.0 + yMax * p / 100.0;
 }
 
+void frmScrollTime::markerTextRemoved(int ordinal)
+{
+    if (ordinal >= 1 && size_t(ordinal) <= mMessagePositions.size())
+        mMessagePositions.erase(mMessagePositions.begin() + (ordinal - 1));
+}
+
+void frmScrollTime::markerTextHeightSet(int ordinal, double y)
+{
+    if (ordinal < 1 || size_t(ordinal) > mMessagePositions.size())
+        return;
+    const Axis axis = ui.Chart2D1[0]->axis(AxisId::Y);
+    const double span = axis.max() - axis.min();
+    if (!(span > 0.0))
+        return;
+    // Positions count 0 at the minimum to 15 at the maximum.
+    mMessagePositions[size_t(ordinal - 1)] = vb::CStr((y - axis.min()) * 15.0 / span);
+}
+
 void frmScrollTime::MessagePositionsTake()
 {
     const TextTable& messages = TrMdiForm::instance().MessageSet;
@@ -52,6 +70,55 @@ void frmScrollTime::MessagePositionsTake()
     // Rows after the last one holding data do not count.
     while (!mMessagePositions.empty() && mMessagePositions.back().trimmed().isEmpty())
         mMessagePositions.pop_back();
+}
+
+namespace {
+
+// Calls convert(label) for every shown "MarkerText" label and the "pos" label before it.
+template <class Fn>
+void forEachShownMessageLabel(Chart& chart, Fn convert)
+{
+    ChartLabels labels = chart.labels();
+    const int count = labels.count();
+    for (int i = 1; i <= count; ++i) {
+        ChartLabel label = labels.item(i);
+        if (label.name() != kMarkerText || !label.isShown())
+            continue;
+        convert(label);
+        if (i > 1) {
+            ChartLabel mark = labels.item(i - 1);
+            if (mark.name() == u"pos")
+                convert(mark);
+        }
+    }
+}
+
+} // namespace
+
+bool frmScrollTime::MessageLabelsToPercent()
+{
+    Chart& trend = *ui.Chart2D1[0];
+    const Axis y = trend.axis(AxisId::Y);
+    const double lo = y.min();
+    const double hi = y.max();
+    if (!(hi > lo))
+        return false;
+    forEachShownMessageLabel(trend, [&](ChartLabel& label) { label.setAttachY((label.attachY() - lo) / (hi - lo) * 100.0); });
+    return true;
+}
+
+void frmScrollTime::MessageLabelsFromPercent(bool perChannel)
+{
+    if (perChannel)
+        return; // axis Y runs 0..100: the percentage is the height
+    Chart& trend = *ui.Chart2D1[0];
+    const Axis y = trend.axis(AxisId::Y);
+    const double lo = y.min();
+    const double hi = y.max();
+    forEachShownMessageLabel(trend, [&](ChartLabel& label) {
+        const double pct = label.attachY();
+        label.setAttachY((100.0 - pct) * lo / 100.0 + hi * pct / 100.0);
+    });
 }
 
 void frmScrollTime::MarkerTextRelocate()

@@ -134,7 +134,8 @@ void frmScrollTime::RedrawPenStrokes()
 {
     Chart* trend = ui.Chart2D1[0];
     if (mPenOverlayHooked) {
-        // Only a window with strokes needs the chart drawn now (the print capture follows).
+        // Only a window with strokes needs the chart drawn again (a capture of the window draws
+        // what is queued first).
         if (Slot(mWindowNo).gPenData.PenRecordCount > 0 && !trend->isBatched() && trend->width() > 0 &&
             trend->height() > 0)
             trend->refresh();

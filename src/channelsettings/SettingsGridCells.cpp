@@ -1,0 +1,69 @@
+#include "channelsettings/SettingsGridCells.h"
+
+#include "foundation/Language.h"
+#include "foundation/clsLibrary.h"
+#include "platform/grid/Grid.h"
+#include "trendwindow/ValueTexts.h"
+
+#include <algorithm>
+
+namespace channelsettings {
+
+using platform::CellKind;
+
+bool RefillEmptiedCell(platform::Grid& grid, int col, int row)
+{
+    if (!grid.text(col, row).isEmpty())
+        return false;
+    const platform::CellType& type = grid.cellType(col, row);
+    switch (type.kind) {
+    case CellKind::Integer:
+        grid.setText(col, row, QString::number(int(type.maximum)));
+        return true;
+    case CellKind::Number:
+        grid.setText(col, row, FixedNumberText(type.maximum, type.decimals));
+        return true;
+    case CellKind::ComboList:
+        grid.setComboIndex(col, row, 0);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool PickCellColour(platform::Grid& grid, int col, int row, QWidget* owner)
+{
+    const platform::OleColor before = grid.backColor(col, row);
+    const platform::OleColor chosen = platform::OleColor(gLib().showColorSelect(owner, int32_t(before)));
+    if (chosen == before)
+        return false;
+    grid.setBackColor({col, row}, chosen);
+    return true;
+}
+
+QString FixedNumberText(double value, int decimals)
+{
+    QString text = QString::number(value, 'f', std::clamp(decimals, 0, 4));
+    return text.replace(QLatin1Char('.'), UserDecimalSeparator());
+}
+
+QStringList LineTypeItems()
+{
+    return {GetLangText(40), GetLangText(41), GetLangText(67)};
+}
+
+int PatternOfLineType(int index)
+{
+    return index >= 0 && index <= 2 ? 2 + 2 * index : 2;
+}
+
+int LineTypeOfPattern(int pattern)
+{
+    switch (pattern) {
+    case 4: return 1;
+    case 6: return 2;
+    default: return 0;
+    }
+}
+
+} // namespace channelsettings

@@ -1,0 +1,37 @@
+#pragma once
+// Cell rules that the settings grids share: an emptied cell takes its default (a whole-number or
+// decimal cell its maximum, a list its first entry), a colour cell opens the colour dialog preset
+// to its colour, and the line-type lists map to the chart's line patterns. A cancelled colour
+// dialog leaves the cell as it was; nothing here shows a message.
+
+#include "platform/color/OleColor.h"
+
+#include <QStringList>
+
+class QWidget;
+namespace platform {
+class Grid;
+}
+
+namespace channelsettings {
+
+// Text colour of a cell the user changed.
+inline constexpr platform::OleColor kChangedText = platform::RGB(0, 0, 255);
+
+// Gives an emptied cell its default; true when the cell was empty and got one.
+bool RefillEmptiedCell(platform::Grid& grid, int col, int row);
+// Opens the colour dialog preset to the cell's background; the chosen colour becomes the
+// background. True when the colour changed.
+bool PickCellColour(platform::Grid& grid, int col, int row, QWidget* owner);
+
+// A fixed-point number text with `decimals` (0..4) decimals and the user's decimal separator.
+QString FixedNumberText(double value, int decimals);
+
+// The entries of a line-type list (solid, dotted, dash-dot).
+QStringList LineTypeItems();
+// The line pattern of list entry `index`: 2, 4 or 6; solid for any other index.
+int PatternOfLineType(int index);
+// The list entry of a line pattern: 0, 1, 2 for 2, 4, 6; the first entry for any other.
+int LineTypeOfPattern(int pattern);
+
+} // namespace channelsettings

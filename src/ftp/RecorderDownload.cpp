@@ -1,0 +1,130 @@
+#include "ftp/RecorderDownload.h"
+
+#include "foundation/clsCommon.h"
+#include "ftp/FTPFile.h"
+#include "platform/vbrt/Vbrt.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+RecorderDownload::RecorderDownload(FTPFile& engine, QObject* parent) : QObject(parent), m_engine(engine) {}
+
+bool RecorderDownload::running() const
+{
+    return m_active || m_engine.busy() != 0;
+}
+
+QString RecorderDownload::successTimeText(const QDateTime& when)
+{
+    return vb::Format(vb::Date::fromDateAndTime(when.date(), QTime(when.time().hour(), when.time().minute())), gCommon->GetLongDateFormat(-1) + QLatin1Char(' ') + gCommon->GetTimeFormat(2));
+}
+
+void RecorderDownload::stop()
+{
+    m_stopped = true;
+    m_engine.requestStop();
+    m_engine.setBusy(0);
+}
+
+void RecorderDownload::pause(int ms)
+{
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    // Stop ends the pause early: checked every 50 ms.
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &loop, [this, &loop] {
+        if (m_stopped)
+            loop.quit();
+    });
+    timer.start(ms);
+    poll.start(50);
+    loop.exec();
+}
+
+bool RecorderDownload::downloadRow(int row, int attempts, bool pauseAfterLast)
+{
+    FtpRecorder& recorder = m_engine.settings().entry(row);
+    m_engine.setBusy(row);
+    recorder.Status = kStatusRunning;
+    emit rowChanged(row);
+    bool done = false;
+    for (int attempt = 0; attempt < attempts && !m_stopped; ++attempt) {
+        emit attemptStarted(row, attempt + 1);
+        if (m_engine.GetFile(row) == 1) {
+            done = true;
+            break;
+        }
+        if (m_stopped)
+            break;
+        if (attempt + 1 < attempts || pauseAfterLast)
+            pause(m_engine.settings().waitMs());
+    }
+    if (done)
+        recorder.Time = successTimeText(QDateTime::currentDateTime());
+    recorder.Status = done ? kStatusDone : kStatusFailed;
+    emit rowChanged(row);
+    return done;
+}
+
+bool RecorderDownload::downloadAll(bool withRetries)
+{
+    if (running())
+        return false;
+    m_active = true;
+    m_stopped = false;
+    m_engine.clearStop();
+    m_engine.setBusy(1);
+    emit runStarted();
+    const int attempts = withRetries ? m_engine.settings().Retry + 1 : 1;
+    for (int row = 1; row <= FtpSettings::kRecorders && !m_stopped; ++row) {
+        if (!m_engine.settings().entry(row).configured())
+            continue;
+        downloadRow(row, attempts, withRetries);
+    }
+    finishRun();
+    return true;
+}
+
+void RecorderDownload::finishRun()
+{
+    m_engine.setBusy(0);
+    m_engine.FTPConectClose();
+    m_engine.clearStop();
+    m_stopped = false;
+    m_active = false;
+    emit runFinished();
+}
+
+bool RecorderDownload::downloadOne(int row)
+{
+    if (running() || row < 1 || row > FtpSettings::kRecorders || !m_engine.settings().entry(row).configured())
+        return false;
+    m_active = true;
+    m_stopped = false;
+    m_engine.clearStop();
+    emit runStarted();
+    downloadRow(row, m_engine.settings().Retry + 1, false);
+    finishRun();
+    return true;
+}
+
+bool RecorderDownload::dailyRunDue(const QDateTime& now, const FtpSettings& settings, const QDateTime& lastRun)
+{
+    if (settings.FileReadFlg != 1)
+        return false;
+    if (now.time().hour() != settings.RegularH || now.time().minute() != settings.RegularM)
+        return false;
+    const auto minuteOf = [](const QDateTime& t) { return t.date().startOfDay().secsTo(t) / 60 + t.date().toJulianDay() * 1440; };
+    return !lastRun.isValid() || minuteOf(lastRun) != minuteOf(now);
+}
+
+void RecorderDownload::dailyTick(const QDateTime& now)
+{
+    if (running() || !dailyRunDue(now, m_engine.settings(), m_lastDailyRun))
+        return;
+    m_lastDailyRun = now;
+    downloadAll(false);
+}

@@ -1,0 +1,67 @@
+#pragma once
+// Runs of the recorder download over the recorder table: every configured recorder in turn (the
+// daily run at the set time, the run at start-up, the status window's "download all"), or one
+// recorder (the status window's per-row button). Each recorder gets the engine's GetFile, once
+// in the unattended runs and Retry + 1 times with the set pause in the status window's runs; its
+// status becomes "downloading", then "done" with the time of this success, or "failed" keeping the
+// time of its last success. Stop ends the recorder in progress (as failed) and the run.
+//
+// A run does not start while another runs (the engine's busy value); the call then answers
+// false. Nothing here shows a message; windows follow the run through the signals.
+
+#include <QDateTime>
+#include <QObject>
+
+#include <cstdint>
+
+class FTPFile;
+struct FtpSettings;
+
+class RecorderDownload : public QObject {
+    Q_OBJECT
+public:
+    // Language texts of a recorder's status.
+    static constexpr int32_t kStatusRunning = 495;
+    static constexpr int32_t kStatusDone = 13;
+    static constexpr int32_t kStatusFailed = 496;
+
+    explicit RecorderDownload(FTPFile& engine, QObject* parent = nullptr);
+
+    // Every configured recorder in turn; withRetries: Retry + 1 attempts with pauses (else one
+    // attempt each). false when a download runs already.
+    bool downloadAll(bool withRetries);
+    // Recorder `row` with Retry + 1 attempts and pauses between them.
+    bool downloadOne(int row);
+    // Stops the run: the recorder in progress fails, no further recorder starts.
+    void stop();
+    bool running() const;
+
+    // Whether the daily run is due at `now`: the daily download is switched on, the time is
+    // within its minute, and the run has not yet started in that minute (`lastRun`).
+    static bool dailyRunDue(const QDateTime& now, const FtpSettings& settings, const QDateTime& lastRun);
+    // The daily timer's tick: starts the run when it is due and no download runs.
+    void dailyTick(const QDateTime& now);
+
+    // The time text of a success, as the status shows it.
+    static QString successTimeText(const QDateTime& when);
+
+signals:
+    // A recorder's status or time changed (row 1..30).
+    void rowChanged(int row);
+    // Attempt `attempt` (from 1) of recorder `row` begins.
+    void attemptStarted(int row, int attempt);
+    void runStarted();
+    void runFinished();
+
+private:
+    bool downloadRow(int row, int attempts, bool pauseAfterLast);
+    void pause(int ms);
+    // The end of every run: idle again, the connection closed, a stop request consumed.
+    void finishRun();
+
+    FTPFile& m_engine;
+    QDateTime m_lastDailyRun;
+    bool m_stopped = false;
+    // A run is on the stack (also after Stop, until it has unwound).
+    bool m_active = false;
+};

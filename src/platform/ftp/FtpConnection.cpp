@@ -1,0 +1,564 @@
+#include "platform/ftp/FtpConnection.h"
+
+#include "platform/codepage/CodePage.h"
+#include "platform/files/AtomicFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QUrl>
+
+#include <curl/curl.h>
+
+#include <mutex>
+
+namespace platform::ftp {
+
+namespace {
+
+void globalInit()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+int monthOf(const QString& token)
+{
+    static const char* const kMonths[12] = {"jan", "feb", "mar", "apr", "may", "jun",
+                                            "jul", "aug", "sep", "oct", "nov", "dec"};
+    if (token.size() != 3)
+        return 0;
+    const QString lower = token.toLower();
+    for (int m = 0; m < 12; ++m) {
+        if (lower == QLatin1String(kMonths[m]))
+            return m + 1;
+    }
+    return 0;
+}
+
+bool allDigits(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text) {
+        if (!c.isDigit())
+            return false;
+    }
+    return true;
+}
+
+struct Token {
+    QString text;
+    qsizetype end = 0; // index just past the token in the line
+};
+
+std::vector<Token> tokensOf(const QString& line)
+{
+    std::vector<Token> tokens;
+    qsizetype i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && line[i].isSpace())
+            ++i;
+        const qsizetype start = i;
+        while (i < line.size() && !line[i].isSpace())
+            ++i;
+        if (i > start)
+            tokens.push_back({line.mid(start, i - start), i});
+    }
+    return tokens;
+}
+
+// "drwxr-xr-x 2 owner group 4096 Jan  5 12:00 name" and its variants (no group, a year instead
+// of the time, symbolic links shown as "name -> target").
+std::optional<RemoteEntry> parseUnixLine(const QString& line, const QDateTime& now)
+{
+    static const QString kTypes = QStringLiteral("-dlbcps");
+    if (line.size() < 10 || !kTypes.contains(line[0]))
+        return std::nullopt;
+    const std::vector<Token> tokens = tokensOf(line);
+    for (size_t m = 2; m + 3 < tokens.size(); ++m) {
+        const int month = monthOf(tokens[m].text);
+        if (month == 0 || !allDigits(tokens[m - 1].text) || !allDigits(tokens[m + 1].text))
+            continue;
+        const int day = tokens[m + 1].text.toInt();
+        const QString& when = tokens[m + 2].text;
+        int year = 0;
+        QTime time(0, 0);
+        if (allDigits(when) && when.size() == 4) {
+            year = when.toInt();
+        } else {
+            time = QTime::fromString(when.size() == 4 ? u'0' + when : when, QStringLiteral("HH:mm"));
+            if (!time.isValid())
+                continue;
+            year = now.date().year();
+            const QDate date(year, month, day);
+            if (date.isValid() && QDateTime(date, time) > now.addDays(1))
+                --year;
+        }
+        RemoteEntry entry;
+        bool sizeOk = false;
+        entry.size = tokens[m - 1].text.toLongLong(&sizeOk);
+        if (!sizeOk)
+            continue;
+        const qsizetype nameStart = tokens[m + 2].end + 1;
+        if (nameStart >= line.size())
+            return std::nullopt;
+        entry.name = line.mid(nameStart);
+        if (line[0] == u'l') {
+            const qsizetype arrow = entry.name.indexOf(QStringLiteral(" -> "));
+            if (arrow > 0)
+                entry.name.truncate(arrow);
+        }
+        entry.folder = line[0] == u'd';
+        const QDate date(year, month, day);
+        if (date.isValid())
+            entry.modified = QDateTime(date, time);
+        return entry;
+    }
+    return std::nullopt;
+}
+
+// "01-31-24  10:05AM       <DIR>          name" or "01-31-2024  22:05  12345 name".
+std::optional<RemoteEntry> parseDosLine(const QString& line)
+{
+    static const QRegularExpression kDos(QStringLiteral(
+        R"(^(\d{2})-(\d{2})-(\d{2}|\d{4})\s+(\d{1,2}):(\d{2})\s*([AaPp][Mm])?\s+(<DIR>|\d+)\s+(.+)$)"));
+    const QRegularExpressionMatch match = kDos.match(line);
+    if (!match.hasMatch())
+        return std::nullopt;
+    int year = match.captured(3).toInt();
+    if (match.captured(3).size() == 2)
+        year += year < 70 ? 2000 : 1900;
+    int hour = match.captured(4).toInt();
+    const QString half = match.captured(6).toUpper();
+    if (half == QLatin1String("PM") && hour < 12)
+        hour += 12;
+    if (half == QLatin1String("AM") && hour == 12)
+        hour = 0;
+    RemoteEntry entry;
+    entry.name = match.captured(8);
+    entry.folder = match.captured(7) == QLatin1String("<DIR>");
+    if (!entry.folder)
+        entry.size = match.captured(7).toLongLong();
+    const QDate date(year, match.captured(1).toInt(), match.captured(2).toInt());
+    const QTime time(hour, match.captured(5).toInt());
+    if (date.isValid() && time.isValid())
+        entry.modified = QDateTime(date, time);
+    return entry;
+}
+
+bool validHost(const QString& host)
+{
+    if (host.isEmpty() || host.size() > 253)
+        return false;
+    for (QChar c : host) {
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'.' && c != u'-')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<RemoteEntry> parseListLine(const QString& rawLine, const QDateTime& now)
+{
+    QString line = rawLine;
+    while (line.endsWith(u'\r') || line.endsWith(u'\n'))
+        line.chop(1);
+    if (line.trimmed().isEmpty())
+        return std::nullopt;
+    std::optional<RemoteEntry> entry = parseUnixLine(line, now);
+    if (!entry)
+        entry = parseDosLine(line);
+    return entry;
+}
+
+bool isPlainName(const QString& name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (QChar c : name) {
+        if (c == u'/' || c == u'\\' || c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return false;
+    }
+    return true;
+}
+
+QString normalizedIPv4(const QString& text)
+{
+    const QStringList parts = text.split(u'.');
+    if (parts.size() != 4)
+        return QString();
+    QStringList octets;
+    for (const QString& part : parts) {
+        const QString digits = part.trimmed();
+        if (!allDigits(digits) || digits.size() > 3)
+            return QString();
+        const int value = digits.toInt();
+        if (value > 255)
+            return QString();
+        octets << QString::number(value);
+    }
+    return octets.join(u'.');
+}
+
+struct Connection::Impl {
+    CURL* curl = nullptr;
+    ConnectionOptions options;
+    QString entryPath = QStringLiteral("/");
+    QStringList levels; // the current folder, as levels below "/"
+    int code = 0;
+    QString text;
+    QString lastReply;
+    std::function<bool()> cancelled;
+    bool cancelSeen = false;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    ~Impl() { closeHandle(); }
+
+    void closeHandle()
+    {
+        if (curl)
+            curl_easy_cleanup(curl);
+        curl = nullptr;
+    }
+
+    bool fail(int errorCode, const QString& errorText)
+    {
+        code = errorCode;
+        text = errorText;
+        return false;
+    }
+
+    QString hostForUrl() const { return options.host; }
+
+    // The URL of a folder given as levels below "/" (ending in "/"), with `name` appended.
+    QString urlOf(const QStringList& folder, const QString& name = QString()) const
+    {
+        QString url = QStringLiteral("ftp://") + hostForUrl() + u':' + QString::number(options.port) + u'/';
+        // Paths are absolute: the first level "%2F" makes the server start at its root.
+        const QStringList entry = entryPath.split(u'/', Qt::SkipEmptyParts);
+        const bool belowEntry = folder.mid(0, entry.size()) == entry;
+        const QStringList relative = belowEntry ? folder.mid(entry.size()) : folder;
+        if (!belowEntry)
+            url += QStringLiteral("%2F");
+        for (const QString& level : relative)
+            url += QString::fromLatin1(QUrl::toPercentEncoding(level)) + u'/';
+        if (!name.isEmpty())
+            url += QString::fromLatin1(QUrl::toPercentEncoding(name));
+        return url;
+    }
+
+    QString absolutePath(const QString& name) const
+    {
+        return u'/' + (levels + QStringList{name}).join(u'/');
+    }
+
+    static int onDebug(CURL*, curl_infotype type, char* data, size_t size, void* user)
+    {
+        if (type != CURLINFO_HEADER_IN)
+            return 0;
+        auto* self = static_cast<Impl*>(user);
+        QString reply = decodeTextFile(QByteArray(data, qsizetype(size))).trimmed();
+        if (!reply.isEmpty())
+            self->lastReply = reply;
+        return 0;
+    }
+
+    static int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+    {
+        auto* self = static_cast<Impl*>(user);
+        if (self->cancelled && self->cancelled()) {
+            self->cancelSeen = true;
+            return 1;
+        }
+        return 0;
+    }
+
+    // Every request starts from the same settings; the connection itself stays open between them.
+    void prepare(const QString& url)
+    {
+        curl_easy_reset(curl);
+        const QByteArray urlBytes = url.toUtf8();
+        curl_easy_setopt(curl, CURLOPT_URL, urlBytes.constData());
+        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
+        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(curl, CURLOPT_PROXY, "");
+        const QByteArray user = encodeAnsi(options.user.isEmpty() ? QStringLiteral("anonymous") : options.user);
+        const QByteArray password = encodeAnsi(options.password);
+        curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
+        curl_easy_setopt(curl, CURLOPT_FTP_USE_EPSV, 0L);
+        curl_easy_setopt(curl, CURLOPT_FTP_USE_EPRT, 0L);
+        curl_easy_setopt(curl, CURLOPT_FTP_SKIP_PASV_IP, 1L);
+        curl_easy_setopt(curl, CURLOPT_FTPPORT, options.passive ? nullptr : "-");
+        curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_MULTICWD));
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(options.connectTimeoutMs));
+        curl_easy_setopt(curl, CURLOPT_ACCEPTTIMEOUT_MS, long(options.responseTimeoutMs));
+        curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(std::max(1, options.responseTimeoutMs / 1000)));
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(std::max(1, options.stallTimeoutMs / 1000)));
+        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+        curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+        curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &Impl::onDebug);
+        curl_easy_setopt(curl, CURLOPT_DEBUGDATA, this);
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Impl::onProgress);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+        errorBuffer[0] = 0;
+        lastReply.clear();
+        cancelSeen = false;
+    }
+
+    bool perform()
+    {
+        const CURLcode rc = curl_easy_perform(curl);
+        if (rc == CURLE_OK) {
+            code = 0;
+            text.clear();
+            return true;
+        }
+        long response = 0;
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response);
+        const QString detail = errorBuffer[0] ? QString::fromLocal8Bit(errorBuffer) : QString::fromLatin1(curl_easy_strerror(rc));
+        if (cancelSeen || rc == CURLE_ABORTED_BY_CALLBACK)
+            return fail(kCancelled, detail);
+        switch (rc) {
+        case CURLE_COULDNT_RESOLVE_HOST: return fail(kNameNotResolved, detail);
+        case CURLE_COULDNT_CONNECT: return fail(kCannotConnect, detail);
+        case CURLE_OPERATION_TIMEDOUT:
+        case CURLE_FTP_ACCEPT_TIMEOUT: return fail(kTimeout, detail);
+        case CURLE_WRITE_ERROR:
+        case CURLE_READ_ERROR: return fail(kLocalFile, detail);
+        default: break;
+        }
+        if (response >= 400)
+            return fail(kServerError, lastReply);
+        switch (rc) {
+        case CURLE_RECV_ERROR:
+        case CURLE_SEND_ERROR:
+        case CURLE_GOT_NOTHING:
+        case CURLE_PARTIAL_FILE:
+        case CURLE_WEIRD_SERVER_REPLY:
+        case CURLE_FTP_WEIRD_PASV_REPLY:
+        case CURLE_FTP_WEIRD_227_FORMAT:
+        case CURLE_FTP_CANT_GET_HOST:
+        case CURLE_FTP_ACCEPT_FAILED:
+        case CURLE_FTP_PORT_FAILED: return fail(kConnectionAborted, detail);
+        default: return fail(kInternalError, detail);
+        }
+    }
+
+    bool requireOpen()
+    {
+        return curl ? true : fail(kNotConnected, QStringLiteral("not connected"));
+    }
+
+    // Runs FTP commands (with absolute paths) on the open connection.
+    bool commands(const QStringList& lines)
+    {
+        if (!requireOpen())
+            return false;
+        prepare(urlOf({}));
+        curl_slist* list = nullptr;
+        std::vector<QByteArray> keep;
+        for (const QString& line : lines) {
+            keep.push_back(encodeAnsi(line));
+            list = curl_slist_append(list, keep.back().constData());
+        }
+        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+        curl_easy_setopt(curl, CURLOPT_QUOTE, list);
+        const bool ok = perform();
+        curl_slist_free_all(list);
+        return ok;
+    }
+
+    bool checkName(const QString& name)
+    {
+        return isPlainName(name) ? true : fail(kInvalidName, QStringLiteral("not a plain file name: ") + name);
+    }
+};
+
+Connection::Connection() : d(std::make_unique<Impl>())
+{
+    globalInit();
+}
+
+Connection::~Connection() = default;
+
+void Connection::setCancelCheck(std::function<bool()> cancelled)
+{
+    d->cancelled = std::move(cancelled);
+}
+
+bool Connection::open(const ConnectionOptions& options)
+{
+    close();
+    d->options = options;
+    const QString ipv4 = normalizedIPv4(options.host);
+    if (!ipv4.isEmpty())
+        d->options.host = ipv4;
+    if (!validHost(d->options.host))
+        return d->fail(kNameNotResolved, QStringLiteral("not a host name or address: ") + options.host);
+    if (options.port < 1 || options.port > 65535)
+        return d->fail(kCannotConnect, QStringLiteral("not a port: ") + QString::number(options.port));
+    d->curl = curl_easy_init();
+    if (!d->curl)
+        return d->fail(kInternalError, QStringLiteral("out of memory"));
+    d->entryPath = QStringLiteral("/");
+    d->levels.clear();
+    // The login: the request names the login folder itself and transfers nothing.
+    d->prepare(QStringLiteral("ftp://") + d->hostForUrl() + u':' + QString::number(d->options.port) + u'/');
+    curl_easy_setopt(d->curl, CURLOPT_NOBODY, 1L);
+    if (!d->perform()) {
+        d->closeHandle();
+        return false;
+    }
+    char* entry = nullptr;
+    if (curl_easy_getinfo(d->curl, CURLINFO_FTP_ENTRY_PATH, &entry) == CURLE_OK && entry && entry[0] == '/')
+        d->entryPath = decodeTextFile(QByteArray(entry));
+    d->levels = d->entryPath.split(u'/', Qt::SkipEmptyParts);
+    return true;
+}
+
+void Connection::close()
+{
+    d->closeHandle();
+}
+
+bool Connection::isOpen() const
+{
+    return d->curl != nullptr;
+}
+
+QString Connection::currentFolder() const
+{
+    return u'/' + d->levels.join(u'/');
+}
+
+bool Connection::changeFolder(const QString& relative)
+{
+    if (!d->requireOpen())
+        return false;
+    QStringList target = d->levels;
+    for (const QString& level : relative.split(u'/', Qt::SkipEmptyParts)) {
+        if (level == QLatin1String("."))
+            continue;
+        if (level == QLatin1String("..")) {
+            if (!target.isEmpty())
+                target.removeLast();
+            continue;
+        }
+        if (!d->checkName(level))
+            return false;
+        target << level;
+    }
+    d->prepare(d->urlOf(target));
+    curl_easy_setopt(d->curl, CURLOPT_NOBODY, 1L);
+    if (!d->perform())
+        return false;
+    d->levels = target;
+    return true;
+}
+
+bool Connection::list(std::vector<RemoteEntry>& entries)
+{
+    entries.clear();
+    if (!d->requireOpen())
+        return false;
+    d->prepare(d->urlOf(d->levels));
+    QByteArray bytes;
+    curl_easy_setopt(d->curl, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* user) -> size_t {
+        static_cast<QByteArray*>(user)->append(data, qsizetype(size * count));
+        return size * count;
+    });
+    curl_easy_setopt(d->curl, CURLOPT_WRITEDATA, &bytes);
+    if (!d->perform())
+        return false;
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const QByteArray& line : bytes.split('\n')) {
+        std::optional<RemoteEntry> entry = parseListLine(decodeTextFile(line), now);
+        if (entry && entry->name != QLatin1String(".") && entry->name != QLatin1String(".."))
+            entries.push_back(std::move(*entry));
+    }
+    return true;
+}
+
+bool Connection::download(const QString& name, const QString& localPath, bool failIfExists, bool ascii)
+{
+    if (!d->requireOpen() || !d->checkName(name))
+        return false;
+    if (failIfExists && QFileInfo::exists(localPath))
+        return d->fail(kFileExists, QStringLiteral("the file exists: ") + localPath);
+    bool transferred = false;
+    const bool written = platform::writeFileAtomic(localPath, [&](QIODevice& device) {
+        d->prepare(d->urlOf(d->levels, name));
+        curl_easy_setopt(d->curl, CURLOPT_TRANSFERTEXT, ascii ? 1L : 0L);
+        curl_easy_setopt(d->curl, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* user) -> size_t {
+            auto* out = static_cast<QIODevice*>(user);
+            return out->write(data, qint64(size * count)) == qint64(size * count) ? size * count : 0;
+        });
+        curl_easy_setopt(d->curl, CURLOPT_WRITEDATA, &device);
+        transferred = d->perform();
+        return transferred;
+    });
+    if (transferred && !written)
+        return d->fail(kLocalFile, QStringLiteral("cannot write ") + localPath);
+    if (!transferred && d->code == 0)
+        return d->fail(kLocalFile, QStringLiteral("cannot write ") + localPath);
+    return transferred && written;
+}
+
+bool Connection::upload(const QString& localPath, const QString& name, bool ascii)
+{
+    if (!d->requireOpen() || !d->checkName(name))
+        return false;
+    QFile file(localPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return d->fail(kLocalFile, QStringLiteral("cannot read ") + localPath);
+    d->prepare(d->urlOf(d->levels, name));
+    curl_easy_setopt(d->curl, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(d->curl, CURLOPT_TRANSFERTEXT, ascii ? 1L : 0L);
+    curl_easy_setopt(d->curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
+    curl_easy_setopt(d->curl, CURLOPT_READFUNCTION, +[](char* data, size_t size, size_t count, void* user) -> size_t {
+        const qint64 got = static_cast<QFile*>(user)->read(data, qint64(size * count));
+        return got < 0 ? CURL_READFUNC_ABORT : size_t(got);
+    });
+    curl_easy_setopt(d->curl, CURLOPT_READDATA, &file);
+    return d->perform();
+}
+
+bool Connection::rename(const QString& from, const QString& to)
+{
+    if (!d->checkName(from) || !d->checkName(to))
+        return false;
+    return d->commands({QStringLiteral("RNFR ") + d->absolutePath(from), QStringLiteral("RNTO ") + d->absolutePath(to)});
+}
+
+bool Connection::removeFile(const QString& name)
+{
+    return d->checkName(name) && d->commands({QStringLiteral("DELE ") + d->absolutePath(name)});
+}
+
+bool Connection::makeFolder(const QString& name)
+{
+    return d->checkName(name) && d->commands({QStringLiteral("MKD ") + d->absolutePath(name)});
+}
+
+bool Connection::removeFolder(const QString& name)
+{
+    return d->checkName(name) && d->commands({QStringLiteral("RMD ") + d->absolutePath(name)});
+}
+
+int Connection::errorCode() const
+{
+    return d->code;
+}
+
+QString Connection::errorText() const
+{
+    return d->text;
+}
+
+} // namespace platform::ftp

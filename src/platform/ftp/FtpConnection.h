@@ -1,0 +1,123 @@
+#pragma once
+// One FTP connection to one server, over libcurl (the only place that includes it): log in,
+// change the remote folder, list it, fetch and send single files, rename, delete, make and
+// remove folders. The current remote folder is tracked here as a path below the folder the login
+// lands in; every request walks to it level by level (CWD per level), which old recorders
+// understand. Recorders are old servers: EPSV and EPRT are never tried, the address a server
+// gives in its passive reply is ignored (its control address is used), no proxy is used, and
+// every step has a connect, response and stall timeout.
+//
+// Failures: every operation answers false and leaves an error code and text (error()). The codes
+// are those the callers know from the original platform: kServerError (12003, the server answered
+// with an error reply; the text is that reply), kNameNotResolved (12007), kCannotConnect (12029),
+// kTimeout (12002), kConnectionAborted (12030), kCancelled (12017), kFileExists (80),
+// kInvalidName (123, a name with folder parts, control characters or "."/".."), kLocalFile (5, the
+// local file could not be read or written). Nothing is ever logged; the password is kept only in
+// memory. Downloads are written to a temporary file beside the target and renamed, so a failed or
+// cancelled download leaves the old file as it was.
+//
+// One object must not be used from two threads at once; it may be used from any one thread.
+
+#include <QDateTime>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace platform::ftp {
+
+inline constexpr int kFileExists = 80;
+inline constexpr int kInvalidName = 123;
+inline constexpr int kLocalFile = 5;
+inline constexpr int kTimeout = 12002;
+inline constexpr int kServerError = 12003;
+inline constexpr int kInternalError = 12004;
+inline constexpr int kNameNotResolved = 12007;
+inline constexpr int kCancelled = 12017;
+inline constexpr int kCannotConnect = 12029;
+inline constexpr int kConnectionAborted = 12030;
+inline constexpr int kNotConnected = 12031;
+
+// One entry of a remote folder listing.
+struct RemoteEntry {
+    QString name;
+    int64_t size = 0;
+    QDateTime modified; // as the listing gives it, no time-zone conversion; invalid when unknown
+    bool folder = false;
+};
+
+// One line of a LIST reply (Unix "ls -l" style or DOS/IIS style) as an entry; nothing for lines
+// that are no entry ("total 12", blank lines). `now` settles the year of Unix dates given without
+// one (the latest such date not more than a day ahead of now).
+std::optional<RemoteEntry> parseListLine(const QString& line, const QDateTime& now);
+
+// Whether `name` is a plain remote file or folder name: not empty, no "/" or "\", no control
+// characters, not "." or "..".
+bool isPlainName(const QString& name);
+
+// A dotted IPv4 address with each octet as a plain decimal number ("192.168.001.010" and
+// " 10. 0. 0. 1" give "192.168.1.10" and "10.0.0.1"); empty when the text is not four octets of
+// 0..255. Octets are always read as decimal, never as octal.
+QString normalizedIPv4(const QString& text);
+
+struct ConnectionOptions {
+    QString host; // host name or dotted IPv4 address
+    int port = 21;
+    QString user;
+    QString password;
+    bool passive = false;
+    int connectTimeoutMs = 10000;
+    int responseTimeoutMs = 30000;
+    // A transfer that moves no byte for this long is given up.
+    int stallTimeoutMs = 30000;
+};
+
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Asked between blocks of every transfer and while waiting for the server; true ends the
+    // operation with kCancelled.
+    void setCancelCheck(std::function<bool()> cancelled);
+
+    // Connects and logs in; false when the server cannot be reached or refuses the login. The
+    // remote folder starts at the folder the login lands in.
+    bool open(const ConnectionOptions& options);
+    void close();
+    bool isOpen() const;
+
+    // The current remote folder as an absolute path ("/" at the server's root).
+    QString currentFolder() const;
+    // Changes the remote folder: a relative path of "/"-separated levels ("DATA", "DATA/LOG",
+    // "..", "../"); false (folder unchanged) when a level does not exist.
+    bool changeFolder(const QString& relative);
+
+    // Lists the current remote folder ("." and ".." are left out).
+    bool list(std::vector<RemoteEntry>& entries);
+
+    // Fetches the file `name` of the current remote folder to `localPath`. failIfExists: an
+    // existing local file fails the transfer (kFileExists). ascii: ASCII transfer type.
+    bool download(const QString& name, const QString& localPath, bool failIfExists, bool ascii);
+    // Sends `localPath` as `name` into the current remote folder.
+    bool upload(const QString& localPath, const QString& name, bool ascii);
+    bool rename(const QString& from, const QString& to);
+    bool removeFile(const QString& name);
+    bool makeFolder(const QString& name);
+    bool removeFolder(const QString& name);
+
+    int errorCode() const;
+    QString errorText() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace platform::ftp

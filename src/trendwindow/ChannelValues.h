@@ -1,0 +1,63 @@
+#pragma once
+// The engineering values of a trend window's display channel, straight from the data table:
+// the channel's source channel plus or minus a second channel or a constant, as its channel
+// setting says. The trend chart's channel series and the search read their values here, so both
+// see the same numbers. Widget-free.
+//
+// A sample with no value (a status word, an empty cell, a row outside the table, 1E308) gives
+// 1E308; a missing second channel leaves the first channel's value alone. A channel that is not
+// shown or has no source gives 1E308 everywhere.
+
+#include "datafiles/WindowTables.h"
+#include "datafiles/clsStorage.h"
+
+#include <cmath>
+#include <cstdint>
+
+struct ChannelValues {
+    const datafiles::ChannelSettingEntry* setting = nullptr;
+    const platform::LargeVector<double>* first = nullptr;
+    const platform::LargeVector<double>* second = nullptr;
+    uint64_t firstId = 0;
+    uint64_t secondId = 0;
+
+    static constexpr double kNone = 1.0E308;
+
+    // The value of data-table row p (sample number p, from 1).
+    double at(int32_t p) const
+    {
+        double a = 0.0;
+        if (!number(first, p, a))
+            return kNone;
+        double b = setting->Constant;
+        if (setting->SecondCh != 0 && !number(second, p, b))
+            return a;
+        return setting->Operation != 0 ? a + b : a - b;
+    }
+
+    // A number of a column, or false for a row outside it, a cell without a number or 1E308.
+    static bool number(const platform::LargeVector<double>* column, int32_t p, double& v)
+    {
+        if (!column || p < 0 || size_t(p) >= column->size())
+            return false;
+        v = (*column)[size_t(p)];
+        return !std::isnan(v) && v != kNone;
+    }
+};
+
+// The values of a channel with this setting in this table (the table's column numbers are made
+// on first use; the result refers to them and to the setting until either changes).
+inline ChannelValues ChannelValuesOf(const clsStorage* table, const datafiles::ChannelSettingEntry& setting)
+{
+    ChannelValues values;
+    values.setting = &setting;
+    if (setting.SourceCh == 0 || setting.Shown == 0 || !table)
+        return values;
+    values.first = &table->ColumnNumbers(2 * int32_t(setting.SourceCh));
+    values.firstId = table->ColumnNumbersId(2 * int32_t(setting.SourceCh));
+    if (setting.SecondCh != 0) {
+        values.second = &table->ColumnNumbers(2 * int32_t(setting.SecondCh));
+        values.secondId = table->ColumnNumbersId(2 * int32_t(setting.SecondCh));
+    }
+    return values;
+}

@@ -1,0 +1,78 @@
+// The main window's unattended recorder downloads: at start-up when the settings ask for it, and
+// daily at the set minute through the main window's timer; the settings are written back when
+// the main window closes.
+
+#include "app/AppTestSupport.h"
+#include "app/frmMain.h"
+#include "ftp/FTPFile.h"
+#include "ftp/FtpSettings.h"
+#include "ftp/LoopbackFtpServer.h"
+#include "ftp/RecorderDownload.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+class RecorderDownloadStartTest : public ShellTestBase {
+protected:
+    // A settings file with one recorder on the loopback server.
+    void writeSettings(int autoRead, int daily, const QTime& at)
+    {
+        FtpSettings settings;
+        settings.AutoReadFlg = autoRead;
+        settings.FileReadFlg = daily;
+        settings.RegularH = at.hour();
+        settings.RegularM = at.minute();
+        settings.Port = server.port();
+        settings.entry(1).Tag = QStringLiteral("REC1");
+        settings.entry(1).IPAddress = QStringLiteral("127.0.0.1");
+        settings.entry(1).QVDir = QStringLiteral("DATA");
+        settings.entry(1).PCDir = pc.path();
+        ASSERT_TRUE(FTPDataFo(settings, FtpSettingsPath()));
+    }
+    LoopbackFtpServer server;
+    QTemporaryDir pc;
+};
+
+TEST_F(RecorderDownloadStartTest, DownloadsAtStartWhenAskedAndKeepsTheTimeOfSuccess)
+{
+    REQUIRE_FTP_SERVER(server);
+    server.addFile(QStringLiteral("DATA/a.qvf"), "abc");
+    writeSettings(1, 0, QTime(3, 0));
+    {
+        frmMain main;
+        main.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(pc.filePath(QStringLiteral("a.qvf"))); }, 10000));
+        QTRY_COMPARE_WITH_TIMEOUT(main.ftp().settings().entry(1).Status, RecorderDownload::kStatusDone, 5000);
+        main.close();
+    }
+    FtpSettings saved;
+    ASSERT_TRUE(FTPDataFi(saved, FtpSettingsPath()));
+    EXPECT_FALSE(saved.entry(1).Time.isEmpty());
+    EXPECT_EQ(saved.Port, server.port());
+}
+
+TEST_F(RecorderDownloadStartTest, DailyRunAtItsMinuteOnlyWhenSwitchedOn)
+{
+    REQUIRE_FTP_SERVER(server);
+    server.addFile(QStringLiteral("DATA/a.qvf"), "abc");
+    // Away from a minute's end, so the set minute is still the current one at the next tick.
+    if (QTime::currentTime().second() >= 55)
+        QTest::qWait((61 - QTime::currentTime().second()) * 1000);
+    const QTime now = QTime::currentTime();
+    for (int daily : {0, 1}) {
+        SCOPED_TRACE(daily);
+        writeSettings(0, daily, now);
+        frmMain main;
+        QSignalSpy runs(&main.recorderDownload(), &RecorderDownload::runFinished);
+        main.show();
+        if (daily == 1) {
+            ASSERT_TRUE(runs.wait(5000));
+            EXPECT_TRUE(QFile::exists(pc.filePath(QStringLiteral("a.qvf"))));
+        } else {
+            QTest::qWait(2500);
+            EXPECT_EQ(runs.count(), 0);
+            EXPECT_FALSE(QFile::exists(pc.filePath(QStringLiteral("a.qvf"))));
+        }
+        main.close();
+    }
+}

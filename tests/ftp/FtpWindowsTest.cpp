@@ -1,0 +1,406 @@
+// The recorder download's windows as a user works them: the address and communication dialogs,
+// the settings dialog with its folder pickers and remote browser, and the status window's
+// downloads against a real FTP server on the loopback interface.
+
+#include "app/AppTestSupport.h"
+#include "ftp/FTPFile.h"
+#include "ftp/FtpDialogs.h"
+#include "ftp/FtpListing.h"
+#include "ftp/FtpWindows.h"
+#include "ftp/LoopbackFtpServer.h"
+#include "ftp/RecorderDownload.h"
+#include "platform/grid/Grid.h"
+#include "platform/shell/Shell.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+
+using platform::Grid;
+
+namespace {
+
+QPoint cellCentre(const Grid& g, int col, int row)
+{
+    return g.view()->visualRect(g.view()->model()->index(row - 1, col - 1)).center();
+}
+
+void clickCell(Grid& g, int col, int row)
+{
+    g.showCell(col, row);
+    QTest::mouseClick(g.view()->viewport(), Qt::LeftButton, {}, cellCentre(g, col, row));
+    QApplication::processEvents();
+}
+
+void doubleClickCell(Grid& g, int col, int row)
+{
+    g.showCell(col, row);
+    const QPoint at = cellCentre(g, col, row);
+    QTest::mouseClick(g.view()->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(g.view()->viewport(), Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+}
+
+void click(QAbstractButton* button)
+{
+    QTest::mouseClick(button, Qt::LeftButton);
+    QApplication::processEvents();
+}
+
+QString T(int n)
+{
+    return QStringLiteral("en:%1").arg(n);
+}
+
+} // namespace
+
+class FtpWindowsTest : public ShellTestBase {
+protected:
+    void SetUp() override
+    {
+        ShellTestBase::SetUp();
+        engine.setTimeouts(3000, 3000, 3000);
+        platform::shell::setOpenHook([this](const QString& path) {
+            opened << path;
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        platform::shell::setOpenHook(nullptr);
+        ShellTestBase::TearDown();
+    }
+    void configure(int row, const QString& remote, const QString& pc)
+    {
+        engine.settings().Port = server.port();
+        FtpRecorder& recorder = engine.settings().entry(row);
+        recorder.Tag = QStringLiteral("REC%1").arg(row);
+        recorder.IPAddress = QStringLiteral("127.0.0.1");
+        recorder.QVDir = remote;
+        recorder.PCDir = pc;
+    }
+
+    LoopbackFtpServer server;
+    QTemporaryDir pc;
+    FTPFile engine;
+    QStringList opened;
+    fixtures::MessageRecorder messages;
+};
+
+TEST_F(FtpWindowsTest, AddressDialogKeepsOctetsAsTyped)
+{
+    struct Case {
+        const char* address;
+        const char* typed[4]; // nullptr: the box is left alone
+        bool registered;
+        const char* result;
+    } cases[] = {
+        {"192.168.1.10", {}, true, "192.168.1.10"},
+        {"192.168.1.10", {}, false, "192.168.1.10"},
+        {" 10 . 0 . 0 . 1 ", {}, true, "10.0.0.1"},
+        {"10.0.0", {}, false, "10.0.0.   "},
+        {"", {}, false, "   .   .   .   "},
+        {"1.2.3.4", {"999", nullptr, nullptr, nullptr}, true, "255.2.3.4"},
+        {"1.2.3.4", {"a-.7", nullptr, nullptr, nullptr}, true, "7.2.3.4"},
+        {"1.2.-5.4", {}, true, "1.2.0.4"},
+        {"1.2.-5.4", {}, false, "1.2.-5.4"},
+        {"", {"10", "0", "0", "8"}, true, "10.0.0.8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        QWidget owner;
+        frmIpInput dialog(&owner);
+        QStringList focusAfterThreeDigits;
+        ShellDialog::setModalHook([&](ShellDialog&) {
+            for (size_t i = 0; i < 4; ++i) {
+                if (!c.typed[i])
+                    continue;
+                QLineEdit* box = dialog.txtAddress[i];
+                box->setFocus();
+                box->selectAll();
+                QTest::keyClicks(box, QString::fromUtf8(c.typed[i]));
+                if (QString::fromUtf8(c.typed[i]) == QLatin1String("999"))
+                    focusAfterThreeDigits << (dialog.txtAddress[i + 1]->hasFocus() ? "next" : "stayed");
+            }
+            click(c.registered ? dialog.btnRegister : dialog.btnCancel);
+        });
+        const QString result = dialog.ShowModeress(1, &owner, QString::fromUtf8(c.address));
+        ShellDialog::setModalHook(nullptr);
+        EXPECT_EQ(result, QString::fromUtf8(c.result));
+        if (!focusAfterThreeDigits.isEmpty() && dialog.isVisible())
+            EXPECT_EQ(focusAfterThreeDigits, QStringList{"next"});
+    }
+}
+
+TEST_F(FtpWindowsTest, CommunicationDialogWritesRetryAndWaitOnlyOnSet)
+{
+    FtpSettings settings;
+    {
+        frmEthernet dialog(settings);
+        EXPECT_EQ(dialog.cmbRetry->count(), 21);
+        EXPECT_EQ(dialog.cmbWait->count(), 11);
+        EXPECT_EQ(dialog.cmbRetry->currentIndex(), 3);
+        EXPECT_EQ(dialog.cmbWait->currentIndex(), 1);
+        EXPECT_EQ(dialog.cmbWait->itemText(0), QStringLiteral("1") + T(195));
+        EXPECT_EQ(dialog.cmbWait->itemText(10), QStringLiteral("100") + T(195));
+        dialog.cmbRetry->setCurrentIndex(7);
+        dialog.cmbWait->setCurrentIndex(4);
+        click(dialog.cmdClose);
+    }
+    EXPECT_EQ(settings.Retry, 3);
+    EXPECT_EQ(settings.Wait, 1);
+    frmEthernet dialog(settings);
+    dialog.cmbRetry->setCurrentIndex(7);
+    dialog.cmbWait->setCurrentIndex(0);
+    click(dialog.cmdSet);
+    EXPECT_EQ(settings.Retry, 7);
+    EXPECT_EQ(settings.Wait, 0);
+    EXPECT_EQ(settings.waitMs(), 1000);
+}
+
+TEST_F(FtpWindowsTest, ListingRowsSizesAndPictures)
+{
+    struct Size {
+        double bytes;
+        const char* text;
+    } sizes[] = {{0, "0B"}, {1023, "1,023B"}, {1024, "1KB"}, {2048000, "2,000KB"}, {5368709120.0, "5,242,880KB"}};
+    for (const Size& s : sizes)
+        EXPECT_EQ(remoteSizeText(s.bytes), QString::fromUtf8(s.text)) << s.bytes;
+    const auto entry = [](const char* name, int type) {
+        FtpDirEntry e;
+        e.FileName = QString::fromUtf8(name);
+        e.FileType = type;
+        e.FileSize = 100;
+        e.FileDate = QDateTime(QDate(2026, 12, 14), QTime(9, 30));
+        return e;
+    };
+    Grid grid;
+    MakeFileList(grid, {entry("LOG", 16), entry("a.prm", 0), entry("B.QVS", 0), entry("c.csv", 0)}, true);
+    EXPECT_EQ(grid.maxRows(), 5);
+    EXPECT_EQ(grid.text(1, 1), QStringLiteral(". "));
+    EXPECT_EQ(remotePictureOfRow(grid, 1), RemotePicture::None);
+    EXPECT_EQ(remotePictureOfRow(grid, 2), RemotePicture::Folder);
+    EXPECT_EQ(remotePictureOfRow(grid, 3), RemotePicture::RecorderFile);
+    EXPECT_EQ(remotePictureOfRow(grid, 4), RemotePicture::QvFile);
+    EXPECT_EQ(remotePictureOfRow(grid, 5), RemotePicture::File);
+    EXPECT_TRUE(grid.text(3, 2).isEmpty()); // folders show no size or date
+    EXPECT_EQ(grid.text(3, 3), QStringLiteral("100B"));
+    EXPECT_FALSE(grid.text(4, 3).isEmpty());
+    MakeFileList(grid, {}, false);
+    EXPECT_EQ(remotePictureOfRow(grid, 1), RemotePicture::Up);
+}
+
+TEST_F(FtpWindowsTest, SettingsDialogEditsTheTableAndHandsItOverOnOk)
+{
+    REQUIRE_FTP_SERVER(server);
+    server.addFile(QStringLiteral("DATA/LOG/a.qvf"), "abc");
+    server.addFolder(QStringLiteral("OTHER"));
+    RecorderDownload download(engine);
+    ftpDataForm status(engine, download);
+    status.setAttribute(Qt::WA_DeleteOnClose, false); // on the stack here
+    status.show();
+    click(status.cmdSet);
+    ftpSetForm* dialog = status.settingsDialog;
+    ASSERT_TRUE(dialog);
+    EXPECT_FALSE(status.isEnabled());
+    Grid& g = *dialog->vaSpread1;
+    // The defaults: unset addresses, both time boxes 0, the daily download off.
+    EXPECT_EQ(g.text(2, 1), QStringLiteral("   .   .   .   "));
+    EXPECT_EQ(dialog->txt[0]->text(), QStringLiteral("0"));
+    EXPECT_FALSE(dialog->Check->isChecked());
+
+    // The hour box: 2 is taken, 24 goes back to 2; a letter goes back too; empty stays empty.
+    QLineEdit* hour = dialog->txt[0];
+    QTest::mouseClick(hour, Qt::LeftButton);
+    hour->selectAll();
+    QTest::keyClicks(hour, QStringLiteral("24"));
+    EXPECT_EQ(hour->text(), QStringLiteral("2"));
+    QTest::keyClicks(hour, QStringLiteral("x"));
+    EXPECT_EQ(hour->text(), QStringLiteral("2"));
+    QLineEdit* minute = dialog->txt[1];
+    QTest::mouseClick(minute, Qt::LeftButton);
+    minute->selectAll();
+    QTest::keyClicks(minute, QStringLiteral("59"));
+    EXPECT_EQ(minute->text(), QStringLiteral("59"));
+    hour->selectAll();
+    QTest::keyClick(hour, Qt::Key_Backspace);
+    EXPECT_TRUE(hour->text().isEmpty());
+
+    // The address through its dialog (a double click on the locked cell).
+    ShellDialog::setModalHook([](ShellDialog& d) {
+        auto& ip = static_cast<frmIpInput&>(d);
+        const char* octets[4] = {"127", "0", "0", "1"};
+        for (size_t i = 0; i < 4; ++i) {
+            ip.txtAddress[i]->setFocus();
+            ip.txtAddress[i]->selectAll();
+            QTest::keyClicks(ip.txtAddress[i], QString::fromUtf8(octets[i]));
+        }
+        click(ip.btnRegister);
+    });
+    doubleClickCell(g, 2, 1);
+    EXPECT_EQ(g.text(2, 1), QStringLiteral("127.0.0.1"));
+
+    // The remote browse mark of a row whose recorder cannot be reached: message 569.
+    clickCell(g, 4, 2);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, T(569));
+    EXPECT_TRUE(g.text(5, 2).isEmpty());
+
+    // The remote browser: only "DATA" is entered; OK names the active row below it.
+    engine.settings().Port = server.port();
+    QStringList listed;
+    ShellDialog::setModalHook([&listed](ShellDialog& d) {
+        auto& browser = static_cast<ftpDir&>(d);
+        Grid& list = *browser.vaSpread1;
+        const auto rowOf = [&list](const QString& name) {
+            for (int r = 1; r <= list.maxRows(); ++r)
+                if (list.text(2, r) == name)
+                    return r;
+            return 0;
+        };
+        doubleClickCell(list, 2, rowOf(QStringLiteral("OTHER")));
+        EXPECT_NE(rowOf(QStringLiteral("DATA")), 0) << "not entered";
+        doubleClickCell(list, 2, rowOf(QStringLiteral("DATA")));
+        for (int r = 1; r <= list.maxRows(); ++r)
+            listed << list.text(2, r);
+        list.setActiveCell(2, rowOf(QStringLiteral("LOG")));
+        click(browser.cmdOK);
+    });
+    clickCell(g, 4, 1);
+    EXPECT_EQ(listed, (QStringList{QString(), QStringLiteral("LOG")}));
+    EXPECT_EQ(g.text(5, 1), QStringLiteral("DATA/LOG"));
+
+    // The PC folder picker; a cancelled picker keeps the cell.
+    ShellDialog::setModalHook([this](ShellDialog& d) {
+        auto& picker = static_cast<frmDirectory&>(d);
+        EXPECT_TRUE(picker.openFolder(pc.path()));
+        click(picker.cmdOK);
+    });
+    clickCell(g, 6, 1);
+    EXPECT_EQ(g.text(7, 1), QDir::cleanPath(pc.path()));
+    ShellDialog::setModalHook([](ShellDialog& d) { click(static_cast<frmDirectory&>(d).cmdCancel); });
+    clickCell(g, 6, 1);
+    EXPECT_EQ(g.text(7, 1), QDir::cleanPath(pc.path()));
+    ShellDialog::setModalHook(nullptr);
+    g.setText(7, 3, QStringLiteral("  /tmp/x  "));
+
+    click(dialog->cmdOK);
+    QApplication::processEvents();
+    EXPECT_TRUE(status.isEnabled());
+    const FtpSettings& s = engine.settings();
+    EXPECT_EQ(s.RegularH, 0); // the empty hour box
+    EXPECT_EQ(s.RegularM, 59);
+    EXPECT_EQ(s.entry(1).IPAddress, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(s.entry(1).QVDir, QStringLiteral("DATA/LOG"));
+    EXPECT_EQ(s.entry(1).PCDir, QDir::cleanPath(pc.path()));
+    EXPECT_EQ(s.entry(3).PCDir, QStringLiteral("/tmp/x"));
+    // The status window shows the new recorders.
+    EXPECT_EQ(status.vaSpread1->text(3, 1), QDir::cleanPath(pc.path()));
+    EXPECT_EQ(status.vaSpread1->cellType(4, 1).kind, platform::CellKind::Picture);
+}
+
+TEST_F(FtpWindowsTest, SettingsDialogCancelAndFrameKeepTheTable)
+{
+    RecorderDownload download(engine);
+    ftpDataForm status(engine, download);
+    status.setAttribute(Qt::WA_DeleteOnClose, false); // on the stack here
+    status.show();
+    for (bool byFrame : {false, true}) {
+        click(status.cmdSet);
+        ftpSetForm* dialog = status.settingsDialog;
+        ASSERT_TRUE(dialog);
+        dialog->vaSpread1->setText(1, 1, QStringLiteral("changed"));
+        dialog->Check->setChecked(true);
+        if (byFrame)
+            dialog->close();
+        else
+            click(dialog->cmdCancel);
+        QApplication::processEvents();
+        EXPECT_TRUE(status.isEnabled());
+        EXPECT_TRUE(engine.settings().entry(1).Tag.isEmpty());
+        EXPECT_EQ(engine.settings().FileReadFlg, 0);
+    }
+}
+
+TEST_F(FtpWindowsTest, StatusWindowDownloadsStopsAndOpensFolders)
+{
+    REQUIRE_FTP_SERVER(server);
+    server.addFile(QStringLiteral("DATA/a.qvf"), "abc");
+    configure(1, QStringLiteral("DATA"), pc.filePath(QStringLiteral("one")));
+    configure(3, QStringLiteral("DATA"), pc.filePath(QStringLiteral("three")));
+    engine.settings().Retry = 0;
+    RecorderDownload download(engine);
+    ftpDataForm status(engine, download);
+    status.setAttribute(Qt::WA_DeleteOnClose, false); // on the stack here
+    status.show();
+    Grid& g = *status.vaSpread1;
+    EXPECT_EQ(g.cellType(4, 1).kind, platform::CellKind::Picture);
+    EXPECT_NE(g.cellType(4, 2).kind, platform::CellKind::Picture);
+
+    // While a recorder downloads its status is green and the commands are off.
+    QStringList during;
+    QMetaObject::Connection watch = QObject::connect(&download, &RecorderDownload::rowChanged, &status, [&](int row) {
+        if (engine.settings().entry(row).Status == RecorderDownload::kStatusRunning)
+            during << QStringLiteral("%1 %2 %3 %4")
+                          .arg(row)
+                          .arg(g.text(5, row))
+                          .arg(g.backColor(5, row) == 0x00FF00 ? "green" : "white")
+                          .arg(status.cmdGet->isEnabled() || status.cmdSet->isEnabled() ? "on" : "off");
+    });
+    click(status.cmdGet);
+    EXPECT_EQ(during, (QStringList{QStringLiteral("1 en:495 green off"), QStringLiteral("3 en:495 green off")}));
+    EXPECT_EQ(g.text(5, 1), T(13));
+    EXPECT_EQ(g.text(5, 3), T(13));
+    EXPECT_EQ(g.backColor(5, 1), 0xFFFFFFu);
+    EXPECT_FALSE(g.text(6, 1).isEmpty());
+    EXPECT_EQ(g.text(6, 1), engine.settings().entry(1).Time); // stored at once
+    EXPECT_TRUE(QFile::exists(pc.filePath(QStringLiteral("one/a.qvf"))));
+    EXPECT_TRUE(status.cmdGet->isEnabled());
+    EXPECT_FALSE(status.cmdStop->isEnabled());
+
+    // Stop while the first recorder starts: it fails, the run goes no further.
+    QObject::disconnect(watch);
+    QFile::remove(pc.filePath(QStringLiteral("one/a.qvf")));
+    QFile::remove(pc.filePath(QStringLiteral("three/a.qvf")));
+    QMetaObject::Connection stopper = QObject::connect(&download, &RecorderDownload::attemptStarted, &status, [&](int) {
+        if (status.cmdStop->isEnabled())
+            click(status.cmdStop);
+    });
+    click(status.cmdGet);
+    EXPECT_EQ(g.text(5, 1), T(496));
+    EXPECT_FALSE(QFile::exists(pc.filePath(QStringLiteral("three/a.qvf"))));
+    QObject::disconnect(stopper);
+
+    // One recorder by its download mark; its folder by the folder mark.
+    clickCell(g, 4, 3);
+    EXPECT_EQ(g.text(5, 3), T(13));
+    EXPECT_TRUE(QFile::exists(pc.filePath(QStringLiteral("three/a.qvf"))));
+    clickCell(g, 2, 3);
+    EXPECT_EQ(opened, QStringList{pc.filePath(QStringLiteral("three"))});
+    clickCell(g, 2, 2); // no PC folder: nothing opens
+    EXPECT_EQ(opened.size(), 1);
+
+    // OK keeps the start-up switch.
+    click(status.Check);
+    click(status.cmdOK);
+    EXPECT_EQ(engine.settings().AutoReadFlg, 1);
+}
+
+TEST_F(FtpWindowsTest, StatusWindowGoesWithItsSettingsDialogOpen)
+{
+    RecorderDownload download(engine);
+    auto* status = new ftpDataForm(engine, download);
+    status->show();
+    click(status->cmdSet);
+    QPointer<ftpSetForm> dialog = status->settingsDialog;
+    ASSERT_TRUE(dialog);
+    dialog->vaSpread1->setText(1, 1, QStringLiteral("unsaved"));
+    delete status;
+    QApplication::processEvents();
+    EXPECT_FALSE(dialog);
+    EXPECT_TRUE(engine.settings().entry(1).Tag.isEmpty());
+}

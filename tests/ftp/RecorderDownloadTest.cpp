@@ -1,0 +1,207 @@
+// The recorder download against a real FTP server on the loopback interface: what is fetched,
+// failures, retries, Stop, and the daily schedule.
+
+#include "foundation/clsCommon.h"
+#include "foundation/clsConst.h"
+#include "ftp/FTPFile.h"
+#include "ftp/LoopbackFtpServer.h"
+#include "ftp/RecorderDownload.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+ino_t inodeOf(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+} // namespace
+
+class RecorderDownloadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gConst = std::make_unique<clsConst>();
+        gCommon = std::make_unique<clsCommon>();
+        engine.setTimeouts(3000, 3000, 3000);
+    }
+    void TearDown() override
+    {
+        gCommon.reset();
+        gConst.reset();
+    }
+    // Recorder `row` on the loopback server, remote folder `remote`, PC folder pc/<row>.
+    void configure(int row, const QString& remote)
+    {
+        engine.settings().Port = server.port();
+        FtpRecorder& recorder = engine.settings().entry(row);
+        recorder.Tag = QStringLiteral("REC%1").arg(row);
+        recorder.IPAddress = QStringLiteral("127.000.000.001");
+        recorder.Password = QStringLiteral("guest");
+        recorder.QVDir = remote;
+        recorder.PCDir = pcFolder(row);
+    }
+    QString pcFolder(int row) const { return pc.filePath(QString::number(row)); }
+
+    LoopbackFtpServer server;
+    QTemporaryDir pc;
+    FTPFile engine;
+};
+
+TEST_F(RecorderDownloadTest, FetchesExactlyTheFilesWhoseSizesDifferAndNothingTheSecondTime)
+{
+    REQUIRE_FTP_SERVER(server);
+    server.addFile(QStringLiteral("DATA/LOG/same.qvf"), QByteArray(100, 's'));
+    server.addFile(QStringLiteral("DATA/LOG/grown.qvf"), QByteArray(300, 'g'));
+    server.addFile(QStringLiteral("DATA/LOG/new.dnf"), QByteArray(50, 'n'));
+    server.addFile(QStringLiteral("DATA/LOG/empty.csv"), QByteArray());
+    server.addFolder(QStringLiteral("DATA/LOG/SUB"));
+    configure(1, QStringLiteral("DATA/LOG"));
+    QDir().mkpath(pcFolder(1));
+    const auto writeLocal = [this](const QString& name, const QByteArray& bytes) {
+        QFile file(pcFolder(1) + u'/' + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    writeLocal(QStringLiteral("same.qvf"), QByteArray(100, 'x')); // same size, other bytes: kept
+    writeLocal(QStringLiteral("grown.qvf"), QByteArray(10, 'x'));
+    const ino_t sameBefore = inodeOf(pcFolder(1) + QStringLiteral("/same.qvf"));
+
+    EXPECT_EQ(engine.GetFile(1), 1);
+    const auto read = [this](const QString& name) {
+        QFile file(pcFolder(1) + u'/' + name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    };
+    EXPECT_EQ(read(QStringLiteral("same.qvf")), QByteArray(100, 'x'));
+    EXPECT_EQ(read(QStringLiteral("grown.qvf")), QByteArray(300, 'g'));
+    EXPECT_EQ(read(QStringLiteral("new.dnf")), QByteArray(50, 'n'));
+    // A remote file of size 0 without a local copy counts as present; folders are not fetched.
+    EXPECT_FALSE(QFile::exists(pcFolder(1) + QStringLiteral("/empty.csv")));
+    EXPECT_FALSE(QFile::exists(pcFolder(1) + QStringLiteral("/SUB")));
+    EXPECT_EQ(inodeOf(pcFolder(1) + QStringLiteral("/same.qvf")), sameBefore);
+
+    const ino_t grown = inodeOf(pcFolder(1) + QStringLiteral("/grown.qvf"));
+    const ino_t fresh = inodeOf(pcFolder(1) + QStringLiteral("/new.dnf"));
+    EXPECT_EQ(engine.GetFile(1), 1);
+    // Nothing was written again (a fetch replaces the file, which gives it a new inode).
+    EXPECT_EQ(inodeOf(pcFolder(1) + QStringLiteral("/grown.qvf")), grown);
+    EXPECT_EQ(inodeOf(pcFolder(1) + QStringLiteral("/new.dnf")), fresh);
+    EXPECT_EQ(QDir(pcFolder(1)).entryList(QDir::Files | QDir::Hidden).size(), 3); // no temporary left
+}
+
+TEST_F(RecorderDownloadTest, FailuresMarkTheRecorderFailedAndKeepItsLastSuccess)
+{
+    REQUIRE_FTP_SERVER(server);
+    server.addFile(QStringLiteral("DATA/a.qvf"), "abc");
+    server.addFolder(QStringLiteral("EMPTY"));
+    configure(1, QStringLiteral("NOPE"));   // a remote folder that does not exist
+    configure(2, QStringLiteral("EMPTY"));  // an empty remote folder
+    configure(3, QStringLiteral("/DATA/")); // leading and trailing slashes
+    configure(4, QStringLiteral("DATA"));
+    engine.settings().entry(4).IPAddress = QStringLiteral("   .   .   .   "); // no address
+    for (int row = 1; row <= 4; ++row)
+        engine.settings().entry(row).Time = QStringLiteral("earlier");
+    RecorderDownload run(engine);
+    QSignalSpy changes(&run, &RecorderDownload::rowChanged);
+    ASSERT_TRUE(run.downloadAll(false));
+    EXPECT_EQ(engine.settings().entry(1).Status, RecorderDownload::kStatusFailed);
+    EXPECT_EQ(engine.settings().entry(2).Status, RecorderDownload::kStatusFailed);
+    EXPECT_EQ(engine.settings().entry(3).Status, RecorderDownload::kStatusDone);
+    EXPECT_EQ(engine.settings().entry(4).Status, RecorderDownload::kStatusFailed);
+    EXPECT_EQ(engine.settings().entry(1).Time, QStringLiteral("earlier"));
+    EXPECT_NE(engine.settings().entry(3).Time, QStringLiteral("earlier"));
+    EXPECT_FALSE(engine.settings().entry(3).Time.isEmpty());
+    EXPECT_TRUE(QFile::exists(pcFolder(3) + QStringLiteral("/a.qvf")));
+    EXPECT_EQ(changes.count(), 8); // running, then the outcome, for each configured recorder
+    EXPECT_EQ(engine.busy(), 0);
+
+    // The server goes away: the recorder fails with its status text.
+    server.stop();
+    engine.settings().Retry = 0;
+    ASSERT_TRUE(run.downloadOne(3));
+    EXPECT_EQ(engine.settings().entry(3).Status, RecorderDownload::kStatusFailed);
+}
+
+TEST_F(RecorderDownloadTest, RetriesAsConfiguredWithTheirPause)
+{
+    REQUIRE_FTP_SERVER(server);
+    configure(1, QStringLiteral("NOPE"));
+    engine.settings().Retry = 1; // two attempts
+    engine.settings().Wait = 0;  // a second between them
+    RecorderDownload run(engine);
+    QSignalSpy attempts(&run, &RecorderDownload::attemptStarted);
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(run.downloadOne(1));
+    EXPECT_EQ(attempts.count(), 2);
+    EXPECT_GE(clock.elapsed(), 1000); // one pause: none after the last attempt of a single recorder
+    EXPECT_EQ(engine.settings().entry(1).Status, RecorderDownload::kStatusFailed);
+
+    // The unattended run makes one attempt per recorder.
+    attempts.clear();
+    ASSERT_TRUE(run.downloadAll(false));
+    EXPECT_EQ(attempts.count(), 1);
+}
+
+TEST_F(RecorderDownloadTest, StopEndsTheRecorderInProgressAndTheRun)
+{
+    REQUIRE_FTP_SERVER(server);
+    for (int i = 0; i < 5; ++i)
+        server.addFile(QStringLiteral("DATA/f%1.qvf").arg(i), QByteArray(10 + i, 'f'));
+    configure(1, QStringLiteral("DATA"));
+    configure(2, QStringLiteral("DATA"));
+    RecorderDownload run(engine);
+    // Stop is pressed as soon as the first recorder starts.
+    QObject::connect(&run, &RecorderDownload::rowChanged, &run, [&run, this](int row) {
+        if (row == 1 && engine.settings().entry(1).Status == RecorderDownload::kStatusRunning)
+            run.stop();
+    });
+    ASSERT_TRUE(run.downloadAll(true));
+    EXPECT_EQ(engine.settings().entry(1).Status, RecorderDownload::kStatusFailed);
+    EXPECT_EQ(engine.settings().entry(2).Status, 0); // never started
+    EXPECT_FALSE(QFile::exists(pcFolder(2)));
+    EXPECT_FALSE(engine.stopRequested());
+    EXPECT_EQ(engine.busy(), 0);
+    // A run cannot start while another runs.
+    engine.setBusy(5);
+    EXPECT_FALSE(run.downloadAll(false));
+    EXPECT_FALSE(run.downloadOne(1));
+    engine.setBusy(0);
+}
+
+TEST(RecorderDownloadSchedule, DailyRunOnceInItsMinuteOnlyWhenSwitchedOn)
+{
+    FtpSettings settings;
+    settings.RegularH = 0;
+    settings.RegularM = 0;
+    settings.FileReadFlg = 1;
+    const QDate day(2026, 12, 14);
+    const QDateTime midnight(day, QTime(0, 0, 0));
+    struct Case {
+        QDateTime now;
+        QDateTime lastRun;
+        int32_t switchedOn;
+        bool due;
+    } cases[] = {
+        {midnight, {}, 1, true},
+        {QDateTime(day, QTime(0, 0, 37)), {}, 1, true},               // a tick that missed second 0
+        {QDateTime(day, QTime(0, 0, 38)), QDateTime(day, QTime(0, 0, 37)), 1, false}, // once a minute
+        {QDateTime(day.addDays(1), QTime(0, 0, 1)), midnight, 1, true},  // the next day again
+        {QDateTime(day, QTime(0, 1, 0)), {}, 1, false},
+        {QDateTime(day, QTime(12, 0, 0)), {}, 1, false},
+        {midnight, {}, 0, false},                                     // the daily download is off
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.now.toString().toStdString());
+        settings.FileReadFlg = c.switchedOn;
+        EXPECT_EQ(RecorderDownload::dailyRunDue(c.now, settings, c.lastRun), c.due);
+    }
+}

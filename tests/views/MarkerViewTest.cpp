@@ -1,0 +1,681 @@
+// The marker view as a user drives it: opened from the trend window's toolbar over a loaded CSV
+// file, markers placed by clicks on the chart and stepped with the view's buttons, menus ticked,
+// the sheet exported through the save dialog.
+
+#include "views/frmMarkerView.h"
+
+#include "channelsettings/frmCalcLineSet.h"
+#include "workspace/ShellDialog.h"
+
+#include "trendwindow/TrendWindowData.h"
+
+#include "app/OpenWindows.h"
+#include "datafiles/BackupRecords.h"
+#include "datafiles/TrendSlot.h"
+#include "datafiles/WindowTables.h"
+#include "fixtures/CsvFiles.h"
+#include "fixtures/RecorderFiles.h"
+#include "fixtures/SlotFixtures.h"
+#include "foundation/Language.h"
+#include "foundation/MousePointer.h"
+#include "foundation/Progress.h"
+#include "foundation/clsLibrary.h"
+#include "platform/chart/Chart.h"
+#include "platform/codepage/CodePage.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/grid/Grid.h"
+#include "platform/shell/Shell.h"
+#include "trendwindow/TimeConversions.h"
+#include "trendwindow/ValueTexts.h"
+#include "trendwindow/WindowProgress.h"
+#include "trendwindow/frmScrollTime.h"
+#include "trendwindow/graph/Overlays.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QTableView>
+#include <QToolTip>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+using namespace platform::chart;
+using fixtures::CsvColumn;
+using fixtures::CsvFile;
+
+namespace {
+
+constexpr int16_t kSlot = 5;
+constexpr size_t kIndex = kSlot - 1;
+constexpr platform::OleColor kRed = platform::RGB(255, 0, 0);
+constexpr platform::OleColor kBlack = platform::RGB(0, 0, 0);
+
+QString S(const char* text) { return QString::fromUtf8(text); }
+QString T(int n) { return GetLangText(n); }
+
+// The number text of a value as the sheet shows statistics (value format kind 0).
+QString num(double v) { return FormatValueText(v, 0); }
+
+// Mean, standard deviation (divisor n) of some values.
+std::pair<double, double> meanAndDeviation(const std::vector<double>& values)
+{
+    double sum = 0;
+    for (double v : values)
+        sum += v;
+    const double mean = sum / double(values.size());
+    double squares = 0;
+    for (double v : values)
+        squares += (v - mean) * (v - mean);
+    return {mean, std::sqrt(squares / double(values.size()))};
+}
+
+// Three channels over eight samples a second apart: a temperature with a unit, a flow without
+// one and a hole at sample 3, a pressure with alarms of levels 1 and 3 at sample 4.
+CsvFile plantFile(int rows = 8)
+{
+    CsvFile f;
+    f.columns = {{S("Temp"), S("degC")}, {S("Flow"), {}}, {S("Press"), S("kPa")}, {S("Press"), {}, true}};
+    const char* temp[] = {"10", "20", "15", "30", "25", "5", "12", "18"};
+    const char* flow[] = {"1.5", "2.5", "", "4.5", "0.5", "6.5", "3.5", "2.5"};
+    for (int r = 0; r < rows; ++r) {
+        const QString alarm =
+            r == 3 ? CsvFile::alarmToken(1, 1) + u' ' + CsvFile::alarmToken(3, 2) : QString();
+        f.rows.push_back({S(temp[r % 8]), S(flow[r % 8]), QString::number(100 + r), alarm});
+    }
+    return f;
+}
+
+class MarkerView : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        env.program.writeFile(S("langQV.txt"), fixtures::tagLanguageTable(800));
+        TrMdiForm::unload();
+        gTrendWin[kIndex] = &window;
+        platform::shell::setOpenHook([this](const QString& path) {
+            opened << path;
+            return true;
+        });
+        clsLibrary::setDialogHook([this](LibraryDialog& d) {
+            dialogs.push_back(d);
+            d.path = savePath;
+            d.accepted = !savePath.isEmpty();
+        });
+    }
+    void TearDown() override
+    {
+        clsLibrary::setDialogHook({});
+        platform::shell::setOpenHook({});
+        window.close();
+        QApplication::processEvents();
+        gTrendWin[kIndex] = nullptr;
+        for (auto& p : gProgressWin)
+            delete p.data();
+        ResetMousePointer();
+    }
+
+    // The window shown with the file loaded, as a load leaves it.
+    void load(const CsvFile& file = plantFile(), const std::function<void()>& beforeLoad = {})
+    {
+        window.resize(1200, 800);
+        window.show();
+        if (beforeLoad)
+            beforeLoad();
+        ASSERT_EQ(window.LoadFileDataCsv(folder.write(S("plant.csv"), file.build())), LoadResult::Loaded);
+        window.Form_Resize();
+        QApplication::processEvents();
+    }
+    Chart& trend() { return *window.widgets().Chart2D1[0]; }
+    QWidget* plot() { return trend().findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).value(0); }
+    static void click(QToolBar* bar, int button)
+    {
+        QAction* a = bar->actions().value(button - 1);
+        ASSERT_TRUE(a);
+        QWidget* w = bar->widgetForAction(a);
+        ASSERT_TRUE(w);
+        QTest::mouseClick(w, Qt::LeftButton);
+    }
+    // Marker A or B placed by its placing mode and a click on the chart at point p.
+    void placeByClick(int kind, int p)
+    {
+        click(window.widgets().Toolbar2, kind == 1 ? 6 : 7);
+        const std::optional<QPointF> at = trend().chartGroup().series(1).pixelOf(p);
+        ASSERT_TRUE(at.has_value());
+        const QPoint pixel = at->toPoint();
+        QMouseEvent move(QEvent::MouseMove, QPointF(pixel), plot()->mapToGlobal(QPointF(pixel)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(plot(), &move);
+        QTest::mouseClick(plot(), Qt::LeftButton, {}, pixel);
+        click(window.widgets().Toolbar2, kind == 1 ? 6 : 7); // placing mode off again
+        ASSERT_EQ(Slot(kSlot).gMarkerIndex[size_t(kind - 1)], p);
+    }
+    // Window command 6 of the trend window's toolbar.
+    frmMarkerView* openView()
+    {
+        click(window.widgets().Toolbar1, 6);
+        QApplication::processEvents();
+        return qobject_cast<frmMarkerView*>(window.satellites().markerView.data());
+    }
+    platform::Grid& sheet() { return *view->widgets().vaSpread1; }
+    void press(int button) { click(view->widgets().Toolbar1, button); }
+    QString cell(int col, int row) { return sheet().text(col, row); }
+    QPoint cellCentre(int col, int row)
+    {
+        QTableView* table = sheet().view();
+        return table->visualRect(table->model()->index(row - 1, col - 1)).center();
+    }
+    QStringList column(int col)
+    {
+        QStringList out;
+        for (int r = 1; r <= sheet().maxRows(); ++r)
+            out << cell(col, r);
+        return out;
+    }
+    QStringList row(int r, int first, int last)
+    {
+        QStringList out;
+        for (int k = first; k <= last; ++k)
+            out << cell(k, r);
+        return out;
+    }
+    // Exports through button 13 to `name` in the test's folder; the file's lines.
+    QStringList exportTo(const QString& name)
+    {
+        savePath = name.isEmpty() ? QString() : out.filePath(name);
+        press(13);
+        if (savePath.isEmpty())
+            return {};
+        QFile file(savePath);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QString text = platform::decodeTextFile(file.readAll());
+        EXPECT_TRUE(text.endsWith(S("\r\n")));
+        text.chop(2);
+        return text.split(S("\r\n"));
+    }
+    QString timeText(int32_t index)
+    {
+        const IndexTimeTexts t = GetIndexTime(index, kSlot);
+        return t.date + u' ' + t.time;
+    }
+
+    TrendWindowServices env;
+    fixtures::RecorderFolder folder;
+    QTemporaryDir out;
+    QString savePath;
+    std::vector<LibraryDialog> dialogs;
+    QStringList opened;
+    frmScrollTime window{kSlot};
+    frmMarkerView* view = nullptr;
+};
+
+TEST_F(MarkerView, ShowsValuesAtTheMarkersTheirDifferenceAndStatistics)
+{
+    load();
+    placeByClick(1, 2);
+    placeByClick(2, 6);
+    view = openView();
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_TRUE(Slot(kSlot).gMarkerViewOpen);
+    EXPECT_EQ(view->windowTitle(), T(78));
+
+    // Captions and row headers.
+    EXPECT_EQ(sheet().maxCols(), 13);
+    EXPECT_EQ(sheet().maxRows(), 4);
+    EXPECT_EQ(row(0, 1, 4), (QStringList{T(8), T(9), S("A-B"), T(230) + u'\n' + T(71)}));
+    EXPECT_EQ(cell(13, 0), T(78) + u'\n' + T(75));
+    EXPECT_EQ(column(0), (QStringList{T(77), S("Temp\n[degC]"), S("Flow"), S("Press\n[kPa]")}));
+
+    // The time row and the values at A (point 2) and B (point 6).
+    EXPECT_EQ(row(1, 1, 3), (QStringList{timeText(1), timeText(5), S("0:0:4")}));
+    EXPECT_EQ(row(2, 1, 3), (QStringList{S("20"), S("5"), S("15")}));
+    EXPECT_EQ(row(3, 1, 3), (QStringList{S("2.5"), S("6.5"), S("-4.0")}));
+    EXPECT_EQ(row(4, 1, 3), (QStringList{S("101"), S("105"), S("-4")}));
+    EXPECT_EQ(sheet().foreColor(3, 3), kRed) << "a negative difference";
+    EXPECT_EQ(sheet().foreColor(3, 2), kBlack);
+
+    // Whole data: maximum, minimum, mean, deviation (divisor n), lower median; the hole of the
+    // flow is skipped.
+    const auto [tMean, tSd] = meanAndDeviation({10, 20, 15, 30, 25, 5, 12, 18});
+    EXPECT_EQ(row(2, 4, 8), (QStringList{S("30"), S("5"), num(tMean), num(tSd), S("15")}));
+    const auto [fMean, fSd] = meanAndDeviation({1.5, 2.5, 4.5, 0.5, 6.5, 3.5, 2.5});
+    EXPECT_EQ(row(3, 4, 8), (QStringList{S("6.5"), S("0.5"), num(fMean), num(fSd), S("2.5")}));
+    EXPECT_EQ(row(2, 9, 13), (QStringList(5, QString()))) << "between the markers: not computed yet";
+
+    // Between the markers on the button.
+    press(8);
+    const auto [rMean, rSd] = meanAndDeviation({20, 15, 30, 25, 5});
+    EXPECT_EQ(row(2, 9, 13), (QStringList{S("30"), S("5"), num(rMean), num(rSd), S("20")}));
+    const auto [gMean, gSd] = meanAndDeviation({2.5, 4.5, 0.5, 6.5});
+    EXPECT_EQ(row(3, 9, 13), (QStringList{S("6.5"), S("0.5"), num(gMean), num(gSd), S("2.5")}));
+    EXPECT_EQ(sheet().backColor(9, 2), platform::RGB(192, 255, 192));
+    EXPECT_EQ(sheet().backColor(4, 2), platform::RGB(192, 255, 255));
+
+    // A click elsewhere on the chart moves B, and the view follows.
+    placeByClick(2, 8);
+    EXPECT_EQ(row(2, 1, 3), (QStringList{S("20"), S("18"), S("2")}));
+    EXPECT_EQ(cell(3, 1), S("0:0:6"));
+
+    // The command again brings the same view to the front; closing it ends the link.
+    EXPECT_EQ(openView(), view);
+    EXPECT_EQ(window.findChildren<frmMarkerView*>().size(), 1);
+    view->close();
+    EXPECT_FALSE(Slot(kSlot).gMarkerViewOpen);
+    // Opened again at once, before the closed view is gone: a new one, which the end of the old
+    // one leaves open.
+    click(window.widgets().Toolbar1, 6);
+    auto* again = qobject_cast<frmMarkerView*>(window.satellites().markerView.data());
+    ASSERT_TRUE(again);
+    EXPECT_NE(again, view);
+    QApplication::processEvents();
+    EXPECT_TRUE(again->isVisible());
+    EXPECT_TRUE(Slot(kSlot).gMarkerViewOpen);
+    EXPECT_EQ(again->widgets().vaSpread1->text(2, 2), S("18"));
+    again->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(window.satellites().markerView);
+    placeByClick(1, 3); // nothing is written to a closed view
+}
+
+TEST_F(MarkerView, WithoutMarkersTheCommandsAskForThem)
+{
+    load();
+    view = openView();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(column(1), QStringList(4, QString()));
+    EXPECT_EQ(column(2), QStringList(4, QString()));
+    EXPECT_EQ(column(3), QStringList(4, T(179)));
+    EXPECT_EQ(column(9), QStringList(4, QString()));
+
+    for (int button : {1, 2, 4, 5, 8}) {
+        SCOPED_TRACE(button);
+        const size_t before = env.messages.shown().size();
+        press(button);
+        ASSERT_EQ(env.messages.shown().size(), before + 1);
+        EXPECT_EQ(env.messages.shown().back().text, T(565));
+        EXPECT_EQ(Slot(kSlot).gMarkerIndex, (std::array<int32_t, 2>{0, 0}));
+    }
+    // Only A placed: the statistics between the markers still need B.
+    placeByClick(1, 3);
+    EXPECT_EQ(cell(1, 2), S("15"));
+    EXPECT_EQ(cell(3, 2), T(179));
+    press(8);
+    EXPECT_EQ(env.messages.shown().back().text, T(565));
+    EXPECT_EQ(column(9), QStringList(4, QString()));
+}
+
+TEST_F(MarkerView, CalculationLineButtonOpensItsDialog)
+{
+    load();
+    view = openView();
+    ASSERT_TRUE(view);
+    QStringList shown;
+    ShellDialog::setModalHook([&shown](ShellDialog& dialog) {
+        shown << QString::fromLatin1(dialog.metaObject()->className());
+        dialog.reject();
+    });
+    press(7);
+    ShellDialog::setModalHook(nullptr);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("frmCalcLineSet")});
+}
+
+TEST_F(MarkerView, StepsMoveTheMarkersWithinTheData)
+{
+    load();
+    placeByClick(1, 2);
+    placeByClick(2, 7);
+    view = openView();
+    ASSERT_TRUE(view);
+    // Automatic calculation on through its menu item.
+    view->widgets().CAl_1->trigger();
+    EXPECT_TRUE(Slot(kSlot).gCalcOn);
+    const size_t messages = env.messages.shown().size();
+    struct Case {
+        const char* name;
+        int button;
+        int32_t a, b; // marker indices after the press
+    } const cases[] = {
+        {"A back to the first point", 1, 1, 7},
+        {"A stays at the first point", 1, 1, 7},
+        {"A forward", 2, 2, 7},
+        {"B forward to the last point", 5, 2, 8},
+        {"B stays at the last point", 5, 2, 8},
+        {"B back", 4, 2, 7},
+    };
+    const Series barA = window.widgets().Chart2D1[1]->chartGroup().series(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        press(c.button);
+        EXPECT_EQ(Slot(kSlot).gMarkerIndex, (std::array<int32_t, 2>{c.a, c.b}));
+        const char* temp[] = {"10", "20", "15", "30", "25", "5", "12", "18"};
+        EXPECT_EQ(cell(1, 2), S(temp[c.a - 1]));
+        EXPECT_EQ(cell(2, 2), S(temp[c.b - 1]));
+        EXPECT_EQ(cell(1, 1), timeText(c.a - 1));
+        EXPECT_EQ(trend().chartGroup().series(Slot(kSlot).gChCount + 1).x(1), c.a - 1) << "the marker line";
+        EXPECT_EQ(barA.y(1), vb::CDbl(S(temp[c.a - 1]))) << "the bar graph";
+        // With the automatic calculation the statistics between the markers follow each step.
+        EXPECT_EQ(cell(9, 2), S(c.b == 8 || c.a <= 4 ? "30" : "25"));
+        std::vector<double> between;
+        for (int p = c.a; p <= c.b; ++p)
+            between.push_back(vb::CDbl(S(temp[p - 1])));
+        EXPECT_EQ(cell(11, 2), num(meanAndDeviation(between).first));
+    }
+    EXPECT_EQ(env.messages.shown().size(), messages) << "a refused step says nothing";
+
+    // Switched off, a step leaves the statistics between the markers as they were.
+    view->widgets().CAl_1->trigger();
+    EXPECT_FALSE(Slot(kSlot).gCalcOn);
+    const QString mean = cell(11, 2);
+    press(2);
+    EXPECT_EQ(cell(11, 2), mean);
+}
+
+TEST_F(MarkerView, CircularStepsStayOnThePage)
+{
+    load(plantFile(400)); // page 2 holds points 361..400
+    window.widgets().formChange[2]->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(trend().chartGroup().chartType(), ChartType::Circle);
+    view = openView();
+    ASSERT_TRUE(view);
+    struct Case {
+        const char* name;
+        int32_t from;
+        int button;
+        int32_t to;
+    } const cases[] = {
+        {"B at the last position of a page", 360, 5, 360},
+        {"B one before it", 359, 5, 360},
+        {"B at the first position", 1, 4, 1},
+        {"B at the last point of the data", 400, 5, 400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if ((c.from - 1) / 360 + 1 != window.circlePage())
+            click(window.widgets().Toolbar2, (c.from - 1) / 360 + 1 > window.circlePage() ? 4 : 3);
+        window.placeMarker(2, c.from);
+        press(c.button);
+        EXPECT_EQ(Slot(kSlot).gMarkerIndex[1], c.to);
+    }
+    // The whole-data statistics describe the page shown: page 2 holds pressures 460..499.
+    EXPECT_EQ(window.circlePage(), 2);
+    EXPECT_EQ(cell(4, 4), S("499"));
+    EXPECT_EQ(cell(5, 4), S("460"));
+    click(window.widgets().Toolbar2, 3);
+    EXPECT_EQ(cell(4, 4), S("459"));
+    EXPECT_EQ(cell(5, 4), S("100"));
+}
+
+TEST_F(MarkerView, MultiScaleShowsEngineeringValues)
+{
+    // The temperature on a scale of 0 to 40 degrees.
+    MultiScaleBakRecord multi;
+    load(plantFile(), [&] {
+        ASSERT_TRUE(SaveMultiScaleBak(kSlot, multi)); // a first save writes the defaults
+        multi.ScaleFlag = -1;
+        multi.ScaleMode = 2;
+        multi.Entries[0].Low = 0;
+        multi.Entries[0].High = 40;
+        multi.Entries[0].Decimals = 0;
+        ASSERT_TRUE(SaveMultiScaleBak(kSlot, multi));
+    });
+    ASSERT_NE(Slot(kSlot).gMultiScale, 0) << Slot(kSlot).gScaleSetting.ScaleMode;
+    placeByClick(1, 2);
+    placeByClick(2, 6);
+    view = openView();
+    ASSERT_TRUE(view);
+    press(8);
+    double low = 0, high = 0;
+    ASSERT_TRUE(ChannelScaleNumbers(kSlot, 1, low, high));
+    EXPECT_EQ(row(2, 1, 3), (QStringList{S("20"), S("5"), S("15")}));
+    // Maximum, minimum, mean and lower median back in degrees, rounded to the channel's
+    // decimals; the deviation stays in percent of the scale.
+    const auto [tMean, tSd] = meanAndDeviation({10, 20, 15, 30, 25, 5, 12, 18});
+    EXPECT_EQ(cell(4, 2), S("30"));
+    EXPECT_EQ(cell(5, 2), S("5"));
+    EXPECT_EQ(cell(6, 2), S("17")) << tMean;
+    EXPECT_NEAR(vb::CDbl(cell(7, 2)), tSd / (high - low) * 100, 1e-6);
+    EXPECT_EQ(cell(8, 2), S("15"));
+    EXPECT_EQ(row(2, 9, 10), (QStringList{S("30"), S("5")}));
+    EXPECT_EQ(cell(13, 2), S("20"));
+    multi = MultiScaleBakRecord{};
+    SaveMultiScaleBak(kSlot, multi);
+}
+
+TEST_F(MarkerView, MenusTipsAndHints)
+{
+    load();
+    placeByClick(1, 4); // the pressure is in alarm here
+    view = openView();
+    ASSERT_TRUE(view);
+    const MarkerViewWidgets& ui = view->widgets();
+
+    // Column groups hidden and shown again.
+    ui.disp_1->trigger();
+    for (int k = 4; k <= 8; ++k)
+        EXPECT_TRUE(sheet().isColHidden(k));
+    EXPECT_FALSE(sheet().isColHidden(9));
+    ui.disp_1->trigger();
+    EXPECT_FALSE(sheet().isColHidden(4));
+
+    // A red value has a tip naming the alarm of each level.
+    EXPECT_EQ(sheet().foreColor(1, 4), kRed);
+    EXPECT_EQ(sheet().foreColor(1, 2), kBlack);
+    const auto hoverCell = [&](int col, int row) {
+        QToolTip::hideText();
+        QWidget* viewport = sheet().view()->viewport();
+        const QPoint at = cellCentre(col, row);
+        QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+        QApplication::sendEvent(viewport, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_TRUE(hoverCell(1, 2).isEmpty());
+    EXPECT_TRUE(hoverCell(3, 4).isEmpty());
+    const QString tip = hoverCell(1, 4);
+    EXPECT_EQ(tip.count(u'\n'), 2) << tip.toStdString();
+    EXPECT_TRUE(tip.startsWith(T(8))) << tip.toStdString();
+    EXPECT_TRUE(tip.contains(T(229) + S("1 ")) && tip.contains(T(229) + S("3 "))) << tip.toStdString();
+    QToolTip::hideText();
+
+    // The hint of the button under the pointer.
+    QToolBar* bar = ui.Toolbar1;
+    const auto hover = [&](int button) {
+        QWidget* w = bar->widgetForAction(bar->actions().value(button - 1));
+        QTest::mouseMove(w, w->rect().center());
+        QMouseEvent move(QEvent::MouseMove, QPointF(w->rect().center()), w->mapToGlobal(QPointF(w->rect().center())),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &move);
+        return ui.Label1->text();
+    };
+    EXPECT_EQ(hover(8), T(407));
+    EXPECT_EQ(hover(12), T(411));
+    for (int button : {1, 2, 4, 5, 7, 8, 10, 11, 12, 13, 15})
+        EXPECT_TRUE(bar->actions().value(button - 1)->isEnabled()) << button;
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), ui.Label1->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(ui.Label1, &move);
+    EXPECT_TRUE(ui.Label1->text().isEmpty());
+
+    // Always on top; an export steps down for its dialogs and keeps the tick; the help takes both.
+    ui.gamen_1->trigger();
+    EXPECT_TRUE(view->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    exportTo(QString());
+    EXPECT_FALSE(view->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(ui.gamen_1->isChecked());
+    ui.gamen_1->trigger();
+    ui.gamen_1->trigger();
+    EXPECT_TRUE(view->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    press(15);
+    EXPECT_FALSE(ui.gamen_1->isChecked());
+    EXPECT_FALSE(view->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+
+    // Copy of the selected block from the sheet's popup menu.
+    QWidget* viewport = sheet().view()->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, cellCentre(1, 2));
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, cellCentre(2, 3));
+    QTest::mouseClick(viewport, Qt::RightButton, {}, cellCentre(2, 3));
+    EXPECT_TRUE(ui.pop1->isVisible());
+    ui.pop1_1->trigger();
+    ui.pop1->close();
+    EXPECT_EQ(QApplication::clipboard()->text(), sheet().clipText(platform::GridRange::block(1, 2, 2, 3)));
+    EXPECT_TRUE(QApplication::clipboard()->text().startsWith(cell(1, 2) + u'\t'));
+
+    // A double click on a caption fits its column; on a value nothing changes.
+    sheet().setColWidth(4, 3);
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, cellCentre(4, 2));
+    EXPECT_EQ(sheet().colWidth(4), 3);
+    QHeaderView* header = sheet().view()->horizontalHeader();
+    QTest::mouseDClick(header->viewport(), Qt::LeftButton, {},
+                       QPoint(header->sectionViewportPosition(3) + header->sectionSize(3) / 2, header->height() / 2));
+    EXPECT_EQ(sheet().colWidth(4), sheet().maxTextColWidth(4));
+
+    // The circular display form of the trend window closes the view.
+    window.widgets().formChange[2]->trigger();
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_FALSE(Slot(kSlot).gMarkerViewOpen);
+}
+
+TEST_F(MarkerView, NewDataClosesTheView)
+{
+    load();
+    view = openView();
+    ASSERT_TRUE(view);
+    CsvFile other;
+    other.columns = {{S("Level"), S("m")}};
+    other.rows = {{S("1")}, {S("2")}};
+    ASSERT_EQ(window.LoadFileDataCsv(folder.write(S("other.csv"), other.build())), LoadResult::Loaded);
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_FALSE(Slot(kSlot).gMarkerViewOpen);
+    view = openView();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(sheet().maxRows(), 2);
+    EXPECT_EQ(cell(0, 2), S("Level\n[m]"));
+}
+
+TEST_F(MarkerView, HiddenChannelHasNoRow)
+{
+    load();
+    Series flow = trend().chartGroup().series(2);
+    flow.setLinePattern(LinePattern::None);
+    flow.setSymbolShape(SymbolShape::None);
+    placeByClick(1, 2);
+    placeByClick(2, 6);
+    view = openView();
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(sheet().isRowHidden(3));
+    const QStringList lines = exportTo(S("hidden.csv"));
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[1].startsWith(T(77) + u','));
+    EXPECT_TRUE(lines[2].startsWith(S("Temp [degC],")));
+    EXPECT_TRUE(lines[3].startsWith(S("Press [kPa],")));
+}
+
+TEST_F(MarkerView, ExportWritesTheSheetAsShown)
+{
+    load();
+    placeByClick(1, 2);
+    placeByClick(2, 6);
+    view = openView();
+    ASSERT_TRUE(view);
+    press(8);
+
+    QStringList header{QString(), T(8), T(9), S("A-B")};
+    for (int k = 71; k <= 75; ++k)
+        header << T(230) + T(k);
+    for (int k = 71; k <= 75; ++k)
+        header << T(231) + T(k);
+    const QStringList csv = exportTo(S("values.csv"));
+    ASSERT_EQ(csv.size(), 5);
+    EXPECT_EQ(csv[0], header.join(u','));
+    EXPECT_EQ(csv[1], (QStringList{T(77), timeText(1), timeText(5), S("0:0:4")} + QStringList(10, QString())).join(u','));
+    EXPECT_EQ(csv[3], (QStringList{S("Flow"), S("2.5"), S("6.5"), S("-4.0")} + row(3, 4, 13)).join(u','));
+    EXPECT_TRUE(csv[2].startsWith(S("Temp [degC],20,5,15,30,5,")));
+    EXPECT_EQ(csv[2].split(u',').size(), 14);
+    EXPECT_EQ(opened, QStringList{savePath}) << "the file is opened after the export";
+    EXPECT_EQ(env.messages.shown().back().icon, 3) << "the information message";
+    EXPECT_TRUE(dialogs.back().filter.contains(T(274)) && dialogs.back().filter.contains(S("*.csv")));
+    EXPECT_TRUE(dialogs.back().filter.contains(T(275)) && dialogs.back().filter.contains(S("*.txt")));
+    EXPECT_EQ(dialogs.back().flags & 2, 2) << "asks before replacing a file";
+
+    // Tab-separated without the statistics between the markers: nine fields a line.
+    view->widgets().disp_2->trigger();
+    const QStringList txt = exportTo(S("values.TXT"));
+    ASSERT_EQ(txt.size(), 5);
+    EXPECT_EQ(txt[0], header.mid(0, 9).join(u'\t'));
+    for (const QString& line : txt)
+        EXPECT_EQ(line.split(u'\t').size(), 9) << line.toStdString();
+    EXPECT_TRUE(txt[2].startsWith(S("Temp [degC]\t20\t5\t15\t30\t")));
+}
+
+TEST_F(MarkerView, ExportFailuresLeaveNoFileOrTheOldOne)
+{
+    load();
+    view = openView();
+    ASSERT_TRUE(view);
+    const auto lastMessage = [&] { return env.messages.shown().back().text; };
+
+    // Cancelled: nothing at all.
+    const size_t before = env.messages.shown().size();
+    EXPECT_TRUE(exportTo(QString()).isEmpty());
+    EXPECT_EQ(env.messages.shown().size(), before);
+
+    // A name without CSV or TXT: the message and no file.
+    EXPECT_TRUE(exportTo(S("values")).isEmpty());
+    EXPECT_FALSE(QFile::exists(out.filePath(S("values"))));
+    EXPECT_EQ(lastMessage(), out.filePath(S("values")) + S("\n") + T(562));
+    EXPECT_EQ(env.messages.shown().back().icon, 2);
+
+    // A failed write keeps the old file.
+    const QString path = out.filePath(S("old.csv"));
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old\r\n");
+    }
+    platform::injectWriteFailure(platform::WriteStep::Write);
+    const QStringList lines = exportTo(S("old.csv"));
+    platform::clearWriteFailure();
+    EXPECT_EQ(lines, QStringList{S("old")});
+    EXPECT_EQ(lastMessage(), path + S("\n") + T(562));
+    EXPECT_TRUE(opened.isEmpty());
+    // Written again, the old file is replaced.
+    EXPECT_EQ(exportTo(S("old.csv")).value(1), T(77) + S(",,,") + T(179) + QString(10, u','));
+    EXPECT_EQ(opened, QStringList{path});
+}
+
+// Under a decimal comma the save dialog offers the text type alone, a typed ".csv" still gives a
+// comma-separated file, and values holding the comma are quoted.
+TEST_F(MarkerView, DecimalCommaQuotesTheValues)
+{
+    load();
+    placeByClick(1, 2);
+    placeByClick(2, 6);
+    platform::ScopedUserLocale german{platform::LocaleInfo::fromName(S("de_DE"))};
+    auto kept = std::move(gConst);
+    gConst = std::make_unique<clsConst>();
+    view = openView();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(cell(1, 3), S("2,5"));
+    const QStringList csv = exportTo(S("komma.csv"));
+    gConst = std::move(kept);
+    EXPECT_TRUE(dialogs.back().filter.contains(S("*.txt")));
+    EXPECT_FALSE(dialogs.back().filter.contains(S("*.csv")));
+    ASSERT_EQ(csv.size(), 5);
+    EXPECT_TRUE(csv[3].startsWith(S("Flow,\"2,5\",\"6,5\",\"-4,0\",\"6,5\",\"0,5\","))) << csv[3].toStdString();
+}
+
+} // namespace

@@ -1,0 +1,410 @@
+// The continuous playback of a loaded recorder file, opened with the trend window's jump button:
+// the samples, axis ranges and bar values tick by tick, pause and start again, the window size,
+// the end of the data, and the range or page handed back to the trend window.
+
+#include "trendwindow/LoaderTestSupport.h"
+
+#include "datafiles/TrendSlot.h"
+#include "foundation/Language.h"
+#include "platform/chart/Chart.h"
+#include "platform/locale/LocaleInfo.h"
+#include "trendwindow/PlaybackEngine.h"
+#include "views/frmRenzokuForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTest>
+#include <QTimerEvent>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace platform::chart;
+
+namespace {
+
+constexpr int16_t kSlot = 3;
+constexpr uint32_t kStart = 447330030; // 2014-03-05 10:20:30
+
+// Two channels, `count` samples a second apart: channel 1 holds the sample's index modulo 100,
+// channel 2 holds 100 minus it.
+fixtures::QvfFile rampFile(int count)
+{
+    fixtures::QvfFile f;
+    f.start = kStart;
+    f.interval = 10;
+    f.channels = {{.tag = "UP", .unit = "V", .scaleLow = 0, .scaleHigh = 100, .colour = 3},
+                  {.tag = "DOWN", .unit = "V", .scaleLow = 0, .scaleHigh = 100, .colour = 6}};
+    for (int s = 0; s < count; ++s)
+        f.samples.push_back({fixtures::QvfValue{int16_t(s % 100), 0, 0, 0}, fixtures::QvfValue{int16_t(100 - s % 100), 0, 0, 0}});
+    return f;
+}
+
+class Playback : public LoaderWindowTest {
+protected:
+    Playback() : LoaderWindowTest(kSlot) {}
+    void SetUp() override
+    {
+        LoaderWindowTest::SetUp();
+        TrMdiForm::unload();
+        window.resize(1000, 640);
+        window.show();
+    }
+    void TearDown() override
+    {
+        ShellDialog::setModalHook(nullptr);
+        TrMdiForm::unload();
+        LoaderWindowTest::TearDown();
+    }
+    void loadRamp(int count)
+    {
+        ASSERT_EQ(load({rampFile(count)}), LoadResult::Loaded);
+        Slot(kSlot).gSidePanelPos = 2; // the bar graph on the right
+        Slot(kSlot).gSidePanelList = 0;
+        window.Form_Resize();
+        QApplication::processEvents();
+    }
+    // Clicks the jump button; `drive` works the playback window while it is open.
+    void play(const std::function<void(frmRenzokuForm&)>& drive)
+    {
+        bool ran = false;
+        ShellDialog::setModalHook([&](ShellDialog& dialog) {
+            auto& form = static_cast<frmRenzokuForm&>(dialog);
+            form.show();
+            QApplication::processEvents();
+            drive(form);
+            ran = true;
+        });
+        QAction* command = window.ToolbarButton(1, 12);
+        ASSERT_TRUE(command->isEnabled());
+        QTest::mouseClick(window.widgets().Toolbar1->widgetForAction(command), Qt::LeftButton);
+        EXPECT_TRUE(ran);
+    }
+    static void tick(frmRenzokuForm& form)
+    {
+        ASSERT_TRUE(form.timer().isActive());
+        QTimerEvent event(form.timer().timerId());
+        QCoreApplication::sendEvent(const_cast<QTimer*>(&form.timer()), &event);
+    }
+    Chart& trend() { return *window.widgets().Chart2D1[0]; }
+
+    fixtures::ScopedLanguageIndex language{1};
+    platform::ScopedUserLocale locale{platform::LocaleInfo::fromName(QStringLiteral("en_US"))};
+};
+
+} // namespace
+
+TEST_F(Playback, SpeedSetsTheTickInterval)
+{
+    loadRamp(50);
+    play([](frmRenzokuForm& form) {
+        EXPECT_FALSE(form.startButton().isChecked());
+        EXPECT_FALSE(form.stopButton().isChecked());
+        EXPECT_FALSE(form.rangeButton().isEnabled());
+        EXPECT_FALSE(form.timer().isActive()) << "the playback waits for Start";
+        const std::pair<int, int> speeds[] = {{10, 100}, {1, 1000}, {7, 142}, {100, 10}};
+        for (const auto& [speed, interval] : speeds) {
+            form.speedSlider().setValue(speed);
+            EXPECT_EQ(form.timer().interval(), interval) << speed;
+        }
+    });
+}
+
+TEST_F(Playback, TicksFeedTheWindowAndJumpOn)
+{
+    loadRamp(50);
+    play([this](frmRenzokuForm& form) {
+        PlaybackEngine& e = form.engine();
+        form.sizeSlider().setValue(20); // 10 of 50 samples
+        EXPECT_EQ(form.sizeLabel().text(), QStringLiteral("10"));
+        EXPECT_EQ(e.WindowPoints, 10);
+        form.jumpSlider().setValue(30); // jumps on by 3, keeps 7
+        EXPECT_EQ(e.KeptPoints, 7);
+        form.pointsSlider().setValue(500); // no more than the window
+        EXPECT_EQ(form.pointsSlider().value(), 10);
+        form.pointsSlider().setValue(4);
+        EXPECT_EQ(e.PointsPerTick, 4);
+        e.Loop = false;
+        form.repeatAction().trigger();
+        EXPECT_FALSE(form.repeatAction().isChecked());
+        QTest::mouseClick(&form.startButton(), Qt::LeftButton);
+        EXPECT_TRUE(form.timer().isActive());
+        EXPECT_TRUE(form.rangeButton().isEnabled());
+
+        struct Tick {
+            double xMin, xMax;
+            int drawn, fed;
+            double firstY, lastY;
+            double barA, barB; // channel 1 on bar series 1 and 2
+        };
+        const Tick ticks[] = {
+            {0, 9, 4, 4, 0, 3, 0, kHole},    // the first samples; bar A the first of the window
+            {0, 9, 8, 8, 0, 7, 0, kHole},
+            {0, 9, 10, 10, 0, 9, 0, kHole},  // only to the end of the window
+            {3, 12, 10, 13, 3, 12, 3, 12},   // full: 7 kept, bars at the window's ends
+            {6, 15, 10, 16, 6, 15, 6, 15},
+        };
+        const Series up = form.chart().chartGroup().series(1);
+        const Series barA = form.barGraph().chartGroup().series(1);
+        const Series barB = form.barGraph().chartGroup().series(2);
+        for (size_t i = 0; i < std::size(ticks); ++i) {
+            SCOPED_TRACE(testing::Message() << "tick " << i + 1);
+            const Tick& t = ticks[i];
+            tick(form);
+            const Axis x = form.chart().axis(AxisId::X);
+            EXPECT_EQ(x.min(), t.xMin);
+            EXPECT_EQ(x.max(), t.xMax);
+            ASSERT_EQ(e.drawnCount(), t.drawn);
+            EXPECT_EQ(up.pointCount(), t.drawn) << "only the samples written are drawn";
+            EXPECT_EQ(e.FedCount, t.fed);
+            EXPECT_EQ(up.y(1), t.firstY);
+            EXPECT_EQ(up.x(1), t.xMin) << "X is the data index";
+            EXPECT_EQ(up.y(t.drawn), t.lastY);
+            EXPECT_EQ(up.x(t.drawn), t.xMin + t.drawn - 1);
+            EXPECT_EQ(form.chart().chartGroup().series(2).y(t.drawn), 100 - t.lastY);
+            EXPECT_EQ(barA.y(1), t.barA);
+            if (t.barB != kHole)
+                EXPECT_EQ(barB.y(1), t.barB);
+        }
+
+        // Stop pauses; Start goes on with the next sample.
+        QTest::mouseClick(&form.stopButton(), Qt::LeftButton);
+        EXPECT_FALSE(form.timer().isActive());
+        QTest::mouseClick(&form.startButton(), Qt::LeftButton);
+        tick(form);
+        EXPECT_EQ(e.FedCount, 19);
+        EXPECT_EQ(up.y(e.drawnCount()), 18.0);
+
+        // To the end of the data: the playback stops there.
+        for (int i = 0; i < 40 && form.timer().isActive(); ++i)
+            tick(form);
+        EXPECT_EQ(e.FedCount, 50);
+        EXPECT_FALSE(form.timer().isActive());
+        EXPECT_TRUE(form.stopButton().isChecked());
+        EXPECT_EQ(up.y(e.drawnCount()), 49.0);
+        // Start again begins with the first sample.
+        QTest::mouseClick(&form.startButton(), Qt::LeftButton);
+        tick(form);
+        EXPECT_EQ(form.chart().axis(AxisId::X).min(), 0.0);
+        EXPECT_EQ(e.drawnCount(), 4);
+        EXPECT_EQ(up.y(1), 0.0);
+        (void)this;
+    });
+}
+
+TEST_F(Playback, RepeatStartsAgainAndANewWindowSizeRestarts)
+{
+    loadRamp(30);
+    play([](frmRenzokuForm& form) {
+        PlaybackEngine& e = form.engine();
+        EXPECT_TRUE(form.repeatAction().isChecked());
+        form.sizeSlider().setValue(50); // 15 samples
+        form.pointsSlider().setValue(15);
+        form.jumpSlider().setValue(100); // nothing kept
+        EXPECT_EQ(e.KeptPoints, 0);
+        QTest::mouseClick(&form.startButton(), Qt::LeftButton);
+        tick(form);
+        tick(form); // a whole new window
+        EXPECT_EQ(form.chart().axis(AxisId::X).min(), 15.0);
+        EXPECT_EQ(e.drawnCount(), 15);
+        EXPECT_EQ(e.FedCount, 30) << "the data ended: its last samples stay in view";
+        EXPECT_TRUE(form.timer().isActive());
+        tick(form);
+        EXPECT_EQ(e.FedCount, 15);
+        EXPECT_EQ(form.chart().axis(AxisId::X).min(), 0.0);
+
+        // A new window size while running starts from the first sample.
+        form.sizeSlider().setValue(20); // 6 samples
+        EXPECT_TRUE(form.timer().isActive());
+        EXPECT_EQ(e.FedCount, 0);
+        EXPECT_EQ(e.drawnCount(), 0);
+        EXPECT_EQ(form.chart().axis(AxisId::X).max(), 5.0);
+    });
+}
+
+TEST_F(Playback, TheRangeShownIsHandedBackToTheTrendWindow)
+{
+    loadRamp(50);
+    const int32_t levelBefore = window.zoom().mZoomLevel;
+    play([](frmRenzokuForm& form) {
+        form.sizeSlider().setValue(20);
+        form.pointsSlider().setValue(10);
+        QTest::mouseClick(&form.startButton(), Qt::LeftButton);
+        tick(form);
+        tick(form); // jumps to 1..10 -> 2..11
+        QTest::mouseClick(&form.rangeButton(), Qt::LeftButton);
+        EXPECT_TRUE(form.unloaded());
+    });
+    EXPECT_EQ(Slot(kSlot).gJumpRange, (std::array<int32_t, 2>{2, 11}));
+    EXPECT_EQ(window.zoom().mZoomLevel, levelBefore + 1);
+    EXPECT_EQ(trend().axis(AxisId::X).min(), 1.0);
+    EXPECT_EQ(trend().axis(AxisId::X).max(), 10.0);
+}
+
+TEST_F(Playback, ClosingWithoutARangeLeavesTheTrendWindowWhereItWas)
+{
+    loadRamp(50);
+    const double xMax = trend().axis(AxisId::X).max();
+    play([](frmRenzokuForm& form) {
+        QTest::mouseClick(&form.startButton(), Qt::LeftButton);
+        tick(form);
+        form.closeAction().trigger();
+        EXPECT_TRUE(form.unloaded());
+    });
+    EXPECT_EQ(Slot(kSlot).gJumpRange, (std::array<int32_t, 2>{0, 0}));
+    EXPECT_EQ(trend().axis(AxisId::X).max(), xMax);
+}
+
+TEST_F(Playback, ARangeOfOneSampleIsRefused)
+{
+    loadRamp(50);
+    play([this](frmRenzokuForm& form) {
+        form.sizeSlider().setValue(1); // 0.5 samples: rounded to 0, raised to 1
+        EXPECT_EQ(form.sizeLabel().text(), QStringLiteral("0"));
+        EXPECT_EQ(form.engine().WindowPoints, 1);
+        QTest::mouseClick(&form.startButton(), Qt::LeftButton);
+        tick(form);
+        QTest::mouseClick(&form.rangeButton(), Qt::LeftButton);
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_EQ(messages.shown()[0].text, QStringLiteral("en:558"));
+        EXPECT_FALSE(form.unloaded());
+    });
+    EXPECT_EQ(Slot(kSlot).gJumpRange, (std::array<int32_t, 2>{0, 0}));
+}
+
+TEST_F(Playback, CommentsShowOnlyWhileTheirSampleIsInTheWindow)
+{
+    loadRamp(50);
+    ChartLabel comment = trend().labels().add();
+    comment.setName(QStringLiteral("Dropped"));
+    comment.setAttachMethod(AttachMethod::DataIndex);
+    comment.setAttachDataIndex(1, 15); // sample 15
+    comment.setText(QStringLiteral("10:20 here"));
+    play([](frmRenzokuForm& form) {
+        const auto label = form.chart().labels().find(QStringLiteral("Dropped"));
+        ASSERT_TRUE(label);
+        form.sizeSlider().setValue(20); // 10 samples
+        EXPECT_FALSE(label->isShown());
+        form.jumpSlider().setValue(50);
+        form.pointsSlider().setValue(10);
+        QTest::mouseClick(&form.startButton(), Qt::LeftButton);
+        tick(form);
+        tick(form); // 5..14: sample 15 is index 14
+        EXPECT_EQ(form.chart().axis(AxisId::X).min(), 5.0);
+        EXPECT_TRUE(label->isShown());
+        EXPECT_EQ(label->attachPoint(), 10);
+        tick(form); // 10..19
+        EXPECT_EQ(label->attachPoint(), 5);
+        tick(form); // 15..24: before the window
+        EXPECT_FALSE(label->isShown());
+    });
+}
+
+TEST_F(Playback, CircularPlaybackDrawsPageByPageAndHandsBackAValidPage)
+{
+    loadRamp(800); // pages of 360, 360 and 80 samples
+    window.formChange_Click(2);
+    ASSERT_EQ(Slot(kSlot).gPageCount, 3);
+    window.CirclePageTurn(2);
+    play([](frmRenzokuForm& form) {
+        PlaybackEngine& e = form.engine();
+        EXPECT_TRUE(e.circular());
+        EXPECT_FALSE(form.sizeSlider().isVisible());
+        EXPECT_EQ(e.CirclePage, 2);
+        form.repeatAction().trigger(); // no repeat
+        QTest::mouseClick(&form.startButton(), Qt::LeftButton);
+        EXPECT_EQ(form.timer().interval(), 91) << "101 - speed";
+        const Series up = form.chart().chartGroup().series(1);
+        tick(form);
+        EXPECT_EQ(e.drawnCount(), 1);
+        EXPECT_EQ(up.y(1), double(360 % 100));
+        EXPECT_EQ(form.chart().marker(QStringLiteral("X")).value(), 1.0);
+        tick(form);
+        EXPECT_EQ(up.y(2), double(361 % 100));
+        EXPECT_EQ(form.barGraph().chartGroup().series(2).y(1), double(361 % 100));
+        EXPECT_EQ(form.barGraph().chartGroup().series(1).y(1), double(360 % 100));
+        for (int i = 2; i < 360; ++i)
+            tick(form);
+        EXPECT_EQ(e.CirclePage, 3);
+        EXPECT_EQ(e.drawnCount(), 0) << "the new page starts empty";
+        EXPECT_EQ(up.pointCount(), 1);
+        EXPECT_TRUE(isHole(up.y(1)));
+        for (int i = 0; i < 360; ++i)
+            tick(form);
+        EXPECT_FALSE(form.timer().isActive());
+        EXPECT_TRUE(form.stopButton().isChecked());
+        EXPECT_EQ(e.CirclePage, 4);
+        EXPECT_EQ(up.y(80), double(799 % 100));
+        EXPECT_TRUE(isHole(up.y(81)));
+        QTest::mouseClick(&form.rangeButton(), Qt::LeftButton);
+    });
+    EXPECT_EQ(Slot(kSlot).gJumpRange, (std::array<int32_t, 2>{3, 0}));
+    EXPECT_EQ(Slot(kSlot).gCurPage, 3);
+}
+
+TEST_F(Playback, TimeLabelsFollowTheLabelStepsOfTheTrendWindow)
+{
+    loadRamp(50);
+    Slot(kSlot).gXLabelStep = 10;
+    Slot(kSlot).gXLabelStep2 = 5;
+    play([](frmRenzokuForm& form) {
+        form.sizeSlider().setValue(60); // samples 0..29
+        std::vector<std::pair<double, bool>> labels; // position, with a text
+        for (const ValueLabel& label : form.chart().axis(AxisId::X).valueLabels())
+            labels.emplace_back(label.position, !label.text.isEmpty());
+        EXPECT_EQ(labels, (std::vector<std::pair<double, bool>>{{0, true}, {5, false}, {10, true}, {15, false},
+                                                               {20, true}, {25, false}}));
+    });
+}
+
+TEST_F(Playback, TheBarGraphFollowsTheSidePanelOfTheTrendWindow)
+{
+    loadRamp(50);
+    struct Case {
+        int16_t position, list;
+        bool bars;
+    };
+    for (const Case c : {Case{0, 0, false}, Case{2, 0, true}, Case{4, 0, true}, Case{2, 1, false}}) {
+        SCOPED_TRACE(testing::Message() << "side panel " << c.position << ", list " << c.list);
+        Slot(kSlot).gSidePanelPos = c.position;
+        Slot(kSlot).gSidePanelList = c.list;
+        play([&c](frmRenzokuForm& form) {
+            EXPECT_EQ(form.barGraph().isVisible(), c.bars);
+            const QRect play = form.chart().geometry();
+            if (c.bars)
+                EXPECT_FALSE(play.intersects(form.barGraph().geometry()));
+            if (c.position == 4 && c.bars)
+                EXPECT_GT(play.left(), form.barGraph().geometry().left());
+        });
+    }
+}
+
+TEST_F(Playback, AlarmSymbolsStandOnTheAlarmsOfTheVisibleWindow)
+{
+    fixtures::QvfFile file = rampFile(50);
+    file.samples[2][0].alarm12 = 0x03; // sample 3 of channel 1: an alarm of level 1
+    ASSERT_EQ(load({file}), LoadResult::Loaded);
+    ASSERT_NE(window.alarmMatrix().At(1, 3, 1) + window.alarmMatrix().At(1, 3, 2), 0);
+    Slot(kSlot).gAlarmSymbolOn = true;
+    play([](frmRenzokuForm& form) {
+        form.sizeSlider().setValue(20); // samples 0..9
+        form.jumpSlider().setValue(50);
+        form.pointsSlider().setValue(10);
+        const Series up = form.chart().chartGroup().series(1);
+        EXPECT_TRUE(up.pointStyle(3).symbolShape.has_value()) << "sample 3 at position 3";
+        EXPECT_FALSE(up.pointStyle(2).symbolShape.has_value());
+        EXPECT_FALSE(form.chart().chartGroup().series(2).pointStyle(3).symbolShape.has_value());
+        QTest::mouseClick(&form.startButton(), Qt::LeftButton);
+        tick(form);
+        tick(form); // the window jumps on to 5..14: sample 3 is out of it
+        EXPECT_EQ(form.chart().axis(AxisId::X).min(), 5.0);
+        EXPECT_FALSE(form.chart().chartGroup().hasPointStyles());
+    });
+    Slot(kSlot).gAlarmSymbolOn = false;
+}

@@ -1,0 +1,568 @@
+// The search window on a loaded trend window, through its controls: opening it from the trend
+// window's toolbar, the controls of each item, searches that list hits or say there are none,
+// and the jump from a hit to the trend chart.
+#include "views/frmSearch.h"
+#include "views/SearchResultList.h"
+
+#include "trendwindow/TrendWindowData.h"
+
+#include "datafiles/TrendSlot.h"
+#include "datafiles/WindowTables.h"
+#include "foundation/Language.h"
+#include "platform/chart/Chart.h"
+#include "platform/grid/Grid.h"
+#include "trendwindow/SatelliteWindows.h"
+#include "trendwindow/TimeConversions.h"
+#include "trendwindow/TrendWindowControls.h"
+#include "trendwindow/frmScrollTime.h"
+#include "workspace/SettingsFiles.h"
+#include "workspace/WindowSlots.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+using namespace platform::chart;
+
+namespace {
+
+constexpr int16_t kSlot = 9;
+
+QPoint cellCenter(const platform::Grid& g, int col, int row)
+{
+    return g.view()->visualRect(g.view()->model()->index(row - 1, col - 1)).center();
+}
+
+// Opens the list of a list cell with a click and picks an entry, as the user does.
+void pickEntry(platform::Grid& g, int col, int row, int index)
+{
+    QTest::mouseClick(g.view()->viewport(), Qt::LeftButton, {}, cellCenter(g, col, row));
+    QApplication::processEvents();
+    auto* combo = g.view()->viewport()->findChild<QComboBox*>();
+    ASSERT_NE(combo, nullptr);
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+    combo->hidePopup();
+    QApplication::processEvents();
+    ASSERT_EQ(g.comboIndex(col, row), index);
+}
+
+// Clicks an option button on its round mark.
+void clickOption(QRadioButton* option)
+{
+    QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(6, option->height() / 2));
+}
+
+class SearchWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        datafiles::ChannelTableReset(kSlot);
+        Slot(kSlot).gInterval = 1000;
+        Slot(kSlot).gStartTime = vb::Date(vb::DateSerial(2024, 3, 5).serial + vb::TimeSerial(10, 0, 0).serial);
+        window.fileSet().mFileCount = 1;
+        window.fileSet().mFileType = DataFileType::CSV;
+        gTrendWin[kSlot - 1] = &window;
+        window.resize(1000, 700);
+        window.show();
+    }
+    void TearDown() override
+    {
+        if (search)
+            delete search.data();
+        gTrendWin[kSlot - 1] = nullptr;
+    }
+
+    // 1000 samples: channel 1 counts 0..99 over and over, channel 2 is 7 throughout.
+    void loadCounts(int samples = 1000)
+    {
+        std::vector<QString> counts, sevens;
+        for (int i = 0; i < samples; ++i) {
+            counts.push_back(QString::number(i % 100));
+            sevens.push_back(QStringLiteral("7"));
+        }
+        FillTrendData(window, {counts, sevens});
+        ASSERT_TRUE(window.BuildTrendGraph());
+        window.RefreshScaleMode();
+        TrendControlsEnable(window);
+    }
+    frmSearch& open()
+    {
+        window.ToolbarButton(1, 7)->trigger();
+        QApplication::processEvents();
+        search = qobject_cast<frmSearch*>(window.satellites().search.data());
+        if (!search)
+            throw std::runtime_error("no search window");
+        return *search;
+    }
+    void runSearch()
+    {
+        QTest::mouseClick(search->cmdSearch, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    Chart& trend() { return *window.widgets().Chart2D1[0]; }
+    std::vector<int32_t> hitIndices() const
+    {
+        std::vector<int32_t> out;
+        for (const search::SearchHit& h : search->results().hits)
+            out.push_back(h.index);
+        return out;
+    }
+    int centralHeight() const { return search->centralWidget()->height(); }
+    QString dateTime(int32_t index) const
+    {
+        const IndexTimeTexts t = GetIndexTime(index, kSlot);
+        return t.date + QLatin1Char(' ') + t.time;
+    }
+
+    TrendWindowServices env;
+    // The texts are there before the window reads its first one.
+    bool texts = (TrMdiForm::unload(), env.program.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(600)), true);
+    frmScrollTime window{kSlot};
+    QPointer<frmSearch> search;
+};
+
+} // namespace
+
+TEST_F(SearchWindow, OpensOnceFromItsButtonAndStartsAtTheShownRange)
+{
+    loadCounts();
+    window.showRange(100, 400);
+    frmSearch& s = open();
+    EXPECT_TRUE(s.isVisible());
+    EXPECT_EQ(s.WindowSlot, kSlot);
+    EXPECT_EQ(s.windowTitle(), GetLangText(68));
+    EXPECT_EQ(s.SpreadConditions->comboIndex(1, 1), 0);
+    EXPECT_EQ(s.SpreadConditions->text(2, 1), QStringLiteral("CH1"));
+    EXPECT_EQ(s.SpreadConditions->cellType(2, 1).items,
+              (QStringList{QStringLiteral("CH1"), QStringLiteral("CH2"), GetLangText(91)}));
+    EXPECT_TRUE(s.gamen_1->isChecked());
+    EXPECT_EQ(centralHeight(), frmSearch::kCompactHeight / 15);
+    // Samples 100 and 400 (data indices 99 and 399) at 1 s from 10:00:00.
+    EXPECT_EQ(s.vaSpread3[0]->text(1, 1), QStringLiteral("03/05/2024"));
+    EXPECT_EQ(s.vaSpread3[0]->text(1, 2), QStringLiteral("10:01:39"));
+    EXPECT_EQ(s.vaSpread3[1]->text(1, 2), QStringLiteral("10:06:39"));
+
+    // The same window again; after a close a new one, back at its first item.
+    pickEntry(*s.SpreadConditions, 1, 1, search::ItemComment);
+    window.ToolbarButton(1, 7)->trigger();
+    EXPECT_EQ(window.satellites().search.data(), &s);
+    QTest::mouseClick(s.cmdClose, Qt::LeftButton);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(search);
+    EXPECT_FALSE(window.satellites().search);
+    frmSearch& again = open();
+    EXPECT_EQ(again.SpreadConditions->comboIndex(1, 1), 0);
+}
+
+TEST_F(SearchWindow, EachItemShowsItsOwnControls)
+{
+    loadCounts();
+    frmSearch& s = open();
+    const auto shown = [&](int i) { return s.Option1[size_t(i)]->isVisibleTo(&s); };
+    const auto top = [&](int i) { return s.Option1[size_t(i)]->y(); };
+
+    pickEntry(*s.SpreadConditions, 1, 1, search::ItemComment);
+    EXPECT_TRUE(shown(0));
+    EXPECT_FALSE(shown(1));
+    EXPECT_TRUE(shown(2));
+    EXPECT_TRUE(shown(3));
+    EXPECT_EQ((std::array<int, 3>{top(0), top(2), top(3)}), (std::array<int, 3>{0, 24, 48}));
+    EXPECT_EQ(s.Option1[2]->text(), GetLangText(93));
+    EXPECT_EQ(s.Option1[3]->text(), GetLangText(94));
+    EXPECT_EQ(s.Label1->text(), GetLangText(81));
+    EXPECT_TRUE(s.Text1->isVisibleTo(&s));
+    EXPECT_TRUE(s.SpreadConditions->isColHidden(2));
+
+    pickEntry(*s.SpreadConditions, 1, 1, search::ItemAlarm);
+    EXPECT_FALSE(shown(0));
+    EXPECT_TRUE(s.Combo1->isVisibleTo(&s));
+    EXPECT_EQ(s.Label3->x(), 4440 / 15);
+    EXPECT_EQ(s.Label3->text(), GetLangText(83));
+    QStringList levels;
+    for (int i = 0; i < s.Combo1->count(); ++i)
+        levels << s.Combo1->itemText(i);
+    const QString alarm = GetLangText(229);
+    EXPECT_EQ(levels, (QStringList{GetLangText(91), alarm + "1", alarm + "2", alarm + "3", alarm + "4"}));
+    EXPECT_FALSE(s.SpreadConditions->isColHidden(2));
+
+    // The marker item: statistic D between the markers asks for a channel and inside or outside.
+    pickEntry(*s.SpreadConditions, 1, 1, search::ItemMarker);
+    EXPECT_EQ(s.SpreadConditions->text(2, 0), GetLangText(231));
+    EXPECT_FALSE(s.Combo1->isVisibleTo(&s));
+    pickEntry(*s.SpreadConditions, 2, 1, 5);
+    EXPECT_TRUE(s.Combo1->isVisibleTo(&s));
+    EXPECT_EQ(s.Label3->text(), GetLangText(70));
+    EXPECT_EQ(s.Combo1->count(), 3);
+    EXPECT_TRUE(shown(0));
+    EXPECT_TRUE(shown(1));
+    EXPECT_FALSE(shown(2));
+    EXPECT_EQ(s.Option1[0]->text(), GetLangText(87));
+    EXPECT_EQ(s.Option1[1]->text(), GetLangText(88));
+    pickEntry(*s.SpreadConditions, 2, 1, 0);
+    EXPECT_FALSE(s.Combo1->isVisibleTo(&s));
+    EXPECT_FALSE(shown(0));
+    // An emptied cell is back at its first entry: statistic E, then marker A again.
+    pickEntry(*s.SpreadConditions, 2, 1, 6);
+    EXPECT_TRUE(s.Combo1->isVisibleTo(&s));
+    s.SpreadConditions->setActiveCell(2, 1);
+    QTest::keyClick(s.SpreadConditions->view(), Qt::Key_Delete);
+    EXPECT_EQ(s.SpreadConditions->comboIndex(2, 1), 0);
+    EXPECT_FALSE(s.Combo1->isVisibleTo(&s));
+
+    // A value range shows the second input; the period range the second period cell.
+    pickEntry(*s.SpreadConditions, 1, 1, search::ItemValue);
+    EXPECT_FALSE(s.Text2->isVisibleTo(&s));
+    clickOption(s.Option1[3]);
+    EXPECT_TRUE(s.Text2->isVisibleTo(&s));
+    EXPECT_EQ(s.Label1->text(), GetLangText(83));
+    pickEntry(*s.SpreadConditions, 1, 1, search::ItemPeriod);
+    EXPECT_TRUE(s.SpreadConditions->isColHidden(2));
+    EXPECT_TRUE(s.vaSpread3[0]->isVisibleTo(&s));
+    EXPECT_FALSE(s.vaSpread3[1]->isVisibleTo(&s));
+    clickOption(s.Option1[3]);
+    EXPECT_TRUE(s.vaSpread3[1]->isVisibleTo(&s));
+}
+
+TEST_F(SearchWindow, AValueSearchListsItsHitsAndAClickShowsOne)
+{
+    loadCounts();
+    window.showRange(1, 101); // 100 points wide
+    frmSearch& s = open();
+    pickEntry(*s.SpreadConditions, 1, 1, search::ItemValue);
+    QTest::keyClicks(s.Text1, QStringLiteral("42"));
+    runSearch();
+    EXPECT_EQ(hitIndices(), (std::vector<int32_t>{42, 142, 242, 342, 442, 542, 642, 742, 842, 942}));
+    EXPECT_TRUE(s.vaSpread1->isVisibleTo(&s));
+    EXPECT_FALSE(s.Frame6->isVisibleTo(&s));
+    EXPECT_EQ(centralHeight(), frmSearch::kResultsHeight / 15);
+    EXPECT_EQ(s.vaSpread1->maxRows(), 10);
+    EXPECT_EQ(s.vaSpread1->maxCols(), 3);
+    EXPECT_TRUE(s.vaSpread1->isColHidden(1));
+    EXPECT_EQ(s.vaSpread1->text(2, 0), GetLangText(77));
+    EXPECT_EQ(s.vaSpread1->text(3, 0), GetLangText(200));
+    EXPECT_EQ(s.vaSpread1->text(1, 5), QStringLiteral("442"));
+    EXPECT_EQ(s.vaSpread1->text(2, 5), dateTime(442));
+    EXPECT_EQ(s.vaSpread1->text(3, 5), QStringLiteral("42"));
+
+    // A click on row 5: sample index 442 in the middle of a range of the same width.
+    QTest::mouseClick(s.vaSpread1->view()->viewport(), Qt::LeftButton, {}, cellCenter(*s.vaSpread1, 2, 5));
+    QApplication::processEvents();
+    EXPECT_EQ(trend().axis(AxisId::X).min(), 392.0);
+    EXPECT_EQ(trend().axis(AxisId::X).max(), 492.0);
+    EXPECT_EQ(trend().marker(QStringLiteral("X")).value(), 442.0);
+    EXPECT_TRUE(trend().marker(QStringLiteral("X")).isShown());
+    EXPECT_EQ(window.widgets().lblDateTemp->text(), dateTime(442));
+    EXPECT_EQ(window.zoom().mZoomLevel, 0);
+
+    // The arrow key moves to the next row and the chart follows.
+    QTest::keyClick(s.vaSpread1->view(), Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_EQ(trend().marker(QStringLiteral("X")).value(), 542.0);
+    EXPECT_EQ(trend().axis(AxisId::X).min(), 492.0);
+
+    // A hit near the start: the range starts at the first sample.
+    QTest::mouseClick(s.vaSpread1->view()->viewport(), Qt::LeftButton, {}, cellCenter(*s.vaSpread1, 2, 1));
+    QApplication::processEvents();
+    EXPECT_EQ(trend().axis(AxisId::X).min(), 0.0);
+    EXPECT_EQ(trend().axis(AxisId::X).max(), 100.0);
+    EXPECT_EQ(trend().marker(QStringLiteral("X")).value(), 42.0);
+}
+
+TEST_F(SearchWindow, SearchesWithoutHitsOrWithAnUnusableValueSaySo)
+{
+    loadCounts();
+    frmSearch& s = open();
+    pickEntry(*s.SpreadConditions, 1, 1, search::ItemValue);
+    QTest::keyClicks(s.Text1, QStringLiteral("42"));
+    runSearch();
+    ASSERT_EQ(s.results().hits.size(), 10u);
+
+    struct Case {
+        const char* typed;
+        int icon;
+        int text;
+    } cases[] = {{"1000", 3, 101}, {"abc", 2, 102}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        s.Text1->clear();
+        QTest::keyClicks(s.Text1, QString::fromLatin1(c.typed));
+        const size_t before = env.messages.shown().size();
+        runSearch();
+        ASSERT_EQ(env.messages.shown().size(), before + 1);
+        EXPECT_EQ(env.messages.shown().back().text, GetLangText(c.text));
+        EXPECT_EQ(env.messages.shown().back().title, GetLangText(68));
+        EXPECT_EQ(env.messages.shown().back().icon, c.icon);
+        EXPECT_TRUE(s.results().hits.empty());
+        EXPECT_FALSE(s.vaSpread1->isVisibleTo(&s));
+        EXPECT_FALSE(s.Frame6->isVisibleTo(&s));
+        EXPECT_EQ(centralHeight(), frmSearch::kCompactHeight / 15);
+    }
+}
+
+TEST_F(SearchWindow, BandOfAChannelIsWrittenIntoTheInputs)
+{
+    loadCounts(100); // 0..99: mean 49.5, deviation 28.866...
+    frmSearch& s = open();
+    pickEntry(*s.SpreadConditions, 1, 1, search::ItemStatD);
+    clickOption(s.Option1[1]); // outside
+    runSearch();
+    EXPECT_EQ(s.Text1->text(), QStringLiteral("20.6339299522779"));
+    EXPECT_EQ(s.Text2->text(), QStringLiteral("78.3660700477221"));
+    std::vector<int32_t> outside;
+    for (int i = 0; i <= 20; ++i)
+        outside.push_back(i);
+    for (int i = 79; i <= 99; ++i)
+        outside.push_back(i);
+    EXPECT_EQ(hitIndices(), outside);
+}
+
+TEST_F(SearchWindow, MarkerAndCommentSearches)
+{
+    loadCounts();
+    frmSearch& s = open();
+    pickEntry(*s.SpreadConditions, 1, 1, search::ItemMarker);
+    window.placeMarker(1, 10);
+    runSearch();
+    EXPECT_EQ(hitIndices(), (std::vector<int32_t>{9}));
+    EXPECT_EQ(s.vaSpread1->maxCols(), 2);
+
+    // Marker B is not placed.
+    pickEntry(*s.SpreadConditions, 2, 1, 1);
+    runSearch();
+    EXPECT_TRUE(s.results().hits.empty());
+    EXPECT_EQ(env.messages.shown().back().text, GetLangText(101));
+
+    // The minimum between B and A, B left of A: the values 25..30 of samples 26..31 (B at 26).
+    window.placeMarker(1, 31);
+    window.placeMarker(2, 26);
+    pickEntry(*s.SpreadConditions, 2, 1, 3); // statistic B between the markers
+    runSearch();
+    EXPECT_EQ(hitIndices(), (std::vector<int32_t>{25}));
+    EXPECT_EQ(s.results().kind, search::ItemStatB);
+    EXPECT_EQ(s.vaSpread1->text(3, 0), GetLangText(200));
+    EXPECT_EQ(Slot(kSlot).gStatRange, (std::array<int32_t, 2>{25, 30}));
+
+    // Comments: only marker texts and dropped labels, at their samples.
+    ChartLabels labels = trend().labels();
+    ChartLabel marker = labels.add();
+    marker.setName(QStringLiteral("MarkerText"));
+    marker.setText(QStringLiteral("Pump ON"));
+    marker.setAttachDataCoord(4.5, 0);
+    ChartLabel dropped = labels.add();
+    dropped.setName(QStringLiteral("Dropped"));
+    dropped.setText(QStringLiteral("valve"));
+    dropped.setAttachDataIndex(1, 300);
+    pickEntry(*s.SpreadConditions, 1, 1, search::ItemComment);
+    runSearch();
+    EXPECT_EQ(hitIndices(), (std::vector<int32_t>{5, 299})); // 5.5 rounds to 6, sample 6
+    EXPECT_EQ(s.vaSpread1->text(3, 1), QStringLiteral("Pump ON"));
+    clickOption(s.Option1[2]); // contains
+    QTest::keyClicks(s.Text1, QStringLiteral("pump"));
+    runSearch();
+    EXPECT_EQ(hitIndices(), (std::vector<int32_t>{5}));
+}
+
+TEST_F(SearchWindow, AlarmRowsListTheLevelsAndTheValue)
+{
+    std::vector<QString> values{QStringLiteral("1"), QStringLiteral("OVER"), QStringLiteral("3")};
+    FillTrendData(window, {values}, {{QStringLiteral("3100"), QStringLiteral("0100"), QString()}});
+    ASSERT_TRUE(window.BuildTrendGraph());
+    window.RefreshScaleMode();
+    TrendControlsEnable(window);
+    frmSearch& s = open();
+    pickEntry(*s.SpreadConditions, 1, 1, search::ItemAlarm);
+    runSearch();
+    EXPECT_EQ(hitIndices(), (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(s.vaSpread1->maxCols(), 4);
+    EXPECT_EQ(s.vaSpread1->text(3, 0), GetLangText(228));
+    EXPECT_EQ(s.vaSpread1->text(4, 0), GetLangText(200));
+    const QString level = GetLangText(229);
+    EXPECT_EQ(s.vaSpread1->text(3, 1), level + "1 " + AlarmKindText(3) + " " + level + "2 " + AlarmKindText(1));
+    EXPECT_EQ(s.vaSpread1->text(4, 1), QStringLiteral("1"));
+    EXPECT_EQ(s.vaSpread1->text(4, 2), QStringLiteral("OVER"));
+
+    s.Combo1->setCurrentIndex(1); // level 1 only
+    runSearch();
+    EXPECT_EQ(hitIndices(), (std::vector<int32_t>{0}));
+    EXPECT_EQ(s.vaSpread1->text(3, 1), level + "1 " + AlarmKindText(3));
+}
+
+TEST_F(SearchWindow, CirclePagesAreSearchedAndJumpedToPageByPage)
+{
+    loadCounts(800);
+    window.formChange_Click(2);
+    ASSERT_EQ(trend().chartGroup().chartType(), ChartType::Circle);
+    ASSERT_EQ(Slot(kSlot).gCurPage, 1);
+    frmSearch& s = open();
+    pickEntry(*s.SpreadConditions, 1, 1, search::ItemValue);
+    QTest::keyClicks(s.Text1, QStringLiteral("42"));
+    runSearch();
+    EXPECT_EQ(hitIndices(), (std::vector<int32_t>{42, 142, 242, 342})); // page 1 only
+
+    // Period from a time: the rest of the page.
+    pickEntry(*s.SpreadConditions, 1, 1, search::ItemPeriod);
+    clickOption(s.Option1[1]);
+    runSearch();
+    EXPECT_EQ(s.results().hits.size(), 360u);
+
+    // A comment on page 3 is found from there and the jump turns the page back.
+    window.CirclePageTurn(3);
+    ChartLabel dropped = trend().labels().add();
+    dropped.setName(QStringLiteral("Dropped"));
+    dropped.setText(QStringLiteral("late"));
+    dropped.setAttachDataIndex(1, 5);
+    pickEntry(*s.SpreadConditions, 1, 1, search::ItemComment);
+    runSearch();
+    EXPECT_EQ(hitIndices(), (std::vector<int32_t>{724}));
+    window.CirclePageTurn(1);
+    QTest::mouseClick(s.vaSpread1->view()->viewport(), Qt::LeftButton, {}, cellCenter(*s.vaSpread1, 2, 1));
+    QApplication::processEvents();
+    EXPECT_EQ(Slot(kSlot).gCurPage, 3);
+    EXPECT_EQ(trend().marker(QStringLiteral("X")).value(), 4.0);
+    EXPECT_EQ(window.widgets().lblDateTemp->text(), dateTime(724));
+}
+
+TEST_F(SearchWindow, MultiScaleComparesEngineeringValues)
+{
+    FillTrendData(window, {{QStringLiteral("50"), QStringLiteral("150"), QStringLiteral("100")}});
+    ASSERT_TRUE(window.BuildTrendGraph());
+    window.RefreshScaleMode();
+    TrendControlsEnable(window);
+    Slot(kSlot).gChannelTable[1].ScaleLow = QStringLiteral("0");
+    Slot(kSlot).gChannelTable[1].ScaleHigh = QStringLiteral("200");
+    Slot(kSlot).gMultiScale = -1; // the chart plots 25 75 50 %
+    window.CH_DataSet();
+    window.ScaleCalculateSet();
+    ASSERT_EQ(trend().chartGroup().series(1).y(2), 75);
+
+    frmSearch& s = open();
+    pickEntry(*s.SpreadConditions, 1, 1, search::ItemValue);
+    QTest::keyClicks(s.Text1, QStringLiteral("150"));
+    runSearch();
+    EXPECT_EQ(hitIndices(), (std::vector<int32_t>{1}));
+    EXPECT_EQ(s.vaSpread1->text(3, 1), QStringLiteral("150"));
+
+    // The band in engineering units: mean 100, deviation 40.82.
+    pickEntry(*s.SpreadConditions, 1, 1, search::ItemStatD);
+    runSearch();
+    EXPECT_EQ(s.Text1->text(), QStringLiteral("59.1751709536137"));
+    EXPECT_EQ(s.Text2->text(), QStringLiteral("140.824829046386"));
+    EXPECT_EQ(hitIndices(), (std::vector<int32_t>{2}));
+}
+
+TEST_F(SearchWindow, CancelStopsTheSearchAndListsWhatItFound)
+{
+    loadCounts();
+    frmSearch& s = open();
+    pickEntry(*s.SpreadConditions, 1, 1, search::ItemValue);
+    pickEntry(*s.SpreadConditions, 2, 1, 2); // all channels
+    clickOption(s.Option1[1]);
+    QTest::keyClicks(s.Text1, QStringLiteral("0"));
+    // Cancel is pressed as soon as the progress frame is painted.
+    QTimer::singleShot(0, s.cmdCancel, [&] {
+        EXPECT_TRUE(s.Frame6->isVisible());
+        // The trend window takes no commands while its data is being searched.
+        EXPECT_FALSE(window.widgets().Toolbar1->isEnabled());
+        QTest::mouseClick(s.cmdCancel, Qt::LeftButton);
+    });
+    runSearch();
+    // Every sample of channel 1 is a hit; channel 2 was never searched.
+    EXPECT_EQ(s.results().hits.size(), 1000u);
+    EXPECT_EQ(s.vaSpread1->maxRows(), 1000);
+    EXPECT_FALSE(s.Frame6->isVisibleTo(&s));
+    EXPECT_TRUE(s.cmdSearch->isEnabled());
+    EXPECT_TRUE(window.widgets().Toolbar1->isEnabled());
+
+    // The next search runs to its end.
+    runSearch();
+    EXPECT_EQ(s.results().hits.size(), 2000u);
+}
+
+TEST_F(SearchWindow, HelpTakesTheWindowFromTheTop)
+{
+    loadCounts();
+    frmSearch& s = open();
+    EXPECT_TRUE(s.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    s.gamen_1->trigger();
+    EXPECT_FALSE(s.gamen_1->isChecked());
+    EXPECT_FALSE(s.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    s.gamen_1->trigger();
+    EXPECT_TRUE(s.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    s.help->trigger();
+    EXPECT_FALSE(s.gamen_1->isChecked());
+    EXPECT_FALSE(s.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+TEST_F(SearchWindow, PeriodCalendarsSpeakTheProgramsLanguage)
+{
+    struct Restore {
+        int16_t index = gLangIndex;
+        ~Restore() { gLangIndex = index; }
+    } restore;
+    gLangIndex = 7;
+    loadCounts();
+    frmSearch& s = open();
+    pickEntry(*s.SpreadConditions, 1, 1, search::ItemPeriod);
+    platform::Grid& start = *s.vaSpread3[0];
+    QTest::mouseClick(start.view()->viewport(), Qt::LeftButton, {}, cellCenter(start, 1, 1));
+    QTest::mouseDClick(start.view()->viewport(), Qt::LeftButton, {}, cellCenter(start, 1, 1));
+    QApplication::processEvents();
+    auto* editor = start.view()->viewport()->findChild<QDateEdit*>();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(editor->calendarWidget(), nullptr);
+    EXPECT_EQ(editor->calendarWidget()->locale().language(), QLocale::German);
+    EXPECT_EQ(editor->date(), QDate(2024, 3, 5));
+}
+
+TEST_F(SearchWindow, PeriodsTypedIntoTheCells)
+{
+    loadCounts();
+    frmSearch& s = open();
+    pickEntry(*s.SpreadConditions, 1, 1, search::ItemPeriod);
+    // The user types a time into a period cell and confirms it.
+    const auto typeTime = [&](int cell, QTime time) {
+        platform::Grid& g = *s.vaSpread3[size_t(cell)];
+        QTest::mouseClick(g.view()->viewport(), Qt::LeftButton, {}, cellCenter(g, 1, 2));
+        QTest::mouseDClick(g.view()->viewport(), Qt::LeftButton, {}, cellCenter(g, 1, 2));
+        QApplication::processEvents();
+        auto* editor = g.view()->viewport()->findChild<QTimeEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->setTime(time);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        ASSERT_EQ(g.text(1, 2), time.toString(QStringLiteral("HH:mm:ss")));
+    };
+    clickOption(s.Option1[3]);
+    typeTime(0, QTime(10, 0, 10));
+    typeTime(1, QTime(10, 0, 5)); // earlier than the first: the two are swapped
+    runSearch();
+    EXPECT_EQ(hitIndices(), (std::vector<int32_t>{5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(s.vaSpread1->maxCols(), 2);
+
+    // At a time before the first sample: nothing.
+    clickOption(s.Option1[0]);
+    typeTime(0, QTime(9, 59, 0));
+    runSearch();
+    EXPECT_TRUE(s.results().hits.empty());
+    EXPECT_EQ(env.messages.shown().back().text, GetLangText(101));
+
+    // Up to a time.
+    clickOption(s.Option1[2]);
+    typeTime(0, QTime(10, 0, 2));
+    runSearch();
+    EXPECT_EQ(hitIndices(), (std::vector<int32_t>{0, 1, 2}));
+}
