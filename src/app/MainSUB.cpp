@@ -6,6 +6,7 @@
 #include "workspace/SettingsFiles.h"
 #include "app/frmMain.h"
 #include "foundation/Language.h"
+#include "printing/PrintSettings.h"
 #include "foundation/Message.h"
 #include "foundation/SharedState.h"
 #include "foundation/clsCommon.h"
@@ -124,6 +125,7 @@ int Main(int argc, char** argv)
     for (const QString& folder : {gPath[1], gPath[2], gPath[3], gPath[4], QDir::tempPath()})
         platform::removeStaleTemporariesIn(folder);
     TrMdiForm::instance();
+    etc::InitPrintDefaults();
     InitJxMode();
     gHelpFile = gPath[0] + QStringLiteral("help/");
     LoadGroupNames();

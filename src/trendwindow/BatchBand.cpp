@@ -6,6 +6,7 @@
 #include "trendwindow/frmScrollTime.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 
 clsDetailCollection frmScrollTime::BuildDetailCollection(const std::optional<datafiles::DataFileProperty>& properties)
@@ -64,4 +65,39 @@ void frmScrollTime::PrintBatchInfo(QPaintDevice& printer)
     util.Initialize(printer, mBatchInfo, BuildDetailCollection(mDataFileProperty));
     util.DrawWaku(ui.Chart2D1[0]->header().text(), true);
     util.DrawData(batchPageFileName(mDataFileProperty));
+}
+
+double frmScrollTime::printBatchPage(QPainter& painter, const QPointF& origin)
+{
+    clsBatchUtil util;
+    util.Initialize(painter, mBatchInfo, BuildDetailCollection(mDataFileProperty));
+    util.setEdges(origin.x(), origin.y());
+    util.DrawWaku(ui.Chart2D1[0]->header().text(), true);
+    util.DrawData(batchPageFileName(mDataFileProperty));
+    return util.pageHeight();
+}
+
+int frmScrollTime::batchBandHeight() const
+{
+    return ui.PicBatch && !ui.PicBatch->isHidden() ? ui.PicBatch->height() : 0;
+}
+
+QPixmap frmScrollTime::graphAreaPicture()
+{
+    // The hint line and the cursor time stay out of the picture; the picture starts at the
+    // middle of the hint line, below the toolbars.
+    QWidget* client = centralWidget();
+    const bool hintShown = !ui.Commentset->isHidden();
+    const bool dateShown = !ui.lblDateTemp->isHidden();
+    ui.Commentset->hide();
+    ui.lblDateTemp->hide();
+    redrawChartOverlays();
+    const QRect hint = ui.Commentset->geometry();
+    int top = std::max(0, hint.top() + hint.height() / 2);
+    if (top >= client->height())
+        top = 0;
+    const QPixmap picture = client->grab(QRect(0, top, client->width(), std::max(1, client->height() - top)));
+    ui.Commentset->setVisible(hintShown);
+    ui.lblDateTemp->setVisible(dateShown);
+    return picture;
 }

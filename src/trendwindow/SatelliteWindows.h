@@ -20,6 +20,7 @@ struct SatelliteWindows {
     QPointer<QWidget> playback;
     QPointer<QWidget> addLabel;    // the add-label dialog
     QPointer<QWidget> graphAction; // the mouse-action dialog
+    QPointer<QWidget> batchInfo;   // the batch information window (kept when closed)
 
     // The marker view's sheet (column 1 marker A, 2 marker B, 3 A - B; row 1 the times, row c + 1
     // channel c; null once the view is gone), the refresh of its statistics over the marker

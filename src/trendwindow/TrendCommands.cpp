@@ -29,6 +29,8 @@
 #include "foundation/SharedState.h"
 #include "foundation/WindowAnimation.h"
 #include "platform/chart/Chart.h"
+#include "printing/frmBatchInfo.h"
+#include "printing/frmPrintSet.h"
 #include "trendwindow/CirclePages.h"
 #include "trendwindow/TrendWindowControls.h"
 #include "trendwindow/WindowProgress.h"
@@ -150,8 +152,20 @@ void frmScrollTime::CommandExecute(int16_t command)
     case 5:
         frmItiran::ShowFor(*this);
         break;
-    // 13 batch information and 14 print open
-    // windows that the program does not have yet: their buttons stay disabled.
+    case 13: {
+        auto* batch = qobject_cast<frmBatchInfo*>(mSatellites.batchInfo.data());
+        if (!batch) {
+            batch = new frmBatchInfo(this);
+            mSatellites.batchInfo = batch;
+        }
+        batch->ShowModeless(mBatchInfo, *this);
+        break;
+    }
+    case 14: {
+        frmPrintSet print(*this, this);
+        print.showModal();
+        break;
+    }
     default:
         break;
     }

@@ -42,7 +42,7 @@ const char* const kViewCommandIcons[23] = {"zoomback",  "zoomreset",  "pageprev"
                                            "barcolors", "barmouse",   "redraw"};
 
 // Window commands and view commands whose windows or dialogs the program does not have yet.
-constexpr int kUnavailableWindowCommands[] = {13, 14};
+constexpr int kUnavailableWindowCommands[] = {0}; // 0: no command (every window command has its window)
 constexpr int kUnavailableViewCommands[] = {0}; // 0: no command (every view command has its dialog)
 
 bool windowCommandUnavailable(int command)

@@ -8,8 +8,14 @@
 
 #include <cstdint>
 
+class QPainter;
+class QPixmap;
+class QPointF;
 class QWidget;
 class clsStorage;
+namespace platform {
+class Grid;
+}
 namespace platform::chart {
 class Chart;
 }
@@ -122,6 +128,15 @@ public:
     // or hiding them.
     virtual bool barScrollBarShown(bool vertical) const = 0;
     virtual void setBarScrollBarsShown(bool vertical, bool horizontal) = 0;
+    // What the print window asks of the window.
+    // The graph area as the window shows it (charts, side panel, batch band, scale columns and
+    // pen strokes), without the toolbars, the hint line and the cursor time.
+    virtual QPixmap graphAreaPicture() = 0;
+    // Height of the batch band on screen in pixels; 0 while it is hidden.
+    virtual int batchBandHeight() const = 0;
+    // Draws the batch page of the window with its first text row at `origin` (the painter draws
+    // in twips); returns the page's height in twips.
+    virtual double printBatchPage(QPainter& painter, const QPointF& origin) = 0;
 
     // The zoom history, the mouse state of the charts and the windows opened beside this one.
     virtual ZoomState& zoom() = 0;

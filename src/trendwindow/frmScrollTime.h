@@ -127,6 +127,9 @@ public:
     void barLabelEnsure() override;
     void setWindowCommandEnabled(int16_t command, bool enabled) override;
     void timeLabelsRebuild() override;
+    QPixmap graphAreaPicture() override;
+    int batchBandHeight() const override;
+    double printBatchPage(QPainter& painter, const QPointF& origin) override;
     void markerTextRemoved(int ordinal) override;
     void markerTextHeightSet(int ordinal, double y) override;
     const CirclePageArray& circlePages() const override { return mPageData; }

@@ -25,6 +25,9 @@
 #include "views/ListWorkbook.h"
 #include "views/SampleListRows.h"
 #include "views/frmSkipSet.h"
+#include "printing/PrintSettings.h"
+#include "printing/SPRDprint.h"
+#include "printing/clsSpreadPrint.h"
 
 #include <QAction>
 #include <QApplication>
@@ -140,9 +143,6 @@ void frmItiran::CreateControls()
             ListToolbarCommand(int16_t(i));
         });
     }
-    // Printing comes with the printing subsystem; until then its buttons stay disabled.
-    toolbarButton(5)->setEnabled(false);
-    toolbarButton(7)->setEnabled(false);
     Toolbar1->setMouseTracking(true);
     Toolbar1->installEventFilter(this);
     for (QToolButton* b : Toolbar1->findChildren<QToolButton*>()) {
@@ -382,10 +382,7 @@ void frmItiran::ToolbarHint(int x, int y)
         Label1->clear();
         return;
     }
-    QString hint = GetLangText(379 + index);
-    if (!a->isEnabled() && (index == 5 || index == 7))
-        hint += QStringLiteral(" (") + GetLangText(700) + u')';
-    Label1->setText(hint);
+    Label1->setText(GetLangText(379 + index));
 }
 
 bool frmItiran::eventFilter(QObject* watched, QEvent* event)
@@ -485,12 +482,19 @@ void frmItiran::ListToolbarCommand(int16_t button)
 
 void frmItiran::SetupListPrintPage()
 {
-    // The printing subsystem sets the list's print settings here.
+    if (etc::CheckPrinterInstalled())
+        SPRDprint::ShowPageSetup(this, true);
 }
 
 void frmItiran::PrintList()
 {
-    // The printing subsystem prints the list here (every SkipCount() + 1-th row from RowStartNo).
+    if (!etc::CheckPrinterInstalled())
+        return;
+    QCoreApplication::processEvents();
+    setEnabled(false);
+    // Every SkipCount() + 1-th row of the list, page by page, from the list's first sample.
+    PrintSampleList(*vaSpread1, GrpNo, RowStartNo, views::SkipCount());
+    setEnabled(true);
 }
 
 views::ListColumns frmItiran::ExportColumns(int lastListColumn) const

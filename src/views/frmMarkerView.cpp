@@ -58,18 +58,10 @@ bool isSeparatorButton(int button)
     return button == 3 || button == 6 || button == 9 || button == 14;
 }
 
-// Buttons whose commands the program cannot carry out yet: disabled, their hint says so.
-bool isUnavailable(int button)
-{
-    return button == 10 || button == 11 || button == 12;
-}
-
 // The hint of button i under the pointer.
 QString buttonHint(int button)
 {
     QString hint = GetLangText(399 + button);
-    if (isUnavailable(button))
-        hint += QLatin1Char(' ') + GetLangText(740);
     return hint;
 }
 
@@ -173,7 +165,6 @@ void frmMarkerView::createControls()
             continue;
         }
         QAction* a = ui.Toolbar1->addAction(ProgramIcon(QString::fromLatin1(kButtonIcons[i - 1])), QString());
-        a->setEnabled(!isUnavailable(i));
         connect(a, &QAction::triggered, this, [this, i] {
             gLastClickPoint = QCursor::pos();
             ToolbarSet(int16_t(i));

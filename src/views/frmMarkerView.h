@@ -81,8 +81,7 @@ public:
     // The lines WriteMarkerExport writes (without line ends).
     QStringList MarkerExportLines(QChar separator) const;
 
-    // Printing of the sheet (page set-up, preview, print). Their buttons stay disabled until the
-    // program prints grids; each is the one place its command goes.
+    // Printing of the sheet with the program's print settings: page set-up, preview, print.
     void SetupMarkerPrintPage();
     void PreviewMarkerSheet();
     void PrintMarkerSheet();

@@ -1,5 +1,6 @@
 // The marker view's toolbar commands: marker steps, statistics between the markers, the text
-// export, help, and the places where printing and the calculation-line settings go.
+// export, printing of the sheet (page set-up, preview, print), help, and the calculation-line
+// settings.
 
 #include "views/frmMarkerView.h"
 
@@ -8,11 +9,16 @@
 #include "datafiles/TrendSlot.h"
 #include "foundation/Language.h"
 #include "foundation/Message.h"
+#include "foundation/SharedState.h"
 #include "foundation/clsCommon.h"
 #include "foundation/clsConst.h"
 #include "foundation/clsLibrary.h"
 #include "platform/chart/Chart.h"
 #include "platform/codepage/CodePage.h"
+#include "printing/PrintSettings.h"
+#include "printing/SPRDprint.h"
+#include "printing/SheetPrint.h"
+#include "printing/sumPrev.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/DelimitedText.h"
 #include "platform/grid/Grid.h"
@@ -137,17 +143,27 @@ void frmMarkerView::ShowCalcLineSettings()
 
 void frmMarkerView::SetupMarkerPrintPage()
 {
-    // The page set-up of the sheet goes here once the program prints grids (button disabled).
+    if (etc::CheckPrinterInstalled())
+        SPRDprint::ShowPageSetup(this, true);
 }
 
 void frmMarkerView::PreviewMarkerSheet()
 {
-    // The print preview of the sheet goes here once the program prints grids (button disabled).
+    if (!etc::CheckPrinterInstalled())
+        return;
+    gCurWindow = m_slot;
+    ui.vaSpread1->setRedraw(false);
+    sumPrev::ShowPreview(*ui.vaSpread1, m_slot, 1, this);
+    ui.vaSpread1->setRedraw(true);
 }
 
 void frmMarkerView::PrintMarkerSheet()
 {
-    // Printing the sheet goes here once the program prints grids (button disabled).
+    if (!etc::CheckPrinterInstalled())
+        return;
+    ui.vaSpread1->setRedraw(false);
+    PrintListSheet(*ui.vaSpread1, m_slot);
+    ui.vaSpread1->setRedraw(true);
 }
 
 void frmMarkerView::ShowHelp()

@@ -491,7 +491,7 @@ TEST_F(MarkerView, MenusTipsAndHints)
     EXPECT_TRUE(tip.contains(T(229) + S("1 ")) && tip.contains(T(229) + S("3 "))) << tip.toStdString();
     QToolTip::hideText();
 
-    // The hint of the button under the pointer; the print buttons say they are not there yet.
+    // The hint of the button under the pointer.
     QToolBar* bar = ui.Toolbar1;
     const auto hover = [&](int button) {
         QWidget* w = bar->widgetForAction(bar->actions().value(button - 1));
@@ -502,10 +502,8 @@ TEST_F(MarkerView, MenusTipsAndHints)
         return ui.Label1->text();
     };
     EXPECT_EQ(hover(8), T(407));
-    EXPECT_EQ(hover(12), T(411) + u' ' + T(740));
-    for (int button : {10, 11, 12})
-        EXPECT_FALSE(bar->actions().value(button - 1)->isEnabled()) << button;
-    for (int button : {1, 2, 4, 5, 7, 8, 13, 15})
+    EXPECT_EQ(hover(12), T(411));
+    for (int button : {1, 2, 4, 5, 7, 8, 10, 11, 12, 13, 15})
         EXPECT_TRUE(bar->actions().value(button - 1)->isEnabled()) << button;
     QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), ui.Label1->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);

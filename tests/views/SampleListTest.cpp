@@ -4,6 +4,8 @@
 
 #include "platform/chart/Chart.h"
 #include "platform/grid/Grid.h"
+#include "platform/print/Printer.h"
+#include "printing/PrintSettings.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -14,6 +16,8 @@
 #include <QHeaderView>
 #include <QTableView>
 #include <QTimer>
+#include <QProcess>
+#include <QTemporaryDir>
 
 using namespace views_test;
 using platform::Grid;
@@ -174,7 +178,7 @@ TEST_F(SampleListTest, HiddenChannelHasNoColumn)
     EXPECT_EQ(l->vaSpread1->text(3, 2), QStringLiteral("10")); // still filled
 }
 
-TEST_F(SampleListTest, ToolbarHintsAndDisabledPrinting)
+TEST_F(SampleListTest, ToolbarHintsAndPrinting)
 {
     load();
     frmItiran* l = openList();
@@ -189,15 +193,37 @@ TEST_F(SampleListTest, ToolbarHintsAndDisabledPrinting)
     EXPECT_EQ(over(1), QStringLiteral("Show all data"));
     EXPECT_EQ(over(8), QStringLiteral("Export to CSV/TXT"));
     EXPECT_EQ(over(9), QStringLiteral("Export to Excel"));
-    EXPECT_FALSE(l->toolbarButton(5)->isEnabled());
-    EXPECT_FALSE(l->toolbarButton(7)->isEnabled());
-    EXPECT_EQ(over(7), QStringLiteral("Print (not available in this version)"));
-    EXPECT_EQ(over(5), QStringLiteral("Page setup (not available in this version)"));
+    EXPECT_TRUE(l->toolbarButton(5)->isEnabled());
+    EXPECT_TRUE(l->toolbarButton(7)->isEnabled());
+    EXPECT_EQ(over(7), QStringLiteral("Print"));
+    EXPECT_EQ(over(5), QStringLiteral("Page setup"));
     // From a button onto the grid: the hint goes.
     over(1);
     moveOver(l->vaSpread1->view()->viewport(), {5, 5});
     EXPECT_EQ(l->Label1->text(), QString());
     EXPECT_TRUE(l->toolbarButton(4)->isSeparator());
+}
+
+TEST_F(SampleListTest, PrintButtonPrintsTheListWithItsPageNumbers)
+{
+    load();
+    frmItiran* l = openList();
+    ASSERT_NE(l, nullptr);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
+    platform::setPdfOutputPath(pdf);
+    etc::InitPrintDefaults();
+    l->toolbarButton(7)->trigger();
+    platform::setPdfOutputPath(QString());
+    gPrintSettings = PrintSettings{};
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(printed.contains(QStringLiteral("03/05/2014 10:20:30"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("TEMP")));
+    EXPECT_TRUE(printed.contains(QStringLiteral("1/1")));
+    EXPECT_TRUE(l->isEnabled());
 }
 
 TEST_F(SampleListTest, CopyPopupCopiesTheSelectedBlock)

@@ -1,0 +1,42 @@
+#pragma once
+// Running one print job on the current printer page by page: the pages are laid out for the
+// printer's printable area, drawn one after the other while the slot's progress window shows
+// how far the job is, and its Cancel button stops the job between two pages (what was drawn
+// is printed). Every print path of the program goes through here, so all report their
+// failures the same way: one message per failed job with the failure's number, ":" and its
+// description.
+
+#include "printing/HeaderFooter.h"
+
+#include <QSizeF>
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+// Error numbers of the print paths.
+inline constexpr int kErrInvalidProperty = 380; // the printer or the grid refused a setting
+inline constexpr int kErrPrinter = 482;         // the printer could not print
+
+// Shows the failure message of a print path: number, ":" and the description (kind 0: none).
+void ShowPrintFailure(int16_t kind, int number, const QString& description);
+
+enum class PrintOutcome { Printed, Declined, Cancelled, Failed };
+
+struct PrintPageRange {
+    int first = 1;
+    int last = 0; // no pages when last < first
+};
+
+struct PrintRunOptions {
+    QString title;
+    int16_t slot = 0;        // the trend window whose progress window shows (0: none)
+    int16_t failureKind = 3; // message kind of a failure (0: the failure is not shown)
+};
+
+// Starts the job; `layout` gets the printable area (twips) and gives the pages to print; `draw`
+// draws one page (the canvas's font starts as the UI font at 12 points).
+PrintOutcome RunPrintJob(const PrintRunOptions& options, const std::function<PrintPageRange(QSizeF area)>& layout,
+                         const std::function<void(int page, PageCanvas& canvas)>& draw);
+
+// The file the last PDF job wrote (tests and the status texts).
+QString LastPrintOutputFile();

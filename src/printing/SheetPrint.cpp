@@ -1,0 +1,185 @@
+#include "printing/SheetPrint.h"
+
+#include "foundation/Language.h"
+#include "foundation/Message.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridPrint.h"
+#include "platform/print/Printer.h"
+#include "printing/PrintRun.h"
+
+#include <QPainter>
+
+using platform::Grid;
+using platform::GridPageLayout;
+using platform::GridRange;
+
+namespace {
+
+constexpr double kThinLine = 1.0 * platform::kTwipsPerPrinterPixel;
+
+QRectF inset(const QRectF& r, double dx)
+{
+    return r.adjusted(dx, 0, -dx, 0);
+}
+
+// The cell block the grid prints.
+GridRange printBlock(const Grid& grid)
+{
+    const auto& ps = grid.printSettings();
+    GridRange block = ps.block;
+    if (block.allColumns()) {
+        block.col1 = 1;
+        block.col2 = grid.maxCols();
+    }
+    if (block.allRows()) {
+        block.row1 = 1;
+        block.row2 = grid.dataRowCount();
+    }
+    return block;
+}
+
+} // namespace
+
+void ApplySheetPrintSettings(Grid& grid, const PrintSettings& s)
+{
+    auto& ps = grid.printSettings();
+    ps.block = GridRange::block(1, 1, grid.maxCols(), std::max(grid.dataRowCount(), 1));
+    ps.orientation = s.Orientation;
+    ps.marginBottom = s.MarginBottom;
+    ps.marginLeft = s.MarginLeft;
+    ps.marginRight = s.MarginRight;
+    ps.marginTop = s.MarginTop;
+    ps.printType = s.PrintRange;
+    ps.abortMessage = GetLangText(96);
+    ps.color = true;
+    if (ps.printType == 1) {
+        if (const auto selected = grid.selectedBlock())
+            ps.block = *selected;
+    } else if (ps.printType == 3) {
+        ps.pageStart = std::min(s.FromPage, s.ToPage);
+        ps.pageEnd = std::max(s.FromPage, s.ToPage);
+    }
+    ps.gridLines = true;
+    ps.header = HeaderCodeString(s);
+    ps.footer = FooterCodeString(s);
+}
+
+SheetPageJob::SheetPageJob(const Grid& grid, const QSizeF& area) : m_grid(grid), m_area(area)
+{
+    const auto& ps = grid.printSettings();
+    m_header = ParseHeaderFooterText(ps.header);
+    m_footer = ParseHeaderFooterText(ps.footer);
+    m_printDate = vb::Now();
+    // The header and footer take their room from the margins inwards; the cells get the rest.
+    PageCanvas measure{nullptr, area.width(), area.height(), {}};
+    m_headerBottom = ps.header.isEmpty()
+                         ? ps.marginTop
+                         : RenderHeaderFooterPass(measure, {ps.header, &m_header, false, double(ps.marginTop),
+                                                            double(ps.marginLeft), 1, 1, m_printDate});
+    double footerHeight = 0;
+    if (!ps.footer.isEmpty()) {
+        const double top = area.height() - 10000.0;
+        const double bottom =
+            RenderHeaderFooterPass(measure, {ps.footer, &m_footer, true, 10000.0, double(ps.marginLeft), 1, 1, m_printDate});
+        footerHeight = bottom - top;
+    }
+    m_footerTop = area.height() - ps.marginBottom - footerHeight;
+    const int width = static_cast<int>(area.width() - ps.marginLeft - ps.marginRight);
+    const int height = static_cast<int>(m_footerTop - m_headerBottom);
+    m_layout = std::make_unique<GridPageLayout>(
+        platform::layoutGridPages(grid, printBlock(grid), std::max(width, 1), std::max(height, 1), ps.colHeaders,
+                                  ps.rowHeaders));
+}
+
+SheetPageJob::~SheetPageJob() = default;
+
+int SheetPageJob::pageCount() const
+{
+    return m_layout->pageCount();
+}
+
+int SheetPageJob::firstPage() const
+{
+    const auto& ps = m_grid.printSettings();
+    if (ps.printType != 3)
+        return 1;
+    return std::clamp(std::min(ps.pageStart, ps.pageEnd), 1, std::max(pageCount(), 1));
+}
+
+int SheetPageJob::lastPage() const
+{
+    const auto& ps = m_grid.printSettings();
+    if (ps.printType != 3)
+        return pageCount();
+    return std::clamp(std::max(ps.pageStart, ps.pageEnd), 0, pageCount());
+}
+
+void SheetPageJob::drawPage(int page, PageCanvas& canvas) const
+{
+    const auto& ps = m_grid.printSettings();
+    canvas.width = m_area.width();
+    canvas.height = m_area.height();
+    RenderHeaderFooterPass(canvas, {ps.header, &m_header, false, double(ps.marginTop), double(ps.marginLeft), page,
+                                    pageCount(), m_printDate});
+    const double footerMargin = m_area.height() - m_footerTop;
+    RenderHeaderFooterPass(canvas, {ps.footer, &m_footer, true, footerMargin, double(ps.marginLeft), page, pageCount(),
+                                    m_printDate});
+    QPainter* p = canvas.painter;
+    if (!p)
+        return;
+    const auto cols = m_layout->columnsOf(page);
+    const auto rows = m_layout->rowsOf(page);
+    const double x0 = ps.marginLeft;
+    const double y0 = m_headerBottom;
+    p->save();
+    for (const auto& r : rows) {
+        for (const auto& c : cols) {
+            const QRectF cell(x0 + c.offset, y0 + r.offset, c.size, r.size);
+            const bool header = c.index == 0 || r.index == 0;
+            const platform::GridCellInfo info = m_grid.cellInfo(c.index, r.index);
+            QColor back = header ? platform::toQColor(m_grid.headerColor()) : platform::toQColor(info.backColor);
+            if (!ps.color)
+                back = header ? QColor(230, 230, 230) : QColor(Qt::white);
+            p->fillRect(cell, back);
+            const QString text =
+                header ? m_grid.headerLabel(c.index, r.index) : info.displayText();
+            if (!text.isEmpty()) {
+                const QFont screen = m_grid.cellFont(info);
+                p->setFont(platform::printFont(screen.family(), screen.pointSizeF() > 0 ? screen.pointSizeF() : 9,
+                                               screen.bold(), screen.italic(), screen.underline()));
+                p->setPen(ps.color && !header ? platform::toQColor(info.foreColor) : QColor(Qt::black));
+                int flags = Qt::AlignVCenter | Qt::TextSingleLine;
+                flags |= header || info.hAlign == platform::HAlign::Center ? Qt::AlignHCenter
+                         : info.hAlign == platform::HAlign::Right       ? Qt::AlignRight
+                                                                         : Qt::AlignLeft;
+                p->save();
+                p->setClipRect(cell);
+                p->drawText(inset(cell, 0.5 * kTwipsPerMillimetre), flags, text);
+                p->restore();
+            }
+            if (ps.gridLines) {
+                p->setPen(QPen(QColor(0, 0, 0), kThinLine));
+                p->drawRect(cell);
+            }
+        }
+    }
+    p->restore();
+}
+
+bool PrintListSheet(Grid& grid, int16_t slot, const PrintSettings& settings)
+{
+    if (!ApplyPrinterSettings(settings)) {
+        ShowMessage(2, GetLangText(566), QString());
+        return false;
+    }
+    ApplySheetPrintSettings(grid, settings);
+    std::unique_ptr<SheetPageJob> job;
+    const PrintOutcome outcome = RunPrintJob(
+        {grid.windowTitle().isEmpty() ? GetLangText(207) : grid.windowTitle(), slot, 2},
+        [&](QSizeF area) {
+            job = std::make_unique<SheetPageJob>(grid, area);
+            return PrintPageRange{job->firstPage(), job->lastPage()};
+        },
+        [&](int page, PageCanvas& canvas) { job->drawPage(page, canvas); });
+    return outcome == PrintOutcome::Printed;
+}

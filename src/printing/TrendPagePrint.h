@@ -1,0 +1,23 @@
+#pragma once
+// The trend graph on one printed page: title, rule, the header line of the print settings, the
+// graph area and the footer line. The graph area holds the window's charts in the side-panel
+// layout of the window (and the batch page above them while the batch band is shown), or, when
+// the window shows the multi-scale display or pen strokes, the picture of the window's graph
+// area stretched over it. The batch block takes its place in the page's flow, so the charts
+// never run into the footer; the footer's height is measured in the footer's font.
+//
+// Failures: a cancelled page set-up prints nothing; any other failure shows one message
+// (kind 3, number and description) and stops. The side panel's value list, printed after the
+// page as a portrait job of its own, fails silently.
+
+#include <QPixmap>
+
+class TrendWindowApi;
+
+// Whether the window's graph is taken as a picture of the window (multi-scale display or pen
+// strokes) rather than drawn by its charts.
+bool UsesCapturedPicture(TrendWindowApi& window);
+
+// Asks for the page set-up (without the page range), then prints the page. `captured` is the
+// picture taken when the print window opened (used in captured-picture mode).
+void PrintTrendPage(TrendWindowApi& window, const QPixmap& captured);

@@ -1,0 +1,290 @@
+#include "printing/clsSpreadPrint.h"
+
+#include "foundation/Language.h"
+#include "platform/color/OleColor.h"
+#include "platform/grid/Grid.h"
+#include "platform/print/Printer.h"
+#include "printing/PrintRun.h"
+#include "printing/PrintSettings.h"
+
+#include <QPainter>
+
+namespace {
+
+constexpr int kFixColWidthError = -2147220982; // 0x8004020A
+
+// Twips per unit of each scale mode (0 user-defined counts as twips).
+constexpr double kUnitTwips[] = {1.0, 1.0, 20.0, 15.0, 120.0, 1440.0, 56.7, 567.0};
+
+} // namespace
+
+clsSpreadPrint::clsSpreadPrint()
+{
+    PaperSize = gPrintSettings.PaperIndex;
+    Orientation = gPrintSettings.Orientation;
+}
+
+void clsSpreadPrint::setScaleMode(int16_t mode)
+{
+    if (mode < 0 || mode > 7 || mode == m_scaleMode)
+        return;
+    m_scaleMode = mode;
+}
+
+float clsSpreadPrint::FixColWidth(int32_t index) const
+{
+    if (index < 0 || index >= static_cast<int32_t>(m_fixWidths.size()))
+        throw vb::Error(kFixColWidthError);
+    return m_fixWidths[static_cast<size_t>(index)];
+}
+
+void clsSpreadPrint::setFixColWidth(int32_t index, float width)
+{
+    if (index < 0 || index >= static_cast<int32_t>(m_fixWidths.size()))
+        throw vb::Error(kFixColWidthError);
+    m_fixWidths[static_cast<size_t>(index)] = width;
+}
+
+double clsSpreadPrint::unit() const
+{
+    return kUnitTwips[m_scaleMode];
+}
+
+bool clsSpreadPrint::kept(int row) const
+{
+    if (row < m_firstRow)
+        return false;
+    const int64_t step = int64_t(m_skip) + 1;
+    const int64_t n = int64_t(row) - m_firstRow + 1;
+    return step <= 1 || n % step == 1;
+}
+
+void clsSpreadPrint::layout(double width, double height)
+{
+    const platform::Grid& g = *m_grid;
+    const double u = unit();
+    const int frozenCols = g.frozenCols();
+    const int frozenRows = g.frozenRows();
+
+    // Columns: bands across the page.
+    m_columnLeft.assign(static_cast<size_t>(m_lastCol) + 2, 0.0);
+    m_bands.assign(1, Band{LeftMargin * u, 0});
+    m_columnLeft[0] = LeftMargin * u;
+    for (int c = 1; c <= m_lastCol + 1; ++c) {
+        const int col = c - 1;
+        double w = 0;
+        if (FixColWidthMode != 0)
+            w = (static_cast<size_t>(col) < m_fixWidths.size() ? m_fixWidths[static_cast<size_t>(col)] : 0.f) * u;
+        else
+            w = g.isColHidden(col) ? 0 : g.colWidthToTwips(g.colWidth(col));
+        double right = m_columnLeft[c - 1] + w;
+        if (right > width - RightMargin * u && col > frozenCols) {
+            const double start = m_columnLeft[static_cast<size_t>(frozenCols) + 1];
+            m_columnLeft[c - 1] = start;
+            m_columnLeft[c] = start + w;
+            m_bands.push_back({m_columnLeft[c], col});
+        } else {
+            if (c == 2)
+                right += 10 * u; // the date-and-time column gets room for its longer texts
+            m_columnLeft[c] = right;
+            m_bands.back() = {right, col};
+        }
+    }
+
+    // Rows: row pages down the page; rows left out by the skip count take no room.
+    m_rowTop.assign(static_cast<size_t>(m_lastRow) + 2, 0.0);
+    m_rowTop[0] = TopMargin * u;
+    m_rowTop[1] = m_rowTop[0] + (g.colHeadersShown() ? g.rowHeightToTwips(g.rowHeight(0)) : 0);
+    m_rowPages.assign(1, RowPage{m_rowTop[1], 0});
+    const double rowTwips = g.rowHeightToTwips(g.rowHeight(1));
+    const bool uniform = g.isVirtual();
+    for (int r = 2; r <= m_lastRow + 1; ++r) {
+        const int row = r - 1;
+        if (!kept(row)) {
+            m_rowTop[r] = m_rowTop[r - 1];
+            if (row >= m_firstRow)
+                m_rowPages.back().lastRow = row;
+            continue;
+        }
+        const double h = g.isRowHidden(row) ? 0 : uniform ? rowTwips : g.rowHeightToTwips(g.rowHeight(row));
+        const double bottom = m_rowTop[r - 1] + h;
+        if (bottom > height - BottomMargin * u && row > frozenRows + 1 && m_rowPages.back().lastRow >= m_firstRow) {
+            const double start = m_rowTop[static_cast<size_t>(frozenRows) + 1];
+            m_rowTop[r - 1] = start;
+            m_rowTop[r] = start + h;
+            m_rowPages.push_back({m_rowTop[r], row});
+        } else {
+            m_rowTop[r] = bottom;
+            m_rowPages.back() = {bottom, row};
+        }
+    }
+}
+
+void clsSpreadPrint::Print_Spread(int16_t GrpNo, int32_t RowStartNo)
+{
+    if (!m_grid)
+        return;
+    const platform::Grid& g = *m_grid;
+    m_rowStart = RowStartNo;
+    if (!ApplyPrinterSettings(gPrintSettings)) {
+        ShowPrintFailure(3, kErrInvalidProperty, GetLangText(845));
+        return;
+    }
+    const auto& ps = g.printSettings();
+    if (ps.printType == 0 || !g.selectedBlock()) {
+        m_firstRow = 1;
+        m_lastCol = g.maxCols();
+        m_lastRow = g.maxRows();
+    } else {
+        const platform::GridRange block = *g.selectedBlock();
+        m_firstRow = std::max(block.row1, 1);
+        m_lastCol = std::min(block.col2 < 0 ? g.maxCols() : block.col2, g.maxCols());
+        m_lastRow = std::min(block.row2 < 0 ? g.maxRows() : block.row2, g.maxRows());
+    }
+    m_firstLayoutRow = g.colHeadersShown() && ps.colHeaders ? 0 : 1;
+    m_firstLayoutCol = g.rowHeadersShown() && ps.rowHeaders ? 0 : 1;
+    m_printDate = vb::Now();
+    m_cellPadX = 0.5 * kTwipsPerMillimetre;
+    m_cellPadY = 0.2 * kTwipsPerMillimetre;
+    m_headerTokens = ParseHeaderFooterText(PrintHeader);
+    m_footerTokens = ParseHeaderFooterText(PrintFooter);
+
+    RunPrintJob(
+        {GetLangText(207), GrpNo, 3},
+        [&](QSizeF area) {
+            layout(area.width(), area.height());
+            return PrintPageRange{1, pageCount()};
+        },
+        [&](int page, PageCanvas& canvas) {
+            const int rowPages = static_cast<int>(m_rowPages.size());
+            drawPage((page - 1) / rowPages, (page - 1) % rowPages, page, canvas);
+        });
+}
+
+void clsSpreadPrint::drawPage(int band, int rowPage, int page, PageCanvas& canvas)
+{
+    const platform::Grid& g = *m_grid;
+    const double u = unit();
+    const int F = g.frozenCols();
+    const int G = g.frozenRows();
+    const Band& b = m_bands[static_cast<size_t>(band)];
+    const RowPage& v = m_rowPages[static_cast<size_t>(rowPage)];
+
+    // The page's font: the UI font at 12 points, then what the header and footer leave.
+    canvas.font = platform::printFont(gFontName, 12);
+    QFont cellFont = canvas.font;
+    const int count = pageCount();
+    if (!PrintHeader.isEmpty()) {
+        RenderHeaderFooterPass(canvas, {PrintHeader, &m_headerTokens, false, HeaderMargin * u, 20 * kTwipsPerMillimetre,
+                                        page, count, m_printDate});
+        cellFont = canvas.font;
+    }
+    if (!PrintFooter.isEmpty()) {
+        RenderHeaderFooterPass(canvas, {PrintFooter, &m_footerTokens, true, FooterMargin * u, 20 * kTwipsPerMillimetre,
+                                        page, count, m_printDate});
+        cellFont = canvas.font;
+    }
+    canvas.font = cellFont;
+
+    QPainter* p = canvas.painter;
+    const int firstBandCol = band == 0 ? F + 1 : m_bands[static_cast<size_t>(band) - 1].lastCol + 1;
+    const int firstPageRow = rowPage == 0 ? m_firstRow : m_rowPages[static_cast<size_t>(rowPage) - 1].lastRow + 1;
+    const double left = LeftMargin * u;
+    const double top = TopMargin * u;
+    if (p) {
+        auto line = [p](double x1, double y1, double x2, double y2, int pixels) {
+            p->setPen(QPen(Qt::black, pixels * platform::kTwipsPerPrinterPixel));
+            p->drawLine(QPointF(x1, y1), QPointF(x2, y2));
+        };
+        line(left, top, b.right, top, 4);
+        line(b.right, top, b.right, v.bottom, 4);
+        line(b.right, v.bottom, left, v.bottom, 4);
+        line(left, v.bottom, left, top, 4);
+        for (int i = m_firstLayoutCol; i <= F; ++i)
+            line(m_columnLeft[i], top, m_columnLeft[i], v.bottom, i == 1 ? 4 : 2);
+        for (int i = firstBandCol; i <= b.lastCol; ++i)
+            line(m_columnLeft[i], top, m_columnLeft[i], v.bottom, i == firstBandCol ? 4 : 2);
+        for (int i = m_firstLayoutRow; i <= G; ++i)
+            line(left, m_rowTop[i], b.right, m_rowTop[i], i == 1 ? 4 : 2);
+        for (int i = firstPageRow; i <= v.lastRow; ++i)
+            if (kept(i))
+                line(left, m_rowTop[i], b.right, m_rowTop[i], i == firstPageRow ? 4 : 2);
+    }
+
+    auto columns = [&](auto&& each) {
+        for (int c = std::max(m_firstLayoutCol, 1); c <= F; ++c)
+            each(c);
+        for (int c = firstBandCol; c <= b.lastCol; ++c)
+            each(c);
+    };
+    if (m_firstLayoutRow == 0) {
+        columns([&](int c) {
+            QString text = g.text(c, 0);
+            if (text.isEmpty())
+                text = g.headerLabel(c, 0);
+            PrintCellText(canvas, c, 0, m_columnLeft[c], m_rowTop[0], b.right, text, false);
+        });
+    }
+    for (int r = firstPageRow; r <= v.lastRow; ++r) {
+        if (!kept(r))
+            continue;
+        for (int c = m_firstLayoutCol; c <= F; ++c) {
+            QString text;
+            if (c == 1)
+                text = m_source ? m_source(1, r).text : g.text(1, r);
+            else
+                text = QString::number(int64_t(m_rowStart) + r);
+            PrintCellText(canvas, c, r, m_columnLeft[c], m_rowTop[r], b.right, text, false);
+        }
+        for (int c = firstBandCol; c <= b.lastCol; ++c) {
+            Cell cell;
+            if (m_source) {
+                cell = m_source(c, r);
+            } else {
+                cell.text = g.text(c, r);
+                cell.alarm = g.foreColor(c, r) == platform::RGB(255, 0, 0);
+            }
+            PrintCellText(canvas, c, r, m_columnLeft[c], m_rowTop[r], b.right, cell.text, cell.alarm);
+        }
+    }
+}
+
+void clsSpreadPrint::PrintCellText(PageCanvas& canvas, int col, int row, double x, double y, double limit, QString text,
+                                   bool alarm)
+{
+    const platform::Grid& g = *m_grid;
+    if (FixColWidthMode == 0 ? g.colWidth(col) == 0 || g.isColHidden(col)
+                             : static_cast<size_t>(col) < m_fixWidths.size() && m_fixWidths[size_t(col)] == 0)
+        return;
+    const double left = m_columnLeft[static_cast<size_t>(col)];
+    const double next = m_columnLeft[static_cast<size_t>(col) + 1];
+    const double right = left <= next ? next : limit;
+    const platform::HAlign align = row == 0 ? platform::HAlign::Center : g.hAlign(col, row);
+    while (!text.isEmpty() && canvas.textWidth(text) > right - x) {
+        if (align == platform::HAlign::Right)
+            text.remove(0, 1);
+        else
+            text.chop(1);
+    }
+    const double width = canvas.textWidth(text);
+    double at = x + m_cellPadX;
+    if (align == platform::HAlign::Right)
+        at = right - width - m_cellPadX;
+    else if (align == platform::HAlign::Center)
+        at = width < right - left ? x + (right - left - width) / 2 : x;
+    canvas.PrintClippedText(at, y + m_cellPadY, text, alarm);
+}
+
+void PrintSampleList(platform::Grid& grid, int16_t slot, int32_t rowStart, int32_t skip, clsSpreadPrint::CellSource source)
+{
+    if (!etc::CheckPrinterInstalled())
+        return;
+    clsSpreadPrint print;
+    print.setSpread(&grid);
+    print.setCellSource(std::move(source));
+    print.setSkipCount(skip);
+    print.RightMargin = 0;
+    print.TopMargin = 30;
+    print.PrintFooter = QStringLiteral("/fz\"12\"/c/p///pa");
+    print.Print_Spread(slot, rowStart);
+}

@@ -1,0 +1,233 @@
+#include "printing/frmPrintSet.h"
+
+#include "datafiles/TrendSlot.h"
+#include "foundation/Language.h"
+#include "foundation/Message.h"
+#include "foundation/ProgramIcons.h"
+#include "foundation/SharedState.h"
+#include "foundation/WindowAnimation.h"
+#include "foundation/clsCommon.h"
+#include "platform/chart/Chart.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/print/Printer.h"
+#include "platform/screen/Twips.h"
+#include "platform/shell/Shell.h"
+#include "printing/PrintSettings.h"
+#include "printing/TrendPagePrint.h"
+#include "trendwindow/TrendWindowApi.h"
+
+#include <QClipboard>
+#include <QCursor>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QImageWriter>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+frmPrintSet::PopupHook& popupHook()
+{
+    static frmPrintSet::PopupHook hook;
+    return hook;
+}
+
+frmPrintSet::SaveNameHook& saveNameHook()
+{
+    static frmPrintSet::SaveNameHook hook;
+    return hook;
+}
+
+constexpr int kHintTexts[] = {0, 386, 0, 260, 0, 261, 0, 313};
+
+} // namespace
+
+void frmPrintSet::setPopupHook(PopupHook hook)
+{
+    popupHook() = std::move(hook);
+}
+
+void frmPrintSet::setSaveNameHook(SaveNameHook hook)
+{
+    saveNameHook() = std::move(hook);
+}
+
+frmPrintSet::frmPrintSet(TrendWindowApi& window, QWidget* parent) : ShellDialog(0, parent), m_window(window)
+{
+    m_slot = gCurWindow;
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    m_captured = UsesCapturedPicture(window);
+    if (m_captured)
+        m_picture = window.graphAreaPicture();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    Toolbar1 = new QToolBar(this);
+    Toolbar1->setIconSize(QSize(24, 24));
+    Toolbar1->setMouseTracking(true);
+    const char* icons[] = {nullptr, "print", nullptr, "copy_picture", nullptr, "save_picture", nullptr, "help"};
+    for (int i = 1; i <= 7; ++i) {
+        if (icons[i]) {
+            buttons[i] = Toolbar1->addAction(ProgramIcon(QString::fromLatin1(icons[i])), GetLangText(kHintTexts[i]));
+            connect(buttons[i], &QAction::triggered, this, [this, i] {
+                gLastClickPoint = QCursor::pos();
+                RunPrintCommand(i);
+            });
+        } else {
+            buttons[i] = Toolbar1->addSeparator();
+        }
+    }
+    for (QToolButton* b : Toolbar1->findChildren<QToolButton*>()) {
+        b->setMouseTracking(true);
+        b->installEventFilter(this);
+    }
+    Toolbar1->installEventFilter(this);
+    layout->addWidget(Toolbar1);
+    Label1 = new QLabel(this);
+    Label1->hide();
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setSizeGripEnabled(false);
+    StatusBar1->setMouseTracking(true);
+    StatusBar1->installEventFilter(this);
+    layout->addWidget(StatusBar1);
+
+    PrintMenu = new QMenu(this);
+    for (int i = 0; i < 2; ++i) {
+        PrintMenu_1[i] = PrintMenu->addAction(QString());
+        connect(PrintMenu_1[i], &QAction::triggered, this, [this, i] { m_choice = static_cast<int16_t>(i); });
+    }
+    SetCaptions();
+    QFont statusFont = StatusBar1->font();
+    statusFont.setFamily(gFontName);
+    StatusBar1->setFont(statusFont);
+    finishLoad();
+    setFixedWidth(std::max(platform::twipsToPixels(3500), Toolbar1->sizeHint().width()));
+}
+
+frmPrintSet::~frmPrintSet() = default;
+
+void frmPrintSet::SetCaptions()
+{
+    setWindowTitle(GetLangText(206));
+    PrintMenu_1[0]->setText(GetLangText(210));
+    PrintMenu_1[1]->setText(GetLangText(m_window.barGraph().chartGroup(1).chartType() == 2 ? 58 : 59));
+    QFont f = StatusBar1->font();
+    f.setPointSize(11);
+    StatusBar1->setFont(f);
+}
+
+void frmPrintSet::hintFor(QAction* action)
+{
+    QString text;
+    for (int i = 1; i <= 7; ++i)
+        if (action && buttons[i] == action && !action->isSeparator())
+            text = GetLangText(kHintTexts[i]);
+    StatusBar1->showMessage(text);
+    Label1->setText(text);
+}
+
+bool frmPrintSet::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
+        if (watched == StatusBar1) {
+            StatusBar1->clearMessage();
+        } else if (auto* button = qobject_cast<QToolButton*>(watched)) {
+            hintFor(button->defaultAction());
+        } else if (watched == Toolbar1) {
+            // A move the button under the pointer passed on has been answered by the button.
+            const auto* move = dynamic_cast<QMouseEvent*>(event);
+            QWidget* under = move ? Toolbar1->childAt(move->position().toPoint()) : nullptr;
+            if (!qobject_cast<QToolButton*>(under))
+                hintFor(nullptr);
+        }
+    }
+    return ShellDialog::eventFilter(watched, event);
+}
+
+void frmPrintSet::RunPrintCommand(int index)
+{
+    m_choice = -1;
+    switch (index) {
+    case 1:
+        if (etc::CheckPrinterInstalled())
+            PrintTrendPage(m_window, m_picture);
+        break;
+    case 3:
+        if (chooseChart())
+            SaveChartImage(2, m_choice);
+        break;
+    case 5:
+        if (chooseChart())
+            SaveChartImage(1, m_choice);
+        break;
+    case 7:
+        if (gCommon)
+            gCommon->ShowHelp(this);
+        break;
+    default:
+        break;
+    }
+}
+
+bool frmPrintSet::chooseChart()
+{
+    const TrendSlot& s = Slot(m_slot);
+    if (s.gSidePanelList != 1 && s.gSidePanelPos != 0 && s.gPenData.HasPenData == 0) {
+        if (popupHook()) {
+            const int chosen = popupHook()(*PrintMenu);
+            if (chosen >= 0 && chosen < 2)
+                PrintMenu_1[chosen]->trigger();
+        } else {
+            PrintMenu->exec(QCursor::pos());
+        }
+        return m_choice >= 0;
+    }
+    m_choice = 0;
+    return true;
+}
+
+void frmPrintSet::SaveChartImage(int mode, int choice)
+{
+    platform::chart::Chart& chart = choice == 1 ? m_window.barGraph() : m_window.trendChart();
+    if (mode == 2) {
+        if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+            if (m_captured)
+                clipboard->setPixmap(m_picture);
+            else
+                chart.copyToClipboard();
+            ShowMessage(7, QString(), QString());
+        } else {
+            ShowMessage(2, GetLangText(361), QString());
+        }
+        return;
+    }
+    const QString filter = m_captured ? QStringLiteral("BMP(*.bmp)")
+                                      : QStringLiteral("BMP(*.bmp);;JPG(*.jpg)");
+    const QString name = saveNameHook() ? saveNameHook()(filter)
+                                        : QFileDialog::getSaveFileName(this, GetLangText(261), QString(), filter);
+    if (name.isEmpty())
+        return;
+    bool saved = false;
+    if (m_captured) {
+        const QImage image = m_picture.toImage().convertToFormat(QImage::Format_RGB32);
+        saved = platform::writeFileAtomic(name, [&](QIODevice& file) { return QImageWriter(&file, "bmp").write(image); });
+    } else {
+        const QString ending = name.right(3).toUpper();
+        if (ending == u"BMP")
+            saved = chart.exportPicture(name, platform::chart::PictureFormat::Bmp);
+        else if (ending == u"JPG")
+            saved = chart.exportPicture(name, platform::chart::PictureFormat::Jpeg, {}, 85);
+    }
+    if (!saved) {
+        ShowMessage(2, name + QStringLiteral("\r\n") + GetLangText(562), QString());
+        return;
+    }
+    ShowMessage(4, QString(), QString());
+    platform::shell::openPath(name);
+}

@@ -1,0 +1,144 @@
+#include "printing/sumPrev.h"
+
+#include "foundation/Language.h"
+#include "foundation/Message.h"
+#include "foundation/ProgramIcons.h"
+#include "platform/grid/Grid.h"
+#include "platform/print/Printer.h"
+#include "printing/PrintSettings.h"
+#include "printing/SPRDprint.h"
+#include "printing/SheetPrint.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+// Screen pixels per twip of the page picture (96 dpi).
+constexpr double kPreviewScale = 1.0 / 15.0;
+} // namespace
+
+sumPrev::sumPrev(platform::Grid& grid, int16_t slot, int16_t kind, QWidget* parent)
+    : ShellDialog(0, parent), m_grid(grid), m_slot(slot), m_kind(kind)
+{
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    auto* main = new QVBoxLayout(this);
+    auto* buttons = new QHBoxLayout;
+    back[0] = new QPushButton(ProgramIcon(QStringLiteral("pageprev")), QString(), this);
+    back[1] = new QPushButton(ProgramIcon(QStringLiteral("pagenext")), QString(), this);
+    Label2 = new QLabel(this);
+    cmdPrint = new QPushButton(ProgramIcon(QStringLiteral("print")), QString(), this);
+    cmdSetting = new QPushButton(this);
+    cmdClose = new QPushButton(this);
+    buttons->addWidget(back[0]);
+    buttons->addWidget(back[1]);
+    buttons->addWidget(Label2);
+    buttons->addStretch();
+    buttons->addWidget(cmdPrint);
+    buttons->addWidget(cmdSetting);
+    buttons->addWidget(cmdClose);
+    main->addLayout(buttons);
+    Prev = new QScrollArea(this);
+    Prev->setBackgroundRole(QPalette::Dark);
+    Prev->setAlignment(Qt::AlignCenter);
+    page = new QLabel;
+    Prev->setWidget(page);
+    main->addWidget(Prev, 1);
+
+    connect(back[0], &QPushButton::clicked, this, [this] { showPage(m_page - 1); });
+    connect(back[1], &QPushButton::clicked, this, [this] { showPage(m_page + 1); });
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { PrintListSheet(m_grid, m_slot); });
+    connect(cmdSetting, &QPushButton::clicked, this, [this] {
+        SPRDprint::ShowPageSetup(this, true);
+        activate();
+    });
+    connect(cmdClose, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
+
+    CaptionTextSet();
+    resize(1000, 760);
+    finishLoad();
+}
+
+sumPrev::~sumPrev() = default;
+
+void sumPrev::ShowPreview(platform::Grid& grid, int16_t slot, int16_t kind, QWidget* parent)
+{
+    sumPrev preview(grid, slot, kind, parent);
+    if (preview.activate())
+        preview.showModal();
+}
+
+void sumPrev::CaptionTextSet()
+{
+    setWindowTitle(GetLangText(45));
+    back[0]->setText(GetLangText(250));
+    back[1]->setText(GetLangText(251));
+    cmdPrint->setText(GetLangText(207) + QStringLiteral("(&P)"));
+    cmdSetting->setText(GetLangText(249) + QStringLiteral("(&S)"));
+    cmdClose->setText(GetLangText(18) + QStringLiteral("(&C)"));
+}
+
+int sumPrev::pageCount() const
+{
+    return m_job ? m_job->pageCount() : 0;
+}
+
+bool sumPrev::activate()
+{
+    const PrintSettings settings = gPrintSettings;
+    if (!ApplyPrinterSettings(settings)) {
+        if (ShowMessage(5, GetLangText(566), QString()) == vbOK) {
+            done(QDialog::Rejected);
+            return false;
+        }
+    }
+    ApplySheetPrintSettings(m_grid, settings);
+    m_job = std::make_unique<SheetPageJob>(m_grid, platform::printableSizeTwips());
+    showPage(m_job->firstPage());
+    return true;
+}
+
+void sumPrev::showPage(int number)
+{
+    m_page = std::max(1, std::min(number, std::max(pageCount(), 1)));
+    const QSizeF area = platform::printableSizeTwips();
+    QImage image((area * kPreviewScale).toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    if (m_job && pageCount() > 0) {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        platform::preparePreviewPainter(painter, image.size(), area);
+        PageCanvas canvas{&painter, area.width(), area.height(), {}};
+        m_job->drawPage(m_page, canvas);
+    }
+    page->setPixmap(QPixmap::fromImage(image));
+    page->resize(image.size());
+    Label2->setText(GetLangText(252) + QString::number(m_page));
+    PageButtonsSet();
+}
+
+void sumPrev::PageButtonsSet()
+{
+    const int n = pageCount();
+    back[0]->setEnabled(true);
+    back[1]->setEnabled(true);
+    if (gPrintSettings.PrintRange != 3) {
+        if (m_page == 1)
+            back[0]->setEnabled(false);
+        if (m_page == n)
+            back[1]->setEnabled(false);
+    } else {
+        if (m_page == std::min(gPrintSettings.FromPage, gPrintSettings.ToPage))
+            back[0]->setEnabled(false);
+        if (m_page == std::max(gPrintSettings.FromPage, gPrintSettings.ToPage))
+            back[1]->setEnabled(false);
+    }
+    if (n == 1) {
+        back[0]->setEnabled(false);
+        back[1]->setEnabled(false);
+    }
+}

@@ -1,0 +1,326 @@
+// Printing grids to PDF: the sample list's ruled pages (bands, row pages, footer with page
+// number and count, alarm values in red, skipped rows, Cancel of a very long list), the sheet
+// printing of a marker-value sheet with the header and footer of the print settings, a paper
+// the printer refuses, and the preview stepping through the same pages.
+#include "PrintTestSupport.h"
+
+#include "fixtures/FoundationFixtures.h"
+#include "foundation/Language.h"
+#include "foundation/Progress.h"
+#include "platform/grid/Grid.h"
+#include "printing/SheetPrint.h"
+#include "printing/clsSpreadPrint.h"
+#include "printing/sumPrev.h"
+#include "trendwindow/WindowProgress.h"
+#include "datafiles/TrendSlot.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::Grid;
+using platform::GridRange;
+using printtest::PrintEnv;
+using printtest::pdfPages;
+using printtest::pdfText;
+
+// A sample list as the list window shows it: row numbers, the date-and-time column (frozen)
+// and `channels` value columns over `rows` virtual rows.
+void makeList(Grid& g, int rows, int channels, double channelWidth = 10)
+{
+    g.setVirtualMode(true);
+    g.setMaxCols(channels + 1);
+    g.setMaxRows(rows);
+    g.setFrozenCols(1);
+    g.setColWidth(0, 6);
+    g.setColWidth(1, 16);
+    for (int c = 2; c <= channels + 1; ++c) {
+        g.setColWidth(c, channelWidth);
+        g.setText(c, 0, QStringLiteral("CH%1").arg(c - 1));
+        g.setHAlign(GridRange::column(c), platform::HAlign::Right);
+    }
+    g.setText(1, 0, QStringLiteral("Date Time"));
+    g.setVirtualRowSource([&g, channels](int first, int last) {
+        for (int r = first; r <= last; ++r) {
+            g.setText(1, r, QStringLiteral("2026/12/14 %1").arg(r, 6, 10, QLatin1Char('0')));
+            for (int c = 2; c <= channels + 1; ++c)
+                g.setText(c, r, QStringLiteral("v%1.%2").arg(r).arg(c - 1));
+        }
+    });
+}
+
+TEST(SampleListPrint, PagesRunDownThenAcrossWithPageNumberAndCount)
+{
+    PrintEnv env;
+    Grid g;
+    makeList(g, 120, 12, 14); // too wide for one landscape A4 page
+    PrintSampleList(g, 1, 0, 0);
+    const int pages = pdfPages(env.pdf());
+    ASSERT_GE(pages, 4);
+    ASSERT_EQ(pages % 2, 0) << "two bands of equal row pages";
+    const int rowPages = pages / 2;
+    const QString total = QString::number(pages);
+    for (int p = 1; p <= pages; ++p)
+        EXPECT_TRUE(pdfText(env.pdf(), p).contains(QStringLiteral("%1/%2").arg(p).arg(total))) << p;
+    // Band 1, first row page: row 1 with its date and the first channel; band 2 repeats the
+    // date column and starts with a later channel.
+    const QString first = pdfText(env.pdf(), 1);
+    EXPECT_TRUE(first.contains(QStringLiteral("2026/12/14 000001")));
+    EXPECT_TRUE(first.contains(QStringLiteral("CH1")));
+    EXPECT_TRUE(first.contains(QStringLiteral("v1.1")));
+    EXPECT_FALSE(first.contains(QStringLiteral("CH12")));
+    const QString secondRowPage = pdfText(env.pdf(), 2);
+    EXPECT_FALSE(secondRowPage.contains(QStringLiteral("2026/12/14 000001")));
+    EXPECT_TRUE(secondRowPage.contains(QStringLiteral("Date Time")));
+    const QString band2 = pdfText(env.pdf(), rowPages + 1);
+    EXPECT_TRUE(band2.contains(QStringLiteral("2026/12/14 000001")));
+    EXPECT_TRUE(band2.contains(QStringLiteral("CH12")));
+    EXPECT_FALSE(band2.contains(QStringLiteral("v1.1 ")));
+}
+
+TEST(SampleListPrint, AlarmValuesAreRedAndSkippedRowsAreLeftOut)
+{
+    PrintEnv env;
+    Grid g;
+    g.setMaxCols(3);
+    g.setMaxRows(10);
+    g.setFrozenCols(1);
+    for (int r = 1; r <= 10; ++r) {
+        g.setText(1, r, QStringLiteral("T%1").arg(r));
+        g.setText(2, r, QStringLiteral("A%1").arg(r));
+        g.setText(3, r, QStringLiteral("B%1").arg(r));
+    }
+    clsSpreadPrint::CellSource source = [&g](int col, int row) {
+        return clsSpreadPrint::Cell{g.text(col, row), col == 2 && row == 4};
+    };
+    PrintSampleList(g, 1, 100, 2, source);
+    ASSERT_EQ(pdfPages(env.pdf()), 1);
+    const QString text = pdfText(env.pdf());
+    for (int r : {1, 4, 7, 10})
+        EXPECT_TRUE(text.contains(QStringLiteral("T%1 ").arg(r)) || text.contains(QStringLiteral("T%1\n").arg(r))) << r;
+    for (int r : {2, 3, 5, 6, 8, 9})
+        EXPECT_FALSE(text.contains(QStringLiteral("A%1 ").arg(r)) || text.contains(QStringLiteral("A%1\n").arg(r))) << r;
+    EXPECT_TRUE(text.contains(QStringLiteral("104"))) << "row numbers count from the list's offset";
+    EXPECT_GT(printtest::redPixels(printtest::pdfImage(env.pdf(), 1, 100)), 5);
+
+    // Without an alarm nothing is red.
+    PrintSampleList(g, 1, 0, 0);
+    EXPECT_EQ(printtest::redPixels(printtest::pdfImage(env.pdf(), 1, 100)), 0);
+}
+
+TEST(SampleListPrint, CancelStopsAVeryLongListBetweenPages)
+{
+    PrintEnv env;
+    Grid g;
+    makeList(g, 3'600'000, 4);
+    // The user presses Cancel in the progress window after the first pages.
+    QTimer watch;
+    watch.setInterval(0);
+    int ticks = 0; // one a page: the job lets events run before each page
+    QObject::connect(&watch, &QTimer::timeout, [&watch, &ticks] {
+        if (frmProgress* progress = gProgressWin[0]; progress && progress->isVisible() && ++ticks == 3) {
+            QTest::mouseClick(progress->btnCancel, Qt::LeftButton);
+            watch.stop();
+        }
+    });
+    watch.start();
+    PrintSampleList(g, 1, 0, 0);
+    const int pages = pdfPages(env.pdf());
+    EXPECT_GE(pages, 1);
+    EXPECT_LE(pages, 3);
+    EXPECT_TRUE(pdfText(env.pdf(), 1).contains(QStringLiteral("2026/12/14 000001")));
+    EXPECT_FALSE(Slot(1).gLoadCancel);
+    EXPECT_TRUE(!gProgressWin[0] || !gProgressWin[0]->isVisible());
+}
+
+TEST(SampleListPrint, PaperOutsideTheTableEndsWithOneMessage)
+{
+    PrintEnv env;
+    gPrintSettings.PaperIndex = 9;
+    Grid g;
+    makeList(g, 50, 3);
+    fixtures::MessageRecorder messages;
+    PrintSampleList(g, 1, 0, 0);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, QStringLiteral("380:") + GetLangText(845));
+    EXPECT_FALSE(QFile::exists(env.pdf()));
+}
+
+// A marker-value sheet: channels down, values across.
+void makeSheet(Grid& g, int rows)
+{
+    g.setMaxCols(4);
+    g.setMaxRows(rows);
+    g.setFrozenCols(1);
+    for (int r = 1; r <= rows; ++r) {
+        g.setText(1, r, QStringLiteral("Tag%1").arg(r));
+        g.setText(2, r, QStringLiteral("%1.5").arg(r));
+        g.setText(3, r, QStringLiteral("%1.25").arg(r * 2));
+        g.setText(4, r, QStringLiteral("deg C"));
+    }
+}
+
+TEST(SheetPrint, HeaderFooterAndPageOfTheSettings)
+{
+    PrintEnv env;
+    gPrintSettings.HeaderLeft = QStringLiteral("/fz\"big\"Plant A"); // a size that is no number is ignored
+    gPrintSettings.HeaderRight = QStringLiteral("Line 7");
+    gPrintSettings.FooterCenter = QStringLiteral("Page /p of /pa");
+    Grid g;
+    makeSheet(g, 20);
+    ASSERT_TRUE(PrintListSheet(g, 1));
+    ASSERT_EQ(pdfPages(env.pdf()), 1);
+    const QString text = pdfText(env.pdf());
+    EXPECT_TRUE(text.contains(QStringLiteral("Plant A")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Line 7")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Page 1 of 1")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Tag20")));
+    const QSizeF size = printtest::pdfPageSize(env.pdf());
+    EXPECT_NEAR(size.width(), 842, 2); // A4 landscape
+    EXPECT_NEAR(size.height(), 595, 2);
+
+    // Portrait Letter, pages 2..3 of a longer sheet (range given backwards).
+    gPrintSettings.Orientation = 1;
+    gPrintSettings.PaperIndex = 6;
+    gPrintSettings.PrintRange = 3;
+    gPrintSettings.FromPage = 3;
+    gPrintSettings.ToPage = 2;
+    makeSheet(g, 200);
+    ASSERT_TRUE(PrintListSheet(g, 1));
+    ASSERT_EQ(pdfPages(env.pdf()), 2);
+    EXPECT_TRUE(pdfText(env.pdf(), 1).contains(QStringLiteral("Page 2 of")));
+    EXPECT_NEAR(printtest::pdfPageSize(env.pdf()).width(), 612, 2);
+}
+
+TEST(SheetPrint, RefusedPaperGivesOneMessageAndNoPrint)
+{
+    PrintEnv env(QList<platform::FakePrinter>{{QStringLiteral("Office laser"), {9}}});
+    gPrintSettings.PrinterIndex = 0;
+    gPrintSettings.PaperIndex = 6; // Letter
+    Grid g;
+    makeSheet(g, 5);
+    fixtures::MessageRecorder messages;
+    EXPECT_FALSE(PrintListSheet(g, 1));
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, GetLangText(566));
+    EXPECT_FALSE(QFile::exists(env.pdf()));
+}
+
+TEST(SheetPreview, PageButtonsStepThroughTheSheet)
+{
+    PrintEnv env;
+    Grid g;
+    makeSheet(g, 300);
+    gPrintSettings.PaperIndex = 2; // A5: many pages
+    struct Seen {
+        QString label;
+        bool prev, next;
+    };
+    std::vector<Seen> seen;
+    int pages = 0;
+    ShellDialog::setModalHook([&](ShellDialog& d) {
+        auto* prev = dynamic_cast<sumPrev*>(&d);
+        ASSERT_NE(prev, nullptr);
+        pages = prev->pageCount();
+        auto look = [&] { seen.push_back({prev->Label2->text(), prev->back[0]->isEnabled(), prev->back[1]->isEnabled()}); };
+        look();
+        QTest::mouseClick(prev->back[1], Qt::LeftButton);
+        look();
+        while (prev->back[1]->isEnabled())
+            QTest::mouseClick(prev->back[1], Qt::LeftButton);
+        look();
+        QTest::mouseClick(prev->back[0], Qt::LeftButton);
+        look();
+        QTest::mouseClick(prev->cmdClose, Qt::LeftButton);
+    });
+    sumPrev::ShowPreview(g, 1, 1, nullptr);
+    ASSERT_GE(pages, 3);
+    const QString page = GetLangText(252);
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0].label, page + QStringLiteral("1"));
+    EXPECT_FALSE(seen[0].prev);
+    EXPECT_TRUE(seen[0].next);
+    EXPECT_EQ(seen[1].label, page + QStringLiteral("2"));
+    EXPECT_TRUE(seen[1].prev);
+    EXPECT_EQ(seen[2].label, page + QString::number(pages));
+    EXPECT_TRUE(seen[2].prev);
+    EXPECT_FALSE(seen[2].next);
+    EXPECT_EQ(seen[3].label, page + QString::number(pages - 1));
+
+    // Page range 5 to 2: the buttons stop at pages 2 and 5; a one-page sheet has none.
+    gPrintSettings.PrintRange = 3;
+    gPrintSettings.FromPage = 5;
+    gPrintSettings.ToPage = 2;
+    seen.clear();
+    ShellDialog::setModalHook([&](ShellDialog& d) {
+        auto* prev = dynamic_cast<sumPrev*>(&d);
+        seen.push_back({prev->Label2->text(), prev->back[0]->isEnabled(), prev->back[1]->isEnabled()});
+        while (prev->back[1]->isEnabled())
+            QTest::mouseClick(prev->back[1], Qt::LeftButton);
+        seen.push_back({prev->Label2->text(), prev->back[0]->isEnabled(), prev->back[1]->isEnabled()});
+    });
+    sumPrev::ShowPreview(g, 1, 1, nullptr);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].label, page + QStringLiteral("2"));
+    EXPECT_FALSE(seen[0].prev);
+    EXPECT_EQ(seen[1].label, page + QStringLiteral("5"));
+    EXPECT_FALSE(seen[1].next);
+
+    Grid small;
+    makeSheet(small, 3);
+    gPrintSettings.PrintRange = 0;
+    seen.clear();
+    ShellDialog::setModalHook([&](ShellDialog& d) {
+        auto* prev = dynamic_cast<sumPrev*>(&d);
+        seen.push_back({prev->Label2->text(), prev->back[0]->isEnabled(), prev->back[1]->isEnabled()});
+    });
+    sumPrev::ShowPreview(small, 1, 1, nullptr);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_FALSE(seen[0].prev);
+    EXPECT_FALSE(seen[0].next);
+}
+
+TEST(SheetPreview, RefusedPaperAsksWhetherToClose)
+{
+    PrintEnv env(QList<platform::FakePrinter>{{QStringLiteral("Office laser"), {9}}});
+    gPrintSettings.PrinterIndex = 0;
+    gPrintSettings.PaperIndex = 6; // Letter
+    Grid g;
+    makeSheet(g, 5);
+    int shown = 0;
+    ShellDialog::setModalHook([&](ShellDialog&) { ++shown; });
+    fixtures::MessageRecorder messages;
+    messages.press(0); // OK: the preview closes
+    sumPrev::ShowPreview(g, 1, 1, nullptr);
+    EXPECT_EQ(shown, 0);
+    messages.press(1); // Cancel: it stays open
+    sumPrev::ShowPreview(g, 1, 1, nullptr);
+    EXPECT_EQ(shown, 1);
+    ASSERT_EQ(messages.shown().size(), 2u);
+    EXPECT_EQ(messages.shown()[0].text, GetLangText(566));
+    EXPECT_EQ(messages.shown()[0].buttons.size(), 2);
+}
+
+TEST(SheetPreview, PrintButtonPrintsWhatThePreviewShows)
+{
+    PrintEnv env;
+    Grid g;
+    makeSheet(g, 300);
+    int shownPages = 0;
+    ShellDialog::setModalHook([&](ShellDialog& d) {
+        auto* prev = dynamic_cast<sumPrev*>(&d);
+        shownPages = prev->pageCount();
+        QTest::mouseClick(prev->cmdPrint, Qt::LeftButton);
+        EXPECT_FALSE(prev->unloaded()) << "the preview stays open after printing";
+    });
+    sumPrev::ShowPreview(g, 1, 1, nullptr);
+    EXPECT_EQ(pdfPages(env.pdf()), shownPages);
+}
+
+} // namespace

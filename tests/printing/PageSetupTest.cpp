@@ -1,0 +1,168 @@
+// The page set-up dialog: OK writes the edited copy back and sets the printer, Cancel marks the
+// settings cancelled, the frame changes nothing, margins are typed in whole millimetres, the
+// page range, the font buttons, and a paper the printer refuses keeps the dialog open.
+#include "PrintTestSupport.h"
+
+#include "foundation/Language.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using printtest::PrintEnv;
+
+// Shows the dialog with `drive` acting on it as the user would.
+bool runDialog(const std::function<void(SPRDprint&)>& drive, bool showRange = true)
+{
+    ShellDialog::setModalHook([&](ShellDialog& d) {
+        auto* dialog = dynamic_cast<SPRDprint*>(&d);
+        ASSERT_NE(dialog, nullptr);
+        dialog->show();
+        drive(*dialog);
+    });
+    return SPRDprint::ShowPageSetup(nullptr, showRange);
+}
+
+TEST(PageSetup, OkWithoutChangesKeepsTheSettings)
+{
+    PrintEnv env(QList<platform::FakePrinter>{{QStringLiteral("Office laser"), {}}, {QStringLiteral("Plotter"), {}}});
+    const PrintSettings before = gPrintSettings;
+    bool rangeVisible = true;
+    EXPECT_TRUE(runDialog([&](SPRDprint& d) {
+        rangeVisible = d.Frame1->isVisibleTo(&d);
+        EXPECT_EQ(d.txtMagin[0]->text(), QStringLiteral("10"));
+        EXPECT_TRUE(d.optDirection[0]->isChecked());
+        EXPECT_EQ(d.cboPrinter->count(), 3);
+        EXPECT_EQ(d.cboSize->count(), 8);
+        EXPECT_EQ(d.windowTitle(), GetLangText(249));
+        QTest::mouseClick(d.Command1, Qt::LeftButton);
+    }, false));
+    EXPECT_FALSE(rangeVisible);
+    PrintSettings expected = before;
+    expected.PrinterIndex = static_cast<int16_t>(platform::currentPrinterIndex());
+    EXPECT_EQ(gPrintSettings, expected);
+}
+
+TEST(PageSetup, EditsGoBackOnOkOnly)
+{
+    PrintEnv env;
+    auto edit = [](SPRDprint& d) {
+        d.txtMagin[0]->selectAll();
+        QTest::keyClicks(d.txtMagin[0], QStringLiteral("999"));
+        d.txtMagin[1]->clear(); // an emptied box keeps the margin
+        d.txtMagin[2]->selectAll();
+        QTest::keyClicks(d.txtMagin[2], QStringLiteral("0"));
+        QTest::keyClicks(d.txtMagin[2], QStringLiteral("5x"));  // nothing after a leading 0
+        d.txtMagin[3]->selectAll();
+        QTest::keyClicks(d.txtMagin[3], QStringLiteral("1a2"));
+        QTest::keyClicks(d.txtHeader[0], QStringLiteral("Plant /p"));
+        QTest::keyClicks(d.txtFooter[2], QStringLiteral("/d"));
+        QTest::mouseClick(d.optDirection[1], Qt::LeftButton);
+        d.cboSize->setCurrentIndex(6);
+        QTest::mouseClick(d.Option1[2], Qt::LeftButton, {}, QPoint(6, d.Option1[2]->height() / 2));
+        EXPECT_TRUE(d.Scr1[0]->isEnabled());
+        d.Scr1[0]->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        d.Scr1[1]->setValue(4);
+        EXPECT_EQ(d.Label3[0]->text(), QStringLiteral("2"));
+    };
+    const PrintSettings before = gPrintSettings;
+    EXPECT_FALSE(runDialog([&](SPRDprint& d) {
+        edit(d);
+        QTest::mouseClick(d.Command2, Qt::LeftButton);
+    }));
+    PrintSettings cancelled = before;
+    cancelled.Cancelled = true;
+    EXPECT_EQ(gPrintSettings, cancelled);
+
+    // Closing by the frame cancels too, and keeps nothing of the edits.
+    gPrintSettings.Cancelled = false;
+    EXPECT_FALSE(runDialog([&](SPRDprint& d) { edit(d); }));
+    EXPECT_EQ(gPrintSettings, cancelled);
+
+    EXPECT_TRUE(runDialog([&](SPRDprint& d) {
+        edit(d);
+        EXPECT_EQ(d.txtMagin[2]->text(), QStringLiteral("0"));
+        EXPECT_EQ(d.txtMagin[3]->text(), QStringLiteral("12"));
+        QTest::mouseClick(d.Command1, Qt::LeftButton);
+    }));
+    EXPECT_EQ(gPrintSettings.MarginTop, 56643);
+    EXPECT_EQ(gPrintSettings.MarginLeft, 567);
+    EXPECT_EQ(gPrintSettings.MarginBottom, 0);
+    EXPECT_EQ(gPrintSettings.MarginRight, 680);
+    EXPECT_EQ(gPrintSettings.HeaderLeft, QStringLiteral("Plant /p"));
+    EXPECT_EQ(gPrintSettings.FooterRight, QStringLiteral("/d"));
+    EXPECT_EQ(gPrintSettings.Orientation, 1);
+    EXPECT_EQ(gPrintSettings.PaperIndex, 6);
+    EXPECT_EQ(gPrintSettings.PrintRange, 3);
+    EXPECT_EQ(gPrintSettings.FromPage, 2);
+    EXPECT_EQ(gPrintSettings.ToPage, 4);
+    EXPECT_EQ(platform::currentPaperCode(), 1);
+    EXPECT_EQ(platform::currentOrientation(), 1);
+
+    // Opening again shows what was stored.
+    runDialog([&](SPRDprint& d) {
+        EXPECT_EQ(d.txtMagin[0]->text(), QStringLiteral("999"));
+        EXPECT_TRUE(d.optDirection[1]->isChecked());
+        EXPECT_EQ(d.Label3[0]->text(), QStringLiteral("2"));
+        EXPECT_EQ(d.Label3[1]->text(), QStringLiteral("4"));
+        EXPECT_EQ(d.cboSize->currentIndex(), 6);
+    });
+}
+
+TEST(PageSetup, FontButtonsSetNameSizeAndStyle)
+{
+    PrintEnv env;
+    SPRDprint::setFontChooser([](const QFont& initial) -> std::optional<QFont> {
+        EXPECT_EQ(initial.pointSize(), 10);
+        QFont f(QStringLiteral("DejaVu Serif"));
+        f.setPointSizeF(12.5);
+        f.setBold(true);
+        return f;
+    });
+    runDialog([&](SPRDprint& d) {
+        QTest::mouseClick(d.cmdFont[1], Qt::LeftButton);
+        EXPECT_EQ(d.lblFooterFont->text(), QStringLiteral("DejaVu Serif [12]"));
+        EXPECT_TRUE(d.lblFooterFont->font().bold());
+        QTest::mouseClick(d.Command1, Qt::LeftButton);
+    });
+    EXPECT_EQ(gPrintSettings.FooterFontName, QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(gPrintSettings.FooterFontSize, 12);
+    EXPECT_TRUE(gPrintSettings.FooterBold);
+    EXPECT_FALSE(gPrintSettings.FooterItalic);
+    EXPECT_TRUE(FooterCodeString(gPrintSettings).startsWith(QStringLiteral("/fn\"DejaVu Serif\"/fz\"12\"/fb1/fi0/fu0/fk0")));
+}
+
+TEST(PageSetup, RefusedPaperKeepsTheDialogOpen)
+{
+    PrintEnv env(QList<platform::FakePrinter>{{QStringLiteral("Office laser"), {9}}});
+    bool openAfterOk = false;
+    bool focusOnPaper = false;
+    EXPECT_FALSE(runDialog([&](SPRDprint& d) {
+        d.cboPrinter->setCurrentIndex(0);
+        d.cboSize->setCurrentIndex(6); // Letter
+        QTest::mouseClick(d.Command1, Qt::LeftButton);
+        openAfterOk = !d.unloaded();
+        focusOnPaper = d.focusWidget() == d.cboSize;
+        EXPECT_TRUE(gPrintSettings.Cancelled);
+        EXPECT_EQ(gPrintSettings.PaperIndex, 0) << "the refused paper is not taken";
+        EXPECT_EQ(platform::currentPaperCode(), 9);
+        d.cboSize->setCurrentIndex(0);
+        QTest::mouseClick(d.Command1, Qt::LeftButton);
+        EXPECT_TRUE(d.unloaded());
+        EXPECT_FALSE(gPrintSettings.Cancelled);
+        gPrintSettings.Cancelled = true; // for the check below
+    }));
+    EXPECT_TRUE(openAfterOk);
+    EXPECT_TRUE(focusOnPaper);
+}
+
+} // namespace

@@ -1,0 +1,317 @@
+// The trend graph's print window reached through the trend window's print command: the page
+// printed to PDF (title, header, graph, batch block, footer in their places), pictures of the
+// chart saved as BMP and JPEG and read back, the popup that picks the chart, and the picture of
+// the graph area in the multi-scale display.
+#include "PrintTestSupport.h"
+
+#include "trendwindow/LoaderTestSupport.h"
+
+#include "platform/chart/Chart.h"
+#include "platform/shell/Shell.h"
+#include "printing/frmPrintSet.h"
+#include "printing/sumPrev.h"
+#include "views/frmMarkerView.h"
+#include "platform/grid/Grid.h"
+#include "foundation/Language.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMouseEvent>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QImageReader>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolBar>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int16_t kSlot = 4;
+constexpr uint32_t kStart = 447330030;
+
+fixtures::QvfFile recording(bool withBatch)
+{
+    fixtures::QvfFile f;
+    f.code = "VU3 ";
+    f.start = kStart;
+    f.channels = {{.tag = "T1"}, {.tag = "T2"}};
+    for (int i = 0; i < 60; ++i)
+        f.samples.push_back({{.code = int16_t(100 + (i * 7) % 50)}, {.code = int16_t(200 - i)}});
+    if (withBatch) {
+        f.batchHeader = fixtures::qvfBatchHeader("BATCH-7", "LOT42", 3);
+        f.tail = fixtures::qvfBatchTexts({{"Operator", "Meyer"}, {"Oven", "B2"}, {"Recipe", "R-17"}});
+    }
+    return f;
+}
+
+class TrendPrint : public LoaderWindowTest {
+protected:
+    TrendPrint() : LoaderWindowTest(kSlot) {}
+    void TearDown() override
+    {
+        frmPrintSet::setPopupHook({});
+        frmPrintSet::setSaveNameHook({});
+        platform::shell::setOpenHook({});
+        LoaderWindowTest::TearDown();
+    }
+
+    // Opens the print window through the trend window's print command; `inside` acts in it.
+    void withPrintWindow(const std::function<void(frmPrintSet&)>& inside)
+    {
+        bool opened = false;
+        ShellDialog::setModalHook([&](ShellDialog& d) {
+            if (auto* setup = dynamic_cast<SPRDprint*>(&d)) {
+                QTest::mouseClick(setup->Command1, Qt::LeftButton);
+                return;
+            }
+            auto* print = dynamic_cast<frmPrintSet*>(&d);
+            ASSERT_NE(print, nullptr);
+            opened = true;
+            inside(*print);
+        });
+        QAction* command = window.ToolbarButton(1, 14);
+        ASSERT_NE(command, nullptr);
+        ASSERT_TRUE(command->isEnabled());
+        command->trigger();
+        EXPECT_TRUE(opened);
+    }
+
+    printtest::PrintEnv env;
+};
+
+TEST_F(TrendPrint, PagePutsTitleHeaderGraphBatchBlockAndFooterInPlace)
+{
+    fixtures::ScopedLanguageIndex german{7};
+    ASSERT_EQ(load({recording(true)}), LoadResult::Loaded);
+    window.resize(1000, 700);
+    window.centralWidget()->resize(1000, 660);
+    window.Form_Resize();
+    ASSERT_GT(window.batchBandHeight(), 0);
+    window.trendChart().header().setText(QStringLiteral("  Kiln 3 trend  "));
+    gPrintSettings.HeaderLeft = QStringLiteral("HEADLEFT");
+    gPrintSettings.HeaderRight = QStringLiteral("HEADRIGHT");
+    gPrintSettings.FooterCenter = QStringLiteral("FOOTCENTRE");
+    gPrintSettings.FooterFontSize = 24;
+    withPrintWindow([](frmPrintSet& print) { QTest::mouseClick(print.Toolbar1->widgetForAction(print.buttons[1]), Qt::LeftButton); });
+
+    ASSERT_EQ(printtest::pdfPages(env.pdf()), 1);
+    QStringList lines;
+    for (const QString& line : printtest::pdfText(env.pdf()).split(u'\n'))
+        if (!line.trimmed().isEmpty())
+            lines << line;
+    auto lineOf = [&](const QString& text) {
+        for (int i = 0; i < lines.size(); ++i)
+            if (lines[i].contains(text))
+                return i;
+        return -1;
+    };
+    const int title = lineOf(QStringLiteral("Kiln 3 trend"));
+    const int header = lineOf(QStringLiteral("HEADLEFT"));
+    const int batch = lineOf(QStringLiteral("Batch name:BATCH-7"));
+    const int operatorText = lineOf(QStringLiteral("Operator"));
+    const int footer = lineOf(QStringLiteral("FOOTCENTRE"));
+    ASSERT_GE(title, 0);
+    EXPECT_LT(title, header);
+    EXPECT_TRUE(lines[header].contains(QStringLiteral("HEADRIGHT")));
+    EXPECT_LT(header, batch);
+    EXPECT_LT(batch, operatorText);
+    EXPECT_LT(operatorText, footer);
+    EXPECT_EQ(footer, lines.size() - 1) << "the footer is the last line of the page";
+    EXPECT_TRUE(lines.filter(QStringLiteral("LOT No:LOT42")).size() == 1);
+
+    // The graph ends above the footer: at the left edge of the graph (no footer text there)
+    // nothing is drawn below the top of the 24-point footer line, 10 mm above the bottom.
+    const QImage page = printtest::pdfImage(env.pdf(), 1, 72);
+    ASSERT_FALSE(page.isNull());
+    const int footerTop = page.height() - 28 - 24;
+    int lowest = 0;
+    for (int y = 0; y < page.height(); ++y)
+        if (qGray(page.pixel(40, y)) < 200)
+            lowest = y;
+    EXPECT_GT(lowest, page.height() / 2) << "the graph fills the page down to the footer";
+    EXPECT_LE(lowest, footerTop);
+}
+
+TEST_F(TrendPrint, SidePanelListPrintsAfterThePageInPortrait)
+{
+    ASSERT_EQ(load({recording(false)}), LoadResult::Loaded);
+    window.resize(1000, 700);
+    window.centralWidget()->resize(1000, 660);
+    Slot(kSlot).gSidePanelPos = 2;
+    Slot(kSlot).gSidePanelList = 1;
+    window.Form_Resize();
+    QStringList jobs;
+    platform::setPdfOutputPath(QString());
+    platform::setPdfFileChooser([&] {
+        jobs << env.dir.path() + QStringLiteral("/job%1.pdf").arg(jobs.size() + 1);
+        return jobs.last();
+    });
+    withPrintWindow([](frmPrintSet& print) { QTest::mouseClick(print.Toolbar1->widgetForAction(print.buttons[1]), Qt::LeftButton); });
+    platform::setPdfFileChooser({});
+    ASSERT_EQ(jobs.size(), 2) << "the page, then the list as a job of its own";
+    const QSizeF page = printtest::pdfPageSize(jobs[0]);
+    const QSizeF list = printtest::pdfPageSize(jobs[1]);
+    EXPECT_GT(page.width(), page.height()) << "the page in the settings' landscape";
+    EXPECT_LT(list.width(), list.height()) << "the list in portrait";
+    EXPECT_EQ(gPrintSettings.Orientation, 2) << "the settings keep their orientation";
+    EXPECT_FALSE(printtest::pdfText(jobs[1]).trimmed().isEmpty());
+}
+
+TEST_F(TrendPrint, CopyPutsTheChartPictureOnTheClipboard)
+{
+    ASSERT_EQ(load({recording(false)}), LoadResult::Loaded);
+    Slot(kSlot).gSidePanelPos = 0;
+    QGuiApplication::clipboard()->clear();
+    withPrintWindow([](frmPrintSet& print) {
+        QTest::mouseClick(print.Toolbar1->widgetForAction(print.buttons[3]), Qt::LeftButton);
+        // The hint of the button under the pointer.
+        print.show();
+        QWidget* button = print.Toolbar1->widgetForAction(print.buttons[1]);
+        QTest::mouseMove(button, button->rect().center());
+        QMouseEvent move(QEvent::MouseMove, QPointF(button->rect().center()), button->mapToGlobal(QPointF(button->rect().center())),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(button, &move);
+        EXPECT_EQ(print.Label1->text(), GetLangText(386));
+    });
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), window.trendChart().toImage().size());
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, GetLangText(360));
+}
+
+// The marker view's print buttons: page set-up, preview and print of its sheet.
+TEST_F(TrendPrint, MarkerViewPrintsItsSheet)
+{
+    ASSERT_EQ(load({recording(false)}), LoadResult::Loaded);
+    window.ToolbarButton(1, 6)->trigger();
+    auto* view = qobject_cast<frmMarkerView*>(window.satellites().markerView.data());
+    ASSERT_NE(view, nullptr);
+    QToolBar* bar = view->widgets().Toolbar1;
+    auto button = [bar](int i) { return bar->actions().value(i - 1); };
+    int previewPages = 0;
+    ShellDialog::setModalHook([&](ShellDialog& d) {
+        if (auto* setup = dynamic_cast<SPRDprint*>(&d)) {
+            EXPECT_TRUE(setup->Frame1->isVisibleTo(setup));
+            QTest::keyClicks(setup->txtHeader[1], QStringLiteral("Marker values"));
+            QTest::mouseClick(setup->Command1, Qt::LeftButton);
+        } else if (auto* preview = dynamic_cast<sumPrev*>(&d)) {
+            previewPages = preview->pageCount();
+            EXPECT_EQ(preview->slot(), kSlot);
+            EXPECT_EQ(preview->kind(), 1);
+        }
+    });
+    button(10)->trigger();
+    EXPECT_EQ(gPrintSettings.HeaderCenter, QStringLiteral("Marker values"));
+    button(11)->trigger();
+    EXPECT_GE(previewPages, 1);
+    button(12)->trigger();
+    ASSERT_EQ(printtest::pdfPages(env.pdf()), previewPages) << "the printout has the preview's pages";
+    const QString text = printtest::pdfText(env.pdf());
+    EXPECT_TRUE(text.contains(QStringLiteral("Marker values")));
+    EXPECT_TRUE(text.contains(QStringLiteral("T2")));
+    EXPECT_TRUE(view->widgets().vaSpread1->redraw());
+    view->close();
+}
+
+TEST_F(TrendPrint, PicturesSaveAsBmpAndJpegAndReopen)
+{
+    ASSERT_EQ(load({recording(false)}), LoadResult::Loaded);
+    QStringList opened;
+    platform::shell::setOpenHook([&](const QString& path) {
+        opened << path;
+        return true;
+    });
+    const QString bmp = env.dir.path() + QStringLiteral("/graph.Bmp");
+    const QString jpg = env.dir.path() + QStringLiteral("/graph.JPG");
+    const QString other = env.dir.path() + QStringLiteral("/graph.png");
+    QFile old(other);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old picture");
+    old.close();
+    QStringList names{bmp, jpg, other};
+    frmPrintSet::setSaveNameHook([&](const QString& filter) {
+        EXPECT_TRUE(filter.contains(QStringLiteral("JPG")));
+        return names.takeFirst();
+    });
+    withPrintWindow([](frmPrintSet& print) {
+        for (int i = 0; i < 3; ++i)
+            QTest::mouseClick(print.Toolbar1->widgetForAction(print.buttons[5]), Qt::LeftButton);
+    });
+    EXPECT_EQ(QImageReader(bmp).format(), QByteArray("bmp"));
+    EXPECT_EQ(QImageReader(jpg).format(), QByteArray("jpeg"));
+    EXPECT_FALSE(QImage(bmp).isNull());
+    EXPECT_FALSE(QImage(jpg).isNull());
+    EXPECT_EQ(QImage(bmp).size(), window.trendChart().toImage().size());
+    QFile kept(other);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("old picture")) << "a name that is neither BMP nor JPG writes nothing";
+    EXPECT_EQ(opened, (QStringList{bmp, jpg}));
+    ASSERT_EQ(messages.shown().size(), 3u);
+    EXPECT_EQ(messages.shown()[0].text, GetLangText(563));
+    EXPECT_TRUE(messages.shown()[2].text.endsWith(GetLangText(562)));
+}
+
+TEST_F(TrendPrint, PopupPicksTheChartWhenTheSidePanelShowsTheBarGraph)
+{
+    ASSERT_EQ(load({recording(false)}), LoadResult::Loaded);
+    Slot(kSlot).gSidePanelPos = 2;
+    Slot(kSlot).gSidePanelList = 0;
+    const QString path = env.dir.path() + QStringLiteral("/bar.bmp");
+    frmPrintSet::setSaveNameHook([&](const QString&) { return path; });
+    std::vector<int> answers{-1, 1};
+    int asked = 0;
+    frmPrintSet::setPopupHook([&](QMenu& menu) {
+        ++asked;
+        EXPECT_EQ(menu.actions().size(), 2);
+        const int answer = answers.front();
+        answers.erase(answers.begin());
+        return answer;
+    });
+    platform::shell::setOpenHook([](const QString&) { return true; });
+    withPrintWindow([](frmPrintSet& print) {
+        QTest::mouseClick(print.Toolbar1->widgetForAction(print.buttons[5]), Qt::LeftButton);
+        EXPECT_EQ(print.imageChoice(), -1);
+        QTest::mouseClick(print.Toolbar1->widgetForAction(print.buttons[5]), Qt::LeftButton);
+        EXPECT_EQ(print.imageChoice(), 1);
+    });
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(QImage(path).size(), window.barGraph().toImage().size());
+}
+
+TEST_F(TrendPrint, MultiScaleDisplayUsesThePictureOfTheGraphArea)
+{
+    ASSERT_EQ(load({recording(false)}), LoadResult::Loaded);
+    Slot(kSlot).gScaleSetting.ScaleMode = 2;
+    Slot(kSlot).gSidePanelPos = 0;
+    window.resize(900, 600);
+    window.centralWidget()->resize(900, 560); // a window that is not shown lays nothing out
+    window.Form_Resize();
+    const QString path = env.dir.path() + QStringLiteral("/capture.jpg");
+    frmPrintSet::setSaveNameHook([&](const QString& filter) {
+        EXPECT_FALSE(filter.contains(QStringLiteral("JPG")));
+        return path;
+    });
+    platform::shell::setOpenHook([](const QString&) { return true; });
+    QSize captured;
+    withPrintWindow([&](frmPrintSet& print) {
+        EXPECT_TRUE(print.capturedMode());
+        captured = print.capturedPicture().size();
+        QTest::mouseClick(print.Toolbar1->widgetForAction(print.buttons[5]), Qt::LeftButton);
+        QTest::mouseClick(print.Toolbar1->widgetForAction(print.buttons[1]), Qt::LeftButton);
+    });
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.read(2), QByteArray("BM")) << "the picture is saved as BMP whatever the name";
+    EXPECT_EQ(QImage(path, "bmp").size(), captured);
+    EXPECT_EQ(captured.width(), 900);
+    EXPECT_LT(captured.height(), 560) << "the toolbars are not in the picture";
+    EXPECT_EQ(printtest::pdfPages(env.pdf()), 1);
+    Slot(kSlot).gScaleSetting.ScaleMode = 0;
+}
+
+} // namespace
