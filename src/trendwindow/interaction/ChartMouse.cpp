@@ -2,6 +2,8 @@
 
 #include "trendwindow/interaction/ChartMouse.h"
 
+#include "trendwindow/graph/Overlays.h"
+
 #include "datafiles/TrendSlot.h"
 #include "datafiles/WindowTables.h"
 #include "foundation/Language.h"
@@ -31,7 +33,6 @@ using trendview::RoundToInt32;
 
 namespace {
 
-constexpr int kCirclePage = 360;
 constexpr int kNoBand = -1;
 constexpr int kFullHistory = 99;
 constexpr Rgb kTipAlarm = rgb(255, 128, 128);
@@ -466,9 +467,9 @@ void ChartMouse::trendHover(QPoint pixel, QString& date, QString& time)
         if (i >= 1 && i <= count) {
             double index = at.x;
             if (trendview::IsCircular(chart)) {
-                if (RoundToInt32(index) == kCirclePage)
+                if (RoundToInt32(index) == kPagePoints)
                     index = 0;
-                index += double(Slot(w).gCurPage - 1) * kCirclePage;
+                index += double(Slot(w).gCurPage - 1) * kPagePoints;
             }
             const int32_t p = RoundToInt32(index);
             const IndexTimeTexts texts = GetIndexTime(p, w);
@@ -619,7 +620,7 @@ void ChartMouse::buildTip()
     const int selected = m_window.selectedChannel();
     const QString separator = UserDecimalSeparator();
     ChartGroup group = chart.chartGroup();
-    const int32_t seriesPoint = circle ? p - (Slot(w).gCurPage - 1) * kCirclePage : p;
+    const int32_t seriesPoint = circle ? p - (Slot(w).gCurPage - 1) * kPagePoints : p;
     if (p >= 1 && p <= Slot(w).gDataCount) {
         for (int c = 1; c <= channelCount() && c <= group.seriesCount(); ++c) {
             const auto& setting = Slot(w).gChannelTable[c];
@@ -714,6 +715,6 @@ void ChartMouse::placeMarker(QPoint pixel)
         return;
     const int16_t kind = m_window.mouse().mMarkerAMode ? 1 : 2;
     const int32_t index =
-        trendview::IsCircular(trend()) ? (Slot(w).gCurPage - 1) * kCirclePage + hit.point : hit.point;
+        trendview::IsCircular(trend()) ? (Slot(w).gCurPage - 1) * kPagePoints + hit.point : hit.point;
     IgnoreFailure([&] { m_window.placeMarker(kind, index); });
 }
