@@ -11,15 +11,14 @@ namespace {
 // Every test starts and ends with the ten window slots and the open-file list of a fresh
 // program, whatever order the tests run in.
 class SlotReset : public ::testing::EmptyTestEventListener {
-    void OnTestStart(const ::testing::TestInfo&) override
+    void OnTestStart(const ::testing::TestInfo&) override { reset(); }
+    void OnTestEnd(const ::testing::TestInfo&) override { reset(); }
+    static void reset()
     {
         fixtures::ResetAllSlots();
+#ifndef PLOTWISE_READERS_ONLY
         fixtures::ResetOpenFileList();
-    }
-    void OnTestEnd(const ::testing::TestInfo&) override
-    {
-        fixtures::ResetAllSlots();
-        fixtures::ResetOpenFileList();
+#endif
     }
 };
 
