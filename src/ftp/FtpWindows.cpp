@@ -153,8 +153,8 @@ void ftpSetForm::SetupSettingsGrid()
     g.setLocked({4, -1}, true);
     g.setLocked({6, -1}, true);
     g.setCellType({7, -1}, CellType::text(255));
-    const double widths[8] = {0, 14, 13, 10, 3, 16, 3, 29};
-    for (int c = 1; c <= 7; ++c)
+    const double widths[8] = {4, 14, 13, 10, 3, 16, 3, 29};
+    for (int c = 0; c <= 7; ++c)
         g.setColWidth(c, widths[c]);
     for (int r = 1; r <= 30; ++r)
         g.setRowHeight(r, 12);
@@ -320,8 +320,8 @@ ftpDataForm::ftpDataForm(FTPFile& engine, RecorderDownload& download, QWidget* o
         g.setText(0, r, QString::number(r));
         g.setRowHeight(r, 16);
     }
-    const double widths[7] = {0, 15, 3.5, 30, 3.5, 13, 19};
-    for (int c = 1; c <= 6; ++c)
+    const double widths[7] = {4, 15, 3.5, 30, 3.5, 13, 19};
+    for (int c = 0; c <= 6; ++c)
         g.setColWidth(c, widths[c]);
     g.setLocked(GridRange::all(), true);
 
