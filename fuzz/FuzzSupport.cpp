@@ -4,6 +4,7 @@
 
 #include "datafiles/TrendSlot.h"
 #include "foundation/Language.h"
+#include "foundation/clsConst.h"
 #include "foundation/Message.h"
 #include "foundation/MousePointer.h"
 #include "foundation/Progress.h"
@@ -66,6 +67,10 @@ void startProgram()
         setupFailed("no language table");
     p.programFolder->writeFile(QStringLiteral("langQV.txt"), table.readAll());
     p.services = std::make_unique<fixtures::ServicesUnder>();
+    // Every size rule holds the same way on windows of at most 100,000 points per channel; a few
+    // bytes of input that describe a gap of hours must not fill millions of empty rows per run.
+    if (gConst)
+        gConst->setMaximumAlarmCount(100000);
     p.work = std::make_unique<fixtures::ScopedWorkFolders>();
     p.inputs = std::make_unique<QTemporaryDir>();
     if (!p.inputs->isValid())

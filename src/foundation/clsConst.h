@@ -14,6 +14,9 @@ public:
     int32_t BackGroundColor() const { return m_backGroundColor; }
     int16_t MaximumDisplayCount() const { return m_maximumDisplayCount; }
     int32_t MaximumAlarmCount() const { return m_maximumAlarmCount; }
+    // A smaller limit of points per window, for the fuzz targets (they explore the same code on
+    // windows that stay small).
+    void setMaximumAlarmCount(int32_t points) { m_maximumAlarmCount = points; }
     int16_t MaximumAlarmLevel() const { return m_maximumAlarmLevel; }
     // 0 month-day-year, 1 day-month-year, 2 year-month-day.
     int32_t DateDisplayOrder() const { return m_dateDisplayOrder; }
