@@ -166,14 +166,7 @@ void AlarmSymbolDraw(int16_t n, int16_t mode)
 
 QString MarkerAlarmTip(const AlarmMatrix& alarms, int16_t kind, int16_t c, int32_t index)
 {
-    QString text = GetLangText(kind == 1 ? 8 : 9);
-    for (int level = 1; level <= AlarmMatrix::kLevels; ++level) {
-        const int alarm = alarms.At(c, index, level);
-        if (alarm != 0)
-            text += QStringLiteral("\r\n") + GetLangText(229) + QString::number(level) + QLatin1Char(' ') +
-                    AlarmKindText(alarm);
-    }
-    return vb::Trim(text);
+    return vb::Trim(GetLangText(kind == 1 ? 8 : 9) + AlarmLevelLines(alarms, c, index));
 }
 
 platform::TextTip frmScrollTime::vaSpread2_TextTipFetch(int col, int row) const
