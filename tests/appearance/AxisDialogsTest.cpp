@@ -24,17 +24,17 @@ TEST_F(AxisDialogs, PreviewChangesTheAxesAndCancelRestoresThemExactly)
     viewCommand<Y>(11, [&](Y& d) {
         EXPECT_TRUE(gDialogBusy);
         Grid& g = d.settingsGrid();
-        type(g, 1, Y::RowMax, QStringLiteral("150"));
+        typeInCell(g, 1, Y::RowMax, QStringLiteral("150"));
         EXPECT_EQ(g.comboIndex(1, Y::RowScaleMode), 0) << "a typed limit makes the limits fixed";
-        type(g, 1, Y::RowMin, QStringLiteral("-50"));
-        type(g, 1, Y::RowLabelInterval, QStringLiteral("0.25"));
+        typeInCell(g, 1, Y::RowMin, QStringLiteral("-50"));
+        typeInCell(g, 1, Y::RowLabelInterval, QStringLiteral("0.25"));
         EXPECT_EQ(g.comboIndex(1, Y::RowIntervalMode), 0);
-        type(g, 1, Y::RowSubGrid, QStringLiteral("5"));
-        type(g, 1, Y::RowLabelInterval2, QStringLiteral("20"));
-        type(g, 1, Y::RowSubGrid2, QStringLiteral("10"));
-        type(g, 1, Y::RowRotation, QString());
+        typeInCell(g, 1, Y::RowSubGrid, QStringLiteral("5"));
+        typeInCell(g, 1, Y::RowLabelInterval2, QStringLiteral("20"));
+        typeInCell(g, 1, Y::RowSubGrid2, QStringLiteral("10"));
+        typeInCell(g, 1, Y::RowRotation, QString());
         EXPECT_EQ(g.text(1, Y::RowRotation), QStringLiteral("360")) << "an emptied angle takes its maximum";
-        type(g, 1, Y::RowRotation, QStringLiteral("45"));
+        typeInCell(g, 1, Y::RowRotation, QStringLiteral("45"));
         choose(d.reversedBox());
         press(d.previewButton());
         const Axis y = trend().axis(AxisId::Y);
@@ -53,7 +53,7 @@ TEST_F(AxisDialogs, PreviewChangesTheAxesAndCancelRestoresThemExactly)
         EXPECT_EQ(y.originPlacement(), 1) << "an automatic origin becomes the origin at zero";
 
         // A second Preview with other values; Cancel goes back to the state at open.
-        type(g, 1, Y::RowMax, QStringLiteral("90"));
+        typeInCell(g, 1, Y::RowMax, QStringLiteral("90"));
         press(d.previewButton());
         EXPECT_EQ(trend().axis(AxisId::Y).max(), 90);
         EXPECT_FALSE(d.unloaded());
@@ -70,12 +70,12 @@ TEST_F(AxisDialogs, OkKeepsWhatItAppliesAndTheFrameRestoresOnlyAfterAPreview)
     // Cancel right after opening and the frame without a Preview write nothing.
     viewCommand<Y>(11, [&](Y& d) { press(d.cancelButton()); });
     EXPECT_EQ(yAxes(trend()), before);
-    viewCommand<Y>(11, [&](Y& d) { type(d.settingsGrid(), 1, Y::RowMax, QStringLiteral("120")); });
+    viewCommand<Y>(11, [&](Y& d) { typeInCell(d.settingsGrid(), 1, Y::RowMax, QStringLiteral("120")); });
     EXPECT_EQ(yAxes(trend()), before);
 
     // Preview, then the frame: restored.
     viewCommand<Y>(11, [&](Y& d) {
-        type(d.settingsGrid(), 1, Y::RowMax, QStringLiteral("120"));
+        typeInCell(d.settingsGrid(), 1, Y::RowMax, QStringLiteral("120"));
         press(d.previewButton());
         EXPECT_EQ(trend().axis(AxisId::Y).max(), 120);
         d.close();
@@ -85,10 +85,10 @@ TEST_F(AxisDialogs, OkKeepsWhatItAppliesAndTheFrameRestoresOnlyAfterAPreview)
     // Preview, then OK: the OK values stay.
     viewCommand<Y>(11, [&](Y& d) {
         Grid& g = d.settingsGrid();
-        type(g, 1, Y::RowMax, QStringLiteral("120"));
-        type(g, 1, Y::RowMin, QStringLiteral("-120"));
+        typeInCell(g, 1, Y::RowMax, QStringLiteral("120"));
+        typeInCell(g, 1, Y::RowMin, QStringLiteral("-120"));
         press(d.previewButton());
-        type(g, 1, Y::RowMax, QStringLiteral("130"));
+        typeInCell(g, 1, Y::RowMax, QStringLiteral("130"));
         press(d.okButton());
         EXPECT_TRUE(d.unloaded());
     });
@@ -124,15 +124,15 @@ TEST_F(AxisDialogs, RefusedInputShowsItsMessageAndChangesNothing)
         const size_t shown = env.messages.shown().size();
         viewCommand<Y>(11, [&](Y& d) {
             Grid& g = d.settingsGrid();
-            type(g, 1, Y::RowMax, QStringLiteral("100"));
-            type(g, 1, Y::RowMin, QStringLiteral("1"));
-            type(g, 1, Y::RowLabelInterval, QStringLiteral("10"));
-            type(g, 1, Y::RowSubGrid, QStringLiteral("5"));
-            type(g, 1, Y::RowLabelInterval2, QStringLiteral("10"));
-            type(g, 1, Y::RowSubGrid2, QStringLiteral("5"));
+            typeInCell(g, 1, Y::RowMax, QStringLiteral("100"));
+            typeInCell(g, 1, Y::RowMin, QStringLiteral("1"));
+            typeInCell(g, 1, Y::RowLabelInterval, QStringLiteral("10"));
+            typeInCell(g, 1, Y::RowSubGrid, QStringLiteral("5"));
+            typeInCell(g, 1, Y::RowLabelInterval2, QStringLiteral("10"));
+            typeInCell(g, 1, Y::RowSubGrid2, QStringLiteral("5"));
             if (c.log)
                 choose(d.logarithmicBox());
-            type(g, 1, c.row, c.text);
+            typeInCell(g, 1, c.row, c.text);
             press(d.previewButton());
             press(d.okButton());
             EXPECT_FALSE(d.unloaded());
@@ -145,10 +145,10 @@ TEST_F(AxisDialogs, RefusedInputShowsItsMessageAndChangesNothing)
 
     // A text that is not a number switches OK and Preview off until it is mended.
     viewCommand<Y>(11, [&](Y& d) {
-        type(d.settingsGrid(), 1, Y::RowLabelInterval2, QStringLiteral("x"));
+        typeInCell(d.settingsGrid(), 1, Y::RowLabelInterval2, QStringLiteral("x"));
         EXPECT_FALSE(d.okButton().isEnabled());
         EXPECT_FALSE(d.previewButton().isEnabled());
-        type(d.settingsGrid(), 1, Y::RowLabelInterval2, QStringLiteral("3"));
+        typeInCell(d.settingsGrid(), 1, Y::RowLabelInterval2, QStringLiteral("3"));
         EXPECT_TRUE(d.okButton().isEnabled());
     });
 }
@@ -158,10 +158,10 @@ TEST_F(AxisDialogs, AFailedOkAfterAPreviewStillRestoresOnCancel)
     const std::string before = yAxes(trend());
     viewCommand<Y>(11, [&](Y& d) {
         Grid& g = d.settingsGrid();
-        type(g, 1, Y::RowMax, QStringLiteral("70"));
-        type(g, 1, Y::RowMin, QStringLiteral("-70"));
+        typeInCell(g, 1, Y::RowMax, QStringLiteral("70"));
+        typeInCell(g, 1, Y::RowMin, QStringLiteral("-70"));
         press(d.previewButton());
-        type(g, 1, Y::RowMin, QStringLiteral("80"));
+        typeInCell(g, 1, Y::RowMin, QStringLiteral("80"));
         press(d.okButton());
         EXPECT_FALSE(d.unloaded());
         EXPECT_TRUE(d.previewed());
@@ -197,8 +197,8 @@ TEST_F(AxisDialogs, MultiScaleDisplayShowsChannelsAndBarGraphKeepsTheTrendChart)
         EXPECT_TRUE(d.channelGrid().isVisibleTo(&d));
         EXPECT_EQ(d.MarkedChannel(1), 2);
         EXPECT_EQ(d.MarkedChannel(2), 0);
-        tick(d.channelGrid(), 2, 4);
-        tick(d.channelGrid(), 1, 2);
+        clickCell(d.channelGrid(), 2, 4);
+        clickCell(d.channelGrid(), 1, 2);
         EXPECT_EQ(d.MarkedChannel(1), 0) << "clicking the marked cell clears it";
         press(d.previewButton());
         EXPECT_EQ(Slot(kSlot).gYAxisCh[0], 0);
@@ -217,15 +217,15 @@ TEST_F(AxisDialogs, MultiScaleDisplayShowsChannelsAndBarGraphKeepsTheTrendChart)
                     EXPECT_TRUE(d.percentBox().isVisibleTo(&d));
                     EXPECT_TRUE(d.originButton(0).isChecked());
                     EXPECT_FALSE(d.originButton(1).isEnabled());
-                    type(d.settingsGrid(), 1, Y::RowMax, QStringLiteral("300"));
-                    type(d.settingsGrid(), 1, Y::RowMin, QStringLiteral("0"));
+                    typeInCell(d.settingsGrid(), 1, Y::RowMax, QStringLiteral("300"));
+                    typeInCell(d.settingsGrid(), 1, Y::RowMin, QStringLiteral("0"));
                     press(d.okButton());
                 });
     EXPECT_EQ(bar().axis(AxisId::Y).max(), 300);
     // Automatic limits with the percent option fix the maximum at 100.
     openWith<Y>([&] { window->ToolbarButton(2, 19)->trigger(); },
                 [&](Y& d) {
-                    pick(d.settingsGrid(), 1, Y::RowScaleMode, 1);
+                    pickEntry(d.settingsGrid(), 1, Y::RowScaleMode, 1);
                     choose(d.percentBox());
                     press(d.okButton());
                 });

@@ -55,13 +55,13 @@ TEST_F(BarViewDialog, BarsPreviewThenCancelRestoresTheWindow)
         EXPECT_EQ(d.width(), V::kWideWidth);
         EXPECT_TRUE(g.isRowHidden(V::RowHeaderColour));
         EXPECT_TRUE(d.picturesShown(2));
-        pick(g, 1, V::RowKind, 1);
-        pick(g, 1, V::RowOrientation, 1);
+        pickEntry(g, 1, V::RowKind, 1);
+        pickEntry(g, 1, V::RowOrientation, 1);
         EXPECT_TRUE(d.picturesShown(3));
         EXPECT_FALSE(d.picturesShown(2));
-        type(g, 1, V::RowOverlap, QString());
+        typeInCell(g, 1, V::RowOverlap, QString());
         EXPECT_EQ(g.text(1, V::RowOverlap), QStringLiteral("100"));
-        type(g, 1, V::RowWidth, QStringLiteral("40"));
+        typeInCell(g, 1, V::RowWidth, QStringLiteral("40"));
         choose(d.position(3));
         press(d.previewButton());
         EXPECT_EQ(Slot(kSlot).gSidePanelPos, 3);
@@ -84,14 +84,14 @@ TEST_F(BarViewDialog, ASidePanelWithTheValueListFromNoSidePanel)
         EXPECT_FALSE(d.position(4).isEnabled());
         EXPECT_FALSE(d.position(4).isChecked());
         EXPECT_EQ(d.width(), V::kNarrowWidth);
-        pick(g, 1, V::RowPanel, 0);
+        pickEntry(g, 1, V::RowPanel, 0);
         EXPECT_TRUE(d.position(4).isChecked()) << "the left side by default";
         EXPECT_EQ(d.width(), V::kWideWidth);
-        pick(g, 1, V::RowKind, 2);
+        pickEntry(g, 1, V::RowKind, 2);
         EXPECT_TRUE(g.isRowHidden(V::RowOverlap));
         EXPECT_FALSE(g.isRowHidden(V::RowHeaderColour));
         EXPECT_TRUE(d.picturesShown(4));
-        tick(g, 1, V::RowHeaderColour);
+        clickCell(g, 1, V::RowHeaderColour);
         press(d.okButton());
     });
     EXPECT_EQ(Slot(kSlot).gSidePanelPos, 4);
@@ -104,7 +104,7 @@ TEST_F(BarViewDialog, ASidePanelWithTheValueListFromNoSidePanel)
     openView([&](V& d) { press(d.cancelButton()); });
     EXPECT_EQ(viewOf(), now);
     openView([&](V& d) {
-        pick(d.grid(), 1, V::RowPanel, 1);
+        pickEntry(d.grid(), 1, V::RowPanel, 1);
         press(d.previewButton());
         d.close();
     });
@@ -123,7 +123,7 @@ TEST_F(BarViewDialog, SevenChannelsGetTheScrollBarOfTheirBarDirection)
     other->Form_Resize();
     for (int lying : {1, 0}) {
         openView([&](V& d) {
-            pick(d.grid(), 1, V::RowOrientation, lying);
+            pickEntry(d.grid(), 1, V::RowOrientation, lying);
             press(d.okButton());
         }, other.get());
         EXPECT_EQ(other->widgets().vsbBarGraph->isHidden(), lying == 0) << lying;

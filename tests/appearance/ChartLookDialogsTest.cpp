@@ -56,13 +56,13 @@ TEST_F(ChartLookDialogs, LineStylesPreviewAndCancel)
         Grid& g = d.grid();
         EXPECT_EQ(g.maxRows(), Slot(kSlot).gChCount);
         EXPECT_EQ(g.comboIndex(S::ColShow, 1), 1) << "a line without symbol";
-        pick(g, S::ColShow, 1, 0);
-        pick(g, S::ColShow, 2, 2);
+        pickEntry(g, S::ColShow, 1, 0);
+        pickEntry(g, S::ColShow, 2, 2);
         EXPECT_EQ(g.comboIndex(S::ColShape, 2), 1) << "a shown symbol gets the first shape";
         EXPECT_EQ(g.foreColor(S::ColShow, 2), channelsettings::kChangedText);
-        tick(g, S::ColLineColour, 3);
-        type(g, S::ColLineWidth, 3, QStringLiteral("7"));
-        pick(g, S::ColLineType, 3, 2);
+        clickCell(g, S::ColLineColour, 3);
+        typeInCell(g, S::ColLineWidth, 3, QStringLiteral("7"));
+        pickEntry(g, S::ColLineType, 3, 2);
         press(d.previewButton());
         const ChartGroup group = trend().chartGroup();
         EXPECT_EQ(group.series(1).line().pattern, LinePattern::None);
@@ -82,11 +82,11 @@ TEST_F(ChartLookDialogs, LineStylesOkHidesTheListRowsOfChannelsShowingNothing)
     viewCommand<S>(10, [&](S& d) {
         Grid& g = d.grid();
         EXPECT_EQ(g.comboIndex(S::ColLineType, 4), 0);
-        type(g, S::ColLineWidth, 5, QString());
+        typeInCell(g, S::ColLineWidth, 5, QString());
         EXPECT_EQ(g.text(S::ColLineWidth, 5), QStringLiteral("1")) << "an emptied width takes its minimum";
-        pick(g, S::ColShow, 2, 0);
-        pick(g, S::ColShow, 6, 3);
-        pick(g, S::ColShape, 6, 10);
+        pickEntry(g, S::ColShow, 2, 0);
+        pickEntry(g, S::ColShow, 6, 3);
+        pickEntry(g, S::ColShape, 6, 10);
         press(d.okButton());
     });
     const ChartGroup group = trend().chartGroup();
@@ -165,9 +165,9 @@ TEST_F(ChartLookDialogs, LegendCancelAlwaysRestoresTheFrameKeepsAPreview)
                                                                                   : trend().legend().text());
         choose(d.showBox());
         EXPECT_TRUE(d.grid().isEnabled());
-        pick(d.grid(), 1, L::RowPosition, 1);
-        pick(d.grid(), 1, L::RowBorder, 2);
-        tick(d.grid(), 1, L::RowText);
+        pickEntry(d.grid(), 1, L::RowPosition, 1);
+        pickEntry(d.grid(), 1, L::RowBorder, 2);
+        clickCell(d.grid(), 1, L::RowText);
         typeBox(d.titleBox(), QStringLiteral("Channels"));
         press(d.fontButton());
         press(d.previewButton());
@@ -186,7 +186,7 @@ TEST_F(ChartLookDialogs, LegendCancelAlwaysRestoresTheFrameKeepsAPreview)
     // Preview, then the frame: the previewed legend stays.
     viewCommand<L>(15, [&](L& d) {
         choose(d.showBox());
-        pick(d.grid(), 1, L::RowPosition, 3);
+        pickEntry(d.grid(), 1, L::RowPosition, 3);
         press(d.previewButton());
         d.close();
     });

@@ -33,7 +33,7 @@ protected:
     static void typeDate(Grid& g, int row, const QString& text)
     {
         if (text.isEmpty()) {
-            type(g, 1, row, text);
+            typeInCell(g, 1, row, text);
             return;
         }
         g.window()->activateWindow();

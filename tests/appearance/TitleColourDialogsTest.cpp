@@ -80,10 +80,10 @@ TEST_F(TitleColourDialogs, TitlesPreviewThenCancelRestoresTheChart)
         press(d.axisFontButton());
         EXPECT_EQ(d.titleBox(T::EntryY2).font().family(), chosenFont.name) << "one font for the three titles";
         typeBox(d.titleBox(T::EntryFooter), QStringLiteral("Plant 2"));
-        pick(d.styleGrid(true), 1, T::RowBorder, 2);
-        type(d.styleGrid(true), 1, T::RowWidth, QString());
+        pickEntry(d.styleGrid(true), 1, T::RowBorder, 2);
+        typeInCell(d.styleGrid(true), 1, T::RowWidth, QString());
         EXPECT_EQ(d.styleGrid(true).text(1, T::RowWidth), QStringLiteral("20"));
-        tick(d.styleGrid(true), 1, T::RowBack);
+        clickCell(d.styleGrid(true), 1, T::RowBack);
         selectEntry(d.rotationList(1), 1);
         typeBox(d.titleBox(T::EntryHeader), QString());
         press(d.previewButton());
@@ -164,16 +164,16 @@ TEST_F(TitleColourDialogs, ColoursGridLinesAndPictureThenCancel)
         EXPECT_EQ(d.picturePath(), picture);
         selectEntry(d.placementList(), 2);
 
-        tick(d.colourGrid(), 1, B::RowPlot);
-        tick(d.colourGrid(), 1, B::RowAxisY);
+        clickCell(d.colourGrid(), 1, B::RowPlot);
+        clickCell(d.colourGrid(), 1, B::RowAxisY);
         Grid& y = d.gridLines(1);
         EXPECT_EQ(y.text(1, B::RowSpacing), channelsettings::FixedNumberText(2.5, 1));
-        pick(y, 1, B::RowPattern, 3);
-        type(y, 1, B::RowWidth, QString());
+        pickEntry(y, 1, B::RowPattern, 3);
+        typeInCell(y, 1, B::RowWidth, QString());
         EXPECT_EQ(y.text(1, B::RowWidth), QStringLiteral("10"));
-        pick(y, 1, B::RowFront, 0);
+        pickEntry(y, 1, B::RowFront, 0);
         EXPECT_EQ(d.gridLines(0).comboIndex(1, B::RowFront), 0) << "both grids share the front choice";
-        pick(d.gridLines(0), 1, B::RowPattern, 0);
+        pickEntry(d.gridLines(0), 1, B::RowPattern, 0);
         EXPECT_TRUE(d.gridLines(0).isLocked(1, B::RowColour));
         choose(d.followBox(0));
         press(d.previewButton());
@@ -204,8 +204,8 @@ TEST_F(TitleColourDialogs, BarGraphColoursKeepTheTrendGlobals)
     const std::string trendBefore = looksOf(trend());
     viewCommand<B>(21, [&](B& d) {
         EXPECT_TRUE(d.colourGrid().isRowHidden(B::RowAxisY2));
-        tick(d.colourGrid(), 1, B::RowChartArea);
-        tick(d.colourGrid(), 1, B::RowAxisY);
+        clickCell(d.colourGrid(), 1, B::RowChartArea);
+        clickCell(d.colourGrid(), 1, B::RowAxisY);
         press(d.okButton());
     });
     EXPECT_EQ(bar().chartArea().background(), chosenColour);

@@ -7,6 +7,7 @@
 #include "channelsettings/frmRECSUB.h"
 #include "datafiles/TrendSlot.h"
 #include "datafiles/WindowTables.h"
+#include "fixtures/GridActions.h"
 #include "fixtures/SlotFixtures.h"
 #include "foundation/Language.h"
 #include "platform/chart/Chart.h"
@@ -55,53 +56,10 @@ const std::vector<std::vector<QString>> kColumns = {
 const std::vector<std::vector<QString>> kAlarms = {
     {}, {}, {"0", "1200", "0", "0", "3", "0", "0", "0"}, {}, {"0", "0", "0", "12", "0", "0", "0", "0"}};
 
-inline QPoint cellCenter(const Grid& g, int col, int row)
-{
-    return g.view()->visualRect(g.view()->model()->index(row - 1, col - 1)).center();
-}
-
-// The user's actions on the dialog's grid.
-inline void pick(Grid& g, int col, int row, int index)
-{
-    g.showCell(col, row);
-    QTest::mouseClick(g.view()->viewport(), Qt::LeftButton, {}, cellCenter(g, col, row));
-    QApplication::processEvents();
-    QComboBox* combo = g.view()->viewport()->findChild<QComboBox*>();
-    ASSERT_NE(combo, nullptr) << col << "," << row;
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
-    combo->hidePopup();
-    QApplication::processEvents();
-}
-
-inline void tick(Grid& g, int col, int row)
-{
-    g.showCell(col, row);
-    QTest::mouseClick(g.view()->viewport(), Qt::LeftButton, {}, cellCenter(g, col, row));
-    QApplication::processEvents();
-}
-
-inline void type(Grid& g, int col, int row, const QString& text)
-{
-    g.showCell(col, row);
-    // A dialog opened and closed before may have taken the activation with it.
-    g.window()->activateWindow();
-    QApplication::processEvents();
-    g.setActiveCell(col, row);
-    g.view()->setFocus();
-    if (text.isEmpty()) {
-        QTest::keyClick(g.view(), Qt::Key_Delete);
-        QApplication::processEvents();
-        return;
-    }
-    QTest::keyClicks(g.view(), text.left(1));
-    QWidget* editor = QApplication::focusWidget();
-    ASSERT_NE(editor, nullptr);
-    if (editor != g.view())
-        QTest::keyClicks(editor, text.mid(1));
-    QTest::keyClick(editor, Qt::Key_Return);
-    QApplication::processEvents();
-}
+// The user's actions on the dialogs' grids.
+using fixtures::clickCell;
+using fixtures::pickEntry;
+using fixtures::typeInCell;
 
 inline void press(QPushButton& b)
 {

@@ -56,12 +56,12 @@ TEST_F(ChannelSettings, HideAndComputeChannelsFollowOnPreviewAndOk)
 {
     openDialog([&](frmRECSUB& d) {
         Grid& g = d.grid();
-        tick(g, frmRECSUB::ColShown, 2);                  // hide channel 2
-        pick(g, frmRECSUB::ColSecond, 3, 5);              // 3 - 5
+        clickCell(g, frmRECSUB::ColShown, 2);                  // hide channel 2
+        pickEntry(g, frmRECSUB::ColSecond, 3, 5);              // 3 - 5
         EXPECT_TRUE(g.isLocked(frmRECSUB::ColConstant, 3));
-        pick(g, frmRECSUB::ColSource, 4, 3);              // row 4: 3 + 2.5
-        pick(g, frmRECSUB::ColOperation, 4, 1);
-        type(g, frmRECSUB::ColConstant, 4, QStringLiteral("2.5"));
+        pickEntry(g, frmRECSUB::ColSource, 4, 3);              // row 4: 3 + 2.5
+        pickEntry(g, frmRECSUB::ColOperation, 4, 1);
+        typeInCell(g, frmRECSUB::ColConstant, 4, QStringLiteral("2.5"));
         EXPECT_EQ(d.formulaText(), QStringLiteral("No4 = No3 + 2.5"));
         EXPECT_EQ(g.foreColor(frmRECSUB::ColConstant, 4), platform::RGB(0, 0, 255));
         press(d.previewButton());
@@ -97,14 +97,14 @@ TEST_F(ChannelSettings, MultiScaleWithNewScaleEndsAndDecimals)
         EXPECT_TRUE(d.perChannelScale());
         EXPECT_FALSE(g.isLocked(frmRECSUB::ColLow, 1));
         EXPECT_TRUE(g.isLocked(frmRECSUB::ColLow, 7)) << "no source channel";
-        type(g, frmRECSUB::ColDecimals, 1, QStringLiteral("1"));
-        type(g, frmRECSUB::ColLow, 1, QStringLiteral("0"));
-        type(g, frmRECSUB::ColHigh, 1, QStringLiteral("50"));
+        typeInCell(g, frmRECSUB::ColDecimals, 1, QStringLiteral("1"));
+        typeInCell(g, frmRECSUB::ColLow, 1, QStringLiteral("0"));
+        typeInCell(g, frmRECSUB::ColHigh, 1, QStringLiteral("50"));
         EXPECT_EQ(g.text(frmRECSUB::ColHigh, 1), QStringLiteral("50.0"));
         // An emptied scale end takes the upper bound.
-        type(g, frmRECSUB::ColHigh, 2, QString());
+        typeInCell(g, frmRECSUB::ColHigh, 2, QString());
         EXPECT_EQ(g.text(frmRECSUB::ColHigh, 2), QStringLiteral("300000"));
-        type(g, frmRECSUB::ColHigh, 2, QStringLiteral("100"));
+        typeInCell(g, frmRECSUB::ColHigh, 2, QStringLiteral("100"));
         press(d.okButton());
         EXPECT_TRUE(d.unloaded());
     });
@@ -151,14 +151,14 @@ TEST_F(ChannelSettings, CancelOrTheFrameAfterPreviewRestoresTheWindowExactly)
         openDialog([&](frmRECSUB& d) {
             Grid& g = d.grid();
             press(d.modeButton(1));
-            tick(g, frmRECSUB::ColShown, 1);
-            pick(g, frmRECSUB::ColSecond, 3, 5);
+            clickCell(g, frmRECSUB::ColShown, 1);
+            pickEntry(g, frmRECSUB::ColSecond, 3, 5);
             // A new row on per-channel scales takes the scale of its source row.
-            pick(g, frmRECSUB::ColSource, 8, 2);
+            pickEntry(g, frmRECSUB::ColSource, 8, 2);
             EXPECT_EQ(g.text(frmRECSUB::ColHigh, 8), QStringLiteral("100"));
-            tick(g, frmRECSUB::ColShown, 8);
-            type(g, frmRECSUB::ColTag, 2, QStringLiteral("Flow"));
-            type(g, frmRECSUB::ColHigh, 2, QStringLiteral("500"));
+            clickCell(g, frmRECSUB::ColShown, 8);
+            typeInCell(g, frmRECSUB::ColTag, 2, QStringLiteral("Flow"));
+            typeInCell(g, frmRECSUB::ColHigh, 2, QStringLiteral("500"));
             press(d.previewButton());
             EXPECT_EQ(Slot(kSlot).gChCount, 8);
             EXPECT_NE(series(2), column(2));
@@ -179,12 +179,12 @@ TEST_F(ChannelSettings, AfterOkTheWindowIsWhatAFreshBuildOfTheSameSettingsGives)
     openDialog([&](frmRECSUB& d) {
         Grid& g = d.grid();
         press(d.modeButton(1));
-        tick(g, frmRECSUB::ColShown, 2);
-        pick(g, frmRECSUB::ColSecond, 3, 5);
-        pick(g, frmRECSUB::ColSource, 9, 5);
-        tick(g, frmRECSUB::ColShown, 9);
-        pick(g, frmRECSUB::ColSource, 1, 3);
-        type(g, frmRECSUB::ColTag, 9, QStringLiteral("Copy5"));
+        clickCell(g, frmRECSUB::ColShown, 2);
+        pickEntry(g, frmRECSUB::ColSecond, 3, 5);
+        pickEntry(g, frmRECSUB::ColSource, 9, 5);
+        clickCell(g, frmRECSUB::ColShown, 9);
+        pickEntry(g, frmRECSUB::ColSource, 1, 3);
+        typeInCell(g, frmRECSUB::ColTag, 9, QStringLiteral("Copy5"));
         press(d.previewButton());
         press(d.okButton());
     });
@@ -214,7 +214,7 @@ TEST_F(ChannelSettings, TheCircularFormIsRebuiltOnItsPageWithXReversed)
     // Cancel after a Preview gives the page back as it was.
     const ChartState atOpen = stateOf(*window);
     openDialog([&](frmRECSUB& d) {
-        pick(d.grid(), frmRECSUB::ColSecond, 2, 6);
+        pickEntry(d.grid(), frmRECSUB::ColSecond, 2, 6);
         press(d.previewButton());
         press(d.cancelButton());
     });
@@ -222,7 +222,7 @@ TEST_F(ChannelSettings, TheCircularFormIsRebuiltOnItsPageWithXReversed)
     EXPECT_TRUE(trend.axis(AxisId::X).isReversed());
     openDialog([&](frmRECSUB& d) {
         EXPECT_FALSE(d.modeButton(2).isEnabled()) << "no multi-scale in the circular form";
-        pick(d.grid(), frmRECSUB::ColSecond, 3, 5); // 3 - 5
+        pickEntry(d.grid(), frmRECSUB::ColSecond, 3, 5); // 3 - 5
         press(d.okButton());
     });
     std::vector<double> diff;
@@ -273,7 +273,7 @@ TEST_F(ChannelSettings, MessageLabelsKeepTheirPlaceInTheYRange)
 
     openDialog([&](frmRECSUB& d) {
         press(d.modeButton(0));
-        pick(d.grid(), frmRECSUB::ColSecond, 2, 6); // 20 .. 80 plus 1 .. 8: a new range
+        pickEntry(d.grid(), frmRECSUB::ColSecond, 2, 6); // 20 .. 80 plus 1 .. 8: a new range
         press(d.okButton());
     });
     const Axis back = trend.axis(AxisId::Y);
@@ -328,8 +328,8 @@ TEST_F(ChannelSettings, OkChecksTheScalesOfEveryRowWithASource)
         openDialog([&](frmRECSUB& d) {
             EXPECT_FALSE(d.modeButton(2).isEnabled()) << "an exponent channel refuses the multi-scale";
             press(d.modeButton(1));
-            type(d.grid(), frmRECSUB::ColLow, c.row, c.low);
-            type(d.grid(), frmRECSUB::ColHigh, c.row, c.high);
+            typeInCell(d.grid(), frmRECSUB::ColLow, c.row, c.low);
+            typeInCell(d.grid(), frmRECSUB::ColHigh, c.row, c.high);
             press(d.okButton());
             stayedOpen = !d.unloaded();
         });
@@ -350,12 +350,12 @@ TEST_F(ChannelSettings, OneAxisModeChecksNoScaleAndABadConstantKeepsOkOff)
 {
     openDialog([&](frmRECSUB& d) {
         Grid& g = d.grid();
-        type(g, frmRECSUB::ColConstant, 2, QStringLiteral("abc"));
+        typeInCell(g, frmRECSUB::ColConstant, 2, QStringLiteral("abc"));
         ASSERT_EQ(env.messages.shown().size(), 1u);
         EXPECT_EQ(env.messages.shown().back().text, GetLangText(557));
         EXPECT_EQ(g.text(frmRECSUB::ColConstant, 2), QStringLiteral("0"));
         EXPECT_FALSE(d.okButton().isEnabled());
-        type(g, frmRECSUB::ColConstant, 2, QStringLiteral("1"));
+        typeInCell(g, frmRECSUB::ColConstant, 2, QStringLiteral("1"));
         EXPECT_TRUE(d.okButton().isEnabled());
         press(d.okButton());
         EXPECT_TRUE(d.unloaded());

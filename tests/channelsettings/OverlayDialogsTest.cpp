@@ -77,10 +77,10 @@ TEST_F(OverlayDialogs, MultiScaleRangesOpenWithDefaultsAndKeepAtMostFourColumns)
 
         // Columns for rows 2, 5, 9 and 20; row 1 then takes the place of row 20.
         for (int r : {1, 3, 4})
-            tick(g, frmMultiScaleSet::ColShown, r);
+            clickCell(g, frmMultiScaleSet::ColShown, r);
         for (int r : {5, 9, 20})
-            tick(g, frmMultiScaleSet::ColShown, r);
-        tick(g, frmMultiScaleSet::ColShown, 1);
+            clickCell(g, frmMultiScaleSet::ColShown, r);
+        clickCell(g, frmMultiScaleSet::ColShown, 1);
         std::vector<int> shown;
         for (int r = 1; r <= 128; ++r) {
             if (g.checkValue(frmMultiScaleSet::ColShown, r) == 1)
@@ -90,20 +90,20 @@ TEST_F(OverlayDialogs, MultiScaleRangesOpenWithDefaultsAndKeepAtMostFourColumns)
 
         // Divisions stay within 1..10 (a 0 or a 25 is not taken); an emptied cell takes its
         // default.
-        type(g, frmMultiScaleSet::ColDivisions, 2, QStringLiteral("0"));
+        typeInCell(g, frmMultiScaleSet::ColDivisions, 2, QStringLiteral("0"));
         EXPECT_EQ(g.text(frmMultiScaleSet::ColDivisions, 2), QStringLiteral("4"));
-        type(g, frmMultiScaleSet::ColDivisions, 2, QStringLiteral("1"));
-        type(g, frmMultiScaleSet::ColSubDivisions, 2, QStringLiteral("25"));
+        typeInCell(g, frmMultiScaleSet::ColDivisions, 2, QStringLiteral("1"));
+        typeInCell(g, frmMultiScaleSet::ColSubDivisions, 2, QStringLiteral("25"));
         EXPECT_EQ(g.text(frmMultiScaleSet::ColSubDivisions, 2), QStringLiteral("5"));
-        type(g, frmMultiScaleSet::ColSubDivisions, 2, QStringLiteral("10"));
-        type(g, frmMultiScaleSet::ColDivisions, 5, QStringLiteral("7"));
-        type(g, frmMultiScaleSet::ColDivisions, 5, QString());
+        typeInCell(g, frmMultiScaleSet::ColSubDivisions, 2, QStringLiteral("10"));
+        typeInCell(g, frmMultiScaleSet::ColDivisions, 5, QStringLiteral("7"));
+        typeInCell(g, frmMultiScaleSet::ColDivisions, 5, QString());
         EXPECT_EQ(g.text(frmMultiScaleSet::ColDivisions, 5), QStringLiteral("4"));
-        type(g, frmMultiScaleSet::ColHigh, 2, QStringLiteral("250"));
+        typeInCell(g, frmMultiScaleSet::ColHigh, 2, QStringLiteral("250"));
 
         // OK without any column is refused with a message.
         for (int r : {1, 2, 5, 9})
-            tick(g, frmMultiScaleSet::ColShown, r);
+            clickCell(g, frmMultiScaleSet::ColShown, r);
         press(d.okButton());
         EXPECT_FALSE(d.unloaded());
         ASSERT_EQ(env.messages.shown().size(), size_t(messages + 1));
@@ -111,8 +111,8 @@ TEST_F(OverlayDialogs, MultiScaleRangesOpenWithDefaultsAndKeepAtMostFourColumns)
         EXPECT_EQ(env.messages.shown().back().icon, 3) << "information";
         ++messages;
         for (int r : {2, 5})
-            tick(g, frmMultiScaleSet::ColShown, r);
-        tick(g, frmMultiScaleSet::ColShown, 9);
+            clickCell(g, frmMultiScaleSet::ColShown, r);
+        clickCell(g, frmMultiScaleSet::ColShown, 9);
         QTest::mouseClick(&d.keepBox(), Qt::LeftButton, {}, QPoint(4, d.keepBox().height() / 2));
         press(d.okButton());
         EXPECT_TRUE(d.unloaded());
@@ -224,11 +224,11 @@ TEST_F(OverlayDialogs, AlarmSymbolsPreviewOkAndCancel)
         EXPECT_FALSE(g.isEnabled());
         QTest::mouseClick(&d.showBox(), Qt::LeftButton, {}, QPoint(4, d.showBox().height() / 2));
         EXPECT_TRUE(g.isEnabled());
-        pick(g, 1, 3, 2);                               // filled square, code 3
-        tick(g, 2, 3);                                  // colour: green
+        pickEntry(g, 1, 3, 2);                               // filled square, code 3
+        clickCell(g, 2, 3);                                  // colour: green
         EXPECT_EQ(g.backColor(2, 3), kGreen);
-        type(g, 3, 3, QStringLiteral("8"));
-        type(g, 6, 3, QString());                       // emptied size: 20
+        typeInCell(g, 3, 3, QStringLiteral("8"));
+        typeInCell(g, 6, 3, QString());                       // emptied size: 20
         EXPECT_EQ(g.text(6, 3), QStringLiteral("20"));
         EXPECT_EQ(g.foreColor(6, 3), platform::RGB(0, 0, 255));
         press(d.previewButton());
@@ -308,12 +308,12 @@ TEST_F(OverlayDialogs, MarkerLineStylesApplyOnOkOnly)
         EXPECT_EQ(g.backColor(1, 2), a.color);
         EXPECT_EQ(g.comboIndex(1, 3), 0);
         EXPECT_EQ(g.text(1, 4), QString::number(a.width));
-        tick(g, 2, 1);                       // marker B not shown
-        tick(g, 1, 2);                       // marker A green
-        pick(g, 1, 3, 2);                    // dash-dot
-        type(g, 1, 4, QString());            // emptied width: 20
+        clickCell(g, 2, 1);                       // marker B not shown
+        clickCell(g, 1, 2);                       // marker A green
+        pickEntry(g, 1, 3, 2);                    // dash-dot
+        typeInCell(g, 1, 4, QString());            // emptied width: 20
         EXPECT_EQ(g.text(1, 4), QStringLiteral("20"));
-        type(g, 1, 4, QStringLiteral("5"));
+        typeInCell(g, 1, 4, QStringLiteral("5"));
     };
     openWith<frmMarkerViewSetting>([&] { window->ToolbarButton(2, 9)->trigger(); }, [&](frmMarkerViewSetting& d) {
         edit(d);
@@ -397,13 +397,13 @@ TEST_F(OverlayDialogs, CalculationLinesOfBothGroupsAndAllKinds)
             EXPECT_EQ(g.comboIndex(1, 1), 0);
             EXPECT_TRUE(g.isLocked(2, 1)) << "no channel: no line";
             EXPECT_EQ(g.text(6, 0), GetLangText(75));
-            pick(g, 1, 1, group == 0 ? 2 : 3);
+            pickEntry(g, 1, 1, group == 0 ? 2 : 3);
             for (int col = 2; col <= 6; ++col) {
                 EXPECT_EQ(g.checkValue(col, 1), 0);
-                tick(g, col, 1);
+                clickCell(g, col, 1);
             }
         }
-        pick(d.grid(1), 3, 3, 1); // the minimum of group 2 dotted
+        pickEntry(d.grid(1), 3, 3, 1); // the minimum of group 2 dotted
         press(d.okButton());
     });
     EXPECT_EQ(Slot(kSlot).gCalcLineCh, (std::array<int16_t, 2>{2, 3}));
@@ -435,10 +435,10 @@ TEST_F(OverlayDialogs, CalculationLinesFollowAChannelSettingsRebuildAndTheCircul
     window->placeMarker(1, 3);
     window->placeMarker(2, 6);
     openCalcLines([&](frmCalcLineSet& d) {
-        pick(d.grid(0), 1, 1, 2);
-        tick(d.grid(0), 2, 1);
-        pick(d.grid(1), 1, 1, 2);
-        tick(d.grid(1), 2, 1);
+        pickEntry(d.grid(0), 1, 1, 2);
+        clickCell(d.grid(0), 2, 1);
+        pickEntry(d.grid(1), 1, 1, 2);
+        clickCell(d.grid(1), 2, 1);
         press(d.okButton());
     });
     // On per-channel scales the maximum of channel 2 (80 on -100..100) is 90 %.
@@ -470,7 +470,7 @@ TEST_F(OverlayDialogs, CalculationLinesOnPerChannelScalesLeaveOutTheMarkerRangeD
         for (int group = 0; group < 2; ++group) {
             Grid& g = d.grid(group);
             EXPECT_TRUE(g.isColHidden(5));
-            pick(g, 1, 1, 2);
+            pickEntry(g, 1, 1, 2);
             g.setCheckValue(5, 1, 1); // a tick given before the column was hidden
         }
         press(d.okButton());
@@ -485,22 +485,22 @@ TEST_F(OverlayDialogs, CalculationLineChannelListLocksAndUnlocksTheBoxes)
 {
     openCalcLines([&](frmCalcLineSet& d) {
         Grid& g = d.grid(0);
-        pick(g, 1, 1, 4);
-        tick(g, 2, 1);
-        tick(g, 4, 1);
-        pick(g, 1, 1, 5); // another channel keeps the ticks
+        pickEntry(g, 1, 1, 4);
+        clickCell(g, 2, 1);
+        clickCell(g, 4, 1);
+        pickEntry(g, 1, 1, 5); // another channel keeps the ticks
         EXPECT_EQ(g.checkValue(2, 1), 1);
-        pick(g, 1, 1, 0); // no channel: clear and locked
+        pickEntry(g, 1, 1, 0); // no channel: clear and locked
         for (int col = 2; col <= 6; ++col) {
             EXPECT_EQ(g.checkValue(col, 1), 0);
             EXPECT_TRUE(g.isLocked(col, 1));
         }
-        pick(g, 1, 1, 1);
+        pickEntry(g, 1, 1, 1);
         EXPECT_FALSE(g.isLocked(2, 1));
         EXPECT_EQ(g.checkValue(2, 1), 0);
         emit g.comboCloseUp(1, 1, -1); // closed without a pick
         EXPECT_FALSE(g.isLocked(2, 1));
-        type(g, 3, 4, QString());
+        typeInCell(g, 3, 4, QString());
         EXPECT_EQ(g.text(3, 4), QStringLiteral("20"));
         EXPECT_EQ(g.foreColor(3, 4), platform::RGB(0, 0, 255));
         press(d.okButton());
@@ -517,8 +517,8 @@ TEST_F(OverlayDialogs, CalculationLinesCancelOrFrameAfterPreviewRestoreEverythin
     window->placeMarker(2, 7);
     // Group 1 on channel 3 with the maximum shown, as a previous OK left it.
     openCalcLines([&](frmCalcLineSet& d) {
-        pick(d.grid(0), 1, 1, 3);
-        tick(d.grid(0), 2, 1);
+        pickEntry(d.grid(0), 1, 1, 3);
+        clickCell(d.grid(0), 2, 1);
         press(d.okButton());
     });
     const ChartState before = stateOf(*window);
@@ -530,11 +530,11 @@ TEST_F(OverlayDialogs, CalculationLinesCancelOrFrameAfterPreviewRestoreEverythin
         SCOPED_TRACE(byFrame);
         openCalcLines([&](frmCalcLineSet& d) {
             EXPECT_EQ(d.grid(0).checkValue(2, 1), 1);
-            tick(d.grid(0), 2, 1);   // the maximum off
-            tick(d.grid(0), 3, 2);   // the minimum green
-            tick(d.grid(0), 3, 1);
-            pick(d.grid(1), 1, 1, 4);
-            tick(d.grid(1), 4, 1);
+            clickCell(d.grid(0), 2, 1);   // the maximum off
+            clickCell(d.grid(0), 3, 2);   // the minimum green
+            clickCell(d.grid(0), 3, 1);
+            pickEntry(d.grid(1), 1, 1, 4);
+            clickCell(d.grid(1), 4, 1);
             press(d.previewButton());
             EXPECT_EQ(Slot(kSlot).gCalcLineCh[1], 4);
             EXPECT_EQ(trendGroup().series(channels() + 3).line().pattern, LinePattern::None);

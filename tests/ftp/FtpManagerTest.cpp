@@ -10,7 +10,7 @@
 #include "ftp/FtpDialogs.h"
 #include "ftp/FtpListing.h"
 #include "ftp/FtpManager.h"
-#include "ftp/GridClicks.h"
+#include "fixtures/GridActions.h"
 #include "ftp/LoopbackFtpServer.h"
 #include "platform/grid/Grid.h"
 
@@ -33,7 +33,9 @@
 
 using platform::Grid;
 
-using namespace gridclicks;
+using fixtures::cellCentre;
+using fixtures::clickCell;
+using fixtures::doubleClickCell;
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "ftp/FtpDialogs.h"
 #include "ftp/FtpListing.h"
 #include "ftp/FtpWindows.h"
-#include "ftp/GridClicks.h"
+#include "fixtures/GridActions.h"
 #include "ftp/LoopbackFtpServer.h"
 #include "ftp/RecorderDownload.h"
 #include "platform/grid/Grid.h"
@@ -23,7 +23,8 @@
 
 using platform::Grid;
 
-using namespace gridclicks;
+using fixtures::clickCell;
+using fixtures::doubleClickCell;
 
 namespace {
 

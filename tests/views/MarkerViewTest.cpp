@@ -5,6 +5,7 @@
 #include "views/frmMarkerView.h"
 
 #include "channelsettings/frmCalcLineSet.h"
+#include "fixtures/GridActions.h"
 #include "workspace/ShellDialog.h"
 
 #include "trendwindow/TrendWindowData.h"
@@ -172,11 +173,7 @@ protected:
     platform::Grid& sheet() { return *view->widgets().vaSpread1; }
     void press(int button) { click(view->widgets().Toolbar1, button); }
     QString cell(int col, int row) { return sheet().text(col, row); }
-    QPoint cellCentre(int col, int row)
-    {
-        QTableView* table = sheet().view();
-        return table->visualRect(table->model()->index(row - 1, col - 1)).center();
-    }
+    QPoint cellCentre(int col, int row) { return fixtures::cellCentre(sheet(), col, row); }
     QStringList column(int col)
     {
         QStringList out;
@@ -540,9 +537,7 @@ TEST_F(MarkerView, MenusTipsAndHints)
     sheet().setColWidth(4, 3);
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, cellCentre(4, 2));
     EXPECT_EQ(sheet().colWidth(4), 3);
-    QHeaderView* header = sheet().view()->horizontalHeader();
-    QTest::mouseDClick(header->viewport(), Qt::LeftButton, {},
-                       QPoint(header->sectionViewportPosition(3) + header->sectionSize(3) / 2, header->height() / 2));
+    fixtures::doubleClickHeader(sheet(), 4);
     EXPECT_EQ(sheet().colWidth(4), sheet().maxTextColWidth(4));
 
     // The circular display form of the trend window closes the view.

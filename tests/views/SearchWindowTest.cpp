@@ -8,6 +8,7 @@
 
 #include "datafiles/TrendSlot.h"
 #include "datafiles/WindowTables.h"
+#include "fixtures/GridActions.h"
 #include "foundation/Language.h"
 #include "platform/chart/Chart.h"
 #include "platform/grid/Grid.h"
@@ -41,22 +42,10 @@ namespace {
 
 constexpr int16_t kSlot = 9;
 
-QPoint cellCenter(const platform::Grid& g, int col, int row)
-{
-    return g.view()->visualRect(g.view()->model()->index(row - 1, col - 1)).center();
-}
-
-// Opens the list of a list cell with a click and picks an entry, as the user does.
+// Picks an entry of a list cell as the user does; the cell keeps it.
 void pickEntry(platform::Grid& g, int col, int row, int index)
 {
-    QTest::mouseClick(g.view()->viewport(), Qt::LeftButton, {}, cellCenter(g, col, row));
-    QApplication::processEvents();
-    auto* combo = g.view()->viewport()->findChild<QComboBox*>();
-    ASSERT_NE(combo, nullptr);
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
-    combo->hidePopup();
-    QApplication::processEvents();
+    fixtures::pickEntry(g, col, row, index);
     ASSERT_EQ(g.comboIndex(col, row), index);
 }
 
@@ -259,8 +248,7 @@ TEST_F(SearchWindow, AValueSearchListsItsHitsAndAClickShowsOne)
     EXPECT_EQ(s.vaSpread1->text(3, 5), QStringLiteral("42"));
 
     // A click on row 5: sample index 442 in the middle of a range of the same width.
-    QTest::mouseClick(s.vaSpread1->view()->viewport(), Qt::LeftButton, {}, cellCenter(*s.vaSpread1, 2, 5));
-    QApplication::processEvents();
+    fixtures::clickCell(*s.vaSpread1, 2, 5);
     EXPECT_EQ(trend().axis(AxisId::X).min(), 392.0);
     EXPECT_EQ(trend().axis(AxisId::X).max(), 492.0);
     EXPECT_EQ(trend().marker(QStringLiteral("X")).value(), 442.0);
@@ -275,8 +263,7 @@ TEST_F(SearchWindow, AValueSearchListsItsHitsAndAClickShowsOne)
     EXPECT_EQ(trend().axis(AxisId::X).min(), 492.0);
 
     // A hit near the start: the range starts at the first sample.
-    QTest::mouseClick(s.vaSpread1->view()->viewport(), Qt::LeftButton, {}, cellCenter(*s.vaSpread1, 2, 1));
-    QApplication::processEvents();
+    fixtures::clickCell(*s.vaSpread1, 2, 1);
     EXPECT_EQ(trend().axis(AxisId::X).min(), 0.0);
     EXPECT_EQ(trend().axis(AxisId::X).max(), 100.0);
     EXPECT_EQ(trend().marker(QStringLiteral("X")).value(), 42.0);
@@ -429,8 +416,7 @@ TEST_F(SearchWindow, CirclePagesAreSearchedAndJumpedToPageByPage)
     runSearch();
     EXPECT_EQ(hitIndices(), (std::vector<int32_t>{724}));
     window.CirclePageTurn(1);
-    QTest::mouseClick(s.vaSpread1->view()->viewport(), Qt::LeftButton, {}, cellCenter(*s.vaSpread1, 2, 1));
-    QApplication::processEvents();
+    fixtures::clickCell(*s.vaSpread1, 2, 1);
     EXPECT_EQ(Slot(kSlot).gCurPage, 3);
     EXPECT_EQ(trend().marker(QStringLiteral("X")).value(), 4.0);
     EXPECT_EQ(window.widgets().lblDateTemp->text(), dateTime(724));
@@ -518,9 +504,7 @@ TEST_F(SearchWindow, PeriodCalendarsSpeakTheProgramsLanguage)
     frmSearch& s = open();
     pickEntry(*s.SpreadConditions, 1, 1, search::ItemPeriod);
     platform::Grid& start = *s.vaSpread3[0];
-    QTest::mouseClick(start.view()->viewport(), Qt::LeftButton, {}, cellCenter(start, 1, 1));
-    QTest::mouseDClick(start.view()->viewport(), Qt::LeftButton, {}, cellCenter(start, 1, 1));
-    QApplication::processEvents();
+    fixtures::doubleClickCell(start, 1, 1);
     auto* editor = start.view()->viewport()->findChild<QDateEdit*>();
     ASSERT_NE(editor, nullptr);
     ASSERT_NE(editor->calendarWidget(), nullptr);
@@ -536,9 +520,7 @@ TEST_F(SearchWindow, PeriodsTypedIntoTheCells)
     // The user types a time into a period cell and confirms it.
     const auto typeTime = [&](int cell, QTime time) {
         platform::Grid& g = *s.vaSpread3[size_t(cell)];
-        QTest::mouseClick(g.view()->viewport(), Qt::LeftButton, {}, cellCenter(g, 1, 2));
-        QTest::mouseDClick(g.view()->viewport(), Qt::LeftButton, {}, cellCenter(g, 1, 2));
-        QApplication::processEvents();
+        fixtures::doubleClickCell(g, 1, 2);
         auto* editor = g.view()->viewport()->findChild<QTimeEdit*>();
         ASSERT_NE(editor, nullptr);
         editor->setTime(time);
