@@ -101,7 +101,7 @@ inline ChartState stateOf(frmScrollTime& window)
         for (int c = 0; c <= list.maxCols(); ++c)
             s.valueList.push_back(list.text(c, r) + (list.isRowHidden(r) ? "|hidden" : ""));
     }
-    const AlarmMatrix& m = window.alarmMatrix();
+    const AlarmMatrix& m = window.alarms();
     for (int ch = 1; ch <= m.Channels(); ++ch) {
         for (int p = 1; p <= Slot(window.slotNumber()).gDataCount; ++p) {
             for (int k = 1; k <= 4; ++k)

@@ -83,10 +83,10 @@ TEST_F(ChannelSettings, HideAndComputeChannelsFollowOnPreviewAndOk)
     EXPECT_EQ(Slot(kSlot).gChannelTable[4].Constant, 2.5);
     EXPECT_EQ(Slot(kSlot).gChannelTable[2].Shown, 0);
     // Series 4 plots channel 3 and shows its alarms.
-    EXPECT_EQ(window->alarmMatrix().At(4, 2, 1), 1);
-    EXPECT_EQ(window->alarmMatrix().At(4, 2, 2), 2);
-    EXPECT_EQ(window->alarmMatrix().At(4, 5, 1), 3);
-    EXPECT_EQ(window->alarmMatrix().At(5, 4, 2), 2);
+    EXPECT_EQ(window->alarms().At(4, 2, 1), 1);
+    EXPECT_EQ(window->alarms().At(4, 2, 2), 2);
+    EXPECT_EQ(window->alarms().At(4, 5, 1), 3);
+    EXPECT_EQ(window->alarms().At(5, 4, 2), 2);
 }
 
 TEST_F(ChannelSettings, MultiScaleWithNewScaleEndsAndDecimals)
@@ -201,8 +201,8 @@ TEST_F(ChannelSettings, AfterOkTheWindowIsWhatAFreshBuildOfTheSameSettingsGives)
     fresh.gChCount = edited.gChCount;
     other->applyChannelSettings(true);
     expectSameState(stateOf(*window), stateOf(*other));
-    EXPECT_EQ(window->alarmMatrix().At(1, 2, 1), 1) << "series 1 plots channel 3";
-    EXPECT_EQ(window->alarmMatrix().At(9, 4, 2), 2) << "series 9 plots channel 5";
+    EXPECT_EQ(window->alarms().At(1, 2, 1), 1) << "series 1 plots channel 3";
+    EXPECT_EQ(window->alarms().At(9, 4, 2), 2) << "series 9 plots channel 5";
     EXPECT_EQ(window->widgets().vaSpread2->text(0, 11), QStringLiteral("Copy5")) << "row 9 has no unit";
 }
 

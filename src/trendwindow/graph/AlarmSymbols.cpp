@@ -45,7 +45,7 @@ void forEachSample(int16_t n, const std::function<void(int, int, int32_t)>& visi
     const int channels = std::min<int>(Slot(n).gChCount, group.seriesCount());
     const int32_t samples = Slot(n).gDataCount;
     const bool circular = group.chartType() == ChartType::Circle;
-    const AlarmMatrix& matrix = TrendWindow(n)->alarmMatrix();
+    const AlarmMatrix& matrix = TrendWindow(n)->alarms();
     for (int c = 1; c <= channels; ++c) {
         const Series series = group.series(c);
         if (!matrix.ChannelMayHaveAlarms(c) || !seriesVisible(series))
@@ -92,7 +92,7 @@ DialogProgress dialogProgress(int16_t mode)
 
 int64_t AlarmPointCount(int16_t n)
 {
-    const AlarmMatrix& matrix = TrendWindow(n)->alarmMatrix();
+    const AlarmMatrix& matrix = TrendWindow(n)->alarms();
     int64_t count = 0;
     forEachSample(n, [&](int c, int, int32_t p) {
         if (matrix.Any(c, p))
@@ -129,7 +129,7 @@ void AlarmSymbolDraw(int16_t n, int16_t mode)
         bar->setValue(0);
     }
 
-    const AlarmMatrix& matrix = window->alarmMatrix();
+    const AlarmMatrix& matrix = window->alarms();
     const AlmStyle& style = Slot(n).gAlmStyle;
     int64_t drawn = 0;
     // The window and the bar are repainted while symbols are set, at most every 50 ms.

@@ -81,7 +81,7 @@ MarkerCell MarkerValueCell(frmScrollTime& window, int16_t c, int32_t index)
 {
     const int16_t slot = window.slotNumber();
     MarkerCell cell;
-    cell.alarm = window.alarmMatrix().Any(c, index);
+    cell.alarm = window.alarms().Any(c, index);
     const ChartGroup group = window.widgets().Chart2D1[0]->chartGroup();
     const int32_t p = seriesPoint(window, index);
     double v = kHole;
