@@ -181,11 +181,9 @@ void frmBarGraphViewSetting::CellChanged(int col, int row)
     Grid& g = *SpreadSetting;
     if (col != 1 || row < 1)
         return;
-    if (channelsettings::RefillEmptiedCell(g, col, row) && g.cellType(col, row).kind == platform::CellKind::ComboList)
-        ListChanged(row, 0);
-    else if (g.cellType(col, row).kind == platform::CellKind::ComboList)
-        ListChanged(row, g.comboIndex(col, row));
-    g.setForeColor({col, row}, channelsettings::kChangedText);
+    const bool refilled = channelsettings::MarkCellEdited(g, col, row);
+    if (g.cellType(col, row).kind == platform::CellKind::ComboList)
+        ListChanged(row, refilled ? 0 : g.comboIndex(col, row));
 }
 
 void frmBarGraphViewSetting::CellClicked(int col, int row)

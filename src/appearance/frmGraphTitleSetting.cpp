@@ -190,8 +190,7 @@ void frmGraphTitleSetting::StyleCellChanged(Grid& g, int col, int row)
 {
     if (col < 1 || row < 1)
         return;
-    channelsettings::RefillEmptiedCell(g, col, row);
-    g.setForeColor({col, row}, channelsettings::kChangedText);
+    channelsettings::MarkCellEdited(g, col, row);
 }
 
 void frmGraphTitleSetting::StyleCellClicked(Grid& g, int col, int row)

@@ -177,8 +177,7 @@ void frmLegendSetting::CellChanged(int col, int row)
     Grid& g = *SpreadLegend;
     if (col < 1 || row < 1)
         return;
-    channelsettings::RefillEmptiedCell(g, col, row);
-    g.setForeColor({col, row}, channelsettings::kChangedText);
+    channelsettings::MarkCellEdited(g, col, row);
 }
 
 void frmLegendSetting::CellClicked(int col, int row)

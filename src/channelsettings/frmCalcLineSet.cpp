@@ -158,8 +158,7 @@ CalcLineGroupChoice frmCalcLineSet::Choice(int index) const
         c.shown = g.checkValue(col, RowShown) == 1;
         c.color = g.backColor(col, RowColour);
         c.lineType = g.comboIndex(col, RowType);
-        const QString width = g.text(col, RowWidth);
-        c.width = vb::IsNumeric(width) ? std::clamp<int>(vb::CInt(width), 0, 20) : 20;
+        c.width = channelsettings::LineWidthOfCell(g, col, RowWidth, 0);
     }
     return choice;
 }
@@ -195,9 +194,8 @@ void frmCalcLineSet::CellChanged(int index, int col, int row)
     if (row < 1 || col < 1)
         return;
     Grid& g = *vaSpread1[size_t(index)];
-    if (channelsettings::RefillEmptiedCell(g, col, row) && col == 1 && row == RowShown)
+    if (channelsettings::MarkCellEdited(g, col, row) && col == 1 && row == RowShown)
         ChannelPicked(index, 0);
-    g.setForeColor({col, row}, channelsettings::kChangedText);
 }
 
 void frmCalcLineSet::CellClicked(int index, int col, int row)

@@ -6,7 +6,6 @@
 #include "foundation/clsCommon.h"
 #include "platform/chart/Chart.h"
 #include "platform/grid/Grid.h"
-#include "platform/vbrt/Vbrt.h"
 #include "trendwindow/CirclePages.h"
 #include "trendwindow/TrendWindowApi.h"
 
@@ -123,8 +122,7 @@ void frmMarkerViewSetting::GridToStyles()
         st.Display = g.checkValue(k, RowShown) == 1 ? DisplayState::Shown : DisplayState::Excluded;
         st.Colour = g.backColor(k, RowColour);
         st.Pattern = channelsettings::PatternOfLineType(g.comboIndex(k, RowType));
-        const QString width = g.text(k, RowWidth);
-        st.Width = vb::IsNumeric(width) ? std::clamp<int>(vb::CInt(width), 1, 20) : 20;
+        st.Width = channelsettings::LineWidthOfCell(g, k, RowWidth, 1);
     }
 }
 
@@ -204,8 +202,7 @@ void frmMarkerViewSetting::CellChanged(int col, int row)
 {
     if (row < 1 || col < 1)
         return;
-    channelsettings::RefillEmptiedCell(*SpreadMarker, col, row);
-    SpreadMarker->setForeColor({col, row}, channelsettings::kChangedText);
+    channelsettings::MarkCellEdited(*SpreadMarker, col, row);
 }
 
 void frmMarkerViewSetting::CellClicked(int col, int row)
