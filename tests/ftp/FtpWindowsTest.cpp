@@ -3,11 +3,12 @@
 // downloads against a real FTP server on the loopback interface.
 
 #include "app/AppTestSupport.h"
+#include "fixtures/GridActions.h"
 #include "ftp/FTPFile.h"
+#include "ftp/AddressEntry.h"
 #include "ftp/FtpDialogs.h"
 #include "ftp/FtpListing.h"
 #include "ftp/FtpWindows.h"
-#include "fixtures/GridActions.h"
 #include "ftp/LoopbackFtpServer.h"
 #include "ftp/RecorderDownload.h"
 #include "platform/grid/Grid.h"
@@ -214,16 +215,8 @@ TEST_F(FtpWindowsTest, SettingsDialogEditsTheTableAndHandsItOverOnOk)
     EXPECT_TRUE(hour->text().isEmpty());
 
     // The address through its dialog (a double click on the locked cell).
-    ShellDialog::setModalHook([](ShellDialog& d) {
-        auto& ip = static_cast<frmIpInput&>(d);
-        const char* octets[4] = {"127", "0", "0", "1"};
-        for (size_t i = 0; i < 4; ++i) {
-            ip.txtAddress[i]->setFocus();
-            ip.txtAddress[i]->selectAll();
-            QTest::keyClicks(ip.txtAddress[i], QString::fromUtf8(octets[i]));
-        }
-        click(ip.btnRegister);
-    });
+    ShellDialog::setModalHook(
+        [](ShellDialog& d) { enterAddress(static_cast<frmIpInput&>(d), QStringLiteral("127.0.0.1")); });
     doubleClickCell(g, 2, 1);
     EXPECT_EQ(g.text(2, 1), QStringLiteral("127.0.0.1"));
 
