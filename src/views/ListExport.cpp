@@ -4,6 +4,7 @@
 #include "foundation/Language.h"
 #include "platform/chart/Chart.h"
 #include "platform/codepage/CodePage.h"
+#include "platform/files/DelimitedText.h"
 #include "trendwindow/TimeConversions.h"
 #include "trendwindow/TrendWindowApi.h"
 #include "views/SampleListRows.h"
@@ -122,20 +123,10 @@ std::vector<ListComment> TrendComments(TrendWindowApi& window)
     return comments;
 }
 
-QString QuoteField(const QString& field, QChar separator)
-{
-    const auto special = [separator](QChar ch) { return ch == separator || ch == u'"' || ch == u'\r' || ch == u'\n'; };
-    if (std::none_of(field.begin(), field.end(), special))
-        return field;
-    QString quoted = field;
-    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return u'"' + quoted + u'"';
-}
-
 bool WriteListText(QIODevice& out, const ListTextJob& job, const std::function<bool(int percent)>& progress)
 {
     const QChar sep = job.separator;
-    const auto field = [sep](const QString& text) { return QuoteField(text, sep); };
+    const auto field = [sep](const QString& text) { return platform::delimitedField(text, sep); };
 
     // Header and comment lines are known before the rows: they decide the encoding.
     QStringList head{QString(), field(job.columns.timeHeader)};

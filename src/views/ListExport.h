@@ -48,10 +48,6 @@ struct ListColumns {
     QStringList headers;
 };
 
-// A text field as RFC 4180 has it: quoted (inner quotes doubled) when it holds the separator, a
-// quote or a line break; else as it is.
-QString QuoteField(const QString& field, QChar separator);
-
 struct ListTextJob {
     const SampleListRows* rows = nullptr;
     int32_t rowCount = 0;         // rows of the list
