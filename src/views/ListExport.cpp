@@ -123,6 +123,12 @@ std::vector<ListComment> TrendComments(TrendWindowApi& window)
     return comments;
 }
 
+QString TextExportFilter(bool decimalComma)
+{
+    const QString txt = GetLangText(275).trimmed() + QStringLiteral("(*.txt)|*.txt|");
+    return decimalComma ? txt : GetLangText(274).trimmed() + QStringLiteral("(*.csv)|*.csv|") + txt;
+}
+
 bool WriteListText(QIODevice& out, const ListTextJob& job, const std::function<bool(int percent)>& progress)
 {
     const QChar sep = job.separator;

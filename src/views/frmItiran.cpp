@@ -571,11 +571,8 @@ void frmItiran::ReportExport(bool ok, bool cancelled, const QString& path)
 void frmItiran::ExportListText()
 {
     const bool decimalComma = UserDecimalSeparator() == QStringLiteral(",");
-    QString filter;
-    if (!decimalComma)
-        filter = GetLangText(274).trimmed() + QStringLiteral("(*.csv)|*.csv|");
-    filter += GetLangText(275).trimmed() + QStringLiteral("(*.txt)|*.txt|");
-    const QString path = gLib().showFileSave(this, QString(), filter, ExportFolder(), MakeExportFileName(), 2);
+    const QString path =
+        gLib().showFileSave(this, QString(), views::TextExportFilter(decimalComma), ExportFolder(), MakeExportFileName(), 2);
     if (path.isEmpty())
         return;
     TopMostEnabled = false;

@@ -17,10 +17,10 @@
 #include "platform/files/DelimitedText.h"
 #include "platform/grid/Grid.h"
 #include "platform/shell/Shell.h"
-#include "platform/vbrt/Vbrt.h"
 #include "trendwindow/TrendWindowApi.h"
 #include "trendwindow/WindowProgress.h"
 #include "trendwindow/graph/Overlays.h"
+#include "views/ListExport.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -162,10 +162,8 @@ void frmMarkerView::ShowHelp()
 
 QString frmMarkerView::ShowMarkerExportSaveDialog()
 {
-    const QString txt = vb::Trim(GetLangText(275)) + QStringLiteral("(*.txt)|*.txt|");
     const bool decimalComma = gConst && gConst->DecimalSeparator() == QStringLiteral(",");
-    const QString filter = decimalComma ? txt : vb::Trim(GetLangText(274)) + QStringLiteral("(*.csv)|*.csv|") + txt;
-    return gLib().showFileSave(this, QString(), filter, QString(), QString(), 2);
+    return gLib().showFileSave(this, QString(), views::TextExportFilter(decimalComma), QString(), QString(), 2);
 }
 
 void frmMarkerView::ExportMarkerText()
