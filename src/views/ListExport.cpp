@@ -5,6 +5,7 @@
 #include "platform/chart/Chart.h"
 #include "platform/codepage/CodePage.h"
 #include "platform/files/DelimitedText.h"
+#include "trendwindow/CirclePages.h"
 #include "trendwindow/TimeConversions.h"
 #include "trendwindow/TrendWindowApi.h"
 #include "views/SampleListRows.h"
@@ -100,7 +101,7 @@ std::vector<ListComment> TrendComments(TrendWindowApi& window)
 {
     Chart& chart = window.trendChart();
     const bool circular = chart.chartGroup().chartType() == ChartType::Circle;
-    const int32_t pageStart = circular ? (window.slot().gCurPage - 1) * 360 : 0;
+    const int32_t pageStart = circular ? (window.slot().gCurPage - 1) * kCirclePagePoints : 0;
     std::vector<ListComment> comments;
     ChartLabels labels = chart.labels();
     for (int i = 1; i <= labels.count(); ++i) {

@@ -17,6 +17,7 @@
 #include "platform/files/DelimitedText.h"
 #include "platform/grid/Grid.h"
 #include "platform/shell/Shell.h"
+#include "trendwindow/CirclePages.h"
 #include "trendwindow/TrendWindowApi.h"
 #include "trendwindow/WindowProgress.h"
 #include "trendwindow/graph/Overlays.h"
@@ -101,8 +102,8 @@ void frmMarkerView::MarkerStep(int16_t marker, int step)
     Chart& trend = m_window.trendChart();
     if (trend.chartGroup().chartType() == ChartType::Circle) {
         // A step stays on the page of the circular display and within the data.
-        const int32_t position = (index - 1) % kPagePoints;
-        if (step < 0 ? position < 1 : position >= kPagePoints - 1 || index >= slot.gDataCount)
+        const int32_t position = (index - 1) % kCirclePagePoints;
+        if (step < 0 ? position < 1 : position >= kCirclePagePoints - 1 || index >= slot.gDataCount)
             return;
     } else if (step < 0 ? index <= 1 : index >= slot.gDataCount) {
         return;

@@ -9,6 +9,7 @@
 #include "foundation/clsConst.h"
 #include "platform/chart/Chart.h"
 #include "platform/grid/Grid.h"
+#include "trendwindow/CirclePages.h"
 #include "trendwindow/SatelliteWindows.h"
 #include "trendwindow/TimeConversions.h"
 #include "trendwindow/TrendWindowApi.h"
@@ -313,7 +314,7 @@ void frmSearch::InitSearchGrids()
     // The period cells start at the first and last sample the chart shows.
     chart::Chart& trend = m_window.trendChart();
     const chart::Axis x = trend.axis(chart::AxisId::X);
-    const int32_t offset = isCircle(trend) ? (Slot(WindowSlot).gCurPage - 1) * kPagePoints : 0;
+    const int32_t offset = isCircle(trend) ? (Slot(WindowSlot).gCurPage - 1) * kCirclePagePoints : 0;
     const std::array<int32_t, 2> ends{roundHalfEven(x.min()) + offset, roundHalfEven(x.max()) + offset};
     for (size_t i = 0; i < 2; ++i) {
         Grid& cell = *vaSpread3[i];
@@ -629,7 +630,7 @@ SampleFrame frmSearch::frame() const
     const TrendSlot& slot = Slot(WindowSlot);
     if (isCircle(m_window.trendChart())) {
         const int32_t page = std::max(slot.gCurPage, 1);
-        return SampleFrame{(page - 1) * kPagePoints + 1, page * kPagePoints, page};
+        return SampleFrame{(page - 1) * kCirclePagePoints + 1, page * kCirclePagePoints, page};
     }
     return SampleFrame{1, slot.gDataCount, 0};
 }
@@ -702,7 +703,7 @@ SearchStatus frmSearch::runSearch(int16_t& kind, SearchEngine& engine, SearchRes
     }
     case ItemComment: {
         chart::ChartLabels labels = m_window.trendChart().labels();
-        const int32_t offset = isCircle(m_window.trendChart()) ? (std::max(slot.gCurPage, 1) - 1) * kPagePoints : 0;
+        const int32_t offset = isCircle(m_window.trendChart()) ? (std::max(slot.gCurPage, 1) - 1) * kCirclePagePoints : 0;
         std::vector<CommentLabel> comments;
         for (int i = 1; i <= labels.count(); ++i) {
             const chart::ChartLabel label = labels.item(i);
@@ -797,10 +798,10 @@ void frmSearch::JumpToResult(int32_t row)
     double cursor = idx;
     if (isCircle(trend)) {
         // The page that holds the hit, with the cursor at its place on the page.
-        const int32_t page = idx / kPagePoints + 1;
+        const int32_t page = idx / kCirclePagePoints + 1;
         if (page != slot.gCurPage && page >= 1 && page <= slot.gPageCount)
             m_window.showPage(page);
-        cursor = idx % kPagePoints;
+        cursor = idx % kCirclePagePoints;
     } else {
         const chart::Axis x = trend.axis(chart::AxisId::X);
         const int64_t width = std::max<int64_t>(roundHalfEven(x.max() - x.min()), 0);

@@ -3,6 +3,7 @@
 
 #include "workspace/SettingsFiles.h"
 #include "datafiles/TrendSlot.h"
+#include "trendwindow/CirclePages.h"
 #include "workspace/WindowSlots.h"
 #include "trendwindow/TrendWindowSlot.h"
 #include "datafiles/WindowTables.h"
@@ -51,8 +52,8 @@ void forEachSample(int16_t n, const std::function<void(int, int, int32_t)>& visi
         if (!matrix.ChannelMayHaveAlarms(c) || !seriesVisible(series))
             continue;
         if (circular) {
-            for (int k = 1; k <= 360; ++k) {
-                const int64_t p = int64_t(std::max(Slot(n).gCurPage, 1) - 1) * 360 + k;
+            for (int k = 1; k <= kCirclePagePoints; ++k) {
+                const int64_t p = int64_t(std::max(Slot(n).gCurPage, 1) - 1) * kCirclePagePoints + k;
                 if (p >= samples)
                     break;
                 visit(c, k, int32_t(p));

@@ -3,6 +3,7 @@
 // (group 2), drawn as two-point lines or, in the circular form, over the positions of the page.
 
 #include "workspace/WindowSlots.h"
+#include "trendwindow/CirclePages.h"
 #include "trendwindow/TrendWindowSlot.h"
 #include "datafiles/TrendSlot.h"
 #include "datafiles/WindowTables.h"
@@ -33,14 +34,14 @@ Statistics seriesStatistics(const ChartGroup& group, int s)
 void writeCalcLine(Series line, int group, double v, int16_t slot, bool circular)
 {
     if (circular) {
-        std::vector<double> xs(kPagePoints), ys(kPagePoints, kHole);
-        const int64_t pageStart = int64_t(Slot(slot).gCurPage - 1) * kPagePoints;
-        int32_t first = 1, last = kPagePoints;
+        std::vector<double> xs(kCirclePagePoints), ys(kCirclePagePoints, kHole);
+        const int64_t pageStart = int64_t(Slot(slot).gCurPage - 1) * kCirclePagePoints;
+        int32_t first = 1, last = kCirclePagePoints;
         if (group == 2) {
             first = std::max(Slot(slot).gStatRange[0] + 1, 1);
-            last = std::min(Slot(slot).gStatRange[1] + 1, kPagePoints);
+            last = std::min(Slot(slot).gStatRange[1] + 1, kCirclePagePoints);
         }
-        for (int32_t p = 1; p <= kPagePoints; ++p) {
+        for (int32_t p = 1; p <= kCirclePagePoints; ++p) {
             xs[size_t(p - 1)] = p - 1;
             const bool inData = group == 2 || pageStart + p <= Slot(slot).gDataCount;
             if (p >= first && p <= last && inData)
@@ -74,7 +75,7 @@ Statistics groupStatistics(const ChartGroup& group, int16_t slot, int g, int16_t
 
 int32_t PagePoint(int32_t index)
 {
-    return index < 1 ? 0 : (index - 1) % kPagePoints + 1;
+    return index < 1 ? 0 : (index - 1) % kCirclePagePoints + 1;
 }
 
 bool IsCircularForm(const frmScrollTime& window)

@@ -8,6 +8,7 @@
 #include "platform/chart/Chart.h"
 #include "platform/screen/Twips.h"
 #include "platform/vbrt/Vbrt.h"
+#include "trendwindow/CirclePages.h"
 #include "trendwindow/TimeConversions.h"
 #include "trendwindow/TrendWindowApi.h"
 #include "trendwindow/ValueTexts.h"
@@ -31,7 +32,6 @@ using trendview::RoundToInt32;
 
 namespace {
 
-constexpr int kCirclePage = 360;
 constexpr int kNoBand = -1;
 constexpr int kFullHistory = 99;
 constexpr Rgb kTipAlarm = rgb(255, 128, 128);
@@ -466,9 +466,9 @@ void ChartMouse::trendHover(QPoint pixel, QString& date, QString& time)
         if (i >= 1 && i <= count) {
             double index = at.x;
             if (trendview::IsCircular(chart)) {
-                if (RoundToInt32(index) == kCirclePage)
+                if (RoundToInt32(index) == kCirclePagePoints)
                     index = 0;
-                index += double(Slot(w).gCurPage - 1) * kCirclePage;
+                index += double(Slot(w).gCurPage - 1) * kCirclePagePoints;
             }
             const int32_t p = RoundToInt32(index);
             const IndexTimeTexts texts = GetIndexTime(p, w);
@@ -619,7 +619,7 @@ void ChartMouse::buildTip()
     const int selected = m_window.selectedChannel();
     const QString separator = UserDecimalSeparator();
     ChartGroup group = chart.chartGroup();
-    const int32_t seriesPoint = circle ? p - (Slot(w).gCurPage - 1) * kCirclePage : p;
+    const int32_t seriesPoint = circle ? p - (Slot(w).gCurPage - 1) * kCirclePagePoints : p;
     if (p >= 1 && p <= Slot(w).gDataCount) {
         for (int c = 1; c <= channelCount() && c <= group.seriesCount(); ++c) {
             const auto& setting = Slot(w).gChannelTable[c];
@@ -714,6 +714,6 @@ void ChartMouse::placeMarker(QPoint pixel)
         return;
     const int16_t kind = m_window.mouse().mMarkerAMode ? 1 : 2;
     const int32_t index =
-        trendview::IsCircular(trend()) ? (Slot(w).gCurPage - 1) * kCirclePage + hit.point : hit.point;
+        trendview::IsCircular(trend()) ? (Slot(w).gCurPage - 1) * kCirclePagePoints + hit.point : hit.point;
     IgnoreFailure([&] { m_window.placeMarker(kind, index); });
 }
