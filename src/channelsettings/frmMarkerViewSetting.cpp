@@ -8,6 +8,7 @@
 #include "platform/grid/Grid.h"
 #include "trendwindow/CirclePages.h"
 #include "trendwindow/TrendWindowApi.h"
+#include "trendwindow/graph/ViewSupport.h"
 
 #include <QPushButton>
 
@@ -28,10 +29,6 @@ namespace {
 
 enum Row { RowShown = 1, RowColour = 2, RowType = 3, RowWidth = 4 };
 
-bool isCircular(Chart& chart)
-{
-    return chart.chartGroup().chartType() == ChartType::Circle;
-}
 
 } // namespace
 
@@ -157,10 +154,10 @@ void frmMarkerViewSetting::ApplyLineStyles()
             s.setLineColor(st.Colour);
             s.setLinePattern(st.Pattern);
             s.setLineWidth(st.Width);
-            s.setDisplayState(PageDisplay(st.Display, index, isCircular(trend)));
+            s.setDisplayState(PageDisplay(st.Display, index, trendview::IsCircular(trend)));
         }
         if (k <= bars.seriesCount())
-            bars.series(k).setDisplayState(PageDisplay(st.Display, index, isCircular(bar)));
+            bars.series(k).setDisplayState(PageDisplay(st.Display, index, trendview::IsCircular(bar)));
     }
     bar.setBatch(barBatched);
     trend.setBatch(trendBatched);

@@ -16,6 +16,7 @@
 #include "trendwindow/WindowProgress.h"
 #include "trendwindow/graph/AlarmMatrix.h"
 #include "trendwindow/graph/Overlays.h"
+#include "trendwindow/graph/ViewSupport.h"
 #include "views/SearchResultList.h"
 
 #include <QApplication>
@@ -121,10 +122,6 @@ QLocale languageLocale()
     }
 }
 
-bool isCircle(chart::Chart& trend)
-{
-    return trend.chartGroup().chartType() == chart::ChartType::Circle;
-}
 
 int32_t roundHalfEven(double v)
 {
@@ -314,7 +311,7 @@ void frmSearch::InitSearchGrids()
     // The period cells start at the first and last sample the chart shows.
     chart::Chart& trend = m_window.trendChart();
     const chart::Axis x = trend.axis(chart::AxisId::X);
-    const int32_t offset = isCircle(trend) ? (Slot(WindowSlot).gCurPage - 1) * kCirclePagePoints : 0;
+    const int32_t offset = trendview::IsCircular(trend) ? (Slot(WindowSlot).gCurPage - 1) * kCirclePagePoints : 0;
     const std::array<int32_t, 2> ends{roundHalfEven(x.min()) + offset, roundHalfEven(x.max()) + offset};
     for (size_t i = 0; i < 2; ++i) {
         Grid& cell = *vaSpread3[i];
@@ -628,7 +625,7 @@ ChannelSpan frmSearch::channelsOf(int index, int count) const
 SampleFrame frmSearch::frame() const
 {
     const TrendSlot& slot = Slot(WindowSlot);
-    if (isCircle(m_window.trendChart())) {
+    if (trendview::IsCircular(m_window.trendChart())) {
         const int32_t page = std::max(slot.gCurPage, 1);
         return SampleFrame{(page - 1) * kCirclePagePoints + 1, page * kCirclePagePoints, page};
     }
@@ -703,7 +700,7 @@ SearchStatus frmSearch::runSearch(int16_t& kind, SearchEngine& engine, SearchRes
     }
     case ItemComment: {
         chart::ChartLabels labels = m_window.trendChart().labels();
-        const int32_t offset = isCircle(m_window.trendChart()) ? (std::max(slot.gCurPage, 1) - 1) * kCirclePagePoints : 0;
+        const int32_t offset = trendview::IsCircular(m_window.trendChart()) ? (std::max(slot.gCurPage, 1) - 1) * kCirclePagePoints : 0;
         std::vector<CommentLabel> comments;
         for (int i = 1; i <= labels.count(); ++i) {
             const chart::ChartLabel label = labels.item(i);
@@ -796,7 +793,7 @@ void frmSearch::JumpToResult(int32_t row)
     const int32_t idx = vb::IsNumeric(cell) ? roundHalfEven(vb::CDbl(cell)) : 0;
     const TrendSlot& slot = Slot(WindowSlot);
     double cursor = idx;
-    if (isCircle(trend)) {
+    if (trendview::IsCircular(trend)) {
         // The page that holds the hit, with the cursor at its place on the page.
         const int32_t page = idx / kCirclePagePoints + 1;
         if (page != slot.gCurPage && page >= 1 && page <= slot.gPageCount)
