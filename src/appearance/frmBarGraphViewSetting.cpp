@@ -252,8 +252,7 @@ void frmBarGraphViewSetting::restoreSettings()
     TrendSlot& slot = m_window.slot();
     Chart& bar = m_window.barGraph();
     Grid& list = m_window.valueList();
-    const bool barBatched = bar.isBatched();
-    bar.setBatch(true);
+    const platform::chart::ScopedBatch barBatch(bar);
     list.setRedraw(false);
     bar.chartGroup().setChartType(m_chartType);
     bar.chartArea().setInverted(m_inverted);
@@ -269,7 +268,6 @@ void frmBarGraphViewSetting::restoreSettings()
     list.setBackColor({-1, -1}, m_cellColour);
     m_window.relayout();
     list.setRedraw(true);
-    bar.setBatch(barBatched);
 }
 
 void frmBarGraphViewSetting::resizeEvent(QResizeEvent* event)

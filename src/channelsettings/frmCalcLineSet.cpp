@@ -171,8 +171,7 @@ void frmCalcLineSet::Apply()
 void frmCalcLineSet::Restore()
 {
     Chart& trend = m_window.trendChart();
-    const bool batched = trend.isBatched();
-    trend.setBatch(true);
+    const platform::chart::ScopedBatch batch(trend);
     ChartGroup group = trend.chartGroup();
     group.setSeriesCount(m_keptSeriesCount);
     for (size_t i = 0; i < m_keptSeries.size(); ++i) {
@@ -186,7 +185,6 @@ void frmCalcLineSet::Restore()
     TrendSlot& slot = m_window.slot();
     slot.gCalcLineCh = m_keptGroupCh;
     slot.gStatRange = m_keptStatRange;
-    trend.setBatch(batched);
 }
 
 void frmCalcLineSet::CellChanged(int index, int col, int row)

@@ -138,10 +138,8 @@ void frmMarkerViewSetting::ApplyLineStyles()
 {
     Chart& trend = m_window.trendChart();
     Chart& bar = m_window.barGraph();
-    const bool trendBatched = trend.isBatched();
-    const bool barBatched = bar.isBatched();
-    trend.setBatch(true);
-    bar.setBatch(true);
+    const platform::chart::ScopedBatch trendBatch(trend);
+    const platform::chart::ScopedBatch barBatch(bar);
     ChartGroup group = trend.chartGroup();
     ChartGroup bars = bar.chartGroup();
     const TrendSlot& slot = m_window.slot();
@@ -159,8 +157,6 @@ void frmMarkerViewSetting::ApplyLineStyles()
         if (k <= bars.seriesCount())
             bars.series(k).setDisplayState(PageDisplay(st.Display, index, trendview::IsCircular(bar)));
     }
-    bar.setBatch(barBatched);
-    trend.setBatch(trendBatched);
 }
 
 void frmMarkerViewSetting::RefreshMarkerValues()

@@ -781,13 +781,7 @@ void frmSearch::cmdSearch_Click()
 void frmSearch::JumpToResult(int32_t row)
 {
     chart::Chart& trend = m_window.trendChart();
-    const bool batched = trend.isBatched();
-    trend.setBatch(true);
-    struct EndBatch {
-        chart::Chart& chart;
-        bool batched;
-        ~EndBatch() { chart.setBatch(batched); }
-    } endBatch{trend, batched};
+    const chart::ScopedBatch batch(trend);
 
     const QString cell = vaSpread1->text(1, row);
     const int32_t idx = vb::IsNumeric(cell) ? roundHalfEven(vb::CDbl(cell)) : 0;
