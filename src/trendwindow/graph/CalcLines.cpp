@@ -125,8 +125,7 @@ void SetStatRange(int32_t a, int32_t b, int16_t slot)
     if (!valid)
         lo = hi = 1;
 
-    const bool batched = trend->isBatched();
-    trend->setBatch(true);
+    const platform::chart::ScopedBatch batch(*trend);
     ChartGroup group = trend->chartGroup();
     const int n = Slot(slot).gChCount;
     const int base = n + 14;
@@ -147,7 +146,6 @@ void SetStatRange(int32_t a, int32_t b, int16_t slot)
         range.setDisplayState(DisplayState::Excluded);
     }
     Slot(slot).gStatRange = {lo - 1, hi - 1};
-    trend->setBatch(batched);
 }
 
 void CalcLineRedraw(int16_t slot)
@@ -205,8 +203,7 @@ void frmScrollTime::CalcLineSeriesSet()
     if (group.seriesCount() < n + 14)
         return;
     const bool circular = IsCircularForm(*this);
-    const bool batched = trend->isBatched();
-    trend->setBatch(true);
+    const platform::chart::ScopedBatch batch(*trend);
     for (int g = 1; g <= 2; ++g) {
         const int16_t c = groupChannel(slot, g);
         if (c == 0)
@@ -234,7 +231,6 @@ void frmScrollTime::CalcLineSeriesSet()
                 writeCalcLine(group.series(first + 7), g, StatisticValue(st, 7), slot, circular);
         }
     }
-    trend->setBatch(batched);
 }
 
 void ApplyCalcLines(frmScrollTime& window, const CalcLineGroupChoice& group1, const CalcLineGroupChoice& group2)
@@ -247,8 +243,7 @@ void ApplyCalcLines(frmScrollTime& window, const CalcLineGroupChoice& group1, co
         window.MakerLineSet2();
     SetStatRange(Slot(slot).gMarkerIndex[0], Slot(slot).gMarkerIndex[1], slot);
     const bool circular = IsCircularForm(window);
-    const bool batched = trend->isBatched();
-    trend->setBatch(true);
+    const platform::chart::ScopedBatch batch(*trend);
     const CalcLineGroupChoice* choices[2] = {&group1, &group2};
     for (int g = 1; g <= 2; ++g) {
         const CalcLineGroupChoice& choice = *choices[g - 1];
@@ -276,7 +271,6 @@ void ApplyCalcLines(frmScrollTime& window, const CalcLineGroupChoice& group1, co
             }
         }
     }
-    trend->setBatch(batched);
 }
 
 void frmScrollTime::applyCalcLines(const CalcLineGroupChoice& group1, const CalcLineGroupChoice& group2)

@@ -38,19 +38,6 @@ constexpr Rgb kTipAlarm = rgb(255, 128, 128);
 constexpr Rgb kTipNormal = rgb(128, 255, 128);
 constexpr int kTipWidthTwips = 1460;
 
-// The chart's batch switch on for the life of the object, and back to what it was after it.
-class Batch {
-public:
-    explicit Batch(Chart& chart) : m_chart(chart), m_was(chart.isBatched()) { chart.setBatch(true); }
-    ~Batch() { m_chart.setBatch(m_was); }
-    Batch(const Batch&) = delete;
-    Batch& operator=(const Batch&) = delete;
-
-private:
-    Chart& m_chart;
-    bool m_was;
-};
-
 void showCursorLine(Chart& chart, bool shown)
 {
     if (auto marker = chart.findMarker(QStringLiteral("X")))
@@ -345,7 +332,7 @@ void ChartMouse::endTimeBand(QPoint pixel)
     ZoomState& z = m_window.zoom();
     dragBand(pixel, true);
     {
-        Batch batch(trend());
+        const platform::chart::ScopedBatch batch(trend());
         z.mZoomIdle = false;
         const size_t level = size_t(z.mZoomLevel);
         const DataIndexHit hit =
@@ -376,7 +363,7 @@ void ChartMouse::endValueBand(QPoint pixel)
     ZoomState& z = m_window.zoom();
     dragBand(pixel, false);
     {
-        Batch batch(trend());
+        const platform::chart::ScopedBatch batch(trend());
         const size_t level = size_t(z.mZoomLevel);
         const DataIndexHit hit =
             trend().dataIndexAt(QPoint(m.mRubberBand[2], m.mRubberBand[3]), Focus::Y, 1, channelCount());
@@ -431,7 +418,7 @@ void ChartMouse::modifyEnded(int chart)
         if (trend().axis(AxisId::X).min() <= 0) {
             m_window.requestViewCommand(2);
         } else {
-            Batch batch(trend());
+            const platform::chart::ScopedBatch batch(trend());
             z.mZoomLevel = int16_t(std::min<int>(z.mZoomLevel + 1, ZoomState::kLevels));
             const size_t level = size_t(z.mZoomLevel);
             const Axis x = trend().axis(AxisId::X);
@@ -707,7 +694,7 @@ void ChartMouse::click(int chart, QPoint pixel)
 void ChartMouse::placeMarker(QPoint pixel)
 {
     const int16_t w = m_window.slotNumber();
-    Batch batch(trend());
+    const platform::chart::ScopedBatch batch(trend());
     // The nearest point along the time axis only, among the channel series.
     const DataIndexHit hit = trend().dataIndexAt(pixel, Focus::X, 1, channelCount());
     if (hit.point < 1)
