@@ -6,6 +6,7 @@
 
 #include "channelsettings/frmCalcLineSet.h"
 #include "fixtures/GridActions.h"
+#include "fixtures/ToolbarClicks.h"
 #include "workspace/ShellDialog.h"
 
 #include "trendwindow/TrendWindowData.h"
@@ -141,14 +142,7 @@ protected:
     }
     Chart& trend() { return *window.widgets().Chart2D1[0]; }
     QWidget* plot() { return trend().findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).value(0); }
-    static void click(QToolBar* bar, int button)
-    {
-        QAction* a = bar->actions().value(button - 1);
-        ASSERT_TRUE(a);
-        QWidget* w = bar->widgetForAction(a);
-        ASSERT_TRUE(w);
-        QTest::mouseClick(w, Qt::LeftButton);
-    }
+    static void click(QToolBar* bar, int button) { fixtures::ClickToolbarButton(bar, button); }
     // Marker A or B placed by its placing mode and a click on the chart at point p.
     void placeByClick(int kind, int p)
     {
