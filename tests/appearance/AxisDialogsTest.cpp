@@ -35,8 +35,8 @@ TEST_F(AxisDialogs, PreviewChangesTheAxesAndCancelRestoresThemExactly)
         typeInCell(g, 1, Y::RowRotation, QString());
         EXPECT_EQ(g.text(1, Y::RowRotation), QStringLiteral("360")) << "an emptied angle takes its maximum";
         typeInCell(g, 1, Y::RowRotation, QStringLiteral("45"));
-        choose(d.reversedBox());
-        press(d.previewButton());
+        ClickOnMark(d.reversedBox());
+        ClickButton(d.previewButton());
         const Axis y = trend().axis(AxisId::Y);
         const Axis y2 = trend().axis(AxisId::Y2);
         EXPECT_EQ(y.max(), 150);
@@ -54,10 +54,10 @@ TEST_F(AxisDialogs, PreviewChangesTheAxesAndCancelRestoresThemExactly)
 
         // A second Preview with other values; Cancel goes back to the state at open.
         typeInCell(g, 1, Y::RowMax, QStringLiteral("90"));
-        press(d.previewButton());
+        ClickButton(d.previewButton());
         EXPECT_EQ(trend().axis(AxisId::Y).max(), 90);
         EXPECT_FALSE(d.unloaded());
-        press(d.cancelButton());
+        ClickButton(d.cancelButton());
     });
     EXPECT_EQ(yAxes(trend()), before);
     expectSameState(stateOf(*window), chartBefore);
@@ -68,7 +68,7 @@ TEST_F(AxisDialogs, OkKeepsWhatItAppliesAndTheFrameRestoresOnlyAfterAPreview)
 {
     const std::string before = yAxes(trend());
     // Cancel right after opening and the frame without a Preview write nothing.
-    viewCommand<Y>(11, [&](Y& d) { press(d.cancelButton()); });
+    viewCommand<Y>(11, [&](Y& d) { ClickButton(d.cancelButton()); });
     EXPECT_EQ(yAxes(trend()), before);
     viewCommand<Y>(11, [&](Y& d) { typeInCell(d.settingsGrid(), 1, Y::RowMax, QStringLiteral("120")); });
     EXPECT_EQ(yAxes(trend()), before);
@@ -76,7 +76,7 @@ TEST_F(AxisDialogs, OkKeepsWhatItAppliesAndTheFrameRestoresOnlyAfterAPreview)
     // Preview, then the frame: restored.
     viewCommand<Y>(11, [&](Y& d) {
         typeInCell(d.settingsGrid(), 1, Y::RowMax, QStringLiteral("120"));
-        press(d.previewButton());
+        ClickButton(d.previewButton());
         EXPECT_EQ(trend().axis(AxisId::Y).max(), 120);
         d.close();
     });
@@ -87,9 +87,9 @@ TEST_F(AxisDialogs, OkKeepsWhatItAppliesAndTheFrameRestoresOnlyAfterAPreview)
         Grid& g = d.settingsGrid();
         typeInCell(g, 1, Y::RowMax, QStringLiteral("120"));
         typeInCell(g, 1, Y::RowMin, QStringLiteral("-120"));
-        press(d.previewButton());
+        ClickButton(d.previewButton());
         typeInCell(g, 1, Y::RowMax, QStringLiteral("130"));
-        press(d.okButton());
+        ClickButton(d.okButton());
         EXPECT_TRUE(d.unloaded());
     });
     EXPECT_EQ(trend().axis(AxisId::Y).max(), 130);
@@ -131,10 +131,10 @@ TEST_F(AxisDialogs, RefusedInputShowsItsMessageAndChangesNothing)
             typeInCell(g, 1, Y::RowLabelInterval2, QStringLiteral("10"));
             typeInCell(g, 1, Y::RowSubGrid2, QStringLiteral("5"));
             if (c.log)
-                choose(d.logarithmicBox());
+                ClickOnMark(d.logarithmicBox());
             typeInCell(g, 1, c.row, c.text);
-            press(d.previewButton());
-            press(d.okButton());
+            ClickButton(d.previewButton());
+            ClickButton(d.okButton());
             EXPECT_FALSE(d.unloaded());
             EXPECT_FALSE(d.previewed());
         });
@@ -160,13 +160,13 @@ TEST_F(AxisDialogs, AFailedOkAfterAPreviewStillRestoresOnCancel)
         Grid& g = d.settingsGrid();
         typeInCell(g, 1, Y::RowMax, QStringLiteral("70"));
         typeInCell(g, 1, Y::RowMin, QStringLiteral("-70"));
-        press(d.previewButton());
+        ClickButton(d.previewButton());
         typeInCell(g, 1, Y::RowMin, QStringLiteral("80"));
-        press(d.okButton());
+        ClickButton(d.okButton());
         EXPECT_FALSE(d.unloaded());
         EXPECT_TRUE(d.previewed());
         EXPECT_EQ(trend().axis(AxisId::Y).min(), -70);
-        press(d.cancelButton());
+        ClickButton(d.cancelButton());
     });
     EXPECT_EQ(yAxes(trend()), before);
 }
@@ -174,13 +174,13 @@ TEST_F(AxisDialogs, AFailedOkAfterAPreviewStillRestoresOnCancel)
 TEST_F(AxisDialogs, HelpLeavesTheDialogOpenAndTheWindowSlotIsKept)
 {
     viewCommand<Y>(11, [&](Y& d) {
-        press(d.helpButton());
+        ClickButton(d.helpButton());
         EXPECT_FALSE(d.unloaded());
         EXPECT_FALSE(d.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         // Another window becomes current: the dialog still works on its own.
         gCurWindow = kOtherSlot;
-        choose(d.reversedBox());
-        press(d.okButton());
+        ClickOnMark(d.reversedBox());
+        ClickButton(d.okButton());
     });
     EXPECT_TRUE(trend().axis(AxisId::Y).isReversed());
     EXPECT_FALSE(gDialogBusy);
@@ -200,10 +200,10 @@ TEST_F(AxisDialogs, MultiScaleDisplayShowsChannelsAndBarGraphKeepsTheTrendChart)
         clickCell(d.channelGrid(), 2, 4);
         clickCell(d.channelGrid(), 1, 2);
         EXPECT_EQ(d.MarkedChannel(1), 0) << "clicking the marked cell clears it";
-        press(d.previewButton());
+        ClickButton(d.previewButton());
         EXPECT_EQ(Slot(kSlot).gYAxisCh[0], 0);
         EXPECT_EQ(Slot(kSlot).gYAxisCh[1], 4);
-        press(d.cancelButton());
+        ClickButton(d.cancelButton());
     });
     EXPECT_EQ(Slot(kSlot).gYAxisCh[0], 2);
     EXPECT_EQ(Slot(kSlot).gYAxisCh[1], 0);
@@ -219,15 +219,15 @@ TEST_F(AxisDialogs, MultiScaleDisplayShowsChannelsAndBarGraphKeepsTheTrendChart)
                     EXPECT_FALSE(d.originButton(1).isEnabled());
                     typeInCell(d.settingsGrid(), 1, Y::RowMax, QStringLiteral("300"));
                     typeInCell(d.settingsGrid(), 1, Y::RowMin, QStringLiteral("0"));
-                    press(d.okButton());
+                    ClickButton(d.okButton());
                 });
     EXPECT_EQ(bar().axis(AxisId::Y).max(), 300);
     // Automatic limits with the percent option fix the maximum at 100.
     openWith<Y>([&] { window->ToolbarButton(2, 19)->trigger(); },
                 [&](Y& d) {
                     pickEntry(d.settingsGrid(), 1, Y::RowScaleMode, 1);
-                    choose(d.percentBox());
-                    press(d.okButton());
+                    ClickOnMark(d.percentBox());
+                    ClickButton(d.okButton());
                 });
     EXPECT_EQ(bar().axis(AxisId::Y).max(), 100);
     EXPECT_FALSE(bar().axis(AxisId::Y).isMaxAutomatic());

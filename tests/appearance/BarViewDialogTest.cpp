@@ -62,14 +62,14 @@ TEST_F(BarViewDialog, BarsPreviewThenCancelRestoresTheWindow)
         typeInCell(g, 1, V::RowOverlap, QString());
         EXPECT_EQ(g.text(1, V::RowOverlap), QStringLiteral("100"));
         typeInCell(g, 1, V::RowWidth, QStringLiteral("40"));
-        choose(d.position(3));
-        press(d.previewButton());
+        ClickOnMark(d.position(3));
+        ClickButton(d.previewButton());
         EXPECT_EQ(Slot(kSlot).gSidePanelPos, 3);
         EXPECT_EQ(bar().chartGroup().chartType(), StackingBar);
         EXPECT_TRUE(bar().chartArea().isInverted());
         EXPECT_EQ(bar().chartArea().clusterOverlap(), 100);
         EXPECT_EQ(bar().chartArea().clusterWidth(), 40);
-        press(d.cancelButton());
+        ClickButton(d.cancelButton());
     });
     EXPECT_EQ(viewOf(), before);
 }
@@ -92,7 +92,7 @@ TEST_F(BarViewDialog, ASidePanelWithTheValueListFromNoSidePanel)
         EXPECT_FALSE(g.isRowHidden(V::RowHeaderColour));
         EXPECT_TRUE(d.picturesShown(4));
         clickCell(g, 1, V::RowHeaderColour);
-        press(d.okButton());
+        ClickButton(d.okButton());
     });
     EXPECT_EQ(Slot(kSlot).gSidePanelPos, 4);
     EXPECT_EQ(Slot(kSlot).gSidePanelList, 1);
@@ -101,11 +101,11 @@ TEST_F(BarViewDialog, ASidePanelWithTheValueListFromNoSidePanel)
 
     // The frame after a Preview keeps it; Cancel without Preview keeps the window as it is.
     const std::string now = viewOf();
-    openView([&](V& d) { press(d.cancelButton()); });
+    openView([&](V& d) { ClickButton(d.cancelButton()); });
     EXPECT_EQ(viewOf(), now);
     openView([&](V& d) {
         pickEntry(d.grid(), 1, V::RowPanel, 1);
-        press(d.previewButton());
+        ClickButton(d.previewButton());
         d.close();
     });
     EXPECT_EQ(Slot(kSlot).gSidePanelPos, 0);
@@ -124,7 +124,7 @@ TEST_F(BarViewDialog, SevenChannelsGetTheScrollBarOfTheirBarDirection)
     for (int lying : {1, 0}) {
         openView([&](V& d) {
             pickEntry(d.grid(), 1, V::RowOrientation, lying);
-            press(d.okButton());
+            ClickButton(d.okButton());
         }, other.get());
         EXPECT_EQ(other->widgets().vsbBarGraph->isHidden(), lying == 0) << lying;
         EXPECT_EQ(other->widgets().hsbBarGraph->isHidden(), lying == 1) << lying;

@@ -7,6 +7,7 @@
 #include "channelsettings/frmRECSUB.h"
 #include "datafiles/TrendSlot.h"
 #include "datafiles/WindowTables.h"
+#include "fixtures/ButtonClicks.h"
 #include "fixtures/GridActions.h"
 #include "fixtures/SlotFixtures.h"
 #include "foundation/Language.h"
@@ -61,11 +62,7 @@ using fixtures::clickCell;
 using fixtures::pickEntry;
 using fixtures::typeInCell;
 
-inline void press(QPushButton& b)
-{
-    QTest::mouseClick(&b, Qt::LeftButton);
-    QApplication::processEvents();
-}
+using fixtures::ClickButton;
 
 // Everything of a window that the dialog may change, to compare two windows or two moments.
 struct ChartState {
@@ -252,7 +249,7 @@ protected:
     }
 
     // What the user does in the range dialog of the multi-scale button: OK by default.
-    std::function<void(frmMultiScaleSet&)> useRanges = [](frmMultiScaleSet& d) { press(d.okButton()); };
+    std::function<void(frmMultiScaleSet&)> useRanges = [](frmMultiScaleSet& d) { ClickButton(d.okButton()); };
     TrendWindowServices env;
     std::unique_ptr<frmScrollTime> window;
     std::unique_ptr<frmScrollTime> other;

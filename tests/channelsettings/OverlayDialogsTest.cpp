@@ -104,7 +104,7 @@ TEST_F(OverlayDialogs, MultiScaleRangesOpenWithDefaultsAndKeepAtMostFourColumns)
         // OK without any column is refused with a message.
         for (int r : {1, 2, 5, 9})
             clickCell(g, frmMultiScaleSet::ColShown, r);
-        press(d.okButton());
+        ClickButton(d.okButton());
         EXPECT_FALSE(d.unloaded());
         ASSERT_EQ(env.messages.shown().size(), size_t(messages + 1));
         EXPECT_EQ(env.messages.shown().back().text, GetLangText(582));
@@ -114,22 +114,22 @@ TEST_F(OverlayDialogs, MultiScaleRangesOpenWithDefaultsAndKeepAtMostFourColumns)
             clickCell(g, frmMultiScaleSet::ColShown, r);
         clickCell(g, frmMultiScaleSet::ColShown, 9);
         QTest::mouseClick(&d.keepBox(), Qt::LeftButton, {}, QPoint(4, d.keepBox().height() / 2));
-        press(d.okButton());
+        ClickButton(d.okButton());
         EXPECT_TRUE(d.unloaded());
     };
 
     // Cancel of the channel settings drops what the range dialog wrote.
     openDialog([&](frmRECSUB& d) {
-        press(d.modeButton(2));
-        press(d.cancelButton());
+        ClickButton(d.modeButton(2));
+        ClickButton(d.cancelButton());
     });
     EXPECT_EQ(Slot(kSlot).gScaleSetting.ScaleMode, 0);
     EXPECT_EQ(Slot(kSlot).gScaleSetting.KeepScales, before.KeepScales);
     EXPECT_EQ(Slot(kSlot).gScaleSetting.Entries[1].Divisions, before.Entries[1].Divisions);
 
     openDialog([&](frmRECSUB& d) {
-        press(d.modeButton(2));
-        press(d.okButton());
+        ClickButton(d.modeButton(2));
+        ClickButton(d.okButton());
     });
     const ScaleSetting& s = Slot(kSlot).gScaleSetting;
     EXPECT_EQ(s.ScaleMode, 2);
@@ -164,11 +164,11 @@ TEST_F(OverlayDialogs, MultiScaleRangesKeptForLaterLoadsShowAsStored)
         EXPECT_EQ(g.checkValue(frmMultiScaleSet::ColShown, 1), 1);
         EXPECT_EQ(g.text(frmMultiScaleSet::ColDivisions, 2), QStringLiteral("10"));
         EXPECT_EQ(g.checkValue(frmMultiScaleSet::ColShown, 2), 0);
-        press(d.okButton());
+        ClickButton(d.okButton());
     };
     openDialog([&](frmRECSUB& d) {
-        press(d.modeButton(2));
-        press(d.okButton());
+        ClickButton(d.modeButton(2));
+        ClickButton(d.okButton());
     });
     EXPECT_EQ(Slot(kSlot).gScaleSetting.KeepScales, -1);
     EXPECT_EQ(Slot(kSlot).gScaleSetting.Entries[0].Divisions, 3);
@@ -231,7 +231,7 @@ TEST_F(OverlayDialogs, AlarmSymbolsPreviewOkAndCancel)
         typeInCell(g, 6, 3, QString());                       // emptied size: 20
         EXPECT_EQ(g.text(6, 3), QStringLiteral("20"));
         EXPECT_EQ(g.foreColor(6, 3), platform::RGB(0, 0, 255));
-        press(d.previewButton());
+        ClickButton(d.previewButton());
         EXPECT_TRUE(Slot(kSlot).gAlarmSymbolOn);
         const platform::chart::PointStyle p = trendGroup().series(3).pointStyle(2);
         EXPECT_EQ(p.symbolShape, 3);
@@ -245,7 +245,7 @@ TEST_F(OverlayDialogs, AlarmSymbolsPreviewOkAndCancel)
                                         [&](frmAlarmSymbolSetting& d) {
                                             edit(d);
                                             if (close == 0)
-                                                press(d.cancelButton());
+                                                ClickButton(d.cancelButton());
                                         });
         EXPECT_TRUE(alarmState(*window, kSlot) == atOpen);
     }
@@ -265,7 +265,7 @@ TEST_F(OverlayDialogs, AlarmSymbolsPreviewOkAndCancel)
         ASSERT_NE(frame, nullptr);
         EXPECT_FALSE(frame->isVisible());
         frame->installEventFilter(&watch);
-        press(d.okButton());
+        ClickButton(d.okButton());
         EXPECT_FALSE(frame->isVisible());
     });
     EXPECT_EQ(watch.shows, 1);
@@ -317,14 +317,14 @@ TEST_F(OverlayDialogs, MarkerLineStylesApplyOnOkOnly)
     };
     openWith<frmMarkerViewSetting>([&] { window->ToolbarButton(2, 9)->trigger(); }, [&](frmMarkerViewSetting& d) {
         edit(d);
-        press(d.cancelButton());
+        ClickButton(d.cancelButton());
     });
     expectSameState(stateOf(*window), before);
     EXPECT_EQ(lineOf(1), a);
 
     openWith<frmMarkerViewSetting>([&] { window->widgets().B_Menu1[0]->trigger(); }, [&](frmMarkerViewSetting& d) {
         edit(d);
-        press(d.okButton());
+        ClickButton(d.okButton());
     });
     EXPECT_EQ(lineOf(1), (LineStyle{LinePattern::LongShortLong, kGreen, 5}));
     EXPECT_EQ(trendGroup().series(n + 1).displayState(), DisplayState::Shown);
@@ -360,7 +360,7 @@ TEST_F(OverlayDialogs, MarkerLinesInTheCircularFormShowOnlyOnTheirPage)
         SCOPED_TRACE(c.index);
         other->placeMarker(1, c.index);
         openWith<frmMarkerViewSetting>([&] { other->ToolbarButton(2, 9)->trigger(); },
-                                       [&](frmMarkerViewSetting& d) { press(d.okButton()); });
+                                       [&](frmMarkerViewSetting& d) { ClickButton(d.okButton()); });
         EXPECT_EQ(other->widgets().Chart2D1[0]->chartGroup().series(n + 1).displayState(), c.state);
     }
 }
@@ -404,7 +404,7 @@ TEST_F(OverlayDialogs, CalculationLinesOfBothGroupsAndAllKinds)
             }
         }
         pickEntry(d.grid(1), 3, 3, 1); // the minimum of group 2 dotted
-        press(d.okButton());
+        ClickButton(d.okButton());
     });
     EXPECT_EQ(Slot(kSlot).gCalcLineCh, (std::array<int16_t, 2>{2, 3}));
     EXPECT_EQ(Slot(kSlot).gMarkerIndex, (std::array<int32_t, 2>{6, 3})) << "the markers stay";
@@ -439,12 +439,12 @@ TEST_F(OverlayDialogs, CalculationLinesFollowAChannelSettingsRebuildAndTheCircul
         clickCell(d.grid(0), 2, 1);
         pickEntry(d.grid(1), 1, 1, 2);
         clickCell(d.grid(1), 2, 1);
-        press(d.okButton());
+        ClickButton(d.okButton());
     });
     // On per-channel scales the maximum of channel 2 (80 on -100..100) is 90 %.
     openDialog([&](frmRECSUB& d) {
-        press(d.modeButton(1));
-        press(d.okButton());
+        ClickButton(d.modeButton(1));
+        ClickButton(d.okButton());
     });
     const int n = channels();
     EXPECT_DOUBLE_EQ(trendGroup().series(n + 3).y(1), 90.0);
@@ -452,7 +452,7 @@ TEST_F(OverlayDialogs, CalculationLinesFollowAChannelSettingsRebuildAndTheCircul
 
     // In the circular form the marker-range line covers its positions of the page and no other.
     window->widgets().formChange[2]->trigger();
-    openCalcLines([&](frmCalcLineSet& d) { press(d.okButton()); });
+    openCalcLines([&](frmCalcLineSet& d) { ClickButton(d.okButton()); });
     EXPECT_EQ(Slot(kSlot).gMarkerIndex, (std::array<int32_t, 2>{3, 6}));
     const Series line = trendGroup().series(n + 9);
     ASSERT_EQ(line.pointCount(), 360);
@@ -463,8 +463,8 @@ TEST_F(OverlayDialogs, CalculationLinesFollowAChannelSettingsRebuildAndTheCircul
 TEST_F(OverlayDialogs, CalculationLinesOnPerChannelScalesLeaveOutTheMarkerRangeDeviation)
 {
     openDialog([&](frmRECSUB& d) {
-        press(d.modeButton(1));
-        press(d.okButton());
+        ClickButton(d.modeButton(1));
+        ClickButton(d.okButton());
     });
     openCalcLines([&](frmCalcLineSet& d) {
         for (int group = 0; group < 2; ++group) {
@@ -473,7 +473,7 @@ TEST_F(OverlayDialogs, CalculationLinesOnPerChannelScalesLeaveOutTheMarkerRangeD
             pickEntry(g, 1, 1, 2);
             g.setCheckValue(5, 1, 1); // a tick given before the column was hidden
         }
-        press(d.okButton());
+        ClickButton(d.okButton());
     });
     const int n = channels();
     EXPECT_NE(trendGroup().series(n + 6).line().pattern, LinePattern::None);
@@ -503,7 +503,7 @@ TEST_F(OverlayDialogs, CalculationLineChannelListLocksAndUnlocksTheBoxes)
         typeInCell(g, 3, 4, QString());
         EXPECT_EQ(g.text(3, 4), QStringLiteral("20"));
         EXPECT_EQ(g.foreColor(3, 4), platform::RGB(0, 0, 255));
-        press(d.okButton());
+        ClickButton(d.okButton());
     });
     // Group 2 kept no channel: its lines stay hidden.
     const int n = channels();
@@ -519,7 +519,7 @@ TEST_F(OverlayDialogs, CalculationLinesCancelOrFrameAfterPreviewRestoreEverythin
     openCalcLines([&](frmCalcLineSet& d) {
         pickEntry(d.grid(0), 1, 1, 3);
         clickCell(d.grid(0), 2, 1);
-        press(d.okButton());
+        ClickButton(d.okButton());
     });
     const ChartState before = stateOf(*window);
     const TrendSlot kept = Slot(kSlot);
@@ -535,13 +535,13 @@ TEST_F(OverlayDialogs, CalculationLinesCancelOrFrameAfterPreviewRestoreEverythin
             clickCell(d.grid(0), 3, 1);
             pickEntry(d.grid(1), 1, 1, 4);
             clickCell(d.grid(1), 4, 1);
-            press(d.previewButton());
+            ClickButton(d.previewButton());
             EXPECT_EQ(Slot(kSlot).gCalcLineCh[1], 4);
             EXPECT_EQ(trendGroup().series(channels() + 3).line().pattern, LinePattern::None);
             if (byFrame)
                 d.close();
             else
-                press(d.cancelButton());
+                ClickButton(d.cancelButton());
         });
         expectSameState(stateOf(*window), before);
         EXPECT_EQ(Slot(kSlot).gCalcLineCh, kept.gCalcLineCh);

@@ -7,7 +7,7 @@
 
 #include "fixtures/CsvFiles.h"
 #include "fixtures/DropFiles.h"
-#include "fixtures/ToolbarClicks.h"
+#include "fixtures/ButtonClicks.h"
 
 #include "app/OpenWindows.h"
 #include "datafiles/TrendSlot.h"

@@ -6,7 +6,7 @@
 
 #include "channelsettings/frmCalcLineSet.h"
 #include "fixtures/GridActions.h"
-#include "fixtures/ToolbarClicks.h"
+#include "fixtures/ButtonClicks.h"
 #include "workspace/ShellDialog.h"
 
 #include "trendwindow/TrendWindowData.h"

@@ -9,7 +9,7 @@
 #include "fixtures/FoundationFixtures.h"
 #include "fixtures/RecorderFiles.h"
 #include "fixtures/SlotFixtures.h"
-#include "fixtures/ToolbarClicks.h"
+#include "fixtures/ButtonClicks.h"
 #include "foundation/Language.h"
 #include "foundation/Progress.h"
 #include "foundation/clsLibrary.h"

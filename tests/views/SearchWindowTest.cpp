@@ -8,6 +8,7 @@
 
 #include "datafiles/TrendSlot.h"
 #include "datafiles/WindowTables.h"
+#include "fixtures/ButtonClicks.h"
 #include "fixtures/GridActions.h"
 #include "foundation/Language.h"
 #include "platform/chart/Chart.h"
@@ -49,11 +50,6 @@ void pickEntry(platform::Grid& g, int col, int row, int index)
     ASSERT_EQ(g.comboIndex(col, row), index);
 }
 
-// Clicks an option button on its round mark.
-void clickOption(QRadioButton* option)
-{
-    QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(6, option->height() / 2));
-}
 
 class SearchWindow : public ::testing::Test {
 protected:
@@ -215,14 +211,14 @@ TEST_F(SearchWindow, EachItemShowsItsOwnControls)
     // A value range shows the second input; the period range the second period cell.
     pickEntry(*s.SpreadConditions, 1, 1, search::ItemValue);
     EXPECT_FALSE(s.Text2->isVisibleTo(&s));
-    clickOption(s.Option1[3]);
+    fixtures::ClickOnMark(*s.Option1[3]);
     EXPECT_TRUE(s.Text2->isVisibleTo(&s));
     EXPECT_EQ(s.Label1->text(), GetLangText(83));
     pickEntry(*s.SpreadConditions, 1, 1, search::ItemPeriod);
     EXPECT_TRUE(s.SpreadConditions->isColHidden(2));
     EXPECT_TRUE(s.vaSpread3[0]->isVisibleTo(&s));
     EXPECT_FALSE(s.vaSpread3[1]->isVisibleTo(&s));
-    clickOption(s.Option1[3]);
+    fixtures::ClickOnMark(*s.Option1[3]);
     EXPECT_TRUE(s.vaSpread3[1]->isVisibleTo(&s));
 }
 
@@ -305,7 +301,7 @@ TEST_F(SearchWindow, BandOfAChannelIsWrittenIntoTheInputs)
     loadCounts(100); // 0..99: mean 49.5, deviation 28.866...
     frmSearch& s = open();
     pickEntry(*s.SpreadConditions, 1, 1, search::ItemStatD);
-    clickOption(s.Option1[1]); // outside
+    fixtures::ClickOnMark(*s.Option1[1]); // outside
     runSearch();
     EXPECT_EQ(s.Text1->text(), QStringLiteral("20.6339299522779"));
     EXPECT_EQ(s.Text2->text(), QStringLiteral("78.3660700477221"));
@@ -357,7 +353,7 @@ TEST_F(SearchWindow, MarkerAndCommentSearches)
     runSearch();
     EXPECT_EQ(hitIndices(), (std::vector<int32_t>{5, 299})); // 5.5 rounds to 6, sample 6
     EXPECT_EQ(s.vaSpread1->text(3, 1), QStringLiteral("Pump ON"));
-    clickOption(s.Option1[2]); // contains
+    fixtures::ClickOnMark(*s.Option1[2]); // contains
     QTest::keyClicks(s.Text1, QStringLiteral("pump"));
     runSearch();
     EXPECT_EQ(hitIndices(), (std::vector<int32_t>{5}));
@@ -402,7 +398,7 @@ TEST_F(SearchWindow, CirclePagesAreSearchedAndJumpedToPageByPage)
 
     // Period from a time: the rest of the page.
     pickEntry(*s.SpreadConditions, 1, 1, search::ItemPeriod);
-    clickOption(s.Option1[1]);
+    fixtures::ClickOnMark(*s.Option1[1]);
     runSearch();
     EXPECT_EQ(s.results().hits.size(), 360u);
 
@@ -456,7 +452,7 @@ TEST_F(SearchWindow, CancelStopsTheSearchAndListsWhatItFound)
     frmSearch& s = open();
     pickEntry(*s.SpreadConditions, 1, 1, search::ItemValue);
     pickEntry(*s.SpreadConditions, 2, 1, 2); // all channels
-    clickOption(s.Option1[1]);
+    fixtures::ClickOnMark(*s.Option1[1]);
     QTest::keyClicks(s.Text1, QStringLiteral("0"));
     // Cancel is pressed as soon as the progress frame is painted.
     QTimer::singleShot(0, s.cmdCancel, [&] {
@@ -528,7 +524,7 @@ TEST_F(SearchWindow, PeriodsTypedIntoTheCells)
         QApplication::processEvents();
         ASSERT_EQ(g.text(1, 2), time.toString(QStringLiteral("HH:mm:ss")));
     };
-    clickOption(s.Option1[3]);
+    fixtures::ClickOnMark(*s.Option1[3]);
     typeTime(0, QTime(10, 0, 10));
     typeTime(1, QTime(10, 0, 5)); // earlier than the first: the two are swapped
     runSearch();
@@ -536,14 +532,14 @@ TEST_F(SearchWindow, PeriodsTypedIntoTheCells)
     EXPECT_EQ(s.vaSpread1->maxCols(), 2);
 
     // At a time before the first sample: nothing.
-    clickOption(s.Option1[0]);
+    fixtures::ClickOnMark(*s.Option1[0]);
     typeTime(0, QTime(9, 59, 0));
     runSearch();
     EXPECT_TRUE(s.results().hits.empty());
     EXPECT_EQ(env.messages.shown().back().text, GetLangText(101));
 
     // Up to a time.
-    clickOption(s.Option1[2]);
+    fixtures::ClickOnMark(*s.Option1[2]);
     typeTime(0, QTime(10, 0, 2));
     runSearch();
     EXPECT_EQ(hitIndices(), (std::vector<int32_t>{0, 1, 2}));
