@@ -41,12 +41,7 @@ int main(int argc, char** argv)
     }
 
     frmScrollTime window(1);
-    // Shown first, as the program shows its windows before it loads them (the first show sets
-    // the window up empty).
-    window.resize(1200, 700);
-    window.show();
-    QApplication::processEvents();
-    bench::timedLoad(window, path, "load with graph build");
+    bench::shownTimedLoad(window, path, "load with graph build");
 
     for (int run = 1; run <= 3; ++run) {
         QElapsedTimer step;

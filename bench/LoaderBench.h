@@ -94,6 +94,16 @@ inline LoadResult timedLoad(frmScrollTime& window, const QString& path, const ch
     return result;
 }
 
+// Shows the window at its working size first, as the program shows its windows before it loads
+// them (the first show sets the window up empty), then loads `path` into it as timedLoad does.
+inline LoadResult shownTimedLoad(frmScrollTime& window, const QString& path, const char* what)
+{
+    window.resize(1200, 700);
+    window.show();
+    QApplication::processEvents();
+    return timedLoad(window, path, what);
+}
+
 // A QVF file of 36 channels x 100,000 samples (3,600,000 channel-points), one sine wave of its
 // own frequency a channel.
 inline QByteArray bigWaveQvf()

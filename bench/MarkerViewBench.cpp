@@ -27,10 +27,7 @@ int main(int argc, char** argv)
     platform::shell::setOpenHook([](const QString&) { return true; });
 
     frmScrollTime window(1);
-    window.resize(1200, 700);
-    window.show();
-    QApplication::processEvents();
-    bench::timedLoad(window, path, "load with graph build");
+    bench::shownTimedLoad(window, path, "load with graph build");
     window.placeMarker(1, 10000);
     window.placeMarker(2, 90000);
 

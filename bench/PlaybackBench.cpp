@@ -66,10 +66,7 @@ int main(int argc, char** argv)
     const QString path = setting.folder.write(QStringLiteral("big.QVF"), bench::bigWaveQvf());
 
     frmScrollTime window(1);
-    window.resize(1200, 700);
-    window.show();
-    QApplication::processEvents();
-    if (bench::timedLoad(window, path, "load with graph build") != LoadResult::Loaded)
+    if (bench::shownTimedLoad(window, path, "load with graph build") != LoadResult::Loaded)
         return 1;
     Slot(1).gSidePanelPos = 2;
     window.Form_Resize();

@@ -389,14 +389,10 @@ bool Profile::Load(TrendWindowApi& window) const
     }
     Chart& trend = window.trendChart();
     Chart& bar = window.barGraph();
-    const bool trendBatched = trend.isBatched();
-    const bool barBatched = bar.isBatched();
-    trend.setBatch(true);
-    bar.setBatch(true);
+    const platform::chart::ScopedBatch trendBatch(trend);
+    const platform::chart::ScopedBatch barBatch(bar);
     ReadPass apply(m_path, true);
     walk(apply, window);
-    bar.setBatch(barBatched);
-    trend.setBatch(trendBatched);
     return true;
 }
 

@@ -309,8 +309,7 @@ void frmBackStyleSetting::applySettings()
 {
     Chart& c = chart();
     TrendSlot& slot = m_window.slot();
-    const bool wasBatched = c.isBatched();
-    c.setBatch(true);
+    const platform::chart::ScopedBatch batch(c);
     platform::chart::ChartArea area = c.chartArea();
     if (Option1[0]->isChecked()) {
         area.setPictureFile(QString());
@@ -375,15 +374,13 @@ void frmBackStyleSetting::applySettings()
         grid.inFront = g.comboIndex(1, RowFront) == 0;
         axis.setMajorGrid(grid);
     }
-    c.setBatch(wasBatched);
 }
 
 void frmBackStyleSetting::restoreSettings()
 {
     Chart& c = chart();
     TrendSlot& slot = m_window.slot();
-    const bool wasBatched = c.isBatched();
-    c.setBatch(true);
+    const platform::chart::ScopedBatch batch(c);
     platform::chart::ChartArea area = c.chartArea();
     area.setPictureFile(m_keptPicture);
     area.setPictureLayout(m_keptLayout);
@@ -409,7 +406,6 @@ void frmBackStyleSetting::restoreSettings()
         if (slot.gScaleSetting.ScaleMode == 2)
             m_window.redrawChartOverlays();
     }
-    c.setBatch(wasBatched);
 }
 
 void frmBackStyleSetting::resizeEvent(QResizeEvent* event)

@@ -181,11 +181,9 @@ void frmBarGraphViewSetting::CellChanged(int col, int row)
     Grid& g = *SpreadSetting;
     if (col != 1 || row < 1)
         return;
-    if (channelsettings::RefillEmptiedCell(g, col, row) && g.cellType(col, row).kind == platform::CellKind::ComboList)
-        ListChanged(row, 0);
-    else if (g.cellType(col, row).kind == platform::CellKind::ComboList)
-        ListChanged(row, g.comboIndex(col, row));
-    g.setForeColor({col, row}, channelsettings::kChangedText);
+    const bool refilled = channelsettings::MarkCellEdited(g, col, row);
+    if (g.cellType(col, row).kind == platform::CellKind::ComboList)
+        ListChanged(row, refilled ? 0 : g.comboIndex(col, row));
 }
 
 void frmBarGraphViewSetting::CellClicked(int col, int row)
@@ -254,8 +252,7 @@ void frmBarGraphViewSetting::restoreSettings()
     TrendSlot& slot = m_window.slot();
     Chart& bar = m_window.barGraph();
     Grid& list = m_window.valueList();
-    const bool barBatched = bar.isBatched();
-    bar.setBatch(true);
+    const platform::chart::ScopedBatch barBatch(bar);
     list.setRedraw(false);
     bar.chartGroup().setChartType(m_chartType);
     bar.chartArea().setInverted(m_inverted);
@@ -271,7 +268,6 @@ void frmBarGraphViewSetting::restoreSettings()
     list.setBackColor({-1, -1}, m_cellColour);
     m_window.relayout();
     list.setRedraw(true);
-    bar.setBatch(barBatched);
 }
 
 void frmBarGraphViewSetting::resizeEvent(QResizeEvent* event)

@@ -190,8 +190,7 @@ void frmGraphTitleSetting::StyleCellChanged(Grid& g, int col, int row)
 {
     if (col < 1 || row < 1)
         return;
-    channelsettings::RefillEmptiedCell(g, col, row);
-    g.setForeColor({col, row}, channelsettings::kChangedText);
+    channelsettings::MarkCellEdited(g, col, row);
 }
 
 void frmGraphTitleSetting::StyleCellClicked(Grid& g, int col, int row)
@@ -212,8 +211,7 @@ bool frmGraphTitleSetting::ChooseTextBoxFont(QLineEdit& box)
 void frmGraphTitleSetting::applySettings()
 {
     Chart& c = chart();
-    const bool wasBatched = c.isBatched();
-    c.setBatch(true);
+    const platform::chart::ScopedBatch batch(c);
     const auto rotation = [this](int list, int kept) {
         const int i = Combo1[size_t(list)]->currentIndex();
         return i < 0 ? kept : i + 1;
@@ -239,7 +237,6 @@ void frmGraphTitleSetting::applySettings()
         boxes[i].setBackground(Rgb(g.backColor(1, RowBack)));
         boxes[i].setForeground(Rgb(g.backColor(1, RowFore)));
     }
-    c.setBatch(wasBatched);
 }
 
 void frmGraphTitleSetting::afterPreview()
@@ -250,8 +247,7 @@ void frmGraphTitleSetting::afterPreview()
 void frmGraphTitleSetting::restoreSettings()
 {
     Chart& c = chart();
-    const bool wasBatched = c.isBatched();
-    c.setBatch(true);
+    const platform::chart::ScopedBatch batch(c);
     const AxisId axes[3] = {AxisId::X, AxisId::Y, AxisId::Y2};
     const int entries[3] = {EntryX, EntryY, EntryY2};
     for (int i = 0; i < 3; ++i) {
@@ -272,7 +268,6 @@ void frmGraphTitleSetting::restoreSettings()
         boxes[i].setBackground(k.background);
         boxes[i].setForeground(k.foreground);
     }
-    c.setBatch(wasBatched);
 }
 
 void frmGraphTitleSetting::resizeEvent(QResizeEvent* event)

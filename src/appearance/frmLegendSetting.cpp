@@ -177,8 +177,7 @@ void frmLegendSetting::CellChanged(int col, int row)
     Grid& g = *SpreadLegend;
     if (col < 1 || row < 1)
         return;
-    channelsettings::RefillEmptiedCell(g, col, row);
-    g.setForeColor({col, row}, channelsettings::kChangedText);
+    channelsettings::MarkCellEdited(g, col, row);
 }
 
 void frmLegendSetting::CellClicked(int col, int row)
@@ -198,9 +197,8 @@ void frmLegendSetting::applySettings()
         return;
     }
     const Grid& g = *SpreadLegend;
-    const bool wasBatched = chart.isBatched();
     legend.setShown(true);
-    chart.setBatch(true);
+    const platform::chart::ScopedBatch batch(chart);
     legend.setAnchor(IndexToAnchor(g.comboIndex(1, RowPosition)));
     legend.setOrientation(IndexToOrientation(g.comboIndex(1, RowOrientation)));
     const int type = IndexToBorderType(g.comboIndex(1, RowBorder));
@@ -211,7 +209,6 @@ void frmLegendSetting::applySettings()
     legend.setFont(lblResult->font());
     legend.setShown(true);
     m_window.relayout();
-    chart.setBatch(wasBatched);
 }
 
 void frmLegendSetting::afterPreview()

@@ -198,8 +198,7 @@ void frmTrndStyleSet::StyleWrite(int channel, int showKind, int pattern, int sha
 void frmTrndStyleSet::applySettings()
 {
     Chart& chart = m_window.trendChart();
-    const bool wasBatched = chart.isBatched();
-    chart.setBatch(true);
+    const platform::chart::ScopedBatch batch(chart);
     const Grid& g = *vaSpread1;
     const int series = chart.chartGroup().seriesCount();
     for (int c = 1; c <= g.maxRows() && c <= series; ++c) {
@@ -220,14 +219,12 @@ void frmTrndStyleSet::applySettings()
         }
     }
     AlarmSymbolDraw(m_window.slotNumber(), 3);
-    chart.setBatch(wasBatched);
 }
 
 void frmTrndStyleSet::restoreSettings()
 {
     Chart& chart = m_window.trendChart();
-    const bool wasBatched = chart.isBatched();
-    chart.setBatch(true);
+    const platform::chart::ScopedBatch batch(chart);
     const int series = chart.chartGroup().seriesCount();
     for (int c = 1; c <= int(m_kept.size()) && c <= series; ++c) {
         const Kept& k = m_kept[size_t(c - 1)];
@@ -236,7 +233,6 @@ void frmTrndStyleSet::restoreSettings()
         s.setSymbol(k.symbol);
     }
     AlarmSymbolDraw(m_window.slotNumber(), 3);
-    chart.setBatch(wasBatched);
 }
 
 void frmTrndStyleSet::resizeEvent(QResizeEvent* event)

@@ -233,8 +233,7 @@ void frmXlblSet::applySettings()
 {
     TrendSlot& slot = m_window.slot();
     Chart& chart = m_window.trendChart();
-    const bool wasBatched = chart.isBatched();
-    chart.setBatch(true);
+    const platform::chart::ScopedBatch batch(chart);
     Axis x = chart.axis(AxisId::X);
     const auto whole = [](const QString& text) { return vb::CLng(vb::CDbl(text)); };
     if (Option2[0]->isChecked()) {
@@ -266,15 +265,13 @@ void frmXlblSet::applySettings()
             x.setLabelRotationAngle(RotationToChart(a));
     }
     m_window.relayout();
-    chart.setBatch(wasBatched);
 }
 
 void frmXlblSet::restoreSettings()
 {
     TrendSlot& slot = m_window.slot();
     Chart& chart = m_window.trendChart();
-    const bool wasBatched = chart.isBatched();
-    chart.setBatch(true);
+    const platform::chart::ScopedBatch batch(chart);
     Axis x = chart.axis(AxisId::X);
     slot.gXLabelStep = m_keptStep;
     slot.gXLabelStep2 = m_keptGridStep;
@@ -291,7 +288,6 @@ void frmXlblSet::restoreSettings()
     x.setLabelRotationAngle(m_keptRotation);
     x.setLabelIntervalAutomatic(m_keptAutomatic);
     m_window.relayout();
-    chart.setBatch(wasBatched);
 }
 
 void frmXlblSet::resizeEvent(QResizeEvent* event)

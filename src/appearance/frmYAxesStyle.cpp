@@ -331,8 +331,7 @@ void frmYAxesStyle::applySettings()
 {
     Grid& g = *vaSpread1;
     Chart& c = chart();
-    const bool wasBatched = c.isBatched();
-    c.setBatch(true);
+    const platform::chart::ScopedBatch batch(c);
     const bool log = Check1[0]->isChecked();
     const bool fixedLimits = g.comboIndex(1, RowScaleMode) == 0;
     const int intervalMode = g.comboIndex(1, RowIntervalMode) == 0 ? 0 : 1;
@@ -386,14 +385,12 @@ void frmYAxesStyle::applySettings()
         m_window.yAxisChannelSet(1, int16_t(MarkedChannel(1)));
         m_window.yAxisChannelSet(2, int16_t(MarkedChannel(2)));
     }
-    c.setBatch(wasBatched);
 }
 
 void frmYAxesStyle::restoreSettings()
 {
     Chart& c = chart();
-    const bool wasBatched = c.isBatched();
-    c.setBatch(true);
+    const platform::chart::ScopedBatch batch(c);
     Axis y = c.axis(AxisId::Y);
     Axis y2 = c.axis(AxisId::Y2);
     for (Axis* a : {&y, &y2}) {
@@ -447,7 +444,6 @@ void frmYAxesStyle::restoreSettings()
         m_window.yAxisChannelSet(1, mChannelY);
         m_window.yAxisChannelSet(2, mChannelY2);
     }
-    c.setBatch(wasBatched);
 }
 
 void frmYAxesStyle::resizeEvent(QResizeEvent* event)

@@ -3,6 +3,7 @@
 #include "foundation/Language.h"
 #include "foundation/clsLibrary.h"
 #include "platform/grid/Grid.h"
+#include "platform/vbrt/Vbrt.h"
 #include "trendwindow/ValueTexts.h"
 
 #include <algorithm>
@@ -29,6 +30,19 @@ bool RefillEmptiedCell(platform::Grid& grid, int col, int row, bool numberMinimu
     default:
         return false;
     }
+}
+
+bool MarkCellEdited(platform::Grid& grid, int col, int row)
+{
+    const bool refilled = RefillEmptiedCell(grid, col, row);
+    grid.setForeColor({col, row}, kChangedText);
+    return refilled;
+}
+
+int LineWidthOfCell(const platform::Grid& grid, int col, int row, int minimum)
+{
+    const QString width = grid.text(col, row);
+    return vb::IsNumeric(width) ? std::clamp<int>(vb::CInt(width), minimum, 20) : 20;
 }
 
 bool PickCellColour(platform::Grid& grid, int col, int row, QWidget* owner)

@@ -21,6 +21,12 @@ inline constexpr platform::OleColor kChangedText = platform::RGB(0, 0, 255);
 // Gives an emptied cell its default (a number cell its maximum, or its minimum when
 // `numberMinimum`); true when the cell was empty and got one.
 bool RefillEmptiedCell(platform::Grid& grid, int col, int row, bool numberMinimum = false);
+// A cell the user edited: an emptied cell gets its default (as RefillEmptiedCell) and the cell's
+// text takes kChangedText. True when the cell got its default.
+bool MarkCellEdited(platform::Grid& grid, int col, int row);
+// The width a line-width cell holds: its whole number within minimum..20; 20 for a text that is
+// no number.
+int LineWidthOfCell(const platform::Grid& grid, int col, int row, int minimum);
 // Opens the colour dialog preset to the cell's background; the chosen colour becomes the
 // background. True when the colour changed.
 bool PickCellColour(platform::Grid& grid, int col, int row, QWidget* owner);

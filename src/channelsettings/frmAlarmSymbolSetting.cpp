@@ -162,10 +162,8 @@ void frmAlarmSymbolSetting::GridToStyles()
 void frmAlarmSymbolSetting::Redraw()
 {
     platform::chart::Chart& trend = m_window.trendChart();
-    const bool batched = trend.isBatched();
-    trend.setBatch(true);
+    const platform::chart::ScopedBatch batch(trend);
     AlarmSymbolDraw(m_w, 1);
-    trend.setBatch(batched);
 }
 
 void frmAlarmSymbolSetting::ShowClick()

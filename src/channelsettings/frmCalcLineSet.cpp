@@ -158,8 +158,7 @@ CalcLineGroupChoice frmCalcLineSet::Choice(int index) const
         c.shown = g.checkValue(col, RowShown) == 1;
         c.color = g.backColor(col, RowColour);
         c.lineType = g.comboIndex(col, RowType);
-        const QString width = g.text(col, RowWidth);
-        c.width = vb::IsNumeric(width) ? std::clamp<int>(vb::CInt(width), 0, 20) : 20;
+        c.width = channelsettings::LineWidthOfCell(g, col, RowWidth, 0);
     }
     return choice;
 }
@@ -172,8 +171,7 @@ void frmCalcLineSet::Apply()
 void frmCalcLineSet::Restore()
 {
     Chart& trend = m_window.trendChart();
-    const bool batched = trend.isBatched();
-    trend.setBatch(true);
+    const platform::chart::ScopedBatch batch(trend);
     ChartGroup group = trend.chartGroup();
     group.setSeriesCount(m_keptSeriesCount);
     for (size_t i = 0; i < m_keptSeries.size(); ++i) {
@@ -187,7 +185,6 @@ void frmCalcLineSet::Restore()
     TrendSlot& slot = m_window.slot();
     slot.gCalcLineCh = m_keptGroupCh;
     slot.gStatRange = m_keptStatRange;
-    trend.setBatch(batched);
 }
 
 void frmCalcLineSet::CellChanged(int index, int col, int row)
@@ -195,9 +192,8 @@ void frmCalcLineSet::CellChanged(int index, int col, int row)
     if (row < 1 || col < 1)
         return;
     Grid& g = *vaSpread1[size_t(index)];
-    if (channelsettings::RefillEmptiedCell(g, col, row) && col == 1 && row == RowShown)
+    if (channelsettings::MarkCellEdited(g, col, row) && col == 1 && row == RowShown)
         ChannelPicked(index, 0);
-    g.setForeColor({col, row}, channelsettings::kChangedText);
 }
 
 void frmCalcLineSet::CellClicked(int index, int col, int row)

@@ -6,9 +6,9 @@
 #include "foundation/clsCommon.h"
 #include "platform/chart/Chart.h"
 #include "platform/grid/Grid.h"
-#include "platform/vbrt/Vbrt.h"
 #include "trendwindow/CirclePages.h"
 #include "trendwindow/TrendWindowApi.h"
+#include "trendwindow/graph/ViewSupport.h"
 
 #include <QPushButton>
 
@@ -29,10 +29,6 @@ namespace {
 
 enum Row { RowShown = 1, RowColour = 2, RowType = 3, RowWidth = 4 };
 
-bool isCircular(Chart& chart)
-{
-    return chart.chartGroup().chartType() == ChartType::Circle;
-}
 
 } // namespace
 
@@ -123,8 +119,7 @@ void frmMarkerViewSetting::GridToStyles()
         st.Display = g.checkValue(k, RowShown) == 1 ? DisplayState::Shown : DisplayState::Excluded;
         st.Colour = g.backColor(k, RowColour);
         st.Pattern = channelsettings::PatternOfLineType(g.comboIndex(k, RowType));
-        const QString width = g.text(k, RowWidth);
-        st.Width = vb::IsNumeric(width) ? std::clamp<int>(vb::CInt(width), 1, 20) : 20;
+        st.Width = channelsettings::LineWidthOfCell(g, k, RowWidth, 1);
     }
 }
 
@@ -143,10 +138,8 @@ void frmMarkerViewSetting::ApplyLineStyles()
 {
     Chart& trend = m_window.trendChart();
     Chart& bar = m_window.barGraph();
-    const bool trendBatched = trend.isBatched();
-    const bool barBatched = bar.isBatched();
-    trend.setBatch(true);
-    bar.setBatch(true);
+    const platform::chart::ScopedBatch trendBatch(trend);
+    const platform::chart::ScopedBatch barBatch(bar);
     ChartGroup group = trend.chartGroup();
     ChartGroup bars = bar.chartGroup();
     const TrendSlot& slot = m_window.slot();
@@ -159,13 +152,11 @@ void frmMarkerViewSetting::ApplyLineStyles()
             s.setLineColor(st.Colour);
             s.setLinePattern(st.Pattern);
             s.setLineWidth(st.Width);
-            s.setDisplayState(PageDisplay(st.Display, index, isCircular(trend)));
+            s.setDisplayState(PageDisplay(st.Display, index, trendview::IsCircular(trend)));
         }
         if (k <= bars.seriesCount())
-            bars.series(k).setDisplayState(PageDisplay(st.Display, index, isCircular(bar)));
+            bars.series(k).setDisplayState(PageDisplay(st.Display, index, trendview::IsCircular(bar)));
     }
-    bar.setBatch(barBatched);
-    trend.setBatch(trendBatched);
 }
 
 void frmMarkerViewSetting::RefreshMarkerValues()
@@ -204,8 +195,7 @@ void frmMarkerViewSetting::CellChanged(int col, int row)
 {
     if (row < 1 || col < 1)
         return;
-    channelsettings::RefillEmptiedCell(*SpreadMarker, col, row);
-    SpreadMarker->setForeColor({col, row}, channelsettings::kChangedText);
+    channelsettings::MarkCellEdited(*SpreadMarker, col, row);
 }
 
 void frmMarkerViewSetting::CellClicked(int col, int row)

@@ -429,9 +429,8 @@ void frmRECSUB::CellChanged(int col, int row)
         return;
     Grid& g = *vaSpread1;
     const CellType& type = g.cellType(col, row);
-    if (channelsettings::RefillEmptiedCell(g, col, row) && type.kind == CellKind::ComboList)
+    if (channelsettings::MarkCellEdited(g, col, row) && type.kind == CellKind::ComboList)
         ComboCloseUp(col, row, 0);
-    g.setForeColor({col, row}, kChangedText);
     bool refused = false;
     double v = 0;
     switch (col) {

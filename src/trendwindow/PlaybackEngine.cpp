@@ -38,11 +38,8 @@ int32_t rounded(double v)
 template <class F>
 void batched(Chart& chart, F f)
 {
-    const bool before = chart.isBatched();
-    chart.setBatch(true);
+    const platform::chart::ScopedBatch batch(chart);
     f();
-    if (!before)
-        chart.setBatch(false);
 }
 
 } // namespace

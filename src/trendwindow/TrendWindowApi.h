@@ -92,7 +92,7 @@ public:
     virtual void clearHintText() = 0;
     // The channel selector: 0 all channels, k channel k.
     virtual int selectedChannel() const = 0;
-    // The alarm kinds by channel, sample and level.
+    // The alarm kinds of the loaded data by channel, sample and level (built with the graph).
     virtual const AlarmMatrix& alarms() const = 0;
     // Makes sure the bar graph has its "OnBar" label.
     virtual void barLabelEnsure() = 0;

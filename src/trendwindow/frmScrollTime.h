@@ -170,14 +170,11 @@ public:
     bool comboBusy() const { return mComboBusy; }
     int16_t hourGlassCount() const { return mHourGlassCount; }
     int32_t circlePage() const { return mCirclePage; }
-    const CirclePageArray& pageData() const { return mPageData; }
     int32_t titleHeight() const { return mTitleHeight; }
     const std::array<QIcon, 5>& toolbar2Images() const { return mToolbar2Images; }
     const QMap<QString, QString>& hintTexts() const { return mHintTexts; }
     const std::array<QString, 4>& expFormats() const { return mExpFormat; }
     const std::array<QString, 5>& fixedFormats() const { return mFixedFormat; }
-    // The alarm kinds of the loaded data by channel, sample and level (built with the graph).
-    const AlarmMatrix& alarmMatrix() const { return mAlarmMatrix; }
 
     // Nested busy pointer of long operations: the outermost ShowHourGlass shows the hourglass,
     // the release that closes the outermost level takes it back. A release without a matching

@@ -4,6 +4,8 @@
 #include "foundation/Language.h"
 #include "platform/chart/Chart.h"
 #include "platform/codepage/CodePage.h"
+#include "platform/files/DelimitedText.h"
+#include "trendwindow/CirclePages.h"
 #include "trendwindow/TimeConversions.h"
 #include "trendwindow/TrendWindowApi.h"
 #include "views/SampleListRows.h"
@@ -99,7 +101,7 @@ std::vector<ListComment> TrendComments(TrendWindowApi& window)
 {
     Chart& chart = window.trendChart();
     const bool circular = chart.chartGroup().chartType() == ChartType::Circle;
-    const int32_t pageStart = circular ? (window.slot().gCurPage - 1) * 360 : 0;
+    const int32_t pageStart = circular ? (window.slot().gCurPage - 1) * kCirclePagePoints : 0;
     std::vector<ListComment> comments;
     ChartLabels labels = chart.labels();
     for (int i = 1; i <= labels.count(); ++i) {
@@ -122,20 +124,16 @@ std::vector<ListComment> TrendComments(TrendWindowApi& window)
     return comments;
 }
 
-QString QuoteField(const QString& field, QChar separator)
+QString TextExportFilter(bool decimalComma)
 {
-    const auto special = [separator](QChar ch) { return ch == separator || ch == u'"' || ch == u'\r' || ch == u'\n'; };
-    if (std::none_of(field.begin(), field.end(), special))
-        return field;
-    QString quoted = field;
-    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return u'"' + quoted + u'"';
+    const QString txt = GetLangText(275).trimmed() + QStringLiteral("(*.txt)|*.txt|");
+    return decimalComma ? txt : GetLangText(274).trimmed() + QStringLiteral("(*.csv)|*.csv|") + txt;
 }
 
 bool WriteListText(QIODevice& out, const ListTextJob& job, const std::function<bool(int percent)>& progress)
 {
     const QChar sep = job.separator;
-    const auto field = [sep](const QString& text) { return QuoteField(text, sep); };
+    const auto field = [sep](const QString& text) { return platform::delimitedField(text, sep); };
 
     // Header and comment lines are known before the rows: they decide the encoding.
     QStringList head{QString(), field(job.columns.timeHeader)};

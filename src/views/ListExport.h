@@ -1,7 +1,8 @@
 #pragma once
 // What the exports of the sample list share, and its text export: the rows thinned by the skip
 // count, the shown channel columns with their header texts, the comments of the list's own trend
-// window (sorted by data index), and the CSV / tab-separated writer.
+// window (sorted by data index), and the CSV / tab-separated writer; also the file-type filter
+// that the text exports of the views offer in their save dialog.
 //
 // Failure: WriteListText answers false when the device refuses a write or the progress callback
 // asks to stop (the caller then keeps the old file: it writes through platform/files/AtomicFile).
@@ -48,10 +49,6 @@ struct ListColumns {
     QStringList headers;
 };
 
-// A text field as RFC 4180 has it: quoted (inner quotes doubled) when it holds the separator, a
-// quote or a line break; else as it is.
-QString QuoteField(const QString& field, QChar separator);
-
 struct ListTextJob {
     const SampleListRows* rows = nullptr;
     int32_t rowCount = 0;         // rows of the list
@@ -67,5 +64,9 @@ struct ListTextJob {
 // cannot hold the header or a comment. `progress` (percent 0..100) is called now and then; false
 // from it stops the export. False when stopped or a write fails.
 bool WriteListText(QIODevice& out, const ListTextJob& job, const std::function<bool(int percent)>& progress);
+
+// The save dialog's filter of a text export: CSV files (text 274) and text files (text 275); text
+// files alone where a comma is the decimal separator.
+QString TextExportFilter(bool decimalComma);
 
 } // namespace views

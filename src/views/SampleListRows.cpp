@@ -1,6 +1,7 @@
 #include "views/SampleListRows.h"
 
 #include "datafiles/TrendSlot.h"
+#include "trendwindow/CirclePages.h"
 #include "trendwindow/TrendWindowApi.h"
 #include "trendwindow/ValueTexts.h"
 #include "trendwindow/graph/AlarmMatrix.h"
@@ -28,7 +29,7 @@ SampleListRows::SampleListRows(TrendWindowApi& window, int32_t rowStart)
     m_channels = slot.gChCount;
     ChartGroup group = window.trendChart().chartGroup();
     m_circular = group.chartType() == ChartType::Circle;
-    m_pageStart = m_circular ? (slot.gCurPage - 1) * 360 : 0;
+    m_pageStart = m_circular ? (slot.gCurPage - 1) * kCirclePagePoints : 0;
     const int count = std::max<int>(1, m_channels);
     m_series.resize(size_t(count) + 1);
     m_pointCounts.assign(size_t(count) + 1, 0);
@@ -42,7 +43,7 @@ SampleListRows::SampleListRows(TrendWindowApi& window, int32_t rowStart)
 int32_t SampleListRows::pointOfRow(int32_t row) const
 {
     int32_t p = m_rowStart + row;
-    if (m_circular && p > 360)
+    if (m_circular && p > kCirclePagePoints)
         p -= m_pageStart;
     return p;
 }
@@ -54,7 +55,7 @@ int32_t SampleListRows::dataIndexOfPoint(int32_t point) const
         x = m_series[1]->x(point);
     int32_t i = int32_t(std::nearbyint(x));
     if (m_circular) {
-        if (i == 360)
+        if (i == kCirclePagePoints)
             i = 0;
         i += m_pageStart;
     }

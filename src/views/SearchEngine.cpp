@@ -5,6 +5,7 @@
 #include "platform/chart/Chart.h"
 #include "platform/vbrt/Vbrt.h"
 #include "trendwindow/ChannelValues.h"
+#include "trendwindow/CirclePages.h"
 #include "trendwindow/graph/AlarmMatrix.h"
 #include "trendwindow/graph/DisplayStyle.h"
 
@@ -14,7 +15,6 @@ namespace search {
 
 namespace {
 
-constexpr int32_t kPagePoints = 360;
 // Samples between two progress reports.
 constexpr int32_t kReportStep = 1 << 16;
 
@@ -282,8 +282,8 @@ SearchStatus SearchEngine::searchPeriod(int option, int32_t index1, int32_t inde
 {
     out.kind = ItemPeriod;
     // The page of the circular display, or all samples.
-    const int64_t pageStart = frame.circle() ? int64_t(frame.page - 1) * kPagePoints : 0;
-    const int64_t pageEnd = frame.circle() ? int64_t(frame.page) * kPagePoints : int64_t(count);
+    const int64_t pageStart = frame.circle() ? int64_t(frame.page - 1) * kCirclePagePoints : 0;
+    const int64_t pageEnd = frame.circle() ? int64_t(frame.page) * kCirclePagePoints : int64_t(count);
     const int64_t end = std::min<int64_t>(pageEnd, count); // one past the last sample shown
     int64_t from = 0, to = -1;
     switch (option) {

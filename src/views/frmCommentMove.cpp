@@ -15,6 +15,7 @@
 #include "trendwindow/SatelliteWindows.h"
 #include "trendwindow/TimeConversions.h"
 #include "trendwindow/TrendWindowApi.h"
+#include "trendwindow/graph/ViewSupport.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -66,10 +67,6 @@ int32_t wholeNumber(const QString& text)
     }
 }
 
-bool isCircle(Chart& chart)
-{
-    return chart.chartGroup().chartType() == ChartType::Circle;
-}
 
 // The label before a "MarkerText" label when it is its "pos" mark.
 std::optional<ChartLabel> posLabelBefore(const ChartLabels& labels, int position)
@@ -221,7 +218,7 @@ Chart& frmCommentMove::shownChart() const
 
 int32_t frmCommentMove::ToDataIndex(int32_t position) const
 {
-    if (isCircle(shownChart()))
+    if (trendview::IsCircular(shownChart()))
         return (Slot(mWindowNo).gCurPage - 1) * kCirclePagePoints + position;
     return position;
 }
@@ -505,7 +502,7 @@ void frmCommentMove::StepLabel(Chart& chart, int labelId, int step)
     int32_t points = slot.gDataCount;
     if (!trend) {
         points = slot.gChCount;
-    } else if (isCircle(chart)) {
+    } else if (trendview::IsCircular(chart)) {
         points = slot.gCurPage == slot.gPageCount ? slot.gDataCount - kCirclePagePoints * (slot.gPageCount - 1)
                                                   : kCirclePagePoints;
     }
@@ -548,7 +545,7 @@ void frmCommentMove::MoveComment(int buttonIndex)
     if (!label || buttonIndex < 0 || buttonIndex > 3)
         return;
     int step = buttonIndex;
-    if (isCircle(chart)) {
+    if (trendview::IsCircular(chart)) {
         if (!chart.axis(AxisId::X).isReversed() && buttonIndex <= 1)
             step = 1 - buttonIndex;
     } else if (chart.chartArea().isInverted()) {
@@ -564,7 +561,7 @@ void frmCommentMove::MoveComment(int buttonIndex)
     const QString position = marker ? vb::CStr(label->attachX()) : QString::number(label->attachPoint() - 1);
     SpreadComment->setText(ColPosition, row, position);
     int32_t p = wholeNumber(position);
-    if (isCircle(chart)) {
+    if (trendview::IsCircular(chart)) {
         if (p == kCirclePagePoints)
             p = 0;
         p = (Slot(mWindowNo).gCurPage - 1) * kCirclePagePoints + p;

@@ -13,6 +13,7 @@
 #include "platform/files/AtomicFile.h"
 #include "platform/grid/Grid.h"
 #include "platform/shell/Shell.h"
+#include "trendwindow/CirclePages.h"
 #include "trendwindow/SatelliteWindows.h"
 #include "trendwindow/TrendFileSet.h"
 #include "trendwindow/TimeConversions.h"
@@ -83,7 +84,7 @@ frmItiran::frmItiran(TrendWindowApi& window, QWidget* parent) : QMainWindow(pare
     ApplyListLanguage();
     const bool circular = window.trendChart().chartGroup().chartType() == platform::chart::ChartType::Circle;
     if (circular)
-        RowStartNo = (window.slot().gCurPage - 1) * 360;
+        RowStartNo = (window.slot().gCurPage - 1) * kCirclePagePoints;
     BuildList();
     ApplyChannelVisibility();
     ShowProgress(false, GrpNo, false, 0);
@@ -225,9 +226,9 @@ int32_t frmItiran::fullRowCount() const
 {
     const TrendSlot& s = m_window.slot();
     if (m_window.trendChart().chartGroup().chartType() == platform::chart::ChartType::Circle) {
-        if (int64_t(s.gCurPage) * 360 <= s.gDataCount)
-            return 360;
-        return std::max<int32_t>(0, s.gDataCount - (s.gCurPage - 1) * 360);
+        if (int64_t(s.gCurPage) * kCirclePagePoints <= s.gDataCount)
+            return kCirclePagePoints;
+        return std::max<int32_t>(0, s.gDataCount - (s.gCurPage - 1) * kCirclePagePoints);
     }
     return std::max<int32_t>(0, s.gDataCount);
 }
@@ -317,7 +318,7 @@ void frmItiran::SetListRange(int16_t mode)
     int32_t start = RowStartNo + 1;
     if (mode == 1) {
         rows = fullRowCount();
-        start = circular ? (s.gCurPage - 1) * 360 + 1 : 1;
+        start = circular ? (s.gCurPage - 1) * kCirclePagePoints + 1 : 1;
     } else if (mode == 2) {
         const auto shown = [&](int series) {
             const auto line = chart.chartGroup().findSeries(series);
@@ -575,11 +576,8 @@ void frmItiran::ReportExport(bool ok, bool cancelled, const QString& path)
 void frmItiran::ExportListText()
 {
     const bool decimalComma = UserDecimalSeparator() == QStringLiteral(",");
-    QString filter;
-    if (!decimalComma)
-        filter = GetLangText(274).trimmed() + QStringLiteral("(*.csv)|*.csv|");
-    filter += GetLangText(275).trimmed() + QStringLiteral("(*.txt)|*.txt|");
-    const QString path = gLib().showFileSave(this, QString(), filter, ExportFolder(), MakeExportFileName(), 2);
+    const QString path =
+        gLib().showFileSave(this, QString(), views::TextExportFilter(decimalComma), ExportFolder(), MakeExportFileName(), 2);
     if (path.isEmpty())
         return;
     TopMostEnabled = false;

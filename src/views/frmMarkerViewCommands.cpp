@@ -23,10 +23,11 @@
 #include "platform/files/DelimitedText.h"
 #include "platform/grid/Grid.h"
 #include "platform/shell/Shell.h"
-#include "platform/vbrt/Vbrt.h"
+#include "trendwindow/CirclePages.h"
 #include "trendwindow/TrendWindowApi.h"
 #include "trendwindow/WindowProgress.h"
 #include "trendwindow/graph/Overlays.h"
+#include "views/ListExport.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -107,8 +108,8 @@ void frmMarkerView::MarkerStep(int16_t marker, int step)
     Chart& trend = m_window.trendChart();
     if (trend.chartGroup().chartType() == ChartType::Circle) {
         // A step stays on the page of the circular display and within the data.
-        const int32_t position = (index - 1) % kPagePoints;
-        if (step < 0 ? position < 1 : position >= kPagePoints - 1 || index >= slot.gDataCount)
+        const int32_t position = (index - 1) % kCirclePagePoints;
+        if (step < 0 ? position < 1 : position >= kCirclePagePoints - 1 || index >= slot.gDataCount)
             return;
     } else if (step < 0 ? index <= 1 : index >= slot.gDataCount) {
         return;
@@ -178,10 +179,8 @@ void frmMarkerView::ShowHelp()
 
 QString frmMarkerView::ShowMarkerExportSaveDialog()
 {
-    const QString txt = vb::Trim(GetLangText(275)) + QStringLiteral("(*.txt)|*.txt|");
     const bool decimalComma = gConst && gConst->DecimalSeparator() == QStringLiteral(",");
-    const QString filter = decimalComma ? txt : vb::Trim(GetLangText(274)) + QStringLiteral("(*.csv)|*.csv|") + txt;
-    return gLib().showFileSave(this, QString(), filter, QString(), QString(), 2);
+    return gLib().showFileSave(this, QString(), views::TextExportFilter(decimalComma), QString(), QString(), 2);
 }
 
 void frmMarkerView::ExportMarkerText()

@@ -9,12 +9,14 @@
 #include "foundation/clsConst.h"
 #include "platform/chart/Chart.h"
 #include "platform/grid/Grid.h"
+#include "trendwindow/CirclePages.h"
 #include "trendwindow/SatelliteWindows.h"
 #include "trendwindow/TimeConversions.h"
 #include "trendwindow/TrendWindowApi.h"
 #include "trendwindow/WindowProgress.h"
 #include "trendwindow/graph/AlarmMatrix.h"
 #include "trendwindow/graph/Overlays.h"
+#include "trendwindow/graph/ViewSupport.h"
 #include "views/SearchResultList.h"
 
 #include <QApplication>
@@ -120,10 +122,6 @@ QLocale languageLocale()
     }
 }
 
-bool isCircle(chart::Chart& trend)
-{
-    return trend.chartGroup().chartType() == chart::ChartType::Circle;
-}
 
 int32_t roundHalfEven(double v)
 {
@@ -313,7 +311,7 @@ void frmSearch::InitSearchGrids()
     // The period cells start at the first and last sample the chart shows.
     chart::Chart& trend = m_window.trendChart();
     const chart::Axis x = trend.axis(chart::AxisId::X);
-    const int32_t offset = isCircle(trend) ? (Slot(WindowSlot).gCurPage - 1) * kPagePoints : 0;
+    const int32_t offset = trendview::IsCircular(trend) ? (Slot(WindowSlot).gCurPage - 1) * kCirclePagePoints : 0;
     const std::array<int32_t, 2> ends{roundHalfEven(x.min()) + offset, roundHalfEven(x.max()) + offset};
     for (size_t i = 0; i < 2; ++i) {
         Grid& cell = *vaSpread3[i];
@@ -627,9 +625,9 @@ ChannelSpan frmSearch::channelsOf(int index, int count) const
 SampleFrame frmSearch::frame() const
 {
     const TrendSlot& slot = Slot(WindowSlot);
-    if (isCircle(m_window.trendChart())) {
+    if (trendview::IsCircular(m_window.trendChart())) {
         const int32_t page = std::max(slot.gCurPage, 1);
-        return SampleFrame{(page - 1) * kPagePoints + 1, page * kPagePoints, page};
+        return SampleFrame{(page - 1) * kCirclePagePoints + 1, page * kCirclePagePoints, page};
     }
     return SampleFrame{1, slot.gDataCount, 0};
 }
@@ -702,7 +700,7 @@ SearchStatus frmSearch::runSearch(int16_t& kind, SearchEngine& engine, SearchRes
     }
     case ItemComment: {
         chart::ChartLabels labels = m_window.trendChart().labels();
-        const int32_t offset = isCircle(m_window.trendChart()) ? (std::max(slot.gCurPage, 1) - 1) * kPagePoints : 0;
+        const int32_t offset = trendview::IsCircular(m_window.trendChart()) ? (std::max(slot.gCurPage, 1) - 1) * kCirclePagePoints : 0;
         std::vector<CommentLabel> comments;
         for (int i = 1; i <= labels.count(); ++i) {
             const chart::ChartLabel label = labels.item(i);
@@ -783,24 +781,18 @@ void frmSearch::cmdSearch_Click()
 void frmSearch::JumpToResult(int32_t row)
 {
     chart::Chart& trend = m_window.trendChart();
-    const bool batched = trend.isBatched();
-    trend.setBatch(true);
-    struct EndBatch {
-        chart::Chart& chart;
-        bool batched;
-        ~EndBatch() { chart.setBatch(batched); }
-    } endBatch{trend, batched};
+    const chart::ScopedBatch batch(trend);
 
     const QString cell = vaSpread1->text(1, row);
     const int32_t idx = vb::IsNumeric(cell) ? roundHalfEven(vb::CDbl(cell)) : 0;
     const TrendSlot& slot = Slot(WindowSlot);
     double cursor = idx;
-    if (isCircle(trend)) {
+    if (trendview::IsCircular(trend)) {
         // The page that holds the hit, with the cursor at its place on the page.
-        const int32_t page = idx / kPagePoints + 1;
+        const int32_t page = idx / kCirclePagePoints + 1;
         if (page != slot.gCurPage && page >= 1 && page <= slot.gPageCount)
             m_window.showPage(page);
-        cursor = idx % kPagePoints;
+        cursor = idx % kCirclePagePoints;
     } else {
         const chart::Axis x = trend.axis(chart::AxisId::X);
         const int64_t width = std::max<int64_t>(roundHalfEven(x.max() - x.min()), 0);

@@ -90,10 +90,6 @@ inline void selectEntry(QComboBox& box, int index)
     QApplication::processEvents();
 }
 
-inline void choose(QAbstractButton& b)
-{
-    QTest::mouseClick(&b, Qt::LeftButton, {}, QPoint(6, b.height() / 2));
-    QApplication::processEvents();
-}
+using fixtures::ClickOnMark;
 
 } // namespace appearance_test

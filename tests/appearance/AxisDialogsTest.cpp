@@ -24,19 +24,19 @@ TEST_F(AxisDialogs, PreviewChangesTheAxesAndCancelRestoresThemExactly)
     viewCommand<Y>(11, [&](Y& d) {
         EXPECT_TRUE(gDialogBusy);
         Grid& g = d.settingsGrid();
-        type(g, 1, Y::RowMax, QStringLiteral("150"));
+        typeInCell(g, 1, Y::RowMax, QStringLiteral("150"));
         EXPECT_EQ(g.comboIndex(1, Y::RowScaleMode), 0) << "a typed limit makes the limits fixed";
-        type(g, 1, Y::RowMin, QStringLiteral("-50"));
-        type(g, 1, Y::RowLabelInterval, QStringLiteral("0.25"));
+        typeInCell(g, 1, Y::RowMin, QStringLiteral("-50"));
+        typeInCell(g, 1, Y::RowLabelInterval, QStringLiteral("0.25"));
         EXPECT_EQ(g.comboIndex(1, Y::RowIntervalMode), 0);
-        type(g, 1, Y::RowSubGrid, QStringLiteral("5"));
-        type(g, 1, Y::RowLabelInterval2, QStringLiteral("20"));
-        type(g, 1, Y::RowSubGrid2, QStringLiteral("10"));
-        type(g, 1, Y::RowRotation, QString());
+        typeInCell(g, 1, Y::RowSubGrid, QStringLiteral("5"));
+        typeInCell(g, 1, Y::RowLabelInterval2, QStringLiteral("20"));
+        typeInCell(g, 1, Y::RowSubGrid2, QStringLiteral("10"));
+        typeInCell(g, 1, Y::RowRotation, QString());
         EXPECT_EQ(g.text(1, Y::RowRotation), QStringLiteral("360")) << "an emptied angle takes its maximum";
-        type(g, 1, Y::RowRotation, QStringLiteral("45"));
-        choose(d.reversedBox());
-        press(d.previewButton());
+        typeInCell(g, 1, Y::RowRotation, QStringLiteral("45"));
+        ClickOnMark(d.reversedBox());
+        ClickButton(d.previewButton());
         const Axis y = trend().axis(AxisId::Y);
         const Axis y2 = trend().axis(AxisId::Y2);
         EXPECT_EQ(y.max(), 150);
@@ -53,11 +53,11 @@ TEST_F(AxisDialogs, PreviewChangesTheAxesAndCancelRestoresThemExactly)
         EXPECT_EQ(y.originPlacement(), 1) << "an automatic origin becomes the origin at zero";
 
         // A second Preview with other values; Cancel goes back to the state at open.
-        type(g, 1, Y::RowMax, QStringLiteral("90"));
-        press(d.previewButton());
+        typeInCell(g, 1, Y::RowMax, QStringLiteral("90"));
+        ClickButton(d.previewButton());
         EXPECT_EQ(trend().axis(AxisId::Y).max(), 90);
         EXPECT_FALSE(d.unloaded());
-        press(d.cancelButton());
+        ClickButton(d.cancelButton());
     });
     EXPECT_EQ(yAxes(trend()), before);
     expectSameState(stateOf(*window), chartBefore);
@@ -68,15 +68,15 @@ TEST_F(AxisDialogs, OkKeepsWhatItAppliesAndTheFrameRestoresOnlyAfterAPreview)
 {
     const std::string before = yAxes(trend());
     // Cancel right after opening and the frame without a Preview write nothing.
-    viewCommand<Y>(11, [&](Y& d) { press(d.cancelButton()); });
+    viewCommand<Y>(11, [&](Y& d) { ClickButton(d.cancelButton()); });
     EXPECT_EQ(yAxes(trend()), before);
-    viewCommand<Y>(11, [&](Y& d) { type(d.settingsGrid(), 1, Y::RowMax, QStringLiteral("120")); });
+    viewCommand<Y>(11, [&](Y& d) { typeInCell(d.settingsGrid(), 1, Y::RowMax, QStringLiteral("120")); });
     EXPECT_EQ(yAxes(trend()), before);
 
     // Preview, then the frame: restored.
     viewCommand<Y>(11, [&](Y& d) {
-        type(d.settingsGrid(), 1, Y::RowMax, QStringLiteral("120"));
-        press(d.previewButton());
+        typeInCell(d.settingsGrid(), 1, Y::RowMax, QStringLiteral("120"));
+        ClickButton(d.previewButton());
         EXPECT_EQ(trend().axis(AxisId::Y).max(), 120);
         d.close();
     });
@@ -85,11 +85,11 @@ TEST_F(AxisDialogs, OkKeepsWhatItAppliesAndTheFrameRestoresOnlyAfterAPreview)
     // Preview, then OK: the OK values stay.
     viewCommand<Y>(11, [&](Y& d) {
         Grid& g = d.settingsGrid();
-        type(g, 1, Y::RowMax, QStringLiteral("120"));
-        type(g, 1, Y::RowMin, QStringLiteral("-120"));
-        press(d.previewButton());
-        type(g, 1, Y::RowMax, QStringLiteral("130"));
-        press(d.okButton());
+        typeInCell(g, 1, Y::RowMax, QStringLiteral("120"));
+        typeInCell(g, 1, Y::RowMin, QStringLiteral("-120"));
+        ClickButton(d.previewButton());
+        typeInCell(g, 1, Y::RowMax, QStringLiteral("130"));
+        ClickButton(d.okButton());
         EXPECT_TRUE(d.unloaded());
     });
     EXPECT_EQ(trend().axis(AxisId::Y).max(), 130);
@@ -124,17 +124,17 @@ TEST_F(AxisDialogs, RefusedInputShowsItsMessageAndChangesNothing)
         const size_t shown = env.messages.shown().size();
         viewCommand<Y>(11, [&](Y& d) {
             Grid& g = d.settingsGrid();
-            type(g, 1, Y::RowMax, QStringLiteral("100"));
-            type(g, 1, Y::RowMin, QStringLiteral("1"));
-            type(g, 1, Y::RowLabelInterval, QStringLiteral("10"));
-            type(g, 1, Y::RowSubGrid, QStringLiteral("5"));
-            type(g, 1, Y::RowLabelInterval2, QStringLiteral("10"));
-            type(g, 1, Y::RowSubGrid2, QStringLiteral("5"));
+            typeInCell(g, 1, Y::RowMax, QStringLiteral("100"));
+            typeInCell(g, 1, Y::RowMin, QStringLiteral("1"));
+            typeInCell(g, 1, Y::RowLabelInterval, QStringLiteral("10"));
+            typeInCell(g, 1, Y::RowSubGrid, QStringLiteral("5"));
+            typeInCell(g, 1, Y::RowLabelInterval2, QStringLiteral("10"));
+            typeInCell(g, 1, Y::RowSubGrid2, QStringLiteral("5"));
             if (c.log)
-                choose(d.logarithmicBox());
-            type(g, 1, c.row, c.text);
-            press(d.previewButton());
-            press(d.okButton());
+                ClickOnMark(d.logarithmicBox());
+            typeInCell(g, 1, c.row, c.text);
+            ClickButton(d.previewButton());
+            ClickButton(d.okButton());
             EXPECT_FALSE(d.unloaded());
             EXPECT_FALSE(d.previewed());
         });
@@ -145,10 +145,10 @@ TEST_F(AxisDialogs, RefusedInputShowsItsMessageAndChangesNothing)
 
     // A text that is not a number switches OK and Preview off until it is mended.
     viewCommand<Y>(11, [&](Y& d) {
-        type(d.settingsGrid(), 1, Y::RowLabelInterval2, QStringLiteral("x"));
+        typeInCell(d.settingsGrid(), 1, Y::RowLabelInterval2, QStringLiteral("x"));
         EXPECT_FALSE(d.okButton().isEnabled());
         EXPECT_FALSE(d.previewButton().isEnabled());
-        type(d.settingsGrid(), 1, Y::RowLabelInterval2, QStringLiteral("3"));
+        typeInCell(d.settingsGrid(), 1, Y::RowLabelInterval2, QStringLiteral("3"));
         EXPECT_TRUE(d.okButton().isEnabled());
     });
 }
@@ -158,15 +158,15 @@ TEST_F(AxisDialogs, AFailedOkAfterAPreviewStillRestoresOnCancel)
     const std::string before = yAxes(trend());
     viewCommand<Y>(11, [&](Y& d) {
         Grid& g = d.settingsGrid();
-        type(g, 1, Y::RowMax, QStringLiteral("70"));
-        type(g, 1, Y::RowMin, QStringLiteral("-70"));
-        press(d.previewButton());
-        type(g, 1, Y::RowMin, QStringLiteral("80"));
-        press(d.okButton());
+        typeInCell(g, 1, Y::RowMax, QStringLiteral("70"));
+        typeInCell(g, 1, Y::RowMin, QStringLiteral("-70"));
+        ClickButton(d.previewButton());
+        typeInCell(g, 1, Y::RowMin, QStringLiteral("80"));
+        ClickButton(d.okButton());
         EXPECT_FALSE(d.unloaded());
         EXPECT_TRUE(d.previewed());
         EXPECT_EQ(trend().axis(AxisId::Y).min(), -70);
-        press(d.cancelButton());
+        ClickButton(d.cancelButton());
     });
     EXPECT_EQ(yAxes(trend()), before);
 }
@@ -174,13 +174,13 @@ TEST_F(AxisDialogs, AFailedOkAfterAPreviewStillRestoresOnCancel)
 TEST_F(AxisDialogs, HelpLeavesTheDialogOpenAndTheWindowSlotIsKept)
 {
     viewCommand<Y>(11, [&](Y& d) {
-        press(d.helpButton());
+        ClickButton(d.helpButton());
         EXPECT_FALSE(d.unloaded());
         EXPECT_FALSE(d.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         // Another window becomes current: the dialog still works on its own.
         gCurWindow = kOtherSlot;
-        choose(d.reversedBox());
-        press(d.okButton());
+        ClickOnMark(d.reversedBox());
+        ClickButton(d.okButton());
     });
     EXPECT_TRUE(trend().axis(AxisId::Y).isReversed());
     EXPECT_FALSE(gDialogBusy);
@@ -197,13 +197,13 @@ TEST_F(AxisDialogs, MultiScaleDisplayShowsChannelsAndBarGraphKeepsTheTrendChart)
         EXPECT_TRUE(d.channelGrid().isVisibleTo(&d));
         EXPECT_EQ(d.MarkedChannel(1), 2);
         EXPECT_EQ(d.MarkedChannel(2), 0);
-        tick(d.channelGrid(), 2, 4);
-        tick(d.channelGrid(), 1, 2);
+        clickCell(d.channelGrid(), 2, 4);
+        clickCell(d.channelGrid(), 1, 2);
         EXPECT_EQ(d.MarkedChannel(1), 0) << "clicking the marked cell clears it";
-        press(d.previewButton());
+        ClickButton(d.previewButton());
         EXPECT_EQ(Slot(kSlot).gYAxisCh[0], 0);
         EXPECT_EQ(Slot(kSlot).gYAxisCh[1], 4);
-        press(d.cancelButton());
+        ClickButton(d.cancelButton());
     });
     EXPECT_EQ(Slot(kSlot).gYAxisCh[0], 2);
     EXPECT_EQ(Slot(kSlot).gYAxisCh[1], 0);
@@ -217,17 +217,17 @@ TEST_F(AxisDialogs, MultiScaleDisplayShowsChannelsAndBarGraphKeepsTheTrendChart)
                     EXPECT_TRUE(d.percentBox().isVisibleTo(&d));
                     EXPECT_TRUE(d.originButton(0).isChecked());
                     EXPECT_FALSE(d.originButton(1).isEnabled());
-                    type(d.settingsGrid(), 1, Y::RowMax, QStringLiteral("300"));
-                    type(d.settingsGrid(), 1, Y::RowMin, QStringLiteral("0"));
-                    press(d.okButton());
+                    typeInCell(d.settingsGrid(), 1, Y::RowMax, QStringLiteral("300"));
+                    typeInCell(d.settingsGrid(), 1, Y::RowMin, QStringLiteral("0"));
+                    ClickButton(d.okButton());
                 });
     EXPECT_EQ(bar().axis(AxisId::Y).max(), 300);
     // Automatic limits with the percent option fix the maximum at 100.
     openWith<Y>([&] { window->ToolbarButton(2, 19)->trigger(); },
                 [&](Y& d) {
-                    pick(d.settingsGrid(), 1, Y::RowScaleMode, 1);
-                    choose(d.percentBox());
-                    press(d.okButton());
+                    pickEntry(d.settingsGrid(), 1, Y::RowScaleMode, 1);
+                    ClickOnMark(d.percentBox());
+                    ClickButton(d.okButton());
                 });
     EXPECT_EQ(bar().axis(AxisId::Y).max(), 100);
     EXPECT_FALSE(bar().axis(AxisId::Y).isMaxAutomatic());

@@ -55,21 +55,21 @@ TEST_F(BarViewDialog, BarsPreviewThenCancelRestoresTheWindow)
         EXPECT_EQ(d.width(), V::kWideWidth);
         EXPECT_TRUE(g.isRowHidden(V::RowHeaderColour));
         EXPECT_TRUE(d.picturesShown(2));
-        pick(g, 1, V::RowKind, 1);
-        pick(g, 1, V::RowOrientation, 1);
+        pickEntry(g, 1, V::RowKind, 1);
+        pickEntry(g, 1, V::RowOrientation, 1);
         EXPECT_TRUE(d.picturesShown(3));
         EXPECT_FALSE(d.picturesShown(2));
-        type(g, 1, V::RowOverlap, QString());
+        typeInCell(g, 1, V::RowOverlap, QString());
         EXPECT_EQ(g.text(1, V::RowOverlap), QStringLiteral("100"));
-        type(g, 1, V::RowWidth, QStringLiteral("40"));
-        choose(d.position(3));
-        press(d.previewButton());
+        typeInCell(g, 1, V::RowWidth, QStringLiteral("40"));
+        ClickOnMark(d.position(3));
+        ClickButton(d.previewButton());
         EXPECT_EQ(Slot(kSlot).gSidePanelPos, 3);
         EXPECT_EQ(bar().chartGroup().chartType(), StackingBar);
         EXPECT_TRUE(bar().chartArea().isInverted());
         EXPECT_EQ(bar().chartArea().clusterOverlap(), 100);
         EXPECT_EQ(bar().chartArea().clusterWidth(), 40);
-        press(d.cancelButton());
+        ClickButton(d.cancelButton());
     });
     EXPECT_EQ(viewOf(), before);
 }
@@ -84,15 +84,15 @@ TEST_F(BarViewDialog, ASidePanelWithTheValueListFromNoSidePanel)
         EXPECT_FALSE(d.position(4).isEnabled());
         EXPECT_FALSE(d.position(4).isChecked());
         EXPECT_EQ(d.width(), V::kNarrowWidth);
-        pick(g, 1, V::RowPanel, 0);
+        pickEntry(g, 1, V::RowPanel, 0);
         EXPECT_TRUE(d.position(4).isChecked()) << "the left side by default";
         EXPECT_EQ(d.width(), V::kWideWidth);
-        pick(g, 1, V::RowKind, 2);
+        pickEntry(g, 1, V::RowKind, 2);
         EXPECT_TRUE(g.isRowHidden(V::RowOverlap));
         EXPECT_FALSE(g.isRowHidden(V::RowHeaderColour));
         EXPECT_TRUE(d.picturesShown(4));
-        tick(g, 1, V::RowHeaderColour);
-        press(d.okButton());
+        clickCell(g, 1, V::RowHeaderColour);
+        ClickButton(d.okButton());
     });
     EXPECT_EQ(Slot(kSlot).gSidePanelPos, 4);
     EXPECT_EQ(Slot(kSlot).gSidePanelList, 1);
@@ -101,11 +101,11 @@ TEST_F(BarViewDialog, ASidePanelWithTheValueListFromNoSidePanel)
 
     // The frame after a Preview keeps it; Cancel without Preview keeps the window as it is.
     const std::string now = viewOf();
-    openView([&](V& d) { press(d.cancelButton()); });
+    openView([&](V& d) { ClickButton(d.cancelButton()); });
     EXPECT_EQ(viewOf(), now);
     openView([&](V& d) {
-        pick(d.grid(), 1, V::RowPanel, 1);
-        press(d.previewButton());
+        pickEntry(d.grid(), 1, V::RowPanel, 1);
+        ClickButton(d.previewButton());
         d.close();
     });
     EXPECT_EQ(Slot(kSlot).gSidePanelPos, 0);
@@ -123,8 +123,8 @@ TEST_F(BarViewDialog, SevenChannelsGetTheScrollBarOfTheirBarDirection)
     other->Form_Resize();
     for (int lying : {1, 0}) {
         openView([&](V& d) {
-            pick(d.grid(), 1, V::RowOrientation, lying);
-            press(d.okButton());
+            pickEntry(d.grid(), 1, V::RowOrientation, lying);
+            ClickButton(d.okButton());
         }, other.get());
         EXPECT_EQ(other->widgets().vsbBarGraph->isHidden(), lying == 0) << lying;
         EXPECT_EQ(other->widgets().hsbBarGraph->isHidden(), lying == 1) << lying;

@@ -56,14 +56,14 @@ TEST_F(ChartLookDialogs, LineStylesPreviewAndCancel)
         Grid& g = d.grid();
         EXPECT_EQ(g.maxRows(), Slot(kSlot).gChCount);
         EXPECT_EQ(g.comboIndex(S::ColShow, 1), 1) << "a line without symbol";
-        pick(g, S::ColShow, 1, 0);
-        pick(g, S::ColShow, 2, 2);
+        pickEntry(g, S::ColShow, 1, 0);
+        pickEntry(g, S::ColShow, 2, 2);
         EXPECT_EQ(g.comboIndex(S::ColShape, 2), 1) << "a shown symbol gets the first shape";
         EXPECT_EQ(g.foreColor(S::ColShow, 2), channelsettings::kChangedText);
-        tick(g, S::ColLineColour, 3);
-        type(g, S::ColLineWidth, 3, QStringLiteral("7"));
-        pick(g, S::ColLineType, 3, 2);
-        press(d.previewButton());
+        clickCell(g, S::ColLineColour, 3);
+        typeInCell(g, S::ColLineWidth, 3, QStringLiteral("7"));
+        pickEntry(g, S::ColLineType, 3, 2);
+        ClickButton(d.previewButton());
         const ChartGroup group = trend().chartGroup();
         EXPECT_EQ(group.series(1).line().pattern, LinePattern::None);
         EXPECT_EQ(group.series(1).symbol().shape, SymbolShape::None);
@@ -71,7 +71,7 @@ TEST_F(ChartLookDialogs, LineStylesPreviewAndCancel)
         EXPECT_EQ(group.series(2).line().pattern, LinePattern::None);
         EXPECT_EQ(group.series(2).symbol().shape, SymbolShape::Dot);
         EXPECT_EQ(group.series(3).line(), (platform::chart::LineStyle{LinePattern::LongShortLong, chosenColour, 7}));
-        press(d.cancelButton());
+        ClickButton(d.cancelButton());
     });
     EXPECT_EQ(styles(), before);
 }
@@ -82,12 +82,12 @@ TEST_F(ChartLookDialogs, LineStylesOkHidesTheListRowsOfChannelsShowingNothing)
     viewCommand<S>(10, [&](S& d) {
         Grid& g = d.grid();
         EXPECT_EQ(g.comboIndex(S::ColLineType, 4), 0);
-        type(g, S::ColLineWidth, 5, QString());
+        typeInCell(g, S::ColLineWidth, 5, QString());
         EXPECT_EQ(g.text(S::ColLineWidth, 5), QStringLiteral("1")) << "an emptied width takes its minimum";
-        pick(g, S::ColShow, 2, 0);
-        pick(g, S::ColShow, 6, 3);
-        pick(g, S::ColShape, 6, 10);
-        press(d.okButton());
+        pickEntry(g, S::ColShow, 2, 0);
+        pickEntry(g, S::ColShow, 6, 3);
+        pickEntry(g, S::ColShape, 6, 10);
+        ClickButton(d.okButton());
     });
     const ChartGroup group = trend().chartGroup();
     EXPECT_EQ(group.series(4).line().pattern, LinePattern::Solid);
@@ -110,19 +110,19 @@ TEST_F(ChartLookDialogs, TimeLabelsStepsFontAndColourThenRestore)
         EXPECT_TRUE(d.option(0).isChecked()) << "automatic labels";
         EXPECT_FALSE(d.option(6).isEnabled());
         EXPECT_EQ(d.sample().font().pointSizeF(), 7.5) << "the size keeps its half point";
-        choose(d.option(1));
+        ClickOnMark(d.option(1));
         typeBox(d.box(1), QStringLiteral("9"));
         EXPECT_EQ(d.box(1).text(), QString()) << "more than the 8 points: the digit goes";
         typeBox(d.box(1), QStringLiteral("2"));
-        choose(d.option(6));
+        ClickOnMark(d.option(6));
         typeBox(d.box(6), QStringLiteral("1"));
         typeBox(d.box(10), QStringLiteral("360"));
         EXPECT_EQ(d.box(10).text(), QStringLiteral("36"));
         typeBox(d.box(10), QStringLiteral("30"));
-        press(d.fontButton());
-        press(d.colourButton());
+        ClickButton(d.fontButton());
+        ClickButton(d.colourButton());
         EXPECT_EQ(d.sample().font().family(), chosenFont.name);
-        press(d.previewButton());
+        ClickButton(d.previewButton());
         EXPECT_EQ(Slot(kSlot).gXLabelStep, 2);
         EXPECT_EQ(Slot(kSlot).gXLabelStep2, 1);
         const Axis x = trend().axis(AxisId::X);
@@ -140,12 +140,12 @@ TEST_F(ChartLookDialogs, TimeLabelsStepsFontAndColourThenRestore)
     // A cancelled font or colour dialog changes nothing; OK keeps the steps.
     answerCommonDialogs = false;
     viewCommand<frmXlblSet>(13, [&](frmXlblSet& d) {
-        press(d.fontButton());
-        press(d.colourButton());
+        ClickButton(d.fontButton());
+        ClickButton(d.colourButton());
         EXPECT_EQ(d.sample().font().pointSizeF(), 7.5);
-        choose(d.option(1));
+        ClickOnMark(d.option(1));
         typeBox(d.box(1), QStringLiteral("4"));
-        press(d.okButton());
+        ClickButton(d.okButton());
     });
     EXPECT_EQ(commonDialogs, 4);
     EXPECT_EQ(Slot(kSlot).gXLabelStep, 4);
@@ -163,14 +163,14 @@ TEST_F(ChartLookDialogs, LegendCancelAlwaysRestoresTheFrameKeepsAPreview)
         EXPECT_FALSE(d.grid().isEnabled()) << "a hidden legend opens with its settings off";
         EXPECT_EQ(d.sample().text(), trend().legend().text().trimmed().isEmpty() ? QStringLiteral("No.1")
                                                                                   : trend().legend().text());
-        choose(d.showBox());
+        ClickOnMark(d.showBox());
         EXPECT_TRUE(d.grid().isEnabled());
-        pick(d.grid(), 1, L::RowPosition, 1);
-        pick(d.grid(), 1, L::RowBorder, 2);
-        tick(d.grid(), 1, L::RowText);
+        pickEntry(d.grid(), 1, L::RowPosition, 1);
+        pickEntry(d.grid(), 1, L::RowBorder, 2);
+        clickCell(d.grid(), 1, L::RowText);
         typeBox(d.titleBox(), QStringLiteral("Channels"));
-        press(d.fontButton());
-        press(d.previewButton());
+        ClickButton(d.fontButton());
+        ClickButton(d.previewButton());
         const platform::chart::Legend l = trend().legend();
         EXPECT_TRUE(l.isShown());
         EXPECT_EQ(l.anchor(), 32);
@@ -179,15 +179,15 @@ TEST_F(ChartLookDialogs, LegendCancelAlwaysRestoresTheFrameKeepsAPreview)
         EXPECT_EQ(l.foreground(), chosenColour);
         EXPECT_EQ(l.text(), QStringLiteral("Channels"));
         EXPECT_EQ(l.font().pointSizeF(), 13.5);
-        press(d.cancelButton());
+        ClickButton(d.cancelButton());
     });
     EXPECT_EQ(legendText(), before);
 
     // Preview, then the frame: the previewed legend stays.
     viewCommand<L>(15, [&](L& d) {
-        choose(d.showBox());
-        pick(d.grid(), 1, L::RowPosition, 3);
-        press(d.previewButton());
+        ClickOnMark(d.showBox());
+        pickEntry(d.grid(), 1, L::RowPosition, 3);
+        ClickButton(d.previewButton());
         d.close();
     });
     EXPECT_TRUE(trend().legend().isShown());
@@ -220,7 +220,7 @@ TEST_F(ChartLookDialogs, AClickOnTheLegendOpensItsDialog)
                     opened = true;
                     EXPECT_EQ(d.grid().comboIndex(1, L::RowPosition), 2);
                     EXPECT_EQ(d.grid().comboIndex(1, L::RowBorder), 1);
-                    press(d.okButton());
+                    ClickButton(d.okButton());
                 });
     EXPECT_TRUE(opened);
     EXPECT_EQ(trend().legend().font().pointSizeF(), 7.5) << "the font keeps its half point";
@@ -243,10 +243,10 @@ TEST_F(ChartLookDialogs, CircularFormStartAngleAndDirection)
         EXPECT_TRUE(d.startAngleList().isVisibleTo(&d));
         selectEntry(d.startAngleList(), 1);
         selectEntry(d.directionList(), reversedBefore ? 1 : 0);
-        press(d.previewButton());
+        ClickButton(d.previewButton());
         EXPECT_EQ(trend().axis(AxisId::X).startAngle(), 90);
         EXPECT_NE(trend().axis(AxisId::X).isReversed(), reversedBefore);
-        press(d.cancelButton());
+        ClickButton(d.cancelButton());
     });
     EXPECT_EQ(axisText(trend(), AxisId::X), before);
     EXPECT_EQ(trend().axis(AxisId::X).isReversed(), reversedBefore);

@@ -33,7 +33,7 @@ protected:
     static void typeDate(Grid& g, int row, const QString& text)
     {
         if (text.isEmpty()) {
-            type(g, 1, row, text);
+            typeInCell(g, 1, row, text);
             return;
         }
         g.window()->activateWindow();
@@ -67,7 +67,7 @@ TEST_F(DisplayPeriodDialog, TheProposedRangeIsAcceptedAndShown)
         EXPECT_EQ(d.dateGrid(0).text(1, 2), at(0, 0, 0));
         EXPECT_EQ(d.dateGrid(1).text(1, 2), at(0, 0, 7));
         EXPECT_TRUE(d.lastLabel().text().endsWith(QStringLiteral("0:00:07")));
-        press(d.okButton());
+        ClickButton(d.okButton());
         EXPECT_TRUE(d.unloaded());
     });
     EXPECT_EQ(Slot(kSlot).gJumpRange, (std::array<int32_t, 2>{1, 8}));
@@ -76,7 +76,7 @@ TEST_F(DisplayPeriodDialog, TheProposedRangeIsAcceptedAndShown)
     openPeriod([&](P& d) {
         enter(d, 0, day(), at(0, 0, 2));
         enter(d, 1, day(), at(0, 0, 5));
-        press(d.okButton());
+        ClickButton(d.okButton());
     });
     EXPECT_EQ(Slot(kSlot).gJumpRange, (std::array<int32_t, 2>{3, 6}));
     EXPECT_EQ(trend().axis(AxisId::X).min(), 2);
@@ -86,12 +86,12 @@ TEST_F(DisplayPeriodDialog, TheProposedRangeIsAcceptedAndShown)
 TEST_F(DisplayPeriodDialog, StartPlusLengthIsCutAtTheEndOfTheData)
 {
     openPeriod([&](P& d) {
-        choose(d.mode(0));
+        ClickOnMark(d.mode(0));
         EXPECT_TRUE(d.dateGrid(2).isEnabled());
         EXPECT_FALSE(d.number(1).isEnabled());
         enter(d, 2, day(), at(0, 0, 4));
         typeBox(d.number(0), QStringLiteral("30"));
-        press(d.okButton());
+        ClickButton(d.okButton());
     });
     EXPECT_EQ(Slot(kSlot).gJumpRange, (std::array<int32_t, 2>{5, 8}));
 }
@@ -121,18 +121,18 @@ TEST_F(DisplayPeriodDialog, RefusedEntriesShowTheirMessageAndWriteNothing)
         const size_t shown = env.messages.shown().size();
         openPeriod([&](P& d) {
             if (c.mode == 0) {
-                choose(d.mode(0));
+                ClickOnMark(d.mode(0));
                 enter(d, 2, c.date0, c.time0);
-                choose(d.unit(c.unit));
+                ClickOnMark(d.unit(c.unit));
                 if (!c.amount.isEmpty())
                     typeBox(d.number(c.unit), c.amount);
             } else {
                 enter(d, 0, c.date0, c.time0);
                 enter(d, 1, c.date1, c.time1);
             }
-            press(d.okButton());
+            ClickButton(d.okButton());
             EXPECT_FALSE(d.unloaded());
-            press(d.cancelButton());
+            ClickButton(d.cancelButton());
         });
         ASSERT_EQ(env.messages.shown().size(), shown + 1);
         EXPECT_EQ(env.messages.shown().back().text, GetLangText(c.message));
@@ -143,7 +143,7 @@ TEST_F(DisplayPeriodDialog, RefusedEntriesShowTheirMessageAndWriteNothing)
 TEST_F(DisplayPeriodDialog, NumberBoxesTakeDigitsInTheirUnitsRange)
 {
     openPeriod([&](P& d) {
-        choose(d.mode(0));
+        ClickOnMark(d.mode(0));
         struct Typed {
             int unit;
             const char* keys;
@@ -151,11 +151,11 @@ TEST_F(DisplayPeriodDialog, NumberBoxesTakeDigitsInTheirUnitsRange)
         };
         for (const Typed& t : {Typed{0, "0", ""}, Typed{0, "60", "6"}, Typed{2, "24", "2"}, Typed{3, "31", "31"},
                                Typed{1, "4x5", "45"}}) {
-            choose(d.unit(t.unit));
+            ClickOnMark(d.unit(t.unit));
             typeBox(d.number(t.unit), QString::fromLatin1(t.keys));
             EXPECT_EQ(d.number(t.unit).text(), QString::fromLatin1(t.left)) << t.keys;
         }
-        press(d.cancelButton());
+        ClickButton(d.cancelButton());
     });
     EXPECT_EQ(Slot(kSlot).gJumpRange, (std::array<int32_t, 2>{0, 0}));
 }

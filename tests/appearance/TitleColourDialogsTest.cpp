@@ -77,16 +77,16 @@ TEST_F(TitleColourDialogs, TitlesPreviewThenCancelRestoresTheChart)
         typeBox(d.titleBox(T::EntryX), QStringLiteral("Time"));
         typeBox(d.titleBox(T::EntryY), QStringLiteral("Level"));
         typeBox(d.titleBox(T::EntryY2), QStringLiteral("Right"));
-        press(d.axisFontButton());
+        ClickButton(d.axisFontButton());
         EXPECT_EQ(d.titleBox(T::EntryY2).font().family(), chosenFont.name) << "one font for the three titles";
         typeBox(d.titleBox(T::EntryFooter), QStringLiteral("Plant 2"));
-        pick(d.styleGrid(true), 1, T::RowBorder, 2);
-        type(d.styleGrid(true), 1, T::RowWidth, QString());
+        pickEntry(d.styleGrid(true), 1, T::RowBorder, 2);
+        typeInCell(d.styleGrid(true), 1, T::RowWidth, QString());
         EXPECT_EQ(d.styleGrid(true).text(1, T::RowWidth), QStringLiteral("20"));
-        tick(d.styleGrid(true), 1, T::RowBack);
+        clickCell(d.styleGrid(true), 1, T::RowBack);
         selectEntry(d.rotationList(1), 1);
         typeBox(d.titleBox(T::EntryHeader), QString());
-        press(d.previewButton());
+        ClickButton(d.previewButton());
         EXPECT_EQ(trend().axis(AxisId::X).title(), QStringLiteral("Time"));
         EXPECT_EQ(trend().axis(AxisId::Y2).titleFont().pointSizeF(), chosenFont.size);
         EXPECT_EQ(trend().axis(AxisId::Y).titleRotation(), 2);
@@ -97,16 +97,16 @@ TEST_F(TitleColourDialogs, TitlesPreviewThenCancelRestoresTheChart)
         EXPECT_EQ(trend().footer().border().width, 20);
         EXPECT_EQ(trend().footer().background(), chosenColour);
         EXPECT_FALSE(trend().header().isShown()) << "an empty header is hidden";
-        press(d.cancelButton());
+        ClickButton(d.cancelButton());
     });
     EXPECT_EQ(titlesOf(trend()), before);
 
     // Cancel without Preview writes the kept values too; the frame after a Preview keeps them.
-    viewCommand<T>(14, [&](T& d) { press(d.cancelButton()); });
+    viewCommand<T>(14, [&](T& d) { ClickButton(d.cancelButton()); });
     EXPECT_EQ(titlesOf(trend()), before);
     viewCommand<T>(14, [&](T& d) {
         typeBox(d.titleBox(T::EntryX), QStringLiteral("Hours"));
-        press(d.previewButton());
+        ClickButton(d.previewButton());
         d.close();
     });
     EXPECT_EQ(trend().axis(AxisId::X).title(), QStringLiteral("Hours"));
@@ -117,7 +117,7 @@ TEST_F(TitleColourDialogs, BarGraphTitlesLeaveTheTrendChartAlone)
     const std::string trendBefore = titlesOf(trend());
     viewCommand<T>(20, [&](T& d) {
         typeBox(d.titleBox(T::EntryHeader), QStringLiteral("At the markers"));
-        press(d.okButton());
+        ClickButton(d.okButton());
     });
     EXPECT_EQ(bar().header().text(), QStringLiteral("At the markers"));
     EXPECT_TRUE(bar().header().isShown());
@@ -154,29 +154,29 @@ TEST_F(TitleColourDialogs, ColoursGridLinesAndPictureThenCancel)
     const bool timeGridBefore = Slot(kSlot).gTimeGridOn;
     viewCommand<B>(16, [&](B& d) {
         // A file Qt cannot read is refused with a message and the option falls back.
-        choose(d.pictureOption(1));
+        ClickOnMark(d.pictureOption(1));
         ASSERT_FALSE(env.messages.shown().empty());
         EXPECT_TRUE(env.messages.shown().back().text.endsWith(GetLangText(882)));
         EXPECT_TRUE(d.pictureOption(0).isChecked());
         EXPECT_FALSE(d.fileButton().isEnabled());
         fileAnswer = picture;
-        choose(d.pictureOption(1));
+        ClickOnMark(d.pictureOption(1));
         EXPECT_EQ(d.picturePath(), picture);
         selectEntry(d.placementList(), 2);
 
-        tick(d.colourGrid(), 1, B::RowPlot);
-        tick(d.colourGrid(), 1, B::RowAxisY);
+        clickCell(d.colourGrid(), 1, B::RowPlot);
+        clickCell(d.colourGrid(), 1, B::RowAxisY);
         Grid& y = d.gridLines(1);
         EXPECT_EQ(y.text(1, B::RowSpacing), channelsettings::FixedNumberText(2.5, 1));
-        pick(y, 1, B::RowPattern, 3);
-        type(y, 1, B::RowWidth, QString());
+        pickEntry(y, 1, B::RowPattern, 3);
+        typeInCell(y, 1, B::RowWidth, QString());
         EXPECT_EQ(y.text(1, B::RowWidth), QStringLiteral("10"));
-        pick(y, 1, B::RowFront, 0);
+        pickEntry(y, 1, B::RowFront, 0);
         EXPECT_EQ(d.gridLines(0).comboIndex(1, B::RowFront), 0) << "both grids share the front choice";
-        pick(d.gridLines(0), 1, B::RowPattern, 0);
+        pickEntry(d.gridLines(0), 1, B::RowPattern, 0);
         EXPECT_TRUE(d.gridLines(0).isLocked(1, B::RowColour));
-        choose(d.followBox(0));
-        press(d.previewButton());
+        ClickOnMark(d.followBox(0));
+        ClickButton(d.previewButton());
         const platform::chart::ChartArea area = trend().chartArea();
         EXPECT_EQ(area.pictureFile(), picture);
         EXPECT_TRUE(area.isPictureShown());
@@ -190,7 +190,7 @@ TEST_F(TitleColourDialogs, ColoursGridLinesAndPictureThenCancel)
         EXPECT_EQ(trend().axis(AxisId::X).majorGrid().line.pattern, platform::chart::LinePattern::None);
         EXPECT_TRUE(g.inFront);
         EXPECT_NE(Slot(kSlot).gTimeGridOn, timeGridBefore);
-        press(d.cancelButton());
+        ClickButton(d.cancelButton());
     });
     EXPECT_EQ(looksOf(trend()), before);
     EXPECT_EQ(gAxisLineColor, axisColoursBefore);
@@ -204,9 +204,9 @@ TEST_F(TitleColourDialogs, BarGraphColoursKeepTheTrendGlobals)
     const std::string trendBefore = looksOf(trend());
     viewCommand<B>(21, [&](B& d) {
         EXPECT_TRUE(d.colourGrid().isRowHidden(B::RowAxisY2));
-        tick(d.colourGrid(), 1, B::RowChartArea);
-        tick(d.colourGrid(), 1, B::RowAxisY);
-        press(d.okButton());
+        clickCell(d.colourGrid(), 1, B::RowChartArea);
+        clickCell(d.colourGrid(), 1, B::RowAxisY);
+        ClickButton(d.okButton());
     });
     EXPECT_EQ(bar().chartArea().background(), chosenColour);
     EXPECT_EQ(bar().axis(AxisId::Y).lineColor(), chosenColour);

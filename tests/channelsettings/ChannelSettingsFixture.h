@@ -7,6 +7,8 @@
 #include "channelsettings/frmRECSUB.h"
 #include "datafiles/TrendSlot.h"
 #include "datafiles/WindowTables.h"
+#include "fixtures/ButtonClicks.h"
+#include "fixtures/GridActions.h"
 #include "fixtures/SlotFixtures.h"
 #include "foundation/Language.h"
 #include "platform/chart/Chart.h"
@@ -55,59 +57,12 @@ const std::vector<std::vector<QString>> kColumns = {
 const std::vector<std::vector<QString>> kAlarms = {
     {}, {}, {"0", "1200", "0", "0", "3", "0", "0", "0"}, {}, {"0", "0", "0", "12", "0", "0", "0", "0"}};
 
-inline QPoint cellCenter(const Grid& g, int col, int row)
-{
-    return g.view()->visualRect(g.view()->model()->index(row - 1, col - 1)).center();
-}
+// The user's actions on the dialogs' grids.
+using fixtures::clickCell;
+using fixtures::pickEntry;
+using fixtures::typeInCell;
 
-// The user's actions on the dialog's grid.
-inline void pick(Grid& g, int col, int row, int index)
-{
-    g.showCell(col, row);
-    QTest::mouseClick(g.view()->viewport(), Qt::LeftButton, {}, cellCenter(g, col, row));
-    QApplication::processEvents();
-    QComboBox* combo = g.view()->viewport()->findChild<QComboBox*>();
-    ASSERT_NE(combo, nullptr) << col << "," << row;
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
-    combo->hidePopup();
-    QApplication::processEvents();
-}
-
-inline void tick(Grid& g, int col, int row)
-{
-    g.showCell(col, row);
-    QTest::mouseClick(g.view()->viewport(), Qt::LeftButton, {}, cellCenter(g, col, row));
-    QApplication::processEvents();
-}
-
-inline void type(Grid& g, int col, int row, const QString& text)
-{
-    g.showCell(col, row);
-    // A dialog opened and closed before may have taken the activation with it.
-    g.window()->activateWindow();
-    QApplication::processEvents();
-    g.setActiveCell(col, row);
-    g.view()->setFocus();
-    if (text.isEmpty()) {
-        QTest::keyClick(g.view(), Qt::Key_Delete);
-        QApplication::processEvents();
-        return;
-    }
-    QTest::keyClicks(g.view(), text.left(1));
-    QWidget* editor = QApplication::focusWidget();
-    ASSERT_NE(editor, nullptr);
-    if (editor != g.view())
-        QTest::keyClicks(editor, text.mid(1));
-    QTest::keyClick(editor, Qt::Key_Return);
-    QApplication::processEvents();
-}
-
-inline void press(QPushButton& b)
-{
-    QTest::mouseClick(&b, Qt::LeftButton);
-    QApplication::processEvents();
-}
+using fixtures::ClickButton;
 
 // Everything of a window that the dialog may change, to compare two windows or two moments.
 struct ChartState {
@@ -143,7 +98,7 @@ inline ChartState stateOf(frmScrollTime& window)
         for (int c = 0; c <= list.maxCols(); ++c)
             s.valueList.push_back(list.text(c, r) + (list.isRowHidden(r) ? "|hidden" : ""));
     }
-    const AlarmMatrix& m = window.alarmMatrix();
+    const AlarmMatrix& m = window.alarms();
     for (int ch = 1; ch <= m.Channels(); ++ch) {
         for (int p = 1; p <= Slot(window.slotNumber()).gDataCount; ++p) {
             for (int k = 1; k <= 4; ++k)
@@ -294,7 +249,7 @@ protected:
     }
 
     // What the user does in the range dialog of the multi-scale button: OK by default.
-    std::function<void(frmMultiScaleSet&)> useRanges = [](frmMultiScaleSet& d) { press(d.okButton()); };
+    std::function<void(frmMultiScaleSet&)> useRanges = [](frmMultiScaleSet& d) { ClickButton(d.okButton()); };
     TrendWindowServices env;
     std::unique_ptr<frmScrollTime> window;
     std::unique_ptr<frmScrollTime> other;

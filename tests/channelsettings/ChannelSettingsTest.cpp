@@ -56,19 +56,19 @@ TEST_F(ChannelSettings, HideAndComputeChannelsFollowOnPreviewAndOk)
 {
     openDialog([&](frmRECSUB& d) {
         Grid& g = d.grid();
-        tick(g, frmRECSUB::ColShown, 2);                  // hide channel 2
-        pick(g, frmRECSUB::ColSecond, 3, 5);              // 3 - 5
+        clickCell(g, frmRECSUB::ColShown, 2);                  // hide channel 2
+        pickEntry(g, frmRECSUB::ColSecond, 3, 5);              // 3 - 5
         EXPECT_TRUE(g.isLocked(frmRECSUB::ColConstant, 3));
-        pick(g, frmRECSUB::ColSource, 4, 3);              // row 4: 3 + 2.5
-        pick(g, frmRECSUB::ColOperation, 4, 1);
-        type(g, frmRECSUB::ColConstant, 4, QStringLiteral("2.5"));
+        pickEntry(g, frmRECSUB::ColSource, 4, 3);              // row 4: 3 + 2.5
+        pickEntry(g, frmRECSUB::ColOperation, 4, 1);
+        typeInCell(g, frmRECSUB::ColConstant, 4, QStringLiteral("2.5"));
         EXPECT_EQ(d.formulaText(), QStringLiteral("No4 = No3 + 2.5"));
         EXPECT_EQ(g.foreColor(frmRECSUB::ColConstant, 4), platform::RGB(0, 0, 255));
-        press(d.previewButton());
+        ClickButton(d.previewButton());
         EXPECT_FALSE(d.unloaded());
         EXPECT_EQ(series(2), std::vector<double>(8, kNoValue));
         EXPECT_EQ(series(4), column(3, [](double v) { return v + 2.5; }));
-        press(d.okButton());
+        ClickButton(d.okButton());
         EXPECT_TRUE(d.unloaded());
     });
     EXPECT_EQ(window->widgets().Label1->text(), QStringLiteral("CHSET"));
@@ -83,29 +83,29 @@ TEST_F(ChannelSettings, HideAndComputeChannelsFollowOnPreviewAndOk)
     EXPECT_EQ(Slot(kSlot).gChannelTable[4].Constant, 2.5);
     EXPECT_EQ(Slot(kSlot).gChannelTable[2].Shown, 0);
     // Series 4 plots channel 3 and shows its alarms.
-    EXPECT_EQ(window->alarmMatrix().At(4, 2, 1), 1);
-    EXPECT_EQ(window->alarmMatrix().At(4, 2, 2), 2);
-    EXPECT_EQ(window->alarmMatrix().At(4, 5, 1), 3);
-    EXPECT_EQ(window->alarmMatrix().At(5, 4, 2), 2);
+    EXPECT_EQ(window->alarms().At(4, 2, 1), 1);
+    EXPECT_EQ(window->alarms().At(4, 2, 2), 2);
+    EXPECT_EQ(window->alarms().At(4, 5, 1), 3);
+    EXPECT_EQ(window->alarms().At(5, 4, 2), 2);
 }
 
 TEST_F(ChannelSettings, MultiScaleWithNewScaleEndsAndDecimals)
 {
     openDialog([&](frmRECSUB& d) {
         Grid& g = d.grid();
-        press(d.modeButton(2));
+        ClickButton(d.modeButton(2));
         EXPECT_TRUE(d.perChannelScale());
         EXPECT_FALSE(g.isLocked(frmRECSUB::ColLow, 1));
         EXPECT_TRUE(g.isLocked(frmRECSUB::ColLow, 7)) << "no source channel";
-        type(g, frmRECSUB::ColDecimals, 1, QStringLiteral("1"));
-        type(g, frmRECSUB::ColLow, 1, QStringLiteral("0"));
-        type(g, frmRECSUB::ColHigh, 1, QStringLiteral("50"));
+        typeInCell(g, frmRECSUB::ColDecimals, 1, QStringLiteral("1"));
+        typeInCell(g, frmRECSUB::ColLow, 1, QStringLiteral("0"));
+        typeInCell(g, frmRECSUB::ColHigh, 1, QStringLiteral("50"));
         EXPECT_EQ(g.text(frmRECSUB::ColHigh, 1), QStringLiteral("50.0"));
         // An emptied scale end takes the upper bound.
-        type(g, frmRECSUB::ColHigh, 2, QString());
+        typeInCell(g, frmRECSUB::ColHigh, 2, QString());
         EXPECT_EQ(g.text(frmRECSUB::ColHigh, 2), QStringLiteral("300000"));
-        type(g, frmRECSUB::ColHigh, 2, QStringLiteral("100"));
-        press(d.okButton());
+        typeInCell(g, frmRECSUB::ColHigh, 2, QStringLiteral("100"));
+        ClickButton(d.okButton());
         EXPECT_TRUE(d.unloaded());
     });
     EXPECT_EQ(Slot(kSlot).gScaleSetting.ScaleMode, 2);
@@ -123,8 +123,8 @@ TEST_F(ChannelSettings, MultiScaleWithNewScaleEndsAndDecimals)
 TEST_F(ChannelSettings, YAndY2AxesAndBackToOneAxis)
 {
     openDialog([&](frmRECSUB& d) {
-        press(d.modeButton(1));
-        press(d.okButton());
+        ClickButton(d.modeButton(1));
+        ClickButton(d.okButton());
     });
     EXPECT_EQ(window->widgets().Label1->text(), QStringLiteral("CHSET"));
     EXPECT_EQ(Slot(kSlot).gScaleSetting.ScaleMode, 1);
@@ -133,8 +133,8 @@ TEST_F(ChannelSettings, YAndY2AxesAndBackToOneAxis)
 
     openDialog([&](frmRECSUB& d) {
         EXPECT_TRUE(d.perChannelScale()) << "opens in the window's mode";
-        press(d.modeButton(0));
-        press(d.okButton());
+        ClickButton(d.modeButton(0));
+        ClickButton(d.okButton());
     });
     EXPECT_EQ(Slot(kSlot).gScaleSetting.ScaleMode, 0);
     EXPECT_EQ(Slot(kSlot).gMultiScale, 0);
@@ -150,22 +150,22 @@ TEST_F(ChannelSettings, CancelOrTheFrameAfterPreviewRestoresTheWindowExactly)
         const QStringList settings = settingsOf(kSlot);
         openDialog([&](frmRECSUB& d) {
             Grid& g = d.grid();
-            press(d.modeButton(1));
-            tick(g, frmRECSUB::ColShown, 1);
-            pick(g, frmRECSUB::ColSecond, 3, 5);
+            ClickButton(d.modeButton(1));
+            clickCell(g, frmRECSUB::ColShown, 1);
+            pickEntry(g, frmRECSUB::ColSecond, 3, 5);
             // A new row on per-channel scales takes the scale of its source row.
-            pick(g, frmRECSUB::ColSource, 8, 2);
+            pickEntry(g, frmRECSUB::ColSource, 8, 2);
             EXPECT_EQ(g.text(frmRECSUB::ColHigh, 8), QStringLiteral("100"));
-            tick(g, frmRECSUB::ColShown, 8);
-            type(g, frmRECSUB::ColTag, 2, QStringLiteral("Flow"));
-            type(g, frmRECSUB::ColHigh, 2, QStringLiteral("500"));
-            press(d.previewButton());
+            clickCell(g, frmRECSUB::ColShown, 8);
+            typeInCell(g, frmRECSUB::ColTag, 2, QStringLiteral("Flow"));
+            typeInCell(g, frmRECSUB::ColHigh, 2, QStringLiteral("500"));
+            ClickButton(d.previewButton());
             EXPECT_EQ(Slot(kSlot).gChCount, 8);
             EXPECT_NE(series(2), column(2));
             if (byFrame)
                 d.close();
             else
-                press(d.cancelButton());
+                ClickButton(d.cancelButton());
             EXPECT_TRUE(d.unloaded());
         });
         EXPECT_EQ(window->widgets().Label1->text(), QString());
@@ -178,15 +178,15 @@ TEST_F(ChannelSettings, AfterOkTheWindowIsWhatAFreshBuildOfTheSameSettingsGives)
 {
     openDialog([&](frmRECSUB& d) {
         Grid& g = d.grid();
-        press(d.modeButton(1));
-        tick(g, frmRECSUB::ColShown, 2);
-        pick(g, frmRECSUB::ColSecond, 3, 5);
-        pick(g, frmRECSUB::ColSource, 9, 5);
-        tick(g, frmRECSUB::ColShown, 9);
-        pick(g, frmRECSUB::ColSource, 1, 3);
-        type(g, frmRECSUB::ColTag, 9, QStringLiteral("Copy5"));
-        press(d.previewButton());
-        press(d.okButton());
+        ClickButton(d.modeButton(1));
+        clickCell(g, frmRECSUB::ColShown, 2);
+        pickEntry(g, frmRECSUB::ColSecond, 3, 5);
+        pickEntry(g, frmRECSUB::ColSource, 9, 5);
+        clickCell(g, frmRECSUB::ColShown, 9);
+        pickEntry(g, frmRECSUB::ColSource, 1, 3);
+        typeInCell(g, frmRECSUB::ColTag, 9, QStringLiteral("Copy5"));
+        ClickButton(d.previewButton());
+        ClickButton(d.okButton());
     });
     ASSERT_EQ(Slot(kSlot).gChCount, 9);
     EXPECT_TRUE(env.messages.shown().empty());
@@ -201,8 +201,8 @@ TEST_F(ChannelSettings, AfterOkTheWindowIsWhatAFreshBuildOfTheSameSettingsGives)
     fresh.gChCount = edited.gChCount;
     other->applyChannelSettings(true);
     expectSameState(stateOf(*window), stateOf(*other));
-    EXPECT_EQ(window->alarmMatrix().At(1, 2, 1), 1) << "series 1 plots channel 3";
-    EXPECT_EQ(window->alarmMatrix().At(9, 4, 2), 2) << "series 9 plots channel 5";
+    EXPECT_EQ(window->alarms().At(1, 2, 1), 1) << "series 1 plots channel 3";
+    EXPECT_EQ(window->alarms().At(9, 4, 2), 2) << "series 9 plots channel 5";
     EXPECT_EQ(window->widgets().vaSpread2->text(0, 11), QStringLiteral("Copy5")) << "row 9 has no unit";
 }
 
@@ -214,16 +214,16 @@ TEST_F(ChannelSettings, TheCircularFormIsRebuiltOnItsPageWithXReversed)
     // Cancel after a Preview gives the page back as it was.
     const ChartState atOpen = stateOf(*window);
     openDialog([&](frmRECSUB& d) {
-        pick(d.grid(), frmRECSUB::ColSecond, 2, 6);
-        press(d.previewButton());
-        press(d.cancelButton());
+        pickEntry(d.grid(), frmRECSUB::ColSecond, 2, 6);
+        ClickButton(d.previewButton());
+        ClickButton(d.cancelButton());
     });
     expectSameState(stateOf(*window), atOpen);
     EXPECT_TRUE(trend.axis(AxisId::X).isReversed());
     openDialog([&](frmRECSUB& d) {
         EXPECT_FALSE(d.modeButton(2).isEnabled()) << "no multi-scale in the circular form";
-        pick(d.grid(), frmRECSUB::ColSecond, 3, 5); // 3 - 5
-        press(d.okButton());
+        pickEntry(d.grid(), frmRECSUB::ColSecond, 3, 5); // 3 - 5
+        ClickButton(d.okButton());
     });
     std::vector<double> diff;
     for (int p = 0; p < 8; ++p)
@@ -262,8 +262,8 @@ TEST_F(ChannelSettings, MessageLabelsKeepTheirPlaceInTheYRange)
     const double hidden = labelAt("second").attachY();
 
     openDialog([&](frmRECSUB& d) {
-        press(d.modeButton(1));
-        press(d.okButton());
+        ClickButton(d.modeButton(1));
+        ClickButton(d.okButton());
     });
     EXPECT_DOUBLE_EQ(labelAt("first").attachY(), 40.0) << "Y runs 0..100 on per-channel scales";
     const int markA = labelAt("first").position() - 1;
@@ -272,9 +272,9 @@ TEST_F(ChannelSettings, MessageLabelsKeepTheirPlaceInTheYRange)
     EXPECT_DOUBLE_EQ(labelAt("second").attachY(), hidden) << "a hidden label stays";
 
     openDialog([&](frmRECSUB& d) {
-        press(d.modeButton(0));
-        pick(d.grid(), frmRECSUB::ColSecond, 2, 6); // 20 .. 80 plus 1 .. 8: a new range
-        press(d.okButton());
+        ClickButton(d.modeButton(0));
+        pickEntry(d.grid(), frmRECSUB::ColSecond, 2, 6); // 20 .. 80 plus 1 .. 8: a new range
+        ClickButton(d.okButton());
     });
     const Axis back = trend.axis(AxisId::Y);
     EXPECT_DOUBLE_EQ(labelAt("first").attachY(), back.min() + 0.4 * (back.max() - back.min()));
@@ -287,14 +287,14 @@ TEST_F(ChannelSettings, HelpOpensTheDialogsPageOrSaysHelpIsMissing)
         opened << path;
         return true;
     });
-    openDialog([&](frmRECSUB& d) { press(d.helpButton()); });
+    openDialog([&](frmRECSUB& d) { ClickButton(d.helpButton()); });
     ASSERT_EQ(env.messages.shown().size(), 1u);
     EXPECT_EQ(env.messages.shown().back().text, GetLangText(588));
     EXPECT_TRUE(opened.isEmpty());
 
     QDir(env.program.path()).mkpath(QStringLiteral("help"));
     env.program.writeFile(QStringLiteral("help/2005.html"), QByteArray("<html></html>"));
-    openDialog([&](frmRECSUB& d) { press(d.helpButton()); });
+    openDialog([&](frmRECSUB& d) { ClickButton(d.helpButton()); });
     platform::shell::setOpenHook({});
     ASSERT_EQ(opened.size(), 1);
     EXPECT_TRUE(opened.front().endsWith(QStringLiteral("help/2005.html"))) << opened.front().toStdString();
@@ -327,10 +327,10 @@ TEST_F(ChannelSettings, OkChecksTheScalesOfEveryRowWithASource)
         bool stayedOpen = false;
         openDialog([&](frmRECSUB& d) {
             EXPECT_FALSE(d.modeButton(2).isEnabled()) << "an exponent channel refuses the multi-scale";
-            press(d.modeButton(1));
-            type(d.grid(), frmRECSUB::ColLow, c.row, c.low);
-            type(d.grid(), frmRECSUB::ColHigh, c.row, c.high);
-            press(d.okButton());
+            ClickButton(d.modeButton(1));
+            typeInCell(d.grid(), frmRECSUB::ColLow, c.row, c.low);
+            typeInCell(d.grid(), frmRECSUB::ColHigh, c.row, c.high);
+            ClickButton(d.okButton());
             stayedOpen = !d.unloaded();
         });
         EXPECT_EQ(stayedOpen, c.textNo != 0);
@@ -350,14 +350,14 @@ TEST_F(ChannelSettings, OneAxisModeChecksNoScaleAndABadConstantKeepsOkOff)
 {
     openDialog([&](frmRECSUB& d) {
         Grid& g = d.grid();
-        type(g, frmRECSUB::ColConstant, 2, QStringLiteral("abc"));
+        typeInCell(g, frmRECSUB::ColConstant, 2, QStringLiteral("abc"));
         ASSERT_EQ(env.messages.shown().size(), 1u);
         EXPECT_EQ(env.messages.shown().back().text, GetLangText(557));
         EXPECT_EQ(g.text(frmRECSUB::ColConstant, 2), QStringLiteral("0"));
         EXPECT_FALSE(d.okButton().isEnabled());
-        type(g, frmRECSUB::ColConstant, 2, QStringLiteral("1"));
+        typeInCell(g, frmRECSUB::ColConstant, 2, QStringLiteral("1"));
         EXPECT_TRUE(d.okButton().isEnabled());
-        press(d.okButton());
+        ClickButton(d.okButton());
         EXPECT_TRUE(d.unloaded());
     });
     EXPECT_EQ(series(2), column(2, [](double v) { return v - 1; }));

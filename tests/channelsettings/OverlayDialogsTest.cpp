@@ -77,10 +77,10 @@ TEST_F(OverlayDialogs, MultiScaleRangesOpenWithDefaultsAndKeepAtMostFourColumns)
 
         // Columns for rows 2, 5, 9 and 20; row 1 then takes the place of row 20.
         for (int r : {1, 3, 4})
-            tick(g, frmMultiScaleSet::ColShown, r);
+            clickCell(g, frmMultiScaleSet::ColShown, r);
         for (int r : {5, 9, 20})
-            tick(g, frmMultiScaleSet::ColShown, r);
-        tick(g, frmMultiScaleSet::ColShown, 1);
+            clickCell(g, frmMultiScaleSet::ColShown, r);
+        clickCell(g, frmMultiScaleSet::ColShown, 1);
         std::vector<int> shown;
         for (int r = 1; r <= 128; ++r) {
             if (g.checkValue(frmMultiScaleSet::ColShown, r) == 1)
@@ -90,46 +90,46 @@ TEST_F(OverlayDialogs, MultiScaleRangesOpenWithDefaultsAndKeepAtMostFourColumns)
 
         // Divisions stay within 1..10 (a 0 or a 25 is not taken); an emptied cell takes its
         // default.
-        type(g, frmMultiScaleSet::ColDivisions, 2, QStringLiteral("0"));
+        typeInCell(g, frmMultiScaleSet::ColDivisions, 2, QStringLiteral("0"));
         EXPECT_EQ(g.text(frmMultiScaleSet::ColDivisions, 2), QStringLiteral("4"));
-        type(g, frmMultiScaleSet::ColDivisions, 2, QStringLiteral("1"));
-        type(g, frmMultiScaleSet::ColSubDivisions, 2, QStringLiteral("25"));
+        typeInCell(g, frmMultiScaleSet::ColDivisions, 2, QStringLiteral("1"));
+        typeInCell(g, frmMultiScaleSet::ColSubDivisions, 2, QStringLiteral("25"));
         EXPECT_EQ(g.text(frmMultiScaleSet::ColSubDivisions, 2), QStringLiteral("5"));
-        type(g, frmMultiScaleSet::ColSubDivisions, 2, QStringLiteral("10"));
-        type(g, frmMultiScaleSet::ColDivisions, 5, QStringLiteral("7"));
-        type(g, frmMultiScaleSet::ColDivisions, 5, QString());
+        typeInCell(g, frmMultiScaleSet::ColSubDivisions, 2, QStringLiteral("10"));
+        typeInCell(g, frmMultiScaleSet::ColDivisions, 5, QStringLiteral("7"));
+        typeInCell(g, frmMultiScaleSet::ColDivisions, 5, QString());
         EXPECT_EQ(g.text(frmMultiScaleSet::ColDivisions, 5), QStringLiteral("4"));
-        type(g, frmMultiScaleSet::ColHigh, 2, QStringLiteral("250"));
+        typeInCell(g, frmMultiScaleSet::ColHigh, 2, QStringLiteral("250"));
 
         // OK without any column is refused with a message.
         for (int r : {1, 2, 5, 9})
-            tick(g, frmMultiScaleSet::ColShown, r);
-        press(d.okButton());
+            clickCell(g, frmMultiScaleSet::ColShown, r);
+        ClickButton(d.okButton());
         EXPECT_FALSE(d.unloaded());
         ASSERT_EQ(env.messages.shown().size(), size_t(messages + 1));
         EXPECT_EQ(env.messages.shown().back().text, GetLangText(582));
         EXPECT_EQ(env.messages.shown().back().icon, 3) << "information";
         ++messages;
         for (int r : {2, 5})
-            tick(g, frmMultiScaleSet::ColShown, r);
-        tick(g, frmMultiScaleSet::ColShown, 9);
+            clickCell(g, frmMultiScaleSet::ColShown, r);
+        clickCell(g, frmMultiScaleSet::ColShown, 9);
         QTest::mouseClick(&d.keepBox(), Qt::LeftButton, {}, QPoint(4, d.keepBox().height() / 2));
-        press(d.okButton());
+        ClickButton(d.okButton());
         EXPECT_TRUE(d.unloaded());
     };
 
     // Cancel of the channel settings drops what the range dialog wrote.
     openDialog([&](frmRECSUB& d) {
-        press(d.modeButton(2));
-        press(d.cancelButton());
+        ClickButton(d.modeButton(2));
+        ClickButton(d.cancelButton());
     });
     EXPECT_EQ(Slot(kSlot).gScaleSetting.ScaleMode, 0);
     EXPECT_EQ(Slot(kSlot).gScaleSetting.KeepScales, before.KeepScales);
     EXPECT_EQ(Slot(kSlot).gScaleSetting.Entries[1].Divisions, before.Entries[1].Divisions);
 
     openDialog([&](frmRECSUB& d) {
-        press(d.modeButton(2));
-        press(d.okButton());
+        ClickButton(d.modeButton(2));
+        ClickButton(d.okButton());
     });
     const ScaleSetting& s = Slot(kSlot).gScaleSetting;
     EXPECT_EQ(s.ScaleMode, 2);
@@ -164,11 +164,11 @@ TEST_F(OverlayDialogs, MultiScaleRangesKeptForLaterLoadsShowAsStored)
         EXPECT_EQ(g.checkValue(frmMultiScaleSet::ColShown, 1), 1);
         EXPECT_EQ(g.text(frmMultiScaleSet::ColDivisions, 2), QStringLiteral("10"));
         EXPECT_EQ(g.checkValue(frmMultiScaleSet::ColShown, 2), 0);
-        press(d.okButton());
+        ClickButton(d.okButton());
     };
     openDialog([&](frmRECSUB& d) {
-        press(d.modeButton(2));
-        press(d.okButton());
+        ClickButton(d.modeButton(2));
+        ClickButton(d.okButton());
     });
     EXPECT_EQ(Slot(kSlot).gScaleSetting.KeepScales, -1);
     EXPECT_EQ(Slot(kSlot).gScaleSetting.Entries[0].Divisions, 3);
@@ -224,14 +224,14 @@ TEST_F(OverlayDialogs, AlarmSymbolsPreviewOkAndCancel)
         EXPECT_FALSE(g.isEnabled());
         QTest::mouseClick(&d.showBox(), Qt::LeftButton, {}, QPoint(4, d.showBox().height() / 2));
         EXPECT_TRUE(g.isEnabled());
-        pick(g, 1, 3, 2);                               // filled square, code 3
-        tick(g, 2, 3);                                  // colour: green
+        pickEntry(g, 1, 3, 2);                               // filled square, code 3
+        clickCell(g, 2, 3);                                  // colour: green
         EXPECT_EQ(g.backColor(2, 3), kGreen);
-        type(g, 3, 3, QStringLiteral("8"));
-        type(g, 6, 3, QString());                       // emptied size: 20
+        typeInCell(g, 3, 3, QStringLiteral("8"));
+        typeInCell(g, 6, 3, QString());                       // emptied size: 20
         EXPECT_EQ(g.text(6, 3), QStringLiteral("20"));
         EXPECT_EQ(g.foreColor(6, 3), platform::RGB(0, 0, 255));
-        press(d.previewButton());
+        ClickButton(d.previewButton());
         EXPECT_TRUE(Slot(kSlot).gAlarmSymbolOn);
         const platform::chart::PointStyle p = trendGroup().series(3).pointStyle(2);
         EXPECT_EQ(p.symbolShape, 3);
@@ -245,7 +245,7 @@ TEST_F(OverlayDialogs, AlarmSymbolsPreviewOkAndCancel)
                                         [&](frmAlarmSymbolSetting& d) {
                                             edit(d);
                                             if (close == 0)
-                                                press(d.cancelButton());
+                                                ClickButton(d.cancelButton());
                                         });
         EXPECT_TRUE(alarmState(*window, kSlot) == atOpen);
     }
@@ -265,7 +265,7 @@ TEST_F(OverlayDialogs, AlarmSymbolsPreviewOkAndCancel)
         ASSERT_NE(frame, nullptr);
         EXPECT_FALSE(frame->isVisible());
         frame->installEventFilter(&watch);
-        press(d.okButton());
+        ClickButton(d.okButton());
         EXPECT_FALSE(frame->isVisible());
     });
     EXPECT_EQ(watch.shows, 1);
@@ -308,23 +308,23 @@ TEST_F(OverlayDialogs, MarkerLineStylesApplyOnOkOnly)
         EXPECT_EQ(g.backColor(1, 2), a.color);
         EXPECT_EQ(g.comboIndex(1, 3), 0);
         EXPECT_EQ(g.text(1, 4), QString::number(a.width));
-        tick(g, 2, 1);                       // marker B not shown
-        tick(g, 1, 2);                       // marker A green
-        pick(g, 1, 3, 2);                    // dash-dot
-        type(g, 1, 4, QString());            // emptied width: 20
+        clickCell(g, 2, 1);                       // marker B not shown
+        clickCell(g, 1, 2);                       // marker A green
+        pickEntry(g, 1, 3, 2);                    // dash-dot
+        typeInCell(g, 1, 4, QString());            // emptied width: 20
         EXPECT_EQ(g.text(1, 4), QStringLiteral("20"));
-        type(g, 1, 4, QStringLiteral("5"));
+        typeInCell(g, 1, 4, QStringLiteral("5"));
     };
     openWith<frmMarkerViewSetting>([&] { window->ToolbarButton(2, 9)->trigger(); }, [&](frmMarkerViewSetting& d) {
         edit(d);
-        press(d.cancelButton());
+        ClickButton(d.cancelButton());
     });
     expectSameState(stateOf(*window), before);
     EXPECT_EQ(lineOf(1), a);
 
     openWith<frmMarkerViewSetting>([&] { window->widgets().B_Menu1[0]->trigger(); }, [&](frmMarkerViewSetting& d) {
         edit(d);
-        press(d.okButton());
+        ClickButton(d.okButton());
     });
     EXPECT_EQ(lineOf(1), (LineStyle{LinePattern::LongShortLong, kGreen, 5}));
     EXPECT_EQ(trendGroup().series(n + 1).displayState(), DisplayState::Shown);
@@ -360,7 +360,7 @@ TEST_F(OverlayDialogs, MarkerLinesInTheCircularFormShowOnlyOnTheirPage)
         SCOPED_TRACE(c.index);
         other->placeMarker(1, c.index);
         openWith<frmMarkerViewSetting>([&] { other->ToolbarButton(2, 9)->trigger(); },
-                                       [&](frmMarkerViewSetting& d) { press(d.okButton()); });
+                                       [&](frmMarkerViewSetting& d) { ClickButton(d.okButton()); });
         EXPECT_EQ(other->widgets().Chart2D1[0]->chartGroup().series(n + 1).displayState(), c.state);
     }
 }
@@ -397,14 +397,14 @@ TEST_F(OverlayDialogs, CalculationLinesOfBothGroupsAndAllKinds)
             EXPECT_EQ(g.comboIndex(1, 1), 0);
             EXPECT_TRUE(g.isLocked(2, 1)) << "no channel: no line";
             EXPECT_EQ(g.text(6, 0), GetLangText(75));
-            pick(g, 1, 1, group == 0 ? 2 : 3);
+            pickEntry(g, 1, 1, group == 0 ? 2 : 3);
             for (int col = 2; col <= 6; ++col) {
                 EXPECT_EQ(g.checkValue(col, 1), 0);
-                tick(g, col, 1);
+                clickCell(g, col, 1);
             }
         }
-        pick(d.grid(1), 3, 3, 1); // the minimum of group 2 dotted
-        press(d.okButton());
+        pickEntry(d.grid(1), 3, 3, 1); // the minimum of group 2 dotted
+        ClickButton(d.okButton());
     });
     EXPECT_EQ(Slot(kSlot).gCalcLineCh, (std::array<int16_t, 2>{2, 3}));
     EXPECT_EQ(Slot(kSlot).gMarkerIndex, (std::array<int32_t, 2>{6, 3})) << "the markers stay";
@@ -435,16 +435,16 @@ TEST_F(OverlayDialogs, CalculationLinesFollowAChannelSettingsRebuildAndTheCircul
     window->placeMarker(1, 3);
     window->placeMarker(2, 6);
     openCalcLines([&](frmCalcLineSet& d) {
-        pick(d.grid(0), 1, 1, 2);
-        tick(d.grid(0), 2, 1);
-        pick(d.grid(1), 1, 1, 2);
-        tick(d.grid(1), 2, 1);
-        press(d.okButton());
+        pickEntry(d.grid(0), 1, 1, 2);
+        clickCell(d.grid(0), 2, 1);
+        pickEntry(d.grid(1), 1, 1, 2);
+        clickCell(d.grid(1), 2, 1);
+        ClickButton(d.okButton());
     });
     // On per-channel scales the maximum of channel 2 (80 on -100..100) is 90 %.
     openDialog([&](frmRECSUB& d) {
-        press(d.modeButton(1));
-        press(d.okButton());
+        ClickButton(d.modeButton(1));
+        ClickButton(d.okButton());
     });
     const int n = channels();
     EXPECT_DOUBLE_EQ(trendGroup().series(n + 3).y(1), 90.0);
@@ -452,7 +452,7 @@ TEST_F(OverlayDialogs, CalculationLinesFollowAChannelSettingsRebuildAndTheCircul
 
     // In the circular form the marker-range line covers its positions of the page and no other.
     window->widgets().formChange[2]->trigger();
-    openCalcLines([&](frmCalcLineSet& d) { press(d.okButton()); });
+    openCalcLines([&](frmCalcLineSet& d) { ClickButton(d.okButton()); });
     EXPECT_EQ(Slot(kSlot).gMarkerIndex, (std::array<int32_t, 2>{3, 6}));
     const Series line = trendGroup().series(n + 9);
     ASSERT_EQ(line.pointCount(), 360);
@@ -463,17 +463,17 @@ TEST_F(OverlayDialogs, CalculationLinesFollowAChannelSettingsRebuildAndTheCircul
 TEST_F(OverlayDialogs, CalculationLinesOnPerChannelScalesLeaveOutTheMarkerRangeDeviation)
 {
     openDialog([&](frmRECSUB& d) {
-        press(d.modeButton(1));
-        press(d.okButton());
+        ClickButton(d.modeButton(1));
+        ClickButton(d.okButton());
     });
     openCalcLines([&](frmCalcLineSet& d) {
         for (int group = 0; group < 2; ++group) {
             Grid& g = d.grid(group);
             EXPECT_TRUE(g.isColHidden(5));
-            pick(g, 1, 1, 2);
+            pickEntry(g, 1, 1, 2);
             g.setCheckValue(5, 1, 1); // a tick given before the column was hidden
         }
-        press(d.okButton());
+        ClickButton(d.okButton());
     });
     const int n = channels();
     EXPECT_NE(trendGroup().series(n + 6).line().pattern, LinePattern::None);
@@ -485,25 +485,25 @@ TEST_F(OverlayDialogs, CalculationLineChannelListLocksAndUnlocksTheBoxes)
 {
     openCalcLines([&](frmCalcLineSet& d) {
         Grid& g = d.grid(0);
-        pick(g, 1, 1, 4);
-        tick(g, 2, 1);
-        tick(g, 4, 1);
-        pick(g, 1, 1, 5); // another channel keeps the ticks
+        pickEntry(g, 1, 1, 4);
+        clickCell(g, 2, 1);
+        clickCell(g, 4, 1);
+        pickEntry(g, 1, 1, 5); // another channel keeps the ticks
         EXPECT_EQ(g.checkValue(2, 1), 1);
-        pick(g, 1, 1, 0); // no channel: clear and locked
+        pickEntry(g, 1, 1, 0); // no channel: clear and locked
         for (int col = 2; col <= 6; ++col) {
             EXPECT_EQ(g.checkValue(col, 1), 0);
             EXPECT_TRUE(g.isLocked(col, 1));
         }
-        pick(g, 1, 1, 1);
+        pickEntry(g, 1, 1, 1);
         EXPECT_FALSE(g.isLocked(2, 1));
         EXPECT_EQ(g.checkValue(2, 1), 0);
         emit g.comboCloseUp(1, 1, -1); // closed without a pick
         EXPECT_FALSE(g.isLocked(2, 1));
-        type(g, 3, 4, QString());
+        typeInCell(g, 3, 4, QString());
         EXPECT_EQ(g.text(3, 4), QStringLiteral("20"));
         EXPECT_EQ(g.foreColor(3, 4), platform::RGB(0, 0, 255));
-        press(d.okButton());
+        ClickButton(d.okButton());
     });
     // Group 2 kept no channel: its lines stay hidden.
     const int n = channels();
@@ -517,9 +517,9 @@ TEST_F(OverlayDialogs, CalculationLinesCancelOrFrameAfterPreviewRestoreEverythin
     window->placeMarker(2, 7);
     // Group 1 on channel 3 with the maximum shown, as a previous OK left it.
     openCalcLines([&](frmCalcLineSet& d) {
-        pick(d.grid(0), 1, 1, 3);
-        tick(d.grid(0), 2, 1);
-        press(d.okButton());
+        pickEntry(d.grid(0), 1, 1, 3);
+        clickCell(d.grid(0), 2, 1);
+        ClickButton(d.okButton());
     });
     const ChartState before = stateOf(*window);
     const TrendSlot kept = Slot(kSlot);
@@ -530,18 +530,18 @@ TEST_F(OverlayDialogs, CalculationLinesCancelOrFrameAfterPreviewRestoreEverythin
         SCOPED_TRACE(byFrame);
         openCalcLines([&](frmCalcLineSet& d) {
             EXPECT_EQ(d.grid(0).checkValue(2, 1), 1);
-            tick(d.grid(0), 2, 1);   // the maximum off
-            tick(d.grid(0), 3, 2);   // the minimum green
-            tick(d.grid(0), 3, 1);
-            pick(d.grid(1), 1, 1, 4);
-            tick(d.grid(1), 4, 1);
-            press(d.previewButton());
+            clickCell(d.grid(0), 2, 1);   // the maximum off
+            clickCell(d.grid(0), 3, 2);   // the minimum green
+            clickCell(d.grid(0), 3, 1);
+            pickEntry(d.grid(1), 1, 1, 4);
+            clickCell(d.grid(1), 4, 1);
+            ClickButton(d.previewButton());
             EXPECT_EQ(Slot(kSlot).gCalcLineCh[1], 4);
             EXPECT_EQ(trendGroup().series(channels() + 3).line().pattern, LinePattern::None);
             if (byFrame)
                 d.close();
             else
-                press(d.cancelButton());
+                ClickButton(d.cancelButton());
         });
         expectSameState(stateOf(*window), before);
         EXPECT_EQ(Slot(kSlot).gCalcLineCh, kept.gCalcLineCh);

@@ -7,10 +7,11 @@
 #include "app/frmMain.h"
 #include "foundation/Language.h"
 #include "foundation/SharedState.h"
+#include "fixtures/GridActions.h"
+#include "ftp/AddressEntry.h"
 #include "ftp/FtpDialogs.h"
 #include "ftp/FtpListing.h"
 #include "ftp/FtpManager.h"
-#include "ftp/GridClicks.h"
 #include "ftp/LoopbackFtpServer.h"
 #include "platform/grid/Grid.h"
 
@@ -33,7 +34,9 @@
 
 using platform::Grid;
 
-using namespace gridclicks;
+using fixtures::cellCentre;
+using fixtures::clickCell;
+using fixtures::doubleClickCell;
 
 namespace {
 
@@ -216,16 +219,8 @@ TEST_F(FtpManagerTest, ConnectRefusesBlankAddressAndUnreachableRecorder)
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].text, T(568));
     // The address through its dialog; the server is gone.
-    ShellDialog::setModalHook([](ShellDialog& d) {
-        auto& ip = static_cast<frmIpInput&>(d);
-        const char* octets[4] = {"127", "0", "0", "1"};
-        for (size_t i = 0; i < 4; ++i) {
-            ip.txtAddress[i]->setFocus();
-            ip.txtAddress[i]->selectAll();
-            QTest::keyClicks(ip.txtAddress[i], QString::fromUtf8(octets[i]));
-        }
-        QTest::mouseClick(ip.btnRegister, Qt::LeftButton);
-    });
+    ShellDialog::setModalHook(
+        [](ShellDialog& d) { enterAddress(static_cast<frmIpInput&>(d), QStringLiteral("127.0.0.1")); });
     QTest::mouseClick(w->TAddress, Qt::LeftButton);
     EXPECT_EQ(w->TAddress->text(), QStringLiteral("127.0.0.1"));
     server.stop();

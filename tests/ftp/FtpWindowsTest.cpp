@@ -3,11 +3,13 @@
 // downloads against a real FTP server on the loopback interface.
 
 #include "app/AppTestSupport.h"
+#include "fixtures/ButtonClicks.h"
+#include "fixtures/GridActions.h"
 #include "ftp/FTPFile.h"
+#include "ftp/AddressEntry.h"
 #include "ftp/FtpDialogs.h"
 #include "ftp/FtpListing.h"
 #include "ftp/FtpWindows.h"
-#include "ftp/GridClicks.h"
 #include "ftp/LoopbackFtpServer.h"
 #include "ftp/RecorderDownload.h"
 #include "platform/grid/Grid.h"
@@ -23,15 +25,12 @@
 
 using platform::Grid;
 
-using namespace gridclicks;
+using fixtures::clickCell;
+using fixtures::doubleClickCell;
 
 namespace {
 
-void click(QAbstractButton* button)
-{
-    QTest::mouseClick(button, Qt::LeftButton);
-    QApplication::processEvents();
-}
+using fixtures::ClickButton;
 
 QString T(int n)
 {
@@ -108,7 +107,7 @@ TEST_F(FtpWindowsTest, AddressDialogKeepsOctetsAsTyped)
                 if (QString::fromUtf8(c.typed[i]) == QLatin1String("999"))
                     focusAfterThreeDigits << (dialog.txtAddress[i + 1]->hasFocus() ? "next" : "stayed");
             }
-            click(c.registered ? dialog.btnRegister : dialog.btnCancel);
+            ClickButton(c.registered ? dialog.btnRegister : dialog.btnCancel);
         });
         const QString result = dialog.ShowModeress(1, &owner, QString::fromUtf8(c.address));
         ShellDialog::setModalHook(nullptr);
@@ -131,14 +130,14 @@ TEST_F(FtpWindowsTest, CommunicationDialogWritesRetryAndWaitOnlyOnSet)
         EXPECT_EQ(dialog.cmbWait->itemText(10), QStringLiteral("100") + T(195));
         dialog.cmbRetry->setCurrentIndex(7);
         dialog.cmbWait->setCurrentIndex(4);
-        click(dialog.cmdClose);
+        ClickButton(dialog.cmdClose);
     }
     EXPECT_EQ(settings.Retry, 3);
     EXPECT_EQ(settings.Wait, 1);
     frmEthernet dialog(settings);
     dialog.cmbRetry->setCurrentIndex(7);
     dialog.cmbWait->setCurrentIndex(0);
-    click(dialog.cmdSet);
+    ClickButton(dialog.cmdSet);
     EXPECT_EQ(settings.Retry, 7);
     EXPECT_EQ(settings.Wait, 0);
     EXPECT_EQ(settings.waitMs(), 1000);
@@ -185,7 +184,7 @@ TEST_F(FtpWindowsTest, SettingsDialogEditsTheTableAndHandsItOverOnOk)
     ftpDataForm status(engine, download);
     status.setAttribute(Qt::WA_DeleteOnClose, false); // on the stack here
     status.show();
-    click(status.cmdSet);
+    ClickButton(status.cmdSet);
     ftpSetForm* dialog = status.settingsDialog;
     ASSERT_TRUE(dialog);
     EXPECT_FALSE(status.isEnabled());
@@ -213,16 +212,8 @@ TEST_F(FtpWindowsTest, SettingsDialogEditsTheTableAndHandsItOverOnOk)
     EXPECT_TRUE(hour->text().isEmpty());
 
     // The address through its dialog (a double click on the locked cell).
-    ShellDialog::setModalHook([](ShellDialog& d) {
-        auto& ip = static_cast<frmIpInput&>(d);
-        const char* octets[4] = {"127", "0", "0", "1"};
-        for (size_t i = 0; i < 4; ++i) {
-            ip.txtAddress[i]->setFocus();
-            ip.txtAddress[i]->selectAll();
-            QTest::keyClicks(ip.txtAddress[i], QString::fromUtf8(octets[i]));
-        }
-        click(ip.btnRegister);
-    });
+    ShellDialog::setModalHook(
+        [](ShellDialog& d) { enterAddress(static_cast<frmIpInput&>(d), QStringLiteral("127.0.0.1")); });
     doubleClickCell(g, 2, 1);
     EXPECT_EQ(g.text(2, 1), QStringLiteral("127.0.0.1"));
 
@@ -250,7 +241,7 @@ TEST_F(FtpWindowsTest, SettingsDialogEditsTheTableAndHandsItOverOnOk)
         for (int r = 1; r <= list.maxRows(); ++r)
             listed << list.text(2, r);
         list.setActiveCell(2, rowOf(QStringLiteral("LOG")));
-        click(browser.cmdOK);
+        ClickButton(browser.cmdOK);
     });
     clickCell(g, 4, 1);
     EXPECT_EQ(listed, (QStringList{QString(), QStringLiteral("LOG")}));
@@ -260,17 +251,17 @@ TEST_F(FtpWindowsTest, SettingsDialogEditsTheTableAndHandsItOverOnOk)
     ShellDialog::setModalHook([this](ShellDialog& d) {
         auto& picker = static_cast<frmDirectory&>(d);
         EXPECT_TRUE(picker.openFolder(pc.path()));
-        click(picker.cmdOK);
+        ClickButton(picker.cmdOK);
     });
     clickCell(g, 6, 1);
     EXPECT_EQ(g.text(7, 1), QDir::cleanPath(pc.path()));
-    ShellDialog::setModalHook([](ShellDialog& d) { click(static_cast<frmDirectory&>(d).cmdCancel); });
+    ShellDialog::setModalHook([](ShellDialog& d) { ClickButton(static_cast<frmDirectory&>(d).cmdCancel); });
     clickCell(g, 6, 1);
     EXPECT_EQ(g.text(7, 1), QDir::cleanPath(pc.path()));
     ShellDialog::setModalHook(nullptr);
     g.setText(7, 3, QStringLiteral("  /tmp/x  "));
 
-    click(dialog->cmdOK);
+    ClickButton(dialog->cmdOK);
     QApplication::processEvents();
     EXPECT_TRUE(status.isEnabled());
     const FtpSettings& s = engine.settings();
@@ -292,7 +283,7 @@ TEST_F(FtpWindowsTest, SettingsDialogCancelAndFrameKeepTheTable)
     status.setAttribute(Qt::WA_DeleteOnClose, false); // on the stack here
     status.show();
     for (bool byFrame : {false, true}) {
-        click(status.cmdSet);
+        ClickButton(status.cmdSet);
         ftpSetForm* dialog = status.settingsDialog;
         ASSERT_TRUE(dialog);
         dialog->vaSpread1->setText(1, 1, QStringLiteral("changed"));
@@ -300,7 +291,7 @@ TEST_F(FtpWindowsTest, SettingsDialogCancelAndFrameKeepTheTable)
         if (byFrame)
             dialog->close();
         else
-            click(dialog->cmdCancel);
+            ClickButton(dialog->cmdCancel);
         QApplication::processEvents();
         EXPECT_TRUE(status.isEnabled());
         EXPECT_TRUE(engine.settings().entry(1).Tag.isEmpty());
@@ -333,7 +324,7 @@ TEST_F(FtpWindowsTest, StatusWindowDownloadsStopsAndOpensFolders)
                           .arg(g.backColor(5, row) == 0x00FF00 ? "green" : "white")
                           .arg(status.cmdGet->isEnabled() || status.cmdSet->isEnabled() ? "on" : "off");
     });
-    click(status.cmdGet);
+    ClickButton(status.cmdGet);
     EXPECT_EQ(during, (QStringList{QStringLiteral("1 en:495 green off"), QStringLiteral("3 en:495 green off")}));
     EXPECT_EQ(g.text(5, 1), T(13));
     EXPECT_EQ(g.text(5, 3), T(13));
@@ -350,9 +341,9 @@ TEST_F(FtpWindowsTest, StatusWindowDownloadsStopsAndOpensFolders)
     QFile::remove(pc.filePath(QStringLiteral("three/a.qvf")));
     QMetaObject::Connection stopper = QObject::connect(&download, &RecorderDownload::attemptStarted, &status, [&](int) {
         if (status.cmdStop->isEnabled())
-            click(status.cmdStop);
+            ClickButton(status.cmdStop);
     });
-    click(status.cmdGet);
+    ClickButton(status.cmdGet);
     EXPECT_EQ(g.text(5, 1), T(496));
     EXPECT_FALSE(QFile::exists(pc.filePath(QStringLiteral("three/a.qvf"))));
     QObject::disconnect(stopper);
@@ -367,8 +358,8 @@ TEST_F(FtpWindowsTest, StatusWindowDownloadsStopsAndOpensFolders)
     EXPECT_EQ(opened.size(), 1);
 
     // OK keeps the start-up switch.
-    click(status.Check);
-    click(status.cmdOK);
+    ClickButton(status.Check);
+    ClickButton(status.cmdOK);
     EXPECT_EQ(engine.settings().AutoReadFlg, 1);
 }
 
@@ -377,7 +368,7 @@ TEST_F(FtpWindowsTest, StatusWindowGoesWithItsSettingsDialogOpen)
     RecorderDownload download(engine);
     auto* status = new ftpDataForm(engine, download);
     status->show();
-    click(status->cmdSet);
+    ClickButton(status->cmdSet);
     QPointer<ftpSetForm> dialog = status->settingsDialog;
     ASSERT_TRUE(dialog);
     dialog->vaSpread1->setText(1, 1, QStringLiteral("unsaved"));

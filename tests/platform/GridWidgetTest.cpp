@@ -1,4 +1,5 @@
 // The grid widget: what the user sees and does, and what the grid tells the program.
+#include "fixtures/GridActions.h"
 #include "platform/grid/Grid.h"
 #include "platform/locale/LocaleInfo.h"
 #include "platform/screen/Twips.h"
@@ -71,11 +72,6 @@ void show(Grid& g)
     QApplication::processEvents();
 }
 
-QPoint cellCenter(const Grid& g, int col, int row)
-{
-    return g.view()->visualRect(g.view()->model()->index(row - 1, col - 1)).center();
-}
-
 QRgb pixelAt(const Grid& g, QPoint viewportPos)
 {
     const QImage image = g.view()->viewport()->grab().toImage();
@@ -108,8 +104,8 @@ TEST_F(SampleGrid, RendersHeadersFrozenColumnCheckBoxListAndColours)
         shot.save(qEnvironmentVariable("PLOTWISE_GRID_PNG"));
 
     // The cells show their own colours; the area below the last row the area colour.
-    EXPECT_EQ(pixelAt(g, cellCenter(g, 5, 3) + QPoint(-20, 0)), rgbOf(RGB(192, 255, 255)));
-    EXPECT_EQ(pixelAt(g, cellCenter(g, 2, 6) + QPoint(15, 0)), rgbOf(RGB(255, 255, 128)));
+    EXPECT_EQ(pixelAt(g, fixtures::cellCentre(g, 5, 3) + QPoint(-20, 0)), rgbOf(RGB(192, 255, 255)));
+    EXPECT_EQ(pixelAt(g, fixtures::cellCentre(g, 2, 6) + QPoint(15, 0)), rgbOf(RGB(255, 255, 128)));
     const QRect last = g.view()->visualRect(g.view()->model()->index(7, 1));
     EXPECT_EQ(pixelAt(g, QPoint(last.center().x(), last.bottom() + 10)), rgbOf(syscolor::AppWorkspace, g.palette()));
 
@@ -120,7 +116,7 @@ TEST_F(SampleGrid, RendersHeadersFrozenColumnCheckBoxListAndColours)
     bar->setValue(bar->maximum());
     QApplication::processEvents();
     ASSERT_GT(bar->value(), 0);
-    const QPoint frozenCell(4, cellCenter(g, 1, 2).y());
+    const QPoint frozenCell(4, fixtures::cellCentre(g, 1, 2).y());
     EXPECT_EQ(pixelAt(g, frozenCell), rgbOf(kGreen));
     QSignalSpy clicks(&g, &Grid::clicked);
     QTest::mouseClick(g.view()->viewport(), Qt::LeftButton, {}, frozenCell);
@@ -155,8 +151,8 @@ TEST(GridWidget, FrozenRowsStayAtTheTop)
     show(g);
     g.view()->verticalScrollBar()->setValue(g.view()->verticalScrollBar()->maximum());
     QApplication::processEvents();
-    const QPoint top(cellCenter(g, 2, 1));
-    EXPECT_EQ(top.y(), cellCenter(g, 2, 1).y());
+    const QPoint top(fixtures::cellCentre(g, 2, 1));
+    EXPECT_EQ(top.y(), fixtures::cellCentre(g, 2, 1).y());
     EXPECT_EQ(pixelAt(g, top), rgbOf(kBlue));
     EXPECT_NE(pixelAt(g, top + QPoint(0, 2 * g.view()->rowHeight(0))), rgbOf(kBlue));
     g.setFrozenRows(0);
@@ -310,14 +306,14 @@ TEST_F(SampleGrid, TheUsersChangesRaiseEventsAndTheProgramsWritesDoNot)
     EXPECT_EQ(changed.count(), 0);
 
     // A click on a check box ticks it.
-    QTest::mouseClick(g.view()->viewport(), Qt::LeftButton, {}, cellCenter(g, 2, 2));
+    QTest::mouseClick(g.view()->viewport(), Qt::LeftButton, {}, fixtures::cellCentre(g, 2, 2));
     EXPECT_EQ(g.checkValue(2, 2), 1);
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(changed.takeFirst(), (QVariantList{2, 2}));
     EXPECT_EQ(buttons.count(), 1);
     // Not when it is locked.
     g.setLocked({2, 3}, true);
-    QTest::mouseClick(g.view()->viewport(), Qt::LeftButton, {}, cellCenter(g, 2, 3));
+    QTest::mouseClick(g.view()->viewport(), Qt::LeftButton, {}, fixtures::cellCentre(g, 2, 3));
     EXPECT_EQ(g.checkValue(2, 3), 1);
     EXPECT_EQ(changed.count(), 0);
 
@@ -356,7 +352,7 @@ TEST_F(SampleGrid, AListCellReportsThePickWhenItCloses)
     QSignalSpy changed(&g, &Grid::cellChanged);
 
     auto openList = [&](int row) {
-        QTest::mouseClick(g.view()->viewport(), Qt::LeftButton, {}, cellCenter(g, 3, row));
+        QTest::mouseClick(g.view()->viewport(), Qt::LeftButton, {}, fixtures::cellCentre(g, 3, row));
         QApplication::processEvents();
         return g.view()->viewport()->findChild<QComboBox*>();
     };
@@ -396,9 +392,9 @@ TEST_F(SampleGrid, TipsComeFromTheHandlerForTheCellUnderThePointer)
         QApplication::sendEvent(target, &help);
     };
 
-    hover(g.view()->viewport(), cellCenter(g, 4, 2)); // black: no tip
+    hover(g.view()->viewport(), fixtures::cellCentre(g, 4, 2)); // black: no tip
     EXPECT_FALSE(QToolTip::isVisible());
-    hover(g.view()->viewport(), cellCenter(g, 4, 3)); // red
+    hover(g.view()->viewport(), fixtures::cellCentre(g, 4, 3)); // red
     EXPECT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text(), QStringLiteral("Alarm L3"));
     QHeaderView* header = g.view()->horizontalHeader();

@@ -840,7 +840,7 @@ TEST_F(ArchiveCircular, PagesAndPageComeBackInAnotherSlot)
         window.MarkerPlace(1, (c.page - 1) * kCirclePagePoints + 10);
         window.MarkerPlace(2, 20);
         toCircle(c.page);
-        const CirclePageArray& pages = window.pageData();
+        const CirclePageArray& pages = window.circlePages();
         ASSERT_EQ(pages.at(2, 1, 5), platform::chart::kHole);
         QString path;
         {
@@ -869,7 +869,7 @@ TEST_F(ArchiveCircular, PagesAndPageComeBackInAnotherSlot)
         ASSERT_TRUE(other.ArchiveSaveLoad(1, path));
         EXPECT_EQ(messages.shown().size(), shown);
         ASSERT_TRUE(trendview::IsCircular(*other.widgets().Chart2D1[0]));
-        expectSamePages(other.pageData(), pages);
+        expectSamePages(other.circlePages(), pages);
         EXPECT_EQ(other.circlePage(), c.page);
         EXPECT_EQ(Slot(kSecondSlot).gCurPage, c.page);
         EXPECT_EQ(Slot(kSecondSlot).gScrollMax, std::min(c.samples, 32767));
@@ -946,11 +946,11 @@ TEST_F(ArchiveCircular, MemberValuesOrThePagesOfTheData)
         EXPECT_EQ(Slot(kSecondSlot).gPenData, Slot(kFirstSlot).gPenData);
         EXPECT_EQ(Slot(kSecondSlot).gMarkerIndex, Slot(kFirstSlot).gMarkerIndex);
         EXPECT_EQ(other.circlePage(), 3);
-        const CirclePageArray& pages = other.pageData();
+        const CirclePageArray& pages = other.circlePages();
         if (!c.read) {
             ASSERT_EQ(messages.shown().size(), shown + 1);
             EXPECT_EQ(messages.shown().back().text, GetLangText(590));
-            expectSamePages(pages, window.pageData());
+            expectSamePages(pages, window.circlePages());
             continue;
         }
         EXPECT_EQ(messages.shown().size(), shown);

@@ -7,6 +7,7 @@
 
 #include "fixtures/CsvFiles.h"
 #include "fixtures/DropFiles.h"
+#include "fixtures/ButtonClicks.h"
 
 #include "app/OpenWindows.h"
 #include "datafiles/TrendSlot.h"
@@ -111,9 +112,7 @@ protected:
         QToolBar* bar = toolbar == 1 ? window.widgets().Toolbar1 : window.widgets().Toolbar2;
         QAction* a = bar->actions().value(b - 1);
         ASSERT_TRUE(a && a->isEnabled()) << "button " << b;
-        QWidget* w = bar->widgetForAction(a);
-        ASSERT_NE(w, nullptr);
-        QTest::mouseClick(w, Qt::LeftButton);
+        fixtures::ClickToolbarButton(bar, b);
     }
     // The add-label dialog opened by window command 9, its sample typed and made draggable.
     frmAddLabel& openAddLabel(const QString& text)

@@ -159,7 +159,7 @@ TEST_F(DisplayForms, CircularPagesAndBackToTheContinuousData)
     EXPECT_EQ(seriesValues(trend(), 2), ch2);
     EXPECT_EQ(trend().axis(AxisId::X).min(), 0.0);
     EXPECT_EQ(trend().axis(AxisId::X).max(), 999.0);
-    EXPECT_TRUE(window.pageData().empty());
+    EXPECT_TRUE(window.circlePages().empty());
 
     window.formChange_Click(1);
     EXPECT_TRUE(trend().chartArea().isInverted());

@@ -1,5 +1,6 @@
 #include "trendwindow/frmScrollTime.h"
 #include "datafiles/TrendSlot.h"
+#include "trendwindow/CirclePages.h"
 #include "trendwindow/TimeConversions.h"
 #include "trendwindow/TrendWindowControls.h"
 #include "trendwindow/ValueTexts.h"
@@ -382,7 +383,7 @@ TEST_F(Markers, CircularPagesOfTheCalculationLines)
     // The circular form as the display-form switch leaves it: page 3 (data points 721..820).
     group.setChartType(ChartType::Circle);
     Slot(kSlot).gCurPage = 3;
-    std::vector<double> page(kPagePoints, H);
+    std::vector<double> page(kCirclePagePoints, H);
     for (int k = 1; k <= 100; ++k)
         page[size_t(k - 1)] = (720 + k) % 7;
     group.series(1).setValues(page);
@@ -399,12 +400,12 @@ TEST_F(Markers, CircularPagesOfTheCalculationLines)
     Slot(kSlot).gCalcLineCh = {1, 1};
     window.CalcLineSeriesSet();
     const Series all = group.series(1 + 3);
-    ASSERT_EQ(all.pointCount(), kPagePoints);
+    ASSERT_EQ(all.pointCount(), kCirclePagePoints);
     EXPECT_EQ(all.y(100), 6);
     EXPECT_EQ(all.y(101), H) << "positions after the end of the data";
     EXPECT_EQ(all.x(360), 359);
     const Series range = group.series(1 + 9);
-    ASSERT_EQ(range.pointCount(), kPagePoints);
+    ASSERT_EQ(range.pointCount(), kCirclePagePoints);
     EXPECT_EQ(range.y(10), H);
     EXPECT_EQ(range.x(11), 10);
     EXPECT_EQ(range.y(11), 6);

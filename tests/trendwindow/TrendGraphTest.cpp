@@ -231,7 +231,7 @@ TEST_F(TrendGraph, AlarmMatrixDigitsPerLevel)
          {{"0300", "12", "", "00A0", "000010", "1 2", "7"}, {"1111"}, {"9999"}});
     Slot(kSlot).gDataChCount = 3;
     ASSERT_TRUE(window.BuildTrendGraph());
-    const AlarmMatrix& m = window.alarmMatrix();
+    const AlarmMatrix& m = window.alarms();
     const std::array<std::array<int, 4>, 7> expected{{{0, 3, 0, 0}, {1, 2, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0},
                                                       {0, 0, 0, 0}, {1, 0, 2, 0}, {7, 0, 0, 0}}};
     for (int p = 1; p <= 7; ++p)
@@ -243,8 +243,8 @@ TEST_F(TrendGraph, AlarmMatrixDigitsPerLevel)
     Slot(kSlot).gChCount = 2; // two series over three data-table channels
     window.CH_DataSet();
     window.ScaleCalculateSet();
-    EXPECT_EQ(window.alarmMatrix().Channels(), 2);
-    EXPECT_EQ(window.alarmMatrix().At(3, 1, 1), 0) << "outside the matrix";
+    EXPECT_EQ(window.alarms().Channels(), 2);
+    EXPECT_EQ(window.alarms().At(3, 1, 1), 0) << "outside the matrix";
 
     AlarmMatrix huge;
     EXPECT_FALSE(huge.Allocate(-1, 5));
@@ -264,7 +264,7 @@ TEST_F(TrendGraph, AlarmMatrixThatCannotBeHadStopsTheBuildWithAMessage)
     EXPECT_EQ(shown.text, GetLangText(591));
     EXPECT_TRUE(shown.text.endsWith(QStringLiteral(":591"))) << shown.text.toStdString();
     EXPECT_EQ(shown.icon, 0) << "critical";
-    EXPECT_EQ(window.alarmMatrix().Channels(), 0);
+    EXPECT_EQ(window.alarms().Channels(), 0);
 }
 
 TEST_F(TrendGraph, AxisLabelsOfTheChannelScale)

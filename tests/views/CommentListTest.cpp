@@ -4,6 +4,7 @@
 #include "trendwindow/LoaderTestSupport.h"
 
 #include "datafiles/TrendSlot.h"
+#include "fixtures/GridActions.h"
 #include "foundation/Language.h"
 #include "platform/chart/Chart.h"
 #include "platform/grid/Grid.h"
@@ -50,11 +51,6 @@ fixtures::QvfFile commentedFile(int count = 100)
     return f;
 }
 
-QPoint cellCenter(const platform::Grid& g, int col, int row)
-{
-    return g.view()->visualRect(g.view()->model()->index(row - 1, col - 1)).center();
-}
-
 class CommentList : public LoaderWindowTest {
 protected:
     CommentList() : LoaderWindowTest(kSlot) {}
@@ -97,7 +93,7 @@ protected:
     static void clickRow(frmCommentMove& list, int row)
     {
         QTest::mouseClick(list.grid().view()->viewport(), Qt::LeftButton, {},
-                          cellCenter(list.grid(), frmCommentMove::ColText, row));
+                          fixtures::cellCentre(list.grid(), frmCommentMove::ColText, row));
     }
     // A right click on a row; the pop-up then closes with its delete item or without a choice.
     static void rightClickRow(frmCommentMove& list, int row, bool chooseDelete)
@@ -110,7 +106,7 @@ protected:
             else
                 menu->close();
         });
-        QTest::mouseClick(list.grid().view()->viewport(), Qt::RightButton, {}, cellCenter(list.grid(), 3, row));
+        QTest::mouseClick(list.grid().view()->viewport(), Qt::RightButton, {}, fixtures::cellCentre(list.grid(), 3, row));
     }
     static void clickArrow(frmCommentMove& list, int button)
     {

@@ -5,6 +5,8 @@
 #include "views/frmMarkerView.h"
 
 #include "channelsettings/frmCalcLineSet.h"
+#include "fixtures/GridActions.h"
+#include "fixtures/ButtonClicks.h"
 #include "workspace/ShellDialog.h"
 
 #include "trendwindow/TrendWindowData.h"
@@ -140,14 +142,7 @@ protected:
     }
     Chart& trend() { return *window.widgets().Chart2D1[0]; }
     QWidget* plot() { return trend().findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).value(0); }
-    static void click(QToolBar* bar, int button)
-    {
-        QAction* a = bar->actions().value(button - 1);
-        ASSERT_TRUE(a);
-        QWidget* w = bar->widgetForAction(a);
-        ASSERT_TRUE(w);
-        QTest::mouseClick(w, Qt::LeftButton);
-    }
+    static void click(QToolBar* bar, int button) { fixtures::ClickToolbarButton(bar, button); }
     // Marker A or B placed by its placing mode and a click on the chart at point p.
     void placeByClick(int kind, int p)
     {
@@ -172,11 +167,7 @@ protected:
     platform::Grid& sheet() { return *view->widgets().vaSpread1; }
     void press(int button) { click(view->widgets().Toolbar1, button); }
     QString cell(int col, int row) { return sheet().text(col, row); }
-    QPoint cellCentre(int col, int row)
-    {
-        QTableView* table = sheet().view();
-        return table->visualRect(table->model()->index(row - 1, col - 1)).center();
-    }
+    QPoint cellCentre(int col, int row) { return fixtures::cellCentre(sheet(), col, row); }
     QStringList column(int col)
     {
         QStringList out;
@@ -538,9 +529,7 @@ TEST_F(MarkerView, MenusTipsAndHints)
     sheet().setColWidth(4, 3);
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, cellCentre(4, 2));
     EXPECT_EQ(sheet().colWidth(4), 3);
-    QHeaderView* header = sheet().view()->horizontalHeader();
-    QTest::mouseDClick(header->viewport(), Qt::LeftButton, {},
-                       QPoint(header->sectionViewportPosition(3) + header->sectionSize(3) / 2, header->height() / 2));
+    fixtures::doubleClickHeader(sheet(), 4);
     EXPECT_EQ(sheet().colWidth(4), sheet().maxTextColWidth(4));
 
     // The circular display form of the trend window closes the view.

@@ -390,7 +390,7 @@ TEST_F(Playback, AlarmSymbolsStandOnTheAlarmsOfTheVisibleWindow)
     fixtures::QvfFile file = rampFile(50);
     file.samples[2][0].alarm12 = 0x03; // sample 3 of channel 1: an alarm of level 1
     ASSERT_EQ(load({file}), LoadResult::Loaded);
-    ASSERT_NE(window.alarmMatrix().At(1, 3, 1) + window.alarmMatrix().At(1, 3, 2), 0);
+    ASSERT_NE(window.alarms().At(1, 3, 1) + window.alarms().At(1, 3, 2), 0);
     Slot(kSlot).gAlarmSymbolOn = true;
     play([](frmRenzokuForm& form) {
         form.sizeSlider().setValue(20); // samples 0..9

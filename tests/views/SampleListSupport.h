@@ -9,6 +9,7 @@
 #include "fixtures/FoundationFixtures.h"
 #include "fixtures/RecorderFiles.h"
 #include "fixtures/SlotFixtures.h"
+#include "fixtures/ButtonClicks.h"
 #include "foundation/Language.h"
 #include "foundation/Progress.h"
 #include "foundation/clsLibrary.h"
@@ -111,13 +112,7 @@ protected:
         ASSERT_EQ(window->LoadFileData(), LoadResult::Loaded);
     }
     // Clicks a button of a toolbar.
-    static void click(QToolBar* bar, int button)
-    {
-        QAction* a = bar->actions().at(button - 1);
-        auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(a));
-        ASSERT_NE(b, nullptr);
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
+    static void click(QToolBar* bar, int button) { fixtures::ClickToolbarButton(bar, button); }
     // Opens the list with the trend window's command 5 (its toolbar button).
     frmItiran* openList()
     {

@@ -2,6 +2,7 @@
 // the link to the chart, hints and the copy popup.
 #include "SampleListSupport.h"
 
+#include "fixtures/GridActions.h"
 #include "platform/chart/Chart.h"
 #include "platform/grid/Grid.h"
 #include "platform/print/Printer.h"
@@ -30,15 +31,6 @@ QStringList rowTexts(const Grid& g, int row)
     for (int c = 0; c <= g.maxCols(); ++c)
         cells << g.text(c, row);
     return cells;
-}
-
-// Clicks a cell of the grid with the mouse.
-void clickCell(Grid& g, int col, int row, Qt::MouseButton button = Qt::LeftButton)
-{
-    QTableView* view = g.view();
-    const QModelIndex index = view->model()->index(row - 1, col - 1);
-    view->scrollTo(index);
-    QTest::mouseClick(view->viewport(), button, {}, view->visualRect(index).center());
 }
 
 void moveOver(QWidget* widget, QPoint at)
@@ -128,7 +120,7 @@ TEST_F(SampleListTest, ClickOnARowMarksItsSampleOnTheChart)
     load();
     frmItiran* l = openList();
     ASSERT_NE(l, nullptr);
-    clickCell(*l->vaSpread1, 2, 5);
+    fixtures::clickCell(*l->vaSpread1, 2, 5);
     auto cursor = window->trendChart().findMarker(QStringLiteral("X"));
     ASSERT_TRUE(cursor.has_value());
     EXPECT_TRUE(cursor->isShown());
@@ -146,14 +138,9 @@ TEST_F(SampleListTest, DoubleClickOnAHeaderFitsTheColumn)
     frmItiran* l = openList();
     ASSERT_NE(l, nullptr);
     Grid& g = *l->vaSpread1;
-    QHeaderView* header = g.view()->horizontalHeader();
-    const auto doubleClickHeader = [&](int col) {
-        const QPoint at(header->sectionViewportPosition(col - 1) + header->sectionSize(col - 1) / 2, header->height() / 2);
-        QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, at);
-    };
     g.setColWidth(2, 30);
     g.setColWidth(3, 30);
-    doubleClickHeader(2);
+    fixtures::doubleClickHeader(g, 2);
     EXPECT_DOUBLE_EQ(g.colWidth(2), g.maxTextColWidth(2));
     EXPECT_DOUBLE_EQ(g.colWidth(3), 30);
     // The corner fits every column.
@@ -233,7 +220,7 @@ TEST_F(SampleListTest, CopyPopupCopiesTheSelectedBlock)
     ASSERT_NE(l, nullptr);
     Grid& g = *l->vaSpread1;
     g.setSelectedBlock(platform::GridRange::block(1, 2, 3, 4));
-    clickCell(g, 2, 3, Qt::RightButton);
+    fixtures::clickCell(g, 2, 3, {}, Qt::RightButton);
     ASSERT_TRUE(l->pop1->isVisible());
     l->pop1_1->trigger();
     l->pop1->hide();

@@ -8,6 +8,8 @@
 
 #include "datafiles/TrendSlot.h"
 #include "datafiles/WindowTables.h"
+#include "fixtures/ButtonClicks.h"
+#include "fixtures/GridActions.h"
 #include "foundation/Language.h"
 #include "platform/chart/Chart.h"
 #include "platform/grid/Grid.h"
@@ -41,30 +43,13 @@ namespace {
 
 constexpr int16_t kSlot = 9;
 
-QPoint cellCenter(const platform::Grid& g, int col, int row)
-{
-    return g.view()->visualRect(g.view()->model()->index(row - 1, col - 1)).center();
-}
-
-// Opens the list of a list cell with a click and picks an entry, as the user does.
+// Picks an entry of a list cell as the user does; the cell keeps it.
 void pickEntry(platform::Grid& g, int col, int row, int index)
 {
-    QTest::mouseClick(g.view()->viewport(), Qt::LeftButton, {}, cellCenter(g, col, row));
-    QApplication::processEvents();
-    auto* combo = g.view()->viewport()->findChild<QComboBox*>();
-    ASSERT_NE(combo, nullptr);
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
-    combo->hidePopup();
-    QApplication::processEvents();
+    fixtures::pickEntry(g, col, row, index);
     ASSERT_EQ(g.comboIndex(col, row), index);
 }
 
-// Clicks an option button on its round mark.
-void clickOption(QRadioButton* option)
-{
-    QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(6, option->height() / 2));
-}
 
 class SearchWindow : public ::testing::Test {
 protected:
@@ -226,14 +211,14 @@ TEST_F(SearchWindow, EachItemShowsItsOwnControls)
     // A value range shows the second input; the period range the second period cell.
     pickEntry(*s.SpreadConditions, 1, 1, search::ItemValue);
     EXPECT_FALSE(s.Text2->isVisibleTo(&s));
-    clickOption(s.Option1[3]);
+    fixtures::ClickOnMark(*s.Option1[3]);
     EXPECT_TRUE(s.Text2->isVisibleTo(&s));
     EXPECT_EQ(s.Label1->text(), GetLangText(83));
     pickEntry(*s.SpreadConditions, 1, 1, search::ItemPeriod);
     EXPECT_TRUE(s.SpreadConditions->isColHidden(2));
     EXPECT_TRUE(s.vaSpread3[0]->isVisibleTo(&s));
     EXPECT_FALSE(s.vaSpread3[1]->isVisibleTo(&s));
-    clickOption(s.Option1[3]);
+    fixtures::ClickOnMark(*s.Option1[3]);
     EXPECT_TRUE(s.vaSpread3[1]->isVisibleTo(&s));
 }
 
@@ -259,8 +244,7 @@ TEST_F(SearchWindow, AValueSearchListsItsHitsAndAClickShowsOne)
     EXPECT_EQ(s.vaSpread1->text(3, 5), QStringLiteral("42"));
 
     // A click on row 5: sample index 442 in the middle of a range of the same width.
-    QTest::mouseClick(s.vaSpread1->view()->viewport(), Qt::LeftButton, {}, cellCenter(*s.vaSpread1, 2, 5));
-    QApplication::processEvents();
+    fixtures::clickCell(*s.vaSpread1, 2, 5);
     EXPECT_EQ(trend().axis(AxisId::X).min(), 392.0);
     EXPECT_EQ(trend().axis(AxisId::X).max(), 492.0);
     EXPECT_EQ(trend().marker(QStringLiteral("X")).value(), 442.0);
@@ -275,8 +259,7 @@ TEST_F(SearchWindow, AValueSearchListsItsHitsAndAClickShowsOne)
     EXPECT_EQ(trend().axis(AxisId::X).min(), 492.0);
 
     // A hit near the start: the range starts at the first sample.
-    QTest::mouseClick(s.vaSpread1->view()->viewport(), Qt::LeftButton, {}, cellCenter(*s.vaSpread1, 2, 1));
-    QApplication::processEvents();
+    fixtures::clickCell(*s.vaSpread1, 2, 1);
     EXPECT_EQ(trend().axis(AxisId::X).min(), 0.0);
     EXPECT_EQ(trend().axis(AxisId::X).max(), 100.0);
     EXPECT_EQ(trend().marker(QStringLiteral("X")).value(), 42.0);
@@ -318,7 +301,7 @@ TEST_F(SearchWindow, BandOfAChannelIsWrittenIntoTheInputs)
     loadCounts(100); // 0..99: mean 49.5, deviation 28.866...
     frmSearch& s = open();
     pickEntry(*s.SpreadConditions, 1, 1, search::ItemStatD);
-    clickOption(s.Option1[1]); // outside
+    fixtures::ClickOnMark(*s.Option1[1]); // outside
     runSearch();
     EXPECT_EQ(s.Text1->text(), QStringLiteral("20.6339299522779"));
     EXPECT_EQ(s.Text2->text(), QStringLiteral("78.3660700477221"));
@@ -370,7 +353,7 @@ TEST_F(SearchWindow, MarkerAndCommentSearches)
     runSearch();
     EXPECT_EQ(hitIndices(), (std::vector<int32_t>{5, 299})); // 5.5 rounds to 6, sample 6
     EXPECT_EQ(s.vaSpread1->text(3, 1), QStringLiteral("Pump ON"));
-    clickOption(s.Option1[2]); // contains
+    fixtures::ClickOnMark(*s.Option1[2]); // contains
     QTest::keyClicks(s.Text1, QStringLiteral("pump"));
     runSearch();
     EXPECT_EQ(hitIndices(), (std::vector<int32_t>{5}));
@@ -415,7 +398,7 @@ TEST_F(SearchWindow, CirclePagesAreSearchedAndJumpedToPageByPage)
 
     // Period from a time: the rest of the page.
     pickEntry(*s.SpreadConditions, 1, 1, search::ItemPeriod);
-    clickOption(s.Option1[1]);
+    fixtures::ClickOnMark(*s.Option1[1]);
     runSearch();
     EXPECT_EQ(s.results().hits.size(), 360u);
 
@@ -429,8 +412,7 @@ TEST_F(SearchWindow, CirclePagesAreSearchedAndJumpedToPageByPage)
     runSearch();
     EXPECT_EQ(hitIndices(), (std::vector<int32_t>{724}));
     window.CirclePageTurn(1);
-    QTest::mouseClick(s.vaSpread1->view()->viewport(), Qt::LeftButton, {}, cellCenter(*s.vaSpread1, 2, 1));
-    QApplication::processEvents();
+    fixtures::clickCell(*s.vaSpread1, 2, 1);
     EXPECT_EQ(Slot(kSlot).gCurPage, 3);
     EXPECT_EQ(trend().marker(QStringLiteral("X")).value(), 4.0);
     EXPECT_EQ(window.widgets().lblDateTemp->text(), dateTime(724));
@@ -470,7 +452,7 @@ TEST_F(SearchWindow, CancelStopsTheSearchAndListsWhatItFound)
     frmSearch& s = open();
     pickEntry(*s.SpreadConditions, 1, 1, search::ItemValue);
     pickEntry(*s.SpreadConditions, 2, 1, 2); // all channels
-    clickOption(s.Option1[1]);
+    fixtures::ClickOnMark(*s.Option1[1]);
     QTest::keyClicks(s.Text1, QStringLiteral("0"));
     // Cancel is pressed as soon as the progress frame is painted.
     QTimer::singleShot(0, s.cmdCancel, [&] {
@@ -518,9 +500,7 @@ TEST_F(SearchWindow, PeriodCalendarsSpeakTheProgramsLanguage)
     frmSearch& s = open();
     pickEntry(*s.SpreadConditions, 1, 1, search::ItemPeriod);
     platform::Grid& start = *s.vaSpread3[0];
-    QTest::mouseClick(start.view()->viewport(), Qt::LeftButton, {}, cellCenter(start, 1, 1));
-    QTest::mouseDClick(start.view()->viewport(), Qt::LeftButton, {}, cellCenter(start, 1, 1));
-    QApplication::processEvents();
+    fixtures::doubleClickCell(start, 1, 1);
     auto* editor = start.view()->viewport()->findChild<QDateEdit*>();
     ASSERT_NE(editor, nullptr);
     ASSERT_NE(editor->calendarWidget(), nullptr);
@@ -536,9 +516,7 @@ TEST_F(SearchWindow, PeriodsTypedIntoTheCells)
     // The user types a time into a period cell and confirms it.
     const auto typeTime = [&](int cell, QTime time) {
         platform::Grid& g = *s.vaSpread3[size_t(cell)];
-        QTest::mouseClick(g.view()->viewport(), Qt::LeftButton, {}, cellCenter(g, 1, 2));
-        QTest::mouseDClick(g.view()->viewport(), Qt::LeftButton, {}, cellCenter(g, 1, 2));
-        QApplication::processEvents();
+        fixtures::doubleClickCell(g, 1, 2);
         auto* editor = g.view()->viewport()->findChild<QTimeEdit*>();
         ASSERT_NE(editor, nullptr);
         editor->setTime(time);
@@ -546,7 +524,7 @@ TEST_F(SearchWindow, PeriodsTypedIntoTheCells)
         QApplication::processEvents();
         ASSERT_EQ(g.text(1, 2), time.toString(QStringLiteral("HH:mm:ss")));
     };
-    clickOption(s.Option1[3]);
+    fixtures::ClickOnMark(*s.Option1[3]);
     typeTime(0, QTime(10, 0, 10));
     typeTime(1, QTime(10, 0, 5)); // earlier than the first: the two are swapped
     runSearch();
@@ -554,14 +532,14 @@ TEST_F(SearchWindow, PeriodsTypedIntoTheCells)
     EXPECT_EQ(s.vaSpread1->maxCols(), 2);
 
     // At a time before the first sample: nothing.
-    clickOption(s.Option1[0]);
+    fixtures::ClickOnMark(*s.Option1[0]);
     typeTime(0, QTime(9, 59, 0));
     runSearch();
     EXPECT_TRUE(s.results().hits.empty());
     EXPECT_EQ(env.messages.shown().back().text, GetLangText(101));
 
     // Up to a time.
-    clickOption(s.Option1[2]);
+    fixtures::ClickOnMark(*s.Option1[2]);
     typeTime(0, QTime(10, 0, 2));
     runSearch();
     EXPECT_EQ(hitIndices(), (std::vector<int32_t>{0, 1, 2}));

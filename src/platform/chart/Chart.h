@@ -854,4 +854,18 @@ private:
     std::unique_ptr<Impl> d;
 };
 
+// Holds a chart's batch switch on for a scope and then gives it back the state it had: a batch
+// begun outside stays open, else what changed is drawn once. The chart outlives the scope.
+class ScopedBatch {
+public:
+    explicit ScopedBatch(Chart& chart) : m_chart(chart), m_wasBatched(chart.isBatched()) { m_chart.setBatch(true); }
+    ~ScopedBatch() { m_chart.setBatch(m_wasBatched); }
+    ScopedBatch(const ScopedBatch&) = delete;
+    ScopedBatch& operator=(const ScopedBatch&) = delete;
+
+private:
+    Chart& m_chart;
+    bool m_wasBatched;
+};
+
 } // namespace platform::chart

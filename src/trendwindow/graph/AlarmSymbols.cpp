@@ -3,6 +3,7 @@
 
 #include "workspace/SettingsFiles.h"
 #include "datafiles/TrendSlot.h"
+#include "trendwindow/CirclePages.h"
 #include "workspace/WindowSlots.h"
 #include "trendwindow/TrendWindowSlot.h"
 #include "datafiles/WindowTables.h"
@@ -45,14 +46,14 @@ void forEachSample(int16_t n, const std::function<void(int, int, int32_t)>& visi
     const int channels = std::min<int>(Slot(n).gChCount, group.seriesCount());
     const int32_t samples = Slot(n).gDataCount;
     const bool circular = group.chartType() == ChartType::Circle;
-    const AlarmMatrix& matrix = TrendWindow(n)->alarmMatrix();
+    const AlarmMatrix& matrix = TrendWindow(n)->alarms();
     for (int c = 1; c <= channels; ++c) {
         const Series series = group.series(c);
         if (!matrix.ChannelMayHaveAlarms(c) || !seriesVisible(series))
             continue;
         if (circular) {
-            for (int k = 1; k <= 360; ++k) {
-                const int64_t p = int64_t(std::max(Slot(n).gCurPage, 1) - 1) * 360 + k;
+            for (int k = 1; k <= kCirclePagePoints; ++k) {
+                const int64_t p = int64_t(std::max(Slot(n).gCurPage, 1) - 1) * kCirclePagePoints + k;
                 if (p >= samples)
                     break;
                 visit(c, k, int32_t(p));
@@ -92,7 +93,7 @@ DialogProgress dialogProgress(int16_t mode)
 
 int64_t AlarmPointCount(int16_t n)
 {
-    const AlarmMatrix& matrix = TrendWindow(n)->alarmMatrix();
+    const AlarmMatrix& matrix = TrendWindow(n)->alarms();
     int64_t count = 0;
     forEachSample(n, [&](int c, int, int32_t p) {
         if (matrix.Any(c, p))
@@ -129,7 +130,7 @@ void AlarmSymbolDraw(int16_t n, int16_t mode)
         bar->setValue(0);
     }
 
-    const AlarmMatrix& matrix = window->alarmMatrix();
+    const AlarmMatrix& matrix = window->alarms();
     const AlmStyle& style = Slot(n).gAlmStyle;
     int64_t drawn = 0;
     // The window and the bar are repainted while symbols are set, at most every 50 ms.
@@ -166,14 +167,7 @@ void AlarmSymbolDraw(int16_t n, int16_t mode)
 
 QString MarkerAlarmTip(const AlarmMatrix& alarms, int16_t kind, int16_t c, int32_t index)
 {
-    QString text = GetLangText(kind == 1 ? 8 : 9);
-    for (int level = 1; level <= AlarmMatrix::kLevels; ++level) {
-        const int alarm = alarms.At(c, index, level);
-        if (alarm != 0)
-            text += QStringLiteral("\r\n") + GetLangText(229) + QString::number(level) + QLatin1Char(' ') +
-                    AlarmKindText(alarm);
-    }
-    return vb::Trim(text);
+    return vb::Trim(GetLangText(kind == 1 ? 8 : 9) + AlarmLevelLines(alarms, c, index));
 }
 
 platform::TextTip frmScrollTime::vaSpread2_TextTipFetch(int col, int row) const

@@ -98,8 +98,7 @@ void frmScrollTime::UpdateBarGraphMarker(int16_t kind, int16_t /*unused*/, int32
     const ChartGroup trendGroup = ui.Chart2D1[0]->chartGroup();
     if (kind < 1 || kind > 2 || barGroup.seriesCount() < kind)
         return;
-    const bool batched = bar->isBatched();
-    bar->setBatch(true);
+    const platform::chart::ScopedBatch batch(*bar);
     Series bars = barGroup.series(kind);
     const int n = std::min<int>({Slot(slot).gChCount, trendGroup.seriesCount(), bars.pointCount()});
     for (int i = 1; i <= n; ++i) {
@@ -109,7 +108,6 @@ void frmScrollTime::UpdateBarGraphMarker(int16_t kind, int16_t /*unused*/, int32
         bars.setY(i, PercentToValue(v, int16_t(i), slot));
         bars.setPointLineColor(i, channel.line().color);
     }
-    bar->setBatch(batched);
 }
 
 void frmScrollTime::SetBarScrollBarsVisible(bool vertical, bool horizontal)

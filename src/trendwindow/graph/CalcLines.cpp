@@ -3,6 +3,7 @@
 // (group 2), drawn as two-point lines or, in the circular form, over the positions of the page.
 
 #include "workspace/WindowSlots.h"
+#include "trendwindow/CirclePages.h"
 #include "trendwindow/TrendWindowSlot.h"
 #include "datafiles/TrendSlot.h"
 #include "datafiles/WindowTables.h"
@@ -33,14 +34,14 @@ Statistics seriesStatistics(const ChartGroup& group, int s)
 void writeCalcLine(Series line, int group, double v, int16_t slot, bool circular)
 {
     if (circular) {
-        std::vector<double> xs(kPagePoints), ys(kPagePoints, kHole);
-        const int64_t pageStart = int64_t(Slot(slot).gCurPage - 1) * kPagePoints;
-        int32_t first = 1, last = kPagePoints;
+        std::vector<double> xs(kCirclePagePoints), ys(kCirclePagePoints, kHole);
+        const int64_t pageStart = int64_t(Slot(slot).gCurPage - 1) * kCirclePagePoints;
+        int32_t first = 1, last = kCirclePagePoints;
         if (group == 2) {
             first = std::max(Slot(slot).gStatRange[0] + 1, 1);
-            last = std::min(Slot(slot).gStatRange[1] + 1, kPagePoints);
+            last = std::min(Slot(slot).gStatRange[1] + 1, kCirclePagePoints);
         }
-        for (int32_t p = 1; p <= kPagePoints; ++p) {
+        for (int32_t p = 1; p <= kCirclePagePoints; ++p) {
             xs[size_t(p - 1)] = p - 1;
             const bool inData = group == 2 || pageStart + p <= Slot(slot).gDataCount;
             if (p >= first && p <= last && inData)
@@ -74,7 +75,7 @@ Statistics groupStatistics(const ChartGroup& group, int16_t slot, int g, int16_t
 
 int32_t PagePoint(int32_t index)
 {
-    return index < 1 ? 0 : (index - 1) % kPagePoints + 1;
+    return index < 1 ? 0 : (index - 1) % kCirclePagePoints + 1;
 }
 
 bool IsCircularForm(const frmScrollTime& window)
@@ -124,8 +125,7 @@ void SetStatRange(int32_t a, int32_t b, int16_t slot)
     if (!valid)
         lo = hi = 1;
 
-    const bool batched = trend->isBatched();
-    trend->setBatch(true);
+    const platform::chart::ScopedBatch batch(*trend);
     ChartGroup group = trend->chartGroup();
     const int n = Slot(slot).gChCount;
     const int base = n + 14;
@@ -146,7 +146,6 @@ void SetStatRange(int32_t a, int32_t b, int16_t slot)
         range.setDisplayState(DisplayState::Excluded);
     }
     Slot(slot).gStatRange = {lo - 1, hi - 1};
-    trend->setBatch(batched);
 }
 
 void CalcLineRedraw(int16_t slot)
@@ -204,8 +203,7 @@ void frmScrollTime::CalcLineSeriesSet()
     if (group.seriesCount() < n + 14)
         return;
     const bool circular = IsCircularForm(*this);
-    const bool batched = trend->isBatched();
-    trend->setBatch(true);
+    const platform::chart::ScopedBatch batch(*trend);
     for (int g = 1; g <= 2; ++g) {
         const int16_t c = groupChannel(slot, g);
         if (c == 0)
@@ -233,7 +231,6 @@ void frmScrollTime::CalcLineSeriesSet()
                 writeCalcLine(group.series(first + 7), g, StatisticValue(st, 7), slot, circular);
         }
     }
-    trend->setBatch(batched);
 }
 
 void ApplyCalcLines(frmScrollTime& window, const CalcLineGroupChoice& group1, const CalcLineGroupChoice& group2)
@@ -246,8 +243,7 @@ void ApplyCalcLines(frmScrollTime& window, const CalcLineGroupChoice& group1, co
         window.MakerLineSet2();
     SetStatRange(Slot(slot).gMarkerIndex[0], Slot(slot).gMarkerIndex[1], slot);
     const bool circular = IsCircularForm(window);
-    const bool batched = trend->isBatched();
-    trend->setBatch(true);
+    const platform::chart::ScopedBatch batch(*trend);
     const CalcLineGroupChoice* choices[2] = {&group1, &group2};
     for (int g = 1; g <= 2; ++g) {
         const CalcLineGroupChoice& choice = *choices[g - 1];
@@ -275,7 +271,6 @@ void ApplyCalcLines(frmScrollTime& window, const CalcLineGroupChoice& group1, co
             }
         }
     }
-    trend->setBatch(batched);
 }
 
 void frmScrollTime::applyCalcLines(const CalcLineGroupChoice& group1, const CalcLineGroupChoice& group2)

@@ -303,14 +303,12 @@ void frmScrollTime::SeriesLabelSet()
     const int16_t w = mWindowNo;
     Chart* trend = ui.Chart2D1[0];
     ChartGroup group = trend->chartGroup();
-    const bool batched = trend->isBatched();
-    trend->setBatch(true);
+    const platform::chart::ScopedBatch batch(*trend);
     group.clearSeriesLabels();
     for (int16_t s = 1; s <= Slot(w).gChCount; ++s) {
         const datafiles::ChannelSettingEntry& e = Slot(w).gChannelTable[s];
         group.addSeriesLabel(e.SourceCh == 0 || e.Shown == 0 ? QString() : Slot(w).gFileHeader[s].Tag);
     }
-    trend->setBatch(batched);
 }
 
 void frmScrollTime::channelsChanged()

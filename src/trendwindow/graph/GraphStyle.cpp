@@ -104,15 +104,13 @@ void frmScrollTime::ApplyGraphStyle(TrndBakRecord& r)
             Slot(mWindowNo).gSidePanelPos = r.SidePanelPos;
             for (size_t i = 0; i < 2; ++i) {
                 Chart* chart = ui.Chart2D1[i];
-                const bool batched = chart->isBatched();
-                chart->setBatch(true);
+                const platform::chart::ScopedBatch batch(*chart);
                 chart->setBackgroundColor(chartColor(r.ChartBackColor[i]));
                 ChartArea area = chart->chartArea();
                 area.setPlotBackground(chartColor(r.PlotAreaColor[i]));
                 area.setBackground(chartColor(r.ChartAreaColor[i]));
                 chart->axis(AxisId::X).setLineColor(chartColor(r.XAxisColor[i]));
                 chart->axis(AxisId::Y).setLineColor(chartColor(r.YAxisColor[i]));
-                chart->setBatch(batched);
             }
             ui.Chart2D1[0]->axis(AxisId::Y2).setLineColor(chartColor(r.Y2AxisColor));
             Slot(mWindowNo).gYAxisColor = r.YAxisColor[0];

@@ -77,8 +77,7 @@ bool frmScrollTime::ChannelSeriesStyleSet()
 void frmScrollTime::CommentLabelsSet()
 {
     Chart* trend = ui.Chart2D1[0];
-    const bool batched = trend->isBatched();
-    trend->setBatch(true);
+    const platform::chart::ScopedBatch batch(*trend);
     // The labels of the comments of the data shown before go.
     ChartLabels labels = trend->labels();
     for (int i = labels.count(); i >= 1; --i) {
@@ -115,5 +114,4 @@ void frmScrollTime::CommentLabelsSet()
         positions.push_back(comments.cell(row, 4));
     }
     mMessagePositions = std::move(positions);
-    trend->setBatch(batched);
 }

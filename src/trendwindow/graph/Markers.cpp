@@ -9,6 +9,7 @@
 #include "foundation/clsConst.h"
 #include "platform/grid/Grid.h"
 #include "platform/vbrt/Vbrt.h"
+#include "trendwindow/CirclePages.h"
 #include "trendwindow/TimeConversions.h"
 #include "trendwindow/ValueTexts.h"
 #include "trendwindow/frmScrollTime.h"
@@ -81,7 +82,7 @@ MarkerCell MarkerValueCell(frmScrollTime& window, int16_t c, int32_t index)
 {
     const int16_t slot = window.slotNumber();
     MarkerCell cell;
-    cell.alarm = window.alarmMatrix().Any(c, index);
+    cell.alarm = window.alarms().Any(c, index);
     const ChartGroup group = window.widgets().Chart2D1[0]->chartGroup();
     const int32_t p = seriesPoint(window, index);
     double v = kHole;
@@ -196,8 +197,8 @@ void frmScrollTime::MarkerLineSeriesSet()
 void frmScrollTime::MarkerSeriesShowSet()
 {
     ChartGroup group = ui.Chart2D1[0]->chartGroup();
-    const int64_t first = int64_t(Slot(mWindowNo).gCurPage - 1) * kPagePoints + 1;
-    const int64_t last = int64_t(Slot(mWindowNo).gCurPage) * kPagePoints;
+    const int64_t first = int64_t(Slot(mWindowNo).gCurPage - 1) * kCirclePagePoints + 1;
+    const int64_t last = int64_t(Slot(mWindowNo).gCurPage) * kCirclePagePoints;
     for (int k = 1; k <= 2; ++k) {
         const int s = Slot(mWindowNo).gChCount + k;
         if (s > group.seriesCount())
@@ -213,8 +214,8 @@ void frmScrollTime::LabelAnchorConvert(int32_t fromPage, int32_t toPage, int16_t
 {
     ChartLabels labels = ui.Chart2D1[0]->labels();
     const int count = labels.count();
-    const int64_t a0 = int64_t(fromPage - 1) * kPagePoints; // points before page a
-    const int64_t b0 = int64_t(toPage - 1) * kPagePoints;   // points before page b
+    const int64_t a0 = int64_t(fromPage - 1) * kCirclePagePoints; // points before page a
+    const int64_t b0 = int64_t(toPage - 1) * kCirclePagePoints;   // points before page b
     for (int i = 1; i <= count; ++i) {
         ChartLabel label = labels.item(i);
         const QString name = label.name();
@@ -231,13 +232,13 @@ void frmScrollTime::LabelAnchorConvert(int32_t fromPage, int32_t toPage, int16_t
         // A label shown on page a is page-relative: its data point comes back. Every other
         // label already holds its data point.
         bool visible = false;
-        if (mode != 1 && q >= 1 && q <= kPagePoints && label.isShown()) {
+        if (mode != 1 && q >= 1 && q <= kCirclePagePoints && label.isShown()) {
             q += a0;
             anchorAt(q);
         }
         if (mode == 2) {
             visible = true;
-        } else if (q >= b0 + 1 && q <= b0 + kPagePoints) {
+        } else if (q >= b0 + 1 && q <= b0 + kCirclePagePoints) {
             anchorAt(q - b0);
             visible = true;
         }

@@ -254,8 +254,7 @@ void frmScrollTime::MultiScaleDisp(bool vertical)
     }
 
     Chart* trend = ui.Chart2D1[0];
-    const bool batched = trend->isBatched();
-    trend->setBatch(true);
+    const platform::chart::ScopedBatch batch(*trend);
     ChartArea area = trend->chartArea();
     const int n = int(columns.size());
     if (!vertical) {
@@ -276,7 +275,6 @@ void frmScrollTime::MultiScaleDisp(bool vertical)
         ui.picMultiScale[size_t(k - 1)]->show();
         MultiScaleColumnDraw(int16_t(k), columns[size_t(k - 1)], int16_t(n), vertical);
     }
-    trend->setBatch(batched);
 }
 
 void frmScrollTime::MultiScaleDispResize()

@@ -45,8 +45,7 @@ void frmScrollTime::RestoreMarkerLineStyles()
     const int n = Slot(mWindowNo).gChCount;
     Chart* trend = ui.Chart2D1[0];
     const ChartGroup group = trend->chartGroup();
-    const bool batched = trend->isBatched();
-    trend->setBatch(true);
+    const platform::chart::ScopedBatch batch(*trend);
     for (size_t k = 3; k <= 14; ++k) {
         const bool groupOff = mSavedCalcLineCh[k <= 8 ? 0 : 1] == 0;
         // Of the saved patterns only the last two lines of group 2 come back; the others keep
@@ -59,5 +58,4 @@ void frmScrollTime::RestoreMarkerLineStyles()
         tryChart([&] { group.series(n + int(k)).setLineWidth(mSavedLineWidth[k]); });
     }
     Slot(mWindowNo).gCalcLineCh = mSavedCalcLineCh;
-    trend->setBatch(batched);
 }

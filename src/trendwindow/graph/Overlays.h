@@ -13,6 +13,7 @@
 // list shows.
 
 #include "platform/chart/Chart.h"
+#include "trendwindow/CirclePages.h"
 
 #include <QString>
 #include <array>
@@ -22,9 +23,6 @@ class frmScrollTime;
 namespace platform {
 class Grid;
 }
-
-// Points of one page of the circular form.
-constexpr int32_t kPagePoints = 360;
 
 // The point (1..360) of data point `index` (from 1) within its page; 0 for an index below 1.
 int32_t PagePoint(int32_t index);

@@ -6,6 +6,7 @@
 #include "datafiles/WindowTables.h"
 #include "foundation/Language.h"
 #include "platform/chart/Chart.h"
+#include "trendwindow/CirclePages.h"
 #include "trendwindow/TimeConversions.h"
 #include "trendwindow/frmScrollTime.h"
 #include "trendwindow/graph/ViewSupport.h"
@@ -139,7 +140,7 @@ void frmScrollTime::X_AxisSet(int16_t keepMode)
     int64_t first = 0;
     int64_t last = 0;
     if (circular) {
-        first = (int64_t(Slot(mWindowNo).gCurPage) - 1) * 360;
+        first = (int64_t(Slot(mWindowNo).gCurPage) - 1) * kCirclePagePoints;
         last = first + 359;
     } else {
         first = RoundToInt(x.min());
@@ -191,7 +192,7 @@ void frmScrollTime::X_AxisSet(int16_t keepMode)
                        QStringLiteral("\r\n ") + label;
             }
         }
-        x.addValueLabel(double(circular ? i % 360 : i), text);
+        x.addValueLabel(double(circular ? i % kCirclePagePoints : i), text);
     }
 
     if (Slot(mWindowNo).gTimeGridOn)

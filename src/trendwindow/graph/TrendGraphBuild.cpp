@@ -313,8 +313,7 @@ void frmScrollTime::cbxSelectCH_Click()
     if (mComboBusy)
         return;
     Chart* trend = ui.Chart2D1[0];
-    const bool batched = trend->isBatched();
-    trend->setBatch(true);
+    const platform::chart::ScopedBatch batch(*trend);
     ChartGroup group = trend->chartGroup();
     const int k = ui.cbxSelectCH->currentIndex();
     const int channels = std::min<int>(Slot(mWindowNo).gChCount, group.seriesCount());
@@ -327,7 +326,6 @@ void frmScrollTime::cbxSelectCH_Click()
     Y_AxisSet(1, int16_t(k <= 0 ? 1 : k), 1);
     MarkerLineFit(mWindowNo);
     Form_Resize();
-    trend->setBatch(batched);
 }
 
 bool frmScrollTime::HasTitleLabel() const

@@ -10,6 +10,7 @@
 #include "platform/chart/Chart.h"
 #include "platform/screen/Twips.h"
 #include "platform/vbrt/Vbrt.h"
+#include "trendwindow/CirclePages.h"
 #include "trendwindow/TimeConversions.h"
 #include "trendwindow/TrendWindowApi.h"
 #include "trendwindow/ValueTexts.h"
@@ -38,19 +39,6 @@ constexpr int kFullHistory = 99;
 constexpr Rgb kTipAlarm = rgb(255, 128, 128);
 constexpr Rgb kTipNormal = rgb(128, 255, 128);
 constexpr int kTipWidthTwips = 1460;
-
-// The chart's batch switch on for the life of the object, and back to what it was after it.
-class Batch {
-public:
-    explicit Batch(Chart& chart) : m_chart(chart), m_was(chart.isBatched()) { chart.setBatch(true); }
-    ~Batch() { m_chart.setBatch(m_was); }
-    Batch(const Batch&) = delete;
-    Batch& operator=(const Batch&) = delete;
-
-private:
-    Chart& m_chart;
-    bool m_was;
-};
 
 void showCursorLine(Chart& chart, bool shown)
 {
@@ -346,7 +334,7 @@ void ChartMouse::endTimeBand(QPoint pixel)
     ZoomState& z = m_window.zoom();
     dragBand(pixel, true);
     {
-        Batch batch(trend());
+        const platform::chart::ScopedBatch batch(trend());
         z.mZoomIdle = false;
         const size_t level = size_t(z.mZoomLevel);
         const DataIndexHit hit =
@@ -377,7 +365,7 @@ void ChartMouse::endValueBand(QPoint pixel)
     ZoomState& z = m_window.zoom();
     dragBand(pixel, false);
     {
-        Batch batch(trend());
+        const platform::chart::ScopedBatch batch(trend());
         const size_t level = size_t(z.mZoomLevel);
         const DataIndexHit hit =
             trend().dataIndexAt(QPoint(m.mRubberBand[2], m.mRubberBand[3]), Focus::Y, 1, channelCount());
@@ -432,7 +420,7 @@ void ChartMouse::modifyEnded(int chart)
         if (trend().axis(AxisId::X).min() <= 0) {
             m_window.requestViewCommand(2);
         } else {
-            Batch batch(trend());
+            const platform::chart::ScopedBatch batch(trend());
             z.mZoomLevel = int16_t(std::min<int>(z.mZoomLevel + 1, ZoomState::kLevels));
             const size_t level = size_t(z.mZoomLevel);
             const Axis x = trend().axis(AxisId::X);
@@ -467,9 +455,9 @@ void ChartMouse::trendHover(QPoint pixel, QString& date, QString& time)
         if (i >= 1 && i <= count) {
             double index = at.x;
             if (trendview::IsCircular(chart)) {
-                if (RoundToInt32(index) == kPagePoints)
+                if (RoundToInt32(index) == kCirclePagePoints)
                     index = 0;
-                index += double(Slot(w).gCurPage - 1) * kPagePoints;
+                index += double(Slot(w).gCurPage - 1) * kCirclePagePoints;
             }
             const int32_t p = RoundToInt32(index);
             const IndexTimeTexts texts = GetIndexTime(p, w);
@@ -620,7 +608,7 @@ void ChartMouse::buildTip()
     const int selected = m_window.selectedChannel();
     const QString separator = UserDecimalSeparator();
     ChartGroup group = chart.chartGroup();
-    const int32_t seriesPoint = circle ? p - (Slot(w).gCurPage - 1) * kPagePoints : p;
+    const int32_t seriesPoint = circle ? p - (Slot(w).gCurPage - 1) * kCirclePagePoints : p;
     if (p >= 1 && p <= Slot(w).gDataCount) {
         for (int c = 1; c <= channelCount() && c <= group.seriesCount(); ++c) {
             const auto& setting = Slot(w).gChannelTable[c];
@@ -708,13 +696,13 @@ void ChartMouse::click(int chart, QPoint pixel)
 void ChartMouse::placeMarker(QPoint pixel)
 {
     const int16_t w = m_window.slotNumber();
-    Batch batch(trend());
+    const platform::chart::ScopedBatch batch(trend());
     // The nearest point along the time axis only, among the channel series.
     const DataIndexHit hit = trend().dataIndexAt(pixel, Focus::X, 1, channelCount());
     if (hit.point < 1)
         return;
     const int16_t kind = m_window.mouse().mMarkerAMode ? 1 : 2;
     const int32_t index =
-        trendview::IsCircular(trend()) ? (Slot(w).gCurPage - 1) * kPagePoints + hit.point : hit.point;
+        trendview::IsCircular(trend()) ? (Slot(w).gCurPage - 1) * kCirclePagePoints + hit.point : hit.point;
     IgnoreFailure([&] { m_window.placeMarker(kind, index); });
 }

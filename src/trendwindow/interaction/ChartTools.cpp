@@ -6,6 +6,7 @@
 #include "datafiles/TrendSlot.h"
 #include "datafiles/WindowTables.h"
 #include "platform/vbrt/Vbrt.h"
+#include "trendwindow/CirclePages.h"
 #include "trendwindow/SatelliteWindows.h"
 #include "trendwindow/TimeConversions.h"
 #include "trendwindow/TrendWindowApi.h"
@@ -192,7 +193,7 @@ bool ChartTools::labelDrop(int index, QPoint pixel, const LabelSample& sample)
     label.setBorder(Border{BorderType::None, 1});
     if (index == 0) {
         const TrendSlot& s = Slot(w);
-        const int64_t point = trendview::IsCircular(c) ? int64_t(s.gCurPage - 1) * kPagePoints + hit.point : hit.point;
+        const int64_t point = trendview::IsCircular(c) ? int64_t(s.gCurPage - 1) * kCirclePagePoints + hit.point : hit.point;
         const vb::Date time = IndexDate(s.gStartTime, s.gStartMsec, s.gInterval, point - 1);
         label.setText(vb::Format(time, QStringLiteral("hh:nn")) + QLatin1Char(' ') + sample.text);
     } else {
