@@ -268,7 +268,7 @@ private:
 // `chunks`. Worker threads take the chunks they can in the quick form while this thread serves
 // the progress bar and the Cancel button every 50 ms; the chunks they left are then done here in
 // the full form, and the scale runs are taken in row order. Throws CsvStop.
-void fillTable(const clsCSV& csv, const std::vector<qsizetype>& chunks, int16_t slot,
+void fillTable(clsCSV& csv, const std::vector<qsizetype>& chunks, int16_t slot,
                const std::vector<AlarmSource>& alarms, int32_t fieldsNeeded, CsvWindowData& data)
 {
     const int32_t rows = data.table.MaxRows();
@@ -303,6 +303,11 @@ void fillTable(const clsCSV& csv, const std::vector<qsizetype>& chunks, int16_t 
         for (int32_t c = next++; c < chunkCount && !stop; c = next++) {
             try {
                 done[size_t(c)] = filler.fill(chunks[size_t(c)], c * kRowsPerChunk + 1, lastRow(c), runs[size_t(c)], nullptr);
+                // A chunk in the table is read no more: its part of the file goes back, so that
+                // the file and the whole table are never held at once (the last chunk's end is
+                // not known here; it stays).
+                if (done[size_t(c)] && c + 1 < chunkCount)
+                    csv.ReleaseBytes(chunks[size_t(c)], chunks[size_t(c) + 1]);
             } catch (...) {
                 done[size_t(c)] = 0; // done again in the full form, which reports what failed
             }

@@ -1,9 +1,11 @@
 #include "platform/chart/ChartModel.h"
 
 #include "platform/locale/LocaleInfo.h"
+#include "platform/parallel/ParallelFor.h"
 #include "platform/vbrt/Vbrt.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -33,6 +35,7 @@ namespace detail {
 
 void SeriesData::resize(int n)
 {
+    unpack();
     if (n == 0) {
         LargeVector<double>().swap(m_y);
         std::vector<double>().swap(m_x);
@@ -79,7 +82,7 @@ void SeriesData::setX(int i, double v)
             m_x0 = v;
             return;
         }
-        m_x.resize(m_y.size());
+        m_x.resize(size_t(count()));
         for (size_t k = 0; k < m_x.size(); ++k)
             m_x[k] = m_x0 + double(k) * m_dx;
     }
@@ -89,9 +92,118 @@ void SeriesData::setX(int i, double v)
     m_valuesKey.clear();
 }
 
+namespace {
+
+constexpr double kCodeScales[] = {1.0, 10.0, 100.0, 1e3, 1e4, 1e5, 1e6, 1e7};
+constexpr int kCodeScaleCount = int(std::size(kCodeScales));
+
+// The code of v under the scale when v / scale gives v back bit for bit; holes take the hole code.
+bool codeOf(double v, double scale, std::int32_t holeCode, std::int32_t& code)
+{
+    if (v == kHole) {
+        code = holeCode;
+        return true;
+    }
+    const double r = std::nearbyint(v * scale);
+    if (!(std::fabs(r) <= 2147483647.0))
+        return false;
+    code = std::int32_t(r);
+    if (code == holeCode)
+        return false;
+    const double back = double(code) / scale;
+    return std::memcmp(&back, &v, sizeof v) == 0;
+}
+
+// The first scale from `from` under which every value has a code; kCodeScaleCount when none.
+int scaleIndexFor(const double* v, size_t n, int from, std::int32_t holeCode)
+{
+    int s = from;
+    std::int32_t code = 0;
+    for (size_t k = 0; k < n && s < kCodeScaleCount; ++k) {
+        while (s < kCodeScaleCount && !codeOf(v[k], kCodeScales[s], holeCode, code))
+            ++s;
+    }
+    return s;
+}
+
+} // namespace
+
+void SeriesData::pack()
+{
+    if (m_scale != 0.0 || m_y.empty())
+        return;
+    const size_t n = m_y.size();
+    const double* v = m_y.data();
+    // Pieces side by side: each finds the scale its values need, then each writes its codes
+    // under the largest, checking them again (a piece may still fail, and the values stay).
+    constexpr size_t kPiece = size_t(1) << 18;
+    const int pieces = int((n + kPiece - 1) / kPiece);
+    std::vector<int> needed(size_t(pieces), 0);
+    const auto piece = [&](int p) { return std::pair(size_t(p) * kPiece, std::min(n, size_t(p + 1) * kPiece)); };
+    parallelFor(pieces, [&](int p) {
+        const auto [from, to] = piece(p);
+        needed[size_t(p)] = scaleIndexFor(v + from, to - from, 0, kHoleCode);
+    });
+    const int s = *std::max_element(needed.begin(), needed.end());
+    if (s >= kCodeScaleCount)
+        return;
+    LargeVector<std::int32_t> codes;
+    codes.resize(n);
+    std::atomic<bool> exact{true};
+    parallelFor(pieces, [&](int p) {
+        const auto [from, to] = piece(p);
+        for (size_t k = from; k < to; ++k) {
+            if (!codeOf(v[k], kCodeScales[s], kHoleCode, codes[k])) {
+                exact = false;
+                return;
+            }
+        }
+    });
+    if (!exact)
+        return;
+    m_codes = std::move(codes);
+    m_scale = kCodeScales[s];
+    LargeVector<double>().swap(m_y);
+}
+
+void SeriesData::unpack()
+{
+    if (m_scale == 0.0)
+        return;
+    LargeVector<double> values;
+    values.resize(m_codes.size());
+    for (size_t k = 0; k < m_codes.size(); ++k)
+        values[k] = decode(m_codes[k]);
+    m_y = std::move(values);
+    LargeVector<std::int32_t>().swap(m_codes);
+    m_scale = 0.0;
+}
+
+bool SeriesData::rangeOf(int i, int n, double& lo, double& hi) const
+{
+    if (m_scale == 0.0)
+        return valueRange(m_y.data() + i, n, lo, hi);
+    // Division by the positive scale keeps the order: the extremes of the codes give them.
+    const std::int32_t* c = m_codes.data() + i;
+    std::int32_t a = c[0], b = c[0];
+    for (int k = 1; k < n; ++k) {
+        a = c[k] < a ? c[k] : a;
+        b = c[k] > b ? c[k] : b;
+    }
+    lo = decode(a);
+    hi = decode(b);
+    return a != kHoleCode;
+}
+
 void SeriesData::setY(int i, double v)
 {
-    m_y[size_t(i)] = v;
+    std::int32_t code = 0;
+    if (m_scale != 0.0 && codeOf(v, m_scale, kHoleCode, code))
+        m_codes[size_t(i)] = code;
+    else {
+        unpack();
+        m_y[size_t(i)] = v;
+    }
     valuesChanged();
 }
 
@@ -102,7 +214,10 @@ void SeriesData::assign(std::span<const double> ys, double x0, double dx)
 
 void SeriesData::assign(LargeVector<double>&& ys, double x0, double dx)
 {
+    LargeVector<std::int32_t>().swap(m_codes);
+    m_scale = 0.0;
     m_y = std::move(ys);
+    pack();
     std::vector<double>().swap(m_x);
     m_x0 = x0;
     m_dx = dx;
@@ -112,7 +227,10 @@ void SeriesData::assign(LargeVector<double>&& ys, double x0, double dx)
 
 void SeriesData::assign(std::span<const double> xs, std::span<const double> ys)
 {
+    LargeVector<std::int32_t>().swap(m_codes);
+    m_scale = 0.0;
     LargeVector<double>(ys.begin(), ys.end()).swap(m_y);
+    pack();
     std::vector<double>(xs.begin(), xs.end()).swap(m_x);
     m_x0 = 0.0;
     m_dx = 1.0;
@@ -124,6 +242,7 @@ void SeriesData::assign(std::span<const double> xs, std::span<const double> ys)
 
 LargeVector<double> SeriesData::take()
 {
+    unpack();
     LargeVector<double> values = std::move(m_y);
     m_y = LargeVector<double>();
     resize(0);
@@ -207,13 +326,13 @@ bool SeriesData::yRange(double& lo, double& hi) const
         for (int i = 0; i < count(); i += kBlock) {
             const int n = std::min(kBlock, count() - i);
             double lo, hi;
-            if (valueRange(m_y.data() + i, n, lo, hi)) {
+            if (rangeOf(i, n, lo, hi)) {
                 a = std::min(a, lo);
                 b = std::max(b, hi);
                 continue;
             }
             for (int k = i; k < i + n; ++k) {
-                const double v = m_y[size_t(k)];
+                const double v = y(k);
                 if (isHole(v))
                     continue;
                 a = std::min(a, v);
@@ -240,7 +359,7 @@ void SeriesData::makeSummary() const
     level.reserve(size_t(count() / kSummaryBlock + 1));
     for (int i = 0; i + kSummaryBlock <= count(); i += kSummaryBlock) {
         double lo, hi;
-        level.push_back(valueRange(m_y.data() + i, kSummaryBlock, lo, hi) ? BlockRange{lo, hi} : BlockRange{kOdd, 0.0});
+        level.push_back(rangeOf(i, kSummaryBlock, lo, hi) ? BlockRange{lo, hi} : BlockRange{kOdd, 0.0});
     }
     while (!level.empty()) {
         std::vector<BlockRange> above;
@@ -283,7 +402,7 @@ bool SeriesData::yRangeOf(int from, int to, double& lo, double& hi) const
             // Single values up to the next block boundary.
             const int end = std::min<int64_t>(to, (int64_t(i) / kSummaryBlock + 1) * kSummaryBlock);
             double a, b;
-            if (!valueRange(m_y.data() + i, end - i, a, b))
+            if (!rangeOf(i, end - i, a, b))
                 return false;
             lo = std::min(lo, a);
             hi = std::max(hi, b);
@@ -321,7 +440,8 @@ std::int64_t SeriesData::bytes() const
     std::int64_t summary = 0;
     for (const auto& level : m_summary)
         summary += std::int64_t(level.capacity() * sizeof(BlockRange));
-    return std::int64_t((m_y.capacity() + m_x.capacity()) * sizeof(double)) + summary;
+    return std::int64_t((m_y.capacity() + m_x.capacity()) * sizeof(double) + m_codes.capacity() * sizeof(std::int32_t)) +
+           summary;
 }
 
 bool valueRange(const double* v, int n, double& lo, double& hi)
@@ -425,7 +545,13 @@ double selectValue(const double* y, int n, int64_t k)
 
 Statistics computeStatistics(const SeriesData& data)
 {
-    return statisticsOf(std::span<const double>(data.yData(), size_t(data.count())));
+    if (!data.packed())
+        return statisticsOf(std::span<const double>(data.yData(), size_t(data.count())));
+    LargeVector<double> values;
+    values.resize(size_t(data.count()));
+    for (int i = 0; i < data.count(); ++i)
+        values[size_t(i)] = data.y(i);
+    return statisticsOf(values);
 }
 
 } // namespace detail
