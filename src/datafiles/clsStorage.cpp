@@ -482,8 +482,8 @@ bool clsStorage::LoadFromFile(const QString& path)
     if ((size - 8) / blockBytes < qint64(cols) + 1)
         return false;
 
-    platform::ZeroedBuffer loaded(platform::ZeroedBuffer::HugePages);
-    platform::ZeroedBuffer loadedOdd(platform::ZeroedBuffer::HugePages);
+    platform::ZeroedBuffer loaded(platform::ZeroedBuffer::NormalPages);
+    platform::ZeroedBuffer loadedOdd(platform::ZeroedBuffer::NormalPages);
     const qint64 bytes = cells * kCellBytes;
     loaded.resize(size_t(evenSlots(size_t(cols) + 1) * bytes));
     loadedOdd.resize(size_t(oddSlots(size_t(cols) + 1) * bytes));

@@ -45,6 +45,8 @@ public:
     // other change of the values.
     const std::string& valuesKey() const { return m_valuesKey; }
     void setValuesKey(std::string key) { m_valuesKey = std::move(key); }
+    // True when both hold the same points: X and Y bit for bit.
+    bool sameValues(const SeriesData& other) const;
     // Drops the X array again when its values follow a rule exactly.
     void compact();
 
