@@ -93,6 +93,18 @@ TEST(ChartCompactValues, ChangesAndStatisticsKeepTheValues)
     const Statistics s = series.statistics();
     EXPECT_EQ(s.maximum, 10.0);
     EXPECT_EQ(s.minimum, -2.25);
+    // Statistics of values kept in the compact form are those of the values themselves.
+    std::vector<double> decimals = repeated({12.34, -0.07, 5.5, kHole, 99.99, 0.01, -3.21}, 100003);
+    decimals[5000] = 7.77;
+    series.setValues(decimals);
+    const Statistics packed = series.statistics();
+    const Statistics plain = statisticsOf(decimals);
+    EXPECT_TRUE(sameBits(packed.maximum, plain.maximum));
+    EXPECT_TRUE(sameBits(packed.minimum, plain.minimum));
+    EXPECT_TRUE(sameBits(packed.mean, plain.mean));
+    EXPECT_TRUE(sameBits(packed.standardDeviation, plain.standardDeviation));
+    EXPECT_TRUE(sameBits(packed.lowerMedian, plain.lowerMedian));
+    series.setValues(ys);
     // Points added by the count are holes, and the rest stays.
     series.setPointCount(100002);
     ys.push_back(kHole);

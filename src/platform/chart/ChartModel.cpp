@@ -195,6 +195,44 @@ bool SeriesData::rangeOf(int i, int n, double& lo, double& hi) const
     return a != kHoleCode;
 }
 
+Statistics SeriesData::packedStatistics() const
+{
+    // As statisticsOf reads the decoded values: the same additions in the same order; the codes
+    // keep the order of their values, so the middle code is the middle value.
+    Statistics s;
+    int64_t count = 0;
+    double sum = 0.0;
+    std::int32_t lo = 0, hi = 0;
+    for (const std::int32_t c : m_codes) {
+        if (c == kHoleCode)
+            continue;
+        lo = count == 0 ? c : std::min(lo, c);
+        hi = count == 0 ? c : std::max(hi, c);
+        sum += decode(c);
+        ++count;
+    }
+    if (count == 0)
+        return s;
+    const double mean = sum / double(count);
+    double squares = 0.0;
+    LargeVector<std::int32_t> codes;
+    codes.reserve(size_t(count));
+    for (const std::int32_t c : m_codes) {
+        if (c == kHoleCode)
+            continue;
+        squares += (decode(c) - mean) * (decode(c) - mean);
+        codes.push_back(c);
+    }
+    const auto middle = codes.begin() + std::ptrdiff_t((count - 1) / 2);
+    std::nth_element(codes.begin(), middle, codes.end());
+    s.maximum = decode(hi);
+    s.minimum = decode(lo);
+    s.mean = mean;
+    s.standardDeviation = std::sqrt(squares / double(count));
+    s.lowerMedian = decode(*middle);
+    return s;
+}
+
 void SeriesData::setY(int i, double v)
 {
     std::int32_t code = 0;
@@ -566,11 +604,7 @@ Statistics computeStatistics(const SeriesData& data)
 {
     if (!data.packed())
         return statisticsOf(std::span<const double>(data.yData(), size_t(data.count())));
-    LargeVector<double> values;
-    values.resize(size_t(data.count()));
-    for (int i = 0; i < data.count(); ++i)
-        values[size_t(i)] = data.y(i);
-    return statisticsOf(values);
+    return data.packedStatistics();
 }
 
 } // namespace detail

@@ -72,6 +72,8 @@ public:
     // The statistics of the Y values, kept until they change.
     const Statistics& statistics() const;
     bool statisticsKept() const { return m_statisticsValid; }
+    // The statistics of packed values, straight from the codes.
+    Statistics packedStatistics() const;
 
 private:
     void valuesChanged();
