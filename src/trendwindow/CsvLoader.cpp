@@ -141,6 +141,15 @@ void CsvScaleRun::take(QByteArrayView cell, bool isNumber, double value)
     decimals = int16_t(std::clamp<int>(decimalsOf(cell), decimals, kCsvMaximumDecimals));
 }
 
+void CsvScaleRun::keepTexts()
+{
+    const qsizetype lowSize = lowText.size();
+    const qsizetype highSize = highText.size();
+    kept = lowText.toByteArray() + highText.toByteArray();
+    lowText = QByteArrayView(kept.constData(), lowSize);
+    highText = QByteArrayView(kept.constData() + lowSize, highSize);
+}
+
 void CsvChannelScale::merge(const CsvScaleRun& run)
 {
     if (run.reset) {
@@ -306,8 +315,11 @@ void fillTable(clsCSV& csv, const std::vector<qsizetype>& chunks, int16_t slot,
                 // A chunk in the table is read no more: its part of the file goes back, so that
                 // the file and the whole table are never held at once (the last chunk's end is
                 // not known here; it stays).
-                if (done[size_t(c)] && c + 1 < chunkCount)
+                if (done[size_t(c)] && c + 1 < chunkCount) {
+                    for (CsvScaleRun& run : runs[size_t(c)])
+                        run.keepTexts();
                     csv.ReleaseBytes(chunks[size_t(c)], chunks[size_t(c) + 1]);
+                }
             } catch (...) {
                 done[size_t(c)] = 0; // done again in the full form, which reports what failed
             }
