@@ -217,6 +217,32 @@ const platform::LargeVector<double>& clsStorage::ColumnNumbers(int32_t col) cons
     return m_numbers[size_t(col)];
 }
 
+uint64_t clsStorage::NameColumnNumbers(int32_t col) const
+{
+    if (!numbersReady(col))
+        return 0;
+    if (m_numbersIds[size_t(col)] == 0)
+        m_numbersIds[size_t(col)] = newNumbersId();
+    return m_numbersIds[size_t(col)];
+}
+
+void clsStorage::ColumnNumbersInto(int32_t col, int32_t from, int32_t to, double* out) const
+{
+    const platform::LargeVector<double>* made =
+        size_t(col) < m_numbers.size() && !m_numbers[size_t(col)].empty() ? &m_numbers[size_t(col)] : nullptr;
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    for (int32_t row = from; row <= to; ++row) {
+        double v = kNaN;
+        if (made) {
+            if (row >= 0 && size_t(row) < made->size())
+                v = (*made)[size_t(row)];
+        } else if (const char* cell = cellAt(col, row); !cell || !CellNumber(cell, v)) {
+            v = kNaN;
+        }
+        *out++ = v;
+    }
+}
+
 void clsStorage::MakeColumnNumbers(std::span<const int32_t> cols) const
 {
     std::vector<int32_t> missing;

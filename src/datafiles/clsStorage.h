@@ -95,6 +95,13 @@ public:
     // cell, NaN where a cell holds no number. Made on first use and kept until a cell of the
     // column or the shape of the table changes, or ReleaseNumbers; an empty list outside the table.
     const platform::LargeVector<double>& ColumnNumbers(int32_t col) const;
+    // Names the numbers of a column (see ColumnNumbersId) without making them, for a reader that
+    // reads them a run of rows at a time with ColumnNumbersInto; 0 outside the table.
+    uint64_t NameColumnNumbers(int32_t col) const;
+    // The numbers of rows from..to of a column into out[0..to - from], as ColumnNumbers gives
+    // them (NaN for a row outside the table), without keeping them. Several threads may read at
+    // once while no cell changes.
+    void ColumnNumbersInto(int32_t col, int32_t from, int32_t to, double* out) const;
     // Makes the numbers of several columns at once, on several threads.
     void MakeColumnNumbers(std::span<const int32_t> cols) const;
     void ReleaseNumbers() const;
