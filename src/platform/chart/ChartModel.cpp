@@ -114,14 +114,21 @@ bool codeOf(double v, double scale, std::int32_t holeCode, std::int32_t& code)
     return std::memcmp(&back, &v, sizeof v) == 0;
 }
 
-// The first scale from `from` under which every value has a code; kCodeScaleCount when none.
-int scaleIndexFor(const double* v, size_t n, int from, std::int32_t holeCode)
+// Writes the codes of v[0..n-1] under the first scale from `from` that gives every value a code
+// and yields its index: kCodeScaleCount when there is none. A value that needs a larger scale
+// starts the run again under that one.
+int encodeFrom(const double* v, size_t n, int from, std::int32_t holeCode, std::int32_t* codes)
 {
     int s = from;
-    std::int32_t code = 0;
-    for (size_t k = 0; k < n && s < kCodeScaleCount; ++k) {
-        while (s < kCodeScaleCount && !codeOf(v[k], kCodeScales[s], holeCode, code))
-            ++s;
+    for (size_t k = 0; k < n && s < kCodeScaleCount;) {
+        if (codeOf(v[k], kCodeScales[s], holeCode, codes[k])) {
+            ++k;
+            continue;
+        }
+        // The first scale that fits this value; the values before it are coded again.
+        while (++s < kCodeScaleCount && !codeOf(v[k], kCodeScales[s], holeCode, codes[k])) {
+        }
+        k = 0;
     }
     return s;
 }
@@ -134,30 +141,28 @@ void SeriesData::pack()
         return;
     const size_t n = m_y.size();
     const double* v = m_y.data();
-    // Pieces side by side: each finds the scale its values need, then each writes its codes
-    // under the largest, checking them again (a piece may still fail, and the values stay).
+    // Pieces side by side, each coded under the scale its values need; pieces that needed a
+    // smaller scale than the largest are coded again under that one.
     constexpr size_t kPiece = size_t(1) << 18;
     const int pieces = int((n + kPiece - 1) / kPiece);
-    std::vector<int> needed(size_t(pieces), 0);
+    LargeVector<std::int32_t> codes;
+    codes.resize(n);
+    std::vector<int> scales(size_t(pieces), 0);
     const auto piece = [&](int p) { return std::pair(size_t(p) * kPiece, std::min(n, size_t(p + 1) * kPiece)); };
     parallelFor(pieces, [&](int p) {
         const auto [from, to] = piece(p);
-        needed[size_t(p)] = scaleIndexFor(v + from, to - from, 0, kHoleCode);
+        scales[size_t(p)] = encodeFrom(v + from, to - from, 0, kHoleCode, codes.data() + from);
     });
-    const int s = *std::max_element(needed.begin(), needed.end());
+    const int s = *std::max_element(scales.begin(), scales.end());
     if (s >= kCodeScaleCount)
         return;
-    LargeVector<std::int32_t> codes;
-    codes.resize(n);
     std::atomic<bool> exact{true};
     parallelFor(pieces, [&](int p) {
+        if (scales[size_t(p)] == s)
+            return;
         const auto [from, to] = piece(p);
-        for (size_t k = from; k < to; ++k) {
-            if (!codeOf(v[k], kCodeScales[s], kHoleCode, codes[k])) {
-                exact = false;
-                return;
-            }
-        }
+        if (encodeFrom(v + from, to - from, s, kHoleCode, codes.data() + from) != s)
+            exact = false;
     });
     if (!exact)
         return;
