@@ -15,7 +15,7 @@
 namespace platform::chart::detail {
 
 // Point data of one series. X is kept as a rule (x0 + i * dx) as long as the values follow it,
-// so a series over a data index costs 8 bytes a point; other X values are kept as an array.
+// so a series over a data index costs only its Y values; other X values are kept as an array.
 // Y values that are all decimal numbers of a few places (recorder values: a code and its
 // decimals) are kept as 32-bit codes with one power of ten, 4 bytes a point: each code divided
 // by the power gives back exactly the double that was stored (a correctly rounded division of
