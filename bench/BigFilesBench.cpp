@@ -1,5 +1,5 @@
-// Large files end to end: QVF and CSV files of 36 channels x 400,000 and x 1,000,000 samples
-// (14.4 and 36 million channel-points). Each file is loaded in a fresh process, which reports
+// Large files end to end: QVF and CSV files of 36 channels x 100,000, x 400,000 and x 1,000,000
+// samples (3.6, 14.4 and 36 million channel-points). Each file is loaded in a fresh process, which reports
 // beside the time `cat` takes to read the same file: load and first draw of the trend chart, the
 // memory the load added at its peak and kept after it (bytes per channel-point), the three display
 // forms (each switch with its draw), and the analysis archive's save and load. Where kst2 and
@@ -8,8 +8,8 @@
 //
 // Run: cmake --build build/dev --target bench_bigfiles && build/dev/bin/bench_bigfiles [folder [name]]
 // The files are generated into `folder` (default: a temporary folder) unless they are there
-// already, so that later runs can reuse them; with a name (w14m.QVF, w14m.csv, w36m.QVF,
-// w36m.csv) only that file is run.
+// already, so that later runs can reuse them; with a name (w3m6.QVF, w3m6.csv, w14m.QVF,
+// w14m.csv, w36m.QVF, w36m.csv) only that file is run.
 #include "BenchFiles.h"
 #include "LoaderBench.h"
 #include "platform/chart/Chart.h"
@@ -197,7 +197,9 @@ int main(int argc, char** argv)
         int samples;
         bool csv;
     };
-    const Input inputs[] = {{QStringLiteral("w14m.QVF"), 400000, false},
+    const Input inputs[] = {{QStringLiteral("w3m6.QVF"), 100000, false},
+                            {QStringLiteral("w3m6.csv"), 100000, true},
+                            {QStringLiteral("w14m.QVF"), 400000, false},
                             {QStringLiteral("w14m.csv"), 400000, true},
                             {QStringLiteral("w36m.QVF"), 1000000, false},
                             {QStringLiteral("w36m.csv"), 1000000, true}};

@@ -79,6 +79,9 @@ public:
     // The file's bytes (valid until FileCloseCSV or the next open) and the reading position in
     // them.
     QByteArrayView bytes() const { return m_data; }
+    // Bytes from..to-1 of the file are read no more: the memory of the whole pages among them
+    // goes back to the system (they then read as zeros).
+    void ReleaseBytes(qsizetype from, qsizetype to) { m_buffer.discard(size_t(from), size_t(to)); }
     qsizetype position() const { return m_pos; }
     // Splits a line at every comma into `fields`, reusing its storage (no allocation once it
     // has grown to the widest row). An empty line gives one empty field.

@@ -217,6 +217,32 @@ const platform::LargeVector<double>& clsStorage::ColumnNumbers(int32_t col) cons
     return m_numbers[size_t(col)];
 }
 
+uint64_t clsStorage::NameColumnNumbers(int32_t col) const
+{
+    if (!numbersReady(col))
+        return 0;
+    if (m_numbersIds[size_t(col)] == 0)
+        m_numbersIds[size_t(col)] = newNumbersId();
+    return m_numbersIds[size_t(col)];
+}
+
+void clsStorage::ColumnNumbersInto(int32_t col, int32_t from, int32_t to, double* out) const
+{
+    const platform::LargeVector<double>* made =
+        size_t(col) < m_numbers.size() && !m_numbers[size_t(col)].empty() ? &m_numbers[size_t(col)] : nullptr;
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    for (int32_t row = from; row <= to; ++row) {
+        double v = kNaN;
+        if (made) {
+            if (row >= 0 && size_t(row) < made->size())
+                v = (*made)[size_t(row)];
+        } else if (const char* cell = cellAt(col, row); !cell || !CellNumber(cell, v)) {
+            v = kNaN;
+        }
+        *out++ = v;
+    }
+}
+
 void clsStorage::MakeColumnNumbers(std::span<const int32_t> cols) const
 {
     std::vector<int32_t> missing;
@@ -299,6 +325,7 @@ void clsStorage::Initialize()
     m_slotCount = 1;
     m_cells.resize(0);
     m_cells.resize(size_t(kCellBytes));
+    m_oddCells.resize(0);
 }
 
 bool clsStorage::GetText(int32_t col, int32_t row, QString& text) const
@@ -343,19 +370,16 @@ bool clsStorage::SetText(int32_t col, int32_t row, const QString& text)
     return SetCell(col, row, MakeCell(text));
 }
 
-void clsStorage::resizeSlots(int32_t rows)
+// Every slot of the buffer moves to its new place for cells 0..rows (`before` and `after` bytes
+// a slot).
+static void resizeRuns(platform::ZeroedBuffer& cells, qsizetype slotCount, qsizetype before, qsizetype after)
 {
-    ReleaseNumbers();
-    const qsizetype before = columnBytes();
-    const qsizetype after = (qsizetype(rows) + 1) * kCellBytes;
-    const qsizetype slotCount = qsizetype(m_slotCount);
-    char* base = nullptr;
     if (after > before) {
         // Every slot moves to its new place, the last first; the cells added to a slot are
         // cleared where the buffer held cells before (what it adds at its end is zero already).
         const qsizetype held = slotCount * before;
-        m_cells.resize(size_t(slotCount * after));
-        base = m_cells.data();
+        cells.resize(size_t(slotCount * after));
+        char* base = cells.data();
         for (qsizetype c = slotCount - 1; c >= 0; --c) {
             if (c > 0)
                 std::memmove(base + c * after, base + c * before, size_t(before));
@@ -364,11 +388,20 @@ void clsStorage::resizeSlots(int32_t rows)
                 std::memset(base + c * after + before, 0, size_t(gapEnd - c * after - before));
         }
     } else if (after < before) {
-        base = m_cells.data();
+        char* base = cells.data();
         for (qsizetype c = 1; c < slotCount; ++c)
             std::memmove(base + c * after, base + c * before, size_t(after));
-        m_cells.resize(size_t(slotCount * after));
+        cells.resize(size_t(slotCount * after));
     }
+}
+
+void clsStorage::resizeSlots(int32_t rows)
+{
+    ReleaseNumbers();
+    const qsizetype before = columnBytes();
+    const qsizetype after = (qsizetype(rows) + 1) * kCellBytes;
+    resizeRuns(m_cells, evenSlots(m_slotCount), before, after);
+    resizeRuns(m_oddCells, oddSlots(m_slotCount), before, after);
     m_maxRows = rows;
     clipCommonRows();
 }
@@ -387,7 +420,8 @@ void clsStorage::setMaxCols(int32_t cols)
     m_maxCols = cols;
     if (size_t(cols) + 1 > m_slotCount) {
         m_slotCount = size_t(cols) + 1;
-        m_cells.resize(m_slotCount * size_t(columnBytes()));
+        m_cells.resize(size_t(evenSlots(m_slotCount) * columnBytes()));
+        m_oddCells.resize(size_t(oddSlots(m_slotCount) * columnBytes()));
     }
 }
 
@@ -399,7 +433,9 @@ void clsStorage::Action(int32_t code)
     m_common.clear();
     // Every slot keeps one unset cell.
     m_cells.resize(0);
-    m_cells.resize(m_slotCount * size_t(kCellBytes));
+    m_cells.resize(size_t(evenSlots(m_slotCount) * kCellBytes));
+    m_oddCells.resize(0);
+    m_oddCells.resize(size_t(oddSlots(m_slotCount) * kCellBytes));
     m_maxRows = 0;
     m_maxCols = 0;
 }
@@ -421,7 +457,7 @@ bool clsStorage::writeTo(QIODevice& f) const
         block.arrayDescriptor(m_maxRows + 1);
         ok = f.write(block.bytes()) == kBlockHeadBytes;
         if (!hasCommon(int32_t(c))) {
-            ok = ok && f.write(m_cells.data() + qsizetype(c) * bytes, bytes) == bytes;
+            ok = ok && f.write(slotData(int32_t(c)), bytes) == bytes;
             continue;
         }
         // A column with a common cell is written as its cells read, a run of rows at a time.
@@ -472,15 +508,17 @@ bool clsStorage::LoadFromFile(const QString& path)
     if ((size - 8) / blockBytes < qint64(cols) + 1)
         return false;
 
-    platform::ZeroedBuffer loaded(platform::ZeroedBuffer::HugePages);
+    platform::ZeroedBuffer loaded(platform::ZeroedBuffer::NormalPages);
+    platform::ZeroedBuffer loadedOdd(platform::ZeroedBuffer::NormalPages);
     const qint64 bytes = cells * kCellBytes;
-    loaded.resize(size_t((qint64(cols) + 1) * bytes));
+    loaded.resize(size_t(evenSlots(size_t(cols) + 1) * bytes));
+    loadedOdd.resize(size_t(oddSlots(size_t(cols) + 1) * bytes));
     for (qint64 c = 0; c <= cols; ++c) {
         const QByteArray blockHead = f.read(kBlockHeadBytes);
         records::RecordReader r(blockHead);
         if (r.arrayDescriptor(0) != cells)
             return false;
-        if (f.read(loaded.data() + c * bytes, bytes) != bytes)
+        if (f.read(((c & 1) ? loadedOdd : loaded).data() + (c >> 1) * bytes, bytes) != bytes)
             return false;
     }
     m_maxRows = rows;
@@ -489,6 +527,7 @@ bool clsStorage::LoadFromFile(const QString& path)
     m_common.clear();
     m_slotCount = size_t(cols) + 1;
     m_cells = std::move(loaded);
+    m_oddCells = std::move(loadedOdd);
     return true;
 }
 

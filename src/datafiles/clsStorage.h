@@ -95,6 +95,13 @@ public:
     // cell, NaN where a cell holds no number. Made on first use and kept until a cell of the
     // column or the shape of the table changes, or ReleaseNumbers; an empty list outside the table.
     const platform::LargeVector<double>& ColumnNumbers(int32_t col) const;
+    // Names the numbers of a column (see ColumnNumbersId) without making them, for a reader that
+    // reads them a run of rows at a time with ColumnNumbersInto; 0 outside the table.
+    uint64_t NameColumnNumbers(int32_t col) const;
+    // The numbers of rows from..to of a column into out[0..to - from], as ColumnNumbers gives
+    // them (NaN for a row outside the table), without keeping them. Several threads may read at
+    // once while no cell changes.
+    void ColumnNumbersInto(int32_t col, int32_t from, int32_t to, double* out) const;
     // Makes the numbers of several columns at once, on several threads.
     void MakeColumnNumbers(std::span<const int32_t> cols) const;
     void ReleaseNumbers() const;
@@ -160,8 +167,18 @@ private:
     {
         if (col < 0 || size_t(col) >= m_slotCount || row < 0 || row > m_maxRows)
             return nullptr;
-        return m_cells.data() + qsizetype(col) * columnBytes() + qsizetype(row) * kCellBytes;
+        return slotData(col) + qsizetype(row) * kCellBytes;
     }
+    // Even slots (slot 0 and the value columns) and odd slots (the alarm columns) lie in buffers
+    // of their own: the alarm columns are mostly left unwritten (their common cell), and apart
+    // from the written columns their pages are never touched.
+    char* slotData(int32_t col)
+    {
+        return ((col & 1) ? m_oddCells : m_cells).data() + qsizetype(col >> 1) * columnBytes();
+    }
+    const char* slotData(int32_t col) const { return const_cast<clsStorage*>(this)->slotData(col); }
+    static qsizetype evenSlots(size_t count) { return qsizetype(count + 1) / 2; }
+    static qsizetype oddSlots(size_t count) { return qsizetype(count) / 2; }
     // The bytes a cell reads as: its own, or its column's common cell for an empty cell of the
     // rows the common cell covers.
     const char* cellAt(int32_t col, int32_t row) const
@@ -196,10 +213,13 @@ private:
     int32_t m_maxRows = 0;
     int32_t m_maxCols = 0;
     size_t m_slotCount = 1;
-    // The cells of all slots. Unset cells are zero bytes that cost no memory until a page of them
-    // is written, so a load that writes every cell fills each page once; a large table is held
-    // in huge pages where the system has them, so that filling it faults in few pages.
-    platform::ZeroedBuffer m_cells{platform::ZeroedBuffer::HugePages};
+    // The cells of the even and of the odd slots (see slotData). Unset cells are zero bytes that
+    // cost no memory until a page of them is written, so a load that writes every cell fills each
+    // page once. Normal pages, not huge ones: a load writes all columns a run of rows at a time,
+    // and a huge page would take 2 MiB of every column at its first row, long before the rows
+    // that fill it are read (and the file they come from given back).
+    platform::ZeroedBuffer m_cells{platform::ZeroedBuffer::NormalPages};
+    platform::ZeroedBuffer m_oddCells{platform::ZeroedBuffer::NormalPages};
     // Per column slot, see SetCommonCell: the cell and the runs of rows (first, last; sorted,
     // apart) it covers. Only read while cells are written, so several threads may write at once.
     struct CommonCells {

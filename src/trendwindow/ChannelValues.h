@@ -26,13 +26,25 @@ struct ChannelValues {
     // The value of data-table row p (sample number p, from 1).
     double at(int32_t p) const
     {
-        double a = 0.0;
-        if (!number(first, p, a))
+        double a = kNone;
+        double b = kNone;
+        number(first, p, a);
+        if (setting->SecondCh != 0)
+            number(second, p, b);
+        return of(*setting, a, b);
+    }
+
+    // The value from a sample's numbers of the source and the second channel (NaN or 1E308 for
+    // none; the second is not read without a second channel).
+    static double of(const datafiles::ChannelSettingEntry& setting, double a, double b)
+    {
+        if (std::isnan(a) || a == kNone)
             return kNone;
-        double b = setting->Constant;
-        if (setting->SecondCh != 0 && !number(second, p, b))
+        if (setting.SecondCh == 0)
+            b = setting.Constant;
+        else if (std::isnan(b) || b == kNone)
             return a;
-        return setting->Operation != 0 ? a + b : a - b;
+        return setting.Operation != 0 ? a + b : a - b;
     }
 
     // A number of a column, or false for a row outside it, a cell without a number or 1E308.

@@ -141,6 +141,15 @@ void CsvScaleRun::take(QByteArrayView cell, bool isNumber, double value)
     decimals = int16_t(std::clamp<int>(decimalsOf(cell), decimals, kCsvMaximumDecimals));
 }
 
+void CsvScaleRun::keepTexts()
+{
+    const qsizetype lowSize = lowText.size();
+    const qsizetype highSize = highText.size();
+    kept = lowText.toByteArray() + highText.toByteArray();
+    lowText = QByteArrayView(kept.constData(), lowSize);
+    highText = QByteArrayView(kept.constData() + lowSize, highSize);
+}
+
 void CsvChannelScale::merge(const CsvScaleRun& run)
 {
     if (run.reset) {
@@ -268,7 +277,7 @@ private:
 // `chunks`. Worker threads take the chunks they can in the quick form while this thread serves
 // the progress bar and the Cancel button every 50 ms; the chunks they left are then done here in
 // the full form, and the scale runs are taken in row order. Throws CsvStop.
-void fillTable(const clsCSV& csv, const std::vector<qsizetype>& chunks, int16_t slot,
+void fillTable(clsCSV& csv, const std::vector<qsizetype>& chunks, int16_t slot,
                const std::vector<AlarmSource>& alarms, int32_t fieldsNeeded, CsvWindowData& data)
 {
     const int32_t rows = data.table.MaxRows();
@@ -303,6 +312,14 @@ void fillTable(const clsCSV& csv, const std::vector<qsizetype>& chunks, int16_t 
         for (int32_t c = next++; c < chunkCount && !stop; c = next++) {
             try {
                 done[size_t(c)] = filler.fill(chunks[size_t(c)], c * kRowsPerChunk + 1, lastRow(c), runs[size_t(c)], nullptr);
+                // A chunk in the table is read no more: its part of the file goes back, so that
+                // the file and the whole table are never held at once (the last chunk's end is
+                // not known here; it stays).
+                if (done[size_t(c)] && c + 1 < chunkCount) {
+                    for (CsvScaleRun& run : runs[size_t(c)])
+                        run.keepTexts();
+                    csv.ReleaseBytes(chunks[size_t(c)], chunks[size_t(c) + 1]);
+                }
             } catch (...) {
                 done[size_t(c)] = 0; // done again in the full form, which reports what failed
             }

@@ -28,8 +28,11 @@ struct CsvScaleRun {
     double high = -1.0e308;
     QByteArrayView lowText, highText; // empty when the run has not set them
     int16_t decimals = 0;
+    QByteArray kept; // the bytes of both texts once keepTexts() has run
 
     void take(QByteArrayView cell, bool isNumber, double value);
+    // The end texts are views of the file's bytes: copied here, they outlive those bytes.
+    void keepTexts();
 };
 
 // Scale ends and decimals of one channel as its cells give them; the end texts are texts of the

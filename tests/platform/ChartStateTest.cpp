@@ -287,3 +287,32 @@ TEST(ChartState, SeriesOutsideTheAxisLimitsLeaveThemAlone)
         EXPECT_TRUE(copy.chartGroup().series(2).countsForAxes());
     }
 }
+
+// A series that is given back the points it holds keeps the name of what they were made from;
+// one that is given other points takes them and loses the name.
+TEST(ChartState, SeriesGivenTheirOwnPointsKeepWhatTheyWereMadeFrom)
+{
+    const auto values = [](double step) {
+        platform::LargeVector<double> ys;
+        for (int i = 0; i < 5000; ++i)
+            ys.push_back(i % 7 == 0 ? kHole : i * step);
+        return ys;
+    };
+    Chart chart;
+    ChartGroup group = chart.chartGroup();
+    group.setSeriesCount(3);
+    group.series(1).setValues(values(0.25), 0.0, 1.0, "first");
+    group.series(2).setValues(values(1.0 / 3.0), 0.0, 1.0, "second");
+    group.series(3).setValues(values(0.5), 0.0, 1.0, "third");
+    const QByteArray state = saved(chart);
+    // Series 3 holds other points when the state comes back.
+    group.series(3).setValues(values(0.75), 0.0, 1.0, "changed");
+    ASSERT_TRUE(load(chart, state));
+    group = chart.chartGroup();
+    EXPECT_EQ(group.series(1).valuesKey(), "first");
+    EXPECT_EQ(group.series(2).valuesKey(), "second");
+    EXPECT_EQ(group.series(3).valuesKey(), "");
+    EXPECT_EQ(group.series(3).y(3), 1.0);
+    EXPECT_EQ(group.series(2).y(4), 1.0);
+    EXPECT_EQ(group.series(1).y(1), kHole);
+}

@@ -41,3 +41,31 @@ TEST(ZeroedBuffer, KeepsWrittenBytesAndShowsZerosWhereverItGrows)
 }
 
 } // namespace
+
+// Discarded bytes: the whole pages inside the range read as zero again, the bytes around them
+// stay; a heap buffer keeps everything.
+TEST(ZeroedBuffer, DiscardGivesBackWholePagesOnly)
+{
+    for (const size_t size : {size_t(4096), 4 * platform::ZeroedBuffer::kMappedFrom}) {
+        platform::ZeroedBuffer b(platform::ZeroedBuffer::HugePages);
+        b.resize(size);
+        std::memset(b.data(), 'x', size);
+        const size_t from = 100;
+        const size_t to = size - 100;
+        b.discard(from, to);
+        const bool mapped = size >= platform::ZeroedBuffer::kMappedFrom;
+        size_t zeros = 0;
+        for (size_t i = 0; i < size; ++i)
+            zeros += b.data()[i] == 0 ? 1 : 0;
+        EXPECT_EQ(b.data()[from], 'x') << size;
+        EXPECT_EQ(b.data()[to - 1], 'x') << size;
+        EXPECT_EQ(b.data()[from - 1], 'x') << size;
+        EXPECT_EQ(b.data()[to], 'x') << size;
+        if (mapped) {
+            EXPECT_EQ(b.data()[size / 2], 0) << size;
+            EXPECT_GT(zeros, size / 2) << size;
+        } else {
+            EXPECT_EQ(zeros, 0u) << size;
+        }
+    }
+}

@@ -188,6 +188,24 @@ TEST_F(CsvLoader, CellsTagsUnitsScalesAlarmsAndComments)
     EXPECT_EQ(comments.cell(2, 2), S("0"));
 }
 
+TEST_F(CsvLoader, ScaleEndsOfLargeFilesOutliveTheFileBytes)
+{
+    // The ends lie in the middle of chunks that are read quickly, whose bytes are given back
+    // while later chunks are still read.
+    constexpr int rows = 60000;
+    QByteArray bytes = "Date,Time,A [V]\r\n";
+    const QByteArray date = CsvFile::dateText(Noon).toLatin1();
+    for (int r = 1; r <= rows; ++r) {
+        const QByteArray a = r == 8000 ? "-3.25" : r == 24000 ? "9.75" : "1";
+        bytes += date + (r == 1 ? ",12:00:00," : ",12:00:01,") + a + "\r\n";
+    }
+    ASSERT_EQ(load(bytes), LoadResult::Loaded);
+    EXPECT_EQ(Slot(kSlot).gChannelTable[1].ScaleLow, S("-3.25"));
+    EXPECT_EQ(Slot(kSlot).gChannelTable[1].ScaleHigh, S("9.75"));
+    EXPECT_EQ(cell(window.spreadReadData(), 2, 8000), S("-3.25"));
+    EXPECT_EQ(cell(window.spreadReadData(), 2, 60000), S("1"));
+}
+
 TEST_F(CsvLoader, LargeFilesGiveWhatSmallOnesGive)
 {
     // Enough rows for several chunks of work; the rare cells lie in different chunks.

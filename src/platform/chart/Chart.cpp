@@ -586,6 +586,14 @@ bool Chart::loadState(QIODevice& device)
     std::optional<Model> model = readChartState(device);
     if (!model)
         return false;
+    // A series that gets the very points it holds keeps them with what is known of them (the
+    // name of what they were made from, their summaries), so that they need not be made again.
+    auto& before = d->model.group.series;
+    auto& after = model->group.series;
+    for (size_t i = 0; i < std::min(before.size(), after.size()); ++i) {
+        if (after[i].data.sameValues(before[i].data))
+            after[i].data = std::move(before[i].data);
+    }
     d->model = std::move(*model);
     d->viewSnapshot.reset();
     d->zooming = false;

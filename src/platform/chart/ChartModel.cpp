@@ -1,9 +1,11 @@
 #include "platform/chart/ChartModel.h"
 
 #include "platform/locale/LocaleInfo.h"
+#include "platform/parallel/ParallelFor.h"
 #include "platform/vbrt/Vbrt.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -33,6 +35,7 @@ namespace detail {
 
 void SeriesData::resize(int n)
 {
+    unpack();
     if (n == 0) {
         LargeVector<double>().swap(m_y);
         std::vector<double>().swap(m_x);
@@ -79,7 +82,7 @@ void SeriesData::setX(int i, double v)
             m_x0 = v;
             return;
         }
-        m_x.resize(m_y.size());
+        m_x.resize(size_t(count()));
         for (size_t k = 0; k < m_x.size(); ++k)
             m_x[k] = m_x0 + double(k) * m_dx;
     }
@@ -89,9 +92,161 @@ void SeriesData::setX(int i, double v)
     m_valuesKey.clear();
 }
 
+namespace {
+
+constexpr double kCodeScales[] = {1.0, 10.0, 100.0, 1e3, 1e4, 1e5, 1e6, 1e7};
+constexpr int kCodeScaleCount = int(std::size(kCodeScales));
+
+// The code of v under the scale when v / scale gives v back bit for bit; holes take the hole code.
+bool codeOf(double v, double scale, std::int32_t holeCode, std::int32_t& code)
+{
+    if (v == kHole) {
+        code = holeCode;
+        return true;
+    }
+    const double r = std::nearbyint(v * scale);
+    if (!(std::fabs(r) <= 2147483647.0))
+        return false;
+    code = std::int32_t(r);
+    if (code == holeCode)
+        return false;
+    const double back = double(code) / scale;
+    return std::memcmp(&back, &v, sizeof v) == 0;
+}
+
+// Writes the codes of v[0..n-1] under the first scale from `from` that gives every value a code
+// and yields its index: kCodeScaleCount when there is none. A value that needs a larger scale
+// starts the run again under that one.
+int encodeFrom(const double* v, size_t n, int from, std::int32_t holeCode, std::int32_t* codes)
+{
+    int s = from;
+    for (size_t k = 0; k < n && s < kCodeScaleCount;) {
+        if (codeOf(v[k], kCodeScales[s], holeCode, codes[k])) {
+            ++k;
+            continue;
+        }
+        // The first scale that fits this value; the values before it are coded again.
+        while (++s < kCodeScaleCount && !codeOf(v[k], kCodeScales[s], holeCode, codes[k])) {
+        }
+        k = 0;
+    }
+    return s;
+}
+
+} // namespace
+
+void SeriesData::pack()
+{
+    if (m_scale != 0.0 || m_y.empty())
+        return;
+    const size_t n = m_y.size();
+    const double* v = m_y.data();
+    // Pieces side by side, each coded under the scale its values need; pieces that needed a
+    // smaller scale than the largest are coded again under that one.
+    constexpr size_t kPiece = size_t(1) << 18;
+    const int pieces = int((n + kPiece - 1) / kPiece);
+    LargeVector<std::int32_t> codes;
+    codes.resize(n);
+    std::vector<int> scales(size_t(pieces), 0);
+    const auto piece = [&](int p) { return std::pair(size_t(p) * kPiece, std::min(n, size_t(p + 1) * kPiece)); };
+    parallelFor(pieces, [&](int p) {
+        const auto [from, to] = piece(p);
+        scales[size_t(p)] = encodeFrom(v + from, to - from, 0, kHoleCode, codes.data() + from);
+    });
+    const int s = *std::max_element(scales.begin(), scales.end());
+    if (s >= kCodeScaleCount)
+        return;
+    std::atomic<bool> exact{true};
+    parallelFor(pieces, [&](int p) {
+        if (scales[size_t(p)] == s)
+            return;
+        const auto [from, to] = piece(p);
+        if (encodeFrom(v + from, to - from, s, kHoleCode, codes.data() + from) != s)
+            exact = false;
+    });
+    if (!exact)
+        return;
+    m_codes = std::move(codes);
+    m_scale = kCodeScales[s];
+    LargeVector<double>().swap(m_y);
+}
+
+void SeriesData::unpack()
+{
+    if (m_scale == 0.0)
+        return;
+    LargeVector<double> values;
+    values.resize(m_codes.size());
+    for (size_t k = 0; k < m_codes.size(); ++k)
+        values[k] = decode(m_codes[k]);
+    m_y = std::move(values);
+    LargeVector<std::int32_t>().swap(m_codes);
+    m_scale = 0.0;
+}
+
+bool SeriesData::rangeOf(int i, int n, double& lo, double& hi) const
+{
+    if (m_scale == 0.0)
+        return valueRange(m_y.data() + i, n, lo, hi);
+    // Division by the positive scale keeps the order: the extremes of the codes give them.
+    const std::int32_t* c = m_codes.data() + i;
+    std::int32_t a = c[0], b = c[0];
+    for (int k = 1; k < n; ++k) {
+        a = c[k] < a ? c[k] : a;
+        b = c[k] > b ? c[k] : b;
+    }
+    lo = decode(a);
+    hi = decode(b);
+    return a != kHoleCode;
+}
+
+Statistics SeriesData::packedStatistics() const
+{
+    // As statisticsOf reads the decoded values: the same additions in the same order; the codes
+    // keep the order of their values, so the middle code is the middle value.
+    Statistics s;
+    int64_t count = 0;
+    double sum = 0.0;
+    std::int32_t lo = 0, hi = 0;
+    for (const std::int32_t c : m_codes) {
+        if (c == kHoleCode)
+            continue;
+        lo = count == 0 ? c : std::min(lo, c);
+        hi = count == 0 ? c : std::max(hi, c);
+        sum += decode(c);
+        ++count;
+    }
+    if (count == 0)
+        return s;
+    const double mean = sum / double(count);
+    double squares = 0.0;
+    LargeVector<std::int32_t> codes;
+    codes.reserve(size_t(count));
+    for (const std::int32_t c : m_codes) {
+        if (c == kHoleCode)
+            continue;
+        squares += (decode(c) - mean) * (decode(c) - mean);
+        codes.push_back(c);
+    }
+    const auto middle = codes.begin() + std::ptrdiff_t((count - 1) / 2);
+    std::nth_element(codes.begin(), middle, codes.end());
+    s.maximum = decode(hi);
+    s.minimum = decode(lo);
+    s.mean = mean;
+    s.standardDeviation = std::sqrt(squares / double(count));
+    s.lowerMedian = decode(*middle);
+    return s;
+}
+
 void SeriesData::setY(int i, double v)
 {
-    m_y[size_t(i)] = v;
+    std::int32_t code = 0;
+    if (m_scale != 0.0 && codeOf(v, m_scale, kHoleCode, code))
+        m_codes[size_t(i)] = code;
+    else {
+        unpack();
+        m_y[size_t(i)] = v;
+    }
     valuesChanged();
 }
 
@@ -102,7 +257,10 @@ void SeriesData::assign(std::span<const double> ys, double x0, double dx)
 
 void SeriesData::assign(LargeVector<double>&& ys, double x0, double dx)
 {
+    LargeVector<std::int32_t>().swap(m_codes);
+    m_scale = 0.0;
     m_y = std::move(ys);
+    pack();
     std::vector<double>().swap(m_x);
     m_x0 = x0;
     m_dx = dx;
@@ -112,7 +270,10 @@ void SeriesData::assign(LargeVector<double>&& ys, double x0, double dx)
 
 void SeriesData::assign(std::span<const double> xs, std::span<const double> ys)
 {
+    LargeVector<std::int32_t>().swap(m_codes);
+    m_scale = 0.0;
     LargeVector<double>(ys.begin(), ys.end()).swap(m_y);
+    pack();
     std::vector<double>(xs.begin(), xs.end()).swap(m_x);
     m_x0 = 0.0;
     m_dx = 1.0;
@@ -124,10 +285,30 @@ void SeriesData::assign(std::span<const double> xs, std::span<const double> ys)
 
 LargeVector<double> SeriesData::take()
 {
+    unpack();
     LargeVector<double> values = std::move(m_y);
     m_y = LargeVector<double>();
     resize(0);
     return values;
+}
+
+bool SeriesData::sameValues(const SeriesData& other) const
+{
+    const int n = count();
+    if (n != other.count() || m_x.size() != other.m_x.size() ||
+        (m_x.empty() && (std::memcmp(&m_x0, &other.m_x0, sizeof m_x0) != 0 || std::memcmp(&m_dx, &other.m_dx, sizeof m_dx) != 0)) ||
+        (!m_x.empty() && std::memcmp(m_x.data(), other.m_x.data(), m_x.size() * sizeof(double)) != 0))
+        return false;
+    if (m_scale != 0.0 && m_scale == other.m_scale)
+        return std::memcmp(m_codes.data(), other.m_codes.data(), m_codes.size() * sizeof(std::int32_t)) == 0;
+    if (m_scale == 0.0 && other.m_scale == 0.0)
+        return std::memcmp(m_y.data(), other.m_y.data(), m_y.size() * sizeof(double)) == 0;
+    for (int i = 0; i < n; ++i) {
+        const double a = y(i), b = other.y(i);
+        if (std::memcmp(&a, &b, sizeof a) != 0)
+            return false;
+    }
+    return true;
 }
 
 void SeriesData::compact()
@@ -207,13 +388,13 @@ bool SeriesData::yRange(double& lo, double& hi) const
         for (int i = 0; i < count(); i += kBlock) {
             const int n = std::min(kBlock, count() - i);
             double lo, hi;
-            if (valueRange(m_y.data() + i, n, lo, hi)) {
+            if (rangeOf(i, n, lo, hi)) {
                 a = std::min(a, lo);
                 b = std::max(b, hi);
                 continue;
             }
             for (int k = i; k < i + n; ++k) {
-                const double v = m_y[size_t(k)];
+                const double v = y(k);
                 if (isHole(v))
                     continue;
                 a = std::min(a, v);
@@ -240,7 +421,7 @@ void SeriesData::makeSummary() const
     level.reserve(size_t(count() / kSummaryBlock + 1));
     for (int i = 0; i + kSummaryBlock <= count(); i += kSummaryBlock) {
         double lo, hi;
-        level.push_back(valueRange(m_y.data() + i, kSummaryBlock, lo, hi) ? BlockRange{lo, hi} : BlockRange{kOdd, 0.0});
+        level.push_back(rangeOf(i, kSummaryBlock, lo, hi) ? BlockRange{lo, hi} : BlockRange{kOdd, 0.0});
     }
     while (!level.empty()) {
         std::vector<BlockRange> above;
@@ -283,7 +464,7 @@ bool SeriesData::yRangeOf(int from, int to, double& lo, double& hi) const
             // Single values up to the next block boundary.
             const int end = std::min<int64_t>(to, (int64_t(i) / kSummaryBlock + 1) * kSummaryBlock);
             double a, b;
-            if (!valueRange(m_y.data() + i, end - i, a, b))
+            if (!rangeOf(i, end - i, a, b))
                 return false;
             lo = std::min(lo, a);
             hi = std::max(hi, b);
@@ -321,7 +502,8 @@ std::int64_t SeriesData::bytes() const
     std::int64_t summary = 0;
     for (const auto& level : m_summary)
         summary += std::int64_t(level.capacity() * sizeof(BlockRange));
-    return std::int64_t((m_y.capacity() + m_x.capacity()) * sizeof(double)) + summary;
+    return std::int64_t((m_y.capacity() + m_x.capacity()) * sizeof(double) + m_codes.capacity() * sizeof(std::int32_t)) +
+           summary;
 }
 
 bool valueRange(const double* v, int n, double& lo, double& hi)
@@ -425,7 +607,9 @@ double selectValue(const double* y, int n, int64_t k)
 
 Statistics computeStatistics(const SeriesData& data)
 {
-    return statisticsOf(std::span<const double>(data.yData(), size_t(data.count())));
+    if (!data.packed())
+        return statisticsOf(std::span<const double>(data.yData(), size_t(data.count())));
+    return data.packedStatistics();
 }
 
 } // namespace detail

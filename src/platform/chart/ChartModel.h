@@ -5,6 +5,8 @@
 #include "platform/chart/Chart.h"
 #include "platform/memory/LargeAllocator.h"
 
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <span>
 #include <string>
@@ -13,14 +15,21 @@
 namespace platform::chart::detail {
 
 // Point data of one series. X is kept as a rule (x0 + i * dx) as long as the values follow it,
-// so a series over a data index costs 8 bytes a point; other X values are kept as an array.
+// so a series over a data index costs only its Y values; other X values are kept as an array.
+// Y values that are all decimal numbers of a few places (recorder values: a code and its
+// decimals) are kept as 32-bit codes with one power of ten, 4 bytes a point: each code divided
+// by the power gives back exactly the double that was stored (a correctly rounded division of
+// two exact numbers), so what is drawn and read back does not change. Other values stay doubles.
 class SeriesData {
 public:
-    int count() const { return int(m_y.size()); }
+    int count() const { return int(m_scale != 0.0 ? m_codes.size() : m_y.size()); }
     double x(int i) const { return m_x.empty() ? m_x0 + double(i) * m_dx : m_x[size_t(i)]; }
-    double y(int i) const { return m_y[size_t(i)]; }
-    const double* yData() const { return m_y.data(); }
+    double y(int i) const { return m_scale != 0.0 ? decode(m_codes[size_t(i)]) : m_y[size_t(i)]; }
     bool hasXRule() const { return m_x.empty(); }
+    // True while the values are kept as codes (see above).
+    bool packed() const { return m_scale != 0.0; }
+    // The values as one array of doubles; nullptr while packed.
+    const double* yData() const { return m_scale != 0.0 ? nullptr : m_y.data(); }
     double x0() const { return m_x0; }
     double dx() const { return m_dx; }
 
@@ -36,6 +45,8 @@ public:
     // other change of the values.
     const std::string& valuesKey() const { return m_valuesKey; }
     void setValuesKey(std::string key) { m_valuesKey = std::move(key); }
+    // True when both hold the same points: X and Y bit for bit.
+    bool sameValues(const SeriesData& other) const;
     // Drops the X array again when its values follow a rule exactly.
     void compact();
 
@@ -61,11 +72,22 @@ public:
     // The statistics of the Y values, kept until they change.
     const Statistics& statistics() const;
     bool statisticsKept() const { return m_statisticsValid; }
+    // The statistics of packed values, straight from the codes.
+    Statistics packedStatistics() const;
 
 private:
     void valuesChanged();
+    // Keeps the doubles as codes when every value allows it; unpack() turns them back.
+    void pack();
+    void unpack();
+    // Smallest and largest of the values i..i+n-1 (n >= 1); false when one may be a hole.
+    bool rangeOf(int i, int n, double& lo, double& hi) const;
+    static constexpr std::int32_t kHoleCode = std::numeric_limits<std::int32_t>::min();
+    double decode(std::int32_t code) const { return code == kHoleCode ? kHole : double(code) / m_scale; }
 
-    LargeVector<double> m_y;
+    LargeVector<double> m_y;            // the values, unless packed
+    LargeVector<std::int32_t> m_codes;  // the values while packed
+    double m_scale = 0.0;               // their power of ten, 0 while not packed
     std::vector<double> m_x; // empty while the rule holds
     double m_x0 = 0.0;
     double m_dx = 1.0;

@@ -370,11 +370,12 @@ void readSeriesData(Reader& r, SeriesModel& s)
     }
     if (n > r.remaining() / 8)
         throw Refused{};
-    std::vector<double> ys(static_cast<size_t>(n));
+    LargeVector<double> ys;
+    ys.resize(static_cast<size_t>(n));
     for (auto& y : ys)
         y = r.f64();
     if (kind == 0)
-        s.data.assign(ys, x0, dx);
+        s.data.assign(std::move(ys), x0, dx);
     else
         s.data.assign(xs, ys);
     const qsizetype m = r.count(5);

@@ -1008,7 +1008,6 @@ void ChartView::Private::drawDenseLine(QCPPainter* painter, const Projection& pr
     ColumnSpans spans(*painter, *canvas, pen.color(), std::max(1, pen.width()), proj.inverted, valueLo, valueHi, keyLo,
                       keyHi);
     const ColumnWalk walk(proj, xs, i1);
-    const double* y = ys.yData();
     const auto columnOf = [&](int i) { return walk.columnOf(i); };
 
     long long column = std::numeric_limits<long long>::min();
@@ -1022,7 +1021,7 @@ void ChartView::Private::drawDenseLine(QCPPainter* painter, const Projection& pr
     };
     // One point at a time, for slices that may hold holes.
     auto takePoint = [&](int i) {
-        const double v = y[i];
+        const double v = ys.y(i);
         if (isHole(v)) {
             emitColumn();
             spans.breakRun();
@@ -1052,14 +1051,14 @@ void ChartView::Private::drawDenseLine(QCPPainter* painter, const Projection& pr
             if (col != column) {
                 emitColumn();
                 column = col;
-                first = y[i];
+                first = ys.y(i);
                 lo = sliceLo;
                 hi = sliceHi;
             } else {
                 lo = std::min(lo, sliceLo);
                 hi = std::max(hi, sliceHi);
             }
-            last = y[end - 1];
+            last = ys.y(end - 1);
         }
         i = end;
     }

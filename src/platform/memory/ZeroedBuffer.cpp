@@ -46,6 +46,17 @@ void ZeroedBuffer::release()
     m_mapped = false;
 }
 
+void ZeroedBuffer::discard(size_t from, size_t to)
+{
+    if (!m_mapped)
+        return;
+    static const size_t page = pages::rounded(1);
+    to = std::min(to, m_size) / page * page;
+    from = (from + page - 1) / page * page;
+    if (from < to)
+        madvise(m_data + from, to - from, MADV_DONTNEED);
+}
+
 void ZeroedBuffer::resize(size_t bytes)
 {
     if (bytes == m_size)

@@ -32,6 +32,10 @@ public:
     // the memory cannot be had (the buffer is then unchanged).
     void resize(size_t bytes);
 
+    // The whole pages within bytes from..to-1 of a mapped buffer give their memory back and read
+    // as zero again (for bytes that are read no more); a heap buffer keeps its bytes.
+    void discard(size_t from, size_t to);
+
     // Buffers of at least this many bytes are mapped.
     static constexpr size_t kMappedFrom = size_t(256) * 1024;
 

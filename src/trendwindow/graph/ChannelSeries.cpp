@@ -20,6 +20,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 using namespace platform::chart;
@@ -136,9 +137,9 @@ static std::vector<int32_t> columnsOf(const datafiles::ChannelSettingEntry& sett
 
 // Writes the Y values of each fill's series for points 1..count, except where a series holds
 // them already (its values carry the name valuesKey gives them). The series are made a few at a
-// time, each batch on several threads: the numbers of a batch's columns are made, turned into
-// the series' values and given back before the next batch, so that a large window never holds
-// the numbers of all its columns beside the table and the chart's values.
+// time, each batch on several threads, each series from its columns' cells a run of rows at a
+// time, so that a large window never holds whole columns of numbers beside the table and the
+// chart's values.
 static void fillSeries(ChartGroup group, const clsStorage& table, const std::vector<SeriesFill>& fills)
 {
     struct Job {
@@ -172,15 +173,18 @@ static void fillSeries(ChartGroup group, const clsStorage& table, const std::vec
     const int batch = std::max(platform::hardwareThreads(), 1);
     for (size_t from = 0; from < pending.size(); from += size_t(batch)) {
         const size_t to = std::min(pending.size(), from + size_t(batch));
-        std::vector<int32_t> columns;
-        for (size_t j = from; j < to; ++j)
-            for (const int32_t col : columnsOf(pending[j]->setting))
-                columns.push_back(col);
-        table.MakeColumnNumbers(columns);
         std::vector<Job> jobs;
         for (size_t j = from; j < to; ++j) {
             const SeriesFill& fill = *pending[j];
-            Job job{&fill, sourceOf(&table, fill.setting), {}, {}};
+            // The values are read from the cells a run of rows at a time: the columns' numbers
+            // are only named here, never held whole beside the table and the chart's values.
+            Job job{&fill, {}, {}, {}};
+            job.source.setting = &fill.setting;
+            const std::vector<int32_t> cols = columnsOf(fill.setting);
+            for (size_t i = 0; i < cols.size(); ++i) {
+                (i == 0 ? job.source.firstId : job.source.secondId) = table.NameColumnNumbers(cols[i]);
+                (i == 0 ? job.source.first : job.source.second) = &kRead;
+            }
             job.key = valuesKey(job.source, fill);
             // Held by the chart later: taken from this thread's memory, not the workers'.
             job.ys.reserve(size_t(fill.count));
@@ -189,19 +193,28 @@ static void fillSeries(ChartGroup group, const clsStorage& table, const std::vec
         platform::parallelFor(int(jobs.size()), [&](int i) {
             Job& job = jobs[size_t(i)];
             const SeriesFill& fill = *job.fill;
+            const std::vector<int32_t> cols = columnsOf(fill.setting);
             // Percentages as the axis labels make them (ValueToPercent), through the 15-digit texts.
-            if (fill.percent) {
-                PercentMemo memo(fill.count);
-                for (int32_t p = 1; p <= fill.count; ++p)
-                    job.ys.push_back(memo.of(seriesValue(job.source, p), fill.low, fill.high));
-            } else {
-                for (int32_t p = 1; p <= fill.count; ++p)
-                    job.ys.push_back(seriesValue(job.source, p));
+            std::optional<PercentMemo> memo;
+            if (fill.percent)
+                memo.emplace(fill.count);
+            constexpr int32_t kRun = 4096;
+            std::vector<double> first(kRun), second(kRun);
+            for (int32_t p = 1; p <= fill.count; p += kRun) {
+                const int32_t last = std::min(fill.count, p + kRun - 1);
+                if (!cols.empty())
+                    table.ColumnNumbersInto(cols[0], p, last, first.data());
+                if (cols.size() > 1)
+                    table.ColumnNumbersInto(cols[1], p, last, second.data());
+                for (int32_t k = 0; k <= last - p; ++k) {
+                    const double v = cols.empty() ? ChannelValues::kNone
+                                                  : ChannelValues::of(fill.setting, first[size_t(k)], second[size_t(k)]);
+                    job.ys.push_back(memo ? memo->of(v, fill.low, fill.high) : v);
+                }
             }
         });
         for (Job& job : jobs)
             group.series(job.fill->series).setValues(std::move(job.ys), 0.0, 1.0, std::move(job.key));
-        table.ReleaseColumnNumbers(columns);
     }
 }
 

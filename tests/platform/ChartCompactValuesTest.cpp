@@ -1,0 +1,113 @@
+// Series values of a few decimal places are kept in a compact form: every value must read back
+// bit for bit, whatever mix of values a series holds, and keep doing so through changes.
+#include "platform/chart/Chart.h"
+
+#include <gtest/gtest.h>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+using namespace platform::chart;
+
+namespace {
+
+bool sameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Each value of the series, bit for bit.
+void expectValues(const Series& series, const std::vector<double>& ys, const char* name)
+{
+    ASSERT_EQ(series.pointCount(), int(ys.size())) << name;
+    for (size_t i = 0; i < ys.size(); ++i)
+        EXPECT_TRUE(sameBits(series.y(int(i) + 1), ys[i])) << name << " point " << i + 1 << ": " << series.y(int(i) + 1);
+}
+
+// Many points (so that the values are taken in several pieces) from a short pattern.
+std::vector<double> repeated(const std::vector<double>& pattern, size_t count)
+{
+    std::vector<double> ys(count);
+    for (size_t i = 0; i < count; ++i)
+        ys[i] = pattern[i % pattern.size()];
+    return ys;
+}
+
+} // namespace
+
+TEST(ChartCompactValues, EveryValueReadsBackBitForBit)
+{
+    const double H = kHole;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        std::vector<double> ys;
+    } const cases[] = {
+        {"two decimals and holes", {12.34, -49.87, H, 0.01, 199.99, -0.1}},
+        {"whole numbers", {0, 1, -32768, 32767, 2147483647.0, -2147483647.0}},
+        {"seven decimals", {0.1234567, -0.0000001, 123.4567891}},
+        {"negative zero", {1.5, -0.0, 2.5}},
+        {"a third", {1.0, 1.0 / 3.0, 2.0}},
+        {"beyond the code range", {1.0, 5e9, -1e308}},
+        {"not a number", {1.25, nan, 2.5}},
+        {"eight decimals", {0.5, 0.12345678}},
+        {"only holes", {H, H}},
+    };
+    Chart chart;
+    ChartGroup group = chart.chartGroup();
+    group.setSeriesCount(2);
+    for (const Case& c : cases) {
+        Series series = group.series(1);
+        series.setValues(c.ys);
+        expectValues(series, c.ys, c.name);
+        // The same values in many pieces, the odd value far from the first.
+        const std::vector<double> many = repeated(c.ys, 700001);
+        series.setValues(platform::LargeVector<double>(many.begin(), many.end()), 0.0, 1.0);
+        expectValues(series, many, c.name);
+        // The values handed out again are the same numbers.
+        const platform::LargeVector<double> taken = series.takeValues();
+        EXPECT_EQ(series.pointCount(), 0) << c.name;
+        ASSERT_EQ(taken.size(), many.size()) << c.name;
+        for (size_t i = 0; i < many.size(); i += 99991)
+            EXPECT_TRUE(sameBits(taken[i], many[i])) << c.name;
+    }
+}
+
+TEST(ChartCompactValues, ChangesAndStatisticsKeepTheValues)
+{
+    Chart chart;
+    ChartGroup group = chart.chartGroup();
+    group.setSeriesCount(1);
+    Series series = group.series(1);
+    std::vector<double> ys = repeated({1.5, -2.25, 3.75, kHole, 10.0}, 100000);
+    series.setValues(ys);
+    // A value of the same places, then one that fits no code: both read back, the others stay.
+    series.setY(7, 4.5);
+    ys[6] = 4.5;
+    series.setY(8, 1.0 / 7.0);
+    ys[7] = 1.0 / 7.0;
+    series.setY(9, kHole);
+    ys[8] = kHole;
+    expectValues(series, ys, "after changes");
+    const Statistics s = series.statistics();
+    EXPECT_EQ(s.maximum, 10.0);
+    EXPECT_EQ(s.minimum, -2.25);
+    // Statistics of values kept in the compact form are those of the values themselves.
+    std::vector<double> decimals = repeated({12.34, -0.07, 5.5, kHole, 99.99, 0.01, -3.21}, 100003);
+    decimals[5000] = 7.77;
+    series.setValues(decimals);
+    const Statistics packed = series.statistics();
+    const Statistics plain = statisticsOf(decimals);
+    EXPECT_TRUE(sameBits(packed.maximum, plain.maximum));
+    EXPECT_TRUE(sameBits(packed.minimum, plain.minimum));
+    EXPECT_TRUE(sameBits(packed.mean, plain.mean));
+    EXPECT_TRUE(sameBits(packed.standardDeviation, plain.standardDeviation));
+    EXPECT_TRUE(sameBits(packed.lowerMedian, plain.lowerMedian));
+    series.setValues(ys);
+    // Points added by the count are holes, and the rest stays.
+    series.setPointCount(100002);
+    ys.push_back(kHole);
+    ys.push_back(kHole);
+    expectValues(series, ys, "after growing");
+}
