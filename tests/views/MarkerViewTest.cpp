@@ -34,6 +34,7 @@
 #include "trendwindow/graph/Overlays.h"
 
 #include <QAction>
+#include <QPointer>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -210,7 +211,8 @@ protected:
     std::vector<LibraryDialog> dialogs;
     QStringList opened;
     frmScrollTime window{kSlot};
-    frmMarkerView* view = nullptr;
+    // The view deletes itself when it closes.
+    QPointer<frmMarkerView> view;
 };
 
 TEST_F(MarkerView, ShowsValuesAtTheMarkersTheirDifferenceAndStatistics)
@@ -534,7 +536,7 @@ TEST_F(MarkerView, MenusTipsAndHints)
 
     // The circular display form of the trend window closes the view.
     window.widgets().formChange[2]->trigger();
-    EXPECT_FALSE(view->isVisible());
+    EXPECT_TRUE(!view || !view->isVisible());
     EXPECT_FALSE(Slot(kSlot).gMarkerViewOpen);
 }
 
@@ -547,7 +549,7 @@ TEST_F(MarkerView, NewDataClosesTheView)
     other.columns = {{S("Level"), S("m")}};
     other.rows = {{S("1")}, {S("2")}};
     ASSERT_EQ(window.LoadFileDataCsv(folder.write(S("other.csv"), other.build())), LoadResult::Loaded);
-    EXPECT_FALSE(view->isVisible());
+    EXPECT_TRUE(!view || !view->isVisible());
     EXPECT_FALSE(Slot(kSlot).gMarkerViewOpen);
     view = openView();
     ASSERT_TRUE(view);
