@@ -29,6 +29,8 @@
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -234,13 +236,31 @@ bool frmScrollTime::ArchiveSave(const QString& path)
         ShowMessage(2, GetLangText(106), QString());
         return false;
     }
-    // Compressing a large window takes seconds: the bar shows how far it is.
+    // Compressing a large window takes seconds: the bar shows how far it is, and Cancel stops it
+    // with the old archive (if any) left as it was.
+    TakeLoadCancel(w);
+    ShowProgress(true, w, true, 1);
     const QPointer<frmProgress> bar = gProgressWin[size_t(w - 1)];
-    const bool zipped = platform::zip::zipFolder(gPath[1], path, [&bar](double done) {
-        if (bar)
-            bar->SetValue(int(done * 100));
-    });
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    bool cancelled = false;
+    const bool zipped = platform::zip::zipFolder(
+        gPath[1], path,
+        [&bar](double done) {
+            if (bar)
+                bar->SetValue(int(done * 100));
+        },
+        [&] {
+            if (sinceEvents.elapsed() >= frmProgress::kRepaintIntervalMs) {
+                QCoreApplication::processEvents();
+                sinceEvents.restart();
+            }
+            cancelled = cancelled || TakeLoadCancel(w);
+            return cancelled;
+        });
     ShowProgress(false, w, false, 0);
+    if (cancelled)
+        return false;
     if (!zipped) {
         ShowMessage(2, path + QStringLiteral("\r\n") + GetLangText(562), QString());
         return false;

@@ -30,6 +30,11 @@
 
 #include <QApplication>
 #include <QAction>
+#include <QPushButton>
+#include <QTimer>
+#include <sys/stat.h>
+#include "foundation/Progress.h"
+#include "trendwindow/WindowProgress.h"
 #include "fixtures/DropFiles.h"
 #include <QBuffer>
 #include <QCoreApplication>
@@ -426,6 +431,48 @@ TEST_F(Archive, SaveCommandAddsTheExtensionAndIsOffWithoutData)
     EXPECT_TRUE(trend.chartGroup().seriesLabels().isEmpty()) << "legend";
     EXPECT_FALSE(trend.legend().isShown());
     EXPECT_TRUE(trend.axis(platform::chart::AxisId::X).valueLabels().empty()) << "time axis";
+}
+
+TEST_F(Archive, CancelWhileCompressingKeepsTheOldArchive)
+{
+    window.show();
+    ASSERT_EQ(load({archiveSource()}), LoadResult::Loaded);
+    const QString path = archives.path() + QStringLiteral("/kept.qvb");
+    dialogAnswer = path;
+    window.widgets().Trndsaveload[0]->trigger();
+    ASSERT_TRUE(QFileInfo(path).isFile());
+    QFile before(path);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray old = before.readAll();
+    before.close();
+    // A save replaces the archive by renaming a new file over it: a new inode.
+    const auto inode = [&path] {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+    };
+    const auto oldInode = inode();
+
+    // Cancel is pressed on the progress window as soon as it shows.
+    bool pressed = false;
+    QTimer presser;
+    QObject::connect(&presser, &QTimer::timeout, [&pressed] {
+        for (const QPointer<frmProgress>& progress : gProgressWin) {
+            if (!pressed && progress && progress->isVisible() && progress->btnCancel->isVisible()) {
+                progress->btnCancel->click();
+                pressed = true;
+            }
+        }
+    });
+    presser.start(0);
+    window.widgets().Trndsaveload[0]->trigger();
+    presser.stop();
+    EXPECT_TRUE(pressed);
+    QFile after(path);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), old);
+    EXPECT_EQ(inode(), oldInode);
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_EQ(QDir(archives.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kept.qvb")});
 }
 
 TEST_F(Archive, CancelledDialogDoesNothing)

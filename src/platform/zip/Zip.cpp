@@ -63,7 +63,8 @@ bool plainMemberName(const QString& name)
 // Members larger than this are compressed at the fastest level.
 constexpr qint64 kLargeMemberBytes = 4 << 20;
 
-bool zipFolder(const QString& folder, const QString& archivePath, const std::function<void(double)>& progress)
+bool zipFolder(const QString& folder, const QString& archivePath, const std::function<void(double)>& progress,
+               const std::function<bool()>& cancelled)
 {
     // What an earlier save killed midway left beside the archive goes first.
     removeStaleTemporaries(archivePath);
@@ -106,6 +107,11 @@ bool zipFolder(const QString& folder, const QString& archivePath, const std::fun
                 h.z, 0.01,
                 [](zip_t*, double done, void* state) { (*static_cast<const std::function<void(double)>*>(state))(done); },
                 nullptr, const_cast<std::function<void(double)>*>(&progress));
+        }
+        if (ok && cancelled) {
+            zip_register_cancel_callback_with_state(
+                h.z, [](zip_t*, void* state) { return (*static_cast<const std::function<bool()>*>(state))() ? 1 : 0; },
+                nullptr, const_cast<std::function<bool()>*>(&cancelled));
         }
         // An archive of no members is not written by libzip; there is always at least one here.
         ok = ok && !files.isEmpty() && h.close();

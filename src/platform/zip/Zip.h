@@ -14,9 +14,10 @@ namespace platform::zip {
 // more than 4 MB at the fastest level), into a new archive written beside `archivePath` and then
 // renamed over it. False (an existing archive left as it was, no temporary file left behind)
 // when anything fails. `progress`, when given, hears
-// the part done (0..1) now and then while the members are compressed.
+// the part done (0..1) now and then while the members are compressed; `cancelled`, when given,
+// is asked as often and true stops the writing (false is returned, nothing is left behind).
 bool zipFolder(const QString& folder, const QString& archivePath,
-               const std::function<void(double)>& progress = {});
+               const std::function<void(double)>& progress = {}, const std::function<bool()>& cancelled = {});
 
 enum class ExtractStatus {
     Ok,        // every wanted member present in the archive was written
