@@ -179,6 +179,8 @@ void frmScrollTime::WindowDataClear()
 {
     if (ShowMessage(1, GetLangText(550), QString()) != 6)
         return;
+    // The marker view and the sample list show the data that goes: they close with it.
+    UnloadWindowForms(mWindowNo, true);
     // The data goes only once the user agreed; the window's look is kept for the next load.
     SaveWindowBackups(false);
     ReleaseDataTable();

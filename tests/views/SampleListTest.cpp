@@ -288,6 +288,18 @@ TEST_F(SampleListTest, CircularDisplayListsTheCurrentPage)
     EXPECT_EQ(l->vaSpread1->text(2, 80), QStringLiteral("79.9"));
 }
 
+TEST_F(SampleListTest, ClearingTheTrendWindowClosesTheList)
+{
+    load();
+    QPointer<frmItiran> l = openList();
+    ASSERT_FALSE(l.isNull());
+    messages.press(0); // Yes: the data goes
+    window->ToolbarButton(1, 1)->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(l.isNull() || !l->isVisible());
+    EXPECT_FALSE(Slot(kSlot).gItiranOpen);
+}
+
 TEST_F(SampleListTest, ClosingTheTrendWindowTakesTheListAlong)
 {
     load();
