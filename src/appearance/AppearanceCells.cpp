@@ -38,6 +38,23 @@ void InitValueGrid(platform::Grid& grid, int rows)
     grid.setAreaColor(kDialogArea);
 }
 
+void InitValueGrid(platform::Grid& grid, std::initializer_list<int> titleTexts)
+{
+    InitValueGrid(grid, int(titleTexts.size()));
+    int row = 1;
+    for (int text : titleTexts)
+        grid.setText(0, row++, GetLangText(text));
+}
+
+void SizeValueGrid(platform::Grid& grid, int titleWidth, int valueWidth)
+{
+    grid.setColWidth(0, titleWidth);
+    grid.setColWidth(1, valueWidth);
+    FitTitleColumn(grid);
+    for (int r = 0; r <= grid.maxRows(); ++r)
+        grid.fitRowHeightToText(r);
+}
+
 bool KeepInRange(QLineEdit& box, double low, double high)
 {
     const QSignalBlocker block(&box);

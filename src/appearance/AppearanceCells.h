@@ -9,6 +9,8 @@
 #include <QFont>
 #include <QStringList>
 
+#include <initializer_list>
+
 class QLabel;
 class QLineEdit;
 namespace platform {
@@ -26,6 +28,11 @@ inline constexpr std::uint32_t kDialogArea = platform::chart::rgb(255, 255, 225)
 // A settings grid of titles in column 0 and one value column with `rows` rows: no column headers,
 // one cell selected at a time, no resizing by the user, the dialogs' colour around the cells.
 void InitValueGrid(platform::Grid& grid, int rows);
+// The same with one row a title: the language texts `titleTexts` in column 0 of rows 1, 2, ….
+void InitValueGrid(platform::Grid& grid, std::initializer_list<int> titleTexts);
+// Gives the title and value columns their widths (in digits of the grid's font), widens the title
+// column to its longest title and fits every row's height to its texts.
+void SizeValueGrid(platform::Grid& grid, int titleWidth, int valueWidth);
 // Widens the title column (column 0) to its longest title: no title is cut off.
 void FitTitleColumn(platform::Grid& grid);
 // Widens a column to its header and to the longest of `items` (the entries of its lists) with

@@ -145,9 +145,6 @@ void frmBackStyleSetting::FillColorGrid()
     g.setText(0, RowAxisY2, GetLangText(32) + QStringLiteral(" (2)"));
     g.setText(0, RowControl, GetLangText(494));
     g.setLocked({1, -1}, true);
-    g.setColWidth(0, 14);
-    g.setColWidth(1, 6);
-    FitTitleColumn(g);
     const bool multiColumns = trendTarget() && slot.gScaleSetting.ScaleMode == 2;
     const Rgb colours[6] = {c.chartArea().plotBackground(),
                             c.chartArea().background(),
@@ -157,8 +154,7 @@ void frmBackStyleSetting::FillColorGrid()
                             c.backgroundColor()};
     for (int r = 1; r <= 6; ++r)
         g.setBackColor({1, r}, platform::OleColor(colours[r - 1] == platform::chart::kNoColor ? 0xFFFFFFu : colours[r - 1]));
-    for (int r = 0; r <= 6; ++r)
-        g.fitRowHeightToText(r);
+    SizeValueGrid(g, 14, 6);
     if (gLangIndex == 1)
         g.setRowHeight(RowControl, 25.5);
     g.setRowHidden(RowAxisY2, !trendTarget() || slot.gScaleSetting.ScaleMode == 2 || slot.gMultiScale == 0);
@@ -170,10 +166,7 @@ void frmBackStyleSetting::InitGridLineSheet(int index)
     Grid& g = *SpreadAxis[size_t(index)];
     Chart& c = chart();
     g.setRedraw(false);
-    InitValueGrid(g, 5);
-    const int titles[5] = {39, 28, 42, 43, 44};
-    for (int r = 1; r <= 5; ++r)
-        g.setText(0, r, GetLangText(titles[r - 1]));
+    InitValueGrid(g, {39, 28, 42, 43, 44});
     g.setCellType({1, RowPattern}, CellType::comboList({GetLangText(22), GetLangText(40), GetLangText(41), GetLangText(67)}));
     g.setLocked({1, RowColour}, true);
     g.setCellType({1, RowWidth}, CellType::integer(0, 10, true, 1, false));
@@ -182,11 +175,7 @@ void frmBackStyleSetting::InitGridLineSheet(int index)
         top = 0;
     g.setCellType({1, RowSpacing}, CellType::number(0, top, 1));
     g.setCellType({1, RowFront}, CellType::comboList({GetLangText(97), GetLangText(98)}));
-    g.setColWidth(0, 11);
-    g.setColWidth(1, 10);
-    FitTitleColumn(g);
-    for (int r = 0; r <= 5; ++r)
-        g.fitRowHeightToText(r);
+    SizeValueGrid(g, 11, 10);
     g.setRedraw(true);
     const TrendSlot& slot = m_window.slot();
     if (index == 0)

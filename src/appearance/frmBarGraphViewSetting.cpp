@@ -88,10 +88,7 @@ void frmBarGraphViewSetting::FillGrid()
 {
     Grid& g = *SpreadSetting;
     g.setRedraw(false);
-    InitValueGrid(g, 8);
-    const int titles[8] = {173, 57, 60, 63, 42, 136, 281, 131};
-    for (int r = 1; r <= 8; ++r)
-        g.setText(0, r, GetLangText(titles[r - 1]));
+    InitValueGrid(g, {173, 57, 60, 63, 42, 136, 281, 131});
     g.setCellType({1, RowPanel}, CellType::comboList({GetLangText(127), GetLangText(128)}));
     g.setCellType({1, RowKind}, CellType::comboList({GetLangText(58), GetLangText(59), GetLangText(200)}));
     g.setCellType({1, RowOrientation}, CellType::comboList({GetLangText(62), GetLangText(61)}));
@@ -99,11 +96,7 @@ void frmBarGraphViewSetting::FillGrid()
     g.setCellType({1, RowWidth}, CellType::integer(1, 100, true, 1, false));
     for (int r : {RowHeaderColour, RowCellColour, RowOutsideColour})
         g.setLocked({1, r}, true);
-    g.setColWidth(0, 15);
-    g.setColWidth(1, 15);
-    FitTitleColumn(g);
-    for (int r = 0; r <= 8; ++r)
-        g.fitRowHeightToText(r);
+    SizeValueGrid(g, 15, 15);
 
     g.setComboIndex(1, RowPanel, m_position == 0 ? 1 : 0);
     ListChanged(RowPanel, g.comboIndex(1, RowPanel));

@@ -87,19 +87,12 @@ Chart& frmGraphTitleSetting::chart() const
 void frmGraphTitleSetting::InitStyleGrid(Grid& g)
 {
     g.setRedraw(false);
-    InitValueGrid(g, 4);
-    const int titles[4] = {201, 42, 131, 132};
-    for (int r = 1; r <= 4; ++r)
-        g.setText(0, r, GetLangText(titles[r - 1]));
+    InitValueGrid(g, {201, 42, 131, 132});
     g.setCellType({1, RowBorder}, CellType::comboList(BorderChoices()));
     g.setCellType({1, RowWidth}, CellType::integer(0, 20, true, 1, false));
     g.setLocked({1, RowBack}, true);
     g.setLocked({1, RowFore}, true);
-    g.setColWidth(0, 11);
-    g.setColWidth(1, 11);
-    FitTitleColumn(g);
-    for (int r = 0; r <= 4; ++r)
-        g.fitRowHeightToText(r);
+    SizeValueGrid(g, 11, 11);
     g.setRedraw(true);
 }
 

@@ -116,22 +116,15 @@ void frmLegendSetting::InitLegendGrid()
 {
     Grid& g = *SpreadLegend;
     g.setRedraw(false);
-    InitValueGrid(g, 5);
+    InitValueGrid(g, {212, 60, 136, 131, 132});
     g.setFontSize({-1, -1}, 11);
-    const int headers[5] = {212, 60, 136, 131, 132};
-    for (int r = 1; r <= 5; ++r)
-        g.setText(0, r, GetLangText(headers[r - 1]));
     g.setCellType({1, RowPosition},
                   CellType::comboList({GetLangText(213), GetLangText(214), GetLangText(215), GetLangText(216)}));
     g.setCellType({1, RowOrientation}, CellType::comboList({GetLangText(62), GetLangText(61)}));
     g.setCellType({1, RowBorder}, CellType::comboList(BorderChoices()));
     g.setLocked({1, RowBackground}, true);
     g.setLocked({1, RowText}, true);
-    g.setColWidth(0, 12);
-    g.setColWidth(1, 12);
-    FitTitleColumn(g);
-    for (int r = 0; r <= 5; ++r)
-        g.fitRowHeightToText(r);
+    SizeValueGrid(g, 12, 12);
     g.setRedraw(true);
 }
 

@@ -22,7 +22,6 @@
 
 using platform::CellType;
 using platform::Grid;
-using platform::GridRange;
 using platform::chart::Chart;
 using platform::chart::ChartGroup;
 using platform::chart::Series;

@@ -35,11 +35,9 @@ namespace {
 const QString kMark = QStringLiteral("\u25CF");
 constexpr int kLogFormat = 9;
 constexpr int kPlainFormat = 1;
-
-bool numeric(const QString& text)
-{
-    return vb::IsNumeric(text);
-}
+// The rows that hold a number: OK and Preview need a number in each of them.
+constexpr int kNumberRows[] = {frmYAxesStyle::RowMax, frmYAxesStyle::RowMin, frmYAxesStyle::RowLabelInterval,
+                               frmYAxesStyle::RowSubGrid, frmYAxesStyle::RowLabelInterval2, frmYAxesStyle::RowSubGrid2};
 
 } // namespace
 
@@ -260,13 +258,12 @@ void frmYAxesStyle::CellChanged(int col, int row)
     if (col != 1 || row < 1)
         return;
     channelsettings::RefillEmptiedCell(g, col, row);
-    const bool isNumber = numeric(g.text(col, row));
+    const bool isNumber = vb::IsNumeric(g.text(col, row));
     if ((row == RowMax || row == RowMin) && isNumber)
         g.setComboIndex(1, RowScaleMode, 0);
     if ((row == RowLabelInterval || row == RowSubGrid) && isNumber)
         g.setComboIndex(1, RowIntervalMode, 0);
-    const bool numberRow = row == RowMax || row == RowMin || row == RowLabelInterval || row == RowSubGrid ||
-                           row == RowLabelInterval2 || row == RowSubGrid2;
+    const bool numberRow = std::ranges::find(kNumberRows, row) != std::end(kNumberRows);
     const bool enable = !numberRow || isNumber;
     okButton().setEnabled(enable);
     previewButton().setEnabled(enable);
@@ -305,8 +302,8 @@ bool frmYAxesStyle::validateInput()
         ShowMessage(2, GetLangText(text), QString());
         return false;
     };
-    for (int r : {RowMax, RowMin, RowLabelInterval, RowSubGrid, RowLabelInterval2, RowSubGrid2}) {
-        if (!numeric(g.text(1, r)))
+    for (int r : kNumberRows) {
+        if (!vb::IsNumeric(g.text(1, r)))
             return refuse(557);
     }
     const bool fixedLimits = g.comboIndex(1, RowScaleMode) == 0;

@@ -18,10 +18,8 @@ using platform::Grid;
 using platform::GridRange;
 using platform::chart::Chart;
 using platform::chart::ChartGroup;
-namespace ChartType = platform::chart::ChartType;
 using platform::chart::LineStyle;
 using platform::chart::Series;
-namespace DisplayState = platform::chart::DisplayState;
 namespace LinePattern = platform::chart::LinePattern;
 
 namespace {

@@ -80,6 +80,9 @@ TEST_F(TitleColourDialogs, TitlesPreviewThenCancelRestoresTheChart)
         ClickButton(d.axisFontButton());
         EXPECT_EQ(d.titleBox(T::EntryY2).font().family(), chosenFont.name) << "one font for the three titles";
         typeBox(d.titleBox(T::EntryFooter), QStringLiteral("Plant 2"));
+        ClickButton(d.footerFontButton());
+        EXPECT_EQ(d.titleBox(T::EntryFooter).font().family(), chosenFont.name);
+        EXPECT_EQ(d.titleBox(T::EntryHeader).font().pointSizeF(), 9.75) << "the footer's font alone";
         pickEntry(d.styleGrid(true), 1, T::RowBorder, 2);
         typeInCell(d.styleGrid(true), 1, T::RowWidth, QString());
         EXPECT_EQ(d.styleGrid(true).text(1, T::RowWidth), QStringLiteral("20"));
@@ -93,6 +96,7 @@ TEST_F(TitleColourDialogs, TitlesPreviewThenCancelRestoresTheChart)
         EXPECT_EQ(trend().axis(AxisId::Y2).titleRotation(), 2) << "Y2 takes the rotation of Y";
         EXPECT_TRUE(trend().footer().isShown());
         EXPECT_EQ(trend().footer().text(), QStringLiteral("Plant 2"));
+        EXPECT_EQ(trend().footer().font().pointSizeF(), chosenFont.size);
         EXPECT_EQ(trend().footer().border().type, 1);
         EXPECT_EQ(trend().footer().border().width, 20);
         EXPECT_EQ(trend().footer().background(), chosenColour);
@@ -117,9 +121,11 @@ TEST_F(TitleColourDialogs, BarGraphTitlesLeaveTheTrendChartAlone)
     const std::string trendBefore = titlesOf(trend());
     viewCommand<T>(20, [&](T& d) {
         typeBox(d.titleBox(T::EntryHeader), QStringLiteral("At the markers"));
+        ClickButton(d.headerFontButton());
         ClickButton(d.okButton());
     });
     EXPECT_EQ(bar().header().text(), QStringLiteral("At the markers"));
+    EXPECT_EQ(bar().header().font().family(), chosenFont.name);
     EXPECT_TRUE(bar().header().isShown());
     EXPECT_EQ(titlesOf(trend()), trendBefore);
     EXPECT_EQ(gDialogTarget, 0);
