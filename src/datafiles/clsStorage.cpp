@@ -196,17 +196,6 @@ void clsStorage::ReleaseColumnNumbers(std::span<const int32_t> cols) const
     }
 }
 
-platform::LargeVector<double>* clsStorage::NumbersToFill(int32_t col)
-{
-    if (!numbersReady(col))
-        return nullptr;
-    platform::LargeVector<double>& numbers = m_numbers[size_t(col)];
-    numbers.clear();
-    numbers.resize(size_t(m_maxRows) + 1);
-    m_numbersIds[size_t(col)] = newNumbersId();
-    return &numbers;
-}
-
 const platform::LargeVector<double>& clsStorage::ColumnNumbers(int32_t col) const
 {
     static const platform::LargeVector<double> none;

@@ -65,12 +65,9 @@ public:
     // outside the table are ignored.
     void SetCommonCell(int32_t col, const Cell& cell, int32_t firstRow, int32_t lastRow);
 
-    // For a loader that reads each cell's number while it writes the cell, possibly on several
-    // threads at once (different cells): FillCell writes a cell and leaves the column's numbers
-    // alone; NumbersToFill(col) gives the column's numbers, rows 0..MaxRows, with unset values
-    // that the loader must all write (what GetNumber gives for each cell, NaN where it gives
-    // none) before the table is read. The numbers then serve ColumnNumbers as if made from the
-    // cells; a later SetCell or SetText drops them as usual.
+    // For a loader that writes cells on several threads at once (different cells): writes a cell
+    // and leaves the column's numbers alone, so the loader gives back the table's numbers
+    // (ReleaseNumbers) before it fills; they are made again from the cells on first use.
     bool FillCell(int32_t col, int32_t row, const Cell& cell)
     {
         char* p = cellAt(col, row);
@@ -79,7 +76,6 @@ public:
         writeCell(col, row, p, cell);
         return true;
     }
-    platform::LargeVector<double>* NumbersToFill(int32_t col);
 
     // The 8 bytes of a cell, nullptr outside the table.
     const char* CellBytes(int32_t col, int32_t row) const { return cellAt(col, row); }

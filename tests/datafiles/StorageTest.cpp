@@ -357,7 +357,7 @@ TEST(Storage, CellNumbersReadAsTheGeneralConversionReadsTheirText)
 }
 
 // The name of a column's numbers tells whether the column changed; numbers made on several
-// threads or given by a loader serve as those read from the cells.
+// threads or after a loader's FillCell serve as those read from the cells.
 TEST(Storage, ColumnNumbersNamedUntilTheColumnChanges)
 {
     clsStorage s;
@@ -381,21 +381,16 @@ TEST(Storage, ColumnNumbersNamedUntilTheColumnChanges)
     EXPECT_NE(s.ColumnNumbersId(2), first) << "a changed cell gives new numbers a new name";
     EXPECT_EQ(s.ColumnNumbers(2).at(1), 11.0);
 
-    // A loader writes cells and their numbers itself.
-    platform::LargeVector<double>* numbers = s.NumbersToFill(2);
-    ASSERT_NE(numbers, nullptr);
-    ASSERT_EQ(numbers->size(), 4u);
-    const uint64_t given = s.ColumnNumbersId(2);
-    for (int32_t row = 0; row <= 3; ++row) {
-        if (row > 0)
-            s.FillCell(2, row, clsStorage::MakeCell(QString::number(row + 0.5)));
-        (*numbers)[size_t(row)] = row > 0 ? row + 0.5 : std::nan("");
-    }
-    EXPECT_EQ(s.ColumnNumbersId(2), given) << "FillCell leaves the numbers";
+    // A loader gives back the numbers, then writes the cells; the numbers come from the cells.
+    s.ReleaseNumbers();
+    for (int32_t row = 1; row <= 3; ++row)
+        s.FillCell(2, row, clsStorage::MakeCell(QString::number(row + 0.5)));
+    EXPECT_EQ(s.ColumnNumbersId(2), 0u) << "FillCell makes no numbers";
     EXPECT_EQ(s.ColumnNumbers(2).at(2), 2.5);
+    EXPECT_NE(s.ColumnNumbersId(2), first);
     s.SetCell(2, 2, clsStorage::MakeCell(QStringLiteral("9")));
     EXPECT_EQ(s.ColumnNumbers(2).at(2), 9.0) << "SetCell drops them";
-    EXPECT_EQ(s.NumbersToFill(99), nullptr);
+    EXPECT_FALSE(s.FillCell(99, 1, clsStorage::MakeCell(QStringLiteral("1"))));
 
     // Numbers given back keep their name while the column stays as it is.
     const uint64_t kept = s.ColumnNumbersId(2);

@@ -27,16 +27,11 @@ using namespace platform::chart;
 
 using SeriesSource = ChannelValues;
 
-static SeriesSource sourceOf(const clsStorage* table, const datafiles::ChannelSettingEntry& setting)
-{
-    return ChannelValuesOf(table, setting);
-}
-
 static SeriesSource seriesSource(const clsStorage* table, int16_t w, int16_t s)
 {
     if (s < 1 || s > datafiles::kChannelEntries || !table)
         return {};
-    return sourceOf(table, Slot(w).gChannelTable[s]);
+    return ChannelValuesOf(table, Slot(w).gChannelTable[s]);
 }
 
 static double seriesValue(const SeriesSource& source, int32_t p)
@@ -148,23 +143,28 @@ static void fillSeries(ChartGroup group, const clsStorage& table, const std::vec
         std::string key;
         platform::LargeVector<double> ys;
     };
-    // Series whose values are named by the columns' numbers as they stand need nothing made.
-    // Their names are found without making numbers: whether a column is read is all the name
-    // takes of the numbers themselves.
+    // A fill's source with its columns named by idOf but not read: the values are read from the
+    // cells a run of rows at a time, so the columns' numbers are never held whole beside the table
+    // and the chart's values; whether a column is read is all the name takes of them.
     static const platform::LargeVector<double> kRead;
+    const auto namedSource = [](const SeriesFill& fill, const auto& idOf) {
+        SeriesSource source;
+        source.setting = &fill.setting;
+        const std::vector<int32_t> columns = columnsOf(fill.setting);
+        for (size_t i = 0; i < columns.size(); ++i) {
+            (i == 0 ? source.firstId : source.secondId) = idOf(columns[i]);
+            (i == 0 ? source.first : source.second) = &kRead;
+        }
+        return source;
+    };
+    // Series whose values are named by the columns' numbers as they stand need nothing made;
+    // their names are found without making numbers.
     std::vector<const SeriesFill*> pending;
     for (const SeriesFill& fill : fills) {
         const Series series = group.series(fill.series);
-        SeriesSource named;
-        named.setting = &fill.setting;
-        const std::vector<int32_t> columns = columnsOf(fill.setting);
-        bool known = true;
-        for (size_t i = 0; i < columns.size(); ++i) {
-            const uint64_t id = table.ColumnNumbersId(columns[i]);
-            known = known && id != 0;
-            (i == 0 ? named.firstId : named.secondId) = id;
-            (i == 0 ? named.first : named.second) = &kRead;
-        }
+        const SeriesSource named =
+            namedSource(fill, [&](int32_t col) { return table.ColumnNumbersId(col); });
+        const bool known = (!named.first || named.firstId != 0) && (!named.second || named.secondId != 0);
         if (known && series.pointCount() == fill.count && series.valuesKey() == valuesKey(named, fill))
             continue;
         pending.push_back(&fill);
@@ -176,15 +176,7 @@ static void fillSeries(ChartGroup group, const clsStorage& table, const std::vec
         std::vector<Job> jobs;
         for (size_t j = from; j < to; ++j) {
             const SeriesFill& fill = *pending[j];
-            // The values are read from the cells a run of rows at a time: the columns' numbers
-            // are only named here, never held whole beside the table and the chart's values.
-            Job job{&fill, {}, {}, {}};
-            job.source.setting = &fill.setting;
-            const std::vector<int32_t> cols = columnsOf(fill.setting);
-            for (size_t i = 0; i < cols.size(); ++i) {
-                (i == 0 ? job.source.firstId : job.source.secondId) = table.NameColumnNumbers(cols[i]);
-                (i == 0 ? job.source.first : job.source.second) = &kRead;
-            }
+            Job job{&fill, namedSource(fill, [&](int32_t col) { return table.NameColumnNumbers(col); }), {}, {}};
             job.key = valuesKey(job.source, fill);
             // Held by the chart later: taken from this thread's memory, not the workers'.
             job.ys.reserve(size_t(fill.count));
