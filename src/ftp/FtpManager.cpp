@@ -321,13 +321,8 @@ void ftpForm::ListRemoteFolder()
     std::vector<FtpDirEntry> entries;
     bool atRoot = false;
     runNetwork([&] {
-        atRoot = clsFtp->CurDir() == QLatin1String("/");
         // A listing that fails or breaks off shows what was read until then.
-        clsFtp->FindFile(QStringLiteral("*.*"));
-        while (!clsFtp->RemoteFile().SearchEnd) {
-            entries.push_back(clsFtp->RemoteFile());
-            clsFtp->NextFile();
-        }
+        entries = clsFtp->ListFolder(&atRoot);
         return 0;
     });
     Grid& g = *vaSpread1;
