@@ -26,12 +26,12 @@
 using platform::twipsRect;
 using platform::twipsToPixels;
 
-void SetFtpBackground(QWidget* window)
+void SetFtpBackground(QWidget* widget, const QColor& colour)
 {
-    QPalette palette = window->palette();
-    palette.setColor(QPalette::Window, QColor(255, 255, 225));
-    window->setPalette(palette);
-    window->setAutoFillBackground(true);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
 }
 
 QHBoxLayout* RightButtonRow(std::initializer_list<QWidget*> buttons)

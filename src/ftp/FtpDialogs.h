@@ -11,6 +11,7 @@
 
 #include "workspace/ShellDialog.h"
 
+#include <QColor>
 #include <QString>
 
 #include <array>
@@ -30,8 +31,9 @@ namespace platform {
 class Grid;
 }
 
-// The light-yellow background of the FTP windows.
-void SetFtpBackground(QWidget* window);
+// Fills `widget` with the light-yellow background of the FTP windows, or with `colour` (the
+// green of their busy panels).
+void SetFtpBackground(QWidget* widget, const QColor& colour = QColor(255, 255, 225));
 // Fills a drive list with this system's "drives": its mounted file systems (each item's data is
 // the mount point); "/" is always there.
 void FillDriveList(QComboBox& list);

@@ -65,14 +65,6 @@ bool isFilePicture(RemotePicture picture)
     return picture == RemotePicture::File || picture == RemotePicture::RecorderFile || picture == RemotePicture::QvFile;
 }
 
-void setBackground(QWidget* widget, const QColor& colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -122,7 +114,7 @@ QString ftpForm::SettingsPath()
 ftpForm::ftpForm(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setBackground(this, QColor(255, 255, 225));
+    SetFtpBackground(this);
 
     Toolbar1 = new QToolBar(this);
     Toolbar1->setIconSize(QSize(24, 24));
@@ -139,7 +131,7 @@ ftpForm::ftpForm(QWidget* parent) : QWidget(parent, Qt::Window)
     }
 
     Pic = new QWidget(this);
-    setBackground(Pic, QColor(255, 255, 225));
+    SetFtpBackground(Pic);
     Pic->setGeometry(twipsRect(180, 660, 5475, 1200));
     Label1 = new QLabel(Pic);
     Label1->setGeometry(twipsRect(0, 0, 1860, 360));
@@ -166,7 +158,7 @@ ftpForm::ftpForm(QWidget* parent) : QWidget(parent, Qt::Window)
     Pic->installEventFilter(this);
 
     Picture1 = new QWidget(this);
-    setBackground(Picture1, QColor(255, 255, 225));
+    SetFtpBackground(Picture1);
     Picture1->setGeometry(twipsRect(120, 1920, 2235, 3855));
     Drive = new QComboBox(Picture1);
     Drive->setGeometry(twipsRect(0, 0, 2175, 315));
@@ -178,7 +170,7 @@ ftpForm::ftpForm(QWidget* parent) : QWidget(parent, Qt::Window)
     File->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
     PicCenter = new QWidget(this);
-    setBackground(PicCenter, QColor(255, 255, 225));
+    SetFtpBackground(PicCenter);
     PicCenter->setGeometry(twipsRect(2400, 1920, 615, 3735));
     PicCenter->installEventFilter(this);
     CPut = new QToolButton(PicCenter);
@@ -195,7 +187,7 @@ ftpForm::ftpForm(QWidget* parent) : QWidget(parent, Qt::Window)
 
     Frame1 = new QFrame(this);
     Frame1->setFrameShape(QFrame::Box);
-    setBackground(Frame1, QColor(192, 255, 192));
+    SetFtpBackground(Frame1, QColor(192, 255, 192));
     Frame1->resize(twipsToPixels(5295), twipsToPixels(1335));
     Label5 = new QLabel(Frame1);
     Label5->setGeometry(0, twipsToPixels(240), Frame1->width(), twipsToPixels(1095));
