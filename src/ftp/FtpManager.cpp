@@ -225,9 +225,9 @@ ftpForm::ftpForm(QWidget* parent) : QWidget(parent, Qt::Window)
     CGet->setEnabled(false);
     clsFtp = std::make_unique<McWinFTP>();
     Frame1->hide();
-    m_savedDrive = Drive->currentData().toString();
 
-    connect(Drive, &QComboBox::activated, this, &ftpForm::driveChosen);
+    connect(Drive, &QComboBox::activated, this,
+            [this](int index) { ChooseDrive(*Drive, index, m_folder, [this](const QString& drive) { return setFolder(drive); }); });
     connect(Dir, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* item) { setFolder(item->data(Qt::UserRole).toString()); });
     connect(CGet, &QToolButton::clicked, this, &ftpForm::fetchSelected);
@@ -717,9 +717,7 @@ bool ftpForm::setFolder(const QString& folder)
         auto* item = new QListWidgetItem(folderIcon, QString(depth * 2, u' ') + child.fileName(), Dir);
         item->setData(Qt::UserRole, child.absoluteFilePath());
     }
-    const int drive = Drive->findData(DriveOfFolder(*Drive, m_folder));
-    if (drive >= 0)
-        Drive->setCurrentIndex(drive);
+    ShowDriveOf(*Drive, m_folder);
     fillFileList();
     return true;
 }
@@ -728,19 +726,6 @@ void ftpForm::fillFileList()
 {
     File->clear();
     File->addItems(QDir(m_folder).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase));
-}
-
-void ftpForm::driveChosen(int index)
-{
-    const QString drive = Drive->itemData(index).toString();
-    if (setFolder(drive)) {
-        m_savedDrive = drive;
-        return;
-    }
-    ShowMessage(3, GetLangText(576), QString());
-    const int back = Drive->findData(m_savedDrive);
-    if (back >= 0)
-        Drive->setCurrentIndex(back);
 }
 
 // ---------------------------------------------------------------------------------------------
