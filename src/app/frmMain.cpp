@@ -309,9 +309,11 @@ void frmMain::timDoubleClickTick()
     // their own.
     const QStringList waiting = PendingHandOffs();
     if (!waiting.isEmpty()) {
-        // A hand-off arriving while an FTP settings window is open is dropped; there are none yet.
+        // A hand-off arriving while the FTP settings window is open is dropped (its folder and
+        // communication dialogs keep the dialog-busy wait above).
+        const bool ftpSettingsOpen = m_downloadWindow && m_downloadWindow->settingsDialog;
         const int16_t slot = FirstFreeWindowSlot();
-        if (slot > 0 && ReadDClick(waiting.first()))
+        if (!ftpSettingsOpen && slot > 0 && ReadDClick(waiting.first()))
             OpenInWindow(slot);
         QFile::remove(waiting.first());
     }

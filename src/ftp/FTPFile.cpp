@@ -130,18 +130,7 @@ bool FTPFile::FTPConectTEST(const QString& address, const QString& password)
 std::vector<FtpDirEntry> FTPFile::remoteListing(bool* atRoot)
 {
     client();
-    return ftpwork::runOffInterface([&] {
-        std::vector<FtpDirEntry> entries;
-        McWinFTP& ftp = client();
-        if (atRoot)
-            *atRoot = ftp.connected() && ftp.CurDir() == QLatin1String("/");
-        ftp.FindFile(QStringLiteral("*.*"));
-        while (!ftp.RemoteFile().SearchEnd) {
-            entries.push_back(ftp.RemoteFile());
-            ftp.NextFile();
-        }
-        return entries;
-    });
+    return ftpwork::runOffInterface([&] { return client().ListFolder(atRoot); });
 }
 
 QString FTPFile::CurDir()

@@ -26,12 +26,12 @@
 using platform::twipsRect;
 using platform::twipsToPixels;
 
-void SetFtpBackground(QWidget* window)
+void SetFtpBackground(QWidget* widget, const QColor& colour)
 {
-    QPalette palette = window->palette();
-    palette.setColor(QPalette::Window, QColor(255, 255, 225));
-    window->setPalette(palette);
-    window->setAutoFillBackground(true);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
 }
 
 QHBoxLayout* RightButtonRow(std::initializer_list<QWidget*> buttons)
@@ -66,6 +66,21 @@ QString DriveOfFolder(const QComboBox& list, const QString& folder)
             best = root;
     }
     return best;
+}
+
+void ShowDriveOf(QComboBox& list, const QString& folder)
+{
+    const int drive = list.findData(DriveOfFolder(list, folder));
+    if (drive >= 0)
+        list.setCurrentIndex(drive);
+}
+
+void ChooseDrive(QComboBox& list, int index, const QString& openFolder, const std::function<bool(const QString&)>& open)
+{
+    if (open(list.itemData(index).toString()))
+        return;
+    ShowMessage(3, GetLangText(576), QString());
+    ShowDriveOf(list, openFolder);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -250,12 +265,12 @@ frmDirectory::frmDirectory(const QString& folder, QWidget* owner) : ShellDialog(
     setTabOrder(Dir1, Drive1);
     connect(Dir1, &QTreeView::activated, this, [this](const QModelIndex& index) { openFolder(m_model->filePath(index)); });
     connect(Dir1, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) { openFolder(m_model->filePath(index)); });
-    connect(Drive1, &QComboBox::activated, this, &frmDirectory::driveChosen);
+    connect(Drive1, &QComboBox::activated, this,
+            [this](int index) { ChooseDrive(*Drive1, index, m_folder, [this](const QString& drive) { return openFolder(drive); }); });
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     if (folder.isEmpty() || !openFolder(folder))
         openFolder(QDir::currentPath());
-    m_lastDrive = Drive1->currentData().toString();
     finishLoad();
 }
 
@@ -270,24 +285,8 @@ bool frmDirectory::openFolder(const QString& folder)
     Dir1->expand(index);
     Dir1->scrollTo(index);
     // The drive list shows the file system the folder lies on.
-    const QString root = QStorageInfo(m_folder).rootPath();
-    const int drive = Drive1->findData(root);
-    if (drive >= 0)
-        Drive1->setCurrentIndex(drive);
+    ShowDriveOf(*Drive1, m_folder);
     return true;
-}
-
-void frmDirectory::driveChosen(int index)
-{
-    const QString drive = Drive1->itemData(index).toString();
-    if (openFolder(drive)) {
-        m_lastDrive = drive;
-        return;
-    }
-    ShowMessage(3, GetLangText(576), QString());
-    const int back = Drive1->findData(m_lastDrive);
-    if (back >= 0)
-        Drive1->setCurrentIndex(back);
 }
 
 std::optional<QString> frmDirectory::pick()

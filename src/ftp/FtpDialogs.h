@@ -6,14 +6,16 @@
 //
 // None of them reports an error itself: the address dialog's boxes accept digits only and keep
 // each octet within 0..255; a local drive that cannot be opened gives message 576 and the picker
-// returns to the last drive it could open; the remote browser's folder changes and listings
+// shows the drive of its open folder again; the remote browser's folder changes and listings
 // fail quietly (the engine judges by results).
 
 #include "workspace/ShellDialog.h"
 
+#include <QColor>
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 
@@ -30,14 +32,20 @@ namespace platform {
 class Grid;
 }
 
-// The light-yellow background of the FTP windows.
-void SetFtpBackground(QWidget* window);
+// Fills `widget` with the light-yellow background of the FTP windows, or with `colour` (the
+// green of their busy panels).
+void SetFtpBackground(QWidget* widget, const QColor& colour = QColor(255, 255, 225));
 // Fills a drive list with this system's "drives": its mounted file systems (each item's data is
 // the mount point); "/" is always there.
 void FillDriveList(QComboBox& list);
 // The drive of the list that holds `folder` (the longest mount point above it; the folder need
 // not exist).
 QString DriveOfFolder(const QComboBox& list, const QString& folder);
+// Shows in the list the drive that holds `folder` (nothing changes when none does).
+void ShowDriveOf(QComboBox& list, const QString& folder);
+// The user chose drive `index` of the list: `open` opens it; when it cannot, message 576 and the
+// list shows the drive of `openFolder` (the folder still open) again.
+void ChooseDrive(QComboBox& list, int index, const QString& openFolder, const std::function<bool(const QString&)>& open);
 // A row of buttons at the right end of a window.
 class QHBoxLayout;
 QHBoxLayout* RightButtonRow(std::initializer_list<QWidget*> buttons);
@@ -99,11 +107,8 @@ public:
     QPushButton* cmdCancel = nullptr;
 
 private:
-    void driveChosen(int index);
-
     QFileSystemModel* m_model = nullptr;
     QString m_folder;
-    QString m_lastDrive;
 };
 
 class ftpDir : public ShellDialog {

@@ -65,14 +65,6 @@ bool isFilePicture(RemotePicture picture)
     return picture == RemotePicture::File || picture == RemotePicture::RecorderFile || picture == RemotePicture::QvFile;
 }
 
-void setBackground(QWidget* widget, const QColor& colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -122,7 +114,7 @@ QString ftpForm::SettingsPath()
 ftpForm::ftpForm(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setBackground(this, QColor(255, 255, 225));
+    SetFtpBackground(this);
 
     Toolbar1 = new QToolBar(this);
     Toolbar1->setIconSize(QSize(24, 24));
@@ -139,7 +131,7 @@ ftpForm::ftpForm(QWidget* parent) : QWidget(parent, Qt::Window)
     }
 
     Pic = new QWidget(this);
-    setBackground(Pic, QColor(255, 255, 225));
+    SetFtpBackground(Pic);
     Pic->setGeometry(twipsRect(180, 660, 5475, 1200));
     Label1 = new QLabel(Pic);
     Label1->setGeometry(twipsRect(0, 0, 1860, 360));
@@ -166,7 +158,7 @@ ftpForm::ftpForm(QWidget* parent) : QWidget(parent, Qt::Window)
     Pic->installEventFilter(this);
 
     Picture1 = new QWidget(this);
-    setBackground(Picture1, QColor(255, 255, 225));
+    SetFtpBackground(Picture1);
     Picture1->setGeometry(twipsRect(120, 1920, 2235, 3855));
     Drive = new QComboBox(Picture1);
     Drive->setGeometry(twipsRect(0, 0, 2175, 315));
@@ -178,7 +170,7 @@ ftpForm::ftpForm(QWidget* parent) : QWidget(parent, Qt::Window)
     File->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
     PicCenter = new QWidget(this);
-    setBackground(PicCenter, QColor(255, 255, 225));
+    SetFtpBackground(PicCenter);
     PicCenter->setGeometry(twipsRect(2400, 1920, 615, 3735));
     PicCenter->installEventFilter(this);
     CPut = new QToolButton(PicCenter);
@@ -195,7 +187,7 @@ ftpForm::ftpForm(QWidget* parent) : QWidget(parent, Qt::Window)
 
     Frame1 = new QFrame(this);
     Frame1->setFrameShape(QFrame::Box);
-    setBackground(Frame1, QColor(192, 255, 192));
+    SetFtpBackground(Frame1, QColor(192, 255, 192));
     Frame1->resize(twipsToPixels(5295), twipsToPixels(1335));
     Label5 = new QLabel(Frame1);
     Label5->setGeometry(0, twipsToPixels(240), Frame1->width(), twipsToPixels(1095));
@@ -233,9 +225,9 @@ ftpForm::ftpForm(QWidget* parent) : QWidget(parent, Qt::Window)
     CGet->setEnabled(false);
     clsFtp = std::make_unique<McWinFTP>();
     Frame1->hide();
-    m_savedDrive = Drive->currentData().toString();
 
-    connect(Drive, &QComboBox::activated, this, &ftpForm::driveChosen);
+    connect(Drive, &QComboBox::activated, this,
+            [this](int index) { ChooseDrive(*Drive, index, m_folder, [this](const QString& drive) { return setFolder(drive); }); });
     connect(Dir, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* item) { setFolder(item->data(Qt::UserRole).toString()); });
     connect(CGet, &QToolButton::clicked, this, &ftpForm::fetchSelected);
@@ -321,13 +313,8 @@ void ftpForm::ListRemoteFolder()
     std::vector<FtpDirEntry> entries;
     bool atRoot = false;
     runNetwork([&] {
-        atRoot = clsFtp->CurDir() == QLatin1String("/");
         // A listing that fails or breaks off shows what was read until then.
-        clsFtp->FindFile(QStringLiteral("*.*"));
-        while (!clsFtp->RemoteFile().SearchEnd) {
-            entries.push_back(clsFtp->RemoteFile());
-            clsFtp->NextFile();
-        }
+        entries = clsFtp->ListFolder(&atRoot);
         return 0;
     });
     Grid& g = *vaSpread1;
@@ -730,9 +717,7 @@ bool ftpForm::setFolder(const QString& folder)
         auto* item = new QListWidgetItem(folderIcon, QString(depth * 2, u' ') + child.fileName(), Dir);
         item->setData(Qt::UserRole, child.absoluteFilePath());
     }
-    const int drive = Drive->findData(DriveOfFolder(*Drive, m_folder));
-    if (drive >= 0)
-        Drive->setCurrentIndex(drive);
+    ShowDriveOf(*Drive, m_folder);
     fillFileList();
     return true;
 }
@@ -741,19 +726,6 @@ void ftpForm::fillFileList()
 {
     File->clear();
     File->addItems(QDir(m_folder).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase));
-}
-
-void ftpForm::driveChosen(int index)
-{
-    const QString drive = Drive->itemData(index).toString();
-    if (setFolder(drive)) {
-        m_savedDrive = drive;
-        return;
-    }
-    ShowMessage(3, GetLangText(576), QString());
-    const int back = Drive->findData(m_savedDrive);
-    if (back >= 0)
-        Drive->setCurrentIndex(back);
 }
 
 // ---------------------------------------------------------------------------------------------

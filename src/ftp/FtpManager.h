@@ -11,7 +11,7 @@
 // at that file with its name and message 570 (files before it stay; a fetched file is written
 // through a temporary file, so a failed fetch leaves an old local file as it was); a rename,
 // new folder or removal the recorder refuses gives the name and message 986; a local drive that
-// cannot be opened gives 576 and the drive list returns to the last good drive. Remote names
+// cannot be opened gives 576 and the drive list shows the open folder's drive again. Remote names
 // with folder parts are refused by the FTP layer. Problems with "FTPset.ini" are not reported.
 // All network work runs off the interface thread; meanwhile the window's commands are off.
 
@@ -118,7 +118,6 @@ private:
     void ShowTransferPanel(int mode, const QString& name);
     void openRow(int row);
     void addressClicked();
-    void driveChosen(int index);
     // Opens `folder` in the folder and file lists; false (nothing changes) when it cannot.
     bool setFolder(const QString& folder);
     void fillFileList();
@@ -136,7 +135,6 @@ private:
 
     std::unique_ptr<McWinFTP> clsFtp;
     QString m_folder;
-    QString m_savedDrive;
     // The port of the recorders' FTP servers ("PORT=" in "FTPset.ini" when it is not 21).
     int m_port = 21;
     // The listed time of each file of the current remote listing, to the minute.

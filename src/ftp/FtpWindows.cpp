@@ -100,10 +100,7 @@ ftpSetForm::ftpSetForm(QWidget* owner, FTPFile& engine) : QDialog(owner, Qt::Win
     // Shown over the grid while a recorder is being reached.
     Frame1 = new QFrame(this);
     Frame1->setFrameShape(QFrame::Box);
-    Frame1->setAutoFillBackground(true);
-    QPalette green = Frame1->palette();
-    green.setColor(QPalette::Window, QColor(192, 255, 192));
-    Frame1->setPalette(green);
+    SetFtpBackground(Frame1, QColor(192, 255, 192));
     auto* busy = new QLabel(GetLangText(477), Frame1);
     busy->setAlignment(Qt::AlignCenter);
     auto* frameLayout = new QVBoxLayout(Frame1);

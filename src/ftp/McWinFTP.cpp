@@ -223,3 +223,13 @@ void McWinFTP::NextFile()
     }
     fillEntry();
 }
+
+std::vector<FtpDirEntry> McWinFTP::ListFolder(bool* atRoot)
+{
+    if (atRoot)
+        *atRoot = connected() && CurDir() == QLatin1String("/");
+    std::vector<FtpDirEntry> entries;
+    for (FindFile(QStringLiteral("*.*")); !m_entry.SearchEnd; NextFile())
+        entries.push_back(m_entry);
+    return entries;
+}

@@ -81,6 +81,10 @@ public:
     // wildcard pattern) and fills RemoteFile with its first entry.
     void FindFile(const QString& pattern);
     void NextFile();
+    // The whole current folder, read with FindFile("*.*") and NextFile to its end, in the
+    // server's order: a listing that fails or breaks off gives what was read until then.
+    // `atRoot` tells whether the folder is "/" (false without a connection).
+    std::vector<FtpDirEntry> ListFolder(bool* atRoot = nullptr);
 
     // The code of the last failure of this object (0 after a success), for callers that judge by
     // results but must tell a failed listing from an empty one.

@@ -1,13 +1,24 @@
 // The main window's unattended recorder downloads: at start-up when the settings ask for it, and
 // daily at the set minute through the main window's timer; the settings are written back when
-// the main window closes.
+// the main window closes. A second start's hand-off is dropped while the FTP settings window is
+// open.
 
 #include "app/AppTestSupport.h"
 #include "app/frmMain.h"
 #include "ftp/FTPFile.h"
 #include "ftp/FtpSettings.h"
+#include "ftp/FtpWindows.h"
 #include "ftp/LoopbackFtpServer.h"
 #include "ftp/RecorderDownload.h"
+#include "datafiles/TrendSlot.h"
+#include "fixtures/RecorderFiles.h"
+#include "foundation/SharedState.h"
+#include "workspace/WindowSlots.h"
+#include "trendwindow/frmScrollTime.h"
+#include "workspace/OpenFileSet.h"
+
+#include <QAction>
+#include <QPushButton>
 
 #include <QSignalSpy>
 #include <QTest>
@@ -75,4 +86,29 @@ TEST_F(RecorderDownloadStartTest, DailyRunAtItsMinuteOnlyWhenSwitchedOn)
         }
         main.close();
     }
+}
+
+TEST_F(RecorderDownloadStartTest, HandOffIsDroppedWhileTheFtpSettingsWindowIsOpen)
+{
+    // A second start hands a readable file over while the settings window is open: the hand-off
+    // goes away and no trend window opens.
+    const QString q1 = fixtures::writeSmallQvf(files, QStringLiteral("1.qvf"), 100);
+    frmMain main;
+    main.buttons[4]->trigger();
+    ASSERT_NE(main.downloadWindow(), nullptr);
+    QTest::mouseClick(main.downloadWindow()->cmdSet, Qt::LeftButton);
+    ASSERT_NE(main.downloadWindow()->settingsDialog, nullptr);
+
+    ResizeOpenFileSet(1);
+    gOpenFileCount = 1;
+    gOpenFileName[1] = q1;
+    gOpenFileType = DataFileType::QVF;
+    gOpenInterval = 1000;
+    ASSERT_TRUE(WriteDClick());
+    main.timDoubleClickTick();
+    EXPECT_FALSE(QFile::exists(DClickPath()));
+    for (const auto& window : gTrendWin)
+        EXPECT_EQ(window, nullptr);
+    main.downloadWindow()->settingsDialog->close();
+    main.close();
 }

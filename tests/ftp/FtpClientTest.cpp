@@ -128,6 +128,10 @@ TEST_F(FtpClientTest, FoldersListingsAndDownloadsInBothModes)
         EXPECT_EQ(listed[QStringLiteral("a.qvf")].FileType, 0);
         EXPECT_EQ(listed[QStringLiteral("SUB")].FileType, 16);
         EXPECT_TRUE(listed[QStringLiteral("a.qvf")].FileDate.isValid());
+        // The whole folder at once: the same entries; this folder is not the root.
+        bool atRoot = true;
+        EXPECT_EQ(ftp.ListFolder(&atRoot).size(), size_t(listed.size()));
+        EXPECT_FALSE(atRoot);
 
         const QString target = local.filePath(QStringLiteral("a.qvf"));
         QFile::remove(target);

@@ -511,6 +511,19 @@ TEST_F(FtpManagerTest, LocalListsFollowFolderAndDriveAndShowHints)
             EXPECT_EQ(w->Drive->currentData().toString(), before);
         }
     }
+    // A drive that cannot be opened, every time: message 576, the folder stays open and the list
+    // shows its drive again.
+    const size_t shownBefore = messages.shown().size();
+    const QString open = w->localFolder();
+    const QString gone = local.filePath(QStringLiteral("gone"));
+    w->Drive->addItem(gone, gone);
+    w->Drive->setFocus();
+    QTest::keyClick(w->Drive, Qt::Key_End);
+    QApplication::processEvents();
+    ASSERT_EQ(messages.shown().size(), shownBefore + 1);
+    EXPECT_EQ(messages.shown().back().text, T(576));
+    EXPECT_EQ(w->localFolder(), open);
+    EXPECT_EQ(w->Drive->currentData().toString(), DriveOfFolder(*w->Drive, open));
     // Hints in the status bar when the pointer comes over a button.
     QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
     QApplication::sendEvent(w->CGet, &enter);

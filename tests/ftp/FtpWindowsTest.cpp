@@ -251,6 +251,18 @@ TEST_F(FtpWindowsTest, SettingsDialogEditsTheTableAndHandsItOverOnOk)
     ShellDialog::setModalHook([this](ShellDialog& d) {
         auto& picker = static_cast<frmDirectory&>(d);
         EXPECT_TRUE(picker.openFolder(pc.path()));
+        // A drive that cannot be opened: message 576, and the list shows the open folder's drive.
+        const size_t shownBefore = messages.shown().size();
+        const QString gone = pc.filePath(QStringLiteral("gone"));
+        picker.Drive1->addItem(gone, gone);
+        picker.Drive1->setFocus();
+        QTest::keyClick(picker.Drive1, Qt::Key_End);
+        EXPECT_EQ(messages.shown().size(), shownBefore + 1);
+        if (messages.shown().size() > shownBefore) {
+            EXPECT_EQ(messages.shown().back().text, T(576));
+        }
+        EXPECT_EQ(picker.currentFolder(), QDir::cleanPath(pc.path()));
+        EXPECT_EQ(picker.Drive1->currentData().toString(), DriveOfFolder(*picker.Drive1, pc.path()));
         ClickButton(picker.cmdOK);
     });
     clickCell(g, 6, 1);
