@@ -235,7 +235,16 @@ void ftpSetForm::gridClicked(int col, int row)
         Frame1->move((width() - Frame1->width()) / 2, (height() - Frame1->height()) / 2);
         Frame1->raise();
         Frame1->show();
+        // While the recorder is being reached the window's commands are off and it cannot close:
+        // the connection runs beside the event loop on the one client of the engine.
+        const std::array<QWidget*, 4> commands{vaSpread1, cmd, cmdOK, cmdCancel};
+        m_connecting = true;
+        for (QWidget* w : commands)
+            w->setEnabled(false);
         const bool connected = m_engine.FTPConectTEST(address, password);
+        for (QWidget* w : commands)
+            w->setEnabled(true);
+        m_connecting = false;
         Frame1->hide();
         if (connected) {
             ftpDir browser(m_engine, this);
@@ -262,6 +271,10 @@ void ftpSetForm::gridDoubleClicked(int col, int row)
 
 void ftpSetForm::closeEvent(QCloseEvent* event)
 {
+    if (m_connecting) {
+        event->ignore();
+        return;
+    }
     if (m_owner)
         m_owner->setEnabled(true);
     QDialog::closeEvent(event);

@@ -59,6 +59,8 @@ private:
     FTPFile& m_engine;
     QPointer<QWidget> m_owner;
     int32_t m_timeValue = 0;
+    // A recorder is being reached (its browse mark was clicked).
+    bool m_connecting = false;
 };
 
 class ftpDataForm : public QWidget {

@@ -22,6 +22,12 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using platform::Grid;
 
@@ -286,6 +292,49 @@ TEST_F(FtpWindowsTest, SettingsDialogEditsTheTableAndHandsItOverOnOk)
     // The status window shows the new recorders.
     EXPECT_EQ(status.vaSpread1->text(3, 1), QDir::cleanPath(pc.path()));
     EXPECT_EQ(status.vaSpread1->cellType(4, 1).kind, platform::CellKind::Picture);
+}
+
+TEST_F(FtpWindowsTest, SettingsDialogWaitsForTheRecorderItIsReaching)
+{
+    // A "recorder" that takes the connection and never greets: the connection test waits.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    engine.settings().Port = ntohs(address.sin_port);
+    engine.setTimeouts(1500, 1500, 1500);
+
+    RecorderDownload download(engine);
+    ftpDataForm status(engine, download);
+    status.setAttribute(Qt::WA_DeleteOnClose, false); // on the stack here
+    status.show();
+    ClickButton(status.cmdSet);
+    QPointer<ftpSetForm> dialog = status.settingsDialog;
+    ASSERT_TRUE(dialog);
+    dialog->vaSpread1->setText(2, 1, QStringLiteral("127.0.0.1"));
+    // While the recorder is being reached: the commands are off and the frame does not close.
+    bool checked = false;
+    QTimer::singleShot(300, dialog, [&] {
+        checked = true;
+        EXPECT_FALSE(dialog->vaSpread1->isEnabled());
+        EXPECT_FALSE(dialog->cmdOK->isEnabled());
+        EXPECT_FALSE(dialog->close());
+        EXPECT_TRUE(dialog->isVisible());
+    });
+    clickCell(*dialog->vaSpread1, 4, 1);
+    ::close(listener);
+    EXPECT_TRUE(checked);
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->vaSpread1->isEnabled());
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, T(569));
+    ClickButton(dialog->cmdCancel);
 }
 
 TEST_F(FtpWindowsTest, SettingsDialogCancelAndFrameKeepTheTable)
