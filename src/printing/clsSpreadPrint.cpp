@@ -9,47 +9,6 @@
 
 #include <QPainter>
 
-namespace {
-
-constexpr int kFixColWidthError = -2147220982; // 0x8004020A
-
-// Twips per unit of each scale mode (0 user-defined counts as twips).
-constexpr double kUnitTwips[] = {1.0, 1.0, 20.0, 15.0, 120.0, 1440.0, 56.7, 567.0};
-
-} // namespace
-
-clsSpreadPrint::clsSpreadPrint()
-{
-    PaperSize = gPrintSettings.PaperIndex;
-    Orientation = gPrintSettings.Orientation;
-}
-
-void clsSpreadPrint::setScaleMode(int16_t mode)
-{
-    if (mode < 0 || mode > 7 || mode == m_scaleMode)
-        return;
-    m_scaleMode = mode;
-}
-
-float clsSpreadPrint::FixColWidth(int32_t index) const
-{
-    if (index < 0 || index >= static_cast<int32_t>(m_fixWidths.size()))
-        throw vb::Error(kFixColWidthError);
-    return m_fixWidths[static_cast<size_t>(index)];
-}
-
-void clsSpreadPrint::setFixColWidth(int32_t index, float width)
-{
-    if (index < 0 || index >= static_cast<int32_t>(m_fixWidths.size()))
-        throw vb::Error(kFixColWidthError);
-    m_fixWidths[static_cast<size_t>(index)] = width;
-}
-
-double clsSpreadPrint::unit() const
-{
-    return kUnitTwips[m_scaleMode];
-}
-
 bool clsSpreadPrint::kept(int row) const
 {
     if (row < m_firstRow)
@@ -62,7 +21,7 @@ bool clsSpreadPrint::kept(int row) const
 void clsSpreadPrint::layout(double width, double height)
 {
     const platform::Grid& g = *m_grid;
-    const double u = unit();
+    const double u = kTwipsPerMillimetre;
     const int frozenCols = g.frozenCols();
     const int frozenRows = g.frozenRows();
 
@@ -72,11 +31,7 @@ void clsSpreadPrint::layout(double width, double height)
     m_columnLeft[0] = LeftMargin * u;
     for (int c = 1; c <= m_lastCol + 1; ++c) {
         const int col = c - 1;
-        double w = 0;
-        if (FixColWidthMode != 0)
-            w = (static_cast<size_t>(col) < m_fixWidths.size() ? m_fixWidths[static_cast<size_t>(col)] : 0.f) * u;
-        else
-            w = g.isColHidden(col) ? 0 : g.colWidthToTwips(g.colWidth(col));
+        const double w = g.isColHidden(col) ? 0 : g.colWidthToTwips(g.colWidth(col));
         double right = m_columnLeft[c - 1] + w;
         if (right > width - RightMargin * u && col > frozenCols) {
             const double start = m_columnLeft[static_cast<size_t>(frozenCols) + 1];
@@ -164,7 +119,7 @@ void clsSpreadPrint::Print_Spread(int16_t GrpNo, int32_t RowStartNo)
 void clsSpreadPrint::drawPage(int band, int rowPage, int page, PageCanvas& canvas)
 {
     const platform::Grid& g = *m_grid;
-    const double u = unit();
+    const double u = kTwipsPerMillimetre;
     const int F = g.frozenCols();
     const int G = g.frozenRows();
     const Band& b = m_bands[static_cast<size_t>(band)];
@@ -253,8 +208,7 @@ void clsSpreadPrint::PrintCellText(PageCanvas& canvas, int col, int row, double 
                                    bool alarm)
 {
     const platform::Grid& g = *m_grid;
-    if (FixColWidthMode == 0 ? g.colWidth(col) == 0 || g.isColHidden(col)
-                             : static_cast<size_t>(col) < m_fixWidths.size() && m_fixWidths[size_t(col)] == 0)
+    if (g.colWidth(col) == 0 || g.isColHidden(col))
         return;
     const double left = m_columnLeft[static_cast<size_t>(col)];
     const double next = m_columnLeft[static_cast<size_t>(col) + 1];
@@ -277,8 +231,6 @@ void clsSpreadPrint::PrintCellText(PageCanvas& canvas, int col, int row, double 
 
 void PrintSampleList(platform::Grid& grid, int16_t slot, int32_t rowStart, int32_t skip, clsSpreadPrint::CellSource source)
 {
-    if (!etc::CheckPrinterInstalled())
-        return;
     clsSpreadPrint print;
     print.setSpread(&grid);
     print.setCellSource(std::move(source));

@@ -7,8 +7,7 @@
 // (by default the grid's own texts, with red text as the alarm mark). Columns split into bands
 // across, rows into row pages down; pages run down the rows first, then across.
 //
-// Lengths of the properties are in the unit of ScaleMode (6 millimetres by default; 0 user,
-// 1 twip, 2 point, 3 pixel, 4 character, 5 inch, 7 centimetre).
+// Lengths of the properties are in millimetres.
 //
 // Failures: without a grid nothing happens. A paper the printer refuses (a paper index outside
 // the table among them), a printer error or a size code that cannot be used ends the print
@@ -36,8 +35,6 @@ public:
     };
     using CellSource = std::function<Cell(int col, int row)>;
 
-    clsSpreadPrint();
-
     void setSpread(platform::Grid* grid) { m_grid = grid; }
     // Where the texts of list rows come from (col 1 the date and time, 2.. the channels).
     void setCellSource(CellSource source) { m_source = std::move(source); }
@@ -52,18 +49,6 @@ public:
     float FooterMargin = 10;
     QString PrintHeader;
     QString PrintFooter;
-    int16_t PaperSize = 0;   // kept; the print settings decide
-    int16_t Orientation = 2; // kept; the print settings decide
-    int16_t FixColWidthMode = 0;
-
-    int16_t ScaleMode() const { return m_scaleMode; }
-    // A unit outside 0..7 is ignored.
-    void setScaleMode(int16_t mode);
-    // Fixed column widths (index = column, 0 the row-header column), in the unit. The table
-    // grows with setFixColWidthCount; an index outside it raises vb::Error -2147220982.
-    void setFixColWidthCount(int32_t count) { m_fixWidths.assign(static_cast<size_t>(std::max(count, 0)), 0.f); }
-    float FixColWidth(int32_t index) const;
-    void setFixColWidth(int32_t index, float width);
 
     // Prints the grid for trend-window slot GrpNo; RowStartNo is the list's first-row offset.
     void Print_Spread(int16_t GrpNo, int32_t RowStartNo);
@@ -81,7 +66,6 @@ private:
         double bottom = 0;
         int lastRow = 0;
     };
-    double unit() const; // twips per unit
     void layout(double width, double height);
     void drawPage(int band, int rowPage, int page, PageCanvas& canvas);
     void PrintCellText(PageCanvas& canvas, int col, int row, double x, double y, double limit, QString text, bool alarm);
@@ -90,8 +74,6 @@ private:
     platform::Grid* m_grid = nullptr;
     CellSource m_source;
     int32_t m_skip = 0;
-    int16_t m_scaleMode = 6;
-    std::vector<float> m_fixWidths;
 
     // One print job's state.
     int32_t m_rowStart = 0;
@@ -111,7 +93,7 @@ private:
     double m_cellPadY = 0;
 };
 
-// The sample list's print command: after the printer check, prints the list's grid with no
+// The sample list's print (the caller has checked for a printer): the list's grid with no
 // right margin, a 30 mm top margin and a footer of the page number and the page count, centred
 // in 12-point type. `source` (may be empty) gives the cell texts, `skip` the rows left out
 // between two printed rows.

@@ -2,9 +2,11 @@
 
 #include "datafiles/TrendSlot.h"
 #include "foundation/Language.h"
+#include "foundation/Message.h"
 #include "platform/chart/Chart.h"
 #include "platform/codepage/CodePage.h"
 #include "platform/files/DelimitedText.h"
+#include "platform/shell/Shell.h"
 #include "trendwindow/CirclePages.h"
 #include "trendwindow/TimeConversions.h"
 #include "trendwindow/TrendWindowApi.h"
@@ -128,6 +130,18 @@ QString TextExportFilter(bool decimalComma)
 {
     const QString txt = GetLangText(275).trimmed() + QStringLiteral("(*.txt)|*.txt|");
     return decimalComma ? txt : GetLangText(274).trimmed() + QStringLiteral("(*.csv)|*.csv|") + txt;
+}
+
+void ReportExportResult(bool ok, bool cancelled, const QString& path)
+{
+    if (cancelled)
+        return;
+    if (ok) {
+        ShowMessage(4, QString(), QString());
+        platform::shell::openPath(path);
+    } else {
+        ShowMessage(2, path + QStringLiteral("\r\n") + GetLangText(562), QString());
+    }
 }
 
 bool WriteListText(QIODevice& out, const ListTextJob& job, const std::function<bool(int percent)>& progress)

@@ -2,7 +2,8 @@
 // What the exports of the sample list share, and its text export: the rows thinned by the skip
 // count, the shown channel columns with their header texts, the comments of the list's own trend
 // window (sorted by data index), and the CSV / tab-separated writer; also the file-type filter
-// that the text exports of the views offer in their save dialog.
+// that the text exports of the views offer in their save dialog, and the message at the end of an
+// export.
 //
 // Failure: WriteListText answers false when the device refuses a write or the progress callback
 // asks to stop (the caller then keeps the old file: it writes through platform/files/AtomicFile).
@@ -68,5 +69,10 @@ bool WriteListText(QIODevice& out, const ListTextJob& job, const std::function<b
 // The save dialog's filter of a text export: CSV files (text 274) and text files (text 275); text
 // files alone where a comma is the decimal separator.
 QString TextExportFilter(bool decimalComma);
+
+// Tells the user how an export of a view ended: nothing when it was cancelled (the old file is as
+// it was); when written, the done message and the file opened in its program; else the path with
+// the message that it could not be written (text 562).
+void ReportExportResult(bool ok, bool cancelled, const QString& path);
 
 } // namespace views

@@ -12,7 +12,6 @@
 #include "platform/chart/Chart.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/grid/Grid.h"
-#include "platform/shell/Shell.h"
 #include "trendwindow/CirclePages.h"
 #include "trendwindow/SatelliteWindows.h"
 #include "trendwindow/TrendFileSet.h"
@@ -561,18 +560,6 @@ bool frmItiran::RunExport(const std::function<bool(const std::function<bool(int)
     return ok;
 }
 
-void frmItiran::ReportExport(bool ok, bool cancelled, const QString& path)
-{
-    if (cancelled)
-        return; // the user stopped it; the old file is as it was
-    if (ok) {
-        ShowMessage(4, QString(), QString());
-        platform::shell::openPath(path);
-    } else {
-        ShowMessage(2, path + QStringLiteral("\r\n") + GetLangText(562), QString());
-    }
-}
-
 void frmItiran::ExportListText()
 {
     const bool decimalComma = UserDecimalSeparator() == QStringLiteral(",");
@@ -583,7 +570,7 @@ void frmItiran::ExportListText()
     TopMostEnabled = false;
     const QString kind = path.right(3).toUpper();
     if (kind != u"CSV" && kind != u"TXT") {
-        ReportExport(false, false, path);
+        views::ReportExportResult(false, false, path);
         TopMostEnabled = true;
         return;
     }
@@ -604,7 +591,7 @@ void frmItiran::ExportListText()
             return platform::writeFileAtomic(path, [&](QIODevice& out) { return views::WriteListText(out, job, progress); });
         },
         cancelled);
-    ReportExport(ok, cancelled, path);
+    views::ReportExportResult(ok, cancelled, path);
     TopMostEnabled = true;
 }
 
@@ -636,6 +623,6 @@ void frmItiran::ExportListExcel()
     const bool ok = RunExport(
         [&](const std::function<bool(int)>& progress) { return views::WriteListWorkbook(path, job, progress); },
         cancelled);
-    ReportExport(ok, cancelled, path);
+    views::ReportExportResult(ok, cancelled, path);
     TopMostEnabled = true;
 }

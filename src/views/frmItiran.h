@@ -103,7 +103,6 @@ private:
     // Runs an export: progress window with Cancel, the window and its trend window locked; the
     // writer gets a progress callback that answers false once Cancel was pressed.
     bool RunExport(const std::function<bool(const std::function<bool(int)>&)>& write, bool& cancelled);
-    void ReportExport(bool ok, bool cancelled, const QString& path);
     // The folder the save dialogs open in: that of the window's first data file.
     QString ExportFolder() const;
     // The list columns 2..lastListColumn that are shown: the channels an export writes.

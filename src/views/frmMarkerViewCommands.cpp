@@ -22,7 +22,6 @@
 #include "platform/files/AtomicFile.h"
 #include "platform/files/DelimitedText.h"
 #include "platform/grid/Grid.h"
-#include "platform/shell/Shell.h"
 #include "trendwindow/CirclePages.h"
 #include "trendwindow/TrendWindowApi.h"
 #include "trendwindow/WindowProgress.h"
@@ -199,12 +198,7 @@ void frmMarkerView::ExportMarkerText()
     else if (ext == QStringLiteral("TXT"))
         written = WriteMarkerExport(2, path);
     ShowProgress(false, m_slot, false, 0);
-    if (!written) {
-        ShowMessage(2, path + QStringLiteral("\r\n") + GetLangText(562), QString());
-        return;
-    }
-    ShowMessage(4, QString(), QString());
-    platform::shell::openPath(path);
+    views::ReportExportResult(written, false, path);
 }
 
 QStringList frmMarkerView::MarkerExportLines(QChar separator) const

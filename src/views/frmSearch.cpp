@@ -4,6 +4,7 @@
 #include "foundation/Language.h"
 #include "foundation/Message.h"
 #include "foundation/MousePointer.h"
+#include "foundation/Progress.h"
 #include "foundation/WindowAnimation.h"
 #include "foundation/clsCommon.h"
 #include "foundation/clsConst.h"
@@ -37,7 +38,6 @@
 #include <QScreen>
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 using namespace search;
@@ -60,9 +60,6 @@ int px(int twips)
 {
     return twips / kTwipsPerPixel;
 }
-
-// Progress is painted at most this often (ms).
-constexpr qint64 kProgressPaint = 50;
 
 QString tagOf(int16_t slot, int c)
 {
@@ -120,14 +117,6 @@ QLocale languageLocale()
     default:
         return QLocale(QLocale::English, QLocale::UnitedStates);
     }
-}
-
-
-int32_t roundHalfEven(double v)
-{
-    if (!std::isfinite(v))
-        return 0;
-    return int32_t(std::clamp(std::nearbyint(v), -2147483648.0, 2147483647.0));
 }
 
 } // namespace
@@ -312,7 +301,7 @@ void frmSearch::InitSearchGrids()
     chart::Chart& trend = m_window.trendChart();
     const chart::Axis x = trend.axis(chart::AxisId::X);
     const int32_t offset = trendview::IsCircular(trend) ? (Slot(WindowSlot).gCurPage - 1) * kCirclePagePoints : 0;
-    const std::array<int32_t, 2> ends{roundHalfEven(x.min()) + offset, roundHalfEven(x.max()) + offset};
+    const std::array<int32_t, 2> ends{trendview::RoundToInt32(x.min()) + offset, trendview::RoundToInt32(x.max()) + offset};
     for (size_t i = 0; i < 2; ++i) {
         Grid& cell = *vaSpread3[i];
         cell.setMaxCols(1);
@@ -602,7 +591,7 @@ const SearchResults& frmSearch::results() const
 bool frmSearch::progress(int percent)
 {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    if (now - m_lastProgress >= kProgressPaint || percent >= 100) {
+    if (now - m_lastProgress >= frmProgress::kRepaintIntervalMs || percent >= 100) {
         m_lastProgress = now;
         Pbar1->setValue(percent);
         QApplication::processEvents();
@@ -708,7 +697,7 @@ SearchStatus frmSearch::runSearch(int16_t& kind, SearchEngine& engine, SearchRes
             if (name == u"Dropped")
                 comments.push_back({label.text(), label.attachPoint() + offset});
             else if (name == u"MarkerText")
-                comments.push_back({label.text(), roundHalfEven(label.attachX() + 1) + offset});
+                comments.push_back({label.text(), trendview::RoundToInt32(label.attachX() + 1) + offset});
         }
         return engine.searchComments(comments, test, out);
     }
@@ -780,11 +769,13 @@ void frmSearch::cmdSearch_Click()
 
 void frmSearch::JumpToResult(int32_t row)
 {
+    // The hit's data index, as the list's hidden first column shows it.
+    const std::vector<SearchHit>& hits = m_list->results().hits;
+    if (row < 1 || row > int32_t(hits.size()))
+        return;
+    const int32_t idx = hits[size_t(row - 1)].index;
     chart::Chart& trend = m_window.trendChart();
     const chart::ScopedBatch batch(trend);
-
-    const QString cell = vaSpread1->text(1, row);
-    const int32_t idx = vb::IsNumeric(cell) ? roundHalfEven(vb::CDbl(cell)) : 0;
     const TrendSlot& slot = Slot(WindowSlot);
     double cursor = idx;
     if (trendview::IsCircular(trend)) {
@@ -795,11 +786,11 @@ void frmSearch::JumpToResult(int32_t row)
         cursor = idx % kCirclePagePoints;
     } else {
         const chart::Axis x = trend.axis(chart::AxisId::X);
-        const int64_t width = std::max<int64_t>(roundHalfEven(x.max() - x.min()), 0);
+        const int64_t width = std::max<int64_t>(trendview::RoundToInt32(x.max() - x.min()), 0);
         const int64_t count = slot.gDataCount;
         if (width + 1 < count) {
             // The same number of points, the hit in the middle.
-            int64_t first = int64_t(roundHalfEven(double(idx) - double(width) / 2.0)) + 1;
+            int64_t first = int64_t(trendview::RoundToInt32(double(idx) - double(width) / 2.0)) + 1;
             first = std::clamp<int64_t>(first, 1, std::max<int64_t>(count - width, 1));
             m_window.showRange(int32_t(first), int32_t(first + width));
             m_window.redrawChartOverlays();
