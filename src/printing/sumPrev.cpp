@@ -76,9 +76,9 @@ void sumPrev::CaptionTextSet()
     setWindowTitle(GetLangText(45));
     back[0]->setText(GetLangText(250));
     back[1]->setText(GetLangText(251));
-    cmdPrint->setText(GetLangText(207) + QStringLiteral("(&P)"));
-    cmdSetting->setText(GetLangText(249) + QStringLiteral("(&S)"));
-    cmdClose->setText(GetLangText(18) + QStringLiteral("(&C)"));
+    cmdPrint->setText(MenuCaption(GetLangText(207), u'P'));
+    cmdSetting->setText(MenuCaption(GetLangText(249), u'S'));
+    cmdClose->setText(MenuCaption(GetLangText(18), u'C'));
 }
 
 int sumPrev::pageCount() const

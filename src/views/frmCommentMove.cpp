@@ -201,12 +201,12 @@ void frmCommentMove::SetCaptions()
 {
     setWindowTitle(GetLangText(6));
     Frame1->setTitle(GetLangText(23));
-    mnuDisplay->setTitle(GetLangText(19) + QStringLiteral("(&S)"));
+    mnuDisplay->setTitle(MenuCaption(GetLangText(19), u'S'));
     mnuTopMost->setText(GetLangText(20));
-    mnuView->setTitle(GetLangText(173) + QStringLiteral("(&G)"));
-    mnuGraphSelect[0]->setText(GetLangText(210) + QStringLiteral("(&T)"));
-    mnuGraphSelect[1]->setText(GetLangText(262) + QStringLiteral("(&B)"));
-    mnuHelp->setText(GetLangText(241) + QStringLiteral("(&H)"));
+    mnuView->setTitle(MenuCaption(GetLangText(173), u'G'));
+    mnuGraphSelect[0]->setText(MenuCaption(GetLangText(210), u'T'));
+    mnuGraphSelect[1]->setText(MenuCaption(GetLangText(262), u'B'));
+    mnuHelp->setText(MenuCaption(GetLangText(241), u'H'));
     mnuDelete->setText(GetLangText(51));
     chkPreview->setText(GetLangText(287));
 }

@@ -173,13 +173,13 @@ void frmRenzokuForm::SetPlaybackCaptions()
     lblScroll->setText(GetLangText(178));
     lblIntervalPoints->setText(GetLangText(177));
     lblPoints->setText(GetLangText(176));
-    Menu->setTitle(GetLangText(270) + QStringLiteral("(&M)"));
-    Start1->setText(GetLangText(167) + QStringLiteral("(&S)"));
-    end1->setText(GetLangText(168) + QStringLiteral("(&E)"));
-    mode->setTitle(GetLangText(172) + QStringLiteral("(&M)"));
+    Menu->setTitle(MenuCaption(GetLangText(270), u'M'));
+    Start1->setText(MenuCaption(GetLangText(167), u'S'));
+    end1->setText(MenuCaption(GetLangText(168), u'E'));
+    mode->setTitle(MenuCaption(GetLangText(172), u'M'));
     mode_1->setText(GetLangText(169));
-    Close1->setText(GetLangText(18) + QStringLiteral("(&X)"));
-    help->setText(GetLangText(241) + QStringLiteral("(&H)"));
+    Close1->setText(MenuCaption(GetLangText(18), u'X'));
+    help->setText(MenuCaption(GetLangText(241), u'H'));
 }
 
 void frmRenzokuForm::ShowPlaybackControls(bool show)

@@ -264,14 +264,14 @@ void frmSearch::SetCaptions()
 {
     setWindowTitle(GetLangText(68));
     cmdSearch->setText(GetLangText(68));
-    gamen->setTitle(GetLangText(19) + QStringLiteral("(&S)"));
+    gamen->setTitle(MenuCaption(GetLangText(19), u'S'));
     gamen_1->setText(GetLangText(20));
     cmdClose->setText(GetLangText(18));
     cmdCancel->setText(GetLangText(47).trimmed());
     Label2->setText(GetLangText(90));
     Label16->setText(GetLangText(95));
     Label3->setText(GetLangText(83));
-    help->setText(GetLangText(241) + QStringLiteral("(&H)"));
+    help->setText(MenuCaption(GetLangText(241), u'H'));
     QFont font = Combo1->font();
     font.setPointSize(11);
     Combo1->setFont(font);
@@ -289,8 +289,10 @@ void frmSearch::InitSearchGrids()
         items << GetLangText(id);
     g.setCellType({1, 1}, CellType::comboList(items));
     g.setComboIndex(1, 1, 0);
-    g.setColWidth(1, 12);
-    g.setColWidth(2, 20);
+    // The item column takes the items in the cells' larger font with the list's arrow; the two
+    // columns keep their width together, so the grid stays clear of the options beside it.
+    g.setColWidth(1, 17);
+    g.setColWidth(2, 15);
     g.setFontSize(GridRange::all(), 11);
     g.setRowHeight(1, g.maxTextRowHeight(1));
     g.setSelectionPolicy(platform::GridSelection::Single);
