@@ -44,4 +44,25 @@ inline QByteArray csvFile(int channels, int rows)
     return bytes;
 }
 
+// The numbers of csvFile(channels, rows) as a plain table for a general plotting program: a
+// header line, then per row its time in seconds from the first row and the same value texts,
+// separated by blanks (the form such programs read without being told a delimiter).
+inline QByteArray plainTable(int channels, int rows)
+{
+    QByteArray bytes;
+    bytes.reserve(qsizetype(rows) * (10 + 8 * channels) + 64);
+    bytes += "Time";
+    for (int k = 1; k <= channels; ++k)
+        bytes += " CH" + QByteArray::number(k);
+    bytes += "\n";
+    char buf[64];
+    for (int r = 0; r < rows; ++r) {
+        bytes += QByteArray::fromRawData(buf, std::snprintf(buf, sizeof buf, "%d.%d", r / 10, r % 10));
+        for (int k = 1; k <= channels; ++k)
+            bytes += QByteArray::fromRawData(buf, std::snprintf(buf, sizeof buf, " %.2f", ((r * 7 + k * 13) % 20000) / 100.0 - 50.0));
+        bytes += "\n";
+    }
+    return bytes;
+}
+
 } // namespace bench
