@@ -165,7 +165,7 @@ void clsStorage::makeNumbers(int32_t col) const
 {
     platform::LargeVector<double>& numbers = m_numbers[size_t(col)];
     numbers.reserve(size_t(m_maxRows) + 1);
-    if (hasCommon(col)) {
+    if (col & 1) {
         for (int32_t row = 0; row <= m_maxRows; ++row) {
             double v = 0;
             numbers.push_back(CellNumber(cellAt(col, row), v) ? v : std::numeric_limits<double>::quiet_NaN());
@@ -279,15 +279,56 @@ void clsStorage::SetCommonCell(int32_t col, const Cell& cell, int32_t firstRow, 
     common->rows = std::move(runs);
 }
 
-void clsStorage::writeWithCommon(int32_t col, int32_t row, char* p, const Cell& cell)
+void clsStorage::writeOdd(int32_t col, int32_t row, char* p, const Cell& cell)
 {
-    const CommonCells& common = *m_common[size_t(col)];
-    if (cell == common.cell && common.covers(row)) {
-        // Only a cell that held another text is cleared: untouched rows cost no memory.
-        if (!isEmptyCell(p))
-            std::memset(p, 0, kCellBytes);
-    } else {
-        std::memcpy(p, cell.data(), kCellBytes);
+    if (hasCommon(col)) {
+        const CommonCells& common = *m_common[size_t(col)];
+        if (cell == common.cell && common.covers(row)) {
+            // Only a cell that may hold another text is looked at (and cleared): rows that never
+            // held one are not touched.
+            if (ownBlock(col, row) && !isEmptyCell(p))
+                std::memset(p, 0, kCellBytes);
+            return;
+        }
+    }
+    markOwnBlock(col, row);
+    std::memcpy(p, cell.data(), kCellBytes);
+}
+
+int32_t clsStorage::NextOwnRow(int32_t col, int32_t row) const
+{
+    row = std::max(row, 0);
+    if (col < 0 || size_t(col) >= m_slotCount || row > m_maxRows)
+        return m_maxRows + 1;
+    if (!(col & 1))
+        return row;
+    const std::vector<uint8_t>& marks = m_ownBlocks[size_t(col >> 1)];
+    for (size_t block = size_t(row / kBlockRows); block < marks.size(); ++block) {
+        if (marks[block] != 0)
+            return std::max(row, int32_t(block) * kBlockRows);
+    }
+    return m_maxRows + 1;
+}
+
+size_t clsStorage::ResidentBytes() const
+{
+    size_t bytes = m_cells.residentBytes();
+    for (const platform::ZeroedBuffer& slot : m_oddCells)
+        bytes += slot.residentBytes();
+    return bytes;
+}
+
+// Every odd slot of `count` column slots holds cells 0..rows; each keeps its cells up to rows and
+// reads as unset beyond them.
+void clsStorage::resizeOddSlots(size_t count, int32_t rows)
+{
+    const size_t odd = size_t(oddSlots(count));
+    const size_t bytes = (size_t(rows) + 1) * size_t(kCellBytes);
+    m_oddCells.resize(odd);
+    m_ownBlocks.resize(odd);
+    for (size_t i = 0; i < odd; ++i) {
+        m_oddCells[i].resize(bytes);
+        m_ownBlocks[i].resize(blockCount(rows));
     }
 }
 
@@ -314,7 +355,8 @@ void clsStorage::Initialize()
     m_slotCount = 1;
     m_cells.resize(0);
     m_cells.resize(size_t(kCellBytes));
-    m_oddCells.resize(0);
+    m_oddCells.clear();
+    m_ownBlocks.clear();
 }
 
 bool clsStorage::GetText(int32_t col, int32_t row, QString& text) const
@@ -390,7 +432,7 @@ void clsStorage::resizeSlots(int32_t rows)
     const qsizetype before = columnBytes();
     const qsizetype after = (qsizetype(rows) + 1) * kCellBytes;
     resizeRuns(m_cells, evenSlots(m_slotCount), before, after);
-    resizeRuns(m_oddCells, oddSlots(m_slotCount), before, after);
+    resizeOddSlots(m_slotCount, rows);
     m_maxRows = rows;
     clipCommonRows();
 }
@@ -410,7 +452,7 @@ void clsStorage::setMaxCols(int32_t cols)
     if (size_t(cols) + 1 > m_slotCount) {
         m_slotCount = size_t(cols) + 1;
         m_cells.resize(size_t(evenSlots(m_slotCount) * columnBytes()));
-        m_oddCells.resize(size_t(oddSlots(m_slotCount) * columnBytes()));
+        resizeOddSlots(m_slotCount, m_maxRows);
     }
 }
 
@@ -423,8 +465,9 @@ void clsStorage::Action(int32_t code)
     // Every slot keeps one unset cell.
     m_cells.resize(0);
     m_cells.resize(size_t(evenSlots(m_slotCount) * kCellBytes));
-    m_oddCells.resize(0);
-    m_oddCells.resize(size_t(oddSlots(m_slotCount) * kCellBytes));
+    m_oddCells.clear();
+    m_ownBlocks.clear();
+    resizeOddSlots(m_slotCount, 0);
     m_maxRows = 0;
     m_maxCols = 0;
 }
@@ -445,11 +488,12 @@ bool clsStorage::writeTo(QIODevice& f) const
         records::RecordWriter block;
         block.arrayDescriptor(m_maxRows + 1);
         ok = f.write(block.bytes()) == kBlockHeadBytes;
-        if (!hasCommon(int32_t(c))) {
+        if (!(c & 1)) {
             ok = ok && f.write(slotData(int32_t(c)), bytes) == bytes;
             continue;
         }
-        // A column with a common cell is written as its cells read, a run of rows at a time.
+        // An alarm column is written as its cells read, a run of rows at a time (rows never
+        // written are not read).
         constexpr int32_t kRun = 8192;
         QByteArray run;
         for (int32_t from = 0; ok && from <= m_maxRows; from += kRun) {
@@ -498,16 +542,18 @@ bool clsStorage::LoadFromFile(const QString& path)
         return false;
 
     platform::ZeroedBuffer loaded(platform::ZeroedBuffer::NormalPages);
-    platform::ZeroedBuffer loadedOdd(platform::ZeroedBuffer::NormalPages);
+    std::vector<platform::ZeroedBuffer> loadedOdd(size_t(oddSlots(size_t(cols) + 1)));
     const qint64 bytes = cells * kCellBytes;
     loaded.resize(size_t(evenSlots(size_t(cols) + 1) * bytes));
-    loadedOdd.resize(size_t(oddSlots(size_t(cols) + 1) * bytes));
+    for (platform::ZeroedBuffer& slot : loadedOdd)
+        slot.resize(size_t(bytes));
     for (qint64 c = 0; c <= cols; ++c) {
         const QByteArray blockHead = f.read(kBlockHeadBytes);
         records::RecordReader r(blockHead);
         if (r.arrayDescriptor(0) != cells)
             return false;
-        if (f.read(((c & 1) ? loadedOdd : loaded).data() + (c >> 1) * bytes, bytes) != bytes)
+        char* to = (c & 1) ? loadedOdd[size_t(c >> 1)].data() : loaded.data() + (c >> 1) * bytes;
+        if (f.read(to, bytes) != bytes)
             return false;
     }
     m_maxRows = rows;
@@ -517,6 +563,7 @@ bool clsStorage::LoadFromFile(const QString& path)
     m_slotCount = size_t(cols) + 1;
     m_cells = std::move(loaded);
     m_oddCells = std::move(loadedOdd);
+    m_ownBlocks.assign(m_oddCells.size(), std::vector<uint8_t>(blockCount(rows), 1));
     return true;
 }
 

@@ -4,7 +4,10 @@
 // spreadsheet grid (cell text by column and row, row and column counts, redraw switch, action
 // code, save and load of a file) but keeps the cells in plain arrays: each column slot is one
 // contiguous run of fixed 8-byte cells, so 3,600,000 points of two cells take about 58 MB, or
-// about 29 MB when the alarm columns hold their common cell (SetCommonCell) in every row.
+// about 29 MB when the alarm columns hold their common cell (SetCommonCell) in every row. The
+// table knows which runs of rows of an alarm column were ever written with a text of their own;
+// the rest of such a column is neither read nor written (its memory is never taken), and readers
+// can skip it (NextOwnRow).
 //
 // Column slots and cells are numbered from 0; row 0 and column 0 exist but carry no data. A cell
 // that was never written holds 8 zero bytes; a written cell holds its text in the ANSI code page,
@@ -15,6 +18,7 @@
 
 #include <QString>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <cstdint>
 #include <memory>
@@ -79,6 +83,15 @@ public:
 
     // The 8 bytes of a cell, nullptr outside the table.
     const char* CellBytes(int32_t col, int32_t row) const { return cellAt(col, row); }
+    // The first row from `row` on (at least 0) whose cell may hold a text of its own, MaxRows() + 1
+    // when there is none: every cell of the rows between reads as the column's common cell where
+    // that covers the row, and as unset elsewhere. A reader of a column that was mostly left to its
+    // common cell (the alarm texts) visits only what was written. Outside the table MaxRows() + 1.
+    int32_t NextOwnRow(int32_t col, int32_t row) const;
+    // The column's common cell (SetCommonCell), nullptr when it has none.
+    const Cell* CommonCell(int32_t col) const { return hasCommon(col) ? &m_common[size_t(col)]->cell : nullptr; }
+    // The bytes of the table's cells the process has in memory (pages written or read).
+    size_t ResidentBytes() const;
     // The number a cell holds, read as IsNumeric and CDbl read its text under the user's settings;
     // false outside the table, for an empty cell and for a text that is no number (status words).
     bool GetNumber(int32_t col, int32_t row, double& value) const
@@ -165,25 +178,46 @@ private:
             return nullptr;
         return slotData(col) + qsizetype(row) * kCellBytes;
     }
-    // Even slots (slot 0 and the value columns) and odd slots (the alarm columns) lie in buffers
-    // of their own: the alarm columns are mostly left unwritten (their common cell), and apart
-    // from the written columns their pages are never touched.
+    // The even slots (slot 0 and the value columns) lie in one buffer, each odd slot (an alarm
+    // column) in a buffer of its own: the alarm columns are mostly left unwritten (their common
+    // cell), so their pages are never touched, and a change of the row count resizes each of them
+    // in place without moving (and so reading) its untouched pages.
     char* slotData(int32_t col)
     {
-        return ((col & 1) ? m_oddCells : m_cells).data() + qsizetype(col >> 1) * columnBytes();
+        return (col & 1) ? m_oddCells[size_t(col >> 1)].data() : m_cells.data() + qsizetype(col >> 1) * columnBytes();
     }
     const char* slotData(int32_t col) const { return const_cast<clsStorage*>(this)->slotData(col); }
     static qsizetype evenSlots(size_t count) { return qsizetype(count + 1) / 2; }
     static qsizetype oddSlots(size_t count) { return qsizetype(count) / 2; }
     // The bytes a cell reads as: its own, or its column's common cell for an empty cell of the
     // rows the common cell covers.
+    // Rows of an odd slot that never held a text of their own are not read.
     const char* cellAt(int32_t col, int32_t row) const
     {
         const char* p = const_cast<clsStorage*>(this)->cellAt(col, row);
-        if (p && hasCommon(col) && isEmptyCell(p) && m_common[size_t(col)]->covers(row))
-            return m_common[size_t(col)]->cell.data();
-        return p;
+        if (!p || !(col & 1))
+            return p;
+        const bool common = hasCommon(col) && m_common[size_t(col)]->covers(row);
+        if (!ownBlock(col, row))
+            return common ? m_common[size_t(col)]->cell.data() : kUnsetCell;
+        return common && isEmptyCell(p) ? m_common[size_t(col)]->cell.data() : p;
     }
+    // Runs of kBlockRows rows of each odd slot carry a mark once a cell of theirs was written
+    // with a text of its own; unmarked runs hold zero bytes that were never touched. Marks are
+    // set with atomic stores, since loaders write cells on several threads at once.
+    static constexpr int32_t kBlockRows = 512;
+    static constexpr char kUnsetCell[kCellBytes] = {};
+    bool ownBlock(int32_t col, int32_t row) const
+    {
+        return m_ownBlocks[size_t(col >> 1)][size_t(row / kBlockRows)] != 0;
+    }
+    void markOwnBlock(int32_t col, int32_t row)
+    {
+        std::atomic_ref<uint8_t> mark(m_ownBlocks[size_t(col >> 1)][size_t(row / kBlockRows)]);
+        if (mark.load(std::memory_order_relaxed) == 0)
+            mark.store(1, std::memory_order_relaxed);
+    }
+    static size_t blockCount(int32_t rows) { return size_t(rows) / kBlockRows + 1; }
     static bool isEmptyCell(const char* p)
     {
         uint64_t bytes = 0;
@@ -193,12 +227,13 @@ private:
     bool hasCommon(int32_t col) const { return size_t(col) < m_common.size() && m_common[size_t(col)]; }
     void writeCell(int32_t col, int32_t row, char* p, const Cell& cell)
     {
-        if (hasCommon(col))
-            writeWithCommon(col, row, p, cell);
+        if (col & 1)
+            writeOdd(col, row, p, cell);
         else
             std::memcpy(p, cell.data(), kCellBytes);
     }
-    void writeWithCommon(int32_t col, int32_t row, char* p, const Cell& cell);
+    void writeOdd(int32_t col, int32_t row, char* p, const Cell& cell);
+    void resizeOddSlots(size_t count, int32_t rows);
     void clipCommonRows();
     void resizeSlots(int32_t rows);
     bool numbersReady(int32_t col) const;
@@ -209,13 +244,14 @@ private:
     int32_t m_maxRows = 0;
     int32_t m_maxCols = 0;
     size_t m_slotCount = 1;
-    // The cells of the even and of the odd slots (see slotData). Unset cells are zero bytes that
+    // The cells of the even slots and of each odd slot (see slotData). Unset cells are zero bytes that
     // cost no memory until a page of them is written, so a load that writes every cell fills each
     // page once. Normal pages, not huge ones: a load writes all columns a run of rows at a time,
     // and a huge page would take 2 MiB of every column at its first row, long before the rows
     // that fill it are read (and the file they come from given back).
     platform::ZeroedBuffer m_cells{platform::ZeroedBuffer::NormalPages};
-    platform::ZeroedBuffer m_oddCells{platform::ZeroedBuffer::NormalPages};
+    std::vector<platform::ZeroedBuffer> m_oddCells;
+    std::vector<std::vector<uint8_t>> m_ownBlocks; // per odd slot, see ownBlock
     // Per column slot, see SetCommonCell: the cell and the runs of rows (first, last; sorted,
     // apart) it covers. Only read while cells are written, so several threads may write at once.
     struct CommonCells {

@@ -468,3 +468,49 @@ TEST(Storage, CommonCellRowsReadAsTheCommonText)
     EXPECT_EQ(text(s, 1, 1), QStringLiteral("0000"));
     EXPECT_EQ(text(s, 1, 2), QStringLiteral("1111"));
 }
+
+TEST(Storage, AlarmRowsNeverWrittenAreNeitherReadNorTaken)
+{
+    // 200,000 rows of one channel: every alarm cell written with the common text, two with texts
+    // of their own. The alarm column takes no memory apart from the pages of those two, and a
+    // reader is led to the runs of rows that hold them.
+    constexpr int32_t rows = 200000;
+    clsStorage s;
+    s.setMaxRows(rows);
+    s.setMaxCols(2);
+    const clsStorage::Cell none = clsStorage::MakeCell(QStringLiteral("0000"));
+    s.SetCommonCell(1, none, 1, rows);
+    for (int32_t row = 1; row <= rows; ++row) {
+        s.FillCell(1, row, row == 700 || row == 150000 ? clsStorage::MakeCell(QStringLiteral("1200")) : none);
+        s.FillCell(2, row, clsStorage::MakeCell(QString::number(row % 100)));
+    }
+    const size_t column = size_t(rows + 1) * 8;
+    EXPECT_LE(s.ResidentBytes(), column + 4 * 4096 + 16384) << "the value column and two pages of alarms";
+
+    const size_t taken = s.ResidentBytes();
+    struct Case {
+        int32_t from;
+        int32_t next;
+    };
+    for (const Case& c : {Case{0, 512}, Case{1, 512}, Case{600, 600}, Case{1024, 149504}, Case{150000, 150000},
+                          Case{150600, rows + 1}, Case{rows + 5, rows + 1}}) {
+        const int32_t next = s.NextOwnRow(1, c.from);
+        EXPECT_EQ(next, c.next) << c.from;
+        // Every row skipped reads as the common text.
+        for (int32_t row = std::max(c.from, 1); row < std::min(next, rows + 1); row += 97)
+            EXPECT_EQ(textAt(s, 1, row), QStringLiteral("0000")) << row;
+    }
+    EXPECT_EQ(s.NextOwnRow(2, 77), 77) << "value columns are written everywhere";
+    EXPECT_EQ(textAt(s, 1, 700), QStringLiteral("1200"));
+    EXPECT_EQ(textAt(s, 1, 150000), QStringLiteral("1200"));
+    EXPECT_EQ(s.ResidentBytes(), taken) << "reading the texts took no more pages";
+
+    // Written back with the common text, the rows read as it again; a row count grown later adds
+    // unset rows without touching the column.
+    s.SetCell(1, 700, none);
+    EXPECT_EQ(textAt(s, 1, 700), QStringLiteral("0000"));
+    s.setMaxRows(rows + 100000);
+    EXPECT_EQ(textAt(s, 1, rows + 50000), QString());
+    EXPECT_EQ(s.NextOwnRow(1, 150600), rows + 100001);
+    EXPECT_LE(s.ResidentBytes(), size_t(rows + 100001) * 8 + 4 * 4096 + 16384);
+}

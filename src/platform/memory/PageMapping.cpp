@@ -3,7 +3,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <new>
+#include <vector>
 
 namespace platform::pages {
 
@@ -30,6 +32,23 @@ void adviseHuge(void* p, size_t bytes)
 void unmap(void* p, size_t bytes) noexcept
 {
     munmap(p, bytes);
+}
+
+size_t residentBytes(const void* p, size_t bytes)
+{
+    if (!p || bytes == 0)
+        return 0;
+    static const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t first = reinterpret_cast<uintptr_t>(p) / page * page;
+    const uintptr_t end = reinterpret_cast<uintptr_t>(p) + bytes;
+    const size_t count = (end - first + page - 1) / page;
+    std::vector<unsigned char> resident(count);
+    if (mincore(reinterpret_cast<void*>(first), count * page, resident.data()) != 0)
+        return 0;
+    size_t pages = 0;
+    for (const unsigned char r : resident)
+        pages += r & 1;
+    return pages * page;
 }
 
 } // namespace platform::pages

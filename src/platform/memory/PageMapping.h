@@ -16,5 +16,9 @@ void* map(size_t bytes);
 // normal pages).
 void adviseHuge(void* p, size_t bytes);
 void unmap(void* p, size_t bytes) noexcept;
+// The bytes of the whole pages overlapping p..p+bytes-1 that the process has in memory, as the
+// system reports them (a page counts once it was written or read: a read of an untouched page
+// maps it too); 0 when the system cannot tell.
+size_t residentBytes(const void* p, size_t bytes);
 
 } // namespace platform::pages

@@ -57,6 +57,11 @@ void ZeroedBuffer::discard(size_t from, size_t to)
         madvise(m_data + from, to - from, MADV_DONTNEED);
 }
 
+size_t ZeroedBuffer::residentBytes() const
+{
+    return pages::residentBytes(m_data, m_size);
+}
+
 void ZeroedBuffer::resize(size_t bytes)
 {
     if (bytes == m_size)
@@ -81,8 +86,12 @@ void ZeroedBuffer::resize(size_t bytes)
             }
         } else {
             void* p = pages::map(capacity);
-            if (kept > 0)
-                std::memcpy(p, m_data, kept);
+            // Zero bytes at the end need no copy: the new pages read as zero untouched.
+            size_t used = kept;
+            while (used > 0 && m_data[used - 1] == 0)
+                --used;
+            if (used > 0)
+                std::memcpy(p, m_data, used);
             std::free(m_data);
             m_data = static_cast<char*>(p);
             m_capacity = capacity;

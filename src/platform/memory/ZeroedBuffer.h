@@ -36,6 +36,9 @@ public:
     // as zero again (for bytes that are read no more); a heap buffer keeps its bytes.
     void discard(size_t from, size_t to);
 
+    // The bytes of its pages the process has in memory (see pages::residentBytes).
+    size_t residentBytes() const;
+
     // Buffers of at least this many bytes are mapped.
     static constexpr size_t kMappedFrom = size_t(256) * 1024;
 

@@ -1,0 +1,135 @@
+// What a load leaves in the window, pinned: the data table takes memory only for what the file
+// holds (the alarm columns of a file without alarms are never touched), and the cells, series,
+// statistics and alarm matrix of large files stay exactly what they were when these digests were
+// taken (a change of the loaders' inner loops must not alter one bit of them).
+#include "LoaderTestSupport.h"
+
+#include "fixtures/CsvFiles.h"
+#include "platform/chart/Chart.h"
+#include "trendwindow/graph/AlarmMatrix.h"
+
+#include <QCryptographicHash>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int16_t kSlot = 1;
+
+class LoadedData : public LoaderWindowTest {
+protected:
+    LoadedData() : LoaderWindowTest(kSlot) {}
+};
+
+// 36 channels of sine waves (one frequency a channel), scale 0..20000; `alarmed` channels carry
+// an alarm on levels 1 and 2 at every 997th sample.
+fixtures::QvfFile waveFile(int samples, std::initializer_list<int> alarmed = {})
+{
+    constexpr int kChannels = 36;
+    fixtures::QvfFile file;
+    file.interval = 10;
+    for (int c = 0; c < kChannels; ++c)
+        file.channels.push_back({.tag = QByteArray("T") + QByteArray::number(c + 1), .scaleHigh = 20000});
+    file.samples.resize(size_t(samples));
+    for (int s = 0; s < samples; ++s) {
+        auto& row = file.samples[size_t(s)];
+        row.reserve(kChannels);
+        for (int c = 0; c < kChannels; ++c)
+            row.push_back({.code = int16_t(10000 + 8000 * std::sin(s * 0.001 * (c + 1)))});
+        if (s % 997 == 5) {
+            for (const int c : alarmed)
+                row[size_t(c - 1)].alarm12 = uint8_t(0x13 | (s % 3 + 1) << 5);
+        }
+    }
+    return file;
+}
+
+// A digest of everything a load makes: every cell of the data table, the X and Y values and the
+// statistics of every series of the trend chart, and the alarm matrix.
+std::string loadedDigest(frmScrollTime& window)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const auto add = [&](const auto& value) {
+        hash.addData(QByteArrayView(reinterpret_cast<const char*>(&value), sizeof value));
+    };
+    const clsStorage& table = window.spreadReadData();
+    add(table.MaxRows());
+    add(table.MaxCols());
+    for (int32_t col = 0; col <= table.MaxCols(); ++col)
+        for (int32_t row = 0; row <= table.MaxRows(); ++row)
+            hash.addData(QByteArrayView(table.CellBytes(col, row), 8));
+    const platform::chart::ChartGroup group = window.widgets().Chart2D1[0]->chartGroup();
+    add(group.seriesCount());
+    for (int s = 1; s <= group.seriesCount(); ++s) {
+        const platform::chart::Series series = group.series(s);
+        add(series.pointCount());
+        for (int p = 1; p <= series.pointCount(); ++p) {
+            add(series.x(p));
+            add(series.y(p));
+        }
+        const platform::chart::Statistics st = series.statistics();
+        for (const double v : {st.maximum, st.minimum, st.mean, st.standardDeviation, st.lowerMedian})
+            add(v);
+    }
+    const AlarmMatrix& alarms = window.alarms();
+    add(alarms.Channels());
+    add(alarms.Points());
+    for (int32_t c = 1; c <= alarms.Channels(); ++c)
+        for (int32_t p = 1; p <= alarms.Points(); ++p)
+            for (int k = 1; k <= AlarmMatrix::kLevels; ++k)
+                add(alarms.At(c, p, k));
+    return hash.result().toHex().toStdString();
+}
+
+} // namespace
+
+TEST_F(LoadedData, AFileWithoutAlarmsTakesMemoryForItsValueColumnsOnly)
+{
+    // 36 channels x 40,000 samples (each column large enough to be mapped on its own); the alarm columns of the channels without alarms must stay
+    // untouched, so the table holds (nearly) its value columns and the alarm columns written.
+    struct Case {
+        const char* what;
+        std::initializer_list<int> alarmed;
+    };
+    for (const Case& c : {Case{"no alarms", {}}, Case{"alarms on channels 3 and 30", {3, 30}}}) {
+        SCOPED_TRACE(c.what);
+        constexpr int kSamples = 40000;
+        ASSERT_EQ(load({waveFile(kSamples, c.alarmed)}), LoadResult::Loaded);
+        const clsStorage& table = window.spreadReadData();
+        ASSERT_EQ(table.MaxRows(), kSamples);
+        ASSERT_EQ(table.MaxCols(), 72);
+        const double column = double(kSamples + 1) * 8;
+        const double allowed = column * (36 + double(c.alarmed.size())) * 1.03 + 256 * 1024;
+        EXPECT_LE(double(table.ResidentBytes()), allowed)
+            << "bytes per channel-point " << double(table.ResidentBytes()) / (36.0 * kSamples);
+        // The alarms written still read back.
+        for (const int ch : c.alarmed) {
+            EXPECT_NE(cell(table, 2 * ch - 1, 6), cell(table, 2 * ch - 1, 7));
+            EXPECT_TRUE(window.alarms().ChannelMayHaveAlarms(ch));
+            EXPECT_NE(window.alarms().At(ch, 6, 1), 0);
+        }
+        EXPECT_FALSE(window.alarms().ChannelMayHaveAlarms(1));
+        EXPECT_EQ(cell(table, 1, 6), cell(table, 1, 7));
+    }
+}
+
+TEST_F(LoadedData, LargeFilesLoadToTheSameCellsSeriesAndStatistics)
+{
+    // 36 channels x 100,000 samples with alarms on two channels (3,600,000 channel-points, read
+    // on several threads); a CSV file of 10 channels x 36,000 rows.
+    ASSERT_EQ(load({waveFile(100000, {2, 17})}), LoadResult::Loaded);
+    EXPECT_EQ(loadedDigest(window), std::string("1222381ce7b89e719fb004fec36cf13e1eba6af012b597475a4aaaab325db125"));
+    // Its analysis archive, loaded into another window.
+    const QString archive = folder.path(QStringLiteral("wave.qvb"));
+    ASSERT_TRUE(window.ArchiveSave(archive));
+    {
+        frmScrollTime other(2);
+        ASSERT_TRUE(other.ArchiveSaveLoad(1, archive));
+        EXPECT_EQ(loadedDigest(other), std::string("d0518297df6a8322eed2a83184b6325534915faf9fdc54cbd98d1c4c4286a667"));
+    }
+
+    const QString csv = folder.write(QStringLiteral("wave.csv"), fixtures::numericCsv(10, 36000).build());
+    ASSERT_EQ(window.LoadFileDataCsv(csv), LoadResult::Loaded);
+    EXPECT_EQ(loadedDigest(window), std::string("1c7789e1c57a6304493927920709f51129ad5081d8ab74b4677b55d0e177fc74"));
+}
