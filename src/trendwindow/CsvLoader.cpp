@@ -14,6 +14,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/clsLibrary.h"
 #include "platform/locale/LocaleInfo.h"
+#include "platform/parallel/ParallelFor.h"
 #include "trendwindow/BinaryLoader.h"
 #include "trendwindow/TrendWindowControls.h"
 #include "trendwindow/WindowProgress.h"
@@ -302,44 +303,38 @@ void fillTable(clsCSV& csv, const std::vector<qsizetype>& chunks, int16_t slot,
     if (serve(0, true))
         throw CsvStop{CsvStop::Cancelled};
 
-    std::atomic<int32_t> next{0};
     std::atomic<int64_t> rowsDone{0};
-    std::atomic<bool> stop{false};
-    std::atomic<int> running{0};
-    std::vector<std::thread> workers;
-    const int threads = chunkCount > 1 ? int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)) : 0;
-    const auto work = [&] {
-        for (int32_t c = next++; c < chunkCount && !stop; c = next++) {
-            try {
-                done[size_t(c)] = filler.fill(chunks[size_t(c)], c * kRowsPerChunk + 1, lastRow(c), runs[size_t(c)], nullptr);
-                // A chunk in the table is read no more: its part of the file goes back, so that
-                // the file and the whole table are never held at once (the last chunk's end is
-                // not known here; it stays).
-                if (done[size_t(c)] && c + 1 < chunkCount) {
-                    for (CsvScaleRun& run : runs[size_t(c)])
-                        run.keepTexts();
-                    csv.ReleaseBytes(chunks[size_t(c)], chunks[size_t(c) + 1]);
-                }
-            } catch (...) {
-                done[size_t(c)] = 0; // done again in the full form, which reports what failed
+    const auto work = [&](int32_t c) {
+        try {
+            done[size_t(c)] = filler.fill(chunks[size_t(c)], c * kRowsPerChunk + 1, lastRow(c), runs[size_t(c)], nullptr);
+            // A chunk in the table is read no more: its part of the file goes back, so that
+            // the file and the whole table are never held at once (the last chunk's end is
+            // not known here; it stays).
+            if (done[size_t(c)] && c + 1 < chunkCount) {
+                for (CsvScaleRun& run : runs[size_t(c)])
+                    run.keepTexts();
+                csv.ReleaseBytes(chunks[size_t(c)], chunks[size_t(c) + 1]);
             }
-            rowsDone += lastRow(c) - c * kRowsPerChunk;
+        } catch (...) {
+            done[size_t(c)] = 0; // done again in the full form, which reports what failed
         }
-        --running;
+        rowsDone += lastRow(c) - c * kRowsPerChunk;
     };
-    running = threads;
-    for (int t = 0; t < threads; ++t)
-        workers.emplace_back(work);
+    // The chunks go to the program's worker threads; this thread serves the progress window.
+    platform::ParallelJob job(chunkCount > 1 ? chunkCount : 0, platform::hardwareThreads(),
+                              [](void* context, int c) { (*static_cast<decltype(work)*>(context))(c); },
+                              const_cast<void*>(static_cast<const void*>(&work)));
+    platform::ThreadPool& pool = platform::ThreadPool::program();
+    pool.start(job);
     bool cancelled = false;
-    while (running > 0) {
+    while (!pool.idle(job)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         if (!cancelled && serve(rowsDone, false)) {
             cancelled = true;
-            stop = true;
+            job.stop();
         }
     }
-    for (std::thread& t : workers)
-        t.join();
+    pool.finish(job);
     if (cancelled)
         throw CsvStop{CsvStop::Cancelled};
 

@@ -1,16 +1,17 @@
 #pragma once
 // Runs independent pieces of work on several threads: parallelFor(count, work) calls work(i) for
-// every i in 0..count-1, each exactly once, on up to `threads` threads (the calling thread among
-// them), and returns when all are done. The pieces must not touch each other's data. The first
-// exception a piece throws is thrown again on the calling thread once every thread has stopped;
-// pieces not yet started then are skipped.
+// every i in 0..count-1, each exactly once, on up to `threads` threads (the calling thread and
+// threads of the program's pool, see ThreadPool), and returns when all are done. The pieces
+// must not touch each other's data. The first exception a piece throws is thrown again on the
+// calling thread once every thread has stopped; pieces not yet started then are skipped.
+
+#include "platform/parallel/ThreadPool.h"
 
 #include <algorithm>
-#include <atomic>
 #include <exception>
-#include <mutex>
+#include <memory>
 #include <thread>
-#include <vector>
+#include <type_traits>
 
 namespace platform {
 
@@ -30,31 +31,15 @@ void parallelFor(int count, Work&& work, int threads = hardwareThreads())
             work(i);
         return;
     }
-    std::atomic<int> next{0};
-    std::atomic<bool> failed{false};
-    std::exception_ptr error;
-    std::mutex errorLock;
-    const auto run = [&] {
-        for (int i = next++; i < count && !failed; i = next++) {
-            try {
-                work(i);
-            } catch (...) {
-                const std::lock_guard<std::mutex> lock(errorLock);
-                if (!error)
-                    error = std::current_exception();
-                failed = true;
-            }
-        }
-    };
-    std::vector<std::thread> helpers;
-    helpers.reserve(size_t(threads - 1));
-    for (int t = 1; t < threads; ++t)
-        helpers.emplace_back(run);
-    run();
-    for (std::thread& helper : helpers)
-        helper.join();
-    if (error)
-        std::rethrow_exception(error);
+    using Piece = std::remove_reference_t<Work>;
+    ParallelJob job(count, threads - 1, [](void* context, int i) { (*static_cast<Piece*>(context))(i); },
+                    const_cast<void*>(static_cast<const void*>(std::addressof(work))));
+    ThreadPool& pool = ThreadPool::program();
+    pool.start(job);
+    job.runHere();
+    pool.finish(job);
+    if (job.error())
+        std::rethrow_exception(job.error());
 }
 
 } // namespace platform
