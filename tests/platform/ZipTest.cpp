@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -100,6 +101,47 @@ TEST_F(ZipLayer, FolderRoundTripAndStandardListing)
     EXPECT_EQ(r.status, platform::zip::ExtractStatus::Ok);
     EXPECT_EQ(readBytes(out() + QStringLiteral("/one.sys")), QByteArray(5000, 'x'));
     EXPECT_EQ(readBytes(out() + QStringLiteral("/two.ss2")), QByteArray("abc"));
+}
+
+TEST_F(ZipLayer, LargeMembersDeflatedInRunsReadBackWhole)
+{
+    // Members of several runs (one of text that repeats across the runs' borders, one of
+    // unordered bytes), one run exactly, and an empty one: each reads back whole, checked by its
+    // CRC, through our own reader and a standard one, and the repeats still compress.
+    QByteArray text;
+    for (int i = 0; text.size() < 9 * 1024 * 1024 + 77; ++i)
+        text += "row " + QByteArray::number(i % 4099) + ", value " + QByteArray::number((i * 37) % 1000) + "\r\n";
+    QByteArray noise(3 * 1024 * 1024 + 5, Qt::Uninitialized);
+    uint32_t x = 12345;
+    for (char& c : noise)
+        c = char((x = x * 1664525u + 1013904223u) >> 24);
+    const std::vector<std::pair<QString, QByteArray>> members = {
+        {QStringLiteral("text.ss2"), text}, {QStringLiteral("noise.bin"), noise},
+        {QStringLiteral("run.bin"), QByteArray(1 << 20, 'r')}, {QStringLiteral("empty.sys"), QByteArray()}};
+    QStringList names;
+    for (const auto& [name, bytes] : members) {
+        writeBytes(source() + u'/' + name, bytes);
+        names << name;
+    }
+    ASSERT_TRUE(platform::zip::zipFolder(source(), archive()));
+    EXPECT_LT(QFileInfo(archive()).size(), text.size() / 4 + noise.size() + 64 * 1024);
+    const auto r = platform::zip::extractMembers(archive(), names, out(), int64_t(1) << 30);
+    ASSERT_EQ(r.status, platform::zip::ExtractStatus::Ok);
+    for (const auto& [name, bytes] : members)
+        EXPECT_TRUE(readBytes(out() + u'/' + name) == bytes) << name.toStdString();
+
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (!python.isEmpty()) {
+        QProcess p;
+        p.start(python, {"-c", "import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); print(z.testzip(), "
+                               "sorted((i.filename, i.file_size) for i in z.infolist()))",
+                         archive()});
+        ASSERT_TRUE(p.waitForFinished());
+        EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(),
+                  QStringLiteral("None [('empty.sys', 0), ('noise.bin', %1), ('run.bin', 1048576), ('text.ss2', %2)]")
+                      .arg(noise.size())
+                      .arg(text.size()));
+    }
 }
 
 TEST_F(ZipLayer, FailedZipKeepsTheOldArchive)

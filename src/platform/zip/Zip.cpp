@@ -7,11 +7,18 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QDateTime>
+
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <memory>
+#include <thread>
 #include <vector>
 
 #include <sys/stat.h>
@@ -63,11 +70,173 @@ bool plainMemberName(const QString& name)
 // Members larger than this are compressed at the fastest level.
 constexpr qint64 kLargeMemberBytes = 4 << 20;
 
+namespace {
+
+// Members are deflated in runs of this many bytes side by side on the program's threads; each
+// run is primed with the 32 KiB before it, and the runs joined make one deflate stream (every
+// run but a member's last ends on a byte boundary with an empty stored block).
+constexpr qint64 kRunBytes = qint64(1) << 20;
+constexpr qint64 kWindowBytes = 32 * 1024;
+
+struct Member {
+    QString name;
+    QFile file;
+    const uchar* bytes = nullptr; // the file mapped, or nullptr when empty
+    qint64 size = 0;
+    int level = 6;
+    int firstRun = 0;
+    int runs = 0;
+    QByteArray deflated; // the runs joined, once all are made
+    uLong crc = 0;
+    qsizetype at = 0; // read position of the zip source
+};
+
+struct Run {
+    Member* member;
+    qint64 from;
+    qint64 to;
+    QByteArray deflated;
+    uLong crc = 0;
+    bool ok = false;
+};
+
+// Deflates one run of a member (raw deflate, no zlib or gzip wrapper).
+void deflateRun(Run& run)
+{
+    const Member& m = *run.member;
+    z_stream z{};
+    if (deflateInit2(&z, m.level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return;
+    if (run.from > 0) {
+        const qint64 window = std::min(kWindowBytes, run.from);
+        deflateSetDictionary(&z, m.bytes + run.from - window, uInt(window));
+    }
+    const qint64 length = run.to - run.from;
+    run.deflated.resize(qsizetype(deflateBound(&z, uLong(length)) + 64));
+    z.next_in = const_cast<Bytef*>(m.bytes ? m.bytes + run.from : reinterpret_cast<const Bytef*>(""));
+    z.avail_in = uInt(length);
+    z.next_out = reinterpret_cast<Bytef*>(run.deflated.data());
+    z.avail_out = uInt(run.deflated.size());
+    const bool last = run.to == m.size;
+    const int rc = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+    run.ok = (last ? rc == Z_STREAM_END : rc == Z_OK) && z.avail_in == 0;
+    run.deflated.resize(run.deflated.size() - qsizetype(z.avail_out));
+    deflateEnd(&z);
+    run.crc = m.bytes ? crc32(0, m.bytes + run.from, uInt(length)) : crc32(0, nullptr, 0);
+}
+
+// A libzip source handing over a member deflated already: libzip writes it as it stands.
+zip_int64_t deflatedSource(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    Member& m = *static_cast<Member*>(state);
+    switch (command) {
+    case ZIP_SOURCE_OPEN:
+        m.at = 0;
+        return 0;
+    case ZIP_SOURCE_READ: {
+        const qsizetype n = qsizetype(std::min<zip_uint64_t>(length, zip_uint64_t(m.deflated.size() - m.at)));
+        std::memcpy(data, m.deflated.constData() + m.at, size_t(n));
+        m.at += n;
+        return n;
+    }
+    case ZIP_SOURCE_CLOSE:
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        auto* st = static_cast<zip_stat_t*>(data);
+        zip_stat_init(st);
+        st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC | ZIP_STAT_MTIME;
+        st->size = zip_uint64_t(m.size);
+        st->comp_size = zip_uint64_t(m.deflated.size());
+        st->comp_method = ZIP_CM_DEFLATE;
+        st->crc = zip_uint32_t(m.crc);
+        st->mtime = QFileInfo(m.file).lastModified().toSecsSinceEpoch();
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+        return 2 * sizeof(int);
+    case ZIP_SOURCE_FREE:
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+        return -1;
+    }
+}
+
+} // namespace
+
 bool zipFolder(const QString& folder, const QString& archivePath, const std::function<void(double)>& progress,
                const std::function<bool()>& cancelled)
 {
     // What an earlier save killed midway left beside the archive goes first.
     removeStaleTemporaries(archivePath);
+    const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    // An archive of no members is not written by libzip.
+    if (files.isEmpty())
+        return false;
+
+    // Every member is mapped and cut into runs, which the program's threads deflate while this
+    // thread reports progress and asks whether to stop.
+    std::vector<std::unique_ptr<Member>> members;
+    std::vector<Run> runs;
+    for (const QString& name : files) {
+        auto m = std::make_unique<Member>();
+        m->name = name;
+        m->file.setFileName(QDir(folder).filePath(name));
+        if (!m->file.open(QIODevice::ReadOnly))
+            return false;
+        m->size = m->file.size();
+        if (m->size > 0 && !(m->bytes = m->file.map(0, m->size)))
+            return false;
+        // Small members take the default level. The large ones (a window's data table and
+        // chart values, tens of megabytes) take the fastest: it compresses them about four
+        // times faster than the default and makes them only a quarter larger; any zip reader
+        // reads either level.
+        m->level = m->size > kLargeMemberBytes ? 1 : 6;
+        m->firstRun = int(runs.size());
+        for (qint64 from = 0; from < m->size || from == 0; from += kRunBytes) {
+            runs.push_back({m.get(), from, std::min(m->size, from + kRunBytes), {}, 0, false});
+            if (m->size == 0)
+                break;
+        }
+        m->runs = int(runs.size()) - m->firstRun;
+        members.push_back(std::move(m));
+    }
+    std::atomic<int> made{0};
+    auto work = [&](int i) {
+        deflateRun(runs[size_t(i)]);
+        ++made;
+    };
+    ParallelJob job(int(runs.size()), hardwareThreads(), [](void* c, int i) { (*static_cast<decltype(work)*>(c))(i); }, &work);
+    ThreadPool& pool = ThreadPool::program();
+    pool.start(job);
+    bool stopped = false;
+    while (!pool.idle(job)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (progress)
+            progress(0.9 * made.load() / double(runs.size()));
+        if (cancelled && !stopped && cancelled()) {
+            stopped = true;
+            job.stop();
+        }
+    }
+    pool.finish(job);
+    if (stopped || job.error() || !std::all_of(runs.begin(), runs.end(), [](const Run& r) { return r.ok; }))
+        return false;
+    for (const auto& m : members) {
+        qsizetype bytes = 0;
+        for (int r = m->firstRun; r < m->firstRun + m->runs; ++r)
+            bytes += runs[size_t(r)].deflated.size();
+        m->deflated.reserve(bytes);
+        for (int r = m->firstRun; r < m->firstRun + m->runs; ++r) {
+            Run& run = runs[size_t(r)];
+            m->deflated += run.deflated;
+            m->crc = r == m->firstRun ? run.crc : crc32_combine(m->crc, run.crc, z_off_t(run.to - run.from));
+            QByteArray().swap(run.deflated);
+        }
+    }
+
     const QString tempPath = createTemporaryBeside(archivePath);
     if (tempPath.isEmpty())
         return false;
@@ -80,32 +249,24 @@ bool zipFolder(const QString& folder, const QString& archivePath, const std::fun
             return false;
         }
         ok = true;
-        const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-        for (const QString& name : files) {
-            const QByteArray source = QFile::encodeName(QDir(folder).filePath(name));
-            zip_source_t* src = zip_source_file_create(source.constData(), 0, -1, nullptr);
+        for (const auto& m : members) {
+            zip_source_t* src = zip_source_function(h.z, deflatedSource, m.get());
             if (!src) {
                 ok = false;
                 break;
             }
-            const zip_int64_t index = zip_file_add(h.z, name.toUtf8().constData(), src,
-                                                   ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-            if (index < 0) {
+            if (zip_file_add(h.z, m->name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
                 zip_source_free(src);
                 ok = false;
                 break;
             }
-            // Small members take the default level. The large ones (a window's data table and
-            // chart values, tens of megabytes) take the fastest: it compresses them about four
-            // times faster than the default and makes them only a quarter larger; any zip reader
-            // reads either level.
-            const int level = QFileInfo(QDir(folder).filePath(name)).size() > kLargeMemberBytes ? 1 : 6;
-            zip_set_file_compression(h.z, zip_uint64_t(index), ZIP_CM_DEFLATE, zip_uint32_t(level));
         }
         if (ok && progress) {
             zip_register_progress_callback_with_state(
                 h.z, 0.01,
-                [](zip_t*, double done, void* state) { (*static_cast<const std::function<void(double)>*>(state))(done); },
+                [](zip_t*, double done, void* state) {
+                    (*static_cast<const std::function<void(double)>*>(state))(0.9 + 0.1 * done);
+                },
                 nullptr, const_cast<std::function<void(double)>*>(&progress));
         }
         if (ok && cancelled) {
@@ -113,8 +274,7 @@ bool zipFolder(const QString& folder, const QString& archivePath, const std::fun
                 h.z, [](zip_t*, void* state) { return (*static_cast<const std::function<bool()>*>(state))() ? 1 : 0; },
                 nullptr, const_cast<std::function<bool()>*>(&cancelled));
         }
-        // An archive of no members is not written by libzip; there is always at least one here.
-        ok = ok && !files.isEmpty() && h.close();
+        ok = ok && h.close();
     }
     // libzip gives the file it writes the mode of the file it replaces; the archive takes the
     // mode a plain new file gets.

@@ -1,6 +1,7 @@
 #pragma once
 // Zip archives over libzip: a flat folder zipped into one archive, and the members of an archive
-// taken out into a folder. Member names are plain file names (no folders).
+// taken out into a folder. Member names are plain file names (no folders). Members are deflated
+// with zlib in runs on the program's threads and handed to libzip deflated.
 
 #include <QString>
 #include <QStringList>
