@@ -543,27 +543,80 @@ bool clsStorage::LoadFromFile(const QString& path)
 
     platform::ZeroedBuffer loaded(platform::ZeroedBuffer::NormalPages);
     std::vector<platform::ZeroedBuffer> loadedOdd(size_t(oddSlots(size_t(cols) + 1)));
+    std::vector<std::vector<uint8_t>> loadedMarks(loadedOdd.size(), std::vector<uint8_t>(blockCount(rows), 0));
+    std::vector<std::unique_ptr<CommonCells>> loadedCommon(size_t(cols) + 1);
     const qint64 bytes = cells * kCellBytes;
     loaded.resize(size_t(evenSlots(size_t(cols) + 1) * bytes));
     for (platform::ZeroedBuffer& slot : loadedOdd)
         slot.resize(size_t(bytes));
+    QByteArray run;
     for (qint64 c = 0; c <= cols; ++c) {
         const QByteArray blockHead = f.read(kBlockHeadBytes);
         records::RecordReader r(blockHead);
         if (r.arrayDescriptor(0) != cells)
             return false;
-        char* to = (c & 1) ? loadedOdd[size_t(c >> 1)].data() : loaded.data() + (c >> 1) * bytes;
-        if (f.read(to, bytes) != bytes)
-            return false;
+        if (!(c & 1)) {
+            if (f.read(loaded.data() + (c >> 1) * bytes, bytes) != bytes)
+                return false;
+            continue;
+        }
+        // An alarm column is read a run of rows at a time: runs of rows that all hold the text of
+        // its first row (mostly the state without alarms) are not stored, that text becomes the
+        // column's common cell. A column with an unset cell among its rows is stored as it stands.
+        char* slot = loadedOdd[size_t(c >> 1)].data();
+        std::vector<uint8_t>& marks = loadedMarks[size_t(c >> 1)];
+        const qint64 columnStart = f.pos();
+        constexpr qint64 kRunRows = qint64(kBlockRows) * 16;
+        Cell first{};
+        bool plain = rows == 0;
+        bool skipped = false;
+        for (qint64 from = 0; from < cells && !plain; from += kRunRows) {
+            const qint64 count = std::min(kRunRows, cells - from);
+            run.resize(qsizetype(count * kCellBytes));
+            if (f.read(run.data(), run.size()) != run.size())
+                return false;
+            if (from == 0) {
+                std::memcpy(first.data(), run.constData() + kCellBytes, kCellBytes);
+                plain = isEmptyCell(first.data());
+            }
+            for (qint64 block = 0; block < count && !plain; block += kBlockRows) {
+                bool own = false;
+                for (qint64 i = block; i < std::min(count, block + kBlockRows) && !plain; ++i) {
+                    const char* cell = run.constData() + i * kCellBytes;
+                    if (from + i == 0)
+                        own = own || !isEmptyCell(cell);
+                    else if (isEmptyCell(cell))
+                        plain = true;
+                    else if (std::memcmp(cell, first.data(), kCellBytes) != 0)
+                        own = true;
+                }
+                if (own) {
+                    std::memcpy(slot + (from + block) * kCellBytes, run.constData() + block * kCellBytes,
+                                size_t(std::min(count - block, qint64(kBlockRows)) * kCellBytes));
+                    marks[size_t((from + block) / kBlockRows)] = 1;
+                } else {
+                    skipped = true;
+                }
+            }
+        }
+        if (plain) {
+            if (!f.seek(columnStart) || f.read(slot, bytes) != bytes)
+                return false;
+            std::fill(marks.begin(), marks.end(), 1);
+        } else if (skipped) {
+            loadedCommon[size_t(c)] = std::make_unique<CommonCells>();
+            loadedCommon[size_t(c)]->cell = first;
+            loadedCommon[size_t(c)]->rows = {{1, rows}};
+        }
     }
     m_maxRows = rows;
     m_maxCols = cols;
     ReleaseNumbers();
-    m_common.clear();
+    m_common = std::move(loadedCommon);
     m_slotCount = size_t(cols) + 1;
     m_cells = std::move(loaded);
     m_oddCells = std::move(loadedOdd);
-    m_ownBlocks.assign(m_oddCells.size(), std::vector<uint8_t>(blockCount(rows), 1));
+    m_ownBlocks = std::move(loadedMarks);
     return true;
 }
 

@@ -505,6 +505,38 @@ TEST(Storage, AlarmRowsNeverWrittenAreNeitherReadNorTaken)
     EXPECT_EQ(textAt(s, 1, 150000), QStringLiteral("1200"));
     EXPECT_EQ(s.ResidentBytes(), taken) << "reading the texts took no more pages";
 
+    // Saved and read back, the column again takes only the pages of its own texts; with an unset
+    // cell among its rows it is read as it stands.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("table.ss2"));
+    for (const bool unset : {false, true}) {
+        SCOPED_TRACE(unset);
+        clsStorage saved;
+        saved.setMaxRows(rows);
+        saved.setMaxCols(2);
+        for (int32_t row = 1; row <= rows; ++row) {
+            if (!(unset && row == 99999))
+                saved.SetCell(1, row, row == 150000 ? clsStorage::MakeCell(QStringLiteral("1200")) : none);
+            saved.SetCell(2, row, clsStorage::MakeCell(QString::number(row % 100)));
+        }
+        ASSERT_TRUE(saved.SaveToFile(path));
+        clsStorage back;
+        ASSERT_TRUE(back.LoadFromFile(path));
+        // Read from the file: column 0 and the value column, and the alarm column where it is stored.
+        if (unset)
+            EXPECT_GE(back.ResidentBytes(), 3 * column);
+        else
+            EXPECT_LE(back.ResidentBytes(), 2 * column + 4 * 4096 + 16384);
+        for (const int32_t row : {0, 1, 511, 512, 99998, 99999, 150000, rows})
+            EXPECT_EQ(textAt(back, 1, row), textAt(saved, 1, row)) << row;
+        const QString again = dir.filePath(QStringLiteral("again.ss2"));
+        ASSERT_TRUE(back.SaveToFile(again));
+        QFile first(path);
+        QFile second(again);
+        ASSERT_TRUE(first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(first.readAll() == second.readAll()) << "saved again, the same bytes";
+    }
+
     // Written back with the common text, the rows read as it again; a row count grown later adds
     // unset rows without touching the column.
     s.SetCell(1, 700, none);
