@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -81,7 +82,6 @@ constexpr qint64 kWindowBytes = 32 * 1024;
 struct Member {
     QString name;
     QFile file;
-    const uchar* bytes = nullptr; // the file mapped, or nullptr when empty
     qint64 size = 0;
     int level = 6;
     int firstRun = 0;
@@ -100,20 +100,40 @@ struct Run {
     bool ok = false;
 };
 
-// Deflates one run of a member (raw deflate, no zlib or gzip wrapper).
+// Reads bytes from..to-1 of a member into `into`; false when the file gives fewer.
+bool readRun(Member& m, qint64 from, qint64 to, QByteArray& into)
+{
+    into.resize(qsizetype(to - from));
+    for (qint64 at = 0; at < to - from;) {
+        const ssize_t got = ::pread(m.file.handle(), into.data() + at, size_t(to - from - at), off_t(from + at));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        at += got;
+    }
+    return true;
+}
+
+// Deflates one run of a member (raw deflate, no zlib or gzip wrapper), read with the 32 KiB
+// before it into a buffer of its own (the file is not mapped: its pages would count as the
+// program's memory).
 void deflateRun(Run& run)
 {
-    const Member& m = *run.member;
+    Member& m = *run.member;
+    const qint64 window = std::min(kWindowBytes, run.from);
+    QByteArray input;
+    if (!readRun(m, run.from - window, run.to, input))
+        return;
+    const auto* bytes = reinterpret_cast<const Bytef*>(input.constData());
     z_stream z{};
     if (deflateInit2(&z, m.level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return;
-    if (run.from > 0) {
-        const qint64 window = std::min(kWindowBytes, run.from);
-        deflateSetDictionary(&z, m.bytes + run.from - window, uInt(window));
-    }
+    if (window > 0)
+        deflateSetDictionary(&z, bytes, uInt(window));
     const qint64 length = run.to - run.from;
     run.deflated.resize(qsizetype(deflateBound(&z, uLong(length)) + 64));
-    z.next_in = const_cast<Bytef*>(m.bytes ? m.bytes + run.from : reinterpret_cast<const Bytef*>(""));
+    z.next_in = const_cast<Bytef*>(bytes + window);
     z.avail_in = uInt(length);
     z.next_out = reinterpret_cast<Bytef*>(run.deflated.data());
     z.avail_out = uInt(run.deflated.size());
@@ -122,7 +142,7 @@ void deflateRun(Run& run)
     run.ok = (last ? rc == Z_STREAM_END : rc == Z_OK) && z.avail_in == 0;
     run.deflated.resize(run.deflated.size() - qsizetype(z.avail_out));
     deflateEnd(&z);
-    run.crc = m.bytes ? crc32(0, m.bytes + run.from, uInt(length)) : crc32(0, nullptr, 0);
+    run.crc = crc32(0, bytes + window, uInt(length));
 }
 
 // A libzip source handing over a member deflated already: libzip writes it as it stands.
@@ -176,7 +196,7 @@ bool zipFolder(const QString& folder, const QString& archivePath, const std::fun
     if (files.isEmpty())
         return false;
 
-    // Every member is mapped and cut into runs, which the program's threads deflate while this
+    // Every member is cut into runs, which the program's threads deflate while this
     // thread reports progress and asks whether to stop.
     std::vector<std::unique_ptr<Member>> members;
     std::vector<Run> runs;
@@ -187,8 +207,6 @@ bool zipFolder(const QString& folder, const QString& archivePath, const std::fun
         if (!m->file.open(QIODevice::ReadOnly))
             return false;
         m->size = m->file.size();
-        if (m->size > 0 && !(m->bytes = m->file.map(0, m->size)))
-            return false;
         // Small members take the default level. The large ones (a window's data table and
         // chart values, tens of megabytes) take the fastest: it compresses them about four
         // times faster than the default and makes them only a quarter larger; any zip reader
