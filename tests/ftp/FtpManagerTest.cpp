@@ -113,17 +113,18 @@ protected:
         window->show();
         return window;
     }
-    // Connects as the server's writing user (typed into the account rows, shown by Ctrl and the
-    // right button on the connection bar) with Enter in the address box.
+    // Connects as the server's writing user (typed into the account rows, which are always
+    // shown) with Enter in the address box.
     void connectAsWriter(ftpForm& w)
     {
-        QTest::mousePress(w.Pic, Qt::RightButton, Qt::ControlModifier, QPoint(2, 2));
         EXPECT_TRUE(w.TUserID->isVisible());
+        EXPECT_TRUE(w.TPassword->isVisible());
         w.TUserID->selectAll();
         QTest::keyClicks(w.TUserID, QStringLiteral("writer"));
         QTest::keyClicks(w.TPassword, QStringLiteral("secret7"));
+        // A click on the connection bar hides nothing.
         QTest::mousePress(w.Pic, Qt::LeftButton, {}, QPoint(2, 2));
-        EXPECT_FALSE(w.TUserID->isVisible());
+        EXPECT_TRUE(w.TUserID->isVisible());
         QTest::keyClick(w.TAddress, Qt::Key_Return);
         QApplication::processEvents();
         ASSERT_TRUE(w.connected());
