@@ -58,7 +58,8 @@ private:
 
     FTPFile& m_engine;
     QPointer<QWidget> m_owner;
-    int32_t m_timeValue = 0;
+    // The last valid value of the hour box and of the minute box.
+    std::array<int32_t, 2> m_timeValue{};
     // A recorder is being reached (its browse mark was clicked).
     bool m_connecting = false;
 };

@@ -306,8 +306,9 @@ TEST_F(RecorderDownloadTest, PartialFilesOfAKilledDownloadAreRemovedAtTheNextOne
     server.addFile(QStringLiteral("DATA/a.qvf"), "abc");
     configure(1, QStringLiteral("DATA"));
     QDir().mkpath(pcFolder(1));
-    // The temporary file of a download whose process is gone (no process has id 0x7ffffff0).
-    const QString stale = pcFolder(1) + QStringLiteral("/.a.qvf.~pw2147483632-abcdef");
+    // The temporary file of a download whose process is gone (no process has id 0x7ffffff0), of
+    // a file that is no longer on the recorder.
+    const QString stale = pcFolder(1) + QStringLiteral("/.gone.qvf.~pw2147483632-abcdef");
     QFile partial(stale);
     ASSERT_TRUE(partial.open(QIODevice::WriteOnly));
     partial.write("half");
