@@ -240,7 +240,8 @@ void ftpSetForm::gridClicked(int col, int row)
         Frame1->raise();
         Frame1->show();
         // While the recorder is being reached the window's commands are off and it cannot close:
-        // the connection runs beside the event loop on the one client of the engine.
+        // the connection runs beside the event loop on the engine's browser client (a download
+        // running meanwhile has its own).
         const std::array<QWidget*, 4> commands{vaSpread1, cmd, cmdOK, cmdCancel};
         m_connecting = true;
         for (QWidget* w : commands)
