@@ -36,6 +36,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -429,7 +430,7 @@ void ftpForm::ToolbarCommand(int index)
         if (clsFtp->connected()) {
             ListRemoteFolder();
             setConnectedState(true);
-        } else {
+        } else if (!m_closing) {
             Frame1->hide();
             ShowMessage(2, GetLangText(569), QString());
         }
@@ -484,6 +485,10 @@ int ftpForm::runNetwork(const std::function<int()>& work)
     setBusy(true);
     const int result = ftpwork::runOffInterface(work, &m_workers);
     setBusy(false);
+    if (m_closeWhenIdle) {
+        m_closeWhenIdle = false;
+        QTimer::singleShot(0, this, &QWidget::close);
+    }
     return result;
 }
 
@@ -804,12 +809,8 @@ void ftpForm::showEvent(QShowEvent* event)
 
 void ftpForm::closeEvent(QCloseEvent* event)
 {
-    if (m_closing) {
-        QWidget::closeEvent(event);
-        return;
-    }
     // A transfer in progress ends (its partial file is discarded) and its worker is waited for,
-    // bounded, before the client goes; nothing further starts.
+    // bounded, before anything goes; nothing further starts.
     m_cancel = true;
     if (m_busy && !m_workers.waitIdle(kWorkerWaitMs)) {
         m_cancel = false;
@@ -817,9 +818,20 @@ void ftpForm::closeEvent(QCloseEvent* event)
         return;
     }
     m_closing = true;
-    if (!SaveFtpSetIni(TAddress->text(), m_folder))
-        ReportUnsavedFiles({SettingsPath()});
-    if (connected() && !m_workers.busy())
+    if (!m_saved) {
+        m_saved = true;
+        if (!SaveFtpSetIni(TAddress->text(), m_folder))
+            ReportUnsavedFiles({SettingsPath()});
+    }
+    if (m_busy) {
+        // The command that started the transfer is still below on the stack: the window goes
+        // out of sight now and closes once that command has returned.
+        m_closeWhenIdle = true;
+        hide();
+        event->ignore();
+        return;
+    }
+    if (connected())
         clsFtp->CloseSession();
     gAnim().CloseAnimation(this);
     QWidget::closeEvent(event);

@@ -162,6 +162,10 @@ private:
     ftpwork::WorkerCount m_workers;
     std::atomic<bool> m_cancel{false};
     bool m_closing = false;
+    // Closed while a command's transfer ran: the window closes when that command has returned.
+    bool m_closeWhenIdle = false;
+    // "FTPset.ini" was written (or its failure reported) by the close.
+    bool m_saved = false;
     bool m_busy = false;
     bool m_shown = false;
 };

@@ -19,6 +19,7 @@
 #include "platform/grid/Grid.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QEnterEvent>
 #include <QHeaderView>
 #include <QLabel>
@@ -634,4 +635,41 @@ TEST_F(FtpManagerTest, SettingsFileKeepsLinesAfterAMissingFolderABackupAndReport
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].text, T(593) + QStringLiteral("\n") + ftpForm::SettingsPath());
     EXPECT_EQ(fileText(ftpForm::SettingsPath()), before);
+}
+
+TEST_F(FtpManagerTest, ClosingTheWindowEndsATransferAndWaitsForIt)
+{
+    LoopbackFtpServer slow(QString(), QString(), tricklingServer(64));
+    REQUIRE_FTP_SERVER(slow);
+    slow.addFile(QStringLiteral("slow.qvf"), QByteArray(4000, 's'));
+    writeSettings(QStringLiteral("IPaddress=127.0.0.1\r\nPASSNAME=%1\r\nPORT=%2\r\n").arg(local.path()).arg(slow.port()).toUtf8());
+    QPointer<ftpForm> w = new ftpForm;
+    w->show();
+    QTest::keyClick(w->TAddress, Qt::Key_Return);
+    ASSERT_TRUE(w->connected());
+    clickCell(*w->vaSpread1, 2, rowOf(*w->vaSpread1, QStringLiteral("slow.qvf")));
+    const auto localFiles = [this] { return QDir(local.path()).entryList(QDir::Files | QDir::Hidden); };
+    // The window is closed by its frame while the file trickles in (it would take a minute).
+    QElapsedTimer closing;
+    bool closedAt = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
+        if (closedAt || localFiles().isEmpty())
+            return;
+        closedAt = true;
+        closing.start();
+        w->close();
+    });
+    watch.start(20);
+    QTest::mouseClick(w->CGet, Qt::LeftButton);
+    watch.stop();
+    ASSERT_TRUE(closedAt);
+    EXPECT_LT(closing.elapsed(), 5000);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(w);
+    // No partial file, no message, and the window's settings were written.
+    EXPECT_TRUE(localFiles().isEmpty()) << localFiles().join(u',').toStdString();
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_TRUE(fileText(ftpForm::SettingsPath()).startsWith("IPaddress=127.0.0.1\r\n"));
 }
