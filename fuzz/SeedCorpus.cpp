@@ -9,6 +9,7 @@
 #include "fixtures/RecorderFiles.h"
 
 #include "datafiles/TrendSlot.h"
+#include "ftp/FtpSettings.h"
 #include "platform/grid/GridFile.h"
 #include "platform/grid/GridSheet.h"
 #include "trendwindow/frmScrollTime.h"
@@ -290,6 +291,48 @@ void textSeeds()
                               .arg(second, second).toUtf8());
 }
 
+void ftpSeeds()
+{
+    seed("ftp_listing", "unix",
+         "total 12\r\n-rw-r--r--   1 owner group     1234 Dec 14 12:05 DATA0001.QVF\r\n"
+         "drwxr-xr-x   2 owner group     4096 Jan 02  2024 LOG\r\n"
+         "lrwxrwxrwx 1 owner group 7 Feb 3 10:00 last -> DATA\r\n"
+         "-rw-r--r-- 1 owner 5368709120 Mar  1 9:30 big file.qvf\r\n");
+    seed("ftp_listing", "dos",
+         "12-31-24  10:05PM       <DIR>          ARCHIVE\r\n01-02-2025  12:00AM            3221225472 BIG.QVF\r\n"
+         "06-30-99  09:15                 512 OLD.PRM\r\n");
+    // A Shift-JIS name (its second byte 0x5C), a UTF-8 one and "." / "..".
+    seed("ftp_listing", "encodings",
+         QByteArray("-rw-r--r-- 1 o g 10 Dec 14 12:05 \x95\x5C\x83\x66.QVF\r\n") +
+             "-rw-r--r-- 1 o g 10 Dec 14 12:05 \xe8\xa8\x98\xe9\x8c\xb2.DNF\n"
+             "drwxr-xr-x 2 o g 0 Dec 14 12:05 .\ndrwxr-xr-x 2 o g 0 Dec 14 12:05 ..\n");
+
+    // "FTPDataSet.ini" as the program writes it, and with lines it passes over.
+    FtpSettings settings;
+    FTPDataInit(settings);
+    settings.Port = 2121;
+    settings.entry(1).Tag = QStringLiteral("REC1");
+    settings.entry(1).IPAddress = QStringLiteral("192.168.001.010");
+    settings.entry(1).Password = QStringLiteral("pa=ss");
+    settings.entry(1).QVDir = QStringLiteral("DATA/LOG");
+    settings.entry(1).PCDir = QStringLiteral("/data/rec1");
+    settings.entry(2).Tag = QStringLiteral("\u8a18\u9332");
+    const QString written = fuzz::inputFolder() + QStringLiteral("seed-FTPDataSet.ini");
+    if (FTPDataFo(settings, written)) {
+        QFile file(written);
+        if (file.open(QIODevice::ReadOnly))
+            seed("ftp_dataset", "written", file.readAll());
+    } else {
+        ++gFailures;
+    }
+    seed("ftp_dataset", "damaged-lines",
+         "FileReadFlg=1\r\nRetry=3x\r\n\r\nWait\r\nTag=early\r\n[FTPData]=5\r\nTag=a\r\nRegularH=99\r\n[FTPData]=9\r\n"
+         "IPAddress=10.0.0.1\r\nPort=70000\r\n");
+
+    seed("ftp_setini", "written", "IPaddress=192.168.1.10\r\nPASSNAME=/data/recorders\r\nPORT=2121\r\n");
+    seed("ftp_setini", "cases", "ipaddress = 10.0.0.7=x \r\nnoise\r\nOther=1\r\n  PassName=/tmp\n port = x\nPORT=0\n");
+}
+
 } // namespace
 
 bool fuzz::writeSeedCorpus(const QString& folder)
@@ -298,6 +341,7 @@ bool fuzz::writeSeedCorpus(const QString& folder)
     fuzz::startProgram();
     recorderSeeds();
     textSeeds();
+    ftpSeeds();
     circleSeeds();
     archiveSeeds();
     return gFailures == 0;

@@ -2,6 +2,7 @@
 
 #include "ftp/FTPFile.h"
 #include "ftp/FtpManager.h"
+#include "ftp/FtpSettings.h"
 #include "ftp/FtpWindows.h"
 #include "ftp/RecorderDownload.h"
 #include "workspace/frmVersion.h"
@@ -207,6 +208,14 @@ void frmMain::firstActivation()
         m_download->downloadAll(false);
 }
 
+namespace {
+
+// How long closing the program waits for a download's worker (a transfer ends within a second of
+// Stop; connections and replies are bounded by their timeouts).
+constexpr int kFtpWorkerWaitMs = 5000;
+
+} // namespace
+
 void frmMain::closeEvent(QCloseEvent* event)
 {
     StoreWindowPlacement(*this, mMainPlacement);
@@ -215,10 +224,13 @@ void frmMain::closeEvent(QCloseEvent* event)
     timFTP.stop();
     timWindow.stop();
     timDoubleClick.stop();
-    // A download still running stops at once (its partial file is discarded); the settings, with
-    // the times of the last successes, are kept for the next start.
+    // A download still running stops (its partial file is discarded) and its worker ends before
+    // anything it uses goes; the settings, with the times of the last successes, are kept for the
+    // next start.
     m_download->stop();
-    m_ftp->FTPDataFo();
+    m_ftp->stopAndWait(kFtpWorkerWaitMs);
+    if (!m_ftp->FTPDataFo())
+        ReportUnsavedFiles({FtpSettingsPath()});
     m_ftp->FTPConectClose();
     // Closing the main window ends the program: every other window goes with it.
     for (QWidget* w : QApplication::topLevelWidgets()) {

@@ -9,10 +9,21 @@
 // in the middle of a transfer, whose partial file is discarded). Nothing here shows a message:
 // callers judge by the results (GetFile 1 success, 0 failure; FTPConectTEST false; an empty
 // listing). Files are written through a temporary file and renamed, so a failed fetch leaves the
-// old local file as it was.
+// old local file as it was; temporary files a killed program left in a PC folder are removed at
+// that recorder's next download.
+//
+// The downloads and the remote-folder browser each have their own FTP client, each used by one
+// worker at a time: the settings dialog can reach a recorder while the daily download runs. A
+// client is let go (FTPConectClose) only while no worker uses it; the owner waits for the workers
+// (stopAndWait, bounded) before the engine goes.
+//
+// Limits (DownloadLimits): a listing larger than its limits fails the recorder; every fetch must
+// end within a floor plus its size at a least rate, and every recorder within a floor plus the
+// size of what it fetches at that rate, so a server that trickles cannot hold a run.
 
 #include "ftp/FtpSettings.h"
 #include "ftp/McWinFTP.h"
+#include "ftp/OffInterface.h"
 
 #include <QObject>
 
@@ -20,6 +31,17 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+// How long a download may take and how large a listing may be.
+struct DownloadLimits {
+    platform::ftp::ListingLimits listing;
+    // A file (and a listing) may take this long at least ...
+    int fileFloorMs = 60000;
+    // ... a recorder (connection, folders, listing and fetches) this long at least ...
+    int recorderFloorMs = 120000;
+    // ... and each of them as long again as its bytes take at this rate.
+    qint64 minBytesPerSecond = 4096;
+};
 
 class FTPFile : public QObject {
     Q_OBJECT
@@ -35,6 +57,11 @@ public:
     void setBusy(int32_t row) { m_busy = row; }
     // Asks a running download to stop before its next file (and ends a transfer in progress).
     void requestStop() { m_cancel = true; }
+    // Asks every running download to stop and waits up to `ms` for the workers of both clients
+    // to end; true when none runs any more.
+    bool stopAndWait(int ms);
+    // Whether a worker of the engine runs.
+    bool working() const { return m_downloadWorkers.busy() || m_browseWorkers.busy(); }
     bool stopRequested() const { return m_cancel; }
     void clearStop() { m_cancel = false; }
 
@@ -51,27 +78,41 @@ public:
     std::vector<FtpDirEntry> remoteListing(bool* atRoot = nullptr);
     QString CurDir();
     void setCurDir(const QString& folder);
-    // Closes the connection, ignoring every error, and lets the client go.
+    // Closes the connections, ignoring every error, and lets the clients go (a client a worker
+    // still uses is left to that worker, which closes its own connection).
     void FTPConectClose();
+    // The same for the downloads' client only (the end of a run).
+    void closeDownloadConnection();
     // Opens and closes a connection to recorder `row`.
     void FTPConect(int row);
 
-    // The settings file.
+    // The settings file. A file that exists but cannot be read is left as it is: FTPDataFo then
+    // answers false without writing, as it does when the write fails (the old file is kept).
     void FTPDataInit();
     void FTPDataFi();
-    void FTPDataFo();
+    bool FTPDataFo();
 
     // Timeouts of the connections (milliseconds); tests shorten them.
     void setTimeouts(int connectMs, int responseMs, int stallMs);
+    void setDownloadLimits(const DownloadLimits& limits) { m_limits = limits; }
+    const DownloadLimits& downloadLimits() const { return m_limits; }
 
 private:
     McWinFTP& client();
-    int32_t downloadRecorder(int row, bool failExists, int32_t transfer);
+    McWinFTP& browser();
+    std::unique_ptr<McWinFTP> makeClient();
+    int32_t downloadRecorder(const FtpRecorder& recorder, int port, bool failExists, int32_t transfer);
 
     FtpSettings m_settings;
     std::atomic<bool> m_cancel{false};
     int32_t m_busy = 0;
-    std::unique_ptr<McWinFTP> m_client;
+    std::unique_ptr<McWinFTP> m_client;  // the downloads'
+    std::unique_ptr<McWinFTP> m_browser; // the remote-folder browser's
+    ftpwork::WorkerCount m_downloadWorkers;
+    ftpwork::WorkerCount m_browseWorkers;
+    DownloadLimits m_limits;
+    // The settings file exists but could not be read.
+    bool m_fileUnread = false;
     int m_connectMs = 10000;
     int m_responseMs = 30000;
     int m_stallMs = 30000;

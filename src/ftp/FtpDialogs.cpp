@@ -23,6 +23,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using platform::twipsRect;
 using platform::twipsToPixels;
 
@@ -120,8 +122,13 @@ frmIpInput::frmIpInput(QWidget* owner) : ShellDialog(0, owner, false, false)
     setTabOrder(txtAddress[3], btnRegister);
     setTabOrder(btnRegister, btnCancel);
     connect(btnRegister, &QPushButton::clicked, this, [this] {
-        for (size_t i = 0; i < 4; ++i)
-            m_octets[i] = txtAddress[i]->text().trimmed();
+        for (size_t i = 0; i < 4; ++i) {
+            // An octet is registered without leading zeros ("001" is 1).
+            const QString octet = txtAddress[i]->text().trimmed();
+            bool number = false;
+            const int value = octet.toInt(&number);
+            m_octets[i] = number && !octet.startsWith(u'-') && !octet.startsWith(u'+') ? QString::number(value) : octet;
+        }
         accept();
     });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -133,6 +140,16 @@ bool frmIpInput::eventFilter(QObject* watched, QEvent* event)
     if (box && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const QString text = key->text();
+        const int index = int(std::find(txtAddress.begin(), txtAddress.end(), box) - txtAddress.begin());
+        if (text == QLatin1String(".")) {
+            // "." ends the octet and moves on, as in every address field; right after the box
+            // was entered by its predecessor's third digit it is the dot of that octet.
+            if (index != m_enteredByAdvance && index < 3)
+                enterBox(index + 1);
+            m_enteredByAdvance = -1;
+            return true;
+        }
+        m_enteredByAdvance = -1;
         // Digits and Backspace only; moving keys and Tab keep working.
         if (!text.isEmpty() && key->key() != Qt::Key_Backspace && key->key() != Qt::Key_Tab &&
             key->key() != Qt::Key_Backtab && !(text.size() == 1 && text[0].isDigit() && text[0].unicode() < 128))
@@ -141,6 +158,13 @@ bool frmIpInput::eventFilter(QObject* watched, QEvent* event)
     if (box && event->type() == QEvent::FocusIn)
         QTimer::singleShot(0, box, [box] { box->selectAll(); });
     return ShellDialog::eventFilter(watched, event);
+}
+
+void frmIpInput::enterBox(int box)
+{
+    // Its whole content selected at once, so the next key replaces it.
+    txtAddress[size_t(box)]->setFocus(Qt::TabFocusReason);
+    txtAddress[size_t(box)]->selectAll();
 }
 
 void frmIpInput::contentRule(int box)
@@ -158,10 +182,12 @@ void frmIpInput::contentRule(int box)
         return;
     }
     if (content.size() == 3 && edit->hasFocus()) {
-        if (box < 3)
-            txtAddress[size_t(box + 1)]->setFocus();
-        else
+        if (box < 3) {
+            enterBox(box + 1);
+            m_enteredByAdvance = box + 1;
+        } else {
             btnRegister->setFocus();
+        }
     }
 }
 

@@ -5,7 +5,8 @@
 // light-yellow background, without the opening animation.
 //
 // None of them reports an error itself: the address dialog's boxes accept digits only and keep
-// each octet within 0..255; a local drive that cannot be opened gives message 576 and the picker
+// each octet within 0..255 ("." moves to the next box, an octet is registered without leading
+// zeros); a local drive that cannot be opened gives message 576 and the picker
 // shows the drive of its open folder again; the remote browser's folder changes and listings
 // fail quietly (the engine judges by results).
 
@@ -70,7 +71,10 @@ protected:
 
 private:
     void contentRule(int box);
+    void enterBox(int box);
     std::array<QString, 4> m_octets;
+    // The box the third digit of its predecessor moved into, until the next key.
+    int m_enteredByAdvance = -1;
 };
 
 class frmEthernet : public ShellDialog {

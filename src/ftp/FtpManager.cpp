@@ -8,8 +8,9 @@
 #include "foundation/clsCommon.h"
 #include "ftp/FtpDialogs.h"
 #include "ftp/FtpListing.h"
+#include "ftp/FtpSettings.h"
 #include "ftp/McWinFTP.h"
-#include "ftp/OffInterface.h"
+#include "platform/ftp/FtpConnection.h"
 #include "platform/codepage/CodePage.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/grid/Grid.h"
@@ -35,6 +36,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -59,6 +61,8 @@ constexpr int kTextRemoteRefused = 986;
 constexpr int kDesignWidth = 5745;
 constexpr int kDesignHeight = 6285;
 constexpr int kStatusBarHeight = 375;
+// How long closing the window waits for a transfer to end.
+constexpr int kWorkerWaitMs = 5000;
 
 bool isFilePicture(RemotePicture picture)
 {
@@ -192,6 +196,8 @@ ftpForm::ftpForm(QWidget* parent) : QWidget(parent, Qt::Window)
     Label5 = new QLabel(Frame1);
     Label5->setGeometry(0, twipsToPixels(240), Frame1->width(), twipsToPixels(1095));
     Label5->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    // It shows remote and local names: never read as markup.
+    Label5->setTextFormat(Qt::PlainText);
     QFont panelFont = Label5->font();
     panelFont.setPointSizeF(14.25);
     Label5->setFont(panelFont);
@@ -215,7 +221,7 @@ ftpForm::ftpForm(QWidget* parent) : QWidget(parent, Qt::Window)
     ApplyFormFont(this);
     Label5->setFont(panelFont);
     SetWindowTexts();
-    ShowAccountRows(false);
+    ShowAccountRows(true);
     ClearRemoteList();
     buttons[4]->setEnabled(false);
     LoadFtpSetIni();
@@ -224,6 +230,8 @@ ftpForm::ftpForm(QWidget* parent) : QWidget(parent, Qt::Window)
     CPut->setEnabled(false);
     CGet->setEnabled(false);
     clsFtp = std::make_unique<McWinFTP>();
+    // Closing the window ends a transfer in progress.
+    clsFtp->setCancelCheck([this] { return m_cancel.load(); });
     Frame1->hide();
 
     connect(Drive, &QComboBox::activated, this,
@@ -233,8 +241,8 @@ ftpForm::ftpForm(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(CGet, &QToolButton::clicked, this, &ftpForm::fetchSelected);
     connect(CPut, &QToolButton::clicked, this, &ftpForm::sendSelected);
     connect(vaSpread1, &Grid::clicked, this, [this](int col, int row) {
-        if (row == 0 && col >= 2 && col <= 4 && vaSpread1->maxRows() > 2)
-            vaSpread1->sortRows(col, true, 2, vaSpread1->maxRows());
+        if (row == 0 && col >= 2 && col <= 4 && m_entries.size() > 1)
+            sortEntries(col);
     });
     connect(vaSpread1, &Grid::doubleClicked, this, [this](int, int row) { openRow(row); });
     connect(vaSpread1, &Grid::keyPressed, this, [this](int key, Qt::KeyboardModifiers) {
@@ -305,7 +313,6 @@ void ftpForm::ClearRemoteList()
     g.setSelectionPolicy(platform::GridSelection::MultiRows);
     g.setGridLinesShown(false);
     g.setUserResize(true, false);
-    m_listedTimes.clear();
 }
 
 void ftpForm::ListRemoteFolder()
@@ -317,22 +324,38 @@ void ftpForm::ListRemoteFolder()
         entries = clsFtp->ListFolder(&atRoot);
         return 0;
     });
+    m_entries = std::move(entries);
+    m_atRoot = atRoot;
+    showEntries();
+}
+
+void ftpForm::sortEntries(int col)
+{
+    // Names as texts, sizes as numbers, dates as times; folders (no size, no date) first.
+    const auto key = [col](const FtpDirEntry& e) {
+        return std::make_tuple(col == 2 || e.FileType != 16, col == 3 ? e.FileSize : 0.0,
+                               col == 4 && e.FileType != 16 && e.FileDate.isValid() ? e.FileDate.toMSecsSinceEpoch() : 0);
+    };
+    std::stable_sort(m_entries.begin(), m_entries.end(), [&](const FtpDirEntry& a, const FtpDirEntry& b) {
+        if (col == 2)
+            return a.FileName < b.FileName;
+        return key(a) < key(b);
+    });
+    showEntries();
+}
+
+const FtpDirEntry* ftpForm::entryOfRow(int row) const
+{
+    return row >= 2 && size_t(row - 2) < m_entries.size() ? &m_entries[size_t(row - 2)] : nullptr;
+}
+
+void ftpForm::showEntries()
+{
     Grid& g = *vaSpread1;
-    MakeFileList(g, entries, atRoot);
+    MakeFileList(g, m_entries, m_atRoot);
     g.setRedraw(false);
     g.setBorder(GridRange::all(), CellBorder{});
-    m_listedTimes.clear();
-    bool anyFile = false;
-    for (const FtpDirEntry& entry : entries) {
-        if (entry.FileType == 16)
-            continue;
-        anyFile = true;
-        // The listing shows the time to the minute; a fetched file gets that time.
-        QDateTime minute = entry.FileDate;
-        if (minute.isValid())
-            minute.setTime(QTime(minute.time().hour(), minute.time().minute()));
-        m_listedTimes.insert(entry.FileName, minute);
-    }
+    const bool anyFile = std::any_of(m_entries.begin(), m_entries.end(), [](const FtpDirEntry& e) { return e.FileType != 16; });
     if (!anyFile)
         g.setMaxCols(2);
     for (int r = 1; r <= g.maxRows(); ++r)
@@ -355,44 +378,24 @@ void ftpForm::LoadFtpSetIni()
             file.close();
         return;
     }
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> content = readSettingsFile(path);
+    if (!content) {
+        // Kept as it is: the window's close does not replace it.
+        m_setIniUnread = true;
         return;
-    const QStringList lines = platform::decodeTextFile(file.readAll()).split(u'\n');
-    // The port is our own addition: it holds whatever happens to the other lines.
-    for (const QString& raw : lines) {
-        const QString line = raw.trimmed();
-        if (line.section(u'=', 0, 0).trimmed().toUpper() != QLatin1String("PORT"))
-            continue;
-        bool ok = false;
-        const int port = line.section(u'=', 1).trimmed().toInt(&ok);
-        if (ok && port >= 1 && port <= 65535)
-            m_port = port;
     }
-    for (const QString& raw : lines) {
-        const QString line = raw.trimmed();
-        const qsizetype equals = line.indexOf(u'=');
-        if (equals < 0)
-            continue;
-        const QString key = line.left(equals).trimmed().toUpper();
-        const QString value = line.mid(equals + 1).trimmed();
-        if (key == QLatin1String("IPADDRESS")) {
-            TAddress->setText(value);
-        } else if (key == QLatin1String("PASSNAME")) {
-            const QString drive = DriveOfFolder(*Drive, value);
-            if (drive.isEmpty() || !setFolder(drive) || !setFolder(value))
-                return;
-        }
-    }
+    const FtpManagerSettings settings = parseFtpSetIni(*content);
+    m_port = settings.port;
+    TAddress->setText(settings.address);
+    // A folder that is gone leaves the lists where they are; the other lines still count.
+    const QString drive = DriveOfFolder(*Drive, settings.folder);
+    if (!settings.folder.isEmpty() && !drive.isEmpty() && setFolder(drive))
+        setFolder(settings.folder);
 }
 
-void ftpForm::SaveFtpSetIni(const QString& address, const QString& folder)
+bool ftpForm::SaveFtpSetIni(const QString& address, const QString& folder)
 {
-    QString text = QStringLiteral("IPaddress=") + address + QStringLiteral("\r\n") + QStringLiteral("PASSNAME=") + folder +
-                   QStringLiteral("\r\n");
-    if (m_port != 21)
-        text += QStringLiteral("PORT=%1\r\n").arg(m_port);
-    const QByteArray bytes = platform::encodeTextFile(text);
-    platform::writeFileAtomic(SettingsPath(), [&bytes](QIODevice& device) { return device.write(bytes) == bytes.size(); });
+    return !m_setIniUnread && writeFtpSetIni({address, folder, m_port}, SettingsPath());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -427,7 +430,7 @@ void ftpForm::ToolbarCommand(int index)
         if (clsFtp->connected()) {
             ListRemoteFolder();
             setConnectedState(true);
-        } else {
+        } else if (!m_closing) {
             Frame1->hide();
             ShowMessage(2, GetLangText(569), QString());
         }
@@ -476,9 +479,16 @@ void ftpForm::addressClicked()
 
 int ftpForm::runNetwork(const std::function<int()>& work)
 {
+    // Nothing new starts once the window is closing.
+    if (m_closing)
+        return 0;
     setBusy(true);
-    const int result = ftpwork::runOffInterface(work);
+    const int result = ftpwork::runOffInterface(work, &m_workers);
     setBusy(false);
+    if (m_closeWhenIdle) {
+        m_closeWhenIdle = false;
+        QTimer::singleShot(0, this, &QWidget::close);
+    }
     return result;
 }
 
@@ -497,17 +507,24 @@ void ftpForm::openRow(int row)
     if (row < 1 || !connected() || m_busy)
         return;
     const RemotePicture picture = remotePictureOfRow(*vaSpread1, row);
-    QString target;
-    if (picture == RemotePicture::Folder)
-        target = vaSpread1->text(2, row).trimmed();
-    else if (picture == RemotePicture::Up)
-        target = QStringLiteral("../");
-    else
+    if (picture == RemotePicture::Folder) {
+        const FtpDirEntry* entry = entryOfRow(row);
+        if (!entry)
+            return;
+        // The folder is entered by the name the recorder listed, byte for byte.
+        const FtpDirEntry folder = *entry;
+        runNetwork([this, &folder] {
+            clsFtp->EnterDir(folder);
+            return 0;
+        });
+    } else if (picture == RemotePicture::Up) {
+        runNetwork([this] {
+            clsFtp->setCurDir(QStringLiteral("../"));
+            return 0;
+        });
+    } else {
         return;
-    runNetwork([this, &target] {
-        clsFtp->setCurDir(target);
-        return 0;
-    });
+    }
     ListRemoteFolder();
 }
 
@@ -529,10 +546,11 @@ void ftpForm::deleteSelected()
         if (row < 2)
             continue;
         const RemotePicture picture = remotePictureOfRow(*vaSpread1, row);
-        if (!isFilePicture(picture))
+        const FtpDirEntry* entry = entryOfRow(row);
+        if (!isFilePicture(picture) || !entry)
             break; // folders are removed with their own command
-        const QString name = vaSpread1->text(2, row);
-        runNetwork([this, &name] { return clsFtp->DeleteFile(name); });
+        const FtpDirEntry file = *entry;
+        runNetwork([this, &file] { return clsFtp->DeleteFile(file); });
     }
     // The list shows what is left, also after a stop at a folder.
     ListRemoteFolder();
@@ -544,14 +562,15 @@ void ftpForm::renameSelected()
         return;
     const int row = vaSpread1->activeRow();
     const RemotePicture picture = remotePictureOfRow(*vaSpread1, row);
-    if (row < 2 || (!isFilePicture(picture) && picture != RemotePicture::Folder))
+    const FtpDirEntry* entry = entryOfRow(row);
+    if (!entry || (!isFilePicture(picture) && picture != RemotePicture::Folder))
         return;
-    const QString name = vaSpread1->text(2, row);
-    frmNameInput dialog(GetLangText(kTextRename), GetLangText(kTextEnterNewName), name, this);
+    const FtpDirEntry existing = *entry;
+    frmNameInput dialog(GetLangText(kTextRename), GetLangText(kTextEnterNewName), existing.FileName, this);
     const QString newName = dialog.ask();
-    if (newName.isEmpty() || newName == name)
+    if (newName.isEmpty() || newName == existing.FileName)
         return;
-    if (!runNetwork([this, &name, &newName] { return clsFtp->RenameFile(name, newName); }))
+    if (!runNetwork([this, &existing, &newName] { return clsFtp->RenameFile(existing, newName); }) && !m_closing)
         ShowMessage(2, newName + QStringLiteral("\r\n") + GetLangText(kTextRemoteRefused), QString());
     ListRemoteFolder();
 }
@@ -564,7 +583,7 @@ void ftpForm::makeFolder()
     const QString name = dialog.ask();
     if (name.isEmpty())
         return;
-    if (!runNetwork([this, &name] { return clsFtp->CreateDir(name); }))
+    if (!runNetwork([this, &name] { return clsFtp->CreateDir(name); }) && !m_closing)
         ShowMessage(2, name + QStringLiteral("\r\n") + GetLangText(kTextRemoteRefused), QString());
     ListRemoteFolder();
 }
@@ -573,18 +592,20 @@ void ftpForm::removeSelectedFolders()
 {
     if (!connected() || m_busy)
         return;
-    QStringList folders;
+    std::vector<FtpDirEntry> folders;
     for (int row : vaSpread1->selectedRows()) {
-        if (row >= 2 && remotePictureOfRow(*vaSpread1, row) == RemotePicture::Folder)
-            folders << vaSpread1->text(2, row);
+        const FtpDirEntry* entry = entryOfRow(row);
+        if (entry && remotePictureOfRow(*vaSpread1, row) == RemotePicture::Folder)
+            folders.push_back(*entry);
     }
-    if (folders.isEmpty())
+    if (folders.empty())
         return;
     if (ShowMessage(5, GetLangText(kTextRemoveFoldersQuestion), QString()) == vbCancel)
         return;
-    for (const QString& name : folders) {
-        if (!runNetwork([this, &name] { return clsFtp->RemoveDir(name); })) {
-            ShowMessage(2, name + QStringLiteral("\r\n") + GetLangText(kTextRemoteRefused), QString());
+    for (const FtpDirEntry& folder : folders) {
+        if (!runNetwork([this, &folder] { return clsFtp->RemoveDir(folder); })) {
+            if (!m_closing)
+                ShowMessage(2, folder.FileName + QStringLiteral("\r\n") + GetLangText(kTextRemoteRefused), QString());
             break;
         }
     }
@@ -620,14 +641,27 @@ void ftpForm::fetchSelected()
         return;
     int last = 0;
     QString failed;
+    std::vector<FtpDirEntry> files;
     for (int row : vaSpread1->selectedRows()) {
-        if (row < 2 || !isFilePicture(remotePictureOfRow(*vaSpread1, row)))
-            continue;
-        const QString name = vaSpread1->text(2, row);
-        const QDateTime listed = m_listedTimes.value(name);
+        const FtpDirEntry* entry = entryOfRow(row);
+        if (entry && isFilePicture(remotePictureOfRow(*vaSpread1, row)))
+            files.push_back(*entry);
+    }
+    for (const FtpDirEntry& file : files) {
+        // The local copy is named as the listing shows the file; the request names it by the
+        // bytes the recorder listed.
+        const QString& name = file.FileName;
+        if (!platform::ftp::isPlainName(name)) {
+            failed = name;
+            break;
+        }
+        // The listing shows the time to the minute; a fetched file gets that time.
+        QDateTime listed = file.FileDate;
+        if (listed.isValid())
+            listed.setTime(QTime(listed.time().hour(), listed.time().minute()));
         const QString target = localPath(name);
         ShowTransferPanel(2, name);
-        last = runNetwork([this, &name, &target] { return clsFtp->GetFile(name, target, false, 0); });
+        last = runNetwork([this, &file, &target] { return clsFtp->GetFile(file, target, false, 0); });
         if (!last) {
             failed = name;
             break;
@@ -643,6 +677,8 @@ void ftpForm::fetchSelected()
         }
     }
     ShowTransferPanel(10, QString());
+    if (m_closing)
+        return;
     if (!failed.isEmpty()) {
         ShowMessage(2, failed + QStringLiteral("\r\n") + GetLangText(570), QString());
     } else if (last) {
@@ -673,6 +709,8 @@ void ftpForm::sendSelected()
         }
     }
     ShowTransferPanel(10, QString());
+    if (m_closing)
+        return;
     if (!failed.isEmpty()) {
         ShowMessage(2, failed + QStringLiteral("\r\n") + GetLangText(570), QString());
     } else if (last) {
@@ -755,17 +793,8 @@ bool ftpForm::eventFilter(QObject* watched, QEvent* event)
                 return true;
             }
         }
-    } else if ((watched == Pic || watched == PicCenter) && event->type() == QEvent::MouseButtonPress) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        ShowAccountRows(mouse->button() == Qt::RightButton && mouse->modifiers() == Qt::ControlModifier);
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void ftpForm::mousePressEvent(QMouseEvent* event)
-{
-    ShowAccountRows(event->button() == Qt::RightButton && event->modifiers() == Qt::ControlModifier);
-    QWidget::mousePressEvent(event);
 }
 
 void ftpForm::showEvent(QShowEvent* event)
@@ -780,18 +809,30 @@ void ftpForm::showEvent(QShowEvent* event)
 
 void ftpForm::closeEvent(QCloseEvent* event)
 {
-    // A transfer in progress finishes first.
-    if (m_busy) {
+    // A transfer in progress ends (its partial file is discarded) and its worker is waited for,
+    // bounded, before anything goes; nothing further starts.
+    m_cancel = true;
+    if (m_busy && !m_workers.waitIdle(kWorkerWaitMs)) {
+        m_cancel = false;
         event->ignore();
         return;
     }
-    SaveFtpSetIni(TAddress->text(), m_folder);
-    if (connected()) {
-        runNetwork([this] {
-            clsFtp->CloseSession();
-            return 0;
-        });
+    m_closing = true;
+    if (!m_saved) {
+        m_saved = true;
+        if (!SaveFtpSetIni(TAddress->text(), m_folder))
+            ReportUnsavedFiles({SettingsPath()});
     }
+    if (m_busy) {
+        // The command that started the transfer is still below on the stack: the window goes
+        // out of sight now and closes once that command has returned.
+        m_closeWhenIdle = true;
+        hide();
+        event->ignore();
+        return;
+    }
+    if (connected())
+        clsFtp->CloseSession();
     gAnim().CloseAnimation(this);
     QWidget::closeEvent(event);
 }

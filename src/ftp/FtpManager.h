@@ -12,20 +12,31 @@
 // through a temporary file, so a failed fetch leaves an old local file as it was); a rename,
 // new folder or removal the recorder refuses gives the name and message 986; a local drive that
 // cannot be opened gives 576 and the drive list shows the open folder's drive again. Remote names
-// with folder parts are refused by the FTP layer. Problems with "FTPset.ini" are not reported.
-// All network work runs off the interface thread; meanwhile the window's commands are off.
+// with folder parts are refused by the FTP layer; a listed name is sent back to the recorder as
+// the bytes it listed, whatever their encoding, and every remote name is shown as plain text.
+// "FTPset.ini" that cannot be written at close is reported (message 593 with its path; the old
+// file is kept, and the file it replaces is kept as its backup); one that cannot be read is left
+// as it is and reported the same way at close. All network work runs off the interface thread;
+// meanwhile the window's commands are off. Closing the window ends a transfer in progress (its
+// partial file is discarded) and waits, bounded, for its worker before the client goes.
+//
+// The user and password rows are always shown; the password box starts empty. A click on the
+// header of the name, size or date column orders the rows by names, by sizes as numbers or by
+// times (folders, which have neither, first).
 
+#include "ftp/McWinFTP.h"
+#include "ftp/OffInterface.h"
 #include "workspace/ShellDialog.h"
 
 #include <QDateTime>
-#include <QHash>
 #include <QWidget>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
-class McWinFTP;
 class QAction;
 class QComboBox;
 class QFrame;
@@ -103,7 +114,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -111,8 +121,15 @@ private:
     void ShowAccountRows(bool show);
     void ClearRemoteList();
     void ListRemoteFolder();
+    // Fills the grid from the listing as it is ordered now.
+    void showEntries();
+    // Orders the listing by column `col` (name as text, size as number, date as time).
+    void sortEntries(int col);
+    // The listing entry a grid row shows (rows 2 and on); nothing for other rows.
+    const FtpDirEntry* entryOfRow(int row) const;
     void LoadFtpSetIni();
-    void SaveFtpSetIni(const QString& address, const QString& folder);
+    // False when the file could not be written (or was not, because it could not be read).
+    bool SaveFtpSetIni(const QString& address, const QString& folder);
     void setConnectedState(bool connected);
     void centreFrame();
     void ShowTransferPanel(int mode, const QString& name);
@@ -137,8 +154,18 @@ private:
     QString m_folder;
     // The port of the recorders' FTP servers ("PORT=" in "FTPset.ini" when it is not 21).
     int m_port = 21;
-    // The listed time of each file of the current remote listing, to the minute.
-    QHash<QString, QDateTime> m_listedTimes;
+    // The current remote listing in the grid's order (row r shows entry r - 2).
+    std::vector<FtpDirEntry> m_entries;
+    bool m_atRoot = false;
+    // "FTPset.ini" exists but could not be read: it is not replaced.
+    bool m_setIniUnread = false;
+    ftpwork::WorkerCount m_workers;
+    std::atomic<bool> m_cancel{false};
+    bool m_closing = false;
+    // Closed while a command's transfer ran: the window closes when that command has returned.
+    bool m_closeWhenIdle = false;
+    // "FTPset.ini" was written (or its failure reported) by the close.
+    bool m_saved = false;
     bool m_busy = false;
     bool m_shown = false;
 };

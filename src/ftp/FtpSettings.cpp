@@ -6,6 +6,7 @@
 #include "platform/vbrt/Vbrt.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <algorithm>
@@ -33,6 +34,11 @@ QString FtpSettingsPath()
     return gPath[3] + QStringLiteral("FTPDataSet.ini");
 }
 
+QString FtpSettingsBackupPath(const QString& path)
+{
+    return path + QStringLiteral(".bak");
+}
+
 void FTPDataInit(FtpSettings& settings)
 {
     settings.FileReadFlg = 0;
@@ -49,14 +55,29 @@ void FTPDataInit(FtpSettings& settings)
     }
 }
 
-bool FTPDataFi(FtpSettings& settings, const QString& path)
+std::optional<QByteArray> readSettingsFile(const QString& path)
 {
     QFile file(path);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxSettingsFileBytes)
+        return std::nullopt;
+    QByteArray content = file.read(kMaxSettingsFileBytes + 1);
+    if (content.size() > kMaxSettingsFileBytes || file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return content;
+}
+
+bool FTPDataFi(FtpSettings& settings, const QString& path)
+{
+    const std::optional<QByteArray> content = readSettingsFile(path);
+    if (!content)
         return false;
-    QStringList lines = platform::decodeTextFile(file.readAll()).split(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
+    readFtpDataSet(settings, *content);
+    return true;
+}
+
+void readFtpDataSet(FtpSettings& settings, const QByteArray& content)
+{
+    const QStringList lines = platform::decodeTextFile(content).split(u'\n');
     static const QStringList kNumberKeys = {QStringLiteral("FileReadFlg"), QStringLiteral("AutoReadFlg"),
                                             QStringLiteral("Retry"),       QStringLiteral("Wait"),
                                             QStringLiteral("RegularH"),    QStringLiteral("RegularM"),
@@ -66,40 +87,39 @@ bool FTPDataFi(FtpSettings& settings, const QString& path)
                                            QStringLiteral("PCDir"), QStringLiteral("Time")};
     static const QString kEntryStart = QStringLiteral("[FTPData]");
     int entry = 0;
+    // A line that cannot be taken in is passed over: the lines after it keep their values.
     for (QString line : lines) {
         if (line.endsWith(u'\r'))
             line.chop(1);
-        if (line.isEmpty())
-            break;
         const qsizetype equals = line.indexOf(u'=');
-        const QString key = equals < 0 ? line : line.left(equals);
-        const bool known = kNumberKeys.contains(key) || kEntryKeys.contains(key) || key == kEntryStart;
-        if (!known)
+        if (line.isEmpty() || equals < 0)
             continue;
-        if (equals < 0)
-            break;
+        const QString key = line.left(equals);
         const QString value = line.mid(equals + 1);
         if (key == kEntryStart) {
-            if (++entry > FtpSettings::kRecorders)
-                break;
-            settings.entry(entry).Status = kStatusAfterRead;
+            // Past the 30th entry the entry keys have nowhere to go.
+            if (++entry <= FtpSettings::kRecorders)
+                settings.entry(entry).Status = kStatusAfterRead;
             continue;
         }
-        if (kEntryKeys.contains(key)) {
-            if (entry == 0)
-                break;
+        if (const qsizetype field = kEntryKeys.indexOf(key); field >= 0) {
+            if (entry == 0 || entry > FtpSettings::kRecorders)
+                continue;
             FtpRecorder& recorder = settings.entry(entry);
             QString* const fields[] = {&recorder.Tag, &recorder.IPAddress, &recorder.Password,
                                        &recorder.QVDir, &recorder.PCDir, &recorder.Time};
-            *fields[kEntryKeys.indexOf(key)] = value;
+            *fields[field] = value;
             continue;
         }
-        const std::optional<int32_t> number = numberOf(value);
-        if (!number)
-            break;
+        const qsizetype number = kNumberKeys.indexOf(key);
+        if (number < 0)
+            continue;
+        const std::optional<int32_t> value32 = numberOf(value);
+        if (!value32)
+            continue;
         int32_t* const numbers[] = {&settings.FileReadFlg, &settings.AutoReadFlg, &settings.Retry, &settings.Wait,
                                     &settings.RegularH,    &settings.RegularM,    &settings.Port};
-        *numbers[kNumberKeys.indexOf(key)] = *number;
+        *numbers[number] = *value32;
     }
     // Values another program or a hand edit put out of range are brought back into it.
     settings.Retry = std::clamp(settings.Retry, 0, 20);
@@ -108,8 +128,31 @@ bool FTPDataFi(FtpSettings& settings, const QString& path)
     settings.RegularM = std::clamp(settings.RegularM, 0, 59);
     if (settings.Port < 1 || settings.Port > 65535)
         settings.Port = FtpSettings::kDefaultPort;
-    return true;
 }
+
+namespace {
+
+// Replaces the settings file with `text`, readable by its owner only, after keeping the file it
+// replaces as its backup; false (the old file and the old backup kept) when either cannot be
+// written.
+bool replaceSettingsFile(const QString& path, const QString& text)
+{
+    platform::AtomicWriteOptions options;
+    options.mode = 0600;
+    if (QFileInfo::exists(path)) {
+        const std::optional<QByteArray> old = readSettingsFile(path);
+        if (!old)
+            return false;
+        if (!platform::writeFileAtomic(
+                FtpSettingsBackupPath(path), [&old](QIODevice& device) { return device.write(*old) == old->size(); }, options))
+            return false;
+    }
+    const QByteArray bytes = platform::encodeTextFile(text);
+    return platform::writeFileAtomic(
+        path, [&bytes](QIODevice& device) { return device.write(bytes) == bytes.size(); }, options);
+}
+
+} // namespace
 
 bool FTPDataFo(const FtpSettings& settings, const QString& path)
 {
@@ -133,9 +176,38 @@ bool FTPDataFo(const FtpSettings& settings, const QString& path)
         add(QStringLiteral("PCDir"), entry.PCDir);
         add(QStringLiteral("Time"), entry.Time);
     }
-    const QByteArray bytes = platform::encodeTextFile(text);
-    platform::AtomicWriteOptions options;
-    options.mode = 0600;
-    return platform::writeFileAtomic(
-        path, [&bytes](QIODevice& device) { return device.write(bytes) == bytes.size(); }, options);
+    return replaceSettingsFile(path, text);
+}
+
+FtpManagerSettings parseFtpSetIni(const QByteArray& content)
+{
+    FtpManagerSettings settings;
+    for (const QString& raw : platform::decodeTextFile(content).split(u'\n')) {
+        const QString line = raw.trimmed();
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals < 0)
+            continue;
+        const QString key = line.left(equals).trimmed().toUpper();
+        const QString value = line.mid(equals + 1).trimmed();
+        if (key == QLatin1String("IPADDRESS")) {
+            settings.address = value;
+        } else if (key == QLatin1String("PASSNAME")) {
+            settings.folder = value;
+        } else if (key == QLatin1String("PORT")) {
+            bool ok = false;
+            const int port = value.toInt(&ok);
+            if (ok && port >= 1 && port <= 65535)
+                settings.port = port;
+        }
+    }
+    return settings;
+}
+
+bool writeFtpSetIni(const FtpManagerSettings& settings, const QString& path)
+{
+    QString text = QStringLiteral("IPaddress=") + settings.address + QStringLiteral("\r\nPASSNAME=") + settings.folder +
+                   QStringLiteral("\r\n");
+    if (settings.port != FtpSettings::kDefaultPort)
+        text += QStringLiteral("PORT=%1\r\n").arg(settings.port);
+    return replaceSettingsFile(path, text);
 }

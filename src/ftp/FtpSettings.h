@@ -6,14 +6,23 @@
 // The file is plain text, one "key=value" line per item, CR LF line ends, in the ANSI code page
 // (UTF-8 when a text does not fit it). It holds the recorders' passwords, which an unattended
 // download needs, so it is written readable by its owner only (mode 0600), through a temporary
-// file renamed over the old one; a failed write leaves the old file and answers false. Reading
-// stops at the first line it cannot take in and keeps what it read until then; a missing file
-// changes nothing. Nothing here shows a message.
+// file renamed over the old one; the file it replaces is kept as "FTPDataSet.ini.bak" (also
+// 0600). A failed write leaves the old file and answers false. Reading passes over a line it
+// cannot take in (an empty line, a known key without "=", a number that is none, an entry key
+// before the first entry, entries past the 30th) and reads on, so the lines after it keep their
+// values; a missing file changes nothing, and a file that cannot be read at all (or is larger
+// than any settings file) answers false. Nothing here shows a message.
+//
+// The FTP file manager's "FTPset.ini" (its last address, local folder and port) is read by
+// parseFtpSetIni and written by writeFtpSetIni with the same rules: an unreadable line is passed
+// over, the replaced file is kept as "FTPset.ini.bak".
 
+#include <QByteArray>
 #include <QString>
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 struct FtpRecorder {
     QString Tag;
@@ -50,11 +59,33 @@ struct FtpSettings {
     int waitMs() const { return Wait <= 0 ? 1000 : Wait * 10000; }
 };
 
+// The largest settings file read (a larger one is damaged and is neither read nor replaced).
+constexpr qint64 kMaxSettingsFileBytes = 1024 * 1024;
+
 // The path of "FTPDataSet.ini" in the settings folder.
 QString FtpSettingsPath();
+// The backup beside a settings file: the file a save replaced.
+QString FtpSettingsBackupPath(const QString& path);
 // The defaults; the status texts are left as they are.
 void FTPDataInit(FtpSettings& settings);
 // Reads the file into the settings; false when it does not exist or cannot be read.
 bool FTPDataFi(FtpSettings& settings, const QString& path);
+// Reads the content of the file into the settings (the lines it cannot take in are passed over).
+void readFtpDataSet(FtpSettings& settings, const QByteArray& content);
 // Writes every setting but the status texts; false (old file kept) when it cannot.
 bool FTPDataFo(const FtpSettings& settings, const QString& path);
+
+// The content of "FTPset.ini": the file manager's last address and local folder, and the port of
+// the recorders' FTP servers ("PORT=", written only when it is not 21).
+struct FtpManagerSettings {
+    QString address;
+    QString folder;
+    int port = FtpSettings::kDefaultPort;
+};
+// Keys in any letter case, blanks around keys and values dropped; a line without "=", an unknown
+// key or a port that is no number of 1..65535 is passed over; a later line of a key wins.
+FtpManagerSettings parseFtpSetIni(const QByteArray& content);
+// Writes the file (keeping the replaced one as its backup); false (old file kept) when it cannot.
+bool writeFtpSetIni(const FtpManagerSettings& settings, const QString& path);
+// Reads a settings file whole: nothing when it cannot be read or is larger than any settings file.
+std::optional<QByteArray> readSettingsFile(const QString& path);

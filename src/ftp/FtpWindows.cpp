@@ -25,6 +25,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using platform::CellType;
 using platform::Grid;
 using platform::GridRange;
@@ -178,8 +180,9 @@ void ftpSetForm::SaveSettingsGrid()
 {
     FtpSettings& settings = m_engine.settings();
     settings.FileReadFlg = Check->isChecked() ? 1 : 0;
-    settings.RegularH = txt[0]->text().isEmpty() ? 0 : vb::CInt(txt[0]->text());
-    settings.RegularM = txt[1]->text().isEmpty() ? 0 : vb::CInt(txt[1]->text());
+    // The boxes hold only valid values (or nothing): what is stored is within 0..23 and 0..59.
+    settings.RegularH = txt[0]->text().isEmpty() ? 0 : std::clamp(m_timeValue[0], 0, 23);
+    settings.RegularM = txt[1]->text().isEmpty() ? 0 : std::clamp(m_timeValue[1], 0, 59);
     for (int r = 1; r <= 30; ++r) {
         FtpRecorder& entry = settings.entry(r);
         entry.Tag = vaSpread1->text(1, r);
@@ -206,11 +209,13 @@ void ftpSetForm::timeRule(int box)
             valid = false;
         }
     }
+    // Each box goes back to its own last valid value: an hour never takes a minute's.
+    int32_t& remembered = m_timeValue[size_t(box)];
     if (!valid || value < 0 || value > limit) {
-        edit->setText(QString::number(m_timeValue)); // passes through the rule again
+        edit->setText(QString::number(remembered)); // passes through the rule again
         return;
     }
-    m_timeValue = value;
+    remembered = value;
 }
 
 bool ftpSetForm::eventFilter(QObject* watched, QEvent* event)
@@ -220,7 +225,6 @@ bool ftpSetForm::eventFilter(QObject* watched, QEvent* event)
         if (box->text().isEmpty())
             box->setText(QStringLiteral("0"));
         QMetaObject::invokeMethod(box, &QLineEdit::selectAll, Qt::QueuedConnection);
-        m_timeValue = vb::IsNumeric(box->text()) ? vb::CInt(box->text()) : m_timeValue;
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -236,7 +240,8 @@ void ftpSetForm::gridClicked(int col, int row)
         Frame1->raise();
         Frame1->show();
         // While the recorder is being reached the window's commands are off and it cannot close:
-        // the connection runs beside the event loop on the one client of the engine.
+        // the connection runs beside the event loop on the engine's browser client (a download
+        // running meanwhile has its own).
         const std::array<QWidget*, 4> commands{vaSpread1, cmd, cmdOK, cmdCancel};
         m_connecting = true;
         for (QWidget* w : commands)

@@ -8,7 +8,10 @@
 // Failures are shown where the user acts: a recorder that cannot be reached when its remote
 // folder is browsed gives message 569; a download that fails shows "not done" in the status
 // column and keeps the time of the last success. While a download runs its commands are off and
-// Stop takes effect within a second.
+// Stop takes effect within a second, also for the unattended runs (the daily run and the run at
+// start), which the status window shows when it is opened while they run. The hour and minute
+// boxes each go back to their own last valid value when a text is typed that is no hour (0..23)
+// or minute (0..59), so OK stores only valid times.
 
 #include <QDialog>
 #include <QPointer>
@@ -58,7 +61,8 @@ private:
 
     FTPFile& m_engine;
     QPointer<QWidget> m_owner;
-    int32_t m_timeValue = 0;
+    // The last valid value of the hour box and of the minute box.
+    std::array<int32_t, 2> m_timeValue{};
     // A recorder is being reached (its browse mark was clicked).
     bool m_connecting = false;
 };

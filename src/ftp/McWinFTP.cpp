@@ -52,6 +52,20 @@ void McWinFTP::setCancelCheck(std::function<bool()> cancelled)
         m_connection->setCancelCheck(m_cancelled);
 }
 
+void McWinFTP::setDeadline(std::optional<QDeadlineTimer> deadline)
+{
+    m_deadline = deadline;
+    if (m_connection)
+        m_connection->setDeadline(deadline);
+}
+
+void McWinFTP::setListingLimits(const platform::ftp::ListingLimits& limits)
+{
+    m_limits = limits;
+    if (m_connection)
+        m_connection->setListingLimits(limits);
+}
+
 void McWinFTP::setTimeouts(int connectMs, int responseMs, int stallMs)
 {
     m_options.connectTimeoutMs = connectMs;
@@ -85,6 +99,8 @@ void McWinFTP::OpenSession()
     m_lastError = 0;
     m_connection = std::make_unique<platform::ftp::Connection>();
     m_connection->setCancelCheck(m_cancelled);
+    m_connection->setDeadline(m_deadline);
+    m_connection->setListingLimits(m_limits);
     if (!m_connection->open(m_options)) {
         raiseConnectionError();
         m_connection.reset();
@@ -132,13 +148,25 @@ int32_t McWinFTP::PutFile(const QString& localFile, const QString& remoteFile, i
 
 int32_t McWinFTP::GetFile(const QString& remoteFile, const QString& localFile, bool failExists, int32_t nTransfer)
 {
+    return getFile([&](platform::ftp::Connection& c) { return c.download(remoteFile, localFile, failExists, nTransfer == 1); });
+}
+
+int32_t McWinFTP::GetFile(const FtpDirEntry& remoteFile, const QString& localFile, bool failExists, int32_t nTransfer)
+{
+    return getFile([&](platform::ftp::Connection& c) {
+        return c.download(remoteFile.FileNameBytes, localFile, failExists, nTransfer == 1);
+    });
+}
+
+int32_t McWinFTP::getFile(const std::function<bool(platform::ftp::Connection&)>& download)
+{
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     if (!connected()) {
         raiseConnectionError();
         return 0;
     }
     for (int attempt = 1; attempt <= kGetAttempts; ++attempt) {
-        if (m_connection->download(remoteFile, localFile, failExists, nTransfer == 1)) {
+        if (download(*m_connection)) {
             m_lastError = 0;
             return 1;
         }
@@ -164,9 +192,29 @@ int32_t McWinFTP::RenameFile(const QString& existing, const QString& newName)
     return remoteOperation([&](platform::ftp::Connection& c) { return c.rename(existing, newName); });
 }
 
+int32_t McWinFTP::RenameFile(const FtpDirEntry& existing, const QString& newName)
+{
+    return remoteOperation([&](platform::ftp::Connection& c) { return c.rename(existing.FileNameBytes, newName); });
+}
+
 int32_t McWinFTP::DeleteFile(const QString& remoteFile)
 {
     return remoteOperation([&](platform::ftp::Connection& c) { return c.removeFile(remoteFile); });
+}
+
+int32_t McWinFTP::DeleteFile(const FtpDirEntry& remoteFile)
+{
+    return remoteOperation([&](platform::ftp::Connection& c) { return c.removeFile(remoteFile.FileNameBytes); });
+}
+
+int32_t McWinFTP::RemoveDir(const FtpDirEntry& remoteDir)
+{
+    return remoteOperation([&](platform::ftp::Connection& c) { return c.removeFolder(remoteDir.FileNameBytes); });
+}
+
+void McWinFTP::EnterDir(const FtpDirEntry& folder)
+{
+    remoteOperation([&](platform::ftp::Connection& c) { return c.enterFolder(folder.FileNameBytes); });
 }
 
 int32_t McWinFTP::CreateDir(const QString& remoteDir)
@@ -184,6 +232,7 @@ void McWinFTP::fillEntry()
     const platform::ftp::RemoteEntry& entry = m_listing[m_next++];
     m_entry.SearchEnd = false;
     m_entry.FileName = entry.name.section(QChar(0), 0, 0);
+    m_entry.FileNameBytes = entry.rawName;
     m_entry.FileSize = double(entry.size);
     m_entry.FileDate = entry.modified;
     m_entry.FileType = entry.folder ? 16 : 0;

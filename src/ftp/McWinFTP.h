@@ -10,6 +10,13 @@
 // (never raised), others as platform/ftp/FtpConnection.h lists them. The end of a listing never
 // raises the event.
 //
+// Names: every entry of a listing carries the bytes the server listed (FileNameBytes); the
+// operations that take an entry send those bytes back, whatever their encoding, while FileName is
+// only for showing. Operations taking a text name are for names the user typed.
+//
+// Limits: a listing larger than its limits fails (platform::ftp::kListingTooLarge); a deadline,
+// when set, ends every operation that runs past it (platform::ftp::kTimeout).
+//
 // One object is used by one thread at a time (the engine runs its downloads on a worker thread);
 // FTPFrr is emitted on the thread that made the call.
 
@@ -22,11 +29,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // One entry of a remote listing as the client hands it out.
 struct FtpDirEntry {
-    QString FileName;
+    QString FileName;          // as shown
+    QByteArray FileNameBytes;  // as listed; what the operations on this entry send
     double FileSize = 0; // bytes
     QDateTime FileDate;  // as listed, without time-zone conversion
     int32_t FileType = 0; // 16 for a folder, else 0
@@ -73,10 +82,17 @@ public:
     int32_t PutFile(const QString& localFile, const QString& remoteFile, int32_t nTransfer);
     // Waits 50 ms, then fetches; a server error reply is tried again, five attempts in all.
     int32_t GetFile(const QString& remoteFile, const QString& localFile, bool failExists, int32_t nTransfer);
+    int32_t GetFile(const FtpDirEntry& remoteFile, const QString& localFile, bool failExists, int32_t nTransfer);
     int32_t RenameFile(const QString& existing, const QString& newName);
+    int32_t RenameFile(const FtpDirEntry& existing, const QString& newName);
     int32_t DeleteFile(const QString& remoteFile);
+    int32_t DeleteFile(const FtpDirEntry& remoteFile);
     int32_t CreateDir(const QString& remoteDir);
     int32_t RemoveDir(const QString& remoteDir);
+    int32_t RemoveDir(const FtpDirEntry& remoteDir);
+    // Enters the listed folder `folder` of the current folder; a failure raises the event and
+    // leaves the folder unchanged.
+    void EnterDir(const FtpDirEntry& folder);
     // Starts a listing of the current folder ("*.*" or "*" every entry, else a case-insensitive
     // wildcard pattern) and fills RemoteFile with its first entry.
     void FindFile(const QString& pattern);
@@ -94,6 +110,9 @@ public:
     void setCancelCheck(std::function<bool()> cancelled);
     // The connection's timeouts (milliseconds); tests shorten them.
     void setTimeouts(int connectMs, int responseMs, int stallMs);
+    // The time by which every following operation must end (none: only the timeouts hold).
+    void setDeadline(std::optional<QDeadlineTimer> deadline);
+    void setListingLimits(const platform::ftp::ListingLimits& limits);
 
 signals:
     void FTPFrr(int32_t ErrNumber, const QString& ErrString);
@@ -104,6 +123,7 @@ private:
     void raiseError(int32_t code, const QString& text);
     void raiseConnectionError();
     void fillEntry();
+    int32_t getFile(const std::function<bool(platform::ftp::Connection&)>& download);
 
     std::unique_ptr<platform::ftp::Connection> m_connection;
     // Address, login, mode and timeouts of the next OpenSession.
@@ -113,4 +133,6 @@ private:
     size_t m_next = 0;
     int32_t m_lastError = 0;
     std::function<bool()> m_cancelled;
+    std::optional<QDeadlineTimer> m_deadline;
+    platform::ftp::ListingLimits m_limits;
 };

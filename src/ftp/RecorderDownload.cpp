@@ -91,7 +91,7 @@ bool RecorderDownload::downloadAll(bool withRetries)
 void RecorderDownload::finishRun()
 {
     m_engine.setBusy(0);
-    m_engine.FTPConectClose();
+    m_engine.closeDownloadConnection();
     m_engine.clearStop();
     m_stopped = false;
     m_active = false;

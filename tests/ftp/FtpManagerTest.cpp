@@ -12,10 +12,14 @@
 #include "ftp/FtpDialogs.h"
 #include "ftp/FtpListing.h"
 #include "ftp/FtpManager.h"
+#include "ftp/FtpSettings.h"
 #include "ftp/LoopbackFtpServer.h"
+#include "platform/codepage/CodePage.h"
+#include "platform/files/AtomicFile.h"
 #include "platform/grid/Grid.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QEnterEvent>
 #include <QHeaderView>
 #include <QLabel>
@@ -113,17 +117,18 @@ protected:
         window->show();
         return window;
     }
-    // Connects as the server's writing user (typed into the account rows, shown by Ctrl and the
-    // right button on the connection bar) with Enter in the address box.
+    // Connects as the server's writing user (typed into the account rows, which are always
+    // shown) with Enter in the address box.
     void connectAsWriter(ftpForm& w)
     {
-        QTest::mousePress(w.Pic, Qt::RightButton, Qt::ControlModifier, QPoint(2, 2));
         EXPECT_TRUE(w.TUserID->isVisible());
+        EXPECT_TRUE(w.TPassword->isVisible());
         w.TUserID->selectAll();
         QTest::keyClicks(w.TUserID, QStringLiteral("writer"));
         QTest::keyClicks(w.TPassword, QStringLiteral("secret7"));
+        // A click on the connection bar hides nothing.
         QTest::mousePress(w.Pic, Qt::LeftButton, {}, QPoint(2, 2));
-        EXPECT_FALSE(w.TUserID->isVisible());
+        EXPECT_TRUE(w.TUserID->isVisible());
         QTest::keyClick(w.TAddress, Qt::Key_Return);
         QApplication::processEvents();
         ASSERT_TRUE(w.connected());
@@ -529,4 +534,142 @@ TEST_F(FtpManagerTest, LocalListsFollowFolderAndDriveAndShowHints)
     QApplication::sendEvent(w->CGet, &enter);
     EXPECT_EQ(w->StatusBar1->currentMessage(), T(438));
     EXPECT_EQ(w->buttons[3]->statusTip(), T(432));
+}
+
+TEST_F(FtpManagerTest, AccountRowsShownAndSizesAndDatesSortAsNumbersAndTimes)
+{
+    REQUIRE_FTP_SERVER(server);
+    const struct {
+        const char* name;
+        qint64 size;
+        QDate date;
+    } files[] = {
+        {"a.qvf", 1263616, QDate(2026, 1, 5)}, // 1,234KB
+        {"b.qvf", 512, QDate(2025, 12, 1)},    // 512B
+        {"c.qvf", 2048, QDate(2024, 3, 9)},    // 2KB
+    };
+    for (const auto& f : files) {
+        server.addFile(QString::fromLatin1(f.name), QByteArray(f.size, 'x'));
+        QFile file(server.root() + u'/' + QString::fromLatin1(f.name));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime(f.date, QTime(12, 0)), QFileDevice::FileModificationTime));
+    }
+    server.addFolder(QStringLiteral("DATA"));
+    auto w = openWindow();
+    // The user and password rows are there from the start, the password empty.
+    EXPECT_TRUE(w->TUserID->isVisible());
+    EXPECT_TRUE(w->TPassword->isVisible());
+    EXPECT_TRUE(w->TPassword->text().isEmpty());
+    QTest::keyClick(w->TAddress, Qt::Key_Return);
+    ASSERT_TRUE(w->connected());
+    Grid& g = *w->vaSpread1;
+    clickCell(g, 3, 0);
+    EXPECT_EQ(names(g), (QStringList{"DATA", "b.qvf", "c.qvf", "a.qvf"}));
+    clickCell(g, 4, 0);
+    EXPECT_EQ(names(g), (QStringList{"DATA", "c.qvf", "b.qvf", "a.qvf"}));
+    clickCell(g, 2, 0);
+    EXPECT_EQ(names(g), (QStringList{"DATA", "a.qvf", "b.qvf", "c.qvf"}));
+    // The rows keep their files after sorting: the one fetched is the one selected.
+    clickCell(g, 4, 0);
+    clickCell(g, 2, rowOf(g, QStringLiteral("b.qvf")));
+    QTest::mouseClick(w->CGet, Qt::LeftButton);
+    EXPECT_EQ(QFileInfo(local.filePath(QStringLiteral("b.qvf"))).size(), 512);
+    EXPECT_FALSE(QFile::exists(local.filePath(QStringLiteral("c.qvf"))));
+}
+
+TEST_F(FtpManagerTest, RemoteNamesAreShownAsPlainTextAndFetchedByTheirListedBytes)
+{
+    REQUIRE_FTP_SERVER(server);
+    server.addFile(QStringLiteral("<h1>BIG.QVF"), "markup");
+    const QByteArray shiftJis("\x95\x5C\x83\x66\x81\x5B\x83\x5E.QVF"); // "表データ.QVF"
+    server.addFileBytes(shiftJis, "shift-jis name");
+    auto w = openWindow();
+    // A Japanese user: names that are not UTF-8 are shown in code page 932.
+    const int codePage = platform::currentAnsiCodePage();
+    platform::setCurrentAnsiCodePage(932);
+    QTest::keyClick(w->TAddress, Qt::Key_Return);
+    ASSERT_TRUE(w->connected());
+    Grid& g = *w->vaSpread1;
+    const QString japanese = QStringLiteral("\u8868\u30c7\u30fc\u30bf.QVF");
+    ASSERT_NE(rowOf(g, japanese), 0) << names(g).join(u'|').toStdString();
+    clickCell(g, 2, rowOf(g, QStringLiteral("<h1>BIG.QVF")));
+    clickCell(g, 2, rowOf(g, japanese), Qt::ControlModifier);
+    const QStringList panel = panelTexts(*w, w->CGet);
+    platform::setCurrentAnsiCodePage(codePage);
+    EXPECT_EQ(panel, (QStringList{QStringLiteral("<h1>BIG.QVF\n<----"), japanese + QStringLiteral("\n<----")}));
+    // The panel shows the name as it is, never as markup.
+    EXPECT_EQ(w->Label5->textFormat(), Qt::PlainText);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, T(571));
+    EXPECT_EQ(fileText(local.filePath(QStringLiteral("<h1>BIG.QVF"))), QByteArray("markup"));
+    EXPECT_EQ(fileText(local.filePath(japanese)), QByteArray("shift-jis name"));
+}
+
+TEST_F(FtpManagerTest, SettingsFileKeepsLinesAfterAMissingFolderABackupAndReportsAFailedSave)
+{
+    const QByteArray content = "PASSNAME=" + local.filePath(QStringLiteral("gone")).toUtf8() + "\r\nIPaddress=10.0.0.9\r\nPORT=2121\r\n";
+    writeSettings(content);
+    {
+        auto w = std::make_unique<ftpForm>();
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->show();
+        // The line after the folder that is gone is still read.
+        EXPECT_EQ(w->TAddress->text(), QStringLiteral("10.0.0.9"));
+        w->close();
+    }
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_EQ(fileText(FtpSettingsBackupPath(ftpForm::SettingsPath())), content);
+    EXPECT_TRUE(fileText(ftpForm::SettingsPath()).startsWith("IPaddress=10.0.0.9\r\n"));
+    EXPECT_TRUE(fileText(ftpForm::SettingsPath()).endsWith("PORT=2121\r\n"));
+
+    // A save that fails: one message naming the file, which keeps its content.
+    const QByteArray before = fileText(ftpForm::SettingsPath());
+    {
+        auto w = std::make_unique<ftpForm>();
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->show();
+        platform::injectWriteFailure(platform::WriteStep::Rename);
+        w->close();
+        platform::clearWriteFailure();
+    }
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, T(593) + QStringLiteral("\n") + ftpForm::SettingsPath());
+    EXPECT_EQ(fileText(ftpForm::SettingsPath()), before);
+}
+
+TEST_F(FtpManagerTest, ClosingTheWindowEndsATransferAndWaitsForIt)
+{
+    LoopbackFtpServer slow(QString(), QString(), tricklingServer(64));
+    REQUIRE_FTP_SERVER(slow);
+    slow.addFile(QStringLiteral("slow.qvf"), QByteArray(4000, 's'));
+    writeSettings(QStringLiteral("IPaddress=127.0.0.1\r\nPASSNAME=%1\r\nPORT=%2\r\n").arg(local.path()).arg(slow.port()).toUtf8());
+    QPointer<ftpForm> w = new ftpForm;
+    w->show();
+    QTest::keyClick(w->TAddress, Qt::Key_Return);
+    ASSERT_TRUE(w->connected());
+    clickCell(*w->vaSpread1, 2, rowOf(*w->vaSpread1, QStringLiteral("slow.qvf")));
+    const auto localFiles = [this] { return QDir(local.path()).entryList(QDir::Files | QDir::Hidden); };
+    // The window is closed by its frame while the file trickles in (it would take a minute).
+    QElapsedTimer closing;
+    bool closedAt = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
+        if (closedAt || localFiles().isEmpty())
+            return;
+        closedAt = true;
+        closing.start();
+        w->close();
+    });
+    watch.start(20);
+    QTest::mouseClick(w->CGet, Qt::LeftButton);
+    watch.stop();
+    ASSERT_TRUE(closedAt);
+    EXPECT_LT(closing.elapsed(), 5000);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(w);
+    // No partial file, no message, and the window's settings were written.
+    EXPECT_TRUE(localFiles().isEmpty()) << localFiles().join(u',').toStdString();
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_TRUE(fileText(ftpForm::SettingsPath()).startsWith("IPaddress=127.0.0.1\r\n"));
 }

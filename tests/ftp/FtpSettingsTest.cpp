@@ -86,16 +86,16 @@ TEST_F(FtpSettingsTest, ReadingRules)
         EXPECT_EQ(settings.entry(k).Status, 496) << k;
     EXPECT_EQ(settings.entry(4).Status, 13);
 
-    // Reading stops at the first line it cannot take in and keeps what came before.
+    // A line that cannot be taken in is passed over; the lines after it are read.
     struct Case {
         const char* content;
         int32_t retry;
         const char* tag1;
     } cases[] = {
-        {"Retry=5\r\n\r\nRetry=7\r\n", 5, ""},                          // an empty line
-        {"Retry=5\r\nRetry\r\nRetry=7\r\n", 5, ""},                     // a known key without "="
-        {"Retry=5\r\nWait=x\r\nRetry=7\r\n", 5, ""},                    // a number that is none
-        {"Retry=5\r\nTag=early\r\n[FTPData]=1\r\nTag=t\r\n", 5, ""},    // an entry key before any entry
+        {"Retry=5\r\n\r\nRetry=7\r\n", 7, ""},                          // an empty line
+        {"Retry=5\r\nRetry\r\nRetry=7\r\n", 7, ""},                     // a known key without "="
+        {"Retry=5\r\nWait=x\r\nRetry=7\r\n", 7, ""},                    // a number that is none
+        {"Retry=5\r\nTag=early\r\n[FTPData]=1\r\nTag=t\r\n", 5, "t"},   // an entry key before any entry
         {"Retry=99\r\n[FTPData]=1\r\nTag=t\r\n", 20, "t"},              // out of range: clamped
     };
     for (const Case& c : cases) {

@@ -92,7 +92,7 @@ TEST_F(FtpWindowsTest, AddressDialogKeepsOctetsAsTyped)
         {"10.0.0", {}, false, "10.0.0.   "},
         {"", {}, false, "   .   .   .   "},
         {"1.2.3.4", {"999", nullptr, nullptr, nullptr}, true, "255.2.3.4"},
-        {"1.2.3.4", {"a-.7", nullptr, nullptr, nullptr}, true, "7.2.3.4"},
+        {"1.2.3.4", {"a-7", nullptr, nullptr, nullptr}, true, "7.2.3.4"},
         {"1.2.-5.4", {}, true, "1.2.0.4"},
         {"1.2.-5.4", {}, false, "1.2.-5.4"},
         {"", {"10", "0", "0", "8"}, true, "10.0.0.8"},
@@ -118,9 +118,84 @@ TEST_F(FtpWindowsTest, AddressDialogKeepsOctetsAsTyped)
         const QString result = dialog.ShowModeress(1, &owner, QString::fromUtf8(c.address));
         ShellDialog::setModalHook(nullptr);
         EXPECT_EQ(result, QString::fromUtf8(c.result));
-        if (!focusAfterThreeDigits.isEmpty() && dialog.isVisible())
+        if (!focusAfterThreeDigits.isEmpty() && dialog.isVisible()) {
             EXPECT_EQ(focusAfterThreeDigits, QStringList{"next"});
+        }
     }
+}
+
+// Keys as the user types them: each goes to the box that has the focus.
+static void typeIntoFocus(const QString& text)
+{
+    for (const QChar c : text) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, c.toLatin1());
+    }
+}
+
+TEST_F(FtpWindowsTest, AddressTypedWithDotsMovesOnAndDropsLeadingZeros)
+{
+    struct Case {
+        const char* address; // what the dialog opens with
+        const char* typed;   // typed from the first box on
+        const char* result;
+    } cases[] = {
+        {"   .   .   .   ", "127.0.0.1", "127.0.0.1"},
+        {"   .   .   .   ", "10.20.30.40", "10.20.30.40"},
+        {"192.168.1.10", "192.168.001.010", "192.168.1.10"}, // a dot after three digits is no second move
+        {"1.2.3.4", "007.08.9.0", "7.8.9.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QWidget owner;
+        frmIpInput dialog(&owner);
+        ShellDialog::setModalHook([&](ShellDialog& d) {
+            d.show();
+            d.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+            dialog.txtAddress[0]->setFocus();
+            QApplication::processEvents();
+            typeIntoFocus(QString::fromLatin1(c.typed));
+            ClickButton(dialog.btnRegister);
+        });
+        EXPECT_EQ(dialog.ShowModeress(1, &owner, QString::fromLatin1(c.address)), QString::fromLatin1(c.result));
+        ShellDialog::setModalHook(nullptr);
+    }
+}
+
+TEST_F(FtpWindowsTest, HourAndMinuteBoxesKeepTheirOwnLastValidValue)
+{
+    RecorderDownload download(engine);
+    ftpDataForm status(engine, download);
+    status.setAttribute(Qt::WA_DeleteOnClose, false);
+    status.show();
+    ClickButton(status.cmdSet);
+    QPointer<ftpSetForm> dialog = status.settingsDialog;
+    ASSERT_TRUE(dialog);
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    QLineEdit* hour = dialog->txt[0];
+    QLineEdit* minute = dialog->txt[1];
+    QTest::mouseClick(hour, Qt::LeftButton);
+    hour->selectAll();
+    typeIntoFocus(QStringLiteral("7"));
+    QTest::mouseClick(minute, Qt::LeftButton);
+    minute->selectAll();
+    typeIntoFocus(QStringLiteral("45"));
+    // Back to the hour box with the keyboard, no click, and a letter typed over its text.
+    QTest::keyClick(minute, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(hour->hasFocus());
+    typeIntoFocus(QStringLiteral("x"));
+    EXPECT_EQ(hour->text(), QStringLiteral("7"));
+    // And the other way: a bad minute goes back to the minute's own value.
+    QTest::keyClick(hour, Qt::Key_Tab);
+    ASSERT_TRUE(minute->hasFocus());
+    typeIntoFocus(QStringLiteral("x"));
+    EXPECT_EQ(minute->text(), QStringLiteral("45"));
+    ClickButton(dialog->cmdOK);
+    EXPECT_EQ(engine.settings().RegularH, 7);
+    EXPECT_EQ(engine.settings().RegularM, 45);
 }
 
 TEST_F(FtpWindowsTest, CommunicationDialogWritesRetryAndWaitOnlyOnSet)

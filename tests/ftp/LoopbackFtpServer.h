@@ -1,7 +1,9 @@
 #pragma once
 // A real FTP server on the loopback interface for the tests (Debian's python3-pyftpdlib, run by
 // tests/ftp/ftp_server.py): it serves a temporary folder at a free port, lets the anonymous user
-// read and an optional named user write. Stopped (killed) when the object goes.
+// read and an optional named user write. Names are served as their bytes on disk. Options make a
+// hostile server: one that trickles every listing and file, or lists a folder without end.
+// Stopped (killed) when the object goes; it stops by itself after a few minutes in any case.
 
 #include <QDir>
 #include <QFile>
@@ -12,9 +14,38 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+struct LoopbackFtpOptions {
+    QString host = QStringLiteral("127.0.0.1"); // a loopback address
+    int port = 0;                               // 0: a free one
+    int writeLimit = 0;                         // bytes a second of every transfer; 0: no limit
+    QString endlessFolder;                      // folders of this name list without end
+};
+
+// A server that sends every listing and file at about `bytesPerSecond`.
+inline LoopbackFtpOptions tricklingServer(int bytesPerSecond, const QString& host = QStringLiteral("127.0.0.1"), int port = 0)
+{
+    LoopbackFtpOptions options;
+    options.host = host;
+    options.port = port;
+    options.writeLimit = bytesPerSecond;
+    return options;
+}
+
+// A server whose folders named `folder` list without end.
+inline LoopbackFtpOptions endlessListingServer(const QString& folder)
+{
+    LoopbackFtpOptions options;
+    options.endlessFolder = folder;
+    return options;
+}
+
 class LoopbackFtpServer {
 public:
-    explicit LoopbackFtpServer(const QString& user = QString(), const QString& password = QString())
+    explicit LoopbackFtpServer(const QString& user = QString(), const QString& password = QString(),
+                               const LoopbackFtpOptions& options = {})
     {
         QString python = QStringLiteral("/usr/bin/python3");
         if (!QFile::exists(python))
@@ -22,6 +53,12 @@ public:
         QStringList arguments = {QStringLiteral(PLOTWISE_SOURCE_DIR "/tests/ftp/ftp_server.py"), m_root.path()};
         if (!user.isEmpty())
             arguments << user << password;
+        arguments << QStringLiteral("--host") << options.host << QStringLiteral("--port") << QString::number(options.port)
+                  << QStringLiteral("--lifetime") << QStringLiteral("240");
+        if (options.writeLimit > 0)
+            arguments << QStringLiteral("--write-limit") << QString::number(options.writeLimit);
+        if (!options.endlessFolder.isEmpty())
+            arguments << QStringLiteral("--endless") << options.endlessFolder;
         m_process.setProgram(python);
         m_process.setArguments(arguments);
         m_process.start();
@@ -39,11 +76,17 @@ public:
     // Writes a file of `size` bytes (or the given content) under the served folder.
     void addFile(const QString& relative, const QByteArray& content)
     {
-        const QString path = m_root.path() + u'/' + relative;
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
+        addFileBytes(QFile::encodeName(relative), content);
+    }
+    // The same with the name as raw bytes (a name in any encoding; its folders must be UTF-8).
+    void addFileBytes(const QByteArray& relative, const QByteArray& content)
+    {
+        const QByteArray path = QFile::encodeName(m_root.path()) + '/' + relative;
+        QDir().mkpath(QFile::decodeName(path.left(path.lastIndexOf('/'))));
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(::write(fd, content.constData(), size_t(content.size())), ssize_t(content.size()));
+        ::close(fd);
     }
     void addFolder(const QString& relative) { QDir().mkpath(m_root.path() + u'/' + relative); }
     void stop()

@@ -6,6 +6,8 @@
 #include "ftp/FTPFile.h"
 #include "ftp/LoopbackFtpServer.h"
 #include "ftp/RecorderDownload.h"
+#include "platform/codepage/CodePage.h"
+#include "platform/files/AtomicFile.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -204,4 +206,114 @@ TEST(RecorderDownloadSchedule, DailyRunOnceInItsMinuteOnlyWhenSwitchedOn)
         settings.FileReadFlg = c.switchedOn;
         EXPECT_EQ(RecorderDownload::dailyRunDue(c.now, settings, c.lastRun), c.due);
     }
+}
+
+// Hostile servers: a listing without end and servers that trickle cannot hold a run; the
+// recorders after them are downloaded.
+TEST_F(RecorderDownloadTest, EndlessListingFailsOnlyItsRecorder)
+{
+    LoopbackFtpServer endless(QString(), QString(), endlessListingServer(QStringLiteral("ENDLESS")));
+    REQUIRE_FTP_SERVER(endless);
+    endless.addFolder(QStringLiteral("ENDLESS"));
+    endless.addFile(QStringLiteral("DATA/a.qvf"), "abc");
+    DownloadLimits limits;
+    limits.listing = {64 * 1024, 500};
+    engine.setDownloadLimits(limits);
+    engine.settings().Port = endless.port();
+    configure(1, QStringLiteral("ENDLESS"));
+    configure(2, QStringLiteral("DATA"));
+    engine.settings().Port = endless.port();
+    RecorderDownload run(engine);
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(run.downloadAll(false));
+    EXPECT_LT(clock.elapsed(), 15000);
+    EXPECT_EQ(engine.settings().entry(1).Status, RecorderDownload::kStatusFailed);
+    EXPECT_EQ(engine.settings().entry(2).Status, RecorderDownload::kStatusDone);
+    EXPECT_TRUE(QFile::exists(pcFolder(2) + QStringLiteral("/a.qvf")));
+    EXPECT_TRUE(QDir(pcFolder(1)).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(RecorderDownloadTest, TricklingServersCannotHoldTheRun)
+{
+    // Recorder 1 trickles a file (its short listing passes), recorder 2 trickles its listing,
+    // recorder 3 is sound; all three on the same port at three loopback addresses.
+    LoopbackFtpServer trickle(QString(), QString(), tricklingServer(64, QStringLiteral("127.0.0.2"), server.port()));
+    LoopbackFtpServer slowList(QString(), QString(), tricklingServer(4, QStringLiteral("127.0.0.3"), server.port()));
+    REQUIRE_FTP_SERVER(server);
+    REQUIRE_FTP_SERVER(trickle);
+    REQUIRE_FTP_SERVER(slowList);
+    trickle.addFile(QStringLiteral("DATA/slow.qvf"), QByteArray(4000, 's'));
+    slowList.addFile(QStringLiteral("DATA/never.qvf"), QByteArray(10, 'n'));
+    server.addFile(QStringLiteral("DATA/a.qvf"), "abc");
+    DownloadLimits limits;
+    limits.fileFloorMs = 2500;
+    limits.recorderFloorMs = 4000;
+    limits.minBytesPerSecond = 1024 * 1024;
+    engine.setDownloadLimits(limits);
+    configure(1, QStringLiteral("DATA"));
+    configure(2, QStringLiteral("DATA"));
+    configure(3, QStringLiteral("DATA"));
+    engine.settings().entry(1).IPAddress = QStringLiteral("127.0.0.2");
+    engine.settings().entry(2).IPAddress = QStringLiteral("127.0.0.3");
+    RecorderDownload run(engine);
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(run.downloadAll(false));
+    // Each trickling recorder ends at its deadline (4000 bytes at 64 a second would take a minute).
+    EXPECT_LT(clock.elapsed(), 12000);
+    EXPECT_EQ(engine.settings().entry(1).Status, RecorderDownload::kStatusFailed);
+    EXPECT_EQ(engine.settings().entry(2).Status, RecorderDownload::kStatusFailed);
+    EXPECT_EQ(engine.settings().entry(3).Status, RecorderDownload::kStatusDone);
+    EXPECT_FALSE(QFile::exists(pcFolder(1) + QStringLiteral("/slow.qvf")));
+    // No partial file is left behind.
+    EXPECT_TRUE(QDir(pcFolder(1)).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(QFile::exists(pcFolder(3) + QStringLiteral("/a.qvf")));
+}
+
+TEST_F(RecorderDownloadTest, NamesAreFetchedByTheBytesTheServerListed)
+{
+    REQUIRE_FTP_SERVER(server);
+    // "表データ.QVF" in Shift-JIS (its second byte is 0x5C), then a plain file after it.
+    const QByteArray shiftJis("\x95\x5C\x83\x66\x81\x5B\x83\x5E.QVF");
+    server.addFileBytes("DATA/" + shiftJis, "shift-jis name");
+    server.addFile(QStringLiteral("DATA/z.qvf"), "later");
+    configure(1, QStringLiteral("DATA"));
+    // A Japanese user: names that are not UTF-8 are shown in code page 932.
+    const int codePage = platform::currentAnsiCodePage();
+    platform::setCurrentAnsiCodePage(932);
+    const int32_t result = engine.GetFile(1);
+    platform::setCurrentAnsiCodePage(codePage);
+    ASSERT_EQ(result, 1);
+    EXPECT_TRUE(QFile::exists(pcFolder(1) + QStringLiteral("/\u8868\u30c7\u30fc\u30bf.QVF")));
+    const QStringList local = QDir(pcFolder(1)).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    EXPECT_EQ(local.size(), 2) << local.join(u',').toStdString();
+    EXPECT_TRUE(QFile::exists(pcFolder(1) + QStringLiteral("/z.qvf")));
+    // The local copy carries the name as shown (the ANSI code page of the language, or the bytes'
+    // own decoding), with the content of the file listed.
+    bool found = false;
+    for (const QString& name : local) {
+        QFile file(pcFolder(1) + u'/' + name);
+        if (name != QLatin1String("z.qvf") && file.open(QIODevice::ReadOnly))
+            found = file.readAll() == "shift-jis name";
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(RecorderDownloadTest, PartialFilesOfAKilledDownloadAreRemovedAtTheNextOne)
+{
+    REQUIRE_FTP_SERVER(server);
+    server.addFile(QStringLiteral("DATA/a.qvf"), "abc");
+    configure(1, QStringLiteral("DATA"));
+    QDir().mkpath(pcFolder(1));
+    // The temporary file of a download whose process is gone (no process has id 0x7ffffff0), of
+    // a file that is no longer on the recorder.
+    const QString stale = pcFolder(1) + QStringLiteral("/.gone.qvf.~pw2147483632-abcdef");
+    QFile partial(stale);
+    ASSERT_TRUE(partial.open(QIODevice::WriteOnly));
+    partial.write("half");
+    partial.close();
+    ASSERT_TRUE(platform::isStaleTemporaryName(QFileInfo(stale).fileName()));
+    ASSERT_EQ(engine.GetFile(1), 1);
+    EXPECT_EQ(QDir(pcFolder(1)).entryList(QDir::Files | QDir::Hidden), QStringList{"a.qvf"});
 }

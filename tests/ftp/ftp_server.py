@@ -1,31 +1,71 @@
 #!/usr/bin/env python3
 """A loopback FTP server for the download tests.
 
-Usage: ftp_server.py ROOT [USER PASSWORD]
-Serves ROOT on 127.0.0.1 at a free port, which it prints as the first line of its output. The
-anonymous user may read; USER/PASSWORD (when given) may also write. Runs until killed.
+Usage: ftp_server.py ROOT [USER PASSWORD] [--host ADDRESS] [--port PORT] [--write-limit BYTES]
+                     [--endless NAME] [--lifetime SECONDS]
+Serves ROOT on ADDRESS (a loopback address, default 127.0.0.1) at PORT (default: a free one),
+which it prints as the first line of its output. The anonymous user may read; USER/PASSWORD
+(when given) may also write. Names are served as the bytes they have on disk (a name that is
+not UTF-8 is listed and found by its own bytes). --write-limit sends every listing and file at
+about BYTES a second (a server that trickles); --endless makes the listing of every folder named
+NAME go on for ever. The server stops by itself after --lifetime seconds (default 300).
 """
+import argparse
+import itertools
 import logging
-import sys
+import os
+import threading
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.filesystems import AbstractedFS
+from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
 
 
 def main():
-    root = sys.argv[1]
+    parser = argparse.ArgumentParser()
+    parser.add_argument("root")
+    parser.add_argument("account", nargs="*")
+    parser.add_argument("--host", default="127.0.0.1")
+    parser.add_argument("--port", type=int, default=0)
+    parser.add_argument("--write-limit", type=int, default=0)
+    parser.add_argument("--endless", default="")
+    parser.add_argument("--lifetime", type=float, default=300)
+    args = parser.parse_args()
+    if not args.host.startswith("127."):
+        raise SystemExit("loopback addresses only")
+
     authorizer = DummyAuthorizer()
-    authorizer.add_anonymous(root, perm="elr")
-    if len(sys.argv) >= 4:
-        authorizer.add_user(sys.argv[2], sys.argv[3], root, perm="elradfmwMT")
+    authorizer.add_anonymous(args.root, perm="elr")
+    if len(args.account) >= 2:
+        authorizer.add_user(args.account[0], args.account[1], args.root, perm="elradfmwMT")
+
+    endless = args.endless
+
+    class Filesystem(AbstractedFS):
+        def format_list(self, basedir, listing, ignore_err=True):
+            if endless and os.path.basename(os.path.normpath(basedir)) == endless:
+                return (("-rw-r--r--   1 owner group %d Jan 01 00:00 file%09d.qvf\r\n" % (i, i)).encode()
+                        for i in itertools.count(1))
+            return AbstractedFS.format_list(self, basedir, listing, ignore_err)
+
     handler = FTPHandler
     handler.authorizer = authorizer
+    handler.abstracted_fs = Filesystem
     handler.permit_foreign_addresses = True
     handler.use_gmt_times = False
+    # Names go out and come in as the bytes they have on disk.
+    handler.unicode_errors = "surrogateescape"
+    if args.write_limit > 0:
+        class Throttled(ThrottledDTPHandler):
+            write_limit = args.write_limit
+        handler.dtp_handler = Throttled
     logging.basicConfig(level=logging.CRITICAL)
-    server = FTPServer(("127.0.0.1", 0), handler)
+    server = FTPServer((args.host, args.port), handler)
     print(server.socket.getsockname()[1], flush=True)
+    stopper = threading.Timer(args.lifetime, lambda: os._exit(0))
+    stopper.daemon = True
+    stopper.start()
     server.serve_forever(handle_exit=True)
 
 

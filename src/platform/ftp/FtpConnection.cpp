@@ -7,10 +7,10 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
-#include <QUrl>
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <mutex>
 
 namespace platform::ftp {
@@ -53,15 +53,22 @@ struct Token {
     qsizetype end = 0; // index just past the token in the line
 };
 
+// Blanks between the fields of a line: only the ASCII ones, so that a byte of a name read as
+// Latin-1 (0x85, 0xA0) never splits it.
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
 std::vector<Token> tokensOf(const QString& line)
 {
     std::vector<Token> tokens;
     qsizetype i = 0;
     while (i < line.size()) {
-        while (i < line.size() && line[i].isSpace())
+        while (i < line.size() && isBlank(line[i]))
             ++i;
         const qsizetype start = i;
-        while (i < line.size() && !line[i].isSpace())
+        while (i < line.size() && !isBlank(line[i]))
             ++i;
         if (i > start)
             tokens.push_back({line.mid(start, i - start), i});
@@ -148,6 +155,26 @@ std::optional<RemoteEntry> parseDosLine(const QString& line)
     return entry;
 }
 
+// Every byte but the unreserved characters of a URL as %XX, so the server gets the bytes back.
+QByteArray percentEncoded(const QByteArray& bytes)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    QByteArray out;
+    out.reserve(bytes.size() * 3);
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') || byte == '-' ||
+            byte == '.' || byte == '_' || byte == '~') {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 15];
+        }
+    }
+    return out;
+}
+
 bool validHost(const QString& host)
 {
     if (host.isEmpty() || host.size() > 253)
@@ -172,6 +199,44 @@ std::optional<RemoteEntry> parseListLine(const QString& rawLine, const QDateTime
     if (!entry)
         entry = parseDosLine(line);
     return entry;
+}
+
+std::vector<RemoteEntry> parseListing(const QByteArray& reply, const QDateTime& now)
+{
+    std::vector<RemoteEntry> entries;
+    qsizetype start = 0;
+    while (start < reply.size()) {
+        qsizetype end = reply.indexOf('\n', start);
+        if (end < 0)
+            end = reply.size();
+        // Latin-1 keeps one character per byte: the name's bytes come back exactly.
+        std::optional<RemoteEntry> entry = parseListLine(QString::fromLatin1(reply.constData() + start, end - start), now);
+        start = end + 1;
+        if (!entry)
+            continue;
+        QByteArray raw = entry->name.toLatin1();
+        const qsizetype nul = raw.indexOf('\0');
+        if (nul >= 0)
+            raw.truncate(nul);
+        if (raw.isEmpty() || raw == "." || raw == "..")
+            continue;
+        entry->name = decodeTextFile(raw);
+        entry->rawName = std::move(raw);
+        entries.push_back(std::move(*entry));
+    }
+    return entries;
+}
+
+bool isPlainRawName(const QByteArray& name)
+{
+    if (name.isEmpty() || name == "." || name == "..")
+        return false;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '/' || byte < 0x20 || byte == 0x7f)
+            return false;
+    }
+    return true;
 }
 
 bool isPlainName(const QString& name)
@@ -206,8 +271,10 @@ QString normalizedIPv4(const QString& text)
 struct Connection::Impl {
     CURL* curl = nullptr;
     ConnectionOptions options;
-    QString entryPath = QStringLiteral("/");
-    QStringList levels; // the current folder, as levels below "/"
+    ListingLimits limits;
+    std::optional<QDeadlineTimer> deadline;
+    QList<QByteArray> entryPath;
+    QList<QByteArray> levels; // the current folder, as levels below "/", in the bytes sent
     int code = 0;
     QString text;
     QString lastReply;
@@ -233,26 +300,29 @@ struct Connection::Impl {
 
     QString hostForUrl() const { return options.host; }
 
-    // The URL of a folder given as levels below "/" (ending in "/"), with `name` appended.
-    QString urlOf(const QStringList& folder, const QString& name = QString()) const
+    // The URL of a folder given as levels below "/" (ending in "/"), with `name` appended; every
+    // byte of a level or name goes out as it is (percent-encoded).
+    QByteArray urlOf(const QList<QByteArray>& folder, const QByteArray& name = QByteArray()) const
     {
-        QString url = QStringLiteral("ftp://") + hostForUrl() + u':' + QString::number(options.port) + u'/';
+        QByteArray url = "ftp://" + hostForUrl().toLatin1() + ':' + QByteArray::number(options.port) + '/';
         // Paths are absolute: the first level "%2F" makes the server start at its root.
-        const QStringList entry = entryPath.split(u'/', Qt::SkipEmptyParts);
-        const bool belowEntry = folder.mid(0, entry.size()) == entry;
-        const QStringList relative = belowEntry ? folder.mid(entry.size()) : folder;
+        const bool belowEntry = folder.mid(0, entryPath.size()) == entryPath;
+        const QList<QByteArray> relative = belowEntry ? folder.mid(entryPath.size()) : folder;
         if (!belowEntry)
-            url += QStringLiteral("%2F");
-        for (const QString& level : relative)
-            url += QString::fromLatin1(QUrl::toPercentEncoding(level)) + u'/';
+            url += "%2F";
+        for (const QByteArray& level : relative)
+            url += percentEncoded(level) + '/';
         if (!name.isEmpty())
-            url += QString::fromLatin1(QUrl::toPercentEncoding(name));
+            url += percentEncoded(name);
         return url;
     }
 
-    QString absolutePath(const QString& name) const
+    QByteArray absolutePath(const QByteArray& name) const
     {
-        return u'/' + (levels + QStringList{name}).join(u'/');
+        QByteArray path;
+        for (const QByteArray& level : levels)
+            path += '/' + level;
+        return path + '/' + name;
     }
 
     static int onDebug(CURL*, curl_infotype type, char* data, size_t size, void* user)
@@ -277,10 +347,10 @@ struct Connection::Impl {
     }
 
     // Every request starts from the same settings; the connection itself stays open between them.
-    void prepare(const QString& url)
+    void prepare(const QByteArray& url)
     {
         curl_easy_reset(curl);
-        const QByteArray urlBytes = url.toUtf8();
+        urlBytes = url;
         curl_easy_setopt(curl, CURLOPT_URL, urlBytes.constData());
         curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
@@ -299,6 +369,9 @@ struct Connection::Impl {
         curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(std::max(1, options.responseTimeoutMs / 1000)));
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(std::max(1, options.stallTimeoutMs / 1000)));
+        // However slowly a server keeps sending, the operation ends at its deadline.
+        if (deadline && !deadline->isForever())
+            curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(std::max<qint64>(1, deadline->remainingTime())));
         curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
         curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
         curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &Impl::onDebug);
@@ -313,6 +386,8 @@ struct Connection::Impl {
 
     bool perform()
     {
+        if (deadline && deadline->hasExpired())
+            return fail(kTimeout, QStringLiteral("the time for this operation is over"));
         const CURLcode rc = curl_easy_perform(curl);
         if (rc == CURLE_OK) {
             code = 0;
@@ -356,17 +431,14 @@ struct Connection::Impl {
     }
 
     // Runs FTP commands (with absolute paths) on the open connection.
-    bool commands(const QStringList& lines)
+    bool commands(const QList<QByteArray>& lines)
     {
         if (!requireOpen())
             return false;
         prepare(urlOf({}));
         curl_slist* list = nullptr;
-        std::vector<QByteArray> keep;
-        for (const QString& line : lines) {
-            keep.push_back(encodeAnsi(line));
-            list = curl_slist_append(list, keep.back().constData());
-        }
+        for (const QByteArray& line : lines)
+            list = curl_slist_append(list, line.constData());
         curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
         curl_easy_setopt(curl, CURLOPT_QUOTE, list);
         const bool ok = perform();
@@ -378,6 +450,24 @@ struct Connection::Impl {
     {
         return isPlainName(name) ? true : fail(kInvalidName, QStringLiteral("not a plain file name: ") + name);
     }
+
+    bool checkRawName(const QByteArray& name)
+    {
+        return isPlainRawName(name) ? true : fail(kInvalidName, QStringLiteral("not a plain file name: ") + decodeTextFile(name));
+    }
+
+    // Changes to the folder `target` (levels below "/").
+    bool enter(const QList<QByteArray>& target)
+    {
+        prepare(urlOf(target));
+        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+        if (!perform())
+            return false;
+        levels = target;
+        return true;
+    }
+
+    QByteArray urlBytes;
 };
 
 Connection::Connection() : d(std::make_unique<Impl>())
@@ -390,6 +480,16 @@ Connection::~Connection() = default;
 void Connection::setCancelCheck(std::function<bool()> cancelled)
 {
     d->cancelled = std::move(cancelled);
+}
+
+void Connection::setDeadline(std::optional<QDeadlineTimer> deadline)
+{
+    d->deadline = deadline;
+}
+
+void Connection::setListingLimits(const ListingLimits& limits)
+{
+    d->limits = limits;
 }
 
 bool Connection::open(const ConnectionOptions& options)
@@ -406,10 +506,10 @@ bool Connection::open(const ConnectionOptions& options)
     d->curl = curl_easy_init();
     if (!d->curl)
         return d->fail(kInternalError, QStringLiteral("out of memory"));
-    d->entryPath = QStringLiteral("/");
+    d->entryPath.clear();
     d->levels.clear();
     // The login: the request names the login folder itself and transfers nothing.
-    d->prepare(QStringLiteral("ftp://") + d->hostForUrl() + u':' + QString::number(d->options.port) + u'/');
+    d->prepare(d->urlOf({}));
     curl_easy_setopt(d->curl, CURLOPT_NOBODY, 1L);
     if (!d->perform()) {
         d->closeHandle();
@@ -417,8 +517,9 @@ bool Connection::open(const ConnectionOptions& options)
     }
     char* entry = nullptr;
     if (curl_easy_getinfo(d->curl, CURLINFO_FTP_ENTRY_PATH, &entry) == CURLE_OK && entry && entry[0] == '/')
-        d->entryPath = decodeTextFile(QByteArray(entry));
-    d->levels = d->entryPath.split(u'/', Qt::SkipEmptyParts);
+        d->entryPath = QByteArray(entry).split('/');
+    d->entryPath.removeAll(QByteArray());
+    d->levels = d->entryPath;
     return true;
 }
 
@@ -434,14 +535,17 @@ bool Connection::isOpen() const
 
 QString Connection::currentFolder() const
 {
-    return u'/' + d->levels.join(u'/');
+    QStringList shown;
+    for (const QByteArray& level : d->levels)
+        shown << decodeTextFile(level);
+    return u'/' + shown.join(u'/');
 }
 
 bool Connection::changeFolder(const QString& relative)
 {
     if (!d->requireOpen())
         return false;
-    QStringList target = d->levels;
+    QList<QByteArray> target = d->levels;
     for (const QString& level : relative.split(u'/', Qt::SkipEmptyParts)) {
         if (level == QLatin1String("."))
             continue;
@@ -452,14 +556,16 @@ bool Connection::changeFolder(const QString& relative)
         }
         if (!d->checkName(level))
             return false;
-        target << level;
+        target << level.toUtf8();
     }
-    d->prepare(d->urlOf(target));
-    curl_easy_setopt(d->curl, CURLOPT_NOBODY, 1L);
-    if (!d->perform())
+    return d->enter(target);
+}
+
+bool Connection::enterFolder(const QByteArray& rawName)
+{
+    if (!d->requireOpen() || !d->checkRawName(rawName))
         return false;
-    d->levels = target;
-    return true;
+    return d->enter(d->levels + QList<QByteArray>{rawName});
 }
 
 bool Connection::list(std::vector<RemoteEntry>& entries)
@@ -468,26 +574,49 @@ bool Connection::list(std::vector<RemoteEntry>& entries)
     if (!d->requireOpen())
         return false;
     d->prepare(d->urlOf(d->levels));
-    QByteArray bytes;
+    // The reply is taken in up to the limits: a server that never ends its listing is cut off.
+    struct Reply {
+        QByteArray bytes;
+        ListingLimits limits;
+        qint64 lines = 0;
+        bool tooLarge = false;
+    } reply{QByteArray(), d->limits, 0, false};
     curl_easy_setopt(d->curl, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* user) -> size_t {
-        static_cast<QByteArray*>(user)->append(data, qsizetype(size * count));
+        auto* r = static_cast<Reply*>(user);
+        const qint64 n = qint64(size * count);
+        r->lines += std::count(data, data + n, '\n');
+        // A few lines are no entries ("total"), so the line count has some room.
+        if (r->bytes.size() + n > r->limits.maxBytes || r->lines > r->limits.maxEntries + 16) {
+            r->tooLarge = true;
+            return 0;
+        }
+        r->bytes.append(data, qsizetype(n));
         return size * count;
     });
-    curl_easy_setopt(d->curl, CURLOPT_WRITEDATA, &bytes);
+    curl_easy_setopt(d->curl, CURLOPT_WRITEDATA, &reply);
+    const auto tooLarge = [this] {
+        return d->fail(kListingTooLarge, QStringLiteral("the listing holds more than %1 bytes or %2 entries")
+                                             .arg(d->limits.maxBytes)
+                                             .arg(d->limits.maxEntries));
+    };
     if (!d->perform())
-        return false;
-    const QDateTime now = QDateTime::currentDateTime();
-    for (const QByteArray& line : bytes.split('\n')) {
-        std::optional<RemoteEntry> entry = parseListLine(decodeTextFile(line), now);
-        if (entry && entry->name != QLatin1String(".") && entry->name != QLatin1String(".."))
-            entries.push_back(std::move(*entry));
+        return reply.tooLarge ? tooLarge() : false;
+    entries = parseListing(reply.bytes, QDateTime::currentDateTime());
+    if (qint64(entries.size()) > d->limits.maxEntries) {
+        entries.clear();
+        return tooLarge();
     }
     return true;
 }
 
 bool Connection::download(const QString& name, const QString& localPath, bool failIfExists, bool ascii)
 {
-    if (!d->requireOpen() || !d->checkName(name))
+    return d->checkName(name) && download(name.toUtf8(), localPath, failIfExists, ascii);
+}
+
+bool Connection::download(const QByteArray& name, const QString& localPath, bool failIfExists, bool ascii)
+{
+    if (!d->requireOpen() || !d->checkRawName(name))
         return false;
     if (failIfExists && QFileInfo::exists(localPath))
         return d->fail(kFileExists, QStringLiteral("the file exists: ") + localPath);
@@ -517,7 +646,7 @@ bool Connection::upload(const QString& localPath, const QString& name, bool asci
     QFile file(localPath);
     if (!file.open(QIODevice::ReadOnly))
         return d->fail(kLocalFile, QStringLiteral("cannot read ") + localPath);
-    d->prepare(d->urlOf(d->levels, name));
+    d->prepare(d->urlOf(d->levels, name.toUtf8()));
     curl_easy_setopt(d->curl, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(d->curl, CURLOPT_TRANSFERTEXT, ascii ? 1L : 0L);
     curl_easy_setopt(d->curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
@@ -531,24 +660,39 @@ bool Connection::upload(const QString& localPath, const QString& name, bool asci
 
 bool Connection::rename(const QString& from, const QString& to)
 {
-    if (!d->checkName(from) || !d->checkName(to))
+    return d->checkName(from) && rename(encodeAnsi(from), to);
+}
+
+bool Connection::rename(const QByteArray& from, const QString& to)
+{
+    if (!d->checkRawName(from) || !d->checkName(to))
         return false;
-    return d->commands({QStringLiteral("RNFR ") + d->absolutePath(from), QStringLiteral("RNTO ") + d->absolutePath(to)});
+    return d->commands({"RNFR " + d->absolutePath(from), "RNTO " + d->absolutePath(encodeAnsi(to))});
 }
 
 bool Connection::removeFile(const QString& name)
 {
-    return d->checkName(name) && d->commands({QStringLiteral("DELE ") + d->absolutePath(name)});
+    return d->checkName(name) && removeFile(encodeAnsi(name));
+}
+
+bool Connection::removeFile(const QByteArray& name)
+{
+    return d->checkRawName(name) && d->commands({"DELE " + d->absolutePath(name)});
 }
 
 bool Connection::makeFolder(const QString& name)
 {
-    return d->checkName(name) && d->commands({QStringLiteral("MKD ") + d->absolutePath(name)});
+    return d->checkName(name) && d->commands({"MKD " + d->absolutePath(encodeAnsi(name))});
 }
 
 bool Connection::removeFolder(const QString& name)
 {
-    return d->checkName(name) && d->commands({QStringLiteral("RMD ") + d->absolutePath(name)});
+    return d->checkName(name) && removeFolder(encodeAnsi(name));
+}
+
+bool Connection::removeFolder(const QByteArray& name)
+{
+    return d->checkRawName(name) && d->commands({"RMD " + d->absolutePath(name)});
 }
 
 int Connection::errorCode() const

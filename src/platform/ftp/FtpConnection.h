@@ -12,13 +12,22 @@
 // with an error reply; the text is that reply), kNameNotResolved (12007), kCannotConnect (12029),
 // kTimeout (12002), kConnectionAborted (12030), kCancelled (12017), kFileExists (80),
 // kInvalidName (123, a name with folder parts, control characters or "."/".."), kLocalFile (5, the
-// local file could not be read or written). Nothing is ever logged; the password is kept only in
-// memory. Downloads are written to a temporary file beside the target and renamed, so a failed or
-// cancelled download leaves the old file as it was.
+// local file could not be read or written), kListingTooLarge (8, a listing past its limits). A
+// listing is read up to a limit of bytes and entries; an operation may be given a deadline, after
+// which it ends with kTimeout however slowly the server keeps sending. Nothing is ever logged; the
+// password is kept only in memory. Downloads are written to a temporary file beside the target
+// and renamed, so a failed or cancelled download leaves the old file as it was.
+//
+// Remote names: a listing keeps each name as the bytes the server sent (`rawName`) beside the
+// text shown (`name`, decoded as UTF-8 when valid, else in the ANSI code page). Operations on a
+// listed entry take those bytes and send them back unchanged; names typed by the user go out as
+// UTF-8 in paths of requests and in the ANSI code page in commands.
 //
 // One object must not be used from two threads at once; it may be used from any one thread.
 
+#include <QByteArray>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QString>
 
 #include <atomic>
@@ -33,6 +42,7 @@ namespace platform::ftp {
 inline constexpr int kFileExists = 80;
 inline constexpr int kInvalidName = 123;
 inline constexpr int kLocalFile = 5;
+inline constexpr int kListingTooLarge = 8;
 inline constexpr int kTimeout = 12002;
 inline constexpr int kServerError = 12003;
 inline constexpr int kInternalError = 12004;
@@ -44,7 +54,8 @@ inline constexpr int kNotConnected = 12031;
 
 // One entry of a remote folder listing.
 struct RemoteEntry {
-    QString name;
+    QString name;       // as shown
+    QByteArray rawName; // as the server listed it
     int64_t size = 0;
     QDateTime modified; // as the listing gives it, no time-zone conversion; invalid when unknown
     bool folder = false;
@@ -55,9 +66,16 @@ struct RemoteEntry {
 // one (the latest such date not more than a day ahead of now).
 std::optional<RemoteEntry> parseListLine(const QString& line, const QDateTime& now);
 
+// A whole LIST reply as entries, in the server's order (lines that are no entry, "." and ".."
+// left out). The names keep the listed bytes; the structure of a line is read byte by byte, so a
+// name in any encoding survives unchanged.
+std::vector<RemoteEntry> parseListing(const QByteArray& reply, const QDateTime& now);
+
 // Whether `name` is a plain remote file or folder name: not empty, no "/" or "\", no control
 // characters, not "." or "..".
 bool isPlainName(const QString& name);
+// The same for the bytes of a listed name (a byte 0x5C may be part of a double-byte character).
+bool isPlainRawName(const QByteArray& name);
 
 // A dotted IPv4 address with each octet as a plain decimal number ("192.168.001.010" and
 // " 10. 0. 0. 1" give "192.168.1.10" and "10.0.0.1"); empty when the text is not four octets of
@@ -76,6 +94,12 @@ struct ConnectionOptions {
     int stallTimeoutMs = 30000;
 };
 
+// The most a listing may hold; a larger one fails with kListingTooLarge.
+struct ListingLimits {
+    qint64 maxBytes = 16 * 1024 * 1024;
+    qint64 maxEntries = 100000;
+};
+
 class Connection {
 public:
     Connection();
@@ -86,6 +110,9 @@ public:
     // Asked between blocks of every transfer and while waiting for the server; true ends the
     // operation with kCancelled.
     void setCancelCheck(std::function<bool()> cancelled);
+    // The time by which every following operation must end (none: only the timeouts hold).
+    void setDeadline(std::optional<QDeadlineTimer> deadline);
+    void setListingLimits(const ListingLimits& limits);
 
     // Connects and logs in; false when the server cannot be reached or refuses the login. The
     // remote folder starts at the folder the login lands in.
@@ -98,6 +125,8 @@ public:
     // Changes the remote folder: a relative path of "/"-separated levels ("DATA", "DATA/LOG",
     // "..", "../"); false (folder unchanged) when a level does not exist.
     bool changeFolder(const QString& relative);
+    // Enters the listed folder `rawName` of the current folder.
+    bool enterFolder(const QByteArray& rawName);
 
     // Lists the current remote folder ("." and ".." are left out).
     bool list(std::vector<RemoteEntry>& entries);
@@ -105,12 +134,16 @@ public:
     // Fetches the file `name` of the current remote folder to `localPath`. failIfExists: an
     // existing local file fails the transfer (kFileExists). ascii: ASCII transfer type.
     bool download(const QString& name, const QString& localPath, bool failIfExists, bool ascii);
+    bool download(const QByteArray& rawName, const QString& localPath, bool failIfExists, bool ascii);
     // Sends `localPath` as `name` into the current remote folder.
     bool upload(const QString& localPath, const QString& name, bool ascii);
     bool rename(const QString& from, const QString& to);
+    bool rename(const QByteArray& rawFrom, const QString& to);
     bool removeFile(const QString& name);
+    bool removeFile(const QByteArray& rawName);
     bool makeFolder(const QString& name);
     bool removeFolder(const QString& name);
+    bool removeFolder(const QByteArray& rawName);
 
     int errorCode() const;
     QString errorText() const;
