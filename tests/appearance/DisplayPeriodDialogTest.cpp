@@ -7,6 +7,7 @@
 #include "trendwindow/graph/ZoomRange.h"
 
 #include <QDate>
+#include "fixtures/GridActions.h"
 #include <QRegularExpression>
 #include <QDateTimeEdit>
 #include <QLabel>
@@ -138,6 +139,46 @@ TEST_F(DisplayPeriodDialog, RefusedEntriesShowTheirMessageAndWriteNothing)
         EXPECT_EQ(env.messages.shown().back().text, GetLangText(c.message));
         EXPECT_EQ(Slot(kSlot).gJumpRange, (std::array<int32_t, 2>{0, 0}));
     }
+}
+
+TEST_F(DisplayPeriodDialog, CalendarsUseTheProgramsNamesAndTheFocusIsFramed)
+{
+    openPeriod([&](P& d) {
+        // The calendar of a date cell: the program's day and month names.
+        const fixtures::CalendarTexts shown = fixtures::openCalendar(d.dateGrid(0), 1, 1);
+        ASSERT_EQ(shown.days.size(), 7);
+        QStringList names;
+        for (int i = 0; i < 7; ++i)
+            names.push_back(GetLangText(500 + i));
+        EXPECT_TRUE(names.contains(shown.days.front())) << shown.days.front().toStdString();
+        for (const QString& day : shown.days)
+            EXPECT_TRUE(names.contains(day)) << day.toStdString();
+        EXPECT_EQ(shown.month, GetLangText(526 + 2)); // March
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QApplication::processEvents();
+
+        // The focus frames follow the focus: date grids 0 and 1 in frame 1, grid 2 and the
+        // number boxes in frame 0, none on an option button.
+        const auto framed = [&](int frame, const QWidget& w) {
+            EXPECT_TRUE(d.focusFrame(frame).isVisibleTo(&d));
+            EXPECT_FALSE(d.focusFrame(1 - frame).isVisibleTo(&d));
+            EXPECT_EQ(d.focusFrame(frame).parentWidget(), w.parentWidget());
+            EXPECT_TRUE(d.focusFrame(frame).geometry().contains(w.geometry()));
+        };
+        d.dateGrid(1).view()->setFocus();
+        QApplication::processEvents();
+        framed(1, d.dateGrid(1));
+        ClickOnMark(d.mode(0));
+        EXPECT_FALSE(d.focusFrame(0).isVisibleTo(&d));
+        EXPECT_FALSE(d.focusFrame(1).isVisibleTo(&d));
+        QTest::mouseClick(&d.number(0), Qt::LeftButton);
+        QApplication::processEvents();
+        framed(0, d.number(0));
+        d.dateGrid(2).view()->setFocus();
+        QApplication::processEvents();
+        framed(0, d.dateGrid(2));
+        ClickButton(d.cancelButton());
+    });
 }
 
 TEST_F(DisplayPeriodDialog, NumberBoxesTakeDigitsInTheirUnitsRange)

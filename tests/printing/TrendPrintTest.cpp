@@ -7,6 +7,7 @@
 #include "trendwindow/LoaderTestSupport.h"
 
 #include "platform/chart/Chart.h"
+#include "platform/shell/Clipboard.h"
 #include "platform/shell/Shell.h"
 #include "printing/frmPrintSet.h"
 #include "printing/sumPrev.h"
@@ -182,6 +183,41 @@ TEST_F(TrendPrint, CopyPutsTheChartPictureOnTheClipboard)
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), window.trendChart().toImage().size());
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].text, GetLangText(360));
+}
+
+TEST_F(TrendPrint, ACopyTheClipboardRefusesSaysSo)
+{
+    ASSERT_EQ(load({recording(false)}), LoadResult::Loaded);
+    // The clipboard answers as a desktop whose clipboard is taken or gone does.
+    struct Refusing {
+        int offered = 0;
+        Refusing()
+        {
+            platform::shell::setClipboardHook([this](const QImage&) {
+                ++offered;
+                return false;
+            });
+        }
+        ~Refusing() { platform::shell::setClipboardHook({}); }
+    } clipboard;
+    struct Case {
+        const char* what;
+        int16_t scaleMode; // 2: the captured picture of the multi-scale display
+    };
+    for (const Case c : {Case{"the chart copies itself", 0}, Case{"the captured picture", 2}}) {
+        SCOPED_TRACE(c.what);
+        Slot(kSlot).gSidePanelPos = 0;
+        Slot(kSlot).gScaleSetting.ScaleMode = c.scaleMode;
+        const int offered = clipboard.offered;
+        const size_t shown = messages.shown().size();
+        withPrintWindow([](frmPrintSet& print) {
+            QTest::mouseClick(print.Toolbar1->widgetForAction(print.buttons[3]), Qt::LeftButton);
+        });
+        EXPECT_EQ(clipboard.offered, offered + 1);
+        ASSERT_EQ(messages.shown().size(), shown + 1);
+        EXPECT_EQ(messages.shown().back().text, GetLangText(361));
+        EXPECT_EQ(messages.shown().back().icon, 2);
+    }
 }
 
 // The marker view's print buttons: page set-up, preview and print of its sheet.
