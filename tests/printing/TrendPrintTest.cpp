@@ -20,6 +20,8 @@
 #include <QClipboard>
 #include <QMouseEvent>
 #include <QFile>
+#include <QScrollArea>
+#include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QImageReader>
@@ -251,6 +253,70 @@ TEST_F(TrendPrint, MarkerViewPrintsItsSheet)
     EXPECT_TRUE(text.contains(QStringLiteral("Marker values")));
     EXPECT_TRUE(text.contains(QStringLiteral("T2")));
     EXPECT_TRUE(view->widgets().vaSpread1->redraw());
+    view->close();
+}
+
+// The marker sheet in the program's English texts: printed, every column header stands whole
+// (each column as wide as its header and values need); the preview shows the whole page.
+TEST_F(TrendPrint, MarkerSheetColumnsHoldTheirHeadersAndThePreviewShowsTheWholePage)
+{
+    QFile::remove(env.program.file(QStringLiteral("langQV.txt")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PLOTWISE_SOURCE_DIR "/resources/langQV.txt"),
+                            env.program.file(QStringLiteral("langQV.txt"))));
+    TrMdiForm::unload();
+    fixtures::QvfFile f = recording(false);
+    f.channels = {{.tag = "TAG-1", .unit = "degC"}, {.tag = "TAG-2", .unit = "degC"}};
+    ASSERT_EQ(load({f}), LoadResult::Loaded);
+    window.placeMarker(1, 5);
+    window.placeMarker(2, 40);
+    window.ToolbarButton(1, 6)->trigger();
+    auto* view = qobject_cast<frmMarkerView*>(window.satellites().markerView.data());
+    ASSERT_NE(view, nullptr);
+    QToolBar* bar = view->widgets().Toolbar1;
+    auto button = [bar](int i) { return bar->actions().value(i - 1); };
+    struct Seen {
+        QSize picture, room;
+        QSizeF area;
+    } seen;
+    ShellDialog::setModalHook([&](ShellDialog& d) {
+        if (auto* preview = dynamic_cast<sumPrev*>(&d)) {
+            preview->show();
+            QApplication::processEvents();
+            seen = {preview->page->size(), preview->Prev->viewport()->size(), platform::printableSizeTwips()};
+            const QString shots = qEnvironmentVariable("PLOTWISE_SHOTS");
+            if (!shots.isEmpty())
+                preview->grab().save(QDir(shots).filePath(QStringLiteral("marker_preview.png")));
+        }
+    });
+    button(11)->trigger(); // preview
+    ASSERT_FALSE(seen.picture.isEmpty());
+    EXPECT_LE(seen.picture.width(), seen.room.width()) << "the whole page across";
+    EXPECT_LE(seen.picture.height(), seen.room.height()) << "the whole page down";
+    EXPECT_NEAR(double(seen.picture.width()) / seen.picture.height(), seen.area.width() / seen.area.height(), 0.02);
+    EXPECT_GT(std::max(double(seen.picture.width()) / seen.room.width(), double(seen.picture.height()) / seen.room.height()),
+              0.9)
+        << "the page as large as the preview lets it be";
+
+    button(12)->trigger(); // print
+    const QString printed = printtest::pdfText(env.pdf()).simplified();
+    const platform::Grid& g = *view->widgets().vaSpread1;
+    int headers = 0;
+    for (int c = 1; c <= g.maxCols(); ++c) {
+        if (g.isColHidden(c))
+            continue;
+        QString header = g.text(c, 0);
+        if (header.isEmpty())
+            header = g.headerLabel(c, 0);
+        header = header.simplified();
+        if (header.isEmpty())
+            continue;
+        ++headers;
+        EXPECT_TRUE(printed.contains(header)) << header.toStdString() << "\n" << printed.toStdString();
+    }
+    EXPECT_GE(headers, 5);
+    const QString shots = qEnvironmentVariable("PLOTWISE_SHOTS");
+    if (!shots.isEmpty())
+        QFile::copy(env.pdf(), QDir(shots).filePath(QStringLiteral("marker_print.pdf")));
     view->close();
 }
 
