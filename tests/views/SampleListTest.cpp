@@ -36,6 +36,16 @@ QStringList rowTexts(const Grid& g, int row)
     return cells;
 }
 
+// Presses the list's print button with the PDF printer writing into `pdf`.
+void printInto(frmItiran& list, const QString& pdf)
+{
+    platform::setPdfOutputPath(pdf);
+    etc::InitPrintDefaults();
+    list.toolbarButton(7)->trigger();
+    platform::setPdfOutputPath(QString());
+    gPrintSettings = PrintSettings{};
+}
+
 void moveOver(QWidget* widget, QPoint at)
 {
     QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
@@ -201,11 +211,7 @@ TEST_F(SampleListTest, PrintButtonPrintsTheListWithItsPageNumbers)
     ASSERT_NE(l, nullptr);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
-    platform::setPdfOutputPath(pdf);
-    etc::InitPrintDefaults();
-    l->toolbarButton(7)->trigger();
-    platform::setPdfOutputPath(QString());
-    gPrintSettings = PrintSettings{};
+    printInto(*l, pdf);
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     ASSERT_TRUE(text.waitForFinished(60000));
@@ -337,20 +343,9 @@ TEST_F(SampleListTest, PrintedColumnsHoldTheirHeadersAndFillThePage)
     ASSERT_NE(l, nullptr);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
-    platform::setPdfOutputPath(pdf);
-    etc::InitPrintDefaults();
-    l->toolbarButton(7)->trigger();
-    platform::setPdfOutputPath(QString());
-    gPrintSettings = PrintSettings{};
-    const auto pdfText = [&](int page) {
-        QProcess text;
-        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
-                                                 QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
-        text.waitForFinished(60000);
-        return QString::fromUtf8(text.readAllStandardOutput());
-    };
+    printInto(*l, pdf);
     ASSERT_EQ(printtest::pdfPages(pdf), 2) << "the channels that do not fit go on to a second band";
-    const QString all = pdfText(1) + pdfText(2);
+    const QString all = printtest::pdfText(pdf, 1) + printtest::pdfText(pdf, 2);
     for (int c = 1; c <= 8; ++c) {
         EXPECT_EQ(all.count(QStringLiteral("TAG-%1 [degC]").arg(c)), 1) << c << "\n" << all.toStdString();
     }
