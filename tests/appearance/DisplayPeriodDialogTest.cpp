@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include "fixtures/GridActions.h"
+#include "fixtures/Pictures.h"
 #include <QRegularExpression>
 #include <QDateTimeEdit>
 #include <QLabel>
@@ -199,6 +200,36 @@ TEST_F(DisplayPeriodDialog, NumberBoxesTakeDigitsInTheirUnitsRange)
         ClickButton(d.cancelButton());
     });
     EXPECT_EQ(Slot(kSlot).gJumpRange, (std::array<int32_t, 2>{0, 0}));
+}
+
+} // namespace
+
+namespace {
+
+// Pictures of the display period dialog with the focus frame on a date grid, and its calendar.
+TEST_F(DisplayPeriodDialog, Pictures)
+{
+    if (fixtures::picturesFolder().isEmpty())
+        GTEST_SKIP() << "PLOTWISE_SHOTS not set";
+    fixtures::SessionLanguage session(env.program);
+    openPeriod([&](P& d) {
+        d.show();
+        d.activateWindow();
+        d.dateGrid(0).view()->setFocus();
+        QApplication::processEvents();
+        fixtures::SessionLanguage::save(d, QStringLiteral("period_dialog"));
+        Grid& g = d.dateGrid(1);
+        g.setActiveCell(1, 1);
+        g.view()->setFocus();
+        QTest::keyClick(g.view(), Qt::Key_F2);
+        if (auto* editor = qobject_cast<QDateEdit*>(QApplication::focusWidget())) {
+            QTest::keyClick(editor, Qt::Key_F4);
+            QApplication::processEvents();
+            fixtures::SessionLanguage::save(*editor->calendarWidget()->window(), QStringLiteral("period_calendar"));
+            QTest::keyClick(editor->calendarWidget(), Qt::Key_Escape);
+        }
+        ClickButton(d.cancelButton());
+    });
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "platform/chart/Chart.h"
 #include "platform/shell/Clipboard.h"
+#include "fixtures/Pictures.h"
 #include "platform/shell/Shell.h"
 #include "printing/frmPrintSet.h"
 #include "printing/sumPrev.h"
@@ -256,14 +257,12 @@ TEST_F(TrendPrint, MarkerViewPrintsItsSheet)
     view->close();
 }
 
-// The marker sheet in the program's English texts: printed, every column header stands whole
-// (each column as wide as its header and values need); the preview shows the whole page.
+// The marker sheet in the program's own texts (the session's language): printed, every column
+// header stands whole (each column as wide as its header and values need); the preview shows
+// the whole page.
 TEST_F(TrendPrint, MarkerSheetColumnsHoldTheirHeadersAndThePreviewShowsTheWholePage)
 {
-    QFile::remove(env.program.file(QStringLiteral("langQV.txt")));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(PLOTWISE_SOURCE_DIR "/resources/langQV.txt"),
-                            env.program.file(QStringLiteral("langQV.txt"))));
-    TrMdiForm::unload();
+    fixtures::SessionLanguage session(env.program);
     fixtures::QvfFile f = recording(false);
     f.channels = {{.tag = "TAG-1", .unit = "degC"}, {.tag = "TAG-2", .unit = "degC"}};
     ASSERT_EQ(load({f}), LoadResult::Loaded);
@@ -283,9 +282,8 @@ TEST_F(TrendPrint, MarkerSheetColumnsHoldTheirHeadersAndThePreviewShowsTheWholeP
             preview->show();
             QApplication::processEvents();
             seen = {preview->page->size(), preview->Prev->viewport()->size(), platform::printableSizeTwips()};
-            const QString shots = qEnvironmentVariable("PLOTWISE_SHOTS");
-            if (!shots.isEmpty())
-                preview->grab().save(QDir(shots).filePath(QStringLiteral("marker_preview.png")));
+            if (!fixtures::picturesFolder().isEmpty())
+                fixtures::SessionLanguage::save(*preview, QStringLiteral("marker_preview"));
         }
     });
     button(11)->trigger(); // preview
@@ -314,9 +312,8 @@ TEST_F(TrendPrint, MarkerSheetColumnsHoldTheirHeadersAndThePreviewShowsTheWholeP
         EXPECT_TRUE(printed.contains(header)) << header.toStdString() << "\n" << printed.toStdString();
     }
     EXPECT_GE(headers, 5);
-    const QString shots = qEnvironmentVariable("PLOTWISE_SHOTS");
-    if (!shots.isEmpty())
-        QFile::copy(env.pdf(), QDir(shots).filePath(QStringLiteral("marker_print.pdf")));
+    if (!fixtures::picturesFolder().isEmpty())
+        QFile::copy(env.pdf(), QDir(fixtures::picturesFolder()).filePath(QStringLiteral("marker_print.pdf")));
     view->close();
 }
 

@@ -10,6 +10,7 @@
 #include "printing/BatchPage.h"
 #include "trendwindow/CirclePages.h"
 #include "trendwindow/ScrollTM.h"
+#include "fixtures/Pictures.h"
 
 #include <QAction>
 #include <QApplication>
@@ -471,5 +472,26 @@ TEST_F(DisplayForms, MessageLabelsStandAtTheirTimeOnEveryCirclePage)
             EXPECT_EQ(mark.attachX(), x) << "the mark at the same point";
         }
         EXPECT_EQ(shownTexts, 1);
+    }
+}
+
+// Pictures of the circular form's pages with their message labels.
+TEST_F(DisplayForms, PicturesOfMessagesOnCirclePages)
+{
+    if (fixtures::picturesFolder().isEmpty())
+        GTEST_SKIP() << "PLOTWISE_SHOTS not set";
+    fixtures::SessionLanguage session(program);
+    fixtures::QvfFile f = formsFile(2, 1000);
+    f.commentBlocks = {fixtures::qvfCommentBlock(44, kStart + 100, 0, "Valve open", 7),
+                       fixtures::qvfCommentBlock(44, kStart + 490, 0, "Pump start", 10),
+                       fixtures::qvfCommentBlock(44, kStart + 800, 0, "Alarm reset", 4)};
+    ASSERT_EQ(load({f}), LoadResult::Loaded);
+    window.formChange_Click(2);
+    for (int page = 1; page <= 3; ++page) {
+        if (page > 1)
+            window.ViewCommandExecute(4);
+        trend().refresh();
+        QApplication::processEvents();
+        fixtures::SessionLanguage::save(window, QStringLiteral("circle_page%1").arg(page));
     }
 }

@@ -10,6 +10,7 @@
 #include "platform/locale/LocaleInfo.h"
 #include "trendwindow/PlaybackEngine.h"
 #include "views/frmRenzokuForm.h"
+#include "fixtures/Pictures.h"
 
 #include <QAction>
 #include <QApplication>
@@ -515,4 +516,34 @@ TEST_F(Playback, TimeLabelsFallOnRoundTimesAsInTheTrendWindow)
             }
         }
     });
+}
+
+// Pictures of the playback beside its trend window, the bar graph below and on the right.
+TEST_F(Playback, Pictures)
+{
+    if (fixtures::picturesFolder().isEmpty())
+        GTEST_SKIP() << "PLOTWISE_SHOTS not set";
+    fixtures::SessionLanguage session(program);
+    ASSERT_EQ(load({channelsFile(10, 2000)}), LoadResult::Loaded);
+    window.resize(1200, 760);
+    for (const int16_t side : {int16_t(3), int16_t(2)}) {
+        Slot(kSlot).gSidePanelPos = side;
+        Slot(kSlot).gSidePanelList = 0;
+        window.MakerGraphSet();
+        window.placeMarker(1, 100);
+        window.Form_Resize();
+        window.widgets().hsbBarGraph->setValue(3);
+        QApplication::processEvents();
+        const QString where = side == 3 ? QStringLiteral("below") : QStringLiteral("right");
+        fixtures::SessionLanguage::save(window, QStringLiteral("trend_bars_") + where);
+        play([&](frmRenzokuForm& form) {
+            form.resize(1200, 760);
+            form.sizeSlider().setValue(50);
+            QTest::mouseClick(&form.startButton(), Qt::LeftButton);
+            for (int i = 0; i < 5; ++i)
+                tick(form);
+            QApplication::processEvents();
+            fixtures::SessionLanguage::save(form, QStringLiteral("playback_") + where);
+        });
+    }
 }

@@ -10,6 +10,7 @@
 #include "datafiles/WindowTables.h"
 #include "fixtures/ButtonClicks.h"
 #include "fixtures/GridActions.h"
+#include "fixtures/Pictures.h"
 #include "foundation/Language.h"
 #include "platform/chart/Chart.h"
 #include "platform/grid/Grid.h"
@@ -606,4 +607,48 @@ TEST_F(SearchWindow, RangeStatisticWithoutAMarkerSaysSoOnce)
     EXPECT_FALSE(s.Frame6->isVisibleTo(&s));
     EXPECT_FALSE(s.vaSpread1->isVisibleTo(&s));
     EXPECT_EQ(Slot(kSlot).gStatRange, (std::array<int32_t, 2>{-1, -1}));
+}
+
+// Pictures of the search window's period cells and the calendar of its first date.
+TEST_F(SearchWindow, PicturesOfThePeriodCalendar)
+{
+    if (fixtures::picturesFolder().isEmpty())
+        GTEST_SKIP() << "PLOTWISE_SHOTS not set";
+    fixtures::SessionLanguage session(env.program);
+    loadCounts();
+    frmSearch& s = open();
+    pickEntry(*s.SpreadConditions, 1, 1, search::ItemPeriod);
+    fixtures::SessionLanguage::save(s, QStringLiteral("search_period"));
+    platform::Grid& start = *s.vaSpread3[0];
+    start.window()->activateWindow();
+    start.setActiveCell(1, 1);
+    start.view()->setFocus();
+    QTest::keyClick(start.view(), Qt::Key_F2);
+    auto* editor = qobject_cast<QDateEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_F4);
+    QApplication::processEvents();
+    fixtures::SessionLanguage::save(*editor->calendarWidget()->window(), QStringLiteral("search_calendar"));
+    QTest::keyClick(editor->calendarWidget(), Qt::Key_Escape);
+    QApplication::processEvents();
+}
+
+// Pictures of alarm search results, all levels and one level.
+TEST_F(SearchWindow, PicturesOfAlarmRows)
+{
+    if (fixtures::picturesFolder().isEmpty())
+        GTEST_SKIP() << "PLOTWISE_SHOTS not set";
+    fixtures::SessionLanguage session(env.program);
+    std::vector<QString> values{QStringLiteral("1"), QStringLiteral("OVER"), QStringLiteral("3")};
+    FillTrendData(window, {values}, {{QStringLiteral("3100"), QStringLiteral("0100"), QString()}});
+    ASSERT_TRUE(window.BuildTrendGraph());
+    window.RefreshScaleMode();
+    TrendControlsEnable(window);
+    frmSearch& s = open();
+    pickEntry(*s.SpreadConditions, 1, 1, search::ItemAlarm);
+    runSearch();
+    fixtures::SessionLanguage::save(s, QStringLiteral("search_alarms_all"));
+    s.Combo1->setCurrentIndex(2);
+    runSearch();
+    fixtures::SessionLanguage::save(s, QStringLiteral("search_alarms_level2"));
 }

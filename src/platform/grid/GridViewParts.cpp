@@ -49,9 +49,13 @@ int alignmentFlags(const GridCellInfo& info, const QString& shown)
 constexpr int kPadX = 3;
 constexpr int kPadY = 1;
 
-void drawText(QPainter* p, const QRect& rect, const QString& shown, const GridCellInfo& info, const QFont& font,
+void drawText(QPainter* p, const QRect& rect, const QString& text, const GridCellInfo& info, const QFont& font,
               const QColor& color)
 {
+    // A line break that ends the text starts no line of its own on screen (the cell keeps it).
+    QString shown = text;
+    while (shown.endsWith(u'\n') || shown.endsWith(u'\r'))
+        shown.chop(1);
     if (shown.isEmpty())
         return;
     p->save();
