@@ -85,6 +85,16 @@ protected:
         window.RefreshScaleMode();
         TrendControlsEnable(window);
     }
+    // Three samples of one channel: sample 1 with alarms of level 1 (kind 3) and 2 (kind 1),
+    // sample 2 "OVER" with an alarm of level 2 (kind 1), sample 3 without.
+    void loadAlarms()
+    {
+        std::vector<QString> values{QStringLiteral("1"), QStringLiteral("OVER"), QStringLiteral("3")};
+        FillTrendData(window, {values}, {{QStringLiteral("3100"), QStringLiteral("0100"), QString()}});
+        ASSERT_TRUE(window.BuildTrendGraph());
+        window.RefreshScaleMode();
+        TrendControlsEnable(window);
+    }
     frmSearch& open()
     {
         window.ToolbarButton(1, 7)->trigger();
@@ -362,11 +372,7 @@ TEST_F(SearchWindow, MarkerAndCommentSearches)
 
 TEST_F(SearchWindow, AlarmRowsListTheLevelsAndTheValue)
 {
-    std::vector<QString> values{QStringLiteral("1"), QStringLiteral("OVER"), QStringLiteral("3")};
-    FillTrendData(window, {values}, {{QStringLiteral("3100"), QStringLiteral("0100"), QString()}});
-    ASSERT_TRUE(window.BuildTrendGraph());
-    window.RefreshScaleMode();
-    TrendControlsEnable(window);
+    loadAlarms();
     frmSearch& s = open();
     pickEntry(*s.SpreadConditions, 1, 1, search::ItemAlarm);
     runSearch();
@@ -639,11 +645,7 @@ TEST_F(SearchWindow, PicturesOfAlarmRows)
     if (fixtures::picturesFolder().isEmpty())
         GTEST_SKIP() << "PLOTWISE_SHOTS not set";
     fixtures::SessionLanguage session(env.program);
-    std::vector<QString> values{QStringLiteral("1"), QStringLiteral("OVER"), QStringLiteral("3")};
-    FillTrendData(window, {values}, {{QStringLiteral("3100"), QStringLiteral("0100"), QString()}});
-    ASSERT_TRUE(window.BuildTrendGraph());
-    window.RefreshScaleMode();
-    TrendControlsEnable(window);
+    loadAlarms();
     frmSearch& s = open();
     pickEntry(*s.SpreadConditions, 1, 1, search::ItemAlarm);
     runSearch();
