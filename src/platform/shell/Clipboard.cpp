@@ -6,7 +6,7 @@
 namespace platform::shell {
 
 namespace {
-ClipboardHook& hookSlot()
+ClipboardHook& clipboardHookSlot()
 {
     static ClipboardHook hook;
     return hook;
@@ -17,7 +17,7 @@ bool copyPicture(const QImage& picture)
 {
     if (picture.isNull())
         return false;
-    if (const ClipboardHook& hook = hookSlot())
+    if (const ClipboardHook& hook = clipboardHookSlot())
         return hook(picture);
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard)
@@ -28,7 +28,7 @@ bool copyPicture(const QImage& picture)
 
 void setClipboardHook(ClipboardHook hook)
 {
-    hookSlot() = std::move(hook);
+    clipboardHookSlot() = std::move(hook);
 }
 
 } // namespace platform::shell
