@@ -43,7 +43,7 @@ void SettingsDialog::previewClicked()
 {
     if (!validateInput())
         return;
-    if (m_rule == CancelRule::RestoreAfterPreview)
+    if (m_rule != CancelRule::AlwaysRestoreOnCancel)
         m_keep.markPreviewed();
     applySettings();
     afterPreview();
@@ -51,7 +51,9 @@ void SettingsDialog::previewClicked()
 
 void SettingsDialog::cancelClicked()
 {
-    if (m_rule == CancelRule::AlwaysRestoreOnCancel)
+    // Restored once: by the keeper when a Preview changed the window, else here.
+    if (m_rule == CancelRule::AlwaysRestoreOnCancel ||
+        (m_rule == CancelRule::RestoreOnCancelOrAfterPreview && !m_keep.closeWithoutOk()))
         restoreSettings();
     done(QDialog::Rejected);
 }

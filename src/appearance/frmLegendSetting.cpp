@@ -74,7 +74,7 @@ int frmLegendSetting::BorderTypeToIndex(int type)
 }
 
 frmLegendSetting::frmLegendSetting(TrendWindowApi& window, QWidget* parent)
-    : SettingsDialog(window, kHelpTopic, CancelRule::AlwaysRestoreOnCancel, parent)
+    : SettingsDialog(window, kHelpTopic, CancelRule::RestoreOnCancelOrAfterPreview, parent)
 {
     setObjectName(QStringLiteral("frmLegendSetting"));
     SetDialogBackground(this);

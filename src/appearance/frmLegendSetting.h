@@ -1,8 +1,8 @@
 #pragma once
 // The legend dialog of a trend window: whether the trend chart's legend is shown, its side,
 // orientation, border, background and text colours, title and font. Preview and OK write the
-// legend; Cancel always puts back what the legend was at open (previewed or not), while closing
-// the window by its frame keeps what a Preview wrote. A cancelled font or colour dialog changes
+// legend; Cancel always puts back what the legend was at open (previewed or not), and so does
+// closing the window by its frame after a Preview. A cancelled font or colour dialog changes
 // nothing; no messages.
 
 #include "appearance/SettingsDialog.h"

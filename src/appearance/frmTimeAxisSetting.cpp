@@ -12,7 +12,9 @@
 #include "trendwindow/TimeConversions.h"
 #include "trendwindow/TrendWindowApi.h"
 
+#include <QApplication>
 #include <QButtonGroup>
+#include <QFrame>
 #include <QDate>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -135,6 +137,7 @@ frmTimeAxisSetting::frmTimeAxisSetting(TrendWindowApi& window, QWidget* parent)
         grid->setRowHeadersShown(false);
         grid->setUserResize(false, false);
         grid->setSelectionPolicy(platform::GridSelection::Single);
+        grid->setCalendarNames(LanguageCalendarNames());
         grid->setCellType({1, 1}, CellType::date(DatePattern()));
         grid->setCellType({1, 2}, CellType::time(TimePattern()));
         grid->setColWidth(1, 14);
@@ -142,6 +145,16 @@ frmTimeAxisSetting::frmTimeAxisSetting(TrendWindowApi& window, QWidget* parent)
         connect(grid, &Grid::cellChanged, this,
                 [grid](int c, int r) { grid->setForeColor({c, r}, channelsettings::kChangedText); });
     }
+    for (int i = 0; i < 2; ++i) {
+        // A dotted outline laid over the control that has the focus; clicks pass through it.
+        auto* frame = new QFrame(Frame1[size_t(i == 0 ? 0 : 1)]);
+        frame->setObjectName(QStringLiteral("shapeFocus%1").arg(i));
+        frame->setAttribute(Qt::WA_TransparentForMouseEvents);
+        frame->setStyleSheet(QStringLiteral("QFrame { border: 2px dotted palette(highlight); background: transparent; }"));
+        frame->hide();
+        shapeFocus[size_t(i)] = frame;
+    }
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FocusMoved(now); });
     optTimeUnit[0]->setChecked(true);
     UnitClicked(0);
 
@@ -250,6 +263,39 @@ void frmTimeAxisSetting::ModeClicked()
     }
 }
 
+void frmTimeAxisSetting::FocusMoved(QWidget* now)
+{
+    if (!now || now->window() != this)
+        return;
+    const auto within = [now](QWidget* w) { return w == now || w->isAncestorOf(now); };
+    const auto cover = [this](int frame, QWidget* w) {
+        shapeFocus[size_t(1 - frame)]->hide();
+        QFrame* f = shapeFocus[size_t(frame)];
+        f->setGeometry(w->geometry().adjusted(-2, -2, 2, 2));
+        f->raise();
+        f->show();
+    };
+    for (int g = 0; g < 3; ++g) {
+        if (within(SpreadDate[size_t(g)])) {
+            cover(g == 2 ? 0 : 1, SpreadDate[size_t(g)]);
+            return;
+        }
+    }
+    for (QLineEdit* box : txtNumeric) {
+        if (within(box)) {
+            cover(0, box);
+            return;
+        }
+    }
+    for (QRadioButton* option : {Option1[0], Option1[1], optTimeUnit[0], optTimeUnit[1], optTimeUnit[2], optTimeUnit[3]}) {
+        if (within(option)) {
+            shapeFocus[0]->hide();
+            shapeFocus[1]->hide();
+            return;
+        }
+    }
+}
+
 void frmTimeAxisSetting::UnitClicked(int i)
 {
     for (int k = 0; k < 4; ++k) {
@@ -348,6 +394,7 @@ void frmTimeAxisSetting::resizeEvent(QResizeEvent* event)
     Label1[5]->setGeometry(10, 106, half - 20, 20);
     SpreadDate[1]->setGeometry(10, 128, half - 20, 48);
     placeButtons(m, height() - m - kButtonHeight, width() - m);
+    FocusMoved(QApplication::focusWidget());
 }
 
 } // namespace appearance

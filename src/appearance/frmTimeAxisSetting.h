@@ -13,6 +13,7 @@
 
 #include "platform/vbrt/Vbrt.h"
 
+class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -36,6 +37,9 @@ public:
     // Grids 0 from, 1 to, 2 the start of the start-plus-length mode; row 1 date, row 2 time.
     platform::Grid& dateGrid(int i) const { return *SpreadDate[size_t(i)]; }
     QLabel& firstLabel() const { return *lblDateMin; }
+    // The frames that mark where the focus is: 0 around date grid 2 or a number box, 1 around
+    // date grid 0 or 1.
+    QFrame& focusFrame(int i) const { return *shapeFocus[size_t(i)]; }
     QLabel& lastLabel() const { return *lblDateMax; }
 
     // The date and time patterns of the date grids (the user's order and separators).
@@ -52,6 +56,8 @@ private:
     void ModeClicked();
     void UnitClicked(int i);
     void NumberChanged(int i);
+    // Moves the focus frames to the control that took the focus.
+    void FocusMoved(QWidget* now);
     void FillDateGrid(int grid, int32_t index);
     // The date and time of a grid; nothing when its texts do not make one.
     std::optional<vb::Date> GridTime(int grid) const;
@@ -72,6 +78,7 @@ private:
     std::array<QLineEdit*, 4> txtNumeric{};
     std::array<QLabel*, 6> Label1{};
     std::array<platform::Grid*, 3> SpreadDate{};
+    std::array<QFrame*, 2> shapeFocus{};
 };
 
 } // namespace appearance

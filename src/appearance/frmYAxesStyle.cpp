@@ -263,7 +263,7 @@ void frmYAxesStyle::CellChanged(int col, int row)
         g.setComboIndex(1, RowScaleMode, 0);
     if ((row == RowLabelInterval || row == RowSubGrid) && isNumber)
         g.setComboIndex(1, RowIntervalMode, 0);
-    const bool numberRow = std::ranges::find(kNumberRows, row) != std::end(kNumberRows);
+    const bool numberRow = std::ranges::find(kNumberRows, row) != std::end(kNumberRows) && RowChecked(row);
     const bool enable = !numberRow || isNumber;
     okButton().setEnabled(enable);
     previewButton().setEnabled(enable);
@@ -285,6 +285,12 @@ void frmYAxesStyle::ChannelClicked(int col, int row)
     g.setRedraw(true);
 }
 
+bool frmYAxesStyle::RowChecked(int row) const
+{
+    // The rows of a hidden Y2 axis ask nothing of the user.
+    return (row != RowLabelInterval2 && row != RowSubGrid2) || chart().axis(AxisId::Y2).isShown();
+}
+
 int frmYAxesStyle::MarkedChannel(int column) const
 {
     const Grid& g = *vaSpread2;
@@ -303,7 +309,7 @@ bool frmYAxesStyle::validateInput()
         return false;
     };
     for (int r : kNumberRows) {
-        if (!vb::IsNumeric(g.text(1, r)))
+        if (RowChecked(r) && !vb::IsNumeric(g.text(1, r)))
             return refuse(557);
     }
     const bool fixedLimits = g.comboIndex(1, RowScaleMode) == 0;
@@ -311,10 +317,15 @@ bool frmYAxesStyle::validateInput()
     const double min = vb::CDbl(g.text(1, RowMin));
     if (fixedLimits && !(min < max))
         return refuse(567);
-    // A fixed interval of zero or less would number the axis without end.
+    // A fixed label interval of zero or less would number the axis without end; a sub-grid
+    // interval of 0 draws no sub-grid (as the dialog shows it when the axis has none).
     if (g.comboIndex(1, RowIntervalMode) == 0) {
         for (int r : {RowLabelInterval, RowSubGrid, RowLabelInterval2, RowSubGrid2}) {
-            if (!(vb::CDbl(g.text(1, r)) > 0))
+            if (!RowChecked(r))
+                continue;
+            const double v = vb::CDbl(g.text(1, r));
+            const bool subGrid = r == RowSubGrid || r == RowSubGrid2;
+            if (!(subGrid ? v >= 0 : v > 0))
                 return refuse(880);
         }
     }
@@ -364,10 +375,15 @@ void frmYAxesStyle::applySettings()
         y.setLabelInterval(vb::CDbl(label));
         y.setSubGridInterval(vb::CDbl(g.text(1, RowSubGrid)));
         y.setMajorGridSpacing(vb::CDbl(g.text(1, RowSubGrid)));
-        y2.setLabelInterval(vb::CDbl(label2));
-        y2.setSubGridInterval(vb::CDbl(g.text(1, RowSubGrid2)));
         y.setPrecision(DecimalsOf(vb::CDbl(label)));
-        y2.setPrecision(DecimalsOf(vb::CDbl(label2)));
+        // A hidden Y2 axis takes what its rows can give and keeps the rest.
+        const QString subGrid2 = g.text(1, RowSubGrid2);
+        if (vb::IsNumeric(label2) && vb::CDbl(label2) > 0) {
+            y2.setLabelInterval(vb::CDbl(label2));
+            y2.setPrecision(DecimalsOf(vb::CDbl(label2)));
+        }
+        if (vb::IsNumeric(subGrid2) && vb::CDbl(subGrid2) >= 0)
+            y2.setSubGridInterval(vb::CDbl(subGrid2));
     }
     y.setLabelRotationAngle(RotationToChart(vb::CLng(g.text(1, RowRotation))));
     y2.setLabelRotationAngle(RotationToChart(vb::CLng(g.text(1, RowRotation2))));

@@ -49,6 +49,8 @@ public:
     QRadioButton& originButton(int i) const { return *Option1[size_t(i)]; }
     QGroupBox& originFrame() const { return *Frame1; }
     // The channel marked in column 1 (Y) or 2 (Y2) of the channel grid; 0 none.
+    // Whether OK and Preview check a row of the settings grid (not the rows of a hidden Y2).
+    bool RowChecked(int row) const;
     int MarkedChannel(int column) const;
 
 protected:

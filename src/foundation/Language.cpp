@@ -144,6 +144,17 @@ bool IsGerman()
     return gLangIndex == 7;
 }
 
+platform::CalendarNames LanguageCalendarNames()
+{
+    const auto texts = [](int32_t first, int count) {
+        QStringList list;
+        for (int i = 0; i < count; ++i)
+            list.push_back(GetLangText(first + i));
+        return list;
+    };
+    return platform::CalendarNames{texts(500, 7), texts(507, 7), texts(514, 12), texts(526, 12)};
+}
+
 void ApplyFormFont(QWidget* window)
 {
     if (!window)

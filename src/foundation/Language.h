@@ -78,6 +78,9 @@ bool IsGerman();
 QString MenuCaption(const QString& text, QChar key, QString* taken = nullptr);
 // Applies the UI font name to a window and all its controls.
 void ApplyFormFont(QWidget* window);
+// The day and month names of the date cells' calendars in the current language (texts 500 to
+// 537: short and long day names from Sunday, short and long month names from January).
+platform::CalendarNames LanguageCalendarNames();
 
 // Locale identifiers built the platform's way: MAKELANGID(primary, sub) = primary | sub << 10,
 // MAKELCID(langId) = the identifier itself with sort 0.

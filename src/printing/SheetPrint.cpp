@@ -7,7 +7,11 @@
 #include "platform/print/Printer.h"
 #include "printing/PrintRun.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
+
+#include <algorithm>
+#include <cmath>
 
 using platform::Grid;
 using platform::GridPageLayout;
@@ -20,6 +24,59 @@ constexpr double kThinLine = 1.0 * platform::kTwipsPerPrinterPixel;
 QRectF inset(const QRectF& r, double dx)
 {
     return r.adjusted(dx, 0, -dx, 0);
+}
+
+// The font a cell (or header cell) prints in: the grid's font for it, at its size on paper.
+QFont cellPrintFont(const Grid& grid, const platform::GridCellInfo& info)
+{
+    const QFont screen = grid.cellFont(info);
+    return platform::printFont(screen.family(), screen.pointSizeF() > 0 ? screen.pointSizeF() : 9, screen.bold(),
+                               screen.italic(), screen.underline());
+}
+
+// The text a cell prints: a header's label, else the cell's shown text.
+QString cellPrintText(const Grid& grid, int col, int row, const platform::GridCellInfo& info)
+{
+    return col == 0 || row == 0 ? grid.headerLabel(col, row) : info.displayText();
+}
+
+// Room a printed text keeps at each side of its cell.
+constexpr double kCellPadding = 0.5 * kTwipsPerMillimetre;
+
+// The width every column of the block needs on paper (twips, by column from 0): its header and
+// its values in their print fonts on one line, with room at the sides, at most `room` (a page).
+// A long list is measured on its first and last rows, where its texts take their widths.
+std::vector<int> printedColumnWidths(const Grid& grid, const GridRange& block, int room)
+{
+    constexpr int kMeasuredRows = 500;
+    std::vector<int> rows{0};
+    for (int r = 1; r <= grid.frozenRows(); ++r)
+        rows.push_back(r);
+    const int first = std::max(block.row1, grid.frozenRows() + 1);
+    for (int r = first; r <= block.row2; ++r) {
+        if (r - first == kMeasuredRows && block.row2 - r > kMeasuredRows)
+            r = block.row2 - kMeasuredRows + 1;
+        rows.push_back(r);
+    }
+    std::vector<int> widths(static_cast<size_t>(std::max(block.col2, grid.frozenCols())) + 1, 0);
+    for (int c = 0; c < static_cast<int>(widths.size()); ++c) {
+        if (grid.isColHidden(c))
+            continue;
+        // Never narrower than four digits.
+        double need = QFontMetricsF(cellPrintFont(grid, grid.cellInfo(c, 0))).horizontalAdvance(QStringLiteral("0000"));
+        for (int r : rows) {
+            if (grid.isRowHidden(r))
+                continue;
+            const platform::GridCellInfo info = grid.cellInfo(c, r);
+            QString text = cellPrintText(grid, c, r, info);
+            if (text.isEmpty())
+                continue;
+            text.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(u'\n', u' ');
+            need = std::max(need, QFontMetricsF(cellPrintFont(grid, info)).horizontalAdvance(text));
+        }
+        widths[size_t(c)] = static_cast<int>(std::min(std::ceil(need + 4 * kCellPadding), double(std::max(room, 1))));
+    }
+    return widths;
 }
 
 // The cell block the grid prints.
@@ -86,9 +143,11 @@ SheetPageJob::SheetPageJob(const Grid& grid, const QSizeF& area) : m_grid(grid),
     m_footerTop = area.height() - ps.marginBottom - footerHeight;
     const int width = static_cast<int>(area.width() - ps.marginLeft - ps.marginRight);
     const int height = static_cast<int>(m_footerTop - m_headerBottom);
-    m_layout = std::make_unique<GridPageLayout>(
-        platform::layoutGridPages(grid, printBlock(grid), std::max(width, 1), std::max(height, 1), ps.colHeaders,
-                                  ps.rowHeaders));
+    // Columns as wide as their texts need on paper, whatever their width on screen.
+    const GridRange block = printBlock(grid);
+    m_layout = std::make_unique<GridPageLayout>(platform::layoutGridPages(
+        grid, block, std::max(width, 1), std::max(height, 1), ps.colHeaders, ps.rowHeaders,
+        printedColumnWidths(grid, block, std::max(width, 1))));
 }
 
 SheetPageJob::~SheetPageJob() = default;
@@ -141,12 +200,9 @@ void SheetPageJob::drawPage(int page, PageCanvas& canvas) const
             if (!ps.color)
                 back = header ? QColor(230, 230, 230) : QColor(Qt::white);
             p->fillRect(cell, back);
-            const QString text =
-                header ? m_grid.headerLabel(c.index, r.index) : info.displayText();
+            const QString text = cellPrintText(m_grid, c.index, r.index, info);
             if (!text.isEmpty()) {
-                const QFont screen = m_grid.cellFont(info);
-                p->setFont(platform::printFont(screen.family(), screen.pointSizeF() > 0 ? screen.pointSizeF() : 9,
-                                               screen.bold(), screen.italic(), screen.underline()));
+                p->setFont(cellPrintFont(m_grid, info));
                 p->setPen(ps.color && !header ? platform::toQColor(info.foreColor) : QColor(Qt::black));
                 int flags = Qt::AlignVCenter | Qt::TextSingleLine;
                 flags |= header || info.hAlign == platform::HAlign::Center ? Qt::AlignHCenter
@@ -154,7 +210,7 @@ void SheetPageJob::drawPage(int page, PageCanvas& canvas) const
                                                                          : Qt::AlignLeft;
                 p->save();
                 p->setClipRect(cell);
-                p->drawText(inset(cell, 0.5 * kTwipsPerMillimetre), flags, text);
+                p->drawText(inset(cell, kCellPadding), flags, text);
                 p->restore();
             }
             if (ps.gridLines) {

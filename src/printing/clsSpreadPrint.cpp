@@ -7,7 +7,11 @@
 #include "printing/PrintRun.h"
 #include "printing/PrintSettings.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
+
+#include <algorithm>
+#include <cmath>
 
 bool clsSpreadPrint::kept(int row) const
 {
@@ -18,6 +22,38 @@ bool clsSpreadPrint::kept(int row) const
     return step <= 1 || n % step == 1;
 }
 
+QString clsSpreadPrint::cellText(int col, int row) const
+{
+    const platform::Grid& g = *m_grid;
+    if (row == 0) {
+        const QString text = g.text(col, 0);
+        return text.isEmpty() ? g.headerLabel(col, 0) : text;
+    }
+    if (col == 0)
+        return QString::number(int64_t(m_rowStart) + row);
+    return m_source ? m_source(col, row).text : g.text(col, row);
+}
+
+double clsSpreadPrint::columnWidth(int col, double room) const
+{
+    // A long list is measured on its first and last rows, where its texts take their widths.
+    constexpr int kMeasuredRows = 500;
+    const QFontMetricsF metrics(m_cellFont);
+    double need = metrics.horizontalAdvance(QStringLiteral("0000"));
+    const auto measure = [&](int row) {
+        if (row == 0 || kept(row))
+            need = std::max(need, metrics.horizontalAdvance(cellText(col, row)));
+    };
+    if (m_firstLayoutRow == 0)
+        measure(0);
+    for (int r = m_firstRow; r <= m_lastRow; ++r) {
+        if (r - m_firstRow == kMeasuredRows && m_lastRow - r > kMeasuredRows)
+            r = m_lastRow - kMeasuredRows + 1;
+        measure(r);
+    }
+    return std::min(std::ceil(need + 4 * m_cellPadX), std::max(room, 1.0));
+}
+
 void clsSpreadPrint::layout(double width, double height)
 {
     const platform::Grid& g = *m_grid;
@@ -25,22 +61,22 @@ void clsSpreadPrint::layout(double width, double height)
     const int frozenCols = g.frozenCols();
     const int frozenRows = g.frozenRows();
 
-    // Columns: bands across the page.
+    // Columns: bands across the page, each column as wide as its header and texts need.
+    const double room = width - RightMargin * u - LeftMargin * u;
     m_columnLeft.assign(static_cast<size_t>(m_lastCol) + 2, 0.0);
     m_bands.assign(1, Band{LeftMargin * u, 0});
     m_columnLeft[0] = LeftMargin * u;
     for (int c = 1; c <= m_lastCol + 1; ++c) {
         const int col = c - 1;
-        const double w = g.isColHidden(col) ? 0 : g.colWidthToTwips(g.colWidth(col));
-        double right = m_columnLeft[c - 1] + w;
+        const bool shown = !g.isColHidden(col) && g.colWidth(col) != 0 && (col > 0 || m_firstLayoutCol == 0);
+        const double w = shown ? columnWidth(col, room) : 0;
+        const double right = m_columnLeft[c - 1] + w;
         if (right > width - RightMargin * u && col > frozenCols) {
             const double start = m_columnLeft[static_cast<size_t>(frozenCols) + 1];
             m_columnLeft[c - 1] = start;
             m_columnLeft[c] = start + w;
             m_bands.push_back({m_columnLeft[c], col});
         } else {
-            if (c == 2)
-                right += 10 * u; // the date-and-time column gets room for its longer texts
             m_columnLeft[c] = right;
             m_bands.back() = {right, col};
         }
@@ -103,6 +139,7 @@ void clsSpreadPrint::Print_Spread(int16_t GrpNo, int32_t RowStartNo)
     m_cellPadY = 0.2 * kTwipsPerMillimetre;
     m_headerTokens = ParseHeaderFooterText(PrintHeader);
     m_footerTokens = ParseHeaderFooterText(PrintFooter);
+    m_cellFont = platform::printFont(gFontName, 12);
 
     RunPrintJob(
         {GetLangText(207), GrpNo, 3},
@@ -173,24 +210,13 @@ void clsSpreadPrint::drawPage(int band, int rowPage, int page, PageCanvas& canva
             each(c);
     };
     if (m_firstLayoutRow == 0) {
-        columns([&](int c) {
-            QString text = g.text(c, 0);
-            if (text.isEmpty())
-                text = g.headerLabel(c, 0);
-            PrintCellText(canvas, c, 0, m_columnLeft[c], m_rowTop[0], b.right, text, false);
-        });
+        columns([&](int c) { PrintCellText(canvas, c, 0, m_columnLeft[c], m_rowTop[0], b.right, cellText(c, 0), false); });
     }
     for (int r = firstPageRow; r <= v.lastRow; ++r) {
         if (!kept(r))
             continue;
-        for (int c = m_firstLayoutCol; c <= F; ++c) {
-            QString text;
-            if (c == 1)
-                text = m_source ? m_source(1, r).text : g.text(1, r);
-            else
-                text = QString::number(int64_t(m_rowStart) + r);
-            PrintCellText(canvas, c, r, m_columnLeft[c], m_rowTop[r], b.right, text, false);
-        }
+        for (int c = m_firstLayoutCol; c <= F; ++c)
+            PrintCellText(canvas, c, r, m_columnLeft[c], m_rowTop[r], b.right, cellText(c, r), false);
         for (int c = firstBandCol; c <= b.lastCol; ++c) {
             Cell cell;
             if (m_source) {

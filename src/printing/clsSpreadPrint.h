@@ -16,6 +16,7 @@
 
 #include "printing/HeaderFooter.h"
 
+#include <QFont>
 #include <QString>
 #include <QVariant>
 #include <cstdint>
@@ -67,6 +68,11 @@ private:
         int lastRow = 0;
     };
     void layout(double width, double height);
+    // The width column `col` needs on paper (twips): its header and its texts in the cell font
+    // on one line with room at the sides, at most `room`.
+    double columnWidth(int col, double room) const;
+    // The text of a cell as the page prints it.
+    QString cellText(int col, int row) const;
     void drawPage(int band, int rowPage, int page, PageCanvas& canvas);
     void PrintCellText(PageCanvas& canvas, int col, int row, double x, double y, double limit, QString text, bool alarm);
     bool kept(int row) const;
@@ -91,6 +97,7 @@ private:
     vb::Date m_printDate;
     double m_cellPadX = 0;
     double m_cellPadY = 0;
+    QFont m_cellFont; // the font the cells print in
 };
 
 // The sample list's print (the caller has checked for a printer): the list's grid with no

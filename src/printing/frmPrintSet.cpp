@@ -11,12 +11,12 @@
 #include "platform/files/AtomicFile.h"
 #include "platform/print/Printer.h"
 #include "platform/screen/Twips.h"
+#include "platform/shell/Clipboard.h"
 #include "platform/shell/Shell.h"
 #include "printing/PrintSettings.h"
 #include "printing/TrendPagePrint.h"
 #include "trendwindow/TrendWindowApi.h"
 
-#include <QClipboard>
 #include <QCursor>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -196,15 +196,11 @@ void frmPrintSet::SaveChartImage(int mode, int choice)
 {
     platform::chart::Chart& chart = choice == 1 ? m_window.barGraph() : m_window.trendChart();
     if (mode == 2) {
-        if (QClipboard* clipboard = QGuiApplication::clipboard()) {
-            if (m_captured)
-                clipboard->setPixmap(m_picture);
-            else
-                chart.copyToClipboard();
+        const bool copied = m_captured ? platform::shell::copyPicture(m_picture.toImage()) : chart.copyToClipboard();
+        if (copied)
             ShowMessage(7, QString(), QString());
-        } else {
+        else
             ShowMessage(2, GetLangText(361), QString());
-        }
         return;
     }
     const QString filter = m_captured ? QStringLiteral("BMP(*.bmp)")

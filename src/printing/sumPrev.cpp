@@ -9,6 +9,7 @@
 #include "printing/SPRDprint.h"
 #include "printing/SheetPrint.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -16,9 +17,13 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
-// Screen pixels per twip of the page picture (96 dpi).
+// Screen pixels per twip of the page picture at most (96 dpi: the page at its size).
 constexpr double kPreviewScale = 1.0 / 15.0;
+// Pixels of the preview's background left around the page.
+constexpr int kPageRim = 8;
 } // namespace
 
 sumPrev::sumPrev(platform::Grid& grid, int16_t slot, int16_t kind, QWidget* parent)
@@ -46,6 +51,7 @@ sumPrev::sumPrev(platform::Grid& grid, int16_t slot, int16_t kind, QWidget* pare
     Prev->setAlignment(Qt::AlignCenter);
     page = new QLabel;
     Prev->setWidget(page);
+    Prev->viewport()->installEventFilter(this);
     main->addWidget(Prev, 1);
 
     connect(back[0], &QPushButton::clicked, this, [this] { showPage(m_page - 1); });
@@ -101,11 +107,28 @@ bool sumPrev::activate()
     return true;
 }
 
+double sumPrev::pageScale(const QSizeF& area) const
+{
+    const QSize room = Prev->viewport()->size() - QSize(2 * kPageRim, 2 * kPageRim);
+    if (area.width() <= 0 || area.height() <= 0 || room.width() <= 0 || room.height() <= 0)
+        return kPreviewScale;
+    return std::min({kPreviewScale, room.width() / area.width(), room.height() / area.height()});
+}
+
+bool sumPrev::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Prev->viewport() && event->type() == QEvent::Resize && m_job) {
+        // Drawn again for the new room once the viewport has taken its size.
+        QMetaObject::invokeMethod(this, [this] { showPage(m_page); }, Qt::QueuedConnection);
+    }
+    return ShellDialog::eventFilter(watched, event);
+}
+
 void sumPrev::showPage(int number)
 {
     m_page = std::max(1, std::min(number, std::max(pageCount(), 1)));
     const QSizeF area = platform::printableSizeTwips();
-    QImage image((area * kPreviewScale).toSize(), QImage::Format_RGB32);
+    QImage image((area * pageScale(area)).toSize().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     image.fill(Qt::white);
     if (m_job && pageCount() > 0) {
         QPainter painter(&image);

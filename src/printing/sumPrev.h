@@ -44,6 +44,10 @@ public:
     int16_t slot() const { return m_slot; }
     int16_t kind() const { return m_kind; }
 
+protected:
+    // The page picture follows the preview's size: the whole page stays in view.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void CaptionTextSet();
     // Applies the print settings to the printer and the grid and shows the pages again. False
@@ -51,6 +55,8 @@ private:
     bool activate();
     void PageButtonsSet();
     void showPage(int page);
+    // Screen pixels per twip that fit a page of `area` (twips) whole into the preview.
+    double pageScale(const QSizeF& area) const;
 
     platform::Grid& m_grid;
     int16_t m_slot;

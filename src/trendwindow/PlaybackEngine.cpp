@@ -10,6 +10,7 @@
 #include "trendwindow/TrendWindowApi.h"
 #include "trendwindow/ValueTexts.h"
 #include "trendwindow/graph/AlarmMatrix.h"
+#include "trendwindow/graph/TimeAxis.h"
 #include "trendwindow/graph/TitleLegend.h"
 
 #include <QBuffer>
@@ -412,24 +413,11 @@ void PlaybackEngine::BuildTimeLabels()
     x.clearValueLabels();
     const int32_t xMin = std::max(rounded(x.min()), 0);
     const int32_t xMax = std::min(rounded(x.max()), s.gDataCount - 1);
-    const auto labelAt = [&](int32_t i) { x.addValueLabel(double(i), GetIndexTime(i, slot()).axisLabel); };
-    if (s.gXLabelStep == 0) {
-        const double spacing = x.labelInterval();
-        int32_t step = spacing == kHole ? 1 : rounded(spacing);
-        step = std::max(step, 1);
-        for (int32_t i = (xMin + step - 1) / step * step; i <= xMax; i += step)
-            labelAt(i);
-    } else {
-        // Texts at the multiples of the label step, empty ticks at those of the second step.
-        const int32_t step2 = s.gXLabelStep2 >= 1 ? s.gXLabelStep2 : 0;
-        const int32_t step = step2 > 0 ? std::gcd(s.gXLabelStep, step2) : s.gXLabelStep;
-        for (int32_t i = (xMin + step - 1) / step * step; i <= xMax; i += step) {
-            if (i % s.gXLabelStep == 0)
-                labelAt(i);
-            else if (step2 > 0 && i % step2 == 0)
-                x.addValueLabel(double(i), QString());
-        }
-    }
+    // The same labels as the trend window gives this range: round clock times, or its fixed steps.
+    const double spacing = x.labelInterval();
+    const int64_t step = spacing == kHole ? 1 : std::max(rounded(spacing), 1);
+    if (xMax >= xMin)
+        SetTimeAxisLabels(x, slot(), xMin, xMax, step, false);
     ApplyAlarmSymbols();
 }
 

@@ -11,6 +11,7 @@
 class QPainter;
 class QPixmap;
 class QPointF;
+class QScrollBar;
 class QWidget;
 class clsStorage;
 namespace platform {
@@ -127,6 +128,8 @@ public:
     // Whether the vertical and the horizontal scroll bar of the bar graph are shown, and showing
     // or hiding them.
     virtual bool barScrollBarShown(bool vertical) const = 0;
+    // The vertical or the horizontal scroll bar of the bar graph (range, steps, value).
+    virtual const QScrollBar& barScrollBar(bool vertical) const = 0;
     virtual void setBarScrollBarsShown(bool vertical, bool horizontal) = 0;
     // What the print window asks of the window.
     // The graph area as the window shows it (charts, side panel, batch band, scale columns and

@@ -139,6 +139,7 @@ public:
     void scaleTypeApply() override { ScaleTypeInit(); }
     void dataListRowsHide() override { DataListRowHide(); }
     bool barScrollBarShown(bool vertical) const override;
+    const QScrollBar& barScrollBar(bool vertical) const override;
     void setBarScrollBarsShown(bool vertical, bool horizontal) override { SetBarScrollBarsVisible(vertical, horizontal); }
     ZoomState& zoom() override { return mZoom; }
     ChartMouseState& mouse() override { return mMouse; }

@@ -305,7 +305,7 @@ SearchStatus SearchEngine::searchPeriod(int option, int32_t index1, int32_t inde
         if (index1 > index2)
             std::swap(index1, index2);
         if (index1 < 0 && index2 < 0)
-            return SearchStatus::BadInput;
+            break; // both ends before the data: no sample between them
         from = std::max<int64_t>({index1, 0, pageStart});
         to = std::min<int64_t>(index2, end - 1);
         break;

@@ -92,6 +92,7 @@ enum class SearchStatus {
     Done,      // the search ran to its end (with or without hits)
     BadInput,  // an input cannot be used: no hit
     Cancelled, // stopped by the progress callback; the hits so far are kept
+    Refused,   // stopped after the search's own message: no list, no further message
 };
 
 // Which display channels a search covers: first..last (from 1).

@@ -80,15 +80,22 @@ std::array<QString, 4> SearchResultList::rowTexts(int32_t row) const
     case ItemAlarm: {
         const int levels = gConst ? gConst->MaximumAlarmLevel() : AlarmMatrix::kLevels;
         const int32_t sample = hit.index + 1;
+        // Each level's name and kind ends in a blank; the one level asked for ends its line. The
+        // texts stand as built: copied rows carry them so.
+        const auto kindAt = [&](int level) { return m_alarms ? m_alarms->At(hit.ref, sample, level) : 0; };
+        const auto levelText = [&](int level) {
+            return GetLangText(229) + QString::number(level) + QLatin1Char(' ') + AlarmKindText(kindAt(level));
+        };
         QString text;
-        for (int level = 1; level <= levels; ++level) {
-            if (m_results.alarmLevel != 0 && level != m_results.alarmLevel)
-                continue;
-            const int kind = m_alarms ? m_alarms->At(hit.ref, sample, level) : 0;
-            if (kind != 0)
-                text += GetLangText(229) + QString::number(level) + QLatin1Char(' ') + AlarmKindText(kind) + QLatin1Char(' ');
+        if (m_results.alarmLevel == 0) {
+            for (int level = 1; level <= levels; ++level) {
+                if (kindAt(level) != 0)
+                    text += levelText(level) + QLatin1Char(' ');
+            }
+        } else if (kindAt(m_results.alarmLevel) != 0) {
+            text = levelText(m_results.alarmLevel) + QStringLiteral("\r\n");
         }
-        texts[2] = text.trimmed();
+        texts[2] = text;
         texts[3] = hit.value == kNoValue ? GetDataStatusText(m_slot, sample, int16_t(hit.ref))
                                          : FormatValueText(hit.value, formatOf(hit.ref));
         break;

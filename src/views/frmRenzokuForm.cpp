@@ -11,6 +11,7 @@
 #include "trendwindow/SatelliteWindows.h"
 #include "trendwindow/TrendWindowApi.h"
 #include "trendwindow/WindowProgress.h"
+#include "trendwindow/graph/ViewSupport.h"
 
 #include <QAction>
 #include <QLabel>
@@ -221,13 +222,26 @@ void frmRenzokuForm::Layout()
     Chart2D1[1]->setVisible(!bars.isEmpty());
     if (!bars.isEmpty())
         Chart2D1[1]->setGeometry(bars);
-    const bool scroll = !bars.isEmpty() && BarGrpHscroll->maximum() > BarGrpHscroll->minimum();
-    BarGrpHscroll->setVisible(scroll);
-    BarGrpVscroll->setVisible(false);
-    if (scroll) {
-        const QRect area = Chart2D1[1]->chartArea().location();
+    // The bar graph's scroll bars as the trend window places them: the horizontal one below the
+    // bars' names (the graph gives up its height), the vertical one along the right edge.
+    const bool horizontal = !bars.isEmpty() && m_barScrollShown[0];
+    const bool vertical = !bars.isEmpty() && m_barScrollShown[1];
+    BarGrpHscroll->setVisible(horizontal);
+    BarGrpVscroll->setVisible(vertical);
+    if (horizontal) {
         const int height = BarGrpHscroll->sizeHint().height();
+        Chart2D1[1]->setGeometry(bars.adjusted(0, 0, 0, -height));
+        const QRect area = Chart2D1[1]->chartArea().location();
         BarGrpHscroll->setGeometry(bars.left() + area.left(), bars.bottom() + 1 - height, area.width(), height);
+        BarGrpHscroll->raise();
+    }
+    if (vertical) {
+        const ChartArea area = Chart2D1[1]->chartArea();
+        const int top = area.plotMargin(Side::Top);
+        const int width = BarGrpVscroll->sizeHint().width();
+        BarGrpVscroll->setGeometry(bars.right() + 1 - width, bars.top() + top, width,
+                                   std::max(bars.height() - top - area.plotMargin(Side::Bottom), 0));
+        BarGrpVscroll->raise();
     }
     Chart2D1[0]->setBatch(false);
     Chart2D1[1]->setBatch(false);
@@ -387,21 +401,27 @@ void frmRenzokuForm::TimerTick()
 
 void frmRenzokuForm::CopyBarScrollBars()
 {
-    // Seven bars are in view; the rest are reached by scrolling, as in the trend window.
-    const int channels = Slot(WindowSlot).gChCount;
-    for (QScrollBar* bar : {BarGrpHscroll, BarGrpVscroll}) {
-        bar->setRange(1, std::max(1, channels - 6));
-        bar->setSingleStep(1);
-        bar->setPageStep(7);
-        bar->setValue(1);
+    // The bar graph starts where the trend window's stands: the same bars in view, the same
+    // scroll bars (the vertical one where the bars lie on their side).
+    for (const bool vertical : {false, true}) {
+        const QScrollBar& from = m_window.barScrollBar(vertical);
+        QScrollBar* to = vertical ? BarGrpVscroll : BarGrpHscroll;
+        const QSignalBlocker quiet(to);
+        to->setInvertedAppearance(from.invertedAppearance());
+        to->setInvertedControls(from.invertedControls());
+        to->setRange(from.minimum(), from.maximum());
+        to->setSingleStep(from.singleStep());
+        to->setPageStep(from.pageStep());
+        to->setValue(from.value());
+        m_barScrollShown[vertical ? 1 : 0] = m_window.barScrollBarShown(vertical) && from.maximum() > from.minimum();
     }
+    BarScrolled(BarGrpHscroll->value());
 }
 
 void frmRenzokuForm::BarScrolled(int value)
 {
-    Axis x = Chart2D1[1]->axis(AxisId::X);
-    x.setMax(double(value + 6));
-    x.setMin(double(value - 1));
+    if (m_barScrollShown[0] || m_barScrollShown[1])
+        trendview::ShowBarsFrom(*Chart2D1[1], value);
 }
 
 void PlaybackJumpShow(TrendWindowApi& window)

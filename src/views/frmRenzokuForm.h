@@ -54,6 +54,7 @@ public:
     platform::chart::Chart& chart() const { return *Chart2D1[0]; }
     platform::chart::Chart& barGraph() const { return *Chart2D1[1]; }
     QScrollBar& barScrollBar() const { return *BarGrpHscroll; }
+    QScrollBar& barScrollBarVertical() const { return *BarGrpVscroll; }
 
 protected:
     void onUnload() override;
@@ -97,6 +98,8 @@ private:
     std::array<platform::chart::Chart*, 2> Chart2D1{};
     QScrollBar* BarGrpHscroll = nullptr;
     QScrollBar* BarGrpVscroll = nullptr;
+    // Whether the trend window shows its horizontal (0) and vertical (1) bar scroll bar.
+    std::array<bool, 2> m_barScrollShown{};
     QAction* Start1 = nullptr;
     QAction* end1 = nullptr;
     QAction* mode_1 = nullptr;

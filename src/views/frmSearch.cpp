@@ -313,6 +313,7 @@ void frmSearch::InitSearchGrids()
         cell.setColWidth(1, 14);
         cell.setAutoSize(true);
         cell.setLocale(languageLocale());
+        cell.setCalendarNames(LanguageCalendarNames());
         cell.setCellType({1, 1}, CellType::date(datePattern()));
         cell.setCellType({1, 2}, CellType::time(timePattern()));
         const vb::Date d = IndexDate(Slot(WindowSlot).gStartTime, Slot(WindowSlot).gStartMsec, Slot(WindowSlot).gInterval,
@@ -660,14 +661,15 @@ SearchStatus frmSearch::runSearch(int16_t& kind, SearchEngine& engine, SearchRes
     }
     case ItemMarker: {
         chart::ChartGroup group = m_window.trendChart().chartGroup();
-        // A marker counts where its line is shown: placed, and in the circular display on this page.
+        // A marker's line is shown where it is placed, and in the circular display on this page.
         const auto lineShown = [&](int k) {
             const auto series = group.findSeries(slot.gChCount + k);
-            return series && series->displayState() == chart::DisplayState::Shown && slot.gMarkerIndex[size_t(k - 1)] >= 1;
+            return series && series->displayState() == chart::DisplayState::Shown;
         };
         if (channelIndex == 0 || channelIndex == 1) {
             out.kind = ItemMarker;
-            return engine.searchMarker(lineShown(channelIndex + 1) ? slot.gMarkerIndex[size_t(channelIndex)] : 0, out);
+            const int32_t sample = slot.gMarkerIndex[size_t(channelIndex)];
+            return engine.searchMarker(lineShown(channelIndex + 1) && sample >= 1 ? sample : 0, out);
         }
         const int16_t statistic = int16_t(channelIndex - 2);
         kind = statistic;
@@ -677,6 +679,11 @@ SearchStatus frmSearch::runSearch(int16_t& kind, SearchEngine& engine, SearchRes
         const int32_t a = slot.gMarkerIndex[0];
         const int32_t b = slot.gMarkerIndex[1];
         if (slot.gStatRange[0] + 1 != std::min(a, b) || slot.gStatRange[1] + 1 != std::max(a, b)) {
+            if (a <= 0 || b <= 0) {
+                // The range cannot be measured without both markers: say so instead of "no hits".
+                ShowMessage(2, GetLangText(565), QString());
+                return SearchStatus::Refused;
+            }
             ShowProgress(true, WindowSlot, false, 0);
             SetStatRange(a, b, WindowSlot);
             ShowProgress(false, WindowSlot, false, 0);
@@ -752,6 +759,10 @@ void frmSearch::cmdSearch_Click()
 
     if (status == SearchStatus::BadInput) {
         EndSearchWithoutHits(false);
+        return;
+    }
+    if (status == SearchStatus::Refused) {
+        ShowSearchProgress(1);
         return;
     }
     if (found.hits.empty()) {

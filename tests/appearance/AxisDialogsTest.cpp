@@ -110,16 +110,20 @@ TEST_F(AxisDialogs, RefusedInputShowsItsMessageAndChangesNothing)
         QString text;
         bool log;
         int message;
+        bool y2 = false; // the Y2 axis shown (the Y and Y2 scale mode)
     };
     const std::vector<Case> cases = {
         {Y::RowMin, QStringLiteral("150"), false, 567},          // minimum above maximum
         {Y::RowMin, QStringLiteral("100"), false, 567},          // minimum equal to maximum
         {Y::RowLabelInterval, QStringLiteral("0"), false, 880},  // zero interval
-        {Y::RowSubGrid2, QStringLiteral("-5"), false, 880},      // negative interval
+        {Y::RowSubGrid, QStringLiteral("-5"), false, 880},       // negative interval
+        {Y::RowSubGrid2, QStringLiteral("-5"), false, 880, true}, // negative interval of a shown Y2
+        {Y::RowLabelInterval2, QStringLiteral("0"), false, 880, true},
         {Y::RowMin, QStringLiteral("0"), true, 881},             // logarithmic down to zero
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString() + " in row " + std::to_string(c.row));
+        trend().axis(AxisId::Y2).setShown(c.y2);
         const std::string before = yAxes(trend());
         const size_t shown = env.messages.shown().size();
         viewCommand<Y>(11, [&](Y& d) {
@@ -144,6 +148,7 @@ TEST_F(AxisDialogs, RefusedInputShowsItsMessageAndChangesNothing)
     }
 
     // A text that is not a number switches OK and Preview off until it is mended.
+    trend().axis(AxisId::Y2).setShown(true);
     viewCommand<Y>(11, [&](Y& d) {
         typeInCell(d.settingsGrid(), 1, Y::RowLabelInterval2, QStringLiteral("x"));
         EXPECT_FALSE(d.okButton().isEnabled());
@@ -151,6 +156,51 @@ TEST_F(AxisDialogs, RefusedInputShowsItsMessageAndChangesNothing)
         typeInCell(d.settingsGrid(), 1, Y::RowLabelInterval2, QStringLiteral("3"));
         EXPECT_TRUE(d.okButton().isEnabled());
     });
+}
+
+TEST_F(AxisDialogs, EveryValueShownAtOpenIsAcceptedAndAHiddenY2AsksNothing)
+{
+    ASSERT_FALSE(trend().axis(AxisId::Y2).isShown());
+    const double y2SubGrid = trend().axis(AxisId::Y2).subGridInterval();
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, QString>> typed; // row, text
+        double labelInterval;                       // of Y after OK; 0: automatic
+    };
+    const std::vector<Case> cases = {
+        {"nothing changed", {}, 0},
+        {"a fixed label interval, the sub-grid left at 0", {{Y::RowLabelInterval, QStringLiteral("20")}}, 20},
+        {"the hidden Y2's rows left unusable",
+         {{Y::RowLabelInterval, QStringLiteral("25")},
+          {Y::RowLabelInterval2, QStringLiteral("x")},
+          {Y::RowSubGrid2, QStringLiteral("-5")}},
+         25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t shown = env.messages.shown().size();
+        viewCommand<Y>(11, [&](Y& d) {
+            Grid& g = d.settingsGrid();
+            EXPECT_EQ(g.text(1, Y::RowSubGrid), QStringLiteral("0")) << "no sub-grid at open";
+            for (const auto& [row, text] : c.typed)
+                typeInCell(g, 1, row, text);
+            if (!c.typed.empty()) {
+                EXPECT_EQ(g.comboIndex(1, Y::RowIntervalMode), 0) << "typing an interval fixes the intervals";
+            }
+            EXPECT_TRUE(d.okButton().isEnabled());
+            ClickButton(d.okButton());
+            EXPECT_TRUE(d.unloaded());
+        });
+        EXPECT_EQ(env.messages.shown().size(), shown) << "no message";
+        const Axis y = trend().axis(AxisId::Y);
+        if (c.labelInterval > 0) {
+            EXPECT_FALSE(y.isLabelIntervalAutomatic());
+            EXPECT_EQ(y.labelInterval(), c.labelInterval);
+            EXPECT_EQ(y.subGridInterval(), 0);
+            // The hidden Y2 keeps what its rows could not give.
+            EXPECT_EQ(trend().axis(AxisId::Y2).subGridInterval(), y2SubGrid);
+        }
+    }
 }
 
 TEST_F(AxisDialogs, AFailedOkAfterAPreviewStillRestoresOnCancel)

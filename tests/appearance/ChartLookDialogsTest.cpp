@@ -154,7 +154,7 @@ TEST_F(ChartLookDialogs, TimeLabelsStepsFontAndColourThenRestore)
 
 using L = frmLegendSetting;
 
-TEST_F(ChartLookDialogs, LegendCancelAlwaysRestoresTheFrameKeepsAPreview)
+TEST_F(ChartLookDialogs, LegendCancelAlwaysRestoresAndSoDoesTheFrameAfterAPreview)
 {
     const std::string before = legendText();
     ASSERT_FALSE(trend().legend().isShown());
@@ -183,16 +183,37 @@ TEST_F(ChartLookDialogs, LegendCancelAlwaysRestoresTheFrameKeepsAPreview)
     });
     EXPECT_EQ(legendText(), before);
 
-    // Preview, then the frame: the previewed legend stays.
+    // Preview, then the frame (or Esc): the legend as it was at open, as Cancel gives it.
+    for (const char* way : {"frame", "escape"}) {
+        SCOPED_TRACE(way);
+        viewCommand<L>(15, [&](L& d) {
+            ClickOnMark(d.showBox());
+            pickEntry(d.grid(), 1, L::RowPosition, 3);
+            ClickButton(d.previewButton());
+            EXPECT_TRUE(trend().legend().isShown());
+            EXPECT_EQ(trend().legend().anchor(), 2);
+            if (std::string(way) == "frame")
+                d.close();
+            else
+                QTest::keyClick(&d, Qt::Key_Escape);
+        });
+        EXPECT_EQ(legendText(), before);
+        EXPECT_FALSE(trend().legend().isShown());
+        EXPECT_FALSE(gDialogBusy);
+    }
+
+    // The frame without a Preview changes nothing; OK then keeps what it applied.
     viewCommand<L>(15, [&](L& d) {
         ClickOnMark(d.showBox());
-        pickEntry(d.grid(), 1, L::RowPosition, 3);
-        ClickButton(d.previewButton());
         d.close();
     });
+    EXPECT_EQ(legendText(), before);
+    viewCommand<L>(15, [&](L& d) {
+        ClickOnMark(d.showBox());
+        ClickButton(d.previewButton());
+        ClickButton(d.okButton());
+    });
     EXPECT_TRUE(trend().legend().isShown());
-    EXPECT_EQ(trend().legend().anchor(), 2);
-    EXPECT_FALSE(gDialogBusy);
 }
 
 TEST_F(ChartLookDialogs, AClickOnTheLegendOpensItsDialog)

@@ -7,6 +7,8 @@
 #include "trendwindow/graph/ZoomRange.h"
 
 #include <QDate>
+#include "fixtures/GridActions.h"
+#include "fixtures/Pictures.h"
 #include <QRegularExpression>
 #include <QDateTimeEdit>
 #include <QLabel>
@@ -140,6 +142,46 @@ TEST_F(DisplayPeriodDialog, RefusedEntriesShowTheirMessageAndWriteNothing)
     }
 }
 
+TEST_F(DisplayPeriodDialog, CalendarsUseTheProgramsNamesAndTheFocusIsFramed)
+{
+    openPeriod([&](P& d) {
+        // The calendar of a date cell: the program's day and month names.
+        const fixtures::CalendarTexts shown = fixtures::openCalendar(d.dateGrid(0), 1, 1);
+        ASSERT_EQ(shown.days.size(), 7);
+        QStringList names;
+        for (int i = 0; i < 7; ++i)
+            names.push_back(GetLangText(500 + i));
+        EXPECT_TRUE(names.contains(shown.days.front())) << shown.days.front().toStdString();
+        for (const QString& day : shown.days)
+            EXPECT_TRUE(names.contains(day)) << day.toStdString();
+        EXPECT_EQ(shown.month, GetLangText(526 + 2)); // March
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QApplication::processEvents();
+
+        // The focus frames follow the focus: date grids 0 and 1 in frame 1, grid 2 and the
+        // number boxes in frame 0, none on an option button.
+        const auto framed = [&](int frame, const QWidget& w) {
+            EXPECT_TRUE(d.focusFrame(frame).isVisibleTo(&d));
+            EXPECT_FALSE(d.focusFrame(1 - frame).isVisibleTo(&d));
+            EXPECT_EQ(d.focusFrame(frame).parentWidget(), w.parentWidget());
+            EXPECT_TRUE(d.focusFrame(frame).geometry().contains(w.geometry()));
+        };
+        d.dateGrid(1).view()->setFocus();
+        QApplication::processEvents();
+        framed(1, d.dateGrid(1));
+        ClickOnMark(d.mode(0));
+        EXPECT_FALSE(d.focusFrame(0).isVisibleTo(&d));
+        EXPECT_FALSE(d.focusFrame(1).isVisibleTo(&d));
+        QTest::mouseClick(&d.number(0), Qt::LeftButton);
+        QApplication::processEvents();
+        framed(0, d.number(0));
+        d.dateGrid(2).view()->setFocus();
+        QApplication::processEvents();
+        framed(0, d.dateGrid(2));
+        ClickButton(d.cancelButton());
+    });
+}
+
 TEST_F(DisplayPeriodDialog, NumberBoxesTakeDigitsInTheirUnitsRange)
 {
     openPeriod([&](P& d) {
@@ -158,6 +200,36 @@ TEST_F(DisplayPeriodDialog, NumberBoxesTakeDigitsInTheirUnitsRange)
         ClickButton(d.cancelButton());
     });
     EXPECT_EQ(Slot(kSlot).gJumpRange, (std::array<int32_t, 2>{0, 0}));
+}
+
+} // namespace
+
+namespace {
+
+// Pictures of the display period dialog with the focus frame on a date grid, and its calendar.
+TEST_F(DisplayPeriodDialog, Pictures)
+{
+    if (fixtures::picturesFolder().isEmpty())
+        GTEST_SKIP() << "PLOTWISE_SHOTS not set";
+    fixtures::SessionLanguage session(env.program);
+    openPeriod([&](P& d) {
+        d.show();
+        d.activateWindow();
+        d.dateGrid(0).view()->setFocus();
+        QApplication::processEvents();
+        fixtures::SessionLanguage::save(d, QStringLiteral("period_dialog"));
+        Grid& g = d.dateGrid(1);
+        g.setActiveCell(1, 1);
+        g.view()->setFocus();
+        QTest::keyClick(g.view(), Qt::Key_F2);
+        if (auto* editor = qobject_cast<QDateEdit*>(QApplication::focusWidget())) {
+            QTest::keyClick(editor, Qt::Key_F4);
+            QApplication::processEvents();
+            fixtures::SessionLanguage::save(*editor->calendarWidget()->window(), QStringLiteral("period_calendar"));
+            QTest::keyClick(editor->calendarWidget(), Qt::Key_Escape);
+        }
+        ClickButton(d.cancelButton());
+    });
 }
 
 } // namespace

@@ -42,7 +42,7 @@ void makeList(Grid& g, int rows, int channels, double channelWidth = 10)
     g.setColWidth(1, 16);
     for (int c = 2; c <= channels + 1; ++c) {
         g.setColWidth(c, channelWidth);
-        g.setText(c, 0, QStringLiteral("CH%1").arg(c - 1));
+        g.setText(c, 0, QStringLiteral("CH%1 rate [m3/h]").arg(c - 1));
         g.setHAlign(GridRange::column(c), platform::HAlign::Right);
     }
     g.setText(1, 0, QStringLiteral("Date Time"));
@@ -59,7 +59,7 @@ TEST(SampleListPrint, PagesRunDownThenAcrossWithPageNumberAndCount)
 {
     PrintEnv env;
     Grid g;
-    makeList(g, 120, 12, 14); // too wide for one landscape A4 page
+    makeList(g, 120, 12, 14); // too wide for one landscape A4 page: its headers need the room
     PrintSampleList(g, 1, 0, 0);
     const int pages = pdfPages(env.pdf());
     ASSERT_GE(pages, 4);
@@ -75,6 +75,7 @@ TEST(SampleListPrint, PagesRunDownThenAcrossWithPageNumberAndCount)
     EXPECT_TRUE(first.contains(QStringLiteral("CH1")));
     EXPECT_TRUE(first.contains(QStringLiteral("v1.1")));
     EXPECT_FALSE(first.contains(QStringLiteral("CH12")));
+    EXPECT_TRUE(first.contains(QStringLiteral("CH1 rate [m3/h]"))) << "headers whole";
     const QString secondRowPage = pdfText(env.pdf(), 2);
     EXPECT_FALSE(secondRowPage.contains(QStringLiteral("2026/12/14 000001")));
     EXPECT_TRUE(secondRowPage.contains(QStringLiteral("Date Time")));

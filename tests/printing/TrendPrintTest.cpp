@@ -7,6 +7,8 @@
 #include "trendwindow/LoaderTestSupport.h"
 
 #include "platform/chart/Chart.h"
+#include "platform/shell/Clipboard.h"
+#include "fixtures/Pictures.h"
 #include "platform/shell/Shell.h"
 #include "printing/frmPrintSet.h"
 #include "printing/sumPrev.h"
@@ -19,6 +21,8 @@
 #include <QClipboard>
 #include <QMouseEvent>
 #include <QFile>
+#include <QScrollArea>
+#include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QImageReader>
@@ -184,6 +188,41 @@ TEST_F(TrendPrint, CopyPutsTheChartPictureOnTheClipboard)
     EXPECT_EQ(messages.shown()[0].text, GetLangText(360));
 }
 
+TEST_F(TrendPrint, ACopyTheClipboardRefusesSaysSo)
+{
+    ASSERT_EQ(load({recording(false)}), LoadResult::Loaded);
+    // The clipboard answers as a desktop whose clipboard is taken or gone does.
+    struct Refusing {
+        int offered = 0;
+        Refusing()
+        {
+            platform::shell::setClipboardHook([this](const QImage&) {
+                ++offered;
+                return false;
+            });
+        }
+        ~Refusing() { platform::shell::setClipboardHook({}); }
+    } clipboard;
+    struct Case {
+        const char* what;
+        int16_t scaleMode; // 2: the captured picture of the multi-scale display
+    };
+    for (const Case c : {Case{"the chart copies itself", 0}, Case{"the captured picture", 2}}) {
+        SCOPED_TRACE(c.what);
+        Slot(kSlot).gSidePanelPos = 0;
+        Slot(kSlot).gScaleSetting.ScaleMode = c.scaleMode;
+        const int offered = clipboard.offered;
+        const size_t shown = messages.shown().size();
+        withPrintWindow([](frmPrintSet& print) {
+            QTest::mouseClick(print.Toolbar1->widgetForAction(print.buttons[3]), Qt::LeftButton);
+        });
+        EXPECT_EQ(clipboard.offered, offered + 1);
+        ASSERT_EQ(messages.shown().size(), shown + 1);
+        EXPECT_EQ(messages.shown().back().text, GetLangText(361));
+        EXPECT_EQ(messages.shown().back().icon, 2);
+    }
+}
+
 // The marker view's print buttons: page set-up, preview and print of its sheet.
 TEST_F(TrendPrint, MarkerViewPrintsItsSheet)
 {
@@ -215,6 +254,66 @@ TEST_F(TrendPrint, MarkerViewPrintsItsSheet)
     EXPECT_TRUE(text.contains(QStringLiteral("Marker values")));
     EXPECT_TRUE(text.contains(QStringLiteral("T2")));
     EXPECT_TRUE(view->widgets().vaSpread1->redraw());
+    view->close();
+}
+
+// The marker sheet in the program's own texts (the session's language): printed, every column
+// header stands whole (each column as wide as its header and values need); the preview shows
+// the whole page.
+TEST_F(TrendPrint, MarkerSheetColumnsHoldTheirHeadersAndThePreviewShowsTheWholePage)
+{
+    fixtures::SessionLanguage session(env.program);
+    fixtures::QvfFile f = recording(false);
+    f.channels = {{.tag = "TAG-1", .unit = "degC"}, {.tag = "TAG-2", .unit = "degC"}};
+    ASSERT_EQ(load({f}), LoadResult::Loaded);
+    window.placeMarker(1, 5);
+    window.placeMarker(2, 40);
+    window.ToolbarButton(1, 6)->trigger();
+    auto* view = qobject_cast<frmMarkerView*>(window.satellites().markerView.data());
+    ASSERT_NE(view, nullptr);
+    QToolBar* bar = view->widgets().Toolbar1;
+    auto button = [bar](int i) { return bar->actions().value(i - 1); };
+    struct Seen {
+        QSize picture, room;
+        QSizeF area;
+    } seen;
+    ShellDialog::setModalHook([&](ShellDialog& d) {
+        if (auto* preview = dynamic_cast<sumPrev*>(&d)) {
+            preview->show();
+            QApplication::processEvents();
+            seen = {preview->page->size(), preview->Prev->viewport()->size(), platform::printableSizeTwips()};
+            if (!fixtures::picturesFolder().isEmpty())
+                fixtures::SessionLanguage::save(*preview, QStringLiteral("marker_preview"));
+        }
+    });
+    button(11)->trigger(); // preview
+    ASSERT_FALSE(seen.picture.isEmpty());
+    EXPECT_LE(seen.picture.width(), seen.room.width()) << "the whole page across";
+    EXPECT_LE(seen.picture.height(), seen.room.height()) << "the whole page down";
+    EXPECT_NEAR(double(seen.picture.width()) / seen.picture.height(), seen.area.width() / seen.area.height(), 0.02);
+    EXPECT_GT(std::max(double(seen.picture.width()) / seen.room.width(), double(seen.picture.height()) / seen.room.height()),
+              0.9)
+        << "the page as large as the preview lets it be";
+
+    button(12)->trigger(); // print
+    const QString printed = printtest::pdfText(env.pdf()).simplified();
+    const platform::Grid& g = *view->widgets().vaSpread1;
+    int headers = 0;
+    for (int c = 1; c <= g.maxCols(); ++c) {
+        if (g.isColHidden(c))
+            continue;
+        QString header = g.text(c, 0);
+        if (header.isEmpty())
+            header = g.headerLabel(c, 0);
+        header = header.simplified();
+        if (header.isEmpty())
+            continue;
+        ++headers;
+        EXPECT_TRUE(printed.contains(header)) << header.toStdString() << "\n" << printed.toStdString();
+    }
+    EXPECT_GE(headers, 5);
+    if (!fixtures::picturesFolder().isEmpty())
+        QFile::copy(env.pdf(), QDir(fixtures::picturesFolder()).filePath(QStringLiteral("marker_print.pdf")));
     view->close();
 }
 

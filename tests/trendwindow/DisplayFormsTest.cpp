@@ -10,12 +10,15 @@
 #include "printing/BatchPage.h"
 #include "trendwindow/CirclePages.h"
 #include "trendwindow/ScrollTM.h"
+#include "fixtures/Pictures.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QFile>
 #include <QImage>
+#include <QLineF>
 #include <QLabel>
 #include <QScrollBar>
 
@@ -420,4 +423,75 @@ TEST_F(DisplayForms, CaptureTakesThePictureOfTheWindowAndLeavesTheClipboard)
     EXPECT_FALSE(appData.isEmpty());
     EXPECT_FALSE(appData.endsWith(u'/'));
     EXPECT_TRUE(ScrollTM::GetSpecialFolder(0x7F).isEmpty());
+}
+
+// A message label of the circular display stands at its time on every page: the label named
+// "MarkerText" and its mark ("pos") at the angle of their sample on the page they belong to.
+TEST_F(DisplayForms, MessageLabelsStandAtTheirTimeOnEveryCirclePage)
+{
+    fixtures::QvfFile f = formsFile(1, 1000);
+    const struct {
+        uint32_t second; // after the start: the sample
+        const char* text;
+    } messages[] = {{30, "page one"}, {400, "08:10 Pump start"}, {750, "late"}};
+    for (const auto& m : messages)
+        f.commentBlocks.push_back(fixtures::qvfCommentBlock(44, kStart + m.second, 0, m.text, 7));
+    ASSERT_EQ(load({f}), LoadResult::Loaded);
+    window.formChange_Click(2);
+    ASSERT_EQ(Slot(kSlot).gCurPage, 1);
+    const QPoint centre = trend().chartArea().plotRect().center();
+    for (int page = 1; page <= 3; ++page) {
+        SCOPED_TRACE(page);
+        if (page > 1)
+            window.ViewCommandExecute(4); // the next page
+        ASSERT_EQ(Slot(kSlot).gCurPage, page);
+        trend().refresh();
+        QApplication::processEvents();
+        int shownTexts = 0;
+        ChartLabels labels = trend().labels();
+        for (int i = 1; i <= labels.count(); ++i) {
+            const ChartLabel label = labels.item(i);
+            if (label.name() != u"MarkerText" || !label.isShown())
+                continue;
+            ++shownTexts;
+            const auto& m = messages[page - 1];
+            EXPECT_TRUE(label.text().contains(QLatin1String(m.text))) << label.text().toStdString();
+            // Its point: the sample's place on the page, at the label's height.
+            const double x = double(m.second % kCirclePagePoints);
+            EXPECT_EQ(label.attachX(), x);
+            const std::optional<QPointF> at = trend().dataToPixel(x, label.attachY());
+            ASSERT_TRUE(at.has_value());
+            const QRect box = label.location();
+            ASSERT_FALSE(box.isEmpty());
+            EXPECT_GT(QLineF(QPointF(centre), *at).length(), 10.0) << "not at the centre";
+            EXPECT_LT(QLineF(QPointF(box.center()), *at).length(), double(box.width() + box.height()))
+                << "the box beside its point";
+            const ChartLabel mark = labels.item(i - 1);
+            ASSERT_EQ(mark.name(), QStringLiteral("pos"));
+            EXPECT_TRUE(mark.isShown());
+            EXPECT_EQ(mark.attachX(), x) << "the mark at the same point";
+        }
+        EXPECT_EQ(shownTexts, 1);
+    }
+}
+
+// Pictures of the circular form's pages with their message labels.
+TEST_F(DisplayForms, PicturesOfMessagesOnCirclePages)
+{
+    if (fixtures::picturesFolder().isEmpty())
+        GTEST_SKIP() << "PLOTWISE_SHOTS not set";
+    fixtures::SessionLanguage session(program);
+    fixtures::QvfFile f = formsFile(2, 1000);
+    f.commentBlocks = {fixtures::qvfCommentBlock(44, kStart + 100, 0, "Valve open", 7),
+                       fixtures::qvfCommentBlock(44, kStart + 490, 0, "Pump start", 10),
+                       fixtures::qvfCommentBlock(44, kStart + 800, 0, "Alarm reset", 4)};
+    ASSERT_EQ(load({f}), LoadResult::Loaded);
+    window.formChange_Click(2);
+    for (int page = 1; page <= 3; ++page) {
+        if (page > 1)
+            window.ViewCommandExecute(4);
+        trend().refresh();
+        QApplication::processEvents();
+        fixtures::SessionLanguage::save(window, QStringLiteral("circle_page%1").arg(page));
+    }
 }

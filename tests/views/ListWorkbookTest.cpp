@@ -6,6 +6,9 @@
 #include "platform/xlsx/Xlsx.h"
 #include "views/ListWorkbook.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 using namespace views_test;
 
 namespace {
@@ -63,6 +66,31 @@ print(json.dumps({"series": series, "title": text(ch.title), "xTitle": text(ch.x
                   "ymin": ch.y_axis.scaling.min, "ymax": ch.y_axis.scaling.max, "y": ch.y_axis.scaling.orientation,
                   "labelSkip": ch.x_axis.tickLblSkip, "markSkip": ch.x_axis.tickMarkSkip, "labelPos": ch.x_axis.tickLblPos},
                  sort_keys=True))
+)PY";
+
+// Prints per column of the first worksheet: its letter, its width (null: the default width) and
+// the length of its longest text (a number as the cell's format shows it).
+const char* const kColumnWidths = R"PY(
+import json, sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+def shown(c):
+    v = c.value
+    if isinstance(v, (int, float)) and not isinstance(v, bool):
+        f = c.number_format
+        if f.startswith("0.") and set(f[2:]) == {"0"}:
+            return ("%." + str(len(f) - 2) + "f") % v
+        return repr(v) if isinstance(v, float) else str(v)
+    return str(v)
+longest = {}
+for row in ws.iter_rows():
+    for c in row:
+        if c.value is not None:
+            longest[c.column_letter] = max(longest.get(c.column_letter, 0), len(shown(c)))
+out = []
+for letter in sorted(longest):
+    d = ws.column_dimensions.get(letter)
+    out.append([letter, d.width if d is not None and d.customWidth else None, longest[letter]])
+print(json.dumps(out))
 )PY";
 
 } // namespace
@@ -127,6 +155,30 @@ TEST_F(SampleListTest, WorkbookReadsBackWithSheetsCellsFormatsAndChart)
         << dump->toStdString();
     EXPECT_TRUE(dump->contains(QStringLiteral(R"("title": "run 3")"))) << dump->toStdString();
     EXPECT_TRUE(dump->contains(QStringLiteral(R"("blanks": "gap")"))) << dump->toStdString();
+}
+
+TEST_F(SampleListTest, WorkbookColumnsAreAsWideAsTheirTexts)
+{
+    load();
+    window->trendChart().header().setText(QStringLiteral("run 3"));
+    ASSERT_NE(openList(), nullptr);
+    const QString path = out.filePath(QStringLiteral("widths.xlsx"));
+    exportTo(9, path);
+    ASSERT_TRUE(QFile::exists(path));
+    const auto dump = python(QString::fromLatin1(kColumnWidths), {path}, QStringLiteral("openpyxl"));
+    if (!dump)
+        GTEST_SKIP() << "python3 with openpyxl is not installed (scripts/install-deps installs it)";
+    const QJsonArray columns = QJsonDocument::fromJson(dump->toUtf8()).array();
+    ASSERT_EQ(columns.size(), 4) << dump->toStdString(); // date, time, two channels
+    for (const QJsonValue& v : columns) {
+        const QJsonArray c = v.toArray();
+        SCOPED_TRACE(c[0].toString().toStdString());
+        ASSERT_TRUE(c[1].isDouble()) << "a width of its own: " << dump->toStdString();
+        const double width = c[1].toDouble();
+        const double longest = c[2].toDouble();
+        EXPECT_GE(width, longest) << "the longest text fits";
+        EXPECT_LE(width, longest + 4) << "and little more";
+    }
 }
 
 TEST_F(SampleListTest, WorkbookOfALogarithmicChartHasNoChartAndNoValuesBelowZero)

@@ -10,12 +10,14 @@
 #include "platform/locale/LocaleInfo.h"
 #include "trendwindow/PlaybackEngine.h"
 #include "views/frmRenzokuForm.h"
+#include "fixtures/Pictures.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTest>
 #include <QTimerEvent>
@@ -43,6 +45,24 @@ fixtures::QvfFile rampFile(int count)
                   {.tag = "DOWN", .unit = "V", .scaleLow = 0, .scaleHigh = 100, .colour = 6}};
     for (int s = 0; s < count; ++s)
         f.samples.push_back({fixtures::QvfValue{int16_t(s % 100), 0, 0, 0}, fixtures::QvfValue{int16_t(100 - s % 100), 0, 0, 0}});
+    return f;
+}
+
+// `channels` channels of `count` samples a second apart from 10:20:30; channel c holds c.
+fixtures::QvfFile channelsFile(int channels, int count)
+{
+    fixtures::QvfFile f;
+    f.start = kStart;
+    f.interval = 10;
+    for (int c = 1; c <= channels; ++c)
+        f.channels.push_back({.tag = "CH" + QByteArray::number(c), .unit = "V", .scaleLow = 0, .scaleHigh = 100,
+                              .colour = uint8_t(c % 8)});
+    for (int s = 0; s < count; ++s) {
+        std::vector<fixtures::QvfValue> row;
+        for (int c = 1; c <= channels; ++c)
+            row.push_back(fixtures::QvfValue{int16_t(c), 0, 0, 0});
+        f.samples.push_back(row);
+    }
     return f;
 }
 
@@ -407,4 +427,123 @@ TEST_F(Playback, AlarmSymbolsStandOnTheAlarmsOfTheVisibleWindow)
         EXPECT_FALSE(form.chart().chartGroup().hasPointStyles());
     });
     Slot(kSlot).gAlarmSymbolOn = false;
+}
+
+TEST_F(Playback, TheBarGraphStartsWhereTheTrendWindowsStandsWithItsScrollBars)
+{
+    ASSERT_EQ(load({channelsFile(10, 30)}), LoadResult::Loaded);
+    Slot(kSlot).gSidePanelPos = 3; // the bar graph below the trend chart
+    Slot(kSlot).gSidePanelList = 0;
+    window.Form_Resize();
+    QApplication::processEvents();
+    Chart& trendBars = *window.widgets().Chart2D1[1];
+    struct Case {
+        const char* what;
+        bool lying; // the bars on their side: the vertical scroll bar
+        int value;
+    };
+    for (const Case c : {Case{"upright, scrolled to bar 3", false, 3}, Case{"lying, scrolled to bar 5", true, 5}}) {
+        SCOPED_TRACE(c.what);
+        trendBars.chartArea().setInverted(c.lying);
+        window.setBarScrollBarsShown(c.lying, !c.lying);
+        window.Form_Resize();
+        QScrollBar& trendScroll = *(c.lying ? window.widgets().vsbBarGraph : window.widgets().hsbBarGraph);
+        trendScroll.setValue(c.value); // the user scrolls the trend window's bar graph
+        ASSERT_EQ(window.widgets().hsbBarGraph->value(), c.value);
+        const Axis trendX = trendBars.axis(AxisId::X);
+        play([&](frmRenzokuForm& form) {
+            const QScrollBar& across = form.barScrollBar();
+            const QScrollBar& down = form.barScrollBarVertical();
+            EXPECT_EQ(across.value(), c.value);
+            EXPECT_EQ(down.value(), window.widgets().vsbBarGraph->value());
+            EXPECT_EQ(across.maximum(), window.widgets().hsbBarGraph->maximum());
+            EXPECT_EQ(down.invertedAppearance(), window.widgets().vsbBarGraph->invertedAppearance());
+            EXPECT_EQ(across.isVisible(), !c.lying);
+            EXPECT_EQ(down.isVisible(), c.lying);
+            // The same bars whole in view, under the same names.
+            const Axis x = form.barGraph().axis(AxisId::X);
+            EXPECT_EQ(x.min(), trendX.min());
+            EXPECT_EQ(x.max(), trendX.max());
+            EXPECT_EQ(x.min(), c.value - 0.5);
+            EXPECT_EQ(x.max(), c.value + 5.5);
+            std::vector<QString> names, trendNames;
+            for (const ValueLabel& label : x.valueLabels())
+                names.push_back(label.text);
+            for (const ValueLabel& label : trendX.valueLabels())
+                trendNames.push_back(label.text);
+            EXPECT_EQ(names, trendNames);
+            ASSERT_EQ(names.size(), 10u);
+            // The horizontal scroll bar stands below the graph, not over the bars' names; the
+            // vertical one along its right edge.
+            const QRect bars = form.barGraph().geometry();
+            if (!c.lying) {
+                EXPECT_GE(across.geometry().top(), bars.bottom() + 1);
+                EXPECT_TRUE(form.barGraph().parentWidget()->rect().contains(across.geometry()));
+            } else {
+                EXPECT_EQ(down.geometry().right(), bars.right());
+            }
+            // Scrolling on moves whole bars.
+            QScrollBar& moved = const_cast<QScrollBar&>(c.lying ? down : across);
+            moved.setValue(c.value - 1);
+            EXPECT_EQ(x.min(), c.value - 1.5);
+            EXPECT_EQ(x.max(), c.value + 4.5);
+        });
+    }
+}
+
+TEST_F(Playback, TimeLabelsFallOnRoundTimesAsInTheTrendWindow)
+{
+    ASSERT_EQ(load({rampFile(2000)}), LoadResult::Loaded);
+    play([](frmRenzokuForm& form) {
+        form.sizeSlider().setValue(100); // the whole data: 10:20:30 .. 10:53:49
+        const Axis x = form.chart().axis(AxisId::X);
+        std::vector<int64_t> labelled;
+        for (const ValueLabel& label : x.valueLabels()) {
+            if (!label.text.isEmpty())
+                labelled.push_back(int64_t(label.position));
+        }
+        ASSERT_GE(labelled.size(), 3u);
+        const int64_t step = labelled[1] - labelled[0];
+        // A step of the clock (seconds a sample here): 1, 2, 5, 10, 15 or 30 minutes, or seconds.
+        const std::vector<int64_t> clock{1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 900, 1800, 3600};
+        EXPECT_NE(std::find(clock.begin(), clock.end(), step), clock.end()) << step;
+        const int64_t startOfDay = (10 * 60 + 20) * 60 + 30;
+        for (size_t i = 0; i < labelled.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ((startOfDay + labelled[i]) % step, 0) << "a label on a round time";
+            if (i > 0) {
+                EXPECT_EQ(labelled[i] - labelled[i - 1], step);
+            }
+        }
+    });
+}
+
+// Pictures of the playback beside its trend window, the bar graph below and on the right.
+TEST_F(Playback, Pictures)
+{
+    if (fixtures::picturesFolder().isEmpty())
+        GTEST_SKIP() << "PLOTWISE_SHOTS not set";
+    fixtures::SessionLanguage session(program);
+    ASSERT_EQ(load({channelsFile(10, 2000)}), LoadResult::Loaded);
+    window.resize(1200, 760);
+    for (const int16_t side : {int16_t(3), int16_t(2)}) {
+        Slot(kSlot).gSidePanelPos = side;
+        Slot(kSlot).gSidePanelList = 0;
+        window.MakerGraphSet();
+        window.placeMarker(1, 100);
+        window.Form_Resize();
+        window.widgets().hsbBarGraph->setValue(3);
+        QApplication::processEvents();
+        const QString where = side == 3 ? QStringLiteral("below") : QStringLiteral("right");
+        fixtures::SessionLanguage::save(window, QStringLiteral("trend_bars_") + where);
+        play([&](frmRenzokuForm& form) {
+            form.resize(1200, 760);
+            form.sizeSlider().setValue(50);
+            QTest::mouseClick(&form.startButton(), Qt::LeftButton);
+            for (int i = 0; i < 5; ++i)
+                tick(form);
+            QApplication::processEvents();
+            fixtures::SessionLanguage::save(form, QStringLiteral("playback_") + where);
+        });
+    }
 }

@@ -2,6 +2,8 @@
 // the link to the chart, hints and the copy popup.
 #include "SampleListSupport.h"
 
+#include "printing/PrintTestSupport.h"
+
 #include "fixtures/GridActions.h"
 #include "platform/chart/Chart.h"
 #include "platform/grid/Grid.h"
@@ -10,6 +12,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -31,6 +34,16 @@ QStringList rowTexts(const Grid& g, int row)
     for (int c = 0; c <= g.maxCols(); ++c)
         cells << g.text(c, row);
     return cells;
+}
+
+// Presses the list's print button with the PDF printer writing into `pdf`.
+void printInto(frmItiran& list, const QString& pdf)
+{
+    platform::setPdfOutputPath(pdf);
+    etc::InitPrintDefaults();
+    list.toolbarButton(7)->trigger();
+    platform::setPdfOutputPath(QString());
+    gPrintSettings = PrintSettings{};
 }
 
 void moveOver(QWidget* widget, QPoint at)
@@ -198,11 +211,7 @@ TEST_F(SampleListTest, PrintButtonPrintsTheListWithItsPageNumbers)
     ASSERT_NE(l, nullptr);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
-    platform::setPdfOutputPath(pdf);
-    etc::InitPrintDefaults();
-    l->toolbarButton(7)->trigger();
-    platform::setPdfOutputPath(QString());
-    gPrintSettings = PrintSettings{};
+    printInto(*l, pdf);
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     ASSERT_TRUE(text.waitForFinished(60000));
@@ -312,4 +321,48 @@ TEST_F(SampleListTest, ClosingTheTrendWindowTakesTheListAlong)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(l.isNull());
     EXPECT_FALSE(Slot(kSlot).gItiranOpen);
+}
+
+// Eight channels with tags and units: the printed list shows every header whole, each column
+// as wide as its header and values need, and its pages take as many columns as the page holds.
+TEST_F(SampleListTest, PrintedColumnsHoldTheirHeadersAndFillThePage)
+{
+    fixtures::QvfFile f = sampleFile();
+    f.channels.clear();
+    for (int c = 1; c <= 8; ++c)
+        f.channels.push_back({.tag = "TAG-" + QByteArray::number(c), .unit = "degC", .channelNo = uint8_t(c - 1),
+                              .scaleLow = -2000, .lowDecimals = 1, .scaleHigh = 5000, .highDecimals = 1,
+                              .colour = uint8_t(c % 8), .decimals = 1});
+    for (auto& row : f.samples) {
+        row.clear();
+        for (int c = 1; c <= 8; ++c)
+            row.push_back(fixtures::QvfValue{int16_t(1234 + c), 0, 0, 0});
+    }
+    load(f);
+    frmItiran* l = openList();
+    ASSERT_NE(l, nullptr);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
+    printInto(*l, pdf);
+    ASSERT_EQ(printtest::pdfPages(pdf), 2) << "the channels that do not fit go on to a second band";
+    const QString all = printtest::pdfText(pdf, 1) + printtest::pdfText(pdf, 2);
+    for (int c = 1; c <= 8; ++c) {
+        EXPECT_EQ(all.count(QStringLiteral("TAG-%1 [degC]").arg(c)), 1) << c << "\n" << all.toStdString();
+    }
+    EXPECT_EQ(all.count(QStringLiteral("03/05/2014 10:20:30")), 2) << "the time on every band";
+    EXPECT_TRUE(all.contains(QStringLiteral("123.5")));
+    // The first band fills the page across: its right edge beyond three quarters of the page.
+    const QImage first = printtest::pdfImage(pdf, 1);
+    ASSERT_FALSE(first.isNull());
+    int right = 0;
+    for (int y = 0; y < first.height() / 2; ++y) {
+        for (int x = 0; x < first.width(); ++x) {
+            if (qGray(first.pixel(x, y)) < 128)
+                right = std::max(right, x);
+        }
+    }
+    EXPECT_GT(right, first.width() * 3 / 4);
+    const QString shots = qEnvironmentVariable("PLOTWISE_SHOTS");
+    if (!shots.isEmpty())
+        QFile::copy(pdf, QDir(shots).filePath(QStringLiteral("sample_list_print.pdf")));
 }

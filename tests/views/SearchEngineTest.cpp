@@ -245,8 +245,10 @@ TEST_F(SearchEngineData, PeriodsOfTheWholeDataAndOfACirclePage)
             EXPECT_EQ(indices(r), c.hits);
         }
     }
+    // Both ends before the data: no sample lies between them.
     SearchResults r;
-    EXPECT_EQ(engine.searchPeriod(3, -1, -5, 6, all, r), SearchStatus::BadInput);
+    EXPECT_EQ(engine.searchPeriod(3, -1, -5, 6, all, r), SearchStatus::Done);
+    EXPECT_TRUE(r.hits.empty());
 }
 
 TEST_F(SearchEngineData, MarkersAndComments)

@@ -10,6 +10,7 @@
 #include "datafiles/WindowTables.h"
 #include "fixtures/ButtonClicks.h"
 #include "fixtures/GridActions.h"
+#include "fixtures/Pictures.h"
 #include "foundation/Language.h"
 #include "platform/chart/Chart.h"
 #include "platform/grid/Grid.h"
@@ -80,6 +81,16 @@ protected:
             sevens.push_back(QStringLiteral("7"));
         }
         FillTrendData(window, {counts, sevens});
+        ASSERT_TRUE(window.BuildTrendGraph());
+        window.RefreshScaleMode();
+        TrendControlsEnable(window);
+    }
+    // Three samples of one channel: sample 1 with alarms of level 1 (kind 3) and 2 (kind 1),
+    // sample 2 "OVER" with an alarm of level 2 (kind 1), sample 3 without.
+    void loadAlarms()
+    {
+        std::vector<QString> values{QStringLiteral("1"), QStringLiteral("OVER"), QStringLiteral("3")};
+        FillTrendData(window, {values}, {{QStringLiteral("3100"), QStringLiteral("0100"), QString()}});
         ASSERT_TRUE(window.BuildTrendGraph());
         window.RefreshScaleMode();
         TrendControlsEnable(window);
@@ -361,11 +372,7 @@ TEST_F(SearchWindow, MarkerAndCommentSearches)
 
 TEST_F(SearchWindow, AlarmRowsListTheLevelsAndTheValue)
 {
-    std::vector<QString> values{QStringLiteral("1"), QStringLiteral("OVER"), QStringLiteral("3")};
-    FillTrendData(window, {values}, {{QStringLiteral("3100"), QStringLiteral("0100"), QString()}});
-    ASSERT_TRUE(window.BuildTrendGraph());
-    window.RefreshScaleMode();
-    TrendControlsEnable(window);
+    loadAlarms();
     frmSearch& s = open();
     pickEntry(*s.SpreadConditions, 1, 1, search::ItemAlarm);
     runSearch();
@@ -374,14 +381,28 @@ TEST_F(SearchWindow, AlarmRowsListTheLevelsAndTheValue)
     EXPECT_EQ(s.vaSpread1->text(3, 0), GetLangText(228));
     EXPECT_EQ(s.vaSpread1->text(4, 0), GetLangText(200));
     const QString level = GetLangText(229);
-    EXPECT_EQ(s.vaSpread1->text(3, 1), level + "1 " + AlarmKindText(3) + " " + level + "2 " + AlarmKindText(1));
+    // All levels: each level's name and kind followed by a blank, untrimmed.
+    EXPECT_EQ(s.vaSpread1->text(3, 1), level + "1 " + AlarmKindText(3) + " " + level + "2 " + AlarmKindText(1) + " ");
+    EXPECT_EQ(s.vaSpread1->text(3, 2), level + "2 " + AlarmKindText(1) + " ");
     EXPECT_EQ(s.vaSpread1->text(4, 1), QStringLiteral("1"));
     EXPECT_EQ(s.vaSpread1->text(4, 2), QStringLiteral("OVER"));
 
-    s.Combo1->setCurrentIndex(1); // level 1 only
-    runSearch();
-    EXPECT_EQ(hitIndices(), (std::vector<int32_t>{0}));
-    EXPECT_EQ(s.vaSpread1->text(3, 1), level + "1 " + AlarmKindText(3));
+    // One level asked for: its name and kind end the line.
+    struct Case {
+        int level;
+        std::vector<int32_t> hits;
+        QString first;
+    } cases[] = {
+        {1, {0}, level + "1 " + AlarmKindText(3) + "\r\n"},
+        {2, {0, 1}, level + "2 " + AlarmKindText(1) + "\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        s.Combo1->setCurrentIndex(c.level);
+        runSearch();
+        EXPECT_EQ(hitIndices(), c.hits);
+        EXPECT_EQ(s.vaSpread1->text(3, 1), c.first);
+    }
 }
 
 TEST_F(SearchWindow, CirclePagesAreSearchedAndJumpedToPageByPage)
@@ -506,6 +527,20 @@ TEST_F(SearchWindow, PeriodCalendarsSpeakTheProgramsLanguage)
     ASSERT_NE(editor->calendarWidget(), nullptr);
     EXPECT_EQ(editor->calendarWidget()->locale().language(), QLocale::German);
     EXPECT_EQ(editor->date(), QDate(2024, 3, 5));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QApplication::processEvents();
+
+    // Both period cells' calendars name the days and months with the program's own texts, the
+    // week starting where the calendar starts it (Monday in German).
+    for (size_t cell = 0; cell < 2; ++cell) {
+        SCOPED_TRACE(cell);
+        const fixtures::CalendarTexts shown = fixtures::openCalendar(*s.vaSpread3[cell], 1, 1);
+        QStringList days;
+        for (int i = 0; i < 7; ++i)
+            days.push_back(GetLangText(500 + (i + 1) % 7));
+        EXPECT_EQ(shown.days, days);
+        EXPECT_EQ(shown.month, GetLangText(526 + 2)); // March
+    }
 }
 
 TEST_F(SearchWindow, PeriodsTypedIntoTheCells)
@@ -543,4 +578,79 @@ TEST_F(SearchWindow, PeriodsTypedIntoTheCells)
     typeTime(0, QTime(10, 0, 2));
     runSearch();
     EXPECT_EQ(hitIndices(), (std::vector<int32_t>{0, 1, 2}));
+
+    // Between two times that both lie before the data: no hits (not an unusable input).
+    fixtures::ClickOnMark(*s.Option1[3]);
+    typeTime(0, QTime(9, 59, 0));
+    typeTime(1, QTime(9, 58, 0));
+    const size_t before = env.messages.shown().size();
+    runSearch();
+    EXPECT_TRUE(s.results().hits.empty());
+    ASSERT_EQ(env.messages.shown().size(), before + 1);
+    EXPECT_EQ(env.messages.shown().back().text, GetLangText(101));
+    EXPECT_EQ(env.messages.shown().back().title, GetLangText(68));
+    EXPECT_FALSE(s.Frame6->isVisibleTo(&s));
+}
+
+TEST_F(SearchWindow, RangeStatisticWithoutAMarkerSaysSoOnce)
+{
+    loadCounts();
+    frmSearch& s = open();
+    pickEntry(*s.SpreadConditions, 1, 1, search::ItemMarker);
+    pickEntry(*s.SpreadConditions, 2, 1, 2); // the maximum between the markers
+    window.placeMarker(1, 31);
+    window.placeMarker(2, 26);
+    // Both lines stand on the chart, but marker B has lost its sample (the statistics range of
+    // the window is out of date): the range cannot be measured.
+    Slot(kSlot).gMarkerIndex[1] = 0;
+    Slot(kSlot).gStatRange = {-1, -1};
+    const size_t before = env.messages.shown().size();
+    runSearch();
+    ASSERT_EQ(env.messages.shown().size(), before + 1);
+    EXPECT_EQ(env.messages.shown().back().text, GetLangText(565));
+    EXPECT_NE(env.messages.shown().back().title, GetLangText(68)) << "the program's own title, not the search's";
+    EXPECT_TRUE(s.results().hits.empty());
+    EXPECT_FALSE(s.Frame6->isVisibleTo(&s));
+    EXPECT_FALSE(s.vaSpread1->isVisibleTo(&s));
+    EXPECT_EQ(Slot(kSlot).gStatRange, (std::array<int32_t, 2>{-1, -1}));
+}
+
+// Pictures of the search window's period cells and the calendar of its first date.
+TEST_F(SearchWindow, PicturesOfThePeriodCalendar)
+{
+    if (fixtures::picturesFolder().isEmpty())
+        GTEST_SKIP() << "PLOTWISE_SHOTS not set";
+    fixtures::SessionLanguage session(env.program);
+    loadCounts();
+    frmSearch& s = open();
+    pickEntry(*s.SpreadConditions, 1, 1, search::ItemPeriod);
+    fixtures::SessionLanguage::save(s, QStringLiteral("search_period"));
+    platform::Grid& start = *s.vaSpread3[0];
+    start.window()->activateWindow();
+    start.setActiveCell(1, 1);
+    start.view()->setFocus();
+    QTest::keyClick(start.view(), Qt::Key_F2);
+    auto* editor = qobject_cast<QDateEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_F4);
+    QApplication::processEvents();
+    fixtures::SessionLanguage::save(*editor->calendarWidget()->window(), QStringLiteral("search_calendar"));
+    QTest::keyClick(editor->calendarWidget(), Qt::Key_Escape);
+    QApplication::processEvents();
+}
+
+// Pictures of alarm search results, all levels and one level.
+TEST_F(SearchWindow, PicturesOfAlarmRows)
+{
+    if (fixtures::picturesFolder().isEmpty())
+        GTEST_SKIP() << "PLOTWISE_SHOTS not set";
+    fixtures::SessionLanguage session(env.program);
+    loadAlarms();
+    frmSearch& s = open();
+    pickEntry(*s.SpreadConditions, 1, 1, search::ItemAlarm);
+    runSearch();
+    fixtures::SessionLanguage::save(s, QStringLiteral("search_alarms_all"));
+    s.Combo1->setCurrentIndex(2);
+    runSearch();
+    fixtures::SessionLanguage::save(s, QStringLiteral("search_alarms_level2"));
 }

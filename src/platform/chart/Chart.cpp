@@ -4,9 +4,9 @@
 #include "platform/chart/ChartImpl.h"
 #include "platform/chart/ChartState.h"
 #include "platform/files/AtomicFile.h"
+#include "platform/shell/Clipboard.h"
 #include "platform/vbrt/Vbrt.h"
 
-#include <QClipboard>
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QKeyEvent>
@@ -564,10 +564,9 @@ bool Chart::exportPicture(const QString& path, int format, QSize size, int quali
     });
 }
 
-void Chart::copyToClipboard(QSize size) const
+bool Chart::copyToClipboard(QSize size) const
 {
-    if (QClipboard* clipboard = QGuiApplication::clipboard())
-        clipboard->setImage(toImage(size));
+    return platform::shell::copyPicture(toImage(size));
 }
 
 void Chart::render(QPainter& painter, const QRectF& target) const

@@ -791,7 +791,8 @@ public:
     QImage toImage(QSize size = {}) const;
     // Written to a temporary file and renamed over the old one; false when writing failed.
     bool exportPicture(const QString& path, int format, QSize size = {}, int quality = -1) const;
-    void copyToClipboard(QSize size = {}) const;
+    // Puts the picture on the clipboard; false when the clipboard did not take it.
+    bool copyToClipboard(QSize size = {}) const;
     // Draws the chart into any painter (a printer page) scaled into target.
     void render(QPainter& painter, const QRectF& target) const;
 

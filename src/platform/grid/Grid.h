@@ -234,6 +234,9 @@ public:
     int rowHeightToTwips(double height) const;
     // The grid sizes itself to its cells (and headers) whenever they change.
     void setAutoSize(bool on);
+    // The day and month names of the date cells' drop-down calendar.
+    void setCalendarNames(const CalendarNames& names) { m_calendarNames = names; }
+    const CalendarNames& calendarNames() const { return m_calendarNames; }
 
     // ---- Hidden and frozen columns and rows ----------------------------------------------------
     bool isColHidden(int col) const { return m_sheet.isColHidden(col); }
@@ -387,6 +390,7 @@ private:
     bool m_userResizeCols = true;
     bool m_userResizeRows = true;
     GridSelection m_selection = GridSelection::Block;
+    CalendarNames m_calendarNames;
 };
 
 } // namespace platform

@@ -66,7 +66,7 @@ std::vector<GridPageLayout::Slot> GridPageLayout::rowsOf(int page) const
 }
 
 GridPageLayout layoutGridPages(const Grid& grid, const GridRange& range, int width, int height, bool colHeaders,
-                               bool rowHeaders)
+                               bool rowHeaders, const std::vector<int>& colWidths)
 {
     GridPageLayout out;
     const int c1 = range.allColumns() ? 1 : std::max(range.col1, 1);
@@ -75,8 +75,10 @@ GridPageLayout layoutGridPages(const Grid& grid, const GridRange& range, int wid
     const int r2 = range.allRows() ? grid.dataRowCount() : std::min(range.row2, grid.maxRows());
 
     out.colSize.resize(static_cast<size_t>(std::max(c2, grid.frozenCols())) + 1);
-    for (int c = 0; c < static_cast<int>(out.colSize.size()); ++c)
-        out.colSize[c] = grid.isColHidden(c) ? 0 : grid.colWidthToTwips(grid.colWidth(c));
+    for (int c = 0; c < static_cast<int>(out.colSize.size()); ++c) {
+        const bool given = c < static_cast<int>(colWidths.size()) && colWidths[c] > 0;
+        out.colSize[c] = grid.isColHidden(c) ? 0 : given ? colWidths[c] : grid.colWidthToTwips(grid.colWidth(c));
+    }
     out.rowSize.resize(static_cast<size_t>(std::max(r2, grid.frozenRows())) + 1);
     for (int r = 0; r < static_cast<int>(out.rowSize.size()); ++r)
         out.rowSize[r] = grid.isRowHidden(r) ? 0 : grid.rowHeightToTwips(grid.rowHeight(r));

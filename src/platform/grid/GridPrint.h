@@ -50,8 +50,9 @@ struct GridPageLayout {
 // Lays out the cells of range (-1: every column / every row up to the filled rows) on pages
 // whose printable area is width x height twips, with the grid's column widths and row heights
 // and its frozen columns and rows. The header column and row are placed when asked for. A
-// column (row) larger than a page gets a page of its own.
+// column (row) larger than a page gets a page of its own. `colWidths` (twips, by column from 0)
+// replaces the grid's widths of the columns it holds a width above 0 for.
 GridPageLayout layoutGridPages(const Grid& grid, const GridRange& range, int width, int height, bool colHeaders,
-                               bool rowHeaders);
+                               bool rowHeaders, const std::vector<int>& colWidths = {});
 
 } // namespace platform

@@ -107,6 +107,19 @@ struct CellType {
     bool operator==(const CellType& other) const;
 };
 
+// The names the drop-down calendar of a date cell shows instead of its locale's: day names from
+// Sunday, month names from January. Lists of the wrong length are ignored (the locale's names
+// stay).
+struct CalendarNames {
+    QStringList shortDays{};   // 7: the column headings
+    QStringList longDays{};    // 7: the headings' tips
+    QStringList shortMonths{}; // 12
+    QStringList longMonths{};  // 12: the month button and its menu
+    bool hasDays() const { return shortDays.size() == 7 && longDays.size() == 7; }
+    bool hasMonths() const { return shortMonths.size() == 12 && longMonths.size() == 12; }
+    bool operator==(const CalendarNames&) const = default;
+};
+
 // Horizontal alignment; the numbers are those the print code reads (0 left, 1 right, 2 centre).
 // A cell without its own alignment is right-aligned when it is a number cell, centred when it
 // is a check box without caption, a button or a picture, else left-aligned.

@@ -4,18 +4,23 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QDateEdit>
 #include <QDoubleValidator>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTimeEdit>
+#include <QToolButton>
 #include <QToolTip>
+#include <algorithm>
 #include <cmath>
 
 namespace platform::grid_detail {
@@ -44,9 +49,13 @@ int alignmentFlags(const GridCellInfo& info, const QString& shown)
 constexpr int kPadX = 3;
 constexpr int kPadY = 1;
 
-void drawText(QPainter* p, const QRect& rect, const QString& shown, const GridCellInfo& info, const QFont& font,
+void drawText(QPainter* p, const QRect& rect, const QString& text, const GridCellInfo& info, const QFont& font,
               const QColor& color)
 {
+    // A line break that ends the text starts no line of its own on screen (the cell keeps it).
+    QString shown = text;
+    while (shown.endsWith(u'\n') || shown.endsWith(u'\r'))
+        shown.chop(1);
     if (shown.isEmpty())
         return;
     p->save();
@@ -232,6 +241,69 @@ void GridComboEditor::hidePopup()
 
 // ---------------------------------------------------------------------------------------------
 // Delegate
+
+NamedCalendar::NamedCalendar(const CalendarNames& names, QWidget* parent) : QCalendarWidget(parent), m_names(names)
+{
+    setObjectName(QStringLiteral("NamedCalendar"));
+    if (m_names.hasDays()) {
+        // The calendar's own heading row speaks its locale: it gives way to a row of our names,
+        // one under each column of days (no week numbers beside them to shift the columns).
+        setHorizontalHeaderFormat(QCalendarWidget::NoHorizontalHeader);
+        setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+        auto* row = new QWidget(this);
+        row->setObjectName(QStringLiteral("calendarDayNames"));
+        auto* h = new QHBoxLayout(row);
+        h->setContentsMargins(0, 2, 0, 2);
+        h->setSpacing(0);
+        for (QLabel*& day : m_days) {
+            day = new QLabel(row);
+            day->setAlignment(Qt::AlignCenter);
+            h->addWidget(day, 1);
+        }
+        if (auto* box = qobject_cast<QBoxLayout*>(layout()))
+            box->insertWidget(1, row);
+    }
+    connect(this, &QCalendarWidget::currentPageChanged, this, [this] { applyNames(); });
+    applyNames();
+}
+
+bool NamedCalendar::event(QEvent* event)
+{
+    const bool done = QCalendarWidget::event(event);
+    // The calendar writes its locale's names again when the locale changes or it is shown.
+    if (event->type() == QEvent::LocaleChange || event->type() == QEvent::Show || event->type() == QEvent::Polish)
+        applyNames();
+    return done;
+}
+
+void NamedCalendar::applyNames()
+{
+    if (m_names.hasDays()) {
+        const int first = int(firstDayOfWeek()); // 1 Monday .. 7 Sunday
+        for (int i = 0; i < 7; ++i) {
+            const int day = (first - 1 + i) % 7 + 1;
+            QLabel* label = m_days[size_t(i)];
+            label->setText(m_names.shortDays[day % 7]);
+            label->setToolTip(m_names.longDays[day % 7]);
+            const QBrush ink = weekdayTextFormat(Qt::DayOfWeek(day)).foreground();
+            QPalette p = label->palette();
+            if (ink.style() != Qt::NoBrush)
+                p.setColor(QPalette::WindowText, ink.color());
+            label->setPalette(p);
+        }
+    }
+    if (m_names.hasMonths()) {
+        if (auto* month = findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"))) {
+            const int m = std::clamp(monthShown(), 1, 12);
+            month->setText(m_names.longMonths[m - 1]);
+            if (QMenu* menu = month->menu()) {
+                const QList<QAction*> entries = menu->actions();
+                for (int i = 0; i < std::min<int>(int(entries.size()), 12); ++i)
+                    entries[i]->setText(m_names.longMonths[i]);
+            }
+        }
+    }
+}
 
 GridDelegate::GridDelegate(Grid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
 
@@ -438,6 +510,9 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         auto* e = new QDateEdit(parent);
         e->setDisplayFormat(type.format);
         e->setCalendarPopup(true);
+        const CalendarNames& names = m_grid->calendarNames();
+        if (names.hasDays() || names.hasMonths())
+            e->setCalendarWidget(new NamedCalendar(names));
         editor = e;
         break;
     }

@@ -13,11 +13,16 @@
 
 #include <QAbstractButton>
 #include <QAbstractTableModel>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
+
+#include <array>
+
+class QLabel;
 
 namespace platform::grid_detail {
 
@@ -66,6 +71,22 @@ private:
     int m_picked = -1;
     bool m_opened = false;
     bool m_closed = false;
+};
+
+// The drop-down calendar of a date cell that names its days and months as the grid says
+// (CalendarNames) instead of as its locale does.
+class NamedCalendar : public QCalendarWidget {
+public:
+    NamedCalendar(const CalendarNames& names, QWidget* parent = nullptr);
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void applyNames();
+
+    CalendarNames m_names;
+    std::array<QLabel*, 7> m_days{};
 };
 
 class GridDelegate : public QStyledItemDelegate {

@@ -62,6 +62,33 @@ uint8_t markerType(Marker m)
     }
 }
 
+// A number as a spreadsheet shows it in a number format: the decimals of a "0.00" pattern, else
+// its shortest form.
+QString ShownNumber(double value, const QString& pattern)
+{
+    const qsizetype point = pattern.indexOf(u'.');
+    if (point >= 0 && pattern.startsWith(u'0')) {
+        int decimals = 0;
+        for (qsizetype i = point + 1; i < pattern.size() && pattern[i] == u'0'; ++i)
+            ++decimals;
+        return QString::number(value, 'f', decimals);
+    }
+    return QString::number(value, 'g', 15);
+}
+
+double TextWidthInCharacters(const QString& text)
+{
+    // The longest line; characters of the wide scripts take two widths.
+    double widest = 0;
+    for (const QString& line : text.split(u'\n')) {
+        double width = 0;
+        for (const QChar ch : line)
+            width += ch.unicode() >= 0x1100 && !(ch.unicode() >= 0xFF61 && ch.unicode() <= 0xFFDC) ? 2.0 : 1.0;
+        widest = std::max(widest, width);
+    }
+    return widest;
+}
+
 } // namespace
 
 struct Workbook::Impl {
@@ -73,7 +100,32 @@ struct Workbook::Impl {
     std::vector<lxw_worksheet*> sheets;
     std::vector<QByteArray> sheetNames;
     std::map<QString, lxw_format*> formats;
+    // Per worksheet and column, the widest text written (in Excel's character widths).
+    std::vector<std::vector<double>> widths;
     bool failed = false;
+
+    void noteWidth(int sheet, int col, double characters)
+    {
+        if (sheet < 0 || size_t(sheet) >= widths.size() || col < 0)
+            return;
+        std::vector<double>& w = widths[size_t(sheet)];
+        if (size_t(col) >= w.size())
+            w.resize(size_t(col) + 1, 0.0);
+        w[size_t(col)] = std::max(w[size_t(col)], characters);
+    }
+    // Every column as wide as its widest text and a little room, not wider than a screen.
+    void setColumnWidths()
+    {
+        constexpr double kRoom = 2.0;
+        constexpr double kMost = 80.0;
+        for (size_t s = 0; s < sheets.size() && s < widths.size(); ++s) {
+            for (size_t c = 0; c < widths[s].size(); ++c) {
+                if (widths[s][c] > 0)
+                    step(worksheet_set_column(sheets[s], lxw_col_t(c), lxw_col_t(c), std::min(widths[s][c] + kRoom, kMost),
+                                              nullptr));
+            }
+        }
+    }
 
     bool step(lxw_error e)
     {
@@ -151,6 +203,7 @@ int Workbook::addWorksheet(const QString& name)
     }
     d->sheets.push_back(ws);
     d->sheetNames.push_back(QByteArray(ws->name));
+    d->widths.emplace_back();
     return int(d->sheets.size()) - 1;
 }
 
@@ -159,6 +212,7 @@ bool Workbook::writeString(int sheet, int row, int col, const QString& text)
     lxw_worksheet* ws = d->sheet(sheet);
     if (!ws)
         return d->step(LXW_ERROR_NULL_PARAMETER_IGNORED);
+    d->noteWidth(sheet, col, TextWidthInCharacters(text));
     return d->step(worksheet_write_string(ws, lxw_row_t(row), lxw_col_t(col), text.toUtf8().constData(), nullptr));
 }
 
@@ -167,6 +221,7 @@ bool Workbook::writeNumber(int sheet, int row, int col, double value, const QStr
     lxw_worksheet* ws = d->sheet(sheet);
     if (!ws || !std::isfinite(value))
         return d->step(LXW_ERROR_NULL_PARAMETER_IGNORED);
+    d->noteWidth(sheet, col, TextWidthInCharacters(ShownNumber(value, numberFormat)));
     return d->step(worksheet_write_number(ws, lxw_row_t(row), lxw_col_t(col), value, d->numberFormat(numberFormat)));
 }
 
@@ -294,6 +349,7 @@ bool Workbook::close()
 {
     if (!d->book)
         return false;
+    d->setColumnWidths();
     const lxw_error e = workbook_close(d->book);
     d->book = nullptr;
     if (e != LXW_NO_ERROR || d->failed) {

@@ -10,6 +10,7 @@
 #include "trendwindow/ValueTexts.h"
 #include "trendwindow/frmScrollTime.h"
 #include "trendwindow/graph/Overlays.h"
+#include "trendwindow/graph/ViewSupport.h"
 
 #include <QScrollBar>
 
@@ -19,7 +20,7 @@ using namespace platform::chart;
 
 namespace {
 
-constexpr int kVisibleBars = 6;
+using trendview::kVisibleBars;
 constexpr int kMarkerBFill = FillPattern::Diagonal;
 
 } // namespace
@@ -118,11 +119,7 @@ void frmScrollTime::SetBarScrollBarsVisible(bool vertical, bool horizontal)
 
 void frmScrollTime::hsbBarGraph_Change()
 {
-    // Bars v .. v + 5 whole, half a position of room on either side: no bar is cut at an edge.
-    const int v = ui.hsbBarGraph->value();
-    Axis x = ui.Chart2D1[1]->axis(AxisId::X);
-    x.setMin(v - 0.5);
-    x.setMax(v + kVisibleBars - 0.5);
+    trendview::ShowBarsFrom(*ui.Chart2D1[1], ui.hsbBarGraph->value());
 }
 
 void frmScrollTime::vsbBarGraph_Change()

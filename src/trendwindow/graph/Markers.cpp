@@ -223,11 +223,19 @@ void frmScrollTime::LabelAnchorConvert(int32_t fromPage, int32_t toPage, int16_t
         if (!text && name != u"Dropped")
             continue;
         int64_t q = text ? vb::CLng(label.attachX() + 1) : label.attachPoint();
+        // A message text moves with its mark ("pos", the label before it): both stand at the
+        // message's point, on the page or in the continuous data.
+        std::optional<ChartLabel> mark;
+        if (text && i > 1 && labels.item(i - 1).name() == u"pos")
+            mark = labels.item(i - 1);
         const auto anchorAt = [&](int64_t point) {
-            if (text)
+            if (text) {
                 label.setAttachX(double(point - 1));
-            else
+                if (mark)
+                    mark->setAttachX(double(point - 1));
+            } else {
                 label.setAttachPoint(int(point));
+            }
         };
         // A label shown on page a is page-relative: its data point comes back. Every other
         // label already holds its data point.

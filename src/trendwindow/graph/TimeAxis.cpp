@@ -118,6 +118,60 @@ ClockStep TimeAxisClockStep(int64_t chartStep, int32_t intervalMs, int64_t start
     return step;
 }
 
+int64_t SetTimeAxisLabels(Axis& x, int16_t slot, int64_t first, int64_t last, int64_t s, bool circular)
+{
+    const int32_t fixedStep = Slot(slot).gXLabelStep;
+    const int64_t count = Slot(slot).gDataCount;
+    const vb::Date start = Slot(slot).gStartTime;
+    const int16_t startMsec = Slot(slot).gStartMsec;
+    const int32_t interval = Slot(slot).gInterval;
+    // An automatic step becomes a step of the clock that falls on round times; a step below 2
+    // still labels every point, and the circle keeps the chart's division of its 360 points.
+    int64_t origin = 0;
+    bool wholeSeconds = false;
+    if (fixedStep == 0 && s >= 2 && !circular) {
+        const int64_t startMsOfDay =
+            ((int64_t(vb::Hour(start)) * 60 + vb::Minute(start)) * 60 + vb::Second(start)) * 1000 + startMsec;
+        const ClockStep clock = TimeAxisClockStep(s, interval, startMsOfDay);
+        s = clock.points;
+        origin = clock.origin;
+        // Labels on whole seconds need no fraction digits.
+        wholeSeconds = clock.ms % 1000 == 0 && (startMsOfDay + origin * interval) % 1000 == 0;
+    }
+    // Each point's texts once (a label's date is compared with both neighbours); the map keeps
+    // its entries in place as it grows.
+    std::unordered_map<int64_t, IndexTimeTexts> texts;
+    auto textsOf = [&](int64_t i) -> const IndexTimeTexts& {
+        auto it = texts.find(i);
+        if (it == texts.end())
+            it = texts.emplace(i, IndexTimeOf(start, startMsec, interval, i)).first;
+        return it->second;
+    };
+
+    for (const TimeAxisTick& tick :
+         TimeAxisTicks(first, last, count, s, fixedStep, Slot(slot).gXLabelStep2, origin)) {
+        const int64_t i = tick.index;
+        QString text;
+        if (tick.major) {
+            const int64_t next = i + tick.spacing;
+            const int64_t previous = i - tick.spacing;
+            const bool nextUsable = fixedStep == 0 ? next < count - 1 : i + 1 < count - 1;
+            const bool previousUsable = fixedStep == 0 ? previous >= 0 : i >= 1;
+            const IndexTimeTexts& own = textsOf(i);
+            const QString label = wholeSeconds && TimeUnitOf(interval) == TimeUnit::Second ? own.timePlain : own.axisLabel;
+            text = label;
+            if ((nextUsable && textsOf(next).date != own.date) || (previousUsable && textsOf(previous).date != own.date)) {
+                const vb::Date d = IndexDate(start, startMsec, interval, i);
+                text = vb::Format(d, QStringLiteral("mm")) + gDateSeparator + vb::Format(d, QStringLiteral("dd")) +
+                       QStringLiteral("\r\n ") + label;
+            }
+        }
+        x.addValueLabel(double(circular ? i % kCirclePagePoints : i), text);
+    }
+
+    return s;
+}
+
 void frmScrollTime::X_AxisSet(int16_t keepMode)
 {
     Chart& chart = *ui.Chart2D1[0];
@@ -147,53 +201,7 @@ void frmScrollTime::X_AxisSet(int16_t keepMode)
         last = RoundToInt(x.max());
     }
 
-    const int64_t count = Slot(mWindowNo).gDataCount;
-    const vb::Date start = Slot(mWindowNo).gStartTime;
-    const int16_t startMsec = Slot(mWindowNo).gStartMsec;
-    const int32_t interval = Slot(mWindowNo).gInterval;
-    // An automatic step becomes a step of the clock that falls on round times; a step below 2
-    // still labels every point, and the circle keeps the chart's division of its 360 points.
-    int64_t origin = 0;
-    bool wholeSeconds = false;
-    if (fixedStep == 0 && s >= 2 && !circular) {
-        const int64_t startMsOfDay =
-            ((int64_t(vb::Hour(start)) * 60 + vb::Minute(start)) * 60 + vb::Second(start)) * 1000 + startMsec;
-        const ClockStep clock = TimeAxisClockStep(s, interval, startMsOfDay);
-        s = clock.points;
-        origin = clock.origin;
-        // Labels on whole seconds need no fraction digits.
-        wholeSeconds = clock.ms % 1000 == 0 && (startMsOfDay + origin * interval) % 1000 == 0;
-    }
-    // Each point's texts once (a label's date is compared with both neighbours); the map keeps
-    // its entries in place as it grows.
-    std::unordered_map<int64_t, IndexTimeTexts> texts;
-    auto textsOf = [&](int64_t i) -> const IndexTimeTexts& {
-        auto it = texts.find(i);
-        if (it == texts.end())
-            it = texts.emplace(i, IndexTimeOf(start, startMsec, interval, i)).first;
-        return it->second;
-    };
-
-    for (const TimeAxisTick& tick :
-         TimeAxisTicks(first, last, count, s, fixedStep, Slot(mWindowNo).gXLabelStep2, origin)) {
-        const int64_t i = tick.index;
-        QString text;
-        if (tick.major) {
-            const int64_t next = i + tick.spacing;
-            const int64_t previous = i - tick.spacing;
-            const bool nextUsable = fixedStep == 0 ? next < count - 1 : i + 1 < count - 1;
-            const bool previousUsable = fixedStep == 0 ? previous >= 0 : i >= 1;
-            const IndexTimeTexts& own = textsOf(i);
-            const QString label = wholeSeconds && TimeUnitOf(interval) == TimeUnit::Second ? own.timePlain : own.axisLabel;
-            text = label;
-            if ((nextUsable && textsOf(next).date != own.date) || (previousUsable && textsOf(previous).date != own.date)) {
-                const vb::Date d = IndexDate(start, startMsec, interval, i);
-                text = vb::Format(d, QStringLiteral("mm")) + gDateSeparator + vb::Format(d, QStringLiteral("dd")) +
-                       QStringLiteral("\r\n ") + label;
-            }
-        }
-        x.addValueLabel(double(circular ? i % kCirclePagePoints : i), text);
-    }
+    s = SetTimeAxisLabels(x, mWindowNo, first, last, s, circular);
 
     if (Slot(mWindowNo).gTimeGridOn)
         x.setMajorGridSpacing(double(fixedStep != 0 ? fixedStep : s));

@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <vector>
 
+namespace platform::chart {
+class Axis;
+}
+
 // A labelled point of the time axis. Major points show their time; minor points (the second
 // label step of a fixed labelling) are ticks with an empty text. `spacing` is the distance to the
 // neighbouring major points, whose dates decide whether this label shows its date.
@@ -43,3 +47,12 @@ struct ClockStep {
     friend bool operator==(const ClockStep&, const ClockStep&) = default;
 };
 ClockStep TimeAxisClockStep(int64_t chartStep, int32_t intervalMs, int64_t startMsOfDay);
+
+// Labels the time axis `x` of a chart that shows data points first..last of window `slot` (the
+// trend chart, or the playback chart in its look): with an automatic labelling (the window's
+// label step 0) the chart's step `chartStep` becomes a step of the clock, labelled on round
+// times; otherwise the window's fixed label steps. A label whose neighbour falls on another day
+// shows its date too. `circular` labels one page of 360 points by its page positions. The axis'
+// old labels stay: the caller clears them. Returns the step in points the labels use.
+int64_t SetTimeAxisLabels(platform::chart::Axis& x, int16_t slot, int64_t first, int64_t last, int64_t chartStep,
+                          bool circular);

@@ -58,4 +58,16 @@ inline void SetToolbarButtonEnabled(QToolBar* bar, int button, bool enabled)
         actions[button - 1]->setEnabled(enabled);
 }
 
+// The bar graph shows this many bars at a time; more are reached with its scroll bars.
+constexpr int kVisibleBars = 6;
+
+// Shows bars first .. first + 5 of a bar graph whole, half a position of room on either side, so
+// that no bar is cut at an edge (the bars stand at X = channel number).
+inline void ShowBarsFrom(platform::chart::Chart& bar, int first)
+{
+    platform::chart::Axis x = bar.axis(platform::chart::AxisId::X);
+    x.setMin(first - 0.5);
+    x.setMax(first + kVisibleBars - 0.5);
+}
+
 } // namespace trendview

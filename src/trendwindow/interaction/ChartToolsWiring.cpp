@@ -30,6 +30,11 @@ void frmScrollTime::markerLinesFit()
     MarkerLineFit(*this);
 }
 
+const QScrollBar& frmScrollTime::barScrollBar(bool vertical) const
+{
+    return vertical ? *ui.vsbBarGraph : *ui.hsbBarGraph;
+}
+
 bool frmScrollTime::barScrollBarShown(bool vertical) const
 {
     const QWidget* bar = vertical ? static_cast<const QWidget*>(ui.vsbBarGraph) : static_cast<const QWidget*>(ui.hsbBarGraph);
