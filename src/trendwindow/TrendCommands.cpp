@@ -326,7 +326,6 @@ void frmScrollTime::ViewCommandExecute(int16_t command)
         break;
     }
     case 10: { // line and symbol styles of the channels
-        gDialogTarget = 0;
         appearance::frmTrndStyleSet dialog(*this);
         dialog.showModal();
         DataListRowHide();
@@ -334,14 +333,11 @@ void frmScrollTime::ViewCommandExecute(int16_t command)
     }
     case 11:
     case 19: { // the Y axes of the trend chart or of the bar graph
-        gDialogTarget = command == 19 ? 1 : 0;
-        appearance::frmYAxesStyle dialog(*this, gDialogTarget);
+        appearance::frmYAxesStyle dialog(*this, command == 19 ? 1 : 0);
         dialog.showModal();
-        gDialogTarget = 0;
         break;
     }
     case 12: { // the display period: a new zoom level for the range chosen
-        gDialogTarget = 0;
         Slot(mWindowNo).gJumpRange = {0, 0};
         appearance::frmTimeAxisSetting dialog(*this);
         dialog.showModal();
@@ -363,10 +359,8 @@ void frmScrollTime::ViewCommandExecute(int16_t command)
     }
     case 14:
     case 20: { // titles of the trend chart or of the bar graph
-        gDialogTarget = command == 20 ? 1 : 0;
-        appearance::frmGraphTitleSetting dialog(*this, gDialogTarget);
+        appearance::frmGraphTitleSetting dialog(*this, command == 20 ? 1 : 0);
         dialog.showModal();
-        gDialogTarget = 0;
         if (command == 14)
             ScaleTypeInit();
         else
@@ -375,10 +369,8 @@ void frmScrollTime::ViewCommandExecute(int16_t command)
     }
     case 16:
     case 21: { // colours, background picture and grid lines of the trend chart or of the bar graph
-        gDialogTarget = command == 21 ? 1 : 0;
-        appearance::frmBackStyleSetting dialog(*this, gDialogTarget);
+        appearance::frmBackStyleSetting dialog(*this, command == 21 ? 1 : 0);
         dialog.showModal();
-        gDialogTarget = 0;
         break;
     }
     case 17:

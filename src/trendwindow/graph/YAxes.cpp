@@ -87,7 +87,7 @@ void frmScrollTime::Y_AxisSet(int16_t formatFlag, int16_t channel, int16_t axisN
     const int16_t n = mWindowNo;
     CallViewHook(mViewHooks.MarkerTextRelocate, *this);
     if (Slot(n).gMultiScale == 0) {
-        Axis y = ui.Chart2D1[gDialogTarget == 1 ? 1 : 0]->axis(AxisId::Y);
+        Axis y = ui.Chart2D1[0]->axis(AxisId::Y);
         if (y.isLogarithmic()) {
             y.setNumberFormat(9);
             y.setPrecision(std::clamp<int>(Slot(n).gChannelTable[1].Decimals, 0, 4));
