@@ -10,6 +10,7 @@
 #include "platform/locale/LocaleInfo.h"
 #include "platform/vbrt/Vbrt.h"
 #include "trendwindow/frmScrollTime.h"
+#include "trendwindow/graph/DisplayStyle.h"
 
 #include <cmath>
 
@@ -33,16 +34,12 @@ QString formatBelowOne(double v, const QString& text)
     return vb::Format(v, QStringLiteral("###0.") + QString(decimals, QLatin1Char('0')));
 }
 
-// The scale ends of a channel as numbers.
-struct Scale {
-    double low;
-    double high;
-};
+// The scale ends of a channel as numbers; a scale whose texts are no numbers counts as unset.
+using Scale = ScaleEnds;
 
 Scale scaleOf(int16_t c, int16_t n)
 {
-    const datafiles::ChannelSettingEntry& e = settingOf(c, n);
-    return {vb::CDbl(e.ScaleLow), vb::CDbl(e.ScaleHigh)};
+    return ReadScaleEnds(settingOf(c, n)).value_or(Scale{kNoValue, kNoValue});
 }
 
 } // namespace
@@ -94,18 +91,23 @@ QString FormatValueText(double value, int32_t kind)
     return FormatValueText(vb::CStr(value), kind);
 }
 
+std::optional<ScaleEnds> ReadScaleEnds(const datafiles::ChannelSettingEntry& setting)
+{
+    const std::optional<double> low = NumberOfText(setting.ScaleLow);
+    const std::optional<double> high = NumberOfText(setting.ScaleHigh);
+    if (!low || !high)
+        return std::nullopt;
+    return ScaleEnds{*low, *high};
+}
+
 bool ChannelScaleNumbers(int16_t n, int16_t c, double& low, double& high)
 {
-    const datafiles::ChannelSettingEntry& e = settingOf(c, n);
-    try {
-        if (!vb::IsNumeric(e.ScaleLow) || !vb::IsNumeric(e.ScaleHigh))
-            return false;
-        low = vb::CDbl(e.ScaleLow);
-        high = vb::CDbl(e.ScaleHigh);
-    } catch (const vb::Error&) {
+    const std::optional<ScaleEnds> ends = ReadScaleEnds(settingOf(c, n));
+    if (!ends)
         return false;
-    }
-    return low != kNoValue && high != kNoValue && std::isfinite(low) && std::isfinite(high);
+    low = ends->low;
+    high = ends->high;
+    return low != kNoValue && high != kNoValue;
 }
 
 double PercentOfScale(double v, double low, double high)

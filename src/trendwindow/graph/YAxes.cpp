@@ -179,12 +179,9 @@ void frmScrollTime::AutoScaleFromData()
     };
     for (int16_t c = 1; c <= std::min<int16_t>(Slot(n).gChCount, datafiles::kChannelEntries); ++c) {
         datafiles::ChannelSettingEntry& e = Slot(n).gChannelTable[c];
-        try {
-            if (vb::IsNumeric(e.ScaleLow) && vb::IsNumeric(e.ScaleHigh) && vb::CDbl(e.ScaleLow) == 1.0E308 &&
-                vb::CDbl(e.ScaleHigh) == -1.0E308)
-                assign(c);
-        } catch (const vb::Error&) {
-        }
+        const std::optional<ScaleEnds> ends = ReadScaleEnds(e);
+        if (ends && ends->low == 1.0E308 && ends->high == -1.0E308)
+            assign(c);
         if (e.ScaleLow == e.ScaleHigh)
             assign(c);
     }
