@@ -5,7 +5,7 @@
 // the window by its frame keeps what a Preview wrote. A cancelled font or colour dialog changes
 // nothing; no messages.
 
-#include "appearance/SettingsDialog.h"
+#include "dialogbase/SettingsDialog.h"
 #include "platform/chart/Chart.h"
 
 #include <QFont>

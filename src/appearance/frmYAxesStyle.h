@@ -7,7 +7,7 @@
 // not below the maximum, intervals at or below zero and a logarithmic scale with fixed limits at
 // or below zero, each with a message; the dialog then stays open and nothing changes.
 
-#include "appearance/SettingsDialog.h"
+#include "dialogbase/SettingsDialog.h"
 
 #include <array>
 #include <cstdint>

@@ -6,7 +6,7 @@
 #include "appearance/frmBackStyleSetting.h"
 #include "appearance/frmGraphTitleSetting.h"
 #include "datafiles/WindowTables.h"
-#include "channelsettings/SettingsGridCells.h"
+#include "dialogbase/SettingsGridCells.h"
 
 #include <QCheckBox>
 #include <QComboBox>
