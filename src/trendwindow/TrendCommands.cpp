@@ -172,7 +172,7 @@ void frmScrollTime::CirclePageTurn(int32_t page)
     trend.setBatch(true);
     CirclePageShow(page);
     X_AxisSet(1);
-    AlarmSymbolDraw(mWindowNo, 0);
+    AlarmSymbolDraw(*this, 0);
     MarkerSeriesShowSet();
     // The Y range follows the values of the page.
     MarkerLineFit(*this);

@@ -2,7 +2,6 @@
 #include "datafiles/TrendSlot.h"
 
 #include "workspace/WindowSlots.h"
-#include "trendwindow/TrendWindowSlot.h"
 #include "datafiles/WindowTables.h"
 #include "datafiles/clsStorage.h"
 #include "foundation/Language.h"
@@ -54,12 +53,6 @@ QString GetDataStatusText(const clsStorage& table, int16_t n, int32_t p, int16_t
     QString text;
     table.GetText(2 * settingOf(c, n).SourceCh, p, text);
     return vb::IsNumeric(text) ? QString() : vb::Trim(text);
-}
-
-QString GetDataStatusText(int16_t n, int32_t p, int16_t c)
-{
-    datafiles::CheckIndex(n, 1, datafiles::kWindowSlots);
-    return GetDataStatusText(TrendWindow(n)->spreadReadData(), n, p, c);
 }
 
 QString ChartValueText(const clsStorage& table, int16_t n, int16_t c, double y, int32_t p)

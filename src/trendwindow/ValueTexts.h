@@ -31,8 +31,6 @@ constexpr double kNoValue = 1.0E308;
 // The status word ("OVER", "BURN", ...) that data table `table` holds in row p for display
 // channel c of window n, or "" when the cell holds a value, is blank or does not exist.
 QString GetDataStatusText(const clsStorage& table, int16_t n, int32_t p, int16_t c);
-// The same on the data table of window n.
-QString GetDataStatusText(int16_t n, int32_t p, int16_t c);
 
 // The text of chart value y of channel c of window n at sample p (from 1), as the lists show it:
 // the value in the channel's value format kind (the engineering value of a multi-scale

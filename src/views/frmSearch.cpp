@@ -143,7 +143,7 @@ frmSearch::frmSearch(TrendWindowApi& window)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     buildControls();
-    m_list = new SearchResultList(*vaSpread1, window.slotNumber(), &window.alarms(), this);
+    m_list = new SearchResultList(*vaSpread1, window, this);
     connect(m_list, &SearchResultList::rowChosen, this, &frmSearch::JumpToResult);
 
     // Load: centred, captions, always on top, the grids, item 0, the compact height.
@@ -678,7 +678,7 @@ SearchStatus frmSearch::runSearch(int16_t& kind, SearchEngine& engine, SearchRes
         const int32_t b = slot.gMarkerIndex[1];
         if (slot.gStatRange[0] + 1 != std::min(a, b) || slot.gStatRange[1] + 1 != std::max(a, b)) {
             ShowProgress(true, WindowSlot, false, 0);
-            SetStatRange(a, b, WindowSlot);
+            SetStatRange(m_window, a, b);
             ShowProgress(false, WindowSlot, false, 0);
         }
         const SearchStatus status = engine.searchRange(statistic, channelsOf(Combo1->currentIndex(), Combo1->count()), a, b,

@@ -322,7 +322,7 @@ void frmScrollTime::cbxSelectCH_Click()
     for (int s = 1; s <= channels; ++s)
         group.series(s).setDisplayState(k <= 0 || s == k ? 1 : 3);
     Y_AxisSet(1, int16_t(k <= 0 ? 1 : k), 1);
-    MarkerLineFit(mWindowNo);
+    MarkerLineFit(*this);
     Form_Resize();
 }
 
