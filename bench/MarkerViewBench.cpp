@@ -3,6 +3,7 @@
 // markers 80,000 samples apart, one marker step with the automatic calculation on, and the
 // CSV export. Run: build/release/bin/bench_markerview
 #include "LoaderBench.h"
+#include "app/TrendWindowCommands.h"
 #include "datafiles/TrendSlot.h"
 #include "foundation/clsLibrary.h"
 #include "platform/shell/Shell.h"
@@ -18,6 +19,7 @@
 int main(int argc, char** argv)
 {
     bench::LoaderBench setting(argc, argv, "en_US");
+    RegisterTrendCommands();
     const QString path = setting.folder.write(QStringLiteral("big.QVF"), bench::bigWaveQvf());
     const QString exported = setting.folder.path(QStringLiteral("values.csv"));
     clsLibrary::setDialogHook([&](LibraryDialog& d) {

@@ -1,5 +1,8 @@
 // Test entry point: every test program runs inside one QApplication on the offscreen platform.
 #include "fixtures/SlotFixtures.h"
+#ifndef PLOTWISE_READERS_ONLY
+#include "app/TrendWindowCommands.h"
+#endif
 #include "foundation/Message.h"
 
 #include <QApplication>
@@ -31,6 +34,10 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new SlotReset);
+#ifndef PLOTWISE_READERS_ONLY
+    // The trend windows' commands open their dialogs and views as in the program.
+    RegisterTrendCommands();
+#endif
     // A message box that a test did not expect fails the test instead of waiting for a click.
     setMessageBoxHook([](frmMessageBox& box) {
         ADD_FAILURE() << "unexpected message box: " << box.windowTitle().toStdString() << ": "

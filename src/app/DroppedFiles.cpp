@@ -3,16 +3,13 @@
 
 #include "workspace/OpenFileSet.h"
 #include "app/OpenWindows.h"
-#include "trendwindow/TrendWindowSlot.h"
 #include "workspace/DroppedFileSort.h"
 #include "datafiles/WindowTables.h"
 #include "foundation/Language.h"
 #include "foundation/Message.h"
 #include "foundation/SharedState.h"
 #include "foundation/clsCommon.h"
-#include "trendwindow/frmScrollTime.h"
 
-#include <QLabel>
 
 void StoreFileSet(int16_t slot)
 {
@@ -42,7 +39,7 @@ bool ReadDroppedFiles(const QStringList& paths)
         QString archive = sorted.archives.first();
         if (sorted.archives.size() > 1) {
             // Several archives: the user picks the one to open.
-            archive = ChooseDroppedArchive(slot, TrendWindow(slot)->widgets().Label1, sorted.archives);
+            archive = ChooseDroppedArchive(slot, sorted.archives);
             if (archive.isEmpty()) {
                 Slot(slot).gWinUsed = false;
                 return false;

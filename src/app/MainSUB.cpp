@@ -4,6 +4,7 @@
 
 #include "workspace/OpenFileSet.h"
 #include "workspace/SettingsFiles.h"
+#include "app/TrendWindowCommands.h"
 #include "app/frmMain.h"
 #include "foundation/Language.h"
 #include "printing/PrintSettings.h"
@@ -125,6 +126,7 @@ int Main(int argc, char** argv)
     for (const QString& folder : {gPath[1], gPath[2], gPath[3], gPath[4], QDir::tempPath()})
         platform::removeStaleTemporariesIn(folder);
     TrMdiForm::instance();
+    RegisterTrendCommands();
     etc::InitPrintDefaults();
     InitJxMode();
     gHelpFile = gPath[0] + QStringLiteral("help/");

@@ -1,7 +1,7 @@
 #include "appearance/frmBackStyleSetting.h"
 
 #include "appearance/AppearanceCells.h"
-#include "channelsettings/SettingsGridCells.h"
+#include "dialogbase/SettingsGridCells.h"
 #include "datafiles/TrendSlot.h"
 #include "datafiles/WindowTables.h"
 #include "foundation/Language.h"

@@ -7,7 +7,7 @@
 // A picture Qt cannot read is refused with a message when it is chosen and never reaches the
 // chart; a cancelled colour or file dialog changes nothing.
 
-#include "appearance/SettingsDialog.h"
+#include "dialogbase/SettingsDialog.h"
 #include "platform/chart/Chart.h"
 
 #include <array>

@@ -6,7 +6,7 @@
 // it kept at open and lays the window out again; the window frame keeps what a Preview wrote.
 // A cancelled colour dialog changes nothing; no messages.
 
-#include "appearance/SettingsDialog.h"
+#include "dialogbase/SettingsDialog.h"
 
 #include <array>
 #include <cstdint>

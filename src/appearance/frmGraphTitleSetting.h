@@ -6,7 +6,7 @@
 // open, previewed or not; the window frame keeps what a Preview wrote. A cancelled font or
 // colour dialog changes nothing; no messages.
 
-#include "appearance/SettingsDialog.h"
+#include "dialogbase/SettingsDialog.h"
 #include "platform/chart/Chart.h"
 
 #include <QFont>

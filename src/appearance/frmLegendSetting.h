@@ -5,7 +5,7 @@
 // closing the window by its frame after a Preview. A cancelled font or colour dialog changes
 // nothing; no messages.
 
-#include "appearance/SettingsDialog.h"
+#include "dialogbase/SettingsDialog.h"
 #include "platform/chart/Chart.h"
 
 #include <QFont>

@@ -6,7 +6,7 @@
 // gJumpRange; the window then shows them. A refused entry shows its message and the dialog stays
 // open; Cancel and the window frame write nothing.
 
-#include "appearance/SettingsDialog.h"
+#include "dialogbase/SettingsDialog.h"
 
 #include <array>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "appearance/frmTrndStyleSet.h"
 
 #include "appearance/AppearanceCells.h"
-#include "channelsettings/SettingsGridCells.h"
+#include "dialogbase/SettingsGridCells.h"
 #include "datafiles/TrendSlot.h"
 #include "foundation/Language.h"
 #include "foundation/SharedState.h"
@@ -217,7 +217,7 @@ void frmTrndStyleSet::applySettings()
             s.setSymbolSize(std::clamp<int>(vb::CLng(vb::Val(g.text(ColSymbolSize, c))), 0, 20));
         }
     }
-    AlarmSymbolDraw(m_window.slotNumber(), 3);
+    AlarmSymbolDraw(m_window, 3);
 }
 
 void frmTrndStyleSet::restoreSettings()
@@ -231,7 +231,7 @@ void frmTrndStyleSet::restoreSettings()
         s.setLine(k.line);
         s.setSymbol(k.symbol);
     }
-    AlarmSymbolDraw(m_window.slotNumber(), 3);
+    AlarmSymbolDraw(m_window, 3);
 }
 
 void frmTrndStyleSet::resizeEvent(QResizeEvent* event)

@@ -6,7 +6,7 @@
 // every channel's style back and draws the alarm symbols again. A cancelled colour dialog
 // changes nothing; an emptied cell takes its lowest value at once. No messages.
 
-#include "appearance/SettingsDialog.h"
+#include "dialogbase/SettingsDialog.h"
 #include "platform/chart/Chart.h"
 
 #include <vector>

@@ -1,7 +1,7 @@
 #include "appearance/frmXlblSet.h"
 
 #include "appearance/AppearanceCells.h"
-#include "channelsettings/SettingsGridCells.h"
+#include "dialogbase/SettingsGridCells.h"
 #include "datafiles/TrendSlot.h"
 #include "foundation/Language.h"
 #include "foundation/ProgramIcons.h"

@@ -6,7 +6,7 @@
 // removed. A box that holds no number applies as an automatic interval, no grid step or angle 0.
 // Closing without OK after a Preview puts every kept value back. No messages.
 
-#include "appearance/SettingsDialog.h"
+#include "dialogbase/SettingsDialog.h"
 #include "platform/chart/Chart.h"
 
 #include <QFont>

@@ -1,7 +1,7 @@
 #include "appearance/frmYAxesStyle.h"
 
 #include "appearance/AppearanceCells.h"
-#include "channelsettings/SettingsGridCells.h"
+#include "dialogbase/SettingsGridCells.h"
 #include "datafiles/TrendSlot.h"
 #include "foundation/Language.h"
 #include "foundation/Message.h"

@@ -1,13 +1,13 @@
 #pragma once
 // The Y-axis dialog of a trend window: the Y and Y2 axes of its trend chart or its bar graph
-// (gDialogTarget 0 or 1). Fixed or automatic limits, label and sub-grid intervals and label
+// (its target 0 or 1). Fixed or automatic limits, label and sub-grid intervals and label
 // angles per axis, logarithmic, reversed and percent scales, the origin of the Y axis and, in the
 // multi-scale display, the channel whose scale each axis shows. Y2 always takes the limits and
 // scale type of Y. OK and Preview refuse input that is not a number, fixed limits whose minimum is
 // not below the maximum, intervals at or below zero and a logarithmic scale with fixed limits at
 // or below zero, each with a message; the dialog then stays open and nothing changes.
 
-#include "appearance/SettingsDialog.h"
+#include "dialogbase/SettingsDialog.h"
 
 #include <array>
 #include <cstdint>

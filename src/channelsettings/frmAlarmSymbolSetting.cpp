@@ -1,6 +1,6 @@
 #include "channelsettings/frmAlarmSymbolSetting.h"
 
-#include "channelsettings/SettingsGridCells.h"
+#include "dialogbase/SettingsGridCells.h"
 #include "datafiles/WindowTables.h"
 #include "foundation/Language.h"
 #include "foundation/clsCommon.h"
@@ -163,7 +163,7 @@ void frmAlarmSymbolSetting::Redraw()
 {
     platform::chart::Chart& trend = m_window.trendChart();
     const platform::chart::ScopedBatch batch(trend);
-    AlarmSymbolDraw(m_w, 1);
+    AlarmSymbolDraw(m_window, 1);
 }
 
 void frmAlarmSymbolSetting::ShowClick()

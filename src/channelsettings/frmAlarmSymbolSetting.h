@@ -7,7 +7,7 @@
 // values found at open and redraws. Levels 5 and 6 and channels above the window's channel count
 // are never touched. A cancelled colour dialog changes nothing; nothing here shows a message.
 
-#include "appearance/SettingsDialog.h"
+#include "dialogbase/SettingsDialog.h"
 #include "datafiles/TrendSlot.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "channelsettings/frmCalcLineSet.h"
 
-#include "channelsettings/SettingsGridCells.h"
+#include "dialogbase/SettingsGridCells.h"
 #include "datafiles/TrendSlot.h"
 #include "foundation/Language.h"
 #include "platform/grid/Grid.h"

@@ -9,7 +9,7 @@
 // series, the groups' channels and the statistics range. The marker positions are never changed.
 // A cancelled colour dialog changes nothing; nothing here shows a message.
 
-#include "appearance/SettingsDialog.h"
+#include "dialogbase/SettingsDialog.h"
 #include "platform/chart/Chart.h"
 
 #include <array>

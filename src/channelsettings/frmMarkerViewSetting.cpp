@@ -1,6 +1,6 @@
 #include "channelsettings/frmMarkerViewSetting.h"
 
-#include "channelsettings/SettingsGridCells.h"
+#include "dialogbase/SettingsGridCells.h"
 #include "datafiles/TrendSlot.h"
 #include "foundation/Language.h"
 #include "foundation/clsCommon.h"

@@ -1,6 +1,6 @@
 #include "channelsettings/frmMultiScaleSet.h"
 
-#include "channelsettings/SettingsGridCells.h"
+#include "dialogbase/SettingsGridCells.h"
 #include "datafiles/WindowTables.h"
 #include "foundation/Language.h"
 #include "foundation/Message.h"

@@ -1,6 +1,6 @@
 #include "channelsettings/frmRECSUB.h"
 
-#include "channelsettings/SettingsGridCells.h"
+#include "dialogbase/SettingsGridCells.h"
 #include "channelsettings/frmMultiScaleSet.h"
 
 #include "datafiles/WindowTables.h"

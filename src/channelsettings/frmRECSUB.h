@@ -12,7 +12,7 @@
 // reaches the window while the check refuses.
 
 #include "channelsettings/ChannelScaleCheck.h"
-#include "appearance/PreviewKeeper.h"
+#include "dialogbase/PreviewKeeper.h"
 #include "datafiles/TrendSlot.h"
 #include "workspace/ShellDialog.h"
 

@@ -9,7 +9,7 @@
 #include "printing/PrintSettings.h"
 #include "printing/SPRDprint.h"
 #include "printing/SheetPrint.h"
-#include "printing/clsBatchInfo.h"
+#include "datafiles/clsBatchInfo.h"
 
 #include <QAction>
 #include <QGuiApplication>

@@ -3,6 +3,7 @@
 
 #include "foundation/Language.h"
 #include "platform/chart/Chart.h"
+#include "trendwindow/BatchPage.h"
 #include "trendwindow/frmScrollTime.h"
 
 #include <QLabel>

@@ -165,7 +165,7 @@ void frmScrollTime::formChange_Click(int Index)
             yAxis.setMaxAutomatic(false);
         }
         X_AxisSet(1);
-        AlarmSymbolDraw(slot, 0);
+        AlarmSymbolDraw(*this, 0);
         MarkerSeriesShowSet();
         LabelAnchorConvert(0, Slot(slot).gCurPage, 1);
         MarkerLineFit(*this);
@@ -196,7 +196,7 @@ void frmScrollTime::formChange_Click(int Index)
             ui.vsbTrendGraph->setVisible(zoomed);
             ui.hsbTrendGraph->hide();
         }
-        AlarmSymbolDraw(slot, 0);
+        AlarmSymbolDraw(*this, 0);
         X_AxisSet(1);
         MarkerLineSeriesSet();
         MarkerTextRelocate();

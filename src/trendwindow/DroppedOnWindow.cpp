@@ -19,7 +19,6 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QLabel>
 #include <QMimeData>
 #include <QUrl>
 
@@ -72,10 +71,9 @@ bool frmScrollTime::DroppedFilesOpen(const QStringList& paths)
         return false;
 
     if (!sorted.archives.isEmpty()) {
-        ui.Label1->setText(sorted.archives.size() == 1 ? sorted.archives.first()
-                                                    : ChooseDroppedArchive(mWindowNo, ui.Label1, sorted.archives));
+        const QString archive = sorted.archives.size() == 1 ? sorted.archives.first()
+                                                            : ChooseDroppedArchive(mWindowNo, sorted.archives);
         mDroppedLoaded = true;
-        const QString archive = ui.Label1->text();
         if (archive.isEmpty()) {
             ShowMessage(2, GetLangText(561), GetLangText(217));
             return false;

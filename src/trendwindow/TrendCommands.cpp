@@ -1,21 +1,9 @@
 // The trend window's two command routers: window commands (clear, open, save, the satellite
 // windows and dialogs, print) from Toolbar1, the popup's first group and the File menu, and view
 // commands (zoom, pages, marker modes, chart dialogs) from Toolbar2 and the popup's chart groups.
+// The dialogs and views are not the window's own: they come from its command table.
 
 #include "trendwindow/frmScrollTime.h"
-#include "appearance/frmBackStyleSetting.h"
-#include "appearance/frmBarGraphViewSetting.h"
-#include "appearance/frmGraphTitleSetting.h"
-#include "appearance/frmLegendSetting.h"
-#include "appearance/frmTimeAxisSetting.h"
-#include "appearance/frmTrndStyleSet.h"
-#include "appearance/frmXlblSet.h"
-#include "appearance/frmYAxesStyle.h"
-#include "channelsettings/frmAlarmSymbolSetting.h"
-#include "channelsettings/frmMarkerViewSetting.h"
-#include "channelsettings/frmRECSUB.h"
-#include "views/frmCommentMove.h"
-#include "views/frmRenzokuForm.h"
 #include "datafiles/TrendSlot.h"
 
 #include "workspace/OpenFileSet.h"
@@ -29,17 +17,13 @@
 #include "foundation/SharedState.h"
 #include "foundation/WindowAnimation.h"
 #include "platform/chart/Chart.h"
-#include "printing/frmBatchInfo.h"
-#include "printing/frmPrintSet.h"
 #include "trendwindow/CirclePages.h"
+#include "trendwindow/TrendCommandTable.h"
 #include "trendwindow/TrendWindowControls.h"
 #include "trendwindow/WindowProgress.h"
 #include "trendwindow/graph/AlarmSymbols.h"
 #include "trendwindow/graph/ViewSupport.h"
 #include "trendwindow/interaction/ChartTools.h"
-#include "views/frmSearch.h"
-#include "views/frmMarkerView.h"
-#include "views/frmItiran.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -118,55 +102,11 @@ void frmScrollTime::CommandExecute(int16_t command)
     case 3:
         ArchiveSaveLoad(0, QString());
         break;
-    case 4: {
-        frmRECSUB dialog(*this, this);
-        dialog.showModal();
-        ui.Label1->setText(dialog.outcome());
-        break;
-    }
-    case 8: {
-        appearance::frmBarGraphViewSetting dialog(*this);
-        dialog.showModal();
-        break;
-    }
     case 9:
         mChartTools->openAddLabel();
         break;
-    case 11: {
-        frmAlarmSymbolSetting dialog(*this, this);
-        dialog.showModal();
-        break;
-    }
-    case 7:
-        frmSearch::Open(*this);
-        break;
-    case 6:
-        frmMarkerView::ShowFor(*this);
-        break;
-    case 10:
-        ShowCommentList(*this);
-        break;
-    case 12:
-        PlaybackJumpShow(*this);
-        break;
-    case 5:
-        frmItiran::ShowFor(*this);
-        break;
-    case 13: {
-        auto* batch = qobject_cast<frmBatchInfo*>(mSatellites.batchInfo.data());
-        if (!batch) {
-            batch = new frmBatchInfo(this);
-            mSatellites.batchInfo = batch;
-        }
-        batch->ShowModeless(mBatchInfo, *this);
-        break;
-    }
-    case 14: {
-        frmPrintSet print(*this, this);
-        print.showModal();
-        break;
-    }
-    default:
+    default: // the dialogs and views beside the window (4 to 8, 10 to 14)
+        RunTrendCommand(TrendCommandGroup::Window, command, *this);
         break;
     }
     // Common tail.
@@ -232,7 +172,7 @@ void frmScrollTime::CirclePageTurn(int32_t page)
     trend.setBatch(true);
     CirclePageShow(page);
     X_AxisSet(1);
-    AlarmSymbolDraw(mWindowNo, 0);
+    AlarmSymbolDraw(*this, 0);
     MarkerSeriesShowSet();
     // The Y range follows the values of the page.
     MarkerLineFit(*this);
@@ -320,73 +260,14 @@ void frmScrollTime::ViewCommandExecute(int16_t command)
         MarkerButtonImageSet();
         break;
     }
-    case 9: { // marker line styles
-        frmMarkerViewSetting dialog(*this, this);
-        dialog.showModal();
-        break;
-    }
-    case 10: { // line and symbol styles of the channels
-        gDialogTarget = 0;
-        appearance::frmTrndStyleSet dialog(*this);
-        dialog.showModal();
-        DataListRowHide();
-        break;
-    }
-    case 11:
-    case 19: { // the Y axes of the trend chart or of the bar graph
-        gDialogTarget = command == 19 ? 1 : 0;
-        appearance::frmYAxesStyle dialog(*this, gDialogTarget);
-        dialog.showModal();
-        gDialogTarget = 0;
-        break;
-    }
-    case 12: { // the display period: a new zoom level for the range chosen
-        gDialogTarget = 0;
-        Slot(mWindowNo).gJumpRange = {0, 0};
-        appearance::frmTimeAxisSetting dialog(*this);
-        dialog.showModal();
-        if (Slot(mWindowNo).gJumpRange[0] != 0 || Slot(mWindowNo).gJumpRange[1] != 0)
-            ZoomHistoryPush();
-        break;
-    }
-    case 13: { // time-axis labels
-        appearance::frmXlblSet dialog(*this);
-        dialog.showModal();
-        break;
-    }
-    case 15: { // the legend
-        appearance::frmLegendSetting dialog(*this);
-        dialog.showModal();
-        if (Slot(mWindowNo).gScaleSetting.ScaleMode == 2)
-            MultiScaleDispResize();
-        break;
-    }
-    case 14:
-    case 20: { // titles of the trend chart or of the bar graph
-        gDialogTarget = command == 20 ? 1 : 0;
-        appearance::frmGraphTitleSetting dialog(*this, gDialogTarget);
-        dialog.showModal();
-        gDialogTarget = 0;
-        if (command == 14)
-            ScaleTypeInit();
-        else
-            Form_Resize();
-        break;
-    }
-    case 16:
-    case 21: { // colours, background picture and grid lines of the trend chart or of the bar graph
-        gDialogTarget = command == 21 ? 1 : 0;
-        appearance::frmBackStyleSetting dialog(*this, gDialogTarget);
-        dialog.showModal();
-        gDialogTarget = 0;
-        break;
-    }
     case 17:
     case 22: // the mouse-action dialog of the trend chart or of the bar graph
         mChartTools->openGraphAction(command == 22 ? 1 : 0);
         break;
-    // 5, 8 and 18 are separators and 23 has nothing of its own.
+    // 5, 8 and 18 are separators and 23 has nothing of its own; the chart dialogs (9 to 16, 19 to
+    // 21) are registered from above.
     default:
+        RunTrendCommand(TrendCommandGroup::View, command, *this);
         break;
     }
     BatchBandDraw();

@@ -2,7 +2,6 @@
 #include "datafiles/TrendSlot.h"
 
 #include "workspace/WindowSlots.h"
-#include "trendwindow/TrendWindowSlot.h"
 #include "datafiles/WindowTables.h"
 #include "platform/chart/Chart.h"
 #include "platform/grid/Grid.h"
@@ -41,11 +40,6 @@ QFont inProgramFamily(QFont font)
 constexpr double kTimeLabelAngle = 45.0;
 
 } // namespace
-
-void GraphInit(int16_t n)
-{
-    GraphInit(*TrendWindow(n));
-}
 
 void GraphInit(frmScrollTime& window)
 {
@@ -113,11 +107,6 @@ void GraphInit(frmScrollTime& window)
     trend->axis(AxisId::Y).setLineColor(Rgb(uint32_t(Slot(w->slotNumber()).gYAxisColor)));
 }
 
-void TrendControlsEnable(int16_t n)
-{
-    TrendControlsEnable(*TrendWindow(n));
-}
-
 void TrendControlsEnable(frmScrollTime& window)
 {
     frmScrollTime* w = &window;
@@ -135,11 +124,6 @@ void TrendControlsEnable(frmScrollTime& window)
     ui.mnuFile->setEnabled(true);
     ui.Trndsaveload[0]->setEnabled(true);
     ui.menuzoom->setEnabled(true);
-}
-
-void MarkerLineFit(int16_t n)
-{
-    MarkerLineFit(*TrendWindow(n));
 }
 
 void MarkerLineFit(frmScrollTime& window)

@@ -6,18 +6,15 @@
 
 class frmScrollTime;
 
-// Puts window n back into its empty state: no series, no labels, hidden panels and scroll bars,
+// Puts the window back into its empty state: no series, no labels, hidden panels and scroll bars,
 // commands from the third main toolbar button on disabled, automatic scales and margins, markers
 // unplaced, the cursor line red.
-void GraphInit(int16_t n);
 void GraphInit(frmScrollTime& window);
 
-// Shows and enables the controls of window n once a load has filled it.
-void TrendControlsEnable(int16_t n);
+// Shows and enables the controls of the window once a load has filled it.
 void TrendControlsEnable(frmScrollTime& window);
 
 // Stretches the lines of markers A and B (series gChCount + 1 and + 2) over the trend chart's
 // current Y range, which they do not widen; in the circular display they run from the centre
 // to the rim, from the X axis's minimum.
-void MarkerLineFit(int16_t n);
 void MarkerLineFit(frmScrollTime& window);

@@ -2,7 +2,6 @@
 #include "datafiles/TrendSlot.h"
 
 #include "workspace/WindowSlots.h"
-#include "trendwindow/TrendWindowSlot.h"
 #include "datafiles/WindowTables.h"
 #include "datafiles/clsStorage.h"
 #include "foundation/Language.h"
@@ -10,6 +9,7 @@
 #include "platform/locale/LocaleInfo.h"
 #include "platform/vbrt/Vbrt.h"
 #include "trendwindow/frmScrollTime.h"
+#include "trendwindow/graph/DisplayStyle.h"
 
 #include <cmath>
 
@@ -33,16 +33,12 @@ QString formatBelowOne(double v, const QString& text)
     return vb::Format(v, QStringLiteral("###0.") + QString(decimals, QLatin1Char('0')));
 }
 
-// The scale ends of a channel as numbers.
-struct Scale {
-    double low;
-    double high;
-};
+// The scale ends of a channel as numbers; a scale whose texts are no numbers counts as unset.
+using Scale = ScaleEnds;
 
 Scale scaleOf(int16_t c, int16_t n)
 {
-    const datafiles::ChannelSettingEntry& e = settingOf(c, n);
-    return {vb::CDbl(e.ScaleLow), vb::CDbl(e.ScaleHigh)};
+    return ReadScaleEnds(settingOf(c, n)).value_or(Scale{kNoValue, kNoValue});
 }
 
 } // namespace
@@ -57,12 +53,6 @@ QString GetDataStatusText(const clsStorage& table, int16_t n, int32_t p, int16_t
     QString text;
     table.GetText(2 * settingOf(c, n).SourceCh, p, text);
     return vb::IsNumeric(text) ? QString() : vb::Trim(text);
-}
-
-QString GetDataStatusText(int16_t n, int32_t p, int16_t c)
-{
-    datafiles::CheckIndex(n, 1, datafiles::kWindowSlots);
-    return GetDataStatusText(TrendWindow(n)->spreadReadData(), n, p, c);
 }
 
 QString ChartValueText(const clsStorage& table, int16_t n, int16_t c, double y, int32_t p)
@@ -94,18 +84,23 @@ QString FormatValueText(double value, int32_t kind)
     return FormatValueText(vb::CStr(value), kind);
 }
 
+std::optional<ScaleEnds> ReadScaleEnds(const datafiles::ChannelSettingEntry& setting)
+{
+    const std::optional<double> low = NumberOfText(setting.ScaleLow);
+    const std::optional<double> high = NumberOfText(setting.ScaleHigh);
+    if (!low || !high)
+        return std::nullopt;
+    return ScaleEnds{*low, *high};
+}
+
 bool ChannelScaleNumbers(int16_t n, int16_t c, double& low, double& high)
 {
-    const datafiles::ChannelSettingEntry& e = settingOf(c, n);
-    try {
-        if (!vb::IsNumeric(e.ScaleLow) || !vb::IsNumeric(e.ScaleHigh))
-            return false;
-        low = vb::CDbl(e.ScaleLow);
-        high = vb::CDbl(e.ScaleHigh);
-    } catch (const vb::Error&) {
+    const std::optional<ScaleEnds> ends = ReadScaleEnds(settingOf(c, n));
+    if (!ends)
         return false;
-    }
-    return low != kNoValue && high != kNoValue && std::isfinite(low) && std::isfinite(high);
+    low = ends->low;
+    high = ends->high;
+    return low != kNoValue && high != kNoValue;
 }
 
 double PercentOfScale(double v, double low, double high)

@@ -11,8 +11,12 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 class clsStorage;
+namespace datafiles {
+struct ChannelSettingEntry;
+}
 
 using datafiles::CutAtNull;
 using datafiles::ShiftRightBit;
@@ -27,8 +31,6 @@ constexpr double kNoValue = 1.0E308;
 // The status word ("OVER", "BURN", ...) that data table `table` holds in row p for display
 // channel c of window n, or "" when the cell holds a value, is blank or does not exist.
 QString GetDataStatusText(const clsStorage& table, int16_t n, int32_t p, int16_t c);
-// The same on the data table of window n.
-QString GetDataStatusText(int16_t n, int32_t p, int16_t c);
 
 // The text of chart value y of channel c of window n at sample p (from 1), as the lists show it:
 // the value in the channel's value format kind (the engineering value of a multi-scale
@@ -42,12 +44,21 @@ QString ChartValueText(const clsStorage& table, int16_t n, int16_t c, double y, 
 QString FormatValueText(const QString& value, int32_t kind);
 QString FormatValueText(double value, int32_t kind);
 
+// The scale ends of a channel setting as numbers. Every reader of the scale texts goes through
+// here, with one rule: both texts must be finite numbers (vb::IsNumeric, then vb::CDbl), else
+// there are no ends; it never throws. An unset end reads as its mark (1E308, -1E308).
+struct ScaleEnds {
+    double low;
+    double high;
+};
+std::optional<ScaleEnds> ReadScaleEnds(const datafiles::ChannelSettingEntry& setting);
+
 // The percentage of the value text on the scale of display channel c of window n, as a number
 // text; the value text itself when it or a scale end is unset (1E308). On a scale whose ends are
 // equal, a value at or below them is 0 and a value above them 100.
 QString ValueToPercent(const QString& value, int16_t c, int16_t n);
-// The scale ends of channel c of window n as numbers; false when either text is not a number
-// or is the mark of a scale no file set (1E308).
+// The scale ends of channel c of window n as numbers (ReadScaleEnds); false when there are none
+// or one is the mark of a scale no file set (1E308).
 bool ChannelScaleNumbers(int16_t n, int16_t c, double& low, double& high);
 // The percentage of v on the scale low..high; v unchanged when it or an end is 1E308. A scale
 // without a span has no percentages: its ends count as 0, anything above as 100.

@@ -3,11 +3,10 @@
 // frame and its own state; its panels, commands and graph are built on it.
 
 #include "datafiles/BackupRecords.h"
-#include "printing/clsBatchInfo.h"
+#include "datafiles/clsBatchInfo.h"
 #include "platform/grid/GridTypes.h"
 #include "trendwindow/BinaryLoader.h"
 #include "trendwindow/CirclePages.h"
-#include "printing/BatchPage.h"
 #include "trendwindow/SatelliteWindows.h"
 #include "trendwindow/TrendFileSet.h"
 #include "trendwindow/TrendWindowApi.h"
@@ -28,6 +27,7 @@
 #include <optional>
 #include <vector>
 
+class clsDetailCollection;
 class QAction;
 class QActionGroup;
 class QComboBox;

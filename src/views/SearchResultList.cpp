@@ -5,6 +5,7 @@
 #include "foundation/clsConst.h"
 #include "platform/grid/Grid.h"
 #include "trendwindow/TimeConversions.h"
+#include "trendwindow/TrendWindowApi.h"
 #include "trendwindow/ValueTexts.h"
 #include "trendwindow/graph/AlarmMatrix.h"
 #include "workspace/SettingsFiles.h"
@@ -13,8 +14,8 @@ using platform::Grid;
 using platform::GridRange;
 using namespace search;
 
-SearchResultList::SearchResultList(Grid& grid, int16_t slot, const AlarmMatrix* alarms, QObject* parent)
-    : QObject(parent), m_grid(grid), m_slot(slot), m_alarms(alarms)
+SearchResultList::SearchResultList(Grid& grid, TrendWindowApi& window, QObject* parent)
+    : QObject(parent), m_grid(grid), m_window(window), m_slot(window.slotNumber()), m_alarms(&window.alarms())
 {
     connect(&m_grid, &Grid::clicked, this, [this](int col, int row) {
         if (col >= 1 && row >= 1 && row <= int(m_results.hits.size()) && !m_grid.text(col, row).isEmpty())
@@ -96,7 +97,7 @@ std::array<QString, 4> SearchResultList::rowTexts(int32_t row) const
             text = levelText(m_results.alarmLevel) + QStringLiteral("\r\n");
         }
         texts[2] = text;
-        texts[3] = hit.value == kNoValue ? GetDataStatusText(m_slot, sample, int16_t(hit.ref))
+        texts[3] = hit.value == kNoValue ? GetDataStatusText(m_window.dataTable(), m_slot, sample, int16_t(hit.ref))
                                          : FormatValueText(hit.value, formatOf(hit.ref));
         break;
     }

@@ -16,6 +16,7 @@
 #include <cstdint>
 
 class AlarmMatrix;
+class TrendWindowApi;
 namespace platform {
 class Grid;
 }
@@ -24,8 +25,9 @@ class SearchResultList : public QObject {
     Q_OBJECT
 
 public:
-    // The list in `grid` of the hits of window slot `slot`; alarm texts come from `alarms`.
-    SearchResultList(platform::Grid& grid, int16_t slot, const AlarmMatrix* alarms, QObject* parent = nullptr);
+    // The list in `grid` of the hits in `window`; alarm texts come from its alarms, status words
+    // from its data table.
+    SearchResultList(platform::Grid& grid, TrendWindowApi& window, QObject* parent = nullptr);
 
     // Empties the list and hides it.
     void clear();
@@ -44,6 +46,7 @@ private:
     int columnCount() const;
 
     platform::Grid& m_grid;
+    TrendWindowApi& m_window;
     int16_t m_slot;
     const AlarmMatrix* m_alarms;
     search::SearchResults m_results;

@@ -130,7 +130,7 @@ void frmMarkerView::RangeStatistics()
         return;
     }
     ShowProgress(true, m_slot, false, 0);
-    SetStatRange(a, b, m_slot);
+    SetStatRange(m_window, a, b);
     FillIntervalStats();
     ShowProgress(false, m_slot, false, 0);
 }

@@ -143,7 +143,7 @@ frmSearch::frmSearch(TrendWindowApi& window)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     buildControls();
-    m_list = new SearchResultList(*vaSpread1, window.slotNumber(), &window.alarms(), this);
+    m_list = new SearchResultList(*vaSpread1, window, this);
     connect(m_list, &SearchResultList::rowChosen, this, &frmSearch::JumpToResult);
 
     // Load: centred, captions, always on top, the grids, item 0, the compact height.
@@ -685,7 +685,7 @@ SearchStatus frmSearch::runSearch(int16_t& kind, SearchEngine& engine, SearchRes
                 return SearchStatus::Refused;
             }
             ShowProgress(true, WindowSlot, false, 0);
-            SetStatRange(a, b, WindowSlot);
+            SetStatRange(m_window, a, b);
             ShowProgress(false, WindowSlot, false, 0);
         }
         const SearchStatus status = engine.searchRange(statistic, channelsOf(Combo1->currentIndex(), Combo1->count()), a, b,

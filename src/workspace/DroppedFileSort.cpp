@@ -10,7 +10,6 @@
 #include "workspace/UnreadableFiles.h"
 #include "workspace/frmfileList.h"
 
-#include <QLabel>
 #include <QListWidget>
 
 bool DroppedFileSort::any() const
@@ -75,12 +74,11 @@ DroppedFileSort SortDroppedFiles(const QStringList& paths, bool jx, MsgFileSet& 
     return sorted;
 }
 
-QString ChooseDroppedArchive(int16_t slot, QLabel* answer, const QStringList& archives)
+QString ChooseDroppedArchive(int16_t slot, const QStringList& archives)
 {
     gCurWindow = slot;
-    answer->clear();
-    frmfileList chooser(answer);
+    frmfileList chooser;
     chooser.List1->addItems(archives);
     chooser.showModal();
-    return answer->text();
+    return chooser.choice();
 }

@@ -10,7 +10,6 @@
 #include <array>
 #include <cstdint>
 
-class QLabel;
 struct MsgFileSet;
 
 // Dropped files sorted by kind (the extension, then the header check): archives and data files
@@ -33,7 +32,7 @@ DroppedFileSort SortDroppedFiles(const QStringList& paths, bool jx, MsgFileSet& 
 // else dropped can be opened, that no file was chosen; true when something can be opened.
 bool DroppedFilesUsable(const DroppedFileSort& sorted);
 
-// Shows the archive chooser for several dropped archives on behalf of slot's window, whose hidden
-// label `answer` takes the chosen path ("" when it was cancelled); returns that path.
-QString ChooseDroppedArchive(int16_t slot, QLabel* answer, const QStringList& archives);
+// Shows the archive chooser for several dropped archives on behalf of slot's window; returns the
+// chosen path ("" when it was cancelled).
+QString ChooseDroppedArchive(int16_t slot, const QStringList& archives);
 

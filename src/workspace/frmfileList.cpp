@@ -5,12 +5,11 @@
 #include "foundation/SharedState.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-frmfileList::frmfileList(QLabel* answer, QWidget* parent) : ShellDialog(0, parent), m_answer(answer)
+frmfileList::frmfileList(QWidget* parent) : ShellDialog(0, parent)
 {
     setWindowTitle(GetLangText(99));
     List1 = new QListWidget(this);
@@ -33,12 +32,6 @@ frmfileList::frmfileList(QLabel* answer, QWidget* parent) : ShellDialog(0, paren
     finishLoad();
 }
 
-void frmfileList::setAnswer(const QString& path)
-{
-    if (m_answer)
-        m_answer->setText(path);
-}
-
 void frmfileList::okClick()
 {
     const QListWidgetItem* item = List1->currentItem();
@@ -47,19 +40,19 @@ void frmfileList::okClick()
         return;
     }
     m_closedByButton = true;
-    setAnswer(item->text());
+    m_choice = item->text();
     accept();
 }
 
 void frmfileList::cancelClick()
 {
     m_closedByButton = true;
-    setAnswer(QString());
+    m_choice.clear();
     reject();
 }
 
 void frmfileList::onUnload()
 {
     if (!m_closedByButton)
-        setAnswer(QString());
+        m_choice.clear();
 }

@@ -1,23 +1,24 @@
 #pragma once
-// The chooser for a drop of several analysis archives: the user picks one; the answer goes to
-// the answer label it was given (the hidden label Label1 of the trend window the files were
-// dropped for), "" when nothing was picked. OK without a choice shows a message and stays open.
+// The chooser for a drop of several analysis archives: the user picks one; choice() is its path,
+// "" when nothing was picked. OK without a choice shows a message and stays open.
 
 #include "workspace/ShellDialog.h"
 
-#include <QPointer>
+#include <QString>
 
 #include <array>
 #include <cstdint>
 
-class QLabel;
 class QListWidget;
 class QPushButton;
 
 class frmfileList : public ShellDialog {
     Q_OBJECT
 public:
-    explicit frmfileList(QLabel* answer = nullptr, QWidget* parent = nullptr);
+    explicit frmfileList(QWidget* parent = nullptr);
+
+    // The path picked, "" while none is (and after a cancel or the close box).
+    const QString& choice() const { return m_choice; }
 
     QListWidget* List1 = nullptr;
     std::array<QPushButton*, 2> Command2{}; // 0 OK, 1 Cancel
@@ -29,8 +30,6 @@ protected:
     void onUnload() override;
 
 private:
-    void setAnswer(const QString& path);
-
-    QPointer<QLabel> m_answer;
+    QString m_choice;
     bool m_closedByButton = false;
 };

@@ -155,7 +155,6 @@ TEST_F(ShellDialogsTest, ArchiveChooser)
         gOpenFileCount = 0;
         EXPECT_EQ(ReadDroppedFiles({q, a, b}), c.opens);
         EXPECT_EQ(offered, (QStringList{a, b}));
-        EXPECT_EQ(TrendWindow(1)->widgets().Label1->text(), c.expected);
         EXPECT_EQ(rec.shown().size(), size_t(c.messages));
         if (c.messages) {
             EXPECT_EQ(rec.shown()[0].text, QStringLiteral("en:561"));

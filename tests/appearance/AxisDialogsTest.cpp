@@ -284,7 +284,6 @@ TEST_F(AxisDialogs, MultiScaleDisplayShowsChannelsAndBarGraphKeepsTheTrendChart)
     EXPECT_TRUE(bar().axis(AxisId::Y).isMinAutomatic());
     EXPECT_TRUE(bar().axis(AxisId::Y2).isPercent());
     EXPECT_EQ(yAxes(trend()), trendBefore);
-    EXPECT_EQ(gDialogTarget, 0);
 }
 
 } // namespace

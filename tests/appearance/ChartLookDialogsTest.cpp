@@ -7,7 +7,7 @@
 #include "appearance/frmTrndStyleSet.h"
 #include "appearance/frmXlblSet.h"
 #include "appearance/frmYAxesStyle.h"
-#include "channelsettings/SettingsGridCells.h"
+#include "dialogbase/SettingsGridCells.h"
 #include "foundation/SharedState.h"
 
 #include <QCheckBox>

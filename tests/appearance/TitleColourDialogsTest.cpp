@@ -6,7 +6,7 @@
 #include "appearance/frmBackStyleSetting.h"
 #include "appearance/frmGraphTitleSetting.h"
 #include "datafiles/WindowTables.h"
-#include "channelsettings/SettingsGridCells.h"
+#include "dialogbase/SettingsGridCells.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -128,7 +128,6 @@ TEST_F(TitleColourDialogs, BarGraphTitlesLeaveTheTrendChartAlone)
     EXPECT_EQ(bar().header().font().family(), chosenFont.name);
     EXPECT_TRUE(bar().header().isShown());
     EXPECT_EQ(titlesOf(trend()), trendBefore);
-    EXPECT_EQ(gDialogTarget, 0);
 }
 
 TEST_F(TitleColourDialogs, ColoursGridLinesAndPictureThenCancel)

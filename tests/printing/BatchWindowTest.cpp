@@ -7,7 +7,7 @@
 
 #include "foundation/Language.h"
 #include "platform/grid/Grid.h"
-#include "printing/BatchPage.h"
+#include "trendwindow/BatchPage.h"
 #include "printing/frmBatchInfo.h"
 
 #include <QAction>

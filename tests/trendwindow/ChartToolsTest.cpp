@@ -86,14 +86,12 @@ protected:
     {
         ChartWindowTest::SetUp();
         Slot(kSlot).gStartTime = vb::Date(vb::DateSerial(2024, 3, 5).serial + vb::TimeSerial(9, 0, 0).serial);
-        gDialogTarget = 0;
     }
     void TearDown() override
     {
         frmAddLabel::setDragHook(nullptr);
         clsLibrary::setDialogHook(nullptr);
         window.close();
-        gDialogTarget = 0;
         ChartWindowTest::TearDown();
     }
     // The window loaded (the bar graph beside the chart for sidePanel 2), its commands enabled

@@ -7,7 +7,7 @@
 #include "datafiles/BackupRecords.h"
 #include "foundation/SharedState.h"
 #include "platform/chart/Chart.h"
-#include "printing/BatchPage.h"
+#include "trendwindow/BatchPage.h"
 #include "trendwindow/CirclePages.h"
 #include "trendwindow/ScrollTM.h"
 #include "fixtures/Pictures.h"

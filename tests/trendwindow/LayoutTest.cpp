@@ -163,7 +163,7 @@ TEST_F(TrendLayout, EmptyWindowAndEnabledControls)
     Slot(kSlot).gSidePanelPos = 2;
     Slot(kSlot).gMarkerIndex = {5, 9};
 
-    GraphInit(kSlot);
+    GraphInit(*window);
     EXPECT_EQ(trend->chartGroup().seriesCount(), 0);
     EXPECT_EQ(trend->labels().count(), 0);
     EXPECT_TRUE(trend->isHidden());
@@ -175,7 +175,7 @@ TEST_F(TrendLayout, EmptyWindowAndEnabledControls)
     EXPECT_TRUE(trend->marker(QStringLiteral("X")).isShown());
     EXPECT_EQ(trend->marker(QStringLiteral("X")).line().color, 0x0000FFu);
 
-    TrendControlsEnable(kSlot);
+    TrendControlsEnable(*window);
     EXPECT_FALSE(trend->isHidden());
     EXPECT_FALSE(window->widgets().Toolbar2->isHidden());
     EXPECT_FALSE(window->widgets().cbxSelectCH->isHidden());
@@ -197,7 +197,7 @@ TEST_F(TrendLayout, MarkerLinesSpanTheYRange)
     }
     trend->axis(AxisId::Y).setMin(-50);
     trend->axis(AxisId::Y).setMax(50);
-    MarkerLineFit(kSlot);
+    MarkerLineFit(*window);
     for (int s = 2; s <= 3; ++s) {
         SCOPED_TRACE(s);
         EXPECT_EQ(group.series(s).y(1), -50);
@@ -214,7 +214,7 @@ TEST_F(TrendLayout, MarkerLinesSpanTheYRange)
     trend->axis(AxisId::X).setMin(5);
     trend->axis(AxisId::Y).setMin(0);
     trend->axis(AxisId::Y).setMax(100);
-    MarkerLineFit(kSlot);
+    MarkerLineFit(*window);
     for (int s = 2; s <= 3; ++s) {
         SCOPED_TRACE(s);
         EXPECT_EQ(group.series(s).x(1), 5);

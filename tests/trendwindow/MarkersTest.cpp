@@ -364,12 +364,12 @@ TEST_F(Markers, RangeStatisticsWithoutBothMarkers)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.a << "-" << c.b);
-        SetStatRange(c.a, c.b, kSlot);
+        SetStatRange(window, c.a, c.b);
         EXPECT_EQ(Slot(kSlot).gStatRange, c.range);
         EXPECT_EQ(window.widgets().Chart2D1[0]->chartGroup().seriesCount(), 2 * n() + 14);
-        EXPECT_EQ(RangeStatValue(kSlot, 15, 5), c.mean);
-        EXPECT_EQ(RangeStatValue(kSlot, 15, 6) == H, c.mean == H);
-        EXPECT_EQ(RangeStatValue(kSlot, 15, 9), 0);
+        EXPECT_EQ(RangeStatValue(window, 15, 5), c.mean);
+        EXPECT_EQ(RangeStatValue(window, 15, 6) == H, c.mean == H);
+        EXPECT_EQ(RangeStatValue(window, 15, 9), 0);
     }
 }
 
@@ -389,7 +389,7 @@ TEST_F(Markers, CircularPagesOfTheCalculationLines)
     group.series(1).setValues(page);
 
     Slot(kSlot).gMarkerIndex = {730, 720}; // page points 10 and 360 (the last point of page 2)
-    SetStatRange(Slot(kSlot).gMarkerIndex[0], Slot(kSlot).gMarkerIndex[1], kSlot);
+    SetStatRange(window, Slot(kSlot).gMarkerIndex[0], Slot(kSlot).gMarkerIndex[1]);
     EXPECT_EQ(Slot(kSlot).gStatRange, (std::array<int32_t, 2>{9, 359})) << "the last point of a page counts";
 
     Slot(kSlot).gMarkerIndex = {731, 761}; // page points 11 and 41

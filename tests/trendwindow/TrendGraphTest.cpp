@@ -450,9 +450,9 @@ TEST_F(TrendGraph, AlarmSymbolsAtAlarmedSamples)
     group.series(3).setLinePattern(LinePattern::None); // channel 3 drawn with neither line nor symbol
     group.series(3).setSymbolShape(SymbolShape::None);
 
-    EXPECT_EQ(AlarmPointCount(kSlot), 2) << "the alarmed hole and the invisible channel do not count";
+    EXPECT_EQ(AlarmPointCount(window), 2) << "the alarmed hole and the invisible channel do not count";
     Slot(kSlot).gAlarmSymbolOn = true;
-    AlarmSymbolDraw(kSlot, 0);
+    AlarmSymbolDraw(window, 0);
     EXPECT_EQ(group.series(1).pointStyle(2).symbolShape, 3) << "level 2 default shape";
     EXPECT_EQ(group.series(1).pointStyle(2).symbolSize, 4);
     EXPECT_TRUE(group.series(1).pointStyle(3).isEmpty()) << "a hole gets no symbol";
@@ -460,11 +460,11 @@ TEST_F(TrendGraph, AlarmSymbolsAtAlarmedSamples)
     EXPECT_TRUE(group.series(3).pointStyle(1).isEmpty());
 
     style.SymbolShape[AlmStyle::index(1, 2)] = SymbolShape::None; // now level 2 (also none) is set last
-    AlarmSymbolDraw(kSlot, 0);
+    AlarmSymbolDraw(window, 0);
     EXPECT_EQ(group.series(2).pointStyle(1).symbolShape, SymbolShape::None);
 
     Slot(kSlot).gAlarmSymbolOn = false;
-    AlarmSymbolDraw(kSlot, 0);
+    AlarmSymbolDraw(window, 0);
     EXPECT_TRUE(group.series(1).pointStyle(2).isEmpty()) << "switched off: symbols removed";
     gTrendWin[kIndex] = nullptr;
     Slot(kSlot).gWinUsed = false;

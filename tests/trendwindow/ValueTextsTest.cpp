@@ -154,6 +154,44 @@ TEST(ScalePercentages, BothWays)
     EXPECT_THROW(ValueToPercent(QStringLiteral("OVER"), 5, 4), vb::Error);
 }
 
+// Every reader of the scale texts has one rule: both ends numbers, else no scale, never a throw.
+TEST(ScaleEnds, OneRuleForDamagedTexts)
+{
+    fixtures::ServicesUnder services("en_US");
+    struct Case {
+        const char* low;
+        const char* high;
+        bool read;
+        double lowValue;
+        double highValue;
+    };
+    const Case cases[] = {
+        {"0", "200", true, 0, 200},
+        {"-1.5", "1E+3", true, -1.5, 1000},
+        {"1E+308", "-1E+308", true, 1.0E308, -1.0E308},
+        {"", "100", false, 0, 0},
+        {"0", "OVER", false, 0, 0},
+        {"abc", "def", false, 0, 0},
+        {"1E+400", "5", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.low << ".." << c.high);
+        ScaleOfChannel5 scale(c.low, c.high, 0);
+        const std::optional<ScaleEnds> ends = ReadScaleEnds(Slot(4).gChannelTable[5]);
+        ASSERT_EQ(ends.has_value(), c.read);
+        if (c.read) {
+            EXPECT_EQ(ends->low, c.lowValue);
+            EXPECT_EQ(ends->high, c.highValue);
+        } else {
+            // A damaged scale counts as unset: the values stay as they are.
+            EXPECT_EQ(PercentToValue(25, 5, 4), 25);
+            EXPECT_EQ(ValueToPercent(QStringLiteral("50"), 5, 4), QStringLiteral("50"));
+            double low = 0, high = 0;
+            EXPECT_FALSE(ChannelScaleNumbers(4, 5, low, high));
+        }
+    }
+}
+
 TEST(Utf8ToStr, SequencesAndInvalidBytes)
 {
     struct Case {

@@ -5,7 +5,6 @@
 #include "datafiles/TrendSlot.h"
 #include "trendwindow/CirclePages.h"
 #include "workspace/WindowSlots.h"
-#include "trendwindow/TrendWindowSlot.h"
 #include "datafiles/WindowTables.h"
 #include "foundation/Language.h"
 #include "foundation/Progress.h"
@@ -39,14 +38,15 @@ bool seriesVisible(const Series& series)
 // Calls visit(channel, point in the series, sample) for every sample of a visible channel that
 // the alarm symbols consider: every sample that is not a hole, or in the circular display the
 // samples of the current page. Channels without any alarm are passed over.
-void forEachSample(int16_t n, const std::function<void(int, int, int32_t)>& visit)
+void forEachSample(TrendWindowApi& window, const std::function<void(int, int, int32_t)>& visit)
 {
-    Chart* trend = TrendWindow(n)->widgets().Chart2D1[0];
+    const int16_t n = window.slotNumber();
+    Chart* trend = &window.trendChart();
     ChartGroup group = trend->chartGroup();
     const int channels = std::min<int>(Slot(n).gChCount, group.seriesCount());
     const int32_t samples = Slot(n).gDataCount;
     const bool circular = group.chartType() == ChartType::Circle;
-    const AlarmMatrix& matrix = TrendWindow(n)->alarms();
+    const AlarmMatrix& matrix = window.alarms();
     for (int c = 1; c <= channels; ++c) {
         const Series series = group.series(c);
         if (!matrix.ChannelMayHaveAlarms(c) || !seriesVisible(series))
@@ -91,23 +91,23 @@ DialogProgress dialogProgress(int16_t mode)
 
 } // namespace
 
-int64_t AlarmPointCount(int16_t n)
+int64_t AlarmPointCount(TrendWindowApi& window)
 {
-    const AlarmMatrix& matrix = TrendWindow(n)->alarms();
+    const AlarmMatrix& matrix = window.alarms();
     int64_t count = 0;
-    forEachSample(n, [&](int c, int, int32_t p) {
+    forEachSample(window, [&](int c, int, int32_t p) {
         if (matrix.Any(c, p))
             ++count;
     });
     return count;
 }
 
-void AlarmSymbolDraw(int16_t n, int16_t mode)
+void AlarmSymbolDraw(TrendWindowApi& window, int16_t mode)
 {
+    const int16_t n = window.slotNumber();
     const size_t w = size_t(n - 1);
-    frmScrollTime* window = TrendWindow(n);
-    ChartGroup group = window->widgets().Chart2D1[0]->chartGroup();
-    const int64_t total = AlarmPointCount(n);
+    ChartGroup group = window.trendChart().chartGroup();
+    const int64_t total = AlarmPointCount(window);
     QApplication::processEvents();
     group.clearPointStyles();
     if (total == 0 || !Slot(n).gAlarmSymbolOn)
@@ -130,13 +130,13 @@ void AlarmSymbolDraw(int16_t n, int16_t mode)
         bar->setValue(0);
     }
 
-    const AlarmMatrix& matrix = window->alarms();
+    const AlarmMatrix& matrix = window.alarms();
     const AlmStyle& style = Slot(n).gAlmStyle;
     int64_t drawn = 0;
     // The window and the bar are repainted while symbols are set, at most every 50 ms.
     QElapsedTimer sinceUpdate;
     sinceUpdate.start();
-    forEachSample(n, [&](int c, int point, int32_t p) {
+    forEachSample(window, [&](int c, int point, int32_t p) {
         if (!matrix.Any(c, p))
             return;
         ++drawn;

@@ -4,12 +4,12 @@
 
 #include "workspace/WindowSlots.h"
 #include "trendwindow/CirclePages.h"
-#include "trendwindow/TrendWindowSlot.h"
 #include "datafiles/TrendSlot.h"
 #include "datafiles/WindowTables.h"
 #include "trendwindow/ValueTexts.h"
 #include "trendwindow/frmScrollTime.h"
 #include "trendwindow/graph/Overlays.h"
+#include "trendwindow/graph/ViewSupport.h"
 
 #include <algorithm>
 #include <vector>
@@ -99,22 +99,21 @@ double StatisticValue(const Statistics& st, int kind)
     }
 }
 
-double CalcLineValue(int16_t s, int16_t kind, int16_t slot)
+double CalcLineValue(TrendWindowApi& window, int16_t s, int16_t kind)
 {
-    datafiles::SlotIndex(slot);
-    return StatisticValue(seriesStatistics(TrendWindow(slot)->widgets().Chart2D1[0]->chartGroup(), s), kind);
+    return StatisticValue(seriesStatistics(window.trendChart().chartGroup(), s), kind);
 }
 
-double RangeStatValue(int16_t slot, int16_t offset, int16_t kind)
+double RangeStatValue(TrendWindowApi& window, int16_t offset, int16_t kind)
 {
-    return CalcLineValue(int16_t(Slot(slot).gChCount + offset), kind, slot);
+    return CalcLineValue(window, int16_t(window.slot().gChCount + offset), kind);
 }
 
-void SetStatRange(int32_t a, int32_t b, int16_t slot)
+void SetStatRange(TrendWindowApi& window, int32_t a, int32_t b)
 {
-    frmScrollTime* window = TrendWindow(slot);
-    Chart* trend = window->widgets().Chart2D1[0];
-    if (IsCircularForm(*window)) {
+    const int16_t slot = window.slotNumber();
+    Chart* trend = &window.trendChart();
+    if (trendview::IsCircular(*trend)) {
         // The point on the page, 1..360: the last point of a page is a point like the others.
         a = PagePoint(a);
         b = PagePoint(b);
@@ -148,18 +147,18 @@ void SetStatRange(int32_t a, int32_t b, int16_t slot)
     Slot(slot).gStatRange = {lo - 1, hi - 1};
 }
 
-void CalcLineRedraw(int16_t slot)
+void CalcLineRedraw(TrendWindowApi& window)
 {
+    const int16_t slot = window.slotNumber();
     const int16_t c = groupChannel(slot, 2);
     if (c == 0)
         return;
-    frmScrollTime* window = TrendWindow(slot);
-    ChartGroup group = window->widgets().Chart2D1[0]->chartGroup();
+    ChartGroup group = window.trendChart().chartGroup();
     const int n = Slot(slot).gChCount;
     if (group.seriesCount() < n + 14)
         return;
     const Statistics st = groupStatistics(group, slot, 2, c);
-    const bool circular = IsCircularForm(*window);
+    const bool circular = trendview::IsCircular(window.trendChart());
     for (int k = 3; k <= 8; ++k)
         writeCalcLine(group.series(n + 6 + k), 2, StatisticValue(st, k), slot, circular);
 }
@@ -216,7 +215,7 @@ void frmScrollTime::CalcLineSeriesSet()
                     group.series(first + k).setPointCount(0);
                 continue;
             }
-            SetStatRange(Slot(slot).gMarkerIndex[0], Slot(slot).gMarkerIndex[1], slot);
+            SetStatRange(*this, Slot(slot).gMarkerIndex[0], Slot(slot).gMarkerIndex[1]);
         }
         const Statistics st = groupStatistics(group, slot, g, c);
         for (int k : kKinds) {
@@ -241,7 +240,7 @@ void ApplyCalcLines(frmScrollTime& window, const CalcLineGroupChoice& group1, co
     const int n = Slot(slot).gChCount;
     if (group.seriesCount() < n + 14)
         window.MakerLineSet2();
-    SetStatRange(Slot(slot).gMarkerIndex[0], Slot(slot).gMarkerIndex[1], slot);
+    SetStatRange(window, Slot(slot).gMarkerIndex[0], Slot(slot).gMarkerIndex[1]);
     const bool circular = IsCircularForm(window);
     const platform::chart::ScopedBatch batch(*trend);
     const CalcLineGroupChoice* choices[2] = {&group1, &group2};

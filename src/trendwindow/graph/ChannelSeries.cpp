@@ -280,7 +280,7 @@ void frmScrollTime::CH_DataSet()
         group.series(s).setDisplayState(1);
 
     BuildAlarmMatrix();
-    AlarmSymbolDraw(mWindowNo, 0);
+    AlarmSymbolDraw(*this, 0);
     Y_AxisSet(0, Slot(mWindowNo).gYAxisCh[0], 1);
     if (Slot(mWindowNo).gScaleSetting.ScaleMode != 2)
         Y_AxisSet(0, Slot(mWindowNo).gYAxisCh[1], 2);
@@ -358,7 +358,7 @@ void frmScrollTime::applyChannelSettings(bool rebuild)
         for (int16_t s = 1; s <= Slot(w).gChCount; ++s)
             mAlarmMatrix.FillChannel(s, spreadReadData(), Slot(w).gChannelTable[s].SourceCh);
     }
-    AlarmSymbolDraw(w, 0);
+    AlarmSymbolDraw(*this, 0);
     ScaleTypeInit();
     SeriesLabelSet();
     DataListBuild();

@@ -151,8 +151,8 @@ void frmScrollTime::MarkerPlace(int16_t kind, int32_t index)
     }
     UpdateBarGraphMarker(kind, 0, seriesPoint(*this, index));
     if (Slot(mWindowNo).gCalcLineCh[1] != 0) {
-        SetStatRange(Slot(mWindowNo).gMarkerIndex[0], Slot(mWindowNo).gMarkerIndex[1], mWindowNo);
-        CalcLineRedraw(mWindowNo);
+        SetStatRange(*this, Slot(mWindowNo).gMarkerIndex[0], Slot(mWindowNo).gMarkerIndex[1]);
+        CalcLineRedraw(*this);
     }
 }
 

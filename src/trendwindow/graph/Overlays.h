@@ -20,6 +20,7 @@
 #include <cstdint>
 
 class frmScrollTime;
+class TrendWindowApi;
 namespace platform {
 class Grid;
 }
@@ -31,17 +32,17 @@ bool IsCircularForm(const frmScrollTime& window);
 
 // A statistic kind of a series' statistics.
 double StatisticValue(const platform::chart::Statistics& statistics, int kind);
-// Statistic `kind` of trend-chart series s of window `slot`; 1E308 when the series is missing.
-double CalcLineValue(int16_t s, int16_t kind, int16_t slot);
+// Statistic `kind` of trend-chart series s of the window; 1E308 when the series is missing.
+double CalcLineValue(TrendWindowApi& window, int16_t s, int16_t kind);
 // The same for series gChCount + offset (offset 14 + c: channel c between the markers).
-double RangeStatValue(int16_t slot, int16_t offset, int16_t kind);
+double RangeStatValue(TrendWindowApi& window, int16_t offset, int16_t kind);
 // Copies every channel's values between the markers a and b (data points from 1) into its range
 // series and records the range in gStatRange (0-based). In the circular form the markers count
 // as their points on the page shown. A marker not placed leaves one hole in each range series
 // and gStatRange (0, 0).
-void SetStatRange(int32_t a, int32_t b, int16_t slot);
+void SetStatRange(TrendWindowApi& window, int32_t a, int32_t b);
 // Recomputes the group-2 lines from the range series; nothing while group 2 has no channel.
-void CalcLineRedraw(int16_t slot);
+void CalcLineRedraw(TrendWindowApi& window);
 
 // What the calculation-line dialog chooses for one group: the channel (0 none) and, per
 // statistic column (kinds 3, 4, 5, 6 with 7, 8), whether its line is drawn and how.

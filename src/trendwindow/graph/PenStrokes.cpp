@@ -10,6 +10,7 @@
 #include "platform/chart/Chart.h"
 #include "platform/vbrt/Vbrt.h"
 #include "trendwindow/TimeConversions.h"
+#include "trendwindow/ValueTexts.h"
 #include "trendwindow/frmScrollTime.h"
 #include "trendwindow/graph/DisplayStyle.h"
 
@@ -154,12 +155,9 @@ void frmScrollTime::RedrawPenStrokes()
             scale.aMin = frame.yMin;
             scale.aMax = frame.yMax;
         } else {
-            double lo = 0.0, hi = 0.0;
-            if (!numberOf(Slot(slot).gChannelTable[1].ScaleLow, lo) ||
-                !numberOf(Slot(slot).gChannelTable[1].ScaleHigh, hi))
-                lo = hi = 0.0;
-            scale.lo = scale.aMin = lo;
-            scale.hi = scale.aMax = hi;
+            const ScaleEnds ends = ReadScaleEnds(Slot(slot).gChannelTable[1]).value_or(ScaleEnds{0.0, 0.0});
+            scale.lo = scale.aMin = ends.low;
+            scale.hi = scale.aMax = ends.high;
         }
         scale.timeToIndex = [slot](const PenPoint& p) -> int32_t {
             if (!vb::IsDate(p.PosText1))

@@ -58,11 +58,10 @@ void FillScaleDefaults(int16_t n, int16_t channels, MultiScaleBakRecord& record)
         MultiScaleEntry& entry = record.Entries[size_t(c - 1)];
         if (entry.High != 0 || entry.Low != 0)
             continue;
-        try {
-            entry.High = float(vb::CDbl(Slot(n).gChannelTable[c].ScaleHigh));
-            entry.Low = float(vb::CDbl(Slot(n).gChannelTable[c].ScaleLow));
-        } catch (const vb::Error&) {
-            // A scale text that is no number leaves the entry as it was.
+        // A scale text that is no number leaves the entry as it was.
+        if (const std::optional<ScaleEnds> ends = ReadScaleEnds(Slot(n).gChannelTable[c])) {
+            entry.High = float(ends->high);
+            entry.Low = float(ends->low);
         }
     }
 }
@@ -139,11 +138,10 @@ bool frmScrollTime::BuildTrendGraph()
                 Slot(n).gChannelTable[c].ScaleHigh = entry.High;
             }
         }
-        try {
-            trend->axis(AxisId::Y).setMin(vb::CDbl(Slot(n).gChannelTable[1].ScaleLow));
-            trend->axis(AxisId::Y).setMax(vb::CDbl(Slot(n).gChannelTable[1].ScaleHigh));
-        } catch (const vb::Error&) {
-            // Channel 1 keeps the automatic range.
+        // A scale of channel 1 that is no number keeps the automatic range.
+        if (const std::optional<ScaleEnds> ends = ReadScaleEnds(Slot(n).gChannelTable[1])) {
+            trend->axis(AxisId::Y).setMin(ends->low);
+            trend->axis(AxisId::Y).setMax(ends->high);
         }
     }
 
@@ -324,7 +322,7 @@ void frmScrollTime::cbxSelectCH_Click()
     for (int s = 1; s <= channels; ++s)
         group.series(s).setDisplayState(k <= 0 || s == k ? 1 : 3);
     Y_AxisSet(1, int16_t(k <= 0 ? 1 : k), 1);
-    MarkerLineFit(mWindowNo);
+    MarkerLineFit(*this);
     Form_Resize();
 }
 

@@ -87,7 +87,7 @@ void frmScrollTime::Y_AxisSet(int16_t formatFlag, int16_t channel, int16_t axisN
     const int16_t n = mWindowNo;
     CallViewHook(mViewHooks.MarkerTextRelocate, *this);
     if (Slot(n).gMultiScale == 0) {
-        Axis y = ui.Chart2D1[gDialogTarget == 1 ? 1 : 0]->axis(AxisId::Y);
+        Axis y = ui.Chart2D1[0]->axis(AxisId::Y);
         if (y.isLogarithmic()) {
             y.setNumberFormat(9);
             y.setPrecision(std::clamp<int>(Slot(n).gChannelTable[1].Decimals, 0, 4));
@@ -179,12 +179,9 @@ void frmScrollTime::AutoScaleFromData()
     };
     for (int16_t c = 1; c <= std::min<int16_t>(Slot(n).gChCount, datafiles::kChannelEntries); ++c) {
         datafiles::ChannelSettingEntry& e = Slot(n).gChannelTable[c];
-        try {
-            if (vb::IsNumeric(e.ScaleLow) && vb::IsNumeric(e.ScaleHigh) && vb::CDbl(e.ScaleLow) == 1.0E308 &&
-                vb::CDbl(e.ScaleHigh) == -1.0E308)
-                assign(c);
-        } catch (const vb::Error&) {
-        }
+        const std::optional<ScaleEnds> ends = ReadScaleEnds(e);
+        if (ends && ends->low == 1.0E308 && ends->high == -1.0E308)
+            assign(c);
         if (e.ScaleLow == e.ScaleHigh)
             assign(c);
     }

@@ -628,8 +628,9 @@ void ChartMouse::buildTip()
             if (scaleMode() == 0) {
                 valueText = vb::CStrSingle(value);
             } else {
-                const double lo = vb::IsNumeric(setting.ScaleLow) ? vb::CDbl(setting.ScaleLow) : 0.0;
-                const double hi = vb::IsNumeric(setting.ScaleHigh) ? vb::CDbl(setting.ScaleHigh) : 100.0;
+                const ScaleEnds ends = ReadScaleEnds(setting).value_or(ScaleEnds{0.0, 100.0});
+                const double lo = ends.low;
+                const double hi = ends.high;
                 const double e = lo + (hi - lo) * double(value / 100.0f);
                 QString pattern = QStringLiteral("#0");
                 if (setting.Decimals > 0)

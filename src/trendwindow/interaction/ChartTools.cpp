@@ -208,7 +208,7 @@ bool ChartTools::labelDrop(int index, QPoint pixel, const LabelSample& sample)
 
 void ChartTools::openGraphAction(int index)
 {
-    gDialogTarget = index == 1 ? 1 : 0;
+    m_actionTarget = index == 1 ? 1 : 0;
     if (raiseOpen(m_action))
         return;
     m_action = new frmGraphAction;
@@ -220,7 +220,7 @@ void ChartTools::openGraphAction(int index)
 
 void ChartTools::actionChanged(int action)
 {
-    const int target = gDialogTarget == 1 ? 1 : 0;
+    const int target = m_actionTarget;
     Chart& c = chart(target);
     TrendSlot& s = m_window.slot();
     // One mode per window: a mode set on the other chart before the dialog turned to this one

@@ -42,7 +42,7 @@ public:
     // Window command 9: the add-label dialog.
     void openAddLabel();
     // View commands 17 (chart 0, the trend chart) and 22 (chart 1, the bar graph): the
-    // mouse-action dialog, whose events act on the chart gDialogTarget names.
+    // mouse-action dialog, whose events act on the chart `chart` names.
     void openGraphAction(int chart);
     // The window closes: its tool dialogs close (and report it) first.
     void closeDialogs();
@@ -70,6 +70,7 @@ private:
     TrendWindowApi& m_window;
     QPointer<frmAddLabel> m_addLabel;
     QPointer<frmGraphAction> m_action;
+    int m_actionTarget = 0; // the chart the mouse-action dialog acts on (0 trend chart, 1 bar graph)
     // The zoom level of the window when a mode was last switched on (-1: none yet).
     int m_levelAtModeStart = -1;
 };

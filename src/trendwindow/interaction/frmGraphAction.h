@@ -2,8 +2,8 @@
 // The mouse-action dialog of a trend window: a small window, on top of the others unless the
 // user says otherwise, that chooses what a left drag does to a chart - nothing of the chart's own
 // (the window's markers, bands and tooltip), move, scale or zoom - and resets the chart's view.
-// It tells its window only through its signals; the window applies them to the chart the next
-// chart dialog works on (gDialogTarget) at the moment of each signal.
+// It tells its window only through its signals; the window applies them to the chart the dialog
+// was last opened for.
 //
 // A flat chart has no use for a 3-D rotation or depth: the dialog offers neither.
 //

@@ -1,4 +1,4 @@
-#include "appearance/SettingsDialog.h"
+#include "dialogbase/SettingsDialog.h"
 
 #include "foundation/Language.h"
 #include "foundation/ProgramIcons.h"

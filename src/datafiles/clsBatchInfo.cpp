@@ -1,4 +1,4 @@
-#include "printing/clsBatchInfo.h"
+#include "datafiles/clsBatchInfo.h"
 
 #include "datafiles/RecordFile.h"
 #include "datafiles/RecorderText.h"

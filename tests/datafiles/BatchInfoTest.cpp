@@ -1,7 +1,7 @@
 // The batch information record: reading it out of the bytes of a data file (recorder texts,
 // positions, files that end inside it) and "BatchInfo.sys" written and read back, damaged files
 // refused.
-#include "printing/clsBatchInfo.h"
+#include "datafiles/clsBatchInfo.h"
 
 #include "fixtures/FoundationFixtures.h"
 #include "fixtures/RecorderFiles.h"

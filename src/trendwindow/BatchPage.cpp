@@ -1,4 +1,4 @@
-#include "printing/BatchPage.h"
+#include "trendwindow/BatchPage.h"
 
 #include "foundation/Language.h"
 #include "foundation/clsCommon.h"

@@ -10,7 +10,7 @@
 // Failures: a field that cannot be read (a missing property row or batch text) leaves its cell
 // empty; nothing is reported.
 
-#include "printing/clsBatchInfo.h"
+#include "datafiles/clsBatchInfo.h"
 
 #include <QFont>
 #include <QPointF>

@@ -1,4 +1,4 @@
-#include "channelsettings/SettingsGridCells.h"
+#include "dialogbase/SettingsGridCells.h"
 
 #include "foundation/Language.h"
 #include "foundation/clsLibrary.h"

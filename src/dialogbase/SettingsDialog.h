@@ -8,7 +8,7 @@
 // window it was opened for (busy flag, centring, UI font, animation and on-top come from
 // ShellDialog).
 
-#include "appearance/PreviewKeeper.h"
+#include "dialogbase/PreviewKeeper.h"
 #include "workspace/ShellDialog.h"
 
 class QPushButton;
