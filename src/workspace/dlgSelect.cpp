@@ -804,7 +804,7 @@ void dlgSelect::RemoveSelectedRows()
     QTreeWidget* list = ListView1[messages ? 2 : 1];
     if (list->topLevelItemCount() == 0)
         return;
-    const QStringList removed = highlightedPaths(list, messages ? kMPath : kSPath);
+    const QStringList removed = highlightedPaths(list, messages ? int(kMPath) : int(kSPath));
     list->clear();
     if (messages) {
         m_set.messageFiles.removeIf([&removed](const QString& path) { return removed.contains(path); });

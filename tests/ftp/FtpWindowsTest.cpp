@@ -118,8 +118,9 @@ TEST_F(FtpWindowsTest, AddressDialogKeepsOctetsAsTyped)
         const QString result = dialog.ShowModeress(1, &owner, QString::fromUtf8(c.address));
         ShellDialog::setModalHook(nullptr);
         EXPECT_EQ(result, QString::fromUtf8(c.result));
-        if (!focusAfterThreeDigits.isEmpty() && dialog.isVisible())
+        if (!focusAfterThreeDigits.isEmpty() && dialog.isVisible()) {
             EXPECT_EQ(focusAfterThreeDigits, QStringList{"next"});
+        }
     }
 }
 

@@ -105,16 +105,19 @@ TEST_F(TrendCommands, CommandsStillToComeStayDisabled)
             continue; // the batch command follows the window's batch information
         const bool off = std::find(std::begin(windowOff), std::end(windowOff), i) != std::end(windowOff);
         EXPECT_EQ(button(1, i)->isEnabled(), !off);
-        if (i <= 13)
+        if (i <= 13) {
             EXPECT_EQ(window->widgets().topmenu[size_t(i - 1)]->isEnabled(), !off);
+        }
     }
     for (int i : viewOff) {
         SCOPED_TRACE(100 + i);
         EXPECT_FALSE(button(2, i)->isEnabled());
-        if (i >= 9 && i <= 17)
+        if (i >= 9 && i <= 17) {
             EXPECT_FALSE(window->widgets().B_Menu1[size_t(i - 9)]->isEnabled());
-        if (i >= 19)
+        }
+        if (i >= 19) {
             EXPECT_FALSE(window->widgets().B_Menu2[size_t(i - 19)]->isEnabled());
+        }
     }
     for (int i : {6, 7, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19, 20, 21, 22, 23})
         EXPECT_TRUE(button(2, i)->isEnabled()) << i;
@@ -423,8 +426,9 @@ TEST_F(TrendCommands, ButtonsHavePicturesAndHints)
     EXPECT_GT(disabled, 0) << "the commands still to come are disabled and keep their hints";
     for (QAction* menu : window->menuBar()->actions()) {
         for (QAction* item : menu->menu()->actions()) {
-            if (!item->isSeparator())
+            if (!item->isSeparator()) {
                 EXPECT_FALSE(item->icon().isNull()) << item->text().toStdString();
+            }
         }
     }
     // Pressing marker A shows its pressed picture.
