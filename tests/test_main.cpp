@@ -1,6 +1,7 @@
 // Test entry point: every test program runs inside one QApplication on the offscreen platform.
 #include "fixtures/SlotFixtures.h"
 #include "foundation/Message.h"
+#include "foundation/SaveFolders.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -16,6 +17,7 @@ class SlotReset : public ::testing::EmptyTestEventListener {
     static void reset()
     {
         fixtures::ResetAllSlots();
+        ForgetSaveFolders();
 #ifndef PLOTWISE_READERS_ONLY
         fixtures::ResetOpenFileList();
 #endif
