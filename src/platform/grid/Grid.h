@@ -234,6 +234,13 @@ public:
     int rowHeightToTwips(double height) const;
     // The grid sizes itself to its cells (and headers) whenever they change.
     void setAutoSize(bool on);
+    // The size that shows every column and row with the headers, without scroll bars.
+    QSize cellsSize() const;
+    // cellsSize within `limit`: where the cells need more room, the scroll bars that then
+    // appear are counted in.
+    QSize fittingSize(const QSize& limit) const;
+    // Widens every shown column (the row-header column too) to its widest text; none narrows.
+    void widenColsToText();
 
     // ---- Hidden and frozen columns and rows ----------------------------------------------------
     bool isColHidden(int col) const { return m_sheet.isColHidden(col); }
