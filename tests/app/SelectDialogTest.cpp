@@ -564,7 +564,8 @@ QImage freshTree(const dlgSelect& d)
     return d.Dir1->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-// The rows of an image that hold the highlight colour (a highlighted folder's row).
+// The rows of an image that hold the highlight colour (a highlighted folder's row, or at least
+// the highlighted name).
 int highlightedRows(const QImage& image, const QColor& highlight)
 {
     int rows = 0;
@@ -572,7 +573,7 @@ int highlightedRows(const QImage& image, const QColor& highlight)
         int hits = 0;
         for (int x = 0; x < image.width(); ++x)
             hits += image.pixelColor(x, y) == highlight;
-        rows += hits > image.width() / 4;
+        rows += hits > 12; // more than a few pixels of text
     }
     return rows;
 }
@@ -619,14 +620,18 @@ TEST_F(SelectDialogTest, TreeShowsAndSelectsTheRememberedFolder)
         QTest::qWait(100); // the window repaints what changed
         const QImage onScreen = shownTree(d);
         const QImage fresh = freshTree(d);
-        // The highlight's colour: at the right end of the current folder's row.
-        const QRect row = d.Dir1->visualRect(d.Dir1->currentIndex());
-        const QColor highlight = fresh.pixelColor(fresh.width() - 3, std::clamp(row.center().y(), 0, fresh.height() - 1));
-        EXPECT_NE(highlight, d.Dir1->palette().color(QPalette::Base));
-        EXPECT_EQ(highlightedRows(onScreen, highlight), highlightedRows(fresh, highlight))
-            << "a highlight block stays on the screen";
+        const QColor highlight = d.Dir1->palette().color(
+            d.Dir1->isActiveWindow() ? QPalette::Active : QPalette::Inactive, QPalette::Highlight);
         EXPECT_GT(highlightedRows(fresh, highlight), 0);
+        // What the window holds is read back exactly on the offscreen platform (the tests' own);
+        // a display server's grab may show other windows or scale the pixels.
+        if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+            EXPECT_EQ(highlightedRows(onScreen, highlight), highlightedRows(fresh, highlight))
+                << "a highlight block stays on the screen";
+        }
     }
+    if (const QString out = qEnvironmentVariable("PLOTWISE_RENDER_DIR"); !out.isEmpty())
+        d.grab().save(out + QStringLiteral("/dlgSelect_tree.png"));
     d.btnCancelClick();
 }
 

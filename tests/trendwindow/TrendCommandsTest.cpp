@@ -424,6 +424,9 @@ TEST_F(TrendCommands, HintGoesWhenThePointerLeavesOrTheCommandStarts)
     ShellDialog::setModalHook({});
     EXPECT_EQ(duringDialog, QString());
     EXPECT_EQ(shown(), QString());
+    if (const QString out = qEnvironmentVariable("PLOTWISE_RENDER_DIR"); !out.isEmpty())
+        window->grab(QRect(0, 0, window->width(), window->widgets().Commentset->geometry().bottom() + 40))
+            .save(out + QStringLiteral("/hint_after_command.png"));
 }
 
 TEST_F(TrendCommands, ButtonsHavePicturesAndHints)
