@@ -4,6 +4,7 @@
 #include "app/TrendWindowCommands.h"
 #endif
 #include "foundation/Message.h"
+#include "foundation/SaveFolders.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -19,6 +20,7 @@ class SlotReset : public ::testing::EmptyTestEventListener {
     static void reset()
     {
         fixtures::ResetAllSlots();
+        ForgetSaveFolders();
 #ifndef PLOTWISE_READERS_ONLY
         fixtures::ResetOpenFileList();
 #endif

@@ -80,7 +80,7 @@ frmBarGraphViewSetting::frmBarGraphViewSetting(TrendWindowApi& window, QWidget* 
     connect(SpreadSetting, &Grid::comboCloseUp, this, [this](int, int row, int index) { ListChanged(row, index); });
     connect(SpreadSetting, &Grid::cellChanged, this, &frmBarGraphViewSetting::CellChanged);
     connect(SpreadSetting, &Grid::clicked, this, &frmBarGraphViewSetting::CellClicked);
-    resize(m_position == 0 ? kNarrowWidth : kWideWidth, 230);
+    resize(m_position == 0 ? narrowWidth() : wideWidth(), 230);
     finishLoad();
 }
 
@@ -133,7 +133,7 @@ void frmBarGraphViewSetting::ListChanged(int row, int index)
             Option1[size_t(i)]->setEnabled(index == 0);
         if (index == 0 && selectedPosition() == 0)
             Option1[4]->setChecked(true);
-        resize(index == 0 ? kWideWidth : kNarrowWidth, std::max(height(), 230));
+        resize(index == 0 ? wideWidth() : narrowWidth(), std::max(height(), 230));
         break;
     case RowKind:
         if (index <= 1) {
@@ -263,15 +263,21 @@ void frmBarGraphViewSetting::restoreSettings()
     list.setRedraw(true);
 }
 
+int frmBarGraphViewSetting::settingsWidth() const
+{
+    return std::max(330, 8 + buttonRowWidth() + 8);
+}
+
 void frmBarGraphViewSetting::resizeEvent(QResizeEvent* event)
 {
     SettingsDialog::resizeEvent(event);
     const int m = 8;
+    const int right = settingsWidth();
     SpreadSetting->setGeometry(16, 24, 310, 140);
-    placeButtons(m, 176, 330);
-    Line1->setGeometry(336, m, 4, 200);
-    Label1->setGeometry(352, m, 120, 20);
-    const QPoint centre(452, 100);
+    placeButtons(m, 176, right);
+    Line1->setGeometry(right + 6, m, 4, 200);
+    Label1->setGeometry(right + 22, m, 120, 20);
+    const QPoint centre(right + 122, 100);
     Image1->setGeometry(centre.x() - 16, centre.y() - 16, 32, 32);
     // Above, right, below, left of the trend chart picture: the button near it, the pictures beyond.
     const QPoint step[5] = {{0, 0}, {0, -1}, {1, 0}, {0, 1}, {-1, 0}};

@@ -33,9 +33,10 @@ public:
     QRadioButton& position(int i) const { return *Option1[size_t(i)]; }
     // Which pictures the position area shows: 2 upright bars, 3 lying bars, 4 the value list.
     bool picturesShown(int kind) const;
-    // Widths of the dialog with and without the position area.
-    static constexpr int kWideWidth = 568;
-    static constexpr int kNarrowWidth = 340;
+    // Widths of the dialog with and without the position area (the settings grid and the button
+    // row, wider when the buttons' captions need it).
+    int wideWidth() const { return settingsWidth() + 238; }
+    int narrowWidth() const { return settingsWidth() + 10; }
 
 protected:
     void applySettings() override;
@@ -48,6 +49,8 @@ private:
     void CellChanged(int col, int row);
     void CellClicked(int col, int row);
     int selectedPosition() const;
+    // The right edge of the settings grid and the button row.
+    int settingsWidth() const;
 
     // Kept at open.
     int m_chartType = 0;

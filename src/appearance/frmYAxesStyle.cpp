@@ -304,7 +304,7 @@ int frmYAxesStyle::MarkedChannel(int column) const
 bool frmYAxesStyle::validateInput()
 {
     const Grid& g = *vaSpread1;
-    const auto refuse = [this](int text) {
+    const auto refuse = [](int text) {
         ShowMessage(2, GetLangText(text), QString());
         return false;
     };

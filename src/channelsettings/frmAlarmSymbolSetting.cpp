@@ -2,6 +2,7 @@
 
 #include "dialogbase/SettingsGridCells.h"
 #include "datafiles/WindowTables.h"
+#include "foundation/DialogFit.h"
 #include "foundation/Language.h"
 #include "foundation/clsCommon.h"
 #include "platform/chart/Chart.h"
@@ -77,7 +78,9 @@ frmAlarmSymbolSetting::frmAlarmSymbolSetting(TrendWindowApi& window, QWidget* pa
     chkShow->setChecked(slot.gAlarmSymbolOn);
     ShowClick();
 
-    resize(1000, 520);
+    // As large as the grid's cells (within the screen) and the row of controls above it need.
+    const QSize grid = SpreadAlarm->fittingSize(ScreenRoom(*this) - QSize(0, 44));
+    resize(std::max({grid.width(), 8 + 210 + 4 * 102 + 2, TitleBarWidth(*this)}), grid.height() + 44);
     finishLoad();
 }
 
@@ -214,7 +217,7 @@ void frmAlarmSymbolSetting::resizeEvent(QResizeEvent* event)
         bx += buttonWidth + 6;
     }
     const int top = margin + 36;
-    SpreadAlarm->setGeometry(0, top, std::max(width(), 0), std::max(height() - top, 0));
+    SpreadAlarm->setGeometry(QRect(QPoint(0, top), SpreadAlarm->fittingSize(QSize(std::max(width(), 0), std::max(height() - top, 0)))));
     Frame6->setGeometry((width() - 320) / 2, (height() - 80) / 2, 320, 80);
     Label1->setGeometry(10, 8, 300, 30);
     ProgressBar1->setGeometry(10, 44, 300, 22);

@@ -2,6 +2,7 @@
 
 #include "dialogbase/SettingsGridCells.h"
 #include "datafiles/TrendSlot.h"
+#include "foundation/DialogFit.h"
 #include "foundation/Language.h"
 #include "platform/grid/Grid.h"
 #include "platform/vbrt/Vbrt.h"
@@ -78,9 +79,17 @@ frmCalcLineSet::frmCalcLineSet(TrendWindowApi& window, QWidget* parent)
         vaSpread1[size_t(i)]->setRedraw(false);
         GridSetup(i);
         GridFill(i);
+        vaSpread1[size_t(i)]->widenColsToText();
         vaSpread1[size_t(i)]->setRedraw(true);
     }
-    resize(760, 470);
+    // As large as the two grids' cells (within the screen), the buttons and the title need.
+    const int margin = 8;
+    const QSize room = ScreenRoom(*this) - QSize(2 * margin + 16, 36 + 3 * margin + 2 * 30);
+    QSize grid;
+    for (const Grid* g : vaSpread1)
+        grid = grid.expandedTo(g->fittingSize(QSize(room.width(), room.height() / 2)));
+    resize(std::max({grid.width() + 2 * margin + 16, 2 * margin + 3 * 102 - 6, TitleBarWidth(*this)}),
+           2 * (grid.height() + 30) + 3 * margin + 36);
     finishLoad();
 }
 
@@ -208,7 +217,8 @@ void frmCalcLineSet::resizeEvent(QResizeEvent* event)
     const int frameHeight = std::max((height() - buttons - 3 * margin) / 2, 0);
     for (int i = 0; i < 2; ++i) {
         Frame1[size_t(i)]->setGeometry(margin, margin + i * (frameHeight + margin), std::max(width() - 2 * margin, 0), frameHeight);
-        vaSpread1[size_t(i)]->setGeometry(8, 22, std::max(Frame1[size_t(i)]->width() - 16, 0), std::max(frameHeight - 30, 0));
+        const QSize room(std::max(Frame1[size_t(i)]->width() - 16, 0), std::max(frameHeight - 30, 0));
+        vaSpread1[size_t(i)]->setGeometry(QRect(QPoint(8, 22), vaSpread1[size_t(i)]->fittingSize(room)));
     }
     int bx = std::max(margin, width() - margin - 3 * (96 + 6));
     for (QPushButton* b : {&previewButton(), &okButton(), &cancelButton()}) {

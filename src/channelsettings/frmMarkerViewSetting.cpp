@@ -2,6 +2,7 @@
 
 #include "dialogbase/SettingsGridCells.h"
 #include "datafiles/TrendSlot.h"
+#include "foundation/DialogFit.h"
 #include "foundation/Language.h"
 #include "foundation/clsCommon.h"
 #include "platform/chart/Chart.h"
@@ -58,7 +59,11 @@ frmMarkerViewSetting::frmMarkerViewSetting(TrendWindowApi& window, QWidget* pare
     btnHelp->setText(GetLangText(240));
     ReadLineStyles();
     GridSetup();
-    resize(420, 260);
+    // As large as the grid's cells (within the screen), the buttons and the title need.
+    SpreadMarker->widenColsToText();
+    const int margin = 8;
+    const QSize grid = SpreadMarker->fittingSize(ScreenRoom(*this) - QSize(2 * margin, 3 * margin + 28));
+    resize(std::max({grid.width() + 2 * margin, 2 * margin + 3 * 102 - 6, TitleBarWidth(*this)}), grid.height() + 3 * margin + 28);
     finishLoad();
 }
 
@@ -207,7 +212,8 @@ void frmMarkerViewSetting::resizeEvent(QResizeEvent* event)
     const int margin = 8;
     const int buttonWidth = 96;
     const int top = height() - margin - 28;
-    SpreadMarker->setGeometry(margin, margin, std::max(width() - 2 * margin, 0), std::max(top - 2 * margin, 0));
+    // The grid as large as its cells: no empty area around them.
+    SpreadMarker->setGeometry(QRect(QPoint(margin, margin), SpreadMarker->fittingSize(QSize(std::max(width() - 2 * margin, 0), std::max(top - 2 * margin, 0)))));
     int bx = std::max(margin, width() - margin - 3 * (buttonWidth + 6));
     for (QPushButton* b : {btnOK, btnCancel, btnHelp}) {
         b->setGeometry(bx, top, buttonWidth, 28);

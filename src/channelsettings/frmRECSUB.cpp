@@ -4,6 +4,7 @@
 #include "channelsettings/frmMultiScaleSet.h"
 
 #include "datafiles/WindowTables.h"
+#include "foundation/DialogFit.h"
 #include "foundation/Language.h"
 #include "foundation/Message.h"
 #include "foundation/SharedState.h"
@@ -137,7 +138,11 @@ frmRECSUB::frmRECSUB(TrendWindowApi& window, QWidget* parent)
     m_yMax = y.max();
     m_yLogarithmic = y.isLogarithmic();
 
-    resize(1180, 640);
+    // As wide as the grid's columns need (within the screen), at least as wide as the controls
+    // above it.
+    const QSize room = ScreenRoom(*this);
+    const QSize grid = vaSpread1->fittingSize(QSize(room.width(), 640 - 72));
+    resize(std::clamp(grid.width(), 1180, std::max(room.width(), 1180)), 640);
     finishLoad();
     m_loaded = true;
 }
@@ -184,6 +189,8 @@ void frmRECSUB::SetGridHeaders()
         if (widths[c] > 0)
             g.setColWidth(c, widths[c]);
     }
+    // Every header shows whole, in any language.
+    g.widenColsToText();
     g.fitRowHeightToText(0);
     for (int r = 1; r <= std::min<int>(m_work.gChCount, m_rows); ++r)
         g.setForeColor({0, r}, kChangedText);

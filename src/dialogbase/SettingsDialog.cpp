@@ -7,6 +7,8 @@
 
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace appearance {
 
 SettingsDialog::SettingsDialog(TrendWindowApi& window, int helpTopic, CancelRule rule, QWidget* parent)
@@ -63,9 +65,23 @@ void SettingsDialog::onUnload()
     m_keep.closeWithoutOk();
 }
 
+int SettingsDialog::buttonWidth() const
+{
+    // As wide as the longest caption needs, at least the usual width.
+    int width = 96;
+    for (const QPushButton* b : {m_ok, m_cancel, m_preview})
+        width = std::max(width, b->sizeHint().width());
+    return width;
+}
+
+int SettingsDialog::buttonRowWidth() const
+{
+    return 3 * (buttonWidth() + 6) + kButtonHeight;
+}
+
 void SettingsDialog::placeButtons(int left, int top, int right)
 {
-    const int width = 96;
+    const int width = buttonWidth();
     int x = left;
     for (QPushButton* b : {m_ok, m_cancel, m_preview}) {
         b->setGeometry(x, top, width, kButtonHeight);

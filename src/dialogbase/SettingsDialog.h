@@ -45,6 +45,10 @@ protected:
 
     // Places OK, Cancel, Preview from `left` and Help at the right end, in one row at `top`.
     void placeButtons(int left, int top, int right);
+    // The width of one of OK, Cancel and Preview (their longest caption), and of the whole row
+    // with Help.
+    int buttonWidth() const;
+    int buttonRowWidth() const;
     static constexpr int kButtonHeight = 28;
 
     void onUnload() override;

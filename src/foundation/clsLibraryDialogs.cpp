@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 
 namespace {
@@ -63,9 +64,17 @@ void clsLibrary::runDialog(LibraryDialog& d) const
         d.path = QFileDialog::getOpenFileName(d.owner, d.title, d.folder, d.filter);
         break;
     case LibraryDialog::Kind::FileSave: {
-        const QFileDialog::Options options = (d.flags & 2) ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite;
-        d.path = QFileDialog::getSaveFileName(d.owner, d.title, library_detail::joinPath(d.folder, d.fileName), d.filter,
-                                              nullptr, options);
+        QFileDialog dialog(d.owner, d.title, library_detail::joinPath(d.folder, d.fileName), d.filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        if (!(d.flags & 2))
+            dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        // The suggested name's extension, when the filter offers it, is added to a name typed
+        // without one, before the dialog asks about replacing a file.
+        const QString suffix = QFileInfo(d.fileName).suffix();
+        if (!suffix.isEmpty() && d.filter.contains(QStringLiteral("*.") + suffix, Qt::CaseInsensitive))
+            dialog.setDefaultSuffix(suffix);
+        d.path = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().front()
+                                                                                         : QString();
         break;
     }
     case LibraryDialog::Kind::Folder:

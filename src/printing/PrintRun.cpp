@@ -3,6 +3,8 @@
 #include "foundation/Language.h"
 #include "foundation/Message.h"
 #include "foundation/Progress.h"
+#include "foundation/SaveFolders.h"
+#include "foundation/clsLibrary.h"
 #include "platform/print/Printer.h"
 #include "datafiles/TrendSlot.h"
 #include "trendwindow/WindowProgress.h"
@@ -36,6 +38,12 @@ PrintOutcome RunPrintJob(const PrintRunOptions& options, const std::function<Pri
                          const std::function<void(int page, PageCanvas& canvas)>& draw)
 {
     platform::PrintJob job(options.title);
+    job.setFileChooser([&options] {
+        const SaveStart start = SaveDialogStart(SaveKind::Pdf, options.dataFile, QStringLiteral("pdf"));
+        const QString path = gLib().showFileSave(nullptr, options.title, QStringLiteral("PDF|*.pdf"), start.folder, start.name, 2);
+        RememberSaveFolder(SaveKind::Pdf, path);
+        return path;
+    });
     if (!job.begin()) {
         if (job.errorText().isEmpty())
             return PrintOutcome::Declined;

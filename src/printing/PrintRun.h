@@ -31,6 +31,9 @@ struct PrintRunOptions {
     QString title;
     int16_t slot = 0;        // the trend window whose progress window shows (0: none)
     int16_t failureKind = 3; // message kind of a failure (0: the failure is not shown)
+    // The window's first data file: the PDF file dialog starts beside it (or where the last PDF
+    // went) with its name.
+    QString dataFile = {};
 };
 
 // Starts the job; `layout` gets the printable area (twips) and gives the pages to print; `draw`

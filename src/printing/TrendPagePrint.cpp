@@ -10,6 +10,7 @@
 #include "printing/PrintSettings.h"
 #include "printing/SPRDprint.h"
 #include "printing/SheetPrint.h"
+#include "trendwindow/TrendFileSet.h"
 #include "trendwindow/TrendWindowApi.h"
 
 #include <QFontMetricsF>
@@ -70,7 +71,7 @@ void printSidePanelList(TrendWindowApi& window)
     ps.footer.clear();
     std::unique_ptr<SheetPageJob> job;
     RunPrintJob(
-        {GetLangText(207), 0, 0},
+        {GetLangText(207), 0, 0, window.fileSet().mFileNames.value(0)},
         [&](QSizeF area) {
             job = std::make_unique<SheetPageJob>(grid, area);
             return PrintPageRange{job->firstPage(), job->lastPage()};
@@ -99,7 +100,8 @@ void PrintTrendPage(TrendWindowApi& window, const QPixmap& captured)
         title = window.windowWidget().windowTitle().trimmed();
 
     const PrintOutcome outcome = RunPrintJob(
-        {title.isEmpty() ? GetLangText(206) : title, 0, 3}, [](QSizeF) { return PrintPageRange{1, 1}; },
+        {title.isEmpty() ? GetLangText(206) : title, 0, 3, window.fileSet().mFileNames.value(0)},
+        [](QSizeF) { return PrintPageRange{1, 1}; },
         [&](int, PageCanvas& canvas) {
             QPainter& p = *canvas.painter;
             const double XL = s.MarginLeft;

@@ -3,10 +3,12 @@
 #include "datafiles/TrendSlot.h"
 #include "foundation/Language.h"
 #include "foundation/Message.h"
+#include "foundation/SaveFolders.h"
 #include "foundation/ProgramIcons.h"
 #include "foundation/SharedState.h"
 #include "foundation/WindowAnimation.h"
 #include "foundation/clsCommon.h"
+#include "foundation/clsLibrary.h"
 #include "platform/chart/Chart.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/print/Printer.h"
@@ -15,10 +17,10 @@
 #include "platform/shell/Shell.h"
 #include "printing/PrintSettings.h"
 #include "printing/TrendPagePrint.h"
+#include "trendwindow/TrendFileSet.h"
 #include "trendwindow/TrendWindowApi.h"
 
 #include <QCursor>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QLabel>
@@ -205,8 +207,16 @@ void frmPrintSet::SaveChartImage(int mode, int choice)
     }
     const QString filter = m_captured ? QStringLiteral("BMP(*.bmp)")
                                       : QStringLiteral("BMP(*.bmp);;JPG(*.jpg)");
-    const QString name = saveNameHook() ? saveNameHook()(filter)
-                                        : QFileDialog::getSaveFileName(this, GetLangText(261), QString(), filter);
+    QString name;
+    if (saveNameHook()) {
+        name = saveNameHook()(filter);
+    } else {
+        // Where the last picture went, else beside the data, named after the data file.
+        const SaveStart start = SaveDialogStart(SaveKind::Picture, m_window.fileSet().mFileNames.value(0), QStringLiteral("bmp"));
+        name = gLib().showFileSave(this, GetLangText(261), m_captured ? QStringLiteral("BMP|*.bmp") : QStringLiteral("BMP|*.bmp|JPG|*.jpg"),
+                                   start.folder, start.name, 2);
+        RememberSaveFolder(SaveKind::Picture, name);
+    }
     if (name.isEmpty())
         return;
     bool saved = false;

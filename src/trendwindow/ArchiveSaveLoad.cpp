@@ -15,6 +15,7 @@
 #include "foundation/clsLibrary.h"
 #include "foundation/Message.h"
 #include "foundation/Progress.h"
+#include "foundation/SaveFolders.h"
 #include "foundation/SharedState.h"
 #include "platform/chart/Chart.h"
 #include "platform/files/AtomicFile.h"
@@ -28,7 +29,6 @@
 
 #include <QAction>
 #include <QDir>
-#include <QFileDialog>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -159,15 +159,16 @@ QString frmScrollTime::ArchiveFileAsk(bool save)
 {
     if (archiveDialogHook())
         return archiveDialogHook()(save);
-    const QString filter = QStringLiteral("(*.qvb)");
-    if (!save)
-        return QFileDialog::getOpenFileName(this, QString(), QString(), filter);
-    // The dialog adds the extension itself, so that it asks before replacing "name.qvb".
-    QFileDialog dialog(this, QString(), QString(), filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("qvb"));
-    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().front()
-                                                                                   : QString();
+    // Both dialogs start where the last archive was saved or opened, else beside the data; a save
+    // suggests the data file's name.
+    const SaveStart start = SaveDialogStart(SaveKind::Archive, mFiles.mFileNames.value(0), QStringLiteral("qvb"));
+    const QString filter = QStringLiteral("QVB|*.qvb");
+    // The dialog adds the extension to a name typed without it, so that it asks before replacing
+    // "name.qvb".
+    const QString path = save ? gLib().showFileSave(this, QString(), filter, start.folder, start.name, 2)
+                              : gLib().showFileOpen(this, QString(), filter, start.folder, 0);
+    RememberSaveFolder(SaveKind::Archive, path);
+    return path;
 }
 
 namespace {

@@ -55,13 +55,19 @@ bool viewCommandUnavailable(int command)
     return std::ranges::find(kUnavailableViewCommands, command) != std::end(kUnavailableViewCommands);
 }
 
-// Hints for the pointer over the toolbars.
+// Hints for the pointer over the toolbars. A hint goes when the pointer leaves the buttons or
+// presses one (the command it starts may open a dialog that outlives the pointer's stay).
 class TrendCommandEvents : public QObject {
 public:
     explicit TrendCommandEvents(frmScrollTime* window) : QObject(window), m_window(window) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::Leave || event->type() == QEvent::MouseButtonPress) {
+            if (toolbarOf(qobject_cast<QWidget*>(watched)) != 0)
+                m_window->clearHintText();
+            return false;
+        }
         if (event->type() == QEvent::MouseMove) {
             auto* widget = qobject_cast<QWidget*>(watched);
             const int toolbar = toolbarOf(widget);

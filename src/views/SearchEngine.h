@@ -20,6 +20,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 class clsStorage;
@@ -47,6 +48,11 @@ inline constexpr double kNoSampleValue = 1.0E308;
 // The comparison chosen with the option buttons: -1 none, 0..3 as the item's options.
 // Bounds are the two texts of the range and band inputs, read as numbers of the user's locale.
 struct MatchTest {
+    // Conditions are written as {option} or {option, text1[, text2]}.
+    MatchTest(int option = -1, QString text1 = {}, QString text2 = {})
+        : option(option), text1(std::move(text1)), text2(std::move(text2))
+    {
+    }
     int option = -1;
     QString text1;
     QString text2;

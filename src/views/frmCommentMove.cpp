@@ -45,7 +45,6 @@ const QString kPos = QStringLiteral("pos");
 
 constexpr OleColor kWhite = RGB(255, 255, 255);
 constexpr OleColor kHighlight = RGB(255, 255, 128);
-constexpr double kListFontSize = 11.0;
 constexpr double kMinColWidth = 12.0;
 constexpr int kFirstRepeatMs = 200;
 constexpr int kRepeatStepMs = 20;
@@ -290,6 +289,9 @@ void frmCommentMove::FillCommentList()
     // Ordered by data index (bar graph: by channel, marker A first); equal ones in label order.
     std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.key < b.key; });
 
+    // The list is written in the window's own font size (a comment with a font of its own keeps
+    // its size).
+    const double listFontSize = font().pointSizeF() > 0 ? font().pointSizeF() : 9.0;
     platform::Grid& g = *SpreadComment;
     g.setRedraw(false);
     g.setMaxCols(4);
@@ -311,15 +313,15 @@ void frmCommentMove::FillCommentList()
             g.setFontName(cell, row.font.family());
             g.setFontItalic(cell, row.font.italic());
             g.setFontBold(cell, row.font.bold());
-            g.setFontSize(cell, row.font.pointSizeF() > 0 ? row.font.pointSizeF() : kListFontSize);
+            g.setFontSize(cell, row.font.pointSizeF() > 0 ? row.font.pointSizeF() : listFontSize);
             g.setForeColor(cell, OleColor(row.color));
         } else {
-            g.setFontSize({ColText, gr}, kListFontSize);
+            g.setFontSize({ColText, gr}, listFontSize);
         }
     }
-    g.setFontSize({ColPosition, -1}, kListFontSize);
-    g.setFontSize({ColTime, -1}, kListFontSize);
-    g.setFontSize({-1, 0}, kListFontSize);
+    g.setFontSize({ColPosition, -1}, listFontSize);
+    g.setFontSize({ColTime, -1}, listFontSize);
+    g.setFontSize({-1, 0}, listFontSize);
     g.setColHidden(ColPosition, true);
     g.setColHidden(ColLabel, true);
     g.setRowHeadersShown(false);

@@ -774,6 +774,8 @@ void frmSearch::cmdSearch_Click()
     }
     setHeightTwips(kResultsHeight);
     m_list->present(std::move(found));
+    // The list as large as its cells, within its place: no empty area beside or below them.
+    vaSpread1->resize(vaSpread1->fittingSize(vaSpread1->size()));
     ShowSearchProgress(1);
 }
 

@@ -273,14 +273,14 @@ HandOver HandOverFor(bool wzmAllowed)
     if (gOpenFileCount == 0)
         return {};
     if (gOpenFileCount > 1)
-        return {DataFileType::QVF};
+        return {DataFileType::QVF, QString()};
     const QString& name = gOpenFileName.value(1);
     const QString ext = datafiles::FileExtension(name);
     if (ext == QLatin1String("QVB"))
         return {DataFileType::QVB, name};
     if (wzmAllowed && ext == QLatin1String("WZM"))
-        return {DataFileType::WZM};
+        return {DataFileType::WZM, QString()};
     if (!wzmAllowed && ext == QLatin1String("CSV"))
-        return {DataFileType::CSV};
-    return {DataFileType::QVF};
+        return {DataFileType::CSV, QString()};
+    return {DataFileType::QVF, QString()};
 }

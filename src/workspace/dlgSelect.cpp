@@ -190,10 +190,24 @@ void dlgSelect::buildControls()
     Dir1->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     // The folders load in the background: once the folders on the way to the current one are
     // there, the tree opens down to it.
+    // Until the user scrolls the tree, it keeps the current folder in view while folders load and
+    // the model sorts them (rows above it come and move).
+    m_revealTimer = new QTimer(this);
+    m_revealTimer->setSingleShot(true);
+    m_revealTimer->setInterval(0);
+    connect(m_revealTimer, &QTimer::timeout, this, [this] { revealCurrentFolder(); });
+    const auto follow = [this] {
+        if (m_followCurrent)
+            m_revealTimer->start();
+    };
     connect(m_dirModel, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
         if (m_dirPath == loaded || m_dirPath.startsWith(loaded.endsWith(u'/') ? loaded : loaded + u'/'))
-            QTimer::singleShot(0, this, [this] { revealCurrentFolder(); });
+            m_revealTimer->start();
     });
+    connect(m_dirModel, &QAbstractItemModel::layoutChanged, this, follow);
+    connect(m_dirModel, &QAbstractItemModel::rowsInserted, this, follow);
+    connect(Dir1->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { m_followCurrent = false; });
+    Dir1->viewport()->installEventFilter(this);
     connect(Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& index) {
         const QString path = m_dirModel->filePath(index);
         if (!path.isEmpty() && path != m_dirPath)
@@ -391,9 +405,11 @@ bool dlgSelect::eventFilter(QObject* watched, QEvent* event)
         case QEvent::MouseButtonRelease: m_dragging = false; return true;
         default: break;
         }
+    } else if (watched == Dir1->viewport() && event->type() == QEvent::Wheel) {
+        m_followCurrent = false;
     } else if (watched == Dir1 && event->type() == QEvent::Resize) {
         // The tree grows with the dialog's opening animation: the current folder is kept in view.
-        QTimer::singleShot(0, this, [this] { revealCurrentFolder(); });
+        m_revealTimer->start();
     } else if (watched == btnSelect && event->type() == QEvent::EnabledChange) {
         updateAddHint();
     } else if (event->type() == QEvent::FocusIn) {
@@ -507,6 +523,7 @@ bool dlgSelect::setDirPath(const QString& path)
     if (path.isEmpty() || !info.isDir() || !info.isReadable())
         return false;
     m_dirPath = QDir::cleanPath(info.absoluteFilePath());
+    m_followCurrent = true;
     {
         const QSignalBlocker block(Drive1);
         const int index = Drive1->findText(driveOf(m_dirPath));
@@ -523,8 +540,9 @@ void dlgSelect::revealCurrentFolder()
     const QModelIndex index = m_dirModel->index(m_dirPath);
     if (!index.isValid())
         return;
-    const QSignalBlocker block(Dir1->selectionModel());
-    Dir1->setCurrentIndex(index);
+    // The view hears of the change, so that it repaints the rows that lose and gain the
+    // highlight (the tree's own handler ignores its current folder).
+    Dir1->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     Dir1->scrollTo(index, QAbstractItemView::PositionAtCenter);
     // Sideways the folder's name is shown from its start, with the branch before it.
     QScrollBar* sideways = Dir1->horizontalScrollBar();
@@ -705,7 +723,9 @@ void dlgSelect::AddSelectedRow(const FileSetEntry& entry)
         startText = vb::Format(vb::Date::fromQDateTime(modified), format);
         startKey = modified.toMSecsSinceEpoch();
     }
-    if (m_shownType != 1 && interval < 1000) {
+    // A start read from a header of sub-second recording shows its tenths; a file's own date
+    // (archives, CSV files) shows as in the folder's list.
+    if (fromHeader && interval < 1000) {
         const QString separator = gConst ? gConst->DecimalSeparator() : QStringLiteral(".");
         if (msec > 0) {
             const QString fraction = vb::CStr(msec / 1000.0);
@@ -804,7 +824,7 @@ void dlgSelect::RemoveSelectedRows()
     QTreeWidget* list = ListView1[messages ? 2 : 1];
     if (list->topLevelItemCount() == 0)
         return;
-    const QStringList removed = highlightedPaths(list, messages ? kMPath : kSPath);
+    const QStringList removed = highlightedPaths(list, messages ? int(kMPath) : int(kSPath));
     list->clear();
     if (messages) {
         m_set.messageFiles.removeIf([&removed](const QString& path) { return removed.contains(path); });

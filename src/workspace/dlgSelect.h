@@ -21,6 +21,7 @@ class QFileSystemModel;
 class QGroupBox;
 class QPushButton;
 class QRadioButton;
+class QTimer;
 class QTreeView;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -148,6 +149,10 @@ private:
     int m_typesHeight = 2520; // of Frame2, in twips
     int m_dragStartX = 0;
     QFileSystemModel* m_dirModel = nullptr;
+    // Brings the current folder into the tree's view once the events at hand are handled.
+    QTimer* m_revealTimer = nullptr;
+    // The tree follows the current folder until the user scrolls it.
+    bool m_followCurrent = true;
     std::array<int, 3> m_sortColumn{-1, -1, -1};
     std::array<bool, 3> m_descending{false, false, false};
 

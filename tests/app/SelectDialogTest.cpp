@@ -6,6 +6,8 @@
 #include "trendwindow/TrendWindowSlot.h"
 #include "workspace/dlgSelect.h"
 #include "datafiles/WindowTables.h"
+#include "fixtures/ButtonClicks.h"
+#include "fixtures/CsvFiles.h"
 #include "fixtures/FoundationFixtures.h"
 #include "fixtures/RecorderFiles.h"
 #include "foundation/SharedState.h"
@@ -16,6 +18,10 @@
 #include "platform/locale/LocaleInfo.h"
 
 #include <QApplication>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QThread>
@@ -525,4 +531,154 @@ TEST_F(SelectDialogTest, RendersWithFixtureFiles)
     if (!out.isEmpty())
         image.save(out + QStringLiteral("/dlgSelect.png"));
     d.reject();
+}
+
+namespace {
+
+// Handles events until `done` holds (at most about two seconds: the folder tree reads its
+// folders in the background).
+template <typename Done>
+bool waitFor(Done done)
+{
+    for (int i = 0; i < 100 && !done(); ++i) {
+        QApplication::processEvents();
+        QThread::msleep(20);
+    }
+    return done();
+}
+
+// The pixels of the tree's viewport as they stand on the dialog's window (what the user sees)
+// and as the viewport draws them afresh.
+QImage shownTree(const dlgSelect& d)
+{
+    const QWidget* viewport = d.Dir1->viewport();
+    const QPoint at = viewport->mapTo(d.window(), QPoint(0, 0));
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(d.window()->winId(), at.x(), at.y(), viewport->width(), viewport->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+QImage freshTree(const dlgSelect& d)
+{
+    return d.Dir1->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The rows of an image that hold the highlight colour (a highlighted folder's row, or at least
+// the highlighted name).
+int highlightedRows(const QImage& image, const QColor& highlight)
+{
+    int rows = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        int hits = 0;
+        for (int x = 0; x < image.width(); ++x)
+            hits += image.pixelColor(x, y) == highlight;
+        rows += hits > 12; // more than a few pixels of text
+    }
+    return rows;
+}
+
+} // namespace
+
+// The dialog opens in the remembered folder far down a long folder list: the tree shows that
+// folder, highlighted, in its view; a later folder scrolls the tree without leaving the old
+// highlight behind on the screen.
+TEST_F(SelectDialogTest, TreeShowsAndSelectsTheRememberedFolder)
+{
+    QDir data(dataFolder());
+    for (int i = 0; i < 80; ++i)
+        data.mkdir(QStringLiteral("a%1").arg(i, 2, 10, QLatin1Char('0')));
+    data.mkpath(QStringLiteral("z/deep/last"));
+    const QString last = dataFolder() + QStringLiteral("/z/deep/last");
+    SaveDataFolder(last);
+
+    dlgSelect d;
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    const QFileSystemModel* model = static_cast<const QFileSystemModel*>(d.Dir1->model());
+    const auto shown = [&](const QString& folder) {
+        const QModelIndex index = model->index(folder);
+        const QRect row = d.Dir1->visualRect(index);
+        return index.isValid() && d.Dir1->selectionModel()->isSelected(index) && d.Dir1->currentIndex() == index &&
+               d.Dir1->viewport()->rect().contains(QRect(0, row.top(), 1, row.height()));
+    };
+    EXPECT_TRUE(waitFor([&] { return shown(last); })) << "the remembered folder in view and highlighted";
+    EXPECT_EQ(d.listingFolder(), last + QLatin1Char('/'));
+
+    const struct {
+        const char* name;
+        QString folder;
+    } steps[] = {
+        {"up the list", dataFolder() + QStringLiteral("/a03")},
+        {"down again", last},
+        {"into a sibling", dataFolder() + QStringLiteral("/a79")},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_TRUE(d.setDirPath(step.folder));
+        EXPECT_TRUE(waitFor([&] { return shown(step.folder); }));
+        QTest::qWait(100); // the window repaints what changed
+        const QImage onScreen = shownTree(d);
+        const QImage fresh = freshTree(d);
+        const QColor highlight = d.Dir1->palette().color(
+            d.Dir1->isActiveWindow() ? QPalette::Active : QPalette::Inactive, QPalette::Highlight);
+        EXPECT_GT(highlightedRows(fresh, highlight), 0);
+        // What the window holds is read back exactly on the offscreen platform (the tests' own);
+        // a display server's grab may show other windows or scale the pixels.
+        if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+            EXPECT_EQ(highlightedRows(onScreen, highlight), highlightedRows(fresh, highlight))
+                << "a highlight block stays on the screen";
+        }
+    }
+    if (const QString out = qEnvironmentVariable("PLOTWISE_RENDER_DIR"); !out.isEmpty())
+        d.grab().save(out + QStringLiteral("/dlgSelect_tree.png"));
+    d.btnCancelClick();
+}
+
+// The start column of the selected files: a header's start of a sub-second recording shows its
+// tenths; a CSV file shows its date as the folder's list does.
+TEST_F(SelectDialogTest, StartColumnOfTheSelectedFiles)
+{
+    qvf(QStringLiteral("fast.qvf"), 1000, 1);
+    qvf(QStringLiteral("slow.qvf"), 1000, 10);
+    fixtures::CsvFile csv;
+    csv.columns = {{QStringLiteral("T1"), QStringLiteral("C")}};
+    csv.intervalMs = 100;
+    csv.rows = {{QStringLiteral("1.5")}, {QStringLiteral("2.5")}};
+    files.write(QStringLiteral("data.csv"), csv.build());
+
+    const struct {
+        int16_t type;
+        const char* name;
+        bool tenths;
+    } cases[] = {
+        {0, "fast.qvf", true},
+        {0, "slow.qvf", false},
+        {5, "data.csv", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dlgSelect d;
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        fixtures::ClickOnMark(*d.Option1[c.type]);
+        ASSERT_EQ(d.shownType(), c.type);
+        QTreeWidget* folderList = d.ListView1[0];
+        const QList<QTreeWidgetItem*> rows = folderList->findItems(QString::fromLatin1(c.name), Qt::MatchExactly);
+        ASSERT_EQ(rows.size(), 1);
+        QTest::mouseClick(folderList->viewport(), Qt::LeftButton, {}, folderList->visualItemRect(rows[0]).center());
+        QApplication::processEvents();
+        fixtures::ClickButton(d.btnSelect);
+        ASSERT_EQ(d.ListView1[1]->topLevelItemCount(), 1);
+        const QString start = d.ListView1[1]->topLevelItem(0)->text(2);
+        if (c.tenths) {
+            EXPECT_TRUE(start.endsWith(QStringLiteral(".0"))) << start.toStdString();
+        } else {
+            EXPECT_FALSE(start.contains(QRegularExpression(QStringLiteral(":\\d\\d[.,]\\d$")))) << start.toStdString();
+        }
+        if (c.type == 5) {
+            EXPECT_EQ(start.toStdString(), rows[0]->text(2).toStdString()) << "the date as in the folder's list";
+        }
+        d.btnCancelClick();
+    }
 }

@@ -65,10 +65,10 @@ TEST_F(ShellWindowsTest, SlotsAndHandOverCaptions)
     };
     const QString archive = QStringLiteral("/data/run.QVB");
     const Case cases[] = {
-        {{QStringLiteral("/data/a.Csv")}, {DataFileType::CSV}},
+        {{QStringLiteral("/data/a.Csv")}, {DataFileType::CSV, {}}},
         {{archive}, {DataFileType::QVB, archive}},
-        {{QStringLiteral("/data/a.csv"), QStringLiteral("/data/b.csv")}, {DataFileType::QVF}},
-        {{QStringLiteral("/data/a.wzm")}, {DataFileType::QVF}},
+        {{QStringLiteral("/data/a.csv"), QStringLiteral("/data/b.csv")}, {DataFileType::QVF, {}}},
+        {{QStringLiteral("/data/a.wzm")}, {DataFileType::QVF, {}}},
         {{}, {}},
     };
     int16_t slot = 1;

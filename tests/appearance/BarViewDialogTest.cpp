@@ -52,7 +52,7 @@ TEST_F(BarViewDialog, BarsPreviewThenCancelRestoresTheWindow)
         EXPECT_EQ(g.comboIndex(1, V::RowPanel), 0);
         EXPECT_EQ(g.comboIndex(1, V::RowKind), 0);
         EXPECT_TRUE(d.position(2).isChecked());
-        EXPECT_EQ(d.width(), V::kWideWidth);
+        EXPECT_EQ(d.width(), d.wideWidth());
         EXPECT_TRUE(g.isRowHidden(V::RowHeaderColour));
         EXPECT_TRUE(d.picturesShown(2));
         pickEntry(g, 1, V::RowKind, 1);
@@ -83,10 +83,10 @@ TEST_F(BarViewDialog, ASidePanelWithTheValueListFromNoSidePanel)
         EXPECT_EQ(g.comboIndex(1, V::RowPanel), 1);
         EXPECT_FALSE(d.position(4).isEnabled());
         EXPECT_FALSE(d.position(4).isChecked());
-        EXPECT_EQ(d.width(), V::kNarrowWidth);
+        EXPECT_EQ(d.width(), d.narrowWidth());
         pickEntry(g, 1, V::RowPanel, 0);
         EXPECT_TRUE(d.position(4).isChecked()) << "the left side by default";
-        EXPECT_EQ(d.width(), V::kWideWidth);
+        EXPECT_EQ(d.width(), d.wideWidth());
         pickEntry(g, 1, V::RowKind, 2);
         EXPECT_TRUE(g.isRowHidden(V::RowOverlap));
         EXPECT_FALSE(g.isRowHidden(V::RowHeaderColour));

@@ -245,7 +245,7 @@ TEST(CsvReader, FieldsAreViewsOfTheLine)
 // (0x0C, 0x0B, 0x8D, 0x8A) end no line.
 TEST(CsvReader, LinesEndAtEveryOffset)
 {
-    for (const QByteArray ending : {QByteArray("\r\n"), QByteArray("\n"), QByteArray("\r")}) {
+    for (const QByteArray& ending : {QByteArray("\r\n"), QByteArray("\n"), QByteArray("\r")}) {
         for (int length = 0; length <= 20; ++length) {
             SCOPED_TRACE(testing::Message() << "ending " << ending.toHex().constData() << ", length " << length);
             QByteArray text;

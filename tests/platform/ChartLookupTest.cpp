@@ -184,8 +184,9 @@ TEST(ChartLookup, FindLookupsAnswerNothingWhereTheThrowingFormsRaise)
         else
             EXPECT_THROW(chart->axis(name), vb::Error);
         EXPECT_EQ(chart->findMarker(name).has_value(), c.marker);
-        if (!c.marker)
+        if (!c.marker) {
             EXPECT_THROW(chart->marker(name), vb::Error);
+        }
     }
     chart->findMarker(QStringLiteral("X"))->setValue(2.0);
     EXPECT_EQ(chart->marker(QStringLiteral("x")).value(), 2.0);

@@ -732,10 +732,11 @@ TEST_F(Archive, CaptionIsTheFileNameWhicheverWayItOpens)
             }
             w.show();
             QApplication::processEvents();
-            if (QByteArray(way) == "dialog")
+            if (QByteArray(way) == "dialog") {
                 openInDialog(w, f.path, f.option);
-            else if (QByteArray(way) == "drop")
+            } else if (QByteArray(way) == "drop") {
                 EXPECT_TRUE(fixtures::DropFiles(w, {f.path}));
+            }
             QApplication::processEvents();
             EXPECT_EQ(Slot(kSecondSlot).gDataCount, Slot(kFirstSlot).gDataCount);
             EXPECT_EQ(w.windowTitle(), expected);

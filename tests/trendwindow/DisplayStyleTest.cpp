@@ -108,8 +108,9 @@ TEST(MessageLabelHeight, PositionsZeroToFifteenSpanTheAxis)
         SCOPED_TRACE(c.position);
         const auto h = MessageLabelHeight(QLatin1String(c.position), -50.0, 250.0);
         ASSERT_EQ(h.has_value(), c.height.has_value());
-        if (h)
+        if (h) {
             EXPECT_NEAR(*h, *c.height, 1e-9);
+        }
     }
 }
 

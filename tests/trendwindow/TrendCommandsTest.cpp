@@ -48,22 +48,7 @@ protected:
     {
         env.program.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(600));
         TrMdiForm::unload();
-        window = std::make_unique<frmScrollTime>(kSlot);
-        Slot(kSlot).gScaleSetting = ScaleSetting{};
-        Slot(kSlot).gInterval = 1000;
-        Slot(kSlot).gStartTime = vb::Date(vb::DateSerial(2024, 3, 5).serial);
-        Slot(kSlot).gAlarmSymbolOn = false;
-        gTrendWin[kIndex] = window.get();
-        window->resize(1100, 700);
-        window->show();
-        FillTrendData(*window, {{"1", "2", "3", "4", "5", "6", "7", "8"}, {"8", "7", "6", "5", "4", "3", "2", "1"}},
-                      {{"0", "1000", "0", "0", "0", "0", "0", "0"}});
-        window->fileSet().mFileCount = 1;
-        window->fileSet().mFileNames = {QStringLiteral("a.csv")};
-        ASSERT_TRUE(window->BuildTrendGraph());
-        window->RefreshScaleMode();
-        window->AlmStyleDefaultSet();
-        TrendControlsEnable(*window);
+        window = ShownTrendWindow(kSlot);
         Slot(kSlot).gSidePanelPos = 2; // the bar graph on the right
         Slot(kSlot).gSidePanelList = 0;
         window->Form_Resize();
@@ -105,16 +90,19 @@ TEST_F(TrendCommands, CommandsStillToComeStayDisabled)
             continue; // the batch command follows the window's batch information
         const bool off = std::find(std::begin(windowOff), std::end(windowOff), i) != std::end(windowOff);
         EXPECT_EQ(button(1, i)->isEnabled(), !off);
-        if (i <= 13)
+        if (i <= 13) {
             EXPECT_EQ(window->widgets().topmenu[size_t(i - 1)]->isEnabled(), !off);
+        }
     }
     for (int i : viewOff) {
         SCOPED_TRACE(100 + i);
         EXPECT_FALSE(button(2, i)->isEnabled());
-        if (i >= 9 && i <= 17)
+        if (i >= 9 && i <= 17) {
             EXPECT_FALSE(window->widgets().B_Menu1[size_t(i - 9)]->isEnabled());
-        if (i >= 19)
+        }
+        if (i >= 19) {
             EXPECT_FALSE(window->widgets().B_Menu2[size_t(i - 19)]->isEnabled());
+        }
     }
     for (int i : {6, 7, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19, 20, 21, 22, 23})
         EXPECT_TRUE(button(2, i)->isEnabled()) << i;
@@ -395,6 +383,52 @@ TEST_F(TrendCommands, Hints)
     EXPECT_EQ(window->widgets().Commentset->y(), window->widgets().Toolbar1->y() + window->widgets().Toolbar1->height());
 }
 
+// A toolbar hint lasts while the pointer rests on its button: it goes when the pointer leaves
+// the button, and when a press starts the button's command (before the command's dialog opens).
+TEST_F(TrendCommands, HintGoesWhenThePointerLeavesOrTheCommandStarts)
+{
+    const auto hover = [&](QWidget* b) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(b->rect().center()), b->mapToGlobal(QPointF(b->rect().center())),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(b, &move);
+    };
+    const auto shown = [&] { return window->widgets().Commentset->text(); };
+    QWidget* alarmSymbols = window->widgets().Toolbar1->widgetForAction(button(1, 11));
+    QWidget* markerA = window->widgets().Toolbar2->widgetForAction(button(2, 6));
+    ASSERT_FALSE(GetLangText(310).isEmpty());
+
+    const struct {
+        const char* name;
+        QWidget* button;
+        QString hint;
+    } leaves[] = {{"window toolbar", alarmSymbols, GetLangText(310)}, {"view toolbar", markerA, GetLangText(335)}};
+    for (const auto& c : leaves) {
+        SCOPED_TRACE(c.name);
+        hover(c.button);
+        EXPECT_EQ(shown(), c.hint);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(c.button, &leave);
+        EXPECT_EQ(shown(), QString()) << "the pointer left the button";
+    }
+
+    // The press that opens the alarm-symbol dialog: the hint is gone while the dialog is open and
+    // after it closed.
+    hover(alarmSymbols);
+    ASSERT_EQ(shown(), GetLangText(310));
+    QString duringDialog = QStringLiteral("no dialog");
+    ShellDialog::setModalHook([&](ShellDialog& d) {
+        duringDialog = shown();
+        d.reject();
+    });
+    QTest::mouseClick(alarmSymbols, Qt::LeftButton);
+    ShellDialog::setModalHook({});
+    EXPECT_EQ(duringDialog, QString());
+    EXPECT_EQ(shown(), QString());
+    if (const QString out = qEnvironmentVariable("PLOTWISE_RENDER_DIR"); !out.isEmpty())
+        window->grab(QRect(0, 0, window->width(), window->widgets().Commentset->geometry().bottom() + 40))
+            .save(out + QStringLiteral("/hint_after_command.png"));
+}
+
 TEST_F(TrendCommands, ButtonsHavePicturesAndHints)
 {
     // Every button of both toolbars and every item of the menu bar shows a drawn picture, carries
@@ -423,8 +457,9 @@ TEST_F(TrendCommands, ButtonsHavePicturesAndHints)
     EXPECT_GT(disabled, 0) << "the commands still to come are disabled and keep their hints";
     for (QAction* menu : window->menuBar()->actions()) {
         for (QAction* item : menu->menu()->actions()) {
-            if (!item->isSeparator())
+            if (!item->isSeparator()) {
                 EXPECT_FALSE(item->icon().isNull()) << item->text().toStdString();
+            }
         }
     }
     // Pressing marker A shows its pressed picture.

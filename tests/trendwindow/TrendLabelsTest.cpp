@@ -272,10 +272,12 @@ TEST(TrendMenus, AccessKeysByLanguage)
             EXPECT_EQ(caption.count(QLatin1Char('&')) - 2 * caption.count(QStringLiteral("&&")), 1);
             EXPECT_EQ(caption.contains(QStringLiteral("(&")), c.appended);
         }
-        if (c.languageId == 0x0409)
+        if (c.languageId == 0x0409) {
             EXPECT_EQ(ui.mnuFile->title(), QStringLiteral("&File"));
-        if (c.appended)
+        }
+        if (c.appended) {
             EXPECT_TRUE(ui.mnuFile->title().endsWith(QStringLiteral("(&F)")));
+        }
     }
     TrMdiForm::unload();
 }

@@ -4,13 +4,18 @@
 #include "datafiles/TrendSlot.h"
 #include "datafiles/WindowTables.h"
 #include "datafiles/clsStorage.h"
+#include "workspace/WindowSlots.h"
 #include "fixtures/FoundationFixtures.h"
 #include "platform/locale/LocaleInfo.h"
+#include "trendwindow/TrendWindowControls.h"
 #include "trendwindow/frmScrollTime.h"
 
 #include <QString>
 #include <algorithm>
+#include <memory>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 // Per channel the value texts of rows 1..n and, where given, the alarm texts; tags "CH1", "CH2"
 // ... with unit "V".
@@ -50,3 +55,27 @@ struct TrendWindowServices {
     fixtures::MessageRecorder messages;
     platform::ScopedUserLocale locale{platform::LocaleInfo{}};
 };
+
+// A shown trend window in `slot` (the window slot's entry pointing at it) with two channels of
+// eight samples, a second apart from 2024-03-05, and one alarm, its graph built and its
+// commands enabled.
+inline std::unique_ptr<frmScrollTime> ShownTrendWindow(int16_t slot)
+{
+    auto window = std::make_unique<frmScrollTime>(slot);
+    Slot(slot).gScaleSetting = ScaleSetting{};
+    Slot(slot).gInterval = 1000;
+    Slot(slot).gStartTime = vb::Date(vb::DateSerial(2024, 3, 5).serial);
+    Slot(slot).gAlarmSymbolOn = false;
+    gTrendWin[size_t(slot - 1)] = window.get();
+    window->resize(1100, 700);
+    window->show();
+    FillTrendData(*window, {{"1", "2", "3", "4", "5", "6", "7", "8"}, {"8", "7", "6", "5", "4", "3", "2", "1"}},
+                  {{"0", "1000", "0", "0", "0", "0", "0", "0"}});
+    window->fileSet().mFileCount = 1;
+    window->fileSet().mFileNames = {QStringLiteral("a.csv")};
+    EXPECT_TRUE(window->BuildTrendGraph());
+    window->RefreshScaleMode();
+    window->AlmStyleDefaultSet();
+    TrendControlsEnable(*window);
+    return window;
+}

@@ -186,6 +186,20 @@ TEST_F(CommentList, ListsTheCommentsInTheOrderOfTheirTimes)
     EXPECT_EQ(&open(), &list);
 }
 
+// The list is written in its window's font size (the comments here have no font of their own).
+TEST_F(CommentList, ListIsWrittenInTheWindowsFontSize)
+{
+    frmCommentMove& list = open();
+    ASSERT_GT(list.grid().maxRows(), 0);
+    const double windowSize = list.font().pointSizeF();
+    for (int row = 1; row <= list.grid().maxRows(); ++row) {
+        for (int col : {int(frmCommentMove::ColTime), int(frmCommentMove::ColText)}) {
+            const QFont shown = list.grid().cellFont(list.grid().cellInfo(col, row));
+            EXPECT_DOUBLE_EQ(shown.pointSizeF(), windowSize) << "row " << row << ", column " << col;
+        }
+    }
+}
+
 TEST_F(CommentList, HiddenLabelsAndOtherNamesAreNotListed)
 {
     dropLabel(trend(), 1, 10, QStringLiteral("hidden")).setShown(false);

@@ -189,8 +189,9 @@ TEST_F(Playback, TicksFeedTheWindowAndJumpOn)
             EXPECT_EQ(up.x(t.drawn), t.xMin + t.drawn - 1);
             EXPECT_EQ(form.chart().chartGroup().series(2).y(t.drawn), 100 - t.lastY);
             EXPECT_EQ(barA.y(1), t.barA);
-            if (t.barB != kHole)
+            if (t.barB != kHole) {
                 EXPECT_EQ(barB.y(1), t.barB);
+            }
         }
 
         // Stop pauses; Start goes on with the next sample.
@@ -397,10 +398,12 @@ TEST_F(Playback, TheBarGraphFollowsTheSidePanelOfTheTrendWindow)
         play([&c](frmRenzokuForm& form) {
             EXPECT_EQ(form.barGraph().isVisible(), c.bars);
             const QRect play = form.chart().geometry();
-            if (c.bars)
+            if (c.bars) {
                 EXPECT_FALSE(play.intersects(form.barGraph().geometry()));
-            if (c.position == 4 && c.bars)
+            }
+            if (c.position == 4 && c.bars) {
                 EXPECT_GT(play.left(), form.barGraph().geometry().left());
+            }
         });
     }
 }

@@ -38,9 +38,10 @@ void drawSeriesSymbol(QPainter& painter, const platform::chart::detail::SeriesMo
 namespace platform::chart::detail {
 
 namespace {
-
 constexpr int kAreaGap = 4; // pixels between the areas of the chart
+} // namespace
 
+// The plot widget and its layout are fields of ChartView::Private, so they have its linkage.
 class PlotWidget : public QCustomPlot {
 public:
     using QCustomPlot::QCustomPlot;
@@ -78,6 +79,8 @@ public:
         }
     }
 };
+
+namespace {
 
 // A layerable that hands its drawing to a function.
 class Painted : public QCPLayerable {

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -368,16 +369,48 @@ void Grid::setAutoSize(bool on)
     applyAutoSize();
 }
 
-void Grid::applyAutoSize()
+QSize Grid::cellsSize() const
 {
-    if (!m_autoSize)
-        return;
-    QHeaderView* h = m_view->horizontalHeader();
-    QHeaderView* v = m_view->verticalHeader();
+    const QHeaderView* h = m_view->horizontalHeader();
+    const QHeaderView* v = m_view->verticalHeader();
     const int frame = 2 * m_view->frameWidth();
     const int w = frame + (v->isVisible() || rowHeadersShown() ? v->width() : 0) + h->length();
     const int hh = frame + (colHeadersShown() ? h->height() : 0) + v->length();
-    resize(w, hh);
+    return {w, hh};
+}
+
+QSize Grid::fittingSize(const QSize& limit) const
+{
+    QSize size = cellsSize();
+    const int bar = m_view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_view);
+    bool wide = false;
+    bool tall = false;
+    // A scroll bar in one direction takes room from the other, which may need one then too.
+    for (int pass = 0; pass < 2; ++pass) {
+        if (!wide && size.width() > limit.width()) {
+            wide = true;
+            size.rheight() += bar;
+        }
+        if (!tall && size.height() > limit.height()) {
+            tall = true;
+            size.rwidth() += bar;
+        }
+    }
+    return size.boundedTo(limit);
+}
+
+void Grid::widenColsToText()
+{
+    for (int c = 0; c <= maxCols(); ++c) {
+        if (!isColHidden(c))
+            setColWidth(c, std::max(colWidth(c), maxTextColWidth(c)));
+    }
+}
+
+void Grid::applyAutoSize()
+{
+    if (m_autoSize)
+        resize(cellsSize());
 }
 
 void Grid::userResizedColumn(int section, int pixels)

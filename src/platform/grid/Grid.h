@@ -237,6 +237,13 @@ public:
     // The day and month names of the date cells' drop-down calendar.
     void setCalendarNames(const CalendarNames& names) { m_calendarNames = names; }
     const CalendarNames& calendarNames() const { return m_calendarNames; }
+    // The size that shows every column and row with the headers, without scroll bars.
+    QSize cellsSize() const;
+    // cellsSize within `limit`: where the cells need more room, the scroll bars that then
+    // appear are counted in.
+    QSize fittingSize(const QSize& limit) const;
+    // Widens every shown column (the row-header column too) to its widest text; none narrows.
+    void widenColsToText();
 
     // ---- Hidden and frozen columns and rows ----------------------------------------------------
     bool isColHidden(int col) const { return m_sheet.isColHidden(col); }

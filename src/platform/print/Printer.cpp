@@ -261,6 +261,7 @@ struct PrintJob::Impl {
     QString error;
     QString target;    // the PDF file asked for
     QString temporary; // written first, renamed over the target at the end
+    std::function<QString()> chooser;
     double width = 0;
     double height = 0;
 };
@@ -275,6 +276,11 @@ PrintJob::~PrintJob()
     end();
 }
 
+void PrintJob::setFileChooser(std::function<QString()> chooser)
+{
+    d->chooser = std::move(chooser);
+}
+
 bool PrintJob::begin()
 {
     const PrinterEntry e = current();
@@ -287,9 +293,9 @@ bool PrintJob::begin()
     } else {
         d->target = state().pdfPath;
         if (d->target.isEmpty()) {
-            d->target = state().chooser
-                            ? state().chooser()
-                            : QFileDialog::getSaveFileName(nullptr, d->title, QString(), QStringLiteral("PDF (*.pdf)"));
+            d->target = state().chooser ? state().chooser()
+                        : d->chooser    ? d->chooser()
+                                        : QFileDialog::getSaveFileName(nullptr, d->title, QString(), QStringLiteral("PDF (*.pdf)"));
             if (d->target.isEmpty())
                 return false; // declined
         }

@@ -80,6 +80,9 @@ public:
     PrintJob(const PrintJob&) = delete;
     PrintJob& operator=(const PrintJob&) = delete;
 
+    // Asks this job's PDF output file when neither an output path nor a chooser is set for every
+    // job (the program's save dialog, starting where its caller wants); an empty answer declines.
+    void setFileChooser(std::function<QString()> chooser);
     // Opens the document; the painter then draws on page 1. False when it cannot.
     bool begin();
     QString errorText() const;

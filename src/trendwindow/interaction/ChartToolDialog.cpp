@@ -2,11 +2,14 @@
 
 #include "trendwindow/interaction/ChartToolDialog.h"
 
+#include "foundation/DialogFit.h"
 #include "foundation/Language.h"
 #include "foundation/WindowAnimation.h"
 #include "foundation/clsCommon.h"
 
+#include <QBoxLayout>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -21,6 +24,13 @@ void ChartToolDialog::showCentred()
 {
     ApplyFormFont(this);
     formTextSet();
+    // Wide enough for the whole title.
+    if (auto* box = qobject_cast<QBoxLayout*>(layout()); box && box->direction() == QBoxLayout::TopToBottom) {
+        const QMargins m = box->contentsMargins();
+        box->addStrut(TitleBarWidth(*this) - m.left() - m.right());
+    } else {
+        setMinimumWidth(TitleBarWidth(*this));
+    }
     adjustSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
@@ -30,6 +40,16 @@ void ChartToolDialog::showCentred()
     show();
     raise();
     gAnim().OpenAnimation(this);
+}
+
+void ChartToolDialog::keyPressEvent(QKeyEvent* event)
+{
+    // Esc closes the dialog, as the window frame does.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ChartToolDialog::closeEvent(QCloseEvent* event)

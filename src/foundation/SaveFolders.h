@@ -1,0 +1,26 @@
+#pragma once
+// Where the save dialogs of the program start. Each kind of file (PDF prints, pictures of the
+// chart, analysis archives) starts in the folder a file of that kind was last saved in during
+// this run, while that folder still exists, else in the folder of the window's first data file;
+// the suggested name is the data file's name with the kind's extension.
+//
+// Failure: nothing here fails; without a data file and a remembered folder the start is empty
+// (the dialog's own default).
+
+#include <QString>
+
+enum class SaveKind { Pdf, Picture, Archive };
+
+struct SaveStart {
+    QString folder; // "" when unknown
+    QString name;   // "" when unknown
+};
+// Where a save dialog of `kind` starts. `dataFile` is the window's first data file (may be
+// empty); `extension` without its dot.
+SaveStart SaveDialogStart(SaveKind kind, const QString& dataFile, const QString& extension);
+
+// Notes the folder of a file the user chose to save as `kind`.
+void RememberSaveFolder(SaveKind kind, const QString& savedPath);
+
+// Forgets every remembered folder (a fresh program's state; tests).
+void ForgetSaveFolders();
