@@ -59,7 +59,8 @@ public:
     // again and the page shown stays; message labels keep their place in the Y range); otherwise
     // only the series values are recomputed and Y and Y2 relabelled.
     virtual void applyChannelSettings(bool rebuild) = 0;
-    // Places marker `kind` (1 A, 2 B) at data point `index` (from 1; 0 removes it).
+    // Places marker `kind` (1 A, 2 B) at data point `index` (from 1; 0 removes it), as the user
+    // moves it: the A-B calculation lines follow only while the automatic calculation is on.
     virtual void placeMarker(int16_t kind, int32_t index) = 0;
     // Writes marker `kind`'s time and values at data point `index` into the value list and, while
     // the marker view is open, into its sheet, as placing the marker does (nothing moves).

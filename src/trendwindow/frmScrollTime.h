@@ -108,7 +108,7 @@ public:
     const TrendFileSet& fileSet() const override { return mFiles; }
     void channelsChanged() override;
     void applyChannelSettings(bool rebuild) override;
-    void placeMarker(int16_t kind, int32_t index) override { MarkerPlace(kind, index); }
+    void placeMarker(int16_t kind, int32_t index) override;
     void showMarkerValues(int16_t kind, int32_t index) override { MarkABset(kind, index); }
     platform::Grid& valueList() override { return *ui.vaSpread2; }
     void applyCalcLines(const CalcLineGroupChoice& group1, const CalcLineGroupChoice& group2) override;
@@ -368,8 +368,9 @@ public:
     // Markers, bar graph, calculation lines and the marker value list
     // What placing marker `kind` (1 A, 2 B) at data point `index` (from 1; 0 removes it) does:
     // the index is stored, the values are shown (MarkABset), the marker line stands at the point,
-    // the bar graph takes the values and the A-B calculation lines follow.
-    void MarkerPlace(int16_t kind, int32_t index);
+    // the bar graph takes the values and, unless rangeLines is false, the A-B calculation lines
+    // follow.
+    void MarkerPlace(int16_t kind, int32_t index, bool rangeLines = true);
     // Shows what marker `kind` stands on at data point `index`: the value list and, while it is
     // open, the marker view. The caller has stored the index in gMarkerIndex.
     void MarkABset(int16_t kind, int32_t index);
@@ -540,7 +541,8 @@ private:
     void formUnload();
     void takeHandOver();
     void LoadEndEmpty();
-    // The window's data has no batch information (any shown before is forgotten).
+    // The window's data has no batch information (any shown before is forgotten, and the batch
+    // window showing it is closed).
     void BatchInfoClear();
     // A load that built its graph: progress closed, controls shown, window unlocked and laid out.
     void LoadEndShown();
