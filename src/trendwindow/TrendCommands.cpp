@@ -122,6 +122,16 @@ void frmScrollTime::CommandExecute(int16_t command)
         frmRECSUB dialog(*this, this);
         dialog.showModal();
         ui.Label1->setText(dialog.outcome());
+        if (dialog.outcome() == QLatin1String("CHSET")) {
+            // A new channel assignment or scale mode: every channel shown again, and the zoom
+            // history starts over from the new Y range (percent on per-channel scales), which
+            // zoom level 0 now holds.
+            ChannelComboFill(0);
+            const platform::chart::Axis y = ui.Chart2D1[0]->axis(platform::chart::AxisId::Y);
+            mZoom.mZoomY[0][1] = y.min();
+            mZoom.mZoomY[0][2] = y.max();
+            ViewCommandExecute(2);
+        }
         break;
     }
     case 8: {

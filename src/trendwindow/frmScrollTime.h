@@ -107,7 +107,7 @@ public:
     bool holdsData() const override { return HoldsData(); }
     const TrendFileSet& fileSet() const override { return mFiles; }
     void channelsChanged() override;
-    void applyChannelSettings(bool rebuild) override;
+    void applyChannelSettings(const ChannelApply& how) override;
     void placeMarker(int16_t kind, int32_t index) override;
     void showMarkerValues(int16_t kind, int32_t index) override { MarkABset(kind, index); }
     platform::Grid& valueList() override { return *ui.vaSpread2; }
@@ -233,8 +233,9 @@ public:
     // Chooses the scale mode from the slot's multi-scale backup and writes the real values.
     void RefreshScaleMode();
     // Refills the channel series and what depends on them; ScaleCalculateSet must follow (it ends
-    // the chart batch this one leaves open).
-    void CH_DataSet();
+    // the chart batch this one leaves open). `progress` (percent) serves a settings dialog's own
+    // bar; without it the alarm symbols show the window's progress window.
+    void CH_DataSet(const std::function<void(int)>& progress = {});
     // Rewrites the values of the existing channel series and relabels the Y axes.
     void ScaleCalculateSet();
     void SeriesLabelSet();

@@ -102,9 +102,12 @@ int64_t AlarmPointCount(int16_t n)
     return count;
 }
 
-void AlarmSymbolDraw(int16_t n, int16_t mode)
+namespace {
+
+// Draws the symbols; `started` runs once there is something to draw, `progress` is told the
+// share drawn (percent) at most every 50 ms, with the event loop served.
+void drawAlarmSymbols(int16_t n, const std::function<void()>& started, const std::function<void(int)>& progress)
 {
-    const size_t w = size_t(n - 1);
     frmScrollTime* window = TrendWindow(n);
     ChartGroup group = window->widgets().Chart2D1[0]->chartGroup();
     const int64_t total = AlarmPointCount(n);
@@ -112,23 +115,8 @@ void AlarmSymbolDraw(int16_t n, int16_t mode)
     group.clearPointStyles();
     if (total == 0 || !Slot(n).gAlarmSymbolOn)
         return;
-
-    QProgressBar* bar = nullptr;
-    DialogProgress dialog;
-    if (mode == 0) {
-        ShowProgress(true, n, true, 0);
-        if (gProgressWin[w])
-            bar = gProgressWin[w]->pbProgress;
-    } else {
-        dialog = dialogProgress(mode);
-        if (dialog.frame)
-            dialog.frame->setVisible(true);
-        bar = dialog.bar;
-    }
-    if (bar) {
-        bar->setRange(0, 100);
-        bar->setValue(0);
-    }
+    started();
+    progress(0);
 
     const AlarmMatrix& matrix = window->alarms();
     const AlmStyle& style = Slot(n).gAlmStyle;
@@ -153,16 +141,53 @@ void AlarmSymbolDraw(int16_t n, int16_t mode)
         }
         if (sinceUpdate.elapsed() >= frmProgress::kRepaintIntervalMs) {
             sinceUpdate.restart();
-            if (bar)
-                bar->setValue(int(float(drawn) / float(total) * 100));
+            progress(int(float(drawn) / float(total) * 100));
             QApplication::processEvents();
         }
     });
+    progress(100);
+}
 
+} // namespace
+
+void AlarmSymbolDraw(int16_t n, int16_t mode)
+{
+    const size_t w = size_t(n - 1);
+    QProgressBar* bar = nullptr;
+    DialogProgress dialog;
+    bool shown = false;
+    drawAlarmSymbols(
+        n,
+        [&] {
+            shown = true;
+            if (mode == 0) {
+                ShowProgress(true, n, true, 0);
+                if (gProgressWin[w])
+                    bar = gProgressWin[w]->pbProgress;
+            } else {
+                dialog = dialogProgress(mode);
+                if (dialog.frame)
+                    dialog.frame->setVisible(true);
+                bar = dialog.bar;
+            }
+            if (bar)
+                bar->setRange(0, 100);
+        },
+        [&](int percent) {
+            if (bar)
+                bar->setValue(percent);
+        });
+    if (!shown)
+        return;
     if (mode == 0)
         ShowProgress(false, n, false, 0);
     else if (dialog.frame)
         dialog.frame->setVisible(false);
+}
+
+void AlarmSymbolDraw(int16_t n, const std::function<void(int)>& progress)
+{
+    drawAlarmSymbols(n, [] {}, progress ? progress : [](int) {});
 }
 
 QString MarkerAlarmTip(const AlarmMatrix& alarms, int16_t kind, int16_t c, int32_t index)
