@@ -580,6 +580,9 @@ private:
     WindBakRecord mWindBak;      // placement, twips
     std::array<int32_t, 4> mPlotRect{}; // left, top, right, bottom in chart pixels
     int32_t mTitleHeight = 0;
+    // The spacing of axis Y's grid (and whether it was automatic) before the multi-scale display
+    // set it to the columns' divisions; leaving that display puts it back.
+    std::optional<std::pair<double, bool>> mYGridKept;
     int32_t mCirclePage = 0;
     bool mZipReady = false;
     // Exponent patterns by decimals 0..3 and number patterns by decimals 0..4.

@@ -4,6 +4,7 @@
 #include "ChannelSettingsFixture.h"
 
 #include "channelsettings/ChannelScaleCheck.h"
+#include "trendwindow/graph/DisplayStyle.h"
 #include "platform/shell/Shell.h"
 
 #include <QComboBox>
@@ -385,6 +386,65 @@ TEST(ChannelScaleCheck, ExponentTexts)
 } // namespace
 
 namespace {
+
+// The multi-scale display as it is drawn: no percent axis of its own on the right, the plot's
+// grid on the columns' divisions, column labels in a readable type that stand inside their
+// column, left of its ticks and apart from each other; back on one axis, the grid is spaced as
+// before.
+TEST_F(ChannelSettings, MultiScaleColumnsGridAndRightAxis)
+{
+    Chart& trend = *window->widgets().Chart2D1[0];
+    struct Case {
+        const char* name;
+        int divisions;
+    } const cases[] = {{"four divisions", 4}, {"five divisions", 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        useRanges = [&](frmMultiScaleSet& d) {
+            for (int row = 1; row <= 4; ++row)
+                typeInCell(d.grid(), frmMultiScaleSet::ColDivisions, row, QString::number(c.divisions));
+            ClickButton(d.okButton());
+        };
+        openDialog([&](frmRECSUB& d) {
+            ClickButton(d.modeButton(2));
+            ClickButton(d.okButton());
+        });
+        ASSERT_EQ(Slot(kSlot).gScaleSetting.ScaleMode, 2);
+        window->Form_Resize();
+        QApplication::processEvents();
+
+        EXPECT_FALSE(trend.axis(AxisId::Y2).isShown()) << "the 0..100 axis on the right";
+        const platform::chart::Grid grid = trend.axis(AxisId::Y).majorGrid();
+        EXPECT_FALSE(grid.spacingAutomatic);
+        EXPECT_DOUBLE_EQ(grid.spacing, 100.0 / c.divisions) << "the grid on the columns' divisions";
+
+        int columns = 0;
+        for (QWidget* w : window->widgets().picMultiScale) {
+            auto* column = static_cast<MultiScaleColumn*>(w);
+            if (!column || column->isHidden())
+                continue;
+            ++columns;
+            ASSERT_EQ(int(column->labels().size()), c.divisions + 1);
+            EXPECT_GE(MultiScaleColumn::labelFont().pointSizeF(), 8.0);
+            const std::vector<QRectF> boxes = column->labelBoxes();
+            ASSERT_EQ(boxes.size(), column->labels().size());
+            for (size_t i = 0; i < boxes.size(); ++i) {
+                SCOPED_TRACE(column->labels()[i].toStdString());
+                EXPECT_TRUE(QRectF(column->rect()).contains(boxes[i])) << "inside the column";
+                EXPECT_LE(boxes[i].right(), 0.7 * column->width()) << "left of the ticks";
+                if (i > 0)
+                    EXPECT_FALSE(boxes[i].intersects(boxes[i - 1])) << "apart from the label below";
+            }
+        }
+        EXPECT_EQ(columns, 4);
+
+        openDialog([&](frmRECSUB& d) {
+            ClickButton(d.modeButton(0));
+            ClickButton(d.okButton());
+        });
+        EXPECT_TRUE(trend.axis(AxisId::Y).majorGrid().spacingAutomatic) << "one axis: the grid as before";
+    }
+}
 
 // A left drag across the middle half of the trend chart's plot: one zoom level more.
 void zoomInByDrag(Chart& trend)
