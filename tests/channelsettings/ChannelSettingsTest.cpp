@@ -432,8 +432,9 @@ TEST_F(ChannelSettings, MultiScaleColumnsGridAndRightAxis)
                 SCOPED_TRACE(column->labels()[i].toStdString());
                 EXPECT_TRUE(QRectF(column->rect()).contains(boxes[i])) << "inside the column";
                 EXPECT_LE(boxes[i].right(), 0.7 * column->width()) << "left of the ticks";
-                if (i > 0)
+                if (i > 0) {
                     EXPECT_FALSE(boxes[i].intersects(boxes[i - 1])) << "apart from the label below";
+                }
             }
         }
         EXPECT_EQ(columns, 4);
