@@ -45,6 +45,8 @@ void registerWindowCommands()
         frmRECSUB dialog(window, &window);
         dialog.showModal();
         window.widgets().Label1->setText(dialog.outcome());
+        if (dialog.outcome() == QLatin1String("CHSET"))
+            window.ChannelsReassigned();
     });
     windowCommand(8, [](frmScrollTime& window, int16_t) {
         appearance::frmBarGraphViewSetting dialog(window);

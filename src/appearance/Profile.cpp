@@ -117,7 +117,7 @@ void walk(KeyPass& p, TrendWindowApi& window)
     });
     if (p.applying()) {
         window.scaleTypeApply();
-        window.applyChannelSettings(false);
+        window.applyChannelSettings({});
     }
 
     p.section = QStringLiteral("GraphHeader");

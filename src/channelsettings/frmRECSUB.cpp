@@ -93,9 +93,12 @@ frmRECSUB::frmRECSUB(TrendWindowApi& window, QWidget* parent)
         l->setAutoFillBackground(true);
     }
     Frame6 = new QFrame(this);
+    Frame6->setObjectName(QStringLiteral("Frame6"));
     Frame6->setFrameShape(QFrame::Box);
+    Frame6->setAutoFillBackground(true);
     Label1 = new QLabel(Frame6);
     ProgressBar1 = new QProgressBar(Frame6);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     Frame6->hide();
 
     connect(Command1, &QPushButton::clicked, this, &frmRECSUB::OkClick);
@@ -565,12 +568,23 @@ void frmRECSUB::SetBusyState(bool busy)
 {
     Frame6->move((width() - Frame6->width()) / 2, Frame6->y());
     Frame6->setVisible(busy);
+    Frame6->raise();
     ProgressBar1->hide();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     Command1->setEnabled(!busy);
     Command2->setEnabled(!busy);
     cmdPreview->setEnabled(!busy);
     vaSpread1->setEnabled(!busy);
+}
+
+void frmRECSUB::ShowRebuildProgress(int percent)
+{
+    Frame6->show();
+    Frame6->raise();
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->show();
+    ProgressBar1->setValue(std::clamp(percent, 0, 100));
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 int16_t frmRECSUB::SeriesCount() const
@@ -630,6 +644,9 @@ bool frmRECSUB::ApplyGrid()
 
     TrendSlot& slot = m_window.slot();
     const TrendSlot before = slot;
+    // A rebuild on one Y axis is logarithmic when channel 1 was in exponent form before this OK
+    // stores the channels' new number formats.
+    const bool logarithmicY = before.gFileHeader[1].FormatKind == 1;
     slot = m_work;
     ChannelTableSet(m_w, true, GridRows());
     StoreChannelInfo(slot);
@@ -665,7 +682,7 @@ bool frmRECSUB::ApplyGrid()
     if (assignment)
         slot.gChCount = SeriesCount();
     if (assignment || info || (scales && slot.gMultiScale != 0)) {
-        m_window.applyChannelSettings(true);
+        m_window.applyChannelSettings({true, logarithmicY, [this](int percent) { ShowRebuildProgress(percent); }});
         // A Y range fixed at open stays fixed, at the range of the new chart.
         if (!m_yMinAutomatic && !m_yMaxAutomatic && slot.gMultiScale == 0) {
             Axis y = m_window.trendChart().axis(AxisId::Y);
@@ -675,7 +692,7 @@ bool frmRECSUB::ApplyGrid()
             y.setMax(hi);
         }
     } else if (scales) {
-        m_window.applyChannelSettings(false);
+        m_window.applyChannelSettings({});
     }
     m_outcome = sinceOpen ? QStringLiteral("CHSET") : QStringLiteral("TAG");
     m_work = slot;
@@ -710,9 +727,8 @@ void frmRECSUB::RestoreAtOpen()
 {
     // Closed without OK after a Preview: the window as it was at open.
     m_window.slot() = m_kept;
-    m_window.applyChannelSettings(true);
+    m_window.applyChannelSettings({true, m_yLogarithmic, {}});
     Axis y = m_window.trendChart().axis(AxisId::Y);
-    y.setLogarithmic(m_yLogarithmic);
     if (!m_yMinAutomatic)
         y.setMin(m_yMin);
     if (!m_yMaxAutomatic)

@@ -95,6 +95,8 @@ private:
     void CopyScaleCells(int row);
     void ShowRowFormula(int mode);
     void SetBusyState(bool busy);
+    // The rebuild's progress in percent on the dialog's own bar (in the busy frame).
+    void ShowRebuildProgress(int percent);
     // Preview and OK: the check, then the grid into the window's slot and the window's apply.
     // False when the check refused.
     bool ApplyGrid();

@@ -77,13 +77,15 @@ void TrMdiForm::Load()
     MessageSetHeadersWrite();
 }
 
-void TrMdiForm::MessageSetHeadersWrite()
+void TrMdiForm::MessageSetHeadersWrite() { CommentHeadersWrite(MessageSet); }
+
+void TrMdiForm::CommentHeadersWrite(TextTable& table) const
 {
     const int columns = int(MessageSetHeaders.size());
-    if (MessageSet.maxCols() < columns)
-        MessageSet.setMaxCols(columns);
+    if (table.maxCols() < columns)
+        table.setMaxCols(columns);
     for (int c = 1; c <= columns; ++c)
-        MessageSet.setText(c, 0, MessageSetHeaders[c - 1]);
+        table.setText(c, 0, MessageSetHeaders[c - 1]);
 }
 
 void TrMdiForm::FindLanguageBaseRow()

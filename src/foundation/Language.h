@@ -56,6 +56,8 @@ public:
     QStringList MessageSetHeaders;
     // Writes MessageSetHeaders into the header row of MessageSet (columns 1 to 4).
     void MessageSetHeadersWrite();
+    // Writes MessageSetHeaders into the header row of another comment table (a saved copy).
+    void CommentHeadersWrite(TextTable& table) const;
 
 private:
     TrMdiForm() = default;

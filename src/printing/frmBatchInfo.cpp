@@ -21,6 +21,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 constexpr int kRows = 13;
 constexpr int kCols = 3;
@@ -28,14 +30,14 @@ constexpr int kCols = 3;
 
 frmBatchInfo::frmBatchInfo(QWidget* parent) : QWidget(parent, Qt::Window)
 {
-    setWindowTitle(QStringLiteral("バッチ表示"));
+    setWindowTitle(GetLangText(420));
     setAttribute(Qt::WA_DeleteOnClose, false);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     menuBar = new QMenuBar(this);
-    QMenu* display = menuBar->addMenu(QStringLiteral("画面(&D)"));
-    mnuTopMost = display->addAction(QStringLiteral("常に手前に表示"));
+    QMenu* display = menuBar->addMenu(MenuCaption(GetLangText(19), u'D'));
+    mnuTopMost = display->addAction(GetLangText(20));
     mnuTopMost->setCheckable(true);
     mnuTopMost->setChecked(true);
     connect(mnuTopMost, &QAction::triggered, this, [this](bool on) { setTopMost(on); });
@@ -64,6 +66,10 @@ frmBatchInfo::frmBatchInfo(QWidget* parent) : QWidget(parent, Qt::Window)
     spdBatchInfo->setColWidth(1, 4);
     spdBatchInfo->setColWidth(2, 20);
     spdBatchInfo->setColWidth(3, 20);
+    // Rows 1 and 3 head the columns and column 1 numbers the texts: the grid's own letters and
+    // row numbers would only repeat them (on screen and on paper).
+    spdBatchInfo->setColHeadersShown(false);
+    spdBatchInfo->setRowHeadersShown(false);
     for (int r = 4; r <= kRows; ++r)
         spdBatchInfo->setText(1, r, QString::number(r - 3));
     layout->addWidget(spdBatchInfo, 1);
@@ -78,7 +84,16 @@ frmBatchInfo::frmBatchInfo(QWidget* parent) : QWidget(parent, Qt::Window)
     spdBatchInfo->setBackColor(platform::GridRange::block(1, 1, 1, kRows), face);
     spdBatchInfo->setBackColor(platform::GridRange::block(1, 1, kCols, 1), face);
     spdBatchInfo->setBackColor(platform::GridRange::block(1, 3, kCols, 3), face);
-    resize(420, 420);
+    // The window fits the grid's cells.
+    int cellsWidth = 0;
+    for (int c = 1; c <= kCols; ++c)
+        cellsWidth += spdBatchInfo->colWidthToPixels(spdBatchInfo->colWidth(c));
+    int cellsHeight = 0;
+    for (int r = 1; r <= kRows; ++r)
+        cellsHeight += spdBatchInfo->rowHeightToPixels(spdBatchInfo->rowHeight(r));
+    constexpr int kFrame = 4;
+    resize(std::max(cellsWidth + kFrame, 300), menuBar->sizeHint().height() + stbMain->sizeHint().height() +
+                                                   Label1->sizeHint().height() + cellsHeight + kFrame);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
         move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);

@@ -228,7 +228,9 @@ bool frmScrollTime::ArchiveSave(const QString& path)
          spreadReadData().SaveToFile(gPath[1] + kArchiveDataTable) &&
          ui.vaSpread2->saveToFile(gPath[1] + kArchiveValueList);
     if (ok) {
+        // The member is the comment table as the loaders leave it, header row included.
         TextTable comments;
+        TrMdiForm::instance().CommentHeadersWrite(comments);
         archiveCommentRowsPut(mComments, comments);
         ok = comments.saveToFile(gPath[1] + kArchiveComments);
     }

@@ -2,6 +2,7 @@
 // chart, and the same page for the print window.
 
 #include "foundation/Language.h"
+#include "foundation/SmallModules.h"
 #include "platform/chart/Chart.h"
 #include "trendwindow/BatchPage.h"
 #include "trendwindow/frmScrollTime.h"
@@ -24,7 +25,7 @@ clsDetailCollection frmScrollTime::BuildDetailCollection(const std::optional<dat
     rows.AddNewItem(QStringLiteral("Serial number"), p.SerialNumber);
     rows.AddNewItem(QStringLiteral("Version No."), p.MainCPUVersion);
     rows.AddNewItem(QStringLiteral("File name"), p.FileName);
-    rows.AddNewItem(QStringLiteral("PC login infomation"), QStringLiteral("hoge"));
+    rows.AddNewItem(QStringLiteral("PC login information"), Environment::UserName());
     return rows;
 }
 

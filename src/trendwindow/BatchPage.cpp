@@ -117,10 +117,9 @@ void clsBatchUtil::Initialize(QPainter& painter, const clsBatchInfo& info, const
     m_rows = rows;
     m_texts.clear();
     m_cells.clear();
-    // The printer follows the page: Letter (A4 in Japanese), landscape.
+    // The printer's paper and orientation are those its print path set (the page set-up): drawing
+    // the page, on the band or on paper, never changes them.
     m_pageFontSize = gLangIndex == 0 ? 8.0 : 7.5;
-    platform::setCurrentPaperCode(gLangIndex == 0 ? 9 : 1);
-    platform::setCurrentOrientation(2);
     m_printDate = vb::Format(vb::Now(), BatchPageDateFormat() + QStringLiteral(" hh:nn"));
 }
 

@@ -147,6 +147,9 @@ void frmScrollTime::BatchInfoClear()
 {
     mBatchInfo.Clear();
     mHasBatchInfo = false;
+    // An open batch window would go on showing the batch of the data being replaced.
+    if (mSatellites.batchInfo)
+        mSatellites.batchInfo->close();
 }
 
 void frmScrollTime::LoadEndShown()

@@ -516,7 +516,9 @@ LoadResult frmScrollTime::LoadFileDataCsv(const QString& path)
     mFiles.mFileStart = {DateToSec2000(data.start)};
     mFiles.mFileStartMsec = {data.startMsec};
     mFiles.mFileType = DataFileType::CSV;
+    // A CSV file carries no batch texts or file properties: none of an earlier load stays.
     mDataFileProperty.reset();
+    BatchInfoClear();
     mExponentUsed = false;
     mPenKind = -1;
 

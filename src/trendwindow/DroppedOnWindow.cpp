@@ -30,7 +30,8 @@ void frmScrollTime::FileSetToForm()
     mFiles.mFileStartMsec.clear();
     if (mFiles.mFileCount < 1)
         return;
-    if (gOpenInterval != 0)
+    // A list without a usable interval (a CSV file's: -1) leaves the one its load set.
+    if (gOpenInterval > 0)
         Slot(mWindowNo).gInterval = gOpenInterval;
     for (int32_t i = 1; i <= mFiles.mFileCount; ++i) {
         mFiles.mFileNames << (i < gOpenFileName.size() ? gOpenFileName[i] : QString());

@@ -99,10 +99,12 @@ LoadResult frmScrollTime::LoadFileDataQVB()
     mComboBusy = true;
     UiLockSet(false);
 
-    // Record files carry no comments, pen strokes or file properties: none of an earlier load stays.
+    // Record files carry no comments, pen strokes, batch texts or file properties: none of an
+    // earlier load stays.
     Slot(mWindowNo).gPenData = PenData{};
     TrMdiForm::instance().MessageSet.clear();
     mDataFileProperty.reset();
+    BatchInfoClear();
     mModelCode.clear();
     mExponentUsed = false;
     mPenKind = -1;

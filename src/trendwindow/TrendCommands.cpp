@@ -115,6 +115,18 @@ void frmScrollTime::CommandExecute(int16_t command)
     MarkerTextRelocate();
 }
 
+void frmScrollTime::ChannelsReassigned()
+{
+    // A new channel assignment or scale mode: every channel shown again, and the zoom history
+    // starts over from the new Y range (percent on per-channel scales), which zoom level 0 now
+    // holds.
+    ChannelComboFill(0);
+    const platform::chart::Axis y = ui.Chart2D1[0]->axis(platform::chart::AxisId::Y);
+    mZoom.mZoomY[0][1] = y.min();
+    mZoom.mZoomY[0][2] = y.max();
+    ViewCommandExecute(2);
+}
+
 void frmScrollTime::WindowDataClear()
 {
     if (ShowMessage(1, GetLangText(550), QString()) != 6)

@@ -7,6 +7,7 @@
 #include "datafiles/TrendSlot.h"
 
 #include <cstdint>
+#include <functional>
 
 class QPainter;
 class QPixmap;
@@ -32,6 +33,19 @@ class AlarmMatrix;
 class CirclePageArray;
 class QString;
 
+// How a settings dialog's change of the channel settings reaches its window.
+struct ChannelApply {
+    // The trend chart is built again from the settings; otherwise only the series values are
+    // recomputed and Y and Y2 relabelled.
+    bool rebuild = false;
+    // A rebuild on one Y axis makes it logarithmic (the dialog reads channel 1's number format as
+    // it stood before the change); per-channel scales never are.
+    bool logarithmicY = false;
+    // Told the progress of a rebuild in percent (0..100) for the caller's own progress bar; when
+    // empty the window shows its progress window where the work is long.
+    std::function<void(int)> progress;
+};
+
 class TrendWindowApi {
 public:
     // The slot (1..10) the window shows and its per-window tables.
@@ -53,14 +67,16 @@ public:
     // and value texts follow.
     virtual void channelsChanged() = 0;
     // A settings dialog changed the slot's channel table, channel count, scale mode or
-    // per-channel scales. rebuild: the trend chart is built again from them as a fresh graph of
-    // the same settings is (scale type, channel series, Y axes, alarm matrix from each series'
-    // source channel, alarm symbols, legend texts, channel selector, marker lines, calculation
-    // lines, value list and bar graph; in the circular form the new series are cut into pages
-    // again and the page shown stays; message labels keep their place in the Y range); otherwise
-    // only the series values are recomputed and Y and Y2 relabelled.
-    virtual void applyChannelSettings(bool rebuild) = 0;
-    // Places marker `kind` (1 A, 2 B) at data point `index` (from 1; 0 removes it).
+    // per-channel scales. how.rebuild: the trend chart is built again from them as a fresh graph
+    // of the same settings is (scale type, channel series, Y axes, alarm matrix from each series'
+    // source channel, alarm symbols, legend texts, channel selector items with the channel chosen
+    // there kept, marker lines, calculation lines, value list and bar graph; in the circular form
+    // the new series are cut into pages again and the page shown stays; message labels keep their
+    // place in the Y range; zoom level 0 takes the new Y range); otherwise only the series values
+    // are recomputed and Y and Y2 relabelled.
+    virtual void applyChannelSettings(const ChannelApply& how) = 0;
+    // Places marker `kind` (1 A, 2 B) at data point `index` (from 1; 0 removes it), as the user
+    // moves it: the A-B calculation lines follow only while the automatic calculation is on.
     virtual void placeMarker(int16_t kind, int32_t index) = 0;
     // Writes marker `kind`'s time and values at data point `index` into the value list and, while
     // the marker view is open, into its sheet, as placing the marker does (nothing moves).

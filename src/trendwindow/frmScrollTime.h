@@ -107,8 +107,8 @@ public:
     bool holdsData() const override { return HoldsData(); }
     const TrendFileSet& fileSet() const override { return mFiles; }
     void channelsChanged() override;
-    void applyChannelSettings(bool rebuild) override;
-    void placeMarker(int16_t kind, int32_t index) override { MarkerPlace(kind, index); }
+    void applyChannelSettings(const ChannelApply& how) override;
+    void placeMarker(int16_t kind, int32_t index) override;
     void showMarkerValues(int16_t kind, int32_t index) override { MarkABset(kind, index); }
     platform::Grid& valueList() override { return *ui.vaSpread2; }
     void applyCalcLines(const CalcLineGroupChoice& group1, const CalcLineGroupChoice& group2) override;
@@ -234,8 +234,9 @@ public:
     // Chooses the scale mode from the slot's multi-scale backup and writes the real values.
     void RefreshScaleMode();
     // Refills the channel series and what depends on them; ScaleCalculateSet must follow (it ends
-    // the chart batch this one leaves open).
-    void CH_DataSet();
+    // the chart batch this one leaves open). `progress` (percent) serves a settings dialog's own
+    // bar; without it the alarm symbols show the window's progress window.
+    void CH_DataSet(const std::function<void(int)>& progress = {});
     // Rewrites the values of the existing channel series and relabels the Y axes.
     void ScaleCalculateSet();
     void SeriesLabelSet();
@@ -253,6 +254,8 @@ public:
     void BuildAlarmMatrix();
     void AlmStyleDefaultSet();
     void ChannelComboFill(int16_t index);
+    // After the channel settings gave the channels a new assignment or scale mode ("CHSET").
+    void ChannelsReassigned();
     void cbxSelectCH_Click();
     bool HasTitleLabel() const;
     bool HasOnBarLabel() const;
@@ -369,8 +372,9 @@ public:
     // Markers, bar graph, calculation lines and the marker value list
     // What placing marker `kind` (1 A, 2 B) at data point `index` (from 1; 0 removes it) does:
     // the index is stored, the values are shown (MarkABset), the marker line stands at the point,
-    // the bar graph takes the values and the A-B calculation lines follow.
-    void MarkerPlace(int16_t kind, int32_t index);
+    // the bar graph takes the values and, unless rangeLines is false, the A-B calculation lines
+    // follow.
+    void MarkerPlace(int16_t kind, int32_t index, bool rangeLines = true);
     // Shows what marker `kind` stands on at data point `index`: the value list and, while it is
     // open, the marker view. The caller has stored the index in gMarkerIndex.
     void MarkABset(int16_t kind, int32_t index);
@@ -541,7 +545,8 @@ private:
     void formUnload();
     void takeHandOver();
     void LoadEndEmpty();
-    // The window's data has no batch information (any shown before is forgotten).
+    // The window's data has no batch information (any shown before is forgotten, and the batch
+    // window showing it is closed).
     void BatchInfoClear();
     // A load that built its graph: progress closed, controls shown, window unlocked and laid out.
     void LoadEndShown();
@@ -578,6 +583,9 @@ private:
     WindBakRecord mWindBak;      // placement, twips
     std::array<int32_t, 4> mPlotRect{}; // left, top, right, bottom in chart pixels
     int32_t mTitleHeight = 0;
+    // The spacing of axis Y's grid (and whether it was automatic) before the multi-scale display
+    // set it to the columns' divisions; leaving that display puts it back.
+    std::optional<std::pair<double, bool>> mYGridKept;
     int32_t mCirclePage = 0;
     bool mZipReady = false;
     // Exponent patterns by decimals 0..3 and number patterns by decimals 0..4.

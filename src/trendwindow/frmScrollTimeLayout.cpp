@@ -72,6 +72,8 @@ void frmScrollTime::createControls()
         ui.Chart2D1[static_cast<size_t>(i)] = new platform::chart::Chart(m_client);
         ui.Chart2D1[static_cast<size_t>(i)]->setObjectName(QStringLiteral("Chart2D1_%1").arg(i));
     }
+    // The time labels' step follows the trend chart's size (see eventFilter).
+    ui.Chart2D1[0]->installEventFilter(this);
     ui.Chart2D1[1]->hide();
     ui.Chart2D1[1]->chartGroup().setChartType(platform::chart::ChartType::Bar);
     ui.vaSpread2 = new platform::Grid(m_client);
@@ -133,6 +135,11 @@ bool frmScrollTime::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_client && event->type() == QEvent::MouseMove)
         ui.Commentset->clear();
+    // One rule for the time labels: the step an automatic axis takes is that of the visible
+    // range and the chart's size now, so a chart that changed size labels its range anew (as a
+    // load, a zoom or its reset at that size would).
+    if (watched == ui.Chart2D1[0] && event->type() == QEvent::Resize && HoldsData() && Slot(mWindowNo).gXLabelStep == 0)
+        timeLabelsRebuild();
     return QMainWindow::eventFilter(watched, event);
 }
 

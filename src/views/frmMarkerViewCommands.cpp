@@ -114,8 +114,8 @@ void frmMarkerView::MarkerStep(int16_t marker, int step)
         return;
     }
     // Placing the marker moves its line, writes its values here and into the value list, draws
-    // the bar graph, the calculation lines between the markers and, with the automatic
-    // calculation on, the statistics between the markers.
+    // the bar graph and, with the automatic calculation on, the calculation lines and the
+    // statistics between the markers.
     trend.setBatch(true);
     m_window.placeMarker(marker, index + step);
     trend.setBatch(false);

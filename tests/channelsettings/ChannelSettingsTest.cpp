@@ -4,9 +4,14 @@
 #include "ChannelSettingsFixture.h"
 
 #include "channelsettings/ChannelScaleCheck.h"
+#include "trendwindow/graph/DisplayStyle.h"
 #include "platform/shell/Shell.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QToolBar>
 
 using namespace channelsettings_test;
 
@@ -199,7 +204,8 @@ TEST_F(ChannelSettings, AfterOkTheWindowIsWhatAFreshBuildOfTheSameSettingsGives)
     fresh.gScaleSetting = edited.gScaleSetting;
     fresh.gMultiScale = edited.gMultiScale;
     fresh.gChCount = edited.gChCount;
-    other->applyChannelSettings(true);
+    other->applyChannelSettings({true, fresh.gFileHeader[1].FormatKind == 1, {}});
+    other->ViewCommandExecute(2); // a new assignment ends with the zoom reset
     expectSameState(stateOf(*window), stateOf(*other));
     EXPECT_EQ(window->alarms().At(1, 2, 1), 1) << "series 1 plots channel 3";
     EXPECT_EQ(window->alarms().At(9, 4, 2), 2) << "series 9 plots channel 5";
@@ -375,6 +381,230 @@ TEST(ChannelScaleCheck, ExponentTexts)
                  {"9.99E+01", 2, true},  {"1.0E+02", 3, false},  {"12", 1, false}};
     for (const auto& c : cases)
         EXPECT_EQ(IsExponentText(QString::fromLatin1(c.text), c.decimals), c.valid) << c.text << " " << c.decimals;
+}
+
+} // namespace
+
+namespace {
+
+// The multi-scale display as it is drawn: no percent axis of its own on the right, the plot's
+// grid on the columns' divisions, column labels in a readable type that stand inside their
+// column, left of its ticks and apart from each other; back on one axis, the grid is spaced as
+// before.
+TEST_F(ChannelSettings, MultiScaleColumnsGridAndRightAxis)
+{
+    Chart& trend = *window->widgets().Chart2D1[0];
+    struct Case {
+        const char* name;
+        int divisions;
+    } const cases[] = {{"four divisions", 4}, {"five divisions", 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        useRanges = [&](frmMultiScaleSet& d) {
+            for (int row = 1; row <= 4; ++row)
+                typeInCell(d.grid(), frmMultiScaleSet::ColDivisions, row, QString::number(c.divisions));
+            ClickButton(d.okButton());
+        };
+        openDialog([&](frmRECSUB& d) {
+            ClickButton(d.modeButton(2));
+            ClickButton(d.okButton());
+        });
+        ASSERT_EQ(Slot(kSlot).gScaleSetting.ScaleMode, 2);
+        window->Form_Resize();
+        QApplication::processEvents();
+
+        EXPECT_FALSE(trend.axis(AxisId::Y2).isShown()) << "the 0..100 axis on the right";
+        const platform::chart::Grid grid = trend.axis(AxisId::Y).majorGrid();
+        EXPECT_FALSE(grid.spacingAutomatic);
+        EXPECT_DOUBLE_EQ(grid.spacing, 100.0 / c.divisions) << "the grid on the columns' divisions";
+
+        int columns = 0;
+        for (QWidget* w : window->widgets().picMultiScale) {
+            auto* column = static_cast<MultiScaleColumn*>(w);
+            if (!column || column->isHidden())
+                continue;
+            ++columns;
+            ASSERT_EQ(int(column->labels().size()), c.divisions + 1);
+            EXPECT_GE(MultiScaleColumn::labelFont().pointSizeF(), 8.0);
+            const std::vector<QRectF> boxes = column->labelBoxes();
+            ASSERT_EQ(boxes.size(), column->labels().size());
+            for (size_t i = 0; i < boxes.size(); ++i) {
+                SCOPED_TRACE(column->labels()[i].toStdString());
+                EXPECT_TRUE(QRectF(column->rect()).contains(boxes[i])) << "inside the column";
+                EXPECT_LE(boxes[i].right(), 0.7 * column->width()) << "left of the ticks";
+                if (i > 0) {
+                    EXPECT_FALSE(boxes[i].intersects(boxes[i - 1])) << "apart from the label below";
+                }
+            }
+        }
+        EXPECT_EQ(columns, 4);
+
+        openDialog([&](frmRECSUB& d) {
+            ClickButton(d.modeButton(0));
+            ClickButton(d.okButton());
+        });
+        EXPECT_TRUE(trend.axis(AxisId::Y).majorGrid().spacingAutomatic) << "one axis: the grid as before";
+    }
+}
+
+// A left drag across the middle half of the trend chart's plot: one zoom level more.
+void zoomInByDrag(Chart& trend)
+{
+    QWidget* plot = trend.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).value(0);
+    ASSERT_NE(plot, nullptr);
+    const QRect area = trend.chartArea().plotRect();
+    const QPoint from(area.left() + area.width() / 4, area.center().y());
+    const QPoint to(area.left() + 3 * area.width() / 4, area.center().y());
+    QTest::mousePress(plot, Qt::LeftButton, {}, from);
+    for (const QPoint at : {(from + to) / 2, to}) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), plot->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(plot, &move);
+    }
+    QTest::mouseRelease(plot, Qt::LeftButton, {}, to);
+    QApplication::processEvents();
+}
+
+// After OK changed the scale mode, zoom level 0 holds the new Y range (percent of each channel's
+// scale): zooming in and then back, or resetting the zoom, shows 0..100 again, not the raw range.
+TEST_F(ChannelSettings, ZoomHistoryTakesTheYRangeOfANewScaleMode)
+{
+    struct Case {
+        const char* name;
+        int mode;
+        int zoomButton; // view toolbar: 1 zoom back, 2 zoom reset
+    } const cases[] = {{"Y and Y2, zoom reset", 1, 2}, {"Y and Y2, zoom back", 1, 1},
+                       {"multi-scale, zoom reset", 2, 2}, {"multi-scale, zoom back", 2, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window = openWindow(kSlot);
+        Chart& trend = *window->widgets().Chart2D1[0];
+        ASSERT_LT(trend.axis(AxisId::Y).min(), 0) << "the raw values run below zero";
+        openDialog([&](frmRECSUB& d) {
+            ClickButton(d.modeButton(c.mode));
+            ClickButton(d.okButton());
+        });
+        ASSERT_EQ(window->widgets().Label1->text(), QStringLiteral("CHSET"));
+        EXPECT_EQ(window->zoom().mZoomLevel, 0);
+        EXPECT_EQ(window->zoom().mZoomY[0][1], 0);
+        EXPECT_EQ(window->zoom().mZoomY[0][2], 100);
+
+        zoomInByDrag(trend);
+        ASSERT_EQ(window->zoom().mZoomLevel, 1);
+        window->widgets().Toolbar2->actions().value(c.zoomButton - 1)->trigger();
+        EXPECT_EQ(window->zoom().mZoomLevel, 0);
+        EXPECT_EQ(trend.axis(AxisId::Y).min(), 0);
+        EXPECT_EQ(trend.axis(AxisId::Y).max(), 100);
+        EXPECT_EQ(series(2), column(2, [](double v) { return PercentThroughTexts(v, -100, 100); }));
+    }
+}
+
+// The channel picked in the window's channel selector stays picked after an OK that changes only
+// a tag, a unit or a number format; a new channel assignment shows all channels again.
+TEST_F(ChannelSettings, TheChosenChannelSurvivesAnOkOfChannelTexts)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Grid&)> edit;
+        const char* outcome;
+        int selected;
+    } const cases[] = {
+        {"tag", [](Grid& g) { typeInCell(g, frmRECSUB::ColTag, 2, QStringLiteral("Flow")); }, "TAG", 3},
+        {"unit", [](Grid& g) { typeInCell(g, frmRECSUB::ColUnit, 3, QStringLiteral("bar")); }, "TAG", 3},
+        {"number format", [](Grid& g) { pickEntry(g, frmRECSUB::ColFormat, 4, 2); }, "TAG", 3},
+        {"assignment", [](Grid& g) { clickCell(g, frmRECSUB::ColShown, 6); }, "CHSET", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window = openWindow(kSlot);
+        QComboBox& selector = *window->widgets().cbxSelectCH;
+        selector.setFocus();
+        for (int k = 0; k < 3; ++k)
+            QTest::keyClick(&selector, Qt::Key_Down);
+        ASSERT_EQ(selector.currentIndex(), 3);
+        openDialog([&](frmRECSUB& d) {
+            c.edit(d.grid());
+            ClickButton(d.okButton());
+        });
+        EXPECT_EQ(window->widgets().Label1->text(), QString::fromLatin1(c.outcome));
+        EXPECT_EQ(selector.currentIndex(), c.selected);
+        const ChartGroup group = window->widgets().Chart2D1[0]->chartGroup();
+        for (int s = 1; s <= Slot(kSlot).gChCount; ++s)
+            EXPECT_EQ(group.series(s).displayState(), c.selected == 0 || s == c.selected ? 1 : 3) << "series " << s;
+    }
+}
+
+// The Y axis of a rebuild on one axis is logarithmic when channel 1 was in exponent form before
+// the OK: a format chosen in the same OK counts from the next one.
+TEST_F(ChannelSettings, LogarithmicAxisFollowsChannelOnesFormatBeforeTheOk)
+{
+    const Axis y = window->widgets().Chart2D1[0]->axis(AxisId::Y);
+    // Channel 1 to "##E###" and channel 6 hidden (a new assignment): not yet logarithmic.
+    openDialog([&](frmRECSUB& d) {
+        pickEntry(d.grid(), frmRECSUB::ColFormat, 1, 1);
+        clickCell(d.grid(), frmRECSUB::ColShown, 6);
+        ClickButton(d.okButton());
+    });
+    ASSERT_EQ(window->widgets().Label1->text(), QStringLiteral("CHSET"));
+    ASSERT_EQ(Slot(kSlot).gFileHeader[1].FormatKind, 1);
+    EXPECT_FALSE(y.isLogarithmic());
+    // The next rebuild reads the exponent form stored by the first.
+    openDialog([&](frmRECSUB& d) {
+        clickCell(d.grid(), frmRECSUB::ColShown, 6);
+        ClickButton(d.okButton());
+    });
+    ASSERT_EQ(window->widgets().Label1->text(), QStringLiteral("CHSET"));
+    EXPECT_TRUE(y.isLogarithmic());
+    // Back to fixed point: the axis stays logarithmic for this OK, and is linear after the next.
+    openDialog([&](frmRECSUB& d) {
+        pickEntry(d.grid(), frmRECSUB::ColFormat, 1, 0);
+        clickCell(d.grid(), frmRECSUB::ColShown, 6);
+        ClickButton(d.okButton());
+    });
+    EXPECT_TRUE(y.isLogarithmic());
+    openDialog([&](frmRECSUB& d) {
+        clickCell(d.grid(), frmRECSUB::ColShown, 6);
+        ClickButton(d.okButton());
+    });
+    EXPECT_FALSE(y.isLogarithmic());
+}
+
+// While OK rebuilds the chart, the dialog's own busy frame and progress bar show how far it is;
+// the window's progress window stays away.
+TEST_F(ChannelSettings, TheDialogsOwnBarShowsTheRebuild)
+{
+    Slot(kSlot).gAlarmSymbolOn = true; // the alarm symbols are drawn again as well
+    struct Watch : QObject {
+        bool progressWindow = false;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Show && watched->inherits("frmProgress"))
+                progressWindow = true;
+            return false;
+        }
+    } watch;
+    std::vector<int> values;
+    bool frameShown = false;
+    openDialog([&](frmRECSUB& d) {
+        auto* bar = d.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
+        auto* frame = d.findChild<QWidget*>(QStringLiteral("Frame6"));
+        ASSERT_NE(bar, nullptr);
+        ASSERT_NE(frame, nullptr);
+        QObject::connect(bar, &QProgressBar::valueChanged, &d, [&, bar, frame](int v) {
+            values.push_back(v);
+            frameShown = frameShown || (frame->isVisible() && bar->isVisible());
+        });
+        ClickButton(d.modeButton(1));
+        qApp->installEventFilter(&watch);
+        ClickButton(d.okButton());
+        qApp->removeEventFilter(&watch);
+    });
+    ASSERT_EQ(window->widgets().Label1->text(), QStringLiteral("CHSET"));
+    EXPECT_TRUE(frameShown);
+    ASSERT_GE(values.size(), 2u);
+    EXPECT_EQ(values.front(), 0);
+    EXPECT_EQ(values.back(), 100);
+    EXPECT_FALSE(watch.progressWindow) << "the window's progress window";
 }
 
 } // namespace

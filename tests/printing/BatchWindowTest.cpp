@@ -5,7 +5,11 @@
 
 #include "trendwindow/LoaderTestSupport.h"
 
+#include "fixtures/CsvFiles.h"
+#include "fixtures/DropFiles.h"
+
 #include "foundation/Language.h"
+#include "foundation/SmallModules.h"
 #include "platform/grid/Grid.h"
 #include "trendwindow/BatchPage.h"
 #include "printing/frmBatchInfo.h"
@@ -14,6 +18,8 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -114,6 +120,41 @@ TEST_F(BatchWindow, ShowsTheTextsAndRefillsFromTheNextRecord)
     batch->close();
 }
 
+// The window's caption, menu and grid speak the user's language: texts of the language table,
+// and no header letters or row numbers of the grid beside the headings of rows 1 and 3.
+TEST_F(BatchWindow, CaptionMenuAndHeadingsInTheUsersLanguage)
+{
+    ASSERT_EQ(load({batchRecording("BATCH-7", texts(3))}), LoadResult::Loaded);
+    const struct {
+        int16_t language;
+        const char* tag;
+    } cases[] = {{0, "ja"}, {1, "en"}, {7, "de"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        fixtures::ScopedLanguageIndex language{c.language};
+        delete window.satellites().batchInfo.data(); // made anew in the language now chosen
+        frmBatchInfo* batch = openBatchWindow(window);
+        ASSERT_NE(batch, nullptr);
+        const QString tag = QString::fromLatin1(c.tag) + u':';
+        EXPECT_EQ(batch->windowTitle(), tag + QStringLiteral("420"));
+        ASSERT_EQ(batch->menuBar->actions().size(), 1);
+        QAction* display = batch->menuBar->actions().first();
+        EXPECT_EQ(display->text(), MenuCaption(tag + QStringLiteral("19"), u'D'));
+        ASSERT_NE(display->menu(), nullptr);
+        EXPECT_EQ(display->menu()->actions().value(0), batch->mnuTopMost);
+        EXPECT_EQ(batch->mnuTopMost->text(), tag + QStringLiteral("20"));
+        EXPECT_EQ(batch->spdBatchInfo->text(2, 1), tag + QStringLiteral("421"));
+        EXPECT_FALSE(batch->spdBatchInfo->colHeadersShown()) << "no column letters";
+        EXPECT_FALSE(batch->spdBatchInfo->rowHeadersShown()) << "no row numbers beside column 1's";
+        // The window is as wide as its grid's cells, so no empty area stands beside them.
+        int cells = 0;
+        for (int col = 1; col <= 3; ++col)
+            cells += batch->spdBatchInfo->colWidthToPixels(batch->spdBatchInfo->colWidth(col));
+        EXPECT_NEAR(batch->spdBatchInfo->width(), cells, 8);
+        batch->close();
+    }
+}
+
 TEST_F(BatchWindow, PrintsTheGridAfterThePageSetUp)
 {
     ASSERT_EQ(load({batchRecording("BATCH-7", texts(3))}), LoadResult::Loaded);
@@ -148,6 +189,9 @@ TEST_F(BatchWindow, GermanBandAndPrintedPageGeometry)
     window.centralWidget()->resize(1000, 660);
     window.Form_Resize();
     EXPECT_GT(window.batchBandHeight(), 0) << "the German band shows the batch page";
+    // The user's printer: A4, portrait.
+    ASSERT_TRUE(platform::setCurrentPaperCode(9));
+    ASSERT_TRUE(platform::setCurrentOrientation(1));
 
     // The page printed on its own: its first text starts 1020.6 twips from the left and
     // 850.5 twips from the top of the printable area.
@@ -179,9 +223,35 @@ TEST_F(BatchWindow, GermanBandAndPrintedPageGeometry)
     };
     EXPECT_NEAR(attr("xMin"), 1020.6 / 20, 1.0);
     EXPECT_NEAR(attr("yMin"), 850.5 / 20, 2.0);
-    // Drawing the page leaves the printer on Letter, landscape (outside Japanese).
-    EXPECT_EQ(platform::currentPaperCode(), 1);
-    EXPECT_EQ(platform::currentOrientation(), 2);
+    // Neither the page on paper nor the band, drawn again after every command, changes the printer.
+    window.resize(900, 650);
+    window.Form_Resize();
+    frmBatchInfo* batch = openBatchWindow(window); // a command: the band is drawn after it
+    ASSERT_NE(batch, nullptr);
+    batch->close();
+    EXPECT_EQ(platform::currentPaperCode(), 9);
+    EXPECT_EQ(platform::currentOrientation(), 1);
+}
+
+// The rows of data-file properties a loaded recording gives its batch page end with the user
+// logged on, the same name the page prints as its creator.
+TEST_F(BatchWindow, PropertyRowsEndWithTheLoginUser)
+{
+    fixtures::ScopedLanguageIndex german{7};
+    ASSERT_EQ(load({batchRecording("BATCH-7", texts(3))}), LoadResult::Loaded);
+    const clsDetailCollection rows = frmScrollTime::BuildDetailCollection(window.dataFileProperty());
+    ASSERT_EQ(rows.Count(), 9);
+    EXPECT_EQ(rows.Item(8).Header, QStringLiteral("File name"));
+    EXPECT_EQ(rows.Item(9).Header, QStringLiteral("PC login information"));
+    EXPECT_FALSE(rows.Item(9).Content.isEmpty());
+    EXPECT_EQ(rows.Item(9).Content, Environment::UserName());
+
+    QImage page(2400, 600, QImage::Format_RGB32);
+    clsBatchUtil util;
+    util.Initialize(page, window.batchInfo(), rows);
+    util.DrawWaku(QStringLiteral("Kiln 3"), false);
+    util.DrawData(rows.Item(8).Content);
+    EXPECT_EQ(util.CellText(0, 0), QStringLiteral("Created by:") + rows.Item(9).Content);
 }
 
 TEST_F(BatchWindow, CutsTitlesAndFileNamesToTheirCells)
@@ -238,6 +308,46 @@ TEST_F(BatchWindow, DamagedRecordInAnArchiveIsRefused)
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].text, GetLangText(590));
     EXPECT_FALSE(GetLangText(590).isEmpty()) << GetLangText(421).toStdString();
+}
+
+// A CSV or WZM file loaded over a recording with batch texts (by a drop on the window) leaves no
+// trace of that batch: no batch button, no German band (so no printed batch page), no open batch
+// window, no data-file properties.
+TEST_F(BatchWindow, ACsvOrWzmLoadForgetsTheBatchOfTheDataBefore)
+{
+    fixtures::ScopedLanguageIndex german{7};
+    fixtures::WzmFile wzm;
+    wzm.channels = {{"TAG1", "mm", 0, 1000, 1}};
+    wzm.addRecords(QDateTime(QDate(2014, 3, 5), QTime(10, 20, 30)), 1, 5, [](int k, int) { return float(k); });
+    struct Case {
+        const char* name;
+        QString file;
+    };
+    const Case cases[] = {
+        {"CSV", folder.write(QStringLiteral("plain.csv"), fixtures::numericCsv(2, 5).build())},
+        {"WZM", folder.write(QStringLiteral("R1.WZM"), wzm.build())},
+    };
+    window.resize(1000, 700);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(load({batchRecording("BATCH-7", texts(3))}), LoadResult::Loaded);
+        window.Form_Resize();
+        ASSERT_GT(window.batchBandHeight(), 0);
+        frmBatchInfo* batch = openBatchWindow(window);
+        ASSERT_NE(batch, nullptr);
+        ASSERT_TRUE(batch->isVisible());
+
+        EXPECT_TRUE(fixtures::DropFiles(window, {c.file}));
+        EXPECT_EQ(Slot(kSlot).gDataCount, 5) << "the dropped file is shown";
+        EXPECT_FALSE(window.ToolbarButton(1, 13)->isVisible()) << "the batch information button";
+        EXPECT_FALSE(window.hasBatchInfo());
+        EXPECT_FALSE(window.batchInfo().HasBatchInfo());
+        EXPECT_EQ(window.batchInfo().BatchName(), QString());
+        EXPECT_FALSE(window.dataFileProperty().has_value());
+        window.Form_Resize();
+        EXPECT_EQ(window.batchBandHeight(), 0) << "the German band and the printed batch page";
+        EXPECT_FALSE(batch->isVisible()) << "the batch window of the data before";
+    }
 }
 
 } // namespace

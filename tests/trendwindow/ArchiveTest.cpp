@@ -433,6 +433,45 @@ TEST_F(Archive, SaveCommandAddsTheExtensionAndIsOffWithoutData)
     EXPECT_TRUE(trend.axis(platform::chart::AxisId::X).valueLabels().empty()) << "time axis";
 }
 
+// The comment member of a saved archive is the comment table with its header row, so a window
+// saved by the toolbar's save button and dropped back has the table a fresh load leaves.
+TEST_F(Archive, CommentMemberKeepsTheTablesHeaderRow)
+{
+    // The header row (row 0) and the rows of a comment table, columns 1 to 4.
+    const auto contents = [](const TextTable& t) {
+        std::vector<QStringList> rows;
+        for (int r = 0; r <= t.rowCount(); ++r) {
+            QStringList row;
+            for (int c = 1; c <= 4; ++c)
+                row << t.text(c, r);
+            rows.push_back(row);
+        }
+        return rows;
+    };
+    ASSERT_EQ(load({archiveSource()}), LoadResult::Loaded);
+    const std::vector<QStringList> fresh = contents(TrMdiForm::instance().MessageSet);
+    ASSERT_GE(fresh.size(), 2u) << "the recording's comment";
+    ASSERT_FALSE(fresh[0].join(QString()).isEmpty()) << "the header row";
+
+    dialogAnswer = archives.path() + QStringLiteral("/comments.qvb");
+    window.ToolbarButton(1, 3)->trigger();
+    const QMap<QString, QByteArray> saved = members(dialogAnswer);
+    ASSERT_TRUE(saved.contains(QStringLiteral("Message.ss2")));
+    QTemporaryDir dir;
+    QFile member(dir.filePath(QStringLiteral("Message.ss2")));
+    ASSERT_TRUE(member.open(QIODevice::WriteOnly));
+    member.write(saved[QStringLiteral("Message.ss2")]);
+    member.close();
+    TextTable stored;
+    ASSERT_TRUE(stored.loadFromFile(member.fileName()));
+    EXPECT_EQ(contents(stored), fresh) << "the saved member";
+
+    TrMdiForm::instance().MessageSet.clear();
+    frmScrollTime other(kSecondSlot);
+    EXPECT_TRUE(fixtures::DropFiles(other, {dialogAnswer}));
+    EXPECT_EQ(contents(TrMdiForm::instance().MessageSet), fresh) << "after the archive's load";
+}
+
 TEST_F(Archive, CancelWhileCompressingKeepsTheOldArchive)
 {
     window.show();

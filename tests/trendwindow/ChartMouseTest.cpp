@@ -217,6 +217,41 @@ TEST_F(ChartMouseTest, PressesThatStartNoBand)
     EXPECT_EQ(zoom().mZoomLevel, 0);
 }
 
+// The calculation lines of group 2 (over the A-B range) follow a marker moved by a click only
+// while the automatic calculation is on; otherwise they stay over the range they were made for.
+TEST_F(ChartMouseTest, RangeCalculationLinesFollowClicksOnlyWithAutomaticCalculation)
+{
+    load();
+    const int n = Slot(kSlot).gChCount;
+    const auto rangeLine = [&] {
+        const Series max = trend().chartGroup().series(n + 9); // group 2's maximum
+        return std::vector<double>{max.x(1), max.x(2), max.y(1)};
+    };
+    for (const bool automatic : {false, true}) {
+        SCOPED_TRACE(automatic ? "automatic calculation on" : "automatic calculation off");
+        // Markers at points 2 and 500, group 2 on channel 3: its maximum is 100 (point 2).
+        Slot(kSlot).gCalcOn = false;
+        window.MarkerPlace(1, 2);
+        window.MarkerPlace(2, 500);
+        Slot(kSlot).gCalcLineCh = {0, 3};
+        window.CalcLineSeriesSet();
+        ASSERT_EQ(rangeLine(), (std::vector<double>{1, 499, 100}));
+        Slot(kSlot).gCalcOn = automatic;
+
+        button(6)->trigger();
+        ASSERT_TRUE(window.mouse().mMarkerAMode);
+        click(pixelOf(300));
+        button(6)->trigger();
+        ASSERT_EQ(Slot(kSlot).gMarkerIndex[0], 300);
+        const std::vector<double> line = automatic ? std::vector<double>{299, 499, 10} : std::vector<double>{1, 499, 100};
+        const std::array<int32_t, 2> range = automatic ? std::array<int32_t, 2>{299, 499} : std::array<int32_t, 2>{1, 499};
+        EXPECT_EQ(rangeLine(), line);
+        EXPECT_EQ(Slot(kSlot).gStatRange, range);
+        Slot(kSlot).gCalcLineCh = {0, 0};
+        Slot(kSlot).gMarkerIndex = {0, 0};
+    }
+}
+
 TEST_F(ChartMouseTest, MarkersByClickInEveryDisplayForm)
 {
     load();

@@ -6,6 +6,7 @@
 
 #include "datafiles/BackupRecords.h"
 #include "foundation/SharedState.h"
+#include "foundation/SmallModules.h"
 #include "platform/chart/Chart.h"
 #include "trendwindow/BatchPage.h"
 #include "trendwindow/CirclePages.h"
@@ -361,8 +362,8 @@ TEST(BatchPage, RowsAndTextsOfThePage)
     ASSERT_EQ(rows.Count(), 9);
     EXPECT_EQ(rows.Items()[0].Header, QStringLiteral("Recording start time"));
     EXPECT_EQ(rows.Items()[0].Content, p.StartDate);
-    EXPECT_EQ(rows.Items()[8].Header, QStringLiteral("PC login infomation"));
-    EXPECT_EQ(rows.Items()[8].Content, QStringLiteral("hoge"));
+    EXPECT_EQ(rows.Items()[8].Header, QStringLiteral("PC login information"));
+    EXPECT_EQ(rows.Items()[8].Content, Environment::UserName());
     EXPECT_EQ(frmScrollTime::BuildDetailCollection(std::nullopt).Count(), 0);
 
     // Without batch texts or properties the page still draws its frame, title and file name.

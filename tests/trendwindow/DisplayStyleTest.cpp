@@ -394,8 +394,17 @@ TEST_F(DisplayStyle, MultiScaleColumnsInBothDisplayForms)
     const int tpp = platform::twipsPerPixel();
     const auto pixels = [tpp](double twips) { return int(std::nearbyint(twips / tpp)); };
 
+    // Each column is as wide as the widest label of the three needs beside its ticks, 555 twips
+    // at least.
+    std::vector<QString> all;
+    for (int c : {7, 2, 40})
+        for (const QString& t : ScaleColumnLabels(s.Entries[size_t(c - 1)].Low, s.Entries[size_t(c - 1)].High,
+                                                  s.Entries[size_t(c - 1)].Divisions))
+            all.push_back(t);
+    const int width = MultiScaleColumn::widthFor(all, pixels(555));
+    EXPECT_GE(width, pixels(555));
     window.MultiScaleDisp(false);
-    EXPECT_EQ(trend->chartArea().plotMargin(Side::Left), 20 + pixels(3 * 555.0));
+    EXPECT_EQ(trend->chartArea().plotMargin(Side::Left), 20 + 3 * width);
     EXPECT_EQ(trend->axis(AxisId::Y).tickLength(), 0);
     EXPECT_EQ(trend->axis(AxisId::Y2).tickLength(), 0);
     EXPECT_EQ(trend->axis(AxisId::Y).lineColor(), trend->chartArea().background());
@@ -405,7 +414,8 @@ TEST_F(DisplayStyle, MultiScaleColumnsInBothDisplayForms)
         SCOPED_TRACE(k);
         EXPECT_TRUE(column(k)->isVisible());
         EXPECT_EQ(joined(column(k)->labels()), expected[k - 1]);
-        EXPECT_EQ(column(k)->geometry().right() + 1, plot.left() + 1 - pixels(555) * (3 - k));
+        EXPECT_EQ(column(k)->width(), width);
+        EXPECT_EQ(column(k)->geometry().right() + 1, plot.left() + 1 - width * (3 - k));
         // The scale begins one pixel below the plot's top; the channel's name stands above it.
         EXPECT_EQ(column(k)->y() + MultiScaleColumn::kCaptionHeight, plot.top() + 1);
     }

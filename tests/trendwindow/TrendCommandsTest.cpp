@@ -548,3 +548,58 @@ TEST_F(TrendCommands, TileFromTheWindowMenu)
 }
 
 } // namespace
+
+namespace {
+
+// The time labels of a two-hour CSV file of one-second samples (dropped on the window) are those
+// of one rule, whatever led to the range: the load or a resize, a zoom and its reset, or a zoom
+// back; at another width the rule gives that width's steps, again the same after a zoom and its
+// reset.
+TEST_F(TrendCommands, TimeStepsAfterZoomResetAreThoseOfTheLoad)
+{
+    fixtures::RecorderFolder folder;
+    const QString csv = folder.write(QStringLiteral("twohours.csv"), fixtures::numericCsv(2, 7201).build());
+    ASSERT_TRUE(fixtures::DropFiles(*window, {csv}));
+    QApplication::processEvents();
+    Chart& trend = *window->widgets().Chart2D1[0];
+    const auto labels = [&] {
+        QStringList shown;
+        for (const ValueLabel& l : trend.axis(AxisId::X).valueLabels())
+            shown << QString::number(l.position) + u'=' + l.text.simplified();
+        return shown;
+    };
+    QWidget* plot = trend.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).value(0);
+    ASSERT_NE(plot, nullptr);
+    const auto zoomIn = [&] {
+        const QRect area = trend.chartArea().plotRect();
+        const QPoint from(area.left() + area.width() / 3, area.center().y());
+        const QPoint to(area.left() + 2 * area.width() / 3, area.center().y());
+        QTest::mousePress(plot, Qt::LeftButton, {}, from);
+        for (const QPoint at : {(from + to) / 2, to}) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(at), plot->mapToGlobal(QPointF(at)), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(plot, &move);
+        }
+        QTest::mouseRelease(plot, Qt::LeftButton, {}, to);
+        QApplication::processEvents();
+    };
+    for (const int width : {1100, 700}) {
+        SCOPED_TRACE(width);
+        window->resize(width, 700);
+        QApplication::processEvents();
+        const QStringList whole = labels();
+        ASSERT_GE(whole.size(), 3);
+        EXPECT_EQ(Slot(kSlot).gInterval, 1000) << "the file's interval, whatever the open-file list holds";
+        zoomIn();
+        ASSERT_EQ(window->zoom().mZoomLevel, 1);
+        window->widgets().Toolbar2->actions().value(1)->trigger(); // zoom reset
+        QApplication::processEvents();
+        EXPECT_EQ(labels(), whole) << "after zoom reset";
+        zoomIn();
+        window->widgets().Toolbar2->actions().value(0)->trigger(); // zoom back
+        QApplication::processEvents();
+        EXPECT_EQ(labels(), whole) << "after zoom back";
+    }
+}
+
+} // namespace

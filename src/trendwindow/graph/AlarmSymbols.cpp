@@ -102,33 +102,22 @@ int64_t AlarmPointCount(TrendWindowApi& window)
     return count;
 }
 
-void AlarmSymbolDraw(TrendWindowApi& window, int16_t mode)
+namespace {
+
+// Draws the symbols; `started` runs once there is something to draw, `progress` is told the
+// share drawn (percent) at most every 50 ms, with the event loop served.
+void drawAlarmSymbols(TrendWindowApi& window, const std::function<void()>& started,
+                      const std::function<void(int)>& progress)
 {
     const int16_t n = window.slotNumber();
-    const size_t w = size_t(n - 1);
     ChartGroup group = window.trendChart().chartGroup();
     const int64_t total = AlarmPointCount(window);
     QApplication::processEvents();
     group.clearPointStyles();
     if (total == 0 || !Slot(n).gAlarmSymbolOn)
         return;
-
-    QProgressBar* bar = nullptr;
-    DialogProgress dialog;
-    if (mode == 0) {
-        ShowProgress(true, n, true, 0);
-        if (gProgressWin[w])
-            bar = gProgressWin[w]->pbProgress;
-    } else {
-        dialog = dialogProgress(mode);
-        if (dialog.frame)
-            dialog.frame->setVisible(true);
-        bar = dialog.bar;
-    }
-    if (bar) {
-        bar->setRange(0, 100);
-        bar->setValue(0);
-    }
+    started();
+    progress(0);
 
     const AlarmMatrix& matrix = window.alarms();
     const AlmStyle& style = Slot(n).gAlmStyle;
@@ -153,16 +142,54 @@ void AlarmSymbolDraw(TrendWindowApi& window, int16_t mode)
         }
         if (sinceUpdate.elapsed() >= frmProgress::kRepaintIntervalMs) {
             sinceUpdate.restart();
-            if (bar)
-                bar->setValue(int(float(drawn) / float(total) * 100));
+            progress(int(float(drawn) / float(total) * 100));
             QApplication::processEvents();
         }
     });
+    progress(100);
+}
 
+} // namespace
+
+void AlarmSymbolDraw(TrendWindowApi& window, int16_t mode)
+{
+    const int16_t n = window.slotNumber();
+    const size_t w = size_t(n - 1);
+    QProgressBar* bar = nullptr;
+    DialogProgress dialog;
+    bool shown = false;
+    drawAlarmSymbols(
+        window,
+        [&] {
+            shown = true;
+            if (mode == 0) {
+                ShowProgress(true, n, true, 0);
+                if (gProgressWin[w])
+                    bar = gProgressWin[w]->pbProgress;
+            } else {
+                dialog = dialogProgress(mode);
+                if (dialog.frame)
+                    dialog.frame->setVisible(true);
+                bar = dialog.bar;
+            }
+            if (bar)
+                bar->setRange(0, 100);
+        },
+        [&](int percent) {
+            if (bar)
+                bar->setValue(percent);
+        });
+    if (!shown)
+        return;
     if (mode == 0)
         ShowProgress(false, n, false, 0);
     else if (dialog.frame)
         dialog.frame->setVisible(false);
+}
+
+void AlarmSymbolDraw(TrendWindowApi& window, const std::function<void(int)>& progress)
+{
+    drawAlarmSymbols(window, [] {}, progress ? progress : [](int) {});
 }
 
 QString MarkerAlarmTip(const AlarmMatrix& alarms, int16_t kind, int16_t c, int32_t index)

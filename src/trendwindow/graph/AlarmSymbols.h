@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 class AlarmMatrix;
 class TrendWindowApi;
@@ -14,6 +15,9 @@ int64_t AlarmPointCount(TrendWindowApi& window);
 // them again; progress goes to the slot's progress window (mode 0) or to the bar of the settings
 // dialog of modes 1..3 when it is open.
 void AlarmSymbolDraw(TrendWindowApi& window, int16_t mode);
+// The same with the progress, in percent (0..100), told to `progress` (the caller's own bar)
+// instead of a progress window.
+void AlarmSymbolDraw(TrendWindowApi& window, const std::function<void(int)>& progress);
 // The alarm levels of channel s at sample p (from 1) as tip lines: for every level with an alarm,
 // a line break, the alarm text, the level and the alarm's kind ("" when none is on).
 QString AlarmLevelLines(const AlarmMatrix& matrix, int32_t s, int32_t p);

@@ -14,6 +14,7 @@
 #include "trendwindow/frmScrollTime.h"
 #include "trendwindow/graph/AlarmSymbols.h"
 
+#include <QComboBox>
 #include <QLabel>
 
 #include <algorithm>
@@ -135,7 +136,8 @@ static std::vector<int32_t> columnsOf(const datafiles::ChannelSettingEntry& sett
 // time, each batch on several threads, each series from its columns' cells a run of rows at a
 // time, so that a large window never holds whole columns of numbers beside the table and the
 // chart's values.
-static void fillSeries(ChartGroup group, const clsStorage& table, const std::vector<SeriesFill>& fills)
+static void fillSeries(ChartGroup group, const clsStorage& table, const std::vector<SeriesFill>& fills,
+                       const std::function<void(int)>& progress = {})
 {
     struct Job {
         const SeriesFill* fill;
@@ -207,13 +209,18 @@ static void fillSeries(ChartGroup group, const clsStorage& table, const std::vec
         });
         for (Job& job : jobs)
             group.series(job.fill->series).setValues(std::move(job.ys), 0.0, 1.0, std::move(job.key));
+        if (progress)
+            progress(int(to * 100 / pending.size()));
     }
+    if (progress)
+        progress(100);
 }
 
 // Channel series 1..n for points 1..count (each its own point count when count is negative) as
 // their channel settings define them, in percent of each channel's scale when per-channel scales
 // are on.
-static void fillChannelSeries(frmScrollTime& window, int16_t n, int32_t count)
+static void fillChannelSeries(frmScrollTime& window, int16_t n, int32_t count,
+                              const std::function<void(int)>& progress = {})
 {
     const int16_t w = window.slotNumber();
     const ChartGroup group = window.widgets().Chart2D1[0]->chartGroup();
@@ -230,7 +237,7 @@ static void fillChannelSeries(frmScrollTime& window, int16_t n, int32_t count)
             fill.low = fill.high = kNoValue;
         fills.push_back(fill);
     }
-    fillSeries(group, window.spreadReadData(), fills);
+    fillSeries(group, window.spreadReadData(), fills, progress);
 }
 
 void frmScrollTime::OwnChannelValuesSet(int16_t n, int32_t count)
@@ -247,7 +254,7 @@ void frmScrollTime::OwnChannelValuesSet(int16_t n, int32_t count)
     fillSeries(ui.Chart2D1[0]->chartGroup(), spreadReadData(), fills);
 }
 
-void frmScrollTime::CH_DataSet()
+void frmScrollTime::CH_DataSet(const std::function<void(int)>& progress)
 {
     Chart* trend = ui.Chart2D1[0];
     const int16_t n = Slot(mWindowNo).gChCount;
@@ -275,12 +282,17 @@ void frmScrollTime::CH_DataSet()
     ChartGroup group = trend->chartGroup();
     group.setDataLayout(2);
     group.setSeriesCount(n);
-    fillChannelSeries(*this, n, std::max(points, 0));
+    if (progress)
+        progress(0);
+    fillChannelSeries(*this, n, std::max(points, 0), progress);
     for (int16_t s = 1; s <= n; ++s)
         group.series(s).setDisplayState(1);
 
     BuildAlarmMatrix();
-    AlarmSymbolDraw(*this, 0);
+    if (progress)
+        AlarmSymbolDraw(*this, progress);
+    else
+        AlarmSymbolDraw(*this, 0);
     Y_AxisSet(0, Slot(mWindowNo).gYAxisCh[0], 1);
     if (Slot(mWindowNo).gScaleSetting.ScaleMode != 2)
         Y_AxisSet(0, Slot(mWindowNo).gYAxisCh[1], 2);
@@ -322,28 +334,29 @@ void frmScrollTime::channelsChanged()
     ScaleCalculateSet();
 }
 
-void frmScrollTime::applyChannelSettings(bool rebuild)
+void frmScrollTime::applyChannelSettings(const ChannelApply& how)
 {
     const int16_t w = mWindowNo;
-    if (!rebuild || Slot(w).gChCount <= 0) {
+    if (!how.rebuild || Slot(w).gChCount <= 0) {
         ScaleCalculateSet();
         return;
     }
     Chart* trend = ui.Chart2D1[0];
     const bool circular = trend->chartGroup().chartType() == ChartType::Circle;
     const int32_t page = Slot(w).gCurPage;
+    // The channel chosen in the selector stays chosen (as far as the new channels reach).
+    const int16_t chosen = int16_t(std::max(ui.cbxSelectCH->currentIndex(), 0));
     // The message labels keep their place relative to the Y range, whatever the new range is.
     const bool labelsInPercent = MessageLabelsToPercent();
     trend->setBatch(true);
-    // Channel 1 in exponent form with one Y axis: a logarithmic axis.
     Axis y = trend->axis(AxisId::Y);
-    const bool logarithmic = Slot(w).gFileHeader[1].FormatKind == 1;
-    y.setLogarithmic(logarithmic);
+    y.setLogarithmic(how.logarithmicY);
     y.setNumberFormat(NumberFormat::General);
     ChannelComboFill(0);
     ScaleTypeInit();
     trend->setBatch(true);
-    channelsChanged();
+    CH_DataSet(how.progress);
+    ScaleCalculateSet();
     if (circular) {
         // The new series are cut into pages again and the page shown stays.
         CirclePageDataMake();
@@ -351,14 +364,16 @@ void frmScrollTime::applyChannelSettings(bool rebuild)
         X_AxisSet(1);
         MarkerSeriesShowSet();
     }
-    // Position 0 of the circular form is at the top, its positions running clockwise.
     trend->axis(AxisId::X).setReversed(circular);
     // Each series shows the alarms of the channel it plots.
     if (mAlarmMatrix.Allocate(Slot(w).gChCount, Slot(w).gDataCount)) {
         for (int16_t s = 1; s <= Slot(w).gChCount; ++s)
             mAlarmMatrix.FillChannel(s, spreadReadData(), Slot(w).gChannelTable[s].SourceCh);
     }
-    AlarmSymbolDraw(*this, 0);
+    if (how.progress)
+        AlarmSymbolDraw(*this, how.progress);
+    else
+        AlarmSymbolDraw(*this, 0);
     ScaleTypeInit();
     SeriesLabelSet();
     DataListBuild();
@@ -376,4 +391,11 @@ void frmScrollTime::applyChannelSettings(bool rebuild)
         MarkerLineFit(*this);
     if (labelsInPercent)
         MessageLabelsFromPercent(Slot(w).gMultiScale != 0);
+    if (chosen > 0)
+        ChannelComboFill(chosen);
+    // Zoom level 0 holds the new Y range (percent on per-channel scales): a zoom back or reset
+    // returns to it, not to the range of the settings before.
+    const Axis yNow = trend->axis(AxisId::Y);
+    mZoom.mZoomY[0][1] = yNow.min();
+    mZoom.mZoomY[0][2] = yNow.max();
 }

@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QPoint>
 #include <QString>
+#include <QFont>
 #include <QWidget>
 
 #include <functional>
@@ -45,17 +46,33 @@ public:
     // The channel the column belongs to: its tag stands over the column in the channel's colour
     // (horizontal form; the column then begins kCaptionHeight pixels above the plot).
     void setChannel(const QString& tag, const QColor& colour);
-    static constexpr int kCaptionHeight = 14;
+    static constexpr int kCaptionHeight = 16;
     // Clears the drawing.
     void clearScale();
     bool hasScale() const { return m_drawn; }
     const std::vector<QString>& labels() const { return m_labels; }
     const QString& tag() const { return m_tag; }
 
+    // The font of the labels and of the caption (bold): the user interface's, at a size read at a
+    // glance.
+    static QFont labelFont();
+    // The width a column (horizontal form) needs so that the widest of `labels` stands left of
+    // its ticks, in pixels; at least `minimum`.
+    static int widthFor(const std::vector<QString>& labels, int minimum);
+    // Where each label is drawn, in the column's pixels, in the order of labels().
+    std::vector<QRectF> labelBoxes() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Share of the width (horizontal form) left of the ticks, where the labels stand.
+    static constexpr double kLabelShare = 0.6;
+    // The point of drawing units (x 0..100 and y 0..1000 across, x 0..1000 and y 0..100 in the
+    // vertical form; y up) in the column's pixels below the caption.
+    QPointF unitPoint(double x, double y) const;
+    int captionHeight() const { return m_vertical ? 0 : kCaptionHeight; }
+
     bool m_drawn = false;
     bool m_vertical = false;
     int m_divisions = 4;

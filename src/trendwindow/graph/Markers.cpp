@@ -133,7 +133,9 @@ int32_t MarkerDataIndex(const frmScrollTime& window, int32_t index)
     return vb::CLng(group.series(1).x(index));
 }
 
-void frmScrollTime::MarkerPlace(int16_t kind, int32_t index)
+void frmScrollTime::placeMarker(int16_t kind, int32_t index) { MarkerPlace(kind, index, Slot(mWindowNo).gCalcOn); }
+
+void frmScrollTime::MarkerPlace(int16_t kind, int32_t index, bool rangeLines)
 {
     if (kind < 1 || kind > 2)
         return;
@@ -150,7 +152,7 @@ void frmScrollTime::MarkerPlace(int16_t kind, int32_t index)
         standMarkerLine(trend, s, seriesPoint(*this, index) - 1);
     }
     UpdateBarGraphMarker(kind, 0, seriesPoint(*this, index));
-    if (Slot(mWindowNo).gCalcLineCh[1] != 0) {
+    if (rangeLines && Slot(mWindowNo).gCalcLineCh[1] != 0) {
         SetStatRange(*this, Slot(mWindowNo).gMarkerIndex[0], Slot(mWindowNo).gMarkerIndex[1]);
         CalcLineRedraw(*this);
     }

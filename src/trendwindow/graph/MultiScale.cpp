@@ -4,6 +4,7 @@
 
 #include "datafiles/WindowTables.h"
 #include "datafiles/TrendSlot.h"
+#include "foundation/Language.h"
 #include "platform/chart/Chart.h"
 #include "platform/locale/LocaleInfo.h"
 #include "platform/screen/Twips.h"
@@ -13,6 +14,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -60,6 +62,18 @@ std::vector<int16_t> shownChannels(const ScaleSetting& s)
             list.push_back(c);
     }
     return list;
+}
+
+// The width of the columns (horizontal form): room for the widest label of any of them.
+int columnWidthPx(const ScaleSetting& s)
+{
+    std::vector<QString> labels;
+    for (const int16_t c : shownChannels(s)) {
+        const ScaleEntry& e = s.Entries[size_t(c - 1)];
+        for (const QString& text : ScaleColumnLabels(e.Low, e.High, e.Divisions))
+            labels.push_back(text);
+    }
+    return MultiScaleColumn::widthFor(labels, pixelsOf(kColumnTwips));
 }
 
 } // namespace
@@ -131,31 +145,81 @@ void MultiScaleColumn::clearScale()
     update();
 }
 
+QFont MultiScaleColumn::labelFont()
+{
+    QFont font(gFontName);
+    font.setBold(true);
+    font.setPointSize(8);
+    return font;
+}
+
+int MultiScaleColumn::widthFor(const std::vector<QString>& labels, int minimum)
+{
+    const QFontMetrics fm(labelFont());
+    int widest = 0;
+    for (const QString& text : labels)
+        widest = std::max(widest, fm.horizontalAdvance(text));
+    // The labels start at a tenth of the width and end before the ticks.
+    return std::max(minimum, int(std::ceil(widest / (kLabelShare - 0.1))) + 2);
+}
+
+QPointF MultiScaleColumn::unitPoint(double x, double y) const
+{
+    const double W = std::max(1, width() - 1);
+    const double H = std::max(1, height() - captionHeight() - 1);
+    const double xUnits = m_vertical ? 1000.0 : 100.0;
+    const double yUnits = m_vertical ? 100.0 : 1000.0;
+    return QPointF(x / xUnits * W, (1.0 - y / yUnits) * H + captionHeight());
+}
+
+std::vector<QRectF> MultiScaleColumn::labelBoxes() const
+{
+    std::vector<QRectF> boxes;
+    const QFontMetrics fm(labelFont());
+    const bool single = m_divisions < 1 || m_labels.size() == 1;
+    const double major = single ? 1000.0 : 1000.0 / m_divisions;
+    const int last = int(m_labels.size()) - 1;
+    for (int i = 0; i <= last; ++i) {
+        const int tw = fm.horizontalAdvance(m_labels[size_t(i)]);
+        const int th = fm.height();
+        QPointF topLeft;
+        if (!m_vertical) {
+            // Each label stands on its line, the top one below it; none leaves the column.
+            const double x = unitPoint(10, 0).x();
+            const double y = i == last && last > 0 ? unitPoint(0, 1000).y() : unitPoint(0, i * major).y() - th;
+            topLeft = QPointF(x, std::clamp(y, double(captionHeight()), double(std::max(captionHeight(), height() - th))));
+        } else {
+            const double y = unitPoint(0, 80).y();
+            if (i == 0)
+                topLeft = QPointF(unitPoint(2, 0).x(), y);
+            else if (i == last)
+                topLeft = QPointF(unitPoint(998, 0).x() - tw, y);
+            else
+                topLeft = QPointF(unitPoint(i * major, 0).x() - tw / 2.0, y);
+        }
+        boxes.emplace_back(topLeft, QSizeF(tw, th));
+    }
+    return boxes;
+}
+
 void MultiScaleColumn::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), m_background.isValid() ? m_background : palette().window().color());
     if (!m_drawn)
         return;
+    const QFont font = labelFont();
+    const QFontMetrics fm(font);
+    p.setFont(font);
     // The horizontal form names its channel over the scale.
-    const int caption = m_vertical ? 0 : kCaptionHeight;
-    if (caption > 0 && !m_tag.isEmpty()) {
-        QFont font(QStringLiteral("Tahoma"));
-        font.setBold(true);
-        font.setPointSize(6);
-        p.setFont(font);
+    if (captionHeight() > 0 && !m_tag.isEmpty()) {
         p.setPen(m_tagColour.isValid() ? m_tagColour : m_line);
-        const QRect box(0, 0, width(), caption);
-        p.drawText(box, Qt::AlignHCenter | Qt::AlignVCenter, QFontMetrics(font).elidedText(m_tag, Qt::ElideRight, width()));
+        const QRect box(0, 0, width(), captionHeight());
+        p.drawText(box, Qt::AlignHCenter | Qt::AlignVCenter, fm.elidedText(m_tag, Qt::ElideRight, width()));
     }
-    p.translate(0, caption);
-    const double W = std::max(1, width() - 1);
-    const double H = std::max(1, height() - caption - 1);
-    // Drawing units: horizontal form x 0..100, y 0..1000; vertical form x 0..1000, y 0..100; y up.
-    const double xUnits = m_vertical ? 1000.0 : 100.0;
-    const double yUnits = m_vertical ? 100.0 : 1000.0;
-    const auto at = [&](double x, double y) { return QPointF(x / xUnits * W, (1.0 - y / yUnits) * H); };
-    const auto line = [&](double x1, double y1, double x2, double y2) { p.drawLine(at(x1, y1), at(x2, y2)); };
+    const auto line = [&](double x1, double y1, double x2, double y2) {
+        p.drawLine(unitPoint(x1, y1), unitPoint(x2, y2));
+    };
     p.setPen(QPen(m_line, 1));
 
     // A single labelled line when there is nothing to divide.
@@ -186,35 +250,9 @@ void MultiScaleColumn::paintEvent(QPaintEvent*)
             line(999, 30, 999, 0);
     }
 
-    QFont font(QStringLiteral("Tahoma"));
-    font.setBold(true);
-    font.setItalic(false);
-    font.setPointSize(m_vertical ? 7 : 6);
-    p.setFont(font);
-    const QFontMetrics fm(font);
-    const int last = int(m_labels.size()) - 1;
-    for (int i = 0; i <= last; ++i) {
-        const QString& text = m_labels[size_t(i)];
-        const int tw = fm.horizontalAdvance(text);
-        const int th = fm.height();
-        QPointF topLeft;
-        if (!m_vertical) {
-            const double x = at(10, 0).x();
-            if (i == last && last > 0)
-                topLeft = QPointF(x, at(0, 1000).y());
-            else
-                topLeft = QPointF(x, at(0, i * major).y() - th);
-        } else {
-            const double y = at(0, 80).y();
-            if (i == 0)
-                topLeft = QPointF(at(2, 0).x(), y);
-            else if (i == last)
-                topLeft = QPointF(at(998, 0).x() - tw, y);
-            else
-                topLeft = QPointF(at(i * major, 0).x() - tw / 2.0, y);
-        }
-        p.drawText(QRectF(topLeft, QSizeF(tw, th)), Qt::AlignLeft | Qt::AlignTop, text);
-    }
+    const std::vector<QRectF> boxes = labelBoxes();
+    for (size_t i = 0; i < boxes.size(); ++i)
+        p.drawText(boxes[i], Qt::AlignLeft | Qt::AlignTop, m_labels[i]);
 }
 
 void frmScrollTime::OverlaysCreate()
@@ -257,8 +295,19 @@ void frmScrollTime::MultiScaleDisp(bool vertical)
     const platform::chart::ScopedBatch batch(*trend);
     ChartArea area = trend->chartArea();
     const int n = int(columns.size());
+    // The grid of the plot follows the first column's divisions (the plot runs 0..100 %).
+    const int16_t divisions = s.Entries[size_t(columns.front() - 1)].Divisions;
+    if (divisions >= 1) {
+        Axis y = trend->axis(AxisId::Y);
+        platform::chart::Grid grid = y.majorGrid();
+        if (!mYGridKept)
+            mYGridKept = std::make_pair(grid.spacing, grid.spacingAutomatic);
+        grid.spacing = 100.0 / divisions;
+        grid.spacingAutomatic = false;
+        y.setMajorGrid(grid);
+    }
     if (!vertical) {
-        area.setPlotMargin(Side::Left, kBaseMargin + pixelsOf(double(n) * kColumnTwips));
+        area.setPlotMargin(Side::Left, kBaseMargin + n * columnWidthPx(s));
         trend->axis(AxisId::Y).setTickLength(0);
         trend->axis(AxisId::Y2).setTickLength(0);
         trend->axis(AxisId::Y).setLineColor(area.background());
@@ -301,7 +350,7 @@ void frmScrollTime::MultiScaleColumnDraw(int16_t k, int16_t c, int16_t n, bool v
     auto* column = static_cast<MultiScaleColumn*>(ui.picMultiScale[size_t(k - 1)]);
     const int behind = n - k + 1; // columns between this one and the plot, itself included
     if (!vertical) {
-        const int width = pixelsOf(kColumnTwips);
+        const int width = columnWidthPx(Slot(mWindowNo).gScaleSetting);
         const int caption = MultiScaleColumn::kCaptionHeight;
         column->setGeometry(origin.x() + plot.left() + 1 - width * behind, origin.y() + plot.top() + 1 - caption, width,
                             std::max(1, plot.height() - bw - 2) + caption);

@@ -42,6 +42,14 @@ void frmScrollTime::ScaleTypeInit()
     area.setPlotMarginAutomatic(Side::Left, true);
     area.setPlotMarginAutomatic(Side::Top, true);
 
+    // Out of the multi-scale display the grid of axis Y is spaced as before it.
+    if (mYGridKept && Slot(mWindowNo).gScaleSetting.ScaleMode != 2) {
+        platform::chart::Grid grid = y.majorGrid();
+        grid.spacing = mYGridKept->first;
+        grid.spacingAutomatic = mYGridKept->second;
+        y.setMajorGrid(grid);
+        mYGridKept.reset();
+    }
     switch (Slot(mWindowNo).gScaleSetting.ScaleMode) {
     case 1:
         scaleButtonsEnable(*this, true);
@@ -63,12 +71,10 @@ void frmScrollTime::ScaleTypeInit()
             if (y.lineColor() != area.background())
                 Slot(mWindowNo).gYAxisColor = int32_t(y.lineColor());
             const bool vertical = area.isInverted();
-            if (vertical) {
+            // The columns give every scale: no percent axis of its own beside them.
+            if (vertical)
                 y.setShown(true);
-                y2.setShown(false);
-            } else {
-                y2.setShown(true);
-            }
+            y2.setShown(false);
             y.setValueLabelColor(Rgb(gScaleLabelColor));
             y2.setValueLabelColor(Rgb(gScaleLabelColor));
             CallViewHook(mViewHooks.MultiScaleDisp, *this, vertical);
