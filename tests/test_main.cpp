@@ -1,8 +1,8 @@
 // Test entry point: every test program runs inside one QApplication on the offscreen platform.
 #include "fixtures/SlotFixtures.h"
+#include "foundation/GuardedApplication.h"
 #include "foundation/Message.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <gtest/gtest.h>
 
@@ -29,7 +29,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
+    // The program's own application object: an error escaping an event handler is shown (and
+    // fails the test as an unexpected message) instead of ending the test program.
+    GuardedApplication app(argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new SlotReset);
     // A message box that a test did not expect fails the test instead of waiting for a click.
     setMessageBoxHook([](frmMessageBox& box) {
