@@ -2,7 +2,6 @@
 
 #include "foundation/Language.h"
 #include "foundation/Message.h"
-#include "platform/vbrt/Vbrt.h"
 
 #include <QLoggingCategory>
 
@@ -21,9 +20,8 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event)
     QString what;
     try {
         return QApplication::notify(receiver, event);
-    } catch (const vb::Error& e) {
-        what = QString::number(e.number()) + QStringLiteral(": ") + QString::fromUtf8(e.what());
     } catch (const std::exception& e) {
+        // A vb::Error's text carries its number ("Run-time error 13: type mismatch").
         what = QString::fromUtf8(e.what());
     } catch (...) {
         what = QStringLiteral("?");
