@@ -76,8 +76,9 @@ protected:
     static QString roomFor(const QString& path, int64_t points)
     {
         QFile f(path);
-        if (f.size() < 2 * points)
+        if (f.size() < 2 * points) {
             EXPECT_TRUE(f.resize(2 * points));
+        }
         return path;
     }
 };
