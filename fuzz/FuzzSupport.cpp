@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -60,6 +61,10 @@ void startProgram()
         return;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("LC_ALL", "C.UTF-8");
+    // The program's folders and the inputs in memory: every save syncs its file, which on a disk
+    // costs more than the rest of a run.
+    if (QFileInfo(QStringLiteral("/dev/shm")).isDir() && QFileInfo(QStringLiteral("/dev/shm")).isWritable())
+        qputenv("TMPDIR", "/dev/shm");
     p.app = std::make_unique<QApplication>(p.argc, p.argv);
     p.programFolder = std::make_unique<fixtures::ScopedProgramFolder>();
     QFile table(QStringLiteral(PLOTWISE_SOURCE_DIR "/resources/langQV.txt"));
@@ -117,6 +122,12 @@ QByteArray joinParts(const std::vector<QByteArray>& parts)
         joined += parts[i];
     }
     return joined;
+}
+
+void limitWindowPoints(int32_t points)
+{
+    if (gConst)
+        gConst->setMaximumAlarmCount(points);
 }
 
 void resetSlot()

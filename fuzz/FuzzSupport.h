@@ -68,6 +68,11 @@ enum class Load {
 // progress windows, mouse pointer, comment staging table) back as it was before.
 void loadIntoWindow(Load how, const QStringList& files, const QStringList& messageFiles = {});
 
+// The points per channel at which a window refuses a load (100,000 for the window targets). The
+// readers alone take a lower limit: every size rule holds the same way, and a run that fills a
+// table stays short.
+void limitWindowPoints(int32_t points);
+
 // Gives the targets' slot the state of a fresh program (after targets that use its tables).
 void resetSlot();
 

@@ -8,16 +8,20 @@
 #include "fixtures/FoundationFixtures.h"
 #include "fixtures/RecorderFiles.h"
 
+#include "datafiles/BackupRecords.h"
+#include "datafiles/RecordFile.h"
 #include "datafiles/TrendSlot.h"
 #include "ftp/FtpSettings.h"
 #include "platform/grid/GridFile.h"
 #include "platform/grid/GridSheet.h"
 #include "trendwindow/frmScrollTime.h"
+#include "trendwindow/graph/DisplayStyle.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <cstdio>
+#include <limits>
 #include <zip.h>
 
 namespace {
@@ -28,7 +32,7 @@ const QByteArray kSeparator = QByteArrayLiteral("\n--part--\n");
 QString gOut;
 int gFailures = 0;
 
-void seed(const char* target, const QString& name, const QByteArray& bytes)
+void seedOne(const char* target, const QString& name, const QByteArray& bytes)
 {
     const QString folder = gOut + u'/' + QLatin1String(target);
     QDir().mkpath(folder);
@@ -37,6 +41,18 @@ void seed(const char* target, const QString& name, const QByteArray& bytes)
         std::fprintf(stderr, "fuzz_seeds: cannot write %s/%s\n", target, qPrintable(name));
         ++gFailures;
     }
+}
+
+// The window load targets and the reader targets of a family share their seeds.
+void seed(const char* target, const QString& name, const QByteArray& bytes)
+{
+    seedOne(target, name, bytes);
+    static const std::pair<const char*, const char*> kReaders[] = {
+        {"load_qvf", "read_qvf"}, {"load_dnf", "read_dnf"}, {"load_zp", "read_zp"},
+        {"load_yq", "read_yq"},   {"load_wzm", "read_wzm"}, {"load_csv", "read_csv"}};
+    for (const auto& [load, read] : kReaders)
+        if (qstrcmp(target, load) == 0)
+            seedOne(read, name, bytes);
 }
 
 QByteArray prefixed(std::initializer_list<uint8_t> head, const QByteArray& bytes)
@@ -181,6 +197,7 @@ void archiveSeeds()
         if (bytes.isEmpty())
             continue;
         seed("archive", name + QStringLiteral(".zip"), bytes);
+        seed("zip", name + QStringLiteral(".zip"), bytes);
         const std::vector<QByteArray> members = archiveMembers(fuzz::inputFolder() + name + QStringLiteral(".qvb"));
         if (members.size() != size_t(fuzz::kArchiveMembers.size()))
             continue;
@@ -199,6 +216,8 @@ void archiveSeeds()
                 seed("archive_records", name + u'-' + member, prefixed({1}, members[i]));
             if (member == u"PenData.sys")
                 seed("archive_records", name + u'-' + member, prefixed({2}, members[i]));
+            if (member == u"BatchInfo.sys")
+                seed("archive_records", name + u'-' + member, prefixed({3}, members[i]));
             if (member == u"crlData.sys")
                 seed("circle_pages", name + u'-' + member, prefixed({2, 3}, members[i]));
         }
@@ -331,6 +350,35 @@ void ftpSeeds()
 
     seed("ftp_setini", "written", "IPaddress=192.168.1.10\r\nPASSNAME=/data/recorders\r\nPORT=2121\r\n");
     seed("ftp_setini", "cases", "ipaddress = 10.0.0.7=x \r\nnoise\r\nOther=1\r\n  PassName=/tmp\n port = x\nPORT=0\n");
+
+// The window backups as a window writes them (byte 0 picks WindBak, TrndBak, MultiScaleBak),
+// and the damaged multi-scale backup of a NaN low end on channel 1 with the flag set.
+void backupSeeds()
+{
+    WindBakRecord place{0, 1200, 2400, 6000, 9000};
+    seed("backups", "windbak", prefixed({0}, records::encodeRecord(place)));
+    TrndBakRecord look = DefaultTrndBak();
+    look.SidePanelPos = 2;
+    seed("backups", "trndbak", prefixed({1}, records::encodeRecord(look)));
+    MultiScaleBakRecord scales;
+    DefaultMultiScaleRecord(scales);
+    scales.ScaleMode = 2;
+    scales.ScaleFlag = -1;
+    scales.Entries[1] = MultiScaleEntry{0.001f, 25.5f, 3, 5, 2, -1};
+    seed("backups", "multiscale", prefixed({2}, records::encodeRecord(scales)));
+    scales.Entries[0].Low = std::numeric_limits<float>::quiet_NaN();
+    seed("backups", "multiscale-nan", prefixed({2}, records::encodeRecord(scales)));
+}
+
+void settingsSeeds()
+{
+    seed("settings_files", "gname", prefixed({0}, "Group 1\r\nGroup 2\r\n\r\nLine 4\r\n"));
+    seed("settings_files", "gname-sjis", prefixed({0}, QByteArray("\x83\x4f\x83\x8b\x81\x5b\x83\x76\r\n", 10)));
+    seed("settings_files", "dpass", prefixed({1}, "/data/recorder/2014\r\n"));
+    seed("print_codes", "every-code",
+         "/lLeft /cCentre /rRight/nPage /p of /pa /d /t/df\"yyyy-MM-dd\"/tf\"hh:mm\"/fn\"DejaVu Sans\"/fz\"12\"/fb1/fi1/fu1/fk1 // end");
+    seed("print_codes", "plain", "Trend report");
+    seed("print_codes", "dangling", "/fn/fz\"x\"/df/");
 }
 
 } // namespace
@@ -342,6 +390,8 @@ bool fuzz::writeSeedCorpus(const QString& folder)
     recorderSeeds();
     textSeeds();
     ftpSeeds();
+    backupSeeds();
+    settingsSeeds();
     circleSeeds();
     archiveSeeds();
     return gFailures == 0;

@@ -1,12 +1,12 @@
 // Test entry point: every test program runs inside one QApplication on the offscreen platform.
 #include "fixtures/SlotFixtures.h"
+#include "foundation/GuardedApplication.h"
 #ifndef PLOTWISE_READERS_ONLY
 #include "app/TrendWindowCommands.h"
 #endif
 #include "foundation/Message.h"
 #include "foundation/SaveFolders.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <gtest/gtest.h>
 
@@ -34,7 +34,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
+    // The program's own application object: an error escaping an event handler is shown (and
+    // fails the test as an unexpected message) instead of ending the test program.
+    GuardedApplication app(argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new SlotReset);
 #ifndef PLOTWISE_READERS_ONLY
     // The trend windows' commands open their dialogs and views as in the program.

@@ -1,10 +1,11 @@
 // The fixed records of an analysis archive read into a window's tables: the first input byte
-// picks the member ("TrndParaSet.sys", "FileHeader.sys", "PenData.sys"), the rest is its
-// content in the extraction folder.
+// picks the member ("TrndParaSet.sys", "FileHeader.sys", "PenData.sys", "BatchInfo.sys"), the
+// rest is its content in the extraction folder.
 #include "FuzzSupport.h"
 
 #include "datafiles/ArchiveMembers.h"
 #include "foundation/SharedState.h"
+#include "printing/clsBatchInfo.h"
 
 #include <QFile>
 
@@ -12,8 +13,8 @@ FUZZ_TARGET(archive_records)
 {
     if (size < 1)
         return 0;
-    static const char* const kMembers[] = {"TrndParaSet.sys", "FileHeader.sys", "PenData.sys"};
-    const int which = data[0] % 3;
+    static const char* const kMembers[] = {"TrndParaSet.sys", "FileHeader.sys", "PenData.sys", "BatchInfo.sys"};
+    const int which = data[0] % 4;
     const QString path = gPath[2] + QLatin1String(kMembers[which]);
     QFile f(path);
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -26,9 +27,14 @@ FUZZ_TARGET(archive_records)
     case 1:
         LoadFileHeader(fuzz::kSlot);
         break;
-    default:
+    case 2:
         LoadPenData(fuzz::kSlot);
         break;
+    default: {
+        clsBatchInfo batch;
+        batch.Load();
+        break;
+    }
     }
     QFile::remove(path);
     fuzz::resetSlot();

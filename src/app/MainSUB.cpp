@@ -13,12 +13,15 @@
 #include "foundation/clsCommon.h"
 #include "foundation/clsConst.h"
 #include "foundation/clsLibrary.h"
+#include "foundation/GuardedApplication.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLockFile>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -93,7 +96,7 @@ QString CommandLineText(const QStringList& arguments)
 
 int Main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Plotwise"));
     QApplication::setOrganizationName(QStringLiteral("Plotwise"));
     QApplication::setApplicationVersion(QStringLiteral(PLOTWISE_VERSION));
@@ -116,8 +119,15 @@ int Main(int argc, char** argv)
         if (!commandLine.isEmpty()) {
             gCommon->setOperationMode(jxMarkerPresent() ? 34 : 0);
             ReportRefusedFiles(ParseCommandLine(commandLine));
-            if (gOpenFileCount > 0)
-                WriteDClick();
+            if (gOpenFileCount > 0 && !WriteDClick()) {
+                // The running program never hears of these files: this start says so and fails.
+                const platform::WriteFailure failure = platform::lastWriteFailure();
+                const QString text = GetLangText(761) + u'\n' + failure.path + QStringLiteral(": ") + failure.reason;
+                std::fprintf(stderr, "plotwise: %s\n", qPrintable(text));
+                if (QGuiApplication::platformName() != u"offscreen")
+                    ShowMessage(3, text, QString());
+                return 2;
+            }
         }
         return 0;
     }
@@ -131,8 +141,9 @@ int Main(int argc, char** argv)
     InitJxMode();
     gHelpFile = gPath[0] + QStringLiteral("help/");
     LoadGroupNames();
-    for (const QString& handOff : PendingHandOffs())
-        QFile::remove(handOff);
+    // Hand-offs already waiting are those of starts at the same moment as this one (they found
+    // the lock taken before this start's window was up): the main window takes them once it has
+    // opened its own files, each read before it is removed.
     if (!commandLine.isEmpty())
         ReportRefusedFiles(ParseCommandLine(commandLine));
 

@@ -314,7 +314,9 @@ void frmMain::timWindowTick()
 
 void frmMain::timDoubleClickTick()
 {
-    if (gDialogBusy)
+    // The files of this start's own command line open first, at the window's first activation:
+    // a hand-off read before would replace them in the open-file list.
+    if (gDialogBusy || (mFirstActivate && isVisible()))
         return;
     timDoubleClick.stop();
     // One hand-off a tick, the oldest first: each second start's files open in a window of

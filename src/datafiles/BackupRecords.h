@@ -6,7 +6,11 @@
 //
 // Every load of a missing file creates it empty, as the fixed-record files always were opened
 // for reading and writing: the multi-scale save relies on that to tell a slot that was never
-// used. A file that is not exactly one record long is refused and the record left as passed.
+// used. The files are read like any damaged file: one that is not exactly one record long is
+// refused (the record left as passed) and emptied, as a slot without a record; a field that holds
+// a value out of its range or no number (NaN, infinity) takes its default
+// (WindBakUnusable, RepairTrndBak, RepairMultiScaleBak) and the file is written again with the
+// repaired record. Nothing a backup holds raises an error.
 // Saves write a temporary file and rename it over the old one; false when that failed (the old
 // file then stays).
 
@@ -157,6 +161,17 @@ bool SaveMultiScaleBak(int16_t slot, MultiScaleBakRecord& record);
 // Scale mode 0, flag 0, every entry -10 to 10 with decimals 1 and styles 4 and 5, entries 1 to 4
 // shown and the others not.
 void DefaultMultiScaleRecord(MultiScaleBakRecord& record);
+
+// A window placement has no defaults of its own: a record with a state other than 0 to 2 or a
+// geometry no screen can hold is unusable, and LoadWindBak takes it as no record (and empties
+// the file).
+bool WindBakUnusable(const WindBakRecord& record);
+// Give every field outside its range its default; true when anything changed.
+bool RepairTrndBak(TrndBakRecord& record);
+bool RepairMultiScaleBak(MultiScaleBakRecord& record);
+// The largest magnitude of a multi-scale end: far beyond any recorder's range, and small enough
+// that every span between two ends stays finite.
+constexpr float kMultiScaleEndLimit = 1.0e30f;
 
 // The Decimals field of a multi-scale entry: the number of characters after the first decimal
 // separator of the low text, 0 when the text has none (a separator-less text such as "100" has

@@ -26,6 +26,7 @@
 #include "trendwindow/WindowProgress.h"
 #include "trendwindow/frmScrollTime.h"
 #include "trendwindow/graph/ViewSupport.h"
+#include "workspace/UnreadableFiles.h"
 
 #include <QAction>
 #include <QDir>
@@ -65,6 +66,9 @@ const QStringList kArchiveRequiredMembers = {
     QStringLiteral("AlmStyle.sys"),
     kArchiveDataTable,
     kArchiveValueList};
+
+// The archive was not saved: a staging file could not be written (named after it with the cause).
+constexpr int32_t kTextArchiveNotSaved = 760;
 
 // What the members of one archive may hold together once taken out.
 constexpr int64_t kArchiveExtractCap = int64_t(4) << 30;
@@ -219,6 +223,7 @@ bool frmScrollTime::ArchiveSave(const QString& path)
     ShowProgress(true, w, false, 0);
     // The staging folder is emptied by the first member written, so nothing of an earlier save
     // is zipped with this one.
+    platform::clearLastWriteFailure();
     bool ok = SaveTrndParaSet(w) && SaveFileHeader(w) && ViewStateSave() && AlmStyleSave() && SavePenData(w) &&
               mBatchInfo.Save();
     // The pages of the circular display only while it is shown.
@@ -235,8 +240,13 @@ bool frmScrollTime::ArchiveSave(const QString& path)
         ok = comments.saveToFile(gPath[1] + kArchiveComments);
     }
     if (!ok) {
+        // The staging file that could not be written, and why (a full disk, a folder gone).
+        const platform::WriteFailure failure = platform::lastWriteFailure();
         ShowProgress(false, w, false, 0);
-        ShowMessage(2, GetLangText(106), QString());
+        QString text = GetLangText(kTextArchiveNotSaved);
+        if (!failure.path.isEmpty())
+            text += u'\n' + failure.path + QStringLiteral(": ") + failure.reason;
+        ShowMessage(2, text, QString());
         return false;
     }
     // Compressing a large window takes seconds: the bar shows how far it is, and Cancel stops it
@@ -297,7 +307,10 @@ bool frmScrollTime::ArchiveLoad(const QString& path)
                          QStringLiteral("XXXXXX"));
     platform::zip::ExtractStatus refusal = platform::zip::ExtractStatus::NotZip;
     const auto fail = [&] {
-        ShowMessage(2, GetLangText(refusal == platform::zip::ExtractStatus::TooLarge ? 594 : 553), QString());
+        if (refusal == platform::zip::ExtractStatus::Damaged)
+            ShowMessage(2, UnreadableMessage({{path, unreadable::kDamaged}}), QString());
+        else
+            ShowMessage(2, GetLangText(refusal == platform::zip::ExtractStatus::TooLarge ? 594 : 553), QString());
         mComments.clear();
         LoadEndEmpty();
         return false;

@@ -100,7 +100,7 @@ bool frmScrollTime::DroppedFilesOpen(const QStringList& paths)
     const int kind = sorted.firstKind();
     FillOpenFileSet(sorted.lists[size_t(kind)], DroppedFileSort::fileType(kind));
     // One file loads straight away: it asks the size question the selection dialog asks of several.
-    if (gOpenFileCount == 1 && !LargeSelectionAccepted(FileSetSizeFromHeaders(gOpenFileName.mid(1, 1)).points)) {
+    if (gOpenFileCount == 1 && !LargeSelectionAccepted(FileSetSizeFromHeaders(gOpenFileName.mid(1, 1)))) {
         gOpenFileCount = 0;
         return false;
     }

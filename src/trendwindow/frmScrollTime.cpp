@@ -210,7 +210,7 @@ void frmScrollTime::OpenDataFiles()
     const bool recorderFiles = mLastHandOver.kind != DataFileType::None && mLastHandOver.kind != DataFileType::CSV &&
                                mLastHandOver.kind != DataFileType::QVB;
     if (recorderFiles && mFiles.mFileCount == 1 &&
-        !LargeSelectionAccepted(FileSetSizeFromHeaders(mFiles.mFileNames.mid(0, 1)).points)) {
+        !LargeSelectionAccepted(FileSetSizeFromHeaders(mFiles.mFileNames.mid(0, 1)))) {
         mFiles = TrendFileSet{};
         gOpenFileCount = 0;
         return;

@@ -1,5 +1,7 @@
 #include "workspace/FileSetRules.h"
 
+#include <QFileInfo>
+
 #include "datafiles/DataFileHeader.h"
 #include "datafiles/FileKind.h"
 #include "datafiles/Sec2000.h"
@@ -186,7 +188,12 @@ FileSetSize FileSetSizeFromHeaders(const QStringList& paths)
         else
             datafiles::ReadFileHeaderInfo(path, start, startMsec, fileInterval, samples);
         samples = std::max<int32_t>(samples, 0);
-        size.points += int64_t(datafiles::GetChannelCount(path)) * samples;
+        const int64_t points = int64_t(datafiles::GetChannelCount(path)) * samples;
+        if (points > QFileInfo(path).size() / 2) {
+            size.damaged << path;
+            continue;
+        }
+        size.points += points;
         const int64_t at = start * 1000 + startMsec;
         if (!haveFirst) {
             haveFirst = true;

@@ -79,8 +79,11 @@ FileSetEntry ReadFileSetEntry(const QString& path, DataFileType type, const File
 // a sample: `points` is channels times samples summed over the files (the selection's size),
 // `rows` the samples per channel from the first file's start to the last sample of any file.
 // Archives and CSV files, and headers that cannot be read, add nothing. Sums are 64-bit.
+// `damaged` lists the files whose header counts more channel-points than their size can hold
+// (every format takes at least two bytes a point): they add nothing either.
 struct FileSetSize {
     int64_t points = 0;
     int64_t rows = 0;
+    QStringList damaged;
 };
 FileSetSize FileSetSizeFromHeaders(const QStringList& paths);

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 
 void ResizeOpenFileSet(int32_t n)
 {
@@ -173,6 +174,9 @@ bool WriteDClick()
     const QByteArray bytes = platform::textLinesBytes(lines);
     if (platform::writeNewFileAtomic(DClickPath(), bytes))
         return true;
+    // A failure other than a hand-off still waiting under the name (a full disk) is this start's.
+    if (platform::lastWriteFailure().error != EEXIST)
+        return false;
     // "D_Click.ini" still waits: a name of this start's own, which sorts after the ones before.
     const QString own = DClickPath().chopped(4) + QStringLiteral("-%1-%2")
                                        .arg(QDateTime::currentMSecsSinceEpoch(), 15, 10, QLatin1Char('0'))

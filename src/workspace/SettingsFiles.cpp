@@ -54,7 +54,10 @@ QString LoadDataFolder()
 
 bool SaveDataFolder(const QString& folder)
 {
-    return platform::writeTextLines(dataFolderFile(), {folder});
+    if (platform::writeTextLines(dataFolderFile(), {folder}))
+        return true;
+    ReportUnsavedFiles({dataFolderFile()});
+    return false;
 }
 
 QString AlarmKindText(int32_t kind)

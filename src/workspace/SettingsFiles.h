@@ -13,7 +13,8 @@ void LoadGroupNames();
 bool SaveGroupNames(int16_t mode);
 // The stored data folder, or the program folder.
 QString LoadDataFolder();
-// False when the file cannot be written.
+// A file that cannot be written is named to the user in a message, keeps its old content, and
+// the result is false.
 bool SaveDataFolder(const QString& folder);
 
 // The display text of an alarm kind (0 none, 1 to 5 the kinds, anything else "ON").

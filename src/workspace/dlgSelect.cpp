@@ -876,7 +876,7 @@ bool dlgSelect::RegisterSelection()
         if (i == 1 && m_slot >= 1 && m_slot <= 10)
             Slot(m_slot).gWindowTitle = fileNameOf(path); // as every other way of opening titles it
     }
-    if (!LargeSelectionAccepted(FileSetSizeFromHeaders(paths).points)) {
+    if (!LargeSelectionAccepted(FileSetSizeFromHeaders(paths))) {
         ResizeOpenFileSet(0);
         gOpenFileCount = 0;
         return false;
@@ -915,6 +915,18 @@ bool LargeSelectionAccepted(int64_t points)
     if (points <= limit)
         return true;
     return ShowMessage(6, GetLangText(230) + QStringLiteral(" : ") + QString::number(points), QString()) == vbYes;
+}
+
+bool LargeSelectionAccepted(const FileSetSize& size)
+{
+    if (!size.damaged.isEmpty()) {
+        UnreadableFiles damaged;
+        for (const QString& path : size.damaged)
+            damaged.append({path, unreadable::kDamaged});
+        ShowMessage(2, UnreadableMessage(damaged), QString());
+        return false;
+    }
+    return LargeSelectionAccepted(size.points);
 }
 
 // ---- The open command of a slot ----------------------------------------------------------------

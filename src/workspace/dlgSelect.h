@@ -170,3 +170,6 @@ bool SelectFilesForSlot(int16_t slot, const QStringList& files, DataFileType fil
 // question that names its size; true at once within the limit. Large files load slowly and take
 // much memory, but nothing refuses them here.
 bool LargeSelectionAccepted(int64_t points);
+// The same for the size the headers tell; a file whose header counts more than its size can hold
+// is named as damaged first (one message for all of them), and the selection is not opened.
+bool LargeSelectionAccepted(const FileSetSize& size);

@@ -24,15 +24,19 @@ namespace {
 
 class LargeSelectionTest : public ShellTestBase {
 protected:
-    // A QVF file whose header declares 10 channels of 400,000 samples (4,000,000 channel-points)
-    // but holds none of them: a load that goes on refuses it as damaged.
+    // A QVF file whose header declares 10 channels of 400,000 samples (4,000,000 channel-points),
+    // grown (sparse) to two bytes a point, too little for its samples: its size does not mark it
+    // damaged before the question, and a load that goes on refuses it as damaged.
     QString large()
     {
         fixtures::QvfFile f;
         f.start = 100;
         f.channels.resize(10);
         f.sampleCountField = 400000;
-        return files.write(QStringLiteral("large.qvf"), f.build());
+        const QString path = files.write(QStringLiteral("large.qvf"), f.build());
+        QFile grown(path);
+        EXPECT_TRUE(grown.resize(2 * 4000000));
+        return path;
     }
     // Lets queued work (a window's load starts from the event loop) run until `count` messages
     // were shown or a few seconds passed.

@@ -14,6 +14,8 @@
 #include "foundation/clsCommon.h"
 #include "foundation/clsConst.h"
 #include "foundation/clsLibrary.h"
+#include "fixtures/ButtonClicks.h"
+#include "platform/files/AtomicFile.h"
 #include "trendwindow/frmScrollTime.h"
 #include "platform/locale/LocaleInfo.h"
 
@@ -73,7 +75,17 @@ protected:
         f.interval = intervalTenths;
         f.channels.resize(size_t(channels));
         f.sampleCountField = samples;
-        return files.write(name, f.build());
+        return roomFor(files.write(name, f.build()), int64_t(channels) * samples);
+    }
+    // The file grown (sparse, no disk taken) to two bytes a channel-point: its header's count no
+    // longer marks it damaged before it is opened, though it still holds too little to load.
+    static QString roomFor(const QString& path, int64_t points)
+    {
+        QFile f(path);
+        if (f.size() < 2 * points) {
+            EXPECT_TRUE(f.resize(2 * points));
+        }
+        return path;
     }
 };
 
@@ -365,7 +377,7 @@ TEST_F(SelectDialogTest, RegistrationSortsAndAsksAboveTheSizeLimit)
     wide.channels.resize(1);
     wide.channelCountField = 1000;
     wide.sampleCountField = 3000000;
-    files.write(QStringLiteral("wide.qvf"), wide.build());
+    roomFor(files.write(QStringLiteral("wide.qvf"), wide.build()), 3000000000LL);
     const Case cases[] = {
         {"4,000,000 and No", {"late.qvf", "early.qvf"}, {1}, false, 1},
         {"4,000,000 and Yes", {"late.qvf", "early.qvf"}, {0}, true, 1},
@@ -681,4 +693,27 @@ TEST_F(SelectDialogTest, StartColumnOfTheSelectedFiles)
         }
         d.btnCancelClick();
     }
+}
+
+// The last folder cannot be kept when the dialog closes (a full disk): a message names DPASS.ini,
+// whose old content stays.
+TEST_F(SelectDialogTest, LastFolderThatCannotBeSavedIsNamedAndKept)
+{
+    const QString file = gPath[3] + QStringLiteral("DPASS.ini");
+    const auto content = [&file] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = content();
+    ASSERT_FALSE(before.isEmpty());
+    dlgSelect d;
+    d.show();
+    fixtures::MessageRecorder rec;
+    platform::injectWriteFailure(platform::WriteStep::Write);
+    fixtures::ClickButton(d.btnCancel);
+    platform::clearWriteFailure();
+    ASSERT_EQ(rec.shown().size(), 1u);
+    EXPECT_TRUE(rec.shown()[0].text.contains(file)) << rec.shown()[0].text.toStdString();
+    EXPECT_EQ(content(), before);
+    EXPECT_FALSE(d.isVisible());
 }

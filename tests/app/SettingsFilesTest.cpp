@@ -84,7 +84,10 @@ TEST_F(SettingsFilesTest, DataFolder)
     ASSERT_TRUE(SaveDataFolder(QStringLiteral("/data/new")));
     EXPECT_EQ(read(QStringLiteral("DPASS.ini")), QByteArray("/data/new\r\n"));
     gPath[3] = QStringLiteral("/proc/no-such-folder/");
+    fixtures::MessageRecorder rec;
     EXPECT_FALSE(SaveDataFolder(QStringLiteral("/x")));
+    ASSERT_EQ(rec.shown().size(), 1u);
+    EXPECT_TRUE(rec.shown()[0].text.contains(QStringLiteral("/proc/no-such-folder/DPASS.ini")));
 }
 
 TEST_F(SettingsFilesTest, FormattingRoutines)

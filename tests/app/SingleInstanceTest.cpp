@@ -14,8 +14,13 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <QLockFile>
+
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <sys/mount.h>
 
 namespace {
 
@@ -57,7 +62,8 @@ public:
         m_process.waitForFinished(5000);
     }
     bool started() { return m_process.waitForStarted(10000); }
-    bool finished() { return m_process.waitForFinished(15000); }
+    bool finished(int ms = 15000) { return m_process.waitForFinished(ms); }
+    bool running() const { return m_process.state() != QProcess::NotRunning; }
     int exitCode() const { return m_process.exitCode(); }
     // Whether the output shows the text within the time.
     bool seen(const QString& text, int ms = 15000)
@@ -187,4 +193,74 @@ TEST_F(SingleInstance, DamagedFilesOnTheCommandLineAreNamed)
         ASSERT_TRUE(runs[k]->started());
         EXPECT_TRUE(runs[k]->seen(content[k].path + QStringLiteral(": "))) << runs[k]->log().toStdString();
     }
+}
+
+// Five starts at one moment with no instance running (five files opened at once from a file
+// manager): one start becomes the program, the others hand their files over, and every file opens,
+// each in a window of its own; no hand-off file is left.
+TEST_F(SingleInstance, SimultaneousColdStartsLoseNoFile)
+{
+    QStringList handed;
+    for (int i = 0; i < 5; ++i)
+        handed << qvfFile(QStringLiteral("cold%1.qvf").arg(i), 100 + 100 * uint32_t(i));
+    std::vector<std::unique_ptr<ProgramRun>> runs;
+    for (const QString& file : handed)
+        runs.push_back(std::make_unique<ProgramRun>(home.path(), QStringList{file}));
+    for (auto& run : runs)
+        ASSERT_TRUE(run->started());
+    // The starts that found the program running end; the one that is the program stays.
+    ProgramRun* program = nullptr;
+    for (auto& run : runs) {
+        if (run->finished(program ? 15000 : 3000)) {
+            EXPECT_EQ(run->exitCode(), 0) << run->log().toStdString();
+        } else {
+            ASSERT_EQ(program, nullptr) << "two starts run as the program";
+            program = run.get();
+        }
+    }
+    ASSERT_NE(program, nullptr);
+    for (const QString& file : handed)
+        EXPECT_TRUE(program->seen(QStringLiteral("opens 1 file(s): ") + file, 10000)) << program->log().toStdString();
+    for (int slot = 1; slot <= 5; ++slot)
+        EXPECT_TRUE(program->log().contains(QStringLiteral("slot %1 opens 1 file(s)").arg(slot))) << slot;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return QDir(handOffFolder()).entryList({QStringLiteral("D_Click*")}, QDir::Files | QDir::Hidden).isEmpty();
+        },
+        5000));
+}
+
+// A second start whose hand-off cannot be written (the data folder's disk is full) does not claim
+// success: it names the file and the cause and exits non-zero. The folder is a small filesystem of
+// its own, filled up; the running program is stood in for by holding its lock.
+TEST_F(SingleInstance, SecondStartWithAFullDataFolderFailsWithAMessage)
+{
+    const QString data = home.path() + QStringLiteral("/data");
+    ASSERT_TRUE(QDir().mkpath(data));
+    const QByteArray mountPoint = QFile::encodeName(data);
+    if (::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=256k") != 0)
+        GTEST_SKIP() << "no small filesystem can be mounted here: " << std::strerror(errno);
+    struct Unmount {
+        QByteArray point;
+        ~Unmount() { ::umount2(point.constData(), MNT_DETACH); }
+    } unmount{mountPoint};
+    for (const char* folder : {"TrndSet", "TrndZip", "WK"})
+        ASSERT_TRUE(QDir().mkpath(handOffFolder() + QLatin1String(folder)));
+    QLockFile lock(handOffFolder() + QStringLiteral("plotwise.lock"));
+    ASSERT_TRUE(lock.tryLock(0));
+    {
+        QFile filler(data + QStringLiteral("/filler"));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+    const QString file = qvfFile(QStringLiteral("handed.qvf"), 100);
+    ProgramRun second(home.path(), {file});
+    ASSERT_TRUE(second.started());
+    ASSERT_TRUE(second.finished());
+    EXPECT_NE(second.exitCode(), 0);
+    EXPECT_TRUE(second.seen(handOffFolder() + QStringLiteral("D_Click.ini: ") + qt_error_string(ENOSPC), 1000))
+        << second.log().toStdString();
+    EXPECT_TRUE(QDir(handOffFolder()).entryList({QStringLiteral("*D_Click*")}, QDir::Files | QDir::Hidden).isEmpty());
 }

@@ -3,6 +3,9 @@
 #include "DataFilesTestSupport.h"
 
 #include <QFileInfo>
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <gtest/gtest.h>
 
 using namespace datafiles_test;
@@ -29,6 +32,35 @@ TEST(BackupRecords, WindowRecordBytesAndFirstStart)
     ASSERT_TRUE(SaveWindBak(10, WindBakRecord{2, 1, 2, 3, 4}));
     EXPECT_TRUE(QFileInfo::exists(folders.work("WindBak10.sys")));
 }
+
+namespace {
+
+// Pattern bytes made a sound record of the kind: every field keeps its pattern where it lies in
+// its range, the others take their defaults.
+QByteArray soundPattern(const QString& stem, const QByteArray& bytes)
+{
+    if (stem == kWindBak) {
+        WindBakRecord r;
+        records::decodeRecord(bytes, r);
+        r.WindowState = int16_t(std::abs(r.WindowState % 3));
+        for (int32_t* v : {&r.Top, &r.Left, &r.Height, &r.Width})
+            *v = std::abs(*v % 400000);
+        EXPECT_FALSE(WindBakUnusable(r));
+        return records::encodeRecord(r);
+    }
+    if (stem == kTrndBak) {
+        TrndBakRecord r;
+        records::decodeRecord(bytes, r);
+        RepairTrndBak(r);
+        return records::encodeRecord(r);
+    }
+    MultiScaleBakRecord r;
+    records::decodeRecord(bytes, r);
+    RepairMultiScaleBak(r);
+    return records::encodeRecord(r);
+}
+
+} // namespace
 
 TEST(BackupRecords, EveryRecordRoundTripsByteForByte)
 {
@@ -62,7 +94,7 @@ TEST(BackupRecords, EveryRecordRoundTripsByteForByte)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const QString stem = QString::fromLatin1(c.file);
-        const QByteArray bytes = patternBytes(c.size);
+        const QByteArray bytes = soundPattern(stem, patternBytes(c.size));
         ASSERT_TRUE(writeAll(folders.work(stem + "1.sys"), bytes));
         writeAll(folders.work(stem + "9.sys"), QByteArray()); // present: no default replaces the record
         ASSERT_TRUE(c.loadAndSave(1));
@@ -179,4 +211,93 @@ TEST(BackupRecords, MultiScaleDecimalsCountAfterTheSeparator)
         SCOPED_TRACE(c.text);
         EXPECT_EQ(MultiScaleDecimals(QString::fromLatin1(c.text), QString::fromLatin1(c.separator)), c.decimals);
     }
+}
+
+// Damaged records, field by field: the field takes its default, the fields around it keep their
+// values, and the file is written again as the repaired record. A placement that no screen can
+// hold is no record, and its file is emptied.
+TEST(BackupRecords, DamagedFieldsTakeTheirDefaultsAndTheFileIsRewritten)
+{
+    ScopedFolders folders;
+    MultiScaleBakRecord defaults;
+    DefaultMultiScaleRecord(defaults);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct MultiCase {
+        const char* name;
+        std::function<void(MultiScaleBakRecord&)> damage;
+        std::function<bool(const MultiScaleBakRecord&)> repaired;
+    };
+    const MultiCase multi[] = {
+        {"low NaN", [&](auto& r) { r.Entries[0].Low = nan; }, [&](const auto& r) { return r.Entries[0].Low == -10.0f; }},
+        {"low infinite", [&](auto& r) { r.Entries[5].Low = inf; }, [&](const auto& r) { return r.Entries[5].Low == -10.0f; }},
+        {"high minus infinite", [&](auto& r) { r.Entries[127].High = -inf; },
+         [&](const auto& r) { return r.Entries[127].High == 10.0f; }},
+        {"high 1E+31", [&](auto& r) { r.Entries[3].High = 1.0e31f; }, [&](const auto& r) { return r.Entries[3].High == 10.0f; }},
+        {"decimals 16", [&](auto& r) { r.Entries[2].Decimals = 16; }, [&](const auto& r) { return r.Entries[2].Decimals == 1; }},
+        {"divisions 11", [&](auto& r) { r.Entries[2].Style1 = 11; }, [&](const auto& r) { return r.Entries[2].Style1 == 4; }},
+        {"subdivisions -1", [&](auto& r) { r.Entries[2].Style2 = -1; }, [&](const auto& r) { return r.Entries[2].Style2 == 5; }},
+        {"scale mode 3", [&](auto& r) { r.ScaleMode = 3; }, [&](const auto& r) { return r.ScaleMode == 0; }},
+    };
+    for (const MultiCase& c : multi) {
+        SCOPED_TRACE(c.name);
+        MultiScaleBakRecord r = defaults;
+        r.ScaleFlag = -1;
+        r.Entries[1] = MultiScaleEntry{1.5f, 99.5f, 2, 6, 3, -1};
+        c.damage(r);
+        ASSERT_TRUE(writeAll(folders.work("MultiScaleBak2.sys"), records::encodeRecord(r)));
+        MultiScaleBakRecord read;
+        int16_t notFound = -1;
+        LoadMultiScaleBak(2, read, notFound);
+        ASSERT_EQ(notFound, 0);
+        EXPECT_TRUE(c.repaired(read));
+        EXPECT_EQ(read.ScaleFlag, -1);
+        EXPECT_EQ(read.Entries[1].Low, 1.5f);
+        EXPECT_EQ(read.Entries[1].Style1, 6);
+        EXPECT_EQ(readAll(folders.work("MultiScaleBak2.sys")), records::encodeRecord(read));
+    }
+
+    struct TrendCase {
+        const char* name;
+        std::function<void(TrndBakRecord&)> damage;
+        std::function<bool(const TrndBakRecord&)> repaired;
+    };
+    const TrendCase trend[] = {
+        {"side panel 5", [](auto& r) { r.SidePanelPos = 5; }, [](const auto& r) { return r.SidePanelPos == 0; }},
+        {"legend border -3", [](auto& r) { r.LegendBorderWidth = -3; }, [](const auto& r) { return r.LegendBorderWidth == 2; }},
+        {"axis channel 400", [](auto& r) { r.YAxisChannel = 400; }, [](const auto& r) { return r.YAxisChannel == 1; }},
+        {"Y2 channel -2", [](auto& r) { r.Y2AxisChannel = -2; }, [](const auto& r) { return r.Y2AxisChannel == 2; }},
+    };
+    for (const TrendCase& c : trend) {
+        SCOPED_TRACE(c.name);
+        TrndBakRecord r;
+        r.ListBackColor = 0x123456;
+        c.damage(r);
+        ASSERT_TRUE(writeAll(folders.work("TrndBak2.sys"), records::encodeRecord(r)));
+        TrndBakRecord read;
+        int16_t status = -1;
+        LoadTrndBak(2, read, status);
+        ASSERT_EQ(status, 0);
+        EXPECT_TRUE(c.repaired(read));
+        EXPECT_EQ(read.ListBackColor, 0x123456);
+        EXPECT_EQ(readAll(folders.work("TrndBak2.sys")), records::encodeRecord(read));
+    }
+
+    for (const WindBakRecord& damaged : {WindBakRecord{7, 0, 0, 100, 100}, WindBakRecord{0, INT32_MIN, 0, 100, 100},
+                                         WindBakRecord{2, 0, 0, -15, 100}, WindBakRecord{1, 0, 0, 100, INT32_MAX}}) {
+        SCOPED_TRACE(damaged.WindowState);
+        ASSERT_TRUE(writeAll(folders.work("WindBak2.sys"), records::encodeRecord(damaged)));
+        WindBakRecord read{0, 1, 2, 3, 4};
+        EXPECT_FALSE(LoadWindBak(2, read));
+        EXPECT_EQ(read.Top, 1);
+        EXPECT_EQ(readAll(folders.work("WindBak2.sys")), QByteArray());
+    }
+
+    // A file of the wrong length is no record: emptied.
+    ASSERT_TRUE(writeAll(folders.work("MultiScaleBak3.sys"), QByteArray(100, 'x')));
+    MultiScaleBakRecord r;
+    int16_t notFound = -1;
+    LoadMultiScaleBak(3, r, notFound);
+    EXPECT_EQ(notFound, 2);
+    EXPECT_EQ(readAll(folders.work("MultiScaleBak3.sys")), QByteArray());
 }

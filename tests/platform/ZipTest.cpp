@@ -237,9 +237,9 @@ TEST_F(ZipLayer, MembersOverTheirOwnLimitsAreRefusedBeforeAnythingIsWritten)
     };
     const Case cases[] = {
         {"within the limits", QByteArray(100, 'a'), sized(5000), platform::zip::ExtractStatus::Ok},
-        {"a record over its size", QByteArray(101, 'a'), sized(5000), platform::zip::ExtractStatus::TooLarge},
+        {"a record over its size", QByteArray(101, 'a'), sized(5000), platform::zip::ExtractStatus::Damaged},
         {"a table unpacking beyond its head", "a", sized(16) + QByteArray(8 << 20, '\0'),
-         platform::zip::ExtractStatus::TooLarge},
+         platform::zip::ExtractStatus::Damaged},
         {"a table shorter than its head", "a", sized(5000).left(4000), platform::zip::ExtractStatus::NotZip},
     };
     for (const Case& c : cases) {

@@ -19,6 +19,8 @@
 #include "trendwindow/graph/DisplayStyle.h"
 #include "trendwindow/graph/ViewSupport.h"
 #include "workspace/OpenFileSet.h"
+#include "workspace/UnreadableFiles.h"
+#include "platform/files/AtomicFile.h"
 #include "workspace/ShellDialog.h"
 #include "workspace/dlgSelect.h"
 #include "workspace/frmfileList.h"
@@ -49,6 +51,7 @@
 
 #include <zip.h>
 
+#include <cerrno>
 #include <memory>
 #include <sys/resource.h>
 
@@ -183,6 +186,12 @@ std::vector<std::string> gridTexts(const QByteArray& file)
             texts.push_back(sheet.text(c, r).toStdString());
     }
     return texts;
+}
+
+// The message naming a damaged archive, as the message box shows it.
+QString damagedText(const QString& archive)
+{
+    return UnreadableMessage({{archive, unreadable::kDamaged}}).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
 class Archive : public LoaderWindowTest {
@@ -1146,7 +1155,56 @@ TEST_F(Archive, BombArchivesAreRefusedBeforeTheirMembersAreTakenOut)
         EXPECT_FALSE(other.ArchiveSaveLoad(1, bomb));
         EXPECT_LT(clock.elapsed(), 1000);
         ASSERT_EQ(messages.shown().size(), before + 1);
-        EXPECT_EQ(messages.shown().back().text, GetLangText(594));
+        // The table holds (or claims) far more than its own head tells: the archive is damaged.
+        EXPECT_EQ(messages.shown().back().text, damagedText(bomb));
         EXPECT_EQ(Slot(kSecondSlot).gDataCount, 0);
+    }
+}
+
+// A member padded with junk after its content (a record, the data table) is a damaged archive,
+// named as such; it is not an archive too large for a window.
+TEST_F(Archive, PaddedMembersAreNamedAsDamaged)
+{
+    ASSERT_EQ(load({archiveSource()}), LoadResult::Loaded);
+    const QMap<QString, QByteArray> parts = members(save(window, QStringLiteral("good.qvb")));
+    const QByteArray junk(100 * 1024, 'J');
+    for (const char* member : {"TrndParaSet.sys", "FileHeader.sys", "sprd1.ss2"}) {
+        SCOPED_TRACE(member);
+        QMap<QString, QByteArray> padded = parts;
+        padded[QLatin1String(member)] += junk;
+        const QString path = archives.filePath(QStringLiteral("padded-%1.qvb").arg(QLatin1String(member)));
+        ASSERT_TRUE(writeArchiveMembers(path, memberList(padded)));
+        frmScrollTime other(kSecondSlot);
+        const size_t before = messages.shown().size();
+        EXPECT_FALSE(other.ArchiveSaveLoad(1, path));
+        ASSERT_EQ(messages.shown().size(), before + 1);
+        EXPECT_EQ(messages.shown().back().text, damagedText(path));
+        EXPECT_EQ(Slot(kSecondSlot).gDataCount, 0);
+    }
+}
+
+// A staging file that cannot be written (a full disk, at each step of the write): the save
+// names that file and the cause, and the archive saved before stays as it was.
+TEST_F(Archive, SaveWithAFullStagingFolderNamesTheFileAndWhy)
+{
+    window.show();
+    ASSERT_EQ(load({archiveSource()}), LoadResult::Loaded);
+    const QString path = archives.filePath(QStringLiteral("kept.qvb"));
+    dialogAnswer = path;
+    window.widgets().Trndsaveload[0]->trigger();
+    const QByteArray old = fileBytes(path);
+    ASSERT_FALSE(old.isEmpty());
+    for (const auto step : {platform::WriteStep::Create, platform::WriteStep::Write, platform::WriteStep::Sync,
+                            platform::WriteStep::Rename}) {
+        SCOPED_TRACE(int(step));
+        const size_t before = messages.shown().size();
+        platform::injectWriteFailure(step);
+        window.widgets().Trndsaveload[0]->trigger();
+        platform::clearWriteFailure();
+        ASSERT_EQ(messages.shown().size(), before + 1);
+        const QString text = messages.shown().back().text;
+        EXPECT_TRUE(text.startsWith(GetLangText(760) + u'\n' + gPath[1])) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QStringLiteral(".sys: ") + qt_error_string(ENOSPC))) << text.toStdString();
+        EXPECT_EQ(fileBytes(path), old);
     }
 }

@@ -169,10 +169,13 @@ TEST_F(BinaryLoader, RefusedFilesLeaveTheWindowEmptyWithTheirMessage)
 TEST_F(BinaryLoader, PointsPerChannelFromTheHeadersAreRefusedUnread)
 {
     // Headers that declare samples the file does not hold: a file whose samples were read would
-    // be refused as damaged, so the limit's message shows the refusal came from the header.
-    const auto declared = [](int channels, uint32_t samples) {
+    // be refused as damaged, so the limit's message shows the refusal came from the header. The
+    // file at the limit holds two bytes a channel-point (too few for its samples), so its size
+    // alone does not mark it damaged before it is read.
+    const auto declared = [](int channels, uint32_t samples, qsizetype padding = 0) {
         fixtures::QvfFile f = qvf(1, kStart, 0, "DEVICE-1", channels);
         f.sampleCountField = samples;
+        f.tail = QByteArray(padding, '\0');
         return f;
     };
     const QString damaged =
@@ -183,7 +186,7 @@ TEST_F(BinaryLoader, PointsPerChannelFromTheHeadersAreRefusedUnread)
         QString message;
     };
     const Case cases[] = {
-        {"3,600,000 samples of one channel", declared(1, 3600000), GetLangText(578)},
+        {"3,600,000 samples of one channel", declared(1, 3600000, 2 * 3600000), GetLangText(578)},
         {"one sample fewer", declared(1, 3599999), damaged},
         {"36 channels of 1,000,000 samples", declared(36, 1000000), damaged},
     };

@@ -25,9 +25,23 @@ std::optional<WriteStep>& injectedFailure()
     return step;
 }
 
+// An injected failure looks like a full disk to the caller.
 bool injected(WriteStep step)
 {
-    return injectedFailure() == step;
+    if (injectedFailure() != step)
+        return false;
+    errno = ENOSPC;
+    return true;
+}
+
+thread_local WriteFailure tLastFailure;
+
+// Keeps the cause of a failed write (errno as the failing call left it).
+bool failed(const QString& path, int error)
+{
+    const int cause = error ? error : EIO;
+    tLastFailure = {path, qt_error_string(cause), cause};
+    return false;
 }
 
 // The process id a temporary name carries; 0 when the name is not one of ours.
@@ -129,34 +143,44 @@ bool writeAndPlace(const QString& path, const std::function<bool(QIODevice&)>& w
                    std::optional<unsigned> mode = std::nullopt)
 {
     removeStaleTemporaries(path);
+    errno = 0;
     const QString temp = createTemporaryBeside(path);
     if (temp.isEmpty())
-        return false;
+        return failed(path, errno);
     const QByteArray tempName = QFile::encodeName(temp);
     bool ok = false;
+    int error = 0;
     {
         const int fd = ::open(tempName.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        error = fd < 0 ? errno : 0;
         QFile file;
         if (fd >= 0 && mode && ::fchmod(fd, mode_t(*mode)) != 0) {
             ::close(fd);
         } else if (fd >= 0 && file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+            errno = 0;
             ok = write(file) && !injected(WriteStep::Write) && file.error() == QFileDevice::NoError;
             ok = ok && file.flush() && !injected(WriteStep::Flush);
             ok = ok && ::fsync(fd) == 0 && !injected(WriteStep::Sync);
+            error = ok ? 0 : errno;
             file.close();
-            ok = ok && file.error() == QFileDevice::NoError;
+            if (ok && file.error() != QFileDevice::NoError) {
+                ok = false;
+                error = errno;
+            }
         } else if (fd >= 0) {
             ::close(fd);
         }
     }
     const QByteArray target = QFile::encodeName(path);
-    ok = ok && !injected(WriteStep::Rename) &&
-         (replace ? std::rename(tempName.constData(), target.constData()) == 0
-                  : ::link(tempName.constData(), target.constData()) == 0);
+    if (ok) {
+        ok = !injected(WriteStep::Rename) && (replace ? std::rename(tempName.constData(), target.constData()) == 0
+                                                      : ::link(tempName.constData(), target.constData()) == 0);
+        error = ok ? 0 : errno;
+    }
     if (!ok || !replace)
         ::unlink(tempName.constData());
     if (!ok)
-        return false;
+        return failed(path, error);
     // The rename is made durable with the folder's entry.
     const int dirFd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
@@ -181,6 +205,16 @@ bool writeFileAtomic(const QString& path, const std::function<bool(QIODevice&)>&
 bool writeNewFileAtomic(const QString& path, const QByteArray& bytes)
 {
     return writeAndPlace(path, [&bytes](QIODevice& device) { return device.write(bytes) == bytes.size(); }, false);
+}
+
+WriteFailure lastWriteFailure()
+{
+    return tLastFailure;
+}
+
+void clearLastWriteFailure()
+{
+    tLastFailure = {};
 }
 
 void injectWriteFailure(WriteStep step)

@@ -47,10 +47,22 @@ QString temporaryPrefix(const QString& name);
 // Whether a file or folder name is one of our temporary names of a process that no longer runs.
 bool isStaleTemporaryName(const QString& name);
 
+// Why the last atomic write of this thread that failed did so: the file it was to write and the
+// system's text for the cause ("No space left on device"); empty before any failure. Callers that
+// report a failure name both.
+struct WriteFailure {
+    QString path;
+    QString reason;
+    int error = 0; // the errno value
+};
+WriteFailure lastWriteFailure();
+// Forgets the last failure (a caller about to run several writes).
+void clearLastWriteFailure();
+
 // The steps of an atomic write, for the test seam.
 enum class WriteStep { Create, Write, Flush, Sync, Rename };
-// Test seam: makes the given step of every following atomic write fail as the system call would,
-// until clearWriteFailure. Only tests call these.
+// Test seam: makes the given step of every following atomic write fail as the system call would
+// on a full disk (ENOSPC), until clearWriteFailure. Only tests call these.
 void injectWriteFailure(WriteStep step);
 void clearWriteFailure();
 

@@ -362,6 +362,11 @@ ExtractResult extractLimitedMembers(const QString& archivePath, const QList<Memb
         }
         if (!(st.valid & ZIP_STAT_SIZE))
             return result;
+        // More than the member's own format holds is damage, not size.
+        if (limit->maxBytes < maxTotalBytes && st.size > zip_uint64_t(limit->maxBytes)) {
+            result.status = ExtractStatus::Damaged;
+            return result;
+        }
         const int64_t cap = std::min(limit->maxBytes, maxTotalBytes);
         if (st.size > zip_uint64_t(cap) || stated + int64_t(st.size) > maxTotalBytes) {
             result.status = ExtractStatus::TooLarge;
@@ -373,7 +378,7 @@ ExtractResult extractLimitedMembers(const QString& archivePath, const QList<Memb
             const std::optional<int64_t> told =
                 st.size >= zip_uint64_t(limit->headBytes) ? sizeFromMemberHead(h.z, zip_uint64_t(i), *limit) : std::nullopt;
             if (told != int64_t(st.size)) {
-                result.status = told && *told < int64_t(st.size) ? ExtractStatus::TooLarge : ExtractStatus::NotZip;
+                result.status = told && *told < int64_t(st.size) ? ExtractStatus::Damaged : ExtractStatus::NotZip;
                 return result;
             }
         }

@@ -23,7 +23,8 @@ bool zipFolder(const QString& folder, const QString& archivePath,
 enum class ExtractStatus {
     Ok,        // every wanted member present in the archive was written
     NotZip,    // missing, unreadable, truncated or damaged archive
-    TooLarge,  // a member exceeds its own limit, or the members taken would exceed the size cap
+    TooLarge,  // a member, or the members taken together, would exceed the size cap
+    Damaged,   // a member holds more than its own limit or its head tells (junk after its content)
 };
 
 // A member that may be taken out, and what it may hold: at most `maxBytes`, and when

@@ -27,6 +27,7 @@ TrndBakRecord DefaultTrndBak();
 
 // A multi-scale end as text: the single in the general form with the user's decimal separator,
 // cut (not rounded) to `decimals` decimals, or to none for 0; 12.345 with 2 decimals is 12.34.
+// A value the general form writes with an exponent keeps that form whole.
 QString ScaleEndText(float value, int decimals);
 
 // Labels of a scale column from its low text to its high text with `divisions` major

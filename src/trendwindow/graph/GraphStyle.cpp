@@ -194,6 +194,10 @@ QString ScaleEndText(float value, int decimals)
 {
     const QString sep = platform::userLocale().decimalSeparator;
     QString t = vb::CStrSingle(value);
+    // An exponent form ("1E-05", "2.5E+20") keeps its own digits: decimals after it would make
+    // it no number.
+    if (t.contains(u'E'))
+        return t;
     const qsizetype at = t.indexOf(sep);
     if (decimals <= 0)
         return at < 0 ? t : t.left(at);

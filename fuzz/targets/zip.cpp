@@ -1,0 +1,28 @@
+// The zip layer: the input as an archive file, its member names listed and the members of an
+// analysis archive taken out into a folder of their own, with and without limits per member.
+#include "FuzzSupport.h"
+
+#include "ArchiveMembers.h"
+
+#include "platform/zip/Zip.h"
+
+#include <QDir>
+
+FUZZ_TARGET(zip)
+{
+    using namespace platform::zip;
+    const QString path = fuzz::writeInput(QStringLiteral("archive.zip"), fuzz::inputBytes(data, size));
+    const QString folder = fuzz::inputFolder() + QStringLiteral("extracted/");
+    QDir().mkpath(folder);
+    memberNames(path);
+    extractMembers(path, fuzz::kArchiveMembers, folder, 1 << 20);
+    QList<MemberLimit> limits;
+    for (const QString& name : fuzz::kArchiveMembers)
+        limits.push_back({name, 4096, 2, [](const QByteArray& head) -> std::optional<int64_t> {
+                              return head.size() == 2 ? std::optional<int64_t>(uint8_t(head[0]) + 256 * uint8_t(head[1]))
+                                                      : std::nullopt;
+                          }});
+    extractLimitedMembers(path, limits, folder, 1 << 20);
+    QDir(folder).removeRecursively();
+    return 0;
+}
