@@ -8,6 +8,7 @@
 #include "TrendWindowData.h"
 #include "datafiles/TrendSlot.h"
 #include "fixtures/RecorderFiles.h"
+#include "fixtures/TextsWhole.h"
 #include "foundation/DialogFit.h"
 #include "foundation/Language.h"
 #include "platform/grid/Grid.h"
@@ -115,6 +116,43 @@ void checkFinish(QWidget& dialog, const QString& name, bool gridsFit)
 }
 
 } // namespace
+
+// The playback and the comment list through their commands, in English and German: titles,
+// labels, buttons and grid headers whole (the batch window: BatchWindowTest.cpp).
+TEST_F(DialogFinish, PlaybackAndCommentListShowTheirTextsWhole)
+{
+    for (int16_t language : {int16_t(1), int16_t(7)}) {
+        fixtures::ScopedLanguageIndex chosen{language};
+        openWindow();
+        const QString lang = language == 7 ? QStringLiteral("de_") : QStringLiteral("en_");
+        bool playbackSeen = false;
+        ShellDialog::setModalHook([&](ShellDialog& d) {
+            d.show();
+            QApplication::processEvents();
+            playbackSeen = d.inherits("frmRenzokuForm");
+            checkFinish(d, lang + QStringLiteral("frmRenzokuForm"), false);
+            fixtures::ExpectTextsWhole(d, lang + QStringLiteral("frmRenzokuForm"));
+            d.reject();
+        });
+        ASSERT_TRUE(button(1, 12)->isEnabled());
+        button(1, 12)->trigger();
+        ShellDialog::setModalHook({});
+        EXPECT_TRUE(playbackSeen);
+
+        ASSERT_TRUE(button(1, 10)->isEnabled());
+        button(1, 10)->trigger();
+        QApplication::processEvents();
+        QWidget* list = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->isVisible() && top->inherits("frmCommentMove"))
+                list = top;
+        }
+        ASSERT_NE(list, nullptr);
+        checkFinish(*list, lang + QStringLiteral("frmCommentMove"), false);
+        fixtures::ExpectTextsWhole(*list, lang + QStringLiteral("frmCommentMove"));
+        closeWindow();
+    }
+}
 
 // Each dialog through its command, in English and German.
 TEST_F(DialogFinish, ControlsTitlesHeadersAndGridsShowWhole)
