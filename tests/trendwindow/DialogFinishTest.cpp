@@ -118,7 +118,8 @@ void checkFinish(QWidget& dialog, const QString& name, bool gridsFit)
 } // namespace
 
 // The playback and the comment list through their commands, in English and German: titles,
-// labels, buttons and grid headers whole (the batch window: BatchWindowTest.cpp).
+// labels, buttons and grid headers whole, the comment list's columns as wide as the list (the
+// batch window: BatchWindowTest.cpp).
 TEST_F(DialogFinish, PlaybackAndCommentListShowTheirTextsWhole)
 {
     for (int16_t language : {int16_t(1), int16_t(7)}) {
@@ -150,6 +151,15 @@ TEST_F(DialogFinish, PlaybackAndCommentListShowTheirTextsWhole)
         ASSERT_NE(list, nullptr);
         checkFinish(*list, lang + QStringLiteral("frmCommentMove"), false);
         fixtures::ExpectTextsWhole(*list, lang + QStringLiteral("frmCommentMove"));
+        // The columns fill the list's width, also after the window grows.
+        for (int width : {0, 200}) {
+            list->resize(list->width() + width, list->height());
+            QApplication::processEvents();
+            const auto* grid = list->findChild<platform::Grid*>();
+            ASSERT_NE(grid, nullptr);
+            const QHeaderView* header = grid->view()->horizontalHeader();
+            EXPECT_GE(header->length(), header->viewport()->width()) << "no empty area beside the columns";
+        }
         closeWindow();
     }
 }
