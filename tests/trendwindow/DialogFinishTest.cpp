@@ -7,6 +7,8 @@
 #include "LoaderTestSupport.h"
 #include "TrendWindowData.h"
 #include "datafiles/TrendSlot.h"
+#include "channelsettings/frmRECSUB.h"
+#include "fixtures/ButtonClicks.h"
 #include "fixtures/RecorderFiles.h"
 #include "fixtures/TextsWhole.h"
 #include "foundation/DialogFit.h"
@@ -24,6 +26,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QMenu>
+#include <QPushButton>
 #include <QHeaderView>
 #include <QTableView>
 #include <QTest>
@@ -177,9 +180,12 @@ TEST_F(DialogFinish, ControlsTitlesHeadersAndGridsShowWhole)
             const QString name = QString::fromLatin1(d.metaObject()->className()).section(QStringLiteral("::"), -1);
             seen << name;
             checkFinish(d, lang + name, name != QStringLiteral("frmRECSUB") && name != QStringLiteral("frmBarGraphViewSetting"));
+            // The multi-scale ranges through the channel settings' multi-scale button.
+            if (auto* settings = dynamic_cast<frmRECSUB*>(&d))
+                fixtures::ClickButton(settings->modeButton(2));
             d.reject();
         });
-        // Channel settings, bar-graph view, alarm symbols; marker lines.
+        // Channel settings (with the multi-scale ranges), bar-graph view, alarm symbols; marker lines.
         for (int command : {4, 8, 11})
             button(1, command)->trigger();
         button(2, 9)->trigger();
@@ -191,8 +197,8 @@ TEST_F(DialogFinish, ControlsTitlesHeadersAndGridsShowWhole)
                 view->widgets().Toolbar1->actions()[6]->trigger();
         }
         ShellDialog::setModalHook({});
-        EXPECT_EQ(seen, (QStringList{"frmRECSUB", "frmBarGraphViewSetting", "frmAlarmSymbolSetting", "frmMarkerViewSetting",
-                                     "frmCalcLineSet"}));
+        EXPECT_EQ(seen, (QStringList{"frmRECSUB", "frmMultiScaleSet", "frmBarGraphViewSetting", "frmAlarmSymbolSetting",
+                                     "frmMarkerViewSetting", "frmCalcLineSet"}));
         // The windows that stay open beside the trend window: add label, mouse action, search.
         for (QAction* command : {button(1, 9), button(2, 17), button(1, 7)}) {
             command->trigger();
