@@ -67,7 +67,7 @@ void registerWindowCommands()
             batch = new frmBatchInfo(&window);
             window.satellites().batchInfo = batch;
         }
-        batch->ShowModeless(window.batchInfo(), window);
+        batch->ShowModeless(window.batchInfo(), window.fileSet().mFileNames.value(0));
     });
     windowCommand(14, [](frmScrollTime& window, int16_t) {
         frmPrintSet print(window, &window);

@@ -2,6 +2,7 @@
 
 #include "dialogbase/SettingsGridCells.h"
 #include "datafiles/WindowTables.h"
+#include "foundation/DialogFit.h"
 #include "foundation/Language.h"
 #include "foundation/Message.h"
 #include "platform/grid/Grid.h"
@@ -24,6 +25,10 @@ namespace {
 constexpr double kBound = 300000.0;
 constexpr int kDefaultDivisions = 4;
 constexpr int kDefaultSubDivisions = 5;
+// The dialog's layout in pixels: the check box and the OK button above the grid.
+constexpr int kMargin = 8;
+constexpr int kButtonWidth = 96;
+constexpr int kGridTop = kMargin + 36;
 
 // A stored scale end shown in a cell of `decimals` decimals: only a number within the bounds.
 QString rangeText(const QString& stored, int decimals)
@@ -62,7 +67,15 @@ frmMultiScaleSet::frmMultiScaleSet(ScaleSetting& record, QWidget* parent) : Shel
     GridFill();
     vaSpread1->setRedraw(true);
     m_loaded = true;
-    resize(560, 560);
+    // Every header whole in the form's font ("Unterteilungen"), and the dialog as wide as the
+    // columns, the check box with the OK button and the title need: no empty area beside the
+    // columns.
+    ApplyFormFont(this);
+    vaSpread1->widenColsToText();
+    constexpr int kHeight = 560;
+    const int gridWidth = vaSpread1->fittingSize(QSize(ScreenRoom(*this).width(), kHeight - kGridTop)).width();
+    const int topRow = kMargin + Check1->sizeHint().width() + kMargin + kButtonWidth + kMargin;
+    resize(std::max({gridWidth, topRow, TitleBarWidth(*this)}), kHeight);
     finishLoad();
 }
 
@@ -181,9 +194,7 @@ void frmMultiScaleSet::SaveScales()
 void frmMultiScaleSet::resizeEvent(QResizeEvent* event)
 {
     ShellDialog::resizeEvent(event);
-    const int margin = 8;
-    Check1->setGeometry(margin, margin, std::max(width() - 130, 100), 28);
-    cmdOK->setGeometry(std::max(width() - margin - 96, 0), margin, 96, 28);
-    const int top = margin + 36;
-    vaSpread1->setGeometry(0, top, std::max(width(), 0), std::max(height() - top, 0));
+    Check1->setGeometry(kMargin, kMargin, std::max(width() - kButtonWidth - 3 * kMargin, 100), 28);
+    cmdOK->setGeometry(std::max(width() - kMargin - kButtonWidth, 0), kMargin, kButtonWidth, 28);
+    vaSpread1->setGeometry(0, kGridTop, std::max(width(), 0), std::max(height() - kGridTop, 0));
 }

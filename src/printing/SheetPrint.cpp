@@ -222,7 +222,7 @@ void SheetPageJob::drawPage(int page, PageCanvas& canvas) const
     p->restore();
 }
 
-bool PrintListSheet(Grid& grid, int16_t slot, const PrintSettings& settings)
+bool PrintListSheet(Grid& grid, int16_t slot, const PrintSettings& settings, const QString& dataFile)
 {
     if (!ApplyPrinterSettings(settings)) {
         ShowMessage(2, GetLangText(566), QString());
@@ -231,7 +231,7 @@ bool PrintListSheet(Grid& grid, int16_t slot, const PrintSettings& settings)
     ApplySheetPrintSettings(grid, settings);
     std::unique_ptr<SheetPageJob> job;
     const PrintOutcome outcome = RunPrintJob(
-        {grid.windowTitle().isEmpty() ? GetLangText(207) : grid.windowTitle(), slot, 2},
+        {grid.windowTitle().isEmpty() ? GetLangText(207) : grid.windowTitle(), slot, 2, dataFile},
         [&](QSizeF area) {
             job = std::make_unique<SheetPageJob>(grid, area);
             return PrintPageRange{job->firstPage(), job->lastPage()};

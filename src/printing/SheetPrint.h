@@ -53,5 +53,7 @@ private:
 
 // Prints the grid with print settings (the grid's own print action): applies the settings to
 // the printer and the grid, then prints. `slot` is the trend window whose progress window shows
-// the pages (0: none). True when every page was printed.
-bool PrintListSheet(platform::Grid& grid, int16_t slot, const PrintSettings& settings = gPrintSettings);
+// the pages (0: none); `dataFile` is the window's first data file, beside which the PDF file
+// dialog starts with its name (empty: none). True when every page was printed.
+bool PrintListSheet(platform::Grid& grid, int16_t slot, const PrintSettings& settings = gPrintSettings,
+                    const QString& dataFile = {});

@@ -142,7 +142,7 @@ void clsSpreadPrint::Print_Spread(int16_t GrpNo, int32_t RowStartNo)
     m_cellFont = platform::printFont(gFontName, 12);
 
     RunPrintJob(
-        {GetLangText(207), GrpNo, 3},
+        {GetLangText(207), GrpNo, 3, m_dataFile},
         [&](QSizeF area) {
             layout(area.width(), area.height());
             return PrintPageRange{1, pageCount()};
@@ -255,12 +255,14 @@ void clsSpreadPrint::PrintCellText(PageCanvas& canvas, int col, int row, double 
     canvas.PrintClippedText(at, y + m_cellPadY, text, alarm);
 }
 
-void PrintSampleList(platform::Grid& grid, int16_t slot, int32_t rowStart, int32_t skip, clsSpreadPrint::CellSource source)
+void PrintSampleList(platform::Grid& grid, int16_t slot, int32_t rowStart, int32_t skip, clsSpreadPrint::CellSource source,
+                     const QString& dataFile)
 {
     clsSpreadPrint print;
     print.setSpread(&grid);
     print.setCellSource(std::move(source));
     print.setSkipCount(skip);
+    print.setDataFile(dataFile);
     print.RightMargin = 0;
     print.TopMargin = 30;
     print.PrintFooter = QStringLiteral("/fz\"12\"/c/p///pa");

@@ -41,6 +41,8 @@ public:
     void setCellSource(CellSource source) { m_source = std::move(source); }
     // Rows left out between two printed rows (0 every row).
     void setSkipCount(int32_t skip) { m_skip = skip; }
+    // The window's first data file: the PDF file dialog starts beside it with its name.
+    void setDataFile(const QString& file) { m_dataFile = file; }
 
     float LeftMargin = 10;
     float RightMargin = 20;
@@ -80,6 +82,7 @@ private:
     platform::Grid* m_grid = nullptr;
     CellSource m_source;
     int32_t m_skip = 0;
+    QString m_dataFile;
 
     // One print job's state.
     int32_t m_rowStart = 0;
@@ -103,6 +106,6 @@ private:
 // The sample list's print (the caller has checked for a printer): the list's grid with no
 // right margin, a 30 mm top margin and a footer of the page number and the page count, centred
 // in 12-point type. `source` (may be empty) gives the cell texts, `skip` the rows left out
-// between two printed rows.
+// between two printed rows, `dataFile` the window's first data file (for the PDF file dialog).
 void PrintSampleList(platform::Grid& grid, int16_t slot, int32_t rowStart, int32_t skip,
-                     clsSpreadPrint::CellSource source = {});
+                     clsSpreadPrint::CellSource source = {}, const QString& dataFile = {});

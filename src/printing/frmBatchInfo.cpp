@@ -100,8 +100,9 @@ frmBatchInfo::frmBatchInfo(QWidget* parent) : QWidget(parent, Qt::Window)
     }
 }
 
-void frmBatchInfo::ShowModeless(const clsBatchInfo& info, QWidget&)
+void frmBatchInfo::ShowModeless(const clsBatchInfo& info, const QString& dataFile)
 {
+    m_dataFile = dataFile;
     // Rows of an earlier, longer record would otherwise still show their texts.
     spdBatchInfo->clearText(platform::GridRange::block(2, 2, 3, 2));
     spdBatchInfo->clearText(platform::GridRange::block(2, 4, 3, kRows));
@@ -158,5 +159,5 @@ void frmBatchInfo::PrintBatchGrid()
     // The range choice is hidden in the page set-up: the whole grid is printed.
     PrintSettings settings = gPrintSettings;
     settings.PrintRange = 0;
-    PrintListSheet(*spdBatchInfo, 0, settings);
+    PrintListSheet(*spdBatchInfo, 0, settings, m_dataFile);
 }

@@ -24,8 +24,9 @@ public:
     explicit frmBatchInfo(QWidget* parent = nullptr);
 
     // Fills the grid from the record (the rows of an earlier record are cleared) and shows the
-    // window; `form` (the trend window) is not kept.
-    void ShowModeless(const clsBatchInfo& info, QWidget& form);
+    // window; `dataFile` is the trend window's first data file, beside which the PDF file dialog
+    // of a print starts with its name.
+    void ShowModeless(const clsBatchInfo& info, const QString& dataFile);
 
     QMenuBar* menuBar = nullptr;
     QAction* mnuTopMost = nullptr;
@@ -44,4 +45,6 @@ protected:
 
 private:
     void setTopMost(bool on);
+
+    QString m_dataFile;
 };

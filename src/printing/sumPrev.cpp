@@ -56,7 +56,7 @@ sumPrev::sumPrev(platform::Grid& grid, int16_t slot, int16_t kind, QWidget* pare
 
     connect(back[0], &QPushButton::clicked, this, [this] { showPage(m_page - 1); });
     connect(back[1], &QPushButton::clicked, this, [this] { showPage(m_page + 1); });
-    connect(cmdPrint, &QPushButton::clicked, this, [this] { PrintListSheet(m_grid, m_slot); });
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { PrintListSheet(m_grid, m_slot, gPrintSettings, m_dataFile); });
     connect(cmdSetting, &QPushButton::clicked, this, [this] {
         SPRDprint::ShowPageSetup(this, true);
         activate();
@@ -70,9 +70,10 @@ sumPrev::sumPrev(platform::Grid& grid, int16_t slot, int16_t kind, QWidget* pare
 
 sumPrev::~sumPrev() = default;
 
-void sumPrev::ShowPreview(platform::Grid& grid, int16_t slot, int16_t kind, QWidget* parent)
+void sumPrev::ShowPreview(platform::Grid& grid, int16_t slot, int16_t kind, QWidget* parent, const QString& dataFile)
 {
     sumPrev preview(grid, slot, kind, parent);
+    preview.m_dataFile = dataFile;
     if (preview.activate())
         preview.showModal();
 }

@@ -28,8 +28,10 @@ public:
     sumPrev(platform::Grid& grid, int16_t slot, int16_t kind, QWidget* parent = nullptr);
     ~sumPrev() override;
 
-    // Opens the preview modally for a grid.
-    static void ShowPreview(platform::Grid& grid, int16_t slot, int16_t kind, QWidget* parent);
+    // Opens the preview modally for a grid; its print's PDF file dialog starts beside
+    // `dataFile` (the window's first data file) with its name.
+    static void ShowPreview(platform::Grid& grid, int16_t slot, int16_t kind, QWidget* parent,
+                            const QString& dataFile = {});
 
     QScrollArea* Prev = nullptr;
     QLabel* page = nullptr; // the drawn page
@@ -61,6 +63,7 @@ private:
     platform::Grid& m_grid;
     int16_t m_slot;
     int16_t m_kind;
+    QString m_dataFile;
     int m_page = 1;
     std::unique_ptr<SheetPageJob> m_job;
 };

@@ -21,11 +21,13 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -92,6 +94,8 @@ frmCommentMove::frmCommentMove(TrendWindowApi& window)
     auto* client = new QWidget(this);
     auto* layout = new QVBoxLayout(client);
     SpreadComment = new platform::Grid(client);
+    // The comment column takes the rest of the list's width: no empty area beside the texts.
+    SpreadComment->view()->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(SpreadComment, 1);
 
     auto* bottom = new QHBoxLayout;

@@ -493,7 +493,7 @@ void frmItiran::PrintList()
     QCoreApplication::processEvents();
     setEnabled(false);
     // Every SkipCount() + 1-th row of the list, page by page, from the list's first sample.
-    PrintSampleList(*vaSpread1, GrpNo, RowStartNo, views::SkipCount());
+    PrintSampleList(*vaSpread1, GrpNo, RowStartNo, views::SkipCount(), {}, m_window.fileSet().mFileNames.value(0));
     setEnabled(true);
 }
 

@@ -23,6 +23,7 @@
 #include "platform/files/DelimitedText.h"
 #include "platform/grid/Grid.h"
 #include "trendwindow/CirclePages.h"
+#include "trendwindow/TrendFileSet.h"
 #include "trendwindow/TrendWindowApi.h"
 #include "trendwindow/WindowProgress.h"
 #include "trendwindow/graph/Overlays.h"
@@ -153,7 +154,7 @@ void frmMarkerView::PreviewMarkerSheet()
         return;
     gCurWindow = m_slot;
     ui.vaSpread1->setRedraw(false);
-    sumPrev::ShowPreview(*ui.vaSpread1, m_slot, 1, this);
+    sumPrev::ShowPreview(*ui.vaSpread1, m_slot, 1, this, m_window.fileSet().mFileNames.value(0));
     ui.vaSpread1->setRedraw(true);
 }
 
@@ -162,7 +163,7 @@ void frmMarkerView::PrintMarkerSheet()
     if (!etc::CheckPrinterInstalled())
         return;
     ui.vaSpread1->setRedraw(false);
-    PrintListSheet(*ui.vaSpread1, m_slot);
+    PrintListSheet(*ui.vaSpread1, m_slot, gPrintSettings, m_window.fileSet().mFileNames.value(0));
     ui.vaSpread1->setRedraw(true);
 }
 

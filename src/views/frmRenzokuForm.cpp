@@ -24,7 +24,9 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace platform::chart;
 
@@ -52,6 +54,56 @@ QLabel* label(QWidget* parent, int left, int top, int width = 1215)
 }
 
 int32_t halfEven(double v) { return int32_t(std::nearbyint(v)); }
+
+// One column of a row of controls: a button, or a slider with its labels above it (left to
+// right).
+struct ControlColumn {
+    QWidget* base;
+    std::vector<QLabel*> labels = {};
+};
+
+int columnRight(const ControlColumn& c)
+{
+    int right = c.base->geometry().right();
+    for (const QLabel* l : c.labels)
+        right = std::max(right, l->geometry().right());
+    return right;
+}
+
+void widenTo(QWidget* w, int width)
+{
+    if (width > w->width())
+        w->resize(width, w->height());
+}
+
+// Widens the buttons and labels of a row to their texts: a label starts a little after the one
+// before it ends and the slider under them grows along; a column that grows pushes the columns
+// after it. Returns the row's right edge.
+int fitRow(const std::vector<ControlColumn>& row)
+{
+    constexpr int kGap = 4;
+    int shift = 0;
+    int right = 0;
+    for (const ControlColumn& c : row) {
+        const int oldRight = columnRight(c) + shift;
+        c.base->move(c.base->x() + shift, c.base->y());
+        if (c.labels.empty())
+            widenTo(c.base, c.base->sizeHint().width());
+        int before = -1; // the right edge of the label before
+        for (QLabel* l : c.labels) {
+            const int x = before < 0 ? l->x() + shift : std::max(l->x() + shift, before + 1 + kGap);
+            l->move(x, l->y());
+            widenTo(l, l->sizeHint().width());
+            before = l->geometry().right();
+        }
+        const int labelsRight = columnRight(c);
+        if (!c.labels.empty() && labelsRight > c.base->geometry().right())
+            widenTo(c.base, labelsRight + 1 - c.base->x());
+        right = columnRight(c);
+        shift += std::max(right - oldRight, 0);
+    }
+    return right;
+}
 
 } // namespace
 
@@ -157,6 +209,7 @@ frmRenzokuForm::frmRenzokuForm(TrendWindowApi& window) : ShellDialog(0, &window.
     m_client->installEventFilter(this);
     ShowProgress(false, WindowSlot, false, 0);
     finishLoad();
+    FitControlsToTexts(); // in the form's font
     Loading = false;
     Layout();
 }
@@ -181,6 +234,15 @@ void frmRenzokuForm::SetPlaybackCaptions()
     mode_1->setText(GetLangText(169));
     Close1->setText(MenuCaption(GetLangText(18), u'X'));
     help->setText(MenuCaption(GetLangText(241), u'H'));
+}
+
+void frmRenzokuForm::FitControlsToTexts()
+{
+    const int first = fitRow({{Option1[0]}, {Option1[1]}, {Command1}, {Slider1, {Label1[0], Label1[1]}},
+                              {Slider2, {lblScroll}}});
+    const int second = fitRow({{Slider3, {lblIntervalPoints, lblNumPoints}}, {Slider4, {lblPoints, lblArraySize}}});
+    // The window keeps every control in view.
+    m_client->setMinimumWidth(std::max(first, second) + px(240));
 }
 
 void frmRenzokuForm::ShowPlaybackControls(bool show)

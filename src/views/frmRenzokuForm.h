@@ -62,6 +62,9 @@ protected:
 
 private:
     void SetPlaybackCaptions();
+    // Labels and buttons as wide as their texts in the session's language; the controls to
+    // their right move aside.
+    void FitControlsToTexts();
     void ShowPlaybackControls(bool show);
     void Layout();
     void SpeedChanged();

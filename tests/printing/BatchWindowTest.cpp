@@ -7,7 +7,7 @@
 
 #include "fixtures/CsvFiles.h"
 #include "fixtures/DropFiles.h"
-
+#include "fixtures/TextsWhole.h"
 #include "foundation/Language.h"
 #include "foundation/SmallModules.h"
 #include "platform/grid/Grid.h"
@@ -15,6 +15,7 @@
 #include "printing/frmBatchInfo.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -179,6 +180,20 @@ TEST_F(BatchWindow, PrintsTheGridAfterThePageSetUp)
     for (const char* s : {"BATCH-7", "LOT42", "TITLE3", "VALUE3", "p. 1"})
         EXPECT_TRUE(text.contains(QLatin1String(s))) << s;
     batch->close();
+}
+
+// The window through the batch command in English and German: title, labels and buttons whole.
+TEST_F(BatchWindow, ShowsItsTextsWholeInEnglishAndGerman)
+{
+    ASSERT_EQ(load({batchRecording("BATCH-7", texts(3))}), LoadResult::Loaded);
+    for (int16_t language : {int16_t(1), int16_t(7)}) {
+        fixtures::ScopedLanguageIndex chosen{language};
+        frmBatchInfo* batch = openBatchWindow(window);
+        ASSERT_NE(batch, nullptr);
+        QApplication::processEvents();
+        fixtures::ExpectTextsWhole(*batch, language == 7 ? QStringLiteral("German") : QStringLiteral("English"));
+        batch->close();
+    }
 }
 
 TEST_F(BatchWindow, GermanBandAndPrintedPageGeometry)

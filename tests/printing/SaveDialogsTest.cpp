@@ -1,45 +1,35 @@
-// Where the save dialogs of a trend window start: the PDF of the print window, the picture of the
-// chart and the analysis file each start beside the data file with the data file's name, and
-// later in the folder the user chose last for that kind of file.
-#include "PrintTestSupport.h"
+// Where the save dialogs of a trend window start: the PDFs of the print window, the sample list,
+// the marker view (and its preview) and the batch window, the picture of the chart and the analysis file each
+// start beside the data file with the data file's name, and later in the folder the user chose
+// last for that kind of file (one folder for all PDFs).
+#include "PrintWindowSupport.h"
 
-#include "trendwindow/LoaderTestSupport.h"
-
+#include "fixtures/ButtonClicks.h"
+#include "foundation/SaveFolders.h"
 #include "foundation/clsLibrary.h"
-#include "platform/shell/Shell.h"
-#include "printing/frmPrintSet.h"
+#include "printing/frmBatchInfo.h"
+#include "printing/sumPrev.h"
+#include "trendwindow/SatelliteWindows.h"
 #include "trendwindow/TrendWindowControls.h"
+#include "views/frmItiran.h"
+#include "views/frmMarkerView.h"
 
-#include <QAction>
-#include <QPushButton>
 #include <QDir>
 #include <QFileInfo>
 #include <QToolBar>
-#include <QtTest/QTest>
 
-#include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
 constexpr int16_t kSlot = 5;
 
-fixtures::QvfFile recording()
-{
-    fixtures::QvfFile f;
-    f.code = "VU3 ";
-    f.start = 447330030;
-    f.channels = {{.tag = "T1"}};
-    for (int i = 0; i < 20; ++i)
-        f.samples.push_back({{.code = int16_t(100 + i)}});
-    return f;
-}
-
-class SaveDialogs : public LoaderWindowTest {
+class SaveDialogs : public printtest::PrintWindowTest {
 protected:
-    SaveDialogs() : LoaderWindowTest(kSlot) {}
+    SaveDialogs() : PrintWindowTest(kSlot) {}
     void SetUp() override
     {
-        LoaderWindowTest::SetUp();
+        PrintWindowTest::SetUp();
         platform::setPdfOutputPath(QString()); // every PDF job asks for its file
         platform::shell::setOpenHook([](const QString&) { return true; });
         clsLibrary::setDialogHook([this](LibraryDialog& d) {
@@ -53,28 +43,36 @@ protected:
     void TearDown() override
     {
         clsLibrary::setDialogHook({});
-        platform::shell::setOpenHook({});
-        frmPrintSet::setPopupHook({});
-        LoaderWindowTest::TearDown();
+        PrintWindowTest::TearDown();
     }
 
-    // Runs a button of the print window (1 print, 5 save the picture).
+    // Clicks a button of the print window (1 print, 5 save the picture).
     void printWindowButton(int button)
     {
-        ShellDialog::setModalHook([&](ShellDialog& d) {
-            if (auto* setup = dynamic_cast<SPRDprint*>(&d)) {
-                QTest::mouseClick(setup->Command1, Qt::LeftButton);
-                return;
-            }
-            auto* print = dynamic_cast<frmPrintSet*>(&d);
-            ASSERT_NE(print, nullptr);
-            QTest::mouseClick(print->Toolbar1->widgetForAction(print->buttons[size_t(button)]), Qt::LeftButton);
+        withPrintWindow([&](frmPrintSet& print) {
+            QTest::mouseClick(print.Toolbar1->widgetForAction(print.buttons[size_t(button)]), Qt::LeftButton);
         });
-        window.ToolbarButton(1, 14)->trigger();
+    }
+    // Clicks the print button (from 1, separators counted) of a satellite window the trend
+    // window's command `command` opens; a page set-up before the print is accepted, a preview
+    // prints through its own print button.
+    template <typename Satellite>
+    void satellitePrint(int command, QPointer<QWidget> SatelliteWindows::* link, int button,
+                        QToolBar* (*bar)(Satellite&))
+    {
+        window.ToolbarButton(1, command)->trigger();
+        auto* satellite = qobject_cast<Satellite*>((window.satellites().*link).data());
+        ASSERT_NE(satellite, nullptr);
+        ShellDialog::setModalHook([](ShellDialog& d) {
+            if (auto* setup = dynamic_cast<SPRDprint*>(&d))
+                QTest::mouseClick(setup->Command1, Qt::LeftButton);
+            else if (auto* preview = dynamic_cast<sumPrev*>(&d))
+                QTest::mouseClick(preview->cmdPrint, Qt::LeftButton);
+        });
+        fixtures::ClickToolbarButton(bar(*satellite), button);
         ShellDialog::setModalHook({});
     }
 
-    printtest::PrintEnv env;
     std::vector<LibraryDialog> asked;
     QString answer;
 };
@@ -83,19 +81,42 @@ protected:
 
 TEST_F(SaveDialogs, StartBesideTheDataFileThenWhereTheLastFileOfTheKindWent)
 {
-    ASSERT_EQ(load({recording()}), LoadResult::Loaded);
+    ASSERT_EQ(load({printtest::recording(true)}), LoadResult::Loaded);
     const QString dataFolder = QFileInfo(window.fileSet().mFileNames.value(0)).absolutePath();
     ASSERT_EQ(QFileInfo(window.fileSet().mFileNames.value(0)).fileName(), QStringLiteral("F1.QVF"));
 
     const struct {
         const char* kind;
+        SaveKind folderKind;
         QString name;
         std::function<void()> run;
     } cases[] = {
-        {"PDF of the trend page", QStringLiteral("F1.pdf"), [&] { printWindowButton(1); }},
-        {"picture of the chart", QStringLiteral("F1.bmp"), [&] { printWindowButton(5); }},
-        {"analysis file", QStringLiteral("F1.qvb"), [&] { window.widgets().Trndsaveload[0]->trigger(); }},
+        {"PDF of the trend page", SaveKind::Pdf, QStringLiteral("F1.pdf"), [&] { printWindowButton(1); }},
+        {"picture of the chart", SaveKind::Picture, QStringLiteral("F1.bmp"), [&] { printWindowButton(5); }},
+        {"analysis file", SaveKind::Archive, QStringLiteral("F1.qvb"),
+         [&] { window.widgets().Trndsaveload[0]->trigger(); }},
+        {"PDF of the sample list", SaveKind::Pdf, QStringLiteral("F1.pdf"),
+         [&] {
+             satellitePrint<frmItiran>(5, &SatelliteWindows::sampleList, 7,
+                                       [](frmItiran& list) { return list.Toolbar1; });
+         }},
+        {"PDF of the marker view", SaveKind::Pdf, QStringLiteral("F1.pdf"),
+         [&] {
+             satellitePrint<frmMarkerView>(6, &SatelliteWindows::markerView, 12,
+                                           [](frmMarkerView& view) { return view.widgets().Toolbar1; });
+         }},
+        {"PDF of the marker view's preview", SaveKind::Pdf, QStringLiteral("F1.pdf"),
+         [&] {
+             satellitePrint<frmMarkerView>(6, &SatelliteWindows::markerView, 11,
+                                           [](frmMarkerView& view) { return view.widgets().Toolbar1; });
+         }},
+        {"PDF of the batch window", SaveKind::Pdf, QStringLiteral("F1.pdf"),
+         [&] {
+             satellitePrint<frmBatchInfo>(13, &SatelliteWindows::batchInfo, 1,
+                                          [](frmBatchInfo& batch) { return batch.stbMain; });
+         }},
     };
+    std::map<SaveKind, QString> lastFolder; // where the last file of each kind went
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
         const QString chosen = env.dir.path() + QStringLiteral("/") + QString::fromLatin1(c.kind).replace(u' ', u'_');
@@ -106,9 +127,12 @@ TEST_F(SaveDialogs, StartBesideTheDataFileThenWhereTheLastFileOfTheKindWent)
         answer = chosen + u'/' + c.name;
         c.run();
         ASSERT_EQ(asked.size(), 1u);
-        EXPECT_EQ(asked[0].folder, dataFolder) << "the first time beside the data file";
+        const auto before = lastFolder.find(c.folderKind);
+        EXPECT_EQ(asked[0].folder, before == lastFolder.end() ? dataFolder : before->second)
+            << "beside the data file the first time, later where the last one of its kind went";
         EXPECT_EQ(asked[0].fileName, c.name) << "named after the data file";
         EXPECT_TRUE(QFileInfo::exists(answer));
+        lastFolder[c.folderKind] = chosen;
 
         asked.clear();
         answer.clear(); // the user closes the dialog

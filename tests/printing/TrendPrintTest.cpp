@@ -2,9 +2,7 @@
 // printed to PDF (title, header, graph, batch block, footer in their places), pictures of the
 // chart saved as BMP and JPEG and read back, the popup that picks the chart, and the picture of
 // the graph area in the multi-scale display.
-#include "PrintTestSupport.h"
-
-#include "trendwindow/LoaderTestSupport.h"
+#include "PrintWindowSupport.h"
 
 #include "platform/chart/Chart.h"
 #include "platform/shell/Clipboard.h"
@@ -37,56 +35,11 @@
 namespace {
 
 constexpr int16_t kSlot = 4;
-constexpr uint32_t kStart = 447330030;
+using printtest::recording;
 
-fixtures::QvfFile recording(bool withBatch)
-{
-    fixtures::QvfFile f;
-    f.code = "VU3 ";
-    f.start = kStart;
-    f.channels = {{.tag = "T1"}, {.tag = "T2"}};
-    for (int i = 0; i < 60; ++i)
-        f.samples.push_back({{.code = int16_t(100 + (i * 7) % 50)}, {.code = int16_t(200 - i)}});
-    if (withBatch) {
-        f.batchHeader = fixtures::qvfBatchHeader("BATCH-7", "LOT42", 3);
-        f.tail = fixtures::qvfBatchTexts({{"Operator", "Meyer"}, {"Oven", "B2"}, {"Recipe", "R-17"}});
-    }
-    return f;
-}
-
-class TrendPrint : public LoaderWindowTest {
+class TrendPrint : public printtest::PrintWindowTest {
 protected:
-    TrendPrint() : LoaderWindowTest(kSlot) {}
-    void TearDown() override
-    {
-        frmPrintSet::setPopupHook({});
-        frmPrintSet::setSaveNameHook({});
-        platform::shell::setOpenHook({});
-        LoaderWindowTest::TearDown();
-    }
-
-    // Opens the print window through the trend window's print command; `inside` acts in it.
-    void withPrintWindow(const std::function<void(frmPrintSet&)>& inside)
-    {
-        bool opened = false;
-        ShellDialog::setModalHook([&](ShellDialog& d) {
-            if (auto* setup = dynamic_cast<SPRDprint*>(&d)) {
-                QTest::mouseClick(setup->Command1, Qt::LeftButton);
-                return;
-            }
-            auto* print = dynamic_cast<frmPrintSet*>(&d);
-            ASSERT_NE(print, nullptr);
-            opened = true;
-            inside(*print);
-        });
-        QAction* command = window.ToolbarButton(1, 14);
-        ASSERT_NE(command, nullptr);
-        ASSERT_TRUE(command->isEnabled());
-        command->trigger();
-        EXPECT_TRUE(opened);
-    }
-
-    printtest::PrintEnv env;
+    TrendPrint() : PrintWindowTest(kSlot) {}
 };
 
 TEST_F(TrendPrint, PagePutsTitleHeaderGraphBatchBlockAndFooterInPlace)

@@ -7,7 +7,10 @@
 #include "LoaderTestSupport.h"
 #include "TrendWindowData.h"
 #include "datafiles/TrendSlot.h"
+#include "channelsettings/frmRECSUB.h"
+#include "fixtures/ButtonClicks.h"
 #include "fixtures/RecorderFiles.h"
+#include "fixtures/TextsWhole.h"
 #include "foundation/DialogFit.h"
 #include "foundation/Language.h"
 #include "platform/grid/Grid.h"
@@ -23,6 +26,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QMenu>
+#include <QPushButton>
 #include <QHeaderView>
 #include <QTableView>
 #include <QTest>
@@ -116,6 +120,53 @@ void checkFinish(QWidget& dialog, const QString& name, bool gridsFit)
 
 } // namespace
 
+// The playback and the comment list through their commands, in English and German: titles,
+// labels, buttons and grid headers whole, the comment list's columns as wide as the list (the
+// batch window: BatchWindowTest.cpp).
+TEST_F(DialogFinish, PlaybackAndCommentListShowTheirTextsWhole)
+{
+    for (int16_t language : {int16_t(1), int16_t(7)}) {
+        fixtures::ScopedLanguageIndex chosen{language};
+        openWindow();
+        const QString lang = language == 7 ? QStringLiteral("de_") : QStringLiteral("en_");
+        bool playbackSeen = false;
+        ShellDialog::setModalHook([&](ShellDialog& d) {
+            d.show();
+            QApplication::processEvents();
+            playbackSeen = d.inherits("frmRenzokuForm");
+            checkFinish(d, lang + QStringLiteral("frmRenzokuForm"), false);
+            fixtures::ExpectTextsWhole(d, lang + QStringLiteral("frmRenzokuForm"));
+            d.reject();
+        });
+        ASSERT_TRUE(button(1, 12)->isEnabled());
+        button(1, 12)->trigger();
+        ShellDialog::setModalHook({});
+        EXPECT_TRUE(playbackSeen);
+
+        ASSERT_TRUE(button(1, 10)->isEnabled());
+        button(1, 10)->trigger();
+        QApplication::processEvents();
+        QWidget* list = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->isVisible() && top->inherits("frmCommentMove"))
+                list = top;
+        }
+        ASSERT_NE(list, nullptr);
+        checkFinish(*list, lang + QStringLiteral("frmCommentMove"), false);
+        fixtures::ExpectTextsWhole(*list, lang + QStringLiteral("frmCommentMove"));
+        // The columns fill the list's width, also after the window grows.
+        for (int width : {0, 200}) {
+            list->resize(list->width() + width, list->height());
+            QApplication::processEvents();
+            const auto* grid = list->findChild<platform::Grid*>();
+            ASSERT_NE(grid, nullptr);
+            const QHeaderView* header = grid->view()->horizontalHeader();
+            EXPECT_GE(header->length(), header->viewport()->width()) << "no empty area beside the columns";
+        }
+        closeWindow();
+    }
+}
+
 // Each dialog through its command, in English and German.
 TEST_F(DialogFinish, ControlsTitlesHeadersAndGridsShowWhole)
 {
@@ -129,9 +180,12 @@ TEST_F(DialogFinish, ControlsTitlesHeadersAndGridsShowWhole)
             const QString name = QString::fromLatin1(d.metaObject()->className()).section(QStringLiteral("::"), -1);
             seen << name;
             checkFinish(d, lang + name, name != QStringLiteral("frmRECSUB") && name != QStringLiteral("frmBarGraphViewSetting"));
+            // The multi-scale ranges through the channel settings' multi-scale button.
+            if (auto* settings = dynamic_cast<frmRECSUB*>(&d))
+                fixtures::ClickButton(settings->modeButton(2));
             d.reject();
         });
-        // Channel settings, bar-graph view, alarm symbols; marker lines.
+        // Channel settings (with the multi-scale ranges), bar-graph view, alarm symbols; marker lines.
         for (int command : {4, 8, 11})
             button(1, command)->trigger();
         button(2, 9)->trigger();
@@ -143,8 +197,8 @@ TEST_F(DialogFinish, ControlsTitlesHeadersAndGridsShowWhole)
                 view->widgets().Toolbar1->actions()[6]->trigger();
         }
         ShellDialog::setModalHook({});
-        EXPECT_EQ(seen, (QStringList{"frmRECSUB", "frmBarGraphViewSetting", "frmAlarmSymbolSetting", "frmMarkerViewSetting",
-                                     "frmCalcLineSet"}));
+        EXPECT_EQ(seen, (QStringList{"frmRECSUB", "frmMultiScaleSet", "frmBarGraphViewSetting", "frmAlarmSymbolSetting",
+                                     "frmMarkerViewSetting", "frmCalcLineSet"}));
         // The windows that stay open beside the trend window: add label, mouse action, search.
         for (QAction* command : {button(1, 9), button(2, 17), button(1, 7)}) {
             command->trigger();
