@@ -629,17 +629,20 @@ TEST_F(SelectDialogTest, TreeShowsAndSelectsTheRememberedFolder)
         SCOPED_TRACE(step.name);
         ASSERT_TRUE(d.setDirPath(step.folder));
         EXPECT_TRUE(waitFor([&] { return shown(step.folder); }));
-        QTest::qWait(100); // the window repaints what changed
-        const QImage onScreen = shownTree(d);
-        const QImage fresh = freshTree(d);
         const QColor highlight = d.Dir1->palette().color(
             d.Dir1->isActiveWindow() ? QPalette::Active : QPalette::Inactive, QPalette::Highlight);
-        EXPECT_GT(highlightedRows(fresh, highlight), 0);
+        EXPECT_GT(highlightedRows(freshTree(d), highlight), 0);
         // What the window holds is read back exactly on the offscreen platform (the tests' own);
-        // a display server's grab may show other windows or scale the pixels.
+        // a display server's grab may show other windows or scale the pixels. The window repaints
+        // what changed when the event loop gets to it (later on a busy machine); a highlight left
+        // behind stays for good.
         if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
-            EXPECT_EQ(highlightedRows(onScreen, highlight), highlightedRows(fresh, highlight))
-                << "a highlight block stays on the screen";
+            const auto same = [&] {
+                return highlightedRows(shownTree(d), highlight) == highlightedRows(freshTree(d), highlight);
+            };
+            EXPECT_TRUE(waitFor(same)) << "a highlight block stays on the screen: "
+                                       << highlightedRows(shownTree(d), highlight) << " rows shown, "
+                                       << highlightedRows(freshTree(d), highlight) << " drawn afresh";
         }
     }
     if (const QString out = qEnvironmentVariable("PLOTWISE_RENDER_DIR"); !out.isEmpty())
