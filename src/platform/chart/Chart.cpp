@@ -714,6 +714,20 @@ Series ChartGroup::series(int index) const
     return Series(m_chart, index);
 }
 
+void ChartGroup::setSeriesValues(std::vector<SeriesValues>&& values, double firstX, double xStep)
+{
+    std::vector<detail::SeriesData*> data;
+    for (const SeriesValues& v : values)
+        data.push_back(&m_chart->d->seriesAt(v.index).data);
+    platform::parallelFor(int(values.size()), [&](int i) {
+        SeriesValues& v = values[size_t(i)];
+        data[size_t(i)]->assign(std::move(v.ys), firstX, xStep);
+        data[size_t(i)]->setValuesKey(std::move(v.valuesKey));
+    });
+    values.clear();
+    m_chart->d->changed();
+}
+
 std::optional<Series> ChartGroup::findSeries(int index) const noexcept
 {
     if (index < 1 || index > seriesCount())
@@ -804,9 +818,9 @@ double Series::y(int point) const
     return s.data.y(point - 1);
 }
 
-LargeVector<double> Series::takeValues()
+LargeVector<double> Series::takeValues(size_t room)
 {
-    LargeVector<double> values = m_chart->d->seriesAt(m_index).data.take();
+    LargeVector<double> values = m_chart->d->seriesAt(m_index).data.take(room);
     m_chart->d->changed();
     return values;
 }

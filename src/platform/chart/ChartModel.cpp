@@ -171,14 +171,20 @@ void SeriesData::pack()
     LargeVector<double>().swap(m_y);
 }
 
-void SeriesData::unpack()
+void SeriesData::unpack(size_t room)
 {
     if (m_scale == 0.0)
         return;
     LargeVector<double> values;
+    values.reserve(std::max(room, m_codes.size()));
     values.resize(m_codes.size());
-    for (size_t k = 0; k < m_codes.size(); ++k)
-        values[k] = decode(m_codes[k]);
+    constexpr size_t kPiece = size_t(1) << 15;
+    const size_t n = m_codes.size();
+    parallelFor(int((n + kPiece - 1) / kPiece), [&](int p) {
+        const size_t to = std::min(n, size_t(p + 1) * kPiece);
+        for (size_t k = size_t(p) * kPiece; k < to; ++k)
+            values[k] = decode(m_codes[k]);
+    });
     m_y = std::move(values);
     LargeVector<std::int32_t>().swap(m_codes);
     m_scale = 0.0;
@@ -283,10 +289,11 @@ void SeriesData::assign(std::span<const double> xs, std::span<const double> ys)
     compact();
 }
 
-LargeVector<double> SeriesData::take()
+LargeVector<double> SeriesData::take(size_t room)
 {
-    unpack();
+    unpack(room);
     LargeVector<double> values = std::move(m_y);
+    values.reserve(room);
     m_y = LargeVector<double>();
     resize(0);
     return values;

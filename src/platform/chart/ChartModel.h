@@ -39,8 +39,9 @@ public:
     void assign(std::span<const double> ys, double x0, double dx);
     void assign(LargeVector<double>&& ys, double x0, double dx);
     void assign(std::span<const double> xs, std::span<const double> ys);
-    // Gives the Y values away and is left empty, its X spacing forgotten.
-    LargeVector<double> take();
+    // Gives the Y values away and is left empty, its X spacing forgotten; the array has room for
+    // at least `room` values (the caller grows it without moving them).
+    LargeVector<double> take(size_t room = 0);
     // What the caller said the values were made from (see Series::setValues); emptied by every
     // other change of the values.
     const std::string& valuesKey() const { return m_valuesKey; }
@@ -79,7 +80,7 @@ private:
     void valuesChanged();
     // Keeps the doubles as codes when every value allows it; unpack() turns them back.
     void pack();
-    void unpack();
+    void unpack(size_t room = 0);
     // Smallest and largest of the values i..i+n-1 (n >= 1); false when one may be a hole.
     bool rangeOf(int i, int n, double& lo, double& hi) const;
     static constexpr std::int32_t kHoleCode = std::numeric_limits<std::int32_t>::min();
