@@ -116,8 +116,8 @@ TEST(ChartCompactValues, ChangesAndStatisticsKeepTheValues)
 }
 
 // Several series set at once (on several threads) hold what each would hold set alone: every
-// value bit for bit, its name of the values and its statistics; an index beyond the count
-// changes nothing.
+// value bit for bit (read one by one and a run at a time), its name of the values and its
+// statistics; an index beyond the count changes nothing.
 TEST(ChartCompactValues, SeriesSetTogetherHoldWhatEachHoldsAlone)
 {
     const std::vector<std::vector<double>> patterns = {
@@ -139,6 +139,12 @@ TEST(ChartCompactValues, SeriesSetTogetherHoldWhatEachHoldsAlone)
         EXPECT_EQ(a.valuesKey(), b.valuesKey()) << s;
         for (int i = 1; i <= a.pointCount(); ++i)
             ASSERT_TRUE(sameBits(a.y(i), b.y(i))) << "series " << s << " point " << i;
+        // A run of points read at once reads as each point alone.
+        std::vector<double> run(1000);
+        a.yInto(a.pointCount() - 999, 1000, run.data());
+        for (int i = 0; i < 1000; ++i)
+            ASSERT_TRUE(sameBits(run[size_t(i)], b.y(b.pointCount() - 999 + i))) << "series " << s << " run " << i;
+        EXPECT_THROW(a.yInto(a.pointCount() - 998, 1000, run.data()), vb::Error);
         const Statistics x = a.statistics(), y = b.statistics();
         EXPECT_TRUE(sameBits(x.mean, y.mean)) << s;
         EXPECT_TRUE(sameBits(x.standardDeviation, y.standardDeviation)) << s;

@@ -818,6 +818,17 @@ double Series::y(int point) const
     return s.data.y(point - 1);
 }
 
+void Series::yInto(int first, int count, double* out) const
+{
+    if (count <= 0)
+        return;
+    const SeriesModel& s = m_chart->d->seriesAt(m_index);
+    m_chart->d->checkPoint(s, first);
+    m_chart->d->checkPoint(s, first + count - 1);
+    for (int i = 0; i < count; ++i)
+        out[i] = s.data.y(first - 1 + i);
+}
+
 LargeVector<double> Series::takeValues(size_t room)
 {
     LargeVector<double> values = m_chart->d->seriesAt(m_index).data.take(room);

@@ -301,6 +301,9 @@ public:
     double x(int point) const;
     void setX(int point, double x);
     double y(int point) const;
+    // The Y values of points first..first + count - 1 into out[0..count - 1], as y() reads them;
+    // raises 9 when a point lies beyond the count. Several threads may read at once.
+    void yInto(int first, int count, double* out) const;
     void setY(int point, double y);
     // Takes the Y values out of the series without copying them; the series is left without
     // points (as after setPointCount(0)). The array has room for at least `room` values.
