@@ -719,9 +719,13 @@ void ChartGroup::setSeriesValues(std::vector<SeriesValues>&& values, double firs
     std::vector<detail::SeriesData*> data;
     for (const SeriesValues& v : values)
         data.push_back(&m_chart->d->seriesAt(v.index).data);
+    // The memory the series keep is taken here, not by the threads that fill it.
+    std::vector<LargeVector<std::int32_t>> codes(values.size());
+    for (size_t i = 0; i < values.size(); ++i)
+        codes[i].reserve(values[i].ys.size());
     platform::parallelFor(int(values.size()), [&](int i) {
         SeriesValues& v = values[size_t(i)];
-        data[size_t(i)]->assign(std::move(v.ys), firstX, xStep);
+        data[size_t(i)]->assign(std::move(v.ys), firstX, xStep, std::move(codes[size_t(i)]));
         data[size_t(i)]->setValuesKey(std::move(v.valuesKey));
     });
     values.clear();
