@@ -350,6 +350,7 @@ void ftpSeeds()
 
     seed("ftp_setini", "written", "IPaddress=192.168.1.10\r\nPASSNAME=/data/recorders\r\nPORT=2121\r\n");
     seed("ftp_setini", "cases", "ipaddress = 10.0.0.7=x \r\nnoise\r\nOther=1\r\n  PassName=/tmp\n port = x\nPORT=0\n");
+}
 
 // The window backups as a window writes them (byte 0 picks WindBak, TrndBak, MultiScaleBak),
 // and the damaged multi-scale backup of a NaN low end on channel 1 with the flag set.

@@ -5,7 +5,7 @@
 
 #include "datafiles/ArchiveMembers.h"
 #include "foundation/SharedState.h"
-#include "printing/clsBatchInfo.h"
+#include "datafiles/clsBatchInfo.h"
 
 #include <QFile>
 

@@ -20,7 +20,7 @@
 #include "foundation/Language.h"
 #include "foundation/clsCommon.h"
 #include "foundation/clsConst.h"
-#include "printing/clsBatchInfo.h"
+#include "datafiles/clsBatchInfo.h"
 #include "trendwindow/BinaryLoader.h"
 #include "trendwindow/TimeConversions.h"
 

@@ -240,10 +240,12 @@ void frmScrollTime::CirclePageDataMake()
     const int64_t m = trendview::RoundToInt(trend->axis(AxisId::X).min());
     const int32_t first = std::max<int32_t>(1, CirclePageCount(m));
     // The channel series give their values over to the pages (each then shows one page).
+    // Each array comes with the room of the whole pages, so that the pages take it over in place.
     std::vector<platform::LargeVector<double>> values;
     if (pages >= 1) {
+        const size_t room = size_t(pages) * kCirclePagePoints;
         for (int32_t c = 1; c <= channels; ++c)
-            values.push_back(group.series(c).takeValues());
+            values.push_back(group.series(c).takeValues(room));
     }
     if (!mPageData.adopt(values, count)) {
         // Without room for the pages the window stays in its form, its series as they were.
@@ -297,11 +299,12 @@ void frmScrollTime::CirclePageDataRemake()
     mNewDataLoaded = false;
     if (!stale) {
         // The pages of a channel follow each other: they go back to its series as they are.
+        std::vector<ChartGroup::SeriesValues> values;
         for (int32_t c = 1; c <= mPageData.channels(); ++c) {
-            Series series = group.series(c);
-            series.setPointCount(0);
-            series.setValues(mPageData.release(c, count), 0.0, 1.0);
+            group.series(c).setPointCount(0);
+            values.push_back({c, mPageData.release(c, count), {}});
         }
+        group.setSeriesValues(std::move(values), 0.0, 1.0);
     }
     Axis x = trend->axis(AxisId::X);
     x.setMin(0);

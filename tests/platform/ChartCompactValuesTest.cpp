@@ -2,6 +2,8 @@
 // bit for bit, whatever mix of values a series holds, and keep doing so through changes.
 #include "platform/chart/Chart.h"
 
+#include "platform/vbrt/Vbrt.h"
+
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstring>
@@ -65,10 +67,11 @@ TEST(ChartCompactValues, EveryValueReadsBackBitForBit)
         const std::vector<double> many = repeated(c.ys, 700001);
         series.setValues(platform::LargeVector<double>(many.begin(), many.end()), 0.0, 1.0);
         expectValues(series, many, c.name);
-        // The values handed out again are the same numbers.
-        const platform::LargeVector<double> taken = series.takeValues();
+        // The values handed out again are the same numbers, with the room asked for.
+        const platform::LargeVector<double> taken = series.takeValues(many.size() + 359);
         EXPECT_EQ(series.pointCount(), 0) << c.name;
         ASSERT_EQ(taken.size(), many.size()) << c.name;
+        EXPECT_GE(taken.capacity(), many.size() + 359) << c.name;
         for (size_t i = 0; i < many.size(); i += 99991)
             EXPECT_TRUE(sameBits(taken[i], many[i])) << c.name;
     }
@@ -110,4 +113,46 @@ TEST(ChartCompactValues, ChangesAndStatisticsKeepTheValues)
     ys.push_back(kHole);
     ys.push_back(kHole);
     expectValues(series, ys, "after growing");
+}
+
+// Several series set at once (on several threads) hold what each would hold set alone: every
+// value bit for bit (read one by one and a run at a time), its name of the values and its
+// statistics; an index beyond the count changes nothing.
+TEST(ChartCompactValues, SeriesSetTogetherHoldWhatEachHoldsAlone)
+{
+    const std::vector<std::vector<double>> patterns = {
+        {12.34, -49.87, kHole, 0.01}, {1.0, 1.0 / 3.0, 2.0}, {0, 1, -32768, 32767}, {kHole}, {0.5, 0.12345678, -7.25}};
+    Chart together, alone;
+    together.chartGroup().setSeriesCount(int(patterns.size()));
+    alone.chartGroup().setSeriesCount(int(patterns.size()));
+    std::vector<ChartGroup::SeriesValues> values;
+    for (size_t k = 0; k < patterns.size(); ++k) {
+        const std::vector<double> ys = repeated(patterns[k], 100000 + 7 * k);
+        alone.chartGroup().series(int(k) + 1).setValues(platform::LargeVector<double>(ys.begin(), ys.end()), 0.0, 1.0,
+                                                       "key" + std::to_string(k));
+        values.push_back({int(k) + 1, platform::LargeVector<double>(ys.begin(), ys.end()), "key" + std::to_string(k)});
+    }
+    together.chartGroup().setSeriesValues(std::move(values));
+    for (int s = 1; s <= int(patterns.size()); ++s) {
+        const Series a = together.chartGroup().series(s), b = alone.chartGroup().series(s);
+        ASSERT_EQ(a.pointCount(), b.pointCount()) << s;
+        EXPECT_EQ(a.valuesKey(), b.valuesKey()) << s;
+        for (int i = 1; i <= a.pointCount(); ++i)
+            ASSERT_TRUE(sameBits(a.y(i), b.y(i))) << "series " << s << " point " << i;
+        // A run of points read at once reads as each point alone.
+        std::vector<double> run(1000);
+        a.yInto(a.pointCount() - 999, 1000, run.data());
+        for (int i = 0; i < 1000; ++i)
+            ASSERT_TRUE(sameBits(run[size_t(i)], b.y(b.pointCount() - 999 + i))) << "series " << s << " run " << i;
+        EXPECT_THROW(a.yInto(a.pointCount() - 998, 1000, run.data()), vb::Error);
+        const Statistics x = a.statistics(), y = b.statistics();
+        EXPECT_TRUE(sameBits(x.mean, y.mean)) << s;
+        EXPECT_TRUE(sameBits(x.standardDeviation, y.standardDeviation)) << s;
+        EXPECT_TRUE(sameBits(x.lowerMedian, y.lowerMedian)) << s;
+    }
+    std::vector<ChartGroup::SeriesValues> wrong;
+    wrong.push_back({1, platform::LargeVector<double>(3, 1.0), {}});
+    wrong.push_back({int(patterns.size()) + 1, platform::LargeVector<double>(3, 1.0), {}});
+    EXPECT_THROW(together.chartGroup().setSeriesValues(std::move(wrong)), vb::Error);
+    EXPECT_EQ(together.chartGroup().series(1).pointCount(), 100000);
 }

@@ -372,6 +372,9 @@ TEST(VbrtFormatDate, RegionalSeparatorsAndNames)
             {d, "yyyy/mm/dd", "2024.01.05"},
             {d, "", "05.01.2024 14:07:09"},
             {d, "dddd, d. mmmm", "Freitag, 5. Januar"},
+            // Abbreviated names carry no full stop of their own: the pattern's dots stand alone.
+            {at(2026, 12, 14), "dd.mmm.yyyy", "14.Dez.2026"},
+            {d, "ddd, dd.mmm", "Fr, 05.Jan"},
         };
         expectDates(std::begin(cases), std::end(cases));
     }

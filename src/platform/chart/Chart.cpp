@@ -714,6 +714,24 @@ Series ChartGroup::series(int index) const
     return Series(m_chart, index);
 }
 
+void ChartGroup::setSeriesValues(std::vector<SeriesValues>&& values, double firstX, double xStep)
+{
+    std::vector<detail::SeriesData*> data;
+    for (const SeriesValues& v : values)
+        data.push_back(&m_chart->d->seriesAt(v.index).data);
+    // The memory the series keep is taken here, not by the threads that fill it.
+    std::vector<LargeVector<std::int32_t>> codes(values.size());
+    for (size_t i = 0; i < values.size(); ++i)
+        codes[i].reserve(values[i].ys.size());
+    platform::parallelFor(int(values.size()), [&](int i) {
+        SeriesValues& v = values[size_t(i)];
+        data[size_t(i)]->assign(std::move(v.ys), firstX, xStep, std::move(codes[size_t(i)]));
+        data[size_t(i)]->setValuesKey(std::move(v.valuesKey));
+    });
+    values.clear();
+    m_chart->d->changed();
+}
+
 std::optional<Series> ChartGroup::findSeries(int index) const noexcept
 {
     if (index < 1 || index > seriesCount())
@@ -804,9 +822,20 @@ double Series::y(int point) const
     return s.data.y(point - 1);
 }
 
-LargeVector<double> Series::takeValues()
+void Series::yInto(int first, int count, double* out) const
 {
-    LargeVector<double> values = m_chart->d->seriesAt(m_index).data.take();
+    if (count <= 0)
+        return;
+    const SeriesModel& s = m_chart->d->seriesAt(m_index);
+    m_chart->d->checkPoint(s, first);
+    m_chart->d->checkPoint(s, first + count - 1);
+    for (int i = 0; i < count; ++i)
+        out[i] = s.data.y(first - 1 + i);
+}
+
+LargeVector<double> Series::takeValues(size_t room)
+{
+    LargeVector<double> values = m_chart->d->seriesAt(m_index).data.take(room);
     m_chart->d->changed();
     return values;
 }

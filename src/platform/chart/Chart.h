@@ -301,10 +301,13 @@ public:
     double x(int point) const;
     void setX(int point, double x);
     double y(int point) const;
+    // The Y values of points first..first + count - 1 into out[0..count - 1], as y() reads them;
+    // raises 9 when a point lies beyond the count. Several threads may read at once.
+    void yInto(int first, int count, double* out) const;
     void setY(int point, double y);
     // Takes the Y values out of the series without copying them; the series is left without
-    // points (as after setPointCount(0)).
-    LargeVector<double> takeValues();
+    // points (as after setPointCount(0)). The array has room for at least `room` values.
+    LargeVector<double> takeValues(size_t room = 0);
 
     // Whole series at once: Y values with X = firstX + i * xStep, or X and Y arrays of one size.
     void setValues(std::span<const double> ys, double firstX = 0.0, double xStep = 1.0);
@@ -394,6 +397,16 @@ public:
     void setSeriesCount(int count);
     Series series(int index) const; // 1-based; raises 9 beyond the count
     std::optional<Series> findSeries(int index) const noexcept; // nothing beyond the count
+
+    // Whole series at once for several series, each as Series::setValues(ys, firstX, xStep,
+    // valuesKey) would set it; the series are made ready (packed) on several threads. Raises 9
+    // for an index beyond the count, before any series changes.
+    struct SeriesValues {
+        int index = 0;
+        LargeVector<double> ys;
+        std::string valuesKey;
+    };
+    void setSeriesValues(std::vector<SeriesValues>&& values, double firstX = 0.0, double xStep = 1.0);
 
     // Removes the per-point styles of every series.
     void clearPointStyles();

@@ -135,7 +135,7 @@ int encodeFrom(const double* v, size_t n, int from, std::int32_t holeCode, std::
 
 } // namespace
 
-void SeriesData::pack()
+void SeriesData::pack(LargeVector<std::int32_t>&& room)
 {
     if (m_scale != 0.0 || m_y.empty())
         return;
@@ -145,7 +145,7 @@ void SeriesData::pack()
     // smaller scale than the largest are coded again under that one.
     constexpr size_t kPiece = size_t(1) << 18;
     const int pieces = int((n + kPiece - 1) / kPiece);
-    LargeVector<std::int32_t> codes;
+    LargeVector<std::int32_t> codes = std::move(room);
     codes.resize(n);
     std::vector<int> scales(size_t(pieces), 0);
     const auto piece = [&](int p) { return std::pair(size_t(p) * kPiece, std::min(n, size_t(p + 1) * kPiece)); };
@@ -171,14 +171,20 @@ void SeriesData::pack()
     LargeVector<double>().swap(m_y);
 }
 
-void SeriesData::unpack()
+void SeriesData::unpack(size_t room)
 {
     if (m_scale == 0.0)
         return;
     LargeVector<double> values;
+    values.reserve(std::max(room, m_codes.size()));
     values.resize(m_codes.size());
-    for (size_t k = 0; k < m_codes.size(); ++k)
-        values[k] = decode(m_codes[k]);
+    constexpr size_t kPiece = size_t(1) << 15;
+    const size_t n = m_codes.size();
+    parallelFor(int((n + kPiece - 1) / kPiece), [&](int p) {
+        const size_t to = std::min(n, size_t(p + 1) * kPiece);
+        for (size_t k = size_t(p) * kPiece; k < to; ++k)
+            values[k] = decode(m_codes[k]);
+    });
     m_y = std::move(values);
     LargeVector<std::int32_t>().swap(m_codes);
     m_scale = 0.0;
@@ -255,12 +261,12 @@ void SeriesData::assign(std::span<const double> ys, double x0, double dx)
     assign(LargeVector<double>(ys.begin(), ys.end()), x0, dx);
 }
 
-void SeriesData::assign(LargeVector<double>&& ys, double x0, double dx)
+void SeriesData::assign(LargeVector<double>&& ys, double x0, double dx, LargeVector<std::int32_t>&& codeRoom)
 {
     LargeVector<std::int32_t>().swap(m_codes);
     m_scale = 0.0;
     m_y = std::move(ys);
-    pack();
+    pack(std::move(codeRoom));
     std::vector<double>().swap(m_x);
     m_x0 = x0;
     m_dx = dx;
@@ -283,10 +289,11 @@ void SeriesData::assign(std::span<const double> xs, std::span<const double> ys)
     compact();
 }
 
-LargeVector<double> SeriesData::take()
+LargeVector<double> SeriesData::take(size_t room)
 {
-    unpack();
+    unpack(room);
     LargeVector<double> values = std::move(m_y);
+    values.reserve(room);
     m_y = LargeVector<double>();
     resize(0);
     return values;

@@ -37,10 +37,13 @@ public:
     void setX(int i, double v);
     void setY(int i, double v);
     void assign(std::span<const double> ys, double x0, double dx);
-    void assign(LargeVector<double>&& ys, double x0, double dx);
+    // codeRoom: memory for the packed form (as many codes as values), taken by a caller that
+    // assigns on another thread, so that what the series keeps comes from the caller's memory.
+    void assign(LargeVector<double>&& ys, double x0, double dx, LargeVector<std::int32_t>&& codeRoom = {});
     void assign(std::span<const double> xs, std::span<const double> ys);
-    // Gives the Y values away and is left empty, its X spacing forgotten.
-    LargeVector<double> take();
+    // Gives the Y values away and is left empty, its X spacing forgotten; the array has room for
+    // at least `room` values (the caller grows it without moving them).
+    LargeVector<double> take(size_t room = 0);
     // What the caller said the values were made from (see Series::setValues); emptied by every
     // other change of the values.
     const std::string& valuesKey() const { return m_valuesKey; }
@@ -78,8 +81,8 @@ public:
 private:
     void valuesChanged();
     // Keeps the doubles as codes when every value allows it; unpack() turns them back.
-    void pack();
-    void unpack();
+    void pack(LargeVector<std::int32_t>&& room = {});
+    void unpack(size_t room = 0);
     // Smallest and largest of the values i..i+n-1 (n >= 1); false when one may be a hole.
     bool rangeOf(int i, int n, double& lo, double& hi) const;
     static constexpr std::int32_t kHoleCode = std::numeric_limits<std::int32_t>::min();

@@ -15,6 +15,16 @@ using namespace detail;
 
 namespace {
 
+// A short day or month name as a pattern places it: the pattern brings its own punctuation, so
+// the full stop some languages write after an abbreviation ("Dez.", "Fr.") is left off, as the
+// regional settings' abbreviated names have none.
+QString abbreviation(QString name)
+{
+    if (name.endsWith(QLatin1Char('.')))
+        name.chop(1);
+    return name;
+}
+
 bool isNamed(const QString& pattern, const char* name)
 {
     return pattern.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
@@ -452,7 +462,7 @@ QString formatDatePattern(Date date, const QString& pattern)
             switch (r) {
             case 1: out += QString::number(p.dayOfMonth); break;
             case 2: out += pad2(p.dayOfMonth); break;
-            case 3: out += loc.qtLocale.dayName(qdateOf(p).dayOfWeek(), QLocale::ShortFormat); break;
+            case 3: out += abbreviation(loc.qtLocale.dayName(qdateOf(p).dayOfWeek(), QLocale::ShortFormat)); break;
             case 4: out += loc.qtLocale.dayName(qdateOf(p).dayOfWeek(), QLocale::LongFormat); break;
             case 5: out += shortDateText(p); break;
             default: out += loc.qtLocale.toString(qdateOf(p), QLocale::LongFormat); break;
@@ -479,7 +489,7 @@ QString formatDatePattern(Date date, const QString& pattern)
                 switch (r) {
                 case 1: out += QString::number(p.month); break;
                 case 2: out += pad2(p.month); break;
-                case 3: out += loc.qtLocale.monthName(p.month, QLocale::ShortFormat); break;
+                case 3: out += abbreviation(loc.qtLocale.monthName(p.month, QLocale::ShortFormat)); break;
                 default: out += loc.qtLocale.monthName(p.month, QLocale::LongFormat); break;
                 }
                 i += r;

@@ -6,6 +6,7 @@
 #include "trendwindow/CirclePages.h"
 #include "datafiles/TrendSlot.h"
 #include "datafiles/WindowTables.h"
+#include "platform/parallel/ParallelFor.h"
 #include "trendwindow/ValueTexts.h"
 #include "trendwindow/frmScrollTime.h"
 #include "trendwindow/graph/Overlays.h"
@@ -131,19 +132,25 @@ void SetStatRange(TrendWindowApi& window, int32_t a, int32_t b)
     if (group.seriesCount() != base)
         group.setSeriesCount(base);
     group.setSeriesCount(base + n);
-    std::vector<double> ys;
-    for (int c = 1; c <= n; ++c) {
-        ys.assign(size_t(hi - lo + 1), kHole);
-        if (valid) {
-            const Series source = group.series(c);
-            const int last = std::min(hi, source.pointCount());
-            for (int p = lo; p <= last; ++p)
-                ys[size_t(p - lo)] = source.y(p);
-        }
-        Series range = group.series(base + c);
-        range.setValues(ys);
-        range.setDisplayState(DisplayState::Excluded);
+    // The ranges of every channel at once, copied and made ready on several threads (their
+    // memory taken here, where the chart keeps it).
+    std::vector<ChartGroup::SeriesValues> ranges(size_t(std::max(n, 0)));
+    for (int i = 0; i < n; ++i) {
+        ranges[size_t(i)].index = base + i + 1;
+        ranges[size_t(i)].ys.assign(size_t(hi - lo + 1), kHole);
     }
+    platform::parallelFor(n, [&](int i) {
+        platform::LargeVector<double>& ys = ranges[size_t(i)].ys;
+        if (valid) {
+            const Series source = group.series(i + 1);
+            const int last = std::min(hi, source.pointCount());
+            if (last >= lo)
+                source.yInto(lo, last - lo + 1, ys.data());
+        }
+    });
+    group.setSeriesValues(std::move(ranges), 0.0, 1.0);
+    for (int c = 1; c <= n; ++c)
+        group.series(base + c).setDisplayState(DisplayState::Excluded);
     Slot(slot).gStatRange = {lo - 1, hi - 1};
 }
 

@@ -207,8 +207,10 @@ static void fillSeries(ChartGroup group, const clsStorage& table, const std::vec
                 }
             }
         });
+        std::vector<ChartGroup::SeriesValues> values;
         for (Job& job : jobs)
-            group.series(job.fill->series).setValues(std::move(job.ys), 0.0, 1.0, std::move(job.key));
+            values.push_back({job.fill->series, std::move(job.ys), std::move(job.key)});
+        group.setSeriesValues(std::move(values), 0.0, 1.0);
         if (progress)
             progress(int(to * 100 / pending.size()));
     }
