@@ -182,8 +182,10 @@ void frmScrollTime::Form_Resize()
     place(ui.lblDateTemp, FW - dateWidth - 100, hintTop, dateWidth, tw(ui.lblDateTemp->height()));
     ui.lblDateTemp->raise();
     if (band) {
-        place(ui.PicBatch, (SW - kBatchBandWidth) / 2, hintTop + tw(ui.Commentset->height()), kBatchBandWidth,
-              kBatchBandHeight);
+        // Centred in a wide window; in a narrower one the band starts at the left edge, so its
+        // heading and first texts stay in view.
+        place(ui.PicBatch, std::max(0.0, (SW - kBatchBandWidth) / 2), hintTop + tw(ui.Commentset->height()),
+              kBatchBandWidth, kBatchBandHeight);
     }
     ui.PicBatch->setVisible(band);
     const double T0 = std::round(hintTop + tw(ui.Commentset->height()));

@@ -204,6 +204,11 @@ TEST_F(BatchWindow, GermanBandAndPrintedPageGeometry)
     window.centralWidget()->resize(1000, 660);
     window.Form_Resize();
     EXPECT_GT(window.batchBandHeight(), 0) << "the German band shows the batch page";
+    // In a window narrower than the band, the band starts at the left edge (its heading in view).
+    const QWidget* band = window.findChild<QWidget*>(QStringLiteral("PicBatch"));
+    ASSERT_NE(band, nullptr);
+    EXPECT_GT(band->width(), 1000 - 1) << "the band is wider than this window";
+    EXPECT_EQ(band->x(), 0);
     // The user's printer: A4, portrait.
     ASSERT_TRUE(platform::setCurrentPaperCode(9));
     ASSERT_TRUE(platform::setCurrentOrientation(1));
