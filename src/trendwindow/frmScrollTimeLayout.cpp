@@ -188,6 +188,10 @@ void frmScrollTime::Form_Resize()
               kBatchBandWidth, kBatchBandHeight);
     }
     ui.PicBatch->setVisible(band);
+    // The band's page is drawn for its size: right after a load it has none yet, and a new
+    // width needs it drawn again.
+    if (band && ui.PicBatch->pixmap().size() != ui.PicBatch->size())
+        BatchBandDraw();
     const double T0 = std::round(hintTop + tw(ui.Commentset->height()));
 
     // Suspend repainting while everything moves.

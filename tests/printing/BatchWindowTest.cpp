@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -209,6 +210,16 @@ TEST_F(BatchWindow, GermanBandAndPrintedPageGeometry)
     ASSERT_NE(band, nullptr);
     EXPECT_GT(band->width(), 1000 - 1) << "the band is wider than this window";
     EXPECT_EQ(band->x(), 0);
+    // The page is drawn on the band once it is placed, without waiting for a command.
+    const QLabel* bandLabel = qobject_cast<const QLabel*>(band);
+    ASSERT_NE(bandLabel, nullptr);
+    const QImage drawn = bandLabel->pixmap().toImage();
+    ASSERT_EQ(drawn.size(), band->size());
+    int dark = 0;
+    for (int y = 0; y < drawn.height(); y += 2)
+        for (int x = 0; x < drawn.width(); x += 2)
+            dark += qGray(drawn.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 100) << "the band holds the page's lines and texts";
     // The user's printer: A4, portrait.
     ASSERT_TRUE(platform::setCurrentPaperCode(9));
     ASSERT_TRUE(platform::setCurrentOrientation(1));
