@@ -39,8 +39,6 @@ frmScrollTime::frmScrollTime(int16_t windowNo, QWidget* parent) : QMainWindow(pa
     TrendScrollBarsConnect();
     mChartMouse = std::make_unique<ChartMouse>(*this);
     mChartTools = std::make_unique<ChartTools>(*this);
-    ui.Label1 = new QLabel(this);
-    ui.Label1->hide();
     setAcceptDrops(true); // files dropped on the window are opened in it
     resize(900, 600);
     ApplyFormFont(this);

@@ -51,9 +51,6 @@ class Grid;
 // The controls of a trend window, created with it. The window lays them out (Form_Resize); tests
 // and the window's own modules reach them through frmScrollTime::widgets().
 struct TrendWindowWidgets {
-    // Hidden label through which the archive chooser hands back the archive picked from a drop
-    // of several ("" when none was picked).
-    QLabel* Label1 = nullptr;
     // The window's controls (created with the window; placed by Form_Resize).
     QToolBar* Toolbar1 = nullptr;
     QToolBar* Toolbar2 = nullptr;

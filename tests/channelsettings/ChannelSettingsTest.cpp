@@ -17,7 +17,7 @@ TEST_F(ChannelSettings, OpensFromTheToolbarAndThePopupWithAGridOfTheWindowsChann
     ASSERT_TRUE(window->ToolbarButton(1, 4)->isEnabled());
     ASSERT_TRUE(window->widgets().topmenu[3]->isEnabled());
     int rows = 0;
-    openDialog([&](frmRECSUB& d) {
+    const QString outcome = openDialog([&](frmRECSUB& d) {
         rows = d.grid().maxRows();
         EXPECT_EQ(d.windowTitle(), GetLangText(236));
         EXPECT_EQ(d.grid().text(frmRECSUB::ColSource, 0), QStringLiteral("A\r\n") + GetLangText(139));
@@ -29,7 +29,7 @@ TEST_F(ChannelSettings, OpensFromTheToolbarAndThePopupWithAGridOfTheWindowsChann
         EXPECT_EQ(d.formulaText(), QStringLiteral("C = A - B"));
     });
     EXPECT_EQ(rows, 128);
-    EXPECT_EQ(window->widgets().Label1->text(), QString()) << "closed without OK";
+    EXPECT_EQ(outcome, QString()) << "closed without OK";
 
     // The popup item runs the same command.
     bool opened = false;
@@ -54,7 +54,7 @@ TEST_F(ChannelSettings, TheGridHasARowForEveryChannelOfAWideWindow)
 
 TEST_F(ChannelSettings, HideAndComputeChannelsFollowOnPreviewAndOk)
 {
-    openDialog([&](frmRECSUB& d) {
+    const QString outcome = openDialog([&](frmRECSUB& d) {
         Grid& g = d.grid();
         clickCell(g, frmRECSUB::ColShown, 2);                  // hide channel 2
         pickEntry(g, frmRECSUB::ColSecond, 3, 5);              // 3 - 5
@@ -71,7 +71,7 @@ TEST_F(ChannelSettings, HideAndComputeChannelsFollowOnPreviewAndOk)
         ClickButton(d.okButton());
         EXPECT_TRUE(d.unloaded());
     });
-    EXPECT_EQ(window->widgets().Label1->text(), QStringLiteral("CHSET"));
+    EXPECT_EQ(outcome, QStringLiteral("CHSET"));
     std::vector<double> diff;
     for (int p = 0; p < 8; ++p)
         diff.push_back(kColumns[2][size_t(p)].toDouble() - kColumns[4][size_t(p)].toDouble());
@@ -122,11 +122,11 @@ TEST_F(ChannelSettings, MultiScaleWithNewScaleEndsAndDecimals)
 
 TEST_F(ChannelSettings, YAndY2AxesAndBackToOneAxis)
 {
-    openDialog([&](frmRECSUB& d) {
+    const QString outcome = openDialog([&](frmRECSUB& d) {
         ClickButton(d.modeButton(1));
         ClickButton(d.okButton());
     });
-    EXPECT_EQ(window->widgets().Label1->text(), QStringLiteral("CHSET"));
+    EXPECT_EQ(outcome, QStringLiteral("CHSET"));
     EXPECT_EQ(Slot(kSlot).gScaleSetting.ScaleMode, 1);
     EXPECT_TRUE(window->widgets().Chart2D1[0]->axis(AxisId::Y2).isShown());
     EXPECT_EQ(series(2), column(2, [](double v) { return PercentThroughTexts(v, -100, 100); }));
@@ -148,7 +148,7 @@ TEST_F(ChannelSettings, CancelOrTheFrameAfterPreviewRestoresTheWindowExactly)
         SCOPED_TRACE(byFrame);
         const ChartState before = stateOf(*window);
         const QStringList settings = settingsOf(kSlot);
-        openDialog([&](frmRECSUB& d) {
+        const QString outcome = openDialog([&](frmRECSUB& d) {
             Grid& g = d.grid();
             ClickButton(d.modeButton(1));
             clickCell(g, frmRECSUB::ColShown, 1);
@@ -168,7 +168,7 @@ TEST_F(ChannelSettings, CancelOrTheFrameAfterPreviewRestoresTheWindowExactly)
                 ClickButton(d.cancelButton());
             EXPECT_TRUE(d.unloaded());
         });
-        EXPECT_EQ(window->widgets().Label1->text(), QString());
+        EXPECT_EQ(outcome, QString());
         EXPECT_EQ(settingsOf(kSlot), settings);
         expectSameState(stateOf(*window), before);
     }

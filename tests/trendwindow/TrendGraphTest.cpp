@@ -174,7 +174,6 @@ TEST_F(TrendGraph, SeriesValuesFollowTheChannelSettings)
     ASSERT_EQ(names.size(), 3);
     EXPECT_EQ(names[0], QString()) << "a channel without source has no name";
     EXPECT_EQ(names[1], QStringLiteral("CH2").leftJustified(16));
-    EXPECT_EQ(window.widgets().Label1->text(), QStringLiteral("TAG"));
 }
 
 // The series are rewritten only when what they are made of changed: a cell, a setting, the

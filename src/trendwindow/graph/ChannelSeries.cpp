@@ -284,7 +284,6 @@ void frmScrollTime::CH_DataSet()
     Y_AxisSet(0, Slot(mWindowNo).gYAxisCh[0], 1);
     if (Slot(mWindowNo).gScaleSetting.ScaleMode != 2)
         Y_AxisSet(0, Slot(mWindowNo).gYAxisCh[1], 2);
-    ui.Label1->setText(QStringLiteral("TAG"));
     MakerLineSet2();
     MakerGraphSet();
     Form_Resize();
