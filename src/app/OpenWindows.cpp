@@ -29,9 +29,11 @@ void ensureGroupName(int16_t slot)
 
 void showSlot(int16_t slot)
 {
-    const int32_t count = gHandOver.isEmpty() ? 0 : gOpenFileCount;
-    qCInfo(lcSlots, "slot %d opens %d file(s): %s", slot, count,
-           qPrintable(gOpenFileName.mid(1, count).join(QLatin1Char('|'))));
+    QStringList names;
+    for (const FileSetEntry& e : gHandOver.files.files)
+        names << e.path;
+    qCInfo(lcSlots, "slot %d opens %lld file(s): %s", slot, static_cast<long long>(names.size()),
+           qPrintable(names.join(QLatin1Char('|'))));
     frmScrollTime* w = TrendWindow(slot);
     w->show();
     w->raise();

@@ -201,8 +201,9 @@ void frmScrollTime::LoadRefused(const QString& message)
     LoadEndEmpty();
 }
 
-LoadResult frmScrollTime::LoadFileData()
+LoadResult frmScrollTime::LoadFileData(TrendFileSet set)
 {
+    mFiles = std::move(set);
     const size_t w = size_t(mWindowNo - 1);
     Stopwatch watch;
     watch.Start();
@@ -212,7 +213,7 @@ LoadResult frmScrollTime::LoadFileData()
     if (family == u"QVB")
         return LoadResult::NotMine;
     if (family == u"WZM")
-        return LoadFileDataQVB();
+        return LoadFileDataQVB(mFiles);
 
     ShowHourGlass();
     ShowProgress(true, mWindowNo, true, 1);

@@ -190,7 +190,7 @@ void frmScrollTime::takeHandOver()
         return;
     mLastHandOver = gHandOver;
     gHandOver = {};
-    FileSetToForm();
+    TakeFileSet(mLastHandOver.files);
     updateCaption();
     mShownCaption = windowTitle();
     // The window shows itself first; the load runs from the event loop.
@@ -210,14 +210,13 @@ void frmScrollTime::OpenDataFiles()
     if (recorderFiles && mFiles.mFileCount == 1 &&
         !LargeSelectionAccepted(FileSetSizeFromHeaders(mFiles.mFileNames.mid(0, 1)).points)) {
         mFiles = TrendFileSet{};
-        gOpenFileCount = 0;
         return;
     }
     switch (mLastHandOver.kind) {
     case DataFileType::None:
         break;
     case DataFileType::WZM:
-        result = LoadFileDataQVB();
+        result = LoadFileDataQVB(mFiles);
         break;
     case DataFileType::CSV:
         result = LoadFileDataCsv(mFiles.mFileNames.first());
@@ -228,7 +227,7 @@ void frmScrollTime::OpenDataFiles()
         else
             mFiles = TrendFileSet{};
         break;
-    default: // the recorder data files of the open-file list
+    default: // the recorder data files handed over
         if (mFiles.mFileCount > 1) {
             // Several files: the user confirms the set in the selection dialog, which loads it.
             if (!SelectAndOpen()) {
@@ -237,7 +236,7 @@ void frmScrollTime::OpenDataFiles()
             }
             return;
         }
-        result = LoadFileData();
+        result = LoadFileData(mFiles);
         break;
     }
     if (result == LoadResult::Loaded && Slot(mWindowNo).gDataCount == 0)

@@ -849,6 +849,7 @@ bool dlgSelect::RegisterSelection()
         const QString& path = m_set.files[i - 1].path;
         paths << path;
         const FileSetEntry header = ReadFileSetEntry(path, m_set.type);
+        m_set.files[i - 1] = {path, header.start, header.startMsec, header.interval};
         gOpenFileName[i] = path;
         gOpenFileStart[i] = header.start;
         gOpenFileStartMsec[i] = header.startMsec;
@@ -899,7 +900,7 @@ bool LargeSelectionAccepted(int64_t points)
 
 // ---- The open command of a slot ----------------------------------------------------------------
 
-bool SelectFilesForSlot(int16_t slot, const QStringList& files, DataFileType fileType)
+bool SelectFilesForSlot(int16_t slot, const QStringList& files, DataFileType fileType, FileSet* chosen)
 {
     if (slot < 1 || slot > 10)
         return false;
@@ -910,5 +911,8 @@ bool SelectFilesForSlot(int16_t slot, const QStringList& files, DataFileType fil
         gOpenFileName[i + 1] = files[i];
     gOpenFileType = files.isEmpty() ? DataFileType::None : fileType;
     dlgSelect dialog;
-    return dialog.showModal() == QDialog::Accepted && gOpenFileCount > 0;
+    const bool confirmed = dialog.showModal() == QDialog::Accepted && gOpenFileCount > 0;
+    if (confirmed && chosen)
+        *chosen = dialog.fileSet();
+    return confirmed;
 }

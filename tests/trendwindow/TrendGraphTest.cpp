@@ -121,11 +121,9 @@ TEST_F(TrendGraph, PointLimitRefusesWithoutTouchingTheChart)
     fill({{"1", "2"}});
     ASSERT_TRUE(window.BuildTrendGraph());
     Slot(kSlot).gWindowTitle = QStringLiteral("big.qvf");
-    gOpenFileCount = 3;
     Slot(kSlot).gDataCount = 3600000;
     EXPECT_FALSE(window.BuildTrendGraph());
     EXPECT_TRUE(window.loadRefused());
-    EXPECT_EQ(gOpenFileCount, 0);
     EXPECT_TRUE(Slot(kSlot).gWindowTitle.isEmpty());
     EXPECT_TRUE(window.windowTitle().isEmpty());
     EXPECT_EQ(window.widgets().Chart2D1[0]->chartGroup().series(1).pointCount(), 2) << "the chart is untouched";
