@@ -186,10 +186,10 @@ void frmScrollTime::changeEvent(QEvent* event)
 
 void frmScrollTime::takeHandOver()
 {
-    if (gHandOver.isEmpty())
+    if (mPendingHandOver.isEmpty())
         return;
-    mLastHandOver = gHandOver;
-    gHandOver = {};
+    mLastHandOver = mPendingHandOver;
+    mPendingHandOver = {};
     TakeFileSet(mLastHandOver.files);
     updateCaption();
     mShownCaption = windowTitle();

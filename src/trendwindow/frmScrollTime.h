@@ -164,6 +164,8 @@ public:
     bool loadRefused() const { return mLoadRefused; }
     bool dataOpened() const { return mDataOpened; }
     const HandOver& lastHandOver() const { return mLastHandOver; }
+    // What the window opens when it is next shown (once; an empty hand-over opens nothing).
+    void handOver(const HandOver& what) { mPendingHandOver = what; }
     bool droppedLoaded() const { return mDroppedLoaded; }
     bool comboBusy() const { return mComboBusy; }
     int16_t hourGlassCount() const { return mHourGlassCount; }
@@ -566,6 +568,7 @@ private:
     int16_t mWindowNo;
     // What the window was last asked to open (the hand-over it took).
     HandOver mLastHandOver;
+    HandOver mPendingHandOver;
     bool mDataOpened = false;    // a file set has been opened (the start-up files at most once)
     bool mDroppedLoaded = false; // a drop dealt with its files itself
     bool mUiEnabled = true;      // false while a load runs: closing is refused

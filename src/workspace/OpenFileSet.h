@@ -61,8 +61,8 @@ bool ReadDClick(const QString& path = DClickPath());
 // What a newly shown trend window opens: nothing (kind None), an analysis archive (QVB, with its
 // full path), one CSV file (CSV), one WZM file by its record loader (WZM, only where the caller
 // allows it) or recorder data files by the binary loader (QVF, for any recorder kind); `files` is
-// the file set itself, a value the window copies. A trend window takes gHandOver when it is shown
-// and clears it.
+// the file set itself, a value the window copies. The window is given it before it is shown
+// (frmScrollTime::handOver) and opens it when shown.
 struct HandOver {
     DataFileType kind = DataFileType::None;
     QString archive;
@@ -70,7 +70,6 @@ struct HandOver {
     bool isEmpty() const { return kind == DataFileType::None; }
     bool operator==(const HandOver&) const = default;
 };
-inline HandOver gHandOver;
 
 // The open-file list as a file set: its files with their starts, each with the list's interval,
 // and its kind.

@@ -86,7 +86,6 @@ TEST_F(ShellWindowsTest, SlotsAndHandOverCaptions)
         EXPECT_EQ(w->lastHandOver().kind, c.kind);
         EXPECT_EQ(w->lastHandOver().archive, c.archive);
         EXPECT_EQ(w->fileSet().mFileNames, c.files) << "the window holds the set it was handed";
-        EXPECT_TRUE(gHandOver.isEmpty()); // the window took it
         EXPECT_EQ(gCurWindow, slot);
         EXPECT_EQ(Slot(slot).gGroupName, QStringLiteral("en:204%1").arg(slot));
         EXPECT_TRUE(Slot(slot).gWinUsed);

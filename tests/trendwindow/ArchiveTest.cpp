@@ -569,7 +569,7 @@ TEST_F(Archive, HandedOverArchiveBecomesTheWindowsFileSet)
         gOpenFileCount = 1;
         gOpenFileType = DataFileType::QVB;
         gOpenFileName[1] = c.archive;
-        gHandOver = HandOverFor(false);
+        target.handOver(HandOverFor(false));
         target.show();
         QApplication::processEvents();
         if (c.loads) {
@@ -717,7 +717,7 @@ TEST_F(Archive, CaptionIsTheFileNameWhicheverWayItOpens)
                 gOpenFileCount = 1;
                 gOpenFileType = f.type;
                 gOpenFileName[1] = f.path;
-                gHandOver = HandOverFor(false);
+                w.handOver(HandOverFor(false));
             }
             w.show();
             QApplication::processEvents();

@@ -274,7 +274,7 @@ TEST_F(RecordLoader, HandedOverAndDataFileLoadsReachTheRecordLoader)
     gOpenFileCount = 1;
     gOpenFileType = DataFileType::WZM;
     gOpenFileName[1] = folder.write(QStringLiteral("A.WZM"), wzm(1, kFirst, 4).build());
-    gHandOver = HandOverFor(true);
+    window.handOver(HandOverFor(true));
     window.show();
     QApplication::processEvents();
     EXPECT_EQ(Slot(kSlot).gDataCount, 4);
