@@ -16,7 +16,6 @@ inline QVector<int64_t> gOpenFileStart{0};   // whole seconds since 2000-01-01 0
 inline QVector<int16_t> gOpenFileStartMsec{0};
 inline int32_t gOpenFileCount = 0;
 inline int32_t gOpenInterval = 0;            // ms, shared by every file of the list
-inline QString gOpenFolder;               // folder of the last file selection, ending in "/"
 inline DataFileType gOpenFileType = DataFileType::QVF;
 
 // Re-creates the three arrays with n entries (texts empty, numbers 0).

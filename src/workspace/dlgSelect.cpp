@@ -582,8 +582,7 @@ void dlgSelect::ListFolderFiles()
         list->addTopLevelItems(rows);
         keepSorted(0);
     }
-    gOpenFolder = withSlash(folder);
-    m_listingFolder = gOpenFolder;
+    m_listingFolder = withSlash(folder);
 }
 
 void dlgSelect::highlightRows(int list, const QStringList& names)
@@ -826,7 +825,6 @@ void dlgSelect::btnUnSelectClick()
 
 bool dlgSelect::RegisterSelection()
 {
-    gOpenFolder = withSlash(m_dirPath);
     const int32_t count = static_cast<int32_t>(m_set.files.size());
     if (count == 0) {
         gOpenFileCount = 0;
