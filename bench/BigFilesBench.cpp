@@ -109,7 +109,7 @@ int runOne(const QString& path, bool loadOnly, bool wholeProcess = false)
     } else {
         window.fileSet().mFileNames = {path};
         window.fileSet().mFileCount = 1;
-        result = window.LoadFileData();
+        result = window.LoadFileData(window.fileSet());
     }
     const double load = msSince(t);
     platform::chart::Chart* trend = window.widgets().Chart2D1[0];

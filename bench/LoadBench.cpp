@@ -73,7 +73,7 @@ int loadRuns(const QString& path)
         const Usage start = usageNow();
         QElapsedTimer timer;
         timer.start();
-        const LoadResult result = window.LoadFileData();
+        const LoadResult result = window.LoadFileData(window.fileSet());
         const qint64 ms = timer.elapsed();
         const Usage end = usageNow();
         std::printf("  load %d: %s in %lld ms (processor %.0f ms, %ld page faults)",

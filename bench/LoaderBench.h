@@ -88,7 +88,7 @@ inline LoadResult timedLoad(frmScrollTime& window, const QString& path, const ch
     window.fileSet().mFileCount = 1;
     QElapsedTimer timer;
     timer.start();
-    const LoadResult result = window.LoadFileData();
+    const LoadResult result = window.LoadFileData(window.fileSet());
     std::printf("%s: %s in %lld ms\n", what, result == LoadResult::Loaded ? "loaded" : "NOT loaded",
                 static_cast<long long>(timer.elapsed()));
     return result;

@@ -149,10 +149,10 @@ void loadIntoWindow(Load how, const QStringList& files, const QStringList& messa
         Slot(kSlot).gMsgFiles = MsgFileSet{int32_t(messageFiles.size()), messageFiles};
         switch (how) {
         case Load::Binary:
-            window.LoadFileData();
+            window.LoadFileData(window.fileSet());
             break;
         case Load::Records:
-            window.LoadFileDataQVB();
+            window.LoadFileDataQVB(window.fileSet());
             break;
         case Load::Csv:
             window.LoadFileDataCsv(files.value(0));

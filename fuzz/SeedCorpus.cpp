@@ -172,7 +172,7 @@ QByteArray savedArchive(const QStringList& files, fuzz::Load how, const QString&
         frmScrollTime window(fuzz::kSlot);
         window.fileSet().mFileNames = files;
         window.fileSet().mFileCount = int32_t(files.size());
-        const LoadResult loaded = how == fuzz::Load::Csv ? window.LoadFileDataCsv(files.first()) : window.LoadFileData();
+        const LoadResult loaded = how == fuzz::Load::Csv ? window.LoadFileDataCsv(files.first()) : window.LoadFileData(window.fileSet());
         frmScrollTime::setArchiveDialogHook([path](bool) { return path; });
         if (loaded != LoadResult::Loaded || !window.ArchiveSaveLoad(0, QStringLiteral("ignored.qvb"))) {
             std::fprintf(stderr, "fuzz_seeds: cannot save the archive %s\n", qPrintable(name));

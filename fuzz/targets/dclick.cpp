@@ -30,6 +30,5 @@ FUZZ_TARGET(dclick)
     gOpenFileCount = 0;
     gOpenInterval = 0;
     gOpenFileType = DataFileType::QVF;
-    gHandOver = {};
     return 0;
 }

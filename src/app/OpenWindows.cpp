@@ -27,12 +27,15 @@ void ensureGroupName(int16_t slot)
         name = GetLangText(204) + QString::number(slot);
 }
 
-void showSlot(int16_t slot)
+void showSlot(int16_t slot, const HandOver& handOver)
 {
-    const int32_t count = gHandOver.isEmpty() ? 0 : gOpenFileCount;
-    qCInfo(lcSlots, "slot %d opens %d file(s): %s", slot, count,
-           qPrintable(gOpenFileName.mid(1, count).join(QLatin1Char('|'))));
+    QStringList names;
+    for (const FileSetEntry& e : handOver.files.files)
+        names << e.path;
+    qCInfo(lcSlots, "slot %d opens %lld file(s): %s", slot, static_cast<long long>(names.size()),
+           qPrintable(names.join(QLatin1Char('|'))));
     frmScrollTime* w = TrendWindow(slot);
+    w->handOver(handOver);
     w->show();
     w->raise();
 }
@@ -43,10 +46,10 @@ void OpenInWindow(int16_t slot)
 {
     if (slot < 1 || slot > 10)
         return;
-    gHandOver = HandOverFor(false);
+    const HandOver handOver = HandOverFor(false);
     gCurWindow = slot;
     ensureGroupName(slot);
-    showSlot(slot);
+    showSlot(slot, handOver);
     if (g_bringToFront)
         g_bringToFront();
 }
@@ -68,12 +71,12 @@ int16_t ChooseTrendSlot()
     return gCurWindow >= 1 && gCurWindow <= 10 ? gCurWindow : int16_t(0);
 }
 
-void OpenTrendWindow()
+void OpenTrendWindow(const HandOver& handOver)
 {
     const int16_t slot = ChooseTrendSlot();
     if (slot >= 1) {
         ensureGroupName(slot);
-        showSlot(slot);
+        showSlot(slot, handOver);
     }
 }
 

@@ -2,6 +2,7 @@
 // Opening trend windows from the main window: a slot is chosen (the group dialog when a window is
 // already open), filled from the open-file list and shown. A cancelled dialog opens nothing.
 
+#include "workspace/OpenFileSet.h"
 #include "workspace/WindowSlots.h"
 
 #include <cstdint>
@@ -12,9 +13,9 @@ void OpenInWindow(int16_t slot);
 // The slot for a new trend window: 1 when none is open, else the one the user picks in the group
 // dialog (0 when the dialog was cancelled or closed). Leaves it in gCurWindow.
 int16_t ChooseTrendSlot();
-// A trend window for the chosen slot, shown with what the hand-over caption says (the first
-// activation of the main window).
-void OpenTrendWindow();
+// A trend window for the chosen slot, shown with the hand-over (the first activation of the main
+// window hands what the command line named).
+void OpenTrendWindow(const HandOver& handOver = {});
 // Toolbar button 1: the chosen slot's window opens with the files the user selects in the
 // selection dialog; nothing opens when either dialog is cancelled.
 void OpenTrendWindowWithSelection();

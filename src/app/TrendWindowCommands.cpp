@@ -25,7 +25,6 @@
 #include "views/frmRenzokuForm.h"
 #include "views/frmSearch.h"
 
-#include <QLabel>
 
 namespace {
 
@@ -42,10 +41,7 @@ void viewCommand(int16_t command, TrendCommand open)
 void registerWindowCommands()
 {
     windowCommand(4, [](frmScrollTime& window, int16_t) {
-        frmRECSUB dialog(window, &window);
-        dialog.showModal();
-        window.widgets().Label1->setText(dialog.outcome());
-        if (dialog.outcome() == QLatin1String("CHSET"))
+        if (frmRECSUB::Run(window, &window) == QLatin1String("CHSET"))
             window.ChannelsReassigned();
     });
     windowCommand(8, [](frmScrollTime& window, int16_t) {

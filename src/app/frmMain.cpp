@@ -201,8 +201,7 @@ void frmMain::firstActivation()
 {
     if (!mFirstActivate)
         return;
-    gHandOver = HandOverFor(true);
-    OpenTrendWindow();
+    OpenTrendWindow(HandOverFor(true));
     mFirstActivate = false;
     if (m_ftp->settings().AutoReadFlg == 1)
         m_download->downloadAll(false);

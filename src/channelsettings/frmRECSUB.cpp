@@ -67,6 +67,13 @@ void setLabelBack(QLabel* label, bool active)
 
 } // namespace
 
+QString frmRECSUB::Run(TrendWindowApi& window, QWidget* parent)
+{
+    frmRECSUB dialog(window, parent);
+    dialog.showModal();
+    return dialog.outcome();
+}
+
 frmRECSUB::frmRECSUB(TrendWindowApi& window, QWidget* parent)
     : ShellDialog(kHelpTopic, parent), m_window(window), m_w(window.slotNumber()), m_keep([this] { RestoreAtOpen(); })
 {

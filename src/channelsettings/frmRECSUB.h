@@ -56,6 +56,8 @@ public:
     static constexpr int kHelpTopic = 2005;
 
     explicit frmRECSUB(TrendWindowApi& window, QWidget* parent = nullptr);
+    // Shows the dialog modal on the window and returns its outcome().
+    static QString Run(TrendWindowApi& window, QWidget* parent);
 
     // After the dialog closed: "" closed without OK, "TAG" OK without a change of the channel
     // assignment, "CHSET" OK with a changed assignment (the chart is already rebuilt).

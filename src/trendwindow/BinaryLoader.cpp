@@ -204,8 +204,9 @@ void frmScrollTime::LoadRefused(const QString& message)
     LoadEndEmpty();
 }
 
-LoadResult frmScrollTime::LoadFileData()
+LoadResult frmScrollTime::LoadFileData(TrendFileSet set)
 {
+    mFiles = std::move(set);
     const size_t w = size_t(mWindowNo - 1);
     Stopwatch watch;
     watch.Start();
@@ -215,7 +216,7 @@ LoadResult frmScrollTime::LoadFileData()
     if (family == u"QVB")
         return LoadResult::NotMine;
     if (family == u"WZM")
-        return LoadFileDataQVB();
+        return LoadFileDataQVB(mFiles);
 
     ShowHourGlass();
     ShowProgress(true, mWindowNo, true, 1);

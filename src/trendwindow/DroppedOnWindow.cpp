@@ -1,9 +1,7 @@
-// Files dropped on a trend window, and the copies between the shared open-file list and the
-// window's own file set.
+// Files dropped on a trend window: the set they form becomes the window's own file set.
 
 #include "workspace/DroppedFileSort.h"
 #include "datafiles/TrendSlot.h"
-#include "workspace/OpenFileSet.h"
 #include "workspace/WindowSlots.h"
 #include "workspace/dlgSelect.h"
 #include "datafiles/FileKind.h"
@@ -22,39 +20,18 @@
 #include <QMimeData>
 #include <QUrl>
 
-void frmScrollTime::FileSetToForm()
+void frmScrollTime::TakeFileSet(const FileSet& set)
 {
-    mFiles.mFileCount = gOpenFileCount;
-    mFiles.mFileNames.clear();
-    mFiles.mFileStart.clear();
-    mFiles.mFileStartMsec.clear();
-    if (mFiles.mFileCount < 1)
-        return;
-    // A list without a usable interval (a CSV file's: -1) leaves the one its load set.
-    if (gOpenInterval > 0)
-        Slot(mWindowNo).gInterval = gOpenInterval;
-    for (int32_t i = 1; i <= mFiles.mFileCount; ++i) {
-        mFiles.mFileNames << (i < gOpenFileName.size() ? gOpenFileName[i] : QString());
-        mFiles.mFileStart.push_back(i < gOpenFileStart.size() ? gOpenFileStart[i] : 0);
-        mFiles.mFileStartMsec.push_back(i < gOpenFileStartMsec.size() ? gOpenFileStartMsec[i] : 0);
-    }
-    mFiles.mFileType = gOpenFileType;
-}
-
-void frmScrollTime::FileSetFromForm()
-{
-    gOpenFileCount = std::max<int32_t>(0, std::min<int32_t>(mFiles.mFileCount, int32_t(mFiles.mFileNames.size())));
-    ResizeOpenFileSet(gOpenFileCount);
-    if (gOpenFileCount < 1) {
-        gOpenFileType = DataFileType::None;
+    if (set.files.isEmpty()) {
+        const DataFileType kind = mFiles.mFileType;
+        mFiles = TrendFileSet{};
+        mFiles.mFileType = kind;
         return;
     }
-    for (int32_t i = 1; i <= gOpenFileCount; ++i) {
-        gOpenFileName[i] = mFiles.mFileNames[i - 1];
-        gOpenFileStart[i] = size_t(i - 1) < mFiles.mFileStart.size() ? mFiles.mFileStart[size_t(i - 1)] : 0;
-        gOpenFileStartMsec[i] = size_t(i - 1) < mFiles.mFileStartMsec.size() ? mFiles.mFileStartMsec[size_t(i - 1)] : 0;
-    }
-    gOpenFileType = mFiles.mFileType;
+    // A set without a usable interval (a CSV file's: -1) leaves the one its load set.
+    if (set.files.first().interval > 0)
+        Slot(mWindowNo).gInterval = set.files.first().interval;
+    mFiles = TrendFileSet::of(set);
 }
 
 bool frmScrollTime::DroppedFilesOpen(const QStringList& paths)
@@ -86,36 +63,29 @@ bool frmScrollTime::DroppedFilesOpen(const QStringList& paths)
     }
 
     if (!sorted.csv.isEmpty()) {
-        ResizeOpenFileSet(1);
-        gOpenFileCount = 1;
-        gOpenFileName[1] = sorted.csv;
-        mFiles.mFileCount = 1;
-        mFiles.mFileNames = QStringList{sorted.csv};
-        LoadFileDataCsv(sorted.csv);
-        FileSetToForm();
-        mFiles.mFileType = DataFileType::CSV;
+        // The loader makes the file the window's set; a refused file still names it.
+        if (LoadFileDataCsv(sorted.csv) != LoadResult::Loaded)
+            mFiles = TrendFileSet::single(sorted.csv, DataFileType::CSV);
         return false;
     }
 
     const int kind = sorted.firstKind();
-    FillOpenFileSet(sorted.lists[size_t(kind)], DroppedFileSort::fileType(kind));
+    const FileSet set = GatherFileSet(sorted.lists[size_t(kind)], DroppedFileSort::fileType(kind), AddMode::Drop);
     // One file loads straight away: it asks the size question the selection dialog asks of several.
-    if (gOpenFileCount == 1 && !LargeSelectionAccepted(FileSetSizeFromHeaders(gOpenFileName.mid(1, 1)))) {
-        gOpenFileCount = 0;
+    if (set.files.size() == 1 && !LargeSelectionAccepted(FileSetSizeFromHeaders({set.files.first().path})))
         return false;
-    }
-    FileSetToForm();
-    if (gOpenFileCount > 1) {
+    TakeFileSet(set);
+    bool opened = !set.files.isEmpty();
+    if (set.files.size() > 1) {
         // Several files: the user confirms the set in the selection dialog, which loads it.
         mDroppedLoaded = true;
-        if (!SelectAndOpen()) {
+        opened = SelectAndOpen();
+        if (!opened)
             mFiles = kept;
-            gOpenFileCount = 0;
-        }
     }
     if (mLoadRefused)
         return false;
-    if (gOpenFileCount == 0) {
+    if (!opened) {
         ShowMessage(2, GetLangText(561), GetLangText(217));
         return false;
     }
@@ -126,11 +96,12 @@ bool frmScrollTime::SelectAndOpen()
 {
     gCurWindow = mWindowNo;
     // The selection starts from the window's own file set; a cancel leaves the window alone.
-    const bool confirmed = SelectFilesForSlot(mWindowNo, mFiles.mFileNames, mFiles.mFileType);
+    FileSet chosen;
+    const bool confirmed = SelectFilesForSlot(mWindowNo, mFiles.mFileNames, mFiles.mFileType, &chosen);
     if (confirmed) {
         GraphInit(*this);
         mDataOpened = true;
-        FileSetToForm();
+        TakeFileSet(chosen);
         setWindowTitle(Slot(mWindowNo).gWindowTitle);
         // By the type of the selection: an analysis archive, a CSV file or recorder data files
         // (WZM record files go on from the binary loader to their own).
@@ -139,7 +110,7 @@ bool frmScrollTime::SelectAndOpen()
         else if (mFiles.mFileType == DataFileType::CSV)
             LoadFileDataCsv(mFiles.mFileNames.value(0));
         else
-            LoadFileData();
+            LoadFileData(mFiles);
     }
     QApplication::processEvents();
     SaveMarkerLineStyles();
@@ -149,14 +120,9 @@ bool frmScrollTime::SelectAndOpen()
 
 void frmScrollTime::ArchiveBecomesFileSet(const QString& archive)
 {
-    ResizeOpenFileSet(1);
-    gOpenFileType = DataFileType::QVB;
-    gOpenFileCount = 1;
-    gOpenInterval = Slot(mWindowNo).gInterval;
-    gOpenFileName[1] = archive;
+    mFiles = TrendFileSet::single(archive, DataFileType::QVB);
     Slot(mWindowNo).gWindowTitle = gLib().getFileTitle(archive);
     setWindowTitle(Slot(mWindowNo).gWindowTitle);
-    FileSetToForm();
 }
 
 void frmScrollTime::dragEnterEvent(QDragEnterEvent* event)
@@ -176,7 +142,7 @@ void frmScrollTime::dropEvent(QDropEvent* event)
     if (paths.isEmpty() || !DroppedFilesOpen(paths))
         return;
     if (!mDroppedLoaded)
-        LoadFileData();
+        LoadFileData(mFiles);
     Form_Resize(); // the batch band follows the data now shown
     MarkerTextRelocate();
 }

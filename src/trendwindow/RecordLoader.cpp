@@ -81,8 +81,9 @@ void RecordLegendDefault(Chart* chart, int16_t slot)
 
 } // namespace
 
-LoadResult frmScrollTime::LoadFileDataQVB()
+LoadResult frmScrollTime::LoadFileDataQVB(TrendFileSet set)
 {
+    mFiles = std::move(set);
     const size_t w = size_t(mWindowNo - 1);
     if (mFiles.mFileCount < 1 || mFiles.mFileNames.isEmpty())
         return LoadResult::NotMine;

@@ -39,8 +39,6 @@ frmScrollTime::frmScrollTime(int16_t windowNo, QWidget* parent) : QMainWindow(pa
     TrendScrollBarsConnect();
     mChartMouse = std::make_unique<ChartMouse>(*this);
     mChartTools = std::make_unique<ChartTools>(*this);
-    ui.Label1 = new QLabel(this);
-    ui.Label1->hide();
     setAcceptDrops(true); // files dropped on the window are opened in it
     resize(900, 600);
     ApplyFormFont(this);
@@ -188,11 +186,11 @@ void frmScrollTime::changeEvent(QEvent* event)
 
 void frmScrollTime::takeHandOver()
 {
-    if (gHandOver.isEmpty())
+    if (mPendingHandOver.isEmpty())
         return;
-    mLastHandOver = gHandOver;
-    gHandOver = {};
-    FileSetToForm();
+    mLastHandOver = mPendingHandOver;
+    mPendingHandOver = {};
+    TakeFileSet(mLastHandOver.files);
     updateCaption();
     mShownCaption = windowTitle();
     // The window shows itself first; the load runs from the event loop.
@@ -212,14 +210,13 @@ void frmScrollTime::OpenDataFiles()
     if (recorderFiles && mFiles.mFileCount == 1 &&
         !LargeSelectionAccepted(FileSetSizeFromHeaders(mFiles.mFileNames.mid(0, 1)))) {
         mFiles = TrendFileSet{};
-        gOpenFileCount = 0;
         return;
     }
     switch (mLastHandOver.kind) {
     case DataFileType::None:
         break;
     case DataFileType::WZM:
-        result = LoadFileDataQVB();
+        result = LoadFileDataQVB(mFiles);
         break;
     case DataFileType::CSV:
         result = LoadFileDataCsv(mFiles.mFileNames.first());
@@ -230,7 +227,7 @@ void frmScrollTime::OpenDataFiles()
         else
             mFiles = TrendFileSet{};
         break;
-    default: // the recorder data files of the open-file list
+    default: // the recorder data files handed over
         if (mFiles.mFileCount > 1) {
             // Several files: the user confirms the set in the selection dialog, which loads it.
             if (!SelectAndOpen()) {
@@ -239,7 +236,7 @@ void frmScrollTime::OpenDataFiles()
             }
             return;
         }
-        result = LoadFileData();
+        result = LoadFileData(mFiles);
         break;
     }
     if (result == LoadResult::Loaded && Slot(mWindowNo).gDataCount == 0)

@@ -51,9 +51,6 @@ class Grid;
 // The controls of a trend window, created with it. The window lays them out (Form_Resize); tests
 // and the window's own modules reach them through frmScrollTime::widgets().
 struct TrendWindowWidgets {
-    // Hidden label through which the archive chooser hands back the archive picked from a drop
-    // of several ("" when none was picked).
-    QLabel* Label1 = nullptr;
     // The window's controls (created with the window; placed by Form_Resize).
     QToolBar* Toolbar1 = nullptr;
     QToolBar* Toolbar2 = nullptr;
@@ -167,6 +164,8 @@ public:
     bool loadRefused() const { return mLoadRefused; }
     bool dataOpened() const { return mDataOpened; }
     const HandOver& lastHandOver() const { return mLastHandOver; }
+    // What the window opens when it is next shown (once; an empty hand-over opens nothing).
+    void handOver(const HandOver& what) { mPendingHandOver = what; }
     bool droppedLoaded() const { return mDroppedLoaded; }
     bool comboBusy() const { return mComboBusy; }
     int16_t hourGlassCount() const { return mHourGlassCount; }
@@ -203,15 +202,15 @@ public:
     // Whether the batch band takes room: German user interface and batch texts present.
     bool BatchBandInUse() const;
 
-    // Loads the window's file set of binary recorder files (QV, DN, ZP and YQ layouts; the ZP
+    // Loads a file set of binary recorder files (it becomes the window's) (QV, DN, ZP and YQ layouts; the ZP
     // message files of the slot become comments) into the data table and the window's tables,
     // then has the graph built. NotMine for archives; WZM files go to LoadFileDataQVB. A load
     // that is refused or cancelled leaves the window empty and unlocked.
-    LoadResult LoadFileData();
-    // Loads the window's file set of WZM record files (each at the time of its first record) into
+    LoadResult LoadFileData(TrendFileSet set);
+    // Loads a file set of WZM record files (it becomes the window's) (each at the time of its first record) into
     // the data table and the window's tables, then has the graph built. NotMine for an archive.
     // A load that is refused or cancelled leaves the window empty and unlocked.
-    LoadResult LoadFileDataQVB();
+    LoadResult LoadFileDataQVB(TrendFileSet set);
     // Loads one CSV data file into the window and has the graph built. A file that is refused
     // (message), a question declined or a Cancel confirmed before the end leave the window as it
     // was.
@@ -507,14 +506,14 @@ public:
     // file) or the drop has opened it itself (mDroppedLoaded); false when nothing more is to be
     // done.
     bool DroppedFilesOpen(const QStringList& paths);
-    // The open-file list into the window's file set, and back.
-    void FileSetToForm();
-    void FileSetFromForm();
+    // A file set becomes the window's (an empty one leaves the window's kind); its interval, when
+    // it has one, the slot's.
+    void TakeFileSet(const FileSet& set);
     // The open command: the window's set is shown in the selection dialog and the confirmed
     // selection loaded. False when the dialog was cancelled (the window is left as it was).
     bool SelectAndOpen();
-    // After an archive was loaded from a drop or a hand-over: the open-file list and the window's
-    // file set are that one archive, and the window is titled with its file name.
+    // After an archive was loaded from a drop or a hand-over: the window's file set is that one
+    // archive, and the window is titled with its file name.
     void ArchiveBecomesFileSet(const QString& archive);
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -574,6 +573,7 @@ private:
     int16_t mWindowNo;
     // What the window was last asked to open (the hand-over it took).
     HandOver mLastHandOver;
+    HandOver mPendingHandOver;
     bool mDataOpened = false;    // a file set has been opened (the start-up files at most once)
     bool mDroppedLoaded = false; // a drop dealt with its files itself
     bool mUiEnabled = true;      // false while a load runs: closing is refused

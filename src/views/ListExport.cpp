@@ -9,9 +9,9 @@
 #include "platform/shell/Shell.h"
 #include "trendwindow/CirclePages.h"
 #include "trendwindow/TimeConversions.h"
+#include "trendwindow/TrendFileSet.h"
 #include "trendwindow/TrendWindowApi.h"
 #include "views/SampleListRows.h"
-#include "workspace/OpenFileSet.h"
 
 #include <QIODevice>
 #include <algorithm>
@@ -95,7 +95,8 @@ int32_t ExportedRowCount(int32_t rowCount, int32_t skip)
 
 bool CommentSectionWanted(TrendWindowApi& window)
 {
-    const bool recorderFiles = gOpenFileType == DataFileType::QVF || gOpenFileType == DataFileType::QVB;
+    const DataFileType kind = window.fileSet().mFileType;
+    const bool recorderFiles = kind == DataFileType::QVF || kind == DataFileType::QVB;
     return recorderFiles && window.trendChart().labels().count() > 1;
 }
 

@@ -19,6 +19,7 @@ struct FileSetEntry {
     int64_t start = 0; // whole seconds since 2000-01-01 00:00:00 local time
     int16_t startMsec = 0;
     int32_t interval = 0; // ms
+    bool operator==(const FileSetEntry&) const = default;
 };
 
 // A file set: its kind, its data files in the order they joined, and for ZP series the message
@@ -27,6 +28,7 @@ struct FileSet {
     DataFileType type = DataFileType::None;
     QVector<FileSetEntry> files;
     QStringList messageFiles;
+    bool operator==(const FileSet&) const = default;
 };
 
 // A file that asks to join a set as a file of `type`; its start and interval come from its header

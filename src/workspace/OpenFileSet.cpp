@@ -272,19 +272,32 @@ bool ReadDClick(const QString& path)
     return true;
 }
 
+FileSet OpenFileSetValue()
+{
+    FileSet set;
+    set.type = gOpenFileType;
+    const int32_t count = std::min<int32_t>(gOpenFileCount, int32_t(gOpenFileName.size()) - 1);
+    for (int32_t i = 1; i <= count; ++i)
+        set.files.push_back({gOpenFileName[i], gOpenFileStart.value(i), gOpenFileStartMsec.value(i), gOpenInterval});
+    return set;
+}
+
 HandOver HandOverFor(bool wzmAllowed)
 {
     if (gOpenFileCount == 0)
         return {};
+    HandOver handOver{DataFileType::QVF, QString(), OpenFileSetValue()};
     if (gOpenFileCount > 1)
-        return {DataFileType::QVF, QString()};
+        return handOver;
     const QString& name = gOpenFileName.value(1);
     const QString ext = datafiles::FileExtension(name);
-    if (ext == QLatin1String("QVB"))
-        return {DataFileType::QVB, name};
-    if (wzmAllowed && ext == QLatin1String("WZM"))
-        return {DataFileType::WZM, QString()};
-    if (!wzmAllowed && ext == QLatin1String("CSV"))
-        return {DataFileType::CSV, QString()};
-    return {DataFileType::QVF, QString()};
+    if (ext == QLatin1String("QVB")) {
+        handOver.kind = DataFileType::QVB;
+        handOver.archive = name;
+    } else if (wzmAllowed && ext == QLatin1String("WZM")) {
+        handOver.kind = DataFileType::WZM;
+    } else if (!wzmAllowed && ext == QLatin1String("CSV")) {
+        handOver.kind = DataFileType::CSV;
+    }
+    return handOver;
 }

@@ -16,7 +16,6 @@ inline QVector<int64_t> gOpenFileStart{0};   // whole seconds since 2000-01-01 0
 inline QVector<int16_t> gOpenFileStartMsec{0};
 inline int32_t gOpenFileCount = 0;
 inline int32_t gOpenInterval = 0;            // ms, shared by every file of the list
-inline QString gOpenFolder;               // folder of the last file selection, ending in "/"
 inline DataFileType gOpenFileType = DataFileType::QVF;
 
 // Re-creates the three arrays with n entries (texts empty, numbers 0).
@@ -60,15 +59,19 @@ bool ReadDClick(const QString& path = DClickPath());
 
 // What a newly shown trend window opens: nothing (kind None), an analysis archive (QVB, with its
 // full path), one CSV file (CSV), one WZM file by its record loader (WZM, only where the caller
-// allows it) or the recorder data files of the open-file list by the binary loader (QVF, for any
-// recorder kind). A trend window takes gHandOver when it is shown and clears it.
+// allows it) or recorder data files by the binary loader (QVF, for any recorder kind); `files` is
+// the file set itself, a value the window copies. The window is given it before it is shown
+// (frmScrollTime::handOver) and opens it when shown.
 struct HandOver {
     DataFileType kind = DataFileType::None;
     QString archive;
+    FileSet files;
     bool isEmpty() const { return kind == DataFileType::None; }
     bool operator==(const HandOver&) const = default;
 };
-inline HandOver gHandOver;
 
-// The hand-over for what the open-file list holds now.
+// The open-file list as a file set: its files with their starts, each with the list's interval,
+// and its kind.
+FileSet OpenFileSetValue();
+// The hand-over for what the open-file list holds now, the list's files with it.
 HandOver HandOverFor(bool wzmAllowed);

@@ -600,8 +600,7 @@ void dlgSelect::ListFolderFiles()
         list->addTopLevelItems(rows);
         keepSorted(0);
     }
-    gOpenFolder = withSlash(folder);
-    m_listingFolder = gOpenFolder;
+    m_listingFolder = withSlash(folder);
 }
 
 void dlgSelect::highlightRows(int list, const QStringList& names)
@@ -846,7 +845,6 @@ void dlgSelect::btnUnSelectClick()
 
 bool dlgSelect::RegisterSelection()
 {
-    gOpenFolder = withSlash(m_dirPath);
     const int32_t count = static_cast<int32_t>(m_set.files.size());
     if (count == 0) {
         gOpenFileCount = 0;
@@ -869,6 +867,7 @@ bool dlgSelect::RegisterSelection()
         const QString& path = m_set.files[i - 1].path;
         paths << path;
         const FileSetEntry header = ReadFileSetEntry(path, m_set.type);
+        m_set.files[i - 1] = {path, header.start, header.startMsec, header.interval};
         gOpenFileName[i] = path;
         gOpenFileStart[i] = header.start;
         gOpenFileStartMsec[i] = header.startMsec;
@@ -931,7 +930,7 @@ bool LargeSelectionAccepted(const FileSetSize& size)
 
 // ---- The open command of a slot ----------------------------------------------------------------
 
-bool SelectFilesForSlot(int16_t slot, const QStringList& files, DataFileType fileType)
+bool SelectFilesForSlot(int16_t slot, const QStringList& files, DataFileType fileType, FileSet* chosen)
 {
     if (slot < 1 || slot > 10)
         return false;
@@ -942,5 +941,8 @@ bool SelectFilesForSlot(int16_t slot, const QStringList& files, DataFileType fil
         gOpenFileName[i + 1] = files[i];
     gOpenFileType = files.isEmpty() ? DataFileType::None : fileType;
     dlgSelect dialog;
-    return dialog.showModal() == QDialog::Accepted && gOpenFileCount > 0;
+    const bool confirmed = dialog.showModal() == QDialog::Accepted && gOpenFileCount > 0;
+    if (confirmed && chosen)
+        *chosen = dialog.fileSet();
+    return confirmed;
 }

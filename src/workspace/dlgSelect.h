@@ -162,8 +162,8 @@ private:
 
 // Shows the selection dialog for a slot modally, starting from the given files of one type (the
 // slot window's file set). True when the user confirmed a selection: the open-file list, the
-// slot's title and message files hold it.
-bool SelectFilesForSlot(int16_t slot, const QStringList& files, DataFileType fileType);
+// slot's title and message files hold it, and `chosen`, when given, is the confirmed set.
+bool SelectFilesForSlot(int16_t slot, const QStringList& files, DataFileType fileType, FileSet* chosen = nullptr);
 
 // A selection of more channel-points than the program's limit (channels times samples, from the
 // files' headers: FileSetSizeFromHeaders) is opened only when the user answers Yes to the

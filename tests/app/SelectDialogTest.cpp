@@ -106,7 +106,7 @@ TEST_F(SelectDialogTest, ListsTheFilesOfTheShownType)
     dlgSelect d;
     EXPECT_EQ(d.shownType(), 0);
     EXPECT_EQ(d.dirPath(), dataFolder());
-    EXPECT_EQ(gOpenFolder, dataFolder() + QLatin1Char('/'));
+    EXPECT_EQ(d.listingFolder(), dataFolder() + QLatin1Char('/'));
     EXPECT_EQ(d.rowNames(0), (QStringList{"s0.qvf", "s1023.qvf", "s1024.qvf", "s2047.qvf", "s560.qvf"}));
     QStringList sizes;
     for (int r = 0; r < 5; ++r)
@@ -132,10 +132,10 @@ TEST_F(SelectDialogTest, ListsTheFilesOfTheShownType)
     // An empty folder still becomes the open folder.
     ASSERT_TRUE(d.setDirPath(dataFolder() + QStringLiteral("/sub")));
     EXPECT_EQ(d.ListView1[0]->topLevelItemCount(), 0);
-    EXPECT_EQ(gOpenFolder, dataFolder() + QStringLiteral("/sub/"));
+    EXPECT_EQ(d.listingFolder(), dataFolder() + QStringLiteral("/sub/"));
     // The root gets no second slash.
     ASSERT_TRUE(d.setDirPath(QStringLiteral("/")));
-    EXPECT_EQ(gOpenFolder, QStringLiteral("/"));
+    EXPECT_EQ(d.listingFolder(), QStringLiteral("/"));
 
     // A drive that cannot be read: message 576, the folder stays.
     fixtures::MessageRecorder rec;

@@ -61,15 +61,16 @@ TEST_F(ShellWindowsTest, SlotsAndHandOverCaptions)
 
     struct Case {
         QStringList files;
-        HandOver handOver;
+        DataFileType kind;
+        QString archive;
     };
     const QString archive = QStringLiteral("/data/run.QVB");
     const Case cases[] = {
-        {{QStringLiteral("/data/a.Csv")}, {DataFileType::CSV, {}}},
-        {{archive}, {DataFileType::QVB, archive}},
-        {{QStringLiteral("/data/a.csv"), QStringLiteral("/data/b.csv")}, {DataFileType::QVF, {}}},
-        {{QStringLiteral("/data/a.wzm")}, {DataFileType::QVF, {}}},
-        {{}, {}},
+        {{QStringLiteral("/data/a.Csv")}, DataFileType::CSV, {}},
+        {{archive}, DataFileType::QVB, archive},
+        {{QStringLiteral("/data/a.csv"), QStringLiteral("/data/b.csv")}, DataFileType::QVF, {}},
+        {{QStringLiteral("/data/a.wzm")}, DataFileType::QVF, {}},
+        {{}, DataFileType::None, {}},
     };
     int16_t slot = 1;
     for (const Case& c : cases) {
@@ -82,8 +83,9 @@ TEST_F(ShellWindowsTest, SlotsAndHandOverCaptions)
         frmScrollTime* w = gTrendWin[static_cast<size_t>(slot - 1)];
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(w->isVisible());
-        EXPECT_EQ(w->lastHandOver(), c.handOver);
-        EXPECT_TRUE(gHandOver.isEmpty()); // the window took it
+        EXPECT_EQ(w->lastHandOver().kind, c.kind);
+        EXPECT_EQ(w->lastHandOver().archive, c.archive);
+        EXPECT_EQ(w->fileSet().mFileNames, c.files) << "the window holds the set it was handed";
         EXPECT_EQ(gCurWindow, slot);
         EXPECT_EQ(Slot(slot).gGroupName, QStringLiteral("en:204%1").arg(slot));
         EXPECT_TRUE(Slot(slot).gWinUsed);

@@ -227,10 +227,18 @@ protected:
         ShellDialog::setModalHook({});
         EXPECT_TRUE(opened);
     }
-    // The channel settings, from the window's toolbar button.
-    void openDialog(const std::function<void(frmRECSUB&)>& use)
+    // The channel settings, from the window's toolbar button; returns what the dialog returned
+    // when it closed (its outcome: "", "TAG" or "CHSET").
+    QString openDialog(const std::function<void(frmRECSUB&)>& use)
     {
-        openWith<frmRECSUB>([&] { window->ToolbarButton(1, 4)->trigger(); }, use);
+        QString outcome;
+        openWith<frmRECSUB>([&] { window->ToolbarButton(1, 4)->trigger(); }, [&](frmRECSUB& d) {
+            use(d);
+            if (!d.unloaded())
+                d.close();
+            outcome = d.outcome();
+        });
+        return outcome;
     }
     std::vector<double> series(int s)
     {

@@ -22,7 +22,7 @@ TEST_F(ChannelSettings, OpensFromTheToolbarAndThePopupWithAGridOfTheWindowsChann
     ASSERT_TRUE(window->ToolbarButton(1, 4)->isEnabled());
     ASSERT_TRUE(window->widgets().topmenu[3]->isEnabled());
     int rows = 0;
-    openDialog([&](frmRECSUB& d) {
+    const QString outcome = openDialog([&](frmRECSUB& d) {
         rows = d.grid().maxRows();
         EXPECT_EQ(d.windowTitle(), GetLangText(236));
         EXPECT_EQ(d.grid().text(frmRECSUB::ColSource, 0), QStringLiteral("A\r\n") + GetLangText(139));
@@ -34,7 +34,7 @@ TEST_F(ChannelSettings, OpensFromTheToolbarAndThePopupWithAGridOfTheWindowsChann
         EXPECT_EQ(d.formulaText(), QStringLiteral("C = A - B"));
     });
     EXPECT_EQ(rows, 128);
-    EXPECT_EQ(window->widgets().Label1->text(), QString()) << "closed without OK";
+    EXPECT_EQ(outcome, QString()) << "closed without OK";
 
     // The popup item runs the same command.
     bool opened = false;
@@ -59,7 +59,7 @@ TEST_F(ChannelSettings, TheGridHasARowForEveryChannelOfAWideWindow)
 
 TEST_F(ChannelSettings, HideAndComputeChannelsFollowOnPreviewAndOk)
 {
-    openDialog([&](frmRECSUB& d) {
+    const QString outcome = openDialog([&](frmRECSUB& d) {
         Grid& g = d.grid();
         clickCell(g, frmRECSUB::ColShown, 2);                  // hide channel 2
         pickEntry(g, frmRECSUB::ColSecond, 3, 5);              // 3 - 5
@@ -76,7 +76,7 @@ TEST_F(ChannelSettings, HideAndComputeChannelsFollowOnPreviewAndOk)
         ClickButton(d.okButton());
         EXPECT_TRUE(d.unloaded());
     });
-    EXPECT_EQ(window->widgets().Label1->text(), QStringLiteral("CHSET"));
+    EXPECT_EQ(outcome, QStringLiteral("CHSET"));
     std::vector<double> diff;
     for (int p = 0; p < 8; ++p)
         diff.push_back(kColumns[2][size_t(p)].toDouble() - kColumns[4][size_t(p)].toDouble());
@@ -127,11 +127,11 @@ TEST_F(ChannelSettings, MultiScaleWithNewScaleEndsAndDecimals)
 
 TEST_F(ChannelSettings, YAndY2AxesAndBackToOneAxis)
 {
-    openDialog([&](frmRECSUB& d) {
+    const QString outcome = openDialog([&](frmRECSUB& d) {
         ClickButton(d.modeButton(1));
         ClickButton(d.okButton());
     });
-    EXPECT_EQ(window->widgets().Label1->text(), QStringLiteral("CHSET"));
+    EXPECT_EQ(outcome, QStringLiteral("CHSET"));
     EXPECT_EQ(Slot(kSlot).gScaleSetting.ScaleMode, 1);
     EXPECT_TRUE(window->widgets().Chart2D1[0]->axis(AxisId::Y2).isShown());
     EXPECT_EQ(series(2), column(2, [](double v) { return PercentThroughTexts(v, -100, 100); }));
@@ -153,7 +153,7 @@ TEST_F(ChannelSettings, CancelOrTheFrameAfterPreviewRestoresTheWindowExactly)
         SCOPED_TRACE(byFrame);
         const ChartState before = stateOf(*window);
         const QStringList settings = settingsOf(kSlot);
-        openDialog([&](frmRECSUB& d) {
+        const QString outcome = openDialog([&](frmRECSUB& d) {
             Grid& g = d.grid();
             ClickButton(d.modeButton(1));
             clickCell(g, frmRECSUB::ColShown, 1);
@@ -173,7 +173,7 @@ TEST_F(ChannelSettings, CancelOrTheFrameAfterPreviewRestoresTheWindowExactly)
                 ClickButton(d.cancelButton());
             EXPECT_TRUE(d.unloaded());
         });
-        EXPECT_EQ(window->widgets().Label1->text(), QString());
+        EXPECT_EQ(outcome, QString());
         EXPECT_EQ(settingsOf(kSlot), settings);
         expectSameState(stateOf(*window), before);
     }
@@ -480,11 +480,11 @@ TEST_F(ChannelSettings, ZoomHistoryTakesTheYRangeOfANewScaleMode)
         window = openWindow(kSlot);
         Chart& trend = *window->widgets().Chart2D1[0];
         ASSERT_LT(trend.axis(AxisId::Y).min(), 0) << "the raw values run below zero";
-        openDialog([&](frmRECSUB& d) {
+        const QString outcome1 = openDialog([&](frmRECSUB& d) {
             ClickButton(d.modeButton(c.mode));
             ClickButton(d.okButton());
         });
-        ASSERT_EQ(window->widgets().Label1->text(), QStringLiteral("CHSET"));
+        ASSERT_EQ(outcome1, QStringLiteral("CHSET"));
         EXPECT_EQ(window->zoom().mZoomLevel, 0);
         EXPECT_EQ(window->zoom().mZoomY[0][1], 0);
         EXPECT_EQ(window->zoom().mZoomY[0][2], 100);
@@ -522,11 +522,11 @@ TEST_F(ChannelSettings, TheChosenChannelSurvivesAnOkOfChannelTexts)
         for (int k = 0; k < 3; ++k)
             QTest::keyClick(&selector, Qt::Key_Down);
         ASSERT_EQ(selector.currentIndex(), 3);
-        openDialog([&](frmRECSUB& d) {
+        const QString outcome2 = openDialog([&](frmRECSUB& d) {
             c.edit(d.grid());
             ClickButton(d.okButton());
         });
-        EXPECT_EQ(window->widgets().Label1->text(), QString::fromLatin1(c.outcome));
+        EXPECT_EQ(outcome2, QString::fromLatin1(c.outcome));
         EXPECT_EQ(selector.currentIndex(), c.selected);
         const ChartGroup group = window->widgets().Chart2D1[0]->chartGroup();
         for (int s = 1; s <= Slot(kSlot).gChCount; ++s)
@@ -540,20 +540,20 @@ TEST_F(ChannelSettings, LogarithmicAxisFollowsChannelOnesFormatBeforeTheOk)
 {
     const Axis y = window->widgets().Chart2D1[0]->axis(AxisId::Y);
     // Channel 1 to "##E###" and channel 6 hidden (a new assignment): not yet logarithmic.
-    openDialog([&](frmRECSUB& d) {
+    const QString outcome3 = openDialog([&](frmRECSUB& d) {
         pickEntry(d.grid(), frmRECSUB::ColFormat, 1, 1);
         clickCell(d.grid(), frmRECSUB::ColShown, 6);
         ClickButton(d.okButton());
     });
-    ASSERT_EQ(window->widgets().Label1->text(), QStringLiteral("CHSET"));
+    ASSERT_EQ(outcome3, QStringLiteral("CHSET"));
     ASSERT_EQ(Slot(kSlot).gFileHeader[1].FormatKind, 1);
     EXPECT_FALSE(y.isLogarithmic());
     // The next rebuild reads the exponent form stored by the first.
-    openDialog([&](frmRECSUB& d) {
+    const QString outcome4 = openDialog([&](frmRECSUB& d) {
         clickCell(d.grid(), frmRECSUB::ColShown, 6);
         ClickButton(d.okButton());
     });
-    ASSERT_EQ(window->widgets().Label1->text(), QStringLiteral("CHSET"));
+    ASSERT_EQ(outcome4, QStringLiteral("CHSET"));
     EXPECT_TRUE(y.isLogarithmic());
     // Back to fixed point: the axis stays logarithmic for this OK, and is linear after the next.
     openDialog([&](frmRECSUB& d) {
@@ -585,7 +585,7 @@ TEST_F(ChannelSettings, TheDialogsOwnBarShowsTheRebuild)
     } watch;
     std::vector<int> values;
     bool frameShown = false;
-    openDialog([&](frmRECSUB& d) {
+    const QString outcome5 = openDialog([&](frmRECSUB& d) {
         auto* bar = d.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
         auto* frame = d.findChild<QWidget*>(QStringLiteral("Frame6"));
         ASSERT_NE(bar, nullptr);
@@ -599,7 +599,7 @@ TEST_F(ChannelSettings, TheDialogsOwnBarShowsTheRebuild)
         ClickButton(d.okButton());
         qApp->removeEventFilter(&watch);
     });
-    ASSERT_EQ(window->widgets().Label1->text(), QStringLiteral("CHSET"));
+    ASSERT_EQ(outcome5, QStringLiteral("CHSET"));
     EXPECT_TRUE(frameShown);
     ASSERT_GE(values.size(), 2u);
     EXPECT_EQ(values.front(), 0);

@@ -617,15 +617,14 @@ TEST_F(Archive, HandedOverArchiveBecomesTheWindowsFileSet)
         gOpenFileCount = 1;
         gOpenFileType = DataFileType::QVB;
         gOpenFileName[1] = c.archive;
-        gHandOver = {DataFileType::QVB, c.archive};
+        target.handOver(HandOverFor(false));
         target.show();
         QApplication::processEvents();
         if (c.loads) {
             EXPECT_EQ(target.windowTitle(), QStringLiteral("handed.qvb"));
             EXPECT_EQ(Slot(kSecondSlot).gWindowTitle, QStringLiteral("handed.qvb"));
-            EXPECT_EQ(gOpenFileCount, 1);
-            EXPECT_EQ(gOpenFileType, DataFileType::QVB);
-            EXPECT_EQ(gOpenFileName[1], c.archive);
+            EXPECT_EQ(target.lastHandOver().archive, c.archive);
+            EXPECT_EQ(target.fileSet().mFileCount, 1);
             EXPECT_EQ(target.fileSet().mFileNames, QStringList{c.archive});
             EXPECT_EQ(target.fileSet().mFileType, DataFileType::QVB);
             EXPECT_EQ(Slot(kSecondSlot).gDataCount, Slot(kFirstSlot).gDataCount);
@@ -715,16 +714,6 @@ TEST_F(Archive, LoadDropsTheDataFilePropertiesOfTheFileBefore)
     EXPECT_NE(page(window), withProperties);
 }
 
-TEST(ArchiveFileSet, EmptyWindowSetGivesTypeMinusOne)
-{
-    frmScrollTime w(9);
-    gOpenFileCount = 3;
-    gOpenFileType = DataFileType::QVF;
-    w.FileSetFromForm();
-    EXPECT_EQ(gOpenFileCount, 0);
-    EXPECT_EQ(gOpenFileType, DataFileType::None);
-}
-
 } // namespace
 
 namespace {
@@ -776,7 +765,7 @@ TEST_F(Archive, CaptionIsTheFileNameWhicheverWayItOpens)
                 gOpenFileCount = 1;
                 gOpenFileType = f.type;
                 gOpenFileName[1] = f.path;
-                gHandOver = HandOverFor(false);
+                w.handOver(HandOverFor(false));
             }
             w.show();
             QApplication::processEvents();

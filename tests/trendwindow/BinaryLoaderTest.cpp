@@ -270,7 +270,7 @@ TEST_F(BinaryLoader, SeveralHandedOverFilesAreConfirmedInTheSelectionDialog)
         gOpenFileType = DataFileType::QVF;
         gOpenFileName[1] = a;
         gOpenFileName[2] = b;
-        gHandOver = {DataFileType::QVF, {}};
+        shown.handOver(HandOverFor(false));
         QStringList offered;
         ShellDialog::setModalHook([&](ShellDialog& d) {
             auto& select = static_cast<dlgSelect&>(d);
@@ -340,7 +340,7 @@ TEST_F(BinaryLoader, OneHandedOverFileLoadsWhenTheWindowShows)
     gOpenFileCount = 1;
     gOpenFileType = DataFileType::QVF;
     gOpenFileName[1] = folder.write(QStringLiteral("A.QVF"), qvf(1, kStart, 2).build());
-    gHandOver = {DataFileType::QVF, {}};
+    window.handOver(HandOverFor(false));
     window.show();
     QApplication::processEvents();
     EXPECT_EQ(window.fileSet().mFileCount, 1);

@@ -446,7 +446,7 @@ protected:
         }
         window.fileSet().mFileNames = {folder.write(QStringLiteral("BIG.QVF"), f.build())};
         window.fileSet().mFileCount = 1;
-        ASSERT_EQ(window.LoadFileData(), LoadResult::Loaded);
+        ASSERT_EQ(window.LoadFileData(window.fileSet()), LoadResult::Loaded);
         QApplication::processEvents();
     }
     void TearDown() override

@@ -474,7 +474,7 @@ TEST_F(CsvLoader, HandedOverCsvIsLoadedWhenTheWindowShows)
     gOpenFileCount = 1;
     gOpenFileType = DataFileType::CSV;
     gOpenFileName[1] = folder.write(S("handed.csv"), smallFile().build());
-    gHandOver = {DataFileType::CSV, {}};
+    window.handOver(HandOverFor(false));
     window.show();
     QApplication::processEvents();
     EXPECT_EQ(Slot(kSlot).gDataCount, 3);

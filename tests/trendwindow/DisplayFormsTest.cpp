@@ -294,7 +294,7 @@ TEST_F(DisplayForms, ClosingAndReopeningTheSlotRestoresItsLook)
     again.show();
     again.fileSet().mFileNames = {folder.write(QStringLiteral("F1.QVF"), formsFile(3, 50).build())};
     again.fileSet().mFileCount = 1;
-    ASSERT_EQ(again.LoadFileData(), LoadResult::Loaded);
+    ASSERT_EQ(again.LoadFileData(again.fileSet()), LoadResult::Loaded);
     Chart& t = *again.widgets().Chart2D1[0];
     EXPECT_TRUE(t.chartArea().isInverted());
     EXPECT_EQ(t.chartArea().plotBackground(), rgb(255, 255, 0));

@@ -274,7 +274,7 @@ protected:
     {
         window.fileSet().mFileNames = {folder.write(QStringLiteral("F1.QVF"), f.build())};
         window.fileSet().mFileCount = 1;
-        return window.LoadFileData();
+        return window.LoadFileData(window.fileSet());
     }
     MultiScaleColumn* column(int k) { return static_cast<MultiScaleColumn*>(window.widgets().picMultiScale[size_t(k - 1)]); }
 

@@ -105,7 +105,7 @@ protected:
         for (const auto& [name, bytes] : files)
             window.fileSet().mFileNames << folder.write(name, bytes);
         window.fileSet().mFileCount = int32_t(files.size());
-        return window.LoadFileData();
+        return window.LoadFileData(window.fileSet());
     }
     const clsStorage& table() { return window.spreadReadData(); }
     static QString tag(int e) { return vb::RTrim(Slot(kSlot).gFileHeader[e].Tag); }

@@ -71,7 +71,7 @@ protected:
         for (size_t i = 0; i < files.size(); ++i)
             window.fileSet().mFileNames << folder.write(QStringLiteral("F%1.QVF").arg(i + 1), files[i]);
         window.fileSet().mFileCount = int32_t(files.size());
-        return window.LoadFileData();
+        return window.LoadFileData(window.fileSet());
     }
     LoadResult load(const std::vector<fixtures::QvfFile>& files)
     {

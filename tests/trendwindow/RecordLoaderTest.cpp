@@ -53,7 +53,7 @@ protected:
     {
         window.fileSet().mFileNames = write(files);
         window.fileSet().mFileCount = int32_t(files.size());
-        return window.LoadFileDataQVB();
+        return window.LoadFileDataQVB(window.fileSet());
     }
     void expectEmptyAndUnlocked()
     {
@@ -190,7 +190,7 @@ TEST_F(RecordLoader, RefusedLoadsShowTheirMessageAndLeaveTheWindowEmpty)
     }
     window.fileSet().mFileNames = {folder.path(QStringLiteral("missing.WZM"))};
     window.fileSet().mFileCount = 1;
-    EXPECT_EQ(window.LoadFileDataQVB(), LoadResult::Refused);
+    EXPECT_EQ(window.LoadFileDataQVB(window.fileSet()), LoadResult::Refused);
     EXPECT_EQ(messages.shown().back().text, GetLangText(560));
     expectEmptyAndUnlocked();
 }
@@ -274,7 +274,7 @@ TEST_F(RecordLoader, HandedOverAndDataFileLoadsReachTheRecordLoader)
     gOpenFileCount = 1;
     gOpenFileType = DataFileType::WZM;
     gOpenFileName[1] = folder.write(QStringLiteral("A.WZM"), wzm(1, kFirst, 4).build());
-    gHandOver = {DataFileType::WZM, {}};
+    window.handOver(HandOverFor(true));
     window.show();
     QApplication::processEvents();
     EXPECT_EQ(Slot(kSlot).gDataCount, 4);
@@ -282,7 +282,7 @@ TEST_F(RecordLoader, HandedOverAndDataFileLoadsReachTheRecordLoader)
 
     window.fileSet().mFileNames = write({wzm(1, kFirst, 3).build(), wzm(2, kFirst.addSecs(3), 3).build()});
     window.fileSet().mFileCount = 2;
-    EXPECT_EQ(window.LoadFileData(), LoadResult::Loaded);
+    EXPECT_EQ(window.LoadFileData(window.fileSet()), LoadResult::Loaded);
     EXPECT_EQ(Slot(kSlot).gDataCount, 6);
     window.close();
 }

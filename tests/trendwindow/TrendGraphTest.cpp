@@ -121,11 +121,9 @@ TEST_F(TrendGraph, PointLimitRefusesWithoutTouchingTheChart)
     fill({{"1", "2"}});
     ASSERT_TRUE(window.BuildTrendGraph());
     Slot(kSlot).gWindowTitle = QStringLiteral("big.qvf");
-    gOpenFileCount = 3;
     Slot(kSlot).gDataCount = 3600000;
     EXPECT_FALSE(window.BuildTrendGraph());
     EXPECT_TRUE(window.loadRefused());
-    EXPECT_EQ(gOpenFileCount, 0);
     EXPECT_TRUE(Slot(kSlot).gWindowTitle.isEmpty());
     EXPECT_TRUE(window.windowTitle().isEmpty());
     EXPECT_EQ(window.widgets().Chart2D1[0]->chartGroup().series(1).pointCount(), 2) << "the chart is untouched";
@@ -174,7 +172,6 @@ TEST_F(TrendGraph, SeriesValuesFollowTheChannelSettings)
     ASSERT_EQ(names.size(), 3);
     EXPECT_EQ(names[0], QString()) << "a channel without source has no name";
     EXPECT_EQ(names[1], QStringLiteral("CH2").leftJustified(16));
-    EXPECT_EQ(window.widgets().Label1->text(), QStringLiteral("TAG"));
 }
 
 // The series are rewritten only when what they are made of changed: a cell, a setting, the

@@ -185,7 +185,7 @@ TEST_F(SampleListTest, MarkerRangeAndHiddenChannelExport)
     window->placeMarker(1, 8);
     window->placeMarker(2, 9);
     click(l->Toolbar1, 2);
-    gOpenFileType = DataFileType::CSV; // a CSV selection has no comment section
+    window->fileSet().mFileType = DataFileType::CSV; // a CSV set has no comment section
     const QString path = out.filePath(QStringLiteral("range.csv"));
     exportTo(8, path);
     EXPECT_EQ(read(path), QByteArray(",Time,\"FLOW,A\"\r\n03/05/2014,10:20:37,70\r\n03/05/2014,10:20:38,80\r\n"));

@@ -81,7 +81,6 @@ protected:
             opened << path;
             return true;
         });
-        gOpenFileType = DataFileType::QVF;
         window = std::make_unique<frmScrollTime>(kSlot);
         window->resize(1000, 700);
         window->show();
@@ -99,7 +98,6 @@ protected:
         platform::shell::setOpenHook({});
         ShellDialog::setModalHook({});
         views::SetSkipCount(0);
-        gOpenFileType = DataFileType::QVF;
         TrMdiForm::unload();
         fixtures::ResetAllSlots();
     }
@@ -109,7 +107,7 @@ protected:
     {
         window->fileSet().mFileNames = {files.write(QStringLiteral("RUN01.QVF"), file.build())};
         window->fileSet().mFileCount = 1;
-        ASSERT_EQ(window->LoadFileData(), LoadResult::Loaded);
+        ASSERT_EQ(window->LoadFileData(window->fileSet()), LoadResult::Loaded);
     }
     // Clicks a button of a toolbar.
     static void click(QToolBar* bar, int button) { fixtures::ClickToolbarButton(bar, button); }

@@ -298,7 +298,6 @@ void frmScrollTime::CH_DataSet(const std::function<void(int)>& progress)
     Y_AxisSet(0, Slot(mWindowNo).gYAxisCh[0], 1);
     if (Slot(mWindowNo).gScaleSetting.ScaleMode != 2)
         Y_AxisSet(0, Slot(mWindowNo).gYAxisCh[1], 2);
-    ui.Label1->setText(QStringLiteral("TAG"));
     MakerLineSet2();
     MakerGraphSet();
     Form_Resize();

@@ -90,7 +90,6 @@ bool frmScrollTime::BuildTrendGraph()
 
     if (Slot(n).gDataCount >= maximumPoints()) {
         mLoadRefused = true;
-        gOpenFileCount = 0;
         setWindowTitle(QString());
         Slot(n).gWindowTitle.clear();
         return false;
