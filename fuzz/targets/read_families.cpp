@@ -38,18 +38,11 @@ bool decodeFile(const QByteArray& bytes, bool firstFile, clsStorage& table, Text
     const int16_t slot = fuzz::kSlot;
     HeaderFields file(bytes);
     const HeaderKind kind = HeaderKindOf(file.mHeaderCode, gCommon->OperationMode());
-    if (kind == HeaderKindDN)
-        DnHeaderRecordClear();
-    std::optional<QvHeader> header;
-    std::optional<FamilyHeader> family;
-    if (kind == HeaderKindQV) {
-        QvRefusal refusal;
-        header = ReadQvHeader(file, refusal);
-    } else {
-        family = ReadFamilyHeader(file, kind);
-    }
-    if (!header && !family)
+    const LayoutHeader layout = ReadLayoutHeader(file, kind);
+    if (!layout.valid())
         return false;
+    const std::optional<QvHeader>& header = layout.qv;
+    const std::optional<FamilyHeader>& family = layout.family;
     const int32_t channelCount = header ? header->channelCount : family->channelCount;
     const int32_t columnCount = header ? header->columnCount() : family->columnCount();
     const int32_t sampleCount = header ? header->sampleCount : family->sampleCount;

@@ -268,4 +268,18 @@ void FamilySamplesToTable(const HeaderFields& file, const FamilyHeader& header, 
     }
 }
 
+LayoutHeader ReadLayoutHeader(HeaderFields& file, HeaderKind kind)
+{
+    LayoutHeader header;
+    if (kind == HeaderKindDN)
+        DnHeaderRecordClear();
+    if (kind == HeaderKindQV) {
+        QvRefusal refusal;
+        header.qv = ReadQvHeader(file, refusal);
+    } else {
+        header.family = ReadFamilyHeader(file, kind);
+    }
+    return header;
+}
+
 } // namespace datafiles

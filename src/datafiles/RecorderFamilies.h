@@ -11,6 +11,7 @@
 
 #include "datafiles/FileKind.h"
 #include "datafiles/HeaderFields.h"
+#include "datafiles/QvSeriesFile.h"
 #include "platform/vbrt/Vbrt.h"
 
 #include <QString>
@@ -62,6 +63,16 @@ struct FamilyHeader {
 // columns. DN files fill the DN
 // channel list (`gDnHeader`); ZP files set the file's ZP channel numbers (mZpChannelNo).
 std::optional<FamilyHeader> ReadFamilyHeader(HeaderFields& file, HeaderKind kind);
+
+// The header of a binary recorder file by its header kind: the QV series' own (`qv`) or a DN, YQ
+// or ZP family's (`family`); neither when it cannot be read (as ReadQvHeader and ReadFamilyHeader
+// say). A DN header starts from an empty DN header record.
+struct LayoutHeader {
+    std::optional<QvHeader> qv;
+    std::optional<FamilyHeader> family;
+    bool valid() const { return qv.has_value() || family.has_value(); }
+};
+LayoutHeader ReadLayoutHeader(HeaderFields& file, HeaderKind kind);
 
 // Writes the value format kind of the columns' channel entries (3 for ZP columns in exponent
 // form, else 0; entries beyond 372 are left alone) and returns true when any column is in

@@ -267,18 +267,11 @@ LoadResult frmScrollTime::LoadFileData(TrendFileSet set)
         mModelCode = file.mHeaderCode;
         // The layout by the header code: the QV series, or one of the DN, ZP and YQ families.
         const HeaderKind kind = HeaderKindOf(file.mHeaderCode, CurrentOperationMode());
-        if (kind == HeaderKindDN)
-            DnHeaderRecordClear();
-        std::optional<QvHeader> header;
-        std::optional<FamilyHeader> family;
-        if (kind == HeaderKindQV) {
-            QvRefusal refusal;
-            header = ReadQvHeader(file, refusal);
-        } else {
-            family = ReadFamilyHeader(file, kind);
-        }
-        if (!header && !family)
+        const LayoutHeader layout = ReadLayoutHeader(file, kind);
+        if (!layout.valid())
             return unreadableFile(unreadable::kDamaged);
+        const std::optional<QvHeader>& header = layout.qv;
+        const std::optional<FamilyHeader>& family = layout.family;
         const FileFacts facts = header ? factsOf(*header) : factsOf(*family);
         if (facts.channelCount == 0) {
             LoadRefused(GetLangText(587) + QStringLiteral("\nCHCount = 0"));
