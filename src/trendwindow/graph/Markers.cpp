@@ -12,6 +12,7 @@
 #include "trendwindow/CirclePages.h"
 #include "trendwindow/TimeConversions.h"
 #include "trendwindow/ValueTexts.h"
+#include "trendwindow/WindowProgress.h"
 #include "trendwindow/frmScrollTime.h"
 #include "trendwindow/graph/AlarmMatrix.h"
 #include "trendwindow/graph/MarkerCells.h"
@@ -133,7 +134,18 @@ int32_t MarkerDataIndex(const frmScrollTime& window, int32_t index)
     return vb::CLng(group.series(1).x(index));
 }
 
-void frmScrollTime::placeMarker(int16_t kind, int32_t index) { MarkerPlace(kind, index, Slot(mWindowNo).gCalcOn); }
+void frmScrollTime::placeMarker(int16_t kind, int32_t index)
+{
+    // A marker the user moves redraws the A-B calculation lines while the automatic calculation
+    // is on, with the small progress window up meanwhile.
+    const bool rangeLines = Slot(mWindowNo).gCalcOn;
+    const bool progress = rangeLines && Slot(mWindowNo).gCalcLineCh[1] != 0;
+    if (progress)
+        ShowProgress(true, mWindowNo, false, 0);
+    MarkerPlace(kind, index, rangeLines);
+    if (progress)
+        ShowProgress(false, mWindowNo, false, 0);
+}
 
 void frmScrollTime::MarkerPlace(int16_t kind, int32_t index, bool rangeLines)
 {
