@@ -3,6 +3,7 @@
 
 #include "ChannelSettingsFixture.h"
 
+#include "fixtures/ProgressWatch.h"
 #include "channelsettings/ChannelScaleCheck.h"
 #include "trendwindow/graph/DisplayStyle.h"
 #include "platform/shell/Shell.h"
@@ -480,11 +481,11 @@ TEST_F(ChannelSettings, ZoomHistoryTakesTheYRangeOfANewScaleMode)
         window = openWindow(kSlot);
         Chart& trend = *window->widgets().Chart2D1[0];
         ASSERT_LT(trend.axis(AxisId::Y).min(), 0) << "the raw values run below zero";
-        const QString outcome1 = openDialog([&](frmRECSUB& d) {
+        const QString outcome = openDialog([&](frmRECSUB& d) {
             ClickButton(d.modeButton(c.mode));
             ClickButton(d.okButton());
         });
-        ASSERT_EQ(outcome1, QStringLiteral("CHSET"));
+        ASSERT_EQ(outcome, QStringLiteral("CHSET"));
         EXPECT_EQ(window->zoom().mZoomLevel, 0);
         EXPECT_EQ(window->zoom().mZoomY[0][1], 0);
         EXPECT_EQ(window->zoom().mZoomY[0][2], 100);
@@ -522,11 +523,11 @@ TEST_F(ChannelSettings, TheChosenChannelSurvivesAnOkOfChannelTexts)
         for (int k = 0; k < 3; ++k)
             QTest::keyClick(&selector, Qt::Key_Down);
         ASSERT_EQ(selector.currentIndex(), 3);
-        const QString outcome2 = openDialog([&](frmRECSUB& d) {
+        const QString outcome = openDialog([&](frmRECSUB& d) {
             c.edit(d.grid());
             ClickButton(d.okButton());
         });
-        EXPECT_EQ(outcome2, QString::fromLatin1(c.outcome));
+        EXPECT_EQ(outcome, QString::fromLatin1(c.outcome));
         EXPECT_EQ(selector.currentIndex(), c.selected);
         const ChartGroup group = window->widgets().Chart2D1[0]->chartGroup();
         for (int s = 1; s <= Slot(kSlot).gChCount; ++s)
@@ -540,20 +541,20 @@ TEST_F(ChannelSettings, LogarithmicAxisFollowsChannelOnesFormatBeforeTheOk)
 {
     const Axis y = window->widgets().Chart2D1[0]->axis(AxisId::Y);
     // Channel 1 to "##E###" and channel 6 hidden (a new assignment): not yet logarithmic.
-    const QString outcome3 = openDialog([&](frmRECSUB& d) {
+    const QString firstOutcome = openDialog([&](frmRECSUB& d) {
         pickEntry(d.grid(), frmRECSUB::ColFormat, 1, 1);
         clickCell(d.grid(), frmRECSUB::ColShown, 6);
         ClickButton(d.okButton());
     });
-    ASSERT_EQ(outcome3, QStringLiteral("CHSET"));
+    ASSERT_EQ(firstOutcome, QStringLiteral("CHSET"));
     ASSERT_EQ(Slot(kSlot).gFileHeader[1].FormatKind, 1);
     EXPECT_FALSE(y.isLogarithmic());
     // The next rebuild reads the exponent form stored by the first.
-    const QString outcome4 = openDialog([&](frmRECSUB& d) {
+    const QString secondOutcome = openDialog([&](frmRECSUB& d) {
         clickCell(d.grid(), frmRECSUB::ColShown, 6);
         ClickButton(d.okButton());
     });
-    ASSERT_EQ(outcome4, QStringLiteral("CHSET"));
+    ASSERT_EQ(secondOutcome, QStringLiteral("CHSET"));
     EXPECT_TRUE(y.isLogarithmic());
     // Back to fixed point: the axis stays logarithmic for this OK, and is linear after the next.
     openDialog([&](frmRECSUB& d) {
@@ -574,18 +575,10 @@ TEST_F(ChannelSettings, LogarithmicAxisFollowsChannelOnesFormatBeforeTheOk)
 TEST_F(ChannelSettings, TheDialogsOwnBarShowsTheRebuild)
 {
     Slot(kSlot).gAlarmSymbolOn = true; // the alarm symbols are drawn again as well
-    struct Watch : QObject {
-        bool progressWindow = false;
-        bool eventFilter(QObject* watched, QEvent* event) override
-        {
-            if (event->type() == QEvent::Show && watched->inherits("frmProgress"))
-                progressWindow = true;
-            return false;
-        }
-    } watch;
+    bool progressShown = false;
     std::vector<int> values;
     bool frameShown = false;
-    const QString outcome5 = openDialog([&](frmRECSUB& d) {
+    const QString outcome = openDialog([&](frmRECSUB& d) {
         auto* bar = d.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
         auto* frame = d.findChild<QWidget*>(QStringLiteral("Frame6"));
         ASSERT_NE(bar, nullptr);
@@ -595,16 +588,16 @@ TEST_F(ChannelSettings, TheDialogsOwnBarShowsTheRebuild)
             frameShown = frameShown || (frame->isVisible() && bar->isVisible());
         });
         ClickButton(d.modeButton(1));
-        qApp->installEventFilter(&watch);
+        fixtures::ProgressWindowWatch watch;
         ClickButton(d.okButton());
-        qApp->removeEventFilter(&watch);
+        progressShown = watch.shown();
     });
-    ASSERT_EQ(outcome5, QStringLiteral("CHSET"));
+    ASSERT_EQ(outcome, QStringLiteral("CHSET"));
     EXPECT_TRUE(frameShown);
     ASSERT_GE(values.size(), 2u);
     EXPECT_EQ(values.front(), 0);
     EXPECT_EQ(values.back(), 100);
-    EXPECT_FALSE(watch.progressWindow) << "the window's progress window";
+    EXPECT_FALSE(progressShown) << "the window's progress window";
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "app/OpenWindows.h"
 #include "datafiles/TrendSlot.h"
 #include "datafiles/WindowTables.h"
+#include "fixtures/ProgressWatch.h"
 #include "fixtures/RecorderFiles.h"
 #include "fixtures/SlotFixtures.h"
 #include "foundation/Language.h"
@@ -240,21 +241,15 @@ TEST_F(ChartMouseTest, RangeCalculationLinesFollowClicksOnlyWithAutomaticCalcula
 
         button(6)->trigger();
         ASSERT_TRUE(window.mouse().mMarkerAMode);
-        struct Watch : QObject {
-            bool progressWindow = false;
-            bool eventFilter(QObject* watched, QEvent* event) override
-            {
-                if (event->type() == QEvent::Show && watched->inherits("frmProgress"))
-                    progressWindow = true;
-                return false;
-            }
-        } watch;
-        qApp->installEventFilter(&watch);
-        click(pixelOf(300));
-        qApp->removeEventFilter(&watch);
+        bool progressShown = false;
+        {
+            fixtures::ProgressWindowWatch watch;
+            click(pixelOf(300));
+            progressShown = watch.shown();
+        }
         button(6)->trigger();
         ASSERT_EQ(Slot(kSlot).gMarkerIndex[0], 300);
-        EXPECT_EQ(watch.progressWindow, automatic) << "the small progress window while the lines are redrawn";
+        EXPECT_EQ(progressShown, automatic) << "the small progress window while the lines are redrawn";
         const std::vector<double> line = automatic ? std::vector<double>{299, 499, 10} : std::vector<double>{1, 499, 100};
         const std::array<int32_t, 2> range = automatic ? std::array<int32_t, 2>{299, 499} : std::array<int32_t, 2>{1, 499};
         EXPECT_EQ(rangeLine(), line);
