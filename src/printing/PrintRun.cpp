@@ -10,9 +10,13 @@
 #include "trendwindow/WindowProgress.h"
 
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 QString& lastOutput()
@@ -90,4 +94,22 @@ PrintOutcome RunPrintJob(const PrintRunOptions& options, const std::function<Pri
         return PrintOutcome::Failed;
     }
     return stopped ? PrintOutcome::Cancelled : PrintOutcome::Printed;
+}
+
+std::vector<int> MeasuredRows(int first, int last)
+{
+    constexpr int kMeasuredRows = 500;
+    std::vector<int> rows;
+    for (int r = first; r <= last; ++r) {
+        if (r - first == kMeasuredRows && last - r > kMeasuredRows)
+            r = last - kMeasuredRows + 1;
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+double PrintedColumnWidth(double text, const QFontMetricsF& digits, double pad, double room)
+{
+    const double need = std::max(text, digits.horizontalAdvance(QStringLiteral("0000")));
+    return std::min(std::ceil(need + 4 * pad), std::max(room, 1.0));
 }

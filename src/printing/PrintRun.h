@@ -8,10 +8,12 @@
 
 #include "printing/HeaderFooter.h"
 
+#include <QFontMetricsF>
 #include <QSizeF>
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 // Error numbers of the print paths.
 inline constexpr int kErrInvalidProperty = 380; // the printer or the grid refused a setting
@@ -35,6 +37,13 @@ struct PrintRunOptions {
     // went) with its name.
     QString dataFile = {};
 };
+
+// Printed column widths of a list (twips). The rows measured from `first` to `last`: every one of
+// a short list, of a long one its first and last 500, where its texts take their widths. The
+// width of a column whose widest text takes `text`: never narrower than four digits of `digits`,
+// twice `pad` at each side, at most `room` (a page).
+std::vector<int> MeasuredRows(int first, int last);
+double PrintedColumnWidth(double text, const QFontMetricsF& digits, double pad, double room);
 
 // Starts the job; `layout` gets the printable area (twips) and gives the pages to print; `draw`
 // draws one page (the canvas's font starts as the UI font at 12 points).

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 using platform::Grid;
 using platform::GridPageLayout;
@@ -48,22 +49,26 @@ constexpr double kCellPadding = 0.5 * kTwipsPerMillimetre;
 // A long list is measured on its first and last rows, where its texts take their widths.
 std::vector<int> printedColumnWidths(const Grid& grid, const GridRange& block, int room)
 {
-    constexpr int kMeasuredRows = 500;
     std::vector<int> rows{0};
     for (int r = 1; r <= grid.frozenRows(); ++r)
         rows.push_back(r);
-    const int first = std::max(block.row1, grid.frozenRows() + 1);
-    for (int r = first; r <= block.row2; ++r) {
-        if (r - first == kMeasuredRows && block.row2 - r > kMeasuredRows)
-            r = block.row2 - kMeasuredRows + 1;
-        rows.push_back(r);
-    }
+    const std::vector<int> listed = MeasuredRows(std::max(block.row1, grid.frozenRows() + 1), block.row2);
+    rows.insert(rows.end(), listed.begin(), listed.end());
+    // Cells mostly share a few fonts: the metrics of the last one are kept.
+    QFont font;
+    std::optional<QFontMetricsF> metrics;
+    const auto metricsOf = [&](const QFont& cellFont) -> const QFontMetricsF& {
+        if (!metrics || cellFont != font) {
+            font = cellFont;
+            metrics.emplace(font);
+        }
+        return *metrics;
+    };
     std::vector<int> widths(static_cast<size_t>(std::max(block.col2, grid.frozenCols())) + 1, 0);
     for (int c = 0; c < static_cast<int>(widths.size()); ++c) {
-        if (grid.isColHidden(c))
-            continue;
-        // Never narrower than four digits.
-        double need = QFontMetricsF(cellPrintFont(grid, grid.cellInfo(c, 0))).horizontalAdvance(QStringLiteral("0000"));
+        if (grid.isColHidden(c) || grid.colWidth(c) == 0 || (c > grid.frozenCols() && c < block.col1))
+            continue; // not printed
+        double need = 0;
         for (int r : rows) {
             if (grid.isRowHidden(r))
                 continue;
@@ -72,9 +77,10 @@ std::vector<int> printedColumnWidths(const Grid& grid, const GridRange& block, i
             if (text.isEmpty())
                 continue;
             text.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(u'\n', u' ');
-            need = std::max(need, QFontMetricsF(cellPrintFont(grid, info)).horizontalAdvance(text));
+            need = std::max(need, metricsOf(cellPrintFont(grid, info)).horizontalAdvance(text));
         }
-        widths[size_t(c)] = static_cast<int>(std::min(std::ceil(need + 4 * kCellPadding), double(std::max(room, 1))));
+        widths[size_t(c)] = static_cast<int>(
+            PrintedColumnWidth(need, metricsOf(cellPrintFont(grid, grid.cellInfo(c, 0))), kCellPadding, room));
     }
     return widths;
 }

@@ -36,22 +36,17 @@ QString clsSpreadPrint::cellText(int col, int row) const
 
 double clsSpreadPrint::columnWidth(int col, double room) const
 {
-    // A long list is measured on its first and last rows, where its texts take their widths.
-    constexpr int kMeasuredRows = 500;
     const QFontMetricsF metrics(m_cellFont);
-    double need = metrics.horizontalAdvance(QStringLiteral("0000"));
+    double need = 0;
     const auto measure = [&](int row) {
         if (row == 0 || kept(row))
             need = std::max(need, metrics.horizontalAdvance(cellText(col, row)));
     };
     if (m_firstLayoutRow == 0)
         measure(0);
-    for (int r = m_firstRow; r <= m_lastRow; ++r) {
-        if (r - m_firstRow == kMeasuredRows && m_lastRow - r > kMeasuredRows)
-            r = m_lastRow - kMeasuredRows + 1;
+    for (int r : MeasuredRows(m_firstRow, m_lastRow))
         measure(r);
-    }
-    return std::min(std::ceil(need + 4 * m_cellPadX), std::max(room, 1.0));
+    return PrintedColumnWidth(need, metrics, m_cellPadX, room);
 }
 
 void clsSpreadPrint::layout(double width, double height)
