@@ -3,6 +3,7 @@
 #include "foundation/SharedState.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cmath>
 
@@ -25,7 +26,9 @@ RecordLoad loadBackup(const QString& stem, int16_t slot, R& record, bool (*repai
     R read = record;
     const RecordLoad load = records::loadRecordFile(path, read);
     if (load == RecordLoad::Refused) {
-        if (QFile::exists(path))
+        // Only a file of the wrong length is emptied: one that could not be read this time
+        // (rights, a failing disk) keeps what it holds.
+        if (const QFileInfo info(path); info.exists() && info.size() != qint64(R::RecordBytes))
             records::writeFileBytes(path, QByteArrayView());
         return load;
     }

@@ -209,7 +209,9 @@ private:
     static constexpr char kUnsetCell[kCellBytes] = {};
     bool ownBlock(int32_t col, int32_t row) const
     {
-        return m_ownBlocks[size_t(col >> 1)][size_t(row / kBlockRows)] != 0;
+        // Read as the marks are written (several loader threads share a run of rows).
+        return std::atomic_ref<uint8_t>(const_cast<uint8_t&>(m_ownBlocks[size_t(col >> 1)][size_t(row / kBlockRows)]))
+                   .load(std::memory_order_relaxed) != 0;
     }
     void markOwnBlock(int32_t col, int32_t row)
     {

@@ -155,6 +155,7 @@ bool writeAndPlace(const QString& path, const std::function<bool(QIODevice&)>& w
         error = fd < 0 ? errno : 0;
         QFile file;
         if (fd >= 0 && mode && ::fchmod(fd, mode_t(*mode)) != 0) {
+            error = errno;
             ::close(fd);
         } else if (fd >= 0 && file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
             errno = 0;

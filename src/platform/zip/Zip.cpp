@@ -141,6 +141,7 @@ void deflateRun(Run& run)
     const int rc = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
     run.ok = (last ? rc == Z_STREAM_END : rc == Z_OK) && z.avail_in == 0;
     run.deflated.resize(run.deflated.size() - qsizetype(z.avail_out));
+    run.deflated.squeeze(); // runs wait for each other: each keeps only its deflated bytes
     deflateEnd(&z);
     run.crc = crc32(0, bytes + window, uInt(length));
 }
