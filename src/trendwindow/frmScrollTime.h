@@ -235,7 +235,9 @@ public:
     // Refills the channel series and what depends on them; ScaleCalculateSet must follow (it ends
     // the chart batch this one leaves open). `progress` (percent) serves a settings dialog's own
     // bar; without it the alarm symbols show the window's progress window.
-    void CH_DataSet(const std::function<void(int)>& progress = {});
+    // The channel series from the channel settings; `alarms` false leaves the alarm matrix and
+    // symbols to the caller (a channel-settings rebuild fills them by source channel).
+    void CH_DataSet(const std::function<void(int)>& progress = {}, bool alarms = true);
     // Rewrites the values of the existing channel series and relabels the Y axes.
     void ScaleCalculateSet();
     void SeriesLabelSet();

@@ -189,7 +189,11 @@ void AlarmSymbolDraw(TrendWindowApi& window, int16_t mode)
 
 void AlarmSymbolDraw(TrendWindowApi& window, const std::function<void(int)>& progress)
 {
-    drawAlarmSymbols(window, [] {}, progress ? progress : [](int) {});
+    if (!progress) {
+        AlarmSymbolDraw(window, int16_t(0));
+        return;
+    }
+    drawAlarmSymbols(window, [] {}, progress);
 }
 
 QString MarkerAlarmTip(const AlarmMatrix& alarms, int16_t kind, int16_t c, int32_t index)

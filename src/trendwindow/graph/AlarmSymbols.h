@@ -16,7 +16,7 @@ int64_t AlarmPointCount(TrendWindowApi& window);
 // dialog of modes 1..3 when it is open.
 void AlarmSymbolDraw(TrendWindowApi& window, int16_t mode);
 // The same with the progress, in percent (0..100), told to `progress` (the caller's own bar)
-// instead of a progress window.
+// instead of a progress window; without one, as mode 0.
 void AlarmSymbolDraw(TrendWindowApi& window, const std::function<void(int)>& progress);
 // The alarm levels of channel s at sample p (from 1) as tip lines: for every level with an alarm,
 // a line break, the alarm text, the level and the alarm's kind ("" when none is on).

@@ -256,7 +256,7 @@ void frmScrollTime::OwnChannelValuesSet(int16_t n, int32_t count)
     fillSeries(ui.Chart2D1[0]->chartGroup(), spreadReadData(), fills);
 }
 
-void frmScrollTime::CH_DataSet(const std::function<void(int)>& progress)
+void frmScrollTime::CH_DataSet(const std::function<void(int)>& progress, bool alarms)
 {
     Chart* trend = ui.Chart2D1[0];
     const int16_t n = Slot(mWindowNo).gChCount;
@@ -290,11 +290,10 @@ void frmScrollTime::CH_DataSet(const std::function<void(int)>& progress)
     for (int16_t s = 1; s <= n; ++s)
         group.series(s).setDisplayState(1);
 
-    BuildAlarmMatrix();
-    if (progress)
+    if (alarms) {
+        BuildAlarmMatrix();
         AlarmSymbolDraw(*this, progress);
-    else
-        AlarmSymbolDraw(*this, 0);
+    }
     Y_AxisSet(0, Slot(mWindowNo).gYAxisCh[0], 1);
     if (Slot(mWindowNo).gScaleSetting.ScaleMode != 2)
         Y_AxisSet(0, Slot(mWindowNo).gYAxisCh[1], 2);
@@ -356,7 +355,7 @@ void frmScrollTime::applyChannelSettings(const ChannelApply& how)
     ChannelComboFill(0);
     ScaleTypeInit();
     trend->setBatch(true);
-    CH_DataSet(how.progress);
+    CH_DataSet(how.progress, false);
     ScaleCalculateSet();
     if (circular) {
         // The new series are cut into pages again and the page shown stays.
@@ -371,10 +370,7 @@ void frmScrollTime::applyChannelSettings(const ChannelApply& how)
         for (int16_t s = 1; s <= Slot(w).gChCount; ++s)
             mAlarmMatrix.FillChannel(s, spreadReadData(), Slot(w).gChannelTable[s].SourceCh);
     }
-    if (how.progress)
-        AlarmSymbolDraw(*this, how.progress);
-    else
-        AlarmSymbolDraw(*this, 0);
+    AlarmSymbolDraw(*this, how.progress);
     ScaleTypeInit();
     SeriesLabelSet();
     DataListBuild();
