@@ -85,11 +85,17 @@ int32_t FTPFile::GetFile(int row, bool failExists, int32_t transfer)
 
 namespace {
 
+// The time `bytes` take at the least rate (ms).
+qint64 transferMs(qint64 bytes, qint64 bytesPerSecond)
+{
+    const qint64 rate = std::max<qint64>(1, bytesPerSecond);
+    return std::min<qint64>(bytes, std::numeric_limits<qint64>::max() / 2000) * 1000 / rate;
+}
+
 // The deadline of `bytes` at the least rate, after a floor.
 QDeadlineTimer deadlineFor(int floorMs, qint64 bytes, qint64 bytesPerSecond)
 {
-    const qint64 rate = std::max<qint64>(1, bytesPerSecond);
-    return QDeadlineTimer(qint64(floorMs) + std::min<qint64>(bytes, std::numeric_limits<qint64>::max() / 2000) * 1000 / rate);
+    return QDeadlineTimer(qint64(floorMs) + transferMs(bytes, bytesPerSecond));
 }
 
 QDeadlineTimer earlier(const QDeadlineTimer& a, const QDeadlineTimer& b)
@@ -155,7 +161,9 @@ int32_t FTPFile::downloadRecorder(const FtpRecorder& recorder, int port, bool fa
             wantedBytes += qint64(std::max(0.0, entry.FileSize));
         }
     }
-    recorderDeadline = deadlineFor(limits.recorderFloorMs, wantedBytes, limits.minBytesPerSecond);
+    // The recorder's floor counts from its start (connecting and listing included), its files'
+    // bytes at the least rate come on top.
+    recorderDeadline += transferMs(wantedBytes, limits.minBytesPerSecond);
     for (const FtpDirEntry* entry : wanted) {
         if (m_cancel.exchange(false))
             return giveUp();
@@ -173,16 +181,19 @@ int32_t FTPFile::downloadRecorder(const FtpRecorder& recorder, int port, bool fa
 bool FTPFile::FTPConectTEST(const QString& address, const QString& password)
 {
     browser();
+    // What the worker reads is copied first: the settings may change while it runs.
+    const int port = m_settings.Port;
+    const auto listing = m_limits.listing;
     return ftpwork::runOffInterface(
         [&] {
             McWinFTP& ftp = browser();
             const QString normalized = platform::ftp::normalizedIPv4(address);
             ftp.setRemoteHost(normalized.isEmpty() ? address.trimmed() : normalized);
-            ftp.setRemotePort(m_settings.Port);
+            ftp.setRemotePort(port);
             ftp.setUser(kAnonymous);
             ftp.setPassword(password);
             ftp.setPassiveFlag(false);
-            ftp.setListingLimits(m_limits.listing);
+            ftp.setListingLimits(listing);
             ftp.OpenSession();
             return ftp.connected();
         },
@@ -221,13 +232,18 @@ void FTPFile::closeDownloadConnection()
     }
 }
 
-void FTPFile::FTPConectClose()
+void FTPFile::closeBrowseConnection()
 {
-    closeDownloadConnection();
     if (m_browser && !m_browseWorkers.busy()) {
         m_browser->CloseSession();
         m_browser.reset();
     }
+}
+
+void FTPFile::FTPConectClose()
+{
+    closeDownloadConnection();
+    closeBrowseConnection();
 }
 
 void FTPFile::FTPConect(int row)
@@ -236,6 +252,7 @@ void FTPFile::FTPConect(int row)
         return;
     const FtpRecorder recorder = m_settings.entry(row);
     const int port = m_settings.Port;
+    const int floorMs = m_limits.fileFloorMs;
     client();
     ftpwork::runOffInterface(
         [&] {
@@ -244,7 +261,7 @@ void FTPFile::FTPConect(int row)
             ftp.setRemotePort(port);
             ftp.setUser(kAnonymous);
             ftp.setPassword(recorder.Password);
-            ftp.setDeadline(QDeadlineTimer(m_limits.fileFloorMs));
+            ftp.setDeadline(QDeadlineTimer(floorMs));
             ftp.OpenSession();
             ftp.CloseSession();
             return 0;

@@ -83,6 +83,8 @@ public:
     void FTPConectClose();
     // The same for the downloads' client only (the end of a run).
     void closeDownloadConnection();
+    // Lets the settings dialog's client go (when no worker uses it).
+    void closeBrowseConnection();
     // Opens and closes a connection to recorder `row`.
     void FTPConect(int row);
 

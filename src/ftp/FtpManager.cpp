@@ -61,8 +61,6 @@ constexpr int kTextRemoteRefused = 986;
 constexpr int kDesignWidth = 5745;
 constexpr int kDesignHeight = 6285;
 constexpr int kStatusBarHeight = 375;
-// How long closing the window waits for a transfer to end.
-constexpr int kWorkerWaitMs = 5000;
 
 bool isFilePicture(RemotePicture picture)
 {
@@ -809,14 +807,9 @@ void ftpForm::showEvent(QShowEvent* event)
 
 void ftpForm::closeEvent(QCloseEvent* event)
 {
-    // A transfer in progress ends (its partial file is discarded) and its worker is waited for,
-    // bounded, before anything goes; nothing further starts.
+    // A transfer in progress is told to end (its partial file is discarded); the command that
+    // runs it waits for its worker, below on the stack. Nothing further starts.
     m_cancel = true;
-    if (m_busy && !m_workers.waitIdle(kWorkerWaitMs)) {
-        m_cancel = false;
-        event->ignore();
-        return;
-    }
     m_closing = true;
     if (!m_saved) {
         m_saved = true;

@@ -258,7 +258,7 @@ void ftpSetForm::gridClicked(int col, int row)
         } else {
             ShowMessage(2, GetLangText(569), QString());
         }
-        m_engine.FTPConectClose();
+        m_engine.closeBrowseConnection();
     } else if (col == 6) {
         frmDirectory picker(vaSpread1->text(7, row), this);
         if (const std::optional<QString> folder = picker.pick())
