@@ -78,15 +78,19 @@ QString ShownNumber(double value, const QString& pattern)
 
 double TextWidthInCharacters(const QString& text)
 {
-    // The longest line; characters of the wide scripts take two widths.
+    // The longest line; characters of the wide scripts take two widths. Counted in one pass (a
+    // workbook notes the width of every cell it writes).
     double widest = 0;
-    for (const QString& line : text.split(u'\n')) {
-        double width = 0;
-        for (const QChar ch : line)
+    double width = 0;
+    for (const QChar ch : text) {
+        if (ch == u'\n') {
+            widest = std::max(widest, width);
+            width = 0;
+        } else {
             width += ch.unicode() >= 0x1100 && !(ch.unicode() >= 0xFF61 && ch.unicode() <= 0xFFDC) ? 2.0 : 1.0;
-        widest = std::max(widest, width);
+        }
     }
-    return widest;
+    return std::max(widest, width);
 }
 
 } // namespace
@@ -221,7 +225,8 @@ bool Workbook::writeNumber(int sheet, int row, int col, double value, const QStr
     lxw_worksheet* ws = d->sheet(sheet);
     if (!ws || !std::isfinite(value))
         return d->step(LXW_ERROR_NULL_PARAMETER_IGNORED);
-    d->noteWidth(sheet, col, TextWidthInCharacters(ShownNumber(value, numberFormat)));
+    // A number's shown characters are all of single width.
+    d->noteWidth(sheet, col, double(ShownNumber(value, numberFormat).size()));
     return d->step(worksheet_write_number(ws, lxw_row_t(row), lxw_col_t(col), value, d->numberFormat(numberFormat)));
 }
 
