@@ -119,8 +119,18 @@ double sumPrev::pageScale(const QSizeF& area) const
 bool sumPrev::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Prev->viewport() && event->type() == QEvent::Resize && m_job) {
-        // Drawn again for the new room once the viewport has taken its size.
-        QMetaObject::invokeMethod(this, [this] { showPage(m_page); }, Qt::QueuedConnection);
+        // Drawn again for the new room once the viewport has taken its size: once for a run of
+        // resizes (a dragged frame sends many).
+        if (!m_redrawQueued) {
+            m_redrawQueued = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_redrawQueued = false;
+                    showPage(m_page);
+                },
+                Qt::QueuedConnection);
+        }
     }
     return ShellDialog::eventFilter(watched, event);
 }

@@ -65,5 +65,6 @@ private:
     int16_t m_kind;
     QString m_dataFile;
     int m_page = 1;
+    bool m_redrawQueued = false; // a redraw for a new viewport size is on its way
     std::unique_ptr<SheetPageJob> m_job;
 };

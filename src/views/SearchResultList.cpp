@@ -15,7 +15,7 @@ using platform::GridRange;
 using namespace search;
 
 SearchResultList::SearchResultList(Grid& grid, TrendWindowApi& window, QObject* parent)
-    : QObject(parent), m_grid(grid), m_window(window), m_slot(window.slotNumber()), m_alarms(&window.alarms())
+    : QObject(parent), m_grid(grid), m_window(window), m_slot(window.slotNumber())
 {
     connect(&m_grid, &Grid::clicked, this, [this](int col, int row) {
         if (col >= 1 && row >= 1 && row <= int(m_results.hits.size()) && !m_grid.text(col, row).isEmpty())
@@ -83,7 +83,7 @@ std::array<QString, 4> SearchResultList::rowTexts(int32_t row) const
         const int32_t sample = hit.index + 1;
         // Each level's name and kind ends in a blank; the one level asked for ends its line. The
         // texts stand as built: copied rows carry them so.
-        const auto kindAt = [&](int level) { return m_alarms ? m_alarms->At(hit.ref, sample, level) : 0; };
+        const auto kindAt = [&](int level) { return m_window.alarms().At(hit.ref, sample, level); };
         const auto levelText = [&](int level) {
             return GetLangText(229) + QString::number(level) + QLatin1Char(' ') + AlarmKindText(kindAt(level));
         };

@@ -47,7 +47,6 @@ private:
 
     platform::Grid& m_grid;
     TrendWindowApi& m_window;
-    int16_t m_slot;
-    const AlarmMatrix* m_alarms;
+    int16_t m_slot; // the window's slot, for the slot-keyed time and status texts
     search::SearchResults m_results;
 };
