@@ -27,6 +27,7 @@
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QMimeData>
@@ -34,6 +35,8 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -224,10 +227,14 @@ void frmMain::closeEvent(QCloseEvent* event)
     timWindow.stop();
     timDoubleClick.stop();
     // A download still running stops (its partial file is discarded) and its worker ends before
-    // anything it uses goes; the settings, with the times of the last successes, are kept for the
-    // next start.
+    // anything it uses goes, and so does the file manager's transfer or listing; the settings,
+    // with the times of the last successes, are kept for the next start.
+    QElapsedTimer waiting;
+    waiting.start();
     m_download->stop();
     m_ftp->stopAndWait(kFtpWorkerWaitMs);
+    if (m_ftpManager)
+        m_ftpManager->stopAndWait(int(std::max<qint64>(0, kFtpWorkerWaitMs - waiting.elapsed())));
     if (!m_ftp->FTPDataFo())
         ReportUnsavedFiles({FtpSettingsPath()});
     m_ftp->FTPConectClose();

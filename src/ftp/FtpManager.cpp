@@ -264,6 +264,12 @@ bool ftpForm::connected() const
     return clsFtp && clsFtp->connected();
 }
 
+bool ftpForm::stopAndWait(int ms)
+{
+    m_cancel = true;
+    return m_workers.waitIdle(ms);
+}
+
 void ftpForm::SetWindowTexts()
 {
     setWindowTitle(GetLangText(244));

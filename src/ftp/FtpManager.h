@@ -80,6 +80,12 @@ public:
     // The local folder the lists show.
     QString localFolder() const { return m_folder; }
     bool connected() const;
+    // Ends a transfer or a listing in progress (a partial file is discarded) and waits up to `ms`
+    // for its worker; true when none runs any more. The program's close calls it before anything
+    // goes.
+    bool stopAndWait(int ms);
+    // Whether a worker of the window runs.
+    bool working() const { return m_workers.busy(); }
 
     QToolBar* Toolbar1 = nullptr;
     // Toolbar buttons by index (1 to 6; 2 and 5 are separators).

@@ -8,6 +8,7 @@
 #include "fixtures/GridActions.h"
 #include "ftp/FTPFile.h"
 #include "ftp/FtpDialogs.h"
+#include "ftp/FtpManager.h"
 #include "ftp/FtpSettings.h"
 #include "ftp/FtpWindows.h"
 #include "ftp/LoopbackFtpServer.h"
@@ -17,6 +18,8 @@
 
 #include <QAction>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QToolBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -189,6 +192,61 @@ TEST_F(DownloadRacesTest, ClosingTheProgramStopsTheDownloadAndWaitsForIt)
     FtpSettings saved;
     ASSERT_TRUE(FTPDataFi(saved, FtpSettingsPath()));
     EXPECT_EQ(saved.entry(1).Tag, QStringLiteral("REC1"));
+}
+
+TEST_F(DownloadRacesTest, ClosingTheProgramWaitsForTheFileManagersListing)
+{
+    REQUIRE_FTP_SERVER(slow);
+    // The root's listing trickles for about ten seconds.
+    for (int i = 0; i < 12; ++i)
+        slow.addFile(QStringLiteral("LISTED_%1.QVF").arg(i, 2, 10, QLatin1Char('0')), QByteArray(10, 'x'));
+    writeSettings(0);
+    {
+        QFile file(ftpForm::SettingsPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QStringLiteral("IPaddress=127.0.0.1\r\nPASSNAME=%1\r\nPORT=%2\r\n").arg(pc.path()).arg(slow.port()).toUtf8());
+    }
+    auto main = std::make_unique<frmMain>();
+    main->show();
+    main->buttons[3]->trigger();
+    QPointer<ftpForm> manager = main->ftpManager();
+    ASSERT_TRUE(manager);
+    // Half a second into the file manager's connection and listing, the user closes the program.
+    QElapsedTimer busyFor;
+    qint64 closeMs = -1;
+    bool workerEnded = false;
+    WhenReady close(
+        [&] {
+            if (!manager || manager->Toolbar1->isEnabled()) {
+                busyFor.invalidate();
+                return false;
+            }
+            if (!busyFor.isValid())
+                busyFor.start();
+            return busyFor.elapsed() > 500;
+        },
+        [&] {
+            QElapsedTimer closing;
+            closing.start();
+            main->close();
+            closeMs = closing.elapsed();
+            // Nothing the worker uses goes before it has ended.
+            workerEnded = manager && !manager->working();
+        });
+    QElapsedTimer clock;
+    clock.start();
+    QTest::keyClick(manager->TAddress, Qt::Key_Return);
+    EXPECT_LT(clock.elapsed(), 8000);
+    ASSERT_TRUE(close.done());
+    EXPECT_TRUE(workerEnded);
+    EXPECT_GE(closeMs, 0);
+    EXPECT_LT(closeMs, 5000);
+    // The program ends: the main window goes, and the file manager with it.
+    main.reset();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(manager);
+    EXPECT_TRUE(messages.shown().empty());
 }
 
 TEST_F(DownloadRacesTest, UnreadableLinesKeepTheRestAndTheSaveKeepsABackup)
