@@ -3,6 +3,7 @@
 #include "fixtures/FoundationFixtures.h"
 
 #include "datafiles/TrendSlot.h"
+#include "datafiles/WindowTables.h"
 #include "foundation/Language.h"
 #include "foundation/clsConst.h"
 #include "foundation/Message.h"
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 namespace fuzz {
 
@@ -138,6 +140,20 @@ void resetSlot()
     // Only the targets' slot is ever used.
     ResetSlot(kSlot);
     TrMdiForm::instance().MessageSet.clear();
+}
+
+void resetChannelTables()
+{
+    static const TrendSlot reset = [] {
+        TrendSlot kept = Slot(kSlot);
+        datafiles::ChannelTableReset(kSlot);
+        std::swap(kept, Slot(kSlot));
+        return kept;
+    }();
+    TrendSlot& s = Slot(kSlot);
+    s.gFileHeader = reset.gFileHeader;
+    s.gCodeSpan = reset.gCodeSpan;
+    s.gChannelTable = reset.gChannelTable;
 }
 
 void loadIntoWindow(Load how, const QStringList& files, const QStringList& messageFiles)

@@ -76,4 +76,8 @@ void limitWindowPoints(int32_t points);
 // Gives the targets' slot the state of a fresh program (after targets that use its tables).
 void resetSlot();
 
+// ChannelTableReset on the targets' slot while it is fresh (after resetSlot), from a copy made
+// once: the reset formats every channel's texts, which would cost more than most inputs' decoding.
+void resetChannelTables();
+
 } // namespace fuzz

@@ -12,9 +12,12 @@
 
 #include <QFile>
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -30,19 +33,30 @@ QByteArray fileBytes(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void checkMultiScale(const MultiScaleBakRecord& r)
+// The scale ends already found sound (value bits and decimals): a record repeats most of them,
+// and both passes read the same ones.
+using CheckedEnds = std::set<std::pair<uint32_t, int16_t>>;
+
+void checkScaleEnd(float value, int16_t decimals, CheckedEnds& checked)
+{
+    if (!std::isfinite(value))
+        unsound("a scale end is no number");
+    if (!checked.emplace(std::bit_cast<uint32_t>(value), decimals).second)
+        return;
+    try {
+        vb::CDbl(ScaleEndText(value, decimals));
+    } catch (const vb::Error&) {
+        unsound("a scale text does not convert back");
+    }
+}
+
+void checkMultiScale(const MultiScaleBakRecord& r, CheckedEnds& checked)
 {
     if (r.ScaleMode < 0 || r.ScaleMode > 2)
         unsound("scale mode out of range");
     for (const MultiScaleEntry& e : r.Entries) {
-        if (!std::isfinite(e.Low) || !std::isfinite(e.High))
-            unsound("a scale end is no number");
-        try {
-            vb::CDbl(ScaleEndText(e.Low, e.Decimals));
-            vb::CDbl(ScaleEndText(e.High, e.Decimals));
-        } catch (const vb::Error&) {
-            unsound("a scale text does not convert back");
-        }
+        checkScaleEnd(e.Low, e.Decimals, checked);
+        checkScaleEnd(e.High, e.Decimals, checked);
     }
 }
 
@@ -60,6 +74,7 @@ FUZZ_TARGET(backups)
         f.write(reinterpret_cast<const char*>(data + 1), qint64(size - 1));
     f.close();
 
+    CheckedEnds checked;
     for (int pass = 0; pass < 2; ++pass) {
         const QByteArray before = fileBytes(path);
         switch (which) {
@@ -82,7 +97,7 @@ FUZZ_TARGET(backups)
             int16_t notFound = 0;
             LoadMultiScaleBak(fuzz::kSlot, r, notFound);
             if (notFound == 0) {
-                checkMultiScale(r);
+                checkMultiScale(r, checked);
                 MultiScaleBakRecord again = r;
                 if (RepairMultiScaleBak(again))
                     unsound("a multi-scale record out of range was read");

@@ -4,8 +4,15 @@
 
 #include "printing/HeaderFooter.h"
 
+#include <QCoreApplication>
+
 FUZZ_TARGET(print_codes)
 {
+    // The font cache lets go of fonts no longer used from a timer, as the program's event loop
+    // runs it between prints; without it every font name an input tries would stay for good.
+    static unsigned runs = 0;
+    if (++runs % 256 == 0)
+        QCoreApplication::processEvents();
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     const HeaderFooterTokens tokens = ParseHeaderFooterText(text);
     PageCanvas canvas;

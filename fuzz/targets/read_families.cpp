@@ -56,17 +56,7 @@ bool decodeFile(const QByteArray& bytes, bool firstFile, clsStorage& table, Text
         s.gStartTime = start;
         s.gStartMsec = startMsec;
         s.gInterval = header ? header->intervalMs : family->intervalMs;
-        // The channel tables as ChannelTableReset leaves them, made once: the reset formats
-        // every channel's texts, which would cost more than most inputs' decoding.
-        static const TrendSlot reset = [] {
-            TrendSlot kept = Slot(fuzz::kSlot);
-            ChannelTableReset(fuzz::kSlot);
-            std::swap(kept, Slot(fuzz::kSlot));
-            return kept;
-        }();
-        s.gFileHeader = reset.gFileHeader;
-        s.gCodeSpan = reset.gCodeSpan;
-        s.gChannelTable = reset.gChannelTable;
+        fuzz::resetChannelTables();
         if (header)
             QvFileProperty(file, *header, QStringLiteral("F1.QVF"));
     }

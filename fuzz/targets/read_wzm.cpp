@@ -33,7 +33,7 @@ bool decodeRecords(const QByteArray& bytes, bool firstFile, clsStorage& table)
         s.gStartTime = *start;
         s.gStartMsec = 0;
         s.gInterval = *interval;
-        ChannelTableReset(slot);
+        fuzz::resetChannelTables();
     }
     const auto decimals = WzmChannelDecimals(file, *layout);
     if (!decimals)

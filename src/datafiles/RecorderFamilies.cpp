@@ -1,6 +1,7 @@
 #include "datafiles/RecorderFamilies.h"
 #include "datafiles/TrendSlot.h"
 
+#include "datafiles/CodeCells.h"
 #include "datafiles/DnSeriesFile.h"
 #include "datafiles/SampleCodes.h"
 #include "datafiles/WindowTables.h"
@@ -10,6 +11,7 @@
 #include "platform/parallel/ParallelFor.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -74,47 +76,21 @@ namespace {
 
 using Cell = clsStorage::Cell;
 
-// The cells of the 16-bit codes a file holds: the codes met are noted first, then the cells of
-// all of them are made at once; looking one up afterwards only reads.
-class CodeCells {
-public:
-    void need(uint16_t code)
-    {
-        if (m_needed.empty())
-            m_needed.assign(size_t(1) << 16, 0);
-        m_needed[code] = 1;
-    }
-    template <typename Make>
-    void make(Make make)
-    {
-        if (m_needed.empty())
-            return;
-        m_cells.resize(size_t(1) << 16);
-        for (uint32_t code = 0; code < (uint32_t(1) << 16); ++code) {
-            if (m_needed[code])
-                m_cells[code] = clsStorage::MakeCell(make(uint16_t(code)));
-        }
-    }
-    const Cell& at(uint16_t code) const { return m_cells[code]; }
-    bool empty() const { return m_needed.empty(); }
-
-private:
-    std::vector<Cell> m_cells;
-    std::vector<uint8_t> m_needed;
-};
-
-// The cells of float sample words, by word, in a small table of the words met last.
+// The cells of float sample words, by word, in a small table of the words met last; a file of
+// fewer samples than the table's size gets a table of its size.
 class FloatCells {
 public:
-    FloatCells()
+    explicit FloatCells(int64_t samples)
     {
+        while (m_bits < kMaxBits && (int64_t(1) << m_bits) < samples)
+            ++m_bits;
         // Every slot starts as the cell of one word, so that a lookup of that word is right too.
-        m_words.fill(kNone);
-        m_cells.fill(clsStorage::MakeCell(SentinelToStatusText(MsbinToSingle(kNone))));
+        m_words.assign(size_t(1) << m_bits, kNone);
+        m_cells.assign(size_t(1) << m_bits, clsStorage::MakeCell(SentinelToStatusText(MsbinToSingle(kNone))));
     }
     const Cell& of(uint32_t word)
     {
-        const size_t slot = size_t((word * 0x9E3779B1u) >> (32 - kBits));
+        const size_t slot = size_t((word * 0x9E3779B1u) >> (32 - m_bits));
         if (m_words[slot] != word) {
             m_words[slot] = word;
             m_cells[slot] = clsStorage::MakeCell(SentinelToStatusText(MsbinToSingle(word)));
@@ -123,21 +99,23 @@ public:
     }
 
 private:
-    static constexpr int kBits = 15;
+    static constexpr int kMaxBits = 15;
     static constexpr uint32_t kNone = 0xFFFFFFFFu;
-    std::array<uint32_t, size_t(1) << kBits> m_words;
-    std::array<Cell, size_t(1) << kBits> m_cells;
+    int m_bits = 4;
+    std::vector<uint32_t> m_words;
+    std::vector<Cell> m_cells;
 };
 
 // The tables of float cells of one load: a piece of rows takes one, and gives it back for the
 // next piece, so that the words met stay known across the whole file.
 class FloatCellsPool {
 public:
+    explicit FloatCellsPool(int64_t samples) : m_samples(samples) {}
     std::unique_ptr<FloatCells> take()
     {
         const std::lock_guard<std::mutex> hold(m_lock);
         if (m_free.empty())
-            return std::make_unique<FloatCells>();
+            return std::make_unique<FloatCells>(m_samples);
         std::unique_ptr<FloatCells> cells = std::move(m_free.back());
         m_free.pop_back();
         return cells;
@@ -149,6 +127,7 @@ public:
     }
 
 private:
+    const int64_t m_samples;
     std::mutex m_lock;
     std::vector<std::unique_ptr<FloatCells>> m_free;
 };
@@ -205,6 +184,11 @@ void FamilySamplesToTable(const HeaderFields& file, const FamilyHeader& header, 
         return header.kind == HeaderKindDN ? be16(q) : le16(q);
     };
 
+    // A small file is read on this thread: handing its few pieces to the pool costs more than
+    // they take.
+    constexpr int64_t kManyCells = 1 << 18;
+    const int threads = int64_t(header.sampleCount) * columns < kManyCells ? 1 : platform::hardwareThreads();
+
     // The cells of every code met, made once, column caches side by side.
     if (!floats) {
         for (int32_t s = 1; s <= header.sampleCount; ++s) {
@@ -221,10 +205,10 @@ void FamilySamplesToTable(const HeaderFields& file, const FamilyHeader& header, 
                 if (!byColumn[size_t(c)].empty())
                     byColumn[size_t(c)].make([text = ChannelStatusTexts(c, slot)](uint16_t code) { return text(int16_t(code)); });
             });
-        platform::parallelFor(int(makers.size()), [&](int i) { makers[size_t(i)](); });
+        platform::parallelFor(int(makers.size()), [&](int i) { makers[size_t(i)](); }, threads);
     }
 
-    FloatCellsPool floatCells;
+    FloatCellsPool floatCells(floats ? int64_t(header.sampleCount) * columns : 0);
 
     // Samples without alarms are the rule: that text is each alarm column's common cell.
     for (int32_t c = 1; c <= columns; ++c)
@@ -262,7 +246,7 @@ void FamilySamplesToTable(const HeaderFields& file, const FamilyHeader& header, 
             }
             if (recent)
                 floatCells.give(std::move(recent));
-        });
+        }, threads);
         if (progress)
             progress(last);
     }

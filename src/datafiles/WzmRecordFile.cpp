@@ -1,6 +1,7 @@
 #include "datafiles/WzmRecordFile.h"
 #include "datafiles/TrendSlot.h"
 
+#include "datafiles/CodeCells.h"
 #include "datafiles/SampleCodes.h"
 #include "datafiles/RecorderText.h"
 #include "datafiles/Sec2000.h"
@@ -152,26 +153,16 @@ WzmRecordsEnd WzmRecordsToTable(const HeaderFields& file, const WzmLayout& layou
 {
     using Cell = clsStorage::Cell;
     // The cells of the 16-bit codes are made once per decimals and then copied.
-    struct CodeCells {
-        std::vector<Cell> cells;
-        std::vector<bool> made;
-    };
     std::array<CodeCells, kMaxDecimals + 1> codeCells;
     const auto valueCell = [&](float value, int32_t d) -> Cell {
         const auto code = sixteenBitCode(value, d);
         if (!code)
             return clsStorage::MakeCell(WzmValueText(value, d));
         CodeCells& cache = codeCells[size_t(d)];
-        if (cache.cells.empty()) {
-            cache.cells.resize(size_t(kCodeMax - kCodeMin + 1));
-            cache.made.resize(cache.cells.size());
-        }
-        const size_t at = size_t(*code - kCodeMin);
-        if (!cache.made[at]) {
-            cache.cells[at] = clsStorage::MakeCell(ValueCodeToText(*code, d));
-            cache.made[at] = true;
-        }
-        return cache.cells[at];
+        const uint16_t word = uint16_t(*code);
+        if (cache.need(word))
+            cache.make([d](uint16_t c) { return ValueCodeToText(int16_t(c), d); });
+        return cache.at(word);
     };
     const Cell alarm = clsStorage::MakeCell(QStringLiteral("0000"));
     const ByteReader& b = file.mFileBytes;
