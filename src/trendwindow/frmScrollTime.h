@@ -335,7 +335,7 @@ public:
     // default.
     void DisplayFormApply(TrndBakRecord& record);
     // Reads the slot's display style backup (the defaults when there is none), takes its chart-area
-    // colour into gChartAreaBackColor and applies it. A window holding pen data is shown
+    // colour into the slot (gChartAreaBackColor) and applies it. A window holding pen data is shown
     // horizontally when the pen kind of the load's first pen record is 1, else vertically.
     void ApplyStoredGraphStyle();
     // Display form of the trend chart: 0 horizontal, 1 vertical (X runs vertically), 2 circular.
