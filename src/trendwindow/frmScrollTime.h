@@ -144,8 +144,8 @@ public:
 
     // The window's controls.
     const TrendWindowWidgets& widgets() const { return ui; }
-    // The window's file set, to be replaced before a load (the open command and the hand-over do
-    // it from the open-file list).
+    // The window's file set, to be replaced before a load (the open command and the hand-over
+    // give it as a value).
     TrendFileSet& fileSet() { return mFiles; }
     // The routines the axis, zoom and scale code calls that other parts of the window provide;
     // tests put their own in to see the calls.
