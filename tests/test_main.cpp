@@ -12,8 +12,8 @@
 
 namespace {
 
-// Every test starts and ends with the ten window slots and the open-file list of a fresh
-// program, whatever order the tests run in.
+// Every test starts and ends with the ten window slots of a fresh program, whatever order the
+// tests run in.
 class SlotReset : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override { reset(); }
     void OnTestEnd(const ::testing::TestInfo&) override { reset(); }
@@ -21,9 +21,6 @@ class SlotReset : public ::testing::EmptyTestEventListener {
     {
         fixtures::ResetAllSlots();
         ForgetSaveFolders();
-#ifndef PLOTWISE_READERS_ONLY
-        fixtures::ResetOpenFileList();
-#endif
     }
 };
 

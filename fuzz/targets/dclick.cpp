@@ -23,12 +23,6 @@ FUZZ_TARGET(dclick)
     (void)written;
     QByteArray text = fuzz::inputBytes(data, size);
     text.replace("%DIR%", fuzz::inputFolder().toUtf8());
-    ReadDClick(fuzz::writeInput(QStringLiteral("D_Click.ini"), text));
-    gOpenFileName = {QString()};
-    gOpenFileStart = {0};
-    gOpenFileStartMsec = {0};
-    gOpenFileCount = 0;
-    gOpenInterval = 0;
-    gOpenFileType = DataFileType::QVF;
+    (void)ReadDClick(fuzz::writeInput(QStringLiteral("D_Click.ini"), text));
     return 0;
 }

@@ -11,17 +11,11 @@
 #include "foundation/clsCommon.h"
 
 
-void StoreFileSet(int16_t slot)
-{
-    if (slot >= 1 && slot <= 10)
-        Slot(slot).gInterval = gOpenInterval;
-}
-
-bool ReadDroppedFiles(const QStringList& paths)
+std::optional<FileSet> ReadDroppedFiles(const QStringList& paths)
 {
     const int16_t slot = FirstFreeWindowSlot();
     if (slot == 0)
-        return false;
+        return std::nullopt;
     MsgFileSet& msgFiles = Slot(slot).gMsgFiles;
     msgFiles = MsgFileSet{};
 
@@ -30,10 +24,8 @@ bool ReadDroppedFiles(const QStringList& paths)
     // The main window takes no archive in operation mode 34.
     if (jx)
         sorted.archives.clear();
-    if (!sorted.csv.isEmpty())
-        gOpenFileCount = 1;
     if (!DroppedFilesUsable(sorted))
-        return false;
+        return std::nullopt;
 
     if (!sorted.archives.isEmpty()) {
         QString archive = sorted.archives.first();
@@ -42,25 +34,18 @@ bool ReadDroppedFiles(const QStringList& paths)
             archive = ChooseDroppedArchive(slot, sorted.archives);
             if (archive.isEmpty()) {
                 Slot(slot).gWinUsed = false;
-                return false;
+                return std::nullopt;
             }
         }
-        ResizeOpenFileSet(1);
-        gOpenFileCount = 1;
-        gOpenFileName[1] = archive;
-        return true;
+        return SingleFileSet(archive, DataFileType::QVB);
     }
-    if (!sorted.csv.isEmpty()) {
-        ResizeOpenFileSet(1);
-        gOpenFileCount = 1;
-        gOpenFileName[1] = sorted.csv;
-        gCurWindow = slot;
-        return true;
-    }
+    if (!sorted.csv.isEmpty())
+        return SingleFileSet(sorted.csv, DataFileType::CSV);
 
     // The first kind present in this order is opened: QVF, ZP, DNF, Y7F/P8F, WZM.
     const int kind = sorted.firstKind();
-    FillOpenFileSet(sorted.lists[size_t(kind)], DroppedFileSort::fileType(kind));
-    StoreFileSet(slot);
-    return true;
+    FileSet set = DroppedFileSet(sorted.lists[size_t(kind)], DroppedFileSort::fileType(kind));
+    if (!set.files.isEmpty())
+        Slot(slot).gInterval = set.files.first().interval;
+    return set;
 }

@@ -1,15 +1,14 @@
 #pragma once
-// Files dropped on the main window: sorted by kind, checked, and left in the open-file list for
-// the first free trend window.
+// Files dropped on the main window: sorted by kind, checked, and returned as the set the first
+// free trend window opens.
 
 #include "workspace/DroppedFileSort.h"
+#include "workspace/FileSetRules.h"
 
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 
-// True when the open-file list holds something to open. Shows its own message when nothing
-// dropped can be opened.
-bool ReadDroppedFiles(const QStringList& paths);
-
-// The slot's interval becomes the open-file list's interval.
-void StoreFileSet(int16_t slot);
+// The set to open in the first free slot's window (whose interval becomes the set's); nothing when
+// no slot is free or nothing dropped can be opened (then with its own message).
+std::optional<FileSet> ReadDroppedFiles(const QStringList& paths);

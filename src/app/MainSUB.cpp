@@ -43,10 +43,10 @@ void InitJxMode()
     if (gCommon->OperationMode() == 34) {
         gIniFile = QStringLiteral("JXmode.ini");
         gIniFolder = gPath[0];
-        gTitleSuffix = QStringLiteral(" VORNA for JX");
-        gLib().getFileParam(QStringLiteral("frmMain"), QStringLiteral("Title"), gJxTitle);
+        gProgramTitle.suffix = QStringLiteral(" VORNA for JX");
+        gLib().getFileParam(QStringLiteral("frmMain"), QStringLiteral("Title"), gProgramTitle.jxTitle);
     } else {
-        gTitleSuffix.clear();
+        gProgramTitle.suffix.clear();
     }
 }
 
@@ -118,8 +118,9 @@ int Main(int argc, char** argv)
     if (!instanceLock.tryLock(0)) {
         if (!commandLine.isEmpty()) {
             gCommon->setOperationMode(jxMarkerPresent() ? 34 : 0);
-            ReportRefusedFiles(ParseCommandLine(commandLine));
-            if (gOpenFileCount > 0 && !WriteDClick()) {
+            const CommandLineFiles named = ParseCommandLine(commandLine);
+            ReportRefusedFiles(named.refused);
+            if (!named.set.files.isEmpty() && !WriteDClick(named.set)) {
                 // The running program never hears of these files: this start says so and fails.
                 const platform::WriteFailure failure = platform::lastWriteFailure();
                 const QString text = GetLangText(761) + u'\n' + failure.path + QStringLiteral(": ") + failure.reason;
@@ -139,16 +140,14 @@ int Main(int argc, char** argv)
     RegisterTrendCommands();
     etc::InitPrintDefaults();
     InitJxMode();
-    gHelpFile = gPath[0] + QStringLiteral("help/");
     LoadGroupNames();
     // Hand-offs already waiting are those of starts at the same moment as this one (they found
     // the lock taken before this start's window was up): the main window takes them once it has
     // opened its own files, each read before it is removed.
-    if (!commandLine.isEmpty())
-        ReportRefusedFiles(ParseCommandLine(commandLine));
+    const CommandLineFiles named = ParseCommandLine(commandLine);
+    ReportRefusedFiles(named.refused);
 
-    frmMain mainWindow;
+    frmMain mainWindow(named.set);
     mainWindow.show();
-    gInitDone = true;
     return app.exec();
 }

@@ -42,16 +42,15 @@ void showSlot(int16_t slot, const HandOver& handOver)
 
 } // namespace
 
-void OpenInWindow(int16_t slot)
+void OpenInWindow(int16_t slot, const FileSet& set)
 {
     if (slot < 1 || slot > 10)
         return;
-    const HandOver handOver = HandOverFor(false);
-    gCurWindow = slot;
+    const HandOver handOver = HandOverFor(set, false);
     ensureGroupName(slot);
     showSlot(slot, handOver);
     if (g_bringToFront)
-        g_bringToFront();
+        g_bringToFront(slot);
 }
 
 int16_t ChooseTrendSlot()
@@ -60,7 +59,6 @@ int16_t ChooseTrendSlot()
     for (const QPointer<frmScrollTime>& w : gTrendWin)
         anyOpen = anyOpen || (w && w->isVisible());
     if (!anyOpen) {
-        gCurWindow = 1;
         ensureGroupName(1);
         return 1;
     }
@@ -68,7 +66,8 @@ int16_t ChooseTrendSlot()
     frmGroupNameDialog dialog;
     if (dialog.showModal() != QDialog::Accepted)
         return 0;
-    return gCurWindow >= 1 && gCurWindow <= 10 ? gCurWindow : int16_t(0);
+    const int16_t slot = dialog.chosenSlot();
+    return slot >= 1 && slot <= 10 ? slot : int16_t(0);
 }
 
 void OpenTrendWindow(const HandOver& handOver)
@@ -83,8 +82,10 @@ void OpenTrendWindow(const HandOver& handOver)
 void OpenTrendWindowWithSelection()
 {
     const int16_t slot = ChooseTrendSlot();
-    if (slot >= 1 && RunSelectDialog(slot))
-        OpenInWindow(slot);
+    if (slot < 1)
+        return;
+    if (const std::optional<FileSet> chosen = RunSelectDialog(slot))
+        OpenInWindow(slot, *chosen);
 }
 
 void SetBringToFrontRequest(BringToFrontRequest request)

@@ -100,18 +100,18 @@ bool frmGroupNameDialog::isOpenSlotRow(int row) const
 
 void frmGroupNameDialog::okClick()
 {
-    gCurWindow = -1;
+    m_chosen = 0;
     StoreGroupNames();
     const int row = SpreadGroupName->activeRow();
     if (row < 1 || row > 10 || isOpenSlotRow(row))
         return;
-    gCurWindow = static_cast<int16_t>(row);
+    m_chosen = static_cast<int16_t>(row);
     accept();
 }
 
 void frmGroupNameDialog::cancelClick()
 {
-    gCurWindow = kInitialRow;
+    m_chosen = kInitialRow;
     reject();
 }
 

@@ -27,6 +27,8 @@ public:
 
     void okClick();
     void cancelClick();
+    // The free slot OK picked; 0 while none is picked (after Cancel: kInitialRow).
+    int16_t chosenSlot() const { return m_chosen; }
     // The grid's notifications of the user's edits.
     void cellChanged(int col, int row);
     void editChanged(int col, int row);
@@ -40,4 +42,6 @@ private:
     void FillGroupNames();
     void StoreGroupNames();
     bool isOpenSlotRow(int row) const;
+
+    int16_t m_chosen = 0;
 };

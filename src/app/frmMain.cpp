@@ -37,6 +37,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -44,7 +45,7 @@ frmMain* g_instance = nullptr;
 
 } // namespace
 
-frmMain::frmMain(QWidget* parent) : QWidget(parent)
+frmMain::frmMain(const FileSet& startFiles, QWidget* parent) : QWidget(parent), mStartFiles(startFiles)
 {
     g_instance = this;
     setObjectName(QStringLiteral("frmMain"));
@@ -63,7 +64,6 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent)
         } else {
             a = Toolbar1->addAction(ProgramIcon(QString::fromLatin1(icons[i - 1])), QString());
             connect(a, &QAction::triggered, this, [this, i] {
-                gLastClickPoint = QCursor::pos();
                 runButton(i);
             });
         }
@@ -126,9 +126,11 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent)
     connect(&timWindow, &QTimer::timeout, this, &frmMain::timWindowTick);
     connect(&timDoubleClick, &QTimer::timeout, this, &frmMain::timDoubleClickTick);
     timDoubleClick.start();
-    SetBringToFrontRequest([] {
-        if (g_instance)
+    SetBringToFrontRequest([](int16_t slot) {
+        if (g_instance) {
+            g_instance->mFrontSlot = slot;
             g_instance->timWindow.start();
+        }
     });
 }
 
@@ -159,9 +161,9 @@ int frmMain::StatusBarHeight(int t)
 void frmMain::SetMainTexts()
 {
     if (gCommon && gCommon->OperationMode() == 34)
-        setWindowTitle(gJxTitle + gTitleSuffix);
+        setWindowTitle(gProgramTitle.jxTitle + gProgramTitle.suffix);
     else
-        setWindowTitle(GetLangText(4) + gTitleSuffix);
+        setWindowTitle(GetLangText(4) + gProgramTitle.suffix);
     const int tips[8] = {450, 451, 452, 453, 497, 0, 454, 455};
     for (int i = 0; i < 8; ++i) {
         if (tips[i])
@@ -204,7 +206,7 @@ void frmMain::firstActivation()
 {
     if (!mFirstActivate)
         return;
-    OpenTrendWindow(HandOverFor(true));
+    OpenTrendWindow(HandOverFor(std::exchange(mStartFiles, {}), true));
     mFirstActivate = false;
     if (m_ftp->settings().AutoReadFlg == 1)
         m_download->downloadAll(false);
@@ -310,9 +312,9 @@ void frmMain::setTopWindow(QWidget* window)
 void frmMain::timWindowTick()
 {
     timWindow.stop();
-    if (gCurWindow < 1 || gCurWindow > 10)
+    if (mFrontSlot < 1 || mFrontSlot > 10)
         return;
-    frmScrollTime* w = TrendWindow(gCurWindow);
+    frmScrollTime* w = TrendWindow(mFrontSlot);
     setTopWindow(w);
     w->raise();
     w->activateWindow();
@@ -320,8 +322,7 @@ void frmMain::timWindowTick()
 
 void frmMain::timDoubleClickTick()
 {
-    // The files of this start's own command line open first, at the window's first activation:
-    // a hand-off read before would replace them in the open-file list.
+    // The files of this start's own command line open first, at the window's first activation.
     if (gDialogBusy || (mFirstActivate && isVisible()))
         return;
     timDoubleClick.stop();
@@ -333,8 +334,10 @@ void frmMain::timDoubleClickTick()
         // communication dialogs keep the dialog-busy wait above).
         const bool ftpSettingsOpen = m_downloadWindow && m_downloadWindow->settingsDialog;
         const int16_t slot = FirstFreeWindowSlot();
-        if (!ftpSettingsOpen && slot > 0 && ReadDClick(waiting.first()))
-            OpenInWindow(slot);
+        if (!ftpSettingsOpen && slot > 0) {
+            if (const std::optional<FileSet> set = ReadDClick(waiting.first()))
+                OpenInWindow(slot, *set);
+        }
         QFile::remove(waiting.first());
     }
     timDoubleClick.start();
@@ -343,8 +346,8 @@ void frmMain::timDoubleClickTick()
 void frmMain::dropFiles(const QStringList& paths)
 {
     gDialogBusy = true;
-    if (ReadDroppedFiles(paths)) {
-        OpenInWindow(FirstFreeWindowSlot());
+    if (const std::optional<FileSet> set = ReadDroppedFiles(paths)) {
+        OpenInWindow(FirstFreeWindowSlot(), *set);
         gDialogBusy = false;
         return;
     }

@@ -3,6 +3,7 @@
 // tiles the analysis windows, takes files dropped on it and carries the program's timers.
 
 #include "datafiles/BackupRecords.h"
+#include "workspace/FileSetRules.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -20,7 +21,8 @@ class QToolBar;
 class frmMain : public QWidget {
     Q_OBJECT
 public:
-    explicit frmMain(QWidget* parent = nullptr);
+    // The window opens the files of this start's command line at its first activation.
+    explicit frmMain(const FileSet& startFiles = {}, QWidget* parent = nullptr);
     ~frmMain() override;
 
     // The one main window while it exists.
@@ -73,6 +75,8 @@ private:
     void fitHeight();
 
     bool mFirstActivate = true;
+    FileSet mStartFiles; // this start's command line, until the first activation opens it
+    int16_t mFrontSlot = 0; // the slot whose new window timWindow brings to the front
     FTPFile* m_ftp = nullptr;
     RecorderDownload* m_download = nullptr;
     QPointer<ftpDataForm> m_downloadWindow;

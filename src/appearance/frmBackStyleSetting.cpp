@@ -229,8 +229,8 @@ void frmBackStyleSetting::KeepBackStyle()
         k.automatic = c.passThrough(GridFlagKey(gridAxisName(i), QStringLiteral("Automatic")), 1) != 0;
     }
     m_keptTimeGrid = slot.gTimeGridOn;
-    m_keptAxisLineColours = gAxisLineColor;
-    m_keptChartAreaColour = gChartAreaBackColor;
+    m_keptAxisLineColours = slot.gAxisLineColor;
+    m_keptChartAreaColour = slot.gChartAreaBackColor;
     m_keptMultiScaleColour = slot.gYAxisColor;
     m_keptLabelColours = {c.axis(AxisId::Y).valueLabelColor(), c.axis(AxisId::Y2).valueLabelColor()};
 }
@@ -317,8 +317,8 @@ void frmBackStyleSetting::applySettings()
     Axis y2 = c.axis(AxisId::Y2);
     if (trendTarget()) {
         // The window's colours of its trend chart axes; the bar graph has none of its own.
-        gChartAreaBackColor = int32_t(colour(RowChartArea));
-        gAxisLineColor = {int32_t(colour(RowAxisY)), int32_t(colour(RowAxisY2))};
+        slot.gChartAreaBackColor = int32_t(colour(RowChartArea));
+        slot.gAxisLineColor = {int32_t(colour(RowAxisY)), int32_t(colour(RowAxisY2))};
         slot.gYAxisColor = int32_t(colour(RowAxisY));
         if (slot.gScaleSetting.ScaleMode != 2) {
             y.setLineColor(colour(RowAxisY));
@@ -387,8 +387,8 @@ void frmBackStyleSetting::restoreSettings()
     }
     if (trendTarget()) {
         slot.gTimeGridOn = m_keptTimeGrid;
-        gAxisLineColor = m_keptAxisLineColours;
-        gChartAreaBackColor = m_keptChartAreaColour;
+        slot.gAxisLineColor = m_keptAxisLineColours;
+        slot.gChartAreaBackColor = m_keptChartAreaColour;
         slot.gYAxisColor = m_keptMultiScaleColour;
         c.axis(AxisId::Y).setValueLabelColor(m_keptLabelColours[0]);
         c.axis(AxisId::Y2).setValueLabelColor(m_keptLabelColours[1]);

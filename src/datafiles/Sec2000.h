@@ -1,7 +1,7 @@
 #pragma once
 // Start times of recorder data files: whole seconds from 2000-01-01 00:00:00, taken as local
-// calendar time (no time-zone or daylight-saving adjustment). The open-file list keeps them in
-// this form; the readers turn them into dates and back. Shared with the trend window's time
+// calendar time (no time-zone or daylight-saving adjustment). File sets keep them in this
+// form; the readers turn them into dates and back. Shared with the trend window's time
 // conversions.
 
 #include "platform/vbrt/Vbrt.h"

@@ -65,6 +65,9 @@ struct TrendSlot {
     int32_t gShowPoints = 0;                // points shown at once when the window closed
     ScaleSetting gScaleSetting{};           // scale type and multi-scale ranges
     int32_t gYAxisColor = 0;                // RGB line colour of axis Y, kept while the multi-scale display paints it out
+    std::array<int32_t, 2> gAxisLineColor{}; // RGB colours of axes Y and Y2 in scale type 1
+    int32_t gScaleLabelColor = 0;           // RGB text colour of the Y and Y2 value labels in the multi-scale type
+    int32_t gChartAreaBackColor = 0xFFFFFF; // RGB chart-area background of the trend chart
     AlmStyle gAlmStyle{};                   // alarm symbol styles
 
     // The slot's group and files.

@@ -139,6 +139,3 @@ struct ScaleSetting {
     std::array<int16_t, 373> MultiDecimals{};
 };
 
-inline std::array<int32_t, 2> gAxisLineColor{};  // RGB colours of axes Y and Y2 in scale type 1 (all windows)
-inline int32_t gScaleLabelColor = 0;             // RGB text colour of the Y and Y2 value labels in the multi-scale type
-inline int32_t gChartAreaBackColor = 0xFFFFFF;       // chart-area background of the trend charts (RGB)

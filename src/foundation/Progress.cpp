@@ -11,7 +11,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-frmProgress::frmProgress(QWidget* parent) : QDialog(parent)
+frmProgress::frmProgress(int16_t slot, QWidget* parent) : QDialog(parent), m_slot(slot)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
     setStyleSheet(QStringLiteral("frmProgress { background-color: #000080; } QLabel { color: white; }"));
@@ -32,7 +32,6 @@ frmProgress::frmProgress(QWidget* parent) : QDialog(parent)
     ApplyFormFont(this);
     lblMessage->setText(GetLangText(96));
     btnCancel->setText(GetLangText(47));
-    m_slot = gCurWindow;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
         move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);

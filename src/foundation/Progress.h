@@ -18,13 +18,14 @@ public:
     // The progress bar is repainted at most this often however often it is told.
     static constexpr int kRepaintIntervalMs = 50;
 
-    explicit frmProgress(QWidget* parent = nullptr);
+    // The progress window of the trend window of `slot`.
+    explicit frmProgress(int16_t slot, QWidget* parent = nullptr);
 
     QLabel* lblMessage = nullptr;
     QProgressBar* pbProgress = nullptr;
     QPushButton* btnCancel = nullptr;
 
-    // The slot that was current when the window was made; Cancel marks that slot.
+    // The slot the window was made for; Cancel marks that slot.
     int16_t windowSlot() const { return m_slot; }
 
     // Sets the bar's range and value. The bar shows the newest value: at once when the last

@@ -10,12 +10,6 @@
 // Every entry ends in "/".
 inline std::array<QString, 5> gPath;
 
-// The window slot (1 to 10) of the trend window that is current.
-inline int16_t gCurWindow = 1;
-
-// True once start-up has finished.
-inline bool gInitDone = false;
-
 // True while a modal dialog of the shell is open or dropped files are read; the hand-off poll
 // waits while it is set.
 inline bool gDialogBusy = false;

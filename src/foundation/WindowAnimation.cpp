@@ -29,6 +29,8 @@ protected:
 };
 
 constexpr int kDurationMs = 180;
+// The point a window was opened from, kept on the window for its close.
+constexpr const char* kClickPointProperty = "plotwise.clickPoint";
 
 } // namespace
 
@@ -38,12 +40,13 @@ bool clsWindowAnimation::enabled()
            QGuiApplication::platformName() != QLatin1String("minimal");
 }
 
-void clsWindowAnimation::OpenAnimation(QWidget* window)
+void clsWindowAnimation::OpenAnimation(QWidget* window, QPoint clickPoint)
 {
     if (!window)
         return;
+    window->setProperty(kClickPointProperty, clickPoint);
     m_rect = window->frameGeometry();
-    animate(PointToRect(gLastClickPoint), m_rect);
+    animate(PointToRect(clickPoint), m_rect);
 }
 
 void clsWindowAnimation::CloseAnimation(QWidget* window)
@@ -51,7 +54,7 @@ void clsWindowAnimation::CloseAnimation(QWidget* window)
     if (!window)
         return;
     m_rect = window->frameGeometry();
-    animate(m_rect, PointToRect(gLastClickPoint));
+    animate(m_rect, PointToRect(window->property(kClickPointProperty).toPoint()));
 }
 
 void clsWindowAnimation::animate(const QRect& from, const QRect& to)

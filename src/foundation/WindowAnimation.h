@@ -1,21 +1,20 @@
 #pragma once
-// The short outline animation between the point of the last click and a dialog, when the
-// dialog opens and when it closes.
+// The short outline animation between the point the user clicked to open a window and the window,
+// when it opens and when it closes.
 
+#include <QCursor>
 #include <QPoint>
 #include <QRect>
 
 class QWidget;
 
-// Where the user last clicked before a dialog was opened (screen pixels); the toolbar, menu and
-// chart click handlers set it.
-inline QPoint gLastClickPoint;
-
 class clsWindowAnimation {
 public:
-    // Animates an outline from the last click point to the window's frame.
-    void OpenAnimation(QWidget* window);
-    // Animates the window's frame back to the last click point.
+    // Animates an outline from the click point (screen pixels; by default where the pointer is
+    // as the window opens, the click that opened it) to the window's frame; the window keeps the
+    // point for its close.
+    void OpenAnimation(QWidget* window, QPoint clickPoint = QCursor::pos());
+    // Animates the window's frame back to the point it was opened from.
     void CloseAnimation(QWidget* window);
 
     // The frame of the last animated window (screen pixels).

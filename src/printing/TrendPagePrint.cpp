@@ -89,7 +89,6 @@ bool UsesCapturedPicture(TrendWindowApi& window)
 
 void PrintTrendPage(TrendWindowApi& window, const QPixmap& captured)
 {
-    gCurWindow = window.slotNumber();
     if (!SPRDprint::ShowPageSetup(&window.windowWidget(), false))
         return;
     const PrintSettings s = gPrintSettings;

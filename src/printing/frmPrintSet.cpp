@@ -61,7 +61,7 @@ void frmPrintSet::setSaveNameHook(SaveNameHook hook)
 
 frmPrintSet::frmPrintSet(TrendWindowApi& window, QWidget* parent) : ShellDialog(0, parent), m_window(window)
 {
-    m_slot = gCurWindow;
+    m_slot = window.slotNumber();
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     m_captured = UsesCapturedPicture(window);
     if (m_captured)
@@ -78,7 +78,6 @@ frmPrintSet::frmPrintSet(TrendWindowApi& window, QWidget* parent) : ShellDialog(
         if (icons[i]) {
             buttons[i] = Toolbar1->addAction(ProgramIcon(QString::fromLatin1(icons[i])), GetLangText(kHintTexts[i]));
             connect(buttons[i], &QAction::triggered, this, [this, i] {
-                gLastClickPoint = QCursor::pos();
                 RunPrintCommand(i);
             });
         } else {

@@ -441,7 +441,6 @@ void readCsv(clsCSV& csv, const QString& path, int16_t slot, CsvWindowData& data
 
 LoadResult frmScrollTime::LoadFileDataCsv(const QString& path)
 {
-    gCurWindow = mWindowNo;
     ShowHourGlass();
     const bool comboBusy = mComboBusy;
     mLoading = true;

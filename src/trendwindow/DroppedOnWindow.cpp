@@ -94,14 +94,13 @@ bool frmScrollTime::DroppedFilesOpen(const QStringList& paths)
 
 bool frmScrollTime::SelectAndOpen()
 {
-    gCurWindow = mWindowNo;
     // The selection starts from the window's own file set; a cancel leaves the window alone.
-    FileSet chosen;
-    const bool confirmed = SelectFilesForSlot(mWindowNo, mFiles.mFileNames, mFiles.mFileType, &chosen);
+    const std::optional<FileSet> chosen = SelectFilesForSlot(mWindowNo, mFiles.mFileNames, mFiles.mFileType);
+    const bool confirmed = chosen.has_value();
     if (confirmed) {
         GraphInit(*this);
         mDataOpened = true;
-        TakeFileSet(chosen);
+        TakeFileSet(*chosen);
         setWindowTitle(Slot(mWindowNo).gWindowTitle);
         // By the type of the selection: an analysis archive, a CSV file or recorder data files
         // (WZM record files go on from the binary loader to their own).

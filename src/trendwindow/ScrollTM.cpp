@@ -55,19 +55,11 @@ void MarkerTextRelocate(frmScrollTime& window)
     trend->setBatch(batched);
 }
 
-void MarkerTextRelocate()
-{
-    if (gCurWindow < 1 || gCurWindow > 10)
-        return;
-    if (frmScrollTime* window = gTrendWin[size_t(gCurWindow - 1)])
-        MarkerTextRelocate(*window);
-}
-
-QImage CaptureActiveWindow()
+QImage CaptureActiveWindow(QWidget* current)
 {
     QWidget* active = QApplication::activeWindow();
-    if (!active && gCurWindow >= 1 && gCurWindow <= 10)
-        active = gTrendWin[size_t(gCurWindow - 1)];
+    if (!active)
+        active = current;
     QCoreApplication::processEvents();
     lastCapturedPicture() = active ? active->grab().toImage() : QImage();
     return lastCapturedPicture();

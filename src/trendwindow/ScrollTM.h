@@ -11,18 +11,15 @@ class frmScrollTime;
 
 namespace ScrollTM {
 
-// In the trend window of the current slot (gCurWindow), each "MarkerText" label that would stick
-// out beyond the right edge of the chart area stands to the left of its point (anchor 2), every
-// other one to the right (anchor 1). A label is judged by where it would stand at anchor 1.
-// Nothing when the current slot has no trend window.
-void MarkerTextRelocate();
-// The same in a given window: the layout of a window places the labels of that window.
+// In the window, each "MarkerText" label that would stick out beyond the right edge of the chart
+// area stands to the left of its point (anchor 2), every other one to the right (anchor 1). A
+// label is judged by where it would stand at anchor 1.
 void MarkerTextRelocate(frmScrollTime& window);
 
-// A picture of the active window (the trend window of the current slot when no window of the
-// program is active), as it is shown. The clipboard is not touched: the picture is kept for the
+// A picture of the active window (`current`, the caller's window, when no window of the program
+// is active), as it is shown. The clipboard is not touched: the picture is kept for the
 // print window and returned.
-QImage CaptureActiveWindow();
+QImage CaptureActiveWindow(QWidget* current);
 // The picture of the last capture (null before the first one).
 QImage CapturedPicture();
 

@@ -70,19 +70,16 @@ QAction* frmScrollTime::ToolbarButton(int toolbar, int button) const
 
 void frmScrollTime::Toolbar1_ButtonClick(int button)
 {
-    gLastClickPoint = QCursor::pos();
     CommandExecute(int16_t(button));
 }
 
 void frmScrollTime::topmenu_Click(int index)
 {
-    gLastClickPoint = QCursor::pos();
     CommandExecute(int16_t(index + 1));
 }
 
 void frmScrollTime::Trndsaveload_Click(int index)
 {
-    gLastClickPoint = QCursor::pos();
     if (index == 0)
         CommandExecute(3);
     else if (index == 1)
@@ -91,7 +88,6 @@ void frmScrollTime::Trndsaveload_Click(int index)
 
 void frmScrollTime::CommandExecute(int16_t command)
 {
-    gCurWindow = mWindowNo;
     switch (command) {
     case 1:
         WindowDataClear();
@@ -154,7 +150,6 @@ void frmScrollTime::WindowDataClear()
 
 void frmScrollTime::Toolbar2_ButtonClick(int button)
 {
-    gLastClickPoint = QCursor::pos();
     ViewCommandExecute(int16_t(button));
     setFocus();
     Form_Resize();
@@ -162,14 +157,12 @@ void frmScrollTime::Toolbar2_ButtonClick(int button)
 
 void frmScrollTime::B_Menu1_Click(int index)
 {
-    gLastClickPoint = QCursor::pos();
     ViewCommandExecute(int16_t(index + 9));
     Form_Resize();
 }
 
 void frmScrollTime::B_Menu2_Click(int index)
 {
-    gLastClickPoint = QCursor::pos();
     ViewCommandExecute(int16_t(index + 19));
     Form_Resize();
 }
@@ -198,7 +191,6 @@ void frmScrollTime::CirclePageTurn(int32_t page)
 
 void frmScrollTime::ViewCommandExecute(int16_t command)
 {
-    gCurWindow = mWindowNo;
     Chart& trend = *ui.Chart2D1[0];
     switch (command) {
     case 1: // zoom back one level

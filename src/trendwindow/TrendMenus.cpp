@@ -346,7 +346,6 @@ void frmScrollTime::Form1_1_Click(int index)
 
 void frmScrollTime::Help1_1_Click(int index)
 {
-    gLastClickPoint = QCursor::pos();
     if (index == 0) {
         if (gCommon)
             gCommon->ShowHelp(this);

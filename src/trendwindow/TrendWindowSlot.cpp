@@ -12,10 +12,10 @@ frmScrollTime* TrendWindow(int16_t slot)
     return w;
 }
 
-bool RunSelectDialog(int16_t slot)
+std::optional<FileSet> RunSelectDialog(int16_t slot)
 {
     if (slot < 1 || slot > 10)
-        return false;
+        return std::nullopt;
     const frmScrollTime* window = gTrendWin[static_cast<size_t>(slot - 1)];
     return window ? SelectFilesForSlot(slot, window->fileSet().mFileNames, window->fileSet().mFileType)
                   : SelectFilesForSlot(slot, {}, DataFileType::None);

@@ -34,11 +34,7 @@ void ShowProgress(bool show, int16_t n, bool withBar, int16_t kind)
         return;
     }
     if (!gProgressWin[w]) {
-        // The window marks the slot that is current when it is made.
-        const int16_t current = gCurWindow;
-        gCurWindow = n;
-        gProgressWin[w] = new frmProgress();
-        gCurWindow = current;
+        gProgressWin[w] = new frmProgress(n);
         gProgressWin[w]->setAttribute(Qt::WA_DeleteOnClose, false);
         QObject::connect(gProgressWin[w], &frmProgress::cancelPressed, [](int16_t slot) {
             if (slot >= 1 && slot <= datafiles::kWindowSlots)

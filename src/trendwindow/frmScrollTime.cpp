@@ -177,10 +177,8 @@ void frmScrollTime::closeEvent(QCloseEvent* event)
 
 void frmScrollTime::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        gCurWindow = mWindowNo;
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
         PlotRectGet();
-    }
     QMainWindow::changeEvent(event);
 }
 

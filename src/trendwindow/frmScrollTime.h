@@ -144,8 +144,8 @@ public:
 
     // The window's controls.
     const TrendWindowWidgets& widgets() const { return ui; }
-    // The window's file set, to be replaced before a load (the open command and the hand-over do
-    // it from the open-file list).
+    // The window's file set, to be replaced before a load (the open command and the hand-over
+    // give it as a value).
     TrendFileSet& fileSet() { return mFiles; }
     // The routines the axis, zoom and scale code calls that other parts of the window provide;
     // tests put their own in to see the calls.
@@ -335,7 +335,7 @@ public:
     // default.
     void DisplayFormApply(TrndBakRecord& record);
     // Reads the slot's display style backup (the defaults when there is none), takes its chart-area
-    // colour into gChartAreaBackColor and applies it. A window holding pen data is shown
+    // colour into the slot (gChartAreaBackColor) and applies it. A window holding pen data is shown
     // horizontally when the pen kind of the load's first pen record is 1, else vertically.
     void ApplyStoredGraphStyle();
     // Display form of the trend chart: 0 horizontal, 1 vertical (X runs vertically), 2 circular.

@@ -139,7 +139,6 @@ void frmItiran::CreateControls()
         }
         QAction* a = Toolbar1->addAction(ProgramIcon(icon), QString());
         connect(a, &QAction::triggered, this, [this, i] {
-            gLastClickPoint = QCursor::pos();
             ListToolbarCommand(int16_t(i));
         });
     }
@@ -161,7 +160,6 @@ void frmItiran::CreateControls()
     });
     skipset = menuBar()->addAction(QString());
     connect(skipset, &QAction::triggered, this, [this] {
-        gLastClickPoint = QCursor::pos();
         frmSkipSet dialog(this);
         dialog.showModal();
     });

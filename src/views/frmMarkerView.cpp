@@ -166,7 +166,6 @@ void frmMarkerView::createControls()
         }
         QAction* a = ui.Toolbar1->addAction(ProgramIcon(QString::fromLatin1(kButtonIcons[i - 1])), QString());
         connect(a, &QAction::triggered, this, [this, i] {
-            gLastClickPoint = QCursor::pos();
             ToolbarSet(int16_t(i));
         });
     }

@@ -152,7 +152,6 @@ void frmMarkerView::PreviewMarkerSheet()
 {
     if (!etc::CheckPrinterInstalled())
         return;
-    gCurWindow = m_slot;
     ui.vaSpread1->setRedraw(false);
     sumPrev::ShowPreview(*ui.vaSpread1, m_slot, 1, this, m_window.fileSet().mFileNames.value(0));
     ui.vaSpread1->setRedraw(true);

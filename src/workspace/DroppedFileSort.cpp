@@ -76,7 +76,6 @@ DroppedFileSort SortDroppedFiles(const QStringList& paths, bool jx, MsgFileSet& 
 
 QString ChooseDroppedArchive(int16_t slot, const QStringList& archives)
 {
-    gCurWindow = slot;
     frmfileList chooser;
     chooser.List1->addItems(archives);
     chooser.showModal();

@@ -17,24 +17,17 @@
 #include <algorithm>
 #include <cerrno>
 
-void ResizeOpenFileSet(int32_t n)
+CommandLineFiles ParseCommandLine(const QString& cmd)
 {
-    const int32_t size = std::max(0, n) + 1;
-    gOpenFileName = QVector<QString>(size);
-    gOpenFileStart = QVector<int64_t>(size, 0);
-    gOpenFileStartMsec = QVector<int16_t>(size, 0);
-}
-
-RefusedFiles ParseCommandLine(const QString& cmd)
-{
-    RefusedFiles refused;
+    CommandLineFiles result;
+    RefusedFiles& refused = result.refused;
     QStringList& special = refused.notRegular;
     if (cmd.isEmpty())
-        return refused;
+        return result;
     const bool quoted = cmd.startsWith(u'"');
     // The quoted form needs at least one pair of quotes (a count halved, halves to even).
     if (quoted && vb::CLng(cmd.count(u'"') / 2.0) < 1)
-        return refused;
+        return result;
     QStringList names;      // complete names, in order
     QString current;        // the name being collected
     if (quoted) {
@@ -98,16 +91,8 @@ RefusedFiles ParseCommandLine(const QString& cmd)
             set = GatherFileSet({current}, DataFileType::None, AddMode::CommandLine, &refused);
     }
 
-    if (!archive.isEmpty()) {
-        gOpenFileCount = 1;
-        ResizeOpenFileSet(1);
-        gOpenFileName[1] = archive;
-        gOpenFileType = DataFileType::QVB;
-        return refused;
-    }
-    if (!set.files.isEmpty())
-        SetOpenFileSet(set);
-    return refused;
+    result.set = archive.isEmpty() ? set : SingleFileSet(archive, DataFileType::QVB);
+    return result;
 }
 
 FileSet GatherFileSet(const QStringList& paths, DataFileType type, AddMode mode, RefusedFiles* refusedFiles)
@@ -133,24 +118,17 @@ FileSet GatherFileSet(const QStringList& paths, DataFileType type, AddMode mode,
     return set;
 }
 
-void SetOpenFileSet(const FileSet& set)
+FileSet DroppedFileSet(const QStringList& paths, DataFileType fileType)
 {
-    const int32_t count = static_cast<int32_t>(set.files.size());
-    ResizeOpenFileSet(count);
-    for (int32_t i = 1; i <= count; ++i) {
-        const FileSetEntry& e = set.files[i - 1];
-        gOpenFileName[i] = e.path;
-        gOpenFileStart[i] = e.start;
-        gOpenFileStartMsec[i] = e.startMsec;
-    }
-    gOpenFileCount = count;
-    gOpenInterval = count > 0 ? set.files.first().interval : 0;
-    gOpenFileType = set.type;
+    return GatherFileSet(paths, fileType, AddMode::Drop);
 }
 
-void FillOpenFileSet(const QStringList& paths, DataFileType fileType)
+FileSet SingleFileSet(const QString& path, DataFileType type)
 {
-    SetOpenFileSet(GatherFileSet(paths, fileType, AddMode::Drop));
+    FileSet set;
+    set.type = type;
+    set.files.push_back({path, 0, 0, 0});
+    return set;
 }
 
 QString DClickPath()
@@ -158,17 +136,17 @@ QString DClickPath()
     return gPath[4] + QStringLiteral("D_Click.ini");
 }
 
-bool WriteDClick()
+bool WriteDClick(const FileSet& set)
 {
     QStringList lines;
-    lines << QStringLiteral("FILECOUNT=") + QString::number(gOpenFileCount)
-          << QStringLiteral("FILETYPE=") + QString::number(TypeCode(gOpenFileType))
-          << QStringLiteral("INTVAL=") + QString::number(gOpenInterval);
-    for (int i = 1; i <= gOpenFileCount && i < gOpenFileName.size(); ++i) {
-        lines << QStringLiteral("NAME=") + gOpenFileName[i];
-        if (gOpenFileType != DataFileType::QVB) {
-            lines << QStringLiteral("START=") + QString::number(gOpenFileStart[i])
-                  << QStringLiteral("STARTMSEC=") + QString::number(gOpenFileStartMsec[i]);
+    lines << QStringLiteral("FILECOUNT=") + QString::number(set.files.size())
+          << QStringLiteral("FILETYPE=") + QString::number(TypeCode(set.type))
+          << QStringLiteral("INTVAL=") + QString::number(set.files.isEmpty() ? 0 : set.files.first().interval);
+    for (const FileSetEntry& file : set.files) {
+        lines << QStringLiteral("NAME=") + file.path;
+        if (set.type != DataFileType::QVB) {
+            lines << QStringLiteral("START=") + QString::number(file.start)
+                  << QStringLiteral("STARTMSEC=") + QString::number(file.startMsec);
         }
     }
     const QByteArray bytes = platform::textLinesBytes(lines);
@@ -208,11 +186,11 @@ QStringList PendingHandOffs()
     return paths;
 }
 
-bool ReadDClick(const QString& path)
+std::optional<FileSet> ReadDClick(const QString& path)
 {
     const auto lines = platform::readTextLines(path);
     if (!lines || lines->isEmpty())
-        return false;
+        return std::nullopt;
     int32_t count = -1;
     int16_t type = 0;
     int32_t interval = 0;
@@ -231,7 +209,7 @@ bool ReadDClick(const QString& path)
         if (key == QLatin1String("FILECOUNT")) {
             count = value.toInt(&ok);
             if (!ok || count < 1 || count > 10000)
-                return false;
+                return std::nullopt;
             names = QVector<QString>(count + 1);
             starts = QVector<int64_t>(count + 1, 0);
             msecs = QVector<int16_t>(count + 1, 0);
@@ -241,55 +219,43 @@ bool ReadDClick(const QString& path)
             interval = value.toInt(&ok);
         } else if (key == QLatin1String("NAME")) {
             if (++i > count)
-                return false;
+                return std::nullopt;
             names[i] = value;
         } else if (key == QLatin1String("START")) {
             if (i < 1 || i > count)
-                return false;
+                return std::nullopt;
             starts[i] = value.toLongLong(&ok);
         } else if (key == QLatin1String("STARTMSEC")) {
             if (i < 1 || i > count)
-                return false;
+                return std::nullopt;
             msecs[i] = value.toShort(&ok);
         }
         if (!ok)
-            return false;
+            return std::nullopt;
     }
     // A complete file names as many files as it counts, and each still is what it was.
     if (count < 1 || i != count)
-        return false;
+        return std::nullopt;
     const DataFileType kind = DataFileTypeOf(type);
     for (int k = 1; k <= count; ++k) {
         if (kind == DataFileType::QVB ? !QFile::exists(names[k]) : !PassesHeaderCheck(names[k], kind))
-            return false;
+            return std::nullopt;
     }
-    gOpenFileCount = count;
-    gOpenFileType = DataFileTypeOf(type);
-    gOpenInterval = interval;
-    gOpenFileName = names;
-    gOpenFileStart = starts;
-    gOpenFileStartMsec = msecs;
-    return true;
-}
-
-FileSet OpenFileSetValue()
-{
     FileSet set;
-    set.type = gOpenFileType;
-    const int32_t count = std::min<int32_t>(gOpenFileCount, int32_t(gOpenFileName.size()) - 1);
-    for (int32_t i = 1; i <= count; ++i)
-        set.files.push_back({gOpenFileName[i], gOpenFileStart.value(i), gOpenFileStartMsec.value(i), gOpenInterval});
+    set.type = kind;
+    for (int k = 1; k <= count; ++k)
+        set.files.push_back({names[k], starts[k], msecs[k], interval});
     return set;
 }
 
-HandOver HandOverFor(bool wzmAllowed)
+HandOver HandOverFor(const FileSet& set, bool wzmAllowed)
 {
-    if (gOpenFileCount == 0)
+    if (set.files.isEmpty())
         return {};
-    HandOver handOver{DataFileType::QVF, QString(), OpenFileSetValue()};
-    if (gOpenFileCount > 1)
+    HandOver handOver{DataFileType::QVF, QString(), set};
+    if (set.files.size() > 1)
         return handOver;
-    const QString& name = gOpenFileName.value(1);
+    const QString& name = set.files.first().path;
     const QString ext = datafiles::FileExtension(name);
     if (ext == QLatin1String("QVB")) {
         handOver.kind = DataFileType::QVB;

@@ -123,12 +123,13 @@ QString driveOf(const QString& path)
 
 } // namespace
 
-dlgSelect::dlgSelect(QWidget* parent) : ShellDialog(2004, parent)
+dlgSelect::dlgSelect(int16_t slot, const QStringList& files, DataFileType fileType, QWidget* parent)
+    : ShellDialog(2004, parent)
 {
-    m_slot = gCurWindow;
+    m_slot = slot;
     buildControls();
     m_savedDrive = Drive1->currentText();
-    RestoreSelection();
+    RestoreSelection(files, files.isEmpty() ? DataFileType::None : fileType);
     SetCaptions();
     btnUnSelect->setEnabled(false);
     SetStartColumnHeader();
@@ -623,7 +624,7 @@ QStringList dlgSelect::rowNames(int list) const
 
 // ---- The selection -----------------------------------------------------------------------------
 
-void dlgSelect::RestoreSelection()
+void dlgSelect::RestoreSelection(const QStringList& files, DataFileType fileType)
 {
     Frame2->show();
     for (int16_t k = 0; k <= 3; ++k)
@@ -637,10 +638,10 @@ void dlgSelect::RestoreSelection()
     }
     if (m_dirPath.isEmpty())
         setDirPath(gPath[0]);
-    m_set.type = gOpenFileType;
+    m_set.type = fileType;
     optionClick(m_set.type == DataFileType::None ? int16_t(0) : TypeCode(m_set.type));
-    for (int32_t i = 1; i <= gOpenFileCount && i < gOpenFileName.size(); ++i)
-        addDataFile(entryOf(m_set.type, gOpenFileName[i]));
+    for (const QString& path : files)
+        addDataFile(entryOf(m_set.type, path));
     if (m_set.type == DataFileType::ZP) {
         for (const QString& path : m_set.messageFiles)
             AddMessageRow(path);
@@ -846,10 +847,8 @@ void dlgSelect::btnUnSelectClick()
 bool dlgSelect::RegisterSelection()
 {
     const int32_t count = static_cast<int32_t>(m_set.files.size());
-    if (count == 0) {
-        gOpenFileCount = 0;
+    if (count == 0)
         return false;
-    }
     // By start, then by the sub-second part; files with equal starts keep their order.
     std::stable_sort(m_set.files.begin(), m_set.files.end(), [](const FileSetEntry& a, const FileSetEntry& b) {
         if (a.start != b.start)
@@ -860,28 +859,16 @@ bool dlgSelect::RegisterSelection()
     for (const FileSetEntry& entry : m_set.files)
         AddSelectedRow(entry);
 
-    ResizeOpenFileSet(count);
-    gOpenFileCount = count;
     QStringList paths;
     for (int32_t i = 1; i <= count; ++i) {
         const QString& path = m_set.files[i - 1].path;
         paths << path;
         const FileSetEntry header = ReadFileSetEntry(path, m_set.type);
         m_set.files[i - 1] = {path, header.start, header.startMsec, header.interval};
-        gOpenFileName[i] = path;
-        gOpenFileStart[i] = header.start;
-        gOpenFileStartMsec[i] = header.startMsec;
-        gOpenInterval = header.interval;
         if (i == 1 && m_slot >= 1 && m_slot <= 10)
             Slot(m_slot).gWindowTitle = fileNameOf(path); // as every other way of opening titles it
     }
-    if (!LargeSelectionAccepted(FileSetSizeFromHeaders(paths))) {
-        ResizeOpenFileSet(0);
-        gOpenFileCount = 0;
-        return false;
-    }
-    gOpenFileType = m_set.type;
-    return true;
+    return LargeSelectionAccepted(FileSetSizeFromHeaders(paths));
 }
 
 void dlgSelect::btnRegisterClick()
@@ -898,7 +885,6 @@ void dlgSelect::btnRegisterClick()
 
 void dlgSelect::btnCancelClick()
 {
-    gOpenFileCount = 0;
     reject();
 }
 
@@ -930,19 +916,12 @@ bool LargeSelectionAccepted(const FileSetSize& size)
 
 // ---- The open command of a slot ----------------------------------------------------------------
 
-bool SelectFilesForSlot(int16_t slot, const QStringList& files, DataFileType fileType, FileSet* chosen)
+std::optional<FileSet> SelectFilesForSlot(int16_t slot, const QStringList& files, DataFileType fileType)
 {
     if (slot < 1 || slot > 10)
-        return false;
-    gCurWindow = slot;
-    ResizeOpenFileSet(static_cast<int32_t>(files.size()));
-    gOpenFileCount = static_cast<int32_t>(files.size());
-    for (int i = 0; i < files.size(); ++i)
-        gOpenFileName[i + 1] = files[i];
-    gOpenFileType = files.isEmpty() ? DataFileType::None : fileType;
-    dlgSelect dialog;
-    const bool confirmed = dialog.showModal() == QDialog::Accepted && gOpenFileCount > 0;
-    if (confirmed && chosen)
-        *chosen = dialog.fileSet();
-    return confirmed;
+        return std::nullopt;
+    dlgSelect dialog(slot, files, fileType);
+    if (dialog.showModal() != QDialog::Accepted || dialog.fileSet().files.isEmpty())
+        return std::nullopt;
+    return dialog.fileSet();
 }

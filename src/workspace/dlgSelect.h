@@ -1,10 +1,10 @@
 #pragma once
 // The data-file selection dialog: one file type, a folder, and the files of that type that one
 // trend window shows (for the ZP series also its message files). Its model is a FileSet that the
-// selected-files and message lists only show. It starts from the open-file list and the slot's
+// selected-files and message lists only show. It starts from the files it is given and the slot's
 // message files, lets a file join only where CanAdd allows (a refusal is shown as a message) and
-// on OK leaves the sorted selection in the open-file list, the slot's title entry and its
-// message files.
+// on OK holds the sorted selection (fileSet) and leaves the slot's title entry and its message
+// files.
 
 #include "workspace/ShellDialog.h"
 #include "datafiles/TrendSlot.h"
@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 
 class QComboBox;
 class QFileSystemModel;
@@ -29,7 +30,8 @@ class QTreeWidgetItem;
 class dlgSelect : public ShellDialog {
     Q_OBJECT
 public:
-    explicit dlgSelect(QWidget* parent = nullptr);
+    // For the slot's window, starting from the given files of one type.
+    dlgSelect(int16_t slot, const QStringList& files, DataFileType fileType, QWidget* parent = nullptr);
 
     // Sets the shown type without listing again.
     void setDispType(int16_t type) { m_shownType = type; }
@@ -106,7 +108,7 @@ private:
     void SetCaptions();
     void ShowMessageFrame(int16_t type);
     void SetStartColumnHeader();
-    void RestoreSelection();
+    void RestoreSelection(const QStringList& files, DataFileType fileType);
     void LoadMessageFiles();
     void SaveMessageFiles();
     // Places every control: at the first size exactly as laid out in twips; a larger dialog
@@ -161,9 +163,9 @@ private:
 };
 
 // Shows the selection dialog for a slot modally, starting from the given files of one type (the
-// slot window's file set). True when the user confirmed a selection: the open-file list, the
-// slot's title and message files hold it, and `chosen`, when given, is the confirmed set.
-bool SelectFilesForSlot(int16_t slot, const QStringList& files, DataFileType fileType, FileSet* chosen = nullptr);
+// slot window's file set). The confirmed set when the user confirmed a selection (the slot's
+// title and message files then hold it too); nothing when cancelled.
+std::optional<FileSet> SelectFilesForSlot(int16_t slot, const QStringList& files, DataFileType fileType);
 
 // A selection of more channel-points than the program's limit (channels times samples, from the
 // files' headers: FileSetSizeFromHeaders) is opened only when the user answers Yes to the

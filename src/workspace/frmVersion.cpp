@@ -69,7 +69,7 @@ void frmVersion::SetVersionTexts()
             return;
         lblText->setText(text);
         lblTitle->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        lblTitle->setText(gJxTitle + QStringLiteral(" VORNA"));
+        lblTitle->setText(gProgramTitle.jxTitle + QStringLiteral(" VORNA"));
         return;
     }
     const QString separator = gConst ? gConst->DecimalSeparator() : QStringLiteral(".");

@@ -24,7 +24,6 @@ protected:
         gCommon = std::make_unique<clsCommon>();
         savedRoot = gPath[4];
         gPath[4] = files.path(QString()) ;
-        resetList();
     }
     void TearDown() override
     {
@@ -32,7 +31,6 @@ protected:
         gCommon.reset();
         gConst.reset();
     }
-    static void resetList() { fixtures::ResetOpenFileList(); }
     QString qvf(const QString& name, uint32_t start, uint32_t intervalTenths = 10)
     {
         return fixtures::writeSmallQvf(files, name, start, intervalTenths);
@@ -53,13 +51,15 @@ protected:
         f.code = "RT4 ";
         return files.write(name, f.build());
     }
-    static QStringList list()
+    static QStringList list(const FileSet& set)
     {
         QStringList names;
-        for (int i = 1; i <= gOpenFileCount; ++i)
-            names << gOpenFileName[i];
+        for (const FileSetEntry& file : set.files)
+            names << file.path;
         return names;
     }
+    // The set's interval; -1 for a set of no files.
+    static int interval(const FileSet& set) { return set.files.isEmpty() ? -1 : set.files.first().interval; }
 
     RecorderFolder files;
     QString savedRoot;
@@ -99,7 +99,7 @@ TEST_F(CommandLineTest, KeepsOneKindWithOneInterval)
         {"two QVF files with one start are both kept", q(a) + u' ' + q(same), {a, same}, 0, 1000},
         {"two DNF files with one start keep the first", q(dn1) + u' ' + q(dn2), {dn1}, 2, 1000},
         {"two ZP files with one start keep the first", q(z1) + u' ' + q(z2), {z1}, 3, 1000},
-        {"an archive among data files replaces them", q(b) + u' ' + q(archive) + u' ' + q(d), {archive}, 1, -1},
+        {"an archive among data files replaces them", q(b) + u' ' + q(archive) + u' ' + q(d), {archive}, 1, 0},
         {"a file that fails its header is dropped", q(bad) + u' ' + q(b), {b}, 0, 1000},
         {"blank-separated form", b + u' ' + d, {b, d}, 0, 1000},
         {"a rejected quoted name, then an unquoted path", q(bad) + u' ' + b, {b}, 0, 1000},
@@ -108,11 +108,10 @@ TEST_F(CommandLineTest, KeepsOneKindWithOneInterval)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        resetList();
-        ParseCommandLine(c.cmd);
-        EXPECT_EQ(list(), c.expected);
-        EXPECT_EQ(TypeCode(gOpenFileType), c.type);
-        EXPECT_EQ(gOpenInterval, c.interval);
+        const FileSet set = ParseCommandLine(c.cmd).set;
+        EXPECT_EQ(list(set), c.expected);
+        EXPECT_EQ(TypeCode(set.type), c.type);
+        EXPECT_EQ(interval(set), c.interval);
     }
 }
 
@@ -121,17 +120,16 @@ TEST_F(CommandLineTest, JxModeTakesOnlyArchivesAndP8F)
     gCommon->setOperationMode(34);
     const QString p = p8f(QStringLiteral("jx.p8f"));
     const QString v = qvf(QStringLiteral("v.qvf"), 100);
-    ParseCommandLine(q(v) + u' ' + q(p));
-    EXPECT_EQ(list(), QStringList{p});
-    EXPECT_EQ(gOpenFileType, DataFileType::Y7F);
+    const FileSet set = ParseCommandLine(q(v) + u' ' + q(p)).set;
+    EXPECT_EQ(list(set), QStringList{p});
+    EXPECT_EQ(set.type, DataFileType::Y7F);
 }
 
 TEST_F(CommandLineTest, HandOffFileRoundTrips)
 {
     const QString b = qvf(QStringLiteral("b.qvf"), 200);
     const QString d = qvf(QStringLiteral("d.qvf"), 400);
-    ParseCommandLine(q(b) + u' ' + q(d));
-    ASSERT_TRUE(WriteDClick());
+    ASSERT_TRUE(WriteDClick(ParseCommandLine(q(b) + u' ' + q(d)).set));
     QFile f(DClickPath());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QStringLiteral("FILECOUNT=2\r\nFILETYPE=0\r\nINTVAL=1000\r\nNAME=%1\r\nSTART=200\r\n"
@@ -139,28 +137,28 @@ TEST_F(CommandLineTest, HandOffFileRoundTrips)
                               .arg(b, d)
                               .toUtf8());
     f.close();
-    resetList();
-    ASSERT_TRUE(ReadDClick());
-    EXPECT_EQ(list(), (QStringList{b, d}));
-    EXPECT_EQ(gOpenFileStart[2], 400);
-    EXPECT_EQ(gOpenInterval, 1000);
-    EXPECT_EQ(gOpenFileType, DataFileType::QVF);
+    const std::optional<FileSet> read = ReadDClick();
+    ASSERT_TRUE(read);
+    EXPECT_EQ(list(*read), (QStringList{b, d}));
+    EXPECT_EQ(read->files[1].start, 400);
+    EXPECT_EQ(interval(*read), 1000);
+    EXPECT_EQ(read->type, DataFileType::QVF);
 
     // An archive has no start lines. While the first hand-off still waits, the next one gets a
     // file of its own, taken after it; neither replaces the other.
     const QString archive = files.write(QStringLiteral("s.qvb"), "PK");
-    ParseCommandLine(q(archive));
-    ASSERT_TRUE(WriteDClick());
+    ASSERT_TRUE(WriteDClick(ParseCommandLine(q(archive)).set));
     const QStringList waiting = PendingHandOffs();
     ASSERT_EQ(waiting.size(), 2);
     EXPECT_EQ(waiting.first(), DClickPath());
-    resetList();
-    ASSERT_TRUE(ReadDClick(waiting.first()));
-    EXPECT_EQ(list(), (QStringList{b, d}));
-    resetList();
-    ASSERT_TRUE(ReadDClick(waiting.last()));
-    EXPECT_EQ(list(), QStringList{archive});
-    EXPECT_EQ(gOpenFileStart[1], 0);
+    const std::optional<FileSet> first = ReadDClick(waiting.first());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(list(*first), (QStringList{b, d}));
+    const std::optional<FileSet> last = ReadDClick(waiting.last());
+    ASSERT_TRUE(last);
+    EXPECT_EQ(list(*last), QStringList{archive});
+    EXPECT_EQ(last->type, DataFileType::QVB);
+    EXPECT_EQ(last->files[0].start, 0);
 }
 
 TEST_F(CommandLineTest, IncompleteHandOffOpensNothing)
@@ -180,9 +178,7 @@ TEST_F(CommandLineTest, IncompleteHandOffOpensNothing)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(content);
         f.close();
-        resetList();
         EXPECT_FALSE(ReadDClick());
-        EXPECT_EQ(gOpenFileCount, 0);
     }
 }
 
@@ -206,12 +202,12 @@ TEST_F(CommandLineTest, NamedPipesAreLeftOutWithoutBeingOpened)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        resetList();
         QElapsedTimer clock;
         clock.start();
-        EXPECT_EQ(ParseCommandLine(c.cmd).notRegular, c.refused);
+        const CommandLineFiles named = ParseCommandLine(c.cmd);
+        EXPECT_EQ(named.refused.notRegular, c.refused);
         EXPECT_LT(clock.elapsed(), 1000);
-        EXPECT_EQ(list(), c.expected);
+        EXPECT_EQ(list(named.set), c.expected);
     }
     EXPECT_FALSE(data.watchdogFired());
     EXPECT_FALSE(archive.watchdogFired());

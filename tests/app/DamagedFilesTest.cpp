@@ -22,8 +22,6 @@ protected:
     void SetUp() override
     {
         ShellTestBase::SetUp();
-        ResizeOpenFileSet(0);
-        gOpenFileCount = 0;
     }
     // Every row: the unreadable files (holding a good QVF file) and the damaged ones.
     std::vector<fixtures::DamagedFile> rows()
@@ -111,11 +109,9 @@ TEST_F(DamagedFilesTest, SeveralDroppedTogetherShareOneMessage)
 // The folder list shows the plain files among them; Add names the one that cannot be read.
 TEST_F(DamagedFilesTest, AddedInTheSelectionDialogEachIsNamedWithItsReason)
 {
-    gCurWindow = 1;
-    gOpenFileType = DataFileType::None;
     const std::vector<fixtures::DamagedFile> all = rows();
     SaveDataFolder(QFileInfo(all.front().path).absolutePath());
-    dlgSelect dialog;
+    dlgSelect dialog(1, {}, DataFileType::None);
     dialog.optionClick(0);
     int added = 0;
     for (const auto& row : all) {

@@ -66,25 +66,23 @@ TEST_F(LargeSelectionTest, EveryWayOfOpeningAsksAboveTheLimit)
         {"command line",
          [&] {
              // As at start-up: the command line fills the list, the main window opens it.
-             ReportRefusedFiles(ParseCommandLine(u'"' + path + u'"'));
-             started = std::make_unique<frmMain>();
+             const CommandLineFiles named = ParseCommandLine(u'"' + path + u'"');
+             ReportRefusedFiles(named.refused);
+             started = std::make_unique<frmMain>(named.set);
              started->show();
          }},
         {"second start",
          [&] {
-             ResizeOpenFileSet(1);
-             gOpenFileCount = 1;
-             gOpenFileName[1] = path;
-             gOpenFileType = DataFileType::QVF;
-             gOpenInterval = 1000;
-             ASSERT_TRUE(WriteDClick());
+             FileSet set;
+             set.type = DataFileType::QVF;
+             set.files.push_back({path, 0, 0, 1000});
+             ASSERT_TRUE(WriteDClick(set));
              main.timDoubleClickTick();
          }},
         {"dropped on the main window", [&] { main.dropFiles({path}); }},
         {"dropped on a trend window",
          [&] {
-             gOpenFileCount = 0;
-             OpenInWindow(1);
+             OpenInWindow(1, {});
              fixtures::DropFiles(*gTrendWin[0], {path});
          }},
     };

@@ -99,12 +99,10 @@ TEST_F(RecorderDownloadStartTest, HandOffIsDroppedWhileTheFtpSettingsWindowIsOpe
     QTest::mouseClick(main.downloadWindow()->cmdSet, Qt::LeftButton);
     ASSERT_NE(main.downloadWindow()->settingsDialog, nullptr);
 
-    ResizeOpenFileSet(1);
-    gOpenFileCount = 1;
-    gOpenFileName[1] = q1;
-    gOpenFileType = DataFileType::QVF;
-    gOpenInterval = 1000;
-    ASSERT_TRUE(WriteDClick());
+    FileSet set;
+    set.type = DataFileType::QVF;
+    set.files.push_back({q1, 0, 0, 1000});
+    ASSERT_TRUE(WriteDClick(set));
     main.timDoubleClickTick();
     EXPECT_FALSE(QFile::exists(DClickPath()));
     for (const auto& window : gTrendWin)

@@ -43,10 +43,6 @@ protected:
     void SetUp() override
     {
         ShellTestBase::SetUp();
-        gCurWindow = 1;
-        ResizeOpenFileSet(0);
-        gOpenFileCount = 0;
-        gOpenFileType = DataFileType::None;
         SaveDataFolder(dataFolder());
     }
     QString dataFolder() const { return QDir::cleanPath(files.path(QStringLiteral("x")) + QStringLiteral("/..")); }
@@ -103,7 +99,7 @@ TEST_F(SelectDialogTest, ListsTheFilesOfTheShownType)
     files.write(QStringLiteral("m.msg"), "ZP0M");
     QDir(dataFolder()).mkdir(QStringLiteral("sub"));
 
-    dlgSelect d;
+    dlgSelect d(1, {}, DataFileType::None);
     EXPECT_EQ(d.shownType(), 0);
     EXPECT_EQ(d.dirPath(), dataFolder());
     EXPECT_EQ(d.listingFolder(), dataFolder() + QLatin1Char('/'));
@@ -189,7 +185,7 @@ TEST_F(SelectDialogTest, ChecksOfAddedFiles)
         {"already in the list", 0, {"a.qvf"}, {"en:554"}, {"a.qvf", "b.qvf"}, 0},
         {"another type starts a new selection", 2, {"d.dnf"}, {}, {"d.dnf"}, 2},
     };
-    dlgSelect d;
+    dlgSelect d(1, {}, DataFileType::None);
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
         EXPECT_EQ(add(d, s.type, s.files), s.messages);
@@ -221,7 +217,7 @@ TEST_F(SelectDialogTest, OneCsvFilePerSelection)
 {
     files.write(QStringLiteral("one.csv"), "a,b\n");
     files.write(QStringLiteral("two.csv"), "a,b\n");
-    dlgSelect d;
+    dlgSelect d(1, {}, DataFileType::None);
     EXPECT_EQ(add(d, 5, {"one.csv"}), QStringList());
     EXPECT_FALSE(d.btnSelect->isEnabled());
     d.listFocused(0);
@@ -240,7 +236,7 @@ TEST_F(SelectDialogTest, AnotherFileTypeClearsTheSelection)
     zp.channelFields = {" 1"};
     files.write(QStringLiteral("z.dat"), zp.build());
     files.write(QStringLiteral("m1.MSG"), fixtures::ZpMessageFile{}.build());
-    dlgSelect d;
+    dlgSelect d(1, {}, DataFileType::None);
     d.show();
     EXPECT_EQ(add(d, 0, {"a.qvf", "b.qvf"}), QStringList());
     ASSERT_EQ(d.rowNames(1), (QStringList{"a.qvf", "b.qvf"}));
@@ -263,15 +259,15 @@ TEST_F(SelectDialogTest, AnotherFileTypeClearsTheSelection)
     d.Option1[0]->click();
     EXPECT_EQ(d.rowNames(1), QStringList{"a.qvf"});
     d.btnRegisterClick();
-    EXPECT_EQ(gOpenFileType, DataFileType::QVF);
-    EXPECT_EQ(gOpenFileCount, 1);
+    EXPECT_EQ(d.fileSet().type, DataFileType::QVF);
+    EXPECT_EQ(d.fileSet().files.size(), 1);
 }
 
 // Add says what it does, and why it is off when it is.
 TEST_F(SelectDialogTest, AddExplainsWhyItIsOff)
 {
     files.write(QStringLiteral("one.csv"), "a,b\n");
-    dlgSelect d;
+    dlgSelect d(1, {}, DataFileType::None);
     d.show();
     d.listFocused(0);
     EXPECT_TRUE(d.btnSelect->isEnabled());
@@ -293,7 +289,7 @@ TEST_F(SelectDialogTest, ResizesAndStartsInTheLastFolder)
     const QString last = dataFolder() + QStringLiteral("/last");
     QSize first;
     {
-        dlgSelect d;
+        dlgSelect d(1, {}, DataFileType::None);
         d.show();
         first = d.size();
         EXPECT_EQ(d.minimumSize(), first);
@@ -317,7 +313,7 @@ TEST_F(SelectDialogTest, ResizesAndStartsInTheLastFolder)
         ASSERT_TRUE(d.setDirPath(last));
         d.btnCancelClick();
     }
-    dlgSelect again;
+    dlgSelect again(1, {}, DataFileType::None);
     again.show();
     QApplication::processEvents();
     EXPECT_EQ(again.size(), first) << "each dialog opens at its laid-out size";
@@ -341,7 +337,7 @@ TEST_F(SelectDialogTest, RemovingMessageFilesKeepsTheOthersInOrder)
     fixtures::ZpFile zp;
     zp.channelFields = {" 1"};
     files.write(QStringLiteral("z.dat"), zp.build());
-    dlgSelect d;
+    dlgSelect d(1, {}, DataFileType::None);
     EXPECT_EQ(add(d, 3, {"z.dat", "m1.MSG", "m2.MSG", "m3.MSG"}), QStringList());
     EXPECT_EQ(d.ListView1[2]->topLevelItem(1)->text(1), QStringLiteral("2 KB")); // 1025 bytes, rounded up
     EXPECT_EQ(d.ListView1[2]->topLevelItem(2)->text(1), QStringLiteral("1024 B"));
@@ -355,7 +351,7 @@ TEST_F(SelectDialogTest, RemovingMessageFilesKeepsTheOthersInOrder)
     EXPECT_TRUE(d.unloaded());
     EXPECT_EQ(Slot(1).gMsgFiles.names, (QStringList{m1, m3}));
     EXPECT_EQ(Slot(1).gMsgFiles.count, 2);
-    EXPECT_EQ(gOpenFileType, DataFileType::ZP);
+    EXPECT_EQ(d.fileSet().type, DataFileType::ZP);
 }
 
 TEST_F(SelectDialogTest, RegistrationSortsAndAsksAboveTheSizeLimit)
@@ -386,8 +382,7 @@ TEST_F(SelectDialogTest, RegistrationSortsAndAsksAboveTheSizeLimit)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        gOpenFileCount = 0;
-        dlgSelect d;
+        dlgSelect d(1, {}, DataFileType::None);
         add(d, 0, c.names);
         fixtures::MessageRecorder rec;
         for (int a : c.answers)
@@ -400,14 +395,16 @@ TEST_F(SelectDialogTest, RegistrationSortsAndAsksAboveTheSizeLimit)
         }
         EXPECT_EQ(d.unloaded(), c.registered);
         if (c.registered && c.names.size() == 2) {
-            EXPECT_EQ(gOpenFileCount, 2);
-            EXPECT_EQ(gOpenFileName[1], early); // by start
-            EXPECT_EQ(gOpenFileName[2], late);
-            EXPECT_EQ(gOpenFileStart[1], 99999999);
+            const FileSet& set = d.fileSet();
+            ASSERT_EQ(set.files.size(), 2);
+            EXPECT_EQ(set.files[0].path, early); // by start
+            EXPECT_EQ(set.files[1].path, late);
+            EXPECT_EQ(set.files[0].start, 99999999);
             EXPECT_EQ(Slot(1).gWindowTitle, QStringLiteral("early.qvf"));
-            EXPECT_EQ(gOpenFileType, DataFileType::QVF);
+            EXPECT_EQ(set.type, DataFileType::QVF);
+            EXPECT_EQ(d.result(), QDialog::Accepted);
         } else if (!c.registered) {
-            EXPECT_EQ(gOpenFileCount, 0);
+            EXPECT_NE(d.result(), QDialog::Accepted);
             EXPECT_EQ(Slot(1).gWindowTitle, QString(c.names.size() == 2 ? "early.qvf" : "wide.qvf"));
         }
         if (!d.unloaded())
@@ -421,16 +418,17 @@ TEST_F(SelectDialogTest, EqualStartsRegisterBySubSecondPart)
     const QString a = qvf(QStringLiteral("a.qvf"), 500, 1, 1, 1, 1);
     const QString b = qvf(QStringLiteral("b.qvf"), 500, 1, 1, 1, 0);
     const QString c = qvf(QStringLiteral("c.qvf"), 400, 10);
-    dlgSelect d;
+    dlgSelect d(1, {}, DataFileType::None);
     add(d, 0, {"a.qvf", "b.qvf"});
     ASSERT_EQ(d.rowNames(1), (QStringList{"a.qvf", "b.qvf"}));
     EXPECT_TRUE(d.ListView1[1]->topLevelItem(0)->text(2).endsWith(QStringLiteral(".1")));
     EXPECT_TRUE(d.ListView1[1]->topLevelItem(1)->text(2).endsWith(QStringLiteral(".0")));
     d.btnRegisterClick();
     ASSERT_TRUE(d.unloaded());
-    EXPECT_EQ(gOpenFileName[1], b);
-    EXPECT_EQ(gOpenFileName[2], a);
-    EXPECT_EQ(gOpenInterval, 100);
+    ASSERT_EQ(d.fileSet().files.size(), 2);
+    EXPECT_EQ(d.fileSet().files[0].path, b);
+    EXPECT_EQ(d.fileSet().files[1].path, a);
+    EXPECT_EQ(d.fileSet().files[1].interval, 100);
     (void)c;
 }
 
@@ -440,7 +438,7 @@ TEST_F(SelectDialogTest, OkCancelAndCloseBox)
     const QString archive = files.write(QStringLiteral("set.qvb"), "PK");
     {
         // OK with nothing selected: the default message, the dialog stays.
-        dlgSelect d;
+        dlgSelect d(1, {}, DataFileType::None);
         fixtures::MessageRecorder rec;
         d.btnRegisterClick();
         ASSERT_EQ(rec.shown().size(), 1u);
@@ -467,7 +465,7 @@ TEST_F(SelectDialogTest, OkCancelAndCloseBox)
          },
          true, 1},
         {"Cancel", [](dlgSelect& d) { d.btnCancelClick(); }, false, 0},
-        {"close box", [](dlgSelect& d) { d.reject(); }, false, 1},
+        {"close box", [](dlgSelect& d) { d.reject(); }, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -477,12 +475,13 @@ TEST_F(SelectDialogTest, OkCancelAndCloseBox)
         });
         TrendWindow(1)->fileSet().mFileNames = QStringList{a};
         TrendWindow(1)->fileSet().mFileType = DataFileType::QVF;
-        EXPECT_EQ(RunSelectDialog(1), c.confirmed);
+        const std::optional<FileSet> chosen = RunSelectDialog(1);
+        EXPECT_EQ(chosen.has_value(), c.confirmed);
         EXPECT_FALSE(gDialogBusy);
-        EXPECT_EQ(gOpenFileCount, c.count);
-        EXPECT_EQ(gOpenFileName[1], c.confirmed ? archive : a);
+        EXPECT_EQ(chosen ? chosen->files.size() : 0, c.count);
         if (c.confirmed) {
-            EXPECT_EQ(gOpenFileType, DataFileType::QVB);
+            EXPECT_EQ(chosen->files.value(0).path, archive);
+            EXPECT_EQ(chosen->type, DataFileType::QVB);
         }
     }
 }
@@ -509,7 +508,7 @@ TEST_F(SelectDialogTest, JxModeShowsOnlyArchivesAndP8F)
     p8f(QStringLiteral("b.p8f"), 1000000000);
     p8f(QStringLiteral("c.p8f"), 1000000006);
     p8f(QStringLiteral("d.p8f"), 1000000007);
-    dlgSelect d;
+    dlgSelect d(1, {}, DataFileType::None);
     gIniFile = iniFile;
     gIniFolder = iniFolder;
     // The caption of the JX type comes from "JXmode.ini", and that type is shown at once.
@@ -534,7 +533,7 @@ TEST_F(SelectDialogTest, RendersWithFixtureFiles)
     qvf(QStringLiteral("line1.qvf"), 1000);
     qvf(QStringLiteral("line2.qvf"), 2000);
     qvf(QStringLiteral("line3.qvf"), 3000);
-    dlgSelect d;
+    dlgSelect d(1, {}, DataFileType::None);
     add(d, 0, {"line1.qvf", "line2.qvf"});
     d.highlightRows(0, {"line3.qvf"});
     const QImage image = d.grab().toImage();
@@ -604,7 +603,7 @@ TEST_F(SelectDialogTest, TreeShowsAndSelectsTheRememberedFolder)
     const QString last = dataFolder() + QStringLiteral("/z/deep/last");
     SaveDataFolder(last);
 
-    dlgSelect d;
+    dlgSelect d(1, {}, DataFileType::None);
     d.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
     const QFileSystemModel* model = static_cast<const QFileSystemModel*>(d.Dir1->model());
@@ -673,7 +672,7 @@ TEST_F(SelectDialogTest, StartColumnOfTheSelectedFiles)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        dlgSelect d;
+        dlgSelect d(1, {}, DataFileType::None);
         d.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
         fixtures::ClickOnMark(*d.Option1[c.type]);
@@ -709,7 +708,7 @@ TEST_F(SelectDialogTest, LastFolderThatCannotBeSavedIsNamedAndKept)
     };
     const QByteArray before = content();
     ASSERT_FALSE(before.isEmpty());
-    dlgSelect d;
+    dlgSelect d(1, {}, DataFileType::None);
     d.show();
     fixtures::MessageRecorder rec;
     platform::injectWriteFailure(platform::WriteStep::Write);

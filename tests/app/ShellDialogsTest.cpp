@@ -53,19 +53,19 @@ TEST_F(ShellDialogsTest, GroupDialogPicksOnlyFreeSlots)
         dialog.SpreadGroupName->setActiveCell(1, 2);
         dialog.okClick();
         EXPECT_FALSE(dialog.unloaded()); // an open slot: the dialog stays
-        EXPECT_EQ(gCurWindow, -1);
+        EXPECT_EQ(dialog.chosenSlot(), 0);
         dialog.SpreadGroupName->setActiveCell(1, 3);
         dialog.okClick();
         EXPECT_TRUE(dialog.unloaded());
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
-        EXPECT_EQ(gCurWindow, 3);
+        EXPECT_EQ(dialog.chosenSlot(), 3);
         EXPECT_FALSE(gDialogBusy);
     }
     {
         frmGroupNameDialog dialog;
         dialog.SpreadGroupName->setActiveCell(1, 5);
         dialog.cancelClick();
-        EXPECT_EQ(gCurWindow, 1);
+        EXPECT_EQ(dialog.chosenSlot(), 1);
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
     }
 }
@@ -151,25 +151,26 @@ TEST_F(ShellDialogsTest, ArchiveChooser)
             c.user(chooser);
         });
         fixtures::MessageRecorder rec;
-        ResizeOpenFileSet(0);
-        gOpenFileCount = 0;
-        EXPECT_EQ(ReadDroppedFiles({q, a, b}), c.opens);
+        const std::optional<FileSet> set = ReadDroppedFiles({q, a, b});
+        EXPECT_EQ(set.has_value(), c.opens);
         EXPECT_EQ(offered, (QStringList{a, b}));
         EXPECT_EQ(rec.shown().size(), size_t(c.messages));
         if (c.messages) {
             EXPECT_EQ(rec.shown()[0].text, QStringLiteral("en:561"));
         }
         if (c.opens) {
-            EXPECT_EQ(gOpenFileCount, 1);
-            EXPECT_EQ(gOpenFileName[1], c.expected);
+            ASSERT_EQ(set->files.size(), 1);
+            EXPECT_EQ(set->files[0].path, c.expected);
+            EXPECT_EQ(set->type, DataFileType::QVB);
         }
         EXPECT_FALSE(Slot(1).gWinUsed);
         EXPECT_FALSE(gDialogBusy);
     }
     // One archive alone needs no chooser.
     ShellDialog::setModalHook([](ShellDialog&) { ADD_FAILURE() << "chooser shown"; });
-    EXPECT_TRUE(ReadDroppedFiles({a}));
-    EXPECT_EQ(gOpenFileName[1], a);
+    const std::optional<FileSet> alone = ReadDroppedFiles({a});
+    ASSERT_TRUE(alone);
+    EXPECT_EQ(alone->files.value(0).path, a);
 }
 
 TEST_F(ShellDialogsTest, AboutBoxTexts)
@@ -195,7 +196,7 @@ TEST_F(ShellDialogsTest, AboutBoxTexts)
     const QString iniFolder = gIniFolder;
     gIniFolder = folder.path();
     gIniFile = QStringLiteral("JXmode.ini");
-    gJxTitle = QStringLiteral("JX");
+    gProgramTitle.jxTitle = QStringLiteral("JX");
     struct Case {
         const char* name;
         const char* ini;

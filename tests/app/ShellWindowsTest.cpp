@@ -37,12 +37,21 @@ protected:
     {
         return fixtures::writeSmallDnf(files, name, start, intervalMs);
     }
-    static QStringList list()
+    static QStringList list(const std::optional<FileSet>& set)
     {
         QStringList names;
-        for (int i = 1; i <= gOpenFileCount; ++i)
-            names << gOpenFileName[i];
+        if (set) {
+            for (const FileSetEntry& file : set->files)
+                names << file.path;
+        }
         return names;
+    }
+    static FileSet setOf(const QStringList& paths)
+    {
+        FileSet set;
+        for (const QString& path : paths)
+            set.files.push_back({path});
+        return set;
     }
 };
 
@@ -72,26 +81,26 @@ TEST_F(ShellWindowsTest, SlotsAndHandOverCaptions)
         {{QStringLiteral("/data/a.wzm")}, DataFileType::QVF, {}},
         {{}, DataFileType::None, {}},
     };
+    // The main window is asked to bring each opened window to the front.
+    static int16_t broughtToFront = 0;
+    SetBringToFrontRequest([](int16_t opened) { broughtToFront = opened; });
     int16_t slot = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.files.join(QLatin1Char(' ')).toStdString());
-        ResizeOpenFileSet(static_cast<int32_t>(c.files.size()));
-        gOpenFileCount = static_cast<int32_t>(c.files.size());
-        for (int i = 0; i < c.files.size(); ++i)
-            gOpenFileName[i + 1] = c.files[i];
-        OpenInWindow(slot);
+        OpenInWindow(slot, setOf(c.files));
         frmScrollTime* w = gTrendWin[static_cast<size_t>(slot - 1)];
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(w->isVisible());
         EXPECT_EQ(w->lastHandOver().kind, c.kind);
         EXPECT_EQ(w->lastHandOver().archive, c.archive);
         EXPECT_EQ(w->fileSet().mFileNames, c.files) << "the window holds the set it was handed";
-        EXPECT_EQ(gCurWindow, slot);
+        EXPECT_EQ(broughtToFront, slot);
         EXPECT_EQ(Slot(slot).gGroupName, QStringLiteral("en:204%1").arg(slot));
         EXPECT_TRUE(Slot(slot).gWinUsed);
         ++slot;
     }
-    OpenInWindow(0); // nothing at all
+    SetBringToFrontRequest(nullptr);
+    OpenInWindow(0, setOf({archive})); // nothing at all
     gTrendWin[0]->close();
     EXPECT_FALSE(Slot(1).gWinUsed);
     EXPECT_EQ(FirstFreeWindowSlot(), 1);
@@ -100,9 +109,8 @@ TEST_F(ShellWindowsTest, SlotsAndHandOverCaptions)
 TEST_F(ShellWindowsTest, TilingRestoresAndArranges)
 {
     TileTrendWindows(2); // nothing open: nothing happens
-    gOpenFileCount = 0;
-    OpenInWindow(1);
-    OpenInWindow(2);
+    OpenInWindow(1, {});
+    OpenInWindow(2, {});
     frmScrollTime* a = gTrendWin[0];
     frmScrollTime* b = gTrendWin[1];
     a->showMaximized();
@@ -147,10 +155,9 @@ TEST_F(ShellWindowsTest, DroppedFiles)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fixtures::MessageRecorder rec;
-        ResizeOpenFileSet(0);
-        gOpenFileCount = 0;
-        EXPECT_EQ(ReadDroppedFiles(c.dropped), c.opens);
-        EXPECT_EQ(list(), c.expected);
+        const std::optional<FileSet> set = ReadDroppedFiles(c.dropped);
+        EXPECT_EQ(set.has_value(), c.opens);
+        EXPECT_EQ(list(set), c.expected);
         EXPECT_TRUE(rec.shown().empty());
     }
     EXPECT_EQ(Slot(1).gInterval, 1000);
@@ -179,15 +186,14 @@ TEST_F(ShellWindowsTest, DroppedFiles)
         };
         for (const auto& d : drops) {
             fixtures::MessageRecorder rec;
-            ResizeOpenFileSet(0);
-            gOpenFileCount = 0;
             QElapsedTimer clock;
             clock.start();
-            EXPECT_EQ(ReadDroppedFiles(d.dropped), d.opens);
+            const std::optional<FileSet> set = ReadDroppedFiles(d.dropped);
+            EXPECT_EQ(set.has_value(), d.opens);
             EXPECT_LT(clock.elapsed(), 1000);
             ASSERT_EQ(rec.shown().size(), 1u);
             EXPECT_EQ(rec.shown()[0].text, QStringLiteral("en:592\n") + d.named.join(u'\n'));
-            EXPECT_EQ(list(), d.opens ? QStringList{q1} : QStringList{});
+            EXPECT_EQ(list(set), d.opens ? QStringList{q1} : QStringList{});
         }
         EXPECT_FALSE(pipe.watchdogFired());
         EXPECT_FALSE(archivePipe.watchdogFired());
@@ -218,12 +224,10 @@ TEST_F(ShellWindowsTest, MainWindowTextsAndHandOffPoll)
 
     // A second start's hand-off opens in the first free slot and the file goes away.
     const QString q1 = qvf(QStringLiteral("1.qvf"), 100);
-    ResizeOpenFileSet(1);
-    gOpenFileCount = 1;
-    gOpenFileName[1] = q1;
-    gOpenFileType = DataFileType::QVF;
-    gOpenInterval = 1000;
-    ASSERT_TRUE(WriteDClick());
+    FileSet handed = setOf({q1});
+    handed.type = DataFileType::QVF;
+    handed.files[0].interval = 1000;
+    ASSERT_TRUE(WriteDClick(handed));
     Slot(1).gWinUsed = true;
     gDialogBusy = true;
     main.timDoubleClickTick(); // waits while a dialog is busy

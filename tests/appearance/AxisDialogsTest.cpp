@@ -227,8 +227,6 @@ TEST_F(AxisDialogs, HelpLeavesTheDialogOpenAndTheWindowSlotIsKept)
         ClickButton(d.helpButton());
         EXPECT_FALSE(d.unloaded());
         EXPECT_FALSE(d.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-        // Another window becomes current: the dialog still works on its own.
-        gCurWindow = kOtherSlot;
         ClickOnMark(d.reversedBox());
         ClickButton(d.okButton());
     });

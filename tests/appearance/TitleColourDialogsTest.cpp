@@ -155,7 +155,7 @@ TEST_F(TitleColourDialogs, ColoursGridLinesAndPictureThenCancel)
     });
     trend().axis(AxisId::Y).setMajorGrid({{2, rgb(1, 2, 3), 1}, 2.5, false});
     const std::string before = looksOf(trend());
-    const std::array<int32_t, 2> axisColoursBefore = gAxisLineColor;
+    const std::array<int32_t, 2> axisColoursBefore = Slot(kSlot).gAxisLineColor;
     const bool timeGridBefore = Slot(kSlot).gTimeGridOn;
     viewCommand<B>(16, [&](B& d) {
         // A file Qt cannot read is refused with a message and the option falls back.
@@ -188,7 +188,7 @@ TEST_F(TitleColourDialogs, ColoursGridLinesAndPictureThenCancel)
         EXPECT_EQ(area.pictureLayout(), 1) << "stretched";
         EXPECT_EQ(area.plotBackground(), chosenColour);
         EXPECT_EQ(trend().axis(AxisId::Y).lineColor(), chosenColour);
-        EXPECT_EQ(gAxisLineColor[0], int32_t(chosenColour));
+        EXPECT_EQ(Slot(kSlot).gAxisLineColor[0], int32_t(chosenColour));
         const platform::chart::Grid g = trend().axis(AxisId::Y).majorGrid();
         EXPECT_EQ(g.line.pattern, platform::chart::LinePattern::DashDot);
         EXPECT_EQ(g.line.width, 10);
@@ -198,14 +198,14 @@ TEST_F(TitleColourDialogs, ColoursGridLinesAndPictureThenCancel)
         ClickButton(d.cancelButton());
     });
     EXPECT_EQ(looksOf(trend()), before);
-    EXPECT_EQ(gAxisLineColor, axisColoursBefore);
+    EXPECT_EQ(Slot(kSlot).gAxisLineColor, axisColoursBefore);
     EXPECT_EQ(Slot(kSlot).gTimeGridOn, timeGridBefore);
 }
 
 TEST_F(TitleColourDialogs, BarGraphColoursKeepTheTrendGlobals)
 {
-    const std::array<int32_t, 2> axisColours = gAxisLineColor;
-    const int32_t chartArea = gChartAreaBackColor;
+    const std::array<int32_t, 2> axisColours = Slot(kSlot).gAxisLineColor;
+    const int32_t chartArea = Slot(kSlot).gChartAreaBackColor;
     const std::string trendBefore = looksOf(trend());
     viewCommand<B>(21, [&](B& d) {
         EXPECT_TRUE(d.colourGrid().isRowHidden(B::RowAxisY2));
@@ -215,8 +215,8 @@ TEST_F(TitleColourDialogs, BarGraphColoursKeepTheTrendGlobals)
     });
     EXPECT_EQ(bar().chartArea().background(), chosenColour);
     EXPECT_EQ(bar().axis(AxisId::Y).lineColor(), chosenColour);
-    EXPECT_EQ(gAxisLineColor, axisColours);
-    EXPECT_EQ(gChartAreaBackColor, chartArea);
+    EXPECT_EQ(Slot(kSlot).gAxisLineColor, axisColours);
+    EXPECT_EQ(Slot(kSlot).gChartAreaBackColor, chartArea);
     EXPECT_EQ(looksOf(trend()), trendBefore);
 }
 

@@ -19,10 +19,6 @@ protected:
     {
         folder.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(100));
     }
-    void TearDown() override
-    {
-        gCurWindow = 1;
-    }
     fixtures::ScopedProgramFolder folder;
 };
 
@@ -30,11 +26,10 @@ protected:
 
 TEST_F(ProgressTest, CancelMarksTheSlotTheWindowWasMadeFor)
 {
-    gCurWindow = 3;
-    frmProgress progress;
+    frmProgress progress(3);
     EXPECT_EQ(progress.lblMessage->text(), QStringLiteral("en:96"));
     EXPECT_EQ(progress.btnCancel->text(), QStringLiteral("en:47"));
-    gCurWindow = 5; // another window became current meanwhile
+    EXPECT_EQ(progress.windowSlot(), 3);
     QSignalSpy pressed(&progress, &frmProgress::cancelPressed);
     progress.btnCancel->click();
     ASSERT_EQ(pressed.size(), 1);
@@ -43,7 +38,7 @@ TEST_F(ProgressTest, CancelMarksTheSlotTheWindowWasMadeFor)
 
 TEST_F(ProgressTest, RepaintsAtMostEvery50Milliseconds)
 {
-    frmProgress progress;
+    frmProgress progress(1);
     progress.SetRange(0, std::numeric_limits<int>::max());
     progress.show();
     QElapsedTimer clock;
@@ -62,8 +57,7 @@ TEST(WindowAnimation, RemembersTheFrameAndIsOffWithoutAScreen)
 {
     QWidget window;
     window.setGeometry(100, 120, 300, 200);
-    gLastClickPoint = QPoint(5, 6);
-    gAnim().OpenAnimation(&window);
+    gAnim().OpenAnimation(&window, QPoint(5, 6));
     EXPECT_EQ(gAnim().lastWindowRect(), window.frameGeometry());
     EXPECT_FALSE(clsWindowAnimation::enabled());
     EXPECT_EQ(clsWindowAnimation::PointToRect(QPoint(5, 6)), QRect(QPoint(5, 6), QPoint(5, 6)));

@@ -613,11 +613,7 @@ TEST_F(Archive, HandedOverArchiveBecomesTheWindowsFileSet)
         SCOPED_TRACE(c.archive.toStdString());
         ResetSlot(kSecondSlot);
         frmScrollTime target(kSecondSlot);
-        ResizeOpenFileSet(1);
-        gOpenFileCount = 1;
-        gOpenFileType = DataFileType::QVB;
-        gOpenFileName[1] = c.archive;
-        target.handOver(HandOverFor(false));
+        target.handOver(HandOverFor(SingleFileSet(c.archive, DataFileType::QVB), false));
         target.show();
         QApplication::processEvents();
         if (c.loads) {
@@ -652,11 +648,8 @@ TEST_F(Archive, LoadedArchiveKeepsItsWindowInUse)
     // The archive is handed to the first free window as the shell hands over files.
     for (int16_t s = 1; s < kSecondSlot; ++s)
         Slot(s).gWinUsed = true;
-    ResizeOpenFileSet(1);
-    gOpenFileCount = 1;
-    gOpenFileName[1] = path;
     ASSERT_EQ(FirstFreeWindowSlot(), kSecondSlot);
-    OpenInWindow(kSecondSlot);
+    OpenInWindow(kSecondSlot, SingleFileSet(path, DataFileType::QVB));
     QApplication::processEvents();
     frmScrollTime* target = TrendWindow(kSecondSlot);
     ASSERT_TRUE(target->isVisible());
@@ -670,10 +663,10 @@ TEST_F(Archive, LoadedArchiveKeepsItsWindowInUse)
     fixtures::CsvFile csv;
     csv.columns = {{QStringLiteral("A"), QStringLiteral("V")}};
     csv.rows = {{QStringLiteral("1")}, {QStringLiteral("2")}};
-    gOpenFileName[1] = folder.write(QStringLiteral("next.csv"), csv.build());
+    const QString nextCsv = folder.write(QStringLiteral("next.csv"), csv.build());
     const int16_t next = FirstFreeWindowSlot();
     EXPECT_NE(next, kSecondSlot);
-    OpenInWindow(next);
+    OpenInWindow(next, SingleFileSet(nextCsv, DataFileType::CSV));
     QApplication::processEvents();
     EXPECT_EQ(Slot(kSecondSlot).gDataCount, points);
     EXPECT_EQ(Slot(kSecondSlot).gChCount, 2);
@@ -686,7 +679,6 @@ TEST_F(Archive, LoadedArchiveKeepsItsWindowInUse)
             delete w;
         }
     }
-    gOpenFileCount = 0;
 }
 
 // An archive has no data-file properties: a window that showed a data file before draws the
@@ -761,11 +753,7 @@ TEST_F(Archive, CaptionIsTheFileNameWhicheverWayItOpens)
             Slot(kSecondSlot).gGroupName = QStringLiteral("Group 4");
             frmScrollTime w(kSecondSlot);
             if (QByteArray(way) == "handed over") {
-                ResizeOpenFileSet(1);
-                gOpenFileCount = 1;
-                gOpenFileType = f.type;
-                gOpenFileName[1] = f.path;
-                w.handOver(HandOverFor(false));
+                w.handOver(HandOverFor(SingleFileSet(f.path, f.type), false));
             }
             w.show();
             QApplication::processEvents();

@@ -265,12 +265,10 @@ TEST_F(BinaryLoader, SeveralHandedOverFilesAreConfirmedInTheSelectionDialog)
         SCOPED_TRACE(c.what);
         ResetSlot(kSlot);
         frmScrollTime shown(kSlot);
-        ResizeOpenFileSet(2);
-        gOpenFileCount = 2;
-        gOpenFileType = DataFileType::QVF;
-        gOpenFileName[1] = a;
-        gOpenFileName[2] = b;
-        shown.handOver(HandOverFor(false));
+        FileSet set;
+        set.type = DataFileType::QVF;
+        set.files = {{a}, {b}};
+        shown.handOver(HandOverFor(set, false));
         QStringList offered;
         ShellDialog::setModalHook([&](ShellDialog& d) {
             auto& select = static_cast<dlgSelect&>(d);
@@ -336,11 +334,8 @@ TEST_F(BinaryLoader, LoadedAgainTheWindowHasOneTitle)
 
 TEST_F(BinaryLoader, OneHandedOverFileLoadsWhenTheWindowShows)
 {
-    ResizeOpenFileSet(1);
-    gOpenFileCount = 1;
-    gOpenFileType = DataFileType::QVF;
-    gOpenFileName[1] = folder.write(QStringLiteral("A.QVF"), qvf(1, kStart, 2).build());
-    window.handOver(HandOverFor(false));
+    window.handOver(HandOverFor(
+        SingleFileSet(folder.write(QStringLiteral("A.QVF"), qvf(1, kStart, 2).build()), DataFileType::QVF), false));
     window.show();
     QApplication::processEvents();
     EXPECT_EQ(window.fileSet().mFileCount, 1);

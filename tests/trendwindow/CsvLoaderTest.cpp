@@ -470,11 +470,7 @@ TEST_F(CsvLoader, SavedDisplayStyleOrTheDefault)
 
 TEST_F(CsvLoader, HandedOverCsvIsLoadedWhenTheWindowShows)
 {
-    ResizeOpenFileSet(1);
-    gOpenFileCount = 1;
-    gOpenFileType = DataFileType::CSV;
-    gOpenFileName[1] = folder.write(S("handed.csv"), smallFile().build());
-    window.handOver(HandOverFor(false));
+    window.handOver(HandOverFor(SingleFileSet(folder.write(S("handed.csv"), smallFile().build()), DataFileType::CSV), false));
     window.show();
     QApplication::processEvents();
     EXPECT_EQ(Slot(kSlot).gDataCount, 3);

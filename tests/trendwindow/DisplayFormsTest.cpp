@@ -32,7 +32,6 @@ using namespace platform::chart;
 namespace {
 
 constexpr int16_t kSlot = 8;
-constexpr size_t kIndex = kSlot - 1;
 constexpr uint32_t kStart = 447330030;
 
 // `channels` channels of `samples` samples, scales 0..1000, a value pattern that tells points apart.
@@ -410,12 +409,7 @@ TEST_F(DisplayForms, CaptureTakesThePictureOfTheWindowAndLeavesTheClipboard)
 {
     ASSERT_EQ(load({formsFile(1, 100)}), LoadResult::Loaded);
     QGuiApplication::clipboard()->setText(QStringLiteral("the user's text"));
-    const int16_t previous = gCurWindow;
-    gTrendWin[kIndex] = &window;
-    gCurWindow = kSlot;
-    const QImage picture = ScrollTM::CaptureActiveWindow();
-    gCurWindow = previous;
-    gTrendWin[kIndex] = nullptr;
+    const QImage picture = ScrollTM::CaptureActiveWindow(&window);
     EXPECT_FALSE(picture.isNull());
     EXPECT_EQ(ScrollTM::CapturedPicture(), picture);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("the user's text"));

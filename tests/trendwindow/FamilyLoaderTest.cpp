@@ -233,8 +233,8 @@ TEST_F(FamilyLoader, YqLayoutFollowsTheJxMode)
 {
     const QString iniFile = gIniFile;
     const QString iniFolder = gIniFolder;
-    const QString suffix = gTitleSuffix;
-    const QString jxTitle = gJxTitle;
+    const QString suffix = gProgramTitle.suffix;
+    const QString jxTitle = gProgramTitle.jxTitle;
     struct Case {
         bool jxMode;
         QByteArray code;
@@ -272,8 +272,8 @@ TEST_F(FamilyLoader, YqLayoutFollowsTheJxMode)
     InitJxMode();
     gIniFile = iniFile;
     gIniFolder = iniFolder;
-    gTitleSuffix = suffix;
-    gJxTitle = jxTitle;
+    gProgramTitle.suffix = suffix;
+    gProgramTitle.jxTitle = jxTitle;
 }
 
 TEST_F(FamilyLoader, BadFilesLeaveTheWindowEmptyWithTheirMessage)

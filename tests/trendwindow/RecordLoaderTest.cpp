@@ -270,11 +270,8 @@ TEST_F(RecordLoader, TagsOfZeroBytesShowTheChannelNameInTheLegend)
 
 TEST_F(RecordLoader, HandedOverAndDataFileLoadsReachTheRecordLoader)
 {
-    ResizeOpenFileSet(1);
-    gOpenFileCount = 1;
-    gOpenFileType = DataFileType::WZM;
-    gOpenFileName[1] = folder.write(QStringLiteral("A.WZM"), wzm(1, kFirst, 4).build());
-    window.handOver(HandOverFor(true));
+    window.handOver(HandOverFor(
+        SingleFileSet(folder.write(QStringLiteral("A.WZM"), wzm(1, kFirst, 4).build()), DataFileType::WZM), true));
     window.show();
     QApplication::processEvents();
     EXPECT_EQ(Slot(kSlot).gDataCount, 4);

@@ -336,7 +336,7 @@ TEST_F(TrendGraph, AxisTitlesAndHiddenAxes)
     trend->axis(AxisId::Y).setTitle(QString());
     window.Y_AxisSet(1, 1, 1);
     EXPECT_EQ(trend->axis(AxisId::Y).title(), QStringLiteral(" "));
-    EXPECT_EQ(trend->axis(AxisId::Y).valueLabelColor(), Rgb(gChartAreaBackColor));
+    EXPECT_EQ(trend->axis(AxisId::Y).valueLabelColor(), Rgb(Slot(kSlot).gChartAreaBackColor));
     trend->axis(AxisId::Y).setTitle(QStringLiteral("Flow"));
     window.Y_AxisSet(1, 1, 1);
     EXPECT_EQ(trend->axis(AxisId::Y).title(), QStringLiteral("Flow"));

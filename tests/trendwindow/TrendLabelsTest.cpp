@@ -160,8 +160,8 @@ TEST_F(TrendView, ScaleTypesSetAxesColoursAndButtons)
         // The columns paint axis Y in the chart-area background.
         window->widgets().Chart2D1[0]->axis(AxisId::Y).setLineColor(window->widgets().Chart2D1[0]->chartArea().background());
     };
-    gAxisLineColor = {int32_t(rgb(255, 0, 0)), int32_t(rgb(0, 128, 0))};
-    gScaleLabelColor = int32_t(rgb(0, 0, 200));
+    Slot(kSlot).gAxisLineColor = {int32_t(rgb(255, 0, 0)), int32_t(rgb(0, 128, 0))};
+    Slot(kSlot).gScaleLabelColor = int32_t(rgb(0, 0, 200));
     trend().chartArea().setBackground(rgb(250, 250, 250));
     Axis y = axis(AxisId::Y);
     Axis y2 = axis(AxisId::Y2);

@@ -37,8 +37,6 @@ protected:
         gTrendWin[w] = nullptr;
         window.reset();
         gDateSeparator = savedSeparator;
-        gAxisLineColor = {0, 0};
-        gScaleLabelColor = 0;
         gLangIndex = 1;
         fixtures::ResetAllSlots();
     }

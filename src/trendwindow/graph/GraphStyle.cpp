@@ -163,7 +163,7 @@ void frmScrollTime::ApplyStoredGraphStyle()
     // whether the record was read or not: kind 1 horizontal, any other kind vertical.
     if (Slot(mWindowNo).gPenData.HasPenData != 0)
         r.Vertical = mPenKind == 1 ? 0 : -1;
-    gChartAreaBackColor = r.ChartAreaColor[0];
+    Slot(mWindowNo).gChartAreaBackColor = r.ChartAreaColor[0];
     ApplyGraphStyle(r);
 }
 

@@ -55,10 +55,10 @@ void frmScrollTime::ScaleTypeInit()
         scaleButtonsEnable(*this, true);
         y.setShown(true);
         y2.setShown(true);
-        y.setLineColor(Rgb(gAxisLineColor[0]));
-        y2.setLineColor(Rgb(gAxisLineColor[1]));
-        y.setValueLabelColor(Rgb(gAxisLineColor[0]));
-        y2.setValueLabelColor(Rgb(gAxisLineColor[1]));
+        y.setLineColor(Rgb(Slot(mWindowNo).gAxisLineColor[0]));
+        y2.setLineColor(Rgb(Slot(mWindowNo).gAxisLineColor[1]));
+        y.setValueLabelColor(Rgb(Slot(mWindowNo).gAxisLineColor[0]));
+        y2.setValueLabelColor(Rgb(Slot(mWindowNo).gAxisLineColor[1]));
         y.setStyleCode(2);
         y2.setStyleCode(2);
         if (const auto title = chart.labels().find(QStringLiteral("Title")))
@@ -75,14 +75,14 @@ void frmScrollTime::ScaleTypeInit()
             if (vertical)
                 y.setShown(true);
             y2.setShown(false);
-            y.setValueLabelColor(Rgb(gScaleLabelColor));
-            y2.setValueLabelColor(Rgb(gScaleLabelColor));
+            y.setValueLabelColor(Rgb(Slot(mWindowNo).gScaleLabelColor));
+            y2.setValueLabelColor(Rgb(Slot(mWindowNo).gScaleLabelColor));
             CallViewHook(mViewHooks.MultiScaleDisp, *this, vertical);
         } else {
             y.setShown(true);
             y2.setShown(true);
             y.setLineColor(Rgb(Slot(mWindowNo).gYAxisColor));
-            y.setValueLabelColor(Rgb(gAxisLineColor[0]));
+            y.setValueLabelColor(Rgb(Slot(mWindowNo).gAxisLineColor[0]));
             y.setStyleCode(2);
         }
         break;

@@ -142,7 +142,7 @@ void frmScrollTime::Y_AxisSet(int16_t formatFlag, int16_t channel, int16_t axisN
         axis.addValueLabel(label.position, label.text);
     const bool multiScale = Slot(n).gScaleSetting.ScaleMode == 2;
     if (multiScale)
-        axis.setValueLabelColor(Rgb(gChartAreaBackColor));
+        axis.setValueLabelColor(Rgb(Slot(n).gChartAreaBackColor));
 
     if (multiScale) {
         if (axis.title().isEmpty() || axis.title() == u" ")

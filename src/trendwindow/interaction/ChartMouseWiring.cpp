@@ -20,7 +20,6 @@ void frmScrollTime::requestViewCommand(int16_t command)
     const QAction* button = ToolbarButton(2, command);
     if (button && ui.mUnavailableCommands && button->actionGroup() == ui.mUnavailableCommands)
         return;
-    gLastClickPoint = QCursor::pos();
     ViewCommandExecute(command);
 }
 

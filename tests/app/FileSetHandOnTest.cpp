@@ -1,0 +1,132 @@
+// Every way of starting a trend window hands the files it was given to that window as its set:
+// this start's command line, a second start's hand-off, a drop on the main window and the
+// selection dialog of toolbar button 1. Several files come together where the way allows it.
+
+#include "AppTestSupport.h"
+#include "app/frmMain.h"
+#include "fixtures/DropFiles.h"
+#include "fixtures/FileFixtures.h"
+#include "fixtures/RecorderFiles.h"
+#include "workspace/OpenFileSet.h"
+#include "workspace/SettingsFiles.h"
+#include "workspace/WindowSlots.h"
+#include "workspace/dlgSelect.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+class FileSetHandOn : public ShellTestBase {
+protected:
+    // The trend window the way opened: slot 1, shown once the events at hand are handled.
+    static frmScrollTime* opened()
+    {
+        (void)QTest::qWaitFor([] { return gTrendWin[0] && gTrendWin[0]->isVisible(); }, 2000);
+        return gTrendWin[0];
+    }
+    static QStringList names(const FileSet& set)
+    {
+        QStringList paths;
+        for (const FileSetEntry& file : set.files)
+            paths << file.path;
+        return paths;
+    }
+    static QString quoted(const QStringList& paths)
+    {
+        QStringList parts;
+        for (const QString& path : paths)
+            parts << u'"' + path + u'"';
+        return parts.join(u' ');
+    }
+};
+
+} // namespace
+
+TEST_F(FileSetHandOn, EachWayReachesTheNewWindowWithItsFiles)
+{
+    // Two recorder files at one interval, and an archive that opens alone.
+    const QString a = fixtures::writeSmallQvf(files, QStringLiteral("a run.qvf"), 100);
+    const QString b = fixtures::writeSmallQvf(files, QStringLiteral("b.qvf"), 200);
+    const QString archive = files.write(QStringLiteral("kept.qvb"), "not an archive");
+    ASSERT_TRUE(SaveDataFolder(QFileInfo(a).absolutePath()));
+
+    using Way = std::function<void(const QStringList&)>;
+    std::unique_ptr<frmMain> main;
+    const Way commandLine = [&](const QStringList& paths) {
+        // As at start-up: the command line's set goes to the main window, which opens it when
+        // it first shows.
+        main = std::make_unique<frmMain>(ParseCommandLine(quoted(paths)).set);
+        main->show();
+    };
+    const Way secondStart = [&](const QStringList& paths) {
+        main = std::make_unique<frmMain>();
+        ASSERT_TRUE(WriteDClick(ParseCommandLine(quoted(paths)).set));
+        main->timDoubleClickTick();
+        EXPECT_TRUE(PendingHandOffs().isEmpty());
+    };
+    const Way drop = [&](const QStringList& paths) {
+        main = std::make_unique<frmMain>();
+        EXPECT_TRUE(fixtures::DropFiles(*main, paths));
+    };
+    const Way selection = [&](const QStringList& paths) {
+        main = std::make_unique<frmMain>();
+        ShellDialog::setModalHook([&paths](ShellDialog& d) {
+            auto* select = qobject_cast<dlgSelect*>(&d);
+            ASSERT_NE(select, nullptr);
+            const DataFileType kind = KindByName(paths.first());
+            select->optionClick(TypeCode(kind));
+            QStringList shown;
+            for (const QString& path : paths)
+                shown << QFileInfo(path).fileName();
+            select->highlightRows(0, shown);
+            select->btnSelectClick();
+            select->btnRegisterClick();
+        });
+        main->buttons[0]->trigger();
+    };
+    struct Case {
+        const char* name;
+        const Way* way;
+        QStringList files;
+        DataFileType kind;
+    };
+    const Case cases[] = {
+        {"command line, two files", &commandLine, {a, b}, DataFileType::QVF},
+        {"command line, an archive", &commandLine, {archive}, DataFileType::QVB},
+        {"second start, two files", &secondStart, {a, b}, DataFileType::QVF},
+        {"second start, an archive", &secondStart, {archive}, DataFileType::QVB},
+        {"drop, two files", &drop, {a, b}, DataFileType::QVF},
+        {"drop, an archive", &drop, {archive}, DataFileType::QVB},
+        {"selection dialog, two files", &selection, {a, b}, DataFileType::QVF},
+        {"selection dialog, an archive", &selection, {archive}, DataFileType::QVB},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixtures::MessageRecorder rec; // the damaged archive's message
+        (*c.way)(c.files);
+        frmScrollTime* window = opened();
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->isVisible());
+        const HandOver& handed = window->lastHandOver();
+        EXPECT_EQ(handed.kind, c.kind);
+        EXPECT_EQ(names(handed.files), c.files);
+        EXPECT_EQ(handed.files.type, c.kind);
+        if (c.kind == DataFileType::QVB) {
+            EXPECT_EQ(handed.archive, archive);
+        } else {
+            // The window holds the set with each file's start, and read both files.
+            EXPECT_EQ(window->fileSet().mFileNames, c.files);
+            EXPECT_EQ(window->fileSet().mFileStart, (std::vector<int64_t>{100, 200}));
+            EXPECT_EQ(window->fileSet().mFileType, DataFileType::QVF);
+            EXPECT_EQ(handed.files.files.value(1).interval, 1000);
+        }
+        ShellDialog::setModalHook(nullptr);
+        delete gTrendWin[0].data();
+        main.reset();
+        fixtures::ResetAllSlots();
+    }
+}
