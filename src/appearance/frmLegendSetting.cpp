@@ -130,6 +130,7 @@ void frmLegendSetting::InitLegendGrid()
 
 void frmLegendSetting::KeepSettings()
 {
+    keepChart(m_window.trendChart());
     const Legend legend = m_window.trendChart().legend();
     m_shown = legend.isShown();
     m_title = legend.text();
@@ -213,15 +214,7 @@ void frmLegendSetting::afterPreview()
 
 void frmLegendSetting::restoreSettings()
 {
-    Legend legend = m_window.trendChart().legend();
-    legend.setShown(m_shown);
-    legend.setAnchor(m_anchor);
-    legend.setOrientation(m_orientation);
-    legend.setBorder(m_border);
-    legend.setBackground(m_background);
-    legend.setForeground(m_foreground);
-    legend.setText(m_title);
-    legend.setFont(m_font);
+    putBackCharts();
 }
 
 void frmLegendSetting::resizeEvent(QResizeEvent* event)

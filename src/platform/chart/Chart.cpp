@@ -1,4 +1,6 @@
 #include "platform/chart/Chart.h"
+
+#include <QBuffer>
 #include "platform/parallel/ParallelFor.h"
 
 #include "platform/chart/ChartImpl.h"
@@ -7,6 +9,7 @@
 #include "platform/shell/Clipboard.h"
 #include "platform/vbrt/Vbrt.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QKeyEvent>
@@ -599,6 +602,41 @@ bool Chart::loadState(QIODevice& device)
     d->view->setZoomBox({});
     d->changed();
     return true;
+}
+
+Chart::Kept Chart::keep(int pointsFrom) const
+{
+    d->compactData();
+    Kept kept;
+    kept.pointsFrom = size_t(std::max(pointsFrom, 1) - 1);
+    QBuffer buffer(&kept.state);
+    buffer.open(QIODevice::WriteOnly);
+    writeChartState(d->model, buffer, kept.pointsFrom);
+    for (const LabelModel& l : d->model.labels)
+        kept.labelIds.push_back(l.id);
+    kept.nextLabelId = d->model.nextLabelId;
+    return kept;
+}
+
+void Chart::putBack(const Kept& kept)
+{
+    QBuffer buffer;
+    buffer.setData(kept.state);
+    buffer.open(QIODevice::ReadOnly);
+    std::optional<Model> model = readChartState(buffer);
+    if (!model)
+        return; // written by keep() above: cannot happen
+    auto& before = d->model.group.series;
+    auto& after = model->group.series;
+    for (size_t i = 0; i < std::min(kept.pointsFrom, after.size()); ++i) {
+        if (i < before.size())
+            after[i].data = std::move(before[i].data);
+    }
+    for (size_t i = 0; i < std::min(kept.labelIds.size(), model->labels.size()); ++i)
+        model->labels[i].id = kept.labelIds[i];
+    model->nextLabelId = kept.nextLabelId;
+    d->model = std::move(*model);
+    d->changed();
 }
 
 bool Chart::saveStateFile(const QString& path) const
