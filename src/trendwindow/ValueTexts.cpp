@@ -1,4 +1,5 @@
 #include "trendwindow/ValueTexts.h"
+#include "datafiles/ScaleText.h"
 #include "datafiles/TrendSlot.h"
 
 #include "workspace/WindowSlots.h"
@@ -86,8 +87,8 @@ QString FormatValueText(double value, int32_t kind)
 
 std::optional<ScaleEnds> ReadScaleEnds(const datafiles::ChannelSettingEntry& setting)
 {
-    const std::optional<double> low = NumberOfText(setting.ScaleLow);
-    const std::optional<double> high = NumberOfText(setting.ScaleHigh);
+    const std::optional<double> low = datafiles::ScaleTextNumber(setting.ScaleLow);
+    const std::optional<double> high = datafiles::ScaleTextNumber(setting.ScaleHigh);
     if (!low || !high)
         return std::nullopt;
     return ScaleEnds{*low, *high};
