@@ -60,6 +60,15 @@ void assignLabel(Chart::Impl& d, T& field, const V& value)
     assignThen<&Chart::Impl::labelsChanged>(d, field, value);
 }
 
+// Values over an X rule with what they were made from (see Series::setValues); codeRoom as
+// SeriesData::assign.
+void storeValues(detail::SeriesData& data, LargeVector<double>&& ys, double firstX, double xStep,
+                 std::string valuesKey, LargeVector<std::int32_t>&& codeRoom = {})
+{
+    data.assign(std::move(ys), firstX, xStep, std::move(codeRoom));
+    data.setValuesKey(std::move(valuesKey));
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -763,8 +772,7 @@ void ChartGroup::setSeriesValues(std::vector<SeriesValues>&& values, double firs
         codes[i].reserve(values[i].ys.size());
     platform::parallelFor(int(values.size()), [&](int i) {
         SeriesValues& v = values[size_t(i)];
-        data[size_t(i)]->assign(std::move(v.ys), firstX, xStep, std::move(codes[size_t(i)]));
-        data[size_t(i)]->setValuesKey(std::move(v.valuesKey));
+        storeValues(*data[size_t(i)], std::move(v.ys), firstX, xStep, std::move(v.valuesKey), std::move(codes[size_t(i)]));
     });
     values.clear();
     m_chart->d->changed();
@@ -894,9 +902,7 @@ void Series::setValues(std::span<const double> ys, double firstX, double xStep)
 
 void Series::setValues(LargeVector<double>&& ys, double firstX, double xStep, std::string valuesKey)
 {
-    detail::SeriesData& data = m_chart->d->seriesAt(m_index).data;
-    data.assign(std::move(ys), firstX, xStep);
-    data.setValuesKey(std::move(valuesKey));
+    storeValues(m_chart->d->seriesAt(m_index).data, std::move(ys), firstX, xStep, std::move(valuesKey));
     m_chart->d->changed();
 }
 
