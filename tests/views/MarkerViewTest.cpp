@@ -163,6 +163,17 @@ protected:
         QApplication::processEvents();
         return qobject_cast<frmMarkerView*>(window.satellites().markerView.data());
     }
+    // The loaded window with markers A at point 2 and B at point 6, its view open and the
+    // statistics between the markers computed.
+    void openWithStatistics()
+    {
+        load();
+        placeByClick(1, 2);
+        placeByClick(2, 6);
+        view = openView();
+        if (view)
+            press(8);
+    }
     platform::Grid& sheet() { return *view->widgets().vaSpread1; }
     void press(int button) { click(view->widgets().Toolbar1, button); }
     QString cell(int col, int row) { return sheet().text(col, row); }
@@ -578,12 +589,8 @@ TEST_F(MarkerView, HiddenChannelHasNoRow)
 
 TEST_F(MarkerView, ExportWritesTheSheetAsShown)
 {
-    load();
-    placeByClick(1, 2);
-    placeByClick(2, 6);
-    view = openView();
+    openWithStatistics();
     ASSERT_TRUE(view);
-    press(8);
 
     QStringList header{QString(), T(8), T(9), S("A-B")};
     for (int k = 71; k <= 75; ++k)
@@ -678,12 +685,8 @@ TEST_F(MarkerView, Pictures)
     if (fixtures::picturesFolder().isEmpty())
         GTEST_SKIP() << "PLOTWISE_SHOTS not set";
     fixtures::SessionLanguage session(env.program);
-    load();
-    placeByClick(1, 2);
-    placeByClick(2, 6);
-    view = openView();
+    openWithStatistics();
     ASSERT_TRUE(view);
-    press(8);
     view->resize(1100, 220);
     QApplication::processEvents();
     fixtures::SessionLanguage::save(*view, QStringLiteral("marker_view_statistics"));
