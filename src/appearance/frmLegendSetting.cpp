@@ -116,8 +116,8 @@ void frmLegendSetting::InitLegendGrid()
 {
     Grid& g = *SpreadLegend;
     g.setRedraw(false);
+    // The lists and colour cells in the grid's font, as the titles beside them.
     InitValueGrid(g, {212, 60, 136, 131, 132});
-    g.setFontSize({-1, -1}, 11);
     g.setCellType({1, RowPosition},
                   CellType::comboList({GetLangText(213), GetLangText(214), GetLangText(215), GetLangText(216)}));
     g.setCellType({1, RowOrientation}, CellType::comboList({GetLangText(62), GetLangText(61)}));
