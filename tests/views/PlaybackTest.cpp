@@ -542,6 +542,8 @@ TEST_F(Playback, Pictures)
         play([&](frmRenzokuForm& form) {
             form.resize(1200, 760);
             form.sizeSlider().setValue(50);
+            QApplication::processEvents();
+            fixtures::SessionLanguage::save(form, QStringLiteral("playback_opened_") + where);
             QTest::mouseClick(&form.startButton(), Qt::LeftButton);
             for (int i = 0; i < 5; ++i)
                 tick(form);
@@ -549,21 +551,6 @@ TEST_F(Playback, Pictures)
             fixtures::SessionLanguage::save(form, QStringLiteral("playback_") + where);
         });
     }
-}
-
-// A picture of the playback as it opens, before Start.
-TEST_F(Playback, PictureBeforeStart)
-{
-    if (fixtures::picturesFolder().isEmpty())
-        GTEST_SKIP() << "PLOTWISE_SHOTS not set";
-    fixtures::SessionLanguage session(program);
-    ASSERT_EQ(load({channelsFile(4, 2000)}), LoadResult::Loaded);
-    window.resize(1200, 760);
-    play([&](frmRenzokuForm& form) {
-        form.resize(1200, 760);
-        QApplication::processEvents();
-        fixtures::SessionLanguage::save(form, QStringLiteral("playback_opened"));
-    });
 }
 
 // The time axis is labelled from the moment the playback opens, before Start.
