@@ -3,6 +3,7 @@
 
 #include "ChannelSettingsFixture.h"
 
+#include "fixtures/Pictures.h"
 #include "fixtures/ProgressWatch.h"
 #include "channelsettings/ChannelScaleCheck.h"
 #include "trendwindow/graph/DisplayStyle.h"
@@ -588,6 +589,9 @@ protected:
             QObject::connect(bar, &QProgressBar::valueChanged, &d, [&, bar, frame](int v) {
                 values.push_back(v);
                 frameShown = frameShown || (frame->isVisible() && bar->isVisible());
+                // A picture of the dialog at work, for a look by eye (PLOTWISE_SHOTS).
+                if (values.size() == 1 && !fixtures::picturesFolder().isEmpty())
+                    d.grab().save(QDir(fixtures::picturesFolder()).filePath(QStringLiteral("channel_settings_bar_%1.png").arg(expectedOutcome)));
             });
             change(d);
             fixtures::ProgressWindowWatch watch;
