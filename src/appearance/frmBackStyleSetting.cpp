@@ -65,11 +65,6 @@ AxisId gridAxis(int index)
     return index == 0 ? AxisId::X : AxisId::Y;
 }
 
-QString gridAxisName(int index)
-{
-    return index == 0 ? QStringLiteral("X") : QStringLiteral("Y");
-}
-
 } // namespace
 
 QString frmBackStyleSetting::GridFlagKey(const QString& axis, const QString& flag)
@@ -215,24 +210,12 @@ void frmBackStyleSetting::ShowPictureState()
 
 void frmBackStyleSetting::KeepBackStyle()
 {
-    Chart& c = chart();
+    keepChart(chart());
     const TrendSlot& slot = m_window.slot();
-    m_colours = {c.chartArea().plotBackground(), c.chartArea().background(), c.axis(AxisId::X).lineColor(),
-                 c.axis(AxisId::Y).lineColor(), c.axis(AxisId::Y2).lineColor(), c.backgroundColor()};
-    const platform::chart::ChartArea area = c.chartArea();
-    m_keptPicture = area.pictureFile();
-    m_keptLayout = area.pictureLayout();
-    m_keptPictureShown = area.isPictureShown();
-    for (int i = 0; i < 2; ++i) {
-        KeptGrid& k = m_grids[size_t(i)];
-        k.grid = c.axis(gridAxis(i)).majorGrid();
-        k.automatic = c.passThrough(GridFlagKey(gridAxisName(i), QStringLiteral("Automatic")), 1) != 0;
-    }
     m_keptTimeGrid = slot.gTimeGridOn;
     m_keptAxisLineColours = slot.gAxisLineColor;
     m_keptChartAreaColour = slot.gChartAreaBackColor;
     m_keptMultiScaleColour = slot.gYAxisColor;
-    m_keptLabelColours = {c.axis(AxisId::Y).valueLabelColor(), c.axis(AxisId::Y2).valueLabelColor()};
 }
 
 void frmBackStyleSetting::PictureOptionClicked(int index)
@@ -367,31 +350,13 @@ void frmBackStyleSetting::applySettings()
 
 void frmBackStyleSetting::restoreSettings()
 {
-    Chart& c = chart();
-    TrendSlot& slot = m_window.slot();
-    const platform::chart::ScopedBatch batch(c);
-    platform::chart::ChartArea area = c.chartArea();
-    area.setPictureFile(m_keptPicture);
-    area.setPictureLayout(m_keptLayout);
-    area.setPictureShown(m_keptPictureShown);
-    area.setPlotBackground(m_colours[RowPlot - 1]);
-    area.setBackground(m_colours[RowChartArea - 1]);
-    c.axis(AxisId::X).setLineColor(m_colours[RowAxisX - 1]);
-    c.axis(AxisId::Y).setLineColor(m_colours[RowAxisY - 1]);
-    c.axis(AxisId::Y2).setLineColor(m_colours[RowAxisY2 - 1]);
-    c.setBackgroundColor(m_colours[RowControl - 1]);
-    for (int i = 0; i < 2; ++i) {
-        const KeptGrid& k = m_grids[size_t(i)];
-        c.axis(gridAxis(i)).setMajorGrid(k.grid);
-        c.setPassThrough(GridFlagKey(gridAxisName(i), QStringLiteral("Automatic")), k.automatic ? 1 : 0);
-    }
+    putBackCharts();
     if (trendTarget()) {
+        TrendSlot& slot = m_window.slot();
         slot.gTimeGridOn = m_keptTimeGrid;
         slot.gAxisLineColor = m_keptAxisLineColours;
         slot.gChartAreaBackColor = m_keptChartAreaColour;
         slot.gYAxisColor = m_keptMultiScaleColour;
-        c.axis(AxisId::Y).setValueLabelColor(m_keptLabelColours[0]);
-        c.axis(AxisId::Y2).setValueLabelColor(m_keptLabelColours[1]);
         if (slot.gScaleSetting.ScaleMode == 2)
             m_window.redrawChartOverlays();
     }

@@ -50,10 +50,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    struct KeptGrid {
-        platform::chart::Grid grid;
-        bool automatic = true;
-    };
     void FillColorGrid();
     void InitGridLineSheet(int index);
     void FillGridLineSheet(int index);
@@ -71,16 +67,10 @@ private:
     QString m_picturePath;
 
     // Kept at open.
-    std::array<platform::chart::Rgb, 6> m_colours{}; // by colour row - 1
-    QString m_keptPicture;
-    int m_keptLayout = 0;
-    bool m_keptPictureShown = false;
-    std::array<KeptGrid, 2> m_grids;
     bool m_keptTimeGrid = false;
     std::array<int32_t, 2> m_keptAxisLineColours{};
     int32_t m_keptChartAreaColour = 0;
     int32_t m_keptMultiScaleColour = 0;
-    std::array<platform::chart::Rgb, 2> m_keptLabelColours{};
 
     QGroupBox* Frame4 = nullptr;
     platform::Grid* SpreadColor = nullptr;

@@ -61,6 +61,8 @@ frmBarGraphViewSetting::frmBarGraphViewSetting(TrendWindowApi& window, QWidget* 
     const TrendSlot& slot = m_window.slot();
     Chart& bar = m_window.barGraph();
     Grid& list = m_window.valueList();
+    keepChart(bar);
+    keepChart(m_window.trendChart());
     m_chartType = bar.chartGroup().chartType();
     m_inverted = bar.chartArea().isInverted();
     m_overlap = bar.chartArea().clusterOverlap();
@@ -69,7 +71,6 @@ frmBarGraphViewSetting::frmBarGraphViewSetting(TrendWindowApi& window, QWidget* 
     m_vertical = m_window.barScrollBarShown(true);
     m_horizontal = m_window.barScrollBarShown(false);
     m_content = slot.gSidePanelPos != 0 && !list.isHidden() ? int16_t(1) : slot.gSidePanelList;
-    m_percent = bar.axis(AxisId::Y).isPercent();
     m_headerColour = list.headerColor();
     m_outsideColour = list.areaColor();
     m_cellColour = list.backColor(1, 1);
@@ -247,12 +248,6 @@ void frmBarGraphViewSetting::restoreSettings()
     Grid& list = m_window.valueList();
     const platform::chart::ScopedBatch barBatch(bar);
     list.setRedraw(false);
-    bar.chartGroup().setChartType(m_chartType);
-    bar.chartArea().setInverted(m_inverted);
-    bar.chartArea().setClusterOverlap(m_overlap);
-    bar.chartArea().setClusterWidth(m_width);
-    bar.axis(AxisId::Y).setPercent(m_percent);
-    bar.axis(AxisId::Y2).setPercent(m_percent);
     slot.gSidePanelPos = m_position;
     slot.gSidePanelList = m_content;
     m_window.setBarScrollBarsShown(m_vertical, m_horizontal);
@@ -260,6 +255,8 @@ void frmBarGraphViewSetting::restoreSettings()
     list.setAreaColor(m_outsideColour);
     list.setBackColor({-1, -1}, m_cellColour);
     m_window.relayout();
+    // After the layout, which places the charts as they were.
+    putBackCharts();
     list.setRedraw(true);
 }
 

@@ -61,7 +61,6 @@ private:
     bool m_vertical = false;
     bool m_horizontal = false;
     int16_t m_content = 0;
-    bool m_percent = false;
     uint32_t m_headerColour = 0;
     uint32_t m_outsideColour = 0;
     uint32_t m_cellColour = 0;

@@ -99,6 +99,7 @@ void frmGraphTitleSetting::InitStyleGrid(Grid& g)
 void frmGraphTitleSetting::KeepChartTitles()
 {
     Chart& c = chart();
+    keepChart(c);
     const AxisId axes[3] = {AxisId::X, AxisId::Y, AxisId::Y2};
     const int entries[3] = {EntryX, EntryY, EntryY2};
     for (int i = 0; i < 3; ++i) {
@@ -239,28 +240,7 @@ void frmGraphTitleSetting::afterPreview()
 
 void frmGraphTitleSetting::restoreSettings()
 {
-    Chart& c = chart();
-    const platform::chart::ScopedBatch batch(c);
-    const AxisId axes[3] = {AxisId::X, AxisId::Y, AxisId::Y2};
-    const int entries[3] = {EntryX, EntryY, EntryY2};
-    for (int i = 0; i < 3; ++i) {
-        Axis a = c.axis(axes[i]);
-        const Kept& k = m_kept[size_t(entries[i])];
-        a.setTitle(k.text);
-        a.setTitleFont(k.font);
-        a.setTitleRotation(k.rotation);
-    }
-    TextArea boxes[2] = {c.header(), c.footer()};
-    for (int i = 0; i < 2; ++i) {
-        const Kept& k = m_kept[size_t(EntryHeader + i)];
-        // A box hidden at open stays hidden: its text alone does not bring it up.
-        boxes[i].setShown(k.shown);
-        boxes[i].setText(k.text);
-        boxes[i].setFont(k.font);
-        boxes[i].setBorder(k.border);
-        boxes[i].setBackground(k.background);
-        boxes[i].setForeground(k.foreground);
-    }
+    putBackCharts();
 }
 
 void frmGraphTitleSetting::resizeEvent(QResizeEvent* event)

@@ -116,8 +116,8 @@ void frmLegendSetting::InitLegendGrid()
 {
     Grid& g = *SpreadLegend;
     g.setRedraw(false);
+    // The lists and colour cells in the grid's font, as the titles beside them.
     InitValueGrid(g, {212, 60, 136, 131, 132});
-    g.setFontSize({-1, -1}, 11);
     g.setCellType({1, RowPosition},
                   CellType::comboList({GetLangText(213), GetLangText(214), GetLangText(215), GetLangText(216)}));
     g.setCellType({1, RowOrientation}, CellType::comboList({GetLangText(62), GetLangText(61)}));
@@ -130,6 +130,7 @@ void frmLegendSetting::InitLegendGrid()
 
 void frmLegendSetting::KeepSettings()
 {
+    keepChart(m_window.trendChart());
     const Legend legend = m_window.trendChart().legend();
     m_shown = legend.isShown();
     m_title = legend.text();
@@ -213,15 +214,7 @@ void frmLegendSetting::afterPreview()
 
 void frmLegendSetting::restoreSettings()
 {
-    Legend legend = m_window.trendChart().legend();
-    legend.setShown(m_shown);
-    legend.setAnchor(m_anchor);
-    legend.setOrientation(m_orientation);
-    legend.setBorder(m_border);
-    legend.setBackground(m_background);
-    legend.setForeground(m_foreground);
-    legend.setText(m_title);
-    legend.setFont(m_font);
+    putBackCharts();
 }
 
 void frmLegendSetting::resizeEvent(QResizeEvent* event)

@@ -140,6 +140,7 @@ void frmTrndStyleSet::InitStyleGrid()
 
 void frmTrndStyleSet::KeepSettings()
 {
+    keepChart(m_window.trendChart());
     const ChartGroup group = m_window.trendChart().chartGroup();
     const int n = vaSpread1->maxRows();
     m_kept.assign(size_t(n), Kept{});
@@ -222,15 +223,7 @@ void frmTrndStyleSet::applySettings()
 
 void frmTrndStyleSet::restoreSettings()
 {
-    Chart& chart = m_window.trendChart();
-    const platform::chart::ScopedBatch batch(chart);
-    const int series = chart.chartGroup().seriesCount();
-    for (int c = 1; c <= int(m_kept.size()) && c <= series; ++c) {
-        const Kept& k = m_kept[size_t(c - 1)];
-        Series s = chart.chartGroup().series(c);
-        s.setLine(k.line);
-        s.setSymbol(k.symbol);
-    }
+    putBackCharts();
     AlarmSymbolDraw(m_window, 3);
 }
 

@@ -135,10 +135,10 @@ void frmXlblSet::SetCaptions()
 
 void frmXlblSet::KeepSettings()
 {
+    keepChart(m_window.trendChart());
     const TrendSlot& slot = m_window.slot();
     const Axis x = m_window.trendChart().axis(AxisId::X);
     m_keptFont = x.labelFont();
-    m_keptGrid = x.majorGrid();
     m_keptColour = x.valueLabelColor();
     m_keptAutomatic = x.isLabelIntervalAutomatic();
     m_keptRotation = x.labelRotationAngle();
@@ -270,23 +270,10 @@ void frmXlblSet::applySettings()
 void frmXlblSet::restoreSettings()
 {
     TrendSlot& slot = m_window.slot();
-    Chart& chart = m_window.trendChart();
-    const platform::chart::ScopedBatch batch(chart);
-    Axis x = chart.axis(AxisId::X);
     slot.gXLabelStep = m_keptStep;
     slot.gXLabelStep2 = m_keptGridStep;
-    if (m_keptAutomatic)
-        x.setLabelIntervalAutomatic(true);
-    else if (!platform::chart::isHole(m_keptInterval))
-        x.setLabelInterval(m_keptInterval);
     m_window.timeLabelsRebuild();
-    x.setMajorGrid(m_keptGrid);
-    x.setLabelFont(m_keptFont);
-    x.setValueLabelColor(m_keptColour);
-    x.setStartAngle(m_keptStartAngle);
-    x.setReversed(m_keptReversed);
-    x.setLabelRotationAngle(m_keptRotation);
-    x.setLabelIntervalAutomatic(m_keptAutomatic);
+    putBackCharts();
     m_window.relayout();
 }
 

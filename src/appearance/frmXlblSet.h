@@ -55,7 +55,6 @@ private:
 
     bool m_opening = true;
     QFont m_keptFont;
-    platform::chart::Grid m_keptGrid;
     platform::chart::Rgb m_keptColour = 0;
     bool m_keptAutomatic = true;
     double m_keptRotation = 0;

@@ -18,6 +18,7 @@
 #include <QRadioButton>
 
 #include <algorithm>
+#include <limits>
 
 using platform::CellType;
 using platform::Grid;
@@ -183,6 +184,8 @@ void frmYAxesStyle::InitChannelGrid()
 void frmYAxesStyle::KeepSettings()
 {
     Chart& c = chart();
+    // With the points of the marker lines (the series after the channels).
+    keepChart(c, m_target == 0 ? m_window.slot().gChCount + 1 : std::numeric_limits<int>::max());
     const Axis y = c.axis(AxisId::Y);
     const Axis y2 = c.axis(AxisId::Y2);
     mReversed = y.isReversed();
@@ -212,17 +215,6 @@ void frmYAxesStyle::KeepSettings()
     mPrecision2 = y2.precision();
     mPrecision2Automatic = y2.isPrecisionAutomatic();
     mY2Shown = y2.isShown();
-    mMarkerLines.clear();
-    const platform::chart::ChartGroup group = c.chartGroup();
-    for (int k = 1; k <= 2 && m_target == 0; ++k) {
-        const int index = m_window.slot().gChCount + k;
-        if (const auto s = group.findSeries(index)) {
-            KeptLine line{index, {}};
-            for (int p = 1; p <= s->pointCount(); ++p)
-                line.points.emplace_back(s->x(p), s->y(p));
-            mMarkerLines.push_back(line);
-        }
-    }
     mChannelY = m_window.slot().gYAxisCh[0];
     mChannelY2 = m_window.slot().gYAxisCh[1];
 }
@@ -402,61 +394,12 @@ void frmYAxesStyle::applySettings()
 
 void frmYAxesStyle::restoreSettings()
 {
-    Chart& c = chart();
-    const platform::chart::ScopedBatch batch(c);
-    Axis y = c.axis(AxisId::Y);
-    Axis y2 = c.axis(AxisId::Y2);
-    for (Axis* a : {&y, &y2}) {
-        a->setLogarithmic(mLogarithmic);
-        a->setReversed(mReversed);
-        a->setPercent(mPercent);
-        if (mScaleAuto)
-            a->setMinAutomatic(true);
-        else
-            a->setMin(mMin);
-        if (mMaxAuto)
-            a->setMaxAutomatic(true);
-        else
-            a->setMax(mMax);
-        a->setIntervalMode(mIntervalMode);
-        a->setNumberFormat(mLabelFormatKind);
-    }
-    const auto interval = [](Axis& a, double value, bool automatic, double sub, bool subAutomatic) {
-        if (!platform::chart::isHole(value))
-            a.setLabelInterval(value);
-        a.setLabelIntervalAutomatic(automatic);
-        a.setSubGridInterval(sub);
-        a.setSubGridIntervalAutomatic(subAutomatic);
-    };
-    interval(y, mLabelInterval, mLabelIntervalAuto, mSubGridInterval, mSubGridAuto);
-    interval(y2, mLabelInterval2, mLabelInterval2Auto, mSubGridInterval2, mSubGrid2Auto);
-    platform::chart::Grid major = y.majorGrid();
-    major.spacing = mMajorGridSpacing;
-    major.spacingAutomatic = mMajorGridAuto;
-    y.setMajorGrid(major);
-    y.setPrecision(mPrecision);
-    y.setPrecisionAutomatic(mLabelPrecisionAutomatic);
-    y2.setPrecision(mPrecision2);
-    y2.setPrecisionAutomatic(mPrecision2Automatic);
-    y.setLabelRotationAngle(mRotation);
-    y2.setLabelRotationAngle(mRotation2);
-    y.setOriginPlacement(mOriginPlacement);
-    y2.setShown(mY2Shown);
+    const platform::chart::ScopedBatch batch(chart());
     if (m_target == 0) {
-        // The marker lines as they stood at open.
-        platform::chart::ChartGroup group = c.chartGroup();
-        for (const KeptLine& k : mMarkerLines) {
-            if (auto s = group.findSeries(k.series)) {
-                s->setPointCount(int(k.points.size()));
-                for (size_t p = 0; p < k.points.size(); ++p) {
-                    s->setX(int(p + 1), k.points[p].x());
-                    s->setY(int(p + 1), k.points[p].y());
-                }
-            }
-        }
         m_window.yAxisChannelSet(1, mChannelY);
         m_window.yAxisChannelSet(2, mChannelY2);
     }
+    putBackCharts();
 }
 
 void frmYAxesStyle::resizeEvent(QResizeEvent* event)

@@ -101,12 +101,6 @@ private:
     double mMajorGridSpacing = 0;
     bool mMajorGridAuto = true;
     bool mY2Shown = false;
-    // The marker A and B lines of the trend chart (series and points).
-    struct KeptLine {
-        int series = 0;
-        std::vector<QPointF> points;
-    };
-    std::vector<KeptLine> mMarkerLines;
     int16_t mChannelY = 0;
     int16_t mChannelY2 = 0;
 

@@ -52,6 +52,7 @@ frmAlarmSymbolSetting::frmAlarmSymbolSetting(TrendWindowApi& window, QWidget* pa
     setObjectName(QStringLiteral("frmAlarmSymbolSetting"));
     const TrendSlot& slot = m_window.slot();
     m_channels = std::clamp<int>(slot.gChCount, 0, datafiles::kChannelEntries);
+    keepChart(window.trendChart());
     m_keptStyle = slot.gAlmStyle;
     m_keptShow = slot.gAlarmSymbolOn;
 
@@ -203,6 +204,7 @@ void frmAlarmSymbolSetting::restoreSettings()
     slot.gAlmStyle = m_keptStyle;
     slot.gAlarmSymbolOn = m_keptShow;
     Redraw();
+    putBackCharts();
 }
 
 void frmAlarmSymbolSetting::resizeEvent(QResizeEvent* event)

@@ -42,19 +42,8 @@ frmCalcLineSet::frmCalcLineSet(TrendWindowApi& window, QWidget* parent)
     m_channels = std::max<int>(slot.gChCount, 0);
 
     // Everything a Preview may change, as it is now.
-    ChartGroup group = m_window.trendChart().chartGroup();
-    m_keptSeriesCount = group.seriesCount();
-    for (int s = m_channels + 3; s <= m_keptSeriesCount; ++s) {
-        const Series series = group.series(s);
-        KeptSeries kept;
-        for (int p = 1; p <= series.pointCount(); ++p) {
-            kept.xs.push_back(series.x(p));
-            kept.ys.push_back(series.y(p));
-        }
-        kept.line = series.line();
-        kept.display = series.displayState();
-        m_keptSeries.push_back(std::move(kept));
-    }
+    // With the points of the calculation lines and the marker range series.
+    keepChart(m_window.trendChart(), m_channels + 3);
     m_keptGroupCh = slot.gCalcLineCh;
     m_keptStatRange = slot.gStatRange;
 
@@ -128,11 +117,12 @@ void frmCalcLineSet::GridSetup(int index)
 void frmCalcLineSet::GridFill(int index)
 {
     Grid& g = *vaSpread1[size_t(index)];
+    const ChartGroup group = m_window.trendChart().chartGroup();
     for (int col = kFirstStatCol; col <= kLastStatCol; ++col) {
-        const size_t entry = size_t(keptEntry(index, col) - 3);
-        if (entry >= m_keptSeries.size())
+        const auto series = group.findSeries(m_channels + keptEntry(index, col));
+        if (!series)
             continue;
-        const LineStyle& line = m_keptSeries[entry].line;
+        const LineStyle line = series->line();
         const bool drawn = line.pattern != LinePattern::None;
         g.setCheckValue(col, RowShown, drawn ? 1 : 0);
         g.setBackColor({col, RowColour}, line.color);
@@ -177,18 +167,7 @@ void frmCalcLineSet::Apply()
 
 void frmCalcLineSet::Restore()
 {
-    Chart& trend = m_window.trendChart();
-    const platform::chart::ScopedBatch batch(trend);
-    ChartGroup group = trend.chartGroup();
-    group.setSeriesCount(m_keptSeriesCount);
-    for (size_t i = 0; i < m_keptSeries.size(); ++i) {
-        const KeptSeries& kept = m_keptSeries[i];
-        Series series = group.series(m_channels + 3 + int(i));
-        series.setPointCount(0);
-        series.setValues(kept.xs, kept.ys);
-        series.setLine(kept.line);
-        series.setDisplayState(kept.display);
-    }
+    putBackCharts();
     TrendSlot& slot = m_window.slot();
     slot.gCalcLineCh = m_keptGroupCh;
     slot.gStatRange = m_keptStatRange;

@@ -44,13 +44,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // One series of the trend chart as it was at open.
-    struct KeptSeries {
-        std::vector<double> xs, ys;
-        platform::chart::LineStyle line;
-        int display = 1;
-    };
-
     void GridSetup(int index);
     void GridFill(int index);
     void ChannelPicked(int index, int channel);
@@ -61,9 +54,6 @@ private:
     void CellClicked(int index, int col, int row);
 
     int m_channels = 0;
-    // Series gChCount + 3 onwards (the calculation lines and the marker range series).
-    std::vector<KeptSeries> m_keptSeries;
-    int m_keptSeriesCount = 0;
     std::array<int16_t, 2> m_keptGroupCh{};
     std::array<int32_t, 2> m_keptStatRange{};
 

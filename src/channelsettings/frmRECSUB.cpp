@@ -688,8 +688,10 @@ bool frmRECSUB::ApplyGrid()
     scales = scales || (ranges && slot.gScaleSetting.ScaleMode == 2);
     if (assignment)
         slot.gChCount = SeriesCount();
+    // Both the rebuild and the values recomputed on new scales report in the dialog's own bar.
+    const auto progress = [this](int percent) { ShowRebuildProgress(percent); };
     if (assignment || info || (scales && slot.gMultiScale != 0)) {
-        m_window.applyChannelSettings({true, logarithmicY, [this](int percent) { ShowRebuildProgress(percent); }});
+        m_window.applyChannelSettings({true, logarithmicY, progress});
         // A Y range fixed at open stays fixed, at the range of the new chart.
         if (!m_yMinAutomatic && !m_yMaxAutomatic && slot.gMultiScale == 0) {
             Axis y = m_window.trendChart().axis(AxisId::Y);
@@ -699,7 +701,7 @@ bool frmRECSUB::ApplyGrid()
             y.setMax(hi);
         }
     } else if (scales) {
-        m_window.applyChannelSettings({});
+        m_window.applyChannelSettings({false, false, progress});
     }
     m_outcome = sinceOpen ? QStringLiteral("CHSET") : QStringLiteral("TAG");
     m_work = slot;

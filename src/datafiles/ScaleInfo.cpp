@@ -2,6 +2,7 @@
 #include "datafiles/TrendSlot.h"
 
 #include "datafiles/SampleCodes.h"
+#include "datafiles/ScaleText.h"
 #include "datafiles/WindowTables.h"
 #include "platform/vbrt/Vbrt.h"
 
@@ -16,18 +17,7 @@ double scaled(int64_t raw, int decimals)
     return double(raw) / std::pow(10.0, decimals);
 }
 
-// The merge rules: the lowest low, the highest high and the largest decimals win.
-void lowRule(ChannelSettingEntry& entry, double value, const QString& text)
-{
-    if (value < vb::CDbl(entry.ScaleLow))
-        entry.ScaleLow = text;
-}
-
-void highRule(ChannelSettingEntry& entry, double value, const QString& text)
-{
-    if (value > vb::CDbl(entry.ScaleHigh))
-        entry.ScaleHigh = text;
-}
+// The merge rules: the lowest low, the highest high (ScaleText.h) and the largest decimals win.
 
 void decimalsRule(ChannelSettingEntry& entry, int32_t decimals)
 {
@@ -47,9 +37,9 @@ void mergeInto(ChannelSetting& table, int64_t first, int64_t last, const Channel
 {
     for (int64_t e = first; e <= last; ++e) {
         if (scale.low)
-            lowRule(table[e], *scale.low, scale.lowText);
+            LowerScaleEnd(table[e].ScaleLow, *scale.low, scale.lowText);
         if (scale.high)
-            highRule(table[e], *scale.high, scale.highText);
+            RaiseScaleEnd(table[e].ScaleHigh, *scale.high, scale.highText);
     }
     if (table[first].Decimals < scale.decimals)
         for (int64_t e = first; e <= last; ++e)
@@ -88,8 +78,8 @@ void readQvScales(const HeaderFields& file, const ChannelTarget& target, const Q
         ChannelScale scale;
         scale.lowText = packed ? PackedScaleText(rawLow, lowDecimals) : vb::CStr(scaled(rawLow, lowDecimals));
         scale.highText = packed ? PackedScaleText(rawHigh, highDecimals) : vb::CStr(scaled(rawHigh, highDecimals));
-        scale.low = vb::CDbl(scale.lowText);
-        scale.high = vb::CDbl(scale.highText);
+        scale.low = FileScaleEnd(scale.lowText);
+        scale.high = FileScaleEnd(scale.highText);
         scale.decimals = highDecimals;
         mergeInto(table, e, e, scale);
         PenDataScale& pen = Slot(target.slot).gPenDataScale;
@@ -125,13 +115,13 @@ void readYqScales(const HeaderFields& file, const ChannelTarget& target, int32_t
     }
 }
 
-// A ZP span text ("." as the decimal point) as a number, when it is one.
+// A ZP span text ("." as the decimal point) as a number; nothing for a blank field; vb::Error
+// (the file is damaged) for any other text that is no number.
 std::optional<double> spanNumber(const QString& text)
 {
-    const QString local = PointToDecimalSeparator(text);
-    if (!vb::IsNumeric(local))
+    if (text.trimmed().isEmpty())
         return std::nullopt;
-    return vb::CDbl(local);
+    return FileScaleEnd(PointToDecimalSeparator(text));
 }
 
 void readZpScales(const HeaderFields& file, const ChannelTarget& target, int32_t count, int32_t dataKind,

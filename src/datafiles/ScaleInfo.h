@@ -6,7 +6,8 @@
 // the binary loader right after SetupChannelsFromHeader, with the same arguments.
 //
 // Failures that end the load (packed decimals of 4 or more, an entry above 372 for the DN, YQ
-// and ZP layouts, a stored scale text that is not a number) raise vb::Error.
+// and ZP layouts, a scale text of the file that is no number: the rule of ScaleText.h) raise
+// vb::Error; the file is damaged.
 
 #include "datafiles/ChannelSetup.h"
 

@@ -3,6 +3,7 @@
 
 #include "datafiles/CodeCells.h"
 #include "datafiles/SampleCodes.h"
+#include "datafiles/ScaleText.h"
 #include "datafiles/RecorderText.h"
 #include "datafiles/Sec2000.h"
 #include "datafiles/WindowTables.h"
@@ -117,6 +118,19 @@ void ReadRecordChannels(const HeaderFields& file, const WzmLayout& layout, int s
     }
 }
 
+namespace {
+
+// A scale end of the header as its whole count; a value that is no number (NaN, an infinity)
+// means the file is damaged (vb::Error 13), as a scale text that is none does (ScaleText.h).
+int32_t scaleCount(const HeaderFields& file, int64_t pos)
+{
+    if (!std::isfinite(file.ReadSingleCopy(pos)))
+        throw vb::Error(13);
+    return file.ReadSingle(pos);
+}
+
+} // namespace
+
 void ReadRecordScaleValues(const HeaderFields& file, const WzmLayout& layout, const std::vector<int32_t>& decimals,
                            int slot)
 {
@@ -125,13 +139,11 @@ void ReadRecordScaleValues(const HeaderFields& file, const WzmLayout& layout, co
     for (int32_t i = 1; i <= count; ++i) {
         const int64_t j = i - 1;
         const int32_t d = decimals[size_t(j)];
-        const double low = file.ReadSingle(headerEntry(layout, ScaleLow, j)) / Pow10(d);
-        const double high = file.ReadSingle(headerEntry(layout, ScaleHigh, j)) / Pow10(d);
+        const double low = scaleCount(file, headerEntry(layout, ScaleLow, j)) / Pow10(d);
+        const double high = scaleCount(file, headerEntry(layout, ScaleHigh, j)) / Pow10(d);
         ChannelSettingEntry& entry = table[i];
-        if (vb::CDbl(entry.ScaleLow) > low)
-            entry.ScaleLow = vb::CStr(low);
-        if (vb::CDbl(entry.ScaleHigh) < high)
-            entry.ScaleHigh = vb::CStr(high);
+        LowerScaleEnd(entry.ScaleLow, low, vb::CStr(low));
+        RaiseScaleEnd(entry.ScaleHigh, high, vb::CStr(high));
         if (entry.Decimals < d)
             entry.Decimals = int16_t(d);
     }

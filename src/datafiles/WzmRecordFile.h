@@ -73,7 +73,8 @@ void ReadRecordChannels(const HeaderFields& file, const WzmLayout& layout, int s
 // Merges the scale ranges and decimals of channels 1..readChannels() into the slot's channel
 // settings: an entry's low text goes down to the file's low, its high text up to the file's
 // high, its decimals up to the file's (scale counts divided by 10^decimals). Decimals must be
-// those of WzmChannelDecimals. Raises vb::Error when a stored scale text is not a number.
+// those of WzmChannelDecimals. Raises vb::Error when a scale of the file is no number (NaN, an
+// infinity: ScaleText.h); the file is damaged.
 void ReadRecordScaleValues(const HeaderFields& file, const WzmLayout& layout, const std::vector<int32_t>& decimals,
                            int slot);
 

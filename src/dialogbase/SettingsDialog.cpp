@@ -65,6 +65,19 @@ void SettingsDialog::onUnload()
     m_keep.closeWithoutOk();
 }
 
+void SettingsDialog::keepChart(platform::chart::Chart& chart, int pointsFrom)
+{
+    m_keptCharts.emplace_back(&chart, chart.keep(pointsFrom));
+}
+
+void SettingsDialog::putBackCharts()
+{
+    for (const auto& [chart, kept] : m_keptCharts) {
+        if (chart)
+            chart->putBack(kept);
+    }
+}
+
 int SettingsDialog::buttonWidth() const
 {
     // As wide as the longest caption needs, at least the usual width.

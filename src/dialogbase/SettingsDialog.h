@@ -9,7 +9,12 @@
 // ShellDialog).
 
 #include "dialogbase/PreviewKeeper.h"
+#include "platform/chart/Chart.h"
 #include "workspace/ShellDialog.h"
+
+#include <QPointer>
+#include <utility>
+#include <vector>
 
 class QPushButton;
 class TrendWindowApi;
@@ -43,6 +48,12 @@ protected:
     virtual void restoreSettings() = 0;
     virtual void afterPreview() {}
 
+    // Keeps the whole state of a chart the dialog changes, as it is now (Chart::keep: the points
+    // only of the series from `pointsFrom` on); putBackCharts() puts every kept chart back
+    // exactly, so a restore needs to name only what the dialog changes outside the charts.
+    void keepChart(platform::chart::Chart& chart, int pointsFrom = std::numeric_limits<int>::max());
+    void putBackCharts();
+
     // Places OK, Cancel, Preview from `left` and Help at the right end, in one row at `top`.
     void placeButtons(int left, int top, int right);
     // The width of one of OK, Cancel and Preview (their longest caption), and of the whole row
@@ -62,6 +73,7 @@ private:
 
     CancelRule m_rule;
     PreviewKeeper m_keep;
+    std::vector<std::pair<QPointer<platform::chart::Chart>, platform::chart::Chart::Kept>> m_keptCharts;
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
     QPushButton* m_preview = nullptr;

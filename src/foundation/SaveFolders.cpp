@@ -1,5 +1,7 @@
 #include "foundation/SaveFolders.h"
 
+#include "foundation/clsLibrary.h"
+
 #include <QFileInfo>
 
 #include <array>
@@ -35,6 +37,18 @@ void RememberSaveFolder(SaveKind kind, const QString& savedPath)
 {
     if (!savedPath.isEmpty())
         lastFolder(kind) = QFileInfo(savedPath).absolutePath();
+}
+
+QString AskFileOfKind(SaveKind kind, QWidget* owner, const QString& title, const QString& filter,
+                      const QString& dataFile, const QString& extension, bool open)
+{
+    const SaveStart start = SaveDialogStart(kind, dataFile, extension);
+    // The save dialog adds the extension to a name typed without it, so that it asks before
+    // replacing the file of that name.
+    const QString path = open ? gLib().showFileOpen(owner, title, filter, start.folder, 0)
+                              : gLib().showFileSave(owner, title, filter, start.folder, start.name, 2);
+    RememberSaveFolder(kind, path);
+    return path;
 }
 
 void ForgetSaveFolders()

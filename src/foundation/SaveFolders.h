@@ -9,6 +9,8 @@
 
 #include <QString>
 
+class QWidget;
+
 enum class SaveKind { Pdf, Picture, Archive };
 
 struct SaveStart {
@@ -21,6 +23,12 @@ SaveStart SaveDialogStart(SaveKind kind, const QString& dataFile, const QString&
 
 // Notes the folder of a file the user chose to save as `kind`.
 void RememberSaveFolder(SaveKind kind, const QString& savedPath);
+
+// The common save dialog (with `open`, the open dialog) for a file of `kind`, started as
+// SaveDialogStart says (the suggested name with `extension`), the chosen folder remembered. The
+// chosen path; "" when the user cancelled.
+QString AskFileOfKind(SaveKind kind, QWidget* owner, const QString& title, const QString& filter,
+                      const QString& dataFile, const QString& extension, bool open = false);
 
 // Forgets every remembered folder (a fresh program's state; tests).
 void ForgetSaveFolders();

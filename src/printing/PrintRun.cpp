@@ -43,10 +43,8 @@ PrintOutcome RunPrintJob(const PrintRunOptions& options, const std::function<Pri
 {
     platform::PrintJob job(options.title);
     job.setFileChooser([&options] {
-        const SaveStart start = SaveDialogStart(SaveKind::Pdf, options.dataFile, QStringLiteral("pdf"));
-        const QString path = gLib().showFileSave(nullptr, options.title, QStringLiteral("PDF|*.pdf"), start.folder, start.name, 2);
-        RememberSaveFolder(SaveKind::Pdf, path);
-        return path;
+        return AskFileOfKind(SaveKind::Pdf, nullptr, options.title, QStringLiteral("PDF|*.pdf"), options.dataFile,
+                             QStringLiteral("pdf"));
     });
     if (!job.begin()) {
         if (job.errorText().isEmpty())

@@ -211,10 +211,9 @@ void frmPrintSet::SaveChartImage(int mode, int choice)
         name = saveNameHook()(filter);
     } else {
         // Where the last picture went, else beside the data, named after the data file.
-        const SaveStart start = SaveDialogStart(SaveKind::Picture, m_window.fileSet().mFileNames.value(0), QStringLiteral("bmp"));
-        name = gLib().showFileSave(this, GetLangText(261), m_captured ? QStringLiteral("BMP|*.bmp") : QStringLiteral("BMP|*.bmp|JPG|*.jpg"),
-                                   start.folder, start.name, 2);
-        RememberSaveFolder(SaveKind::Picture, name);
+        name = AskFileOfKind(SaveKind::Picture, this, GetLangText(261),
+                             m_captured ? QStringLiteral("BMP|*.bmp") : QStringLiteral("BMP|*.bmp|JPG|*.jpg"),
+                             m_window.fileSet().mFileNames.value(0), QStringLiteral("bmp"));
     }
     if (name.isEmpty())
         return;

@@ -165,14 +165,8 @@ QString frmScrollTime::ArchiveFileAsk(bool save)
         return archiveDialogHook()(save);
     // Both dialogs start where the last archive was saved or opened, else beside the data; a save
     // suggests the data file's name.
-    const SaveStart start = SaveDialogStart(SaveKind::Archive, mFiles.mFileNames.value(0), QStringLiteral("qvb"));
-    const QString filter = QStringLiteral("QVB|*.qvb");
-    // The dialog adds the extension to a name typed without it, so that it asks before replacing
-    // "name.qvb".
-    const QString path = save ? gLib().showFileSave(this, QString(), filter, start.folder, start.name, 2)
-                              : gLib().showFileOpen(this, QString(), filter, start.folder, 0);
-    RememberSaveFolder(SaveKind::Archive, path);
-    return path;
+    return AskFileOfKind(SaveKind::Archive, this, QString(), QStringLiteral("QVB|*.qvb"), mFiles.mFileNames.value(0),
+                         QStringLiteral("qvb"), !save);
 }
 
 namespace {

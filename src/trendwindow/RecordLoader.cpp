@@ -6,6 +6,7 @@
 #include "datafiles/TrendSlot.h"
 
 #include "workspace/FileSetRules.h"
+#include "workspace/UnreadableFiles.h"
 #include "workspace/WindowSlots.h"
 #include "datafiles/BackupRecords.h"
 #include "datafiles/ColorMaps.h"
@@ -163,9 +164,15 @@ LoadResult frmScrollTime::LoadFileDataQVB(TrendFileSet set)
             return refused(560);
         try {
             ReadRecordChannels(file, *layout, mWindowNo, RecordChannelColor);
-            ReadRecordScaleValues(file, *layout, *decimals, mWindowNo);
         } catch (const vb::Error&) {
             return refused(560);
+        }
+        try {
+            ReadRecordScaleValues(file, *layout, *decimals, mWindowNo);
+        } catch (const vb::Error&) {
+            // A scale that is no number: the file is damaged, and named.
+            LoadRefused(UnreadableMessage({{path, unreadable::kDamaged}}));
+            return LoadResult::Refused;
         }
         if (cancelled(false))
             return LoadResult::Cancelled;

@@ -41,8 +41,9 @@ struct ChannelApply {
     // A rebuild on one Y axis makes it logarithmic (the dialog reads channel 1's number format as
     // it stood before the change); per-channel scales never are.
     bool logarithmicY = false;
-    // Told the progress of a rebuild in percent (0..100) for the caller's own progress bar; when
-    // empty the window shows its progress window where the work is long.
+    // Told the progress of the work (the rebuild, or the values recomputed on new scales) in
+    // percent (0..100) for the caller's own progress bar; when empty the window shows its
+    // progress window where the work is long.
     std::function<void(int)> progress;
 };
 

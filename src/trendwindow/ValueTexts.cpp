@@ -1,4 +1,5 @@
 #include "trendwindow/ValueTexts.h"
+#include "datafiles/ScaleText.h"
 #include "datafiles/TrendSlot.h"
 
 #include "workspace/WindowSlots.h"
@@ -11,6 +12,7 @@
 #include "trendwindow/frmScrollTime.h"
 #include "trendwindow/graph/DisplayStyle.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -84,10 +86,18 @@ QString FormatValueText(double value, int32_t kind)
     return FormatValueText(vb::CStr(value), kind);
 }
 
+QString ChannelNumberText(double value, int16_t c, int16_t n)
+{
+    const int32_t kind = Slot(n).gFileHeader[c].FormatKind;
+    if (kind >= 1 && kind <= 4)
+        return FormatValueText(value, kind);
+    return vb::Format(value, clsConst::FixedPattern(std::clamp<int>(settingOf(c, n).Decimals, 0, 4)));
+}
+
 std::optional<ScaleEnds> ReadScaleEnds(const datafiles::ChannelSettingEntry& setting)
 {
-    const std::optional<double> low = NumberOfText(setting.ScaleLow);
-    const std::optional<double> high = NumberOfText(setting.ScaleHigh);
+    const std::optional<double> low = datafiles::ScaleTextNumber(setting.ScaleLow);
+    const std::optional<double> high = datafiles::ScaleTextNumber(setting.ScaleHigh);
     if (!low || !high)
         return std::nullopt;
     return ScaleEnds{*low, *high};

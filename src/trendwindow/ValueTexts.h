@@ -43,10 +43,15 @@ QString ChartValueText(const clsStorage& table, int16_t n, int16_t c, double y, 
 // leading number of the text. A text that is no number comes back unchanged.
 QString FormatValueText(const QString& value, int32_t kind);
 QString FormatValueText(double value, int32_t kind);
+// A value computed from display channel c of window n (a mean, a deviation, a median) in the
+// channel's number format: the exponent form of its value format kind 1..4, else a fixed number
+// with the channel's decimals (0..4).
+QString ChannelNumberText(double value, int16_t c, int16_t n);
 
-// The scale ends of a channel setting as numbers. Every reader of the scale texts goes through
-// here, with one rule: both texts must be finite numbers (vb::IsNumeric, then vb::CDbl), else
-// there are no ends; it never throws. An unset end reads as its mark (1E308, -1E308).
+// The scale ends of a channel setting as numbers: the display side's reading of the settings the
+// program wrote (datafiles/ScaleText.h, ScaleTextNumber): both texts must be finite numbers,
+// else there are no ends and the caller falls back; it never throws. An unset end reads as its
+// mark (1E308, -1E308).
 struct ScaleEnds {
     double low;
     double high;

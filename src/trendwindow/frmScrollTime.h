@@ -238,8 +238,9 @@ public:
     // The channel series from the channel settings; `alarms` false leaves the alarm matrix and
     // symbols to the caller (a channel-settings rebuild fills them by source channel).
     void CH_DataSet(const std::function<void(int)>& progress = {}, bool alarms = true);
-    // Rewrites the values of the existing channel series and relabels the Y axes.
-    void ScaleCalculateSet();
+    // Rewrites the values of the existing channel series and relabels the Y axes; `progress` is
+    // told the share of the values written (0..100).
+    void ScaleCalculateSet(const std::function<void(int)>& progress = {});
     void SeriesLabelSet();
     // The value of channel series s at data index p (1-based) as its channel settings define
     // it; 1E308 when it has none.

@@ -305,6 +305,10 @@ void frmRenzokuForm::Layout()
                                    std::max(bars.height() - top - area.plotMargin(Side::Bottom), 0));
         BarGrpVscroll->raise();
     }
+    // The time labels from the moment the form is laid out (the automatic label step follows the
+    // chart's size), before the playback starts, and after every change of size.
+    if (!m_engine->circular())
+        m_engine->BuildTimeLabels();
     Chart2D1[0]->setBatch(false);
     Chart2D1[1]->setBatch(false);
     m_engine->PlaceTitleLabel();

@@ -51,10 +51,18 @@ constexpr int kFrame2Left = 8520;
 constexpr int kSplitWidth = 75;
 constexpr int kSplitMin = 795;
 constexpr int kSplitMinToTypes = 1500;
+constexpr int kSplitDefault = 3600; // the folder tree about as wide as the file list
 constexpr int kListTop = 60;
 constexpr int kListHeight = 2835;
 constexpr int kFrame1Top = 4020;
 constexpr int kFrameGap = 60;
+
+// Where the user left the splitter, for the next dialog of this run.
+int& keptSplit()
+{
+    static int split = kSplitDefault;
+    return split;
+}
 
 // Column indexes of the three lists.
 enum FolderColumn { kFName, kFSize, kFDate, kFSizeKey, kFDateKey, kFolderColumns };
@@ -127,6 +135,7 @@ dlgSelect::dlgSelect(int16_t slot, const QStringList& files, DataFileType fileTy
     : ShellDialog(2004, parent)
 {
     m_slot = slot;
+    m_splitLeft = keptSplit();
     buildControls();
     m_savedDrive = Drive1->currentText();
     RestoreSelection(files, files.isEmpty() ? DataFileType::None : fileType);
@@ -383,8 +392,14 @@ bool dlgSelect::moveSplitter(int left)
     if (left < kSplitMin || left > kFrame2Left - kSplitMinToTypes)
         return false;
     m_splitLeft = left;
+    keptSplit() = left;
     layoutControls();
     return true;
+}
+
+void dlgSelect::forgetSplitter()
+{
+    keptSplit() = kSplitDefault;
 }
 
 // ---- Events ------------------------------------------------------------------------------------

@@ -78,6 +78,9 @@ public:
     void headerClicked(int list, int column);
     // Moves the splitter's left edge (twips); false when the place is refused.
     bool moveSplitter(int left);
+    // The splitter's place for the dialogs opened from now on: where the user last left it in
+    // this run, at first a folder tree wide enough for its names. Forgotten here (tests).
+    static void forgetSplitter();
     void btnSelectClick();
     void btnUnSelectClick();
     void btnRegisterClick();
@@ -146,7 +149,7 @@ private:
     QWidget* m_lastActive = nullptr;
     int16_t m_activeList = 0;
     bool m_dragging = false;
-    int m_splitLeft = 2400; // in twips of the dialog at its first size
+    int m_splitLeft = 0; // in twips of the dialog at its first size
     bool m_messagesShown = false;
     int m_typesHeight = 2520; // of Frame2, in twips
     int m_dragStartX = 0;

@@ -89,6 +89,31 @@ TEST_F(DamagedFilesTest, DroppedOnATrendWindowEachIsNamedWithItsReason)
     }
 }
 
+// A scale end in a file's header that is no number: the file is damaged, named as such, and the
+// window it was dropped on stays empty; dropped on the main window, no window opens.
+TEST_F(DamagedFilesTest, ScaleEndsThatAreNoNumbersDamageTheFile)
+{
+    constexpr int16_t kSlot = 3;
+    frmScrollTime window(kSlot);
+    frmMain main;
+    for (const auto& row : damaged.junkScales()) {
+        SCOPED_TRACE(row.name);
+        {
+            fixtures::MessageRecorder rec;
+            fixtures::DropFiles(window, {row.path});
+            EXPECT_EQ(shownAfterEvents(rec), QStringList{fixtures::UnreadableText({row})});
+            EXPECT_EQ(Slot(kSlot).gDataCount, 0);
+        }
+        fixtures::MessageRecorder rec;
+        fixtures::DropFiles(main, {row.path});
+        EXPECT_EQ(shownAfterEvents(rec), QStringList{fixtures::UnreadableText({row})});
+        for (auto& w : gTrendWin) {
+            if (w && w.data() != &window)
+                delete w.data();
+        }
+    }
+}
+
 // Several at once: one message names them all.
 TEST_F(DamagedFilesTest, SeveralDroppedTogetherShareOneMessage)
 {

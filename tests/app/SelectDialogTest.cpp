@@ -9,6 +9,7 @@
 #include "fixtures/ButtonClicks.h"
 #include "fixtures/CsvFiles.h"
 #include "fixtures/FoundationFixtures.h"
+#include "fixtures/Pictures.h"
 #include "fixtures/RecorderFiles.h"
 #include "foundation/SharedState.h"
 #include "foundation/clsCommon.h"
@@ -44,6 +45,12 @@ protected:
     {
         ShellTestBase::SetUp();
         SaveDataFolder(dataFolder());
+        dlgSelect::forgetSplitter();
+    }
+    void TearDown() override
+    {
+        dlgSelect::forgetSplitter();
+        ShellTestBase::TearDown();
     }
     QString dataFolder() const { return QDir::cleanPath(files.path(QStringLiteral("x")) + QStringLiteral("/..")); }
 
@@ -718,4 +725,50 @@ TEST_F(SelectDialogTest, LastFolderThatCannotBeSavedIsNamedAndKept)
     EXPECT_TRUE(rec.shown()[0].text.contains(file)) << rec.shown()[0].text.toStdString();
     EXPECT_EQ(content(), before);
     EXPECT_FALSE(d.isVisible());
+}
+
+// The folder tree opens wide enough to read folder names; where the user drags the splitter, it
+// stays for the dialogs opened later in the run.
+TEST_F(SelectDialogTest, FolderTreeWidthAndTheSplitterTheUserChose)
+{
+    int dragged = 0;
+    {
+        dlgSelect d;
+        d.show();
+        QApplication::processEvents();
+        const int tree = d.Dir1->width();
+        EXPECT_GE(double(tree) / (tree + d.ListView1[0]->width()), 0.4) << tree;
+        // A drag of the splitter 40 pixels to the left.
+        QWidget* split = d.picSplit;
+        const QPoint grip(split->width() / 2, split->height() / 2);
+        QTest::mousePress(split, Qt::LeftButton, {}, grip);
+        QMouseEvent move(QEvent::MouseMove, QPointF(grip - QPoint(40, 0)), split->mapToGlobal(QPointF(grip - QPoint(40, 0))),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(split, &move);
+        QTest::mouseRelease(split, Qt::LeftButton, {}, grip - QPoint(40, 0));
+        EXPECT_LT(d.Dir1->width(), tree - 30);
+        dragged = d.Dir1->width();
+        fixtures::ClickButton(d.btnCancel);
+    }
+    dlgSelect again;
+    again.show();
+    QApplication::processEvents();
+    EXPECT_EQ(again.Dir1->width(), dragged) << "the place the user chose";
+    fixtures::ClickButton(again.btnCancel);
+}
+
+// A picture of the dialog over a folder with long folder names, as it opens.
+TEST_F(SelectDialogTest, Pictures)
+{
+    if (fixtures::picturesFolder().isEmpty())
+        GTEST_SKIP() << "PLOTWISE_SHOTS not set";
+    fixtures::SessionLanguage session(folder);
+    for (const char* name : {"line_3_measurements_2024", "boiler_house_recorder"})
+        QDir(dataFolder()).mkdir(QString::fromLatin1(name));
+    qvf(QStringLiteral("a.qvf"), 1000);
+    dlgSelect d;
+    d.show();
+    QApplication::processEvents();
+    QTest::qWait(300);
+    fixtures::SessionLanguage::save(d, QStringLiteral("select_dialog"));
 }

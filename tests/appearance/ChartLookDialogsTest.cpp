@@ -8,11 +8,13 @@
 #include "appearance/frmXlblSet.h"
 #include "appearance/frmYAxesStyle.h"
 #include "dialogbase/SettingsGridCells.h"
+#include "fixtures/Pictures.h"
 #include "foundation/SharedState.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 
@@ -282,3 +284,38 @@ TEST_F(ChartLookDialogs, CircularFormStartAngleAndDirection)
 }
 
 } // namespace
+
+// The lists open in the font of the titles beside them.
+TEST_F(ChartLookDialogs, LegendListsUseTheFontOfTheirTitles)
+{
+    viewCommand<L>(15, [&](L& d) {
+        ClickOnMark(d.showBox());
+        Grid& g = d.grid();
+        const QFont titles = g.view()->verticalHeader()->font();
+        for (int row : {int(L::RowPosition), int(L::RowOrientation), int(L::RowBorder)}) {
+            SCOPED_TRACE(row);
+            clickCell(g, 1, row);
+            const QComboBox* list = g.view()->viewport()->findChild<QComboBox*>();
+            ASSERT_NE(list, nullptr);
+            EXPECT_EQ(list->font().pointSizeF(), titles.pointSizeF());
+            EXPECT_EQ(list->font().family(), titles.family());
+            EXPECT_EQ(g.cellFont(g.cellInfo(1, row)).pointSizeF(), titles.pointSizeF()) << "drawn closed";
+        }
+        ClickButton(d.cancelButton());
+    });
+}
+
+// A picture of the legend dialog with its position list open in the grid.
+TEST_F(ChartLookDialogs, LegendPicture)
+{
+    if (fixtures::picturesFolder().isEmpty())
+        GTEST_SKIP() << "PLOTWISE_SHOTS not set";
+    fixtures::SessionLanguage session(env.program);
+    viewCommand<L>(15, [&](L& d) {
+        ClickOnMark(d.showBox());
+        clickCell(d.grid(), 1, L::RowPosition);
+        QApplication::processEvents();
+        fixtures::SessionLanguage::save(d, QStringLiteral("legend_dialog"));
+        ClickButton(d.cancelButton());
+    });
+}

@@ -3,6 +3,7 @@
 
 #include "ChannelSettingsFixture.h"
 
+#include "fixtures/Pictures.h"
 #include "fixtures/ProgressWatch.h"
 #include "channelsettings/ChannelScaleCheck.h"
 #include "trendwindow/graph/DisplayStyle.h"
@@ -570,34 +571,59 @@ TEST_F(ChannelSettings, LogarithmicAxisFollowsChannelOnesFormatBeforeTheOk)
     EXPECT_FALSE(y.isLogarithmic());
 }
 
-// While OK rebuilds the chart, the dialog's own busy frame and progress bar show how far it is;
-// the window's progress window stays away.
-TEST_F(ChannelSettings, TheDialogsOwnBarShowsTheRebuild)
+// While OK rebuilds the chart, or only recomputes the values on new scales, the dialog's own busy
+// frame and progress bar show how far it is; the window's progress window stays away.
+class OwnProgressBar : public ChannelSettings {
+protected:
+    // Opens the channel settings, makes `change` and presses OK.
+    void watchOwnBar(const QString& expectedOutcome, const std::function<void(frmRECSUB&)>& change)
+    {
+        bool progressShown = false;
+        std::vector<int> values;
+        bool frameShown = false;
+        const QString outcome = openDialog([&](frmRECSUB& d) {
+            auto* bar = d.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
+            auto* frame = d.findChild<QWidget*>(QStringLiteral("Frame6"));
+            ASSERT_NE(bar, nullptr);
+            ASSERT_NE(frame, nullptr);
+            QObject::connect(bar, &QProgressBar::valueChanged, &d, [&, bar, frame](int v) {
+                values.push_back(v);
+                frameShown = frameShown || (frame->isVisible() && bar->isVisible());
+                // A picture of the dialog at work, for a look by eye (PLOTWISE_SHOTS).
+                if (values.size() == 1 && !fixtures::picturesFolder().isEmpty())
+                    d.grab().save(QDir(fixtures::picturesFolder()).filePath(QStringLiteral("channel_settings_bar_%1.png").arg(expectedOutcome)));
+            });
+            change(d);
+            fixtures::ProgressWindowWatch watch;
+            ClickButton(d.okButton());
+            progressShown = watch.shown();
+        });
+        ASSERT_EQ(outcome, expectedOutcome);
+        EXPECT_TRUE(frameShown);
+        ASSERT_GE(values.size(), 2u);
+        EXPECT_EQ(values.front(), 0);
+        EXPECT_EQ(values.back(), 100);
+        EXPECT_FALSE(progressShown) << "the window's progress window";
+    }
+};
+
+TEST_F(OwnProgressBar, ShowsTheRebuild)
 {
     Slot(kSlot).gAlarmSymbolOn = true; // the alarm symbols are drawn again as well
-    bool progressShown = false;
-    std::vector<int> values;
-    bool frameShown = false;
-    const QString outcome = openDialog([&](frmRECSUB& d) {
-        auto* bar = d.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
-        auto* frame = d.findChild<QWidget*>(QStringLiteral("Frame6"));
-        ASSERT_NE(bar, nullptr);
-        ASSERT_NE(frame, nullptr);
-        QObject::connect(bar, &QProgressBar::valueChanged, &d, [&, bar, frame](int v) {
-            values.push_back(v);
-            frameShown = frameShown || (frame->isVisible() && bar->isVisible());
-        });
-        ClickButton(d.modeButton(1));
-        fixtures::ProgressWindowWatch watch;
-        ClickButton(d.okButton());
-        progressShown = watch.shown();
-    });
-    ASSERT_EQ(outcome, QStringLiteral("CHSET"));
-    EXPECT_TRUE(frameShown);
-    ASSERT_GE(values.size(), 2u);
-    EXPECT_EQ(values.front(), 0);
-    EXPECT_EQ(values.back(), 100);
-    EXPECT_FALSE(progressShown) << "the window's progress window";
+    watchOwnBar(QStringLiteral("CHSET"), [](frmRECSUB& d) { ClickButton(d.modeButton(1)); });
+}
+
+TEST_F(OwnProgressBar, ShowsTheValuesRecomputedOnNewScales)
+{
+    // The dialog's OK once, so that the window holds the names and formats as the grid writes
+    // them; then a scale end the grid writes back in another form: one axis, only the scales
+    // change.
+    openDialog([](frmRECSUB& d) { ClickButton(d.okButton()); });
+    Slot(kSlot).gChannelTable[1].ScaleHigh = QStringLiteral("1.00E+2");
+    const std::vector<double> before = series(1);
+    watchOwnBar(QStringLiteral("TAG"), [](frmRECSUB&) {});
+    EXPECT_NE(Slot(kSlot).gChannelTable[1].ScaleHigh, QStringLiteral("1.00E+2"));
+    EXPECT_EQ(series(1), before);
 }
 
 } // namespace

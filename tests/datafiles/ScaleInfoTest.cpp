@@ -160,11 +160,20 @@ TEST_F(ScaleInfo, ZpSpanTexts)
     auto texts = typical::zp();
     texts.displays[2].low = "-1.50";
     texts.displays[3].low = "";
-    texts.displays[3].high = "abc";
+    texts.displays[3].high = "      ";
     ChannelTableReset(kSlot);
     readScales(texts.build(), 3, 4);
+    // Blank span fields give no scale.
     expectScales({{"0", "100", 1}, {"0", "100", 1}, {"-1.5", "5", 2}, {"-1.5", "5", 2},
                   {"1E+308", "-1E+308", 0}, {"1E+308", "-1E+308", 0}});
+    // A span that is no number: the file is damaged.
+    for (const char* junk : {"abc", "1.5x", "NaN", "1E+999"}) {
+        SCOPED_TRACE(junk);
+        auto damaged = typical::zp();
+        damaged.displays[2].high = junk;
+        ChannelTableReset(kSlot);
+        EXPECT_THROW(readScales(damaged.build(), 3, 0), vb::Error);
+    }
 
     // The texts carry "." as the decimal point whatever the user's locale.
     platform::ScopedUserLocale german(platform::LocaleInfo::fromName(QStringLiteral("de_DE")));

@@ -339,3 +339,23 @@ TEST(WzmRecordFile, EveryTruncationReadsOnlyWholeRecords)
         EXPECT_EQ(table.MaxRows(), wholeRecords);
     }
 }
+
+// A scale of NaN or an infinity is no number: the file is damaged.
+TEST(WzmRecordFile, ScalesThatAreNoNumbersAreRefused)
+{
+    platform::ScopedUserLocale locale(platform::LocaleInfo::fromName(QStringLiteral("en_US")));
+    for (const auto& [low, high] : {std::pair{std::numeric_limits<float>::quiet_NaN(), 10.0f},
+                                    std::pair{0.0f, std::numeric_limits<float>::infinity()},
+                                    std::pair{-std::numeric_limits<float>::infinity(), 10.0f}}) {
+        SCOPED_TRACE(std::to_string(low) + ".." + std::to_string(high));
+        fixtures::WzmFile f;
+        f.channels = {{"T", "mm", low, high, 1}};
+        f.addRecords(kFirst, 1, 2, [](int, int) { return 0.0f; });
+        ChannelTableReset(kSlot);
+        const HeaderFields file(f.build());
+        const WzmLayout layout = *ReadWzmLayout(file);
+        const auto decimals = WzmChannelDecimals(file, layout);
+        ASSERT_TRUE(decimals);
+        EXPECT_THROW(ReadRecordScaleValues(file, layout, *decimals, kSlot), vb::Error);
+    }
+}

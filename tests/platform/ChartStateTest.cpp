@@ -316,3 +316,34 @@ TEST(ChartState, SeriesGivenTheirOwnPointsKeepWhatTheyWereMadeFrom)
     EXPECT_EQ(group.series(2).y(4), 1.0);
     EXPECT_EQ(group.series(1).y(1), kHole);
 }
+
+// What a settings dialog keeps: everything comes back; the points only of the series it kept
+// them for, the others keep the points they hold when put back; labels keep their handles.
+TEST(ChartState, KeptStatePutsEverythingBack)
+{
+    auto chart = richChart();
+    const QByteArray before = saved(*chart);
+    const ChartLabel title = chart->labels().item(QStringLiteral("Title"));
+    const Chart::Kept kept = chart->keep(2);
+
+    ChartGroup group = chart->chartGroup();
+    group.series(1).setStyle({{LinePattern::Dotted, rgb(9, 9, 9), 5}, {}, {}});
+    group.series(2).setValues(std::vector<double>{1, 2}, std::vector<double>{3, 4});
+    group.setSeriesCount(4);
+    chart->axis(AxisId::Y).setMax(55);
+    chart->axis(AxisId::X).addValueLabel(5, QStringLiteral("later"));
+    chart->legend().setText(QStringLiteral("changed"));
+    chart->labels().add().setText(QStringLiteral("new"));
+    chart->setPassThrough(QStringLiteral("Legend.Flag"), 0);
+
+    chart->putBack(kept);
+    EXPECT_EQ(saved(*chart), before);
+    EXPECT_EQ(title.text(), QStringLiteral("2024/01/02 - 2024/01/03")) << "the label's handle still reaches it";
+
+    // Series 1 was kept without its points: it holds the points it has when put back.
+    group.series(1).setValues(std::vector<double>{4, 5}, std::vector<double>{6, 7});
+    chart->putBack(kept);
+    EXPECT_EQ(group.series(1).pointCount(), 2);
+    EXPECT_EQ(group.series(1).y(2), 7);
+    EXPECT_EQ(group.series(2).pointCount(), 3);
+}

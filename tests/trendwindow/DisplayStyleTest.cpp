@@ -1,3 +1,4 @@
+#include "fixtures/Pictures.h"
 #include "fixtures/SlotFixtures.h"
 #include "trendwindow/frmScrollTime.h"
 #include "datafiles/TrendSlot.h"
@@ -432,9 +433,17 @@ TEST_F(DisplayStyle, MultiScaleColumnsInBothDisplayForms)
     for (int k = 1; k <= 3; ++k) {
         SCOPED_TRACE(k);
         EXPECT_EQ(column(k)->height(), 30);
-        EXPECT_EQ(column(k)->x(), vplot.left() + 1);
+        // The scale begins at the plot's left edge; the channel's name stands left of it, whole.
+        EXPECT_EQ(column(k)->x() + column(k)->captionWidth(), vplot.left() + 1);
+        EXPECT_FALSE(column(k)->tag().isEmpty());
+        EXPECT_GE(column(k)->captionWidth(),
+                  QFontMetrics(MultiScaleColumn::labelFont()).horizontalAdvance(column(k)->tag()) + 4);
         EXPECT_EQ(column(k)->y(), vplot.top() + 2 - pixels(450) * (3 - k + 1));
     }
+
+    // A picture for a look by eye (PLOTWISE_SHOTS).
+    if (!fixtures::picturesFolder().isEmpty())
+        window.grab().save(QDir(fixtures::picturesFolder()).filePath(QStringLiteral("multiscale_vertical.png")));
 
     // The resize redraws only what is shown and changes no visibility.
     for (ScaleEntry& e : s.Entries)

@@ -542,6 +542,8 @@ TEST_F(Playback, Pictures)
         play([&](frmRenzokuForm& form) {
             form.resize(1200, 760);
             form.sizeSlider().setValue(50);
+            QApplication::processEvents();
+            fixtures::SessionLanguage::save(form, QStringLiteral("playback_opened_") + where);
             QTest::mouseClick(&form.startButton(), Qt::LeftButton);
             for (int i = 0; i < 5; ++i)
                 tick(form);
@@ -549,4 +551,26 @@ TEST_F(Playback, Pictures)
             fixtures::SessionLanguage::save(form, QStringLiteral("playback_") + where);
         });
     }
+}
+
+// The time axis is labelled from the moment the playback opens, before Start.
+TEST_F(Playback, TimeLabelsShowBeforeStart)
+{
+    ASSERT_EQ(load({channelsFile(4, 2000)}), LoadResult::Loaded);
+    play([&](frmRenzokuForm& form) {
+        const Axis x = form.chart().axis(AxisId::X);
+        ASSERT_FALSE(form.timer().isActive()) << "not started";
+        // Labels over the shown range at the chart's own step, each with its clock time.
+        const std::vector<platform::chart::ValueLabel> labels = x.valueLabels();
+        ASSERT_GE(labels.size(), 2u);
+        for (const auto& label : labels) {
+            EXPECT_GE(label.position, x.min());
+            EXPECT_LE(label.position, x.max());
+        }
+        EXPECT_FALSE(labels.front().text.isEmpty());
+        // A larger form: the labels follow the new size at once.
+        form.resize(form.width() + 300, form.height());
+        QApplication::processEvents();
+        EXPECT_FALSE(form.chart().axis(AxisId::X).valueLabels().empty());
+    });
 }

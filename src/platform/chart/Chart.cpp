@@ -1,4 +1,6 @@
 #include "platform/chart/Chart.h"
+
+#include <QBuffer>
 #include "platform/parallel/ParallelFor.h"
 
 #include "platform/chart/ChartImpl.h"
@@ -7,6 +9,7 @@
 #include "platform/shell/Clipboard.h"
 #include "platform/vbrt/Vbrt.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QKeyEvent>
@@ -55,6 +58,15 @@ template <class T, class V>
 void assignLabel(Chart::Impl& d, T& field, const V& value)
 {
     assignThen<&Chart::Impl::labelsChanged>(d, field, value);
+}
+
+// Values over an X rule with what they were made from (see Series::setValues); codeRoom as
+// SeriesData::assign.
+void storeValues(detail::SeriesData& data, LargeVector<double>&& ys, double firstX, double xStep,
+                 std::string valuesKey, LargeVector<std::int32_t>&& codeRoom = {})
+{
+    data.assign(std::move(ys), firstX, xStep, std::move(codeRoom));
+    data.setValuesKey(std::move(valuesKey));
 }
 
 } // namespace
@@ -601,6 +613,41 @@ bool Chart::loadState(QIODevice& device)
     return true;
 }
 
+Chart::Kept Chart::keep(int pointsFrom) const
+{
+    d->compactData();
+    Kept kept;
+    kept.pointsFrom = size_t(std::max(pointsFrom, 1) - 1);
+    QBuffer buffer(&kept.state);
+    buffer.open(QIODevice::WriteOnly);
+    writeChartState(d->model, buffer, kept.pointsFrom);
+    for (const LabelModel& l : d->model.labels)
+        kept.labelIds.push_back(l.id);
+    kept.nextLabelId = d->model.nextLabelId;
+    return kept;
+}
+
+void Chart::putBack(const Kept& kept)
+{
+    QBuffer buffer;
+    buffer.setData(kept.state);
+    buffer.open(QIODevice::ReadOnly);
+    std::optional<Model> model = readChartState(buffer);
+    if (!model)
+        return; // written by keep() above: cannot happen
+    auto& before = d->model.group.series;
+    auto& after = model->group.series;
+    for (size_t i = 0; i < std::min(kept.pointsFrom, after.size()); ++i) {
+        if (i < before.size())
+            after[i].data = std::move(before[i].data);
+    }
+    for (size_t i = 0; i < std::min(kept.labelIds.size(), model->labels.size()); ++i)
+        model->labels[i].id = kept.labelIds[i];
+    model->nextLabelId = kept.nextLabelId;
+    d->model = std::move(*model);
+    d->changed();
+}
+
 bool Chart::saveStateFile(const QString& path) const
 {
     return platform::writeFileAtomic(path, [this](QIODevice& file) { return saveState(file); });
@@ -725,8 +772,7 @@ void ChartGroup::setSeriesValues(std::vector<SeriesValues>&& values, double firs
         codes[i].reserve(values[i].ys.size());
     platform::parallelFor(int(values.size()), [&](int i) {
         SeriesValues& v = values[size_t(i)];
-        data[size_t(i)]->assign(std::move(v.ys), firstX, xStep, std::move(codes[size_t(i)]));
-        data[size_t(i)]->setValuesKey(std::move(v.valuesKey));
+        storeValues(*data[size_t(i)], std::move(v.ys), firstX, xStep, std::move(v.valuesKey), std::move(codes[size_t(i)]));
     });
     values.clear();
     m_chart->d->changed();
@@ -856,9 +902,7 @@ void Series::setValues(std::span<const double> ys, double firstX, double xStep)
 
 void Series::setValues(LargeVector<double>&& ys, double firstX, double xStep, std::string valuesKey)
 {
-    detail::SeriesData& data = m_chart->d->seriesAt(m_index).data;
-    data.assign(std::move(ys), firstX, xStep);
-    data.setValuesKey(std::move(valuesKey));
+    storeValues(m_chart->d->seriesAt(m_index).data, std::move(ys), firstX, xStep, std::move(valuesKey));
     m_chart->d->changed();
 }
 

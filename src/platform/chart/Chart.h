@@ -72,6 +72,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -815,6 +816,20 @@ public:
     bool loadState(QIODevice& device);
     bool saveStateFile(const QString& path) const; // temporary file renamed over the old one
     bool loadStateFile(const QString& path);
+
+    // What a settings dialog keeps at open to put the chart back exactly as it was on Cancel:
+    // everything the saved state holds (so every field of the chart, a later one as well), with
+    // the points of the series from `pointsFrom` (1-based) on only; the series before it keep,
+    // when put back, the points they hold then (a series that no longer exists comes back
+    // without points). Keeping and putting back cannot fail.
+    struct Kept {
+        QByteArray state;
+        std::vector<int> labelIds;
+        int nextLabelId = 1;
+        size_t pointsFrom = 0; // 0-based
+    };
+    Kept keep(int pointsFrom = std::numeric_limits<int>::max()) const;
+    void putBack(const Kept& kept);
 
     // A rubber band over the chart (pixels; outline and a light fill), drawn without drawing
     // the series again; an empty rectangle removes it.

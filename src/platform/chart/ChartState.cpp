@@ -313,10 +313,10 @@ void actionMapFields(IO& io, T& a)
 // ---------------------------------------------------------------------------------------------
 // Series data: the X rule or array, the Y values and the point styles
 
-void writeSeriesData(Writer& w, const SeriesModel& s)
+void writeSeriesData(Writer& w, const SeriesModel& s, bool points)
 {
     const SeriesData& d = s.data;
-    const int n = d.count();
+    const int n = points ? d.count() : 0;
     w.u32(quint32(n));
     w.bytes.reserve(w.bytes.size() + qsizetype(n) * (d.hasXRule() ? 8 : 16) + 64);
     if (d.hasXRule()) {
@@ -537,7 +537,7 @@ Model parse(Reader& file)
 
 } // namespace
 
-bool writeChartState(const Model& model, QIODevice& device)
+bool writeChartState(const Model& model, QIODevice& device, size_t pointsFrom)
 {
     Writer head;
     head.bytes.append(kMagic, 8);
@@ -591,10 +591,11 @@ bool writeChartState(const Model& model, QIODevice& device)
         for (const QString& label : model.group.seriesLabels)
             w.str(label);
     });
-    for (const SeriesModel& s : model.group.series) {
+    for (size_t i = 0; i < model.group.series.size(); ++i) {
+        const SeriesModel& s = model.group.series[i];
         section(SeriesTag, [&](Writer& w) {
             seriesStyleFields(w, s);
-            writeSeriesData(w, s);
+            writeSeriesData(w, s, i >= pointsFrom);
             w.boolean(s.countsForAxes);
             w.str(s.symbolPicture);
         });

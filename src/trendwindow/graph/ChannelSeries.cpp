@@ -302,13 +302,15 @@ void frmScrollTime::CH_DataSet(const std::function<void(int)>& progress, bool al
     Form_Resize();
 }
 
-void frmScrollTime::ScaleCalculateSet()
+void frmScrollTime::ScaleCalculateSet(const std::function<void(int)>& progress)
 {
     Chart* trend = ui.Chart2D1[0];
     ChartGroup group = trend->chartGroup();
     trend->setBatch(true);
     const int16_t n = int16_t(std::min<int>(Slot(mWindowNo).gChCount, group.seriesCount()));
-    fillChannelSeries(*this, n, -1);
+    if (progress)
+        progress(0);
+    fillChannelSeries(*this, n, -1, progress);
     Y_AxisSet(1, Slot(mWindowNo).gYAxisCh[0], 1);
     if (Slot(mWindowNo).gScaleSetting.ScaleMode != 2)
         Y_AxisSet(1, Slot(mWindowNo).gYAxisCh[1], 2);
@@ -338,7 +340,7 @@ void frmScrollTime::applyChannelSettings(const ChannelApply& how)
 {
     const int16_t w = mWindowNo;
     if (!how.rebuild || Slot(w).gChCount <= 0) {
-        ScaleCalculateSet();
+        ScaleCalculateSet(how.progress);
         return;
     }
     Chart* trend = ui.Chart2D1[0];

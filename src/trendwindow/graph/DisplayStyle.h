@@ -45,9 +45,14 @@ public:
     void setScale(const ScaleEntry& entry, bool vertical, platform::chart::Rgb lineColor,
                   platform::chart::Rgb background);
     // The channel the column belongs to: its tag stands over the column in the channel's colour
-    // (horizontal form; the column then begins kCaptionHeight pixels above the plot).
-    void setChannel(const QString& tag, const QColor& colour);
+    // (horizontal form; the column then begins kCaptionHeight pixels above the plot), or left of
+    // the row (vertical form; the row then begins `captionWidth` pixels left of the plot).
+    void setChannel(const QString& tag, const QColor& colour, int captionWidth = 0);
     static constexpr int kCaptionHeight = 16;
+    // The room of the tag left of a row (vertical form), in pixels; 0 in the horizontal form.
+    int captionWidth() const { return m_vertical ? m_captionWidth : 0; }
+    // The widest room a row's tag takes.
+    static constexpr int kMaxCaptionWidth = 120;
     // Clears the drawing.
     void clearScale();
     bool hasScale() const { return m_drawn; }
@@ -82,6 +87,7 @@ private:
     QColor m_background;
     QString m_tag;
     QColor m_tagColour;
+    int m_captionWidth = 0;
     std::vector<QString> m_labels;
 };
 

@@ -5,6 +5,7 @@
 // (0 the minimum, 15 the maximum). Each window works on its own chart and its own copy of the
 // positions, taken when its data was loaded, since the message table serves every window.
 
+#include "datafiles/ScaleText.h"
 #include "foundation/Language.h"
 #include "platform/chart/Chart.h"
 #include "platform/vbrt/Vbrt.h"
@@ -23,14 +24,7 @@ const QString kMarkerText = QStringLiteral("MarkerText");
 
 std::optional<double> NumberOfText(const QString& text)
 {
-    if (!vb::IsNumeric(text))
-        return std::nullopt;
-    try {
-        const double v = vb::CDbl(text);
-        return std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
-    } catch (const vb::Error&) {
-        return std::nullopt;
-    }
+    return datafiles::ScaleTextNumber(text);
 }
 
 std::optional<double> MessageLabelHeight(const QString& position, double yMin, double yMax)

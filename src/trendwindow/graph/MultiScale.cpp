@@ -131,10 +131,11 @@ void MultiScaleColumn::setScale(const ScaleEntry& entry, bool vertical, Rgb line
     update();
 }
 
-void MultiScaleColumn::setChannel(const QString& tag, const QColor& colour)
+void MultiScaleColumn::setChannel(const QString& tag, const QColor& colour, int captionWidth)
 {
     m_tag = tag;
     m_tagColour = colour;
+    m_captionWidth = std::max(captionWidth, 0);
     update();
 }
 
@@ -165,11 +166,11 @@ int MultiScaleColumn::widthFor(const std::vector<QString>& labels, int minimum)
 
 QPointF MultiScaleColumn::unitPoint(double x, double y) const
 {
-    const double W = std::max(1, width() - 1);
+    const double W = std::max(1, width() - captionWidth() - 1);
     const double H = std::max(1, height() - captionHeight() - 1);
     const double xUnits = m_vertical ? 1000.0 : 100.0;
     const double yUnits = m_vertical ? 100.0 : 1000.0;
-    return QPointF(x / xUnits * W, (1.0 - y / yUnits) * H + captionHeight());
+    return QPointF(x / xUnits * W + captionWidth(), (1.0 - y / yUnits) * H + captionHeight());
 }
 
 std::vector<QRectF> MultiScaleColumn::labelBoxes() const
@@ -211,11 +212,13 @@ void MultiScaleColumn::paintEvent(QPaintEvent*)
     const QFont font = labelFont();
     const QFontMetrics fm(font);
     p.setFont(font);
-    // The horizontal form names its channel over the scale.
-    if (captionHeight() > 0 && !m_tag.isEmpty()) {
+    // The horizontal form names its channel over the scale, the vertical form left of its row.
+    if (!m_tag.isEmpty() && (captionHeight() > 0 || captionWidth() > 0)) {
         p.setPen(m_tagColour.isValid() ? m_tagColour : m_line);
-        const QRect box(0, 0, width(), captionHeight());
-        p.drawText(box, Qt::AlignHCenter | Qt::AlignVCenter, fm.elidedText(m_tag, Qt::ElideRight, width()));
+        const bool over = captionHeight() > 0;
+        const QRect box = over ? QRect(0, 0, width(), captionHeight()) : QRect(0, 0, captionWidth() - 4, height());
+        p.drawText(box, (over ? Qt::AlignHCenter : Qt::AlignRight) | Qt::AlignVCenter,
+                   fm.elidedText(m_tag, Qt::ElideRight, box.width()));
     }
     const auto line = [&](double x1, double y1, double x2, double y2) {
         p.drawLine(unitPoint(x1, y1), unitPoint(x2, y2));
@@ -349,19 +352,23 @@ void frmScrollTime::MultiScaleColumnDraw(int16_t k, int16_t c, int16_t n, bool v
     const QPoint origin = trend->pos();
     auto* column = static_cast<MultiScaleColumn*>(ui.picMultiScale[size_t(k - 1)]);
     const int behind = n - k + 1; // columns between this one and the plot, itself included
+    int tagRoom = 0;
     if (!vertical) {
         const int width = columnWidthPx(Slot(mWindowNo).gScaleSetting);
         const int caption = MultiScaleColumn::kCaptionHeight;
         column->setGeometry(origin.x() + plot.left() + 1 - width * behind, origin.y() + plot.top() + 1 - caption, width,
                             std::max(1, plot.height() - bw - 2) + caption);
     } else {
-        column->setGeometry(origin.x() + plot.left() + 1, origin.y() + plot.top() + 2 - pixelsOf(kRowPitchTwips) * behind,
-                            std::max(1, plot.width() - bw - 2), kRowHeight);
+        // The row's tag stands in the chart's margin left of the plot.
+        tagRoom = std::clamp(plot.left() - 2, 0, MultiScaleColumn::kMaxCaptionWidth);
+        column->setGeometry(origin.x() + plot.left() + 1 - tagRoom, origin.y() + plot.top() + 2 - pixelsOf(kRowPitchTwips) * behind,
+                            std::max(1, plot.width() - bw - 2) + tagRoom, kRowHeight);
     }
     column->raise();
     const Rgb background = area.background() == kNoColor ? trend->backgroundColor() : area.background();
     column->setScale(Slot(mWindowNo).gScaleSetting.Entries[size_t(c - 1)], vertical, Rgb(uint32_t(Slot(mWindowNo).gYAxisColor)), background);
-    column->setChannel(vb::Trim(Slot(mWindowNo).gFileHeader[c].Tag), toQColor(Rgb(uint32_t(Slot(mWindowNo).gFileHeader[c].Color))));
+    column->setChannel(vb::Trim(Slot(mWindowNo).gFileHeader[c].Tag), toQColor(Rgb(uint32_t(Slot(mWindowNo).gFileHeader[c].Color))),
+                       tagRoom);
 }
 
 void frmScrollTime::HiddenChannelSeriesSet()

@@ -1,0 +1,43 @@
+#include "datafiles/ScaleText.h"
+
+#include "platform/vbrt/Vbrt.h"
+
+#include <cmath>
+
+namespace datafiles {
+
+std::optional<double> ScaleTextNumber(const QString& text)
+{
+    if (!vb::IsNumeric(text))
+        return std::nullopt;
+    try {
+        const double v = vb::CDbl(text);
+        return std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
+    } catch (const vb::Error&) {
+        return std::nullopt; // beyond the range of a double
+    }
+}
+
+double FileScaleEnd(const QString& text)
+{
+    const std::optional<double> v = ScaleTextNumber(text);
+    if (!v)
+        throw vb::Error(13);
+    return *v;
+}
+
+void LowerScaleEnd(QString& low, double value, const QString& text)
+{
+    const std::optional<double> now = ScaleTextNumber(low);
+    if (!now || value < *now)
+        low = text;
+}
+
+void RaiseScaleEnd(QString& high, double value, const QString& text)
+{
+    const std::optional<double> now = ScaleTextNumber(high);
+    if (!now || value > *now)
+        high = text;
+}
+
+} // namespace datafiles

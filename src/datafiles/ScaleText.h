@@ -1,0 +1,40 @@
+#pragma once
+// The one reader of scale-end texts (a channel's scale low and high, as the window's channel
+// settings and the data files hold them) and its one failure rule.
+//
+// A scale end is a finite number in the user's form: what vb::IsNumeric accepts and vb::CDbl
+// reads (a sign, digits, the user's decimal separator, an exponent, blanks around it), as
+// vb::CStr writes it. Every other text is none: a blank text, words, NaN, an infinity, and a
+// number beyond the range of a double ("1E+400").
+//
+// Who takes which rule:
+//  - The data-file readers take FileScaleEnd: a scale text a file gives that is no number means
+//    the file is damaged. It raises vb::Error 13, which the loaders turn into the damaged-file
+//    message naming the file; the load ends and the window stays as it was (or empty). The
+//    callers: ScaleInfo (the QV header scales; the ZP span texts, where a blank field gives no
+//    scale) and WzmRecordFile (the record files' scales, a NaN or infinite value included).
+//  - The display side takes ScaleTextNumber: it reads the settings the program itself wrote
+//    (ReadScaleEnds in trendwindow/ValueTexts and everything that reads scales through it: the
+//    multi-scale display, the percentages, the graph build). A text that is no number gives
+//    nothing there, and the caller falls back to an unset scale; it never throws.
+// The unset marks (1E308 for a low end, -1E308 for a high end) are numbers to both.
+
+#include <QString>
+
+#include <optional>
+
+namespace datafiles {
+
+// The number of a scale-end text; nothing for a text that is no finite number. Never throws.
+std::optional<double> ScaleTextNumber(const QString& text);
+
+// The number of a scale-end text read from a data file; vb::Error 13 (the file is damaged) for a
+// text that is no finite number.
+double FileScaleEnd(const QString& text);
+
+// The merge of the files of one load: a low end goes down to `value` (a high end up to it) and
+// takes its text; an end that holds no number (ScaleTextNumber) always takes it.
+void LowerScaleEnd(QString& low, double value, const QString& text);
+void RaiseScaleEnd(QString& high, double value, const QString& text);
+
+} // namespace datafiles
