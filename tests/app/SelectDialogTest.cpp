@@ -733,7 +733,7 @@ TEST_F(SelectDialogTest, FolderTreeWidthAndTheSplitterTheUserChose)
 {
     int dragged = 0;
     {
-        dlgSelect d;
+        dlgSelect d(1, {}, DataFileType::None);
         d.show();
         QApplication::processEvents();
         const int tree = d.Dir1->width();
@@ -750,7 +750,7 @@ TEST_F(SelectDialogTest, FolderTreeWidthAndTheSplitterTheUserChose)
         dragged = d.Dir1->width();
         fixtures::ClickButton(d.btnCancel);
     }
-    dlgSelect again;
+    dlgSelect again(1, {}, DataFileType::None);
     again.show();
     QApplication::processEvents();
     EXPECT_EQ(again.Dir1->width(), dragged) << "the place the user chose";
@@ -766,7 +766,7 @@ TEST_F(SelectDialogTest, Pictures)
     for (const char* name : {"line_3_measurements_2024", "boiler_house_recorder"})
         QDir(dataFolder()).mkdir(QString::fromLatin1(name));
     qvf(QStringLiteral("a.qvf"), 1000);
-    dlgSelect d;
+    dlgSelect d(1, {}, DataFileType::None);
     d.show();
     QApplication::processEvents();
     QTest::qWait(300);
