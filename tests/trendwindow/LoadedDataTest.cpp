@@ -187,6 +187,15 @@ TEST_F(LoadedData, EverySeriesHoldsWhatItsCellsReadAs)
                 v.value = float(v.code) / 7.0f;
         cases.push_back({"YQ: floats", "Y1.Y7F", f.build()});
     }
+    {
+        fixtures::WzmFile f;
+        for (int c = 0; c < 3; ++c)
+            f.channels.push_back({"W" + QByteArray::number(c), "mm", -100, 1000, float(c)});
+        f.addRecords(QDateTime(QDate(2014, 3, 5), QTime(10, 20, 30)), 1, kSamples, [&](int k, int c) {
+            return c == 2 && k % 5 == 0 ? 1.0e6f + float(k) : float(code(k, c)) / 7.0f;
+        });
+        cases.push_back({"WZM: codes and values beyond them", "R1.WZM", f.build()});
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         window.fileSet().mFileNames = QStringList{folder.write(c.name, c.bytes)};
