@@ -185,6 +185,12 @@ bool clsStorage::TakeLoadedCodes(int32_t col, platform::LargeVector<int32_t>& co
     return loadedCovers(col) && m_loaded.takeCodes(col, codes, scale);
 }
 
+void clsStorage::ReleaseLoadedNumbers(std::span<const int32_t> cols) const
+{
+    for (const int32_t col : cols)
+        m_loaded.drop(col);
+}
+
 void clsStorage::makeNumbers(int32_t col) const
 {
     platform::LargeVector<double>& numbers = m_numbers[size_t(col)];

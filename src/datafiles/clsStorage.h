@@ -133,6 +133,9 @@ public:
     // LoadedNumbers::takeCodes) for rows 1..MaxRows(); false, nothing given, when the column has
     // none or they have no such form. The column's numbers are then read from its cells again.
     bool TakeLoadedCodes(int32_t col, platform::LargeVector<int32_t>& codes, double& scale) const;
+    // Gives back the loaded numbers of these columns (read once, by a reader that keeps what it
+    // made of them); their numbers are read from the cells from then on.
+    void ReleaseLoadedNumbers(std::span<const int32_t> cols) const;
     // Makes the numbers of several columns at once, on several threads.
     void MakeColumnNumbers(std::span<const int32_t> cols) const;
     void ReleaseNumbers() const;

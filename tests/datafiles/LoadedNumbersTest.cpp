@@ -252,6 +252,11 @@ TEST(LoadedNumbers, TheTableServesThemUntilTheColumnChanges)
     EXPECT_EQ(column(2), (std::vector<double>{1, 2, 3})) << "released";
 
     adopt(3, separator);
+    const int32_t read[] = {2};
+    table.ReleaseLoadedNumbers(read);
+    EXPECT_EQ(column(2), (std::vector<double>{1, 2, 3})) << "given back after use";
+
+    adopt(3, separator);
     table.SetText(2, 3, QStringLiteral("7"));
     EXPECT_EQ(column(2), (std::vector<double>{1, 2, 7})) << "a changed cell";
     adopt(2, separator);

@@ -219,6 +219,13 @@ static void fillSeries(ChartGroup group, const clsStorage& table, const std::vec
                 }
             }
         });
+        // The chart holds what the loader's numbers gave: they need not be held beside it.
+        std::vector<int32_t> used;
+        for (const Job& job : jobs) {
+            const std::vector<int32_t> cols = columnsOf(job.fill->setting);
+            used.insert(used.end(), cols.begin(), cols.end());
+        }
+        table.ReleaseLoadedNumbers(used);
         std::vector<ChartGroup::SeriesValues> values;
         for (Job& job : jobs)
             values.push_back({job.fill->series, std::move(job.ys), std::move(job.key), std::move(job.codes), job.codeScale});
