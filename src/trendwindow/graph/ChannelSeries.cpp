@@ -135,7 +135,8 @@ static std::vector<int32_t> columnsOf(const datafiles::ChannelSettingEntry& sett
 // them already (its values carry the name valuesKey gives them). The series are made a few at a
 // time, each batch on several threads, each series from its columns' cells a run of rows at a
 // time, so that a large window never holds whole columns of numbers beside the table and the
-// chart's values.
+// chart's values. Right after a load the columns' numbers come from what the loader handed over
+// instead (a channel's own values as they stand), which is given back once used.
 static void fillSeries(ChartGroup group, const clsStorage& table, const std::vector<SeriesFill>& fills,
                        const std::function<void(int)>& progress = {})
 {
