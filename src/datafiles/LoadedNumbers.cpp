@@ -30,7 +30,7 @@ double decoded(int32_t code, int scale)
 LoadedNumbers::LoadedNumbers(int32_t channels, int32_t rows, int32_t runRows, QString separator)
     : m_rows(std::max(rows, 0)), m_runRows(std::max(runRows, 1)), m_separator(std::move(separator))
 {
-    const size_t runs = size_t(m_rows + m_runRows - 1) / size_t(m_runRows);
+    const size_t runs = size_t((int64_t(m_rows) + m_runRows - 1) / m_runRows);
     m_columns.resize(size_t(std::max(channels, 0)) + 1);
     for (size_t c = 1; c < m_columns.size(); ++c) {
         Column& column = m_columns[c];
