@@ -37,11 +37,15 @@ public:
     template <typename Make>
     void make(Make make)
     {
-        for (size_t i = m_cells.size(); i < m_codes.size(); ++i)
+        for (size_t i = m_cells.size(); i < m_codes.size(); ++i) {
             m_cells.push_back(clsStorage::MakeCell(make(m_codes[i])));
+            m_numbers.push_back(clsStorage::NumberOfCell(m_cells.back()));
+        }
     }
     // The cell of a code noted and made.
     const Cell& at(uint16_t code) const { return m_cells[m_places[code]]; }
+    // What the cell of a code noted and made reads as.
+    double number(uint16_t code) const { return m_numbers[m_places[code]]; }
     bool empty() const { return m_codes.empty(); }
 
 private:
@@ -51,6 +55,7 @@ private:
     std::unique_ptr<uint32_t[]> m_places;
     std::vector<uint16_t> m_codes;
     std::vector<Cell> m_cells;
+    std::vector<double> m_numbers;
 };
 
 } // namespace datafiles

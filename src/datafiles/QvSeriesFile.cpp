@@ -7,6 +7,7 @@
 #include "datafiles/clsStorage.h"
 #include "foundation/Language.h"
 #include "foundation/SmallModules.h"
+#include "platform/locale/LocaleInfo.h"
 #include "platform/parallel/ParallelFor.h"
 
 #include <algorithm>
@@ -164,6 +165,7 @@ void QvSamplesToTable(const HeaderFields& file, const QvHeader& header, const Qv
     // tells which are made.
     struct CellCache {
         std::unique_ptr<Cell[]> cells;
+        std::unique_ptr<double[]> numbers; // what each code's cell reads as, once all are made
         std::vector<uint64_t> made;
         void prepare()
         {
@@ -200,6 +202,11 @@ void QvSamplesToTable(const HeaderFields& file, const QvHeader& header, const Qv
                     : cache.add(code, clsStorage::MakeCell(exponent ? StatusTextOfValue(b, pos, d)
                                                                     : ValueCodeToText(int16_t(code), d)));
     };
+    const auto valueNumber = [&](int64_t pos, int32_t column) {
+        const int32_t d = forms.decimals[size_t(column)];
+        const CellCache& cache = forms.exponent[size_t(column)] != 0 ? exponentCells[size_t(d)] : valueCells[size_t(d)];
+        return cache.numbers[word(pos)];
+    };
     const int64_t w = header.sampleWidth();
     const bool pairs = header.dataType == 4;
     const int64_t q = header.dataOffset;
@@ -218,8 +225,9 @@ void QvSamplesToTable(const HeaderFields& file, const QvHeader& header, const Qv
             }
         }
     }
-    // One sample's cells; `put` is SetCell, or FillCell where several threads write.
-    const auto sampleCells = [&](int32_t s, auto put) {
+    // One sample's cells; `put` is SetCell, or FillCell where several threads write; `number`
+    // gets each value's column (from 1) and the position of its code.
+    const auto sampleCells = [&](int32_t s, auto put, auto number) {
         const int32_t row = firstRow + s;
         int64_t at = header.dataOffset + int64_t(s - 1) * header.channelCount * w;
         for (int32_t c = 1; c <= header.channelCount; ++c, at += w) {
@@ -230,9 +238,12 @@ void QvSamplesToTable(const HeaderFields& file, const QvHeader& header, const Qv
                 put(2 * (col + channelOffset), row, valueCell(at, col));
                 put(2 * (col + 1 + channelOffset) - 1, row, alarm);
                 put(2 * (col + 1 + channelOffset), row, valueCell(at + 2, col + 1));
+                number(col, at);
+                number(col + 1, at + 2);
             } else {
                 put(2 * (c + channelOffset) - 1, row, alarmCell(at + 2));
                 put(2 * (c + channelOffset), row, valueCell(at, c));
+                number(c, at);
             }
         }
     };
@@ -241,7 +252,8 @@ void QvSamplesToTable(const HeaderFields& file, const QvHeader& header, const Qv
     constexpr int64_t kManyCells = 1 << 18;
     if (int64_t(header.sampleCount) * header.columnCount() < kManyCells) {
         for (int32_t s = 1; s <= header.sampleCount; ++s) {
-            sampleCells(s, [&](int32_t col, int32_t row, const Cell& cell) { table.SetCell(col, row, cell); });
+            sampleCells(s, [&](int32_t col, int32_t row, const Cell& cell) { table.SetCell(col, row, cell); },
+                        [](int32_t, int64_t) {});
             if (progress)
                 progress(s);
         }
@@ -250,11 +262,13 @@ void QvSamplesToTable(const HeaderFields& file, const QvHeader& header, const Qv
     // A large one: the cells of every code of each kind of column are made first (side by side),
     // so that the lookups only read, and the rows are then written by several threads.
     std::vector<std::function<void()>> makers;
-    const auto makeAll = [&makers](CellCache& cache, std::function<QString(uint16_t)> text) {
+    const auto makeAll = [&makers](CellCache& cache, std::function<QString(uint16_t)> text, bool values = true) {
         cache.prepare();
-        makers.emplace_back([&cache, text = std::move(text)] {
+        makers.emplace_back([&cache, text = std::move(text), values] {
             for (uint32_t code = 0; code < (uint32_t(1) << 16); ++code)
                 cache.add(uint16_t(code), clsStorage::MakeCell(text(uint16_t(code))));
+            if (values)
+                cache.numbers = clsStorage::CellNumbers(cache.cells.get(), size_t(1) << 16);
         });
     };
     const auto wordBytes = [](uint16_t code) {
@@ -263,7 +277,7 @@ void QvSamplesToTable(const HeaderFields& file, const QvHeader& header, const Qv
         bytes[1] = char(code >> 8);
         return ByteReader(bytes);
     };
-    makeAll(alarmCells, [&](uint16_t code) { return QvAlarmText(wordBytes(code), 0); });
+    makeAll(alarmCells, [&](uint16_t code) { return QvAlarmText(wordBytes(code), 0); }, false);
     std::array<bool, 5> valueKinds{};
     std::array<bool, 4> exponentKinds{};
     for (int32_t column = 1; column <= header.columnCount(); ++column) {
@@ -278,16 +292,34 @@ void QvSamplesToTable(const HeaderFields& file, const QvHeader& header, const Qv
     table.ReleaseNumbers();
     constexpr int32_t kRun = 8192;
     constexpr int32_t kPiece = 1024;
+    // A file that fills the whole table hands the numbers of its cells over with them.
+    const bool whole = firstRow == 0 && channelOffset == 0 && table.MaxRows() == header.sampleCount &&
+                       table.MaxCols() == 2 * header.columnCount();
+    LoadedNumbers numbers = whole ? LoadedNumbers(header.columnCount(), header.sampleCount, kPiece,
+                                                  platform::userLocale().decimalSeparator)
+                                  : LoadedNumbers();
     for (int32_t first = 1; first <= header.sampleCount; first += kRun) {
         const int32_t last = std::min(header.sampleCount, first + kRun - 1);
         platform::parallelFor((last - first) / kPiece + 1, [&](int piece) {
-            const int32_t to = std::min(last, first + piece * kPiece + kPiece - 1);
-            for (int32_t s = first + piece * kPiece; s <= to; ++s)
-                sampleCells(s, [&](int32_t col, int32_t row, const Cell& cell) { table.FillCell(col, row, cell); });
+            const int32_t from = first + piece * kPiece;
+            const int32_t to = std::min(last, from + kPiece - 1);
+            std::vector<LoadedNumbers::Run> runs;
+            if (whole) {
+                for (int32_t column = 1; column <= header.columnCount(); ++column)
+                    runs.push_back(numbers.run(2 * column, from));
+            }
+            for (int32_t s = from; s <= to; ++s)
+                sampleCells(s, [&](int32_t col, int32_t row, const Cell& cell) { table.FillCell(col, row, cell); },
+                            [&](int32_t column, int64_t pos) {
+                                if (whole)
+                                    runs[size_t(column - 1)].add(valueNumber(pos, column));
+                            });
         });
         if (progress)
             progress(last);
     }
+    if (whole)
+        table.AdoptLoadedNumbers(std::move(numbers));
 }
 
 int QvCommentsToTable(const HeaderFields& file, const QvHeader& header, TextTable& table, int usedRows)

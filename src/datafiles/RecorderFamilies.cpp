@@ -8,6 +8,7 @@
 #include "datafiles/YqLayoutFile.h"
 #include "datafiles/ZpSeriesFile.h"
 #include "datafiles/clsStorage.h"
+#include "platform/locale/LocaleInfo.h"
 #include "platform/parallel/ParallelFor.h"
 
 #include <algorithm>
@@ -87,14 +88,18 @@ public:
         // Every slot starts as the cell of one word, so that a lookup of that word is right too.
         m_words.assign(size_t(1) << m_bits, kNone);
         m_cells.assign(size_t(1) << m_bits, clsStorage::MakeCell(SentinelToStatusText(MsbinToSingle(kNone))));
+        m_numbers.assign(size_t(1) << m_bits, clsStorage::NumberOfCell(m_cells[0]));
     }
-    const Cell& of(uint32_t word)
+    // The cell of a word, and what it reads as.
+    const Cell& of(uint32_t word, double& number)
     {
         const size_t slot = size_t((word * 0x9E3779B1u) >> (32 - m_bits));
         if (m_words[slot] != word) {
             m_words[slot] = word;
             m_cells[slot] = clsStorage::MakeCell(SentinelToStatusText(MsbinToSingle(word)));
+            m_numbers[slot] = clsStorage::NumberOfCell(m_cells[slot]);
         }
+        number = m_numbers[slot];
         return m_cells[slot];
     }
 
@@ -104,6 +109,7 @@ private:
     int m_bits = 4;
     std::vector<uint32_t> m_words;
     std::vector<Cell> m_cells;
+    std::vector<double> m_numbers;
 };
 
 // The tables of float cells of one load: a piece of rows takes one, and gives it back for the
@@ -216,12 +222,22 @@ void FamilySamplesToTable(const HeaderFields& file, const FamilyHeader& header, 
 
     // The rows, in runs that several threads share; the caller hears the progress between runs.
     constexpr int32_t kRun = 8192;
+    constexpr int32_t kPiece = 1024;
+    // A file that fills the whole table hands the numbers of its cells over with them.
+    const bool whole = firstRow == 0 && channelOffset == 0 && table.MaxRows() == header.sampleCount &&
+                       table.MaxCols() == 2 * columns;
+    LoadedNumbers numbers = whole ? LoadedNumbers(columns, header.sampleCount, kPiece, platform::userLocale().decimalSeparator)
+                                  : LoadedNumbers();
     for (int32_t first = 1; first <= header.sampleCount; first += kRun) {
         const int32_t last = std::min(header.sampleCount, first + kRun - 1);
-        constexpr int32_t kPiece = 1024;
         platform::parallelFor((last - first) / kPiece + 1, [&](int piece) {
             const int32_t from = first + piece * kPiece;
             const int32_t to = std::min(last, from + kPiece - 1);
+            std::vector<LoadedNumbers::Run> runs;
+            if (whole) {
+                for (int32_t c = 1; c <= columns; ++c)
+                    runs.push_back(numbers.run(2 * c, from));
+            }
             // Float samples: the cells of the words met before, by word (recorded values repeat).
             std::unique_ptr<FloatCells> recent = floats ? floatCells.take() : nullptr;
             for (int32_t s = from; s <= to; ++s) {
@@ -238,10 +254,16 @@ void FamilySamplesToTable(const HeaderFields& file, const FamilyHeader& header, 
                         alarm = data[record + col.status + 1] & 0x0Fu;
                     }
                     table.FillCell(2 * (c + channelOffset) - 1, row, alarmCells[alarm]);
-                    if (floats)
-                        table.FillCell(2 * (c + channelOffset), row, recent->of(le32(record + col.value)));
-                    else
-                        table.FillCell(2 * (c + channelOffset), row, cacheOf(c).at(codeAt(record, c)));
+                    double number = 0.0;
+                    if (floats) {
+                        table.FillCell(2 * (c + channelOffset), row, recent->of(le32(record + col.value), number));
+                    } else {
+                        const uint16_t code = codeAt(record, c);
+                        table.FillCell(2 * (c + channelOffset), row, cacheOf(c).at(code));
+                        number = cacheOf(c).number(code);
+                    }
+                    if (whole)
+                        runs[size_t(c - 1)].add(number);
                 }
             }
             if (recent)
@@ -250,6 +272,8 @@ void FamilySamplesToTable(const HeaderFields& file, const FamilyHeader& header, 
         if (progress)
             progress(last);
     }
+    if (whole)
+        table.AdoptLoadedNumbers(std::move(numbers));
 }
 
 LayoutHeader ReadLayoutHeader(HeaderFields& file, HeaderKind kind)

@@ -19,6 +19,13 @@ public:
 
     // The file's bytes; valid while this object lives (copies share them and do not own them).
     const QByteArray& bytes() const { return m_view; }
+    // Bytes from..to-1 are read no more: the memory of their whole pages goes back to the system
+    // (they then read as zero).
+    void discard(qsizetype from, qsizetype to)
+    {
+        if (from < to && from >= 0 && to <= m_view.size())
+            m_buffer.discard(size_t(from), size_t(to));
+    }
 
 private:
     platform::ZeroedBuffer m_buffer{platform::ZeroedBuffer::HugePages};

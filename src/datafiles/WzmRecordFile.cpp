@@ -8,7 +8,9 @@
 #include "datafiles/Sec2000.h"
 #include "datafiles/WindowTables.h"
 #include "datafiles/clsStorage.h"
+#include "platform/locale/LocaleInfo.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -166,14 +168,19 @@ WzmRecordsEnd WzmRecordsToTable(const HeaderFields& file, const WzmLayout& layou
     using Cell = clsStorage::Cell;
     // The cells of the 16-bit codes are made once per decimals and then copied.
     std::array<CodeCells, kMaxDecimals + 1> codeCells;
-    const auto valueCell = [&](float value, int32_t d) -> Cell {
+    // A value's cell, and what the cell reads as.
+    const auto valueCell = [&](float value, int32_t d, double& number) -> Cell {
         const auto code = sixteenBitCode(value, d);
-        if (!code)
-            return clsStorage::MakeCell(WzmValueText(value, d));
+        if (!code) {
+            const Cell cell = clsStorage::MakeCell(WzmValueText(value, d));
+            number = clsStorage::NumberOfCell(cell);
+            return cell;
+        }
         CodeCells& cache = codeCells[size_t(d)];
         const uint16_t word = uint16_t(*code);
         if (cache.need(word))
             cache.make([d](uint16_t c) { return ValueCodeToText(int16_t(c), d); });
+        number = cache.number(word);
         return cache.at(word);
     };
     const Cell alarm = clsStorage::MakeCell(QStringLiteral("0000"));
@@ -182,6 +189,14 @@ WzmRecordsEnd WzmRecordsToTable(const HeaderFields& file, const WzmLayout& layou
     // Record files carry no alarms: every alarm cell is the column's common cell.
     for (int32_t c = 1; c <= channels; ++c)
         table.SetCommonCell(2 * c - 1, alarm, firstRow + 1, firstRow + layout.recordCount);
+    // A file that fills the whole table hands the numbers of its cells over with them.
+    const bool whole = firstRow == 0 && table.MaxRows() == layout.recordCount && table.MaxCols() == 2 * channels;
+    LoadedNumbers numbers = whole ? LoadedNumbers(channels, layout.recordCount, std::max(layout.recordCount, 1),
+                                                  platform::userLocale().decimalSeparator)
+                                  : LoadedNumbers();
+    std::vector<LoadedNumbers::Run> runs;
+    for (int32_t c = 1; whole && c <= channels; ++c)
+        runs.push_back(numbers.run(2 * c, 1));
     int64_t previous = 0;
     for (int32_t k = 1; k <= layout.recordCount; ++k) {
         if (k >= 2) {
@@ -197,11 +212,18 @@ WzmRecordsEnd WzmRecordsToTable(const HeaderFields& file, const WzmLayout& layou
         for (int32_t c = 1; c <= channels; ++c) {
             // Whole records lie inside the file: the value is always there.
             const float v = b.f32le(values + 4 * int64_t(c - 1)).value_or(0.0f);
+            double number = 0.0;
             table.SetCell(2 * c - 1, row, alarm);
-            table.SetCell(2 * c, row, valueCell(v, decimals[size_t(c - 1)]));
+            table.SetCell(2 * c, row, valueCell(v, decimals[size_t(c - 1)], number));
+            if (whole)
+                runs[size_t(c - 1)].add(number);
         }
         if (poll && poll(k))
             return WzmRecordsEnd::Stopped;
+    }
+    if (whole) {
+        runs.clear();
+        table.AdoptLoadedNumbers(std::move(numbers));
     }
     return WzmRecordsEnd::Done;
 }

@@ -137,6 +137,14 @@ bool clsStorage::CellNumber(const char* cell, double& value)
     return lastNumeric;
 }
 
+std::unique_ptr<double[]> clsStorage::CellNumbers(const Cell* cells, size_t n)
+{
+    std::unique_ptr<double[]> numbers(new double[n]);
+    for (size_t i = 0; i < n; ++i)
+        numbers[i] = NumberOfCell(cells[i]);
+    return numbers;
+}
+
 // The numbers of the columns wanted that have none yet are made here; false when a column is
 // outside the table.
 bool clsStorage::numbersReady(int32_t col) const
@@ -145,7 +153,8 @@ bool clsStorage::numbersReady(int32_t col) const
         return false;
     const QString& separator = platform::userLocale().decimalSeparator;
     if (separator != m_numbersSeparator) {
-        ReleaseNumbers();
+        // Loaded numbers know their own separator.
+        releaseMadeNumbers();
         m_numbersSeparator = separator;
     }
     if (m_numbers.size() < m_slotCount) {
@@ -161,11 +170,35 @@ uint64_t clsStorage::newNumbersId()
     return ++lastId;
 }
 
+bool clsStorage::loadedCovers(int32_t col) const
+{
+    return !m_loaded.empty() && m_loaded.covers(col) && m_loaded.separator() == platform::userLocale().decimalSeparator;
+}
+
+void clsStorage::AdoptLoadedNumbers(datafiles::LoadedNumbers numbers)
+{
+    m_loaded = numbers.rows() == m_maxRows ? std::move(numbers) : datafiles::LoadedNumbers();
+}
+
+bool clsStorage::TakeLoadedCodes(int32_t col, platform::LargeVector<int32_t>& codes, double& scale) const
+{
+    return loadedCovers(col) && m_loaded.takeCodes(col, codes, scale);
+}
+
+void clsStorage::ReleaseLoadedNumbers(std::span<const int32_t> cols) const
+{
+    for (const int32_t col : cols)
+        m_loaded.drop(col);
+}
+
 void clsStorage::makeNumbers(int32_t col) const
 {
     platform::LargeVector<double>& numbers = m_numbers[size_t(col)];
     numbers.reserve(size_t(m_maxRows) + 1);
-    if (col & 1) {
+    if (loadedCovers(col)) {
+        numbers.resize(size_t(m_maxRows) + 1);
+        m_loaded.read(col, 0, m_maxRows, numbers.data());
+    } else if (col & 1) {
         for (int32_t row = 0; row <= m_maxRows; ++row) {
             double v = 0;
             numbers.push_back(CellNumber(cellAt(col, row), v) ? v : std::numeric_limits<double>::quiet_NaN());
@@ -193,6 +226,7 @@ void clsStorage::ReleaseColumnNumbers(std::span<const int32_t> cols) const
     for (const int32_t col : cols) {
         if (col >= 0 && size_t(col) < m_numbers.size())
             platform::LargeVector<double>().swap(m_numbers[size_t(col)]);
+        m_loaded.drop(col);
     }
 }
 
@@ -219,6 +253,10 @@ void clsStorage::ColumnNumbersInto(int32_t col, int32_t from, int32_t to, double
 {
     const platform::LargeVector<double>* made =
         size_t(col) < m_numbers.size() && !m_numbers[size_t(col)].empty() ? &m_numbers[size_t(col)] : nullptr;
+    if (!made && loadedCovers(col)) {
+        m_loaded.read(col, from, to, out);
+        return;
+    }
     constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
     for (int32_t row = from; row <= to; ++row) {
         double v = kNaN;
@@ -244,6 +282,12 @@ void clsStorage::MakeColumnNumbers(std::span<const int32_t> cols) const
 }
 
 void clsStorage::ReleaseNumbers() const
+{
+    m_loaded.clear();
+    releaseMadeNumbers();
+}
+
+void clsStorage::releaseMadeNumbers() const
 {
     std::vector<platform::LargeVector<double>>().swap(m_numbers);
     std::vector<uint64_t>().swap(m_numbersIds);

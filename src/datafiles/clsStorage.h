@@ -13,6 +13,7 @@
 // that was never written holds 8 zero bytes; a written cell holds its text in the ANSI code page,
 // left-aligned and padded with blanks.
 
+#include "datafiles/LoadedNumbers.h"
 #include "platform/memory/LargeAllocator.h"
 #include "platform/memory/ZeroedBuffer.h"
 
@@ -21,6 +22,7 @@
 #include <atomic>
 #include <cstring>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -57,6 +59,8 @@ public:
         writeCell(col, row, p, cell);
         if (size_t(col) < m_numbersIds.size() && m_numbersIds[size_t(col)] != 0)
             dropNumbers(col);
+        if (!m_loaded.empty())
+            m_loaded.drop(col);
         return true;
     }
 
@@ -100,6 +104,15 @@ public:
         return cell && CellNumber(cell, value);
     }
     static bool CellNumber(const char* cell, double& value);
+    // What a cell reads as (CellNumber), NaN for a cell without a number.
+    static double NumberOfCell(const Cell& cell)
+    {
+        double v = 0.0;
+        return CellNumber(cell.data(), v) ? v : std::numeric_limits<double>::quiet_NaN();
+    }
+    // NumberOfCell of each of n cells: a loader that writes the same few cells many times reads
+    // each of them once.
+    static std::unique_ptr<double[]> CellNumbers(const Cell* cells, size_t n);
     // The numbers of a whole column by row (element 0 unused): what GetNumber reads from each
     // cell, NaN where a cell holds no number. Made on first use and kept until a cell of the
     // column or the shape of the table changes, or ReleaseNumbers; an empty list outside the table.
@@ -111,6 +124,18 @@ public:
     // them (NaN for a row outside the table), without keeping them. Several threads may read at
     // once while no cell changes.
     void ColumnNumbersInto(int32_t col, int32_t from, int32_t to, double* out) const;
+    // The numbers a loader read for the value columns it filled, each exactly what its cell reads
+    // as: the columns' numbers come from them instead of the cells' texts until a cell of the
+    // column or the shape of the table changes, or ReleaseNumbers. Numbers for another row count
+    // than the table's, or read under another decimal separator than the user's, are not taken.
+    void AdoptLoadedNumbers(datafiles::LoadedNumbers numbers);
+    // Gives a value column's loaded numbers away in the chart's compact form (see
+    // LoadedNumbers::takeCodes) for rows 1..MaxRows(); false, nothing given, when the column has
+    // none or they have no such form. The column's numbers are then read from its cells again.
+    bool TakeLoadedCodes(int32_t col, platform::LargeVector<int32_t>& codes, double& scale) const;
+    // Gives back the loaded numbers of these columns (read once, by a reader that keeps what it
+    // made of them); their numbers are read from the cells from then on.
+    void ReleaseLoadedNumbers(std::span<const int32_t> cols) const;
     // Makes the numbers of several columns at once, on several threads.
     void MakeColumnNumbers(std::span<const int32_t> cols) const;
     void ReleaseNumbers() const;
@@ -271,4 +296,7 @@ private:
     mutable std::vector<platform::LargeVector<double>> m_numbers; // per column slot, see ColumnNumbers
     mutable std::vector<uint64_t> m_numbersIds;         // per column slot, see ColumnNumbersId
     mutable QString m_numbersSeparator;                 // decimal separator they were read with
+    mutable datafiles::LoadedNumbers m_loaded;          // see AdoptLoadedNumbers
+    bool loadedCovers(int32_t col) const;
+    void releaseMadeNumbers() const;
 };

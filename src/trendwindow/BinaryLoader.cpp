@@ -188,8 +188,10 @@ LoadResult frmScrollTime::GraphAfterLoad(bool scalesFromData)
     }
     if (scalesFromData)
         AutoScaleFromData();
-    if (!ChannelSeriesStyleSet())
+    if (!ChannelSeriesStyleSet()) {
+        spreadReadData().ReleaseNumbers();
         return LoadResult::Cancelled;
+    }
     CommentLabelsSet();
     ApplyStoredGraphStyle();
     RefreshScaleMode();
@@ -257,7 +259,7 @@ LoadResult frmScrollTime::LoadFileData(TrendFileSet set)
         };
         if (const int32_t reason = UnreadableReason(path))
             return unreadableFile(reason);
-        const auto whole = WholeFile::read(path);
+        auto whole = WholeFile::read(path);
         if (!whole)
             return unreadableFile(unreadable::kSystem);
         Slot(mWindowNo).gWindowTitle = gLib().getFileTitle(mFiles.mFileNames.first());
@@ -354,7 +356,13 @@ LoadResult frmScrollTime::LoadFileData(TrendFileSet set)
         // The bar and the Cancel button are served at most every 50 ms while the samples are read.
         QElapsedTimer sinceUpdate;
         sinceUpdate.start();
+        // The samples' bytes are read once, in order: those of the samples in the table go back.
+        const int64_t samplesAt = header ? header->dataOffset : family->dataOffset;
+        const int64_t sampleBytes = header ? int64_t(header->channelCount) * header->sampleWidth() : family->recordSize;
+        int32_t given = 0;
         const auto onSample = [&](int32_t done) {
+            whole->discard(qsizetype(samplesAt + int64_t(given) * sampleBytes), qsizetype(samplesAt + int64_t(done) * sampleBytes));
+            given = std::max(given, done);
             if (done < facts.sampleCount && sinceUpdate.elapsed() < frmProgress::kRepaintIntervalMs)
                 return;
             sinceUpdate.restart();

@@ -3,6 +3,7 @@
 
 #include "workspace/WindowSlots.h"
 #include "datafiles/BackupRecords.h"
+#include "datafiles/LoadedNumbers.h"
 #include "datafiles/ChannelSetup.h"
 #include "datafiles/Sec2000.h"
 #include "datafiles/NumberText.h"
@@ -176,8 +177,8 @@ namespace {
 
 constexpr int32_t kRowsPerChunk = 16384;
 
-// The rows of one chunk into the table. The graph reads the numbers from the cells later, a
-// few columns at a time, so that a large file never holds them all beside its cells. The quick
+// The rows of one chunk into the table, and the number of each value cell into the loaded
+// numbers, which the graph takes instead of reading the cells again. The quick
 // form, which may run on any thread, uses only the cells it can make from the bytes alone (short
 // ASCII texts, plain decimals, empty alarm texts) and answers false when a row needs more; the
 // full form, on the user-interface thread, takes every row and throws CsvStop for a row with too
@@ -185,8 +186,9 @@ constexpr int32_t kRowsPerChunk = 16384;
 class ChunkFiller {
 public:
     ChunkFiller(const clsCSV& csv, const std::vector<AlarmSource>& alarms, int32_t fieldsNeeded, clsStorage& table,
-                int32_t channels)
+                int32_t channels, datafiles::LoadedNumbers& numbers)
         : m_csv(csv), m_alarms(alarms), m_fieldsNeeded(fieldsNeeded), m_table(table), m_channels(channels),
+          m_numbers(numbers),
           m_separator(platform::userLocale().decimalSeparator),
           m_separatorByte(m_separator.size() == 1 && m_separator[0].unicode() < 0x80 ? char(m_separator[0].unicode()) : 0),
           m_noAlarm(clsStorage::MakeCell(clsCSV::AlmDataCnv(QString())))
@@ -200,6 +202,9 @@ public:
     bool fill(qsizetype pos, int32_t first, int32_t last, std::vector<CsvScaleRun>& runs, AlarmCells* full) const
     {
         runs.assign(size_t(m_channels), CsvScaleRun{});
+        std::vector<datafiles::LoadedNumbers::Run> numbers;
+        for (int32_t k = 1; k <= m_channels; ++k)
+            numbers.push_back(m_numbers.run(2 * k, first));
         std::vector<QByteArrayView> fields;
         QByteArrayView line;
         const QByteArrayView bytes = m_csv.bytes();
@@ -233,11 +238,16 @@ public:
                     if (point >= 0)
                         text[size_t(point)] = m_separatorByte;
                     m_table.FillCell(2 * k, r, text);
+                    // The cell holds the file's text (its point as the user's separator): a plain
+                    // number reads back as what was read here.
+                    numbers[size_t(k) - 1].add(plain ? value : cell.isEmpty() ? kNoNumber : clsStorage::NumberOfCell(text));
                 } else if (full) {
                     QString text = m_csv.decode(cell);
                     if (point >= 0)
                         text.replace(point, 1, m_separator);
-                    m_table.FillCell(2 * k, r, clsStorage::MakeCell(text));
+                    const clsStorage::Cell made = clsStorage::MakeCell(text);
+                    m_table.FillCell(2 * k, r, made);
+                    numbers[size_t(k) - 1].add(clsStorage::NumberOfCell(made));
                 } else {
                     return false;
                 }
@@ -256,6 +266,7 @@ public:
     }
 
 private:
+    static constexpr double kNoNumber = std::numeric_limits<double>::quiet_NaN();
     static bool isAscii(QByteArrayView text)
     {
         for (const char c : text)
@@ -269,6 +280,7 @@ private:
     int32_t m_fieldsNeeded;
     clsStorage& m_table;
     int32_t m_channels;
+    datafiles::LoadedNumbers& m_numbers;
     QString m_separator;  // the user's decimal separator
     char m_separatorByte; // the same as one ASCII byte, 0 when it is none
     clsStorage::Cell m_noAlarm;
@@ -282,7 +294,8 @@ void fillTable(clsCSV& csv, const std::vector<qsizetype>& chunks, int16_t slot,
                const std::vector<AlarmSource>& alarms, int32_t fieldsNeeded, CsvWindowData& data)
 {
     const int32_t rows = data.table.MaxRows();
-    const ChunkFiller filler(csv, alarms, fieldsNeeded, data.table, data.channels);
+    datafiles::LoadedNumbers numbers(data.channels, rows, kRowsPerChunk, platform::userLocale().decimalSeparator);
+    const ChunkFiller filler(csv, alarms, fieldsNeeded, data.table, data.channels, numbers);
     const auto chunkCount = int32_t(chunks.size());
     const auto lastRow = [&](int32_t c) { return std::min(rows, (c + 1) * kRowsPerChunk); };
     std::vector<std::vector<CsvScaleRun>> runs(chunks.size());
@@ -348,6 +361,7 @@ void fillTable(clsCSV& csv, const std::vector<qsizetype>& chunks, int16_t slot,
         for (int32_t k = 0; k < data.channels; ++k)
             data.scales[size_t(k)].merge(runs[size_t(c)][size_t(k)]);
     }
+    data.table.AdoptLoadedNumbers(std::move(numbers));
 }
 
 // Reads the file into `data`. Throws CsvStop for a file that is refused, a question declined or

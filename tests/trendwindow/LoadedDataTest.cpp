@@ -6,12 +6,14 @@
 
 #include "fixtures/CsvFiles.h"
 #include "platform/chart/Chart.h"
+#include "platform/locale/LocaleInfo.h"
 #include "trendwindow/graph/AlarmMatrix.h"
 
 #include <QCryptographicHash>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -82,7 +84,146 @@ std::string loadedDigest(frmScrollTime& window)
     return hash.result().toHex().toStdString();
 }
 
+// Where a series and its cells disagree: every point of every channel series holds what its
+// data-table cell reads as (a cell without a number a hole), bit for bit, and each series'
+// statistics are those of these values; "" when all agree.
+std::string seriesAgainstCells(frmScrollTime& window)
+{
+    const clsStorage& table = window.spreadReadData();
+    const platform::chart::ChartGroup group = window.widgets().Chart2D1[0]->chartGroup();
+    const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    const int channels = (table.MaxCols() + 1) / 2;
+    if (group.seriesCount() < channels)
+        return "series missing";
+    for (int s = 1; s <= channels; ++s) {
+        const platform::chart::Series series = group.series(s);
+        if (series.pointCount() != table.MaxRows())
+            return "series " + std::to_string(s) + " has " + std::to_string(series.pointCount()) + " points";
+        std::vector<double> expected;
+        for (int32_t p = 1; p <= table.MaxRows(); ++p) {
+            clsStorage::Cell bytes;
+            std::memcpy(bytes.data(), table.CellBytes(2 * s, p), bytes.size());
+            const double v = clsStorage::NumberOfCell(bytes);
+            expected.push_back(std::isnan(v) || v == platform::chart::kHole ? platform::chart::kHole : v);
+            if (!same(series.y(p), expected.back()))
+                return "series " + std::to_string(s) + " point " + std::to_string(p) + ": " +
+                       std::to_string(series.y(p)) + " for the cell's " + std::to_string(expected.back());
+        }
+        const platform::chart::Statistics got = series.statistics();
+        const platform::chart::Statistics want = platform::chart::statisticsOf(expected);
+        if (!same(got.maximum, want.maximum) || !same(got.minimum, want.minimum) || !same(got.mean, want.mean) ||
+            !same(got.standardDeviation, want.standardDeviation) || !same(got.lowerMedian, want.lowerMedian))
+            return "statistics of series " + std::to_string(s);
+    }
+    return {};
+}
+
 } // namespace
+
+TEST_F(LoadedData, EverySeriesHoldsWhatItsCellsReadAs)
+{
+    // Each loader's numbers go to the chart without its cells being read again: they must be the
+    // cells' numbers in every form the files hold. Files large enough to be read on several threads.
+    constexpr int kSamples = 60000;
+    const auto code = [](int s, int c) { return int16_t((s * 37 + c * 1013) % 65536 - 32768); };
+    struct Case {
+        const char* what;
+        QString name;
+        QByteArray bytes;
+    };
+    std::vector<Case> cases;
+    {
+        fixtures::QvfFile f;
+        for (int c = 0; c < 6; ++c)
+            f.channels.push_back({.tag = "Q" + QByteArray::number(c), .exponentForm = uint8_t(c == 5),
+                                  .decimals = uint8_t(c % 5)});
+        for (int s = 0; s < kSamples; ++s) {
+            f.samples.emplace_back();
+            for (int c = 0; c < 6; ++c)
+                f.samples.back().push_back({.code = code(s, c)});
+        }
+        cases.push_back({"QVF: every 16-bit code, decimals 0..4, an exponent form", "F1.QVF", f.build()});
+        f.dataType = 4;
+        for (auto& row : f.samples) {
+            row.resize(3);
+            for (fixtures::QvfValue& v : row)
+                v.maxCode = int16_t(v.code / 2 + 1);
+        }
+        f.channels.resize(3);
+        cases.push_back({"QVF: minimum and maximum", "F1.QVF", f.build()});
+    }
+    {
+        fixtures::DnfFile f;
+        f.masks = {0x1003, 0x0001, 0, 0, 0};
+        f.decimals[0][0] = 1;
+        f.decimals[0][1] = 4;
+        f.decimals[1][0] = 2;
+        for (int s = 0; s < kSamples; ++s)
+            f.records.push_back({code(s, 1), code(s, 2), 0x0002, code(s, 3)});
+        cases.push_back({"DN", "A.DNF", f.build()});
+    }
+    {
+        fixtures::ZpFile f;
+        f.channelFields = {" 1", " 2", " 3"};
+        f.inputs[1] = {.high = "100.0", .low = "-20.5"};
+        f.displays[1] = {.kind = '0'};
+        f.displays[2] = {.kind = '1', .high = "1000", .low = "0"};
+        f.displays[3] = {.kind = '6'};
+        for (int s = 0; s < kSamples; ++s)
+            f.samples.push_back({code(s, 1), code(s, 2), int16_t(3202 + s % 400)});
+        cases.push_back({"ZP: measured input, own settings, exponent codes", "Z1.ZP0", f.build()});
+    }
+    {
+        fixtures::YqFile f;
+        f.version = 3;
+        f.channels = {{.channelNo = 1, .decimals = 1, .low16 = -100, .high16 = 900, .scaleDecimals = 1},
+                      {.channelNo = 7, .decimals = 3}};
+        for (int s = 0; s < kSamples; ++s)
+            f.records.push_back({uint32_t(1394014830 + s), {{.code = code(s, 1)}, {.code = code(s, 2)}}});
+        cases.push_back({"YQ: 16-bit codes", "Y1.Y7F", f.build()});
+        f.dataType = 2;
+        for (auto& record : f.records)
+            for (fixtures::YqValue& v : record.columns)
+                v.value = float(v.code) / 7.0f;
+        cases.push_back({"YQ: floats", "Y1.Y7F", f.build()});
+    }
+    {
+        fixtures::WzmFile f;
+        for (int c = 0; c < 3; ++c)
+            f.channels.push_back({"W" + QByteArray::number(c), "mm", -100, 1000, float(c)});
+        f.addRecords(QDateTime(QDate(2014, 3, 5), QTime(10, 20, 30)), 1, kSamples, [&](int k, int c) {
+            return c == 2 && k % 5 == 0 ? 1.0e6f + float(k) : float(code(k, c)) / 7.0f;
+        });
+        cases.push_back({"WZM: codes and values beyond them", "R1.WZM", f.build()});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        window.fileSet().mFileNames = QStringList{folder.write(c.name, c.bytes)};
+        window.fileSet().mFileCount = 1;
+        ASSERT_EQ(window.LoadFileData(window.fileSet()), LoadResult::Loaded);
+        ASSERT_EQ(window.spreadReadData().MaxRows(), kSamples);
+        EXPECT_EQ(seriesAgainstCells(window), "");
+    }
+
+    // CSV texts of every kind: exponents, blanks, "-", more decimals than a cell holds, signs,
+    // under either decimal separator.
+    const QStringList texts = {"12.5", "-0.25", "1.5E+03", "", "-", "123.456789", "-0", "+7", "0.000001",
+                               "2.5e-3", "99999999", "-1234567", "OVER", " 4.5", "0.1", "-0.0", "7.", ".5"};
+    for (const char* separator : {".", ","}) {
+        SCOPED_TRACE(separator);
+        platform::LocaleInfo info = platform::userLocale();
+        info.decimalSeparator = QString::fromLatin1(separator);
+        info.thousandSeparator = QStringLiteral(" ");
+        const platform::ScopedUserLocale locale{info};
+        fixtures::CsvFile f = fixtures::numericCsv(4, 40000);
+        for (size_t r = 0; r < f.rows.size(); ++r)
+            f.rows[r][int(r % 3)] = texts[int((r * 7 + r / 3) % size_t(texts.size()))];
+        const QString path = folder.write(QStringLiteral("mixed.csv"), f.build());
+        ASSERT_EQ(window.LoadFileDataCsv(path), LoadResult::Loaded);
+        ASSERT_EQ(window.spreadReadData().MaxRows(), 40000);
+        EXPECT_EQ(seriesAgainstCells(window), "");
+    }
+}
 
 TEST_F(LoadedData, AFileWithoutAlarmsTakesMemoryForItsValueColumnsOnly)
 {

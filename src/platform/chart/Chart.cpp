@@ -768,11 +768,18 @@ void ChartGroup::setSeriesValues(std::vector<SeriesValues>&& values, double firs
         data.push_back(&m_chart->d->seriesAt(v.index).data);
     // The memory the series keep is taken here, not by the threads that fill it.
     std::vector<LargeVector<std::int32_t>> codes(values.size());
-    for (size_t i = 0; i < values.size(); ++i)
-        codes[i].reserve(values[i].ys.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (values[i].codeScale == 0.0)
+            codes[i].reserve(values[i].ys.size());
+    }
     platform::parallelFor(int(values.size()), [&](int i) {
         SeriesValues& v = values[size_t(i)];
-        storeValues(*data[size_t(i)], std::move(v.ys), firstX, xStep, std::move(v.valuesKey), std::move(codes[size_t(i)]));
+        if (v.codeScale != 0.0) {
+            data[size_t(i)]->assignCodes(std::move(v.codes), v.codeScale, firstX, xStep);
+            data[size_t(i)]->setValuesKey(std::move(v.valuesKey));
+        } else {
+            storeValues(*data[size_t(i)], std::move(v.ys), firstX, xStep, std::move(v.valuesKey), std::move(codes[size_t(i)]));
+        }
     });
     values.clear();
     m_chart->d->changed();

@@ -402,10 +402,15 @@ public:
     // Whole series at once for several series, each as Series::setValues(ys, firstX, xStep,
     // valuesKey) would set it; the series are made ready (packed) on several threads. Raises 9
     // for an index beyond the count, before any series changes.
+    // With a code scale the values are given in the chart's own compact form instead
+    // (platform/chart/DecimalCodes.h): value i is codes[i] / codeScale, the hole code a point
+    // without a value; ys is then not read.
     struct SeriesValues {
         int index = 0;
         LargeVector<double> ys;
         std::string valuesKey;
+        LargeVector<std::int32_t> codes = {};
+        double codeScale = 0.0;
     };
     void setSeriesValues(std::vector<SeriesValues>&& values, double firstX = 0.0, double xStep = 1.0);
 

@@ -1,5 +1,7 @@
 #include "platform/chart/ChartModel.h"
 
+#include "platform/chart/DecimalCodes.h"
+
 #include "platform/locale/LocaleInfo.h"
 #include "platform/parallel/ParallelFor.h"
 #include "platform/vbrt/Vbrt.h"
@@ -92,49 +94,6 @@ void SeriesData::setX(int i, double v)
     m_valuesKey.clear();
 }
 
-namespace {
-
-constexpr double kCodeScales[] = {1.0, 10.0, 100.0, 1e3, 1e4, 1e5, 1e6, 1e7};
-constexpr int kCodeScaleCount = int(std::size(kCodeScales));
-
-// The code of v under the scale when v / scale gives v back bit for bit; holes take the hole code.
-bool codeOf(double v, double scale, std::int32_t holeCode, std::int32_t& code)
-{
-    if (v == kHole) {
-        code = holeCode;
-        return true;
-    }
-    const double r = std::nearbyint(v * scale);
-    if (!(std::fabs(r) <= 2147483647.0))
-        return false;
-    code = std::int32_t(r);
-    if (code == holeCode)
-        return false;
-    const double back = double(code) / scale;
-    return std::memcmp(&back, &v, sizeof v) == 0;
-}
-
-// Writes the codes of v[0..n-1] under the first scale from `from` that gives every value a code
-// and yields its index: kCodeScaleCount when there is none. A value that needs a larger scale
-// starts the run again under that one.
-int encodeFrom(const double* v, size_t n, int from, std::int32_t holeCode, std::int32_t* codes)
-{
-    int s = from;
-    for (size_t k = 0; k < n && s < kCodeScaleCount;) {
-        if (codeOf(v[k], kCodeScales[s], holeCode, codes[k])) {
-            ++k;
-            continue;
-        }
-        // The first scale that fits this value; the values before it are coded again.
-        while (++s < kCodeScaleCount && !codeOf(v[k], kCodeScales[s], holeCode, codes[k])) {
-        }
-        k = 0;
-    }
-    return s;
-}
-
-} // namespace
-
 void SeriesData::pack(LargeVector<std::int32_t>&& room)
 {
     if (m_scale != 0.0 || m_y.empty())
@@ -151,7 +110,7 @@ void SeriesData::pack(LargeVector<std::int32_t>&& room)
     const auto piece = [&](int p) { return std::pair(size_t(p) * kPiece, std::min(n, size_t(p + 1) * kPiece)); };
     parallelFor(pieces, [&](int p) {
         const auto [from, to] = piece(p);
-        scales[size_t(p)] = encodeFrom(v + from, to - from, 0, kHoleCode, codes.data() + from);
+        scales[size_t(p)] = encodeFrom(v + from, to - from, 0, kHole, codes.data() + from);
     });
     const int s = *std::max_element(scales.begin(), scales.end());
     if (s >= kCodeScaleCount)
@@ -161,7 +120,7 @@ void SeriesData::pack(LargeVector<std::int32_t>&& room)
         if (scales[size_t(p)] == s)
             return;
         const auto [from, to] = piece(p);
-        if (encodeFrom(v + from, to - from, s, kHoleCode, codes.data() + from) != s)
+        if (encodeFrom(v + from, to - from, s, kHole, codes.data() + from) != s)
             exact = false;
     });
     if (!exact)
@@ -247,7 +206,7 @@ Statistics SeriesData::packedStatistics() const
 void SeriesData::setY(int i, double v)
 {
     std::int32_t code = 0;
-    if (m_scale != 0.0 && codeOf(v, m_scale, kHoleCode, code))
+    if (m_scale != 0.0 && codeOf(v, m_scale, kHole, code))
         m_codes[size_t(i)] = code;
     else {
         unpack();
@@ -267,6 +226,18 @@ void SeriesData::assign(LargeVector<double>&& ys, double x0, double dx, LargeVec
     m_scale = 0.0;
     m_y = std::move(ys);
     pack(std::move(codeRoom));
+    std::vector<double>().swap(m_x);
+    m_x0 = x0;
+    m_dx = dx;
+    valuesChanged();
+    m_ascending = -1;
+}
+
+void SeriesData::assignCodes(LargeVector<std::int32_t>&& codes, double scale, double x0, double dx)
+{
+    LargeVector<double>().swap(m_y);
+    m_codes = std::move(codes);
+    m_scale = scale;
     std::vector<double>().swap(m_x);
     m_x0 = x0;
     m_dx = dx;

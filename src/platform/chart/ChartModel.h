@@ -3,6 +3,7 @@
 // Everything the saved state covers lives here; the drawing code reads it.
 
 #include "platform/chart/Chart.h"
+#include "platform/chart/DecimalCodes.h"
 #include "platform/memory/LargeAllocator.h"
 
 #include <cstdint>
@@ -41,6 +42,8 @@ public:
     // assigns on another thread, so that what the series keeps comes from the caller's memory.
     void assign(LargeVector<double>&& ys, double x0, double dx, LargeVector<std::int32_t>&& codeRoom = {});
     void assign(std::span<const double> xs, std::span<const double> ys);
+    // Values already in the compact form: value i is codes[i] / scale (see DecimalCodes.h).
+    void assignCodes(LargeVector<std::int32_t>&& codes, double scale, double x0, double dx);
     // Gives the Y values away and is left empty, its X spacing forgotten; the array has room for
     // at least `room` values (the caller grows it without moving them).
     LargeVector<double> take(size_t room = 0);
@@ -85,7 +88,7 @@ private:
     void unpack(size_t room = 0);
     // Smallest and largest of the values i..i+n-1 (n >= 1); false when one may be a hole.
     bool rangeOf(int i, int n, double& lo, double& hi) const;
-    static constexpr std::int32_t kHoleCode = std::numeric_limits<std::int32_t>::min();
+    static constexpr std::int32_t kHoleCode = chart::kHoleCode;
     double decode(std::int32_t code) const { return code == kHoleCode ? kHole : double(code) / m_scale; }
 
     LargeVector<double> m_y;            // the values, unless packed

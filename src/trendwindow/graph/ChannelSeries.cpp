@@ -135,7 +135,8 @@ static std::vector<int32_t> columnsOf(const datafiles::ChannelSettingEntry& sett
 // them already (its values carry the name valuesKey gives them). The series are made a few at a
 // time, each batch on several threads, each series from its columns' cells a run of rows at a
 // time, so that a large window never holds whole columns of numbers beside the table and the
-// chart's values.
+// chart's values. Right after a load the columns' numbers come from what the loader handed over
+// instead (a channel's own values as they stand), which is given back once used.
 static void fillSeries(ChartGroup group, const clsStorage& table, const std::vector<SeriesFill>& fills,
                        const std::function<void(int)>& progress = {})
 {
@@ -144,6 +145,8 @@ static void fillSeries(ChartGroup group, const clsStorage& table, const std::vec
         SeriesSource source;
         std::string key;
         platform::LargeVector<double> ys;
+        platform::LargeVector<int32_t> codes; // the loader's numbers as they are, with codeScale
+        double codeScale = 0.0;
     };
     // A fill's source with its columns named by idOf but not read: the values are read from the
     // cells a run of rows at a time, so the columns' numbers are never held whole beside the table
@@ -178,14 +181,24 @@ static void fillSeries(ChartGroup group, const clsStorage& table, const std::vec
         std::vector<Job> jobs;
         for (size_t j = from; j < to; ++j) {
             const SeriesFill& fill = *pending[j];
-            Job job{&fill, namedSource(fill, [&](int32_t col) { return table.NameColumnNumbers(col); }), {}, {}};
+            Job job{&fill, namedSource(fill, [&](int32_t col) { return table.NameColumnNumbers(col); }), {}, {}, {}, 0.0};
             job.key = valuesKey(job.source, fill);
+            // A channel's own values over the whole table are the loader's numbers as they
+            // stand (a value minus or plus 0 is the value; the chart's compact form has no -0).
+            const std::vector<int32_t> cols = columnsOf(fill.setting);
+            const bool own = !fill.percent && cols.size() == 1 && fill.setting.Constant == 0.0;
+            if (own && fill.count == table.MaxRows() && table.TakeLoadedCodes(cols[0], job.codes, job.codeScale)) {
+                jobs.push_back(std::move(job));
+                continue;
+            }
             // Held by the chart later: taken from this thread's memory, not the workers'.
             job.ys.reserve(size_t(fill.count));
             jobs.push_back(std::move(job));
         }
         platform::parallelFor(int(jobs.size()), [&](int i) {
             Job& job = jobs[size_t(i)];
+            if (job.codeScale != 0.0)
+                return;
             const SeriesFill& fill = *job.fill;
             const std::vector<int32_t> cols = columnsOf(fill.setting);
             // Percentages as the axis labels make them (ValueToPercent), through the 15-digit texts.
@@ -207,9 +220,16 @@ static void fillSeries(ChartGroup group, const clsStorage& table, const std::vec
                 }
             }
         });
+        // The chart holds what the loader's numbers gave: they need not be held beside it.
+        std::vector<int32_t> used;
+        for (const Job& job : jobs) {
+            const std::vector<int32_t> cols = columnsOf(job.fill->setting);
+            used.insert(used.end(), cols.begin(), cols.end());
+        }
+        table.ReleaseLoadedNumbers(used);
         std::vector<ChartGroup::SeriesValues> values;
         for (Job& job : jobs)
-            values.push_back({job.fill->series, std::move(job.ys), std::move(job.key)});
+            values.push_back({job.fill->series, std::move(job.ys), std::move(job.key), std::move(job.codes), job.codeScale});
         group.setSeriesValues(std::move(values), 0.0, 1.0);
         if (progress)
             progress(int(to * 100 / pending.size()));

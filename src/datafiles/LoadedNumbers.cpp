@@ -1,0 +1,212 @@
+#include "datafiles/LoadedNumbers.h"
+
+#include "platform/chart/DecimalCodes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+namespace datafiles {
+
+using platform::chart::codeOf;
+using platform::chart::kCodeScaleCount;
+using platform::chart::kCodeScales;
+using platform::chart::kHoleCode;
+using platform::chart::rescaledCode;
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// The number a code stands for under the scale of that index; NaN for the hole code.
+double decoded(int32_t code, int scale)
+{
+    return code == kHoleCode ? kNaN : double(code) / kCodeScales[scale];
+}
+
+} // namespace
+
+LoadedNumbers::LoadedNumbers(int32_t channels, int32_t rows, int32_t runRows, QString separator)
+    : m_rows(std::max(rows, 0)), m_runRows(std::max(runRows, 1)), m_separator(std::move(separator))
+{
+    const size_t runs = size_t((int64_t(m_rows) + m_runRows - 1) / m_runRows);
+    m_columns.resize(size_t(std::max(channels, 0)) + 1);
+    for (size_t c = 1; c < m_columns.size(); ++c) {
+        Column& column = m_columns[c];
+        // Left unset: every code is written before it is read, and pages never written are
+        // never taken.
+        column.codes.resize(size_t(m_rows));
+        column.scales.assign(runs, kUnwritten);
+        column.doubles.resize(runs);
+    }
+}
+
+LoadedNumbers::Column* LoadedNumbers::column(int32_t col)
+{
+    if (col <= 0 || (col & 1) || size_t(col / 2) >= m_columns.size())
+        return nullptr;
+    return &m_columns[size_t(col / 2)];
+}
+
+const LoadedNumbers::Column* LoadedNumbers::column(int32_t col) const
+{
+    return const_cast<LoadedNumbers*>(this)->column(col);
+}
+
+int32_t LoadedNumbers::runLength(size_t run) const
+{
+    return std::min(m_runRows, m_rows - int32_t(run) * m_runRows);
+}
+
+LoadedNumbers::Run LoadedNumbers::run(int32_t col, int32_t first)
+{
+    Run run;
+    Column* c = column(col);
+    if (!c || first < 1 || first > m_rows || (first - 1) % m_runRows != 0 || c->scales.empty())
+        return run;
+    run.m_column = c;
+    run.m_run = size_t((first - 1) / m_runRows);
+    run.m_codes = c->codes.data() + (first - 1);
+    run.m_room = runLength(run.m_run);
+    run.m_scale = 0;
+    c->scales[run.m_run] = kUnwritten;
+    std::vector<double>().swap(c->doubles[run.m_run]);
+    return run;
+}
+
+LoadedNumbers::Run& LoadedNumbers::Run::operator=(Run&& other) noexcept
+{
+    if (this != &other) {
+        finish();
+        m_column = std::exchange(other.m_column, nullptr);
+        m_run = other.m_run;
+        m_codes = other.m_codes;
+        m_count = other.m_count;
+        m_room = other.m_room;
+        m_scale = other.m_scale;
+    }
+    return *this;
+}
+
+bool LoadedNumbers::Run::codeFits(double v)
+{
+    int32_t code = kHoleCode;
+    if (!std::isnan(v) && !codeOf(v, kCodeScales[m_scale], kNaN, code))
+        return false;
+    m_codes[m_count++] = code;
+    return true;
+}
+
+void LoadedNumbers::Run::addSlow(double v)
+{
+    std::vector<double>& doubles = m_column->doubles[m_run];
+    if (m_scale >= 0) {
+        // The first larger scale that gives this number a code, if the codes before take it too.
+        for (int s = m_scale + 1; s < kCodeScaleCount; ++s) {
+            int32_t code = 0;
+            if (!codeOf(v, kCodeScales[s], kNaN, code))
+                continue;
+            int32_t unused = 0;
+            const int steps = s - m_scale;
+            const bool all = std::all_of(m_codes, m_codes + m_count,
+                                         [&](int32_t c) { return rescaledCode(c, steps, unused); });
+            if (!all)
+                break; // a larger scale only takes more room
+            for (int32_t k = 0; k < m_count; ++k)
+                rescaledCode(m_codes[k], steps, m_codes[k]);
+            m_scale = s;
+            m_codes[m_count++] = code;
+            return;
+        }
+        // The run is kept as doubles from here on.
+        doubles.reserve(size_t(m_room));
+        for (int32_t k = 0; k < m_count; ++k)
+            doubles.push_back(decoded(m_codes[k], m_scale));
+        m_scale = -1;
+    }
+    doubles.push_back(v);
+    ++m_count;
+}
+
+void LoadedNumbers::Run::finish()
+{
+    if (!m_column)
+        return;
+    if (m_count == m_room)
+        m_column->scales[m_run] = m_scale >= 0 ? int8_t(m_scale) : kDoubles;
+    else
+        std::vector<double>().swap(m_column->doubles[m_run]);
+    m_column = nullptr;
+}
+
+bool LoadedNumbers::covers(int32_t col) const
+{
+    const Column* c = column(col);
+    return c && !c->scales.empty() &&
+           std::none_of(c->scales.begin(), c->scales.end(), [](int8_t s) { return s == kUnwritten; });
+}
+
+void LoadedNumbers::read(int32_t col, int32_t from, int32_t to, double* out) const
+{
+    const Column* c = column(col);
+    for (int32_t row = from; row <= to; ++row) {
+        double v = kNaN;
+        if (c && row >= 1 && row <= m_rows) {
+            const size_t run = size_t((row - 1) / m_runRows);
+            const int8_t scale = c->scales[run];
+            if (scale == kDoubles)
+                v = c->doubles[run][size_t(row - 1 - int32_t(run) * m_runRows)];
+            else if (scale >= 0)
+                v = decoded(c->codes[size_t(row - 1)], scale);
+        }
+        *out++ = v;
+    }
+}
+
+bool LoadedNumbers::takeCodes(int32_t col, platform::LargeVector<int32_t>& codes, double& scale)
+{
+    if (!covers(col))
+        return false;
+    Column& c = *column(col);
+    if (std::find(c.scales.begin(), c.scales.end(), kDoubles) != c.scales.end())
+        return false;
+    // Every run under the largest scale of them.
+    const int top = *std::max_element(c.scales.begin(), c.scales.end());
+    const auto rows = [&](size_t run) {
+        int32_t* first = c.codes.data() + run * size_t(m_runRows);
+        return std::pair(first, first + runLength(run));
+    };
+    int32_t unused = 0;
+    for (size_t run = 0; run < c.scales.size(); ++run) {
+        const auto [first, last] = rows(run);
+        const int steps = top - c.scales[run];
+        if (steps > 0 && !std::all_of(first, last, [&](int32_t code) { return rescaledCode(code, steps, unused); }))
+            return false;
+    }
+    for (size_t run = 0; run < c.scales.size(); ++run) {
+        const auto [first, last] = rows(run);
+        const int steps = top - c.scales[run];
+        if (steps > 0)
+            std::for_each(first, last, [&](int32_t& code) { rescaledCode(code, steps, code); });
+        c.scales[run] = int8_t(top);
+    }
+    codes = std::move(c.codes);
+    scale = kCodeScales[top];
+    c = Column{};
+    return true;
+}
+
+void LoadedNumbers::drop(int32_t col)
+{
+    if (Column* c = column(col))
+        *c = Column{};
+}
+
+void LoadedNumbers::clear()
+{
+    std::vector<Column>().swap(m_columns);
+    m_rows = 0;
+}
+
+} // namespace datafiles

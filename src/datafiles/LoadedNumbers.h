@@ -1,0 +1,106 @@
+#pragma once
+// The numbers of the data table's value columns as a loader read them, handed over with the
+// table (clsStorage::AdoptLoadedNumbers) so that the trend chart takes them instead of reading
+// every cell's text again. Each number is exactly what the cell's text reads as (the loader gives
+// the number of the cell it writes). They are kept as the chart keeps its values: each run of rows
+// as 32-bit codes under one power of ten (platform/chart/DecimalCodes.h), or as doubles where a
+// number of the run has no such code. Widget-free.
+//
+// A loader writes the rows of a run in order with one Run, on any thread; different runs may be
+// written on different threads at once. A column of which a run was left unwritten or unfinished
+// is not covered: its numbers are read from the cells as before. Nothing here fails; a run that
+// lies outside the rows or columns given at the start writes nothing.
+
+#include "platform/memory/LargeAllocator.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace datafiles {
+
+class LoadedNumbers {
+    struct Column;
+
+public:
+    LoadedNumbers() = default;
+    // Room for the value columns of channels 1..channels (table columns 2, 4, ...) and rows
+    // 1..rows, written in runs of runRows rows from row 1; `separator` is the decimal separator
+    // the cells' texts were read under.
+    LoadedNumbers(int32_t channels, int32_t rows, int32_t runRows, QString separator);
+
+    bool empty() const { return m_columns.empty(); }
+    int32_t rows() const { return m_rows; }
+    const QString& separator() const { return m_separator; }
+
+    // Writes the numbers of one run of rows of a column, row after row; what it wrote counts once
+    // it is finished (destroyed) with every row of its run written.
+    class Run {
+    public:
+        Run() = default;
+        Run(Run&& other) noexcept { *this = std::move(other); }
+        Run& operator=(Run&& other) noexcept;
+        Run(const Run&) = delete;
+        Run& operator=(const Run&) = delete;
+        ~Run() { finish(); }
+
+        // The number of the next row; NaN for a cell without a number.
+        void add(double v)
+        {
+            if (!m_column || m_count >= m_room)
+                return;
+            if (m_scale >= 0 && codeFits(v))
+                return;
+            addSlow(v);
+        }
+
+    private:
+        friend class LoadedNumbers;
+        bool codeFits(double v);
+        void addSlow(double v);
+        void finish();
+
+        Column* m_column = nullptr;
+        size_t m_run = 0;
+        int32_t* m_codes = nullptr;
+        int32_t m_count = 0;
+        int32_t m_room = 0;
+        int m_scale = 0; // the code scale's index; -1 once the run is kept as doubles
+    };
+    // The writer of the run that starts at row `first` (first - 1 a multiple of runRows) of table
+    // column `col`; one that writes nothing for any other run.
+    Run run(int32_t col, int32_t first);
+
+    // Whether every row of the column has its number here.
+    bool covers(int32_t col) const;
+    // The numbers of rows from..to of a covered column into out[0..to - from]; NaN for a row
+    // outside 1..rows or a cell without a number.
+    void read(int32_t col, int32_t from, int32_t to, double* out) const;
+    // The numbers of rows 1..rows of a covered column as codes under one power of ten (a row
+    // without a number takes the hole code), given away with the scale; false, and nothing given,
+    // when a number has no such code.
+    bool takeCodes(int32_t col, platform::LargeVector<int32_t>& codes, double& scale);
+    // Forgets the numbers of a column, or of all.
+    void drop(int32_t col);
+    void clear();
+
+private:
+    static constexpr int8_t kDoubles = -1;
+    static constexpr int8_t kUnwritten = -2;
+    struct Column {
+        platform::LargeVector<int32_t> codes; // rows 1..rows at index row - 1
+        std::vector<int8_t> scales;           // per run: the code scale's index, or kDoubles, kUnwritten
+        std::vector<std::vector<double>> doubles; // per run, where kept as doubles
+    };
+    Column* column(int32_t col);
+    const Column* column(int32_t col) const;
+    int32_t runLength(size_t run) const;
+
+    int32_t m_rows = 0;
+    int32_t m_runRows = 1;
+    QString m_separator;
+    std::vector<Column> m_columns; // by channel, from 1 (index 0 unused)
+};
+
+} // namespace datafiles
