@@ -152,6 +152,8 @@ public:
     // bytes per cell. Written to a temporary file renamed over the old one; false when the file
     // cannot be written (the old file then stays). The Boolean has no effect.
     bool SaveToFile(const QString& path, bool dataOnly = false) const;
+    // The same bytes into a device; false when the device refuses a write.
+    bool SaveTo(QIODevice& device) const { return writeTo(device); }
     // Replaces the table by a file written by SaveToFile. Refused (false, table unchanged) when
     // the file is missing, too short for the counts it gives, or not a table this class writes:
     // negative counts, or a block of columns 0..C that is not one-dimensional from cell 0 with

@@ -1,7 +1,8 @@
 // The analysis archive of a trend window: one zip file holding the window's data table, chart
-// states, value list, comments, per-window records and view state. Saving writes the members
-// into the staging folder and zips them into a new archive renamed over the old one; loading
-// takes the known members into a private temporary folder and restores the window from them.
+// states, value list, comments, per-window records and view state. Saving hands each member to
+// the archive as it is made (compressed on the program's threads meanwhile) and writes a new
+// archive renamed over the old one; loading takes the known members into a private temporary
+// folder and restores the window from them.
 
 #include "platform/files/PathChecks.h"
 #include "datafiles/TrendSlot.h"
@@ -33,6 +34,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QIODevice>
 #include <QTemporaryDir>
 #include <QToolBar>
 
@@ -67,7 +69,7 @@ const QStringList kArchiveRequiredMembers = {
     kArchiveDataTable,
     kArchiveValueList};
 
-// The archive was not saved: a staging file could not be written (named after it with the cause).
+// The archive was not saved: its file could not be written (named after it with the cause).
 constexpr int32_t kTextArchiveNotSaved = 760;
 
 // What the members of one archive may hold together once taken out.
@@ -221,35 +223,34 @@ bool frmScrollTime::ArchiveSave(const QString& path)
     const int16_t w = mWindowNo;
     UnloadWindowForms(w, true);
     ShowProgress(true, w, false, 0);
-    // The staging folder is emptied by the first member written, so nothing of an earlier save
-    // is zipped with this one.
+    // Each member goes to the archive as it is made; its bytes are compressed on the program's
+    // threads while the next ones are made.
     platform::clearLastWriteFailure();
-    bool ok = SaveTrndParaSet(w) && SaveFileHeader(w) && ViewStateSave() && AlmStyleSave() && SavePenData(w) &&
-              mBatchInfo.Save();
+    platform::zip::ArchiveWriter archive(path);
+    const platform::zip::MemberSink out = archive.sink();
+    const auto chartState = [](const Chart* chart) {
+        return [chart](QIODevice& device) { return chart->saveState(device); };
+    };
+    bool ok = SaveTrndParaSet(w, out) && SaveFileHeader(w, out) && ViewStateSave(out) && AlmStyleSave(out) &&
+              SavePenData(w, out) && mBatchInfo.Save(out);
     // The pages of the circular display only while it is shown.
-    ok = ok && (!trendview::IsCircular(*ui.Chart2D1[0]) || SaveCrlData(w, mPageData));
-    ok = ok && ui.Chart2D1[0]->saveStateFile(gPath[1] + kArchiveTrendChart) &&
-         ui.Chart2D1[1]->saveStateFile(gPath[1] + kArchiveBarChart) &&
-         spreadReadData().SaveToFile(gPath[1] + kArchiveDataTable) &&
-         ui.vaSpread2->saveToFile(gPath[1] + kArchiveValueList);
+    ok = ok && (!trendview::IsCircular(*ui.Chart2D1[0]) || SaveCrlData(w, mPageData, out));
+    ok = ok && out(kArchiveTrendChart, chartState(ui.Chart2D1[0])) && out(kArchiveBarChart, chartState(ui.Chart2D1[1])) &&
+         out(kArchiveDataTable, [this](QIODevice& device) { return spreadReadData().SaveTo(device); }) &&
+         out(kArchiveValueList, MemberBytes(ui.vaSpread2->sheet().fileBytes()));
     if (ok) {
         // The member is the comment table as the loaders leave it, header row included.
         TextTable comments;
         TrMdiForm::instance().CommentHeadersWrite(comments);
         archiveCommentRowsPut(mComments, comments);
-        ok = comments.saveToFile(gPath[1] + kArchiveComments);
+        ok = out(kArchiveComments, MemberBytes(comments.fileBytes()));
     }
     if (!ok) {
-        // The staging file that could not be written, and why (a full disk, a folder gone).
-        const platform::WriteFailure failure = platform::lastWriteFailure();
         ShowProgress(false, w, false, 0);
-        QString text = GetLangText(kTextArchiveNotSaved);
-        if (!failure.path.isEmpty())
-            text += u'\n' + failure.path + QStringLiteral(": ") + failure.reason;
-        ShowMessage(2, text, QString());
+        ShowMessage(2, path + QStringLiteral("\r\n") + GetLangText(562), QString());
         return false;
     }
-    // Compressing a large window takes seconds: the bar shows how far it is, and Cancel stops it
+    // Compressing a large window takes a moment: the bar shows how far it is, and Cancel stops it
     // with the old archive (if any) left as it was.
     TakeLoadCancel(w);
     ShowProgress(true, w, true, 1);
@@ -257,8 +258,7 @@ bool frmScrollTime::ArchiveSave(const QString& path)
     QElapsedTimer sinceEvents;
     sinceEvents.start();
     bool cancelled = false;
-    const bool zipped = platform::zip::zipFolder(
-        gPath[1], path,
+    const bool written = archive.finish(
         [&bar](double done) {
             if (bar)
                 bar->SetValue(int(done * 100));
@@ -274,8 +274,14 @@ bool frmScrollTime::ArchiveSave(const QString& path)
     ShowProgress(false, w, false, 0);
     if (cancelled)
         return false;
-    if (!zipped) {
-        ShowMessage(2, path + QStringLiteral("\r\n") + GetLangText(562), QString());
+    if (!written) {
+        // The file that could not be written, and why (a full disk, a folder gone).
+        const platform::WriteFailure failure = platform::lastWriteFailure();
+        if (failure.path.isEmpty())
+            ShowMessage(2, path + QStringLiteral("\r\n") + GetLangText(562), QString());
+        else
+            ShowMessage(2, GetLangText(kTextArchiveNotSaved) + u'\n' + failure.path + QStringLiteral(": ") + failure.reason,
+                        QString());
         return false;
     }
     TitleRolaction();

@@ -1,15 +1,54 @@
 #pragma once
-// Zip archives over libzip: a flat folder zipped into one archive, and the members of an archive
-// taken out into a folder. Member names are plain file names (no folders). Members are deflated
-// with zlib in runs on the program's threads and handed to libzip deflated.
+// Zip archives over libzip: an archive made member by member (or from a flat folder), and the
+// members of an archive taken out into a folder. Member names are plain file names (no folders).
+// Members are deflated with zlib in runs on the program's threads as their bytes are made and
+// handed to libzip deflated.
 
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
+class QIODevice;
+
 namespace platform::zip {
+
+// Writes a member's bytes into the device; false when they cannot be made (the member and the
+// archive are then given up).
+using MemberFill = std::function<bool(QIODevice&)>;
+// Takes one member: its name and what writes its bytes; false when the member cannot be kept.
+using MemberSink = std::function<bool(const QString& name, const MemberFill& fill)>;
+
+// A new archive, made member by member. The bytes a member's fill writes are cut into runs as
+// they come, and each run is deflated on the program's threads while the next bytes are made
+// (the fill waits, helping, when runs pile up). Nothing is written to disk before finish(); a
+// writer dropped without finish() writes nothing. Members are written in the order of their
+// names (as a folder lists them by name); a name added twice keeps its last bytes.
+class ArchiveWriter {
+public:
+    explicit ArchiveWriter(const QString& archivePath);
+    ~ArchiveWriter(); // waits for the runs still being deflated
+    ArchiveWriter(const ArchiveWriter&) = delete;
+    ArchiveWriter& operator=(const ArchiveWriter&) = delete;
+
+    // Adds a member; false when its fill fails or its name is no plain name (the archive then
+    // fails too).
+    bool add(const QString& name, const MemberFill& fill);
+    // add() as a sink, for the writers of a window's members.
+    MemberSink sink();
+    // Waits for the last runs, then writes the archive to a new file beside its path and renames
+    // it over (the old archive stays on any failure, no temporary file is left; the cause of a
+    // failed write is lastWriteFailure()'s). `progress` hears the part done (0..1) as runs finish
+    // and while the archive is written; `cancelled` is asked as often, at least once, and true
+    // stops the writing. False when a member failed, nothing was added, or on cancel or failure.
+    bool finish(const std::function<void(double)>& progress = {}, const std::function<bool()>& cancelled = {});
+
+private:
+    struct State;
+    std::unique_ptr<State> d;
+};
 
 // Zips every file of `folder` (not its subfolders) under its plain name, deflated (members of
 // more than 4 MB at the fastest level), into a new archive written beside `archivePath` and then
