@@ -4,13 +4,17 @@
 #include "platform/chart/ChartModel.h"
 
 #include <optional>
+#include <vector>
 
 class QIODevice;
 
 namespace platform::chart::detail {
 
 bool writeChartState(const Model& model, QIODevice& device);
-// Nothing when the bytes are not a complete, consistent chart state of a known version.
-std::optional<Model> readChartState(QIODevice& device);
+// Nothing when the bytes are not a complete, consistent chart state of a known version. With
+// `held` (the model a chart holds now) and `kept`, a series whose points are those of the held
+// model's series of the same index is not decoded: it is left without points and marked in
+// `kept` (by index; indexes past its end are not marked), for the caller to take the held ones.
+std::optional<Model> readChartState(QIODevice& device, const Model* held = nullptr, std::vector<char>* kept = nullptr);
 
 } // namespace platform::chart::detail
