@@ -196,6 +196,12 @@ void clsStorage::ReleaseColumnNumbers(std::span<const int32_t> cols) const
     }
 }
 
+void clsStorage::ReleaseAllColumnNumbers() const
+{
+    for (platform::LargeVector<double>& numbers : m_numbers)
+        platform::LargeVector<double>().swap(numbers);
+}
+
 const platform::LargeVector<double>& clsStorage::ColumnNumbers(int32_t col) const
 {
     static const platform::LargeVector<double> none;

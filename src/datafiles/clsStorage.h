@@ -117,6 +117,8 @@ public:
     // Gives back the memory of the columns' numbers but keeps their names: numbers made again
     // from the unchanged cells are the same numbers under the same name.
     void ReleaseColumnNumbers(std::span<const int32_t> cols) const;
+    // The same for every column.
+    void ReleaseAllColumnNumbers() const;
     // Names the numbers of a column: a value never given to other numbers of any table, 0 when
     // the column has had none made since its cells last changed. Equal names mean the column
     // was not changed between; the name outlives ReleaseColumnNumbers.
