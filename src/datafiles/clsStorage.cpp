@@ -528,8 +528,11 @@ std::optional<int64_t> clsStorage::FileBytesFromHead(const QByteArray& head)
 bool clsStorage::LoadFromFile(const QString& path)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
+    return f.open(QIODevice::ReadOnly) && LoadFrom(f);
+}
+
+bool clsStorage::LoadFrom(QIODevice& f)
+{
     const qint64 size = f.size();
     int32_t rows = 0;
     int32_t cols = 0;

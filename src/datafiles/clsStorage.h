@@ -161,6 +161,8 @@ public:
     // negative counts, or a block of columns 0..C that is not one-dimensional from cell 0 with
     // exactly rows + 1 cells. Bytes after the last of the C + 1 blocks are not read.
     bool LoadFromFile(const QString& path);
+    // The same from an open device of the file's bytes (its size the file's).
+    bool LoadFrom(QIODevice& device);
     // LoadFromFile; when that fails the table is emptied and the result is false (there is no
     // other grid file format this program reads).
     bool TryLoadFile(const QString& path);

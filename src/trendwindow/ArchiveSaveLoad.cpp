@@ -90,7 +90,8 @@ QList<platform::zip::MemberLimit> archiveMemberLimits()
         record(QStringLiteral("FileHeader.sys"), FileHeaderSysOld::RecordBytes, FileHeaderSys::RecordBytes),
         record(QStringLiteral("SaveParaData.sys"), SaveParaDataOld::RecordBytes, SaveParaData::RecordBytes),
         record(QStringLiteral("AlmStyle.sys"), AlmStyleOld::RecordBytes, AlmStyle::RecordBytes),
-        {kArchiveDataTable, kArchiveExtractCap, clsStorage::FileHeadBytes, &clsStorage::FileBytesFromHead},
+        // The data table is read in place, straight into the window's table.
+        {kArchiveDataTable, kArchiveExtractCap, clsStorage::FileHeadBytes, &clsStorage::FileBytesFromHead, true},
     };
     for (const QString& name : kArchiveKnownMembers) {
         if (std::none_of(limits.begin(), limits.end(), [&](const auto& l) { return l.name == name; }))
@@ -191,8 +192,9 @@ QString withArchiveExtension(const QString& path)
 
 bool frmScrollTime::ArchiveFilesExist() const
 {
-    return std::all_of(kArchiveRequiredMembers.begin(), kArchiveRequiredMembers.end(),
-                       [](const QString& name) { return QFileInfo(gPath[2] + name).isFile(); });
+    return std::all_of(kArchiveRequiredMembers.begin(), kArchiveRequiredMembers.end(), [](const QString& name) {
+        return name == kArchiveDataTable || QFileInfo(gPath[2] + name).isFile();
+    });
 }
 
 bool frmScrollTime::ArchiveSaveLoad(int16_t mode, const QString& name)
@@ -331,10 +333,16 @@ bool frmScrollTime::ArchiveLoad(const QString& path)
         return fail();
     refusal = platform::zip::ExtractStatus::NotZip;
 
-    // The data and the records: without them there is nothing to show.
+    // The data and the records: without them there is nothing to show. The data table is read
+    // from the archive as it is unpacked; it must hold exactly its stated bytes, checked by its CRC.
     GraphInit(*this);
-    if (!spreadReadData().TryLoadFile(gPath[2] + kArchiveDataTable) || !LoadTrndParaSet(w) || !LoadFileHeader(w) ||
-        !AlmStyleLoad())
+    platform::zip::MemberReader table(path, kArchiveDataTable);
+    if (!table.open(QIODevice::ReadOnly) || !spreadReadData().LoadFrom(table) || !table.complete()) {
+        spreadReadData().Initialize();
+        return fail();
+    }
+    table.close();
+    if (!LoadTrndParaSet(w) || !LoadFileHeader(w) || !AlmStyleLoad())
         return fail();
     // Members in our own formats of what controls once kept: one that cannot be read leaves
     // its defaults, and the user is told once the window shows.

@@ -490,7 +490,8 @@ public:
     using ArchiveDialogHook = std::function<QString(bool save)>;
     static void setArchiveDialogHook(ArchiveDialogHook hook);
     QString ArchiveFileAsk(bool save);
-    // Every member a load needs is in the extraction folder.
+    // Every member a load needs is in the extraction folder (the data table, read in place from
+    // the archive, excepted).
     bool ArchiveFilesExist() const;
     // "AlmStyle.sys" and "SaveParaData.sys" (handed to the archive being made on save, read from
     // the extraction folder on load); false when a member cannot be written or is not exactly

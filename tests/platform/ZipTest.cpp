@@ -351,3 +351,47 @@ TEST_F(ZipLayer, WriterThatFailsOrStopsKeepsTheOldArchive)
         EXPECT_EQ(QDir(root.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a b.qvb"});
     }
 }
+
+// A member read in place: forward, back to its start and past a part, whole and checked by its
+// CRC; a member that is missing does not open, and one that holds other bytes than its CRC tells
+// is not complete.
+TEST_F(ZipLayer, MemberReadInPlace)
+{
+    QByteArray bytes;
+    for (int i = 0; bytes.size() < 3 * 1024 * 1024; ++i)
+        bytes += QByteArray::number(i * 31 % 9973) + ',';
+    writeBytes(source() + QStringLiteral("/t.ss2"), bytes);
+    ASSERT_TRUE(platform::zip::zipFolder(source(), archive()));
+
+    platform::zip::MemberReader missing(archive(), QStringLiteral("other.ss2"));
+    EXPECT_FALSE(missing.open(QIODevice::ReadOnly));
+
+    platform::zip::MemberReader member(archive(), QStringLiteral("t.ss2"));
+    ASSERT_TRUE(member.open(QIODevice::ReadOnly));
+    EXPECT_EQ(member.size(), bytes.size());
+    EXPECT_EQ(member.read(100), bytes.left(100));
+    ASSERT_TRUE(member.seek(2 * 1024 * 1024));
+    EXPECT_EQ(member.read(10), bytes.mid(2 * 1024 * 1024, 10));
+    ASSERT_TRUE(member.seek(7));
+    EXPECT_TRUE(member.readAll() == bytes.mid(7));
+    EXPECT_TRUE(member.complete());
+
+    // The member stored as it stands with one byte changed in the archive.
+    int error = 0;
+    zip_t* z = zip_open(QFile::encodeName(archive()).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(z, nullptr);
+    const zip_int64_t index =
+        zip_file_add(z, "t.ss2", zip_source_buffer(z, bytes.constData(), zip_uint64_t(bytes.size()), 0), 0);
+    ASSERT_GE(index, 0);
+    ASSERT_EQ(zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_STORE, 0), 0);
+    ASSERT_EQ(zip_close(z), 0);
+    QByteArray stored = readBytes(archive());
+    const qsizetype at = stored.indexOf(bytes.left(4096));
+    ASSERT_GE(at, 0);
+    stored[at + 5000] = char(stored[at + 5000] ^ 0x10);
+    writeBytes(archive(), stored);
+    platform::zip::MemberReader changed(archive(), QStringLiteral("t.ss2"));
+    ASSERT_TRUE(changed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(changed.readAll().size(), bytes.size());
+    EXPECT_FALSE(changed.complete());
+}

@@ -383,9 +383,36 @@ TEST_F(Archive, RefusedArchivesLeaveTheWindowEmptyAndNoFiles)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(whole.left(whole.size() * 2 / 3));
     }
+    QMap<QString, QByteArray> partsWithoutTable = parts;
+    partsWithoutTable.remove(QStringLiteral("sprd1.ss2"));
+    // The data table stored as it stands, one byte of a cell changed in the archive: only its
+    // CRC tells.
+    const QString changedTable = archives.path() + QStringLiteral("/changed.qvb");
+    {
+        int error = 0;
+        zip_t* z = zip_open(QFile::encodeName(changedTable).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        ASSERT_NE(z, nullptr);
+        for (const auto& [name, bytes] : memberList(parts)) {
+            const zip_int64_t index = zip_file_add(
+                z, name.constData(), zip_source_buffer(z, bytes.constData(), zip_uint64_t(bytes.size()), 0), ZIP_FL_ENC_UTF_8);
+            ASSERT_GE(index, 0);
+            ASSERT_EQ(zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_STORE, 0), 0);
+        }
+        ASSERT_EQ(zip_close(z), 0);
+        QByteArray bytes = fileBytes(changedTable);
+        const QByteArray& table = parts[QStringLiteral("sprd1.ss2")];
+        const qsizetype at = bytes.indexOf(table);
+        ASSERT_GE(at, 0);
+        bytes[at + table.size() - 3] = char(bytes[at + table.size() - 3] ^ 0x01);
+        QFile f(changedTable);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
     const Case cases[] = {
         {"truncated", truncated},
         {"missing the value list", rawZip(QStringLiteral("missing.qvb"), withoutList)},
+        {"missing the data table", rawZip(QStringLiteral("notable.qvb"), memberList(partsWithoutTable))},
+        {"a data table changed after it was stored", changedTable},
         {"foreign and path-carrying members", rawZip(QStringLiteral("foreign.qvb"), foreign)},
     };
     const QString work = gPath[2];

@@ -12,6 +12,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <limits>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -19,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 
@@ -556,6 +558,8 @@ ExtractResult extractLimitedMembers(const QString& archivePath, const QList<Memb
                 return result;
             }
         }
+        if (limit->inPlace)
+            continue; // read in place by the caller, not counted among the members written
         stated += int64_t(st.size);
         takes.push_back({zip_uint64_t(i), name});
     }
@@ -625,6 +629,101 @@ ExtractResult extractLimitedMembers(const QString& archivePath, const QList<Memb
     }
     result.status = ExtractStatus::Ok;
     return result;
+}
+
+MemberReader::MemberReader(const QString& archivePath, const QString& name) : m_path(archivePath), m_name(name) {}
+
+MemberReader::~MemberReader()
+{
+    close();
+}
+
+bool MemberReader::restart()
+{
+    if (m_file)
+        zip_fclose(m_file);
+    m_file = nullptr;
+    m_at = 0;
+    const zip_int64_t index = zip_name_locate(m_archive, m_name.toUtf8().constData(), ZIP_FL_ENC_UTF_8);
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (index < 0 || zip_stat_index(m_archive, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
+        st.size > zip_uint64_t(std::numeric_limits<qint64>::max()))
+        return false;
+    m_size = qint64(st.size);
+    m_file = zip_fopen_index(m_archive, zip_uint64_t(index), 0);
+    return m_file != nullptr;
+}
+
+bool MemberReader::open(OpenMode mode)
+{
+    if (isOpen() || (mode & ~(ReadOnly | Unbuffered)) != 0 || !(mode & ReadOnly))
+        return false;
+    ZipHandle h = openArchive(m_path, ZIP_RDONLY);
+    m_archive = std::exchange(h.z, nullptr);
+    if (!m_archive || !restart()) {
+        close();
+        return false;
+    }
+    m_failed = false;
+    return QIODevice::open(ReadOnly | Unbuffered);
+}
+
+void MemberReader::close()
+{
+    if (m_file)
+        zip_fclose(m_file);
+    if (m_archive)
+        zip_discard(m_archive);
+    m_file = nullptr;
+    m_archive = nullptr;
+    if (isOpen())
+        QIODevice::close();
+}
+
+qint64 MemberReader::readData(char* data, qint64 length)
+{
+    if (m_failed || !m_file)
+        return -1;
+    // A seek back starts again; a seek forward passes over what lies between.
+    if (pos() < m_at && !restart()) {
+        m_failed = true;
+        return -1;
+    }
+    char skip[16384];
+    while (m_at < pos()) {
+        const zip_int64_t n = zip_fread(m_file, skip, zip_uint64_t(std::min<qint64>(sizeof skip, pos() - m_at)));
+        if (n <= 0) {
+            m_failed = true;
+            return -1;
+        }
+        m_at += n;
+    }
+    qint64 got = 0;
+    for (const qint64 wanted = std::min(length, m_size - m_at); got < wanted;) {
+        const zip_int64_t n = zip_fread(m_file, data + got, zip_uint64_t(wanted - got));
+        if (n < 0) {
+            m_failed = true;
+            return -1;
+        }
+        if (n == 0)
+            break;
+        got += n;
+        m_at += n;
+    }
+    return got;
+}
+
+bool MemberReader::complete()
+{
+    if (m_failed || !m_file || m_at != m_size)
+        return false;
+    // Reading past the end checks the CRC: nothing may follow, and closing must succeed.
+    char extra = 0;
+    const bool ended = zip_fread(m_file, &extra, 1) == 0;
+    const bool checked = zip_fclose(m_file) == 0;
+    m_file = nullptr;
+    return ended && checked;
 }
 
 QStringList memberNames(const QString& archivePath)

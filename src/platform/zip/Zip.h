@@ -4,6 +4,7 @@
 // Members are deflated with zlib in runs on the program's threads as their bytes are made and
 // handed to libzip deflated.
 
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -11,7 +12,8 @@
 #include <memory>
 #include <optional>
 
-class QIODevice;
+struct zip;
+struct zip_file;
 
 namespace platform::zip {
 
@@ -75,6 +77,8 @@ struct MemberLimit {
     int64_t maxBytes = 0;
     int headBytes = 0;
     std::function<std::optional<int64_t>(const QByteArray& head)> sizeFromHead;
+    // Checked like the others but not written: the caller reads it in place (MemberReader).
+    bool inPlace = false;
 };
 
 struct ExtractResult {
@@ -94,6 +98,35 @@ ExtractResult extractMembers(const QString& archivePath, const QStringList& want
 // The same with a limit of each member's own (names not listed are not wanted).
 ExtractResult extractLimitedMembers(const QString& archivePath, const QList<MemberLimit>& wanted,
                                     const QString& folder, int64_t maxTotalBytes);
+
+// A member of an archive read in place as a device of the size the archive states, without
+// unpacking it into a file first. It reads forward; a seek back reads the member again from its
+// start. A read fails (-1) on a damaged archive. complete() tells whether the member held
+// exactly its stated size and its CRC held: asked after the last byte was read.
+class MemberReader : public QIODevice {
+public:
+    MemberReader(const QString& archivePath, const QString& name);
+    ~MemberReader() override;
+    // Read-only; false when the archive or the member cannot be opened.
+    bool open(OpenMode mode) override;
+    void close() override;
+    qint64 size() const override { return m_size; }
+    bool complete();
+
+protected:
+    qint64 readData(char* data, qint64 length) override;
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    bool restart();
+    QString m_path;
+    QString m_name;
+    ::zip* m_archive = nullptr;
+    ::zip_file* m_file = nullptr;
+    qint64 m_size = 0;
+    qint64 m_at = 0; // position of the unpacked stream
+    bool m_failed = false;
+};
 
 // The member names of an archive in archive order; empty when it cannot be read.
 QStringList memberNames(const QString& archivePath);
