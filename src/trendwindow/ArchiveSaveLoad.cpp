@@ -21,6 +21,7 @@
 #include "platform/chart/Chart.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/grid/Grid.h"
+#include "platform/parallel/ParallelFor.h"
 #include "platform/zip/Zip.h"
 #include "trendwindow/CircleArchive.h"
 #include "trendwindow/TrendWindowControls.h"
@@ -326,23 +327,28 @@ bool frmScrollTime::ArchiveLoad(const QString& path)
     if (!folder.isValid())
         return fail();
     const ArchiveExtractFolder extractHere(folder.path() + u'/');
-    const platform::zip::ExtractResult taken =
-        platform::zip::extractLimitedMembers(path, archiveMemberLimits(), folder.path(), kArchiveExtractCap);
+    // The members are taken out into the folder while the data table is read beside them, in
+    // place from the archive as it is unpacked (it must hold exactly its stated bytes, checked by
+    // its CRC). A failure of either leaves the window empty.
+    platform::zip::ExtractResult taken;
+    bool tableRead = false;
+    clsStorage& data = spreadReadData();
+    platform::parallelFor(2, [&](int part) {
+        if (part == 0) {
+            taken = platform::zip::extractLimitedMembers(path, archiveMemberLimits(), folder.path(), kArchiveExtractCap);
+            return;
+        }
+        platform::zip::MemberReader table(path, kArchiveDataTable);
+        tableRead = table.open(QIODevice::ReadOnly) && data.LoadFrom(table) && table.complete();
+    });
     refusal = taken.status;
     if (taken.status != platform::zip::ExtractStatus::Ok || !ArchiveFilesExist() || !archiveOlderGenerationConvert())
         return fail();
     refusal = platform::zip::ExtractStatus::NotZip;
 
-    // The data and the records: without them there is nothing to show. The data table is read
-    // from the archive as it is unpacked; it must hold exactly its stated bytes, checked by its CRC.
+    // The data and the records: without them there is nothing to show.
     GraphInit(*this);
-    platform::zip::MemberReader table(path, kArchiveDataTable);
-    if (!table.open(QIODevice::ReadOnly) || !spreadReadData().LoadFrom(table) || !table.complete()) {
-        spreadReadData().Initialize();
-        return fail();
-    }
-    table.close();
-    if (!LoadTrndParaSet(w) || !LoadFileHeader(w) || !AlmStyleLoad())
+    if (!tableRead || !LoadTrndParaSet(w) || !LoadFileHeader(w) || !AlmStyleLoad())
         return fail();
     // Members in our own formats of what controls once kept: one that cannot be read leaves
     // its defaults, and the user is told once the window shows.
