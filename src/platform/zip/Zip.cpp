@@ -77,6 +77,11 @@ namespace {
 constexpr qint64 kRunBytes = qint64(1) << 20;
 constexpr qint64 kWindowBytes = 32 * 1024;
 
+} // namespace
+
+// What the archive writer keeps of its members while it makes them.
+namespace writer {
+
 struct Run {
     QByteArray input; // the 32 KiB before the run, then its bytes; given back once deflated
     qint64 window = 0;
@@ -87,6 +92,23 @@ struct Run {
     bool ok = false;
     std::unique_ptr<ParallelJob> job;
 };
+
+struct Member {
+    QString name;
+    qint64 size = 0;
+    qint64 mtime = 0;
+    std::vector<std::unique_ptr<Run>> runs;
+    QByteArray deflated; // the runs joined, once all are made
+    uLong crc = 0;
+    qsizetype at = 0; // read position of the zip source
+};
+
+} // namespace writer
+
+using writer::Member;
+using writer::Run;
+
+namespace {
 
 // Deflates one run (raw deflate, no zlib or gzip wrapper).
 void deflateRun(Run& run)
@@ -111,16 +133,6 @@ void deflateRun(Run& run)
     run.crc = crc32(0, bytes + run.window, uInt(length));
     QByteArray().swap(run.input);
 }
-
-struct Member {
-    QString name;
-    qint64 size = 0;
-    qint64 mtime = 0;
-    std::vector<std::unique_ptr<Run>> runs;
-    QByteArray deflated; // the runs joined, once all are made
-    uLong crc = 0;
-    qsizetype at = 0; // read position of the zip source
-};
 
 // A libzip source handing over a member deflated already: libzip writes it as it stands.
 zip_int64_t deflatedSource(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command)
