@@ -1,5 +1,6 @@
-// The zip layer: the input as an archive file, its member names listed and the members of an
-// analysis archive taken out into a folder of their own, with and without limits per member.
+// The zip layer: the input as an archive file, its member names listed, the members of an
+// analysis archive taken out into a folder of their own, with and without limits per member, and
+// read in place (forward, back to the start and to the end).
 #include "FuzzSupport.h"
 
 #include "ArchiveMembers.h"
@@ -23,6 +24,16 @@ FUZZ_TARGET(zip)
                                                       : std::nullopt;
                           }});
     extractLimitedMembers(path, limits, folder, 1 << 20);
+    for (const QString& name : fuzz::kArchiveMembers) {
+        MemberReader member(path, name);
+        if (!member.open(QIODevice::ReadOnly) || member.size() > (1 << 20))
+            continue;
+        member.read(16);
+        member.seek(0);
+        while (!member.read(4096).isEmpty()) {
+        }
+        member.complete();
+    }
     QDir(folder).removeRecursively();
     return 0;
 }

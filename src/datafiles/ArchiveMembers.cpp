@@ -3,8 +3,10 @@
 
 #include "datafiles/WindowTables.h"
 #include "foundation/SharedState.h"
+#include "platform/files/AtomicFile.h"
 
 #include <QDir>
+#include <QIODevice>
 #include <QFile>
 #include <limits>
 #include <memory>
@@ -114,7 +116,24 @@ bool loadMember(const QString& name, R& record)
 
 } // namespace
 
+platform::zip::MemberFill MemberBytes(const QByteArray& bytes)
+{
+    return [bytes](QIODevice& out) { return out.write(bytes) == bytes.size(); };
+}
+
+bool StagingMember(const QString& name, const platform::zip::MemberFill& fill)
+{
+    return platform::writeFileAtomic(gPath[1] + name, fill);
+}
+
 bool SaveTrndParaSet(int16_t w)
+{
+    return SaveTrndParaSet(w, [](const QString& name, const platform::zip::MemberFill& fill) {
+        return ClearFolder(gPath[1]) && StagingMember(name, fill);
+    });
+}
+
+bool SaveTrndParaSet(int16_t w, const platform::zip::MemberSink& out)
 {
     if (!validWindow(w))
         return false;
@@ -127,7 +146,7 @@ bool SaveTrndParaSet(int16_t w)
             !scaleValue(e.ScaleHigh, record->Channels.ScaleHigh[k]))
             return false;
     }
-    return ClearFolder(gPath[1]) && records::saveRecordFile(gPath[1] + kTrndParaSet, *record);
+    return out(kTrndParaSet, MemberBytes(records::encodeRecord(*record)));
 }
 
 bool LoadTrndParaSet(int16_t w)
@@ -150,7 +169,7 @@ bool LoadTrndParaSet(int16_t w)
     return true;
 }
 
-bool SaveFileHeader(int16_t w)
+bool SaveFileHeader(int16_t w, const platform::zip::MemberSink& out)
 {
     if (!validWindow(w))
         return false;
@@ -163,7 +182,7 @@ bool SaveFileHeader(int16_t w)
         record->Tag[c].setText(e.Tag);
         record->Unit[c].setText(e.Unit);
     }
-    return records::saveRecordFile(gPath[1] + kFileHeader, *record);
+    return out(kFileHeader, MemberBytes(records::encodeRecord(*record)));
 }
 
 bool LoadFileHeader(int16_t w)
@@ -182,11 +201,10 @@ bool LoadFileHeader(int16_t w)
     return true;
 }
 
-bool SavePenData(int16_t w)
+bool SavePenData(int16_t w, const platform::zip::MemberSink& out)
 {
     QByteArray bytes;
-    return validWindow(w) && EncodePenData(Slot(w).gPenData, bytes) &&
-           records::writeFileBytes(gPath[1] + kPenData, bytes);
+    return validWindow(w) && EncodePenData(Slot(w).gPenData, bytes) && out(kPenData, MemberBytes(bytes));
 }
 
 bool LoadPenData(int16_t w)

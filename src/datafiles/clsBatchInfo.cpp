@@ -133,12 +133,12 @@ QString clsBatchInfo::GetBatchTextContext(int32_t Index) const
     return text(Index).Content;
 }
 
-bool clsBatchInfo::Save() const
+bool clsBatchInfo::Save(const platform::zip::MemberSink& out) const
 {
     if (!HasBatchInfo())
         return true;
     QByteArray bytes;
-    return EncodeBatchInfo(m_info, bytes) && records::writeFileBytes(gPath[1] + kBatchInfoFile, bytes);
+    return EncodeBatchInfo(m_info, bytes) && out(kBatchInfoFile, MemberBytes(bytes));
 }
 
 bool clsBatchInfo::Load()

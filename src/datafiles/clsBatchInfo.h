@@ -14,6 +14,7 @@
 // element count, 32-bit lower bound 0); per text the title, then the content, each a 16-bit byte
 // count and the bytes.
 
+#include "datafiles/ArchiveMembers.h"
 #include "datafiles/ByteReader.h"
 
 #include <QByteArray>
@@ -72,10 +73,10 @@ public:
     // Forgets the batch information (a window whose data carries none).
     void Clear() { m_info = BatchInfo{}; }
 
-    // Writes "BatchInfo.sys" into the archive staging folder (folder table entry 1) when there
-    // are batch texts; nothing otherwise. False when the file could not be written (an old file
-    // is then left as it was).
-    bool Save() const;
+    // Hands "BatchInfo.sys" to `out` (by default the archive staging folder, folder table entry
+    // 1) when there are batch texts; nothing otherwise. False when the member could not be
+    // written (an old file is then left as it was).
+    bool Save(const platform::zip::MemberSink& out = StagingMember) const;
     // Takes the record from "BatchInfo.sys" in the archive extraction folder (entry 2). An archive
     // without the member holds no batch information: the record is emptied. False, with the
     // record unchanged, when the member cannot be read or is short or damaged.

@@ -230,6 +230,12 @@ void clsStorage::ReleaseColumnNumbers(std::span<const int32_t> cols) const
     }
 }
 
+void clsStorage::ReleaseAllColumnNumbers() const
+{
+    for (platform::LargeVector<double>& numbers : m_numbers)
+        platform::LargeVector<double>().swap(numbers);
+}
+
 const platform::LargeVector<double>& clsStorage::ColumnNumbers(int32_t col) const
 {
     static const platform::LargeVector<double> none;
@@ -566,8 +572,11 @@ std::optional<int64_t> clsStorage::FileBytesFromHead(const QByteArray& head)
 bool clsStorage::LoadFromFile(const QString& path)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
+    return f.open(QIODevice::ReadOnly) && LoadFrom(f);
+}
+
+bool clsStorage::LoadFrom(QIODevice& f)
+{
     const qint64 size = f.size();
     int32_t rows = 0;
     int32_t cols = 0;

@@ -142,6 +142,8 @@ public:
     // Gives back the memory of the columns' numbers but keeps their names: numbers made again
     // from the unchanged cells are the same numbers under the same name.
     void ReleaseColumnNumbers(std::span<const int32_t> cols) const;
+    // The same for every column.
+    void ReleaseAllColumnNumbers() const;
     // Names the numbers of a column: a value never given to other numbers of any table, 0 when
     // the column has had none made since its cells last changed. Equal names mean the column
     // was not changed between; the name outlives ReleaseColumnNumbers.
@@ -177,11 +179,15 @@ public:
     // bytes per cell. Written to a temporary file renamed over the old one; false when the file
     // cannot be written (the old file then stays). The Boolean has no effect.
     bool SaveToFile(const QString& path, bool dataOnly = false) const;
+    // The same bytes into a device; false when the device refuses a write.
+    bool SaveTo(QIODevice& device) const { return writeTo(device); }
     // Replaces the table by a file written by SaveToFile. Refused (false, table unchanged) when
     // the file is missing, too short for the counts it gives, or not a table this class writes:
     // negative counts, or a block of columns 0..C that is not one-dimensional from cell 0 with
     // exactly rows + 1 cells. Bytes after the last of the C + 1 blocks are not read.
     bool LoadFromFile(const QString& path);
+    // The same from an open device of the file's bytes (its size the file's).
+    bool LoadFrom(QIODevice& device);
     // LoadFromFile; when that fails the table is emptied and the result is false (there is no
     // other grid file format this program reads).
     bool TryLoadFile(const QString& path);

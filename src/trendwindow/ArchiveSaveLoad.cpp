@@ -1,7 +1,8 @@
 // The analysis archive of a trend window: one zip file holding the window's data table, chart
-// states, value list, comments, per-window records and view state. Saving writes the members
-// into the staging folder and zips them into a new archive renamed over the old one; loading
-// takes the known members into a private temporary folder and restores the window from them.
+// states, value list, comments, per-window records and view state. Saving hands each member to
+// the archive as it is made (compressed on the program's threads meanwhile) and writes a new
+// archive renamed over the old one; loading takes the known members into a private temporary
+// folder and restores the window from them.
 
 #include "platform/files/PathChecks.h"
 #include "datafiles/TrendSlot.h"
@@ -20,6 +21,7 @@
 #include "platform/chart/Chart.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/grid/Grid.h"
+#include "platform/parallel/ParallelFor.h"
 #include "platform/zip/Zip.h"
 #include "trendwindow/CircleArchive.h"
 #include "trendwindow/TrendWindowControls.h"
@@ -33,6 +35,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QIODevice>
 #include <QTemporaryDir>
 #include <QToolBar>
 
@@ -67,7 +70,7 @@ const QStringList kArchiveRequiredMembers = {
     kArchiveDataTable,
     kArchiveValueList};
 
-// The archive was not saved: a staging file could not be written (named after it with the cause).
+// The archive was not saved: its file could not be written (named after it with the cause).
 constexpr int32_t kTextArchiveNotSaved = 760;
 
 // What the members of one archive may hold together once taken out.
@@ -88,7 +91,8 @@ QList<platform::zip::MemberLimit> archiveMemberLimits()
         record(QStringLiteral("FileHeader.sys"), FileHeaderSysOld::RecordBytes, FileHeaderSys::RecordBytes),
         record(QStringLiteral("SaveParaData.sys"), SaveParaDataOld::RecordBytes, SaveParaData::RecordBytes),
         record(QStringLiteral("AlmStyle.sys"), AlmStyleOld::RecordBytes, AlmStyle::RecordBytes),
-        {kArchiveDataTable, kArchiveExtractCap, clsStorage::FileHeadBytes, &clsStorage::FileBytesFromHead},
+        // The data table is read in place, straight into the window's table.
+        {kArchiveDataTable, kArchiveExtractCap, clsStorage::FileHeadBytes, &clsStorage::FileBytesFromHead, true},
     };
     for (const QString& name : kArchiveKnownMembers) {
         if (std::none_of(limits.begin(), limits.end(), [&](const auto& l) { return l.name == name; }))
@@ -183,8 +187,9 @@ QString withArchiveExtension(const QString& path)
 
 bool frmScrollTime::ArchiveFilesExist() const
 {
-    return std::all_of(kArchiveRequiredMembers.begin(), kArchiveRequiredMembers.end(),
-                       [](const QString& name) { return QFileInfo(gPath[2] + name).isFile(); });
+    return std::all_of(kArchiveRequiredMembers.begin(), kArchiveRequiredMembers.end(), [](const QString& name) {
+        return name == kArchiveDataTable || QFileInfo(gPath[2] + name).isFile();
+    });
 }
 
 bool frmScrollTime::ArchiveSaveLoad(int16_t mode, const QString& name)
@@ -215,35 +220,34 @@ bool frmScrollTime::ArchiveSave(const QString& path)
     const int16_t w = mWindowNo;
     UnloadWindowForms(w, true);
     ShowProgress(true, w, false, 0);
-    // The staging folder is emptied by the first member written, so nothing of an earlier save
-    // is zipped with this one.
+    // Each member goes to the archive as it is made; its bytes are compressed on the program's
+    // threads while the next ones are made.
     platform::clearLastWriteFailure();
-    bool ok = SaveTrndParaSet(w) && SaveFileHeader(w) && ViewStateSave() && AlmStyleSave() && SavePenData(w) &&
-              mBatchInfo.Save();
+    platform::zip::ArchiveWriter archive(path);
+    const platform::zip::MemberSink out = archive.sink();
+    const auto chartState = [](const Chart* chart) {
+        return [chart](QIODevice& device) { return chart->saveState(device); };
+    };
+    bool ok = SaveTrndParaSet(w, out) && SaveFileHeader(w, out) && ViewStateSave(out) && AlmStyleSave(out) &&
+              SavePenData(w, out) && mBatchInfo.Save(out);
     // The pages of the circular display only while it is shown.
-    ok = ok && (!trendview::IsCircular(*ui.Chart2D1[0]) || SaveCrlData(w, mPageData));
-    ok = ok && ui.Chart2D1[0]->saveStateFile(gPath[1] + kArchiveTrendChart) &&
-         ui.Chart2D1[1]->saveStateFile(gPath[1] + kArchiveBarChart) &&
-         spreadReadData().SaveToFile(gPath[1] + kArchiveDataTable) &&
-         ui.vaSpread2->saveToFile(gPath[1] + kArchiveValueList);
+    ok = ok && (!trendview::IsCircular(*ui.Chart2D1[0]) || SaveCrlData(w, mPageData, out));
+    ok = ok && out(kArchiveTrendChart, chartState(ui.Chart2D1[0])) && out(kArchiveBarChart, chartState(ui.Chart2D1[1])) &&
+         out(kArchiveDataTable, [this](QIODevice& device) { return spreadReadData().SaveTo(device); }) &&
+         out(kArchiveValueList, MemberBytes(ui.vaSpread2->sheet().fileBytes()));
     if (ok) {
         // The member is the comment table as the loaders leave it, header row included.
         TextTable comments;
         TrMdiForm::instance().CommentHeadersWrite(comments);
         archiveCommentRowsPut(mComments, comments);
-        ok = comments.saveToFile(gPath[1] + kArchiveComments);
+        ok = out(kArchiveComments, MemberBytes(comments.fileBytes()));
     }
     if (!ok) {
-        // The staging file that could not be written, and why (a full disk, a folder gone).
-        const platform::WriteFailure failure = platform::lastWriteFailure();
         ShowProgress(false, w, false, 0);
-        QString text = GetLangText(kTextArchiveNotSaved);
-        if (!failure.path.isEmpty())
-            text += u'\n' + failure.path + QStringLiteral(": ") + failure.reason;
-        ShowMessage(2, text, QString());
+        ShowMessage(2, path + QStringLiteral("\r\n") + GetLangText(562), QString());
         return false;
     }
-    // Compressing a large window takes seconds: the bar shows how far it is, and Cancel stops it
+    // Compressing a large window takes a moment: the bar shows how far it is, and Cancel stops it
     // with the old archive (if any) left as it was.
     TakeLoadCancel(w);
     ShowProgress(true, w, true, 1);
@@ -251,8 +255,7 @@ bool frmScrollTime::ArchiveSave(const QString& path)
     QElapsedTimer sinceEvents;
     sinceEvents.start();
     bool cancelled = false;
-    const bool zipped = platform::zip::zipFolder(
-        gPath[1], path,
+    const bool written = archive.finish(
         [&bar](double done) {
             if (bar)
                 bar->SetValue(int(done * 100));
@@ -268,8 +271,14 @@ bool frmScrollTime::ArchiveSave(const QString& path)
     ShowProgress(false, w, false, 0);
     if (cancelled)
         return false;
-    if (!zipped) {
-        ShowMessage(2, path + QStringLiteral("\r\n") + GetLangText(562), QString());
+    if (!written) {
+        // The file that could not be written, and why (a full disk, a folder gone).
+        const platform::WriteFailure failure = platform::lastWriteFailure();
+        if (failure.path.isEmpty())
+            ShowMessage(2, path + QStringLiteral("\r\n") + GetLangText(562), QString());
+        else
+            ShowMessage(2, GetLangText(kTextArchiveNotSaved) + u'\n' + failure.path + QStringLiteral(": ") + failure.reason,
+                        QString());
         return false;
     }
     TitleRolaction();
@@ -312,8 +321,20 @@ bool frmScrollTime::ArchiveLoad(const QString& path)
     if (!folder.isValid())
         return fail();
     const ArchiveExtractFolder extractHere(folder.path() + u'/');
-    const platform::zip::ExtractResult taken =
-        platform::zip::extractLimitedMembers(path, archiveMemberLimits(), folder.path(), kArchiveExtractCap);
+    // The members are taken out into the folder while the data table is read beside them, in
+    // place from the archive as it is unpacked (it must hold exactly its stated bytes, checked by
+    // its CRC). A failure of either leaves the window empty.
+    platform::zip::ExtractResult taken;
+    bool tableRead = false;
+    clsStorage& data = spreadReadData();
+    platform::parallelFor(2, [&](int part) {
+        if (part == 0) {
+            taken = platform::zip::extractLimitedMembers(path, archiveMemberLimits(), folder.path(), kArchiveExtractCap);
+            return;
+        }
+        platform::zip::MemberReader table(path, kArchiveDataTable);
+        tableRead = table.open(QIODevice::ReadOnly) && data.LoadFrom(table) && table.complete();
+    });
     refusal = taken.status;
     if (taken.status != platform::zip::ExtractStatus::Ok || !ArchiveFilesExist() || !archiveOlderGenerationConvert())
         return fail();
@@ -321,8 +342,7 @@ bool frmScrollTime::ArchiveLoad(const QString& path)
 
     // The data and the records: without them there is nothing to show.
     GraphInit(*this);
-    if (!spreadReadData().TryLoadFile(gPath[2] + kArchiveDataTable) || !LoadTrndParaSet(w) || !LoadFileHeader(w) ||
-        !AlmStyleLoad())
+    if (!tableRead || !LoadTrndParaSet(w) || !LoadFileHeader(w) || !AlmStyleLoad())
         return fail();
     // Members in our own formats of what controls once kept: one that cannot be read leaves
     // its defaults, and the user is told once the window shows.

@@ -3,6 +3,7 @@
 // channel selector and interaction flags). Written into the staging folder, read from the
 // extraction folder.
 
+#include "datafiles/ArchiveMembers.h"
 #include "datafiles/ArchiveRecords.h"
 #include "datafiles/TrendSlot.h"
 #include "datafiles/WindowTables.h"
@@ -67,9 +68,9 @@ bool viewStateButtonEnabled(QToolBar* bar, int button)
 
 } // namespace
 
-bool frmScrollTime::AlmStyleSave()
+bool frmScrollTime::AlmStyleSave(const platform::zip::MemberSink& out)
 {
-    return records::saveRecordFile(gPath[1] + kAlmStyleMember, Slot(mWindowNo).gAlmStyle);
+    return out(kAlmStyleMember, MemberBytes(records::encodeRecord(Slot(mWindowNo).gAlmStyle)));
 }
 
 bool frmScrollTime::AlmStyleLoad()
@@ -81,7 +82,7 @@ bool frmScrollTime::AlmStyleLoad()
     return true;
 }
 
-bool frmScrollTime::ViewStateSave()
+bool frmScrollTime::ViewStateSave(const platform::zip::MemberSink& out)
 {
     auto r = std::make_unique<SaveParaData>();
     r->ZoomFull = viewStateBool(mZoom.mZoomFull);
@@ -114,7 +115,7 @@ bool frmScrollTime::ViewStateSave()
     r->ZoomResetEnabled = viewStateBool(viewStateButtonEnabled(ui.Toolbar2, 2));
     r->ChannelComboIndex = int16_t(std::max(0, ui.cbxSelectCH->currentIndex()));
     r->ZoomReady = viewStateBool(mZoom.mZoomIdle);
-    return records::saveRecordFile(gPath[1] + kViewStateMember, *r);
+    return out(kViewStateMember, MemberBytes(records::encodeRecord(*r)));
 }
 
 bool frmScrollTime::ViewStateLoad()

@@ -196,7 +196,9 @@ LoadResult frmScrollTime::GraphAfterLoad(bool scalesFromData)
     ApplyStoredGraphStyle();
     RefreshScaleMode();
     MakerGraphSet();
-    spreadReadData().ReleaseNumbers(); // the chart holds the values now
+    // The chart holds the values now. The columns keep the names of their numbers, so that a
+    // redraw of series that hold the same values again (an archive's chart states) makes none.
+    spreadReadData().ReleaseAllColumnNumbers();
     return LoadResult::Loaded;
 }
 

@@ -1,5 +1,6 @@
 #include "trendwindow/CircleArchive.h"
 #include "datafiles/TrendSlot.h"
+#include "datafiles/ArchiveMembers.h"
 
 #include "platform/files/PathChecks.h"
 #include "datafiles/NumberText.h"
@@ -44,11 +45,10 @@ bool crlCellValue(const QString& text, double& value)
 
 } // namespace
 
-bool SaveCrlData(int16_t w, const CirclePageArray& pages)
+bool SaveCrlData(int16_t w, const CirclePageArray& pages, const platform::zip::MemberSink& out)
 {
     const int32_t channels = Slot(w).gChCount;
     const int32_t points = Slot(w).gDataCount;
-    const QString path = gPath[1] + kCrlDataMember;
     if (pages.empty() || channels < 1 || points < 1 || int64_t(channels) * points > kCrlDataMaxCells)
         return true;
     try {
@@ -59,7 +59,7 @@ bool SaveCrlData(int16_t w, const CirclePageArray& pages)
             for (int32_t r = 1; r <= points; ++r)
                 sheet.setText(c, r, crlCellText(pages.at(c, crlPage(r), crlPosition(r))));
         }
-        return sheet.saveToFile(path);
+        return out(kCrlDataMember, MemberBytes(sheet.fileBytes()));
     } catch (const std::bad_alloc&) {
         return false;
     }

@@ -6,6 +6,7 @@
 // other value as a plain number with "." for the decimal point and up to 15 significant digits,
 // whatever the regional settings, so an archive reads the same on every computer.
 
+#include "platform/zip/Zip.h"
 #include "trendwindow/CirclePages.h"
 
 #include <QString>
@@ -18,10 +19,10 @@ inline const QString kCrlDataMember = QStringLiteral("crlData.sys");
 // which gives the same values.
 inline constexpr int64_t kCrlDataMaxCells = 4'000'000;
 
-// Writes the page array of window w (gChCount(w) channels, gDataCount(w) points) into the
-// staging folder. True when written or left out (no pages, or more than kCrlDataMaxCells
-// cells); false when the file cannot be written.
-bool SaveCrlData(int16_t w, const CirclePageArray& pages);
+// Hands the page array of window w (gChCount(w) channels, gDataCount(w) points) to `out` as a
+// member. True when written or left out (no pages, or more than kCrlDataMaxCells cells); false
+// when the member cannot be written.
+bool SaveCrlData(int16_t w, const CirclePageArray& pages, const platform::zip::MemberSink& out);
 
 enum class CrlDataLoad {
     Missing,    // the extraction folder holds no member; nothing changed

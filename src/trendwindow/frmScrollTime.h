@@ -491,13 +491,15 @@ public:
     using ArchiveDialogHook = std::function<QString(bool save)>;
     static void setArchiveDialogHook(ArchiveDialogHook hook);
     QString ArchiveFileAsk(bool save);
-    // Every member a load needs is in the extraction folder.
+    // Every member a load needs is in the extraction folder (the data table, read in place from
+    // the archive, excepted).
     bool ArchiveFilesExist() const;
-    // "AlmStyle.sys" and "SaveParaData.sys" (staging folder on save, extraction folder on load);
-    // false when a member cannot be written or is not exactly one record.
-    bool AlmStyleSave();
+    // "AlmStyle.sys" and "SaveParaData.sys" (handed to the archive being made on save, read from
+    // the extraction folder on load); false when a member cannot be written or is not exactly
+    // one record.
+    bool AlmStyleSave(const platform::zip::MemberSink& out);
     bool AlmStyleLoad();
-    bool ViewStateSave();
+    bool ViewStateSave(const platform::zip::MemberSink& out);
     bool ViewStateLoad();
     // After an archive load: the slot's display style backup, or a white legend without one.
     void TrndBakRestore();

@@ -300,18 +300,22 @@ TEST(ChartState, SeriesGivenTheirOwnPointsKeepWhatTheyWereMadeFrom)
     };
     Chart chart;
     ChartGroup group = chart.chartGroup();
-    group.setSeriesCount(3);
+    group.setSeriesCount(4);
     group.series(1).setValues(values(0.25), 0.0, 1.0, "first");
     group.series(2).setValues(values(1.0 / 3.0), 0.0, 1.0, "second");
     group.series(3).setValues(values(0.5), 0.0, 1.0, "third");
+    group.series(4).setValues(values(0.5), 0.0, 1.0, "fourth");
     const QByteArray state = saved(chart);
-    // Series 3 holds other points when the state comes back.
+    // Series 3 holds other points when the state comes back, series 4 the same values at other
+    // X positions.
     group.series(3).setValues(values(0.75), 0.0, 1.0, "changed");
+    group.series(4).setValues(values(0.5), 0.0, 2.0, "moved");
     ASSERT_TRUE(load(chart, state));
     group = chart.chartGroup();
     EXPECT_EQ(group.series(1).valuesKey(), "first");
     EXPECT_EQ(group.series(2).valuesKey(), "second");
     EXPECT_EQ(group.series(3).valuesKey(), "");
+    EXPECT_EQ(group.series(4).valuesKey(), "");
     EXPECT_EQ(group.series(3).y(3), 1.0);
     EXPECT_EQ(group.series(2).y(4), 1.0);
     EXPECT_EQ(group.series(1).y(1), kHole);

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <functional>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -258,4 +259,139 @@ TEST_F(ZipLayer, MembersOverTheirOwnLimitsAreRefusedBeforeAnythingIsWritten)
         EXPECT_TRUE(r.written.isEmpty());
         EXPECT_TRUE(filesUnder(out()).isEmpty());
     }
+}
+
+// Members made in memory go to the archive as they are written, in small and odd-sized pieces
+// across the runs' borders: they read back whole, in the order of their names, and a name added
+// twice keeps its last bytes.
+TEST_F(ZipLayer, WriterTakesMembersAsTheyAreMade)
+{
+    QByteArray large;
+    for (int i = 0; large.size() < 6 * 1024 * 1024 + 13; ++i)
+        large += "cell " + QByteArray::number((i * 7919) % 100003) + ';';
+    writeBytes(archive(), "old content");
+    std::vector<double> heard;
+    {
+        platform::zip::ArchiveWriter writer(archive());
+        const platform::zip::MemberSink sink = writer.sink();
+        ASSERT_TRUE(sink(QStringLiteral("b.ss2"), [](QIODevice& out) { return out.write("first") == 5; }));
+        ASSERT_TRUE(writer.add(QStringLiteral("large.ss2"), [&](QIODevice& out) {
+            for (qsizetype at = 0; at < large.size(); at += 77777)
+                if (out.write(large.mid(at, 77777)) < 0)
+                    return false;
+            return true;
+        }));
+        ASSERT_TRUE(writer.add(QStringLiteral("A.sys"), [](QIODevice&) { return true; }));
+        ASSERT_TRUE(sink(QStringLiteral("b.ss2"), [](QIODevice& out) { return out.write("second") == 6; }));
+        ASSERT_TRUE(writer.finish([&](double done) { heard.push_back(done); }));
+    }
+    EXPECT_EQ(platform::zip::memberNames(archive()), (QStringList{"A.sys", "b.ss2", "large.ss2"}));
+    ASSERT_FALSE(heard.empty());
+    EXPECT_TRUE(std::is_sorted(heard.begin(), heard.end()));
+    EXPECT_DOUBLE_EQ(heard.back(), 1.0);
+    const auto r = platform::zip::extractMembers(archive(), {"A.sys", "b.ss2", "large.ss2"}, out(), int64_t(1) << 30);
+    ASSERT_EQ(r.status, platform::zip::ExtractStatus::Ok);
+    EXPECT_EQ(readBytes(out() + QStringLiteral("/A.sys")), QByteArray());
+    EXPECT_EQ(readBytes(out() + QStringLiteral("/b.ss2")), QByteArray("second"));
+    EXPECT_TRUE(readBytes(out() + QStringLiteral("/large.ss2")) == large);
+    EXPECT_EQ(QDir(root.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a b.qvb"});
+}
+
+// A member that cannot be made after others are being compressed (its fill fails midway, or its
+// name is not plain), a writer given up before finish, a cancel at the first question and a
+// writer with no member: none writes anything, the old archive stays and nothing is left beside it.
+TEST_F(ZipLayer, WriterThatFailsOrStopsKeepsTheOldArchive)
+{
+    const QByteArray bytes(5 * 1024 * 1024, 'x');
+    const auto bigFill = [&](QIODevice& out) { return out.write(bytes) == bytes.size(); };
+    struct Case {
+        const char* name;
+        std::function<bool(platform::zip::ArchiveWriter&)> run;
+    };
+    const std::vector<Case> cases = {
+        {"a fill that fails after three runs",
+         [&](platform::zip::ArchiveWriter& w) {
+             EXPECT_TRUE(w.add(QStringLiteral("big.ss2"), bigFill));
+             EXPECT_FALSE(w.add(QStringLiteral("cut.ss2"), [&](QIODevice& out) {
+                 return out.write(bytes.left(3 * 1024 * 1024 + 5)) > 0 && false;
+             }));
+             // Nothing more is taken once a member failed.
+             EXPECT_FALSE(w.add(QStringLiteral("after.sys"), [](QIODevice&) { return true; }));
+             return w.finish();
+         }},
+        {"a name with a folder part",
+         [&](platform::zip::ArchiveWriter& w) {
+             EXPECT_TRUE(w.add(QStringLiteral("big.ss2"), bigFill));
+             EXPECT_FALSE(w.add(QStringLiteral("../up.sys"), [](QIODevice&) { return true; }));
+             return w.finish();
+         }},
+        {"given up before finish",
+         [&](platform::zip::ArchiveWriter& w) {
+             EXPECT_TRUE(w.add(QStringLiteral("big.ss2"), bigFill));
+             return false;
+         }},
+        {"cancelled at the first question",
+         [&](platform::zip::ArchiveWriter& w) {
+             EXPECT_TRUE(w.add(QStringLiteral("big.ss2"), bigFill));
+             int asked = 0;
+             const bool written = w.finish({}, [&] { return ++asked > 0; });
+             EXPECT_EQ(asked, 1);
+             return written;
+         }},
+        {"no member", [](platform::zip::ArchiveWriter& w) { return w.finish(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(archive(), "old content");
+        {
+            platform::zip::ArchiveWriter writer(archive());
+            EXPECT_FALSE(c.run(writer));
+        }
+        EXPECT_EQ(readBytes(archive()), QByteArray("old content"));
+        EXPECT_EQ(QDir(root.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a b.qvb"});
+    }
+}
+
+// A member read in place: forward, back to its start and past a part, whole and checked by its
+// CRC; a member that is missing does not open, and one that holds other bytes than its CRC tells
+// is not complete.
+TEST_F(ZipLayer, MemberReadInPlace)
+{
+    QByteArray bytes;
+    for (int i = 0; bytes.size() < 3 * 1024 * 1024; ++i)
+        bytes += QByteArray::number(i * 31 % 9973) + ',';
+    writeBytes(source() + QStringLiteral("/t.ss2"), bytes);
+    ASSERT_TRUE(platform::zip::zipFolder(source(), archive()));
+
+    platform::zip::MemberReader missing(archive(), QStringLiteral("other.ss2"));
+    EXPECT_FALSE(missing.open(QIODevice::ReadOnly));
+
+    platform::zip::MemberReader member(archive(), QStringLiteral("t.ss2"));
+    ASSERT_TRUE(member.open(QIODevice::ReadOnly));
+    EXPECT_EQ(member.size(), bytes.size());
+    EXPECT_EQ(member.read(100), bytes.left(100));
+    ASSERT_TRUE(member.seek(2 * 1024 * 1024));
+    EXPECT_EQ(member.read(10), bytes.mid(2 * 1024 * 1024, 10));
+    ASSERT_TRUE(member.seek(7));
+    EXPECT_TRUE(member.readAll() == bytes.mid(7));
+    EXPECT_TRUE(member.complete());
+
+    // The member stored as it stands with one byte changed in the archive.
+    int error = 0;
+    zip_t* z = zip_open(QFile::encodeName(archive()).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(z, nullptr);
+    const zip_int64_t index =
+        zip_file_add(z, "t.ss2", zip_source_buffer(z, bytes.constData(), zip_uint64_t(bytes.size()), 0), 0);
+    ASSERT_GE(index, 0);
+    ASSERT_EQ(zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_STORE, 0), 0);
+    ASSERT_EQ(zip_close(z), 0);
+    QByteArray stored = readBytes(archive());
+    const qsizetype at = stored.indexOf(bytes.left(4096));
+    ASSERT_GE(at, 0);
+    stored[at + 5000] = char(stored[at + 5000] ^ 0x10);
+    writeBytes(archive(), stored);
+    platform::zip::MemberReader changed(archive(), QStringLiteral("t.ss2"));
+    ASSERT_TRUE(changed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(changed.readAll().size(), bytes.size());
+    EXPECT_FALSE(changed.complete());
 }

@@ -217,6 +217,17 @@ protected:
         EXPECT_TRUE(w.ArchiveSaveLoad(0, QStringLiteral("ignored.qvb")));
         return dialogAnswer;
     }
+    // The window shown with the data loaded and saved through its command as `path`; the bytes
+    // saved (none when the load fails).
+    QByteArray savedThroughCommand(const QString& path)
+    {
+        window.show();
+        if (load({archiveSource()}) != LoadResult::Loaded)
+            return {};
+        dialogAnswer = path;
+        window.widgets().Trndsaveload[0]->trigger();
+        return fileBytes(path);
+    }
     // The members of an archive, by name.
     QMap<QString, QByteArray> members(const QString& archive)
     {
@@ -372,9 +383,36 @@ TEST_F(Archive, RefusedArchivesLeaveTheWindowEmptyAndNoFiles)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(whole.left(whole.size() * 2 / 3));
     }
+    QMap<QString, QByteArray> partsWithoutTable = parts;
+    partsWithoutTable.remove(QStringLiteral("sprd1.ss2"));
+    // The data table stored as it stands, one byte of a cell changed in the archive: only its
+    // CRC tells.
+    const QString changedTable = archives.path() + QStringLiteral("/changed.qvb");
+    {
+        int error = 0;
+        zip_t* z = zip_open(QFile::encodeName(changedTable).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        ASSERT_NE(z, nullptr);
+        for (const auto& [name, bytes] : memberList(parts)) {
+            const zip_int64_t index = zip_file_add(
+                z, name.constData(), zip_source_buffer(z, bytes.constData(), zip_uint64_t(bytes.size()), 0), ZIP_FL_ENC_UTF_8);
+            ASSERT_GE(index, 0);
+            ASSERT_EQ(zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_STORE, 0), 0);
+        }
+        ASSERT_EQ(zip_close(z), 0);
+        QByteArray bytes = fileBytes(changedTable);
+        const QByteArray& table = parts[QStringLiteral("sprd1.ss2")];
+        const qsizetype at = bytes.indexOf(table);
+        ASSERT_GE(at, 0);
+        bytes[at + table.size() - 3] = char(bytes[at + table.size() - 3] ^ 0x01);
+        QFile f(changedTable);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
     const Case cases[] = {
         {"truncated", truncated},
         {"missing the value list", rawZip(QStringLiteral("missing.qvb"), withoutList)},
+        {"missing the data table", rawZip(QStringLiteral("notable.qvb"), memberList(partsWithoutTable))},
+        {"a data table changed after it was stored", changedTable},
         {"foreign and path-carrying members", rawZip(QStringLiteral("foreign.qvb"), foreign)},
     };
     const QString work = gPath[2];
@@ -1160,16 +1198,28 @@ TEST_F(Archive, PaddedMembersAreNamedAsDamaged)
     }
 }
 
-// A staging file that cannot be written (a full disk, at each step of the write): the save
-// names that file and the cause, and the archive saved before stays as it was.
-TEST_F(Archive, SaveWithAFullStagingFolderNamesTheFileAndWhy)
+// A member that cannot be made (a scale text that is no number) stops the save before anything
+// is written: the message names the archive, which stays as it was, with nothing beside it.
+TEST_F(Archive, SaveWithAMemberThatCannotBeMadeKeepsTheOldArchive)
 {
-    window.show();
-    ASSERT_EQ(load({archiveSource()}), LoadResult::Loaded);
     const QString path = archives.filePath(QStringLiteral("kept.qvb"));
-    dialogAnswer = path;
+    const QByteArray old = savedThroughCommand(path);
+    ASSERT_FALSE(old.isEmpty());
+    const size_t before = messages.shown().size();
+    Slot(kFirstSlot).gChannelTable[1].ScaleLow = QStringLiteral("low");
     window.widgets().Trndsaveload[0]->trigger();
-    const QByteArray old = fileBytes(path);
+    ASSERT_EQ(messages.shown().size(), before + 1);
+    EXPECT_TRUE(messages.shown().back().text.startsWith(path + u'\n')) << messages.shown().back().text.toStdString();
+    EXPECT_EQ(fileBytes(path), old);
+    EXPECT_EQ(QDir(archives.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kept.qvb")});
+}
+
+// An archive that cannot be written (a full disk, at each step of the write): the save names
+// the file and the cause, and the archive saved before stays as it was, with nothing beside it.
+TEST_F(Archive, SaveOnAFullDiskNamesTheArchiveAndWhy)
+{
+    const QString path = archives.filePath(QStringLiteral("kept.qvb"));
+    const QByteArray old = savedThroughCommand(path);
     ASSERT_FALSE(old.isEmpty());
     for (const auto step : {platform::WriteStep::Create, platform::WriteStep::Write, platform::WriteStep::Sync,
                             platform::WriteStep::Rename}) {
@@ -1180,8 +1230,8 @@ TEST_F(Archive, SaveWithAFullStagingFolderNamesTheFileAndWhy)
         platform::clearWriteFailure();
         ASSERT_EQ(messages.shown().size(), before + 1);
         const QString text = messages.shown().back().text;
-        EXPECT_TRUE(text.startsWith(GetLangText(760) + u'\n' + gPath[1])) << text.toStdString();
-        EXPECT_TRUE(text.endsWith(QStringLiteral(".sys: ") + qt_error_string(ENOSPC))) << text.toStdString();
+        EXPECT_EQ(text, GetLangText(760) + u'\n' + path + QStringLiteral(": ") + qt_error_string(ENOSPC));
         EXPECT_EQ(fileBytes(path), old);
+        EXPECT_EQ(QDir(archives.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kept.qvb")});
     }
 }

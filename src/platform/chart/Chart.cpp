@@ -594,15 +594,17 @@ bool Chart::saveState(QIODevice& device) const
 
 bool Chart::loadState(QIODevice& device)
 {
-    std::optional<Model> model = readChartState(device);
+    // A series that gets the very points it holds keeps them with what is known of them (the
+    // name of what they were made from, their summaries), so that they need not be made again;
+    // their bytes are compared, not decoded.
+    std::vector<char> kept;
+    std::optional<Model> model = readChartState(device, &d->model, &kept);
     if (!model)
         return false;
-    // A series that gets the very points it holds keeps them with what is known of them (the
-    // name of what they were made from, their summaries), so that they need not be made again.
     auto& before = d->model.group.series;
     auto& after = model->group.series;
     for (size_t i = 0; i < std::min(before.size(), after.size()); ++i) {
-        if (after[i].data.sameValues(before[i].data))
+        if ((i < kept.size() && kept[i]) || after[i].data.sameValues(before[i].data))
             after[i].data = std::move(before[i].data);
     }
     d->model = std::move(*model);

@@ -6,8 +6,11 @@
 #include "platform/parallel/ParallelFor.h"
 #include "platform/vbrt/Vbrt.h"
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -284,6 +287,19 @@ bool SeriesData::sameValues(const SeriesData& other) const
     for (int i = 0; i < n; ++i) {
         const double a = y(i), b = other.y(i);
         if (std::memcmp(&a, &b, sizeof a) != 0)
+            return false;
+    }
+    return true;
+}
+
+bool SeriesData::sameValues(double x0, double dx, const char* stored, int n) const
+{
+    if (n != count() || !m_x.empty() || std::memcmp(&m_x0, &x0, sizeof x0) != 0 ||
+        std::memcmp(&m_dx, &dx, sizeof dx) != 0)
+        return false;
+    for (int i = 0; i < n; ++i) {
+        const double v = y(i);
+        if (qFromLittleEndian<quint64>(stored + size_t(i) * 8) != std::bit_cast<quint64>(v))
             return false;
     }
     return true;

@@ -53,6 +53,9 @@ public:
     void setValuesKey(std::string key) { m_valuesKey = std::move(key); }
     // True when both hold the same points: X and Y bit for bit.
     bool sameValues(const SeriesData& other) const;
+    // True when the points follow the X rule x0, dx and their Y values are the n little-endian
+    // doubles at `stored`, bit for bit.
+    bool sameValues(double x0, double dx, const char* stored, int n) const;
     // Drops the X array again when its values follow a rule exactly.
     void compact();
 

@@ -348,7 +348,9 @@ void writeSeriesData(Writer& w, const SeriesModel& s, bool points)
     }
 }
 
-void readSeriesData(Reader& r, SeriesModel& s)
+// Reads a series' points into s, unless they are those of `held` (the series the chart holds
+// now): then the points are passed over, s keeps none and true is returned.
+bool readSeriesData(Reader& r, SeriesModel& s, const SeriesData* held)
 {
     const qsizetype n = r.count(8);
     if (n > qsizetype(std::numeric_limits<int>::max()))
@@ -370,14 +372,17 @@ void readSeriesData(Reader& r, SeriesModel& s)
     }
     if (n > r.remaining() / 8)
         throw Refused{};
-    LargeVector<double> ys;
-    ys.resize(static_cast<size_t>(n));
-    for (auto& y : ys)
-        y = r.f64();
-    if (kind == 0)
-        s.data.assign(std::move(ys), x0, dx);
-    else
-        s.data.assign(xs, ys);
+    const char* stored = r.take(n * 8);
+    const bool same = kind == 0 && held && held->sameValues(x0, dx, stored, int(n));
+    if (!same) {
+        LargeVector<double> ys;
+        ys.resize(static_cast<size_t>(n));
+        qFromLittleEndian<double>(stored, n, ys.data());
+        if (kind == 0)
+            s.data.assign(std::move(ys), x0, dx);
+        else
+            s.data.assign(xs, ys);
+    }
     const qsizetype m = r.count(5);
     for (qsizetype i = 0; i < m; ++i) {
         const int point = r.i32();
@@ -398,6 +403,7 @@ void readSeriesData(Reader& r, SeriesModel& s)
         if (!st.isEmpty())
             s.pointStyles[point] = st;
     }
+    return same;
 }
 
 bool writeSection(QIODevice& device, Tag tag, const Writer& payload)
@@ -408,7 +414,7 @@ bool writeSection(QIODevice& device, Tag tag, const Writer& payload)
     return device.write(head.bytes) == head.bytes.size() && device.write(payload.bytes) == payload.bytes.size();
 }
 
-Model parse(Reader& file)
+Model parse(Reader& file, const Model* held, std::vector<char>* kept)
 {
     if (std::memcmp(file.take(8), kMagic, 8) != 0)
         throw Refused{};
@@ -494,11 +500,16 @@ Model parse(Reader& file)
         case SeriesTag: {
             if (!groupRead || seriesRead >= m.group.series.size())
                 throw Refused{};
-            SeriesModel& s = m.group.series[seriesRead++];
+            const size_t index = seriesRead++;
+            SeriesModel& s = m.group.series[index];
             seriesStyleFields(r, s);
             if (s.displayState < DisplayState::Shown || s.displayState > DisplayState::Excluded)
                 throw Refused{};
-            readSeriesData(r, s);
+            const bool heldOne = held && kept && index < held->group.series.size();
+            if (readSeriesData(r, s, heldOne ? &held->group.series[index].data : nullptr)) {
+                kept->resize(std::max(kept->size(), index + 1), 0);
+                (*kept)[index] = 1;
+            }
             // Files written before the switch existed end here: every series counted.
             if (r.remaining() > 0)
                 r.boolean(s.countsForAxes);
@@ -622,12 +633,14 @@ bool writeChartState(const Model& model, QIODevice& device, size_t pointsFrom)
     return device.write(end.bytes) == end.bytes.size();
 }
 
-std::optional<Model> readChartState(QIODevice& device)
+std::optional<Model> readChartState(QIODevice& device, const Model* held, std::vector<char>* kept)
 {
     const QByteArray bytes = device.readAll();
     try {
+        if (kept)
+            kept->clear();
         Reader r(bytes.constData(), bytes.size());
-        return parse(r);
+        return parse(r, held, kept);
     } catch (const Refused&) {
         return std::nullopt;
     } catch (const std::bad_alloc&) {

@@ -543,6 +543,11 @@ bool parse(const QByteArray& bytes, Loaded& out)
 
 bool saveGridFile(const GridSheet& sheet, const QString& path, bool dataOnly)
 {
+    return platform::writeFileAtomic(path, gridFileBytes(sheet, dataOnly));
+}
+
+QByteArray gridFileBytes(const GridSheet& sheet, bool dataOnly)
+{
     const SheetData& d = *sheet.d;
     Writer w;
     w.raw(kMagic, sizeof kMagic);
@@ -629,8 +634,7 @@ bool saveGridFile(const GridSheet& sheet, const QString& path, bool dataOnly)
     w.record(kEnd, [] {});
 
     qToLittleEndian(static_cast<uint64_t>(w.bytes.size()), w.bytes.data() + 16);
-
-    return platform::writeFileAtomic(path, w.bytes);
+    return std::move(w.bytes);
 }
 
 bool loadGridFile(GridSheet& sheet, const QString& path)
@@ -658,6 +662,8 @@ bool loadGridFile(GridSheet& sheet, const QString& path)
 }
 
 bool GridSheet::saveToFile(const QString& path, bool dataOnly) const { return saveGridFile(*this, path, dataOnly); }
+
+QByteArray GridSheet::fileBytes(bool dataOnly) const { return gridFileBytes(*this, dataOnly); }
 bool GridSheet::loadFromFile(const QString& path) { return loadGridFile(*this, path); }
 
 } // namespace platform

@@ -58,6 +58,8 @@ namespace platform {
 
 // The same as GridSheet::saveToFile and GridSheet::loadFromFile.
 bool saveGridFile(const GridSheet& sheet, const QString& path, bool dataOnly);
+// The bytes saveGridFile writes.
+QByteArray gridFileBytes(const GridSheet& sheet, bool dataOnly);
 bool loadGridFile(GridSheet& sheet, const QString& path);
 
 } // namespace platform

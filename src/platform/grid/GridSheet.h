@@ -179,6 +179,8 @@ public:
     // the shape and the texts. Written to a temporary file and renamed over the old one; false
     // when it cannot be written. A virtual sheet saves its buffered rows only.
     bool saveToFile(const QString& path, bool dataOnly = false) const;
+    // The bytes saveToFile writes.
+    QByteArray fileBytes(bool dataOnly = false) const;
     // Replaces the sheet by a grid file; false, with the sheet unchanged, when the file is
     // missing, not a grid file, of a newer major version, or damaged (any size or count that
     // does not fit the file). A whole-grid file makes a virtual sheet a stored one; a file
@@ -206,6 +208,7 @@ public:
 
 private:
     friend bool saveGridFile(const GridSheet& sheet, const QString& path, bool dataOnly);
+    friend QByteArray gridFileBytes(const GridSheet& sheet, bool dataOnly);
     friend bool loadGridFile(GridSheet& sheet, const QString& path);
     std::unique_ptr<grid_detail::SheetData> d;
 };

@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <QDateTime>
 
@@ -13,23 +12,22 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <limits>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
-#include <cstdio>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace platform::zip {
 
-using platform::createTemporaryBeside;
-using platform::newFileMode;
 using platform::removeStaleTemporaries;
+using platform::writeFileAtomic;
 
 namespace {
 
@@ -79,71 +77,61 @@ namespace {
 constexpr qint64 kRunBytes = qint64(1) << 20;
 constexpr qint64 kWindowBytes = 32 * 1024;
 
+} // namespace
+
+// What the archive writer keeps of its members while it makes them.
+namespace writer {
+
+struct Run {
+    QByteArray input; // the 32 KiB before the run, then its bytes; given back once deflated
+    qint64 window = 0;
+    int level = 6;
+    bool last = false;
+    QByteArray deflated;
+    uLong crc = 0;
+    bool ok = false;
+    std::unique_ptr<ParallelJob> job;
+};
+
 struct Member {
     QString name;
-    QFile file;
     qint64 size = 0;
-    int level = 6;
-    int firstRun = 0;
-    int runs = 0;
+    qint64 mtime = 0;
+    std::vector<std::unique_ptr<Run>> runs;
     QByteArray deflated; // the runs joined, once all are made
     uLong crc = 0;
     qsizetype at = 0; // read position of the zip source
 };
 
-struct Run {
-    Member* member;
-    qint64 from;
-    qint64 to;
-    QByteArray deflated;
-    uLong crc = 0;
-    bool ok = false;
-};
+} // namespace writer
 
-// Reads bytes from..to-1 of a member into `into`; false when the file gives fewer.
-bool readRun(Member& m, qint64 from, qint64 to, QByteArray& into)
-{
-    into.resize(qsizetype(to - from));
-    for (qint64 at = 0; at < to - from;) {
-        const ssize_t got = ::pread(m.file.handle(), into.data() + at, size_t(to - from - at), off_t(from + at));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        at += got;
-    }
-    return true;
-}
+using writer::Member;
+using writer::Run;
 
-// Deflates one run of a member (raw deflate, no zlib or gzip wrapper), read with the 32 KiB
-// before it into a buffer of its own (the file is not mapped: its pages would count as the
-// program's memory).
+namespace {
+
+// Deflates one run (raw deflate, no zlib or gzip wrapper).
 void deflateRun(Run& run)
 {
-    Member& m = *run.member;
-    const qint64 window = std::min(kWindowBytes, run.from);
-    QByteArray input;
-    if (!readRun(m, run.from - window, run.to, input))
-        return;
-    const auto* bytes = reinterpret_cast<const Bytef*>(input.constData());
+    const auto* bytes = reinterpret_cast<const Bytef*>(run.input.constData());
+    const qint64 length = run.input.size() - run.window;
     z_stream z{};
-    if (deflateInit2(&z, m.level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&z, run.level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return;
-    if (window > 0)
-        deflateSetDictionary(&z, bytes, uInt(window));
-    const qint64 length = run.to - run.from;
+    if (run.window > 0)
+        deflateSetDictionary(&z, bytes, uInt(run.window));
     run.deflated.resize(qsizetype(deflateBound(&z, uLong(length)) + 64));
-    z.next_in = const_cast<Bytef*>(bytes + window);
+    z.next_in = const_cast<Bytef*>(bytes + run.window);
     z.avail_in = uInt(length);
     z.next_out = reinterpret_cast<Bytef*>(run.deflated.data());
     z.avail_out = uInt(run.deflated.size());
-    const bool last = run.to == m.size;
-    const int rc = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
-    run.ok = (last ? rc == Z_STREAM_END : rc == Z_OK) && z.avail_in == 0;
+    const int rc = deflate(&z, run.last ? Z_FINISH : Z_SYNC_FLUSH);
+    run.ok = (run.last ? rc == Z_STREAM_END : rc == Z_OK) && z.avail_in == 0;
     run.deflated.resize(run.deflated.size() - qsizetype(z.avail_out));
     run.deflated.squeeze(); // runs wait for each other: each keeps only its deflated bytes
     deflateEnd(&z);
-    run.crc = crc32(0, bytes + window, uInt(length));
+    run.crc = crc32(0, bytes + run.window, uInt(length));
+    QByteArray().swap(run.input);
 }
 
 // A libzip source handing over a member deflated already: libzip writes it as it stands.
@@ -170,7 +158,7 @@ zip_int64_t deflatedSource(void* state, void* data, zip_uint64_t length, zip_sou
         st->comp_size = zip_uint64_t(m.deflated.size());
         st->comp_method = ZIP_CM_DEFLATE;
         st->crc = zip_uint32_t(m.crc);
-        st->mtime = QFileInfo(m.file).lastModified().toSecsSinceEpoch();
+        st->mtime = time_t(m.mtime);
         return sizeof(zip_stat_t);
     }
     case ZIP_SOURCE_ERROR:
@@ -187,89 +175,251 @@ zip_int64_t deflatedSource(void* state, void* data, zip_uint64_t length, zip_sou
 
 } // namespace
 
-bool zipFolder(const QString& folder, const QString& archivePath, const std::function<void(double)>& progress,
-               const std::function<bool()>& cancelled)
+struct ArchiveWriter::State {
+    class MemberDevice;
+    QString path;
+    std::vector<std::unique_ptr<Member>> members;
+    bool failed = false;
+    // Runs handed to the pool, in the order they were made; `done` counts those deflated.
+    std::vector<Run*> queued;
+    size_t helped = 0; // runs before this one were taken or run here already
+    std::mutex lock;
+    std::condition_variable finished;
+    int done = 0;
+
+    static void deflatePiece(void* context, int)
+    {
+        auto* pair = static_cast<std::pair<State*, Run*>*>(context);
+        try {
+            deflateRun(*pair->second);
+        } catch (const std::bad_alloc&) {
+            pair->second->ok = false; // the archive fails; the run still counts as done
+        }
+        State& s = *pair->first;
+        {
+            const std::lock_guard<std::mutex> held(s.lock);
+            ++s.done;
+        }
+        s.finished.notify_all();
+    }
+    std::vector<std::unique_ptr<std::pair<State*, Run*>>> contexts;
+
+    void submit(std::unique_ptr<Run> run, Member& m)
+    {
+        Run* r = run.get();
+        m.runs.push_back(std::move(run));
+        contexts.push_back(std::make_unique<std::pair<State*, Run*>>(this, r));
+        r->job = std::make_unique<ParallelJob>(1, 1, &State::deflatePiece, contexts.back().get());
+        queued.push_back(r);
+        ThreadPool::program().start(*r->job);
+    }
+    int doneNow()
+    {
+        const std::lock_guard<std::mutex> held(lock);
+        return done;
+    }
+    // Deflates on this thread the oldest run not asked for yet, unless a pool thread took it
+    // already; false when every run was asked for.
+    bool helpOnce()
+    {
+        if (helped >= queued.size())
+            return false;
+        queued[helped++]->job->runHere();
+        return true;
+    }
+    // Waits until fewer than `most` runs wait to be deflated, helping meanwhile.
+    void keepBelow(int most)
+    {
+        while (int(queued.size()) - doneNow() >= most) {
+            if (helpOnce())
+                continue;
+            std::unique_lock<std::mutex> held(lock);
+            finished.wait_for(held, std::chrono::milliseconds(20),
+                              [&] { return int(queued.size()) - done < most; });
+        }
+    }
+    // Stops what is not taken yet and waits for what is.
+    void settle()
+    {
+        for (Run* r : queued) {
+            r->job->stop();
+            ThreadPool::program().finish(*r->job);
+        }
+    }
+};
+
+// The device a member's fill writes into: the bytes are cut into runs, each handed to the pool
+// as soon as it is full (a member's runs wait until it is known whether the member is large).
+class ArchiveWriter::State::MemberDevice : public QIODevice {
+public:
+    MemberDevice(State& state, Member& member) : m_state(state), m_member(member)
+    {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        startRun(QByteArray());
+    }
+    bool isSequential() const override { return true; }
+    // Hands over the last run.
+    void end()
+    {
+        m_current->last = true;
+        m_held.push_back(std::move(m_current));
+        release(m_member.size > kLargeMemberBytes ? 1 : 6);
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 length) override
+    {
+        for (qint64 at = 0; at < length;) {
+            const qint64 room = m_current->window + kRunBytes - m_current->input.size();
+            const qint64 n = std::min(room, length - at);
+            m_current->input.append(data + at, qsizetype(n));
+            at += n;
+            m_member.size += n;
+            if (n == room) {
+                const QByteArray tail = m_current->input.right(qsizetype(kWindowBytes));
+                m_held.push_back(std::move(m_current));
+                startRun(tail);
+                if (m_member.size > kLargeMemberBytes)
+                    release(1);
+            }
+        }
+        return length;
+    }
+
+private:
+    void startRun(const QByteArray& window)
+    {
+        m_current = std::make_unique<Run>();
+        m_current->input.reserve(qsizetype(window.size() + kRunBytes));
+        m_current->input.append(window);
+        m_current->window = window.size();
+    }
+    // Hands the runs held to the pool at the level the member's size gives.
+    void release(int level)
+    {
+        for (auto& run : m_held) {
+            run->level = level;
+            m_state.submit(std::move(run), m_member);
+            // The fill waits for the pool when more runs wait than the pool has threads twice.
+            m_state.keepBelow(2 * std::max(1, ThreadPool::program().threads()));
+        }
+        m_held.clear();
+    }
+
+    State& m_state;
+    Member& m_member;
+    std::unique_ptr<Run> m_current;
+    std::vector<std::unique_ptr<Run>> m_held;
+};
+
+ArchiveWriter::ArchiveWriter(const QString& archivePath) : d(std::make_unique<State>())
+{
+    d->path = archivePath;
+}
+
+ArchiveWriter::~ArchiveWriter()
+{
+    d->settle();
+}
+
+bool ArchiveWriter::add(const QString& name, const MemberFill& fill)
+{
+    if (d->failed)
+        return false;
+    auto member = std::make_unique<Member>();
+    member->name = name;
+    member->mtime = QDateTime::currentSecsSinceEpoch();
+    Member& m = *member;
+    d->members.push_back(std::move(member));
+    State::MemberDevice device(*d, m);
+    d->failed = !plainMemberName(name) || !fill(device);
+    if (!d->failed)
+        device.end();
+    return !d->failed;
+}
+
+MemberSink ArchiveWriter::sink()
+{
+    return [this](const QString& name, const MemberFill& fill) { return add(name, fill); };
+}
+
+bool ArchiveWriter::finish(const std::function<void(double)>& progress, const std::function<bool()>& cancelled)
 {
     // What an earlier save killed midway left beside the archive goes first.
-    removeStaleTemporaries(archivePath);
-    const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    removeStaleTemporaries(d->path);
     // An archive of no members is not written by libzip.
-    if (files.isEmpty())
+    if (d->failed || d->members.empty())
         return false;
 
-    // Every member is cut into runs, which the program's threads deflate while this
-    // thread reports progress and asks whether to stop.
-    std::vector<std::unique_ptr<Member>> members;
-    std::vector<Run> runs;
-    for (const QString& name : files) {
-        auto m = std::make_unique<Member>();
-        m->name = name;
-        m->file.setFileName(QDir(folder).filePath(name));
-        if (!m->file.open(QIODevice::ReadOnly))
-            return false;
-        m->size = m->file.size();
-        // Small members take the default level. The large ones (a window's data table and
-        // chart values, tens of megabytes) take the fastest: it compresses them about four
-        // times faster than the default and makes them only a quarter larger; any zip reader
-        // reads either level.
-        m->level = m->size > kLargeMemberBytes ? 1 : 6;
-        m->firstRun = int(runs.size());
-        for (qint64 from = 0; from < m->size || from == 0; from += kRunBytes) {
-            runs.push_back({m.get(), from, std::min(m->size, from + kRunBytes), {}, 0, false});
-            if (m->size == 0)
-                break;
-        }
-        m->runs = int(runs.size()) - m->firstRun;
-        members.push_back(std::move(m));
-    }
-    std::atomic<int> made{0};
-    auto work = [&](int i) {
-        deflateRun(runs[size_t(i)]);
-        ++made;
-    };
-    ParallelJob job(int(runs.size()), hardwareThreads(), [](void* c, int i) { (*static_cast<decltype(work)*>(c))(i); }, &work);
-    ThreadPool& pool = ThreadPool::program();
-    pool.start(job);
+    // The runs still being deflated are heard as they finish; this thread deflates what the pool
+    // has not taken, and asks between runs whether to stop.
+    const int total = int(d->queued.size());
     bool stopped = false;
-    while (!pool.idle(job)) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    for (;;) {
+        const int done = d->doneNow();
         if (progress)
-            progress(0.9 * made.load() / double(runs.size()));
-        if (cancelled && !stopped && cancelled()) {
+            progress(0.9 * done / std::max(total, 1));
+        if (cancelled && cancelled()) {
             stopped = true;
-            job.stop();
+            break;
         }
+        if (done == total)
+            break;
+        if (d->helpOnce())
+            continue;
+        std::unique_lock<std::mutex> held(d->lock);
+        d->finished.wait_for(held, std::chrono::milliseconds(20), [&] { return d->done != done; });
     }
-    pool.finish(job);
-    if (stopped || job.error() || !std::all_of(runs.begin(), runs.end(), [](const Run& r) { return r.ok; }))
+    d->settle();
+    if (stopped)
         return false;
-    for (const auto& m : members) {
+
+    // A name added twice keeps its last member; the members go in the order of their names.
+    std::vector<Member*> order;
+    for (auto it = d->members.rbegin(); it != d->members.rend(); ++it) {
+        if (std::none_of(order.begin(), order.end(), [&](const Member* m) { return m->name == (*it)->name; }))
+            order.push_back(it->get());
+    }
+    std::sort(order.begin(), order.end(), [](const Member* a, const Member* b) { return a->name < b->name; });
+    for (Member* m : order) {
         qsizetype bytes = 0;
-        for (int r = m->firstRun; r < m->firstRun + m->runs; ++r)
-            bytes += runs[size_t(r)].deflated.size();
+        for (const auto& run : m->runs) {
+            if (!run->ok)
+                return false;
+            bytes += run->deflated.size();
+        }
         m->deflated.reserve(bytes);
-        for (int r = m->firstRun; r < m->firstRun + m->runs; ++r) {
-            Run& run = runs[size_t(r)];
+        qint64 length = 0;
+        for (size_t r = 0; r < m->runs.size(); ++r) {
+            Run& run = *m->runs[r];
             m->deflated += run.deflated;
-            m->crc = r == m->firstRun ? run.crc : crc32_combine(m->crc, run.crc, z_off_t(run.to - run.from));
+            const qint64 runLength = r + 1 < m->runs.size() ? kRunBytes : m->size - length;
+            m->crc = r == 0 ? run.crc : crc32_combine(m->crc, run.crc, z_off_t(runLength));
+            length += runLength;
             QByteArray().swap(run.deflated);
         }
     }
 
-    const QString tempPath = createTemporaryBeside(archivePath);
-    if (tempPath.isEmpty())
+    // The archive is made in memory and written as any file is replaced.
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+    if (!buffer)
         return false;
-    const QByteArray tempName = QFile::encodeName(tempPath);
+    zip_source_keep(buffer);
+    QByteArray archive;
     bool ok = false;
     {
-        ZipHandle h = openArchive(tempPath, ZIP_CREATE | ZIP_TRUNCATE);
-        if (!h.z) {
-            ::unlink(tempName.constData());
-            return false;
-        }
-        ok = true;
-        for (const auto& m : members) {
-            zip_source_t* src = zip_source_function(h.z, deflatedSource, m.get());
+        ZipHandle h;
+        h.z = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
+        ok = h.z != nullptr;
+        if (!ok)
+            zip_source_free(buffer); // not taken by libzip: the reference kept goes below
+        for (Member* m : order) {
+            if (!ok)
+                break;
+            zip_source_t* src = zip_source_function(h.z, deflatedSource, m);
             if (!src) {
                 ok = false;
                 break;
@@ -277,14 +427,13 @@ bool zipFolder(const QString& folder, const QString& archivePath, const std::fun
             if (zip_file_add(h.z, m->name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
                 zip_source_free(src);
                 ok = false;
-                break;
             }
         }
         if (ok && progress) {
             zip_register_progress_callback_with_state(
                 h.z, 0.01,
                 [](zip_t*, double done, void* state) {
-                    (*static_cast<const std::function<void(double)>*>(state))(0.9 + 0.1 * done);
+                    (*static_cast<const std::function<void(double)>*>(state))(0.9 + 0.09 * done);
                 },
                 nullptr, const_cast<std::function<void(double)>*>(&progress));
         }
@@ -295,13 +444,51 @@ bool zipFolder(const QString& folder, const QString& archivePath, const std::fun
         }
         ok = ok && h.close();
     }
-    // libzip gives the file it writes the mode of the file it replaces; the archive takes the
-    // mode a plain new file gets.
-    ok = ok && ::chmod(tempName.constData(), mode_t(newFileMode())) == 0 &&
-         std::rename(tempName.constData(), QFile::encodeName(archivePath).constData()) == 0;
-    if (!ok)
-        ::unlink(tempName.constData());
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (ok && zip_source_stat(buffer, &st) == 0 && (st.valid & ZIP_STAT_SIZE) && zip_source_open(buffer) == 0) {
+        archive.resize(qsizetype(st.size));
+        ok = zip_source_read(buffer, archive.data(), st.size) == zip_int64_t(st.size);
+        zip_source_close(buffer);
+    } else {
+        ok = false;
+    }
+    zip_source_free(buffer);
+    for (Member* m : order)
+        QByteArray().swap(m->deflated);
+    ok = ok && writeFileAtomic(d->path, [&archive](QIODevice& file) { return file.write(archive) == archive.size(); });
+    if (ok && progress)
+        progress(1.0);
     return ok;
+}
+
+bool zipFolder(const QString& folder, const QString& archivePath, const std::function<void(double)>& progress,
+               const std::function<bool()>& cancelled)
+{
+    const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    ArchiveWriter writer(archivePath);
+    for (const QString& name : files) {
+        const bool added = writer.add(name, [&](QIODevice& out) {
+            QFile file(QDir(folder).filePath(name));
+            if (!file.open(QIODevice::ReadOnly))
+                return false;
+            QByteArray chunk(qsizetype(kRunBytes), Qt::Uninitialized);
+            for (;;) {
+                const qint64 n = file.read(chunk.data(), chunk.size());
+                if (n < 0)
+                    return false;
+                if (n == 0)
+                    return true;
+                if (out.write(chunk.constData(), n) != n)
+                    return false;
+            }
+        });
+        if (!added) {
+            removeStaleTemporaries(archivePath);
+            return false;
+        }
+    }
+    return writer.finish(progress, cancelled);
 }
 
 ExtractResult extractMembers(const QString& archivePath, const QStringList& wanted, const QString& folder,
@@ -383,6 +570,8 @@ ExtractResult extractLimitedMembers(const QString& archivePath, const QList<Memb
                 return result;
             }
         }
+        if (limit->inPlace)
+            continue; // read in place by the caller, not counted among the members written
         stated += int64_t(st.size);
         takes.push_back({zip_uint64_t(i), name});
     }
@@ -452,6 +641,101 @@ ExtractResult extractLimitedMembers(const QString& archivePath, const QList<Memb
     }
     result.status = ExtractStatus::Ok;
     return result;
+}
+
+MemberReader::MemberReader(const QString& archivePath, const QString& name) : m_path(archivePath), m_name(name) {}
+
+MemberReader::~MemberReader()
+{
+    close();
+}
+
+bool MemberReader::restart()
+{
+    if (m_file)
+        zip_fclose(m_file);
+    m_file = nullptr;
+    m_at = 0;
+    const zip_int64_t index = zip_name_locate(m_archive, m_name.toUtf8().constData(), ZIP_FL_ENC_UTF_8);
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (index < 0 || zip_stat_index(m_archive, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
+        st.size > zip_uint64_t(std::numeric_limits<qint64>::max()))
+        return false;
+    m_size = qint64(st.size);
+    m_file = zip_fopen_index(m_archive, zip_uint64_t(index), 0);
+    return m_file != nullptr;
+}
+
+bool MemberReader::open(OpenMode mode)
+{
+    if (isOpen() || (mode & ~(ReadOnly | Unbuffered)) != 0 || !(mode & ReadOnly))
+        return false;
+    ZipHandle h = openArchive(m_path, ZIP_RDONLY);
+    m_archive = std::exchange(h.z, nullptr);
+    if (!m_archive || !restart()) {
+        close();
+        return false;
+    }
+    m_failed = false;
+    return QIODevice::open(ReadOnly | Unbuffered);
+}
+
+void MemberReader::close()
+{
+    if (m_file)
+        zip_fclose(m_file);
+    if (m_archive)
+        zip_discard(m_archive);
+    m_file = nullptr;
+    m_archive = nullptr;
+    if (isOpen())
+        QIODevice::close();
+}
+
+qint64 MemberReader::readData(char* data, qint64 length)
+{
+    if (m_failed || !m_file)
+        return -1;
+    // A seek back starts again; a seek forward passes over what lies between.
+    if (pos() < m_at && !restart()) {
+        m_failed = true;
+        return -1;
+    }
+    char skip[16384];
+    while (m_at < pos()) {
+        const zip_int64_t n = zip_fread(m_file, skip, zip_uint64_t(std::min<qint64>(sizeof skip, pos() - m_at)));
+        if (n <= 0) {
+            m_failed = true;
+            return -1;
+        }
+        m_at += n;
+    }
+    qint64 got = 0;
+    for (const qint64 wanted = std::min(length, m_size - m_at); got < wanted;) {
+        const zip_int64_t n = zip_fread(m_file, data + got, zip_uint64_t(wanted - got));
+        if (n < 0) {
+            m_failed = true;
+            return -1;
+        }
+        if (n == 0)
+            break;
+        got += n;
+        m_at += n;
+    }
+    return got;
+}
+
+bool MemberReader::complete()
+{
+    if (m_failed || !m_file || m_at != m_size)
+        return false;
+    // Reading past the end checks the CRC: nothing may follow, and closing must succeed.
+    char extra = 0;
+    const bool ended = zip_fread(m_file, &extra, 1) == 0;
+    const bool checked = zip_fclose(m_file) == 0;
+    m_file = nullptr;
+    return ended && checked;
 }
 
 QStringList memberNames(const QString& archivePath)

@@ -1,15 +1,56 @@
 #pragma once
-// Zip archives over libzip: a flat folder zipped into one archive, and the members of an archive
-// taken out into a folder. Member names are plain file names (no folders). Members are deflated
-// with zlib in runs on the program's threads and handed to libzip deflated.
+// Zip archives over libzip: an archive made member by member (or from a flat folder), and the
+// members of an archive taken out into a folder. Member names are plain file names (no folders).
+// Members are deflated with zlib in runs on the program's threads as their bytes are made and
+// handed to libzip deflated.
 
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
+struct zip;
+struct zip_file;
+
 namespace platform::zip {
+
+// Writes a member's bytes into the device; false when they cannot be made (the member and the
+// archive are then given up).
+using MemberFill = std::function<bool(QIODevice&)>;
+// Takes one member: its name and what writes its bytes; false when the member cannot be kept.
+using MemberSink = std::function<bool(const QString& name, const MemberFill& fill)>;
+
+// A new archive, made member by member. The bytes a member's fill writes are cut into runs as
+// they come, and each run is deflated on the program's threads while the next bytes are made
+// (the fill waits, helping, when runs pile up). Nothing is written to disk before finish(); a
+// writer dropped without finish() writes nothing. Members are written in the order of their
+// names (as a folder lists them by name); a name added twice keeps its last bytes.
+class ArchiveWriter {
+public:
+    explicit ArchiveWriter(const QString& archivePath);
+    ~ArchiveWriter(); // waits for the runs still being deflated
+    ArchiveWriter(const ArchiveWriter&) = delete;
+    ArchiveWriter& operator=(const ArchiveWriter&) = delete;
+
+    // Adds a member; false when its fill fails or its name is no plain name (the archive then
+    // fails too).
+    bool add(const QString& name, const MemberFill& fill);
+    // add() as a sink, for the writers of a window's members.
+    MemberSink sink();
+    // Waits for the last runs, then writes the archive to a new file beside its path and renames
+    // it over (the old archive stays on any failure, no temporary file is left; the cause of a
+    // failed write is lastWriteFailure()'s). `progress` hears the part done (0..1) as runs finish
+    // and while the archive is written; `cancelled` is asked as often, at least once, and true
+    // stops the writing. False when a member failed, nothing was added, or on cancel or failure.
+    bool finish(const std::function<void(double)>& progress = {}, const std::function<bool()>& cancelled = {});
+
+private:
+    struct State;
+    std::unique_ptr<State> d;
+};
 
 // Zips every file of `folder` (not its subfolders) under its plain name, deflated (members of
 // more than 4 MB at the fastest level), into a new archive written beside `archivePath` and then
@@ -36,6 +77,8 @@ struct MemberLimit {
     int64_t maxBytes = 0;
     int headBytes = 0;
     std::function<std::optional<int64_t>(const QByteArray& head)> sizeFromHead;
+    // Checked like the others but not written: the caller reads it in place (MemberReader).
+    bool inPlace = false;
 };
 
 struct ExtractResult {
@@ -55,6 +98,35 @@ ExtractResult extractMembers(const QString& archivePath, const QStringList& want
 // The same with a limit of each member's own (names not listed are not wanted).
 ExtractResult extractLimitedMembers(const QString& archivePath, const QList<MemberLimit>& wanted,
                                     const QString& folder, int64_t maxTotalBytes);
+
+// A member of an archive read in place as a device of the size the archive states, without
+// unpacking it into a file first. It reads forward; a seek back reads the member again from its
+// start. A read fails (-1) on a damaged archive. complete() tells whether the member held
+// exactly its stated size and its CRC held: asked after the last byte was read.
+class MemberReader : public QIODevice {
+public:
+    MemberReader(const QString& archivePath, const QString& name);
+    ~MemberReader() override;
+    // Read-only; false when the archive or the member cannot be opened.
+    bool open(OpenMode mode) override;
+    void close() override;
+    qint64 size() const override { return m_size; }
+    bool complete();
+
+protected:
+    qint64 readData(char* data, qint64 length) override;
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    bool restart();
+    QString m_path;
+    QString m_name;
+    ::zip* m_archive = nullptr;
+    ::zip_file* m_file = nullptr;
+    qint64 m_size = 0;
+    qint64 m_at = 0; // position of the unpacked stream
+    bool m_failed = false;
+};
 
 // The member names of an archive in archive order; empty when it cannot be read.
 QStringList memberNames(const QString& archivePath);
