@@ -32,6 +32,7 @@ struct TrendFileSet;
 class AlarmMatrix;
 class CirclePageArray;
 class QString;
+class TrendSession;
 
 // How a settings dialog's change of the channel settings reaches its window.
 struct ChannelApply {
@@ -48,6 +49,9 @@ struct ChannelApply {
 
 class TrendWindowApi {
 public:
+    // The session the window shows: its state, its commands and the signals views observe.
+    virtual TrendSession& session() = 0;
+    virtual const TrendSession& session() const = 0;
     // The slot (1..10) the window shows and its per-window tables.
     virtual int16_t slotNumber() const = 0;
     TrendSlot& slot() { return Slot(slotNumber()); }

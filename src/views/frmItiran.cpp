@@ -15,6 +15,7 @@
 #include "trendwindow/CirclePages.h"
 #include "trendwindow/SatelliteWindows.h"
 #include "trendwindow/TrendFileSet.h"
+#include "trendwindow/TrendSession.h"
 #include "trendwindow/TimeConversions.h"
 #include "trendwindow/TrendWindowApi.h"
 #include "trendwindow/ValueTexts.h"
@@ -100,6 +101,13 @@ frmItiran::frmItiran(TrendWindowApi& window, QWidget* parent) : QMainWindow(pare
         move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
     }
     window.satellites().sampleList = this;
+    // The list describes the page it was opened on, and goes with its window.
+    TrendSession& session = window.session();
+    connect(&session, &TrendSession::pageChanged, this, [this] {
+        if (!m_closed)
+            close();
+    });
+    connect(&session, &TrendSession::closing, this, &QWidget::close);
 }
 
 frmItiran::~frmItiran()

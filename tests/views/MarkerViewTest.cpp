@@ -284,6 +284,41 @@ TEST_F(MarkerView, ShowsValuesAtTheMarkersTheirDifferenceAndStatistics)
     placeByClick(1, 3); // nothing is written to a closed view
 }
 
+TEST_F(MarkerView, FollowsTheMarkersClickedOnTheChartAndClosesWithItsWindow)
+{
+    load();
+    view = openView();
+    ASSERT_TRUE(view);
+    view->widgets().CAl_1->trigger(); // automatic calculation on
+    ASSERT_TRUE(Slot(kSlot).gCalcOn);
+
+    // Only B placed: its column, no distance, nothing between the markers yet.
+    placeByClick(2, 6);
+    EXPECT_EQ(row(1, 1, 3), (QStringList{QString(), timeText(5), T(179)}));
+    EXPECT_EQ(row(2, 2, 2), (QStringList{S("5")}));
+    EXPECT_EQ(row(2, 9, 13), (QStringList(5, QString())));
+
+    // A placed too: the distance, A - B and, with the calculation on, the statistics between.
+    placeByClick(1, 2);
+    EXPECT_EQ(row(1, 1, 3), (QStringList{timeText(1), timeText(5), S("0:0:4")}));
+    EXPECT_EQ(row(2, 1, 3), (QStringList{S("20"), S("5"), S("15")}));
+    EXPECT_EQ(sheet().foreColor(3, 3), kRed);
+    const auto [rMean, rSd] = meanAndDeviation({20, 15, 30, 25, 5});
+    EXPECT_EQ(row(2, 9, 13), (QStringList{S("30"), S("5"), num(rMean), num(rSd), S("20")}));
+
+    // A marker placed by another view (the session's command) reaches the sheet the same way.
+    window.session().placeMarker(2, 8);
+    EXPECT_EQ(row(2, 2, 3), (QStringList{S("18"), S("2")}));
+    const auto [sMean, sSd] = meanAndDeviation({20, 15, 30, 25, 5, 12, 18});
+    EXPECT_EQ(row(2, 9, 13), (QStringList{S("30"), S("5"), num(sMean), num(sSd), S("18")}));
+
+    // The trend window closes: the view goes with it and lets go of the session.
+    window.close();
+    QApplication::processEvents();
+    EXPECT_FALSE(view);
+    EXPECT_FALSE(Slot(kSlot).gMarkerViewOpen);
+}
+
 TEST_F(MarkerView, WithoutMarkersTheCommandsAskForThem)
 {
     load();
