@@ -14,6 +14,7 @@
 #include "trendwindow/CirclePages.h"
 #include "trendwindow/SatelliteWindows.h"
 #include "trendwindow/TimeConversions.h"
+#include "trendwindow/TrendSession.h"
 #include "trendwindow/TrendWindowApi.h"
 #include "trendwindow/graph/ViewSupport.h"
 
@@ -143,6 +144,19 @@ frmCommentMove::frmCommentMove(TrendWindowApi& window)
 
     LongPressTimer.setInterval(kFirstRepeatMs);
     connect(&LongPressTimer, &QTimer::timeout, this, [this] { LongPressTick(); });
+
+    // The list follows the labels of the window's data: a load brings other comments, a page of
+    // the circular form shows its own.
+    TrendSession& session = window.session();
+    const auto refill = [this] {
+        if (!mLoaded)
+            return;
+        FillCommentList();
+        mnuView->menuAction()->setVisible(HasBarGraphComments());
+    };
+    connect(&session, &TrendSession::loaded, this, refill);
+    connect(&session, &TrendSession::pageChanged, this, refill);
+    connect(&session, &TrendSession::closing, this, &QWidget::close);
 
     resize(420, 380);
 }

@@ -13,6 +13,7 @@
 #include "trendwindow/CirclePages.h"
 #include "trendwindow/SatelliteWindows.h"
 #include "trendwindow/TimeConversions.h"
+#include "trendwindow/TrendSession.h"
 #include "trendwindow/TrendWindowApi.h"
 #include "trendwindow/WindowProgress.h"
 #include "trendwindow/graph/AlarmMatrix.h"
@@ -161,6 +162,14 @@ frmSearch::frmSearch(TrendWindowApi& window)
     gamen_1_Click();
     InitSearchGrids();
     ItemChosen(0);
+
+    // New data in the window: the hits of the data before go, the period is the new data's.
+    TrendSession& session = window.session();
+    connect(&session, &TrendSession::loaded, this, [this] {
+        m_list->clear();
+        PeriodFromChart();
+    });
+    connect(&session, &TrendSession::closing, this, &QWidget::close);
 }
 
 frmSearch::~frmSearch() = default;
@@ -298,8 +307,12 @@ void frmSearch::InitSearchGrids()
     g.setSelectionPolicy(platform::GridSelection::Single);
     g.setRowHeadersShown(false);
     g.setAutoSize(true);
+    PeriodFromChart();
+    FillAlarmLevelList();
+}
 
-    // The period cells start at the first and last sample the chart shows.
+void frmSearch::PeriodFromChart()
+{
     chart::Chart& trend = m_window.trendChart();
     const chart::Axis x = trend.axis(chart::AxisId::X);
     const int32_t offset = trendview::IsCircular(trend) ? (Slot(WindowSlot).gCurPage - 1) * kCirclePagePoints : 0;
@@ -322,7 +335,6 @@ void frmSearch::InitSearchGrids()
         cell.setText(1, 1, when.date().toString(datePattern()));
         cell.setText(1, 2, when.time().toString(timePattern()));
     }
-    FillAlarmLevelList();
 }
 
 void frmSearch::FillAlarmLevelList()

@@ -9,6 +9,8 @@
 #include "datafiles/TrendSlot.h"
 #include "datafiles/WindowTables.h"
 #include "fixtures/ButtonClicks.h"
+#include "fixtures/CsvFiles.h"
+#include "fixtures/RecorderFiles.h"
 #include "fixtures/GridActions.h"
 #include "fixtures/Pictures.h"
 #include "foundation/Language.h"
@@ -127,6 +129,7 @@ protected:
     TrendWindowServices env;
     // The texts are there before the window reads its first one.
     bool texts = (TrMdiForm::unload(), env.program.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(600)), true);
+    fixtures::RecorderFolder folder;
     frmScrollTime window{kSlot};
     QPointer<frmSearch> search;
 };
@@ -162,6 +165,34 @@ TEST_F(SearchWindow, OpensOnceFromItsButtonAndStartsAtTheShownRange)
     EXPECT_FALSE(window.satellites().search);
     frmSearch& again = open();
     EXPECT_EQ(again.SpreadConditions->comboIndex(1, 1), 0);
+}
+
+TEST_F(SearchWindow, ALoadClearsTheHitsAndTheWindowsCloseClosesIt)
+{
+    loadCounts();
+    frmSearch& s = open();
+    pickEntry(*s.SpreadConditions, 1, 1, search::ItemValue);
+    QTest::keyClicks(s.Text1, QStringLiteral("42"));
+    runSearch();
+    ASSERT_EQ(hitIndices().size(), 10u);
+    ASSERT_TRUE(s.vaSpread1->isVisibleTo(&s));
+
+    // A CSV file of 20 samples loaded into the window: the hits of the data before go, and the
+    // period is that of the new data (20 samples a second apart from 12:00:00).
+    fixtures::CsvFile file;
+    file.columns = {{QStringLiteral("Level"), QStringLiteral("m")}};
+    for (int i = 0; i < 20; ++i)
+        file.rows.push_back({QString::number(i)});
+    ASSERT_EQ(window.LoadFileDataCsv(folder.write(QStringLiteral("level.csv"), file.build())), LoadResult::Loaded);
+    ASSERT_TRUE(search);
+    EXPECT_TRUE(hitIndices().empty());
+    EXPECT_FALSE(s.vaSpread1->isVisibleTo(&s));
+    EXPECT_EQ(s.vaSpread3[0]->text(1, 2), QStringLiteral("12:00:00"));
+    EXPECT_EQ(s.vaSpread3[1]->text(1, 2), QStringLiteral("12:00:19"));
+
+    window.close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(search);
 }
 
 TEST_F(SearchWindow, EachItemShowsItsOwnControls)
