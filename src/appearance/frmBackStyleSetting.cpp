@@ -10,6 +10,7 @@
 #include "foundation/clsLibrary.h"
 #include "platform/grid/Grid.h"
 #include "platform/vbrt/Vbrt.h"
+#include "trendwindow/TrendSession.h"
 #include "trendwindow/TrendWindowApi.h"
 
 #include <QCheckBox>
@@ -135,7 +136,7 @@ void frmBackStyleSetting::FillColorGrid()
 {
     Grid& g = *SpreadColor;
     Chart& c = chart();
-    const TrendSlot& slot = m_window.slot();
+    const TrendSlot& slot = m_window.session().slot();
     g.setRedraw(false);
     InitValueGrid(g, 6);
     g.setText(0, RowPlot, GetLangText(29));
@@ -177,7 +178,7 @@ void frmBackStyleSetting::InitGridLineSheet(int index)
     g.setCellType({1, RowFront}, CellType::comboList({GetLangText(97), GetLangText(98)}));
     SizeValueGrid(g, 11, 10);
     g.setRedraw(true);
-    const TrendSlot& slot = m_window.slot();
+    const TrendSlot& slot = m_window.session().slot();
     if (index == 0)
         Check1[0]->setChecked(slot.gTimeGridOn);
     else
@@ -216,7 +217,7 @@ void frmBackStyleSetting::ShowPictureState()
 void frmBackStyleSetting::KeepBackStyle()
 {
     Chart& c = chart();
-    const TrendSlot& slot = m_window.slot();
+    const TrendSlot& slot = m_window.session().slot();
     m_colours = {c.chartArea().plotBackground(), c.chartArea().background(), c.axis(AxisId::X).lineColor(),
                  c.axis(AxisId::Y).lineColor(), c.axis(AxisId::Y2).lineColor(), c.backgroundColor()};
     const platform::chart::ChartArea area = c.chartArea();
@@ -297,7 +298,7 @@ void frmBackStyleSetting::AxisCellClicked(int index, int col, int row)
 void frmBackStyleSetting::applySettings()
 {
     Chart& c = chart();
-    TrendSlot& slot = m_window.slot();
+    TrendSlot& slot = m_window.session().slot();
     const platform::chart::ScopedBatch batch(c);
     platform::chart::ChartArea area = c.chartArea();
     if (Option1[0]->isChecked()) {
@@ -368,7 +369,7 @@ void frmBackStyleSetting::applySettings()
 void frmBackStyleSetting::restoreSettings()
 {
     Chart& c = chart();
-    TrendSlot& slot = m_window.slot();
+    TrendSlot& slot = m_window.session().slot();
     const platform::chart::ScopedBatch batch(c);
     platform::chart::ChartArea area = c.chartArea();
     area.setPictureFile(m_keptPicture);

@@ -8,6 +8,7 @@
 #include "platform/chart/Chart.h"
 #include "platform/grid/Grid.h"
 #include "platform/vbrt/Vbrt.h"
+#include "trendwindow/TrendSession.h"
 #include "trendwindow/TrendWindowApi.h"
 
 #include <QCheckBox>
@@ -105,7 +106,7 @@ bool frmYAxesStyle::circular() const
 
 bool frmYAxesStyle::multiScale() const
 {
-    return m_window.slot().gMultiScale != 0;
+    return m_window.session().slot().gMultiScale != 0;
 }
 
 int frmYAxesStyle::chartType() const
@@ -151,7 +152,7 @@ void frmYAxesStyle::InitAxisGrid()
 void frmYAxesStyle::InitChannelGrid()
 {
     Grid& g = *vaSpread2;
-    const TrendSlot& slot = m_window.slot();
+    const TrendSlot& slot = m_window.session().slot();
     const bool swapped = chart().chartArea().isInverted();
     g.setRedraw(false);
     g.setMaxCols(2);
@@ -215,7 +216,7 @@ void frmYAxesStyle::KeepSettings()
     mMarkerLines.clear();
     const platform::chart::ChartGroup group = c.chartGroup();
     for (int k = 1; k <= 2 && m_target == 0; ++k) {
-        const int index = m_window.slot().gChCount + k;
+        const int index = m_window.session().slot().gChCount + k;
         if (const auto s = group.findSeries(index)) {
             KeptLine line{index, {}};
             for (int p = 1; p <= s->pointCount(); ++p)
@@ -223,8 +224,8 @@ void frmYAxesStyle::KeepSettings()
             mMarkerLines.push_back(line);
         }
     }
-    mChannelY = m_window.slot().gYAxisCh[0];
-    mChannelY2 = m_window.slot().gYAxisCh[1];
+    mChannelY = m_window.session().slot().gYAxisCh[0];
+    mChannelY2 = m_window.session().slot().gYAxisCh[1];
 }
 
 void frmYAxesStyle::ShowSettings()

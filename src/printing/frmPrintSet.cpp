@@ -18,6 +18,7 @@
 #include "printing/PrintSettings.h"
 #include "printing/TrendPagePrint.h"
 #include "trendwindow/TrendFileSet.h"
+#include "trendwindow/TrendSession.h"
 #include "trendwindow/TrendWindowApi.h"
 
 #include <QCursor>
@@ -212,7 +213,7 @@ void frmPrintSet::SaveChartImage(int mode, int choice)
         name = saveNameHook()(filter);
     } else {
         // Where the last picture went, else beside the data, named after the data file.
-        const SaveStart start = SaveDialogStart(SaveKind::Picture, m_window.fileSet().mFileNames.value(0), QStringLiteral("bmp"));
+        const SaveStart start = SaveDialogStart(SaveKind::Picture, m_window.session().fileSet().mFileNames.value(0), QStringLiteral("bmp"));
         name = gLib().showFileSave(this, GetLangText(261), m_captured ? QStringLiteral("BMP|*.bmp") : QStringLiteral("BMP|*.bmp|JPG|*.jpg"),
                                    start.folder, start.name, 2);
         RememberSaveFolder(SaveKind::Picture, name);

@@ -29,7 +29,6 @@ int32_t TrendSession::markerIndex(int16_t kind) const
 
 void TrendSession::showMarkerValues(int16_t kind)
 {
-    const int32_t index = markerIndex(kind);
-    if (index > 0)
-        mDrawing.drawMarkerValues(kind, index);
+    if (kind >= 1 && kind <= 2)
+        mDrawing.drawMarkerValues(kind, markerIndex(kind));
 }

@@ -83,7 +83,13 @@ public:
     // In the circular display, shows page `page` (from 1) of the data.
     void showPage(int32_t page) { mDrawing.drawPage(page); }
     // A settings dialog changed the slot's channel table, channel count, scale mode or
-    // per-channel scales (see ChannelApply).
+    // per-channel scales. how.rebuild: the trend chart is built again from them as a fresh graph
+    // of the same settings is (scale type, channel series, Y axes, alarm matrix from each series'
+    // source channel, alarm symbols, legend texts, channel selector items with the channel chosen
+    // there kept, marker lines, calculation lines, value list and bar graph; in the circular form
+    // the new series are cut into pages again and the page shown stays; message labels keep their
+    // place in the Y range; zoom level 0 takes the new Y range); otherwise only the series values
+    // are recomputed and Y and Y2 relabelled.
     void applyChannelSettings(const ChannelApply& how) { mDrawing.drawChannelSettings(how); }
     // The channel settings changed: the channel series are filled again and the Y axes, scales
     // and value texts follow.

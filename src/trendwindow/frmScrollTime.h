@@ -99,21 +99,11 @@ public:
     // TrendWindowApi
     TrendSession& session() override { return mSession; }
     const TrendSession& session() const override { return mSession; }
-    int16_t slotNumber() const override { return mWindowNo; }
     QWidget& windowWidget() override { return *this; }
-    clsStorage& dataTable() override { return mSession.dataTable(); }
     platform::chart::Chart& trendChart() override { return *ui.Chart2D1[0]; }
     platform::chart::Chart& barGraph() override { return *ui.Chart2D1[1]; }
-    bool holdsData() const override { return HoldsData(); }
-    const TrendFileSet& fileSet() const override { return mFiles; }
-    void channelsChanged() override { mSession.refreshChannels(); }
-    void applyChannelSettings(const ChannelApply& how) override { mSession.applyChannelSettings(how); }
-    void placeMarker(int16_t kind, int32_t index) override { mSession.placeMarker(kind, index); }
-    void showMarkerValues(int16_t kind, int32_t index) override { MarkABset(kind, index); }
     platform::Grid& valueList() override { return *ui.vaSpread2; }
     void applyCalcLines(const CalcLineGroupChoice& group1, const CalcLineGroupChoice& group2) override;
-    void showRange(int32_t first, int32_t last) override { mSession.showRange(first, last); }
-    void showPage(int32_t page) override { mSession.showPage(page); }
     void pushZoomHistory() override { ZoomHistoryPush(); }
     void showZoomLevel(int32_t level) override { SetZoom(level); }
     void requestViewCommand(int16_t command) override;
@@ -123,7 +113,6 @@ public:
     void setCursorTimeText(const QString& text) override;
     void clearHintText() override;
     int selectedChannel() const override;
-    const AlarmMatrix& alarms() const override { return mAlarmMatrix; }
     void barLabelEnsure() override;
     void setWindowCommandEnabled(int16_t command, bool enabled) override;
     void timeLabelsRebuild() override;
@@ -132,7 +121,6 @@ public:
     double printBatchPage(QPainter& painter, const QPointF& origin) override;
     void markerTextRemoved(int ordinal) override;
     void markerTextHeightSet(int ordinal, double y) override;
-    const CirclePageArray& circlePages() const override { return mPageData; }
     void yAxisChannelSet(int16_t axis, int16_t channel) override;
     void markerLinesFit() override;
     void titlePlace() override { TitleRolaction(); }
@@ -145,7 +133,15 @@ public:
     ChartMouseState& mouse() override { return mMouse; }
     SatelliteWindows& satellites() override { return mSatellites; }
 
-    // The window's controls.
+    // The slot (1..10) the window shows, and what its session holds, for the window's own
+    // modules (views and dialogs ask the session).
+    int16_t slotNumber() const { return mWindowNo; }
+    bool holdsData() const { return HoldsData(); }
+    const AlarmMatrix& alarms() const { return mAlarmMatrix; }
+    const CirclePageArray& circlePages() const { return mPageData; }
+    const TrendFileSet& fileSet() const { return mFiles; }
+
+    // The window's controls, for the window's own modules and for tests.
     const TrendWindowWidgets& widgets() const { return ui; }
     // The window's file set, to be replaced before a load (the open command and the hand-over do
     // it from the open-file list).

@@ -88,7 +88,7 @@ QString barRowText(const ChartLabel& label)
 } // namespace
 
 frmCommentMove::frmCommentMove(TrendWindowApi& window)
-    : QMainWindow(&window.windowWidget(), Qt::Window), m_window(window), mWindowNo(window.slotNumber())
+    : QMainWindow(&window.windowWidget(), Qt::Window), m_window(window), mWindowNo(window.session().slotNumber())
 {
     setObjectName(QStringLiteral("frmCommentMove"));
 
@@ -199,7 +199,7 @@ void frmCommentMove::Load()
         move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
     }
     ResetMousePointer();
-    mWindowNo = m_window.slotNumber();
+    mWindowNo = m_window.session().slotNumber();
     ApplyFormFont(this);
     SetCaptions();
     FillCommentList();

@@ -70,7 +70,7 @@ QString buttonHint(int button)
 } // namespace
 
 frmMarkerView::frmMarkerView(TrendWindowApi& window)
-    : QMainWindow(&window.windowWidget(), Qt::Window), m_window(window), m_slot(window.slotNumber())
+    : QMainWindow(&window.windowWidget(), Qt::Window), m_window(window), m_slot(window.session().slotNumber())
 {
     setAttribute(Qt::WA_DeleteOnClose);
     ResetMousePointer();
@@ -382,7 +382,7 @@ TextTip frmMarkerView::vaSpread1_TextTipFetch(int col, int row) const
     if ((col != 1 && col != 2) || row <= 1 || ui.vaSpread1->foreColor(col, row) != kRed)
         return {};
     const int32_t index = Slot(m_slot).gMarkerIndex[size_t(col - 1)];
-    return {MarkerAlarmTip(m_window.alarms(), int16_t(col), int16_t(row - 1), index), true};
+    return {MarkerAlarmTip(m_window.session().alarms(), int16_t(col), int16_t(row - 1), index), true};
 }
 
 void frmMarkerView::vaSpread1_DblClick(int col, int row)

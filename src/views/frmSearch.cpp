@@ -156,7 +156,7 @@ frmSearch::frmSearch(TrendWindowApi& window)
     ResetMousePointer();
     ApplyFormFont(this);
     SetCaptions();
-    WindowSlot = window.slotNumber();
+    WindowSlot = window.session().slotNumber();
     // Always on top from the start, with the mark on its menu item.
     gamen_1->setChecked(true);
     gamen_1_Click();
@@ -760,7 +760,7 @@ void frmSearch::cmdSearch_Click()
     ShowSearchProgress(0);
     QPointer<frmSearch> self(this);
 
-    SearchEngine engine(WindowSlot, m_window.dataTable(), &m_window.alarms());
+    SearchEngine engine(WindowSlot, m_window.session().dataTable(), &m_window.session().alarms());
     engine.setProgress([this](int percent) { return progress(percent); });
     SearchResults found;
     const SearchStatus status = runSearch(kind, engine, found);
@@ -809,7 +809,7 @@ void frmSearch::JumpToResult(int32_t row)
         // The page that holds the hit, with the cursor at its place on the page.
         const int32_t page = idx / kCirclePagePoints + 1;
         if (page != slot.gCurPage && page >= 1 && page <= slot.gPageCount)
-            m_window.showPage(page);
+            m_window.session().showPage(page);
         cursor = idx % kCirclePagePoints;
     } else {
         const chart::Axis x = trend.axis(chart::AxisId::X);
@@ -819,7 +819,7 @@ void frmSearch::JumpToResult(int32_t row)
             // The same number of points, the hit in the middle.
             int64_t first = int64_t(trendview::RoundToInt32(double(idx) - double(width) / 2.0)) + 1;
             first = std::clamp<int64_t>(first, 1, std::max<int64_t>(count - width, 1));
-            m_window.showRange(int32_t(first), int32_t(first + width));
+            m_window.session().showRange(int32_t(first), int32_t(first + width));
             m_window.redrawChartOverlays();
         }
     }

@@ -435,7 +435,7 @@ TEST_F(MarkerView, CircularStepsStayOnThePage)
         SCOPED_TRACE(c.name);
         if ((c.from - 1) / 360 + 1 != window.circlePage())
             click(window.widgets().Toolbar2, (c.from - 1) / 360 + 1 > window.circlePage() ? 4 : 3);
-        window.placeMarker(2, c.from);
+        window.session().placeMarker(2, c.from);
         press(c.button);
         EXPECT_EQ(Slot(kSlot).gMarkerIndex[1], c.to);
     }

@@ -139,7 +139,7 @@ protected:
 TEST_F(SearchWindow, OpensOnceFromItsButtonAndStartsAtTheShownRange)
 {
     loadCounts();
-    window.showRange(100, 400);
+    window.session().showRange(100, 400);
     frmSearch& s = open();
     EXPECT_TRUE(s.isVisible());
     EXPECT_EQ(s.WindowSlot, kSlot);
@@ -267,7 +267,7 @@ TEST_F(SearchWindow, EachItemShowsItsOwnControls)
 TEST_F(SearchWindow, AValueSearchListsItsHitsAndAClickShowsOne)
 {
     loadCounts();
-    window.showRange(1, 101); // 100 points wide
+    window.session().showRange(1, 101); // 100 points wide
     frmSearch& s = open();
     pickEntry(*s.SpreadConditions, 1, 1, search::ItemValue);
     QTest::keyClicks(s.Text1, QStringLiteral("42"));
@@ -360,7 +360,7 @@ TEST_F(SearchWindow, MarkerAndCommentSearches)
     loadCounts();
     frmSearch& s = open();
     pickEntry(*s.SpreadConditions, 1, 1, search::ItemMarker);
-    window.placeMarker(1, 10);
+    window.session().placeMarker(1, 10);
     runSearch();
     EXPECT_EQ(hitIndices(), (std::vector<int32_t>{9}));
     EXPECT_EQ(s.vaSpread1->maxCols(), 2);
@@ -372,8 +372,8 @@ TEST_F(SearchWindow, MarkerAndCommentSearches)
     EXPECT_EQ(env.messages.shown().back().text, GetLangText(101));
 
     // The minimum between B and A, B left of A: the values 25..30 of samples 26..31 (B at 26).
-    window.placeMarker(1, 31);
-    window.placeMarker(2, 26);
+    window.session().placeMarker(1, 31);
+    window.session().placeMarker(2, 26);
     pickEntry(*s.SpreadConditions, 2, 1, 3); // statistic B between the markers
     runSearch();
     EXPECT_EQ(hitIndices(), (std::vector<int32_t>{25}));
@@ -629,8 +629,8 @@ TEST_F(SearchWindow, RangeStatisticWithoutAMarkerSaysSoOnce)
     frmSearch& s = open();
     pickEntry(*s.SpreadConditions, 1, 1, search::ItemMarker);
     pickEntry(*s.SpreadConditions, 2, 1, 2); // the maximum between the markers
-    window.placeMarker(1, 31);
-    window.placeMarker(2, 26);
+    window.session().placeMarker(1, 31);
+    window.session().placeMarker(2, 26);
     // Both lines stand on the chart, but marker B has lost its sample (the statistics range of
     // the window is out of date): the range cannot be measured.
     Slot(kSlot).gMarkerIndex[1] = 0;
