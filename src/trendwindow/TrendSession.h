@@ -17,10 +17,23 @@
 #include <QObject>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class clsStorage;
-struct ChannelApply;
+
+// How a settings dialog's change of the channel settings reaches its window.
+struct ChannelApply {
+    // The trend chart is built again from the settings; otherwise only the series values are
+    // recomputed and Y and Y2 relabelled.
+    bool rebuild = false;
+    // A rebuild on one Y axis makes it logarithmic (the dialog reads channel 1's number format as
+    // it stood before the change); per-channel scales never are.
+    bool logarithmicY = false;
+    // Told the progress of a rebuild in percent (0..100) for the caller's own progress bar; when
+    // empty the window shows its progress window where the work is long.
+    std::function<void(int)> progress;
+};
 
 // What only the window can do for its session's commands: draw the change. The window
 // implements it; nothing else calls it.

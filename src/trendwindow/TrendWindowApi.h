@@ -9,45 +9,24 @@
 #include "datafiles/TrendSlot.h"
 
 #include <cstdint>
-#include <functional>
 
 class QPainter;
 class QPixmap;
 class QPointF;
 class QScrollBar;
 class QWidget;
-class clsStorage;
 namespace platform {
 class Grid;
 }
 namespace platform::chart {
 class Chart;
 }
-namespace platform {
-class Grid;
-}
 struct CalcLineGroupChoice;
 struct ZoomState;
 struct ChartMouseState;
 struct SatelliteWindows;
-struct TrendFileSet;
-class AlarmMatrix;
-class CirclePageArray;
 class QString;
 class TrendSession;
-
-// How a settings dialog's change of the channel settings reaches its window.
-struct ChannelApply {
-    // The trend chart is built again from the settings; otherwise only the series values are
-    // recomputed and Y and Y2 relabelled.
-    bool rebuild = false;
-    // A rebuild on one Y axis makes it logarithmic (the dialog reads channel 1's number format as
-    // it stood before the change); per-channel scales never are.
-    bool logarithmicY = false;
-    // Told the progress of a rebuild in percent (0..100) for the caller's own progress bar; when
-    // empty the window shows its progress window where the work is long.
-    std::function<void(int)> progress;
-};
 
 class TrendWindowApi {
 public:
