@@ -59,6 +59,8 @@ public:
     TrendSession(const TrendSession&) = delete;
     TrendSession& operator=(const TrendSession&) = delete;
 
+    // What the window shows. Views read it; the mutable forms are the window's, which fills them
+    // as it loads and draws.
     // The slot (1..10) and its per-window tables.
     int16_t slotNumber() const { return mSlot; }
     TrendSlot& slot() { return Slot(mSlot); }

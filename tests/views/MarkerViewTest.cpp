@@ -37,6 +37,7 @@
 #include <QPointer>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -705,3 +706,20 @@ TEST_F(MarkerView, DecimalCommaQuotesTheValues)
 }
 
 } // namespace
+
+// Pictures of the view beside its window for a look by eye: PLOTWISE_SHOTS=<folder> writes them.
+TEST_F(MarkerView, Pictures)
+{
+    const QString folder = qEnvironmentVariable("PLOTWISE_SHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "PLOTWISE_SHOTS not set";
+    load();
+    view = openView();
+    ASSERT_TRUE(view);
+    view->widgets().CAl_1->trigger();
+    placeByClick(1, 2);
+    placeByClick(2, 7);
+    QApplication::processEvents();
+    EXPECT_TRUE(view->grab().save(QDir(folder).filePath(S("markerview_after_clicks.png"))));
+    EXPECT_TRUE(window.grab().save(QDir(folder).filePath(S("trendwindow_markers.png"))));
+}
