@@ -66,10 +66,10 @@ int main(int argc, char** argv)
         QElapsedTimer step;
         step.start();
         Slot(1).gMultiScale = -1;
-        window.channelsChanged();
+        window.session().refreshChannels();
         const qint64 percent = step.restart();
         Slot(1).gMultiScale = 0;
-        window.channelsChanged();
+        window.session().refreshChannels();
         const qint64 plain = step.restart();
         std::printf("run %d: series values in percent of the channel scales %lld ms, plain values again %lld ms\n", run,
                     percent, plain);

@@ -30,8 +30,8 @@ int main(int argc, char** argv)
 
     frmScrollTime window(1);
     bench::shownTimedLoad(window, path, "load with graph build");
-    window.placeMarker(1, 10000);
-    window.placeMarker(2, 90000);
+    window.session().placeMarker(1, 10000);
+    window.session().placeMarker(2, 90000);
 
     for (int run = 1; run <= 3; ++run) {
         QElapsedTimer step;
@@ -58,7 +58,7 @@ int main(int argc, char** argv)
                     run, open, range, stepped, exportMs);
         view->close();
         QApplication::processEvents();
-        window.placeMarker(1, 10000);
+        window.session().placeMarker(1, 10000);
     }
     clsLibrary::setDialogHook({});
     platform::shell::setOpenHook({});

@@ -90,10 +90,10 @@ void registerViewCommands()
     viewCommand(11, yAxes);
     viewCommand(19, yAxes);
     viewCommand(12, [](frmScrollTime& window, int16_t) { // the display period: a new zoom level for the range chosen
-        window.slot().gJumpRange = {0, 0};
+        window.session().slot().gJumpRange = {0, 0};
         appearance::frmTimeAxisSetting dialog(window);
         dialog.showModal();
-        if (window.slot().gJumpRange[0] != 0 || window.slot().gJumpRange[1] != 0)
+        if (window.session().slot().gJumpRange[0] != 0 || window.session().slot().gJumpRange[1] != 0)
             window.ZoomHistoryPush();
     });
     viewCommand(13, [](frmScrollTime& window, int16_t) { // time-axis labels
@@ -103,7 +103,7 @@ void registerViewCommands()
     viewCommand(15, [](frmScrollTime& window, int16_t) { // the legend
         appearance::frmLegendSetting dialog(window);
         dialog.showModal();
-        if (window.slot().gScaleSetting.ScaleMode == 2)
+        if (window.session().slot().gScaleSetting.ScaleMode == 2)
             window.MultiScaleDispResize();
     });
     // Titles of the trend chart or of the bar graph.

@@ -7,6 +7,7 @@
 #include "platform/chart/Chart.h"
 #include "platform/ini/IniFile.h"
 #include "platform/vbrt/Vbrt.h"
+#include "trendwindow/TrendSession.h"
 #include "trendwindow/TrendWindowApi.h"
 
 #include <QFileInfo>
@@ -100,7 +101,7 @@ void lineStyle(KeyPass& p, Chart& chart, int series)
 // Every key of the profile in the order of the file.
 void walk(KeyPass& p, TrendWindowApi& window)
 {
-    TrendSlot& slot = window.slot();
+    TrendSlot& slot = window.session().slot();
     Chart& trend = window.trendChart();
     Chart& bar = window.barGraph();
 
@@ -117,7 +118,7 @@ void walk(KeyPass& p, TrendWindowApi& window)
     });
     if (p.applying()) {
         window.scaleTypeApply();
-        window.applyChannelSettings({});
+        window.session().applyChannelSettings({});
     }
 
     p.section = QStringLiteral("GraphHeader");

@@ -10,6 +10,7 @@
 #include "foundation/clsLibrary.h"
 #include "platform/grid/Grid.h"
 #include "platform/vbrt/Vbrt.h"
+#include "trendwindow/TrendSession.h"
 #include "trendwindow/TrendWindowApi.h"
 
 #include <QCheckBox>
@@ -130,7 +131,7 @@ void frmBackStyleSetting::FillColorGrid()
 {
     Grid& g = *SpreadColor;
     Chart& c = chart();
-    const TrendSlot& slot = m_window.slot();
+    const TrendSlot& slot = m_window.session().slot();
     g.setRedraw(false);
     InitValueGrid(g, 6);
     g.setText(0, RowPlot, GetLangText(29));
@@ -172,7 +173,7 @@ void frmBackStyleSetting::InitGridLineSheet(int index)
     g.setCellType({1, RowFront}, CellType::comboList({GetLangText(97), GetLangText(98)}));
     SizeValueGrid(g, 11, 10);
     g.setRedraw(true);
-    const TrendSlot& slot = m_window.slot();
+    const TrendSlot& slot = m_window.session().slot();
     if (index == 0)
         Check1[0]->setChecked(slot.gTimeGridOn);
     else
@@ -211,7 +212,7 @@ void frmBackStyleSetting::ShowPictureState()
 void frmBackStyleSetting::KeepBackStyle()
 {
     keepChart(chart());
-    const TrendSlot& slot = m_window.slot();
+    const TrendSlot& slot = m_window.session().slot();
     m_keptTimeGrid = slot.gTimeGridOn;
     m_keptAxisLineColours = slot.gAxisLineColor;
     m_keptChartAreaColour = slot.gChartAreaBackColor;
@@ -280,7 +281,7 @@ void frmBackStyleSetting::AxisCellClicked(int index, int col, int row)
 void frmBackStyleSetting::applySettings()
 {
     Chart& c = chart();
-    TrendSlot& slot = m_window.slot();
+    TrendSlot& slot = m_window.session().slot();
     const platform::chart::ScopedBatch batch(c);
     platform::chart::ChartArea area = c.chartArea();
     if (Option1[0]->isChecked()) {
@@ -352,7 +353,7 @@ void frmBackStyleSetting::restoreSettings()
 {
     putBackCharts();
     if (trendTarget()) {
-        TrendSlot& slot = m_window.slot();
+        TrendSlot& slot = m_window.session().slot();
         slot.gTimeGridOn = m_keptTimeGrid;
         slot.gAxisLineColor = m_keptAxisLineColours;
         slot.gChartAreaBackColor = m_keptChartAreaColour;

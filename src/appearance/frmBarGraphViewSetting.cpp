@@ -8,6 +8,7 @@
 #include "platform/chart/Chart.h"
 #include "platform/grid/Grid.h"
 #include "platform/vbrt/Vbrt.h"
+#include "trendwindow/TrendSession.h"
 #include "trendwindow/TrendWindowApi.h"
 
 #include <QFrame>
@@ -58,7 +59,7 @@ frmBarGraphViewSetting::frmBarGraphViewSetting(TrendWindowApi& window, QWidget* 
     }
 
     // What the window shows now.
-    const TrendSlot& slot = m_window.slot();
+    const TrendSlot& slot = m_window.session().slot();
     Chart& bar = m_window.barGraph();
     Grid& list = m_window.valueList();
     keepChart(bar);
@@ -198,7 +199,7 @@ int frmBarGraphViewSetting::selectedPosition() const
 void frmBarGraphViewSetting::applySettings()
 {
     const Grid& g = *SpreadSetting;
-    TrendSlot& slot = m_window.slot();
+    TrendSlot& slot = m_window.session().slot();
     Chart& trend = m_window.trendChart();
     Chart& bar = m_window.barGraph();
     Grid& list = m_window.valueList();
@@ -243,7 +244,7 @@ void frmBarGraphViewSetting::applySettings()
 
 void frmBarGraphViewSetting::restoreSettings()
 {
-    TrendSlot& slot = m_window.slot();
+    TrendSlot& slot = m_window.session().slot();
     Chart& bar = m_window.barGraph();
     Grid& list = m_window.valueList();
     const platform::chart::ScopedBatch barBatch(bar);

@@ -7,6 +7,7 @@
 #include "foundation/ProgramIcons.h"
 #include "platform/grid/Grid.h"
 #include "platform/vbrt/Vbrt.h"
+#include "trendwindow/TrendSession.h"
 #include "trendwindow/TrendWindowApi.h"
 
 #include <QComboBox>
@@ -142,7 +143,7 @@ void frmGraphTitleSetting::ShowKeptSettings()
     }
 
     Chart& c = chart();
-    const bool multi = m_window.slot().gScaleSetting.ScaleMode == 2;
+    const bool multi = m_window.session().slot().gScaleSetting.ScaleMode == 2;
     QLineEdit* x = m_boxes[EntryX];
     QLineEdit* y = m_boxes[EntryY];
     QLineEdit* y2 = m_boxes[EntryY2];

@@ -7,6 +7,7 @@
 #include "foundation/ProgramIcons.h"
 #include "foundation/SharedState.h"
 #include "platform/grid/Grid.h"
+#include "trendwindow/TrendSession.h"
 #include "trendwindow/TrendWindowApi.h"
 
 #include <QCheckBox>
@@ -208,7 +209,7 @@ void frmLegendSetting::applySettings()
 void frmLegendSetting::afterPreview()
 {
     m_window.titlePlace();
-    if (m_window.slot().gScaleSetting.ScaleMode == 2)
+    if (m_window.session().slot().gScaleSetting.ScaleMode == 2)
         m_window.redrawChartOverlays();
 }
 

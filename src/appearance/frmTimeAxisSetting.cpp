@@ -10,6 +10,7 @@
 #include "platform/chart/Chart.h"
 #include "platform/grid/Grid.h"
 #include "trendwindow/TimeConversions.h"
+#include "trendwindow/TrendSession.h"
 #include "trendwindow/TrendWindowApi.h"
 
 #include <QApplication>
@@ -159,10 +160,10 @@ frmTimeAxisSetting::frmTimeAxisSetting(TrendWindowApi& window, QWidget* parent)
     UnitClicked(0);
 
     // The data's first and last samples, and the range shown now.
-    const TrendSlot& slot = m_window.slot();
+    const TrendSlot& slot = m_window.session().slot();
     const int32_t last = std::max<int32_t>(slot.gDataCount - 1, 0);
-    const IndexTimeTexts first = GetIndexTime(0, m_window.slotNumber());
-    const IndexTimeTexts end = GetIndexTime(last, m_window.slotNumber());
+    const IndexTimeTexts first = GetIndexTime(0, m_window.session().slotNumber());
+    const IndexTimeTexts end = GetIndexTime(last, m_window.session().slotNumber());
     lblDateMin->setText(first.date + QStringLiteral("\r\n") + first.time);
     lblDateMax->setText(end.date + QStringLiteral("\r\n") + end.time);
     const platform::chart::Axis x = m_window.trendChart().axis(AxisId::X);
@@ -185,7 +186,7 @@ frmTimeAxisSetting::frmTimeAxisSetting(TrendWindowApi& window, QWidget* parent)
 
 void frmTimeAxisSetting::FillDateGrid(int grid, int32_t index)
 {
-    const TrendSlot& slot = m_window.slot();
+    const TrendSlot& slot = m_window.session().slot();
     const vb::Date d = IndexDate(slot.gStartTime, slot.gStartMsec, slot.gInterval, index);
     const int64_t s = wholeSeconds(d);
     const int64_t day = s >= 0 ? s / 86400 : -((-s + 86399) / 86400);
@@ -224,7 +225,7 @@ bool frmTimeAxisSetting::GridInData(int grid) const
     const std::optional<vb::Date> t = GridTime(grid);
     if (!t)
         return false;
-    const TrendSlot& slot = m_window.slot();
+    const TrendSlot& slot = m_window.session().slot();
     const vb::Date first = IndexDate(slot.gStartTime, slot.gStartMsec, slot.gInterval, 0);
     const vb::Date last = IndexDate(slot.gStartTime, slot.gStartMsec, slot.gInterval, std::max(slot.gDataCount - 1, 0));
     const int64_t s = wholeSeconds(*t);
@@ -239,7 +240,7 @@ bool frmTimeAxisSetting::GridFilled(int grid) const
 
 int32_t frmTimeAxisSetting::IndexOf(vb::Date time) const
 {
-    const TrendSlot& slot = m_window.slot();
+    const TrendSlot& slot = m_window.session().slot();
     return TimeToIndexOf(slot.gStartTime, slot.gStartMsec, slot.gInterval, time, 0);
 }
 
@@ -318,7 +319,7 @@ bool frmTimeAxisSetting::refuse(int text)
 
 bool frmTimeAxisSetting::validateInput()
 {
-    const int32_t last = std::max<int32_t>(m_window.slot().gDataCount - 1, 0);
+    const int32_t last = std::max<int32_t>(m_window.session().slot().gDataCount - 1, 0);
     if (Option1[1]->isChecked()) {
         for (int g : {0, 1}) {
             if (!GridTime(g) && SpreadDate[size_t(g)]->text(1, 1).trimmed().isEmpty() &&
@@ -367,7 +368,7 @@ bool frmTimeAxisSetting::validateInput()
 
 void frmTimeAxisSetting::applySettings()
 {
-    m_window.slot().gJumpRange = m_range;
+    m_window.session().slot().gJumpRange = m_range;
 }
 
 void frmTimeAxisSetting::resizeEvent(QResizeEvent* event)

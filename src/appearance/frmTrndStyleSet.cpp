@@ -7,6 +7,7 @@
 #include "foundation/SharedState.h"
 #include "platform/grid/Grid.h"
 #include "platform/vbrt/Vbrt.h"
+#include "trendwindow/TrendSession.h"
 #include "trendwindow/TrendWindowApi.h"
 #include "trendwindow/graph/AlarmSymbols.h"
 
@@ -100,7 +101,7 @@ frmTrndStyleSet::frmTrndStyleSet(TrendWindowApi& window, QWidget* parent)
 void frmTrndStyleSet::InitStyleGrid()
 {
     Grid& g = *vaSpread1;
-    const TrendSlot& slot = m_window.slot();
+    const TrendSlot& slot = m_window.session().slot();
     const int n = std::clamp<int>(slot.gChCount, 0, datafiles::kChannelEntries);
     g.setRedraw(false);
     g.setMaxCols(7);

@@ -7,6 +7,7 @@
 #include "foundation/ProgramIcons.h"
 #include "platform/vbrt/Vbrt.h"
 #include "trendwindow/TimeConversions.h"
+#include "trendwindow/TrendSession.h"
 #include "trendwindow/TrendWindowApi.h"
 
 #include <QComboBox>
@@ -136,7 +137,7 @@ void frmXlblSet::SetCaptions()
 void frmXlblSet::KeepSettings()
 {
     keepChart(m_window.trendChart());
-    const TrendSlot& slot = m_window.slot();
+    const TrendSlot& slot = m_window.session().slot();
     const Axis x = m_window.trendChart().axis(AxisId::X);
     m_keptFont = x.labelFont();
     m_keptColour = x.valueLabelColor();
@@ -156,7 +157,7 @@ void frmXlblSet::ShowSettings()
     if (series && series->pointCount() >= 1) {
         const double first = series->x(1);
         if (std::isfinite(first) && std::fabs(first) < 2.0e9)
-            Label4->setText(GetIndexTime(int32_t(std::lround(first)), m_window.slotNumber()).axisLabel);
+            Label4->setText(GetIndexTime(int32_t(std::lround(first)), m_window.session().slotNumber()).axisLabel);
     }
     Label4->setFont(m_keptFont);
     // An axis without time labels shows its sample in black.
@@ -221,7 +222,7 @@ void frmXlblSet::OptionClicked(int i)
 
 void frmXlblSet::TextChanged(int i)
 {
-    const int32_t count = m_window.slot().gDataCount;
+    const int32_t count = m_window.session().slot().gDataCount;
     const bool circle = circular();
     const double low = circle ? 1 : i == 10 ? 0 : 1;
     const double high = circle ? 360 : i == 10 ? 359 : double(count);
@@ -231,7 +232,7 @@ void frmXlblSet::TextChanged(int i)
 
 void frmXlblSet::applySettings()
 {
-    TrendSlot& slot = m_window.slot();
+    TrendSlot& slot = m_window.session().slot();
     Chart& chart = m_window.trendChart();
     const platform::chart::ScopedBatch batch(chart);
     Axis x = chart.axis(AxisId::X);
@@ -269,7 +270,7 @@ void frmXlblSet::applySettings()
 
 void frmXlblSet::restoreSettings()
 {
-    TrendSlot& slot = m_window.slot();
+    TrendSlot& slot = m_window.session().slot();
     slot.gXLabelStep = m_keptStep;
     slot.gXLabelStep2 = m_keptGridStep;
     m_window.timeLabelsRebuild();

@@ -8,6 +8,7 @@
 #include "platform/chart/Chart.h"
 #include "platform/grid/Grid.h"
 #include "platform/vbrt/Vbrt.h"
+#include "trendwindow/TrendSession.h"
 #include "trendwindow/TrendWindowApi.h"
 
 #include <QCheckBox>
@@ -106,7 +107,7 @@ bool frmYAxesStyle::circular() const
 
 bool frmYAxesStyle::multiScale() const
 {
-    return m_window.slot().gMultiScale != 0;
+    return m_window.session().slot().gMultiScale != 0;
 }
 
 int frmYAxesStyle::chartType() const
@@ -152,7 +153,7 @@ void frmYAxesStyle::InitAxisGrid()
 void frmYAxesStyle::InitChannelGrid()
 {
     Grid& g = *vaSpread2;
-    const TrendSlot& slot = m_window.slot();
+    const TrendSlot& slot = m_window.session().slot();
     const bool swapped = chart().chartArea().isInverted();
     g.setRedraw(false);
     g.setMaxCols(2);
@@ -185,7 +186,7 @@ void frmYAxesStyle::KeepSettings()
 {
     Chart& c = chart();
     // With the points of the marker lines (the series after the channels).
-    keepChart(c, m_target == 0 ? m_window.slot().gChCount + 1 : std::numeric_limits<int>::max());
+    keepChart(c, m_target == 0 ? m_window.session().slot().gChCount + 1 : std::numeric_limits<int>::max());
     const Axis y = c.axis(AxisId::Y);
     const Axis y2 = c.axis(AxisId::Y2);
     mReversed = y.isReversed();
@@ -215,8 +216,8 @@ void frmYAxesStyle::KeepSettings()
     mPrecision2 = y2.precision();
     mPrecision2Automatic = y2.isPrecisionAutomatic();
     mY2Shown = y2.isShown();
-    mChannelY = m_window.slot().gYAxisCh[0];
-    mChannelY2 = m_window.slot().gYAxisCh[1];
+    mChannelY = m_window.session().slot().gYAxisCh[0];
+    mChannelY2 = m_window.session().slot().gYAxisCh[1];
 }
 
 void frmYAxesStyle::ShowSettings()

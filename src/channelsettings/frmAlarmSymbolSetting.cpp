@@ -8,6 +8,7 @@
 #include "platform/chart/Chart.h"
 #include "platform/grid/Grid.h"
 #include "platform/vbrt/Vbrt.h"
+#include "trendwindow/TrendSession.h"
 #include "trendwindow/TrendWindowApi.h"
 #include "trendwindow/graph/AlarmSymbols.h"
 
@@ -47,10 +48,10 @@ int frmAlarmSymbolSetting::IndexToShape(int index)
 }
 
 frmAlarmSymbolSetting::frmAlarmSymbolSetting(TrendWindowApi& window, QWidget* parent)
-    : SettingsDialog(window, kHelpTopic, CancelRule::RestoreAfterPreview, parent), m_w(window.slotNumber())
+    : SettingsDialog(window, kHelpTopic, CancelRule::RestoreAfterPreview, parent), m_w(window.session().slotNumber())
 {
     setObjectName(QStringLiteral("frmAlarmSymbolSetting"));
-    const TrendSlot& slot = m_window.slot();
+    const TrendSlot& slot = m_window.session().slot();
     m_channels = std::clamp<int>(slot.gChCount, 0, datafiles::kChannelEntries);
     keepChart(window.trendChart());
     m_keptStyle = slot.gAlmStyle;
@@ -114,7 +115,7 @@ void frmAlarmSymbolSetting::GridSetup()
         g.setLocked(GridRange::block(colourCol(level), 1, colourCol(level), m_channels), true);
         g.setCellType(GridRange::block(sizeCol(level), 1, sizeCol(level), m_channels), CellType::integer(0, 20, true, 1, false));
     }
-    const TrendSlot& slot = m_window.slot();
+    const TrendSlot& slot = m_window.session().slot();
     for (int c = 1; c <= m_channels; ++c)
         g.setText(0, c, vb::Trim(slot.gFileHeader[c].Tag));
     g.setColWidth(0, 20);
@@ -135,7 +136,7 @@ void frmAlarmSymbolSetting::GridSetup()
 void frmAlarmSymbolSetting::GridFill()
 {
     Grid& g = *SpreadAlarm;
-    const AlmStyle& style = m_window.slot().gAlmStyle;
+    const AlmStyle& style = m_window.session().slot().gAlmStyle;
     for (int c = 1; c <= m_channels; ++c) {
         for (int level = 1; level <= kLevels; ++level) {
             const size_t i = AlmStyle::index(level, c);
@@ -149,7 +150,7 @@ void frmAlarmSymbolSetting::GridFill()
 void frmAlarmSymbolSetting::GridToStyles()
 {
     const Grid& g = *SpreadAlarm;
-    TrendSlot& slot = m_window.slot();
+    TrendSlot& slot = m_window.session().slot();
     AlmStyle& style = slot.gAlmStyle;
     for (int c = 1; c <= m_channels; ++c) {
         for (int level = 1; level <= kLevels; ++level) {
@@ -200,7 +201,7 @@ void frmAlarmSymbolSetting::applySettings()
 
 void frmAlarmSymbolSetting::restoreSettings()
 {
-    TrendSlot& slot = m_window.slot();
+    TrendSlot& slot = m_window.session().slot();
     slot.gAlmStyle = m_keptStyle;
     slot.gAlarmSymbolOn = m_keptShow;
     Redraw();

@@ -6,6 +6,7 @@
 #include "foundation/Language.h"
 #include "platform/grid/Grid.h"
 #include "platform/vbrt/Vbrt.h"
+#include "trendwindow/TrendSession.h"
 #include "trendwindow/TrendWindowApi.h"
 #include "trendwindow/graph/Overlays.h"
 
@@ -38,7 +39,7 @@ frmCalcLineSet::frmCalcLineSet(TrendWindowApi& window, QWidget* parent)
     : SettingsDialog(window, 0, CancelRule::RestoreAfterPreview, parent)
 {
     setObjectName(QStringLiteral("frmCalcLineSet"));
-    const TrendSlot& slot = m_window.slot();
+    const TrendSlot& slot = m_window.session().slot();
     m_channels = std::max<int>(slot.gChCount, 0);
 
     // Everything a Preview may change, as it is now.
@@ -85,7 +86,7 @@ frmCalcLineSet::frmCalcLineSet(TrendWindowApi& window, QWidget* parent)
 void frmCalcLineSet::GridSetup(int index)
 {
     Grid& g = *vaSpread1[size_t(index)];
-    const TrendSlot& slot = m_window.slot();
+    const TrendSlot& slot = m_window.session().slot();
     g.setMaxCols(kLastStatCol);
     g.setMaxRows(4);
     g.setSelectionPolicy(platform::GridSelection::Single);
@@ -168,7 +169,7 @@ void frmCalcLineSet::Apply()
 void frmCalcLineSet::Restore()
 {
     putBackCharts();
-    TrendSlot& slot = m_window.slot();
+    TrendSlot& slot = m_window.session().slot();
     slot.gCalcLineCh = m_keptGroupCh;
     slot.gStatRange = m_keptStatRange;
 }

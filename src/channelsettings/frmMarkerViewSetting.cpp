@@ -8,6 +8,7 @@
 #include "platform/chart/Chart.h"
 #include "platform/grid/Grid.h"
 #include "trendwindow/CirclePages.h"
+#include "trendwindow/TrendSession.h"
 #include "trendwindow/TrendWindowApi.h"
 #include "trendwindow/graph/ViewSupport.h"
 
@@ -70,7 +71,7 @@ frmMarkerViewSetting::frmMarkerViewSetting(TrendWindowApi& window, QWidget* pare
 void frmMarkerViewSetting::ReadLineStyles()
 {
     ChartGroup group = m_window.trendChart().chartGroup();
-    const int n = m_window.slot().gChCount;
+    const int n = m_window.session().slot().gChCount;
     for (int k = 1; k <= 2; ++k) {
         if (n + k > group.seriesCount())
             continue;
@@ -130,7 +131,7 @@ int frmMarkerViewSetting::PageDisplay(int display, int32_t index, bool circular)
     if (!circular)
         return display;
     // Every point of the page shown counts, its first and last included.
-    const int64_t page = m_window.slot().gCurPage;
+    const int64_t page = m_window.session().slot().gCurPage;
     const int64_t first = (page - 1) * kCirclePagePoints + 1;
     const int64_t last = page * kCirclePagePoints;
     return index >= first && index <= last ? display : int(DisplayState::Hidden);
@@ -144,7 +145,7 @@ void frmMarkerViewSetting::ApplyLineStyles()
     const platform::chart::ScopedBatch barBatch(bar);
     ChartGroup group = trend.chartGroup();
     ChartGroup bars = bar.chartGroup();
-    const TrendSlot& slot = m_window.slot();
+    const TrendSlot& slot = m_window.session().slot();
     const int n = slot.gChCount;
     for (int k = 1; k <= 2; ++k) {
         const MarkerLineStyle& st = m_styles[size_t(k - 1)];
@@ -165,14 +166,14 @@ void frmMarkerViewSetting::RefreshMarkerValues()
 {
     Grid& list = m_window.valueList();
     ChartGroup group = m_window.trendChart().chartGroup();
-    const TrendSlot& slot = m_window.slot();
+    const TrendSlot& slot = m_window.session().slot();
     const int n = slot.gChCount;
     list.setRedraw(false);
     bool hidden = false;
     for (int k = 1; k <= 2; ++k) {
         const bool shown = n + k <= group.seriesCount() && group.series(n + k).displayState() == DisplayState::Shown;
         if (shown) {
-            m_window.showMarkerValues(int16_t(k), slot.gMarkerIndex[size_t(k - 1)]);
+            m_window.session().showMarkerValues(int16_t(k));
             continue;
         }
         hidden = true;

@@ -14,6 +14,7 @@
 #include "platform/vbrt/Vbrt.h"
 #include "trendwindow/graph/DisplayStyle.h"
 #include "trendwindow/ChannelTableFill.h"
+#include "trendwindow/TrendSession.h"
 #include "trendwindow/TrendWindowApi.h"
 #include "trendwindow/ValueTexts.h"
 #include "trendwindow/graph/ViewSupport.h"
@@ -75,9 +76,9 @@ QString frmRECSUB::Run(TrendWindowApi& window, QWidget* parent)
 }
 
 frmRECSUB::frmRECSUB(TrendWindowApi& window, QWidget* parent)
-    : ShellDialog(kHelpTopic, parent), m_window(window), m_w(window.slotNumber()), m_keep([this] { RestoreAtOpen(); })
+    : ShellDialog(kHelpTopic, parent), m_window(window), m_w(window.session().slotNumber()), m_keep([this] { RestoreAtOpen(); })
 {
-    m_kept = m_window.slot();
+    m_kept = m_window.session().slot();
     m_work = m_kept;
     // One row per channel of the window, at least the 128 of the older layouts, at most 372.
     m_rows = std::clamp<int>(std::max<int>({kMinRows, m_work.gChCount, m_work.gDataChCount}), kMinRows,
@@ -649,7 +650,7 @@ bool frmRECSUB::ApplyGrid()
     m_busy = true;
     SetBusyState(true);
 
-    TrendSlot& slot = m_window.slot();
+    TrendSlot& slot = m_window.session().slot();
     const TrendSlot before = slot;
     // A rebuild on one Y axis is logarithmic when channel 1 was in exponent form before this OK
     // stores the channels' new number formats.
@@ -691,7 +692,7 @@ bool frmRECSUB::ApplyGrid()
     // Both the rebuild and the values recomputed on new scales report in the dialog's own bar.
     const auto progress = [this](int percent) { ShowRebuildProgress(percent); };
     if (assignment || info || (scales && slot.gMultiScale != 0)) {
-        m_window.applyChannelSettings({true, logarithmicY, progress});
+        m_window.session().applyChannelSettings({true, logarithmicY, progress});
         // A Y range fixed at open stays fixed, at the range of the new chart.
         if (!m_yMinAutomatic && !m_yMaxAutomatic && slot.gMultiScale == 0) {
             Axis y = m_window.trendChart().axis(AxisId::Y);
@@ -701,7 +702,7 @@ bool frmRECSUB::ApplyGrid()
             y.setMax(hi);
         }
     } else if (scales) {
-        m_window.applyChannelSettings({false, false, progress});
+        m_window.session().applyChannelSettings({false, false, progress});
     }
     m_outcome = sinceOpen ? QStringLiteral("CHSET") : QStringLiteral("TAG");
     m_work = slot;
@@ -735,8 +736,8 @@ void frmRECSUB::onUnload()
 void frmRECSUB::RestoreAtOpen()
 {
     // Closed without OK after a Preview: the window as it was at open.
-    m_window.slot() = m_kept;
-    m_window.applyChannelSettings({true, m_yLogarithmic, {}});
+    m_window.session().slot() = m_kept;
+    m_window.session().applyChannelSettings({true, m_yLogarithmic, {}});
     Axis y = m_window.trendChart().axis(AxisId::Y);
     if (!m_yMinAutomatic)
         y.setMin(m_yMin);
@@ -744,7 +745,7 @@ void frmRECSUB::RestoreAtOpen()
         y.setMax(m_yMax);
     y.setMinAutomatic(m_yMinAutomatic);
     y.setMaxAutomatic(m_yMaxAutomatic);
-    m_window.slot() = m_kept;
+    m_window.session().slot() = m_kept;
 }
 
 void frmRECSUB::closeEvent(QCloseEvent* event)

@@ -11,6 +11,7 @@
 #include "printing/SPRDprint.h"
 #include "printing/SheetPrint.h"
 #include "trendwindow/TrendFileSet.h"
+#include "trendwindow/TrendSession.h"
 #include "trendwindow/TrendWindowApi.h"
 
 #include <QFontMetricsF>
@@ -71,7 +72,7 @@ void printSidePanelList(TrendWindowApi& window)
     ps.footer.clear();
     std::unique_ptr<SheetPageJob> job;
     RunPrintJob(
-        {GetLangText(207), 0, 0, window.fileSet().mFileNames.value(0)},
+        {GetLangText(207), 0, 0, window.session().fileSet().mFileNames.value(0)},
         [&](QSizeF area) {
             job = std::make_unique<SheetPageJob>(grid, area);
             return PrintPageRange{job->firstPage(), job->lastPage()};
@@ -83,7 +84,7 @@ void printSidePanelList(TrendWindowApi& window)
 
 bool UsesCapturedPicture(TrendWindowApi& window)
 {
-    const TrendSlot& s = window.slot();
+    const TrendSlot& s = window.session().slot();
     return s.gScaleSetting.ScaleMode == 2 || s.gPenData.HasPenData != 0;
 }
 
@@ -92,14 +93,14 @@ void PrintTrendPage(TrendWindowApi& window, const QPixmap& captured)
     if (!SPRDprint::ShowPageSetup(&window.windowWidget(), false))
         return;
     const PrintSettings s = gPrintSettings;
-    const TrendSlot& slot = window.slot();
+    const TrendSlot& slot = window.session().slot();
     const bool capturedMode = UsesCapturedPicture(window);
     QString title = window.trendChart().header().text().trimmed();
     if (title.isEmpty())
         title = window.windowWidget().windowTitle().trimmed();
 
     const PrintOutcome outcome = RunPrintJob(
-        {title.isEmpty() ? GetLangText(206) : title, 0, 3, window.fileSet().mFileNames.value(0)},
+        {title.isEmpty() ? GetLangText(206) : title, 0, 3, window.session().fileSet().mFileNames.value(0)},
         [](QSizeF) { return PrintPageRange{1, 1}; },
         [&](int, PageCanvas& canvas) {
             QPainter& p = *canvas.painter;

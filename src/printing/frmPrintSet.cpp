@@ -18,6 +18,7 @@
 #include "printing/PrintSettings.h"
 #include "printing/TrendPagePrint.h"
 #include "trendwindow/TrendFileSet.h"
+#include "trendwindow/TrendSession.h"
 #include "trendwindow/TrendWindowApi.h"
 
 #include <QCursor>
@@ -61,7 +62,7 @@ void frmPrintSet::setSaveNameHook(SaveNameHook hook)
 
 frmPrintSet::frmPrintSet(TrendWindowApi& window, QWidget* parent) : ShellDialog(0, parent), m_window(window)
 {
-    m_slot = window.slotNumber();
+    m_slot = window.session().slotNumber();
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     m_captured = UsesCapturedPicture(window);
     if (m_captured)
@@ -213,7 +214,7 @@ void frmPrintSet::SaveChartImage(int mode, int choice)
         // Where the last picture went, else beside the data, named after the data file.
         name = AskFileOfKind(SaveKind::Picture, this, GetLangText(261),
                              m_captured ? QStringLiteral("BMP|*.bmp") : QStringLiteral("BMP|*.bmp|JPG|*.jpg"),
-                             m_window.fileSet().mFileNames.value(0), QStringLiteral("bmp"));
+                             m_window.session().fileSet().mFileNames.value(0), QStringLiteral("bmp"));
     }
     if (name.isEmpty())
         return;

@@ -172,6 +172,7 @@ void frmScrollTime::LoadEndShown()
     mComboBusy = false;
     mLoading = false;
     Form_Resize();
+    mSession.notifyLoaded();
 }
 
 LoadResult frmScrollTime::GraphAfterLoad(bool scalesFromData)

@@ -7,6 +7,7 @@
 #include "platform/screen/Twips.h"
 #include "trendwindow/CirclePages.h"
 #include "trendwindow/TimeConversions.h"
+#include "trendwindow/TrendSession.h"
 #include "trendwindow/TrendWindowApi.h"
 #include "trendwindow/ValueTexts.h"
 #include "trendwindow/graph/AlarmMatrix.h"
@@ -52,7 +53,7 @@ PlaybackEngine::PlaybackEngine(TrendWindowApi& window, Chart& play, Chart& bar)
 
 bool PlaybackEngine::circular() const { return m_play.chartGroup().chartType() == ChartType::Circle; }
 
-int16_t PlaybackEngine::slot() const { return m_window.slotNumber(); }
+int16_t PlaybackEngine::slot() const { return m_window.session().slotNumber(); }
 
 // ---------------------------------------------------------------------------------------------
 // Load
@@ -283,7 +284,7 @@ PlaybackEngine::TickEnd PlaybackEngine::circularTick()
 {
     const TrendSlot& s = Slot(slot());
     ChartGroup group = m_play.chartGroup();
-    const CirclePageArray& pages = m_window.circlePages();
+    const CirclePageArray& pages = m_window.session().circlePages();
     MoveXMarker(CircleStep);
     for (int c = 1; c <= s.gChCount && c <= group.seriesCount(); ++c) {
         Series series = group.series(c);
@@ -349,7 +350,7 @@ void PlaybackEngine::SetBarValuesAtIndex(int s, int32_t d)
 
 void PlaybackEngine::SetBarValuesAtAngle(int s, int32_t q, int32_t a)
 {
-    const CirclePageArray& pages = m_window.circlePages();
+    const CirclePageArray& pages = m_window.session().circlePages();
     setBars(s, [&](Series& bar, int c) { bar.setY(c, pages.at(c, q, a)); });
 }
 
@@ -423,7 +424,7 @@ void PlaybackEngine::BuildTimeLabels()
 
 bool PlaybackEngine::alarmStyleAt(int c, int32_t s, PointStyle& style) const
 {
-    const AlarmMatrix& alarms = m_window.alarms();
+    const AlarmMatrix& alarms = m_window.session().alarms();
     const AlmStyle& styles = Slot(slot()).gAlmStyle;
     for (int level = 1; level <= AlarmMatrix::kLevels; ++level) {
         if (alarms.At(c, s, level) == 0)
@@ -449,7 +450,7 @@ void PlaybackEngine::ApplyAlarmSymbols()
     const int32_t first = std::max(xMin, 0);
     const int32_t last = std::min(rounded(x.max()), s.gDataCount - 1);
     for (int c = 1; c <= s.gChCount && c <= group.seriesCount(); ++c) {
-        if (!m_window.alarms().ChannelMayHaveAlarms(c))
+        if (!m_window.session().alarms().ChannelMayHaveAlarms(c))
             continue;
         Series series = group.series(c);
         for (int32_t i = first; i <= last; ++i) {
@@ -478,7 +479,7 @@ void PlaybackEngine::ApplyCircleAlarmSymbols(int32_t page)
     if (!s.gAlarmSymbolOn)
         return;
     for (int c = 1; c <= s.gChCount && c <= group.seriesCount(); ++c) {
-        if (!m_window.alarms().ChannelMayHaveAlarms(c))
+        if (!m_window.session().alarms().ChannelMayHaveAlarms(c))
             continue;
         Series series = group.series(c);
         // Up to the last sample of the data, which shows its symbol too.

@@ -183,10 +183,9 @@ void frmScrollTime::CirclePageTurn(int32_t page)
     MarkerLineFit(*this);
     CalcLineSeriesSet();
     LabelAnchorConvert(from, page, 0);
-    if (Slot(mWindowNo).gItiranOpen && mSatellites.sampleList)
-        mSatellites.sampleList->close();
     trend.setBatch(false);
     ShowProgress(false, mWindowNo, false, 0);
+    mSession.notifyPageChanged(page);
 }
 
 void frmScrollTime::ViewCommandExecute(int16_t command)
@@ -232,9 +231,6 @@ void frmScrollTime::ViewCommandExecute(int16_t command)
                 return;
             CirclePageTurn(mCirclePage + 1);
         }
-        // The marker view's whole-data statistics describe the page shown.
-        if (Slot(mWindowNo).gMarkerViewOpen && mSatellites.markerWholeStatistics)
-            mSatellites.markerWholeStatistics();
         break;
     }
     case 6:

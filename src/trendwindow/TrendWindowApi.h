@@ -1,95 +1,48 @@
 #pragma once
-// What the views, dialogs and the chart's mouse interaction may ask of one trend window. They
-// take a TrendWindowApi& and reach the window's slot, data table and charts, and its few
-// commands, only through it. Every call acts on the live window; the commands show their own
-// messages when they fail and leave the window as it was or empty, never half changed.
+// What the views, dialogs and the chart's mouse interaction may ask of one trend window's
+// drawing: its charts, value list, layout and overlays. They take a TrendWindowApi& and reach
+// what the window shows (slot, data table, alarms, markers, range, page, file set) and the
+// commands that change it through its session (session()), whose signals tell them of every
+// change. Every call acts on the live window; the commands show their own messages when they
+// fail and leave the window as it was or empty, never half changed.
 
 #include "datafiles/TrendSlot.h"
 
 #include <cstdint>
-#include <functional>
 
 class QPainter;
 class QPixmap;
 class QPointF;
 class QScrollBar;
 class QWidget;
-class clsStorage;
 namespace platform {
 class Grid;
 }
 namespace platform::chart {
 class Chart;
 }
-namespace platform {
-class Grid;
-}
 struct CalcLineGroupChoice;
 struct ZoomState;
 struct ChartMouseState;
 struct SatelliteWindows;
-struct TrendFileSet;
-class AlarmMatrix;
-class CirclePageArray;
 class QString;
-
-// How a settings dialog's change of the channel settings reaches its window.
-struct ChannelApply {
-    // The trend chart is built again from the settings; otherwise only the series values are
-    // recomputed and Y and Y2 relabelled.
-    bool rebuild = false;
-    // A rebuild on one Y axis makes it logarithmic (the dialog reads channel 1's number format as
-    // it stood before the change); per-channel scales never are.
-    bool logarithmicY = false;
-    // Told the progress of the work (the rebuild, or the values recomputed on new scales) in
-    // percent (0..100) for the caller's own progress bar; when empty the window shows its
-    // progress window where the work is long.
-    std::function<void(int)> progress;
-};
+class TrendSession;
 
 class TrendWindowApi {
 public:
-    // The slot (1..10) the window shows and its per-window tables.
-    virtual int16_t slotNumber() const = 0;
-    TrendSlot& slot() { return Slot(slotNumber()); }
+    // The session the window shows: its state, its commands and the signals views observe.
+    virtual TrendSession& session() = 0;
+    virtual const TrendSession& session() const = 0;
     // The window itself, as the parent of the dialogs it opens.
     virtual QWidget& windowWidget() = 0;
-    // The data table of the window (empty when nothing is loaded).
-    virtual clsStorage& dataTable() = 0;
     // The trend chart and the bar graph of the values at the markers.
     virtual platform::chart::Chart& trendChart() = 0;
     virtual platform::chart::Chart& barGraph() = 0;
-    // Whether the window shows data.
-    virtual bool holdsData() const = 0;
-    // The data files the window shows.
-    virtual const TrendFileSet& fileSet() const = 0;
 
-    // The channel settings changed: the channel series are filled again and the Y axes, scales
-    // and value texts follow.
-    virtual void channelsChanged() = 0;
-    // A settings dialog changed the slot's channel table, channel count, scale mode or
-    // per-channel scales. how.rebuild: the trend chart is built again from them as a fresh graph
-    // of the same settings is (scale type, channel series, Y axes, alarm matrix from each series'
-    // source channel, alarm symbols, legend texts, channel selector items with the channel chosen
-    // there kept, marker lines, calculation lines, value list and bar graph; in the circular form
-    // the new series are cut into pages again and the page shown stays; message labels keep their
-    // place in the Y range; zoom level 0 takes the new Y range); otherwise only the series values
-    // are recomputed and Y and Y2 relabelled.
-    virtual void applyChannelSettings(const ChannelApply& how) = 0;
-    // Places marker `kind` (1 A, 2 B) at data point `index` (from 1; 0 removes it), as the user
-    // moves it: the A-B calculation lines follow only while the automatic calculation is on.
-    virtual void placeMarker(int16_t kind, int32_t index) = 0;
-    // Writes marker `kind`'s time and values at data point `index` into the value list and, while
-    // the marker view is open, into its sheet, as placing the marker does (nothing moves).
-    virtual void showMarkerValues(int16_t kind, int32_t index) = 0;
     // The value list beside the trend chart (values at the markers and statistics by channel).
     virtual platform::Grid& valueList() = 0;
     // Stores both calculation-line groups' channels and draws their lines (see Overlays.h).
     virtual void applyCalcLines(const CalcLineGroupChoice& group1, const CalcLineGroupChoice& group2) = 0;
-    // Shows data points first..last (from 1) on the time axis.
-    virtual void showRange(int32_t first, int32_t last) = 0;
-    // In the circular display, shows page `page` (from 1) of the data.
-    virtual void showPage(int32_t page) = 0;
     // Adds a zoom level for the range in the slot's requested range (gJumpRange) and shows it.
     virtual void pushZoomHistory() = 0;
     // Shows zoom level `level` (0..100) of the history.
@@ -110,8 +63,6 @@ public:
     virtual void clearHintText() = 0;
     // The channel selector: 0 all channels, k channel k.
     virtual int selectedChannel() const = 0;
-    // The alarm kinds of the loaded data by channel, sample and level (built with the graph).
-    virtual const AlarmMatrix& alarms() const = 0;
     // Makes sure the bar graph has its "OnBar" label.
     virtual void barLabelEnsure() = 0;
     // Enables or disables window command `command` (1..14: its toolbar button and popup item); a
@@ -126,9 +77,6 @@ public:
     // or lowered: the pair keeps the height `y` (a value on axis Y) from now on.
     virtual void markerTextRemoved(int ordinal) = 0;
     virtual void markerTextHeightSet(int ordinal, double y) = 0;
-    // The window's data cut into 360-point pages while it shows the circular form (empty
-    // otherwise).
-    virtual const CirclePageArray& circlePages() const = 0;
 
     // What the chart appearance dialogs ask after they changed the trend chart.
     // In the multi-scale display axis 1 (Y) or 2 (Y2) shows the scale of `channel` (0: none) and
@@ -158,7 +106,8 @@ public:
     // in twips); returns the page's height in twips.
     virtual double printBatchPage(QPainter& painter, const QPointF& origin) = 0;
 
-    // The zoom history, the mouse state of the charts and the windows opened beside this one.
+    // The zoom history and the mouse state of the charts (for the window's own chart mouse and
+    // chart tools), and the windows opened beside this one (each registers itself while open).
     virtual ZoomState& zoom() = 0;
     virtual ChartMouseState& mouse() = 0;
     virtual SatelliteWindows& satellites() = 0;

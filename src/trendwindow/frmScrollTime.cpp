@@ -26,7 +26,9 @@
 
 #include <algorithm>
 
-frmScrollTime::frmScrollTime(int16_t windowNo, QWidget* parent) : QMainWindow(parent), mWindowNo(windowNo)
+frmScrollTime::frmScrollTime(int16_t windowNo, QWidget* parent)
+    : QMainWindow(parent), mSession(windowNo, *this), mFiles(mSession.fileSet()), mAlarmMatrix(mSession.alarms()),
+      mPageData(mSession.circlePages()), mCirclePage(mSession.pageNumber()), mWindowNo(windowNo)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     // The window of its slot unless that has one already: the module procedures that name a
@@ -57,6 +59,9 @@ frmScrollTime::frmScrollTime(int16_t windowNo, QWidget* parent) : QMainWindow(pa
 
 frmScrollTime::~frmScrollTime()
 {
+    // Gone without being closed: the views let go of the session while the window is whole.
+    if (m_loaded)
+        mSession.notifyClosing();
     if (m_holdsHourGlass)
         ::ReleaseHourGlass();
     if (mWindowNo >= 1 && mWindowNo <= 10)
@@ -84,14 +89,12 @@ void frmScrollTime::ReleaseHourGlass()
 
 clsStorage& frmScrollTime::spreadReadData()
 {
-    if (!m_data)
-        m_data = std::make_unique<clsStorage>();
-    return *m_data;
+    return mSession.dataTable();
 }
 
 void frmScrollTime::ReleaseDataTable()
 {
-    m_data.reset();
+    mSession.releaseDataTable();
 }
 
 void frmScrollTime::formLoad()
@@ -134,6 +137,7 @@ void frmScrollTime::placeFromRecord()
 
 void frmScrollTime::formUnload()
 {
+    mSession.notifyClosing();
     Slot(mWindowNo).gCalcLineCh = {0, 0};
     Slot(mWindowNo).gPenData.PenRecordCount = 0;
     Slot(mWindowNo).gWindowTitle.clear();

@@ -9,6 +9,7 @@
 #include "trendwindow/CirclePages.h"
 #include "trendwindow/SatelliteWindows.h"
 #include "trendwindow/TrendFileSet.h"
+#include "trendwindow/TrendSession.h"
 #include "trendwindow/TrendWindowApi.h"
 #include "trendwindow/graph/AlarmMatrix.h"
 #include "trendwindow/graph/ViewHooks.h"
@@ -87,7 +88,7 @@ struct TrendWindowWidgets {
     QActionGroup* mUnavailableCommands = nullptr;
 };
 
-class frmScrollTime : public QMainWindow, public TrendWindowApi {
+class frmScrollTime : public QMainWindow, public TrendWindowApi, private TrendSessionDrawing {
     Q_OBJECT
 public:
     explicit frmScrollTime(int16_t windowNo, QWidget* parent = nullptr);
@@ -96,21 +97,13 @@ public:
     static constexpr int kZoomLevels = ZoomState::kLevels;
 
     // TrendWindowApi
-    int16_t slotNumber() const override { return mWindowNo; }
+    TrendSession& session() override { return mSession; }
+    const TrendSession& session() const override { return mSession; }
     QWidget& windowWidget() override { return *this; }
-    clsStorage& dataTable() override { return spreadReadData(); }
     platform::chart::Chart& trendChart() override { return *ui.Chart2D1[0]; }
     platform::chart::Chart& barGraph() override { return *ui.Chart2D1[1]; }
-    bool holdsData() const override { return HoldsData(); }
-    const TrendFileSet& fileSet() const override { return mFiles; }
-    void channelsChanged() override;
-    void applyChannelSettings(const ChannelApply& how) override;
-    void placeMarker(int16_t kind, int32_t index) override;
-    void showMarkerValues(int16_t kind, int32_t index) override { MarkABset(kind, index); }
     platform::Grid& valueList() override { return *ui.vaSpread2; }
     void applyCalcLines(const CalcLineGroupChoice& group1, const CalcLineGroupChoice& group2) override;
-    void showRange(int32_t first, int32_t last) override { SetDataRange(first, last); }
-    void showPage(int32_t page) override { CirclePageTurn(page); }
     void pushZoomHistory() override { ZoomHistoryPush(); }
     void showZoomLevel(int32_t level) override { SetZoom(level); }
     void requestViewCommand(int16_t command) override;
@@ -120,7 +113,6 @@ public:
     void setCursorTimeText(const QString& text) override;
     void clearHintText() override;
     int selectedChannel() const override;
-    const AlarmMatrix& alarms() const override { return mAlarmMatrix; }
     void barLabelEnsure() override;
     void setWindowCommandEnabled(int16_t command, bool enabled) override;
     void timeLabelsRebuild() override;
@@ -129,7 +121,6 @@ public:
     double printBatchPage(QPainter& painter, const QPointF& origin) override;
     void markerTextRemoved(int ordinal) override;
     void markerTextHeightSet(int ordinal, double y) override;
-    const CirclePageArray& circlePages() const override { return mPageData; }
     void yAxisChannelSet(int16_t axis, int16_t channel) override;
     void markerLinesFit() override;
     void titlePlace() override { TitleRolaction(); }
@@ -142,7 +133,15 @@ public:
     ChartMouseState& mouse() override { return mMouse; }
     SatelliteWindows& satellites() override { return mSatellites; }
 
-    // The window's controls.
+    // The slot (1..10) the window shows, and what its session holds, for the window's own
+    // modules (views and dialogs ask the session).
+    int16_t slotNumber() const { return mWindowNo; }
+    bool holdsData() const { return HoldsData(); }
+    const AlarmMatrix& alarms() const { return mAlarmMatrix; }
+    const CirclePageArray& circlePages() const { return mPageData; }
+    const TrendFileSet& fileSet() const { return mFiles; }
+
+    // The window's controls, for the window's own modules and for tests.
     const TrendWindowWidgets& widgets() const { return ui; }
     // The window's file set, to be replaced before a load (the open command and the hand-over
     // give it as a value).
@@ -544,6 +543,15 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // TrendSessionDrawing: what the session's commands have the window draw.
+    void drawMarker(int16_t kind, int32_t index) override;
+    void drawMarkerValues(int16_t kind, int32_t index) override { MarkABset(kind, index); }
+    void drawRange(int32_t first, int32_t last) override { SetDataRange(first, last); }
+    void drawPage(int32_t page) override { CirclePageTurn(page); }
+    void drawChannelSettings(const ChannelApply& how) override;
+    void drawChannels() override;
+    bool drawsData() const override { return HoldsData(); }
+
     void formLoad();
     void placeFromRecord();
     void formUnload();
@@ -564,12 +572,16 @@ private:
     void BatchBandStyleSet();
 
     TrendWindowWidgets ui;
-    TrendFileSet mFiles;
+    // The window's state lives in its session; these name the parts the window's modules use.
+    TrendSession mSession;
+    TrendFileSet& mFiles;
+    AlarmMatrix& mAlarmMatrix;
+    CirclePageArray& mPageData;
+    int32_t& mCirclePage;
     ZoomState mZoom;
     ChartMouseState mMouse;
     SatelliteWindows mSatellites;
     TrendViewHooks mViewHooks = DefaultTrendViewHooks();
-    AlarmMatrix mAlarmMatrix;
     // The chart's mouse handling: zoom band, hover, marker clicks, value tooltip.
     std::unique_ptr<ChartMouse> mChartMouse;
     // The add-label and mouse-action dialogs of the charts, and labels dropped on the charts.
@@ -591,7 +603,6 @@ private:
     // The spacing of axis Y's grid (and whether it was automatic) before the multi-scale display
     // set it to the columns' divisions; leaving that display puts it back.
     std::optional<std::pair<double, bool>> mYGridKept;
-    int32_t mCirclePage = 0;
     bool mZipReady = false;
     // Exponent patterns by decimals 0..3 and number patterns by decimals 0..4.
     std::array<QString, 4> mExpFormat;
@@ -624,14 +635,12 @@ private:
     std::array<int16_t, 2> mSavedCalcLineCh{};
     // Images 1..4 of the view toolbar: marker A and B buttons released, then pressed.
     std::array<QIcon, 5> mToolbar2Images;
-    CirclePageArray mPageData;     // exists only while the window shows the circular form
     bool mNewDataLoaded = false;   // data was loaded since the display form last changed
     // The graph comments of the window's data (time, milliseconds, text, display position), kept
     // from the comment table whenever the graph is built; an archive saves these.
     std::vector<std::array<QString, 4>> mComments;
 
     QWidget* m_client = nullptr;
-    std::unique_ptr<clsStorage> m_data;
     bool m_loaded = false;
     bool m_holdsHourGlass = false;
 };

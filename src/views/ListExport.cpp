@@ -10,6 +10,7 @@
 #include "trendwindow/CirclePages.h"
 #include "trendwindow/TimeConversions.h"
 #include "trendwindow/TrendFileSet.h"
+#include "trendwindow/TrendSession.h"
 #include "trendwindow/TrendWindowApi.h"
 #include "views/SampleListRows.h"
 
@@ -41,7 +42,7 @@ bool isAscii(const QString& text)
 // The time of a data index as "hh:nn" and as "hh:nn:ss" (the locale's time separator).
 QString indexClock(TrendWindowApi& window, int32_t index, const QString& pattern)
 {
-    const TrendSlot& s = window.slot();
+    const TrendSlot& s = window.session().slot();
     return vb::Format(IndexDate(s.gStartTime, s.gStartMsec, s.gInterval, index), pattern);
 }
 
@@ -95,7 +96,7 @@ int32_t ExportedRowCount(int32_t rowCount, int32_t skip)
 
 bool CommentSectionWanted(TrendWindowApi& window)
 {
-    const DataFileType kind = window.fileSet().mFileType;
+    const DataFileType kind = window.session().fileSet().mFileType;
     const bool recorderFiles = kind == DataFileType::QVF || kind == DataFileType::QVB;
     return recorderFiles && window.trendChart().labels().count() > 1;
 }
@@ -104,7 +105,7 @@ std::vector<ListComment> TrendComments(TrendWindowApi& window)
 {
     Chart& chart = window.trendChart();
     const bool circular = chart.chartGroup().chartType() == ChartType::Circle;
-    const int32_t pageStart = circular ? (window.slot().gCurPage - 1) * kCirclePagePoints : 0;
+    const int32_t pageStart = circular ? (window.session().slot().gCurPage - 1) * kCirclePagePoints : 0;
     std::vector<ListComment> comments;
     ChartLabels labels = chart.labels();
     for (int i = 1; i <= labels.count(); ++i) {
@@ -117,7 +118,7 @@ std::vector<ListComment> TrendComments(TrendWindowApi& window)
             continue;
         ListComment c;
         c.index = int32_t(std::nearbyint(x)) + pageStart;
-        c.date = GetIndexTime(c.index, window.slotNumber()).date;
+        c.date = GetIndexTime(c.index, window.session().slotNumber()).date;
         c.time = indexClock(window, c.index, QStringLiteral("hh:nn:ss"));
         c.text = withoutTimePrefix(label.text(), indexClock(window, c.index, QStringLiteral("hh:nn")));
         comments.push_back(std::move(c));

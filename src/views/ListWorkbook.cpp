@@ -5,6 +5,7 @@
 #include "platform/chart/Chart.h"
 #include "platform/xlsx/Xlsx.h"
 #include "trendwindow/TimeConversions.h"
+#include "trendwindow/TrendSession.h"
 #include "trendwindow/TrendWindowApi.h"
 #include "trendwindow/ValueTexts.h"
 #include "views/SampleListRows.h"
@@ -75,7 +76,7 @@ xlsx::ChartSeries seriesLook(Series s)
 xlsx::LineChart sheetChart(TrendWindowApi& window, const ListColumns& columns, const QString& sheet, int dataRows)
 {
     Chart& trend = window.trendChart();
-    const TrendSlot& slot = window.slot();
+    const TrendSlot& slot = window.session().slot();
     xlsx::LineChart chart;
     ChartGroup group = trend.chartGroup();
     for (size_t j = 0; j < columns.channels.size(); ++j) {
@@ -202,7 +203,7 @@ bool WriteListWorkbook(const QString& path, const ListWorkbookJob& job, const st
 
     QString base = window.trendChart().header().text().trimmed();
     if (base.isEmpty())
-        base = window.slot().gGroupName;
+        base = window.session().slot().gGroupName;
     if (sheets == 0 && book.addWorksheet(QString()) < 0)
         return false;
     if (progress && !progress(0))

@@ -2,6 +2,7 @@
 
 #include "datafiles/TrendSlot.h"
 #include "trendwindow/CirclePages.h"
+#include "trendwindow/TrendSession.h"
 #include "trendwindow/TrendWindowApi.h"
 #include "trendwindow/ValueTexts.h"
 #include "trendwindow/graph/AlarmMatrix.h"
@@ -22,10 +23,10 @@ bool SeriesDrawn(Chart& chart, int series)
 }
 
 SampleListRows::SampleListRows(TrendWindowApi& window, int32_t rowStart)
-    : m_window(window), m_table(window.dataTable()), m_alarms(window.alarms()), m_rowStart(rowStart)
+    : m_window(window), m_table(window.session().dataTable()), m_alarms(window.session().alarms()), m_rowStart(rowStart)
 {
-    m_slot = window.slotNumber();
-    const TrendSlot& slot = window.slot();
+    m_slot = window.session().slotNumber();
+    const TrendSlot& slot = window.session().slot();
     m_channels = slot.gChCount;
     ChartGroup group = window.trendChart().chartGroup();
     m_circular = group.chartType() == ChartType::Circle;

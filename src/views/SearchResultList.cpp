@@ -5,6 +5,7 @@
 #include "foundation/clsConst.h"
 #include "platform/grid/Grid.h"
 #include "trendwindow/TimeConversions.h"
+#include "trendwindow/TrendSession.h"
 #include "trendwindow/TrendWindowApi.h"
 #include "trendwindow/ValueTexts.h"
 #include "trendwindow/graph/AlarmMatrix.h"
@@ -15,7 +16,7 @@ using platform::GridRange;
 using namespace search;
 
 SearchResultList::SearchResultList(Grid& grid, TrendWindowApi& window, QObject* parent)
-    : QObject(parent), m_grid(grid), m_window(window), m_slot(window.slotNumber())
+    : QObject(parent), m_grid(grid), m_window(window), m_slot(window.session().slotNumber())
 {
     connect(&m_grid, &Grid::clicked, this, [this](int col, int row) {
         if (col >= 1 && row >= 1 && row <= int(m_results.hits.size()) && !m_grid.text(col, row).isEmpty())
@@ -83,7 +84,7 @@ std::array<QString, 4> SearchResultList::rowTexts(int32_t row) const
         const int32_t sample = hit.index + 1;
         // Each level's name and kind ends in a blank; the one level asked for ends its line. The
         // texts stand as built: copied rows carry them so.
-        const auto kindAt = [&](int level) { return m_window.alarms().At(hit.ref, sample, level); };
+        const auto kindAt = [&](int level) { return m_window.session().alarms().At(hit.ref, sample, level); };
         const auto levelText = [&](int level) {
             return GetLangText(229) + QString::number(level) + QLatin1Char(' ') + AlarmKindText(kindAt(level));
         };
@@ -97,7 +98,7 @@ std::array<QString, 4> SearchResultList::rowTexts(int32_t row) const
             text = levelText(m_results.alarmLevel) + QStringLiteral("\r\n");
         }
         texts[2] = text;
-        texts[3] = hit.value == kNoValue ? GetDataStatusText(m_window.dataTable(), m_slot, sample, int16_t(hit.ref))
+        texts[3] = hit.value == kNoValue ? GetDataStatusText(m_window.session().dataTable(), m_slot, sample, int16_t(hit.ref))
                                          : FormatValueText(hit.value, formatOf(hit.ref));
         break;
     }

@@ -14,6 +14,7 @@
 #include "trendwindow/CirclePages.h"
 #include "trendwindow/SatelliteWindows.h"
 #include "trendwindow/TimeConversions.h"
+#include "trendwindow/TrendSession.h"
 #include "trendwindow/TrendWindowApi.h"
 #include "trendwindow/graph/ViewSupport.h"
 
@@ -87,7 +88,7 @@ QString barRowText(const ChartLabel& label)
 } // namespace
 
 frmCommentMove::frmCommentMove(TrendWindowApi& window)
-    : QMainWindow(&window.windowWidget(), Qt::Window), m_window(window), mWindowNo(window.slotNumber())
+    : QMainWindow(&window.windowWidget(), Qt::Window), m_window(window), mWindowNo(window.session().slotNumber())
 {
     setObjectName(QStringLiteral("frmCommentMove"));
 
@@ -144,6 +145,19 @@ frmCommentMove::frmCommentMove(TrendWindowApi& window)
     LongPressTimer.setInterval(kFirstRepeatMs);
     connect(&LongPressTimer, &QTimer::timeout, this, [this] { LongPressTick(); });
 
+    // The list follows the labels of the window's data: a load brings other comments, a page of
+    // the circular form shows its own.
+    TrendSession& session = window.session();
+    const auto refill = [this] {
+        if (!mLoaded)
+            return;
+        FillCommentList();
+        mnuView->menuAction()->setVisible(HasBarGraphComments());
+    };
+    connect(&session, &TrendSession::loaded, this, refill);
+    connect(&session, &TrendSession::pageChanged, this, refill);
+    connect(&session, &TrendSession::closing, this, &QWidget::close);
+
     resize(420, 380);
 }
 
@@ -185,7 +199,7 @@ void frmCommentMove::Load()
         move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
     }
     ResetMousePointer();
-    mWindowNo = m_window.slotNumber();
+    mWindowNo = m_window.session().slotNumber();
     ApplyFormFont(this);
     SetCaptions();
     FillCommentList();

@@ -15,6 +15,7 @@
 #include "trendwindow/CirclePages.h"
 #include "trendwindow/SatelliteWindows.h"
 #include "trendwindow/TrendFileSet.h"
+#include "trendwindow/TrendSession.h"
 #include "trendwindow/TimeConversions.h"
 #include "trendwindow/TrendWindowApi.h"
 #include "trendwindow/ValueTexts.h"
@@ -73,7 +74,7 @@ frmItiran::frmItiran(TrendWindowApi& window, QWidget* parent) : QMainWindow(pare
     setWindowFlag(Qt::Window, true);
     setAttribute(Qt::WA_DeleteOnClose, true);
     SetHelpTopic(this, 2006);
-    GrpNo = window.slotNumber();
+    GrpNo = window.session().slotNumber();
     RowStartNo = 0;
     ResetMousePointer();
     CreateControls();
@@ -83,14 +84,14 @@ frmItiran::frmItiran(TrendWindowApi& window, QWidget* parent) : QMainWindow(pare
     ApplyListLanguage();
     const bool circular = window.trendChart().chartGroup().chartType() == platform::chart::ChartType::Circle;
     if (circular)
-        RowStartNo = (window.slot().gCurPage - 1) * kCirclePagePoints;
+        RowStartNo = (window.session().slot().gCurPage - 1) * kCirclePagePoints;
     BuildList();
     ApplyChannelVisibility();
     ShowProgress(false, GrpNo, false, 0);
 
     vaSpread1->setTextTipDelay(500);
     vaSpread1->setTextTipHandler([this](int col, int row) { return alarmTip(col, row); });
-    window.slot().gItiranOpen = true;
+    window.session().slot().gItiranOpen = true;
     TopMostEnabled = true;
     toolbarButton(3)->setVisible(!circular);
 
@@ -100,6 +101,13 @@ frmItiran::frmItiran(TrendWindowApi& window, QWidget* parent) : QMainWindow(pare
         move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
     }
     window.satellites().sampleList = this;
+    // The list describes the page it was opened on, and goes with its window.
+    TrendSession& session = window.session();
+    connect(&session, &TrendSession::pageChanged, this, [this] {
+        if (!m_closed)
+            close();
+    });
+    connect(&session, &TrendSession::closing, this, &QWidget::close);
 }
 
 frmItiran::~frmItiran()
@@ -221,7 +229,7 @@ void frmItiran::ApplyListLanguage()
 
 int32_t frmItiran::fullRowCount() const
 {
-    const TrendSlot& s = m_window.slot();
+    const TrendSlot& s = m_window.session().slot();
     if (m_window.trendChart().chartGroup().chartType() == platform::chart::ChartType::Circle) {
         if (int64_t(s.gCurPage) * kCirclePagePoints <= s.gDataCount)
             return kCirclePagePoints;
@@ -238,7 +246,7 @@ int32_t frmItiran::rowCount() const
 void frmItiran::BuildList()
 {
     platform::Grid* g = vaSpread1;
-    const TrendSlot& s = m_window.slot();
+    const TrendSlot& s = m_window.session().slot();
     g->setRedraw(false);
     g->setVirtualMode(true);
     g->setVirtualBufferRows(500);
@@ -298,7 +306,7 @@ void frmItiran::FillListRows(int first, int last)
 void frmItiran::ApplyChannelVisibility()
 {
     platform::chart::Chart& chart = m_window.trendChart();
-    for (int16_t c = 1; c <= m_window.slot().gChCount; ++c)
+    for (int16_t c = 1; c <= m_window.session().slot().gChCount; ++c)
         if (!views::SeriesDrawn(chart, c))
             vaSpread1->setColHidden(c + 1, true);
 }
@@ -308,7 +316,7 @@ void frmItiran::SetListRange(int16_t mode)
     ShowProgress(true, GrpNo, false, 0);
     platform::Grid* g = vaSpread1;
     g->setRedraw(false);
-    const TrendSlot& s = m_window.slot();
+    const TrendSlot& s = m_window.session().slot();
     platform::chart::Chart& chart = m_window.trendChart();
     const bool circular = chart.chartGroup().chartType() == platform::chart::ChartType::Circle;
     int32_t rows = m_rows;
@@ -367,8 +375,8 @@ platform::TextTip frmItiran::alarmTip(int col, int row) const
     int32_t sample = vaSpread1->text(0, row).toInt(&numeric);
     if (!numeric)
         sample = 1;
-    const QString text = (m_window.slot().gFileHeader[c].Tag.trimmed() +
-                          AlarmLevelLines(m_window.alarms(), c, sample)).trimmed();
+    const QString text = (m_window.session().slot().gFileHeader[c].Tag.trimmed() +
+                          AlarmLevelLines(m_window.session().alarms(), c, sample)).trimmed();
     return {text, !text.isEmpty()};
 }
 
@@ -491,7 +499,7 @@ void frmItiran::PrintList()
     QCoreApplication::processEvents();
     setEnabled(false);
     // Every SkipCount() + 1-th row of the list, page by page, from the list's first sample.
-    PrintSampleList(*vaSpread1, GrpNo, RowStartNo, views::SkipCount(), {}, m_window.fileSet().mFileNames.value(0));
+    PrintSampleList(*vaSpread1, GrpNo, RowStartNo, views::SkipCount(), {}, m_window.session().fileSet().mFileNames.value(0));
     setEnabled(true);
 }
 
@@ -511,7 +519,7 @@ views::ListColumns frmItiran::ExportColumns(int lastListColumn) const
 
 QString frmItiran::ExportFolder() const
 {
-    const QStringList& files = m_window.fileSet().mFileNames;
+    const QStringList& files = m_window.session().fileSet().mFileNames;
     return files.isEmpty() ? QString() : QFileInfo(files.first()).absolutePath();
 }
 

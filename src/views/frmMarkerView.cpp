@@ -13,7 +13,9 @@
 #include "platform/grid/Grid.h"
 #include "platform/vbrt/Vbrt.h"
 #include "trendwindow/SatelliteWindows.h"
+#include "trendwindow/TrendSession.h"
 #include "trendwindow/TrendWindowApi.h"
+#include "trendwindow/TimeConversions.h"
 #include "trendwindow/ValueTexts.h"
 #include "trendwindow/graph/MarkerCells.h"
 
@@ -68,7 +70,7 @@ QString buttonHint(int button)
 } // namespace
 
 frmMarkerView::frmMarkerView(TrendWindowApi& window)
-    : QMainWindow(&window.windowWidget(), Qt::Window), m_window(window), m_slot(window.slotNumber())
+    : QMainWindow(&window.windowWidget(), Qt::Window), m_window(window), m_slot(window.session().slotNumber())
 {
     setAttribute(Qt::WA_DeleteOnClose);
     ResetMousePointer();
@@ -76,20 +78,18 @@ frmMarkerView::frmMarkerView(TrendWindowApi& window)
     Slot(m_slot).gMarkerViewOpen = true;
     createControls();
 
-    SatelliteWindows& links = m_window.satellites();
-    const QPointer<frmMarkerView> self(this);
-    links.markerView = this;
-    links.markerSheet = [self]() -> platform::Grid* { return self ? self->ui.vaSpread1 : nullptr; };
-    links.markerRangeStatistics = [self] {
-        if (self)
-            self->ToolbarSet(8);
-    };
-    links.markerWholeStatistics = [self] {
-        if (!self)
-            return;
-        self->All_Cal_Set();
-        self->raise();
-    };
+    m_window.satellites().markerView = this;
+    TrendSession& session = m_window.session();
+    connect(&session, &TrendSession::markerMoved, this, [this](int16_t kind, int32_t index) {
+        if (!m_unloaded)
+            MarkerColumnSet(kind, index);
+    });
+    // The whole-data statistics describe the page shown.
+    connect(&session, &TrendSession::pageChanged, this, [this] {
+        if (!m_unloaded)
+            All_Cal_Set();
+    });
+    connect(&session, &TrendSession::closing, this, &QWidget::close);
 
     ApplyFormFont(this);
     ApplyMarkerViewLanguage();
@@ -333,7 +333,7 @@ void frmMarkerView::FillMarkerValues()
         const auto line = group.findSeries(n + m);
         const int32_t index = Slot(m_slot).gMarkerIndex[size_t(m - 1)];
         if (line && line->displayState() == DisplayState::Shown && index > 0) {
-            m_window.showMarkerValues(m, index);
+            MarkerColumnSet(m, index);
             g.setRedraw(false);
             continue;
         }
@@ -349,6 +349,25 @@ void frmMarkerView::FillMarkerValues()
     for (int k = 1; k <= kColumns; ++k)
         g.setColWidth(k, std::max(g.maxTextColWidth(k), kMinColumnWidth));
     g.setRedraw(true);
+}
+
+void frmMarkerView::MarkerColumnSet(int16_t kind, int32_t index)
+{
+    if (index <= 0 || kind < 1 || kind > 2)
+        return;
+    const TrendSlot& slot = Slot(m_slot);
+    platform::Grid& sheet = *ui.vaSpread1;
+    sheet.setRedraw(false);
+    const IndexTimeTexts time = GetIndexTime(MarkerDataIndex(m_window, index), m_slot);
+    sheet.setText(kind, 1, time.date + QLatin1Char(' ') + time.time);
+    if (!sheet.text(kind == 1 ? 2 : 1, 1).isEmpty())
+        sheet.setText(3, 1, MarkerDistanceText(int64_t(slot.gMarkerIndex[0]) - slot.gMarkerIndex[1], slot.gInterval));
+    WriteMarkerValues(m_window, sheet, 1, kind, index);
+    sheet.fitColWidthToText(kind);
+    sheet.fitColWidthToText(3);
+    sheet.setRedraw(true);
+    if (slot.gCalcOn && slot.gMarkerIndex[0] > 0 && slot.gMarkerIndex[1] > 0)
+        ToolbarSet(8);
 }
 
 void frmMarkerView::ApplyChannelVisibility()
@@ -367,7 +386,7 @@ TextTip frmMarkerView::vaSpread1_TextTipFetch(int col, int row) const
     if ((col != 1 && col != 2) || row <= 1 || ui.vaSpread1->foreColor(col, row) != kRed)
         return {};
     const int32_t index = Slot(m_slot).gMarkerIndex[size_t(col - 1)];
-    return {MarkerAlarmTip(m_window.alarms(), int16_t(col), int16_t(row - 1), index), true};
+    return {MarkerAlarmTip(m_window.session().alarms(), int16_t(col), int16_t(row - 1), index), true};
 }
 
 void frmMarkerView::vaSpread1_DblClick(int col, int row)

@@ -5,10 +5,11 @@
 // point at a time, computes the statistics between the markers, exports the sheet to CSV or
 // tab-separated text and opens the help.
 //
-// At most one per trend window: it registers in the window's SatelliteWindows (markerView,
-// markerSheet, markerRangeStatistics, markerWholeStatistics) while it lives, and the window
-// writes the marker columns into it whenever a marker is placed. It reaches its window only
-// through TrendWindowApi and closes with it.
+// At most one per trend window: it registers in the window's SatelliteWindows (markerView) while
+// it lives. It observes the window's session: a marker moved fills that marker's column (and,
+// with the automatic calculation on, the statistics between the markers), a page turned in the
+// circular form refreshes the whole-data statistics, the window closing closes the view. It
+// reaches its window only through TrendWindowApi.
 //
 // Failure: a command that needs a marker that is not placed shows an exclamation message and
 // changes nothing; a step past the first or last point (or the page of the circular display)
@@ -100,6 +101,10 @@ private:
     void BuildMarkerSheet();
     void FillIntervalStats();
     void FillMarkerValues();
+    // Column `kind` (1 A, 2 B) and A - B for the marker at data point `index` (nothing for a
+    // marker that is not placed); the statistics between the markers follow while the automatic
+    // calculation is on and both markers stand.
+    void MarkerColumnSet(int16_t kind, int32_t index);
     void ApplyChannelVisibility();
     // Columns first..first + 4 of every channel row from the statistics of the chart's series
     // `seriesOffset` + c.

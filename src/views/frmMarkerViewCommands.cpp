@@ -24,6 +24,7 @@
 #include "platform/grid/Grid.h"
 #include "trendwindow/CirclePages.h"
 #include "trendwindow/TrendFileSet.h"
+#include "trendwindow/TrendSession.h"
 #include "trendwindow/TrendWindowApi.h"
 #include "trendwindow/WindowProgress.h"
 #include "trendwindow/graph/Overlays.h"
@@ -118,7 +119,7 @@ void frmMarkerView::MarkerStep(int16_t marker, int step)
     // the bar graph and, with the automatic calculation on, the calculation lines and the
     // statistics between the markers.
     trend.setBatch(true);
-    m_window.placeMarker(marker, index + step);
+    m_window.session().placeMarker(marker, index + step);
     trend.setBatch(false);
 }
 
@@ -153,7 +154,7 @@ void frmMarkerView::PreviewMarkerSheet()
     if (!etc::CheckPrinterInstalled())
         return;
     ui.vaSpread1->setRedraw(false);
-    sumPrev::ShowPreview(*ui.vaSpread1, m_slot, 1, this, m_window.fileSet().mFileNames.value(0));
+    sumPrev::ShowPreview(*ui.vaSpread1, m_slot, 1, this, m_window.session().fileSet().mFileNames.value(0));
     ui.vaSpread1->setRedraw(true);
 }
 
@@ -162,7 +163,7 @@ void frmMarkerView::PrintMarkerSheet()
     if (!etc::CheckPrinterInstalled())
         return;
     ui.vaSpread1->setRedraw(false);
-    PrintListSheet(*ui.vaSpread1, m_slot, gPrintSettings, m_window.fileSet().mFileNames.value(0));
+    PrintListSheet(*ui.vaSpread1, m_slot, gPrintSettings, m_window.session().fileSet().mFileNames.value(0));
     ui.vaSpread1->setRedraw(true);
 }
 

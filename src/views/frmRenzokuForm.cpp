@@ -9,6 +9,7 @@
 #include "platform/chart/Chart.h"
 #include "trendwindow/PlaybackEngine.h"
 #include "trendwindow/SatelliteWindows.h"
+#include "trendwindow/TrendSession.h"
 #include "trendwindow/TrendWindowApi.h"
 #include "trendwindow/WindowProgress.h"
 #include "trendwindow/graph/ViewSupport.h"
@@ -111,7 +112,7 @@ frmRenzokuForm::frmRenzokuForm(TrendWindowApi& window) : ShellDialog(0, &window.
 {
     setObjectName(QStringLiteral("frmRenzokuForm"));
     // Load.
-    WindowSlot = window.slotNumber();
+    WindowSlot = window.session().slotNumber();
     Loading = true;
     ShowProgress(true, WindowSlot, false, 0);
 
@@ -492,7 +493,7 @@ void frmRenzokuForm::BarScrolled(int value)
 
 void PlaybackJumpShow(TrendWindowApi& window)
 {
-    TrendSlot& s = window.slot();
+    TrendSlot& s = window.session().slot();
     s.gJumpRange = {0, 0};
     {
         frmRenzokuForm playback(window);
@@ -504,7 +505,7 @@ void PlaybackJumpShow(TrendWindowApi& window)
     if (circle) {
         if (s.gJumpRange[0] != 0) {
             trend.setBatch(true);
-            window.showPage(s.gJumpRange[0]);
+            window.session().showPage(s.gJumpRange[0]);
             trend.setBatch(false);
         }
     } else if (s.gJumpRange[0] != 0 || s.gJumpRange[1] != 0) {

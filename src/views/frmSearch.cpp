@@ -13,6 +13,7 @@
 #include "trendwindow/CirclePages.h"
 #include "trendwindow/SatelliteWindows.h"
 #include "trendwindow/TimeConversions.h"
+#include "trendwindow/TrendSession.h"
 #include "trendwindow/TrendWindowApi.h"
 #include "trendwindow/WindowProgress.h"
 #include "trendwindow/graph/AlarmMatrix.h"
@@ -155,12 +156,20 @@ frmSearch::frmSearch(TrendWindowApi& window)
     ResetMousePointer();
     ApplyFormFont(this);
     SetCaptions();
-    WindowSlot = window.slotNumber();
+    WindowSlot = window.session().slotNumber();
     // Always on top from the start, with the mark on its menu item.
     gamen_1->setChecked(true);
     gamen_1_Click();
     InitSearchGrids();
     ItemChosen(0);
+
+    // New data in the window: the hits of the data before go, the period is the new data's.
+    TrendSession& session = window.session();
+    connect(&session, &TrendSession::loaded, this, [this] {
+        m_list->clear();
+        PeriodFromChart();
+    });
+    connect(&session, &TrendSession::closing, this, &QWidget::close);
 }
 
 frmSearch::~frmSearch() = default;
@@ -298,8 +307,12 @@ void frmSearch::InitSearchGrids()
     g.setSelectionPolicy(platform::GridSelection::Single);
     g.setRowHeadersShown(false);
     g.setAutoSize(true);
+    PeriodFromChart();
+    FillAlarmLevelList();
+}
 
-    // The period cells start at the first and last sample the chart shows.
+void frmSearch::PeriodFromChart()
+{
     chart::Chart& trend = m_window.trendChart();
     const chart::Axis x = trend.axis(chart::AxisId::X);
     const int32_t offset = trendview::IsCircular(trend) ? (Slot(WindowSlot).gCurPage - 1) * kCirclePagePoints : 0;
@@ -322,7 +335,6 @@ void frmSearch::InitSearchGrids()
         cell.setText(1, 1, when.date().toString(datePattern()));
         cell.setText(1, 2, when.time().toString(timePattern()));
     }
-    FillAlarmLevelList();
 }
 
 void frmSearch::FillAlarmLevelList()
@@ -748,7 +760,7 @@ void frmSearch::cmdSearch_Click()
     ShowSearchProgress(0);
     QPointer<frmSearch> self(this);
 
-    SearchEngine engine(WindowSlot, m_window.dataTable(), &m_window.alarms());
+    SearchEngine engine(WindowSlot, m_window.session().dataTable(), &m_window.session().alarms());
     engine.setProgress([this](int percent) { return progress(percent); });
     SearchResults found;
     const SearchStatus status = runSearch(kind, engine, found);
@@ -797,7 +809,7 @@ void frmSearch::JumpToResult(int32_t row)
         // The page that holds the hit, with the cursor at its place on the page.
         const int32_t page = idx / kCirclePagePoints + 1;
         if (page != slot.gCurPage && page >= 1 && page <= slot.gPageCount)
-            m_window.showPage(page);
+            m_window.session().showPage(page);
         cursor = idx % kCirclePagePoints;
     } else {
         const chart::Axis x = trend.axis(chart::AxisId::X);
@@ -807,7 +819,7 @@ void frmSearch::JumpToResult(int32_t row)
             // The same number of points, the hit in the middle.
             int64_t first = int64_t(trendview::RoundToInt32(double(idx) - double(width) / 2.0)) + 1;
             first = std::clamp<int64_t>(first, 1, std::max<int64_t>(count - width, 1));
-            m_window.showRange(int32_t(first), int32_t(first + width));
+            m_window.session().showRange(int32_t(first), int32_t(first + width));
             m_window.redrawChartOverlays();
         }
     }

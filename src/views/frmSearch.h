@@ -91,6 +91,8 @@ private:
     void buildControls();
     void SetCaptions();
     void InitSearchGrids();
+    // The period cells start at the first and last sample the chart shows.
+    void PeriodFromChart();
     void FillAlarmLevelList();
     // An entry chosen in column `col` of the condition grid.
     void ConditionChosen(int col, int index);

@@ -206,7 +206,7 @@ TEST_F(ChannelSettings, AfterOkTheWindowIsWhatAFreshBuildOfTheSameSettingsGives)
     fresh.gScaleSetting = edited.gScaleSetting;
     fresh.gMultiScale = edited.gMultiScale;
     fresh.gChCount = edited.gChCount;
-    other->applyChannelSettings({true, fresh.gFileHeader[1].FormatKind == 1, {}});
+    other->session().applyChannelSettings({true, fresh.gFileHeader[1].FormatKind == 1, {}});
     other->ViewCommandExecute(2); // a new assignment ends with the zoom reset
     expectSameState(stateOf(*window), stateOf(*other));
     EXPECT_EQ(window->alarms().At(1, 2, 1), 1) << "series 1 plots channel 3";

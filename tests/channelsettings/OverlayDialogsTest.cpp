@@ -295,8 +295,8 @@ TEST(AlarmSymbolShapes, ListEntriesAndCodes)
 
 TEST_F(OverlayDialogs, MarkerLineStylesApplyOnOkOnly)
 {
-    window->placeMarker(1, 2);
-    window->placeMarker(2, 5);
+    window->session().placeMarker(1, 2);
+    window->session().placeMarker(2, 5);
     const int n = channels();
     const auto lineOf = [&](int k) { return trendGroup().series(n + k).line(); };
     const LineStyle a = lineOf(1);
@@ -358,7 +358,7 @@ TEST_F(OverlayDialogs, MarkerLinesInTheCircularFormShowOnlyOnTheirPage)
     for (const Case c : {Case{362, DisplayState::Shown}, {361, DisplayState::Shown}, {720, DisplayState::Shown},
                          {719, DisplayState::Shown}, {100, DisplayState::Hidden}, {721, DisplayState::Hidden}}) {
         SCOPED_TRACE(c.index);
-        other->placeMarker(1, c.index);
+        other->session().placeMarker(1, c.index);
         openWith<frmMarkerViewSetting>([&] { other->ToolbarButton(2, 9)->trigger(); },
                                        [&](frmMarkerViewSetting& d) { ClickButton(d.okButton()); });
         EXPECT_EQ(other->widgets().Chart2D1[0]->chartGroup().series(n + 1).displayState(), c.state);
@@ -388,8 +388,8 @@ double statistic(std::vector<double> v, int kind)
 
 TEST_F(OverlayDialogs, CalculationLinesOfBothGroupsAndAllKinds)
 {
-    window->placeMarker(1, 6);
-    window->placeMarker(2, 3);
+    window->session().placeMarker(1, 6);
+    window->session().placeMarker(2, 3);
     openCalcLines([&](frmCalcLineSet& d) {
         EXPECT_EQ(d.windowTitle(), GetLangText(160));
         for (int group = 0; group < 2; ++group) {
@@ -432,8 +432,8 @@ TEST_F(OverlayDialogs, CalculationLinesOfBothGroupsAndAllKinds)
 
 TEST_F(OverlayDialogs, CalculationLinesFollowAChannelSettingsRebuildAndTheCircularPage)
 {
-    window->placeMarker(1, 3);
-    window->placeMarker(2, 6);
+    window->session().placeMarker(1, 3);
+    window->session().placeMarker(2, 6);
     openCalcLines([&](frmCalcLineSet& d) {
         pickEntry(d.grid(0), 1, 1, 2);
         clickCell(d.grid(0), 2, 1);
@@ -513,8 +513,8 @@ TEST_F(OverlayDialogs, CalculationLineChannelListLocksAndUnlocksTheBoxes)
 
 TEST_F(OverlayDialogs, CalculationLinesCancelOrFrameAfterPreviewRestoreEverything)
 {
-    window->placeMarker(1, 2);
-    window->placeMarker(2, 7);
+    window->session().placeMarker(1, 2);
+    window->session().placeMarker(2, 7);
     // Group 1 on channel 3 with the maximum shown, as a previous OK left it.
     openCalcLines([&](frmCalcLineSet& d) {
         pickEntry(d.grid(0), 1, 1, 3);

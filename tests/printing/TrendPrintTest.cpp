@@ -219,8 +219,8 @@ TEST_F(TrendPrint, MarkerSheetColumnsHoldTheirHeadersAndThePreviewShowsTheWholeP
     fixtures::QvfFile f = recording(false);
     f.channels = {{.tag = "TAG-1", .unit = "degC"}, {.tag = "TAG-2", .unit = "degC"}};
     ASSERT_EQ(load({f}), LoadResult::Loaded);
-    window.placeMarker(1, 5);
-    window.placeMarker(2, 40);
+    window.session().placeMarker(1, 5);
+    window.session().placeMarker(2, 40);
     window.ToolbarButton(1, 6)->trigger();
     auto* view = qobject_cast<frmMarkerView*>(window.satellites().markerView.data());
     ASSERT_NE(view, nullptr);

@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -38,9 +39,6 @@ constexpr size_t kIndex = kSlot - 1;
 constexpr double H = kNoValue;
 constexpr platform::OleColor kRed = platform::RGB(255, 0, 0);
 constexpr platform::OleColor kBlack = platform::RGB(0, 0, 0);
-
-platform::Grid* gViewSheet = nullptr;
-int gRangeRefreshes = 0;
 
 // A loaded trend window in slot 8: the test writes the data table, builds the graph and places
 // markers as the chart's click handling does.
@@ -64,8 +62,6 @@ protected:
         Slot(kSlot).gStartTime = vb::Date(vb::DateSerial(2024, 3, 5).serial + vb::TimeSerial(10, 0, 0).serial);
         Slot(kSlot).gStartMsec = 0;
         ChannelTableReset(kSlot);
-        gViewSheet = nullptr;
-        gRangeRefreshes = 0;
         window.fileSet().mFileCount = 1;
         window.fileSet().mFileType = DataFileType::CSV;
         gTrendWin[kIndex] = &window;
@@ -242,35 +238,25 @@ TEST_F(Markers, PlacedMarkersFillTheListTheBarsAndTheLines)
     EXPECT_EQ(list().text(2, 3), QStringLiteral("10.25"));
 }
 
-TEST_F(Markers, MarkerViewWhileItIsOpen)
+TEST_F(Markers, EveryPlacementIsToldToTheSession)
 {
     load({{"1", "2", "3", "4"}, {"4", "3", "2", "1"}});
-    platform::Grid sheet;
-    gViewSheet = &sheet;
-    window.satellites().markerSheet = [] { return gViewSheet; };
-    window.satellites().markerRangeStatistics = [] { ++gRangeRefreshes; };
+    QSignalSpy moved(&window.session(), &TrendSession::markerMoved);
 
-    window.MarkerPlace(1, 1); // the view is closed: only the list
-    EXPECT_TRUE(sheet.text(1, 1).isEmpty());
+    window.MarkerPlace(1, 1);
     EXPECT_EQ(list().text(1, 3), QStringLiteral("1"));
-
-    Slot(kSlot).gMarkerViewOpen = true;
-    Slot(kSlot).gCalcOn = true;
     window.MarkerPlace(2, 4);
-    const IndexTimeTexts b = GetIndexTime(3, kSlot);
-    EXPECT_EQ(sheet.text(2, 1), b.date + QLatin1Char(' ') + b.time);
-    EXPECT_TRUE(sheet.text(3, 1).isEmpty()) << "A has not been shown in the view yet";
-    EXPECT_EQ(sheet.text(2, 2), QStringLiteral("4"));
-    EXPECT_EQ(sheet.text(2, 3), QStringLiteral("1"));
-    EXPECT_EQ(gRangeRefreshes, 1) << "both markers are placed";
-
-    window.MarkerPlace(1, 2);
-    EXPECT_EQ(sheet.text(3, 1), QStringLiteral("0:0:1"));
-    EXPECT_EQ(sheet.text(3, 2), QStringLiteral("-2"));
-    EXPECT_EQ(sheet.foreColor(3, 2), kRed);
-    EXPECT_EQ(sheet.text(3, 3), QStringLiteral("2"));
-    EXPECT_EQ(sheet.foreColor(3, 3), kBlack);
-    EXPECT_EQ(gRangeRefreshes, 2);
+    window.MarkerPlace(2, 9); // past the data: removed
+    window.MarkerPlace(3, 2); // no such marker: nothing
+    ASSERT_EQ(moved.size(), 3);
+    const std::pair<int, int> told[] = {{1, 1}, {2, 4}, {2, 0}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(moved[i][0].value<int16_t>(), told[i].first);
+        EXPECT_EQ(moved[i][1].value<int32_t>(), told[i].second);
+    }
+    EXPECT_EQ(window.session().markerIndex(1), 1);
+    EXPECT_EQ(window.session().markerIndex(2), 0);
 }
 
 TEST_F(Markers, StatisticsOfTheListAndTheCalculationLines)

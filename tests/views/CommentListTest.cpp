@@ -10,6 +10,7 @@
 #include "platform/grid/Grid.h"
 #include "platform/locale/LocaleInfo.h"
 #include "views/frmCommentMove.h"
+#include <QPointer>
 #include "workspace/ShellDialog.h"
 
 #include <QAction>
@@ -469,4 +470,24 @@ TEST_F(CommentList, AListNeverShownServesTheReadersOfTheComments)
     ASSERT_EQ(times.size(), 3);
     EXPECT_EQ(times[0].split(QLatin1Char(' ')).size(), 2) << "date, one blank, time";
     EXPECT_EQ(window.satellites().commentList, nullptr) << "it is not the window's open list";
+}
+
+TEST_F(CommentList, FollowsTheLoadsOfItsWindowAndClosesWithIt)
+{
+    QPointer<frmCommentMove> list = &open();
+    ASSERT_EQ(column(*list, 3), (QStringList{"Pump on", "Valve open", "Alarm reset"}));
+
+    // Other data loaded into the window: the open list shows its comments at once.
+    fixtures::QvfFile other = commentedFile(50);
+    other.commentBlocks = {fixtures::qvfCommentBlock(44, kStart + 9, 0, "Filter changed", 5)};
+    ASSERT_EQ(load({other}), LoadResult::Loaded);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(column(*list, 3), (QStringList{"Filter changed"}));
+    EXPECT_EQ(labelOf(trend(), *list, 1).text().right(14), QStringLiteral("Filter changed"));
+
+    // The window closes: the list goes with it.
+    window.close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(list);
+    EXPECT_FALSE(window.satellites().commentList);
 }

@@ -182,8 +182,8 @@ TEST_F(SampleListTest, MarkerRangeAndHiddenChannelExport)
     series.setSymbolShape(platform::chart::SymbolShape::None);
     frmItiran* l = openList();
     ASSERT_NE(l, nullptr);
-    window->placeMarker(1, 8);
-    window->placeMarker(2, 9);
+    window->session().placeMarker(1, 8);
+    window->session().placeMarker(2, 9);
     click(l->Toolbar1, 2);
     window->fileSet().mFileType = DataFileType::CSV; // a CSV set has no comment section
     const QString path = out.filePath(QStringLiteral("range.csv"));

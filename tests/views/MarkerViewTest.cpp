@@ -38,6 +38,7 @@
 #include <QPointer>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -294,6 +295,41 @@ TEST_F(MarkerView, ShowsValuesAtTheMarkersTheirDifferenceAndStatistics)
     placeByClick(1, 3); // nothing is written to a closed view
 }
 
+TEST_F(MarkerView, FollowsTheMarkersClickedOnTheChartAndClosesWithItsWindow)
+{
+    load();
+    view = openView();
+    ASSERT_TRUE(view);
+    view->widgets().CAl_1->trigger(); // automatic calculation on
+    ASSERT_TRUE(Slot(kSlot).gCalcOn);
+
+    // Only B placed: its column, no distance, nothing between the markers yet.
+    placeByClick(2, 6);
+    EXPECT_EQ(row(1, 1, 3), (QStringList{QString(), timeText(5), T(179)}));
+    EXPECT_EQ(row(2, 2, 2), (QStringList{S("5")}));
+    EXPECT_EQ(row(2, 9, 13), (QStringList(5, QString())));
+
+    // A placed too: the distance, A - B and, with the calculation on, the statistics between.
+    placeByClick(1, 2);
+    EXPECT_EQ(row(1, 1, 3), (QStringList{timeText(1), timeText(5), S("0:0:4")}));
+    EXPECT_EQ(row(2, 1, 3), (QStringList{S("20"), S("5"), S("15")}));
+    EXPECT_EQ(sheet().foreColor(3, 3), kRed);
+    const auto [rMean, rSd] = meanAndDeviation({20, 15, 30, 25, 5});
+    EXPECT_EQ(row(2, 9, 13), (QStringList{S("30"), S("5"), S("19"), S("9"), S("20")})) << rMean << " " << rSd;
+
+    // A marker placed by another view (the session's command) reaches the sheet the same way.
+    window.session().placeMarker(2, 8);
+    EXPECT_EQ(row(2, 2, 3), (QStringList{S("18"), S("2")}));
+    const auto [sMean, sSd] = meanAndDeviation({20, 15, 30, 25, 5, 12, 18});
+    EXPECT_EQ(row(2, 9, 13), (QStringList{S("30"), S("5"), S("18"), S("8"), S("18")})) << sMean << " " << sSd;
+
+    // The trend window closes: the view goes with it and lets go of the session.
+    window.close();
+    QApplication::processEvents();
+    EXPECT_FALSE(view);
+    EXPECT_FALSE(Slot(kSlot).gMarkerViewOpen);
+}
+
 TEST_F(MarkerView, WithoutMarkersTheCommandsAskForThem)
 {
     load();
@@ -412,7 +448,7 @@ TEST_F(MarkerView, CircularStepsStayOnThePage)
         SCOPED_TRACE(c.name);
         if ((c.from - 1) / 360 + 1 != window.circlePage())
             click(window.widgets().Toolbar2, (c.from - 1) / 360 + 1 > window.circlePage() ? 4 : 3);
-        window.placeMarker(2, c.from);
+        window.session().placeMarker(2, c.from);
         press(c.button);
         EXPECT_EQ(Slot(kSlot).gMarkerIndex[1], c.to);
     }
@@ -690,4 +726,21 @@ TEST_F(MarkerView, Pictures)
     view->resize(1100, 220);
     QApplication::processEvents();
     fixtures::SessionLanguage::save(*view, QStringLiteral("marker_view_statistics"));
+}
+
+// Pictures of the view beside its window for a look by eye: PLOTWISE_SHOTS=<folder> writes them.
+TEST_F(MarkerView, PicturesAfterClicksOnTheChart)
+{
+    const QString folder = qEnvironmentVariable("PLOTWISE_SHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "PLOTWISE_SHOTS not set";
+    load();
+    view = openView();
+    ASSERT_TRUE(view);
+    view->widgets().CAl_1->trigger();
+    placeByClick(1, 2);
+    placeByClick(2, 7);
+    QApplication::processEvents();
+    EXPECT_TRUE(view->grab().save(QDir(folder).filePath(S("markerview_after_clicks.png"))));
+    EXPECT_TRUE(window.grab().save(QDir(folder).filePath(S("trendwindow_markers.png"))));
 }

@@ -533,7 +533,7 @@ TEST_F(Playback, Pictures)
         Slot(kSlot).gSidePanelPos = side;
         Slot(kSlot).gSidePanelList = 0;
         window.MakerGraphSet();
-        window.placeMarker(1, 100);
+        window.session().placeMarker(1, 100);
         window.Form_Resize();
         window.widgets().hsbBarGraph->setValue(3);
         QApplication::processEvents();

@@ -103,20 +103,20 @@ TEST_F(SampleListTest, RangeButtonsListAllMarkersAndTheDisplayedRange)
     const Grid& g = *l->vaSpread1;
 
     // Only marker A placed: the marker range leaves the list as it is.
-    window->placeMarker(1, 7);
+    window->session().placeMarker(1, 7);
     click(l->Toolbar1, 2);
     EXPECT_EQ(l->rowCount(), 10);
     EXPECT_EQ(g.text(0, 1), QStringLiteral("1"));
 
     // A after B: the rows run from B to A.
-    window->placeMarker(2, 4);
+    window->session().placeMarker(2, 4);
     click(l->Toolbar1, 2);
     EXPECT_EQ(l->rowCount(), 4);
     EXPECT_EQ(l->RowStartNo, 3);
     EXPECT_EQ(rowTexts(g, 1).mid(0, 2), (QStringList{"4", "03/05/2014 10:20:33"}));
     EXPECT_EQ(g.text(0, 4), QStringLiteral("7"));
 
-    window->showRange(3, 8);
+    window->session().showRange(3, 8);
     click(l->Toolbar1, 3);
     EXPECT_EQ(l->rowCount(), 6);
     EXPECT_EQ(g.text(0, 1), QStringLiteral("3"));

@@ -9,6 +9,8 @@
 #include "datafiles/TrendSlot.h"
 #include "datafiles/WindowTables.h"
 #include "fixtures/ButtonClicks.h"
+#include "fixtures/CsvFiles.h"
+#include "fixtures/RecorderFiles.h"
 #include "fixtures/GridActions.h"
 #include "fixtures/Pictures.h"
 #include "foundation/Language.h"
@@ -127,6 +129,7 @@ protected:
     TrendWindowServices env;
     // The texts are there before the window reads its first one.
     bool texts = (TrMdiForm::unload(), env.program.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(600)), true);
+    fixtures::RecorderFolder folder;
     frmScrollTime window{kSlot};
     QPointer<frmSearch> search;
 };
@@ -136,7 +139,7 @@ protected:
 TEST_F(SearchWindow, OpensOnceFromItsButtonAndStartsAtTheShownRange)
 {
     loadCounts();
-    window.showRange(100, 400);
+    window.session().showRange(100, 400);
     frmSearch& s = open();
     EXPECT_TRUE(s.isVisible());
     EXPECT_EQ(s.WindowSlot, kSlot);
@@ -162,6 +165,34 @@ TEST_F(SearchWindow, OpensOnceFromItsButtonAndStartsAtTheShownRange)
     EXPECT_FALSE(window.satellites().search);
     frmSearch& again = open();
     EXPECT_EQ(again.SpreadConditions->comboIndex(1, 1), 0);
+}
+
+TEST_F(SearchWindow, ALoadClearsTheHitsAndTheWindowsCloseClosesIt)
+{
+    loadCounts();
+    frmSearch& s = open();
+    pickEntry(*s.SpreadConditions, 1, 1, search::ItemValue);
+    QTest::keyClicks(s.Text1, QStringLiteral("42"));
+    runSearch();
+    ASSERT_EQ(hitIndices().size(), 10u);
+    ASSERT_TRUE(s.vaSpread1->isVisibleTo(&s));
+
+    // A CSV file of 20 samples loaded into the window: the hits of the data before go, and the
+    // period is that of the new data (20 samples a second apart from 12:00:00).
+    fixtures::CsvFile file;
+    file.columns = {{QStringLiteral("Level"), QStringLiteral("m")}};
+    for (int i = 0; i < 20; ++i)
+        file.rows.push_back({QString::number(i)});
+    ASSERT_EQ(window.LoadFileDataCsv(folder.write(QStringLiteral("level.csv"), file.build())), LoadResult::Loaded);
+    ASSERT_TRUE(search);
+    EXPECT_TRUE(hitIndices().empty());
+    EXPECT_FALSE(s.vaSpread1->isVisibleTo(&s));
+    EXPECT_EQ(s.vaSpread3[0]->text(1, 2), QStringLiteral("12:00:00"));
+    EXPECT_EQ(s.vaSpread3[1]->text(1, 2), QStringLiteral("12:00:19"));
+
+    window.close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(search);
 }
 
 TEST_F(SearchWindow, EachItemShowsItsOwnControls)
@@ -236,7 +267,7 @@ TEST_F(SearchWindow, EachItemShowsItsOwnControls)
 TEST_F(SearchWindow, AValueSearchListsItsHitsAndAClickShowsOne)
 {
     loadCounts();
-    window.showRange(1, 101); // 100 points wide
+    window.session().showRange(1, 101); // 100 points wide
     frmSearch& s = open();
     pickEntry(*s.SpreadConditions, 1, 1, search::ItemValue);
     QTest::keyClicks(s.Text1, QStringLiteral("42"));
@@ -329,7 +360,7 @@ TEST_F(SearchWindow, MarkerAndCommentSearches)
     loadCounts();
     frmSearch& s = open();
     pickEntry(*s.SpreadConditions, 1, 1, search::ItemMarker);
-    window.placeMarker(1, 10);
+    window.session().placeMarker(1, 10);
     runSearch();
     EXPECT_EQ(hitIndices(), (std::vector<int32_t>{9}));
     EXPECT_EQ(s.vaSpread1->maxCols(), 2);
@@ -341,8 +372,8 @@ TEST_F(SearchWindow, MarkerAndCommentSearches)
     EXPECT_EQ(env.messages.shown().back().text, GetLangText(101));
 
     // The minimum between B and A, B left of A: the values 25..30 of samples 26..31 (B at 26).
-    window.placeMarker(1, 31);
-    window.placeMarker(2, 26);
+    window.session().placeMarker(1, 31);
+    window.session().placeMarker(2, 26);
     pickEntry(*s.SpreadConditions, 2, 1, 3); // statistic B between the markers
     runSearch();
     EXPECT_EQ(hitIndices(), (std::vector<int32_t>{25}));
@@ -598,8 +629,8 @@ TEST_F(SearchWindow, RangeStatisticWithoutAMarkerSaysSoOnce)
     frmSearch& s = open();
     pickEntry(*s.SpreadConditions, 1, 1, search::ItemMarker);
     pickEntry(*s.SpreadConditions, 2, 1, 2); // the maximum between the markers
-    window.placeMarker(1, 31);
-    window.placeMarker(2, 26);
+    window.session().placeMarker(1, 31);
+    window.session().placeMarker(2, 26);
     // Both lines stand on the chart, but marker B has lost its sample (the statistics range of
     // the window is out of date): the range cannot be measured.
     Slot(kSlot).gMarkerIndex[1] = 0;

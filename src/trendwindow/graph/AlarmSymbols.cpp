@@ -40,13 +40,13 @@ bool seriesVisible(const Series& series)
 // samples of the current page. Channels without any alarm are passed over.
 void forEachSample(TrendWindowApi& window, const std::function<void(int, int, int32_t)>& visit)
 {
-    const int16_t n = window.slotNumber();
+    const int16_t n = window.session().slotNumber();
     Chart* trend = &window.trendChart();
     ChartGroup group = trend->chartGroup();
     const int channels = std::min<int>(Slot(n).gChCount, group.seriesCount());
     const int32_t samples = Slot(n).gDataCount;
     const bool circular = group.chartType() == ChartType::Circle;
-    const AlarmMatrix& matrix = window.alarms();
+    const AlarmMatrix& matrix = window.session().alarms();
     for (int c = 1; c <= channels; ++c) {
         const Series series = group.series(c);
         if (!matrix.ChannelMayHaveAlarms(c) || !seriesVisible(series))
@@ -93,7 +93,7 @@ DialogProgress dialogProgress(int16_t mode)
 
 int64_t AlarmPointCount(TrendWindowApi& window)
 {
-    const AlarmMatrix& matrix = window.alarms();
+    const AlarmMatrix& matrix = window.session().alarms();
     int64_t count = 0;
     forEachSample(window, [&](int c, int, int32_t p) {
         if (matrix.Any(c, p))
@@ -109,7 +109,7 @@ namespace {
 void drawAlarmSymbols(TrendWindowApi& window, const std::function<void()>& started,
                       const std::function<void(int)>& progress)
 {
-    const int16_t n = window.slotNumber();
+    const int16_t n = window.session().slotNumber();
     ChartGroup group = window.trendChart().chartGroup();
     const int64_t total = AlarmPointCount(window);
     QApplication::processEvents();
@@ -119,7 +119,7 @@ void drawAlarmSymbols(TrendWindowApi& window, const std::function<void()>& start
     started();
     progress(0);
 
-    const AlarmMatrix& matrix = window.alarms();
+    const AlarmMatrix& matrix = window.session().alarms();
     const AlmStyle& style = Slot(n).gAlmStyle;
     int64_t drawn = 0;
     // The window and the bar are repainted while symbols are set, at most every 50 ms.
@@ -153,7 +153,7 @@ void drawAlarmSymbols(TrendWindowApi& window, const std::function<void()>& start
 
 void AlarmSymbolDraw(TrendWindowApi& window, int16_t mode)
 {
-    const int16_t n = window.slotNumber();
+    const int16_t n = window.session().slotNumber();
     const size_t w = size_t(n - 1);
     QProgressBar* bar = nullptr;
     DialogProgress dialog;

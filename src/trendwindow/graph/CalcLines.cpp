@@ -107,12 +107,12 @@ double CalcLineValue(TrendWindowApi& window, int16_t s, int16_t kind)
 
 double RangeStatValue(TrendWindowApi& window, int16_t offset, int16_t kind)
 {
-    return CalcLineValue(window, int16_t(window.slot().gChCount + offset), kind);
+    return CalcLineValue(window, int16_t(window.session().slot().gChCount + offset), kind);
 }
 
 void SetStatRange(TrendWindowApi& window, int32_t a, int32_t b)
 {
-    const int16_t slot = window.slotNumber();
+    const int16_t slot = window.session().slotNumber();
     Chart* trend = &window.trendChart();
     if (trendview::IsCircular(*trend)) {
         // The point on the page, 1..360: the last point of a page is a point like the others.
@@ -156,7 +156,7 @@ void SetStatRange(TrendWindowApi& window, int32_t a, int32_t b)
 
 void CalcLineRedraw(TrendWindowApi& window)
 {
-    const int16_t slot = window.slotNumber();
+    const int16_t slot = window.session().slotNumber();
     const int16_t c = groupChannel(slot, 2);
     if (c == 0)
         return;

@@ -42,7 +42,7 @@ static double seriesValue(const SeriesSource& source, int32_t p)
 
 double frmScrollTime::GetSeriesValue(int32_t p, int16_t s) const
 {
-    return seriesValue(seriesSource(m_data.get(), mWindowNo, s), p);
+    return seriesValue(seriesSource(mSession.dataTableIfMade(), mWindowNo, s), p);
 }
 
 // One channel series to fill: what it is made of, whether it shows percentages (the multi-scale
@@ -350,17 +350,19 @@ void frmScrollTime::SeriesLabelSet()
     }
 }
 
-void frmScrollTime::channelsChanged()
+void frmScrollTime::drawChannels()
 {
     CH_DataSet();
     ScaleCalculateSet();
+    mSession.notifyChannelsChanged();
 }
 
-void frmScrollTime::applyChannelSettings(const ChannelApply& how)
+void frmScrollTime::drawChannelSettings(const ChannelApply& how)
 {
     const int16_t w = mWindowNo;
     if (!how.rebuild || Slot(w).gChCount <= 0) {
         ScaleCalculateSet(how.progress);
+        mSession.notifyChannelsChanged();
         return;
     }
     Chart* trend = ui.Chart2D1[0];
@@ -417,4 +419,5 @@ void frmScrollTime::applyChannelSettings(const ChannelApply& how)
     const Axis yNow = trend->axis(AxisId::Y);
     mZoom.mZoomY[0][1] = yNow.min();
     mZoom.mZoomY[0][2] = yNow.max();
+    mSession.notifyChannelsChanged();
 }

@@ -5,7 +5,7 @@
 #include <QString>
 #include <cstdint>
 
-class frmScrollTime;
+class TrendWindowApi;
 class AlarmMatrix;
 namespace platform {
 class Grid;
@@ -18,14 +18,19 @@ struct MarkerCell {
 
 // Channel c at data point `index` (from 1): the value in the channel's value format (engineering
 // value in the multi-scale display), else the sample's status word, else text 179 trimmed.
-MarkerCell MarkerValueCell(frmScrollTime& window, int16_t c, int32_t index);
+MarkerCell MarkerValueCell(TrendWindowApi& window, int16_t c, int32_t index);
 // A - B of two shown values in value format kind `kind`; text 179 unless both are numbers.
 MarkerCell MarkerDifferenceCell(const QString& a, const QString& b, int32_t kind);
 // Column `kind` (1 A, 2 B) and column 3 (A - B) of channel rows c + rowOffset.
-void WriteMarkerValues(frmScrollTime& window, platform::Grid& grid, int rowOffset, int16_t kind, int32_t index);
+void WriteMarkerValues(TrendWindowApi& window, platform::Grid& grid, int rowOffset, int16_t kind, int32_t index);
 // The tip of a marker value drawn red: the marker's caption (text 8 for A, 9 for B), then a line
 // per alarm level that holds an alarm of channel c at data point `index` (text 229, the level,
 // a blank and the kind's text); trimmed.
 QString MarkerAlarmTip(const AlarmMatrix& alarms, int16_t kind, int16_t c, int32_t index);
 // The 0-based data index of marker point `index`.
-int32_t MarkerDataIndex(const frmScrollTime& window, int32_t index);
+int32_t MarkerDataIndex(TrendWindowApi& window, int32_t index);
+
+// The time between two markers `points` apart at `intervalMs`: [days, text 183, blank] hours,
+// minutes and seconds without leading zeros, joined by the time separator, and the milliseconds
+// as a fraction after the decimal separator when there are any.
+QString MarkerDistanceText(int64_t points, int32_t intervalMs);

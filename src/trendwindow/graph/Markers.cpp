@@ -1,7 +1,8 @@
 // Markers A and B: each stands at one data point of the trend window. Placing one shows its time
 // and every channel's value there (red in alarm) with the differences A - B and the time between
-// the markers, in the value list and the marker view; its line stands over the Y range at the
-// point; in the circular form a line shows only on the page that holds its marker.
+// the markers, in the value list (the marker view hears it from the session); its line stands
+// over the Y range at the point; in the circular form a line shows only on the page that holds
+// its marker.
 
 #include "datafiles/WindowTables.h"
 #include "datafiles/TrendSlot.h"
@@ -13,6 +14,7 @@
 #include "trendwindow/TimeConversions.h"
 #include "trendwindow/ValueTexts.h"
 #include "trendwindow/WindowProgress.h"
+#include "trendwindow/TrendSession.h"
 #include "trendwindow/frmScrollTime.h"
 #include "trendwindow/graph/AlarmMatrix.h"
 #include "trendwindow/graph/MarkerCells.h"
@@ -33,10 +35,15 @@ QString timeSeparator()
     return gConst ? gConst->TimeSeparator() : QStringLiteral(":");
 }
 
-// The point of the trend chart's series that shows data point `index`.
-int32_t seriesPoint(const frmScrollTime& window, int32_t index)
+bool circular(TrendWindowApi& window)
 {
-    return IsCircularForm(window) ? PagePoint(index) : index;
+    return window.trendChart().chartGroup().chartType() == ChartType::Circle;
+}
+
+// The point of the trend chart's series that shows data point `index`.
+int32_t seriesPoint(TrendWindowApi& window, int32_t index)
+{
+    return circular(window) ? PagePoint(index) : index;
 }
 
 // Stands a marker line at X over the Y range of the chart, shown.
@@ -79,17 +86,18 @@ QString MarkerDistanceText(int64_t points, int32_t intervalMs)
     return dayText + vb::CStr(hours) + sep + vb::CStr(minutes) + sep + vb::CStr(seconds) + fraction;
 }
 
-MarkerCell MarkerValueCell(frmScrollTime& window, int16_t c, int32_t index)
+MarkerCell MarkerValueCell(TrendWindowApi& window, int16_t c, int32_t index)
 {
-    const int16_t slot = window.slotNumber();
+    TrendSession& session = window.session();
+    const int16_t slot = session.slotNumber();
     MarkerCell cell;
-    cell.alarm = window.alarms().Any(c, index);
-    const ChartGroup group = window.widgets().Chart2D1[0]->chartGroup();
+    cell.alarm = session.alarms().Any(c, index);
+    const ChartGroup group = window.trendChart().chartGroup();
     const int32_t p = seriesPoint(window, index);
     double v = kHole;
     if (c >= 1 && c <= group.seriesCount() && p >= 1 && p <= group.series(c).pointCount())
         v = group.series(c).y(p);
-    cell.text = ChartValueText(window.spreadReadData(), slot, c, v, index);
+    cell.text = ChartValueText(session.dataTable(), slot, c, v, index);
     return cell;
 }
 
@@ -108,9 +116,9 @@ MarkerCell MarkerDifferenceCell(const QString& a, const QString& b, int32_t kind
     return cell;
 }
 
-void WriteMarkerValues(frmScrollTime& window, platform::Grid& grid, int rowOffset, int16_t kind, int32_t index)
+void WriteMarkerValues(TrendWindowApi& window, platform::Grid& grid, int rowOffset, int16_t kind, int32_t index)
 {
-    const int16_t slot = window.slotNumber();
+    const int16_t slot = window.session().slotNumber();
     const int16_t n = Slot(slot).gChCount;
     for (int16_t c = 1; c <= n; ++c) {
         const int row = c + rowOffset;
@@ -124,17 +132,17 @@ void WriteMarkerValues(frmScrollTime& window, platform::Grid& grid, int rowOffse
     }
 }
 
-int32_t MarkerDataIndex(const frmScrollTime& window, int32_t index)
+int32_t MarkerDataIndex(TrendWindowApi& window, int32_t index)
 {
-    if (IsCircularForm(window))
+    if (circular(window))
         return index - 1;
-    const ChartGroup group = window.widgets().Chart2D1[0]->chartGroup();
+    const ChartGroup group = window.trendChart().chartGroup();
     if (group.seriesCount() < 1 || index > group.series(1).pointCount())
         return index - 1;
     return vb::CLng(group.series(1).x(index));
 }
 
-void frmScrollTime::placeMarker(int16_t kind, int32_t index)
+void frmScrollTime::drawMarker(int16_t kind, int32_t index)
 {
     // A marker the user moves redraws the A-B calculation lines while the automatic calculation
     // is on, with the small progress window up meanwhile.
@@ -172,24 +180,8 @@ void frmScrollTime::MarkerPlace(int16_t kind, int32_t index, bool rangeLines)
 
 void frmScrollTime::MarkABset(int16_t kind, int32_t index)
 {
-    const int16_t slot = mWindowNo;
     DataListMarkerValuesSet(kind, index);
-    if (!Slot(slot).gMarkerViewOpen || index <= 0 || kind < 1 || kind > 2 || !mSatellites.markerSheet)
-        return;
-    platform::Grid* sheet = mSatellites.markerSheet();
-    if (!sheet)
-        return;
-    sheet->setRedraw(false);
-    const IndexTimeTexts time = GetIndexTime(MarkerDataIndex(*this, index), slot);
-    sheet->setText(kind, 1, time.date + QLatin1Char(' ') + time.time);
-    if (!sheet->text(kind == 1 ? 2 : 1, 1).isEmpty())
-        sheet->setText(3, 1, MarkerDistanceText(int64_t(Slot(slot).gMarkerIndex[0]) - Slot(slot).gMarkerIndex[1], Slot(slot).gInterval));
-    WriteMarkerValues(*this, *sheet, 1, kind, index);
-    sheet->fitColWidthToText(kind);
-    sheet->fitColWidthToText(3);
-    sheet->setRedraw(true);
-    if (Slot(slot).gCalcOn && Slot(slot).gMarkerIndex[0] > 0 && Slot(slot).gMarkerIndex[1] > 0 && mSatellites.markerRangeStatistics)
-        mSatellites.markerRangeStatistics();
+    mSession.notifyMarkerMoved(kind, index);
 }
 
 void frmScrollTime::MarkerLineSeriesSet()

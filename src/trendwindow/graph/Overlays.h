@@ -59,8 +59,3 @@ struct CalcLineGroupChoice {
 // Stores both groups' channels and draws their lines. Group 2 takes the range between the
 // window's markers. In scale modes 1 and 2 the mean +/- deviation lines of group 2 stay off.
 void ApplyCalcLines(frmScrollTime& window, const CalcLineGroupChoice& group1, const CalcLineGroupChoice& group2);
-
-// The time between two markers `points` apart at `intervalMs`: [days, text 183, blank] hours,
-// minutes and seconds without leading zeros, joined by the time separator, and the milliseconds
-// as a fraction after the decimal separator when there are any.
-QString MarkerDistanceText(int64_t points, int32_t intervalMs);

@@ -97,6 +97,7 @@ void frmScrollTime::SetDataRange(int32_t first, int32_t last)
     TitleRolaction();
     X_AxisSet(1);
     ScrollBarSync();
+    mSession.notifyRangeChanged(first, last);
 }
 
 void frmScrollTime::SetZoom(int32_t level)

@@ -12,6 +12,7 @@
 #include "platform/vbrt/Vbrt.h"
 #include "trendwindow/CirclePages.h"
 #include "trendwindow/TimeConversions.h"
+#include "trendwindow/TrendSession.h"
 #include "trendwindow/TrendWindowApi.h"
 #include "trendwindow/ValueTexts.h"
 #include "trendwindow/graph/AlarmMatrix.h"
@@ -108,10 +109,10 @@ ChartMouse::~ChartMouse() = default;
 
 Chart& ChartMouse::trend() const { return m_window.trendChart(); }
 Chart& ChartMouse::bar() const { return m_window.barGraph(); }
-bool ChartMouse::busy() const { return Slot(m_window.slotNumber()).gWinBusy; }
+bool ChartMouse::busy() const { return Slot(m_window.session().slotNumber()).gWinBusy; }
 bool ChartMouse::placing() const { return m_window.mouse().mMarkerAMode || m_window.mouse().mMarkerBMode; }
-int ChartMouse::channelCount() const { return Slot(m_window.slotNumber()).gChCount; }
-int ChartMouse::scaleMode() const { return Slot(m_window.slotNumber()).gScaleSetting.ScaleMode; }
+int ChartMouse::channelCount() const { return Slot(m_window.session().slotNumber()).gChCount; }
+int ChartMouse::scaleMode() const { return Slot(m_window.session().slotNumber()).gScaleSetting.ScaleMode; }
 
 // ---------------------------------------------------------------------------------------------
 // Press, move, release
@@ -442,7 +443,7 @@ void ChartMouse::modifyEnded(int chart)
 void ChartMouse::trendHover(QPoint pixel, QString& date, QString& time)
 {
     ChartMouseState& m = m_window.mouse();
-    const int16_t w = m_window.slotNumber();
+    const int16_t w = m_window.session().slotNumber();
     Chart& chart = trend();
     const DataCoord at = chart.pixelToData(pixel);
     const int32_t count = Slot(w).gDataCount;
@@ -504,7 +505,7 @@ void ChartMouse::barHover(QPoint pixel)
         double value = group.series(hit.series).y(hit.point);
         if (group.chartType() == ChartType::StackingBar && group.seriesCount() >= 2)
             value = group.series(2).y(hit.point) + group.series(1).y(hit.point);
-        const int16_t w = m_window.slotNumber();
+        const int16_t w = m_window.session().slotNumber();
         const int channel = std::clamp(hit.point, 1, 372);
         label->setBatched(true);
         label->setText(FormatValueText(value, Slot(w).gFileHeader[channel].FormatKind));
@@ -571,7 +572,7 @@ void ChartMouse::buildTip()
 {
     m_timer->stop();
     ChartMouseState& m = m_window.mouse();
-    const int16_t w = m_window.slotNumber();
+    const int16_t w = m_window.session().slotNumber();
     Chart& chart = trend();
     if (!m_tipArmedByHover)
         return;
@@ -641,7 +642,7 @@ void ChartMouse::buildTip()
             const auto& header = Slot(w).gFileHeader[c];
             text += TrimNulls(header.Tag) + QStringLiteral(" \r\n") + valueText + QLatin1Char(' ') +
                     TrimNulls(header.Unit) + QStringLiteral("\r\n");
-            if (m_window.alarms().Any(c, p))
+            if (m_window.session().alarms().Any(c, p))
                 alarm = true;
         }
     }
@@ -696,7 +697,7 @@ void ChartMouse::click(int chart, QPoint pixel)
 
 void ChartMouse::placeMarker(QPoint pixel)
 {
-    const int16_t w = m_window.slotNumber();
+    const int16_t w = m_window.session().slotNumber();
     const platform::chart::ScopedBatch batch(trend());
     // The nearest point along the time axis only, among the channel series.
     const DataIndexHit hit = trend().dataIndexAt(pixel, Focus::X, 1, channelCount());
@@ -705,5 +706,5 @@ void ChartMouse::placeMarker(QPoint pixel)
     const int16_t kind = m_window.mouse().mMarkerAMode ? 1 : 2;
     const int32_t index =
         trendview::IsCircular(trend()) ? (Slot(w).gCurPage - 1) * kCirclePagePoints + hit.point : hit.point;
-    IgnoreFailure([&] { m_window.placeMarker(kind, index); });
+    IgnoreFailure([&] { m_window.session().placeMarker(kind, index); });
 }

@@ -9,6 +9,7 @@
 #include "trendwindow/CirclePages.h"
 #include "trendwindow/SatelliteWindows.h"
 #include "trendwindow/TimeConversions.h"
+#include "trendwindow/TrendSession.h"
 #include "trendwindow/TrendWindowApi.h"
 #include "trendwindow/graph/Overlays.h"
 #include "trendwindow/graph/ViewSupport.h"
@@ -138,7 +139,7 @@ std::optional<DataIndexHit> ChartTools::dropPoint(int index, QPoint pixel) const
 {
     if (m_window.mouse().mChartModifying)
         return std::nullopt;
-    const int16_t w = m_window.slotNumber();
+    const int16_t w = m_window.session().slotNumber();
     Chart& c = chart(index);
     // The nearest data point in both directions; on the trend chart among the channels only
     // (the marker and calculation lines drawn over them are no data).
@@ -155,7 +156,7 @@ bool ChartTools::labelDrop(int index, QPoint pixel, const LabelSample& sample)
     if (!found)
         return false;
     const DataIndexHit& hit = *found;
-    const int16_t w = m_window.slotNumber();
+    const int16_t w = m_window.session().slotNumber();
     Chart& c = chart(index);
 
     const QString name = QString::fromLatin1(kDroppedLabelName);
@@ -222,7 +223,7 @@ void ChartTools::actionChanged(int action)
 {
     const int target = m_actionTarget;
     Chart& c = chart(target);
-    TrendSlot& s = m_window.slot();
+    TrendSlot& s = m_window.session().slot();
     // One mode per window: a mode set on the other chart before the dialog turned to this one
     // ends here as well.
     m_window.trendChart().clearActionMaps();
@@ -257,13 +258,13 @@ void ChartTools::trendModifyEnded()
     const bool moved = std::any_of(maps.begin(), maps.end(), [](const ActionMap& map) {
         return map.action == Action::Translate || map.action == Action::Scale;
     });
-    if (moved && m_window.holdsData())
+    if (moved && m_window.session().holdsData())
         m_window.timeLabelsRebuild();
 }
 
 void ChartTools::trendViewReset()
 {
-    if (!m_window.holdsData())
+    if (!m_window.session().holdsData())
         return;
     const int now = m_window.zoom().mZoomLevel;
     const int level = m_levelAtModeStart < 0 ? now : std::min(now, m_levelAtModeStart);
@@ -277,7 +278,7 @@ void ChartTools::actionClosed()
     // The view stays as the last mode left it; the mouse goes back to the window.
     m_window.trendChart().clearActionMaps();
     m_window.barGraph().clearActionMaps();
-    m_window.slot().gWinBusy = false;
+    m_window.session().slot().gWinBusy = false;
     m_action = nullptr;
     m_window.satellites().graphAction = nullptr;
 }

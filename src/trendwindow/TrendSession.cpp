@@ -1,0 +1,34 @@
+// The session of one trend window: its state, its commands and the signals its views observe.
+
+#include "trendwindow/TrendSession.h"
+
+#include "datafiles/clsStorage.h"
+
+TrendSession::TrendSession(int16_t slotNumber, TrendSessionDrawing& drawing) : mSlot(slotNumber), mDrawing(drawing) {}
+
+TrendSession::~TrendSession() = default;
+
+clsStorage& TrendSession::dataTable()
+{
+    if (!mData)
+        mData = std::make_unique<clsStorage>();
+    return *mData;
+}
+
+void TrendSession::releaseDataTable()
+{
+    mData.reset();
+}
+
+int32_t TrendSession::markerIndex(int16_t kind) const
+{
+    if (kind < 1 || kind > 2)
+        return 0;
+    return slot().gMarkerIndex[size_t(kind - 1)];
+}
+
+void TrendSession::showMarkerValues(int16_t kind)
+{
+    if (kind >= 1 && kind <= 2)
+        mDrawing.drawMarkerValues(kind, markerIndex(kind));
+}
