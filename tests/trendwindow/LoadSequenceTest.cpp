@@ -145,6 +145,18 @@ TEST_F(LoadSequence, FailedLoadsLeaveTheWindowAsTheirLoaderDeclares)
     noChannels.channelCountField = 0;
     auto badDecimals = wzm(6);
     badDecimals.channels[1].decimals = 7;
+    // One channel whose header declares as many samples as a window takes no more (two bytes a
+    // sample: too few for them, so that only the limit can refuse it before they are read).
+    fixtures::QvfFile atLimit;
+    atLimit.start = kStart;
+    atLimit.interval = 10;
+    atLimit.channels = {{.tag = "T1"}};
+    atLimit.sampleCountField = 3600000;
+    atLimit.tail = QByteArray(2 * 3600000, '\0');
+    // One channel of as many rows as a window takes no more.
+    const QByteArray date = fixtures::CsvFile::dateText(vb::Date(45296.5)).toLatin1();
+    QByteArray csvAtLimit = "Date,Time,A [V]\r\n" + date + ",12:00:00,1\r\n" + date + ",12:00:01,2\r\n";
+    csvAtLimit += QByteArray("x\r\n").repeated(3600000 - 2);
     fixtures::CsvFile ragged = csv(3);
     ragged.rows[2] = {S("5")};
     const QString good = archive();
@@ -169,6 +181,8 @@ TEST_F(LoadSequence, FailedLoadsLeaveTheWindowAsTheirLoaderDeclares)
     const Case cases[] = {
         {"recorder file without channels", goodQvf, folder.write(S("none.QVF"), noChannels.build()), {},
          GetLangText(587) + S("\nCHCount = 0"), Leaves::Empty},
+        {"recorder file over the point limit", goodQvf, folder.write(S("limit.QVF"), atLimit.build()), {},
+         GetLangText(578), Leaves::Empty},
         {"recorder file, Cancel confirmed", goodQvf, folder.write(S("cancel.QVF"), qvf(4).build()), cancelConfirmed,
          GetLangText(574), Leaves::Empty},
         {"record file with decimals outside 0..4", goodWzm, folder.write(S("decimals.WZM"), badDecimals.build()), {},
@@ -176,6 +190,8 @@ TEST_F(LoadSequence, FailedLoadsLeaveTheWindowAsTheirLoaderDeclares)
         {"record file, Cancel confirmed", goodWzm, folder.write(S("cancel.WZM"), wzm(6).build()), cancelConfirmed,
          GetLangText(574), Leaves::Empty},
         {"CSV file with a ragged row", goodCsv, folder.write(S("ragged.csv"), ragged.build()), {}, GetLangText(491),
+         Leaves::AsItWas},
+        {"CSV file over the point limit", goodCsv, folder.write(S("limit.csv"), csvAtLimit), {}, GetLangText(578),
          Leaves::AsItWas},
         {"CSV file, Cancel confirmed", goodCsv, folder.write(S("cancel.csv"), csv(5).build()), cancelConfirmed,
          GetLangText(574), Leaves::AsItWas},
