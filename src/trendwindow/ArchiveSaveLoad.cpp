@@ -24,6 +24,7 @@
 #include "platform/parallel/ParallelFor.h"
 #include "platform/zip/Zip.h"
 #include "trendwindow/CircleArchive.h"
+#include "trendwindow/LoadSequence.h"
 #include "trendwindow/TrendWindowControls.h"
 #include "trendwindow/WindowProgress.h"
 #include "trendwindow/frmScrollTime.h"
@@ -40,6 +41,7 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <optional>
 
 using platform::chart::AxisId;
 using platform::chart::Chart;
@@ -285,6 +287,42 @@ bool frmScrollTime::ArchiveSave(const QString& path)
     return true;
 }
 
+// What the steps of one archive load hand on to each other.
+struct ArchiveLoadRun {
+    QString path;
+    // A private folder of our naming: removed on every way out of the load, and at the next start
+    // when the program was killed in between.
+    QTemporaryDir folder{QDir::tempPath() + u'/' + platform::temporaryPrefix(QStringLiteral("plotwise-archive")) +
+                         QStringLiteral("XXXXXX")};
+    // A member in our own formats could not be read: the user is told once the window shows.
+    bool partial = false;
+    // The data table was read whole from the archive.
+    bool tableRead = false;
+    PenData pen;
+    bool circular = false;
+    int32_t circlePage = 0;
+    bool placingA = false;
+    bool placingB = false;
+    // The Y range as the saved chart state gave it.
+    double yMax = 0.0;
+    double yMin = 0.0;
+    bool yMaxAuto = false;
+    bool yMinAuto = false;
+};
+
+namespace {
+
+void archiveYRangeBack(Chart& trend, const ArchiveLoadRun& run)
+{
+    platform::chart::Axis y = trend.axis(AxisId::Y);
+    y.setMax(run.yMax);
+    y.setMin(run.yMin);
+    y.setMaxAutomatic(run.yMaxAuto);
+    y.setMinAutomatic(run.yMinAuto);
+}
+
+} // namespace
+
 bool frmScrollTime::ArchiveLoad(const QString& path)
 {
     const int16_t w = mWindowNo;
@@ -295,58 +333,75 @@ bool frmScrollTime::ArchiveLoad(const QString& path)
     }
     // Titled with the archive's name, however it was opened.
     Slot(w).gWindowTitle = gLib().getFileTitle(path);
-    ShowHourGlass();
-    ShowProgress(true, w, false, 0);
-    mLoading = true;
-    UiLockSet(false);
-    BatchInfoClear();
-    // An archive carries no data-file properties: those of a data file shown before would give
-    // the batch band another file's rows and name.
-    mDataFileProperty.reset();
+    ArchiveLoadRun run;
+    run.path = path;
+    // The folder table's extraction folder is the private one while the load runs.
+    std::optional<ArchiveExtractFolder> extractHere;
+    if (run.folder.isValid())
+        extractHere.emplace(run.folder.path() + u'/');
 
-    // A private folder of our naming: removed on every way out of here, and at the next start
-    // when the program was killed in between.
-    QTemporaryDir folder(QDir::tempPath() + u'/' + platform::temporaryPrefix(QStringLiteral("plotwise-archive")) +
-                         QStringLiteral("XXXXXX"));
+    LoadSteps steps;
+    // An archive that cannot be taken out leaves the window empty, as every failure after it.
+    steps.failedRead = LoadSteps::FailedRead::EmptiesWindow;
+    steps.cancellable = false;
+    steps.scalesFromData = false;
+    const auto step = [](bool done) { return done ? LoadResult::Loaded : LoadResult::Refused; };
+    steps.read = [&] { return step(ArchiveMembersTake(run)); };
+    steps.fill = [&] { return step(ArchiveTablesFill(run)); };
+    steps.afterBuild = [&] { return step(ArchiveViewRestore(run)); };
+    steps.finish = [&] { ArchiveShownFinish(run); };
+    steps.failed = [this] { mComments.clear(); };
+    return RunLoad(steps) == LoadResult::Loaded;
+}
+
+bool frmScrollTime::ArchiveMembersTake(ArchiveLoadRun& run)
+{
+    const QString& path = run.path;
     platform::zip::ExtractStatus refusal = platform::zip::ExtractStatus::NotZip;
     const auto fail = [&] {
         if (refusal == platform::zip::ExtractStatus::Damaged)
-            ShowMessage(2, UnreadableMessage({{path, unreadable::kDamaged}}), QString());
+            LoadRefused(UnreadableMessage({{path, unreadable::kDamaged}}), 2);
         else
-            ShowMessage(2, GetLangText(refusal == platform::zip::ExtractStatus::TooLarge ? 594 : 553), QString());
-        mComments.clear();
-        LoadEndEmpty();
+            LoadRefused(GetLangText(refusal == platform::zip::ExtractStatus::TooLarge ? 594 : 553), 2);
         return false;
     };
-    if (!folder.isValid())
+    if (!run.folder.isValid())
         return fail();
-    const ArchiveExtractFolder extractHere(folder.path() + u'/');
     // The members are taken out into the folder while the data table is read beside them, in
     // place from the archive as it is unpacked (it must hold exactly its stated bytes, checked by
     // its CRC). A failure of either leaves the window empty.
     platform::zip::ExtractResult taken;
-    bool tableRead = false;
     clsStorage& data = spreadReadData();
     platform::parallelFor(2, [&](int part) {
         if (part == 0) {
-            taken = platform::zip::extractLimitedMembers(path, archiveMemberLimits(), folder.path(), kArchiveExtractCap);
+            taken = platform::zip::extractLimitedMembers(path, archiveMemberLimits(), run.folder.path(), kArchiveExtractCap);
             return;
         }
         platform::zip::MemberReader table(path, kArchiveDataTable);
-        tableRead = table.open(QIODevice::ReadOnly) && data.LoadFrom(table) && table.complete();
+        run.tableRead = table.open(QIODevice::ReadOnly) && data.LoadFrom(table) && table.complete();
     });
     refusal = taken.status;
     if (taken.status != platform::zip::ExtractStatus::Ok || !ArchiveFilesExist() || !archiveOlderGenerationConvert())
         return fail();
-    refusal = platform::zip::ExtractStatus::NotZip;
+    return true;
+}
+
+bool frmScrollTime::ArchiveTablesFill(ArchiveLoadRun& run)
+{
+    const int16_t w = mWindowNo;
+    const auto fail = [this] {
+        LoadRefused(GetLangText(553), 2);
+        return false;
+    };
+    bool& partial = run.partial;
 
     // The data and the records: without them there is nothing to show.
     GraphInit(*this);
-    if (!tableRead || !LoadTrndParaSet(w) || !LoadFileHeader(w) || !AlmStyleLoad())
+    if (!run.tableRead || !LoadTrndParaSet(w) || !LoadFileHeader(w) || !AlmStyleLoad())
         return fail();
     // Members in our own formats of what controls once kept: one that cannot be read leaves
     // its defaults, and the user is told once the window shows.
-    bool partial = !LoadPenData(w);
+    partial = !LoadPenData(w);
     mComments.clear();
     if (QFileInfo::exists(gPath[2] + kArchiveComments)) {
         TextTable comments;
@@ -361,7 +416,7 @@ bool frmScrollTime::ArchiveLoad(const QString& path)
     mHasBatchInfo = mBatchInfo.HasBatchInfo();
 
     // The graph is built from the data as after any load, then takes the saved chart states.
-    const PenData pen = Slot(w).gPenData;
+    run.pen = Slot(w).gPenData;
     // The Y axes in exponent form when a channel of the archive's data is in one (the saved chart
     // states say so again when they are read).
     mExponentUsed = false;
@@ -369,12 +424,20 @@ bool frmScrollTime::ArchiveLoad(const QString& path)
         const int16_t kind = Slot(w).gFileHeader[c].FormatKind;
         mExponentUsed = mExponentUsed || (kind >= 1 && kind <= 4);
     }
-    if (GraphAfterLoad(false) != LoadResult::Loaded) {
-        mComments.clear();
+    return true;
+}
+
+bool frmScrollTime::ArchiveViewRestore(ArchiveLoadRun& run)
+{
+    const int16_t w = mWindowNo;
+    const auto fail = [this] {
+        LoadRefused(GetLangText(553), 2);
         return false;
-    }
+    };
+    bool& partial = run.partial;
+
     // The build derives some tables from the data; the records say what the window held.
-    Slot(w).gPenData = pen;
+    Slot(w).gPenData = run.pen;
     if (!LoadTrndParaSet(w) || !LoadFileHeader(w) || !AlmStyleLoad())
         return fail();
     Chart* trend = ui.Chart2D1[0];
@@ -386,8 +449,8 @@ bool frmScrollTime::ArchiveLoad(const QString& path)
     }
     // A chart saved in the circular form holds the one page it showed: the load goes on with the
     // continuous data and takes the circular form again once the window shows.
-    const bool circular = trendview::IsCircular(*trend);
-    if (circular) {
+    run.circular = trendview::IsCircular(*trend);
+    if (run.circular) {
         formChange_Click(0);
         ShowProgress(true, w, false, 0);
     }
@@ -398,24 +461,18 @@ bool frmScrollTime::ArchiveLoad(const QString& path)
     }
     if (!ViewStateLoad())
         return fail();
-    const int32_t circlePage = mCirclePage;
+    run.circlePage = mCirclePage;
     Slot(w).gAlarmSymbolOn = trend->chartGroup().hasPointStyles();
     TrndBakRestore();
 
     // The scale mode redraws the series; the Y range stays as the chart state gave it.
     platform::chart::Axis y = trend->axis(AxisId::Y);
-    const double yMax = y.max();
-    const double yMin = y.min();
-    const bool yMaxAuto = y.isMaxAutomatic();
-    const bool yMinAuto = y.isMinAutomatic();
-    const auto yRangeBack = [&] {
-        y.setMax(yMax);
-        y.setMin(yMin);
-        y.setMaxAutomatic(yMaxAuto);
-        y.setMinAutomatic(yMinAuto);
-    };
+    run.yMax = y.max();
+    run.yMin = y.min();
+    run.yMaxAuto = y.isMaxAutomatic();
+    run.yMinAuto = y.isMinAutomatic();
     RefreshScaleMode();
-    yRangeBack();
+    archiveYRangeBack(*trend, run);
     // The refresh cleared the marker lines and the bar graph of their values: placed again.
     for (int16_t kind = 1; kind <= 2; ++kind) {
         if (Slot(w).gMarkerIndex[size_t(kind - 1)] >= 1)
@@ -426,11 +483,17 @@ bool frmScrollTime::ArchiveLoad(const QString& path)
     if (ui.Toolbar1 && ui.Toolbar1->actions().size() >= 13)
         ui.Toolbar1->actions()[12]->setVisible(mHasBatchInfo);
     // The placing flags are the view state's, not those of a fresh load.
-    const bool placingA = mMouse.mMarkerAMode;
-    const bool placingB = mMouse.mMarkerBMode;
-    LoadEndShown();
-    mMouse.mMarkerAMode = placingA;
-    mMouse.mMarkerBMode = placingB;
+    run.placingA = mMouse.mMarkerAMode;
+    run.placingB = mMouse.mMarkerBMode;
+    return true;
+}
+
+void frmScrollTime::ArchiveShownFinish(ArchiveLoadRun& run)
+{
+    const int16_t w = mWindowNo;
+    bool& partial = run.partial;
+    mMouse.mMarkerAMode = run.placingA;
+    mMouse.mMarkerBMode = run.placingB;
     Slot(w).gScrollMax = int16_t(std::min<int32_t>(Slot(w).gDataCount, 32767));
     // The new zoom level shows the requested range, or without one (no request, or the page
     // number the circular form takes) the range the archive showed: an empty request would
@@ -440,17 +503,16 @@ bool frmScrollTime::ArchiveLoad(const QString& path)
         Slot(w).gJumpRange = {mZoom.mRangeStart, mZoom.mRangeEnd};
     ZoomHistoryPush();
     Slot(w).gJumpRange = request;
-    if (circular) {
-        partial = !ArchiveCircleRestore(circlePage) || partial;
+    if (run.circular) {
+        partial = !ArchiveCircleRestore(run.circlePage) || partial;
         // The Y range of the pages as saved, not that of the whole data, with the marker lines
         // over it.
-        yRangeBack();
+        archiveYRangeBack(*ui.Chart2D1[0], run);
         MarkerLineFit(*this);
     }
     TitleRolaction();
     if (partial)
         ShowMessage(2, GetLangText(590), QString());
-    return true;
 }
 
 void frmScrollTime::TrndBakRestore()

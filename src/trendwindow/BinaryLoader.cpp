@@ -23,6 +23,7 @@
 #include "foundation/clsINI.h"
 #include "foundation/clsLibrary.h"
 #include "trendwindow/ChannelTableFill.h"
+#include "trendwindow/LoadSequence.h"
 #include "trendwindow/TimeConversions.h"
 #include "trendwindow/WindowProgress.h"
 #include "trendwindow/frmScrollTime.h"
@@ -112,15 +113,6 @@ void frmScrollTime::UiLockSet(bool enabled)
     mUiEnabled = enabled;
 }
 
-bool frmScrollTime::LoadCancelCheck()
-{
-    if (!LoadCancelConfirmed(mWindowNo))
-        return false;
-    Slot(mWindowNo).gMsgFiles = MsgFileSet{};
-    LoadEndEmpty();
-    return true;
-}
-
 void frmScrollTime::LoadEndEmpty()
 {
     mFiles.mFileCount = 0;
@@ -181,10 +173,8 @@ LoadResult frmScrollTime::GraphAfterLoad(bool scalesFromData)
     UnloadWindowForms(mWindowNo, true);
     ExponentAxisStyleSet(mExponentUsed);
     if (!BuildTrendGraph()) {
-        ShowProgress(false, mWindowNo, false, 0);
         if (mLoadRefused)
-            ShowMessage(3, GetLangText(578), QString());
-        LoadEndEmpty();
+            LoadRefused(GetLangText(578));
         return LoadResult::Refused;
     }
     if (scalesFromData)
@@ -203,16 +193,9 @@ LoadResult frmScrollTime::GraphAfterLoad(bool scalesFromData)
     return LoadResult::Loaded;
 }
 
-void frmScrollTime::LoadRefused(const QString& message)
-{
-    ShowMessage(3, message, QString());
-    LoadEndEmpty();
-}
-
 LoadResult frmScrollTime::LoadFileData(TrendFileSet set)
 {
     mFiles = std::move(set);
-    const size_t w = size_t(mWindowNo - 1);
     Stopwatch watch;
     watch.Start();
     if (mFiles.mFileCount < 1 || mFiles.mFileNames.isEmpty())
@@ -223,18 +206,33 @@ LoadResult frmScrollTime::LoadFileData(TrendFileSet set)
     if (family == u"WZM")
         return LoadFileDataQVB(mFiles);
 
-    ShowHourGlass();
-    ShowProgress(true, mWindowNo, true, 1);
+    LoadSteps steps;
+    // The files are read straight into the window's tables.
+    steps.failedRead = LoadSteps::FailedRead::EmptiesWindow;
+    steps.read = [&] { return BinaryFilesRead(family); };
+    steps.finish = [&] {
+        const int32_t elapsed = watch.ElapsedMillSeconds();
+        const int32_t files = std::min<int32_t>(mFiles.mFileCount, int32_t(mFiles.mFileNames.size()));
+        if (QFile::exists(gPath[0] + QStringLiteral("Debug.log"))) {
+            clsINI ini;
+            ini.setIniPath(gPath[0]);
+            ini.setIniFileName(QStringLiteral("Debug.log"));
+            ini.putIniData(QStringLiteral("FileReadLog"), QStringLiteral("ReadTime"), vb::Format(double(elapsed), QStringLiteral("#,#")) + QStringLiteral("ms"));
+            ini.putIniData(QStringLiteral("FileReadLog"), QStringLiteral("FileCount"), files);
+            ini.putIniData(QStringLiteral("FileReadLog"), QStringLiteral("TotalPoints"), Slot(mWindowNo).gDataCount);
+        }
+    };
+    return RunLoad(steps);
+}
+
+LoadResult frmScrollTime::BinaryFilesRead(const QString& family)
+{
+    const size_t w = size_t(mWindowNo - 1);
     const QPointer<frmProgress> progress = gProgressWin[w];
-    mLoading = true;
-    mComboBusy = true;
-    UiLockSet(false);
 
     PenData& pen = Slot(mWindowNo).gPenData;
     pen = PenData{};
     pen.Files.assign(1, PenFile{{PenStroke{std::vector<PenPoint>(1)}}});
-    mDataFileProperty.reset();
-    BatchInfoClear();
     mModelCode.clear();
     bool exponentUsed = false;
     int16_t penKind = -1;
@@ -409,18 +407,5 @@ LoadResult frmScrollTime::LoadFileData(TrendFileSet set)
 
     if (LoadCancelCheck())
         return LoadResult::Cancelled;
-    if (const LoadResult built = GraphAfterLoad(true); built != LoadResult::Loaded)
-        return built;
-    LoadEndShown();
-
-    const int32_t elapsed = watch.ElapsedMillSeconds();
-    if (QFile::exists(gPath[0] + QStringLiteral("Debug.log"))) {
-        clsINI ini;
-        ini.setIniPath(gPath[0]);
-        ini.setIniFileName(QStringLiteral("Debug.log"));
-        ini.putIniData(QStringLiteral("FileReadLog"), QStringLiteral("ReadTime"), vb::Format(double(elapsed), QStringLiteral("#,#")) + QStringLiteral("ms"));
-        ini.putIniData(QStringLiteral("FileReadLog"), QStringLiteral("FileCount"), files);
-        ini.putIniData(QStringLiteral("FileReadLog"), QStringLiteral("TotalPoints"), Slot(mWindowNo).gDataCount);
-    }
     return LoadResult::Loaded;
 }

@@ -17,6 +17,7 @@
 #include "platform/locale/LocaleInfo.h"
 #include "platform/parallel/ParallelFor.h"
 #include "trendwindow/BinaryLoader.h"
+#include "trendwindow/LoadSequence.h"
 #include "trendwindow/TrendWindowControls.h"
 #include "trendwindow/WindowProgress.h"
 #include "trendwindow/frmScrollTime.h"
@@ -368,8 +369,6 @@ void fillTable(clsCSV& csv, const std::vector<qsizetype>& chunks, int16_t slot,
 // a Cancel confirmed; vb::Error for faults of the reader (refused by the caller).
 void readCsv(clsCSV& csv, const QString& path, int16_t slot, CsvWindowData& data)
 {
-    // A large file takes a moment to read and count: the progress window shows from the start.
-    ShowProgress(true, slot, true, 1);
     csv.SetFileName(path);
     csv.FileOpenCSV();
     data.title = gLib().getFileTitle(path);
@@ -455,40 +454,41 @@ void readCsv(clsCSV& csv, const QString& path, int16_t slot, CsvWindowData& data
 
 LoadResult frmScrollTime::LoadFileDataCsv(const QString& path)
 {
-    ShowHourGlass();
-    const bool comboBusy = mComboBusy;
-    mLoading = true;
-    mComboBusy = true;
-    UiLockSet(false);
-    // Ends a load that changed nothing.
-    const auto endUnchanged = [&] {
-        ShowProgress(false, mWindowNo, false, 0);
-        ReleaseHourGlass();
-        UiLockSet(true);
-        mComboBusy = comboBusy;
-        mLoading = false;
-    };
-
     CsvWindowData data;
+    LoadSteps steps;
+    // The file is read into `data`; the window changes only once all of it was read.
+    steps.failedRead = LoadSteps::FailedRead::LeavesWindow;
+    steps.scalesFromData = false;
+    steps.read = [&] { return CsvFileRead(path, data); };
+    steps.fill = [&] {
+        CsvWindowFill(path, data);
+        return LoadResult::Loaded;
+    };
+    return RunLoad(steps);
+}
+
+LoadResult frmScrollTime::CsvFileRead(const QString& path, CsvWindowData& data)
+{
     try {
         clsCSV csv;
         readCsv(csv, path, mWindowNo, data);
     } catch (const CsvStop& stop) {
-        endUnchanged();
         if (stop.kind != CsvStop::Refused)
             return LoadResult::Cancelled;
-        ShowMessage(3, GetLangText(stop.text), QString());
+        LoadRefused(GetLangText(stop.text));
         return LoadResult::Refused;
     } catch (const vb::Error&) {
-        endUnchanged();
-        ShowMessage(3, GetLangText(kTextNotCsvData), QString());
+        LoadRefused(GetLangText(kTextNotCsvData));
         return LoadResult::Refused;
     } catch (const std::bad_alloc&) {
-        endUnchanged();
-        ShowMessage(3, GetLangText(kTextNotCsvData), QString());
+        LoadRefused(GetLangText(kTextNotCsvData));
         return LoadResult::Refused;
     }
+    return LoadResult::Loaded;
+}
 
+void frmScrollTime::CsvWindowFill(const QString& path, CsvWindowData& data)
+{
     // Everything checked: the file replaces what the window held.
     const int32_t n = data.channels;
     ChannelTableReset(mWindowNo);
@@ -529,14 +529,6 @@ LoadResult frmScrollTime::LoadFileDataCsv(const QString& path)
     mFiles.mFileStart = {DateToSec2000(data.start)};
     mFiles.mFileStartMsec = {data.startMsec};
     mFiles.mFileType = DataFileType::CSV;
-    // A CSV file carries no batch texts or file properties: none of an earlier load stays.
-    mDataFileProperty.reset();
-    BatchInfoClear();
     mExponentUsed = false;
     mPenKind = -1;
-
-    if (const LoadResult built = GraphAfterLoad(false); built != LoadResult::Loaded)
-        return built;
-    LoadEndShown();
-    return LoadResult::Loaded;
 }

@@ -21,6 +21,7 @@
 #include "foundation/clsConst.h"
 #include "foundation/clsLibrary.h"
 #include "platform/chart/Chart.h"
+#include "trendwindow/LoadSequence.h"
 #include "trendwindow/TimeConversions.h"
 #include "trendwindow/TrendWindowControls.h"
 #include "trendwindow/WindowProgress.h"
@@ -85,28 +86,40 @@ void RecordLegendDefault(Chart* chart, int16_t slot)
 LoadResult frmScrollTime::LoadFileDataQVB(TrendFileSet set)
 {
     mFiles = std::move(set);
-    const size_t w = size_t(mWindowNo - 1);
     if (mFiles.mFileCount < 1 || mFiles.mFileNames.isEmpty())
         return LoadResult::NotMine;
     mFiles.mFileType = DataFileType::WZM;
     if (FileExtension(mFiles.mFileNames.first()) == u"QVB")
         return LoadResult::NotMine;
 
-    ShowHourGlass();
-    ShowProgress(true, mWindowNo, true, 1);
-    const QPointer<frmProgress> progress = gProgressWin[w];
     mZoom.mZoomIdle = false;
     const ChartBatch batch(ui.Chart2D1[0]);
-    mLoading = true;
-    mComboBusy = true;
-    UiLockSet(false);
+    bool channelsCapped = false;
+    LoadSteps steps;
+    // The files are read straight into the window's tables.
+    steps.failedRead = LoadSteps::FailedRead::EmptiesWindow;
+    steps.read = [&] { return RecordFilesRead(channelsCapped); };
+    steps.afterBuild = [&] {
+        RecordLegendDefault(ui.Chart2D1[0], mWindowNo);
+        mZoom.mZoomIdle = true;
+        return LoadResult::Loaded;
+    };
+    steps.finish = [&] {
+        if (channelsCapped)
+            ShowMessage(3, GetLangText(492), QString());
+    };
+    return RunLoad(steps);
+}
+
+LoadResult frmScrollTime::RecordFilesRead(bool& channelsCapped)
+{
+    const size_t w = size_t(mWindowNo - 1);
+    const QPointer<frmProgress> progress = gProgressWin[w];
 
     // Record files carry no comments, pen strokes, batch texts or file properties: none of an
     // earlier load stays.
     Slot(mWindowNo).gPenData = PenData{};
     TrMdiForm::instance().MessageSet.clear();
-    mDataFileProperty.reset();
-    BatchInfoClear();
     mModelCode.clear();
     mExponentUsed = false;
     mPenKind = -1;
@@ -126,7 +139,6 @@ LoadResult frmScrollTime::LoadFileDataQVB(TrendFileSet set)
 
     clsStorage& table = spreadReadData();
     const int32_t files = std::min<int32_t>(mFiles.mFileCount, int32_t(mFiles.mFileNames.size()));
-    bool channelsCapped = false;
     // Files whose headers already give too many points per channel are refused unread.
     if (FileSetSizeFromHeaders(mFiles.mFileNames.mid(0, files)).rows >= MaximumWindowPoints())
         return refused(578);
@@ -216,12 +228,5 @@ LoadResult frmScrollTime::LoadFileDataQVB(TrendFileSet set)
 
     if (cancelled(true))
         return LoadResult::Cancelled;
-    if (const LoadResult built = GraphAfterLoad(true); built != LoadResult::Loaded)
-        return built;
-    RecordLegendDefault(ui.Chart2D1[0], mWindowNo);
-    mZoom.mZoomIdle = true;
-    LoadEndShown();
-    if (channelsCapped)
-        ShowMessage(3, GetLangText(492), QString());
     return LoadResult::Loaded;
 }

@@ -42,6 +42,9 @@ class QToolBar;
 class clsStorage;
 class ChartMouse;
 class ChartTools;
+struct ArchiveLoadRun;
+struct CsvWindowData;
+struct LoadSteps;
 namespace platform::chart {
 class Chart;
 }
@@ -203,19 +206,19 @@ public:
 
     // Loads a file set of binary recorder files (it becomes the window's) (QV, DN, ZP and YQ layouts; the ZP
     // message files of the slot become comments) into the data table and the window's tables,
-    // then has the graph built. NotMine for archives; WZM files go to LoadFileDataQVB. A load
-    // that is refused or cancelled leaves the window empty and unlocked.
+    // then has the graph built (RunLoad). NotMine for archives; WZM files go to LoadFileDataQVB. A
+    // load that is refused or cancelled leaves the window empty and unlocked.
     LoadResult LoadFileData(TrendFileSet set);
     // Loads a file set of WZM record files (it becomes the window's) (each at the time of its first record) into
-    // the data table and the window's tables, then has the graph built. NotMine for an archive.
-    // A load that is refused or cancelled leaves the window empty and unlocked.
+    // the data table and the window's tables, then has the graph built (RunLoad). NotMine for an
+    // archive. A load that is refused or cancelled leaves the window empty and unlocked.
     LoadResult LoadFileDataQVB(TrendFileSet set);
-    // Loads one CSV data file into the window and has the graph built. A file that is refused
-    // (message), a question declined or a Cancel confirmed before the end leave the window as it
-    // was.
+    // Loads one CSV data file into the window and has the graph built (RunLoad). A file that is
+    // refused (message), a question declined or a Cancel confirmed before the end leave the window
+    // as it was.
     LoadResult LoadFileDataCsv(const QString& path);
-    // Lets the event loop run once; when Cancel was pressed in the progress window and the user
-    // confirms, ends the load with the window empty and returns true.
+    // Lets the event loop run once; true when Cancel was pressed in the progress window and the
+    // user confirmed it: the step then returns Cancelled and the load ends with the window empty.
     bool LoadCancelCheck();
     // Enables or disables the toolbars, the channel selector and the menus.
     void UiLockSet(bool enabled);
@@ -271,8 +274,8 @@ public:
     // The end of every load: the Y-axis label style (ExponentAxisStyleSet of the load's exponent
     // mark), the graph build, scales from the data when asked, the channel line styles, the
     // comment labels, the stored display style, the scale mode and the bar graph. Refused when the
-    // build refused the load (its message shown, the window emptied); Cancelled when Cancel was
-    // confirmed while the lines were styled (the window emptied).
+    // build refused the load (its message noted); Cancelled when Cancel was confirmed while the
+    // lines were styled. RunLoad ends either with the window empty.
     LoadResult GraphAfterLoad(bool scalesFromData);
     // The Y axis of the trend chart and the bar graph numbered in exponent form (a channel of the
     // load is in an exponent form) or plainly.
@@ -280,7 +283,7 @@ public:
     // Channel series 1..gChCount of the trend chart: solid lines of width 2 in the channel's colour
     // of gFileHeader, no symbols; an even channel of the same colour as the one before it drawn
     // long-short-long. Looks at Cancel (LoadCancelCheck) as it goes: false when a Cancel was
-    // confirmed (the window is then empty).
+    // confirmed (the load then ends with the window empty).
     bool ChannelSeriesStyleSet();
     // The comments of the comment table as labels on the trend chart (PositionLabelAdd), each at
     // the data index of its time and milliseconds and at its display position x 100 / 14 percent
@@ -562,7 +565,28 @@ private:
     void BatchInfoClear();
     // A load that built its graph: progress closed, controls shown, window unlocked and laid out.
     void LoadEndShown();
-    void LoadRefused(const QString& message);
+    // The load sequence of every loader (LoadSequence.h): begin, the steps, the graph build, the
+    // end shown or failed.
+    LoadResult RunLoad(const LoadSteps& steps);
+    // A failed load: progress closed, its noted message shown, the window left as it was (the
+    // channel selector's switch back to `comboBusy`) or emptied.
+    LoadResult LoadFailedEnd(LoadResult result, bool leavesWindow, bool comboBusy, const LoadSteps& steps);
+    // Notes the message a failing step ends its load with (message kind 3, or the kind given);
+    // the step then returns Refused and RunLoad shows it.
+    void LoadRefused(const QString& message, int16_t kind = 3);
+    // The file properties and batch information of the data before are forgotten.
+    void LoadedDataForget();
+    // The loaders' steps: the binary files and the record files read into the window's tables;
+    // the CSV file read into a value, then into the window; the archive's members taken out,
+    // the window's tables filled from them, and after the build its saved view restored.
+    LoadResult BinaryFilesRead(const QString& family);
+    LoadResult RecordFilesRead(bool& channelsCapped);
+    LoadResult CsvFileRead(const QString& path, CsvWindowData& data);
+    void CsvWindowFill(const QString& path, CsvWindowData& data);
+    bool ArchiveMembersTake(ArchiveLoadRun& run);
+    bool ArchiveTablesFill(ArchiveLoadRun& run);
+    bool ArchiveViewRestore(ArchiveLoadRun& run);
+    void ArchiveShownFinish(ArchiveLoadRun& run);
     void updateCaption();
     // The caption follows the loads: a load that is shown takes its file's title (gWindowTitle);
     // a refused one puts back the caption and title of what the window showed before.
@@ -621,6 +645,11 @@ private:
     bool mExponentUsed = false;    // a channel of the last load is in exponent form
     int16_t mPenKind = -1;         // pen kind of the first pen record (-1 none)
     bool mLoadRefused = false;     // the last graph build refused the load at the point limit
+    // The message a failing step of the running load noted (kind 0: none).
+    struct LoadFailure {
+        int16_t kind = 0;
+        QString text;
+    } mLoadFailure;
     bool mBarLabelReady = false;   // the bar graph's "OnBar" label exists
     // Set while the graph is rebuilt: SetZoom leaves the chart's batch switch to the builder.
     bool mGraphBuilding = false;

@@ -1,0 +1,75 @@
+#include "trendwindow/LoadSequence.h"
+#include "datafiles/TrendSlot.h"
+
+#include "foundation/Message.h"
+#include "trendwindow/WindowProgress.h"
+#include "trendwindow/frmScrollTime.h"
+
+LoadResult frmScrollTime::RunLoad(const LoadSteps& steps)
+{
+    const bool leavesWindow = steps.failedRead == LoadSteps::FailedRead::LeavesWindow;
+    // A load that leaves the window as it was gives the channel selector back as it found it.
+    const bool comboBusy = mComboBusy;
+    mLoadFailure = {};
+    ShowHourGlass();
+    mLoading = true;
+    mComboBusy = true;
+    UiLockSet(false);
+    // A large file takes a moment to read: the progress window shows from the start.
+    ShowProgress(true, mWindowNo, steps.cancellable, steps.cancellable ? 1 : 0);
+
+    if (!leavesWindow)
+        LoadedDataForget();
+    LoadResult result = steps.read();
+    if (result != LoadResult::Loaded)
+        return LoadFailedEnd(result, leavesWindow, comboBusy, steps);
+    if (leavesWindow)
+        LoadedDataForget();
+    if (steps.fill && (result = steps.fill()) != LoadResult::Loaded)
+        return LoadFailedEnd(result, false, comboBusy, steps);
+    if ((result = GraphAfterLoad(steps.scalesFromData)) != LoadResult::Loaded)
+        return LoadFailedEnd(result, false, comboBusy, steps);
+    if (steps.afterBuild && (result = steps.afterBuild()) != LoadResult::Loaded)
+        return LoadFailedEnd(result, false, comboBusy, steps);
+    LoadEndShown();
+    if (steps.finish)
+        steps.finish();
+    return LoadResult::Loaded;
+}
+
+LoadResult frmScrollTime::LoadFailedEnd(LoadResult result, bool leavesWindow, bool comboBusy, const LoadSteps& steps)
+{
+    ShowProgress(false, mWindowNo, false, 0);
+    if (mLoadFailure.kind != 0)
+        ShowMessage(mLoadFailure.kind, mLoadFailure.text, QString());
+    mLoadFailure = {};
+    if (steps.failed)
+        steps.failed();
+    if (leavesWindow) {
+        ReleaseHourGlass();
+        UiLockSet(true);
+        mComboBusy = comboBusy;
+        mLoading = false;
+        return result;
+    }
+    if (result == LoadResult::Cancelled)
+        Slot(mWindowNo).gMsgFiles = MsgFileSet{};
+    LoadEndEmpty();
+    return result;
+}
+
+void frmScrollTime::LoadRefused(const QString& message, int16_t kind)
+{
+    mLoadFailure = {kind, message};
+}
+
+bool frmScrollTime::LoadCancelCheck()
+{
+    return LoadCancelConfirmed(mWindowNo);
+}
+
+void frmScrollTime::LoadedDataForget()
+{
+    mDataFileProperty.reset();
+    BatchInfoClear();
+}
