@@ -115,13 +115,11 @@ void readYqScales(const HeaderFields& file, const ChannelTarget& target, int32_t
     }
 }
 
-// A ZP span text ("." as the decimal point) as a number; nothing for a blank field; vb::Error
-// (the file is damaged) for any other text that is no number.
+// A ZP span text ("." as the decimal point) as a number; nothing for a blank field or a text that
+// is no number, which leave the channel's scale as it was.
 std::optional<double> spanNumber(const QString& text)
 {
-    if (text.trimmed().isEmpty())
-        return std::nullopt;
-    return FileScaleEnd(PointToDecimalSeparator(text));
+    return ScaleTextNumber(PointToDecimalSeparator(text));
 }
 
 void readZpScales(const HeaderFields& file, const ChannelTarget& target, int32_t count, int32_t dataKind,

@@ -11,8 +11,9 @@
 //  - The data-file readers take FileScaleEnd: a scale text a file gives that is no number means
 //    the file is damaged. It raises vb::Error 13, which the loaders turn into the damaged-file
 //    message naming the file; the load ends and the window stays as it was (or empty). The
-//    callers: ScaleInfo (the QV header scales; the ZP span texts, where a blank field gives no
-//    scale) and WzmRecordFile (the record files' scales, a NaN or infinite value included).
+//    callers: ScaleInfo (the QV header scales) and WzmRecordFile (the record files' scales, a NaN
+//    or infinite value included). The ZP span texts are the exception: a span field that is
+//    blank or no number leaves the channel's scale as it was (ScaleTextNumber).
 //  - The display side takes ScaleTextNumber: it reads the settings the program itself wrote
 //    (ReadScaleEnds in trendwindow/ValueTexts and everything that reads scales through it: the
 //    multi-scale display, the percentages, the graph build). A text that is no number gives

@@ -12,7 +12,6 @@
 #include "trendwindow/frmScrollTime.h"
 #include "trendwindow/graph/DisplayStyle.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -84,14 +83,6 @@ QString FormatValueText(double value, int32_t kind)
     if (kind == 0 && std::isfinite(value) && std::fabs(value) >= 1)
         return vb::CStr(value);
     return FormatValueText(vb::CStr(value), kind);
-}
-
-QString ChannelNumberText(double value, int16_t c, int16_t n)
-{
-    const int32_t kind = Slot(n).gFileHeader[c].FormatKind;
-    if (kind >= 1 && kind <= 4)
-        return FormatValueText(value, kind);
-    return vb::Format(value, clsConst::FixedPattern(std::clamp<int>(settingOf(c, n).Decimals, 0, 4)));
 }
 
 std::optional<ScaleEnds> ReadScaleEnds(const datafiles::ChannelSettingEntry& setting)

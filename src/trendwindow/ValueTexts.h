@@ -43,10 +43,6 @@ QString ChartValueText(const clsStorage& table, int16_t n, int16_t c, double y, 
 // leading number of the text. A text that is no number comes back unchanged.
 QString FormatValueText(const QString& value, int32_t kind);
 QString FormatValueText(double value, int32_t kind);
-// A value computed from display channel c of window n (a mean, a deviation, a median) in the
-// channel's number format: the exponent form of its value format kind 1..4, else a fixed number
-// with the channel's decimals (0..4).
-QString ChannelNumberText(double value, int16_t c, int16_t n);
 
 // The scale ends of a channel setting as numbers: the display side's reading of the settings the
 // program wrote (datafiles/ScaleText.h, ScaleTextNumber): both texts must be finite numbers,

@@ -293,15 +293,10 @@ void frmMarkerView::FillStatistics(int firstColumn, int seriesOffset)
             if (isHole(v)) {
                 text = GetLangText(179);
             } else {
-                // The deviation is a spread, not a value of the scale: on per-channel scales it
-                // stays in percent of the scale, as the chart has it.
-                const bool percent = k == 3 && Slot(m_slot).gMultiScale != 0;
+                // The deviation is a spread, not a value of the scale: it stays as the chart has it.
                 if (k != 3)
                     v = PercentToValue(v, c, m_slot);
-                // Maximum and minimum are values of the data, the others computed: in the
-                // channel's number format, as the values at the markers.
-                text = k < 2 ? FormatValueText(v, Slot(m_slot).gFileHeader[c].FormatKind)
-                             : percent ? FormatValueText(v, 0) : ChannelNumberText(v, c, m_slot);
+                text = FormatValueText(v, k < 2 ? Slot(m_slot).gFileHeader[c].FormatKind : 0);
             }
             g.setText(firstColumn + k, c + 1, text);
         }

@@ -160,19 +160,20 @@ TEST_F(ScaleInfo, ZpSpanTexts)
     auto texts = typical::zp();
     texts.displays[2].low = "-1.50";
     texts.displays[3].low = "";
-    texts.displays[3].high = "      ";
+    texts.displays[3].high = "abc";
     ChannelTableReset(kSlot);
     readScales(texts.build(), 3, 4);
-    // Blank span fields give no scale.
+    // Span fields that are blank or no number give no scale.
     expectScales({{"0", "100", 1}, {"0", "100", 1}, {"-1.5", "5", 2}, {"-1.5", "5", 2},
                   {"1E+308", "-1E+308", 0}, {"1E+308", "-1E+308", 0}});
-    // A span that is no number: the file is damaged.
-    for (const char* junk : {"abc", "1.5x", "NaN", "1E+999"}) {
+    for (const char* junk : {"      ", "abc", "NaN", "1E+999"}) {
         SCOPED_TRACE(junk);
-        auto damaged = typical::zp();
-        damaged.displays[2].high = junk;
+        auto texts2 = typical::zp();
+        texts2.displays[3].low = junk;
+        texts2.displays[3].high = junk;
         ChannelTableReset(kSlot);
-        EXPECT_THROW(readScales(damaged.build(), 3, 0), vb::Error);
+        readScales(texts2.build(), 3, 0);
+        expectScales({{"0", "100", 1}, {"-5", "5", 2}, {"1E+308", "-1E+308", 0}});
     }
 
     // The texts carry "." as the decimal point whatever the user's locale.
