@@ -62,6 +62,8 @@ void readQvScales(const HeaderFields& file, const ChannelTarget& target, const Q
         const int32_t rawHigh = file.ReadInt16(r + 8);
         const int lowDecimals = file.ReadByte(r + 6);
         const int highDecimals = file.ReadByte(r + 10);
+        // The scale's decimals are those its values are shown with (0 to 4): more is a damaged file.
+        CheckIndex(highDecimals, 0, 4);
         if (dataKind == 4) {
             const int64_t last = int64_t(offset) + 2 * i;
             if (last > kChannelEntries)

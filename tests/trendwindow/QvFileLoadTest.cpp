@@ -193,6 +193,8 @@ TEST_F(QvFileLoad, EveryModelAndDataType)
 TEST_F(QvFileLoad, DamagedFilesLeaveAnEmptyWindowWithAMessage)
 {
     const QByteArray good = modelFile("VU3 ", 0, true).build();
+    fixtures::QvfFile manyDecimals = modelFile("VU3 ", 0, true);
+    manyDecimals.channels[0].highDecimals = 9;
     const qsizetype samplesEnd = 4096 + 4 * 2 * 4;
     auto patched = [&](int64_t pos, uint32_t value) {
         QByteArray bytes = good;
@@ -214,6 +216,7 @@ TEST_F(QvFileLoad, DamagedFilesLeaveAnEmptyWindowWithAMessage)
         {"sample count larger than the file", patched(20, 1000000), unreadable::kDamaged},
         {"channel count larger than a window has", patched(8, 100000), unreadable::kDamaged},
         {"data offset past the end", patched(4, 0x7FFFFFFF), unreadable::kDamaged},
+        {"scale shown with more decimals than a value has", manyDecimals.build(), unreadable::kDamaged},
         {"no channels", patched(8, 0), 0, GetLangText(587) + QStringLiteral("\nCHCount = 0")},
     };
     for (const Case& c : cases) {
