@@ -36,6 +36,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QScopedValueRollback>
 #include <QTemporaryDir>
 #include <QToolBar>
 
@@ -288,6 +289,7 @@ bool frmScrollTime::ArchiveSave(const QString& path)
 bool frmScrollTime::ArchiveLoad(const QString& path)
 {
     const int16_t w = mWindowNo;
+    const QScopedValueRollback<bool> archiveLoading(mArchiveLoading, true);
     if (!FileExistsEx(path)) {
         ShowMessage(2, GetLangText(106), QString());
         CaptionAtLoadEnd(false);
