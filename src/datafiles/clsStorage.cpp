@@ -662,6 +662,9 @@ bool clsStorage::LoadFrom(QIODevice& f)
             loadedCommon[size_t(c)]->rows = {{1, rows}};
         }
     }
+    // The numbers of the value columns as their cells read, handed over with the table as a
+    // loader's are: the graph takes them instead of reading the cells again.
+    datafiles::LoadedNumbers numbers = valueColumnNumbers(loaded.data(), rows, cols);
     m_maxRows = rows;
     m_maxCols = cols;
     ReleaseNumbers();
@@ -670,7 +673,29 @@ bool clsStorage::LoadFrom(QIODevice& f)
     m_cells = std::move(loaded);
     m_oddCells = std::move(loadedOdd);
     m_ownBlocks = std::move(loadedMarks);
+    AdoptLoadedNumbers(std::move(numbers));
     return true;
+}
+
+datafiles::LoadedNumbers clsStorage::valueColumnNumbers(const char* evenCells, int32_t rows, int32_t cols)
+{
+    constexpr int32_t kRun = 16384;
+    const int32_t channels = cols / 2;
+    datafiles::LoadedNumbers numbers(channels, rows, kRun, platform::userLocale().decimalSeparator);
+    const int32_t runs = int32_t((int64_t(rows) + kRun - 1) / kRun);
+    const size_t columnBytes = (size_t(rows) + 1) * kCellBytes;
+    platform::parallelFor(int(std::min<int64_t>(int64_t(channels) * runs, INT32_MAX)), [&](int piece) {
+        const int32_t col = 2 * (piece / runs + 1);
+        const int32_t first = (piece % runs) * kRun + 1;
+        const int32_t last = std::min(rows, first + kRun - 1);
+        datafiles::LoadedNumbers::Run run = numbers.run(col, first);
+        const char* cell = evenCells + size_t(col >> 1) * columnBytes + size_t(first) * kCellBytes;
+        for (int32_t row = first; row <= last; ++row, cell += kCellBytes) {
+            double v = 0.0;
+            run.add(CellNumber(cell, v) ? v : std::numeric_limits<double>::quiet_NaN());
+        }
+    });
+    return numbers;
 }
 
 bool clsStorage::TryLoadFile(const QString& path)

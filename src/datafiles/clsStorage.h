@@ -184,7 +184,8 @@ public:
     // Replaces the table by a file written by SaveToFile. Refused (false, table unchanged) when
     // the file is missing, too short for the counts it gives, or not a table this class writes:
     // negative counts, or a block of columns 0..C that is not one-dimensional from cell 0 with
-    // exactly rows + 1 cells. Bytes after the last of the C + 1 blocks are not read.
+    // exactly rows + 1 cells. Bytes after the last of the C + 1 blocks are not read. The numbers
+    // of its value columns come with it, as a loader hands them over (AdoptLoadedNumbers).
     bool LoadFromFile(const QString& path);
     // The same from an open device of the file's bytes (its size the file's).
     bool LoadFrom(QIODevice& device);
@@ -304,5 +305,8 @@ private:
     mutable QString m_numbersSeparator;                 // decimal separator they were read with
     mutable datafiles::LoadedNumbers m_loaded;          // see AdoptLoadedNumbers
     bool loadedCovers(int32_t col) const;
+    // The numbers of value columns 2, 4, .. cols of a table of rows + 1 rows whose even columns
+    // lie side by side from evenCells (column 2k at slot k), each what its cell reads as.
+    static datafiles::LoadedNumbers valueColumnNumbers(const char* evenCells, int32_t rows, int32_t cols);
     void releaseMadeNumbers() const;
 };

@@ -37,6 +37,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QScopedValueRollback>
 #include <QTemporaryDir>
 #include <QToolBar>
 
@@ -326,6 +327,7 @@ void archiveYRangeBack(Chart& trend, const ArchiveLoadRun& run)
 bool frmScrollTime::ArchiveLoad(const QString& path)
 {
     const int16_t w = mWindowNo;
+    const QScopedValueRollback<bool> archiveLoading(mArchiveLoading, true);
     if (!FileExistsEx(path)) {
         ShowMessage(2, GetLangText(106), QString());
         CaptionAtLoadEnd(false);

@@ -653,6 +653,9 @@ private:
     bool mBarLabelReady = false;   // the bar graph's "OnBar" label exists
     // Set while the graph is rebuilt: SetZoom leaves the chart's batch switch to the builder.
     bool mGraphBuilding = false;
+    // Set while an analysis archive is loaded: the window has no file set of its own until the
+    // archive becomes it, and its graph build keeps the series it made for the load's later steps.
+    bool mArchiveLoading = false;
     // Per "MarkerText" label, in label order: the vertical position 0..15 of its message (every
     // message row until the comment labels are placed, then the rows that got a label).
     std::vector<QString> mMessagePositions;

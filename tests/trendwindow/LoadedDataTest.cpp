@@ -10,8 +10,11 @@
 #include "trendwindow/graph/AlarmMatrix.h"
 
 #include <QCryptographicHash>
+#include <QFile>
+#include <zip.h>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -123,7 +126,8 @@ std::string seriesAgainstCells(frmScrollTime& window)
 TEST_F(LoadedData, EverySeriesHoldsWhatItsCellsReadAs)
 {
     // Each loader's numbers go to the chart without its cells being read again: they must be the
-    // cells' numbers in every form the files hold. Files large enough to be read on several threads.
+    // cells' numbers in every form the files hold, and so must those an archive of such a window
+    // gives back. Files large enough to be read on several threads.
     constexpr int kSamples = 60000;
     const auto code = [](int s, int c) { return int16_t((s * 37 + c * 1013) % 65536 - 32768); };
     struct Case {
@@ -196,6 +200,36 @@ TEST_F(LoadedData, EverySeriesHoldsWhatItsCellsReadAs)
         });
         cases.push_back({"WZM: codes and values beyond them", "R1.WZM", f.build()});
     }
+    // The analysis archive of a window that loaded the same file, loaded into another window by
+    // its own command: the table read from the archive gives the numbers its cells read as. Once
+    // as saved, once with its trend chart's state unreadable (the series are then all the table's).
+    const auto archiveAgainstCells = [&](const std::function<LoadResult(frmScrollTime&)>& load) {
+        const QString archive = folder.path(QStringLiteral("same.qvb"));
+        {
+            frmScrollTime source(3);
+            if (load(source) != LoadResult::Loaded || !source.ArchiveSave(archive))
+                return std::string("not saved");
+        }
+        for (const bool chartState : {true, false}) {
+            if (!chartState) {
+                static const char kDamaged[] = "damaged";
+                zip_t* z = zip_open(QFile::encodeName(archive).constData(), 0, nullptr);
+                const zip_int64_t member = z ? zip_name_locate(z, "chart2d1_0.oc2", 0) : -1;
+                if (member < 0 || zip_file_replace(z, zip_uint64_t(member),
+                                                   zip_source_buffer(z, kDamaged, sizeof kDamaged - 1, 0), 0) != 0 ||
+                    zip_close(z) != 0)
+                    return std::string("chart state not replaced");
+            }
+            frmScrollTime other(2);
+            if (!other.ArchiveSaveLoad(1, archive))
+                return std::string("not loaded");
+            if (other.spreadReadData().MaxRows() != window.spreadReadData().MaxRows())
+                return std::string("rows differ");
+            if (const std::string wrong = seriesAgainstCells(other); !wrong.empty())
+                return (chartState ? "archive: " : "archive without its chart state: ") + wrong;
+        }
+        return std::string();
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         window.fileSet().mFileNames = QStringList{folder.write(c.name, c.bytes)};
@@ -203,6 +237,11 @@ TEST_F(LoadedData, EverySeriesHoldsWhatItsCellsReadAs)
         ASSERT_EQ(window.LoadFileData(window.fileSet()), LoadResult::Loaded);
         ASSERT_EQ(window.spreadReadData().MaxRows(), kSamples);
         EXPECT_EQ(seriesAgainstCells(window), "");
+        EXPECT_EQ(archiveAgainstCells([&](frmScrollTime& source) {
+                      source.fileSet() = window.fileSet();
+                      return source.LoadFileData(source.fileSet());
+                  }),
+                  "");
     }
 
     // CSV texts of every kind: exponents, blanks, "-", more decimals than a cell holds, signs,
@@ -222,6 +261,7 @@ TEST_F(LoadedData, EverySeriesHoldsWhatItsCellsReadAs)
         ASSERT_EQ(window.LoadFileDataCsv(path), LoadResult::Loaded);
         ASSERT_EQ(window.spreadReadData().MaxRows(), 40000);
         EXPECT_EQ(seriesAgainstCells(window), "");
+        EXPECT_EQ(archiveAgainstCells([&](frmScrollTime& source) { return source.LoadFileDataCsv(path); }), "");
     }
 }
 

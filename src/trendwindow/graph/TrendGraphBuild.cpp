@@ -194,8 +194,9 @@ bool frmScrollTime::BuildTrendGraph()
     ChannelComboFill(0);
     LegendTextSet();
     mComboBusy = false;
-    // A window whose file set went away meanwhile shows its empty look again.
-    if (mFiles.mFileCount == 0)
+    // A window whose file set went away meanwhile shows its empty look again (an archive's load
+    // has none yet: it emptied the window before it began).
+    if (mFiles.mFileCount == 0 && !mArchiveLoading)
         GraphInit(*this);
     AlmStyleDefaultSet();
 
