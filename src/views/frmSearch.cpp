@@ -533,6 +533,14 @@ void frmSearch::help_Click()
 void frmSearch::closeEvent(QCloseEvent* event)
 {
     m_cancel = true;
+    // A running search reads the window's data until it sees the cancel: the search goes out of
+    // sight now and closes once it has returned.
+    if (m_searching) {
+        m_closeAfterSearch = true;
+        hide();
+        event->ignore();
+        return;
+    }
     clsWindowAnimation().CloseAnimation(this);
     QMainWindow::closeEvent(event);
 }
@@ -768,6 +776,10 @@ void frmSearch::cmdSearch_Click()
         return;
     m_searching = false;
     cmdSearch->setEnabled(true);
+    if (m_closeAfterSearch) {
+        close();
+        return;
+    }
 
     if (status == SearchStatus::BadInput) {
         EndSearchWithoutHits(false);

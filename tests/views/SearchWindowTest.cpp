@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -39,6 +40,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace platform::chart;
 
@@ -105,6 +108,20 @@ protected:
         if (!search)
             throw std::runtime_error("no search window");
         return *search;
+    }
+    // Runs `act` once, from the search's progress step at 100 percent (the first channel searched
+    // to its end, the next one not begun).
+    void atFullProgress(std::function<void()> act)
+    {
+        auto* poll = new QTimer(search);
+        poll->setInterval(0);
+        QObject::connect(poll, &QTimer::timeout, [this, poll, act] {
+            if (search->Pbar1->value() == 100) {
+                poll->stop();
+                act();
+            }
+        });
+        poll->start();
     }
     void runSearch()
     {
@@ -506,8 +523,8 @@ TEST_F(SearchWindow, CancelStopsTheSearchAndListsWhatItFound)
     pickEntry(*s.SpreadConditions, 2, 1, 2); // all channels
     fixtures::ClickOnMark(*s.Option1[1]);
     QTest::keyClicks(s.Text1, QStringLiteral("0"));
-    // Cancel is pressed as soon as the progress frame is painted.
-    QTimer::singleShot(0, s.cmdCancel, [&] {
+    // Cancel is pressed once channel 1 has been searched.
+    atFullProgress([&] {
         EXPECT_TRUE(s.Frame6->isVisible());
         // The trend window takes no commands while its data is being searched.
         EXPECT_FALSE(window.widgets().Toolbar1->isEnabled());
@@ -524,6 +541,33 @@ TEST_F(SearchWindow, CancelStopsTheSearchAndListsWhatItFound)
     // The next search runs to its end.
     runSearch();
     EXPECT_EQ(s.results().hits.size(), 2000u);
+}
+
+TEST_F(SearchWindow, ClosingTheTrendWindowDuringASearchWaitsForTheSearch)
+{
+    loadCounts(5000);
+    frmSearch& s = open();
+    pickEntry(*s.SpreadConditions, 1, 1, search::ItemValue);
+    pickEntry(*s.SpreadConditions, 2, 1, 2); // all channels
+    fixtures::ClickOnMark(*s.Option1[1]);
+    QTest::keyClicks(s.Text1, QStringLiteral("0"));
+    // The trend window is closed while the search is between its channels: the search goes out
+    // of sight and stops, the window keeps its data until the search has returned.
+    bool closed = true;
+    atFullProgress([&] {
+        closed = window.close();
+        EXPECT_FALSE(s.isVisible());
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_TRUE(window.session().dataTableIfMade());
+    });
+    runSearch();
+    EXPECT_FALSE(closed);
+    // The search closes once it has returned, and the window after it.
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(search);
+    QApplication::processEvents();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(window.satellites().search);
 }
 
 TEST_F(SearchWindow, HelpTakesTheWindowFromTheTop)
