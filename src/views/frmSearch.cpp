@@ -169,6 +169,11 @@ frmSearch::frmSearch(TrendWindowApi& window)
         m_list->clear();
         PeriodFromChart();
     });
+    // The window emptied: the hits go with its data.
+    connect(&session, &TrendSession::cleared, this, [this] {
+        m_list->clear();
+        setHeightTwips(kCompactHeight);
+    });
     connect(&session, &TrendSession::closing, this, &QWidget::close);
 }
 

@@ -10,6 +10,7 @@
 #include "datafiles/WindowTables.h"
 #include "fixtures/ButtonClicks.h"
 #include "fixtures/CsvFiles.h"
+#include "fixtures/DropFiles.h"
 #include "fixtures/RecorderFiles.h"
 #include "fixtures/GridActions.h"
 #include "fixtures/Pictures.h"
@@ -210,6 +211,49 @@ TEST_F(SearchWindow, ALoadClearsTheHitsAndTheWindowsCloseClosesIt)
     window.close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(search);
+}
+
+// The window emptied by its Clear command, or by a damaged file dropped on it: the hits go, and
+// the marker view and the sample list, which show the data that went, close.
+TEST_F(SearchWindow, EmptyingTheWindowClearsTheHitsAndClosesTheDataViews)
+{
+    const QString damaged = folder.write(QStringLiteral("damaged.qvb"), QByteArray(300, 'x'));
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"Clear command",
+         [&] {
+             env.messages.press(0); // Yes
+             fixtures::ClickToolbarButton(window.widgets().Toolbar1, 1);
+         }},
+        {"damaged file dropped", [&] { EXPECT_TRUE(fixtures::DropFiles(window, {damaged})); }},
+    };
+    for (const auto& [name, empty] : cases) {
+        SCOPED_TRACE(name);
+        window.fileSet().mFileCount = 1;
+        window.fileSet().mFileType = DataFileType::CSV;
+        loadCounts();
+        frmSearch& s = open();
+        pickEntry(*s.SpreadConditions, 1, 1, search::ItemValue);
+        s.Text1->clear();
+        QTest::keyClicks(s.Text1, QStringLiteral("42"));
+        runSearch();
+        ASSERT_EQ(hitIndices().size(), 10u);
+        fixtures::ClickToolbarButton(window.widgets().Toolbar1, 6);
+        fixtures::ClickToolbarButton(window.widgets().Toolbar1, 5);
+        QApplication::processEvents();
+        ASSERT_TRUE(window.satellites().markerView);
+        ASSERT_TRUE(window.satellites().sampleList);
+
+        empty();
+        QApplication::processEvents();
+        ASSERT_EQ(window.fileSet().mFileCount, 0);
+        ASSERT_TRUE(search);
+        EXPECT_TRUE(hitIndices().empty());
+        EXPECT_FALSE(s.vaSpread1->isVisibleTo(&s));
+        EXPECT_EQ(centralHeight(), frmSearch::kCompactHeight / 15);
+        EXPECT_FALSE(window.satellites().markerView && window.satellites().markerView->isVisible());
+        EXPECT_FALSE(window.satellites().sampleList && window.satellites().sampleList->isVisible());
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(SearchWindow, EachItemShowsItsOwnControls)
