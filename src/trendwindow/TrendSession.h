@@ -78,10 +78,10 @@ public:
     const TrendFileSet& fileSet() const { return mFiles; }
     TrendFileSet& fileSet() { return mFiles; }
     // The data cut into 360-point pages while the window shows the circular form (empty
-    // otherwise), and the page shown (from 1; 0 outside the circular form).
+    // otherwise), and the window's record of the page shown (from 1; 0 outside the circular
+    // form).
     const CirclePageArray& circlePages() const { return mPages; }
     CirclePageArray& circlePages() { return mPages; }
-    int32_t page() const { return mPage; }
     int32_t& pageNumber() { return mPage; }
     // Data point of marker `kind` (1 A, 2 B; from 1, 0 when it is not placed).
     int32_t markerIndex(int16_t kind) const;
