@@ -10,6 +10,7 @@
 #include "app/DroppedFiles.h"
 #include "app/MainSUB.h"
 #include "workspace/OpenFileSet.h"
+#include "workspace/WindowSlots.h"
 #include "app/OpenWindows.h"
 #include "trendwindow/TrendWindowSlot.h"
 #include "datafiles/BackupRecords.h"
@@ -314,7 +315,10 @@ void frmMain::timWindowTick()
     timWindow.stop();
     if (mFrontSlot < 1 || mFrontSlot > 10)
         return;
-    frmScrollTime* w = TrendWindow(mFrontSlot);
+    // The window may have gone since the timer started: no other window takes its place.
+    frmScrollTime* w = gTrendWin[size_t(mFrontSlot - 1)];
+    if (!w)
+        return;
     setTopWindow(w);
     w->raise();
     w->activateWindow();

@@ -185,8 +185,12 @@ void frmYAxesStyle::InitChannelGrid()
 void frmYAxesStyle::KeepSettings()
 {
     Chart& c = chart();
-    // With the points of the marker lines (the series after the channels).
-    keepChart(c, m_target == 0 ? m_window.session().slot().gChCount + 1 : std::numeric_limits<int>::max());
+    // With the points of the marker lines (the two series after the channels).
+    const int n = m_window.session().slot().gChCount;
+    if (m_target == 0)
+        keepChart(c, n + 1, n + 2);
+    else
+        keepChart(c);
     const Axis y = c.axis(AxisId::Y);
     const Axis y2 = c.axis(AxisId::Y2);
     mReversed = y.isReversed();

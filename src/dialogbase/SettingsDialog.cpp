@@ -65,9 +65,9 @@ void SettingsDialog::onUnload()
     m_keep.closeWithoutOk();
 }
 
-void SettingsDialog::keepChart(platform::chart::Chart& chart, int pointsFrom)
+void SettingsDialog::keepChart(platform::chart::Chart& chart, int pointsFrom, int pointsTo)
 {
-    m_keptCharts.emplace_back(&chart, chart.keep(pointsFrom));
+    m_keptCharts.emplace_back(&chart, chart.keep(pointsFrom, pointsTo));
 }
 
 void SettingsDialog::putBackCharts()

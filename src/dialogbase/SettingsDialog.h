@@ -49,9 +49,10 @@ protected:
     virtual void afterPreview() {}
 
     // Keeps the whole state of a chart the dialog changes, as it is now (Chart::keep: the points
-    // only of the series from `pointsFrom` on); putBackCharts() puts every kept chart back
+    // only of the series pointsFrom..pointsTo); putBackCharts() puts every kept chart back
     // exactly, so a restore needs to name only what the dialog changes outside the charts.
-    void keepChart(platform::chart::Chart& chart, int pointsFrom = std::numeric_limits<int>::max());
+    void keepChart(platform::chart::Chart& chart, int pointsFrom = std::numeric_limits<int>::max(),
+                   int pointsTo = std::numeric_limits<int>::max());
     void putBackCharts();
 
     // Places OK, Cancel, Preview from `left` and Help at the right end, in one row at `top`.

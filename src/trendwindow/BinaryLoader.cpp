@@ -133,6 +133,7 @@ void frmScrollTime::LoadEndEmpty()
     mComboBusy = false;
     mLoading = false;
     CaptionAtLoadEnd(false);
+    mSession.notifyCleared();
 }
 
 void frmScrollTime::BatchInfoClear()

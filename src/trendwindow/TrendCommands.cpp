@@ -146,6 +146,7 @@ void frmScrollTime::WindowDataClear()
     BatchInfoClear();
     ui.PicBatch->clear();
     ui.PicBatch->hide();
+    mSession.notifyCleared();
 }
 
 void frmScrollTime::Toolbar2_ButtonClick(int button)

@@ -78,10 +78,10 @@ public:
     const TrendFileSet& fileSet() const { return mFiles; }
     TrendFileSet& fileSet() { return mFiles; }
     // The data cut into 360-point pages while the window shows the circular form (empty
-    // otherwise), and the page shown (from 1; 0 outside the circular form).
+    // otherwise), and the window's record of the page shown (from 1; 0 outside the circular
+    // form).
     const CirclePageArray& circlePages() const { return mPages; }
     CirclePageArray& circlePages() { return mPages; }
-    int32_t page() const { return mPage; }
     int32_t& pageNumber() { return mPage; }
     // Data point of marker `kind` (1 A, 2 B; from 1, 0 when it is not placed).
     int32_t markerIndex(int16_t kind) const;
@@ -113,6 +113,7 @@ public:
 
     // What the window tells its session after it has drawn a change (each sends its signal).
     void notifyLoaded() { emit loaded(); }
+    void notifyCleared() { emit cleared(); }
     void notifyChannelsChanged() { emit channelsChanged(); }
     void notifyMarkerMoved(int16_t kind, int32_t index) { emit markerMoved(kind, index); }
     void notifyRangeChanged(int32_t first, int32_t last) { emit rangeChanged(first, last); }
@@ -123,6 +124,9 @@ public:
 signals:
     // A load (files or an archive) was drawn; the data, tables and channels are new.
     void loaded();
+    // The window was emptied (the Clear command, or a load that failed after the old data went):
+    // it shows no data.
+    void cleared();
     // The channel settings were applied: series values, scales or the channel set changed.
     void channelsChanged();
     // Marker `kind` (1 A, 2 B) stands at data point `index` (0: removed), or its values read anew.

@@ -173,6 +173,14 @@ void frmScrollTime::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // A search that is running reads the window's data until it returns: it goes out of sight
+    // and the window closes once the search has closed.
+    if (mSatellites.search && !mSatellites.search->close()) {
+        connect(mSatellites.search, &QObject::destroyed, this, &QWidget::close,
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+        event->ignore();
+        return;
+    }
     if (m_loaded)
         formUnload();
     Slot(mWindowNo).gWinUsed = false;

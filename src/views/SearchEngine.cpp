@@ -216,7 +216,8 @@ SearchStatus SearchEngine::searchValues(int16_t item, ChannelSpan channels, Samp
     }
     const int32_t last = std::min(frame.last, Slot(m_slot).gDataCount);
     for (int16_t c = channels.first; c <= channels.last; ++c) {
-        report(0);
+        if (!report(0))
+            return SearchStatus::Cancelled;
         loadValues(c, frame.first, last);
         double target = typed;
         MatchTest channelTest = test;
@@ -259,7 +260,8 @@ SearchStatus SearchEngine::searchAlarms(ChannelSpan channels, SampleFrame frame,
     if (!m_alarms)
         return SearchStatus::Done;
     for (int16_t c = channels.first; c <= channels.last; ++c) {
-        report(0);
+        if (!report(0))
+            return SearchStatus::Cancelled;
         if (!m_alarms->ChannelMayHaveAlarms(c))
             continue;
         loadValues(c, frame.first, last);

@@ -155,6 +155,7 @@ frmCommentMove::frmCommentMove(TrendWindowApi& window)
         mnuView->menuAction()->setVisible(HasBarGraphComments());
     };
     connect(&session, &TrendSession::loaded, this, refill);
+    connect(&session, &TrendSession::cleared, this, refill);
     connect(&session, &TrendSession::pageChanged, this, refill);
     connect(&session, &TrendSession::closing, this, &QWidget::close);
 

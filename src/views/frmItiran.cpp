@@ -101,12 +101,16 @@ frmItiran::frmItiran(TrendWindowApi& window, QWidget* parent) : QMainWindow(pare
         move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
     }
     window.satellites().sampleList = this;
-    // The list describes the page it was opened on, and goes with its window.
+    // The list describes the page and the channel settings it was opened with, and goes with its
+    // window and its data.
     TrendSession& session = window.session();
-    connect(&session, &TrendSession::pageChanged, this, [this] {
+    const auto closeList = [this] {
         if (!m_closed)
             close();
-    });
+    };
+    connect(&session, &TrendSession::pageChanged, this, closeList);
+    connect(&session, &TrendSession::cleared, this, closeList);
+    connect(&session, &TrendSession::channelsChanged, this, closeList);
     connect(&session, &TrendSession::closing, this, &QWidget::close);
 }
 

@@ -89,6 +89,13 @@ frmMarkerView::frmMarkerView(TrendWindowApi& window)
         if (!m_unloaded)
             All_Cal_Set();
     });
+    // New channel settings: the rows, values and statistics follow them.
+    connect(&session, &TrendSession::channelsChanged, this, [this] {
+        if (!m_unloaded)
+            ChannelsRebuild();
+    });
+    // The values go with the window's data.
+    connect(&session, &TrendSession::cleared, this, &QWidget::close);
     connect(&session, &TrendSession::closing, this, &QWidget::close);
 
     ApplyFormFont(this);
@@ -363,6 +370,23 @@ void frmMarkerView::MarkerColumnSet(int16_t kind, int32_t index)
     sheet.setRedraw(true);
     if (slot.gCalcOn && slot.gMarkerIndex[0] > 0 && slot.gMarkerIndex[1] > 0)
         ToolbarSet(8);
+}
+
+void frmMarkerView::ChannelsRebuild()
+{
+    platform::Grid& g = *ui.vaSpread1;
+    // The statistics between the markers, when shown, are computed again on the new series.
+    const bool rangeShown = !g.text(kFirstRangeColumn, 2).isEmpty();
+    g.setRedraw(false);
+    g.clearText(GridRange::all());
+    for (int r = 1; r <= g.maxRows(); ++r)
+        g.setRowHidden(r, false);
+    BuildMarkerSheet();
+    All_Cal_Set();
+    FillMarkerValues();
+    ApplyChannelVisibility();
+    if (rangeShown)
+        RangeStatistics();
 }
 
 void frmMarkerView::ApplyChannelVisibility()

@@ -100,6 +100,7 @@ private:
     void ApplyMarkerViewLanguage();
     void BuildMarkerSheet();
     void FillIntervalStats();
+    void ChannelsRebuild();
     void FillMarkerValues();
     // Column `kind` (1 A, 2 B) and A - B for the marker at data point `index` (nothing for a
     // marker that is not placed); the statistics between the markers follow while the automatic

@@ -169,6 +169,11 @@ frmSearch::frmSearch(TrendWindowApi& window)
         m_list->clear();
         PeriodFromChart();
     });
+    // The window emptied: the hits go with its data.
+    connect(&session, &TrendSession::cleared, this, [this] {
+        m_list->clear();
+        setHeightTwips(kCompactHeight);
+    });
     connect(&session, &TrendSession::closing, this, &QWidget::close);
 }
 
@@ -533,6 +538,14 @@ void frmSearch::help_Click()
 void frmSearch::closeEvent(QCloseEvent* event)
 {
     m_cancel = true;
+    // A running search reads the window's data until it sees the cancel: the search goes out of
+    // sight now and closes once it has returned.
+    if (m_searching) {
+        m_closeAfterSearch = true;
+        hide();
+        event->ignore();
+        return;
+    }
     clsWindowAnimation().CloseAnimation(this);
     QMainWindow::closeEvent(event);
 }
@@ -768,6 +781,10 @@ void frmSearch::cmdSearch_Click()
         return;
     m_searching = false;
     cmdSearch->setEnabled(true);
+    if (m_closeAfterSearch) {
+        close();
+        return;
+    }
 
     if (status == SearchStatus::BadInput) {
         EndSearchWithoutHits(false);

@@ -123,6 +123,7 @@ private:
     QWidget* m_optionFrame = nullptr;
     bool m_searching = false;
     bool m_cancel = false;
+    bool m_closeAfterSearch = false; // closed while searching: closes when the search returns
     bool m_stopped = false; // the search ended with its own message
     qint64 m_lastProgress = 0;
 };

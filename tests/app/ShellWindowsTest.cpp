@@ -16,6 +16,7 @@
 #include "trendwindow/frmScrollTime.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QStatusBar>
@@ -237,4 +238,22 @@ TEST_F(ShellWindowsTest, MainWindowTextsAndHandOffPoll)
     EXPECT_FALSE(QFile::exists(DClickPath()));
     ASSERT_NE(gTrendWin[1], nullptr);
     EXPECT_EQ(gTrendWin[1]->fileSet().mFileNames, QStringList{q1});
+}
+
+// A window opened with a hand-off is brought to the front half a second later; gone by then, no
+// other window opens in its place.
+TEST_F(ShellWindowsTest, AWindowGoneBeforeItsBringToFrontOpensNoOther)
+{
+    frmMain main;
+    const QString q1 = qvf(QStringLiteral("1.qvf"), 100);
+    FileSet handed = setOf({q1});
+    handed.type = DataFileType::QVF;
+    handed.files[0].interval = 1000;
+    OpenInWindow(3, handed);
+    ASSERT_NE(gTrendWin[2], nullptr);
+    ASSERT_TRUE(main.timWindow.isActive());
+    delete gTrendWin[2].data();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !main.timWindow.isActive(); }, 5000));
+    QApplication::processEvents();
+    EXPECT_EQ(gTrendWin[2], nullptr);
 }

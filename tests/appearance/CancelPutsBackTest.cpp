@@ -189,3 +189,29 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<DialogCase>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+// The Y-axes dialog keeps the points of the marker lines only (the two series after the
+// channels): a series it does not change, such as the values between the markers, holds after
+// Cancel the points it has then, and none of them was copied at the open.
+TEST_F(Appearance, YAxesCancelPutsBackOnlyTheMarkerLines)
+{
+    const int n = Slot(kSlot).gChCount;
+    ChartGroup group = trend().chartGroup();
+    if (group.seriesCount() < n + 15)
+        group.setSeriesCount(n + 15);
+    group.series(n + 1).setValues(std::vector<double>{1, 1}, std::vector<double>{-5, 5});
+    const std::vector<double> xs{0, 1, 2}, ys{3, 4, 5};
+    viewCommand<appearance::frmYAxesStyle>(11, [&](appearance::frmYAxesStyle& d) {
+        ClickButton(d.previewButton());
+        // Meanwhile the values between the markers are made anew and a marker line changes: only
+        // the marker line comes back.
+        group.series(n + 1).setValues(xs, ys);
+        group.series(n + 15).setValues(xs, ys);
+        ClickButton(d.cancelButton());
+    });
+    ASSERT_EQ(group.series(n + 1).pointCount(), 2);
+    EXPECT_EQ(group.series(n + 1).y(2), 5);
+    EXPECT_EQ(group.series(n + 1).x(1), 1);
+    ASSERT_EQ(group.series(n + 15).pointCount(), 3);
+    EXPECT_EQ(group.series(n + 15).y(3), 5);
+}

@@ -8,10 +8,13 @@
 #include "channelsettings/ChannelScaleCheck.h"
 #include "trendwindow/graph/DisplayStyle.h"
 #include "platform/shell/Shell.h"
+#include "trendwindow/SatelliteWindows.h"
+#include "views/frmMarkerView.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QProgressBar>
 #include <QToolBar>
 
@@ -94,6 +97,55 @@ TEST_F(ChannelSettings, HideAndComputeChannelsFollowOnPreviewAndOk)
     EXPECT_EQ(window->alarms().At(4, 2, 2), 2);
     EXPECT_EQ(window->alarms().At(4, 5, 1), 3);
     EXPECT_EQ(window->alarms().At(5, 4, 2), 2);
+}
+
+// The views of the window follow an OK of new channel settings: the sample list, which shows the
+// columns of the settings it was opened with, closes; the marker view shows the rows and
+// statistics of the new channels, as a view opened afresh does.
+TEST_F(ChannelSettings, OkRefreshesTheMarkerViewAndClosesTheSampleList)
+{
+    const auto sheetOf = [](QWidget* view) {
+        const Grid& g = *qobject_cast<frmMarkerView*>(view)->widgets().vaSpread1;
+        QStringList out;
+        for (int r = 0; r <= g.maxRows(); ++r) {
+            QString line = g.isRowHidden(r) ? QStringLiteral("hidden") : QString();
+            for (int c = 0; c <= g.maxCols(); ++c)
+                line += u'|' + g.text(c, r);
+            out << line;
+        }
+        return out;
+    };
+    fixtures::ClickToolbarButton(window->widgets().Toolbar1, 6);
+    fixtures::ClickToolbarButton(window->widgets().Toolbar1, 5);
+    QApplication::processEvents();
+    QPointer<QWidget> view = window->satellites().markerView;
+    QPointer<QWidget> list = window->satellites().sampleList;
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(list && list->isVisible());
+    const QStringList before = sheetOf(view);
+
+    openDialog([&](frmRECSUB& d) {
+        Grid& g = d.grid();
+        clickCell(g, frmRECSUB::ColShown, 2);     // hide channel 2
+        pickEntry(g, frmRECSUB::ColSource, 4, 3); // row 4: 3 + 2.5
+        pickEntry(g, frmRECSUB::ColOperation, 4, 1);
+        typeInCell(g, frmRECSUB::ColConstant, 4, QStringLiteral("2.5"));
+        ClickButton(d.okButton());
+    });
+    QApplication::processEvents();
+    EXPECT_FALSE(list && list->isVisible());
+    ASSERT_TRUE(view && view->isVisible());
+    const QStringList after = sheetOf(view);
+    EXPECT_NE(after, before);
+
+    view->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    fixtures::ClickToolbarButton(window->widgets().Toolbar1, 6);
+    QApplication::processEvents();
+    ASSERT_TRUE(window->satellites().markerView);
+    EXPECT_EQ(after, sheetOf(window->satellites().markerView));
+    window->satellites().markerView->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(ChannelSettings, MultiScaleWithNewScaleEndsAndDecimals)

@@ -351,3 +351,35 @@ TEST(ChartState, KeptStatePutsEverythingBack)
     EXPECT_EQ(group.series(1).y(2), 7);
     EXPECT_EQ(group.series(2).pointCount(), 3);
 }
+
+// Kept for a range of series: only their points come back; the series before and after it
+// hold, when put back, the points they have then.
+TEST(ChartState, KeptRangePutsBackOnlyItsPoints)
+{
+    auto chart = richChart();
+    ChartGroup group = chart->chartGroup();
+    group.setSeriesCount(4);
+    group.series(4).setValues(std::vector<double>{1, 2, 3}, std::vector<double>{4, 5, 6});
+    const QByteArray before = saved(*chart);
+    const Chart::Kept kept = chart->keep(2, 3);
+
+    const std::vector<double> xs{0, 1}, ys{10, 20};
+    for (int s = 1; s <= 4; ++s)
+        group.series(s).setValues(xs, ys);
+    chart->axis(AxisId::Y).setMax(55);
+    chart->putBack(kept);
+    EXPECT_EQ(chart->axis(AxisId::Y).max(), 10);
+    for (int s : {1, 4}) {
+        SCOPED_TRACE(s);
+        EXPECT_EQ(group.series(s).pointCount(), 2);
+        EXPECT_EQ(group.series(s).y(2), 20);
+    }
+    EXPECT_EQ(group.series(2).pointCount(), 3);
+    EXPECT_EQ(group.series(2).y(1), 9);
+    EXPECT_EQ(group.series(3).pointCount(), 0);
+
+    // With the points of series 1 and 4 as they were, the chart is the one kept.
+    group.series(1).setValues(std::vector<double>{1, 5, kHole, 3, 8});
+    group.series(4).setValues(std::vector<double>{1, 2, 3}, std::vector<double>{4, 5, 6});
+    EXPECT_EQ(saved(*chart), before);
+}

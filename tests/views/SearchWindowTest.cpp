@@ -10,6 +10,7 @@
 #include "datafiles/WindowTables.h"
 #include "fixtures/ButtonClicks.h"
 #include "fixtures/CsvFiles.h"
+#include "fixtures/DropFiles.h"
 #include "fixtures/RecorderFiles.h"
 #include "fixtures/GridActions.h"
 #include "fixtures/Pictures.h"
@@ -32,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -39,6 +41,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace platform::chart;
 
@@ -105,6 +109,20 @@ protected:
         if (!search)
             throw std::runtime_error("no search window");
         return *search;
+    }
+    // Runs `act` once, from the search's progress step at 100 percent (the first channel searched
+    // to its end, the next one not begun).
+    void atFullProgress(std::function<void()> act)
+    {
+        auto* poll = new QTimer(search);
+        poll->setInterval(0);
+        QObject::connect(poll, &QTimer::timeout, [this, poll, act] {
+            if (search->Pbar1->value() == 100) {
+                poll->stop();
+                act();
+            }
+        });
+        poll->start();
     }
     void runSearch()
     {
@@ -193,6 +211,49 @@ TEST_F(SearchWindow, ALoadClearsTheHitsAndTheWindowsCloseClosesIt)
     window.close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(search);
+}
+
+// The window emptied by its Clear command, or by a damaged file dropped on it: the hits go, and
+// the marker view and the sample list, which show the data that went, close.
+TEST_F(SearchWindow, EmptyingTheWindowClearsTheHitsAndClosesTheDataViews)
+{
+    const QString damaged = folder.write(QStringLiteral("damaged.qvb"), QByteArray(300, 'x'));
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"Clear command",
+         [&] {
+             env.messages.press(0); // Yes
+             fixtures::ClickToolbarButton(window.widgets().Toolbar1, 1);
+         }},
+        {"damaged file dropped", [&] { EXPECT_TRUE(fixtures::DropFiles(window, {damaged})); }},
+    };
+    for (const auto& [name, empty] : cases) {
+        SCOPED_TRACE(name);
+        window.fileSet().mFileCount = 1;
+        window.fileSet().mFileType = DataFileType::CSV;
+        loadCounts();
+        frmSearch& s = open();
+        pickEntry(*s.SpreadConditions, 1, 1, search::ItemValue);
+        s.Text1->clear();
+        QTest::keyClicks(s.Text1, QStringLiteral("42"));
+        runSearch();
+        ASSERT_EQ(hitIndices().size(), 10u);
+        fixtures::ClickToolbarButton(window.widgets().Toolbar1, 6);
+        fixtures::ClickToolbarButton(window.widgets().Toolbar1, 5);
+        QApplication::processEvents();
+        ASSERT_TRUE(window.satellites().markerView);
+        ASSERT_TRUE(window.satellites().sampleList);
+
+        empty();
+        QApplication::processEvents();
+        ASSERT_EQ(window.fileSet().mFileCount, 0);
+        ASSERT_TRUE(search);
+        EXPECT_TRUE(hitIndices().empty());
+        EXPECT_FALSE(s.vaSpread1->isVisibleTo(&s));
+        EXPECT_EQ(centralHeight(), frmSearch::kCompactHeight / 15);
+        EXPECT_FALSE(window.satellites().markerView && window.satellites().markerView->isVisible());
+        EXPECT_FALSE(window.satellites().sampleList && window.satellites().sampleList->isVisible());
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(SearchWindow, EachItemShowsItsOwnControls)
@@ -506,8 +567,8 @@ TEST_F(SearchWindow, CancelStopsTheSearchAndListsWhatItFound)
     pickEntry(*s.SpreadConditions, 2, 1, 2); // all channels
     fixtures::ClickOnMark(*s.Option1[1]);
     QTest::keyClicks(s.Text1, QStringLiteral("0"));
-    // Cancel is pressed as soon as the progress frame is painted.
-    QTimer::singleShot(0, s.cmdCancel, [&] {
+    // Cancel is pressed once channel 1 has been searched.
+    atFullProgress([&] {
         EXPECT_TRUE(s.Frame6->isVisible());
         // The trend window takes no commands while its data is being searched.
         EXPECT_FALSE(window.widgets().Toolbar1->isEnabled());
@@ -524,6 +585,33 @@ TEST_F(SearchWindow, CancelStopsTheSearchAndListsWhatItFound)
     // The next search runs to its end.
     runSearch();
     EXPECT_EQ(s.results().hits.size(), 2000u);
+}
+
+TEST_F(SearchWindow, ClosingTheTrendWindowDuringASearchWaitsForTheSearch)
+{
+    loadCounts(5000);
+    frmSearch& s = open();
+    pickEntry(*s.SpreadConditions, 1, 1, search::ItemValue);
+    pickEntry(*s.SpreadConditions, 2, 1, 2); // all channels
+    fixtures::ClickOnMark(*s.Option1[1]);
+    QTest::keyClicks(s.Text1, QStringLiteral("0"));
+    // The trend window is closed while the search is between its channels: the search goes out
+    // of sight and stops, the window keeps its data until the search has returned.
+    bool closed = true;
+    atFullProgress([&] {
+        closed = window.close();
+        EXPECT_FALSE(s.isVisible());
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_TRUE(window.session().dataTableIfMade());
+    });
+    runSearch();
+    EXPECT_FALSE(closed);
+    // The search closes once it has returned, and the window after it.
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(search);
+    QApplication::processEvents();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(window.satellites().search);
 }
 
 TEST_F(SearchWindow, HelpTakesTheWindowFromTheTop)

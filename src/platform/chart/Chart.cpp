@@ -615,38 +615,46 @@ bool Chart::loadState(QIODevice& device)
     return true;
 }
 
-Chart::Kept Chart::keep(int pointsFrom) const
+Chart::Kept Chart::keep(int pointsFrom, int pointsTo) const
 {
     d->compactData();
     Kept kept;
     kept.pointsFrom = size_t(std::max(pointsFrom, 1) - 1);
-    QBuffer buffer(&kept.state);
-    buffer.open(QIODevice::WriteOnly);
-    writeChartState(d->model, buffer, kept.pointsFrom);
-    for (const LabelModel& l : d->model.labels)
-        kept.labelIds.push_back(l.id);
-    kept.nextLabelId = d->model.nextLabelId;
+    kept.pointsTo = size_t(std::max(pointsTo, 0));
+    // The points of the other series are set aside while the model is copied, and come back
+    // whatever happens.
+    auto& series = d->model.group.series;
+    std::vector<std::pair<size_t, SeriesData>> aside;
+    struct Restore {
+        std::vector<SeriesModel>& series;
+        std::vector<std::pair<size_t, SeriesData>>& aside;
+        ~Restore()
+        {
+            for (auto& [i, data] : aside)
+                series[i].data = std::move(data);
+        }
+    } restore{series, aside};
+    aside.reserve(series.size());
+    for (size_t i = 0; i < series.size(); ++i) {
+        if (!kept.holdsPoints(i))
+            aside.emplace_back(i, std::exchange(series[i].data, SeriesData{}));
+    }
+    kept.model = std::make_shared<const Model>(d->model);
     return kept;
 }
 
 void Chart::putBack(const Kept& kept)
 {
-    QBuffer buffer;
-    buffer.setData(kept.state);
-    buffer.open(QIODevice::ReadOnly);
-    std::optional<Model> model = readChartState(buffer);
-    if (!model)
-        return; // written by keep() above: cannot happen
+    if (!kept.model)
+        return;
+    Model model = *kept.model;
     auto& before = d->model.group.series;
-    auto& after = model->group.series;
-    for (size_t i = 0; i < std::min(kept.pointsFrom, after.size()); ++i) {
-        if (i < before.size())
+    auto& after = model.group.series;
+    for (size_t i = 0; i < std::min(before.size(), after.size()); ++i) {
+        if (!kept.holdsPoints(i))
             after[i].data = std::move(before[i].data);
     }
-    for (size_t i = 0; i < std::min(kept.labelIds.size(), model->labels.size()); ++i)
-        model->labels[i].id = kept.labelIds[i];
-    model->nextLabelId = kept.nextLabelId;
-    d->model = std::move(*model);
+    d->model = std::move(model);
     d->changed();
 }
 

@@ -86,6 +86,10 @@ class QPainter;
 
 namespace platform::chart {
 
+namespace detail {
+struct Model;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Values and codes
 
@@ -823,17 +827,18 @@ public:
     bool loadStateFile(const QString& path);
 
     // What a settings dialog keeps at open to put the chart back exactly as it was on Cancel:
-    // everything the saved state holds (so every field of the chart, a later one as well), with
-    // the points of the series from `pointsFrom` (1-based) on only; the series before it keep,
-    // when put back, the points they hold then (a series that no longer exists comes back
-    // without points). Keeping and putting back cannot fail.
+    // every field of the chart (a later one as well), with the points only of the series
+    // pointsFrom..pointsTo (1-based); the other series keep, when put back, the points they hold
+    // then (a series that no longer exists comes back without points). Only the points kept are
+    // copied. Both throw std::bad_alloc when memory runs out (the chart is then left as it was);
+    // nothing else makes them fail. A Kept made by no keep() puts back nothing.
     struct Kept {
-        QByteArray state;
-        std::vector<int> labelIds;
-        int nextLabelId = 1;
-        size_t pointsFrom = 0; // 0-based
+        std::shared_ptr<const detail::Model> model;
+        size_t pointsFrom = 0; // 0-based: the series pointsFrom..pointsTo - 1
+        size_t pointsTo = 0;
+        bool holdsPoints(size_t series) const { return series >= pointsFrom && series < pointsTo; }
     };
-    Kept keep(int pointsFrom = std::numeric_limits<int>::max()) const;
+    Kept keep(int pointsFrom = std::numeric_limits<int>::max(), int pointsTo = std::numeric_limits<int>::max()) const;
     void putBack(const Kept& kept);
 
     // A rubber band over the chart (pixels; outline and a light fill), drawn without drawing

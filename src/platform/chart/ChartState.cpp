@@ -313,10 +313,10 @@ void actionMapFields(IO& io, T& a)
 // ---------------------------------------------------------------------------------------------
 // Series data: the X rule or array, the Y values and the point styles
 
-void writeSeriesData(Writer& w, const SeriesModel& s, bool points)
+void writeSeriesData(Writer& w, const SeriesModel& s)
 {
     const SeriesData& d = s.data;
-    const int n = points ? d.count() : 0;
+    const int n = d.count();
     w.u32(quint32(n));
     w.bytes.reserve(w.bytes.size() + qsizetype(n) * (d.hasXRule() ? 8 : 16) + 64);
     if (d.hasXRule()) {
@@ -549,7 +549,7 @@ Model parse(Reader& file, const Model* held, std::vector<char>* kept)
 
 } // namespace
 
-bool writeChartState(const Model& model, QIODevice& device, size_t pointsFrom)
+bool writeChartState(const Model& model, QIODevice& device)
 {
     Writer head;
     head.bytes.append(kMagic, 8);
@@ -607,7 +607,7 @@ bool writeChartState(const Model& model, QIODevice& device, size_t pointsFrom)
         const SeriesModel& s = model.group.series[i];
         section(SeriesTag, [&](Writer& w) {
             seriesStyleFields(w, s);
-            writeSeriesData(w, s, i >= pointsFrom);
+            writeSeriesData(w, s);
             w.boolean(s.countsForAxes);
             w.str(s.symbolPicture);
         });

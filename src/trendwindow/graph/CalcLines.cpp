@@ -81,7 +81,7 @@ int32_t PagePoint(int32_t index)
 
 bool IsCircularForm(const frmScrollTime& window)
 {
-    return window.widgets().Chart2D1[0]->chartGroup().chartType() == ChartType::Circle;
+    return trendview::IsCircular(*window.widgets().Chart2D1[0]);
 }
 
 double StatisticValue(const Statistics& st, int kind)

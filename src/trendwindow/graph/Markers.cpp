@@ -19,6 +19,7 @@
 #include "trendwindow/graph/AlarmMatrix.h"
 #include "trendwindow/graph/MarkerCells.h"
 #include "trendwindow/graph/Overlays.h"
+#include "trendwindow/graph/ViewSupport.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -35,15 +36,10 @@ QString timeSeparator()
     return gConst ? gConst->TimeSeparator() : QStringLiteral(":");
 }
 
-bool circular(TrendWindowApi& window)
-{
-    return window.trendChart().chartGroup().chartType() == ChartType::Circle;
-}
-
 // The point of the trend chart's series that shows data point `index`.
 int32_t seriesPoint(TrendWindowApi& window, int32_t index)
 {
-    return circular(window) ? PagePoint(index) : index;
+    return trendview::IsCircular(window.trendChart()) ? PagePoint(index) : index;
 }
 
 // Stands a marker line at X over the Y range of the chart, shown.
@@ -134,7 +130,7 @@ void WriteMarkerValues(TrendWindowApi& window, platform::Grid& grid, int rowOffs
 
 int32_t MarkerDataIndex(TrendWindowApi& window, int32_t index)
 {
-    if (circular(window))
+    if (trendview::IsCircular(window.trendChart()))
         return index - 1;
     const ChartGroup group = window.trendChart().chartGroup();
     if (group.seriesCount() < 1 || index > group.series(1).pointCount())
