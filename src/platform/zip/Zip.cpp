@@ -536,6 +536,7 @@ ExtractResult extractLimitedMembers(const QString& archivePath, const QList<Memb
     };
     std::vector<Take> takes;
     int64_t stated = 0;
+    int64_t inPlace = 0; // stated bytes of the members read in place
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
         zip_stat_init(&st);
@@ -570,9 +571,12 @@ ExtractResult extractLimitedMembers(const QString& archivePath, const QList<Memb
                 return result;
             }
         }
-        if (limit->inPlace)
-            continue; // read in place by the caller, not counted among the members written
+        // A member read in place by the caller counts towards the cap but is not written here.
         stated += int64_t(st.size);
+        if (limit->inPlace) {
+            inPlace += int64_t(st.size);
+            continue;
+        }
         takes.push_back({zip_uint64_t(i), name});
     }
 
@@ -581,7 +585,7 @@ ExtractResult extractLimitedMembers(const QString& archivePath, const QList<Memb
     enum : int { kOk, kNotZip, kTooLarge };
     std::vector<int> outcome(takes.size(), kOk);
     std::vector<char> opened(takes.size(), 0);
-    std::atomic<int64_t> total{0};
+    std::atomic<int64_t> total{inPlace};
     platform::parallelFor(int(takes.size()), [&](int k) {
         const Take& t = takes[size_t(k)];
         ZipHandle mine = openArchive(archivePath, ZIP_RDONLY);
@@ -643,7 +647,10 @@ ExtractResult extractLimitedMembers(const QString& archivePath, const QList<Memb
     return result;
 }
 
-MemberReader::MemberReader(const QString& archivePath, const QString& name) : m_path(archivePath), m_name(name) {}
+MemberReader::MemberReader(const QString& archivePath, const QString& name, qint64 maxBytes)
+    : m_path(archivePath), m_name(name), m_maxBytes(maxBytes)
+{
+}
 
 MemberReader::~MemberReader()
 {
@@ -662,6 +669,10 @@ bool MemberReader::restart()
     if (index < 0 || zip_stat_index(m_archive, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
         st.size > zip_uint64_t(std::numeric_limits<qint64>::max()))
         return false;
+    if (st.size > zip_uint64_t(m_maxBytes)) {
+        m_tooLarge = true;
+        return false;
+    }
     m_size = qint64(st.size);
     m_file = zip_fopen_index(m_archive, zip_uint64_t(index), 0);
     return m_file != nullptr;
@@ -673,6 +684,8 @@ bool MemberReader::open(OpenMode mode)
         return false;
     ZipHandle h = openArchive(m_path, ZIP_RDONLY);
     m_archive = std::exchange(h.z, nullptr);
+    m_tooLarge = false;
+    m_rereads = 0;
     if (!m_archive || !restart()) {
         close();
         return false;
@@ -698,9 +711,12 @@ qint64 MemberReader::readData(char* data, qint64 length)
     if (m_failed || !m_file)
         return -1;
     // A seek back starts again; a seek forward passes over what lies between.
-    if (pos() < m_at && !restart()) {
-        m_failed = true;
-        return -1;
+    if (pos() < m_at) {
+        ++m_rereads;
+        if (!restart()) {
+            m_failed = true;
+            return -1;
+        }
     }
     char skip[16384];
     while (m_at < pos()) {
