@@ -98,7 +98,8 @@ struct Member {
     qint64 size = 0;
     qint64 mtime = 0;
     std::vector<std::unique_ptr<Run>> runs;
-    QByteArray deflated; // the runs joined, once all are made
+    QByteArray deflated; // the runs joined, once all are made; given back once in the archive
+    qint64 compressed = 0; // its size
     uLong crc = 0;
     qsizetype at = 0; // read position of the zip source
 };
@@ -149,13 +150,16 @@ zip_int64_t deflatedSource(void* state, void* data, zip_uint64_t length, zip_sou
         return n;
     }
     case ZIP_SOURCE_CLOSE:
+        // libzip has copied the member whole into the archive: its bytes are not needed again.
+        if (m.at == m.deflated.size())
+            QByteArray().swap(m.deflated);
         return 0;
     case ZIP_SOURCE_STAT: {
         auto* st = static_cast<zip_stat_t*>(data);
         zip_stat_init(st);
         st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC | ZIP_STAT_MTIME;
         st->size = zip_uint64_t(m.size);
-        st->comp_size = zip_uint64_t(m.deflated.size());
+        st->comp_size = zip_uint64_t(m.compressed);
         st->comp_method = ZIP_CM_DEFLATE;
         st->crc = zip_uint32_t(m.crc);
         st->mtime = time_t(m.mtime);
@@ -399,6 +403,7 @@ bool ArchiveWriter::finish(const std::function<void(double)>& progress, const st
             length += runLength;
             QByteArray().swap(run.deflated);
         }
+        m->compressed = m->deflated.size();
     }
 
     // The archive is made in memory and written as any file is replaced.
@@ -408,7 +413,6 @@ bool ArchiveWriter::finish(const std::function<void(double)>& progress, const st
     if (!buffer)
         return false;
     zip_source_keep(buffer);
-    QByteArray archive;
     bool ok = false;
     {
         ZipHandle h;
@@ -444,19 +448,28 @@ bool ArchiveWriter::finish(const std::function<void(double)>& progress, const st
         }
         ok = ok && h.close();
     }
+    for (Member* m : order)
+        QByteArray().swap(m->deflated);
+    // The archive goes from libzip's buffer to the file a run at a time.
     zip_stat_t st;
     zip_stat_init(&st);
     if (ok && zip_source_stat(buffer, &st) == 0 && (st.valid & ZIP_STAT_SIZE) && zip_source_open(buffer) == 0) {
-        archive.resize(qsizetype(st.size));
-        ok = zip_source_read(buffer, archive.data(), st.size) == zip_int64_t(st.size);
+        ok = writeFileAtomic(d->path, [&](QIODevice& file) {
+            QByteArray chunk(qsizetype(kRunBytes), Qt::Uninitialized);
+            zip_uint64_t left = st.size;
+            while (left > 0) {
+                const zip_int64_t n = zip_source_read(buffer, chunk.data(), std::min<zip_uint64_t>(left, kRunBytes));
+                if (n <= 0 || file.write(chunk.constData(), n) != n)
+                    return false;
+                left -= zip_uint64_t(n);
+            }
+            return true;
+        });
         zip_source_close(buffer);
     } else {
         ok = false;
     }
     zip_source_free(buffer);
-    for (Member* m : order)
-        QByteArray().swap(m->deflated);
-    ok = ok && writeFileAtomic(d->path, [&archive](QIODevice& file) { return file.write(archive) == archive.size(); });
     if (ok && progress)
         progress(1.0);
     return ok;
