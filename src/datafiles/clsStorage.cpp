@@ -234,6 +234,9 @@ void clsStorage::ReleaseAllColumnNumbers() const
 {
     for (platform::LargeVector<double>& numbers : m_numbers)
         platform::LargeVector<double>().swap(numbers);
+    // What a loader read for columns no reader took (hidden channels, channels without a series)
+    // goes too: their numbers are read from the cells from now on.
+    m_loaded.clear();
 }
 
 const platform::LargeVector<double>& clsStorage::ColumnNumbers(int32_t col) const

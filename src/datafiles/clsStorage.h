@@ -142,8 +142,10 @@ public:
     // Gives back the memory of the columns' numbers but keeps their names: numbers made again
     // from the unchanged cells are the same numbers under the same name.
     void ReleaseColumnNumbers(std::span<const int32_t> cols) const;
-    // The same for every column.
+    // The same for every column, and every column's loaded numbers are given back.
     void ReleaseAllColumnNumbers() const;
+    // Whether loaded numbers (AdoptLoadedNumbers) are still kept for any column.
+    bool KeepsLoadedNumbers() const { return !m_loaded.empty(); }
     // Names the numbers of a column: a value never given to other numbers of any table, 0 when
     // the column has had none made since its cells last changed. Equal names mean the column
     // was not changed between; the name outlives ReleaseColumnNumbers.
