@@ -180,6 +180,14 @@ void clsStorage::AdoptLoadedNumbers(datafiles::LoadedNumbers numbers)
     m_loaded = numbers.rows() == m_maxRows ? std::move(numbers) : datafiles::LoadedNumbers();
 }
 
+datafiles::LoadedNumbers clsStorage::NumbersToLoad(int32_t firstRow, int32_t channelOffset, int32_t rows,
+                                                   int32_t channels, int32_t runRows) const
+{
+    const bool whole = firstRow == 0 && channelOffset == 0 && m_maxRows == rows && m_maxCols == 2 * channels;
+    return whole ? datafiles::LoadedNumbers(channels, rows, runRows, platform::userLocale().decimalSeparator)
+                 : datafiles::LoadedNumbers();
+}
+
 bool clsStorage::TakeLoadedCodes(int32_t col, platform::LargeVector<int32_t>& codes, double& scale) const
 {
     return loadedCovers(col) && m_loaded.takeCodes(col, codes, scale);

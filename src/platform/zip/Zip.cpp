@@ -231,16 +231,20 @@ struct ArchiveWriter::State {
         queued[helped++]->job->runHere();
         return true;
     }
+    // Deflates a run here, or when every run was taken waits a moment for one more to finish
+    // (`doneBefore` were done when asked).
+    void helpOrWait(int doneBefore)
+    {
+        if (helpOnce())
+            return;
+        std::unique_lock<std::mutex> held(lock);
+        finished.wait_for(held, std::chrono::milliseconds(20), [&] { return done != doneBefore; });
+    }
     // Waits until fewer than `most` runs wait to be deflated, helping meanwhile.
     void keepBelow(int most)
     {
-        while (int(queued.size()) - doneNow() >= most) {
-            if (helpOnce())
-                continue;
-            std::unique_lock<std::mutex> held(lock);
-            finished.wait_for(held, std::chrono::milliseconds(20),
-                              [&] { return int(queued.size()) - done < most; });
-        }
+        for (int d = doneNow(); int(queued.size()) - d >= most; d = doneNow())
+            helpOrWait(d);
     }
     // Stops what is not taken yet and waits for what is.
     void settle()
@@ -370,10 +374,7 @@ bool ArchiveWriter::finish(const std::function<void(double)>& progress, const st
         }
         if (done == total)
             break;
-        if (d->helpOnce())
-            continue;
-        std::unique_lock<std::mutex> held(d->lock);
-        d->finished.wait_for(held, std::chrono::milliseconds(20), [&] { return d->done != done; });
+        d->helpOrWait(done);
     }
     d->settle();
     if (stopped)
