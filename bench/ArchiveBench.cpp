@@ -8,8 +8,10 @@
 #include "trendwindow/frmScrollTime.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char** argv)
 {
@@ -21,11 +23,28 @@ int main(int argc, char** argv)
     frmScrollTime window(1);
     bench::timedLoad(window, path, "data file load");
 
+    // The peak resident memory of the save alone: the kernel's mark is reset before it.
+    const auto residentMb = [](const char* field) {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return 0.0;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith(field))
+                return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        }
+        return 0.0;
+    };
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    const bool peakReset = clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
+    clearRefs.close();
+    const double before = residentMb("VmRSS:");
     QElapsedTimer timer;
     timer.start();
     const bool saved = window.ArchiveSave(archive);
     std::printf("archive save: %s in %lld ms, %.1f MB\n", saved ? "saved" : "NOT saved", static_cast<long long>(timer.elapsed()),
                 QFileInfo(archive).size() / 1e6);
+    if (peakReset)
+        std::printf("archive save: resident %.1f MB before, peak %.1f MB during\n", before, residentMb("VmHWM:"));
 
     frmScrollTime other(2);
     gTrendWin[1] = &other;

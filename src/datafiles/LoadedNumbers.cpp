@@ -197,6 +197,14 @@ bool LoadedNumbers::takeCodes(int32_t col, platform::LargeVector<int32_t>& codes
     return true;
 }
 
+std::vector<LoadedNumbers::Run> LoadedNumbers::runs(int32_t channels, int32_t first)
+{
+    std::vector<Run> writers;
+    for (int32_t c = 1; !empty() && c <= channels; ++c)
+        writers.push_back(run(2 * c, first));
+    return writers;
+}
+
 void LoadedNumbers::drop(int32_t col)
 {
     if (Column* c = column(col))

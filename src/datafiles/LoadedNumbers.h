@@ -71,6 +71,9 @@ public:
     // The writer of the run that starts at row `first` (first - 1 a multiple of runRows) of table
     // column `col`; one that writes nothing for any other run.
     Run run(int32_t col, int32_t first);
+    // The writers of that run of the value columns of channels 1..channels, by channel from index
+    // 0; none when these numbers are empty.
+    std::vector<Run> runs(int32_t channels, int32_t first);
 
     // Whether every row of the column has its number here.
     bool covers(int32_t col) const;

@@ -293,21 +293,14 @@ void QvSamplesToTable(const HeaderFields& file, const QvHeader& header, const Qv
     constexpr int32_t kRun = 8192;
     constexpr int32_t kPiece = 1024;
     // A file that fills the whole table hands the numbers of its cells over with them.
-    const bool whole = firstRow == 0 && channelOffset == 0 && table.MaxRows() == header.sampleCount &&
-                       table.MaxCols() == 2 * header.columnCount();
-    LoadedNumbers numbers = whole ? LoadedNumbers(header.columnCount(), header.sampleCount, kPiece,
-                                                  platform::userLocale().decimalSeparator)
-                                  : LoadedNumbers();
+    LoadedNumbers numbers = table.NumbersToLoad(firstRow, channelOffset, header.sampleCount, header.columnCount(), kPiece);
+    const bool whole = !numbers.empty();
     for (int32_t first = 1; first <= header.sampleCount; first += kRun) {
         const int32_t last = std::min(header.sampleCount, first + kRun - 1);
         platform::parallelFor((last - first) / kPiece + 1, [&](int piece) {
             const int32_t from = first + piece * kPiece;
             const int32_t to = std::min(last, from + kPiece - 1);
-            std::vector<LoadedNumbers::Run> runs;
-            if (whole) {
-                for (int32_t column = 1; column <= header.columnCount(); ++column)
-                    runs.push_back(numbers.run(2 * column, from));
-            }
+            std::vector<LoadedNumbers::Run> runs = numbers.runs(header.columnCount(), from);
             for (int32_t s = from; s <= to; ++s)
                 sampleCells(s, [&](int32_t col, int32_t row, const Cell& cell) { table.FillCell(col, row, cell); },
                             [&](int32_t column, int64_t pos) {

@@ -224,20 +224,14 @@ void FamilySamplesToTable(const HeaderFields& file, const FamilyHeader& header, 
     constexpr int32_t kRun = 8192;
     constexpr int32_t kPiece = 1024;
     // A file that fills the whole table hands the numbers of its cells over with them.
-    const bool whole = firstRow == 0 && channelOffset == 0 && table.MaxRows() == header.sampleCount &&
-                       table.MaxCols() == 2 * columns;
-    LoadedNumbers numbers = whole ? LoadedNumbers(columns, header.sampleCount, kPiece, platform::userLocale().decimalSeparator)
-                                  : LoadedNumbers();
+    LoadedNumbers numbers = table.NumbersToLoad(firstRow, channelOffset, header.sampleCount, columns, kPiece);
+    const bool whole = !numbers.empty();
     for (int32_t first = 1; first <= header.sampleCount; first += kRun) {
         const int32_t last = std::min(header.sampleCount, first + kRun - 1);
         platform::parallelFor((last - first) / kPiece + 1, [&](int piece) {
             const int32_t from = first + piece * kPiece;
             const int32_t to = std::min(last, from + kPiece - 1);
-            std::vector<LoadedNumbers::Run> runs;
-            if (whole) {
-                for (int32_t c = 1; c <= columns; ++c)
-                    runs.push_back(numbers.run(2 * c, from));
-            }
+            std::vector<LoadedNumbers::Run> runs = numbers.runs(columns, from);
             // Float samples: the cells of the words met before, by word (recorded values repeat).
             std::unique_ptr<FloatCells> recent = floats ? floatCells.take() : nullptr;
             for (int32_t s = from; s <= to; ++s) {

@@ -190,13 +190,9 @@ WzmRecordsEnd WzmRecordsToTable(const HeaderFields& file, const WzmLayout& layou
     for (int32_t c = 1; c <= channels; ++c)
         table.SetCommonCell(2 * c - 1, alarm, firstRow + 1, firstRow + layout.recordCount);
     // A file that fills the whole table hands the numbers of its cells over with them.
-    const bool whole = firstRow == 0 && table.MaxRows() == layout.recordCount && table.MaxCols() == 2 * channels;
-    LoadedNumbers numbers = whole ? LoadedNumbers(channels, layout.recordCount, std::max(layout.recordCount, 1),
-                                                  platform::userLocale().decimalSeparator)
-                                  : LoadedNumbers();
-    std::vector<LoadedNumbers::Run> runs;
-    for (int32_t c = 1; whole && c <= channels; ++c)
-        runs.push_back(numbers.run(2 * c, 1));
+    LoadedNumbers numbers = table.NumbersToLoad(firstRow, 0, layout.recordCount, channels, std::max(layout.recordCount, 1));
+    const bool whole = !numbers.empty();
+    std::vector<LoadedNumbers::Run> runs = numbers.runs(channels, 1);
     int64_t previous = 0;
     for (int32_t k = 1; k <= layout.recordCount; ++k) {
         if (k >= 2) {

@@ -180,6 +180,14 @@ void clsStorage::AdoptLoadedNumbers(datafiles::LoadedNumbers numbers)
     m_loaded = numbers.rows() == m_maxRows ? std::move(numbers) : datafiles::LoadedNumbers();
 }
 
+datafiles::LoadedNumbers clsStorage::NumbersToLoad(int32_t firstRow, int32_t channelOffset, int32_t rows,
+                                                   int32_t channels, int32_t runRows) const
+{
+    const bool whole = firstRow == 0 && channelOffset == 0 && m_maxRows == rows && m_maxCols == 2 * channels;
+    return whole ? datafiles::LoadedNumbers(channels, rows, runRows, platform::userLocale().decimalSeparator)
+                 : datafiles::LoadedNumbers();
+}
+
 bool clsStorage::TakeLoadedCodes(int32_t col, platform::LargeVector<int32_t>& codes, double& scale) const
 {
     return loadedCovers(col) && m_loaded.takeCodes(col, codes, scale);
@@ -234,6 +242,9 @@ void clsStorage::ReleaseAllColumnNumbers() const
 {
     for (platform::LargeVector<double>& numbers : m_numbers)
         platform::LargeVector<double>().swap(numbers);
+    // What a loader read for columns no reader took (hidden channels, channels without a series)
+    // goes too: their numbers are read from the cells from now on.
+    m_loaded.clear();
 }
 
 const platform::LargeVector<double>& clsStorage::ColumnNumbers(int32_t col) const
@@ -618,16 +629,19 @@ bool clsStorage::LoadFrom(QIODevice& f)
         // column's common cell. A column with an unset cell among its rows is stored as it stands.
         char* slot = loadedOdd[size_t(c >> 1)].data();
         std::vector<uint8_t>& marks = loadedMarks[size_t(c >> 1)];
-        const qint64 columnStart = f.pos();
         constexpr qint64 kRunRows = qint64(kBlockRows) * 16;
         Cell first{};
         bool plain = rows == 0;
         bool skipped = false;
+        qint64 runFrom = -1; // the first row of the run read last
+        qint64 consumed = 0; // rows of the column read so far
         for (qint64 from = 0; from < cells && !plain; from += kRunRows) {
             const qint64 count = std::min(kRunRows, cells - from);
             run.resize(qsizetype(count * kCellBytes));
             if (f.read(run.data(), run.size()) != run.size())
                 return false;
+            runFrom = from;
+            consumed = from + count;
             if (from == 0) {
                 std::memcpy(first.data(), run.constData() + kCellBytes, kCellBytes);
                 plain = isEmptyCell(first.data());
@@ -653,7 +667,19 @@ bool clsStorage::LoadFrom(QIODevice& f)
             }
         }
         if (plain) {
-            if (!f.seek(columnStart) || f.read(slot, bytes) != bytes)
+            // The column is stored as it stands, read on forward: every block of the runs before
+            // that was not kept held the first row's text in all its rows but row 0 (unset).
+            const qint64 decided = std::max<qint64>(runFrom, 0);
+            for (qint64 block = 0; block < decided; block += kBlockRows) {
+                if (marks[size_t(block / kBlockRows)])
+                    continue;
+                for (qint64 row = std::max<qint64>(block, 1); row < std::min(decided, block + kBlockRows); ++row)
+                    std::memcpy(slot + row * kCellBytes, first.data(), kCellBytes);
+            }
+            if (runFrom >= 0)
+                std::memcpy(slot + runFrom * kCellBytes, run.constData(), size_t(run.size()));
+            const qint64 rest = (cells - consumed) * kCellBytes;
+            if (f.read(slot + consumed * kCellBytes, rest) != rest)
                 return false;
             std::fill(marks.begin(), marks.end(), 1);
         } else if (skipped) {

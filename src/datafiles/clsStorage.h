@@ -129,6 +129,12 @@ public:
     // column or the shape of the table changes, or ReleaseNumbers. Numbers for another row count
     // than the table's, or read under another decimal separator than the user's, are not taken.
     void AdoptLoadedNumbers(datafiles::LoadedNumbers numbers);
+    // Room for the numbers a loader reads along with the cells of channels 1..channels in rows
+    // 1..rows (in runs of runRows rows), written from row firstRow + 1 and channel
+    // channelOffset + 1, under the user's decimal separator: only a file that fills the whole
+    // table hands its numbers over, for any other the numbers are empty.
+    datafiles::LoadedNumbers NumbersToLoad(int32_t firstRow, int32_t channelOffset, int32_t rows, int32_t channels,
+                                           int32_t runRows) const;
     // Gives a value column's loaded numbers away in the chart's compact form (see
     // LoadedNumbers::takeCodes) for rows 1..MaxRows(); false, nothing given, when the column has
     // none or they have no such form. The column's numbers are then read from its cells again.
@@ -142,8 +148,10 @@ public:
     // Gives back the memory of the columns' numbers but keeps their names: numbers made again
     // from the unchanged cells are the same numbers under the same name.
     void ReleaseColumnNumbers(std::span<const int32_t> cols) const;
-    // The same for every column.
+    // The same for every column, and every column's loaded numbers are given back.
     void ReleaseAllColumnNumbers() const;
+    // Whether loaded numbers (AdoptLoadedNumbers) are still kept for any column.
+    bool KeepsLoadedNumbers() const { return !m_loaded.empty(); }
     // Names the numbers of a column: a value never given to other numbers of any table, 0 when
     // the column has had none made since its cells last changed. Equal names mean the column
     // was not changed between; the name outlives ReleaseColumnNumbers.

@@ -42,7 +42,9 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <new>
 #include <optional>
+#include <utility>
 
 using platform::chart::AxisId;
 using platform::chart::Chart;
@@ -371,20 +373,33 @@ bool frmScrollTime::ArchiveMembersTake(ArchiveLoadRun& run)
         return fail();
     // The members are taken out into the folder while the data table is read beside them, in
     // place from the archive as it is unpacked (it must hold exactly its stated bytes, checked by
-    // its CRC). A failure of either leaves the window empty.
+    // its CRC). The table read becomes the window's only once both succeeded: until then the
+    // window shows (and repaints) the table it had. A failure of either leaves the window empty.
     platform::zip::ExtractResult taken;
-    clsStorage& data = spreadReadData();
+    bool tableTooLarge = false;
+    clsStorage data;
     platform::parallelFor(2, [&](int part) {
         if (part == 0) {
             taken = platform::zip::extractLimitedMembers(path, archiveMemberLimits(), run.folder.path(), kArchiveExtractCap);
             return;
         }
-        platform::zip::MemberReader table(path, kArchiveDataTable);
-        run.tableRead = table.open(QIODevice::ReadOnly) && data.LoadFrom(table) && table.complete();
+        // The table sizes its buffers from the size the archive states: more than the cap is
+        // refused before anything is taken.
+        platform::zip::MemberReader table(path, kArchiveDataTable, kArchiveExtractCap);
+        try {
+            run.tableRead = table.open(QIODevice::ReadOnly) && data.LoadFrom(table) && table.complete();
+        } catch (const std::bad_alloc&) {
+            run.tableRead = false;
+        }
+        tableTooLarge = table.tooLarge();
     });
-    refusal = taken.status;
+    refusal = tableTooLarge ? platform::zip::ExtractStatus::TooLarge : taken.status;
+    if (tableTooLarge)
+        return fail();
     if (taken.status != platform::zip::ExtractStatus::Ok || !ArchiveFilesExist() || !archiveOlderGenerationConvert())
         return fail();
+    if (run.tableRead)
+        spreadReadData() = std::move(data);
     return true;
 }
 

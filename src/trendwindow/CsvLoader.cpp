@@ -203,9 +203,7 @@ public:
     bool fill(qsizetype pos, int32_t first, int32_t last, std::vector<CsvScaleRun>& runs, AlarmCells* full) const
     {
         runs.assign(size_t(m_channels), CsvScaleRun{});
-        std::vector<datafiles::LoadedNumbers::Run> numbers;
-        for (int32_t k = 1; k <= m_channels; ++k)
-            numbers.push_back(m_numbers.run(2 * k, first));
+        std::vector<datafiles::LoadedNumbers::Run> numbers = m_numbers.runs(m_channels, first);
         std::vector<QByteArrayView> fields;
         QByteArrayView line;
         const QByteArrayView bytes = m_csv.bytes();

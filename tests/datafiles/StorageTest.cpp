@@ -3,7 +3,9 @@
 #include "DataFilesTestSupport.h"
 #include "platform/locale/LocaleInfo.h"
 #include "platform/vbrt/Vbrt.h"
+#include "platform/zip/Zip.h"
 
+#include <QBuffer>
 #include <QTemporaryDir>
 #include <cmath>
 #include <algorithm>
@@ -545,4 +547,64 @@ TEST(Storage, AlarmRowsNeverWrittenAreNeitherReadNorTaken)
     EXPECT_EQ(textAt(s, 1, rows + 50000), QString());
     EXPECT_EQ(s.NextOwnRow(1, 150600), rows + 100001);
     EXPECT_LE(s.ResidentBytes(), size_t(rows + 100001) * 8 + 4 * 4096 + 16384);
+}
+
+// Alarm columns that turn out to be stored as they stand (an unset cell among their rows, early,
+// late, after a row 0 of their own, or in their first row) are read on forward from an archive
+// member: the table comes back bit for bit and the member is never unpacked a second time.
+TEST(Storage, PlainAlarmColumnsComeBackFromAnArchiveReadOnce)
+{
+    constexpr int32_t rows = 30000;
+    clsStorage saved;
+    saved.setMaxRows(rows);
+    saved.setMaxCols(10);
+    const clsStorage::Cell none = clsStorage::MakeCell(QStringLiteral("0000"));
+    const clsStorage::Cell alarm = clsStorage::MakeCell(QStringLiteral("1200"));
+    struct Column {
+        int32_t col;
+        int32_t unsetRow; // 0: none
+        bool ownRowZero;
+    };
+    const Column columns[] = {{1, 20000, false}, {3, 3, false}, {5, 9000, true}, {7, 1, false}, {9, 0, false}};
+    for (const Column& c : columns) {
+        if (c.ownRowZero)
+            saved.SetCell(c.col, 0, alarm);
+        for (int32_t row = 1; row <= rows; ++row) {
+            if (row != c.unsetRow)
+                saved.SetCell(c.col, row, row % 7000 == 700 ? alarm : none);
+        }
+    }
+    for (int32_t col = 2; col <= 10; col += 2)
+        for (int32_t row = 1; row <= rows; ++row)
+            saved.SetCell(col, row, clsStorage::MakeCell(QString::number(row % 1000 + col)));
+    QByteArray bytes;
+    {
+        QBuffer out(&bytes);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(saved.SaveTo(out));
+    }
+
+    QTemporaryDir dir;
+    const QString archive = dir.filePath(QStringLiteral("table.qvb"));
+    platform::zip::ArchiveWriter writer(archive);
+    ASSERT_TRUE(writer.add(QStringLiteral("sprd1.ss2"), [&](QIODevice& d) { return d.write(bytes) == bytes.size(); }));
+    ASSERT_TRUE(writer.finish());
+
+    platform::zip::MemberReader member(archive, QStringLiteral("sprd1.ss2"));
+    ASSERT_TRUE(member.open(QIODevice::ReadOnly));
+    clsStorage back;
+    ASSERT_TRUE(back.LoadFrom(member));
+    EXPECT_EQ(member.rereads(), 0);
+    EXPECT_TRUE(member.complete());
+    QByteArray again;
+    {
+        QBuffer out(&again);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(back.SaveTo(out));
+    }
+    EXPECT_TRUE(again == bytes) << "saved again, the same bytes";
+    for (const Column& c : columns) {
+        for (const int32_t row : {0, 1, 2, 3, 4, 700, 8191, 8192, 9000, 20000, rows})
+            EXPECT_EQ(textAt(back, c.col, row), textAt(saved, c.col, row)) << c.col << " row " << row;
+    }
 }

@@ -372,9 +372,19 @@ TEST_F(ZipLayer, MemberReadInPlace)
     EXPECT_EQ(member.read(100), bytes.left(100));
     ASSERT_TRUE(member.seek(2 * 1024 * 1024));
     EXPECT_EQ(member.read(10), bytes.mid(2 * 1024 * 1024, 10));
+    EXPECT_EQ(member.rereads(), 0);
     ASSERT_TRUE(member.seek(7));
     EXPECT_TRUE(member.readAll() == bytes.mid(7));
+    EXPECT_EQ(member.rereads(), 1);
     EXPECT_TRUE(member.complete());
+
+    // A member that states more than the reader's limit is not opened, and says why.
+    for (const qint64 limit : {bytes.size() - 1, bytes.size()}) {
+        platform::zip::MemberReader limited(archive(), QStringLiteral("t.ss2"), limit);
+        EXPECT_EQ(limited.open(QIODevice::ReadOnly), limit == bytes.size()) << limit;
+        EXPECT_EQ(limited.tooLarge(), limit < bytes.size()) << limit;
+    }
+    EXPECT_FALSE(missing.tooLarge());
 
     // The member stored as it stands with one byte changed in the archive.
     int error = 0;

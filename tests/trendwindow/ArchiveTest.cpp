@@ -10,6 +10,7 @@
 #include "datafiles/ArchiveRecords.h"
 #include "datafiles/BackupRecords.h"
 #include "foundation/Language.h"
+#include "foundation/Message.h"
 #include "foundation/SharedState.h"
 #include "platform/chart/Chart.h"
 #include "platform/grid/GridSheet.h"
@@ -51,7 +52,10 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <optional>
 #include <memory>
 #include <sys/resource.h>
 
@@ -1076,6 +1080,25 @@ TEST_F(ArchiveCircular, MemberValuesOrThePagesOfTheData)
 
 } // namespace
 
+// Runs this test program with one test alone in a child process, with `childMark` set in its
+// environment (the test sets its limits there), and expects it to pass.
+static void passesAloneInAChild(const char* childMark, const char* test)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(childMark), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("MALLOC_ARENA_MAX"), QStringLiteral("2"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + QLatin1String(test)});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString log = QString::fromLocal8Bit(child.readAll());
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << log.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("[  PASSED  ] 1 test"))) << log.toStdString();
+}
+
 // An archive load needs memory for what the archive holds, not for the limits its readers allow:
 // it runs in a child process (this test program itself, with this test alone) whose address space
 // is limited to 1 GiB. The limit is set in the child only.
@@ -1092,20 +1115,7 @@ TEST_F(Archive, LoadsWithinOneGigabyteOfAddressSpace)
         EXPECT_EQ(Slot(kSecondSlot).gPenData, Slot(kFirstSlot).gPenData);
         return;
     }
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(childMark), QStringLiteral("1"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("MALLOC_ARENA_MAX"), QStringLiteral("2"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=Archive.LoadsWithinOneGigabyteOfAddressSpace")});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QString log = QString::fromLocal8Bit(child.readAll());
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << log.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << log.toStdString();
-    EXPECT_TRUE(log.contains(QStringLiteral("[  PASSED  ] 1 test"))) << log.toStdString();
+    passesAloneInAChild(childMark, "Archive.LoadsWithinOneGigabyteOfAddressSpace");
 }
 
 namespace {
@@ -1234,4 +1244,175 @@ TEST_F(Archive, SaveOnAFullDiskNamesTheArchiveAndWhy)
         EXPECT_EQ(fileBytes(path), old);
         EXPECT_EQ(QDir(archives.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kept.qvb")});
     }
+}
+
+namespace {
+
+// A member handed to libzip as a raw deflate stream under the size and CRC it is said to have
+// (libzip writes both as they are told, in zip64 form beyond 4 GiB).
+struct StatedMember {
+    QByteArray deflated;
+    zip_uint64_t size = 0;
+    qsizetype at = 0;
+};
+
+zip_int64_t statedMemberSource(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    StatedMember& m = *static_cast<StatedMember*>(state);
+    switch (command) {
+    case ZIP_SOURCE_OPEN:
+        m.at = 0;
+        return 0;
+    case ZIP_SOURCE_READ: {
+        const qsizetype n = qsizetype(std::min<zip_uint64_t>(length, zip_uint64_t(m.deflated.size() - m.at)));
+        std::memcpy(data, m.deflated.constData() + m.at, size_t(n));
+        m.at += n;
+        return n;
+    }
+    case ZIP_SOURCE_CLOSE:
+    case ZIP_SOURCE_FREE:
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        auto* st = static_cast<zip_stat_t*>(data);
+        zip_stat_init(st);
+        st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
+        st->size = m.size;
+        st->comp_size = zip_uint64_t(m.deflated.size());
+        st->comp_method = ZIP_CM_DEFLATE;
+        st->crc = 0;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+        return 2 * sizeof(int);
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+        return -1;
+    }
+}
+
+// An archive of these members in which the data table holds only `tableBytes` (as one stored
+// deflate block) but states `statedSize`.
+bool writeArchiveStatingTable(const QString& path, const QMap<QString, QByteArray>& members,
+                              const QByteArray& tableBytes, zip_uint64_t statedSize)
+{
+    StatedMember table;
+    const quint16 length = quint16(tableBytes.size());
+    table.deflated += char(0x01); // the last block, stored
+    table.deflated += char(length & 0xFF);
+    table.deflated += char(length >> 8);
+    table.deflated += char(~length & 0xFF);
+    table.deflated += char((~length >> 8) & 0xFF);
+    table.deflated += tableBytes;
+    table.size = statedSize;
+    int error = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!z)
+        return false;
+    for (auto it = members.begin(); it != members.end(); ++it) {
+        if (it.key() == u"sprd1.ss2")
+            continue;
+        zip_file_add(z, it.key().toUtf8().constData(),
+                     zip_source_buffer(z, it.value().constData(), zip_uint64_t(it.value().size()), 0), ZIP_FL_ENC_UTF_8);
+    }
+    zip_file_add(z, "sprd1.ss2", zip_source_function(z, statedMemberSource, &table), ZIP_FL_ENC_UTF_8);
+    return zip_close(z) == 0;
+}
+
+} // namespace
+
+// An archive whose data table states 16 GiB, with a head whose counts agree (a few bytes of real
+// content), is refused as too large before the table takes memory for it: the load runs in a
+// child process (this test alone) with 1 GiB of address space. The window stays empty.
+TEST_F(Archive, TableStatingMoreThanTheCapIsRefusedBeforeItIsRead)
+{
+    const char* childMark = "PLOTWISE_ARCHIVE_STATED_TABLE_CHILD";
+    if (qEnvironmentVariableIsSet(childMark)) {
+        ASSERT_EQ(load({archiveSource()}), LoadResult::Loaded);
+        const QMap<QString, QByteArray> parts = members(save(window, QStringLiteral("good.qvb")));
+        // 2^21 rows of 1024 column slots: 16 GiB of cells.
+        QByteArray head(8, '\0');
+        qToLittleEndian<qint32>((1 << 21) - 1, head.data());
+        qToLittleEndian<qint32>(1023, head.data() + 4);
+        const std::optional<int64_t> stated = clsStorage::FileBytesFromHead(head);
+        ASSERT_TRUE(stated);
+        ASSERT_GT(*stated, int64_t(16) << 30);
+        const QString path = archives.filePath(QStringLiteral("states16g.qvb"));
+        ASSERT_TRUE(writeArchiveStatingTable(path, parts, head + QByteArray(64, '\0'), zip_uint64_t(*stated)));
+        ASSERT_LT(QFileInfo(path).size(), 1 << 20);
+
+        const rlimit limit{rlim_t(1) << 30, rlim_t(1) << 30};
+        ASSERT_EQ(setrlimit(RLIMIT_AS, &limit), 0);
+        frmScrollTime other(kSecondSlot);
+        const size_t before = messages.shown().size();
+        EXPECT_FALSE(other.ArchiveSaveLoad(1, path));
+        ASSERT_EQ(messages.shown().size(), before + 1);
+        EXPECT_EQ(messages.shown().back().text, GetLangText(594));
+        EXPECT_EQ(Slot(kSecondSlot).gDataCount, 0);
+        EXPECT_EQ(other.spreadReadData().MaxRows(), 0);
+        return;
+    }
+    passesAloneInAChild(childMark, "Archive.TableStatingMoreThanTheCapIsRefusedBeforeItIsRead");
+}
+
+// A window showing data opens an archive whose data table is sound but another member is
+// damaged: while the message is shown the window still holds its own table (what it repaints
+// matches what its views describe); afterwards it is empty.
+TEST_F(Archive, DamagedMemberLeavesTheWindowsTableUntilTheWindowEmpties)
+{
+    // The window's own data has more rows than the archive's table, so that a swap shows.
+    fixtures::QvfFile longer = archiveSource();
+    for (int i = 0; i < 30; ++i)
+        longer.samples.push_back(longer.samples.back());
+    ASSERT_EQ(load({longer}), LoadResult::Loaded);
+    const QString good = save(window, QStringLiteral("longer.qvb"));
+    ASSERT_EQ(load({archiveSource()}), LoadResult::Loaded);
+    const QMap<QString, QByteArray> parts = members(save(window, QStringLiteral("good.qvb")));
+    QByteArray stored;
+    {
+        // The archive with the value list stored as it stands, one byte of it changed: its CRC fails.
+        const QString plain = archives.filePath(QStringLiteral("plain.qvb"));
+        int error = 0;
+        zip_t* z = zip_open(QFile::encodeName(plain).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        ASSERT_NE(z, nullptr);
+        for (auto it = parts.begin(); it != parts.end(); ++it) {
+            const zip_int64_t index = zip_file_add(
+                z, it.key().toUtf8().constData(),
+                zip_source_buffer(z, it.value().constData(), zip_uint64_t(it.value().size()), 0), ZIP_FL_ENC_UTF_8);
+            ASSERT_GE(index, 0);
+            ASSERT_EQ(zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_STORE, 0), 0);
+        }
+        ASSERT_EQ(zip_close(z), 0);
+        stored = fileBytes(plain);
+    }
+    const QByteArray list = parts[QStringLiteral("sprd2.ss2")];
+    ASSERT_GT(list.size(), 64);
+    const qsizetype at = stored.indexOf(list);
+    ASSERT_GE(at, 0);
+    stored[at + list.size() / 2] = char(stored[at + list.size() / 2] ^ 0x10);
+    const QString damaged = archives.filePath(QStringLiteral("damaged.qvb"));
+    fixtures::writeFileBytes(damaged, stored);
+
+    // The other window shows the data first.
+    frmScrollTime other(kSecondSlot);
+    ASSERT_TRUE(other.ArchiveSaveLoad(1, good));
+    const int32_t rows = other.spreadReadData().MaxRows();
+    ASSERT_EQ(rows, 80);
+
+    // The table the window holds while the message shows.
+    int32_t rowsWhileShown = -1;
+    const MessageBoxHook recorder = messageBoxHook();
+    setMessageBoxHook([&](frmMessageBox& box) {
+        rowsWhileShown = other.spreadReadData().MaxRows();
+        recorder(box);
+    });
+    const size_t before = messages.shown().size();
+    EXPECT_FALSE(other.ArchiveSaveLoad(1, damaged));
+    setMessageBoxHook(recorder);
+    ASSERT_EQ(messages.shown().size(), before + 1);
+    EXPECT_EQ(messages.shown().back().text, GetLangText(553));
+    EXPECT_EQ(rowsWhileShown, rows);
+    EXPECT_EQ(Slot(kSecondSlot).gDataCount, 0);
+    EXPECT_EQ(other.spreadReadData().MaxRows(), 0);
 }

@@ -314,3 +314,15 @@ TEST_F(LoadedData, LargeFilesLoadToTheSameCellsSeriesAndStatistics)
     ASSERT_EQ(window.LoadFileDataCsv(csv), LoadResult::Loaded);
     EXPECT_EQ(loadedDigest(window), std::string("1c7789e1c57a6304493927920709f51129ad5081d8ab74b4677b55d0e177fc74"));
 }
+
+// What the loaders read for the chart is given back once the graph is built, for every column
+// (those of channels no series shows as well): the table keeps its cells only.
+TEST_F(LoadedData, LoadedNumbersAreGivenBackOnceTheGraphIsBuilt)
+{
+    ASSERT_EQ(load({waveFile(20000, {4})}), LoadResult::Loaded);
+    EXPECT_FALSE(window.spreadReadData().KeepsLoadedNumbers()) << "recorder file";
+    const QString csv = folder.write(QStringLiteral("wave.csv"), fixtures::numericCsv(10, 20000).build());
+    ASSERT_EQ(window.LoadFileDataCsv(csv), LoadResult::Loaded);
+    EXPECT_FALSE(window.spreadReadData().KeepsLoadedNumbers()) << "CSV file";
+    EXPECT_EQ(seriesAgainstCells(window), "");
+}

@@ -377,7 +377,7 @@ bool readSeriesData(Reader& r, SeriesModel& s, const SeriesData* held)
     if (!same) {
         LargeVector<double> ys;
         ys.resize(static_cast<size_t>(n));
-        if (n > 0)
+        if (n > 0) // a series without points has no buffer to decode into
             qFromLittleEndian<double>(stored, n, ys.data());
         if (kind == 0)
             s.data.assign(std::move(ys), x0, dx);

@@ -98,7 +98,8 @@ struct Member {
     qint64 size = 0;
     qint64 mtime = 0;
     std::vector<std::unique_ptr<Run>> runs;
-    QByteArray deflated; // the runs joined, once all are made
+    QByteArray deflated; // the runs joined, once all are made; given back once in the archive
+    qint64 compressed = 0; // its size
     uLong crc = 0;
     qsizetype at = 0; // read position of the zip source
 };
@@ -149,13 +150,16 @@ zip_int64_t deflatedSource(void* state, void* data, zip_uint64_t length, zip_sou
         return n;
     }
     case ZIP_SOURCE_CLOSE:
+        // libzip has copied the member whole into the archive: its bytes are not needed again.
+        if (m.at == m.deflated.size())
+            QByteArray().swap(m.deflated);
         return 0;
     case ZIP_SOURCE_STAT: {
         auto* st = static_cast<zip_stat_t*>(data);
         zip_stat_init(st);
         st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC | ZIP_STAT_MTIME;
         st->size = zip_uint64_t(m.size);
-        st->comp_size = zip_uint64_t(m.deflated.size());
+        st->comp_size = zip_uint64_t(m.compressed);
         st->comp_method = ZIP_CM_DEFLATE;
         st->crc = zip_uint32_t(m.crc);
         st->mtime = time_t(m.mtime);
@@ -227,16 +231,20 @@ struct ArchiveWriter::State {
         queued[helped++]->job->runHere();
         return true;
     }
+    // Deflates a run here, or when every run was taken waits a moment for one more to finish
+    // (`doneBefore` were done when asked).
+    void helpOrWait(int doneBefore)
+    {
+        if (helpOnce())
+            return;
+        std::unique_lock<std::mutex> held(lock);
+        finished.wait_for(held, std::chrono::milliseconds(20), [&] { return done != doneBefore; });
+    }
     // Waits until fewer than `most` runs wait to be deflated, helping meanwhile.
     void keepBelow(int most)
     {
-        while (int(queued.size()) - doneNow() >= most) {
-            if (helpOnce())
-                continue;
-            std::unique_lock<std::mutex> held(lock);
-            finished.wait_for(held, std::chrono::milliseconds(20),
-                              [&] { return int(queued.size()) - done < most; });
-        }
+        for (int d = doneNow(); int(queued.size()) - d >= most; d = doneNow())
+            helpOrWait(d);
     }
     // Stops what is not taken yet and waits for what is.
     void settle()
@@ -366,10 +374,7 @@ bool ArchiveWriter::finish(const std::function<void(double)>& progress, const st
         }
         if (done == total)
             break;
-        if (d->helpOnce())
-            continue;
-        std::unique_lock<std::mutex> held(d->lock);
-        d->finished.wait_for(held, std::chrono::milliseconds(20), [&] { return d->done != done; });
+        d->helpOrWait(done);
     }
     d->settle();
     if (stopped)
@@ -399,6 +404,7 @@ bool ArchiveWriter::finish(const std::function<void(double)>& progress, const st
             length += runLength;
             QByteArray().swap(run.deflated);
         }
+        m->compressed = m->deflated.size();
     }
 
     // The archive is made in memory and written as any file is replaced.
@@ -408,7 +414,6 @@ bool ArchiveWriter::finish(const std::function<void(double)>& progress, const st
     if (!buffer)
         return false;
     zip_source_keep(buffer);
-    QByteArray archive;
     bool ok = false;
     {
         ZipHandle h;
@@ -444,19 +449,28 @@ bool ArchiveWriter::finish(const std::function<void(double)>& progress, const st
         }
         ok = ok && h.close();
     }
+    for (Member* m : order)
+        QByteArray().swap(m->deflated);
+    // The archive goes from libzip's buffer to the file a run at a time.
     zip_stat_t st;
     zip_stat_init(&st);
     if (ok && zip_source_stat(buffer, &st) == 0 && (st.valid & ZIP_STAT_SIZE) && zip_source_open(buffer) == 0) {
-        archive.resize(qsizetype(st.size));
-        ok = zip_source_read(buffer, archive.data(), st.size) == zip_int64_t(st.size);
+        ok = writeFileAtomic(d->path, [&](QIODevice& file) {
+            QByteArray chunk(qsizetype(kRunBytes), Qt::Uninitialized);
+            zip_uint64_t left = st.size;
+            while (left > 0) {
+                const zip_int64_t n = zip_source_read(buffer, chunk.data(), std::min<zip_uint64_t>(left, kRunBytes));
+                if (n <= 0 || file.write(chunk.constData(), n) != n)
+                    return false;
+                left -= zip_uint64_t(n);
+            }
+            return true;
+        });
         zip_source_close(buffer);
     } else {
         ok = false;
     }
     zip_source_free(buffer);
-    for (Member* m : order)
-        QByteArray().swap(m->deflated);
-    ok = ok && writeFileAtomic(d->path, [&archive](QIODevice& file) { return file.write(archive) == archive.size(); });
     if (ok && progress)
         progress(1.0);
     return ok;
@@ -536,6 +550,7 @@ ExtractResult extractLimitedMembers(const QString& archivePath, const QList<Memb
     };
     std::vector<Take> takes;
     int64_t stated = 0;
+    int64_t inPlace = 0; // stated bytes of the members read in place
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
         zip_stat_init(&st);
@@ -570,9 +585,12 @@ ExtractResult extractLimitedMembers(const QString& archivePath, const QList<Memb
                 return result;
             }
         }
-        if (limit->inPlace)
-            continue; // read in place by the caller, not counted among the members written
+        // A member read in place by the caller counts towards the cap but is not written here.
         stated += int64_t(st.size);
+        if (limit->inPlace) {
+            inPlace += int64_t(st.size);
+            continue;
+        }
         takes.push_back({zip_uint64_t(i), name});
     }
 
@@ -581,7 +599,7 @@ ExtractResult extractLimitedMembers(const QString& archivePath, const QList<Memb
     enum : int { kOk, kNotZip, kTooLarge };
     std::vector<int> outcome(takes.size(), kOk);
     std::vector<char> opened(takes.size(), 0);
-    std::atomic<int64_t> total{0};
+    std::atomic<int64_t> total{inPlace};
     platform::parallelFor(int(takes.size()), [&](int k) {
         const Take& t = takes[size_t(k)];
         ZipHandle mine = openArchive(archivePath, ZIP_RDONLY);
@@ -643,7 +661,10 @@ ExtractResult extractLimitedMembers(const QString& archivePath, const QList<Memb
     return result;
 }
 
-MemberReader::MemberReader(const QString& archivePath, const QString& name) : m_path(archivePath), m_name(name) {}
+MemberReader::MemberReader(const QString& archivePath, const QString& name, qint64 maxBytes)
+    : m_path(archivePath), m_name(name), m_maxBytes(maxBytes)
+{
+}
 
 MemberReader::~MemberReader()
 {
@@ -662,6 +683,10 @@ bool MemberReader::restart()
     if (index < 0 || zip_stat_index(m_archive, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
         st.size > zip_uint64_t(std::numeric_limits<qint64>::max()))
         return false;
+    if (st.size > zip_uint64_t(m_maxBytes)) {
+        m_tooLarge = true;
+        return false;
+    }
     m_size = qint64(st.size);
     m_file = zip_fopen_index(m_archive, zip_uint64_t(index), 0);
     return m_file != nullptr;
@@ -673,6 +698,8 @@ bool MemberReader::open(OpenMode mode)
         return false;
     ZipHandle h = openArchive(m_path, ZIP_RDONLY);
     m_archive = std::exchange(h.z, nullptr);
+    m_tooLarge = false;
+    m_rereads = 0;
     if (!m_archive || !restart()) {
         close();
         return false;
@@ -698,9 +725,12 @@ qint64 MemberReader::readData(char* data, qint64 length)
     if (m_failed || !m_file)
         return -1;
     // A seek back starts again; a seek forward passes over what lies between.
-    if (pos() < m_at && !restart()) {
-        m_failed = true;
-        return -1;
+    if (pos() < m_at) {
+        ++m_rereads;
+        if (!restart()) {
+            m_failed = true;
+            return -1;
+        }
     }
     char skip[16384];
     while (m_at < pos()) {

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -102,16 +103,23 @@ ExtractResult extractLimitedMembers(const QString& archivePath, const QList<Memb
 // A member of an archive read in place as a device of the size the archive states, without
 // unpacking it into a file first. It reads forward; a seek back reads the member again from its
 // start. A read fails (-1) on a damaged archive. complete() tells whether the member held
-// exactly its stated size and its CRC held: asked after the last byte was read.
+// exactly its stated size and its CRC held: asked after the last byte was read. A member that
+// states more than `maxBytes` is not opened (tooLarge()), so a reader that sizes its buffers
+// from size() never takes more than that.
 class MemberReader : public QIODevice {
 public:
-    MemberReader(const QString& archivePath, const QString& name);
+    MemberReader(const QString& archivePath, const QString& name,
+                 qint64 maxBytes = std::numeric_limits<qint64>::max());
     ~MemberReader() override;
     // Read-only; false when the archive or the member cannot be opened.
     bool open(OpenMode mode) override;
     void close() override;
     qint64 size() const override { return m_size; }
     bool complete();
+    // open() failed because the member states more than its limit.
+    bool tooLarge() const { return m_tooLarge; }
+    // How often the member was read again from its start (a seek back) since it was opened.
+    int rereads() const { return m_rereads; }
 
 protected:
     qint64 readData(char* data, qint64 length) override;
@@ -123,9 +131,12 @@ private:
     QString m_name;
     ::zip* m_archive = nullptr;
     ::zip_file* m_file = nullptr;
+    qint64 m_maxBytes = 0;
     qint64 m_size = 0;
     qint64 m_at = 0; // position of the unpacked stream
     bool m_failed = false;
+    bool m_tooLarge = false;
+    int m_rereads = 0;
 };
 
 // The member names of an archive in archive order; empty when it cannot be read.
