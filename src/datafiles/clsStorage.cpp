@@ -568,7 +568,7 @@ bool clsStorage::writeTo(QIODevice& f) const
     return ok;
 }
 
-std::optional<int64_t> clsStorage::FileBytesFromHead(const QByteArray& head)
+std::optional<int64_t> clsStorage::FileBytesFromHead(const QByteArray& head, int64_t stated)
 {
     int32_t rows = 0;
     int32_t cols = 0;
@@ -577,7 +577,13 @@ std::optional<int64_t> clsStorage::FileBytesFromHead(const QByteArray& head)
     r(cols);
     if (!r.ok() || rows < 0 || cols < 0)
         return std::nullopt;
-    return FileHeadBytes + (int64_t(cols) + 1) * (kBlockHeadBytes + (int64_t(rows) + 1) * kCellBytes);
+    const int64_t block = kBlockHeadBytes + (int64_t(rows) + 1) * kCellBytes;
+    const int64_t regular = FileHeadBytes + (int64_t(cols) + 1) * block;
+    // A table that once had more columns still writes their emptied slots, each a block of the
+    // same size, after its C + 1 blocks.
+    if (stated > regular && (stated - regular) % block == 0)
+        return stated;
+    return regular;
 }
 
 bool clsStorage::LoadFromFile(const QString& path)

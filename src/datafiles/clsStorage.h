@@ -200,10 +200,12 @@ public:
     // LoadFromFile; when that fails the table is emptied and the result is false (there is no
     // other grid file format this program reads).
     bool TryLoadFile(const QString& path);
-    // The bytes of a file SaveToFile writes, from its first FileHeadBytes bytes (its counts);
-    // std::nullopt for counts no table has.
+    // The bytes of a file SaveToFile writes, from its first FileHeadBytes bytes (its counts) and
+    // the size it is said to have: that size when it adds whole blocks of emptied column slots to
+    // the C + 1 blocks its counts give, otherwise the size of those C + 1 blocks; std::nullopt for
+    // counts no table has.
     static constexpr int FileHeadBytes = 8;
-    static std::optional<int64_t> FileBytesFromHead(const QByteArray& head);
+    static std::optional<int64_t> FileBytesFromHead(const QByteArray& head, int64_t stated);
 
 private:
     // The table in the file layout SaveToFile writes; false when the device refuses a write.

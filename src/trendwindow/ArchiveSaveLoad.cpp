@@ -373,7 +373,7 @@ bool frmScrollTime::ArchiveMembersTake(ArchiveLoadRun& run)
         return fail();
     // The members are taken out into the folder while the data table is read beside them, in
     // place from the archive as it is unpacked (it must hold exactly its stated bytes, checked by
-    // its CRC). The table read becomes the window's only once both succeeded: until then the
+    // its CRC; the emptied column slots after its blocks are passed over). The table read becomes the window's only once both succeeded: until then the
     // window shows (and repaints) the table it had. A failure of either leaves the window empty.
     platform::zip::ExtractResult taken;
     bool tableTooLarge = false;
@@ -387,7 +387,7 @@ bool frmScrollTime::ArchiveMembersTake(ArchiveLoadRun& run)
         // refused before anything is taken.
         platform::zip::MemberReader table(path, kArchiveDataTable, kArchiveExtractCap);
         try {
-            run.tableRead = table.open(QIODevice::ReadOnly) && data.LoadFrom(table) && table.complete();
+            run.tableRead = table.open(QIODevice::ReadOnly) && data.LoadFrom(table) && table.skipRest() && table.complete();
         } catch (const std::bad_alloc&) {
             run.tableRead = false;
         }

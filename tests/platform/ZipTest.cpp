@@ -224,7 +224,7 @@ TEST_F(ZipLayer, MembersOverTheirOwnLimitsAreRefusedBeforeAnythingIsWritten)
         std::memcpy(bytes.data(), &size, 4);
         return bytes + QByteArray(size - 4, 'z');
     };
-    const auto sizeFromHead = [](const QByteArray& head) -> std::optional<int64_t> {
+    const auto sizeFromHead = [](const QByteArray& head, int64_t) -> std::optional<int64_t> {
         qint32 size = 0;
         std::memcpy(&size, head.constData(), 4);
         return size >= 4 ? std::optional<int64_t>(size) : std::nullopt;

@@ -1186,6 +1186,38 @@ TEST_F(Archive, BombArchivesAreRefusedBeforeTheirMembersAreTakenOut)
     }
 }
 
+// A window that held more channels before keeps their emptied column slots in its data table,
+// which the table writes after its own blocks: its archive loads as any other.
+TEST_F(Archive, AWindowThatHeldMoreChannelsSavesAnArchiveThatLoads)
+{
+    fixtures::QvfFile wide = archiveSource();
+    wide.channels = {{.tag = "W1"}, {.tag = "W2"}, {.tag = "W3"}, {.tag = "W4"}, {.tag = "W5"}, {.tag = "W6"}};
+    wide.samples.clear();
+    for (int i = 0; i < 80; ++i)
+        wide.samples.push_back({{.code = int16_t(i)}, {.code = int16_t(i)}, {.code = int16_t(i)},
+                                {.code = int16_t(i)}, {.code = int16_t(i)}, {.code = int16_t(i)}});
+    ASSERT_EQ(load({wide}), LoadResult::Loaded);
+    ASSERT_EQ(load({archiveSource()}), LoadResult::Loaded);
+    const QString path = save(window, QStringLiteral("narrower.qvb"));
+    const clsStorage& saved = window.spreadReadData();
+    ASSERT_EQ(saved.MaxCols(), 4);
+    // The emptied slots of the wider data are written after the table's own five blocks.
+    const qsizetype block = 10 + 8 * (qsizetype(saved.MaxRows()) + 1);
+    EXPECT_GT(members(path).value(QStringLiteral("sprd1.ss2")).size(), 8 + 5 * block);
+
+    frmScrollTime other(kSecondSlot);
+    const size_t before = messages.shown().size();
+    ASSERT_TRUE(other.ArchiveSaveLoad(1, path));
+    EXPECT_EQ(messages.shown().size(), before);
+    EXPECT_EQ(Slot(kSecondSlot).gDataCount, Slot(kFirstSlot).gDataCount);
+    const clsStorage& back = other.spreadReadData();
+    ASSERT_EQ(back.MaxCols(), 4);
+    ASSERT_EQ(back.MaxRows(), saved.MaxRows());
+    for (int32_t col = 1; col <= 4; ++col)
+        for (int32_t row = 0; row <= back.MaxRows(); ++row)
+            ASSERT_EQ(QByteArray(back.CellBytes(col, row), 8), QByteArray(saved.CellBytes(col, row), 8)) << col << " " << row;
+}
+
 // A member padded with junk after its content (a record, the data table) is a damaged archive,
 // named as such; it is not an archive too large for a window.
 TEST_F(Archive, PaddedMembersAreNamedAsDamaged)
@@ -1335,7 +1367,7 @@ TEST_F(Archive, TableStatingMoreThanTheCapIsRefusedBeforeItIsRead)
         QByteArray head(8, '\0');
         qToLittleEndian<qint32>((1 << 21) - 1, head.data());
         qToLittleEndian<qint32>(1023, head.data() + 4);
-        const std::optional<int64_t> stated = clsStorage::FileBytesFromHead(head);
+        const std::optional<int64_t> stated = clsStorage::FileBytesFromHead(head, 0);
         ASSERT_TRUE(stated);
         ASSERT_GT(*stated, int64_t(16) << 30);
         const QString path = archives.filePath(QStringLiteral("states16g.qvb"));

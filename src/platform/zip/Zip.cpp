@@ -517,7 +517,7 @@ ExtractResult extractMembers(const QString& archivePath, const QStringList& want
 namespace {
 
 // The size a member's first bytes tell; std::nullopt when they cannot be read or tell none.
-std::optional<int64_t> sizeFromMemberHead(zip_t* z, zip_uint64_t index, const MemberLimit& limit)
+std::optional<int64_t> sizeFromMemberHead(zip_t* z, zip_uint64_t index, const MemberLimit& limit, int64_t stated)
 {
     zip_file_t* zf = zip_fopen_index(z, index, 0);
     if (!zf)
@@ -527,7 +527,7 @@ std::optional<int64_t> sizeFromMemberHead(zip_t* z, zip_uint64_t index, const Me
     zip_fclose(zf);
     if (n != zip_int64_t(head.size()))
         return std::nullopt;
-    return limit.sizeFromHead(head);
+    return limit.sizeFromHead(head, stated);
 }
 
 } // namespace
@@ -579,7 +579,7 @@ ExtractResult extractLimitedMembers(const QString& archivePath, const QList<Memb
         // of it is unpacked.
         if (limit->sizeFromHead) {
             const std::optional<int64_t> told =
-                st.size >= zip_uint64_t(limit->headBytes) ? sizeFromMemberHead(h.z, zip_uint64_t(i), *limit) : std::nullopt;
+                st.size >= zip_uint64_t(limit->headBytes) ? sizeFromMemberHead(h.z, zip_uint64_t(i), *limit, int64_t(st.size)) : std::nullopt;
             if (told != int64_t(st.size)) {
                 result.status = told && *told < int64_t(st.size) ? ExtractStatus::Damaged : ExtractStatus::NotZip;
                 return result;
@@ -754,6 +754,16 @@ qint64 MemberReader::readData(char* data, qint64 length)
         m_at += n;
     }
     return got;
+}
+
+bool MemberReader::skipRest()
+{
+    QByteArray buffer(256 * 1024, Qt::Uninitialized);
+    while (!m_failed && m_at < m_size) {
+        if (read(buffer.data(), std::min<qint64>(buffer.size(), m_size - m_at)) <= 0)
+            return false;
+    }
+    return !m_failed && m_at == m_size;
 }
 
 bool MemberReader::complete()

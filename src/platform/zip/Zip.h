@@ -70,14 +70,14 @@ enum class ExtractStatus {
 };
 
 // A member that may be taken out, and what it may hold: at most `maxBytes`, and when
-// `sizeFromHead` is given exactly the size it tells from the member's first `headBytes` bytes
-// (std::nullopt: no size is right). The limits are checked against the sizes the archive states
-// before anything is written.
+// `sizeFromHead` is given exactly the size it tells from the member's first `headBytes` bytes and
+// the size the archive states for it (std::nullopt: no size is right). The limits are checked
+// against the sizes the archive states before anything is written.
 struct MemberLimit {
     QString name;
     int64_t maxBytes = 0;
     int headBytes = 0;
-    std::function<std::optional<int64_t>(const QByteArray& head)> sizeFromHead;
+    std::function<std::optional<int64_t>(const QByteArray& head, int64_t stated)> sizeFromHead;
     // Checked like the others but not written: the caller reads it in place (MemberReader).
     bool inPlace = false;
 };
@@ -116,6 +116,9 @@ public:
     void close() override;
     qint64 size() const override { return m_size; }
     bool complete();
+    // Reads the rest of the member (the bytes its reader does not need), so that complete() can
+    // check it; false when it cannot be read.
+    bool skipRest();
     // open() failed because the member states more than its limit.
     bool tooLarge() const { return m_tooLarge; }
     // How often the member was read again from its start (a seek back) since it was opened.
