@@ -19,7 +19,7 @@ FUZZ_TARGET(zip)
     extractMembers(path, fuzz::kArchiveMembers, folder, 1 << 20);
     QList<MemberLimit> limits;
     for (const QString& name : fuzz::kArchiveMembers)
-        limits.push_back({name, 4096, 2, [](const QByteArray& head) -> std::optional<int64_t> {
+        limits.push_back({name, 4096, 2, [](const QByteArray& head, int64_t) -> std::optional<int64_t> {
                               return head.size() == 2 ? std::optional<int64_t>(uint8_t(head[0]) + 256 * uint8_t(head[1]))
                                                       : std::nullopt;
                           }});
