@@ -28,7 +28,7 @@
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QLabel>
 #include <QMimeData>
@@ -232,12 +232,11 @@ void frmMain::closeEvent(QCloseEvent* event)
     // A download still running stops (its partial file is discarded) and its worker ends before
     // anything it uses goes, and so does the file manager's transfer or listing; the settings,
     // with the times of the last successes, are kept for the next start.
-    QElapsedTimer waiting;
-    waiting.start();
+    const QDeadlineTimer deadline(kFtpWorkerWaitMs);
     m_download->stop();
-    m_ftp->stopAndWait(kFtpWorkerWaitMs);
+    m_ftp->stopAndWait(int(deadline.remainingTime()));
     if (m_ftpManager)
-        m_ftpManager->stopAndWait(int(std::max<qint64>(0, kFtpWorkerWaitMs - waiting.elapsed())));
+        m_ftpManager->stopAndWait(int(deadline.remainingTime()));
     if (!m_ftp->FTPDataFo())
         ReportUnsavedFiles({FtpSettingsPath()});
     m_ftp->FTPConectClose();

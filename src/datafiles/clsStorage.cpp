@@ -207,16 +207,12 @@ void clsStorage::makeNumbers(int32_t col) const
         numbers.resize(size_t(m_maxRows) + 1);
         m_loaded.read(col, 0, m_maxRows, numbers.data());
     } else if (col & 1) {
-        for (int32_t row = 0; row <= m_maxRows; ++row) {
-            double v = 0;
-            numbers.push_back(CellNumber(cellAt(col, row), v) ? v : std::numeric_limits<double>::quiet_NaN());
-        }
+        for (int32_t row = 0; row <= m_maxRows; ++row)
+            numbers.push_back(NumberOfCell(cellAt(col, row)));
     } else {
         const char* cell = cellAt(col, 0);
-        for (int32_t row = 0; row <= m_maxRows; ++row, cell += kCellBytes) {
-            double v = 0;
-            numbers.push_back(CellNumber(cell, v) ? v : std::numeric_limits<double>::quiet_NaN());
-        }
+        for (int32_t row = 0; row <= m_maxRows; ++row, cell += kCellBytes)
+            numbers.push_back(NumberOfCell(cell));
     }
     // Cells unchanged since the numbers were last made keep their name.
     if (m_numbersIds[size_t(col)] == 0)
@@ -276,14 +272,10 @@ void clsStorage::ColumnNumbersInto(int32_t col, int32_t from, int32_t to, double
     }
     constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
     for (int32_t row = from; row <= to; ++row) {
-        double v = kNaN;
-        if (made) {
-            if (row >= 0 && size_t(row) < made->size())
-                v = (*made)[size_t(row)];
-        } else if (const char* cell = cellAt(col, row); !cell || !CellNumber(cell, v)) {
-            v = kNaN;
-        }
-        *out++ = v;
+        if (made)
+            *out++ = row >= 0 && size_t(row) < made->size() ? (*made)[size_t(row)] : kNaN;
+        else
+            *out++ = NumberOfCell(cellAt(col, row));
     }
 }
 
@@ -722,10 +714,8 @@ datafiles::LoadedNumbers clsStorage::valueColumnNumbers(const char* evenCells, i
         const int32_t last = std::min(rows, first + kRun - 1);
         datafiles::LoadedNumbers::Run run = numbers.run(col, first);
         const char* cell = evenCells + size_t(col >> 1) * columnBytes + size_t(first) * kCellBytes;
-        for (int32_t row = first; row <= last; ++row, cell += kCellBytes) {
-            double v = 0.0;
-            run.add(CellNumber(cell, v) ? v : std::numeric_limits<double>::quiet_NaN());
-        }
+        for (int32_t row = first; row <= last; ++row, cell += kCellBytes)
+            run.add(NumberOfCell(cell));
     });
     return numbers;
 }

@@ -104,12 +104,13 @@ public:
         return cell && CellNumber(cell, value);
     }
     static bool CellNumber(const char* cell, double& value);
-    // What a cell reads as (CellNumber), NaN for a cell without a number.
-    static double NumberOfCell(const Cell& cell)
+    // What a cell's bytes read as (CellNumber), NaN for a cell without a number (or none).
+    static double NumberOfCell(const char* cell)
     {
         double v = 0.0;
-        return CellNumber(cell.data(), v) ? v : std::numeric_limits<double>::quiet_NaN();
+        return cell && CellNumber(cell, v) ? v : std::numeric_limits<double>::quiet_NaN();
     }
+    static double NumberOfCell(const Cell& cell) { return NumberOfCell(cell.data()); }
     // NumberOfCell of each of n cells: a loader that writes the same few cells many times reads
     // each of them once.
     static std::unique_ptr<double[]> CellNumbers(const Cell* cells, size_t n);

@@ -5,7 +5,6 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <chrono>
@@ -66,10 +65,9 @@ McWinFTP& FTPFile::browser()
 bool FTPFile::stopAndWait(int ms)
 {
     requestStop();
-    QElapsedTimer clock;
-    clock.start();
-    const bool downloads = m_downloadWorkers.waitIdle(ms);
-    return m_browseWorkers.waitIdle(int(std::max<qint64>(0, ms - clock.elapsed()))) && downloads;
+    const QDeadlineTimer deadline(ms);
+    const bool downloads = m_downloadWorkers.waitIdle(int(deadline.remainingTime()));
+    return m_browseWorkers.waitIdle(int(deadline.remainingTime())) && downloads;
 }
 
 int32_t FTPFile::GetFile(int row, bool failExists, int32_t transfer)
