@@ -10,17 +10,65 @@
 
 #include <curl/curl.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
-#include <mutex>
 
 namespace platform::ftp {
 
 namespace {
 
-void globalInit()
+// libcurl is opened with the first connection that logs in, not at the program's start: a
+// session that never speaks FTP does not load it and the libraries it stands on (TLS, Kerberos,
+// LDAP, SSH), which cost the start-up several milliseconds and megabytes. Thread-safe; loaded
+// once for the program's life.
+struct CurlApi {
+    CURLcode (*global_init)(long) = nullptr;
+    CURL* (*easy_init)() = nullptr;
+    void (*easy_cleanup)(CURL*) = nullptr;
+    void (*easy_reset)(CURL*) = nullptr;
+    CURLcode (*easy_setopt)(CURL*, CURLoption, ...) = nullptr;
+    CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...) = nullptr;
+    CURLcode (*easy_perform)(CURL*) = nullptr;
+    const char* (*easy_strerror)(CURLcode) = nullptr;
+    curl_slist* (*slist_append)(curl_slist*, const char*) = nullptr;
+    void (*slist_free_all)(curl_slist*) = nullptr;
+    QString failure; // why the library cannot be used; empty when it can
+};
+
+template <typename F>
+bool resolve(void* library, const char* name, F& function)
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    function = reinterpret_cast<F>(dlsym(library, name));
+    return function != nullptr;
+}
+
+const CurlApi& curlApi()
+{
+    static const CurlApi api = [] {
+        CurlApi a;
+        // The library's ABI name, the one the header is made for.
+        void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            a.failure = QStringLiteral("libcurl cannot be loaded: ") + QString::fromLocal8Bit(dlerror());
+            return a;
+        }
+        const bool all = resolve(library, "curl_global_init", a.global_init) && resolve(library, "curl_easy_init", a.easy_init) &&
+                         resolve(library, "curl_easy_cleanup", a.easy_cleanup) && resolve(library, "curl_easy_reset", a.easy_reset) &&
+                         resolve(library, "curl_easy_setopt", a.easy_setopt) &&
+                         resolve(library, "curl_easy_getinfo", a.easy_getinfo) &&
+                         resolve(library, "curl_easy_perform", a.easy_perform) &&
+                         resolve(library, "curl_easy_strerror", a.easy_strerror) &&
+                         resolve(library, "curl_slist_append", a.slist_append) &&
+                         resolve(library, "curl_slist_free_all", a.slist_free_all);
+        if (!all) {
+            a.failure = QStringLiteral("libcurl lacks a function this program uses");
+            return a;
+        }
+        a.global_init(CURL_GLOBAL_DEFAULT);
+        return a;
+    }();
+    return api;
 }
 
 int monthOf(const QString& token)
@@ -287,7 +335,7 @@ struct Connection::Impl {
     void closeHandle()
     {
         if (curl)
-            curl_easy_cleanup(curl);
+            curlApi().easy_cleanup(curl);
         curl = nullptr;
     }
 
@@ -349,36 +397,36 @@ struct Connection::Impl {
     // Every request starts from the same settings; the connection itself stays open between them.
     void prepare(const QByteArray& url)
     {
-        curl_easy_reset(curl);
+        curlApi().easy_reset(curl);
         urlBytes = url;
-        curl_easy_setopt(curl, CURLOPT_URL, urlBytes.constData());
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_PROXY, "");
+        curlApi().easy_setopt(curl, CURLOPT_URL, urlBytes.constData());
+        curlApi().easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
+        curlApi().easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        curlApi().easy_setopt(curl, CURLOPT_PROXY, "");
         const QByteArray user = encodeAnsi(options.user.isEmpty() ? QStringLiteral("anonymous") : options.user);
         const QByteArray password = encodeAnsi(options.password);
-        curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
-        curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
-        curl_easy_setopt(curl, CURLOPT_FTP_USE_EPSV, 0L);
-        curl_easy_setopt(curl, CURLOPT_FTP_USE_EPRT, 0L);
-        curl_easy_setopt(curl, CURLOPT_FTP_SKIP_PASV_IP, 1L);
-        curl_easy_setopt(curl, CURLOPT_FTPPORT, options.passive ? nullptr : "-");
-        curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_MULTICWD));
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(options.connectTimeoutMs));
-        curl_easy_setopt(curl, CURLOPT_ACCEPTTIMEOUT_MS, long(options.responseTimeoutMs));
-        curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(std::max(1, options.responseTimeoutMs / 1000)));
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(std::max(1, options.stallTimeoutMs / 1000)));
+        curlApi().easy_setopt(curl, CURLOPT_USERNAME, user.constData());
+        curlApi().easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
+        curlApi().easy_setopt(curl, CURLOPT_FTP_USE_EPSV, 0L);
+        curlApi().easy_setopt(curl, CURLOPT_FTP_USE_EPRT, 0L);
+        curlApi().easy_setopt(curl, CURLOPT_FTP_SKIP_PASV_IP, 1L);
+        curlApi().easy_setopt(curl, CURLOPT_FTPPORT, options.passive ? nullptr : "-");
+        curlApi().easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_MULTICWD));
+        curlApi().easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(options.connectTimeoutMs));
+        curlApi().easy_setopt(curl, CURLOPT_ACCEPTTIMEOUT_MS, long(options.responseTimeoutMs));
+        curlApi().easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(std::max(1, options.responseTimeoutMs / 1000)));
+        curlApi().easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curlApi().easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(std::max(1, options.stallTimeoutMs / 1000)));
         // However slowly a server keeps sending, the operation ends at its deadline.
         if (deadline && !deadline->isForever())
-            curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(std::max<qint64>(1, deadline->remainingTime())));
-        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-        curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
-        curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &Impl::onDebug);
-        curl_easy_setopt(curl, CURLOPT_DEBUGDATA, this);
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Impl::onProgress);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+            curlApi().easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(std::max<qint64>(1, deadline->remainingTime())));
+        curlApi().easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+        curlApi().easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+        curlApi().easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &Impl::onDebug);
+        curlApi().easy_setopt(curl, CURLOPT_DEBUGDATA, this);
+        curlApi().easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        curlApi().easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Impl::onProgress);
+        curlApi().easy_setopt(curl, CURLOPT_XFERINFODATA, this);
         errorBuffer[0] = 0;
         lastReply.clear();
         cancelSeen = false;
@@ -388,15 +436,15 @@ struct Connection::Impl {
     {
         if (deadline && deadline->hasExpired())
             return fail(kTimeout, QStringLiteral("the time for this operation is over"));
-        const CURLcode rc = curl_easy_perform(curl);
+        const CURLcode rc = curlApi().easy_perform(curl);
         if (rc == CURLE_OK) {
             code = 0;
             text.clear();
             return true;
         }
         long response = 0;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response);
-        const QString detail = errorBuffer[0] ? QString::fromLocal8Bit(errorBuffer) : QString::fromLatin1(curl_easy_strerror(rc));
+        curlApi().easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response);
+        const QString detail = errorBuffer[0] ? QString::fromLocal8Bit(errorBuffer) : QString::fromLatin1(curlApi().easy_strerror(rc));
         if (cancelSeen || rc == CURLE_ABORTED_BY_CALLBACK)
             return fail(kCancelled, detail);
         switch (rc) {
@@ -438,11 +486,11 @@ struct Connection::Impl {
         prepare(urlOf({}));
         curl_slist* list = nullptr;
         for (const QByteArray& line : lines)
-            list = curl_slist_append(list, line.constData());
-        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-        curl_easy_setopt(curl, CURLOPT_QUOTE, list);
+            list = curlApi().slist_append(list, line.constData());
+        curlApi().easy_setopt(curl, CURLOPT_NOBODY, 1L);
+        curlApi().easy_setopt(curl, CURLOPT_QUOTE, list);
         const bool ok = perform();
-        curl_slist_free_all(list);
+        curlApi().slist_free_all(list);
         return ok;
     }
 
@@ -460,7 +508,7 @@ struct Connection::Impl {
     bool enter(const QList<QByteArray>& target)
     {
         prepare(urlOf(target));
-        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+        curlApi().easy_setopt(curl, CURLOPT_NOBODY, 1L);
         if (!perform())
             return false;
         levels = target;
@@ -470,10 +518,7 @@ struct Connection::Impl {
     QByteArray urlBytes;
 };
 
-Connection::Connection() : d(std::make_unique<Impl>())
-{
-    globalInit();
-}
+Connection::Connection() : d(std::make_unique<Impl>()) {}
 
 Connection::~Connection() = default;
 
@@ -503,20 +548,22 @@ bool Connection::open(const ConnectionOptions& options)
         return d->fail(kNameNotResolved, QStringLiteral("not a host name or address: ") + options.host);
     if (options.port < 1 || options.port > 65535)
         return d->fail(kCannotConnect, QStringLiteral("not a port: ") + QString::number(options.port));
-    d->curl = curl_easy_init();
+    if (!curlApi().failure.isEmpty())
+        return d->fail(kInternalError, curlApi().failure);
+    d->curl = curlApi().easy_init();
     if (!d->curl)
         return d->fail(kInternalError, QStringLiteral("out of memory"));
     d->entryPath.clear();
     d->levels.clear();
     // The login: the request names the login folder itself and transfers nothing.
     d->prepare(d->urlOf({}));
-    curl_easy_setopt(d->curl, CURLOPT_NOBODY, 1L);
+    curlApi().easy_setopt(d->curl, CURLOPT_NOBODY, 1L);
     if (!d->perform()) {
         d->closeHandle();
         return false;
     }
     char* entry = nullptr;
-    if (curl_easy_getinfo(d->curl, CURLINFO_FTP_ENTRY_PATH, &entry) == CURLE_OK && entry && entry[0] == '/')
+    if (curlApi().easy_getinfo(d->curl, CURLINFO_FTP_ENTRY_PATH, &entry) == CURLE_OK && entry && entry[0] == '/')
         d->entryPath = QByteArray(entry).split('/');
     d->entryPath.removeAll(QByteArray());
     d->levels = d->entryPath;
@@ -581,7 +628,7 @@ bool Connection::list(std::vector<RemoteEntry>& entries)
         qint64 lines = 0;
         bool tooLarge = false;
     } reply{QByteArray(), d->limits, 0, false};
-    curl_easy_setopt(d->curl, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* user) -> size_t {
+    curlApi().easy_setopt(d->curl, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* user) -> size_t {
         auto* r = static_cast<Reply*>(user);
         const qint64 n = qint64(size * count);
         r->lines += std::count(data, data + n, '\n');
@@ -593,7 +640,7 @@ bool Connection::list(std::vector<RemoteEntry>& entries)
         r->bytes.append(data, qsizetype(n));
         return size * count;
     });
-    curl_easy_setopt(d->curl, CURLOPT_WRITEDATA, &reply);
+    curlApi().easy_setopt(d->curl, CURLOPT_WRITEDATA, &reply);
     const auto tooLarge = [this] {
         return d->fail(kListingTooLarge, QStringLiteral("the listing holds more than %1 bytes or %2 entries")
                                              .arg(d->limits.maxBytes)
@@ -623,12 +670,12 @@ bool Connection::download(const QByteArray& name, const QString& localPath, bool
     bool transferred = false;
     const bool written = platform::writeFileAtomic(localPath, [&](QIODevice& device) {
         d->prepare(d->urlOf(d->levels, name));
-        curl_easy_setopt(d->curl, CURLOPT_TRANSFERTEXT, ascii ? 1L : 0L);
-        curl_easy_setopt(d->curl, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* user) -> size_t {
+        curlApi().easy_setopt(d->curl, CURLOPT_TRANSFERTEXT, ascii ? 1L : 0L);
+        curlApi().easy_setopt(d->curl, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* user) -> size_t {
             auto* out = static_cast<QIODevice*>(user);
             return out->write(data, qint64(size * count)) == qint64(size * count) ? size * count : 0;
         });
-        curl_easy_setopt(d->curl, CURLOPT_WRITEDATA, &device);
+        curlApi().easy_setopt(d->curl, CURLOPT_WRITEDATA, &device);
         transferred = d->perform();
         return transferred;
     });
@@ -647,14 +694,14 @@ bool Connection::upload(const QString& localPath, const QString& name, bool asci
     if (!file.open(QIODevice::ReadOnly))
         return d->fail(kLocalFile, QStringLiteral("cannot read ") + localPath);
     d->prepare(d->urlOf(d->levels, name.toUtf8()));
-    curl_easy_setopt(d->curl, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(d->curl, CURLOPT_TRANSFERTEXT, ascii ? 1L : 0L);
-    curl_easy_setopt(d->curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
-    curl_easy_setopt(d->curl, CURLOPT_READFUNCTION, +[](char* data, size_t size, size_t count, void* user) -> size_t {
+    curlApi().easy_setopt(d->curl, CURLOPT_UPLOAD, 1L);
+    curlApi().easy_setopt(d->curl, CURLOPT_TRANSFERTEXT, ascii ? 1L : 0L);
+    curlApi().easy_setopt(d->curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
+    curlApi().easy_setopt(d->curl, CURLOPT_READFUNCTION, +[](char* data, size_t size, size_t count, void* user) -> size_t {
         const qint64 got = static_cast<QFile*>(user)->read(data, qint64(size * count));
         return got < 0 ? CURL_READFUNC_ABORT : size_t(got);
     });
-    curl_easy_setopt(d->curl, CURLOPT_READDATA, &file);
+    curlApi().easy_setopt(d->curl, CURLOPT_READDATA, &file);
     return d->perform();
 }
 

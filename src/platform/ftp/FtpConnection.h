@@ -11,7 +11,8 @@
 // are those the callers know from the original platform: kServerError (12003, the server answered
 // with an error reply; the text is that reply), kNameNotResolved (12007), kCannotConnect (12029),
 // kTimeout (12002), kConnectionAborted (12030), kCancelled (12017), kFileExists (80),
-// kInvalidName (123, a name with folder parts, control characters or "."/".."), kLocalFile (5, the
+// kInvalidName (123, a name with folder parts, control characters or "."/".."), kInternalError
+// (12004, libcurl could not be loaded, or had no memory for a connection), kLocalFile (5, the
 // local file could not be read or written), kListingTooLarge (8, a listing past its limits). A
 // listing is read up to a limit of bytes and entries; an operation may be given a deadline, after
 // which it ends with kTimeout however slowly the server keeps sending. Nothing is ever logged; the
