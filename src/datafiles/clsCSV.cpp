@@ -4,10 +4,12 @@
 
 #include "foundation/Language.h"
 #include "platform/codepage/CodePage.h"
+#include "platform/parallel/ParallelFor.h"
 #include "platform/parallel/ParallelRead.h"
 
 #include <QFile>
 #include <QStringList>
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -124,6 +126,105 @@ bool clsCSV::nextLineIn(QByteArrayView bytes, qsizetype& pos, QByteArrayView& li
 bool clsCSV::nextLine(QByteArrayView& line)
 {
     return m_open && nextLineIn(m_data, m_pos, line);
+}
+
+clsCSV::DataRows clsCSV::countDataRows(QByteArrayView bytes, qsizetype from, int64_t limit, int32_t chunkRows,
+                                       qsizetype pieceBytes)
+{
+    DataRows out;
+    const qsizetype size = bytes.size();
+    out.end = std::clamp<qsizetype>(from, 0, size);
+    if (limit <= 0 || chunkRows <= 0 || out.end >= size)
+        return out;
+    // Pieces start right after a line feed: a line feed always ends a line (alone or after a
+    // carriage return), so every piece starts a line whatever came before it, and no line
+    // crosses the end of a piece.
+    std::vector<qsizetype> starts{out.end};
+    for (qsizetype at = out.end + std::max<qsizetype>(pieceBytes, 1); at < size; at = starts.back() + std::max<qsizetype>(pieceBytes, 1)) {
+        const void* lf = std::memchr(bytes.data() + at - 1, '\n', size_t(size - at + 1));
+        if (!lf)
+            break;
+        const qsizetype next = static_cast<const char*>(lf) - bytes.data() + 1;
+        if (next >= size)
+            break;
+        starts.push_back(next);
+    }
+    const auto pieceEnd = [&](size_t i) { return i + 1 < starts.size() ? starts[i + 1] : size; };
+
+    // The lines of each piece before its first empty line, and where that line starts and ends.
+    struct Piece {
+        int64_t lines = 0;
+        qsizetype emptyAt = -1;
+        qsizetype afterEmpty = -1;
+    };
+    std::vector<Piece> pieces(starts.size());
+    platform::parallelFor(int(starts.size()), [&](int i) {
+        Piece& piece = pieces[size_t(i)];
+        const qsizetype end = pieceEnd(size_t(i));
+        QByteArrayView line;
+        for (qsizetype pos = starts[size_t(i)]; pos < end;) {
+            const qsizetype at = pos;
+            nextLineIn(bytes, pos, line);
+            if (line.isEmpty()) {
+                piece.emptyAt = at;
+                piece.afterEmpty = pos;
+                return;
+            }
+            ++piece.lines;
+        }
+    });
+
+    // The rows end at the first empty line, at the limit or at the end of the bytes.
+    std::vector<int64_t> firstRow(starts.size(), 0);
+    size_t used = starts.size();
+    int64_t rows = 0;
+    for (size_t i = 0; i < starts.size(); ++i) {
+        firstRow[i] = rows;
+        rows += pieces[i].lines;
+        if (rows >= limit || pieces[i].emptyAt >= 0) {
+            used = i + 1;
+            break;
+        }
+    }
+    const bool limited = rows >= limit;
+    out.rows = std::min(rows, limit);
+    out.sectionEnd = !limited && pieces[used - 1].emptyAt >= 0;
+    out.end = out.sectionEnd ? pieces[used - 1].afterEmpty : size;
+
+    // Where each chunk's first row starts, and (at the limit) the line after the last row.
+    std::vector<std::vector<qsizetype>> chunks(used);
+    std::vector<qsizetype> afterLimit(used, -1);
+    platform::parallelFor(int(used), [&](int i) {
+        const qsizetype end = pieceEnd(size_t(i));
+        QByteArrayView line;
+        int64_t row = firstRow[size_t(i)];
+        qsizetype pos = starts[size_t(i)];
+        while (pos < end && row < out.rows) {
+            if (row % chunkRows == 0)
+                chunks[size_t(i)].push_back(pos);
+            nextLineIn(bytes, pos, line);
+            if (line.isEmpty())
+                return;
+            ++row;
+        }
+        if (row == out.rows)
+            afterLimit[size_t(i)] = pos;
+    });
+    for (size_t i = 0; i < used; ++i) {
+        out.chunks.insert(out.chunks.end(), chunks[i].begin(), chunks[i].end());
+        if (limited && afterLimit[i] >= 0)
+            out.end = afterLimit[i];
+    }
+    return out;
+}
+
+clsCSV::DataRows clsCSV::CountDataRows(int64_t limit, int32_t chunkRows)
+{
+    if (!m_open)
+        return {};
+    DataRows rows = countDataRows(m_data, m_pos, limit, chunkRows);
+    m_pos = rows.end;
+    return rows;
 }
 
 void clsCSV::splitFields(QByteArrayView line, std::vector<QByteArrayView>& fields)

@@ -83,6 +83,21 @@ public:
     // goes back to the system (they then read as zeros).
     void ReleaseBytes(qsizetype from, qsizetype to) { m_buffer.discard(size_t(from), size_t(to)); }
     qsizetype position() const { return m_pos; }
+    // The data rows from a position on, as reading the lines one by one finds them: the lines up
+    // to the first empty line (which is read too: sectionEnd) or the end of the bytes, at most
+    // `limit` of them; where each `chunkRows`-th row starts (row 0, chunkRows, ...), and the
+    // position after what was read. Large bytes are counted in pieces of about pieceBytes on
+    // several threads.
+    struct DataRows {
+        int64_t rows = 0;
+        std::vector<qsizetype> chunks;
+        bool sectionEnd = false;
+        qsizetype end = 0;
+    };
+    static DataRows countDataRows(QByteArrayView bytes, qsizetype from, int64_t limit, int32_t chunkRows,
+                                  qsizetype pieceBytes = qsizetype(1) << 20);
+    // The same over the open file from the reading position, which moves to the end found.
+    DataRows CountDataRows(int64_t limit, int32_t chunkRows);
     // Splits a line at every comma into `fields`, reusing its storage (no allocation once it
     // has grown to the widest row). An empty line gives one empty field.
     static void splitFields(QByteArrayView line, std::vector<QByteArrayView>& fields);

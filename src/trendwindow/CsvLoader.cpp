@@ -384,21 +384,10 @@ void readCsv(clsCSV& csv, const QString& path, int16_t slot, CsvWindowData& data
     csv.Rewind();
     QByteArrayView line;
     csv.nextLine(line);
-    int64_t rows = 0;
-    std::vector<qsizetype> chunks; // where each run of kRowsPerChunk rows starts
-    bool sectionEnd = false;       // the data section ended at an empty line
-    while (rows < limit) {
-        const qsizetype at = csv.position();
-        if (!csv.nextLine(line))
-            break;
-        if (line.isEmpty()) {
-            sectionEnd = true;
-            break;
-        }
-        if (rows % kRowsPerChunk == 0)
-            chunks.push_back(at);
-        ++rows;
-    }
+    clsCSV::DataRows counted = csv.CountDataRows(limit, kRowsPerChunk);
+    const int64_t rows = counted.rows;
+    const std::vector<qsizetype> chunks = std::move(counted.chunks); // where each run of kRowsPerChunk rows starts
+    const bool sectionEnd = counted.sectionEnd;                      // the data section ended at an empty line
     data.channels = csv.GetChCount();
     if (data.channels < 1)
         throw CsvStop{CsvStop::Refused, kTextNotCsvData};

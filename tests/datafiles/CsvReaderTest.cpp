@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <optional>
+#include <random>
 #include <gtest/gtest.h>
 
 using fixtures::CsvFile;
@@ -263,6 +264,74 @@ TEST(CsvReader, LinesEndAtEveryOffset)
             EXPECT_EQ(lines[2], QByteArray("z"));
         }
     }
+}
+
+// The data rows counted in pieces on several threads are the rows reading the lines one by one
+// finds: the same count, chunk starts, section end and position after, for every line ending,
+// empty lines anywhere (also at a piece's edge), no ending at the end, and limits that fall on any
+// row, with pieces from one byte up.
+TEST(CsvReader, DataRowsCountedInPiecesAreTheRowsReadOneByOne)
+{
+    const auto oneByOne = [](QByteArrayView bytes, qsizetype from, int64_t limit, int32_t chunkRows) {
+        clsCSV::DataRows out;
+        qsizetype pos = from;
+        QByteArrayView line;
+        while (out.rows < limit) {
+            const qsizetype at = pos;
+            if (!clsCSV::nextLineIn(bytes, pos, line))
+                break;
+            if (line.isEmpty()) {
+                out.sectionEnd = true;
+                break;
+            }
+            if (out.rows % chunkRows == 0)
+                out.chunks.push_back(at);
+            ++out.rows;
+        }
+        out.end = pos;
+        return out;
+    };
+    // Lines of a few bytes with every ending, and now and then an empty line.
+    std::mt19937 random(49);
+    const char* const endings[] = {"\r\n", "\n", "\r"};
+    for (int round = 0; round < 120; ++round) {
+        QByteArray bytes = "head\r\n";
+        const int lines = int(random() % 40);
+        for (int i = 0; i < lines; ++i) {
+            const int length = random() % 9 == 0 ? 0 : int(random() % 6) + 1;
+            for (int k = 0; k < length; ++k)
+                bytes += "1.5,-"[random() % 5];
+            bytes += endings[random() % 3];
+        }
+        if (random() % 2)
+            bytes += "tail";
+        const qsizetype from = 6;
+        for (const int64_t limit : {int64_t(1), int64_t(3), int64_t(lines / 2 + 1), int64_t(1) << 40}) {
+            for (const int32_t chunkRows : {1, 2, 5}) {
+                const clsCSV::DataRows expected = oneByOne(bytes, from, limit, chunkRows);
+                for (const qsizetype piece : {qsizetype(1), qsizetype(3), qsizetype(7), qsizetype(1) << 20}) {
+                    SCOPED_TRACE(testing::Message() << "bytes " << bytes.toHex().constData() << ", limit " << limit
+                                                    << ", chunk rows " << chunkRows << ", piece " << piece);
+                    const clsCSV::DataRows counted = clsCSV::countDataRows(bytes, from, limit, chunkRows, piece);
+                    ASSERT_EQ(counted.rows, expected.rows);
+                    ASSERT_EQ(counted.chunks, expected.chunks);
+                    ASSERT_EQ(counted.sectionEnd, expected.sectionEnd);
+                    ASSERT_EQ(counted.end, expected.end);
+                }
+            }
+        }
+    }
+
+    // The open file's reading position moves past what was counted: after the empty line the
+    // comment section follows.
+    OpenCsv file(QByteArray("head\r\n1\r\n2\r\n\r\nnext\r\n"));
+    QByteArrayView line;
+    ASSERT_TRUE(file.csv.nextLine(line));
+    const clsCSV::DataRows counted = file.csv.CountDataRows(100, 1);
+    EXPECT_EQ(counted.rows, 2);
+    EXPECT_TRUE(counted.sectionEnd);
+    ASSERT_TRUE(file.csv.nextLine(line));
+    EXPECT_EQ(line, QByteArrayView("next"));
 }
 
 TEST(CsvReader, TextsInUtf8OrTheAnsiCodePage)
