@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <vector>
 
 using namespace platform::chart;
@@ -113,6 +114,29 @@ TEST(ChartCompactValues, ChangesAndStatisticsKeepTheValues)
     ys.push_back(kHole);
     ys.push_back(kHole);
     expectValues(series, ys, "after growing");
+}
+
+// The lower median of values kept as codes is the one of the values themselves, however the
+// codes fall: negative and positive, far apart or all alike, few or many, with holes between.
+TEST(ChartCompactValues, LowerMedianOfTheCodesIsTheValuesOwn)
+{
+    Chart chart;
+    chart.chartGroup().setSeriesCount(1);
+    Series series = chart.chartGroup().series(1);
+    std::mt19937 random(49);
+    const int64_t spans[] = {3, 2048, 1 << 21, 1000000000};
+    for (int round = 0; round < 200; ++round) {
+        const int64_t span = spans[round % 4];
+        const size_t count = round < 100 ? size_t(round % 9) + 1 : size_t(random() % 20000) + 1;
+        std::vector<double> ys(count);
+        for (double& y : ys)
+            y = random() % 7 == 0 ? kHole : double(int64_t(random() % uint64_t(2 * span + 1)) - span) / 100.0;
+        series.setValues(ys);
+        const Statistics packed = series.statistics();
+        const Statistics plain = statisticsOf(ys);
+        ASSERT_TRUE(sameBits(packed.lowerMedian, plain.lowerMedian)) << "round " << round << ", " << count << " values";
+        ASSERT_TRUE(sameBits(packed.mean, plain.mean)) << "round " << round;
+    }
 }
 
 // Several series set at once (on several threads) hold what each would hold set alone: every

@@ -9,6 +9,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cmath>
@@ -188,22 +189,48 @@ Statistics SeriesData::packedStatistics() const
         return s;
     const double mean = sum / double(count);
     double squares = 0.0;
-    LargeVector<std::int32_t> codes;
-    codes.reserve(size_t(count));
     for (const std::int32_t c : m_codes) {
         if (c == kHoleCode)
             continue;
         squares += (decode(c) - mean) * (decode(c) - mean);
-        codes.push_back(c);
     }
-    const auto middle = codes.begin() + std::ptrdiff_t((count - 1) / 2);
-    std::nth_element(codes.begin(), middle, codes.end());
     s.maximum = decode(hi);
     s.minimum = decode(lo);
     s.mean = mean;
     s.standardDeviation = std::sqrt(squares / double(count));
-    s.lowerMedian = decode(*middle);
+    s.lowerMedian = decode(lowerMedianCode(count));
     return s;
+}
+
+std::int32_t SeriesData::lowerMedianCode(int64_t count) const
+{
+    // The code of rank (count - 1) / 2 among the codes that are no hole, found digit by digit
+    // from the top (11, 11 and 10 bits) by counting, without a sorted copy of the codes: codes
+    // in the order of their values as unsigned numbers with the sign bit turned over.
+    constexpr int kShifts[3] = {21, 10, 0};
+    constexpr std::uint32_t kWidths[3] = {11, 11, 10};
+    std::uint64_t rank = std::uint64_t((count - 1) / 2);
+    std::uint32_t prefix = 0; // the digits found so far, in place
+    std::uint32_t known = 0;  // the mask of those digits
+    for (int d = 0; d < 3; ++d) {
+        std::array<std::uint64_t, 2048> counts{};
+        const std::uint32_t digits = (std::uint32_t(1) << kWidths[d]) - 1;
+        for (const std::int32_t c : m_codes) {
+            if (c == kHoleCode)
+                continue;
+            const std::uint32_t u = std::uint32_t(c) ^ 0x80000000u;
+            if ((u & known) == prefix)
+                ++counts[(u >> kShifts[d]) & digits];
+        }
+        std::uint32_t digit = 0;
+        while (rank >= counts[digit]) {
+            rank -= counts[digit];
+            ++digit;
+        }
+        prefix |= digit << kShifts[d];
+        known |= digits << kShifts[d];
+    }
+    return std::int32_t(prefix ^ 0x80000000u);
 }
 
 void SeriesData::setY(int i, double v)

@@ -85,6 +85,9 @@ public:
     Statistics packedStatistics() const;
 
 private:
+    // The lower median of the packed values as a code: the one of rank (count - 1) / 2 among the
+    // `count` codes that are no hole.
+    std::int32_t lowerMedianCode(int64_t count) const;
     void valuesChanged();
     // Keeps the doubles as codes when every value allows it; unpack() turns them back.
     void pack(LargeVector<std::int32_t>&& room = {});
