@@ -198,39 +198,44 @@ Statistics SeriesData::packedStatistics() const
     s.minimum = decode(lo);
     s.mean = mean;
     s.standardDeviation = std::sqrt(squares / double(count));
-    s.lowerMedian = decode(lowerMedianCode(count));
+    s.lowerMedian = decode(lowerMedianCode(count, lo, hi));
     return s;
 }
 
-std::int32_t SeriesData::lowerMedianCode(int64_t count) const
+std::int32_t SeriesData::lowerMedianCode(int64_t count, std::int32_t lo, std::int32_t hi) const
 {
-    // The code of rank (count - 1) / 2 among the codes that are no hole, found digit by digit
-    // from the top (11, 11 and 10 bits) by counting, without a sorted copy of the codes: codes
-    // in the order of their values as unsigned numbers with the sign bit turned over.
-    constexpr int kShifts[3] = {21, 10, 0};
-    constexpr std::uint32_t kWidths[3] = {11, 11, 10};
+    // The code of rank (count - 1) / 2 among the codes that are no hole, found without a sorted
+    // copy of the codes: by counting their distances from the lowest code, up to 11 binary
+    // digits a pass from the top (one or two passes for most series). Codes are in the order of
+    // their values as unsigned numbers with the sign bit turned over.
+    const auto ordered = [](std::int32_t c) { return std::uint32_t(c) ^ 0x80000000u; };
+    const std::uint32_t low = ordered(lo);
+    const std::uint32_t span = ordered(hi) - low;
+    int top = int(std::bit_width(span)); // binary digits of the distances still to find
     std::uint64_t rank = std::uint64_t((count - 1) / 2);
     std::uint32_t prefix = 0; // the digits found so far, in place
     std::uint32_t known = 0;  // the mask of those digits
-    for (int d = 0; d < 3; ++d) {
-        std::array<std::uint64_t, 2048> counts{};
-        const std::uint32_t digits = (std::uint32_t(1) << kWidths[d]) - 1;
+    while (top > 0) {
+        const int shift = std::max(top - 11, 0);
+        const std::uint32_t digits = (std::uint32_t(1) << (top - shift)) - 1;
+        std::array<std::uint32_t, 2048> counts{};
         for (const std::int32_t c : m_codes) {
             if (c == kHoleCode)
                 continue;
-            const std::uint32_t u = std::uint32_t(c) ^ 0x80000000u;
-            if ((u & known) == prefix)
-                ++counts[(u >> kShifts[d]) & digits];
+            const std::uint32_t distance = ordered(c) - low;
+            if ((distance & known) == prefix)
+                ++counts[(distance >> shift) & digits];
         }
         std::uint32_t digit = 0;
         while (rank >= counts[digit]) {
             rank -= counts[digit];
             ++digit;
         }
-        prefix |= digit << kShifts[d];
-        known |= digits << kShifts[d];
+        prefix |= digit << shift;
+        known |= digits << shift;
+        top = shift;
     }
-    return std::int32_t(prefix ^ 0x80000000u);
+    return std::int32_t((low + prefix) ^ 0x80000000u);
 }
 
 void SeriesData::setY(int i, double v)

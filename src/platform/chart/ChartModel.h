@@ -86,8 +86,8 @@ public:
 
 private:
     // The lower median of the packed values as a code: the one of rank (count - 1) / 2 among the
-    // `count` codes that are no hole.
-    std::int32_t lowerMedianCode(int64_t count) const;
+    // `count` codes that are no hole, whose lowest and highest are lo and hi.
+    std::int32_t lowerMedianCode(int64_t count, std::int32_t lo, std::int32_t hi) const;
     void valuesChanged();
     // Keeps the doubles as codes when every value allows it; unpack() turns them back.
     void pack(LargeVector<std::int32_t>&& room = {});
