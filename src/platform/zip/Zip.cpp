@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 
 #include <QDateTime>
 
@@ -382,9 +383,12 @@ bool ArchiveWriter::finish(const std::function<void(double)>& progress, const st
 
     // A name added twice keeps its last member; the members go in the order of their names.
     std::vector<Member*> order;
+    QSet<QString> named;
     for (auto it = d->members.rbegin(); it != d->members.rend(); ++it) {
-        if (std::none_of(order.begin(), order.end(), [&](const Member* m) { return m->name == (*it)->name; }))
+        if (!named.contains((*it)->name)) {
+            named.insert((*it)->name);
             order.push_back(it->get());
+        }
     }
     std::sort(order.begin(), order.end(), [](const Member* a, const Member* b) { return a->name < b->name; });
     for (Member* m : order) {
