@@ -2,7 +2,7 @@
 // analysis archive taken out into a folder of their own, with and without limits per member, and
 // read in place (forward, back to the start and to the end). In place are read the first two
 // members the archive lists of those names, and one name it lacks: every member is read by the
-// same code, and opening the archive for each of them would cost most of a run.
+// same code, and opening the archive for each would cost most of a run.
 #include "FuzzSupport.h"
 
 #include "ArchiveMembers.h"
@@ -32,7 +32,13 @@ FUZZ_TARGET(zip)
         QDir().mkpath(f);
         return f;
     }();
+    // The members in turn, then side by side (as large members are unpacked), then each within
+    // a limit of its own and the size its first two bytes tell.
     removeWritten(folder, extractMembers(path, fuzz::kArchiveMembers, folder, 1 << 20));
+    QList<MemberLimit> plain;
+    for (const QString& name : fuzz::kArchiveMembers)
+        plain.push_back({name, 1 << 20, 0, {}});
+    removeWritten(folder, extractLimitedMembers(path, plain, folder, 1 << 20, 0));
     QList<MemberLimit> limits;
     for (const QString& name : fuzz::kArchiveMembers)
         limits.push_back({name, 4096, 2, [](const QByteArray& head, int64_t) -> std::optional<int64_t> {

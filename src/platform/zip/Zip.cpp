@@ -522,9 +522,6 @@ namespace {
 
 // Members are unpacked through buffers of at most this size.
 constexpr int64_t kUnpackBufferBytes = 256 * 1024;
-// Members that state more than this together are unpacked side by side.
-constexpr int64_t kParallelUnpackBytes = 4 << 20;
-
 // The size a member's first bytes tell; std::nullopt when they cannot be read or tell none.
 std::optional<int64_t> sizeFromMemberHead(zip_t* z, zip_uint64_t index, const MemberLimit& limit, int64_t stated)
 {
@@ -542,7 +539,7 @@ std::optional<int64_t> sizeFromMemberHead(zip_t* z, zip_uint64_t index, const Me
 } // namespace
 
 ExtractResult extractLimitedMembers(const QString& archivePath, const QList<MemberLimit>& wanted,
-                                    const QString& folder, int64_t maxTotalBytes)
+                                    const QString& folder, int64_t maxTotalBytes, int64_t parallelFromBytes)
 {
     ExtractResult result;
     ZipHandle h = openArchive(archivePath, ZIP_RDONLY | ZIP_CHECKCONS);
@@ -606,8 +603,7 @@ ExtractResult extractLimitedMembers(const QString& archivePath, const QList<Memb
 
     // Second pass: write them, counting the bytes actually read against the cap. Large members
     // are unpacked side by side, each through a handle of its own (a handle serves one thread);
-    // small ones one after the other through the handle open already, where opening the archive
-    // again would cost more than unpacking them.
+    // small ones one after the other through the handle open already.
     enum : int { kOk, kNotZip, kTooLarge };
     std::vector<int> outcome(takes.size(), kOk);
     std::vector<char> opened(takes.size(), 0);
@@ -655,7 +651,7 @@ ExtractResult extractLimitedMembers(const QString& archivePath, const QList<Memb
         outcome[size_t(k)] = failure;
     };
     const int64_t takenBytes = stated - inPlace;
-    if (takes.size() > 1 && takenBytes > kParallelUnpackBytes) {
+    if (takes.size() > 1 && takenBytes > parallelFromBytes) {
         platform::parallelFor(int(takes.size()), [&](int k) {
             ZipHandle mine = openArchive(archivePath, ZIP_RDONLY);
             unpack(mine.z, k);
