@@ -67,6 +67,10 @@ void startProgram()
     // costs more than the rest of a run.
     if (QFileInfo(QStringLiteral("/dev/shm")).isDir() && QFileInfo(QStringLiteral("/dev/shm")).isWritable())
         qputenv("TMPDIR", "/dev/shm");
+    // The machine's own zone, named: without TZ the C library looks at /etc/localtime again at
+    // every local-time conversion (libzip makes one per member of every archive it opens).
+    if (qEnvironmentVariableIsEmpty("TZ") && QFileInfo::exists(QStringLiteral("/etc/localtime")))
+        qputenv("TZ", ":/etc/localtime");
     p.app = std::make_unique<QApplication>(p.argc, p.argv);
     p.programFolder = std::make_unique<fixtures::ScopedProgramFolder>();
     QFile table(QStringLiteral(PLOTWISE_SOURCE_DIR "/resources/langQV.txt"));

@@ -94,6 +94,13 @@ QString CommandLineText(const QStringList& arguments)
     return quoted.join(u' ');
 }
 
+FileSet TakeCommandLine(const QString& commandLine)
+{
+    CommandLineFiles named = ParseCommandLine(commandLine);
+    ReportRefusedFiles(named.refused);
+    return std::move(named.set);
+}
+
 int Main(int argc, char** argv)
 {
     GuardedApplication app(argc, argv);
@@ -118,9 +125,8 @@ int Main(int argc, char** argv)
     if (!instanceLock.tryLock(0)) {
         if (!commandLine.isEmpty()) {
             gCommon->setOperationMode(jxMarkerPresent() ? 34 : 0);
-            const CommandLineFiles named = ParseCommandLine(commandLine);
-            ReportRefusedFiles(named.refused);
-            if (!named.set.files.isEmpty() && !WriteDClick(named.set)) {
+            const FileSet named = TakeCommandLine(commandLine);
+            if (!named.files.isEmpty() && !WriteDClick(named)) {
                 // The running program never hears of these files: this start says so and fails.
                 const platform::WriteFailure failure = platform::lastWriteFailure();
                 const QString text = GetLangText(761) + u'\n' + failure.path + QStringLiteral(": ") + failure.reason;
@@ -144,10 +150,7 @@ int Main(int argc, char** argv)
     // Hand-offs already waiting are those of starts at the same moment as this one (they found
     // the lock taken before this start's window was up): the main window takes them once it has
     // opened its own files, each read before it is removed.
-    const CommandLineFiles named = ParseCommandLine(commandLine);
-    ReportRefusedFiles(named.refused);
-
-    frmMain mainWindow(named.set);
+    frmMain mainWindow(TakeCommandLine(commandLine));
     mainWindow.show();
     return app.exec();
 }

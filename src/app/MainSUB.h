@@ -2,6 +2,7 @@
 // Start-up of the program and the small path routines used everywhere.
 
 #include "platform/files/PathChecks.h"
+#include "workspace/FileSetRules.h"
 #include "workspace/ProgramTitle.h"
 
 #include <QString>
@@ -19,6 +20,10 @@ QString BuildFolderTable(const QString& appDataFolder);
 // The command line as the program's own text: every argument quoted, so paths with blanks stay
 // whole.
 QString CommandLineText(const QStringList& arguments);
+
+// The file set this start's command line names (ParseCommandLine); every file it names that is
+// left out is named to the user first, with the reason (one message per kind of reason).
+FileSet TakeCommandLine(const QString& commandLine);
 
 // Sets the operation mode (34 when "JXmode.ini" is in the program folder) and the JX titles.
 void InitJxMode();

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QIODevice>
 #include <QFile>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -107,6 +108,35 @@ bool scaleValue(QString& text, double& value)
     }
 }
 
+// The texts of scale values, each value formatted once: the last two values seen keep their
+// texts (a window's low and high scale values alternate). Values are told apart by their bits, so
+// 0 and -0 and NaNs of other payloads each keep their own text.
+class ScaleTexts {
+public:
+    const QString& operator()(double value)
+    {
+        uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        for (Seen& s : m_seen) {
+            if (s.used && s.bits == bits)
+                return s.text;
+        }
+        Seen& s = m_seen[m_next];
+        m_next = 1 - m_next;
+        s = {true, bits, vb::CStr(value)};
+        return s.text;
+    }
+
+private:
+    struct Seen {
+        bool used = false;
+        uint64_t bits = 0;
+        QString text;
+    };
+    Seen m_seen[2];
+    int m_next = 0;
+};
+
 // A member of the extraction folder that must be exactly one record long.
 template <class R>
 bool loadMember(const QString& name, R& record)
@@ -161,10 +191,12 @@ bool LoadTrndParaSet(int16_t w)
     syncTrndParaSet(Direction::FromRecord, *record, w);
     Slot(w).gMarkerViewOpen = false;
     Slot(w).gItiranOpen = false;
+    // Most channels share their scale values: a value equal to the one before shares its text.
     datafiles::ChannelSetting& t = Slot(w).gChannelTable;
+    ScaleTexts texts;
     for (size_t k = 1; k <= kChannels; ++k) {
-        t[int64_t(k)].ScaleLow = vb::CStr(record->Channels.ScaleLow[k]);
-        t[int64_t(k)].ScaleHigh = vb::CStr(record->Channels.ScaleHigh[k]);
+        t[int64_t(k)].ScaleLow = texts(record->Channels.ScaleLow[k]);
+        t[int64_t(k)].ScaleHigh = texts(record->Channels.ScaleHigh[k]);
     }
     return true;
 }

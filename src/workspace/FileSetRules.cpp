@@ -88,7 +88,7 @@ int32_t canSelect(const FileSet& set, const Candidate& c)
 int32_t canGather(const FileSet& set, const Candidate& c, AddMode mode)
 {
     const DataFileType type = c.type;
-    if (type == DataFileType::None || (type == DataFileType::CSV && mode == AddMode::CommandLine))
+    if (type == DataFileType::None)
         return refusal::kNotOfKind;
     if (!set.files.isEmpty() && type != set.type)
         return refusal::kOtherKind;
@@ -122,8 +122,10 @@ bool PassesHeaderCheck(const QString& path, DataFileType type)
 int32_t CanAdd(const FileSet& set, const Candidate& candidate, AddMode mode)
 {
     // Pipes, devices and files that cannot be read are refused with their reason; a file that is
-    // gone is left to the rules of the mode.
-    if (const int32_t why = UnreadableReason(candidate.file.path); why != 0 && why != unreadable::kMissing)
+    // gone is left to the rules of the mode, but for a name the user typed or chose in a file
+    // manager, which is named as missing.
+    if (const int32_t why = UnreadableReason(candidate.file.path);
+        why != 0 && (why != unreadable::kMissing || mode == AddMode::CommandLine))
         return why;
     if (mode != AddMode::Select)
         return canGather(set, candidate, mode);

@@ -41,7 +41,8 @@ struct Candidate {
 
 // How the files arrive. Select: the user adds files one by one in the selection dialog, every
 // refusal is shown. CommandLine: the files named on a command line or handed over by a second
-// start; refused files are left out. Drop: dropped or downloaded files of one kind; refused files
+// start; refused files are left out (and named to the user by the caller), a missing file is
+// refused as unreadable. Drop: dropped or downloaded files of one kind; refused files
 // are left out, and in operation mode 34 a file off the first file's interval grid ends the set.
 enum class AddMode { Select, CommandLine, Drop };
 

@@ -68,6 +68,8 @@ CommandLineFiles ParseCommandLine(const QString& cmd)
     names.removeIf(leaveOutSpecial);
     if (leaveOutSpecial(current))
         current.clear();
+    // Blanks side by side (or an empty pair of quotes) name no file.
+    names.removeIf([](const QString& name) { return name.trimmed().isEmpty(); });
 
     // An archive ends the scan and is opened alone; other files join where the set's rule allows.
     QString archive;
@@ -91,7 +93,19 @@ CommandLineFiles ParseCommandLine(const QString& cmd)
             set = GatherFileSet({current}, DataFileType::None, AddMode::CommandLine, &refused);
     }
 
-    result.set = archive.isEmpty() ? set : SingleFileSet(archive, DataFileType::QVB);
+    if (!archive.isEmpty()) {
+        // An archive named among the files opens alone: the others are left out (an archive in
+        // the rest of the line was tried after they were refused already).
+        if (names.contains(archive)) {
+            for (const QString& name : names) {
+                if (name != archive)
+                    refused.leftOut << UnreadableFile{name.trimmed(), refusal::kAlone};
+            }
+        }
+        result.set = SingleFileSet(archive, DataFileType::QVB);
+        return result;
+    }
+    result.set = set;
     return result;
 }
 
@@ -108,8 +122,8 @@ FileSet GatherFileSet(const QStringList& paths, DataFileType type, AddMode mode,
         if (refused == refusal::kOffGrid)
             break;
         if (refused != refusal::kNone) {
-            if (refusedFiles)
-                refusedFiles->add(path, refused);
+            if (refusedFiles && !refusedFiles->add(path, refused))
+                refusedFiles->leftOut << UnreadableFile{path, refused};
             continue;
         }
         set.type = kind;
@@ -262,7 +276,7 @@ HandOver HandOverFor(const FileSet& set, bool wzmAllowed)
         handOver.archive = name;
     } else if (wzmAllowed && ext == QLatin1String("WZM")) {
         handOver.kind = DataFileType::WZM;
-    } else if (!wzmAllowed && ext == QLatin1String("CSV")) {
+    } else if (ext == QLatin1String("CSV")) {
         handOver.kind = DataFileType::CSV;
     }
     return handOver;

@@ -21,15 +21,16 @@ struct CommandLineFiles {
 
 // The set of a command line: blank-separated paths, or paths each enclosed in double quotes; only
 // files of the first accepted kind that pass the header check and share the first file's interval
-// are kept; an archive alone replaces everything. Named pipes, sockets and devices are never
-// opened, and files that cannot be read are refused: both are left out and returned, for the
-// caller to name them to the user.
+// are kept; an archive alone replaces everything, and one CSV file is a set of its own. Named
+// pipes, sockets and devices are never opened, and files that cannot be read (or are missing) are
+// refused; they and every other file left out are returned with the reason, for the caller to
+// name them to the user.
 CommandLineFiles ParseCommandLine(const QString& cmd);
 
 // The set the paths form, in order: each joins where CanAdd allows in the mode. The set's kind is
 // `type`, or with None the kind of the first file that joins (by its name). In the Drop mode a
 // file off the first file's interval grid (operation mode 34) ends the set. Pipes, devices and files
-// that cannot be read go to `refused` when it is given.
+// that cannot be read go to `refused` when it is given, every other file refused to its leftOut.
 FileSet GatherFileSet(const QStringList& paths, DataFileType type, AddMode mode, RefusedFiles* refused = nullptr);
 // The set of dropped or downloaded data files of one kind (QVF, DNF, ZP, Y7F/P8F, WZM): the first
 // file is always kept; a later one only when it has the first file's interval and, for ZP, DNF
@@ -67,6 +68,6 @@ struct HandOver {
     bool operator==(const HandOver&) const = default;
 };
 
-// The hand-over for a set: an archive, one CSV or WZM file by its extension, else the set's
-// files for the binary loader; nothing for an empty set.
+// The hand-over for a set: an archive, one CSV file or (where allowed) one WZM file by its
+// extension, else the set's files for the binary loader; nothing for an empty set.
 HandOver HandOverFor(const FileSet& set, bool wzmAllowed);

@@ -86,9 +86,30 @@ bool RefusedFiles::add(const QString& path, int32_t textNumber)
     return true;
 }
 
+QString LeftOutMessage(const UnreadableFiles& files)
+{
+    QList<int32_t> reasons;
+    for (const UnreadableFile& f : files) {
+        if (!reasons.contains(f.reason))
+            reasons << f.reason;
+    }
+    QStringList blocks;
+    for (const int32_t reason : reasons) {
+        QString block = GetLangText(reason);
+        for (const UnreadableFile& f : files) {
+            if (f.reason == reason)
+                block += QStringLiteral("\r\n") + f.path;
+        }
+        blocks << block;
+    }
+    return blocks.join(QStringLiteral("\r\n\r\n"));
+}
+
 void ReportRefusedFiles(const RefusedFiles& refused)
 {
     ReportFiles(refusal::kNotRegular, refused.notRegular);
     if (!refused.unreadable.isEmpty())
         ShowMessage(2, UnreadableMessage(refused.unreadable), QString());
+    if (!refused.leftOut.isEmpty())
+        ShowMessage(2, LeftOutMessage(refused.leftOut), QString());
 }

@@ -49,14 +49,21 @@ QString UnreadableMessage(const UnreadableFiles& files);
 // message naming the file; any other refusal its own language text.
 QString RefusalMessage(int32_t textNumber, const QString& path);
 
-// Files left out of a set before they were opened: pipes and devices, and files that cannot be read.
+// Files left out of a set: pipes and devices, and files that cannot be read, before they were
+// opened; and where the caller asks for them, files the set's rules left out (`leftOut`, each with
+// its refusal's text number: not of its kind, of another kind or interval than the set, ...).
 struct RefusedFiles {
     QStringList notRegular;
     UnreadableFiles unreadable;
-    bool isEmpty() const { return notRegular.isEmpty() && unreadable.isEmpty(); }
+    UnreadableFiles leftOut;
+    bool isEmpty() const { return notRegular.isEmpty() && unreadable.isEmpty() && leftOut.isEmpty(); }
     // Keeps the file when the refusal is 592 or an unreadable reason; true when it was kept.
     bool add(const QString& path, int32_t textNumber);
 };
 // Tells the user of the refused files: one message for the pipes and devices (592), one for the
-// unreadable files; nothing for an empty list.
+// unreadable files, one for the files left out (each refusal's text, then the files it left
+// out); nothing for an empty list.
 void ReportRefusedFiles(const RefusedFiles& refused);
+// The message of the files left out: per refusal, in the order first met, its text and then
+// a line per file; "" for no file.
+QString LeftOutMessage(const UnreadableFiles& files);

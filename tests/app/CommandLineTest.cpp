@@ -212,3 +212,41 @@ TEST_F(CommandLineTest, NamedPipesAreLeftOutWithoutBeingOpened)
     EXPECT_FALSE(data.watchdogFired());
     EXPECT_FALSE(archive.watchdogFired());
 }
+
+// Every file a command line names that is not opened comes back with the reason, for the message:
+// unreadable and missing files with theirs, files the set's rules leave out with the rule's text.
+// Blanks side by side name no file.
+TEST_F(CommandLineTest, FilesLeftOutComeBackWithTheReason)
+{
+    const QString b = qvf(QStringLiteral("b.qvf"), 200);
+    const QString c = qvf(QStringLiteral("c.qvf"), 300, 5);
+    const QString d = qvf(QStringLiteral("d.qvf"), 400);
+    const QString dn = dnf(QStringLiteral("x.dnf"), 100);
+    const QString bad = files.write(QStringLiteral("bad.qvf"), "XXXX");
+    const QString archive = files.write(QStringLiteral("saved.qvb"), "PK");
+    const QString gone = files.path(QStringLiteral("gone.qvf"));
+    struct Case {
+        const char* name;
+        QString cmd;
+        QStringList expected;
+        UnreadableFiles unreadable;
+        UnreadableFiles leftOut;
+    };
+    const Case cases[] = {
+        {"all files open", q(b) + u' ' + q(d), {b, d}, {}, {}},
+        {"blanks side by side", b + QStringLiteral("   ") + d, {b, d}, {}, {}},
+        {"a missing file", q(gone) + u' ' + q(b), {b}, {{gone, unreadable::kMissing}}, {}},
+        {"a damaged file, another kind and another interval", q(bad) + u' ' + q(b) + u' ' + q(dn) + u' ' + q(c),
+         {b}, {}, {{bad, refusal::kNotOfKind}, {dn, refusal::kOtherKind}, {c, refusal::kOtherInterval}}},
+        {"an archive among data files", q(b) + u' ' + q(archive) + u' ' + q(d), {archive}, {},
+         {{b, refusal::kAlone}, {d, refusal::kAlone}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const CommandLineFiles named = ParseCommandLine(k.cmd);
+        EXPECT_EQ(list(named.set), k.expected);
+        EXPECT_EQ(named.refused.unreadable, k.unreadable);
+        EXPECT_EQ(named.refused.leftOut, k.leftOut);
+        EXPECT_TRUE(named.refused.notRegular.isEmpty());
+    }
+}

@@ -3,12 +3,16 @@
 // selection dialog of toolbar button 1. Several files come together where the way allows it.
 
 #include "AppTestSupport.h"
+#include "app/MainSUB.h"
 #include "app/frmMain.h"
+#include "fixtures/CsvFiles.h"
 #include "fixtures/DropFiles.h"
 #include "fixtures/FileFixtures.h"
 #include "fixtures/RecorderFiles.h"
+#include "workspace/FileSetRules.h"
 #include "workspace/OpenFileSet.h"
 #include "workspace/SettingsFiles.h"
+#include "workspace/UnreadableFiles.h"
 #include "workspace/WindowSlots.h"
 #include "workspace/dlgSelect.h"
 
@@ -125,6 +129,79 @@ TEST_F(FileSetHandOn, EachWayReachesTheNewWindowWithItsFiles)
             EXPECT_EQ(handed.files.files.value(1).interval, 1000);
         }
         ShellDialog::setModalHook(nullptr);
+        delete gTrendWin[0].data();
+        main.reset();
+        fixtures::ResetAllSlots();
+    }
+}
+
+// A CSV file named on the command line (as a file manager opens it) opens as a CSV file, by this
+// start or handed to the running program; every other file named that does not open is named to
+// the user with the reason, never left out in silence.
+TEST_F(FileSetHandOn, CommandLineOpensACsvAndNamesTheFilesLeftOut)
+{
+    fixtures::CsvFile csvFile;
+    csvFile.columns = {{QStringLiteral("A"), QStringLiteral("V")}, {QStringLiteral("B"), QStringLiteral("mA")}};
+    csvFile.rows = {{QStringLiteral("1"), QStringLiteral("2")}, {QStringLiteral("3"), QStringLiteral("4")},
+                    {QStringLiteral("5"), QStringLiteral("6")}};
+    const QString csv = files.write(QStringLiteral("run.csv"), csvFile.build());
+    const QString notes = files.write(QStringLiteral("notes.txt"), "not a recorder file");
+    const QString gone = files.path(QStringLiteral("gone.qvf"));
+    const QString qvf = fixtures::writeSmallQvf(files, QStringLiteral("a.qvf"), 100);
+
+    using Way = std::function<void(const QString&)>;
+    std::unique_ptr<frmMain> main;
+    // As the program's start does: this start's set goes to the main window, which opens it when
+    // it first shows; a second start hands its set over to the running one.
+    const Way commandLine = [&](const QString& line) {
+        main = std::make_unique<frmMain>(TakeCommandLine(line));
+        main->show();
+    };
+    const Way secondStart = [&](const QString& line) {
+        main = std::make_unique<frmMain>();
+        const FileSet set = TakeCommandLine(line);
+        ASSERT_FALSE(set.files.isEmpty());
+        ASSERT_TRUE(WriteDClick(set));
+        main->timDoubleClickTick();
+        EXPECT_TRUE(PendingHandOffs().isEmpty());
+    };
+    const auto text = [](int32_t number) { return QStringLiteral("en:%1").arg(number); };
+    const QString others = quoted({csv, notes, gone, qvf});
+    const QStringList unreadableMessage = {text(unreadable::kOneFile), gone + QStringLiteral(": ") + text(unreadable::kMissing)};
+    // The CSV file came first: the others are of another kind.
+    const QStringList otherKinds = {text(refusal::kOtherKind), notes, qvf};
+    // Alone, a file that is no recorder file is not of its kind.
+    const QStringList notOfKind = {text(refusal::kNotOfKind), notes};
+    struct Case {
+        const char* name;
+        const Way* way;
+        QString line;
+        std::vector<QStringList> messages; // the lines of each message shown
+    };
+    const Case cases[] = {
+        {"command line, a CSV file", &commandLine, quoted({csv}), {}},
+        {"command line, unquoted", &commandLine, csv, {}},
+        {"command line, a CSV file and files that do not open", &commandLine, others, {unreadableMessage, otherKinds}},
+        {"command line, a file that is no recorder file first", &commandLine, quoted({notes, csv}), {notOfKind}},
+        {"second start, a CSV file", &secondStart, quoted({csv}), {}},
+        {"second start, a CSV file and files that do not open", &secondStart, others, {unreadableMessage, otherKinds}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixtures::MessageRecorder rec;
+        (*c.way)(c.line);
+        frmScrollTime* window = opened();
+        ASSERT_NE(window, nullptr);
+        const HandOver& handed = window->lastHandOver();
+        EXPECT_EQ(handed.kind, DataFileType::CSV);
+        EXPECT_EQ(names(handed.files), QStringList{csv});
+        // The CSV load of the selection dialog read it, once the window has shown.
+        EXPECT_TRUE(QTest::qWaitFor([] { return Slot(1).gDataCount == 3; }, 2000)) << Slot(1).gDataCount;
+        EXPECT_EQ(Slot(1).gWindowTitle, QStringLiteral("run.csv"));
+        std::vector<QStringList> shown;
+        for (const auto& m : rec.shown())
+            shown.push_back(m.text.split(u'\n'));
+        EXPECT_EQ(shown, c.messages);
         delete gTrendWin[0].data();
         main.reset();
         fixtures::ResetAllSlots();

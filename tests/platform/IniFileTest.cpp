@@ -5,6 +5,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 namespace ini = platform::ini;
 
 using fixtures::readFileBytes;
@@ -78,4 +81,44 @@ TEST(CodePage, RoundTripsAndMarksWhatItCannotHold)
     EXPECT_EQ(platform::decodeCodePage(QByteArray("a\x82", 2), 932), QStringLiteral("a\uFFFD"));
     EXPECT_EQ(platform::ansiCodePageForLanguage(0), 932);
     EXPECT_EQ(platform::ansiCodePageForLanguage(7), 1252);
+}
+
+// Texts of several code pages decoded in turn, each straight after one that ended in the middle of
+// a character or held a byte its code page cannot map, and on several threads at once: every text
+// decodes as it does alone.
+TEST(CodePage, EachTextDecodesAsAloneWhateverCameBefore)
+{
+    struct Case {
+        int codePage;
+        QByteArray bytes;
+        QString text;
+    };
+    const std::vector<Case> cases = {
+        {932, QByteArray("\x89\xB7\x93\x78"), QStringLiteral("温度")},
+        {932, QByteArray("a\x82", 2), QStringLiteral("a\uFFFD")},
+        {932, QByteArray("@"), QStringLiteral("@")},
+        {949, QByteArray("\xBF\xC2\xB5\xB5"), QStringLiteral("온도")},
+        {949, QByteArray("\xBF", 1), QStringLiteral("\uFFFD")},
+        {936, QByteArray("\xCE\xC2\xB6\xC8"), QStringLiteral("温度")},
+        {1252, QByteArray("Gr\xFC\xDF" "e \x80"), QStringLiteral("Grüße €")},
+        {1252, QByteArray("\x81x"), QStringLiteral("\uFFFDx")},
+        {932, QByteArray("x\0y", 3), QStringLiteral("x") + QChar(0) + QStringLiteral("y")},
+    };
+    const auto decodeAll = [&cases] {
+        int wrong = 0;
+        for (int round = 0; round < 50; ++round) {
+            for (const Case& c : cases)
+                wrong += platform::decodeCodePage(c.bytes, c.codePage) != c.text;
+        }
+        return wrong;
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::decodeCodePage(c.bytes, c.codePage), c.text) << c.codePage;
+    std::vector<int> wrong(4, -1);
+    std::vector<std::thread> threads;
+    for (int& w : wrong)
+        threads.emplace_back([&w, &decodeAll] { w = decodeAll(); });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(wrong, std::vector<int>(4, 0));
 }

@@ -200,6 +200,34 @@ TEST_F(ZipLayer, DamagedOrOversizedArchivesLeaveNothing)
               platform::zip::ExtractStatus::NotZip);
 }
 
+// Small members are unpacked in turn through the handle open already, large ones side by side:
+// whichever way, a sound archive gives the same files and a damaged one leaves nothing.
+TEST_F(ZipLayer, MembersUnpackedInTurnOrSideBySideGiveTheSame)
+{
+    writeRawZip(archive(), {{"a.sys", QByteArray(4000, 'a')}, {"b.sys", QByteArray(3000, 'b')}, {"c.sys", "c"}});
+    const QByteArray sound = readBytes(archive());
+    QByteArray damaged = sound;
+    damaged[40] = char(damaged[40] ^ 0x55); // in the stored data of the first member
+    const QList<platform::zip::MemberLimit> limits = {{"a.sys", 5000, 0, {}}, {"b.sys", 5000, 0, {}}, {"c.sys", 5000, 0, {}}};
+    for (const int64_t parallelFrom : {platform::zip::kParallelUnpackBytes, int64_t(0)}) {
+        SCOPED_TRACE(parallelFrom);
+        writeBytes(archive(), sound);
+        auto r = platform::zip::extractLimitedMembers(archive(), limits, out(), 1 << 20, parallelFrom);
+        EXPECT_EQ(r.status, platform::zip::ExtractStatus::Ok);
+        EXPECT_EQ(r.written, (QStringList{"a.sys", "b.sys", "c.sys"}));
+        EXPECT_EQ(readBytes(out() + QStringLiteral("/a.sys")), QByteArray(4000, 'a'));
+        EXPECT_EQ(readBytes(out() + QStringLiteral("/b.sys")), QByteArray(3000, 'b'));
+        EXPECT_EQ(readBytes(out() + QStringLiteral("/c.sys")), QByteArray("c"));
+        QDir(out()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(out()));
+        writeBytes(archive(), damaged);
+        r = platform::zip::extractLimitedMembers(archive(), limits, out(), 1 << 20, parallelFrom);
+        EXPECT_EQ(r.status, platform::zip::ExtractStatus::NotZip);
+        EXPECT_TRUE(r.written.isEmpty());
+        EXPECT_TRUE(QDir(out()).isEmpty());
+    }
+}
+
 TEST_F(ZipLayer, CorruptedMemberDataIsRefused)
 {
     writeRawZip(archive(), {{"a.sys", QByteArray(4000, 'a')}});

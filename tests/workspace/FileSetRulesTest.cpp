@@ -1,6 +1,7 @@
 // Which files may join a file set: one row per rule, with the reason it exists.
 
 #include "workspace/FileSetRules.h"
+#include "workspace/UnreadableFiles.h"
 
 #include "fixtures/FoundationFixtures.h"
 #include "fixtures/RecorderFiles.h"
@@ -99,8 +100,12 @@ TEST_F(FileSetRules, CanAddTellsWhichFileMayJoinAndWhyNot)
          refusal::kNone},
         {"JX: a P8F file off the set's grid cannot be shown with it", Select, true, T::P8F, {"p1.p8f"}, {}, "p3.p8f",
          T::P8F, false, refusal::kOffGrid},
-        {"a command line opens no CSV file", CommandLine, false, T::None, {}, {}, "one.csv", T::CSV, false,
-         refusal::kNotOfKind},
+        {"a command line opens a CSV file", CommandLine, false, T::None, {}, {}, "one.csv", T::CSV, false,
+         refusal::kNone},
+        {"a command line opens one CSV file alone", CommandLine, false, T::CSV, {"one.csv"}, {}, "two.csv", T::CSV,
+         false, refusal::kAlone},
+        {"a file named on a command line that is gone is named as missing", CommandLine, false, T::None, {}, {},
+         "gone.qvf", T::QVF, false, unreadable::kMissing},
         {"JX: a name of no kind is left out", CommandLine, true, T::None, {}, {}, "a.qvf", T::None, false,
          refusal::kNotOfKind},
         {"gathered files must carry their kind's header", CommandLine, false, T::QVF, {"a.qvf"}, {}, "x.qvf", T::QVF,

@@ -4,7 +4,9 @@
 #include <QStringEncoder>
 
 #include <cerrno>
+#include <cstring>
 #include <iconv.h>
+#include <vector>
 
 namespace platform {
 
@@ -23,23 +25,54 @@ const char* iconvName(int codePage)
     }
 }
 
-// RAII holder of one iconv conversion descriptor.
-class Converter {
+// The iconv descriptors of one thread, opened once per pair of encodings and kept until the
+// thread ends (opening one costs far more than converting a record's text field). A descriptor
+// serves one thread at a time, so each thread keeps its own.
+class Converters {
 public:
-    Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
-    ~Converter()
+    Converters() = default;
+    ~Converters()
     {
-        if (ok())
-            iconv_close(m_cd);
+        for (const Entry& e : m_entries) {
+            if (e.cd != kNone)
+                iconv_close(e.cd);
+        }
     }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-    bool ok() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
-    iconv_t get() const { return m_cd; }
+    Converters(const Converters&) = delete;
+    Converters& operator=(const Converters&) = delete;
+
+    // The descriptor from `from` to `to` in its initial state; kNone when iconv has no such
+    // conversion.
+    iconv_t get(const char* to, const char* from)
+    {
+        for (const Entry& e : m_entries) {
+            if (std::strcmp(e.to, to) == 0 && std::strcmp(e.from, from) == 0) {
+                if (e.cd != kNone)
+                    iconv(e.cd, nullptr, nullptr, nullptr, nullptr);
+                return e.cd;
+            }
+        }
+        m_entries.push_back({to, from, iconv_open(to, from)});
+        return m_entries.back().cd;
+    }
+
+    static inline const iconv_t kNone = reinterpret_cast<iconv_t>(-1);
 
 private:
-    iconv_t m_cd;
+    // The names are the literals of this file, which live as long as the program.
+    struct Entry {
+        const char* to;
+        const char* from;
+        iconv_t cd;
+    };
+    std::vector<Entry> m_entries;
 };
+
+iconv_t converter(const char* to, const char* from)
+{
+    thread_local Converters converters;
+    return converters.get(to, from);
+}
 
 // Runs the bytes through iconv. A sequence it cannot convert is replaced and skipped: the
 // skip function tells how many input bytes make up the bad unit. False when iconv cannot
@@ -48,18 +81,18 @@ template <typename Skip>
 bool convert(const char* to, const char* from, const QByteArray& input, const QByteArray& replacement, Skip skip,
              QByteArray& out, bool* lossless)
 {
-    Converter cd(to, from);
-    if (!cd.ok())
+    const iconv_t cd = converter(to, from);
+    if (cd == Converters::kNone)
         return false;
-    QByteArray in = input;
-    char* inPtr = in.data();
-    size_t inLeft = static_cast<size_t>(in.size());
+    // iconv only reads the input, though its interface takes it as writable.
+    char* inPtr = const_cast<char*>(input.constData());
+    size_t inLeft = static_cast<size_t>(input.size());
     QByteArray buf(static_cast<qsizetype>(inLeft * 2 + 16), Qt::Uninitialized);
     out.reserve(input.size() * 2);
     while (inLeft > 0) {
         char* outPtr = buf.data();
         size_t outLeft = static_cast<size_t>(buf.size());
-        const size_t r = iconv(cd.get(), &inPtr, &inLeft, &outPtr, &outLeft);
+        const size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
         out.append(buf.constData(), buf.size() - static_cast<qsizetype>(outLeft));
         if (r == static_cast<size_t>(-1)) {
             if (errno == E2BIG)
@@ -70,7 +103,7 @@ bool convert(const char* to, const char* from, const QByteArray& input, const QB
             const size_t n = std::min(skip(inPtr, inLeft), inLeft);
             inPtr += n;
             inLeft -= n;
-            iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
         }
     }
     return true;

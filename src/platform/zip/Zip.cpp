@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 
 #include <QDateTime>
 
@@ -382,9 +383,12 @@ bool ArchiveWriter::finish(const std::function<void(double)>& progress, const st
 
     // A name added twice keeps its last member; the members go in the order of their names.
     std::vector<Member*> order;
+    QSet<QString> named;
     for (auto it = d->members.rbegin(); it != d->members.rend(); ++it) {
-        if (std::none_of(order.begin(), order.end(), [&](const Member* m) { return m->name == (*it)->name; }))
+        if (!named.contains((*it)->name)) {
+            named.insert((*it)->name);
             order.push_back(it->get());
+        }
     }
     std::sort(order.begin(), order.end(), [](const Member* a, const Member* b) { return a->name < b->name; });
     for (Member* m : order) {
@@ -516,6 +520,8 @@ ExtractResult extractMembers(const QString& archivePath, const QStringList& want
 
 namespace {
 
+// Members are unpacked through buffers of at most this size.
+constexpr int64_t kUnpackBufferBytes = 256 * 1024;
 // The size a member's first bytes tell; std::nullopt when they cannot be read or tell none.
 std::optional<int64_t> sizeFromMemberHead(zip_t* z, zip_uint64_t index, const MemberLimit& limit, int64_t stated)
 {
@@ -533,7 +539,7 @@ std::optional<int64_t> sizeFromMemberHead(zip_t* z, zip_uint64_t index, const Me
 } // namespace
 
 ExtractResult extractLimitedMembers(const QString& archivePath, const QList<MemberLimit>& wanted,
-                                    const QString& folder, int64_t maxTotalBytes)
+                                    const QString& folder, int64_t maxTotalBytes, int64_t parallelFromBytes)
 {
     ExtractResult result;
     ZipHandle h = openArchive(archivePath, ZIP_RDONLY | ZIP_CHECKCONS);
@@ -547,6 +553,7 @@ ExtractResult extractLimitedMembers(const QString& archivePath, const QList<Memb
     struct Take {
         zip_uint64_t index;
         QString name;
+        int64_t stated; // the size the archive states
     };
     std::vector<Take> takes;
     int64_t stated = 0;
@@ -591,19 +598,19 @@ ExtractResult extractLimitedMembers(const QString& archivePath, const QList<Memb
             inPlace += int64_t(st.size);
             continue;
         }
-        takes.push_back({zip_uint64_t(i), name});
+        takes.push_back({zip_uint64_t(i), name, int64_t(st.size)});
     }
 
-    // Second pass: write them, counting the bytes actually read against the cap. The members are
-    // unpacked side by side, each through a handle of its own (a handle serves one thread).
+    // Second pass: write them, counting the bytes actually read against the cap. Large members
+    // are unpacked side by side, each through a handle of its own (a handle serves one thread);
+    // small ones one after the other through the handle open already.
     enum : int { kOk, kNotZip, kTooLarge };
     std::vector<int> outcome(takes.size(), kOk);
     std::vector<char> opened(takes.size(), 0);
     std::atomic<int64_t> total{inPlace};
-    platform::parallelFor(int(takes.size()), [&](int k) {
+    const auto unpack = [&](zip_t* z, int k) {
         const Take& t = takes[size_t(k)];
-        ZipHandle mine = openArchive(archivePath, ZIP_RDONLY);
-        zip_file_t* zf = mine.z ? zip_fopen_index(mine.z, t.index, 0) : nullptr;
+        zip_file_t* zf = z ? zip_fopen_index(z, t.index, 0) : nullptr;
         if (!zf) {
             outcome[size_t(k)] = kNotZip;
             return;
@@ -615,7 +622,8 @@ ExtractResult extractLimitedMembers(const QString& archivePath, const QList<Memb
             return;
         }
         opened[size_t(k)] = 1;
-        QByteArray buffer(256 * 1024, Qt::Uninitialized);
+        // A member that holds more than it states reads on in pieces of this size.
+        QByteArray buffer(qsizetype(std::clamp<int64_t>(t.stated + 1, 4096, kUnpackBufferBytes)), Qt::Uninitialized);
         int failure = kOk;
         for (;;) {
             const zip_int64_t n = zip_fread(zf, buffer.data(), zip_uint64_t(buffer.size()));
@@ -641,7 +649,17 @@ ExtractResult extractLimitedMembers(const QString& archivePath, const QList<Memb
         if (failure == kOk && out.error() != QFileDevice::NoError)
             failure = kNotZip;
         outcome[size_t(k)] = failure;
-    });
+    };
+    const int64_t takenBytes = stated - inPlace;
+    if (takes.size() > 1 && takenBytes > parallelFromBytes) {
+        platform::parallelFor(int(takes.size()), [&](int k) {
+            ZipHandle mine = openArchive(archivePath, ZIP_RDONLY);
+            unpack(mine.z, k);
+        });
+    } else {
+        for (int k = 0; k < int(takes.size()); ++k)
+            unpack(h.z, k);
+    }
     for (size_t k = 0; k < takes.size(); ++k) {
         if (opened[k])
             result.written << takes[k].name;
@@ -758,7 +776,7 @@ qint64 MemberReader::readData(char* data, qint64 length)
 
 bool MemberReader::skipRest()
 {
-    QByteArray buffer(256 * 1024, Qt::Uninitialized);
+    QByteArray buffer(qsizetype(std::clamp<qint64>(m_size - m_at, 1, kUnpackBufferBytes)), Qt::Uninitialized);
     while (!m_failed && m_at < m_size) {
         if (read(buffer.data(), std::min<qint64>(buffer.size(), m_size - m_at)) <= 0)
             return false;

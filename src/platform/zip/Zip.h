@@ -96,9 +96,16 @@ struct ExtractResult {
 // already written are removed again.
 ExtractResult extractMembers(const QString& archivePath, const QStringList& wanted, const QString& folder,
                              int64_t maxTotalBytes);
-// The same with a limit of each member's own (names not listed are not wanted).
+// Members that state more than this together are unpacked side by side, each through a handle
+// of its own; fewer bytes one member after the other through one handle, where opening the
+// archive again would cost more than unpacking them.
+constexpr int64_t kParallelUnpackBytes = 4 << 20;
+
+// The same with a limit of each member's own (names not listed are not wanted), unpacked side by
+// side from `parallelFromBytes` on; the outcome is the same either way.
 ExtractResult extractLimitedMembers(const QString& archivePath, const QList<MemberLimit>& wanted,
-                                    const QString& folder, int64_t maxTotalBytes);
+                                    const QString& folder, int64_t maxTotalBytes,
+                                    int64_t parallelFromBytes = kParallelUnpackBytes);
 
 // A member of an archive read in place as a device of the size the archive states, without
 // unpacking it into a file first. It reads forward; a seek back reads the member again from its
