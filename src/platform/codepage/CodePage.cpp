@@ -4,6 +4,9 @@
 #include <QStringEncoder>
 
 #include <cerrno>
+#include <cstring>
+#include <memory>
+#include <vector>
 #include <iconv.h>
 
 namespace platform {
@@ -41,6 +44,30 @@ private:
     iconv_t m_cd;
 };
 
+// The descriptor of one conversion, opened once per thread (opening one looks the converters up
+// anew, which costs more than converting a settings file), in its initial state.
+iconv_t cachedConverter(const char* to, const char* from)
+{
+    struct Entry {
+        const char* to;
+        const char* from;
+        std::unique_ptr<Converter> converter;
+    };
+    thread_local std::vector<Entry> cache;
+    for (const Entry& e : cache) {
+        if (std::strcmp(e.to, to) == 0 && std::strcmp(e.from, from) == 0) {
+            iconv(e.converter->get(), nullptr, nullptr, nullptr, nullptr);
+            return e.converter->get();
+        }
+    }
+    auto converter = std::make_unique<Converter>(to, from);
+    if (!converter->ok())
+        return reinterpret_cast<iconv_t>(-1);
+    const iconv_t cd = converter->get();
+    cache.push_back({to, from, std::move(converter)});
+    return cd;
+}
+
 // Runs the bytes through iconv. A sequence it cannot convert is replaced and skipped: the
 // skip function tells how many input bytes make up the bad unit. False when iconv cannot
 // convert between the two at all.
@@ -48,8 +75,8 @@ template <typename Skip>
 bool convert(const char* to, const char* from, const QByteArray& input, const QByteArray& replacement, Skip skip,
              QByteArray& out, bool* lossless)
 {
-    Converter cd(to, from);
-    if (!cd.ok())
+    const iconv_t cd = cachedConverter(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1))
         return false;
     QByteArray in = input;
     char* inPtr = in.data();
@@ -59,7 +86,7 @@ bool convert(const char* to, const char* from, const QByteArray& input, const QB
     while (inLeft > 0) {
         char* outPtr = buf.data();
         size_t outLeft = static_cast<size_t>(buf.size());
-        const size_t r = iconv(cd.get(), &inPtr, &inLeft, &outPtr, &outLeft);
+        const size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
         out.append(buf.constData(), buf.size() - static_cast<qsizetype>(outLeft));
         if (r == static_cast<size_t>(-1)) {
             if (errno == E2BIG)
@@ -70,7 +97,7 @@ bool convert(const char* to, const char* from, const QByteArray& input, const QB
             const size_t n = std::min(skip(inPtr, inLeft), inLeft);
             inPtr += n;
             inLeft -= n;
-            iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
         }
     }
     return true;

@@ -655,20 +655,36 @@ QString GridSheet::clipText(const GridRange& range) const
 
 bool GridSheet::loadTabFile(const QString& path)
 {
-    const std::optional<QVector<QStringList>> lines = readTabFile(path);
-    if (!lines)
+    const std::optional<TabText> table = readTabText(path);
+    if (!table)
         return false;
+    const std::vector<std::vector<QStringView>>& lines = table->rows;
     int cols = 0;
-    for (const QStringList& line : *lines)
+    for (const std::vector<QStringView>& line : lines)
         cols = std::max(cols, static_cast<int>(line.size()));
     clearText(GridRange::all());
-    setMaxRows(static_cast<int>(lines->size()));
+    setMaxRows(static_cast<int>(lines.size()));
     setMaxCols(cols);
     for (int r = 1; r <= d->maxRows; ++r) {
-        const QStringList& line = (*lines)[r - 1];
-        for (int c = 1; c <= static_cast<int>(line.size()) && c <= d->maxCols; ++c)
-            if (!line[c - 1].isEmpty())
-                setText(c, r, line[c - 1]);
+        const std::vector<QStringView>& line = lines[size_t(r - 1)];
+        const int count = std::min(static_cast<int>(line.size()), d->maxCols);
+        int last = count;
+        while (last > 0 && line[size_t(last - 1)].isEmpty())
+            --last;
+        if (last == 0)
+            continue; // no text: the row is not touched
+        // The row as setText leaves it cell by cell, with its cells grown once.
+        RowData* row = d->isVirtual ? nullptr : d->touchRow(r);
+        if (!row) {
+            for (int c = 1; c <= last; ++c)
+                if (!line[size_t(c - 1)].isEmpty())
+                    setText(c, r, tabCellText(line[size_t(c - 1)]));
+            continue;
+        }
+        row->touch(last);
+        for (int c = 1; c <= last; ++c)
+            if (!line[size_t(c - 1)].isEmpty())
+                row->cells[size_t(c)].text = tabCellText(line[size_t(c - 1)]);
     }
     return true;
 }

@@ -4,8 +4,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QVector>
 #include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -14,5 +16,17 @@ namespace platform {
 // last line does not count; a cell holding the two characters "\n" holds a line break.
 // std::nullopt when the file cannot be read.
 std::optional<QVector<QStringList>> readTabFile(const QString& path);
+
+// The same file read without a string per cell: its decoded text and its rows as views into it,
+// each row its cells (escapes not yet replaced: tabCellText gives a cell's text).
+// std::nullopt when the file cannot be read.
+struct TabText {
+    QString text;
+    std::vector<std::vector<QStringView>> rows;
+};
+std::optional<TabText> readTabText(const QString& path);
+
+// A cell of a TabText with its "\n" escapes made line breaks.
+QString tabCellText(QStringView cell);
 
 } // namespace platform
