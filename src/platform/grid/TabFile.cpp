@@ -15,33 +15,38 @@ std::optional<TabText> readTabText(const QString& path)
     TabText out;
     out.text = decodeTextFile(f.readAll());
     const QStringView all(out.text);
+    const size_t lineCount = size_t(all.count(u'\n')) + 1;
+    out.rowEnds.reserve(lineCount);
+    out.cells.reserve(lineCount + size_t(all.count(u'\t')));
     qsizetype from = 0;
     for (;;) {
         const qsizetype end = all.indexOf(u'\n', from);
         QStringView line = all.mid(from, (end < 0 ? all.size() : end) - from);
         // An empty last line does not count; a last line of only CR does.
-        if (end < 0 && line.isEmpty() && !out.rows.empty())
+        if (end < 0 && line.isEmpty() && !out.rowEnds.empty())
             break;
         if (line.endsWith(u'\r'))
             line.chop(1);
-        std::vector<QStringView> cells;
-        cells.reserve(size_t(line.count(u'\t')) + 1);
-        qsizetype cellFrom = 0;
-        for (;;) {
-            const qsizetype tab = line.indexOf(u'\t', cellFrom);
-            cells.push_back(line.mid(cellFrom, (tab < 0 ? line.size() : tab) - cellFrom));
-            if (tab < 0)
-                break;
-            cellFrom = tab + 1;
+        const QChar* cell = line.data();
+        const QChar* const lineEnd = cell + line.size();
+        for (const QChar* at = cell;; ++at) {
+            if (at == lineEnd || *at == u'\t') {
+                out.cells.emplace_back(cell, at - cell);
+                if (at == lineEnd)
+                    break;
+                cell = at + 1;
+            }
         }
-        out.rows.push_back(std::move(cells));
+        out.rowEnds.push_back(out.cells.size());
         if (end < 0)
             break;
         from = end + 1;
     }
     // An empty text is one empty line, which does not count.
-    if (out.text.isEmpty())
-        out.rows.clear();
+    if (out.text.isEmpty()) {
+        out.cells.clear();
+        out.rowEnds.clear();
+    }
     return out;
 }
 
@@ -59,8 +64,9 @@ std::optional<QVector<QStringList>> readTabFile(const QString& path)
     if (!table)
         return std::nullopt;
     QVector<QStringList> rows;
-    rows.reserve(qsizetype(table->rows.size()));
-    for (const std::vector<QStringView>& line : table->rows) {
+    rows.reserve(qsizetype(table->rowCount()));
+    for (size_t r = 0; r < table->rowCount(); ++r) {
+        const std::span<const QStringView> line = table->row(r);
         QStringList cells;
         cells.reserve(qsizetype(line.size()));
         for (const QStringView cell : line)

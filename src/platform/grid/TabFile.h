@@ -7,6 +7,7 @@
 #include <QStringView>
 #include <QVector>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace platform {
@@ -22,7 +23,15 @@ std::optional<QVector<QStringList>> readTabFile(const QString& path);
 // std::nullopt when the file cannot be read.
 struct TabText {
     QString text;
-    std::vector<std::vector<QStringView>> rows;
+    std::vector<QStringView> cells; // all rows' cells, row after row
+    std::vector<size_t> rowEnds;    // one past each row's last cell in `cells`
+
+    size_t rowCount() const { return rowEnds.size(); }
+    std::span<const QStringView> row(size_t i) const
+    {
+        const size_t begin = i == 0 ? 0 : rowEnds[i - 1];
+        return std::span<const QStringView>(cells).subspan(begin, rowEnds[i] - begin);
+    }
 };
 std::optional<TabText> readTabText(const QString& path);
 
