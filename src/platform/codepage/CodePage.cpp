@@ -78,20 +78,26 @@ bool convert(const char* to, const char* from, const QByteArray& input, const QB
     const iconv_t cd = cachedConverter(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1))
         return false;
-    QByteArray in = input;
-    char* inPtr = in.data();
-    size_t inLeft = static_cast<size_t>(in.size());
-    QByteArray buf(static_cast<qsizetype>(inLeft * 2 + 16), Qt::Uninitialized);
-    out.reserve(input.size() * 2);
+    // iconv takes its input through a pointer to non-const but does not write through it.
+    char* inPtr = const_cast<char*>(input.constData());
+    size_t inLeft = static_cast<size_t>(input.size());
+    // The output goes straight into `out`, grown when iconv runs out of room.
+    qsizetype used = out.size();
+    out.resize(used + input.size() * 2 + 16);
     while (inLeft > 0) {
-        char* outPtr = buf.data();
-        size_t outLeft = static_cast<size_t>(buf.size());
+        char* outPtr = out.data() + used;
+        size_t outLeft = static_cast<size_t>(out.size() - used);
         const size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-        out.append(buf.constData(), buf.size() - static_cast<qsizetype>(outLeft));
+        used = outPtr - out.data();
         if (r == static_cast<size_t>(-1)) {
-            if (errno == E2BIG)
+            if (errno == E2BIG) {
+                out.resize(out.size() * 2);
                 continue;
+            }
+            out.resize(used);
             out.append(replacement);
+            used = out.size();
+            out.resize(used + static_cast<qsizetype>(inLeft) * 2 + 16);
             if (lossless)
                 *lossless = false;
             const size_t n = std::min(skip(inPtr, inLeft), inLeft);
@@ -100,6 +106,7 @@ bool convert(const char* to, const char* from, const QByteArray& input, const QB
             iconv(cd, nullptr, nullptr, nullptr, nullptr);
         }
     }
+    out.resize(used);
     return true;
 }
 
