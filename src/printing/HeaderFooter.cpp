@@ -10,9 +10,17 @@
 namespace {
 
 // The codes in the order they are searched; the token code is the position + 1.
-const char* const kCodes[] = {"/n",  "/l",  "/r",  "/c",  "/p",  "/pa", "/d",  "/df", "/t",  "/tf",  "//",
-                              "/fn", "/fz", "/fb0", "/fb1", "/fi0", "/fi1", "/fu0", "/fu1", "/fk0", "/fk1"};
+const QLatin1StringView kCodes[] = {
+    QLatin1StringView("/n"),   QLatin1StringView("/l"),   QLatin1StringView("/r"),   QLatin1StringView("/c"),
+    QLatin1StringView("/p"),   QLatin1StringView("/pa"),  QLatin1StringView("/d"),   QLatin1StringView("/df"),
+    QLatin1StringView("/t"),   QLatin1StringView("/tf"),  QLatin1StringView("//"),   QLatin1StringView("/fn"),
+    QLatin1StringView("/fz"),  QLatin1StringView("/fb0"), QLatin1StringView("/fb1"), QLatin1StringView("/fi0"),
+    QLatin1StringView("/fi1"), QLatin1StringView("/fu0"), QLatin1StringView("/fu1"), QLatin1StringView("/fk0"),
+    QLatin1StringView("/fk1")};
 constexpr int kCodeCount = 21;
+
+// The largest font size a size code sets, in points.
+constexpr double kLargestFontPoints = 32767;
 
 bool hasArgument(int code)
 {
@@ -31,8 +39,11 @@ public:
         qsizetype pos = 0;
         while (pos < m_text.size()) {
             buffer += m_text[pos++];
+            // Every code starts with a slash.
+            if (!buffer.contains(u'/'))
+                continue;
             for (int code = 1; code <= kCodeCount; ++code) {
-                const QString written = QLatin1String(kCodes[code - 1]);
+                const QLatin1StringView written = kCodes[code - 1];
                 if (!buffer.contains(written))
                     continue;
                 QString literal;
@@ -159,8 +170,12 @@ struct PassState {
             return true;
         case 13: {
             bool ok = false;
-            const double points = t.Text.trimmed().toDouble(&ok);
-            if (!ok || points <= 0 || platform::printFontPoints(f) == points)
+            const double asked = t.Text.trimmed().toDouble(&ok);
+            if (!ok || !(asked > 0)) // no number, not above 0, or not a number at all ("nan")
+                return false;
+            // The settings hold a size in a 16-bit field; a larger one is that field's largest.
+            const double points = std::min(asked, kLargestFontPoints);
+            if (platform::printFontPoints(f) == points)
                 return false;
             f.setPixelSize(std::max(1, static_cast<int>(std::lround(points * 20.0))));
             return true;
@@ -238,15 +253,33 @@ double PageCanvas::textHeight(const QString&) const
 
 void PageCanvas::PrintClippedText(double x, double y, QString& text, bool alarm)
 {
-    const double right = x + textWidth(text);
+    printClipped(x, y, text, alarm, textWidth(text));
+}
+
+void PageCanvas::printClipped(double x, double y, QString& text, bool alarm, double textWidthNow)
+{
+    const double right = x + textWidthNow;
     const double bottom = y + textHeight(text);
     if (x < 0 || right > width) {
-        qsizetype keep = text.size();
-        while (keep > 0 && x + textWidth(text.left(keep)) > width)
-            --keep;
-        if (keep == text.size() || (keep == 0 && x + textWidth(QString()) > width))
-            return;
-        text = text.left(keep);
+        if (right <= width)
+            return; // only the start lies left of the area: not drawn
+        // The longest start that fits from x. A start never gets narrower as it grows, so it is
+        // found by halving: a long text costs a few measurements, not one per character.
+        qsizetype low = 0;
+        qsizetype high = text.size() - 1;
+        qsizetype keep = -1;
+        while (low <= high) {
+            const qsizetype middle = low + (high - low) / 2;
+            if (x + textWidth(text.left(middle)) <= width) {
+                keep = middle;
+                low = middle + 1;
+            } else {
+                high = middle - 1;
+            }
+        }
+        if (keep < 0)
+            return; // not even the empty start fits
+        text.truncate(keep);
     }
     if (y < 0 || bottom > height)
         return;
@@ -299,7 +332,7 @@ double RenderHeaderFooterPass(PageCanvas& canvas, const HeaderFooterPass& pass)
         } else if (auto text = st.output(t)) {
             const double full = canvas.textWidth(*text);
             QString drawn = *text;
-            canvas.PrintClippedText(x, y, drawn, false);
+            canvas.printClipped(x, y, drawn, false, full);
             x += drawn.size() < text->size() ? canvas.textWidth(drawn) : full;
         } else if (st.setting(t)) {
             lineHeight = lineHeightOf(canvas);

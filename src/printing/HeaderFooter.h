@@ -8,7 +8,8 @@
 // a printed grid use.
 //
 // Failures: an argument code without its quoted argument is dropped, tokens beyond the 100th
-// are dropped, a size code whose argument is no number is ignored, and texts that do not fit
+// are dropped, a size code whose argument is no number is ignored (one above 32767 points sets
+// 32767, the largest the print settings can hold), and texts that do not fit
 // the printable area are cut or left out; nothing is reported.
 
 #include "platform/vbrt/Vbrt.h"
@@ -47,6 +48,8 @@ struct PageCanvas {
     // left of the area or running past its right edge is cut to the longest start that fits
     // from x and drawn only when it was cut; a text above or below the area is not drawn.
     void PrintClippedText(double x, double y, QString& text, bool alarm);
+    // The same for a text whose width in the current font is known.
+    void printClipped(double x, double y, QString& text, bool alarm, double textWidthNow);
 };
 
 // One header or footer pass of a page.

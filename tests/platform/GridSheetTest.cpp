@@ -1,6 +1,7 @@
 // The grid's cell store: addressing, formats, shape, values, headers, sorting, tab files.
 #include "fixtures/FileFixtures.h"
 #include "platform/grid/GridSheet.h"
+#include "platform/grid/TabFile.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -299,4 +300,44 @@ TEST(GridSheet, ColumnWidthsAndRowHeights)
     s.setRowHeight(-1, 12);
     EXPECT_EQ(s.rowHeight(3), 12);
     EXPECT_EQ(s.rowHeight(0), 24);
+}
+
+// The rows and cells of a tab file for the line and cell ends that split differently: an empty
+// last line, a last line of only CR, empty cells inside and at the end, escapes, a byte-order mark
+// and a file that is not UTF-8. The sheet holds exactly these texts.
+TEST(GridSheet, TabFileLinesAndCells)
+{
+    struct Case {
+        QByteArray bytes;
+        QVector<QStringList> rows;
+    };
+    const QVector<Case> cases = {
+        {"", {}},
+        {"\n", {{""}}},
+        {"\r", {{""}}},
+        {"a\n\r", {{"a"}, {""}}},
+        {"a\n\n", {{"a"}, {""}}},
+        {"a\r\nb", {{"a"}, {"b"}}},
+        {"\t\tc\t\n\t\n", {{"", "", "c", ""}, {"", ""}}},
+        {"x\\n\\ny\\\tz\\", {{"x\n\ny\\", "z\\"}}},
+        {"\xEF\xBB\xBF\xC3\x84\t\xE2\x82\xAC\r\n", {{QStringLiteral("Ä"), QStringLiteral("€")}}},
+        {"caf\xE9\t\xC4", {{QStringLiteral("café"), QStringLiteral("Ä")}}},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.txt"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes.toStdString());
+        fixtures::writeFileBytes(path, c.bytes);
+        EXPECT_EQ(platform::readTabFile(path), std::optional(c.rows));
+        GridSheet s = smallSheet(6, 6);
+        ASSERT_TRUE(s.loadTabFile(path));
+        int cols = 0;
+        for (const QStringList& row : c.rows)
+            cols = std::max(cols, int(row.size()));
+        EXPECT_EQ(s.maxRows(), int(c.rows.size()));
+        EXPECT_EQ(s.maxCols(), cols);
+        for (int r = 1; r <= s.maxRows(); ++r)
+            for (int col = 1; col <= cols; ++col)
+                EXPECT_EQ(s.text(col, r), c.rows[r - 1].value(col - 1)) << r << "," << col;
+    }
 }

@@ -122,3 +122,21 @@ TEST(CodePage, EachTextDecodesAsAloneWhateverCameBefore)
         t.join();
     EXPECT_EQ(wrong, std::vector<int>(4, 0));
 }
+
+// Reads see the lines as a write keeps them: CR LF and LF ends, an empty last line (or one of
+// only CR) not counted, blanks around names and values dropped, quotes removed once.
+TEST(IniFile, ReadsLinesAsTheWritesKeepThem)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("s.ini"));
+    writeFileBytes(path, QByteArray(" [ One ] \r\n k = \"v w\" \n\r\n;c=1\nplain text\r\n[Two]\nk=\"\"\"\n[Three\n\r"));
+    EXPECT_EQ(ini::sectionNames(path), QStringList({"One", "Two", "Three"}));
+    EXPECT_EQ(ini::readValue(path, QStringLiteral("one"), QStringLiteral("K")), QStringLiteral("v w"));
+    EXPECT_EQ(ini::readValue(path, QStringLiteral("Two"), QStringLiteral("k")), QStringLiteral("\""));
+    EXPECT_EQ(ini::readValue(path, QStringLiteral("One"), QStringLiteral("c")), std::nullopt);
+    EXPECT_EQ(ini::readSection(path, QStringLiteral("One")), std::optional(QStringList({"k = \"v w\"", "plain text"})));
+    EXPECT_EQ(ini::readSection(path, QStringLiteral("Three")), std::optional(QStringList()));
+    ASSERT_TRUE(ini::writeValue(path, QStringLiteral("Three"), QStringLiteral("n"), QStringLiteral("1")));
+    EXPECT_EQ(readFileBytes(path).toStdString(), std::string(" [ One ] \r\n k = \"v w\" \r\n\r\n;c=1\r\nplain text\r\n[Two]\r\nk=\"\"\"\r\n"
+                                              "[Three\r\nn=1\r\n"));
+}

@@ -199,6 +199,26 @@ TEST(SheetPrint, HeaderFooterAndPageOfTheSettings)
     EXPECT_NEAR(printtest::pdfPageSize(env.pdf()).width(), 612, 2);
 }
 
+// A size code beyond what the settings can hold prints as the largest they can (32767 points),
+// whatever the number: it never wraps round to some other size.
+TEST(SheetPrint, HugeHeaderFontSizePrintsAsTheLargest)
+{
+    PrintEnv env;
+    Grid g;
+    makeSheet(g, 5);
+    const auto printed = [&](const QString& size) {
+        gPrintSettings.HeaderLeft = QStringLiteral("/fz\"%1\"Plant A").arg(size);
+        EXPECT_TRUE(PrintListSheet(g, 1));
+        return pdfText(env.pdf());
+    };
+    const QString largest = printed(QStringLiteral("32767"));
+    for (const char* size : {"1e12", "4294967296.05", "1e300", "inf"}) {
+        SCOPED_TRACE(size);
+        EXPECT_EQ(printed(QString::fromLatin1(size)), largest);
+    }
+    EXPECT_NE(printed(QStringLiteral("10")), largest);
+}
+
 TEST(SheetPrint, RefusedPaperGivesOneMessageAndNoPrint)
 {
     PrintEnv env(QList<platform::FakePrinter>{{QStringLiteral("Office laser"), {9}}});

@@ -120,4 +120,31 @@ TEST(HeaderFooterCodes, ClippedTextOutput)
     EXPECT_EQ(text, QStringLiteral("ABCDEFGHIJ"));
 }
 
+// The cut is the longest start that fits, as trying every start from the whole text down finds
+// it: for kerned pairs, marks without width, wide and mixed scripts, at many positions.
+TEST(HeaderFooterCodes, ClippedTextKeepsTheLongestStartThatFits)
+{
+    PageCanvas canvas{nullptr, 1000, 500, platform::printFont(QStringLiteral("DejaVu Sans"), 10)};
+    const QStringList texts = {
+        QStringLiteral("AVAVAVAV To To Ty Wa LT"),
+        QStringLiteral("e\u0301e\u0301e\u0301\u200b\u200bxyz fi fl ffi"),
+        QStringLiteral("\u3042\u3044\u3046\u3048\u304a\u65e5\u672c\u8a9e"),
+        QStringLiteral("\u0645\u0631\u062d\u0628\u0627 abc \u05e9\u05dc\u05d5\u05dd"),
+        QStringLiteral("iiiiiiiiiiWWWWWWWWWW......"),
+    };
+    for (const QString& whole : texts) {
+        const double w = canvas.textWidth(whole);
+        for (const double x : {-w / 3, 0.0, 1000 - w, 1000 - w * 0.9, 1000 - w / 2, 1000 - w / 7, 999.0, 1000.0, 1001.0}) {
+            SCOPED_TRACE(qPrintable(whole + QStringLiteral(" at ") + QString::number(x)));
+            qsizetype keep = whole.size();
+            while (keep > 0 && x + canvas.textWidth(whole.left(keep)) > 1000)
+                --keep;
+            const bool drawnCut = keep < whole.size() && (keep > 0 || x <= 1000);
+            QString text = whole;
+            canvas.PrintClippedText(x, 0, text, false);
+            EXPECT_EQ(text, drawnCut ? whole.left(keep) : whole);
+        }
+    }
+}
+
 } // namespace

@@ -5,8 +5,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <iconv.h>
+#include <memory>
 #include <vector>
+#include <iconv.h>
 
 namespace platform {
 
@@ -25,53 +26,46 @@ const char* iconvName(int codePage)
     }
 }
 
-// The iconv descriptors of one thread, opened once per pair of encodings and kept until the
-// thread ends (opening one costs far more than converting a record's text field). A descriptor
-// serves one thread at a time, so each thread keeps its own.
-class Converters {
+// RAII holder of one iconv conversion descriptor.
+class Converter {
 public:
-    Converters() = default;
-    ~Converters()
+    Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
+    ~Converter()
     {
-        for (const Entry& e : m_entries) {
-            if (e.cd != kNone)
-                iconv_close(e.cd);
-        }
+        if (ok())
+            iconv_close(m_cd);
     }
-    Converters(const Converters&) = delete;
-    Converters& operator=(const Converters&) = delete;
-
-    // The descriptor from `from` to `to` in its initial state; kNone when iconv has no such
-    // conversion.
-    iconv_t get(const char* to, const char* from)
-    {
-        for (const Entry& e : m_entries) {
-            if (std::strcmp(e.to, to) == 0 && std::strcmp(e.from, from) == 0) {
-                if (e.cd != kNone)
-                    iconv(e.cd, nullptr, nullptr, nullptr, nullptr);
-                return e.cd;
-            }
-        }
-        m_entries.push_back({to, from, iconv_open(to, from)});
-        return m_entries.back().cd;
-    }
-
-    static inline const iconv_t kNone = reinterpret_cast<iconv_t>(-1);
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+    bool ok() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
+    iconv_t get() const { return m_cd; }
 
 private:
-    // The names are the literals of this file, which live as long as the program.
+    iconv_t m_cd;
+};
+
+// The descriptor of one conversion, opened once per thread (opening one looks the converters up
+// anew, which costs more than converting a settings file), in its initial state.
+iconv_t cachedConverter(const char* to, const char* from)
+{
     struct Entry {
         const char* to;
         const char* from;
-        iconv_t cd;
+        std::unique_ptr<Converter> converter;
     };
-    std::vector<Entry> m_entries;
-};
-
-iconv_t converter(const char* to, const char* from)
-{
-    thread_local Converters converters;
-    return converters.get(to, from);
+    thread_local std::vector<Entry> cache;
+    for (const Entry& e : cache) {
+        if (std::strcmp(e.to, to) == 0 && std::strcmp(e.from, from) == 0) {
+            iconv(e.converter->get(), nullptr, nullptr, nullptr, nullptr);
+            return e.converter->get();
+        }
+    }
+    auto converter = std::make_unique<Converter>(to, from);
+    if (!converter->ok())
+        return reinterpret_cast<iconv_t>(-1);
+    const iconv_t cd = converter->get();
+    cache.push_back({to, from, std::move(converter)});
+    return cd;
 }
 
 // Runs the bytes through iconv. A sequence it cannot convert is replaced and skipped: the
@@ -81,23 +75,29 @@ template <typename Skip>
 bool convert(const char* to, const char* from, const QByteArray& input, const QByteArray& replacement, Skip skip,
              QByteArray& out, bool* lossless)
 {
-    const iconv_t cd = converter(to, from);
-    if (cd == Converters::kNone)
+    const iconv_t cd = cachedConverter(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1))
         return false;
-    // iconv only reads the input, though its interface takes it as writable.
+    // iconv takes its input through a pointer to non-const but does not write through it.
     char* inPtr = const_cast<char*>(input.constData());
     size_t inLeft = static_cast<size_t>(input.size());
-    QByteArray buf(static_cast<qsizetype>(inLeft * 2 + 16), Qt::Uninitialized);
-    out.reserve(input.size() * 2);
+    // The output goes straight into `out`, grown when iconv runs out of room.
+    qsizetype used = out.size();
+    out.resize(used + input.size() * 2 + 16);
     while (inLeft > 0) {
-        char* outPtr = buf.data();
-        size_t outLeft = static_cast<size_t>(buf.size());
+        char* outPtr = out.data() + used;
+        size_t outLeft = static_cast<size_t>(out.size() - used);
         const size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-        out.append(buf.constData(), buf.size() - static_cast<qsizetype>(outLeft));
+        used = outPtr - out.data();
         if (r == static_cast<size_t>(-1)) {
-            if (errno == E2BIG)
+            if (errno == E2BIG) {
+                out.resize(out.size() * 2);
                 continue;
+            }
+            out.resize(used);
             out.append(replacement);
+            used = out.size();
+            out.resize(used + static_cast<qsizetype>(inLeft) * 2 + 16);
             if (lossless)
                 *lossless = false;
             const size_t n = std::min(skip(inPtr, inLeft), inLeft);
@@ -106,6 +106,7 @@ bool convert(const char* to, const char* from, const QByteArray& input, const QB
             iconv(cd, nullptr, nullptr, nullptr, nullptr);
         }
     }
+    out.resize(used);
     return true;
 }
 

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -117,11 +119,24 @@ void removeStaleTemporaries(const QString& path)
 {
     const QFileInfo target(path);
     const QString start = u'.' + target.fileName() + kMark;
-    const QDir dir(target.absolutePath());
-    for (const QFileInfo& info : dir.entryInfoList({start + u'*'}, QDir::AllEntries | QDir::Hidden | QDir::System)) {
-        if (ownerOf(info.fileName()) > 0 && info.fileName().startsWith(start) && isStaleTemporaryName(info.fileName()))
-            removeEntry(info);
+    // The names are compared as they stand: a name filter would take the file's own "[", "?" or
+    // "*" as wildcards, and it costs a pattern compiled on every write.
+    const QString folder = target.absolutePath();
+    const QByteArray startBytes = QFile::encodeName(start);
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return;
+    QStringList stale;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (std::strncmp(entry->d_name, startBytes.constData(), size_t(startBytes.size())) != 0)
+            continue;
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name.startsWith(start) && isStaleTemporaryName(name))
+            stale.append(name);
     }
+    ::closedir(dir);
+    for (const QString& name : stale)
+        removeEntry(QFileInfo(folder + u'/' + name));
 }
 
 void removeStaleTemporariesIn(const QString& folder)

@@ -18,14 +18,15 @@ QByteArray textLinesBytes(const QStringList& lines, bool utf8)
     return encodeTextFile(text, utf8);
 }
 
-std::optional<QStringList> readTextLines(const QString& path, bool* wasUtf8)
+std::optional<QString> readTextFile(const QString& path, bool* wasUtf8)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    // Unbuffered: the whole file is read at once, straight into its array.
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return std::nullopt;
     const QByteArray bytes = f.readAll();
     bool utf8 = false;
-    const QString text = decodeTextFile(bytes, &utf8);
+    QString text = decodeTextFile(bytes, &utf8);
     if (wasUtf8) {
         bool ascii = true;
         for (char c : bytes) {
@@ -36,13 +37,40 @@ std::optional<QStringList> readTextLines(const QString& path, bool* wasUtf8)
         }
         *wasUtf8 = utf8 && !ascii;
     }
-    QStringList lines = text.split(u'\n');
-    for (QString& l : lines) {
-        if (l.endsWith(u'\r'))
-            l.chop(1);
+    return text;
+}
+
+std::vector<QStringView> textLineViews(const QString& text)
+{
+    std::vector<QStringView> lines;
+    const QStringView all(text);
+    lines.reserve(size_t(all.count(u'\n')) + 1);
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype end = all.indexOf(u'\n', from);
+        QStringView line = all.mid(from, (end < 0 ? all.size() : end) - from);
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (end < 0) {
+            if (!line.isEmpty())
+                lines.push_back(line);
+            return lines;
+        }
+        lines.push_back(line);
+        from = end + 1;
     }
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
+}
+
+std::optional<QStringList> readTextLines(const QString& path, bool* wasUtf8)
+{
+    const std::optional<QString> text = readTextFile(path, wasUtf8);
+    if (!text)
+        return std::nullopt;
+    QStringList lines;
+    const std::vector<QStringView> views = textLineViews(*text);
+    lines.reserve(qsizetype(views.size()));
+    for (const QStringView line : views)
+        lines.append(line.toString());
     return lines;
 }
 

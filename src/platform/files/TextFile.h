@@ -6,13 +6,23 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <optional>
+#include <vector>
 
 namespace platform {
 
 // Writes bytes as the whole content of path, atomically. False (the old file untouched, no
 // temporary file left) when any step fails.
 bool writeFileAtomic(const QString& path, const QByteArray& bytes);
+
+// The text of a file, decoded as UTF-8 when valid, else ANSI. *wasUtf8 tells which (true only
+// when the file held UTF-8 beyond ASCII). std::nullopt when the file cannot be read.
+std::optional<QString> readTextFile(const QString& path, bool* wasUtf8 = nullptr);
+
+// The lines of a text (ended by CR LF or LF; a final line end does not start another line) as
+// views into it.
+std::vector<QStringView> textLineViews(const QString& text);
 
 // The lines of a text file (CR LF or LF; a final line end does not start another line), decoded
 // as UTF-8 when valid, else ANSI. *wasUtf8 tells which (true only when the file held UTF-8

@@ -46,6 +46,15 @@ RowData* SheetData::touchRow(int r)
     return slot->get();
 }
 
+RowData* SheetData::touchRowAtEnd(int r)
+{
+    if (isVirtual || r < 1 || r > maxRows)
+        return touchRow(r);
+    if (!rows.empty() && rows.rbegin()->first >= r)
+        return touchRow(r);
+    return rows.emplace_hint(rows.end(), r, std::make_unique<RowData>())->second.get();
+}
+
 void SheetData::bufferAround(int r)
 {
     if (filling || !source)
@@ -655,20 +664,35 @@ QString GridSheet::clipText(const GridRange& range) const
 
 bool GridSheet::loadTabFile(const QString& path)
 {
-    const std::optional<QVector<QStringList>> lines = readTabFile(path);
-    if (!lines)
+    const std::optional<TabText> table = readTabText(path);
+    if (!table)
         return false;
     int cols = 0;
-    for (const QStringList& line : *lines)
-        cols = std::max(cols, static_cast<int>(line.size()));
+    for (size_t r = 0; r < table->rowCount(); ++r)
+        cols = std::max(cols, static_cast<int>(table->row(r).size()));
     clearText(GridRange::all());
-    setMaxRows(static_cast<int>(lines->size()));
+    setMaxRows(static_cast<int>(table->rowCount()));
     setMaxCols(cols);
     for (int r = 1; r <= d->maxRows; ++r) {
-        const QStringList& line = (*lines)[r - 1];
-        for (int c = 1; c <= static_cast<int>(line.size()) && c <= d->maxCols; ++c)
-            if (!line[c - 1].isEmpty())
-                setText(c, r, line[c - 1]);
+        const std::span<const QStringView> line = table->row(size_t(r - 1));
+        const int count = std::min(static_cast<int>(line.size()), d->maxCols);
+        int last = count;
+        while (last > 0 && line[size_t(last - 1)].isEmpty())
+            --last;
+        if (last == 0)
+            continue; // no text: the row is not touched
+        // The row as setText leaves it cell by cell, with its cells grown once.
+        RowData* row = d->isVirtual ? nullptr : d->touchRowAtEnd(r);
+        if (!row) {
+            for (int c = 1; c <= last; ++c)
+                if (!line[size_t(c - 1)].isEmpty())
+                    setText(c, r, tabCellText(line[size_t(c - 1)]));
+            continue;
+        }
+        row->touch(last);
+        for (int c = 1; c <= last; ++c)
+            if (!line[size_t(c - 1)].isEmpty())
+                row->cells[size_t(c)].text = tabCellText(line[size_t(c - 1)]);
     }
     return true;
 }

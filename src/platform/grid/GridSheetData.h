@@ -109,6 +109,8 @@ struct SheetData {
     const RowData* findRow(int r);
     // Row r, created when missing; nullptr for a virtual row outside the buffer.
     RowData* touchRow(int r);
+    // The same, quicker for a row after every row that holds storage (rows filled in order).
+    RowData* touchRowAtEnd(int r);
     // Moves the buffer to a window around r and has the source fill it.
     void bufferAround(int r);
     // Calls fn(row number, row) for every row that holds storage, ascending.

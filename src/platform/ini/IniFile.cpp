@@ -2,6 +2,7 @@
 
 #include "platform/files/TextFile.h"
 
+#include <vector>
 
 namespace platform::ini {
 
@@ -28,22 +29,40 @@ bool save(const QString& path, const Document& doc)
     return writeTextLines(path, doc.lines, doc.utf8);
 }
 
-// The section name of a header line, or std::nullopt for any other line.
-std::optional<QString> headerName(const QString& line)
+// The lines of a file only read, as views into its text: a read allocates no string per line.
+struct Lines {
+    QString text;
+    std::vector<QStringView> lines;
+    bool exists = false;
+};
+
+Lines loadLines(const QString& path)
 {
-    const QString t = line.trimmed();
+    Lines doc;
+    if (auto text = readTextFile(path)) {
+        doc.exists = true;
+        doc.text = std::move(*text);
+        doc.lines = textLineViews(doc.text);
+    }
+    return doc;
+}
+
+// The section name of a header line, or std::nullopt for any other line.
+std::optional<QStringView> headerName(QStringView line)
+{
+    const QStringView t = line.trimmed();
     if (!t.startsWith(u'['))
         return std::nullopt;
     const qsizetype close = t.indexOf(u']');
     return (close < 0 ? t.mid(1) : t.mid(1, close - 1)).trimmed();
 }
 
-bool isComment(const QString& trimmed) { return trimmed.startsWith(u';'); }
+bool isComment(QStringView trimmed) { return trimmed.startsWith(u';'); }
 
 // The key of a key=value line, or std::nullopt.
-std::optional<QString> keyOf(const QString& line)
+std::optional<QStringView> keyOf(QStringView line)
 {
-    const QString t = line.trimmed();
+    const QStringView t = line.trimmed();
     if (t.isEmpty() || isComment(t))
         return std::nullopt;
     const qsizetype eq = t.indexOf(u'=');
@@ -52,17 +71,20 @@ std::optional<QString> keyOf(const QString& line)
     return t.left(eq).trimmed();
 }
 
-bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool sameName(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 struct SectionSpan {
     qsizetype header = -1; // line of the header
     qsizetype end = -1;    // one past the last line of the section
 };
 
-SectionSpan findSection(const QStringList& lines, const QString& section)
+// Over the lines of a Document (QStringList) or of Lines (views).
+template <class LineList>
+SectionSpan findSection(const LineList& lines, const QString& section)
 {
     SectionSpan span;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
+    const qsizetype count = qsizetype(lines.size());
+    for (qsizetype i = 0; i < count; ++i) {
         const auto name = headerName(lines[i]);
         if (!name)
             continue;
@@ -74,11 +96,12 @@ SectionSpan findSection(const QStringList& lines, const QString& section)
             span.header = i;
     }
     if (span.header >= 0)
-        span.end = lines.size();
+        span.end = count;
     return span;
 }
 
-qsizetype findKey(const QStringList& lines, const SectionSpan& span, const QString& key)
+template <class LineList>
+qsizetype findKey(const LineList& lines, const SectionSpan& span, const QString& key)
 {
     for (qsizetype i = span.header + 1; i < span.end; ++i) {
         const auto k = keyOf(lines[i]);
@@ -92,18 +115,18 @@ qsizetype findKey(const QStringList& lines, const SectionSpan& span, const QStri
 
 std::optional<QString> readValue(const QString& path, const QString& section, const QString& key)
 {
-    const Document doc = load(path);
+    const Lines doc = loadLines(path);
     const SectionSpan span = findSection(doc.lines, section);
     if (span.header < 0)
         return std::nullopt;
     const qsizetype at = findKey(doc.lines, span, key);
     if (at < 0)
         return std::nullopt;
-    const QString& line = doc.lines[at];
-    QString value = line.mid(line.indexOf(u'=') + 1).trimmed();
+    const QStringView line = doc.lines[size_t(at)];
+    QStringView value = line.mid(line.indexOf(u'=') + 1).trimmed();
     if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
         value = value.mid(1, value.size() - 2);
-    return value;
+    return value.toString();
 }
 
 bool writeValue(const QString& path, const QString& section, const QString& key, const QString& value)
@@ -154,15 +177,15 @@ bool removeSection(const QString& path, const QString& section)
 
 std::optional<QStringList> readSection(const QString& path, const QString& section)
 {
-    const Document doc = load(path);
+    const Lines doc = loadLines(path);
     const SectionSpan span = findSection(doc.lines, section);
     if (span.header < 0)
         return std::nullopt;
     QStringList entries;
     for (qsizetype i = span.header + 1; i < span.end; ++i) {
-        const QString t = doc.lines[i].trimmed();
+        const QStringView t = doc.lines[size_t(i)].trimmed();
         if (!t.isEmpty() && !isComment(t))
-            entries.append(t);
+            entries.append(t.toString());
     }
     return entries;
 }
@@ -170,9 +193,9 @@ std::optional<QStringList> readSection(const QString& path, const QString& secti
 QStringList sectionNames(const QString& path)
 {
     QStringList names;
-    for (const QString& line : load(path).lines) {
+    for (const QStringView line : loadLines(path).lines) {
         if (const auto name = headerName(line))
-            names.append(*name);
+            names.append(name->toString());
     }
     return names;
 }
