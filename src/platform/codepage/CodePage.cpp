@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <iconv.h>
+#include <memory>
+#include <vector>
 
 namespace platform {
 
@@ -26,7 +28,7 @@ const char* iconvName(int codePage)
 // RAII holder of one iconv conversion descriptor.
 class Converter {
 public:
-    Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
+    Converter(const char* to, const char* from) : m_to(to), m_from(from), m_cd(iconv_open(to, from)) {}
     ~Converter()
     {
         if (ok())
@@ -35,11 +37,38 @@ public:
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
     bool ok() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
+    bool converts(const char* to, const char* from) const { return m_to == to && m_from == from; }
     iconv_t get() const { return m_cd; }
 
 private:
+    const char* m_to;
+    const char* m_from;
     iconv_t m_cd;
 };
+
+// The descriptor of a conversion, opened once per thread (opening one costs more than converting
+// a short field) and put back in its initial state. The names are the literals of this file.
+Converter& converterFor(const char* to, const char* from)
+{
+    thread_local std::vector<std::unique_ptr<Converter>> open;
+    for (const auto& c : open) {
+        if (c->converts(to, from)) {
+            if (c->ok())
+                iconv(c->get(), nullptr, nullptr, nullptr, nullptr);
+            return *c;
+        }
+    }
+    open.push_back(std::make_unique<Converter>(to, from));
+    return *open.back();
+}
+
+bool isAscii(const QByteArray& bytes)
+{
+    for (const char c : bytes)
+        if (static_cast<uchar>(c) >= 0x80)
+            return false;
+    return true;
+}
 
 // Runs the bytes through iconv. A sequence it cannot convert is replaced and skipped: the
 // skip function tells how many input bytes make up the bad unit. False when iconv cannot
@@ -48,7 +77,7 @@ template <typename Skip>
 bool convert(const char* to, const char* from, const QByteArray& input, const QByteArray& replacement, Skip skip,
              QByteArray& out, bool* lossless)
 {
-    Converter cd(to, from);
+    Converter& cd = converterFor(to, from);
     if (!cd.ok())
         return false;
     QByteArray in = input;
@@ -96,6 +125,9 @@ QString decodeCodePage(const QByteArray& bytes, int codePage)
     if (bytes.isEmpty())
         return {};
     const char* name = iconvName(codePage);
+    // Each of the code pages keeps the ASCII characters as they are.
+    if (name && isAscii(bytes))
+        return QString::fromLatin1(bytes);
     QByteArray utf16;
     if (!name || !convert("UTF-16LE", name, bytes, QByteArray("\xFD\xFF", 2),
                           [](const char*, size_t) -> size_t { return 1; }, utf16, nullptr))

@@ -5,8 +5,10 @@
 #include "platform/vbrt/VbrtDetail.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace vb {
@@ -321,6 +323,72 @@ QString renderNumber(double value, const QString& section, bool& shownZero)
             out += t.text;
             break;
         }
+    }
+    return out;
+}
+
+// A pattern of digit placeholders alone: '#'s, then '0's, then (optionally) the point and '0's,
+// as "#######0", "##0.0000" or "0.00". Readers write the cells of whole files through these;
+// plainFixed renders them as renderNumber does, without taking the pattern apart each time.
+struct PlainFixed {
+    int zeroWidth = 0; // the integer '0' placeholders: the digits always shown
+    int decimals = 0;  // the fraction '0' placeholders
+    bool point = false;
+};
+
+std::optional<PlainFixed> plainFixedPattern(const QString& pattern)
+{
+    const qsizetype n = pattern.size();
+    qsizetype i = 0;
+    while (i < n && pattern.at(i) == u'#')
+        ++i;
+    const qsizetype zerosFrom = i;
+    while (i < n && pattern.at(i) == u'0')
+        ++i;
+    if (i == 0)
+        return std::nullopt;
+    PlainFixed plain;
+    plain.zeroWidth = int(i - zerosFrom);
+    if (i < n && pattern.at(i) == u'.') {
+        plain.point = true;
+        for (++i; i < n && pattern.at(i) == u'0'; ++i)
+            ++plain.decimals;
+    }
+    if (i != n)
+        return std::nullopt;
+    return plain;
+}
+
+QString plainFixed(double v, const PlainFixed& plain)
+{
+    Decimal d = toDecimal(v, 15);
+    roundDecimal(d, d.point + plain.decimals);
+    const std::string& digits = d.digits;
+    const int n = int(digits.size());
+    std::string whole;
+    if (d.point > 0) {
+        whole.assign(digits, 0, size_t(std::min(d.point, n)));
+        whole.append(size_t(std::max(0, d.point - n)), '0');
+    }
+    if (int(whole.size()) < plain.zeroWidth)
+        whole.insert(0, size_t(plain.zeroWidth) - whole.size(), '0');
+    std::string fraction(size_t(plain.decimals), '0');
+    for (int k = 0; k < plain.decimals; ++k) {
+        const int at = d.point + k;
+        if (at >= 0 && at < n)
+            fraction[size_t(k)] = digits[size_t(at)];
+    }
+    // A minus sign only where a digit shown is not zero (as with one section of renderNumber).
+    const bool minus = v < 0 && !d.isZero();
+    const QString& separator = platform::userLocale().decimalSeparator;
+    QString out;
+    out.reserve(qsizetype(minus) + qsizetype(whole.size()) + (plain.point ? separator.size() : 0) + plain.decimals);
+    if (minus)
+        out += u'-';
+    out += QLatin1StringView(whole.data(), qsizetype(whole.size()));
+    if (plain.point) {
+        out += separator;
+        out += QLatin1StringView(fraction.data(), qsizetype(fraction.size()));
     }
     return out;
 }
@@ -653,6 +721,8 @@ QString Format(double v, const QString& pattern)
 {
     if (pattern.isEmpty() || !std::isfinite(v))
         return CStr(v);
+    if (const std::optional<PlainFixed> plain = plainFixedPattern(pattern))
+        return plainFixed(v, *plain);
     if (isNamed(pattern, "General Number"))
         return CStr(v);
     if (isNamed(pattern, "Currency"))
@@ -713,8 +783,10 @@ QString Format(const QString& text, const QString& pattern)
         return formatText(text, pattern);
     if (pattern.isEmpty())
         return text;
-    if (IsNumeric(text))
-        return Format(CDbl(text), pattern);
+    double value = 0.0;
+    bool overflow = false;
+    if (parseRegionalNumber(text, value, overflow)) // IsNumeric and CDbl in one reading
+        return Format(value, pattern);
     double serial = 0.0;
     if (parseDateText(text, serial))
         return Format(Date(serial), pattern);
