@@ -306,13 +306,13 @@ TEST(VbrtFormatNumber, GermanSeparators)
     expectNumbers(std::begin(cases), std::end(cases));
 }
 
-// The readers' fixed patterns (digit placeholders alone) take a short way; a pattern with an empty
+// The readers' number patterns (digit placeholders alone) take a short way; a pattern with an empty
 // quoted text after it goes the general way, and both give the same text for every value.
 TEST(VbrtFormatNumber, PlainPatternsAsTheGeneralWay)
 {
     const char* const patterns[] = {"#######0", "#####0.0", "####0.00", "###0.000", "##0.0000", "0",
                                     "0.00",     "00",       "000.0",    "#",        "#.00",     "#0.",
-                                    "#######0.00"};
+                                    "#######0.00", "0.00E+00", "0E+00",    "##0.0E+0", "0.000e-00", "#0.0E+000"};
     const double values[] = {0.0, -0.0, 0.5, -0.5, 1.5, 2.5, -2.5, 0.05, 0.25, 0.125, 1.005, -0.004, -0.005,
                              0.0049999, 0.00005, -0.00005, 99.99995, 9.5, 99.5, 999.95, 12345678.4, 123456789,
                              -123456789.125, 1e15, 1e20, -1e20, 1.7976931348623157e308, -1e300, 4.9e-324, 1e-300,
@@ -352,6 +352,13 @@ TEST(VbrtFormatNumber, PlainPatternsAsTheGeneralWay)
     EXPECT_EQ(at(us_, 11, 7), "0.");
     EXPECT_EQ(at(us_, 8, 5), "002.5");
     EXPECT_EQ(at(us_, 12, 22), "-123456789.13");
+    EXPECT_EQ(at(us_, 13, 24), "1.00E+20");
+    EXPECT_EQ(at(us_, 13, 1), "0.00E+00");
+    EXPECT_EQ(at(de, 13, 29), "1,00E-300");
+    EXPECT_EQ(at(us_, 14, 12), "-5E-03");
+    EXPECT_EQ(at(us_, 15, 16), "100.0E+0");  // 99.99995: three integer places
+    EXPECT_EQ(at(us_, 16, 20), "1.235e07");
+    EXPECT_EQ(at(de, 17, 28), "49,4E-325"); // the smallest double
     // A random walk over magnitudes and digits.
     std::mt19937_64 random(48);
     ScopedUserLocale guard(german());
