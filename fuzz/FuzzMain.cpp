@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <sys/auxv.h>
 
 namespace {
 
@@ -26,6 +27,27 @@ bool fuzz::registerTarget(const char* name, TargetFunction function)
 {
     targets()[name] = function;
     return true;
+}
+
+// The address sanitizer's defaults for the readers' targets (fuzz_read_*): an allocation keeps the
+// two innermost frames of its stack instead of 30. Their inputs make many short texts, and
+// unwinding and storing each one's stack took a quarter of their time. Every fault is still found
+// and reported with its own full stack; only the "allocated by" and "freed by" stacks of a report
+// are short: run the finding again with ASAN_OPTIONS=malloc_context_size=30 (the environment
+// overrides these defaults) to see them whole. Called while the sanitizer starts, before the C
+// library has set the program's name up: the name comes from the path the program was started
+// by, which the loader keeps from the start.
+extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options()
+{
+    const char* name = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+    for (const char* p = name; p && *p; ++p)
+        if (*p == '/')
+            name = p + 1;
+    const char prefix[] = "fuzz_read_";
+    for (size_t i = 0; i + 1 < sizeof prefix; ++i)
+        if (!name || name[i] != prefix[i])
+            return "";
+    return "malloc_context_size=2";
 }
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)

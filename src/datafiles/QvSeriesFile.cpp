@@ -161,24 +161,41 @@ void QvSamplesToTable(const HeaderFields& file, const QvHeader& header, const Qv
     const auto word = [data](int64_t pos) { return uint16_t(uint8_t(data[pos]) | (uint8_t(data[pos + 1]) << 8)); };
     // A code gives the same cell every time: each cell is made once per load and then copied.
     using Cell = clsStorage::Cell;
-    // The cells are left uninitialised (only the pages of codes met are touched); a bit per code
+    // The cells are made in blocks of 256 codes, each block taken when a code of it is first met
+    // (a file meets few of the 65,536 codes; its cells are left uninitialised); a bit per code
     // tells which are made.
+    constexpr int kBlockBits = 8;
+    constexpr size_t kBlockCodes = size_t(1) << kBlockBits;
     struct CellCache {
-        std::unique_ptr<Cell[]> cells;
+        std::vector<std::unique_ptr<Cell[]>> blocks;
         std::unique_ptr<double[]> numbers; // what each code's cell reads as, once all are made
         std::vector<uint64_t> made;
         void prepare()
         {
-            if (!cells) {
-                cells.reset(new Cell[size_t(1) << 16]);
+            if (blocks.empty()) {
+                blocks.resize((size_t(1) << 16) / kBlockCodes);
                 made.assign(size_t(1) << 10, 0);
             }
         }
-        const Cell* find(uint16_t code) const { return (made[code >> 6] >> (code & 63) & 1) ? &cells[code] : nullptr; }
+        const Cell* find(uint16_t code) const
+        {
+            return (made[code >> 6] >> (code & 63) & 1) ? &blocks[code >> kBlockBits][code & (kBlockCodes - 1)] : nullptr;
+        }
         const Cell& add(uint16_t code, const Cell& cell)
         {
+            std::unique_ptr<Cell[]>& block = blocks[code >> kBlockBits];
+            if (!block)
+                block.reset(new Cell[kBlockCodes]);
             made[code >> 6] |= uint64_t(1) << (code & 63);
-            return cells[code] = cell;
+            return block[code & (kBlockCodes - 1)] = cell;
+        }
+        // After every code's cell is made.
+        void makeNumbers()
+        {
+            numbers.reset(new double[size_t(1) << 16]);
+            for (size_t k = 0; k < blocks.size(); ++k)
+                for (size_t i = 0; i < kBlockCodes; ++i)
+                    numbers[k * kBlockCodes + i] = clsStorage::NumberOfCell(blocks[k][i]);
         }
     };
     // By decimals: fixed-point codes (0..4) and exponent-form words (0..3).
@@ -268,7 +285,7 @@ void QvSamplesToTable(const HeaderFields& file, const QvHeader& header, const Qv
             for (uint32_t code = 0; code < (uint32_t(1) << 16); ++code)
                 cache.add(uint16_t(code), clsStorage::MakeCell(text(uint16_t(code))));
             if (values)
-                cache.numbers = clsStorage::CellNumbers(cache.cells.get(), size_t(1) << 16);
+                cache.makeNumbers();
         });
     };
     const auto wordBytes = [](uint16_t code) {

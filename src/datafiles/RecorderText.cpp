@@ -3,6 +3,8 @@
 #include "foundation/Language.h"
 #include "platform/codepage/CodePage.h"
 
+#include <algorithm>
+
 namespace datafiles {
 
 namespace {
@@ -61,6 +63,15 @@ int RecorderCharCode(int byte)
 
 QString CodesToText(const std::vector<uint16_t>& codes)
 {
+    // Every code page keeps the ASCII characters as they are (the common text, read directly).
+    if (std::all_of(codes.begin(), codes.end(), [](uint16_t code) { return code < 0x80; })) {
+        QString text;
+        if (codes.empty())
+            return text;
+        text.resize(qsizetype(codes.size()));
+        std::copy(codes.begin(), codes.end(), reinterpret_cast<char16_t*>(text.data()));
+        return text;
+    }
     const int codePage = currentCodePage();
     QString text;
     QByteArray run;

@@ -8,14 +8,8 @@ namespace datafiles {
 
 std::optional<double> ScaleTextNumber(const QString& text)
 {
-    if (!vb::IsNumeric(text))
-        return std::nullopt;
-    try {
-        const double v = vb::CDbl(text);
-        return std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
-    } catch (const vb::Error&) {
-        return std::nullopt; // beyond the range of a double
-    }
+    const std::optional<double> v = vb::NumericValue(text); // nothing beyond the range of a double
+    return v && std::isfinite(*v) ? v : std::nullopt;
 }
 
 double FileScaleEnd(const QString& text)

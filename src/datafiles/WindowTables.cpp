@@ -15,7 +15,7 @@ void CheckIndex(int64_t index, int64_t first, int64_t last)
 
 QString FixedWidth(const QString& text, int width)
 {
-    return text.left(width).leftJustified(width, u' ');
+    return text.size() >= width ? text.left(width) : text.leftJustified(width, u' ');
 }
 
 void FileHeaderEntry::setTag(const QString& text)

@@ -79,6 +79,20 @@ TEST(CodePage, RoundTripsAndMarksWhatItCannotHold)
     EXPECT_FALSE(lossless);
     // A lone lead byte at the end decodes to a replacement, not a crash.
     EXPECT_EQ(platform::decodeCodePage(QByteArray("a\x82", 2), 932), QStringLiteral("a\uFFFD"));
+    // ASCII is read directly; through the code page it reads the same.
+    QByteArray ascii;
+    for (int b = 0; b < 0x80; ++b)
+        ascii += char(b);
+    for (const int codePage : {932, 949, 936, 1252}) {
+        SCOPED_TRACE(codePage);
+        const QString direct = platform::decodeCodePage(ascii, codePage);
+        EXPECT_EQ(direct, QString::fromLatin1(ascii));
+        const QString converted = platform::decodeCodePage(ascii + QByteArray("\xA4"), codePage);
+        EXPECT_EQ(converted.left(0x80), direct);
+        EXPECT_EQ(converted.size(), 0x81);
+        // Again on the same thread (the conversion is reused, and starts afresh).
+        EXPECT_EQ(platform::decodeCodePage(ascii + QByteArray("\xA4"), codePage), converted);
+    }
     EXPECT_EQ(platform::ansiCodePageForLanguage(0), 932);
     EXPECT_EQ(platform::ansiCodePageForLanguage(7), 1252);
 }

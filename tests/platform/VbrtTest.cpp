@@ -306,6 +306,71 @@ TEST(VbrtFormatNumber, GermanSeparators)
     expectNumbers(std::begin(cases), std::end(cases));
 }
 
+// The readers' number patterns (digit placeholders alone) take a short way; a pattern with an empty
+// quoted text after it goes the general way, and both give the same text for every value.
+TEST(VbrtFormatNumber, PlainPatternsAsTheGeneralWay)
+{
+    const char* const patterns[] = {"#######0", "#####0.0", "####0.00", "###0.000", "##0.0000", "0",
+                                    "0.00",     "00",       "000.0",    "#",        "#.00",     "#0.",
+                                    "#######0.00", "0.00E+00", "0E+00",    "##0.0E+0", "0.000e-00", "#0.0E+000"};
+    const double values[] = {0.0, -0.0, 0.5, -0.5, 1.5, 2.5, -2.5, 0.05, 0.25, 0.125, 1.005, -0.004, -0.005,
+                             0.0049999, 0.00005, -0.00005, 99.99995, 9.5, 99.5, 999.95, 12345678.4, 123456789,
+                             -123456789.125, 1e15, 1e20, -1e20, 1.7976931348623157e308, -1e300, 4.9e-324, 1e-300,
+                             3.4028234663852886e38, 0.1 + 0.2, 1.0 / 3.0, -2.0 / 3.0, 32760, -32768, 1e-5, 0.99995};
+    const auto forms = [&](const LocaleInfo& locale) {
+        ScopedUserLocale guard(locale);
+        std::vector<std::string> texts;
+        for (const char* pattern : patterns)
+            for (const double value : values) {
+                const QString plain = QString::fromLatin1(pattern);
+                const std::string fast = text(vb::Format(value, plain));
+                const std::string general = text(vb::Format(value, plain + QStringLiteral("\"\"")));
+                EXPECT_EQ(fast, general) << pattern << " <- " << std::setprecision(17) << value;
+                texts.push_back(fast);
+            }
+        return texts;
+    };
+    const std::vector<std::string> us_ = forms(us());
+    const std::vector<std::string> de = forms(german());
+    // Some texts as they stand, under both decimal separators.
+    const auto at = [&](const std::vector<std::string>& texts, size_t pattern, size_t value) -> std::string {
+        return texts[pattern * std::size(values) + value];
+    };
+    EXPECT_EQ(at(us_, 0, 1), "0");            // -0
+    EXPECT_EQ(at(us_, 1, 3), "-0.5");
+    EXPECT_EQ(at(us_, 0, 6), "-3");           // half away from zero
+    EXPECT_EQ(at(us_, 3, 11), "-0.004");
+    EXPECT_EQ(at(us_, 2, 12), "-0.01");
+    EXPECT_EQ(at(us_, 2, 11), "0.00");        // no minus sign before zeros
+    EXPECT_EQ(at(us_, 4, 16), "100.0000");
+    EXPECT_EQ(at(de, 4, 16), "100,0000");
+    EXPECT_EQ(at(de, 1, 21), "123456789,0");
+    EXPECT_EQ(at(us_, 0, 24), "100000000000000000000");
+    EXPECT_EQ(at(us_, 4, 29), "0.0000");      // 1e-300
+    EXPECT_EQ(at(us_, 9, 0), "");             // "#" shows no digit for zero
+    EXPECT_EQ(at(de, 10, 2), ",50");
+    EXPECT_EQ(at(us_, 11, 7), "0.");
+    EXPECT_EQ(at(us_, 8, 5), "002.5");
+    EXPECT_EQ(at(us_, 12, 22), "-123456789.13");
+    EXPECT_EQ(at(us_, 13, 24), "1.00E+20");
+    EXPECT_EQ(at(us_, 13, 1), "0.00E+00");
+    EXPECT_EQ(at(de, 13, 29), "1,00E-300");
+    EXPECT_EQ(at(us_, 14, 12), "-5E-03");
+    EXPECT_EQ(at(us_, 15, 16), "100.0E+0");  // 99.99995: three integer places
+    EXPECT_EQ(at(us_, 16, 20), "1.235e07");
+    EXPECT_EQ(at(de, 17, 28), "49,4E-325"); // the smallest double
+    // A random walk over magnitudes and digits.
+    std::mt19937_64 random(48);
+    ScopedUserLocale guard(german());
+    for (int i = 0; i < 20000; ++i) {
+        const double mantissa = std::uniform_real_distribution<double>(-10.0, 10.0)(random);
+        const double value = mantissa * std::pow(10.0, std::uniform_int_distribution<int>(-8, 12)(random));
+        const QString pattern = QString::fromLatin1(patterns[size_t(i) % std::size(patterns)]);
+        ASSERT_EQ(text(vb::Format(value, pattern)), text(vb::Format(value, pattern + QStringLiteral("\"\""))))
+            << text(pattern) << " <- " << std::setprecision(17) << value;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 
 struct DateCase {

@@ -68,6 +68,14 @@ iconv_t cachedConverter(const char* to, const char* from)
     return cd;
 }
 
+bool isAscii(const QByteArray& bytes)
+{
+    for (const char c : bytes)
+        if (static_cast<uchar>(c) >= 0x80)
+            return false;
+    return true;
+}
+
 // Runs the bytes through iconv. A sequence it cannot convert is replaced and skipped: the
 // skip function tells how many input bytes make up the bad unit. False when iconv cannot
 // convert between the two at all.
@@ -130,6 +138,9 @@ QString decodeCodePage(const QByteArray& bytes, int codePage)
     if (bytes.isEmpty())
         return {};
     const char* name = iconvName(codePage);
+    // Each of the code pages keeps the ASCII characters as they are.
+    if (name && isAscii(bytes))
+        return QString::fromLatin1(bytes);
     QByteArray utf16;
     if (!name || !convert("UTF-16LE", name, bytes, QByteArray("\xFD\xFF", 2),
                           [](const char*, size_t) -> size_t { return 1; }, utf16, nullptr))

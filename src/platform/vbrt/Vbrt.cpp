@@ -589,6 +589,15 @@ bool IsNumeric(const QString& text)
     return detail::parseRegionalNumber(text, value, overflow);
 }
 
+std::optional<double> NumericValue(const QString& text)
+{
+    double value = 0.0;
+    bool overflow = false;
+    if (detail::parseRegionalNumber(text, value, overflow))
+        return value;
+    return std::nullopt;
+}
+
 double CDbl(const QString& text)
 {
     double value = 0.0;

@@ -152,6 +152,8 @@ double Val(const QString& text);
 bool IsNumeric(const QString& text);
 // The number of a text accepted by IsNumeric; Error 13 otherwise.
 double CDbl(const QString& text);
+// IsNumeric and CDbl in one reading: the number of a text IsNumeric accepts, nothing otherwise.
+std::optional<double> NumericValue(const QString& text);
 
 // Whole numbers, rounding half to even; Error 6 outside the type's range.
 int16_t CInt(double v);

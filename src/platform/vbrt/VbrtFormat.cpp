@@ -5,8 +5,10 @@
 #include "platform/vbrt/VbrtDetail.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace vb {
@@ -321,6 +323,112 @@ QString renderNumber(double value, const QString& section, bool& shownZero)
             out += t.text;
             break;
         }
+    }
+    return out;
+}
+
+// A pattern of digit placeholders alone: '#'s, then '0's, then (optionally) the point and '0's,
+// then (optionally) an exponent of '0's, as "#######0", "##0.0000", "0.00" or "0.00E+00". Readers
+// write the cells of whole files through these; plainNumber renders them as renderNumber does,
+// without taking the pattern apart each time.
+struct PlainPattern {
+    int places = 0;    // the integer placeholders
+    int zeroWidth = 0; // ... of them '0': the integer digits always shown
+    int decimals = 0;  // the fraction '0' placeholders
+    bool point = false;
+    QChar exponent;    // 'E' or 'e' for the exponent form, else null
+    bool plus = false; // the exponent's sign is always shown
+    int exponentZeros = 0;
+};
+
+std::optional<PlainPattern> plainPattern(const QString& pattern)
+{
+    const qsizetype n = pattern.size();
+    qsizetype i = 0;
+    while (i < n && pattern.at(i) == u'#')
+        ++i;
+    const qsizetype zerosFrom = i;
+    while (i < n && pattern.at(i) == u'0')
+        ++i;
+    if (i == 0)
+        return std::nullopt;
+    PlainPattern plain;
+    plain.places = int(i);
+    plain.zeroWidth = int(i - zerosFrom);
+    if (i < n && pattern.at(i) == u'.') {
+        plain.point = true;
+        for (++i; i < n && pattern.at(i) == u'0'; ++i)
+            ++plain.decimals;
+    }
+    if (i + 2 < n && (pattern.at(i) == u'E' || pattern.at(i) == u'e')
+        && (pattern.at(i + 1) == u'+' || pattern.at(i + 1) == u'-') && pattern.at(i + 2) == u'0') {
+        plain.exponent = pattern.at(i);
+        plain.plus = pattern.at(i + 1) == u'+';
+        for (i += 2; i < n && pattern.at(i) == u'0'; ++i)
+            ++plain.exponentZeros;
+    }
+    if (i != n)
+        return std::nullopt;
+    return plain;
+}
+
+QString plainNumber(double v, const PlainPattern& plain)
+{
+    Decimal d = toDecimal(v, 15);
+    const std::string& digits = d.digits;
+    std::string whole;
+    std::string fraction(size_t(plain.decimals), '0');
+    int exponent = 0;
+    if (!plain.exponent.isNull()) {
+        // The mantissa's digits: as many as the placeholders, the integer ones first.
+        const int significant = plain.places + plain.decimals;
+        if (!d.isZero()) {
+            roundDecimal(d, significant);
+            exponent = d.point - plain.places;
+        }
+        std::string mantissa(size_t(significant), '0');
+        mantissa.replace(0, std::min(digits.size(), mantissa.size()), digits, 0, mantissa.size());
+        whole.assign(mantissa, 0, size_t(plain.places));
+        whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
+        fraction.assign(mantissa, size_t(plain.places), std::string::npos);
+    } else {
+        roundDecimal(d, d.point + plain.decimals);
+        const int n = int(digits.size());
+        if (d.point > 0) {
+            whole.assign(digits, 0, size_t(std::min(d.point, n)));
+            whole.append(size_t(std::max(0, d.point - n)), '0');
+        }
+        for (int k = 0; k < plain.decimals; ++k) {
+            const int at = d.point + k;
+            if (at >= 0 && at < n)
+                fraction[size_t(k)] = digits[size_t(at)];
+        }
+    }
+    if (int(whole.size()) < plain.zeroWidth)
+        whole.insert(0, size_t(plain.zeroWidth) - whole.size(), '0');
+    // A minus sign only where a digit shown is not zero (as with one section of renderNumber).
+    const bool minus = v < 0 && !d.isZero();
+    const QString& separator = platform::userLocale().decimalSeparator;
+    QString out;
+    out.reserve(qsizetype(minus) + qsizetype(whole.size()) + (plain.point ? separator.size() : 0) + plain.decimals
+                + (plain.exponent.isNull() ? 0 : 6));
+    if (minus)
+        out += u'-';
+    out += QLatin1StringView(whole.data(), qsizetype(whole.size()));
+    if (plain.point) {
+        out += separator;
+        out += QLatin1StringView(fraction.data(), qsizetype(fraction.size()));
+    }
+    if (!plain.exponent.isNull()) {
+        out += plain.exponent;
+        if (exponent < 0)
+            out += u'-';
+        else if (plain.plus)
+            out += u'+';
+        const std::string e = std::to_string(std::abs(exponent));
+        if (int(e.size()) < plain.exponentZeros)
+            out += QString(plain.exponentZeros - int(e.size()), u'0');
+        out += QLatin1StringView(e.data(), qsizetype(e.size()));
     }
     return out;
 }
@@ -653,6 +761,8 @@ QString Format(double v, const QString& pattern)
 {
     if (pattern.isEmpty() || !std::isfinite(v))
         return CStr(v);
+    if (const std::optional<PlainPattern> plain = plainPattern(pattern))
+        return plainNumber(v, *plain);
     if (isNamed(pattern, "General Number"))
         return CStr(v);
     if (isNamed(pattern, "Currency"))
@@ -713,8 +823,10 @@ QString Format(const QString& text, const QString& pattern)
         return formatText(text, pattern);
     if (pattern.isEmpty())
         return text;
-    if (IsNumeric(text))
-        return Format(CDbl(text), pattern);
+    double value = 0.0;
+    bool overflow = false;
+    if (parseRegionalNumber(text, value, overflow)) // IsNumeric and CDbl in one reading
+        return Format(value, pattern);
     double serial = 0.0;
     if (parseDateText(text, serial))
         return Format(Date(serial), pattern);
