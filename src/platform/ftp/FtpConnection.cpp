@@ -65,7 +65,9 @@ const CurlApi& curlApi()
             a.failure = QStringLiteral("libcurl lacks a function this program uses");
             return a;
         }
-        a.global_init(CURL_GLOBAL_DEFAULT);
+        const CURLcode init = a.global_init(CURL_GLOBAL_DEFAULT);
+        if (init != CURLE_OK)
+            a.failure = QStringLiteral("libcurl could not start: ") + QString::fromUtf8(a.easy_strerror(init));
         return a;
     }();
     return api;
