@@ -137,14 +137,6 @@ bool clsStorage::CellNumber(const char* cell, double& value)
     return lastNumeric;
 }
 
-std::unique_ptr<double[]> clsStorage::CellNumbers(const Cell* cells, size_t n)
-{
-    std::unique_ptr<double[]> numbers(new double[n]);
-    for (size_t i = 0; i < n; ++i)
-        numbers[i] = NumberOfCell(cells[i]);
-    return numbers;
-}
-
 // The numbers of the columns wanted that have none yet are made here; false when a column is
 // outside the table.
 bool clsStorage::numbersReady(int32_t col) const

@@ -111,9 +111,6 @@ public:
         return cell && CellNumber(cell, v) ? v : std::numeric_limits<double>::quiet_NaN();
     }
     static double NumberOfCell(const Cell& cell) { return NumberOfCell(cell.data()); }
-    // NumberOfCell of each of n cells: a loader that writes the same few cells many times reads
-    // each of them once.
-    static std::unique_ptr<double[]> CellNumbers(const Cell* cells, size_t n);
     // The numbers of a whole column by row (element 0 unused): what GetNumber reads from each
     // cell, NaN where a cell holds no number. Made on first use and kept until a cell of the
     // column or the shape of the table changes, or ReleaseNumbers; an empty list outside the table.

@@ -1,6 +1,5 @@
 #include "platform/chart/Chart.h"
 
-#include <QBuffer>
 #include "platform/parallel/ParallelFor.h"
 
 #include "platform/chart/ChartImpl.h"
@@ -9,7 +8,6 @@
 #include "platform/shell/Clipboard.h"
 #include "platform/vbrt/Vbrt.h"
 
-#include <QBuffer>
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QKeyEvent>

@@ -823,10 +823,8 @@ QString Format(const QString& text, const QString& pattern)
         return formatText(text, pattern);
     if (pattern.isEmpty())
         return text;
-    double value = 0.0;
-    bool overflow = false;
-    if (parseRegionalNumber(text, value, overflow)) // IsNumeric and CDbl in one reading
-        return Format(value, pattern);
+    if (const std::optional<double> value = NumericValue(text))
+        return Format(*value, pattern);
     double serial = 0.0;
     if (parseDateText(text, serial))
         return Format(Date(serial), pattern);
