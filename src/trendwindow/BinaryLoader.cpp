@@ -180,10 +180,8 @@ LoadResult frmScrollTime::GraphAfterLoad(bool scalesFromData)
     }
     if (scalesFromData)
         AutoScaleFromData();
-    if (!ChannelSeriesStyleSet()) {
-        spreadReadData().ReleaseNumbers();
-        return LoadResult::Cancelled;
-    }
+    if (!ChannelSeriesStyleSet())
+        return LoadResult::Cancelled; // the failed load empties the table, numbers and all
     CommentLabelsSet();
     ApplyStoredGraphStyle();
     RefreshScaleMode();
