@@ -224,8 +224,8 @@ void frmTrndStyleSet::applySettings()
 
 void frmTrndStyleSet::restoreSettings()
 {
+    // The kept chart holds the alarm symbols too; the dialog leaves their styles as they were.
     putBackCharts();
-    AlarmSymbolDraw(m_window, 3);
 }
 
 void frmTrndStyleSet::resizeEvent(QResizeEvent* event)

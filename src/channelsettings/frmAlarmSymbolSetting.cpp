@@ -204,7 +204,7 @@ void frmAlarmSymbolSetting::restoreSettings()
     TrendSlot& slot = m_window.session().slot();
     slot.gAlmStyle = m_keptStyle;
     slot.gAlarmSymbolOn = m_keptShow;
-    Redraw();
+    // The kept chart holds the symbols as they were drawn before the dialog.
     putBackCharts();
 }
 

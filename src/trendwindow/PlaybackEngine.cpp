@@ -373,6 +373,7 @@ void PlaybackEngine::UpdateTitleLabel()
     PlaceTitleLabel();
     ShowDroppedLabels(xMin, xMax);
     BuildTimeLabels();
+    ApplyAlarmSymbols();
 }
 
 void PlaybackEngine::PlaceTitleLabel()
@@ -419,7 +420,6 @@ void PlaybackEngine::BuildTimeLabels()
     const int64_t step = spacing == kHole ? 1 : std::max(rounded(spacing), 1);
     if (xMax >= xMin)
         SetTimeAxisLabels(x, slot(), xMin, xMax, step, false);
-    ApplyAlarmSymbols();
 }
 
 bool PlaybackEngine::alarmStyleAt(int c, int32_t s, PointStyle& style) const

@@ -78,7 +78,9 @@ public:
     void UpdateTitleLabel();
     void PlaceTitleLabel();
     void ShowDroppedLabels(double xMin, double xMax);
+    // The time labels of the shown range; their step follows the chart's size.
     void BuildTimeLabels();
+    // The alarm symbols of the shown range; they follow the range, not the size.
     void ApplyAlarmSymbols();
     // Circular display.
     void ShowXMarker();
