@@ -19,7 +19,12 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
+
+// The largest page number the scroll bars reach (the most the settings hold).
+constexpr int kLastPage = 32767;
 
 SPRDprint::FontChooser& fontChooser()
 {
@@ -98,19 +103,23 @@ SPRDprint::SPRDprint(QWidget* parent) : ShellDialog(0, parent)
         Label3[i] = new QLabel(QStringLiteral("1"), Frame1);
         Label3[i]->setMinimumWidth(40);
         Label3[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // A vertical scroll bar's upper arrow, the Up key and the wheel turned away always step
+        // to the smaller value; the page numbers run the other way (the value is minus the
+        // page), so all of them count the page up, and the slider rises with it.
         Scr1[i] = new QScrollBar(Qt::Vertical, Frame1);
-        Scr1[i]->setRange(1, 9999);
-        Scr1[i]->setValue(1);
-        Scr1[i]->setInvertedControls(false);
-        Scr1[i]->setInvertedAppearance(true); // the upper arrow counts up
+        Scr1[i]->setRange(-kLastPage, -1);
+        Scr1[i]->setValue(-1);
+        Scr1[i]->setSingleStep(1);
+        Scr1[i]->setPageStep(10);
         Scr1[i]->setFixedHeight(28);
         pages->addWidget(Label3[i]);
         pages->addWidget(Scr1[i]);
         if (i == 0)
             pages->addWidget(new QLabel(GetLangText(90), Frame1));
         connect(Scr1[i], &QScrollBar::valueChanged, this, [this, i](int value) {
-            Label3[i]->setText(QString::number(value));
-            (i == 0 ? m_work.FromPage : m_work.ToPage) = static_cast<int16_t>(value);
+            const int page = -value;
+            Label3[i]->setText(QString::number(page));
+            (i == 0 ? m_work.FromPage : m_work.ToPage) = static_cast<int16_t>(page);
         });
     }
     pages->addStretch();
@@ -225,8 +234,13 @@ SPRDprint::SPRDprint(QWidget* parent) : ShellDialog(0, parent)
         Scr1[i]->setEnabled(pageRange);
     }
     if (pageRange) {
-        Label3[0]->setText(QString::number(m_work.FromPage));
-        Label3[1]->setText(QString::number(m_work.ToPage));
+        // The stored numbers, and the scroll bars go on from them.
+        const int16_t stored[] = {m_work.FromPage, m_work.ToPage};
+        for (int i = 0; i < 2; ++i) {
+            const int page = std::clamp<int>(stored[i], 1, kLastPage);
+            Scr1[i]->setValue(-page);
+            Label3[i]->setText(QString::number(page));
+        }
     }
     m_loadState = 2;
     SSTab1->setCurrentIndex(0);

@@ -2,7 +2,9 @@
 // The page set-up dialog: printer, paper, orientation, print range with page numbers, the four
 // margins in millimetres, and the left, centre and right texts of the page header and footer
 // with a font each. It edits a copy of the print settings and writes it back only on OK, then
-// gives the current printer the chosen printer, paper and orientation.
+// gives the current printer the chosen printer, paper and orientation. The two page numbers of
+// the page range are stepped by small scroll bars beside them, from the numbers shown: the
+// upper arrow, the Up key and the wheel turned away count up, never below page 1.
 //
 // Failures: a paper or orientation the printer refuses keeps the dialog open with the focus on
 // the paper list and marks the settings cancelled; nothing of the refused choice is kept (the

@@ -1,8 +1,10 @@
 // The page set-up dialog: OK writes the edited copy back and sets the printer, Cancel marks the
 // settings cancelled, the frame changes nothing, margins are typed in whole millimetres, the
-// page range, the font buttons, and a paper the printer refuses keeps the dialog open.
+// page range set with the scroll bars, the font buttons, and a paper the printer refuses keeps
+// the dialog open.
 #include "PrintTestSupport.h"
 
+#include "fixtures/Pictures.h"
 #include "foundation/Language.h"
 
 #include <QComboBox>
@@ -12,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -70,9 +73,9 @@ TEST(PageSetup, EditsGoBackOnOkOnly)
         d.cboSize->setCurrentIndex(6);
         QTest::mouseClick(d.Option1[2], Qt::LeftButton, {}, QPoint(6, d.Option1[2]->height() / 2));
         EXPECT_TRUE(d.Scr1[0]->isEnabled());
-        d.Scr1[0]->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-        d.Scr1[1]->setValue(4);
+        fixtures::ClickScrollArrow(*d.Scr1[0], true);
         EXPECT_EQ(d.Label3[0]->text(), QStringLiteral("2"));
+        printtest::SetPageRange(d, 2, 4);
     };
     const PrintSettings before = gPrintSettings;
     EXPECT_FALSE(runDialog([&](SPRDprint& d) {
@@ -115,6 +118,81 @@ TEST(PageSetup, EditsGoBackOnOkOnly)
         EXPECT_EQ(d.Label3[0]->text(), QStringLiteral("2"));
         EXPECT_EQ(d.Label3[1]->text(), QStringLiteral("4"));
         EXPECT_EQ(d.cboSize->currentIndex(), 6);
+    });
+}
+
+// The two page numbers are set with their scroll bars' arrows, the mouse wheel and the arrow
+// keys: the upper arrow, the wheel turned away and Up count up, from the number shown; neither
+// goes below 1.
+TEST(PageSetup, PageScrollBarsSetBothNumbers)
+{
+    PrintEnv env;
+    // One notch of the wheel over the scroll bar, turned away from the user (or towards).
+    const auto wheel = [](QScrollBar& bar, bool away) {
+        const QPointF at = QRectF(bar.rect()).center();
+        QWheelEvent event(at, bar.mapToGlobal(at), {}, QPoint(0, away ? 120 : -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&bar, &event);
+    };
+    const auto shown = [](SPRDprint& d, int i) { return d.Label3[size_t(i)]->text().toInt(); };
+    EXPECT_TRUE(runDialog([&](SPRDprint& d) {
+        EXPECT_FALSE(d.Scr1[0]->isEnabled());
+        EXPECT_FALSE(d.Scr1[1]->isEnabled());
+        fixtures::ClickOnMark(*d.Option1[2]);
+        fixtures::ClickScrollArrow(*d.Scr1[0], false);
+        EXPECT_EQ(d.Label3[0]->text(), QStringLiteral("1")) << "no page 0";
+        fixtures::ClickScrollArrow(*d.Scr1[0], true);
+        EXPECT_EQ(d.Label3[0]->text(), QStringLiteral("2"));
+        for (int i = 0; i < 4; ++i)
+            fixtures::ClickScrollArrow(*d.Scr1[1], true);
+        EXPECT_EQ(d.Label3[1]->text(), QStringLiteral("5"));
+        fixtures::ClickScrollArrow(*d.Scr1[1], false);
+        EXPECT_EQ(d.Label3[1]->text(), QStringLiteral("4"));
+        wheel(*d.Scr1[1], true);
+        EXPECT_GT(shown(d, 1), 4);
+        wheel(*d.Scr1[1], false);
+        EXPECT_EQ(shown(d, 1), 4);
+        fixtures::ClickScrollArrow(*d.Scr1[1], true);
+        fixtures::ClickButton(d.Command1);
+    }));
+    EXPECT_EQ(gPrintSettings.PrintRange, 3);
+    EXPECT_EQ(gPrintSettings.FromPage, 2);
+    EXPECT_EQ(gPrintSettings.ToPage, 5);
+
+    // Opened again: the numbers stored, and the arrows go on from them, either one above the
+    // other.
+    EXPECT_TRUE(runDialog([&](SPRDprint& d) {
+        EXPECT_EQ(d.Label3[0]->text(), QStringLiteral("2"));
+        EXPECT_EQ(d.Label3[1]->text(), QStringLiteral("5"));
+        fixtures::ClickScrollArrow(*d.Scr1[1], true);
+        EXPECT_EQ(d.Label3[1]->text(), QStringLiteral("6"));
+        QTest::keyClick(d.Scr1[0], Qt::Key_Up);
+        EXPECT_EQ(d.Label3[0]->text(), QStringLiteral("3"));
+        QTest::keyClick(d.Scr1[0], Qt::Key_Down);
+        EXPECT_EQ(d.Label3[0]->text(), QStringLiteral("2"));
+        printtest::SetPageRange(d, 9, 3);
+        fixtures::ClickButton(d.Command1);
+    }));
+    EXPECT_EQ(gPrintSettings.FromPage, 9);
+    EXPECT_EQ(gPrintSettings.ToPage, 3);
+}
+
+// Pictures of the dialog's first tab with a page range, in the session's language: a two-digit
+// and the largest page number beside their scroll bars.
+TEST(PageSetup, Pictures)
+{
+    if (fixtures::picturesFolder().isEmpty())
+        GTEST_SKIP() << "PLOTWISE_SHOTS not set";
+    PrintEnv env;
+    fixtures::SessionLanguage session(env.program);
+    runDialog([&](SPRDprint& d) {
+        printtest::SetPageRange(d, 2, 13);
+        QApplication::processEvents();
+        fixtures::SessionLanguage::save(d, QStringLiteral("page_setup_range"));
+        d.Scr1[0]->setValue(d.Scr1[0]->minimum());
+        QApplication::processEvents();
+        fixtures::SessionLanguage::save(d, QStringLiteral("page_setup_largest_page"));
+        fixtures::ClickButton(d.Command2);
     });
 }
 

@@ -3,16 +3,24 @@
 // file of the test's own temporary folder, and readers of that PDF (pdftotext, pdfinfo,
 // pdftoppm from poppler-utils).
 
+#include "fixtures/ButtonClicks.h"
 #include "fixtures/FoundationFixtures.h"
 #include "foundation/Language.h"
 #include "platform/print/Printer.h"
 #include "printing/PrintSettings.h"
 #include "printing/SPRDprint.h"
+#include "printing/sumPrev.h"
 #include "workspace/ShellDialog.h"
 
 #include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <ostream>
 
 namespace printtest {
 
@@ -42,6 +50,60 @@ public:
     fixtures::ScopedProgramFolder program;
     QTemporaryDir dir;
 };
+
+// In the open page set-up dialog: the page range chosen on its option button, then the first
+// and the last page stepped from the numbers shown to `from` and `to` with the scroll bars'
+// arrows (the upper one counts up), as a user sets them.
+inline void SetPageRange(SPRDprint& d, int from, int to)
+{
+    fixtures::ClickOnMark(*d.Option1[2]);
+    const int wanted[] = {from, to};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(d.Scr1[size_t(i)]->isEnabled());
+        for (int guard = 0; guard < 1000; ++guard) {
+            const int shown = d.Label3[size_t(i)]->text().toInt();
+            if (shown == wanted[i])
+                break;
+            const int before = shown;
+            fixtures::ClickScrollArrow(*d.Scr1[size_t(i)], wanted[i] > shown);
+            ASSERT_NE(d.Label3[size_t(i)]->text().toInt(), before) << "page number " << i << " does not move";
+        }
+        ASSERT_EQ(d.Label3[size_t(i)]->text().toInt(), wanted[i]);
+    }
+}
+
+// Opens the page set-up with `open` (a window's page set-up button), lets `choose` act on the
+// dialog as the user would and presses OK.
+inline void RunPageSetUp(const std::function<void()>& open, const std::function<void(SPRDprint&)>& choose)
+{
+    ShellDialog::setModalHook([&](ShellDialog& d) {
+        auto* dialog = dynamic_cast<SPRDprint*>(&d);
+        ASSERT_NE(dialog, nullptr);
+        dialog->show();
+        choose(*dialog);
+        fixtures::ClickButton(dialog->Command1);
+    });
+    open();
+    ShellDialog::setModalHook({});
+    EXPECT_FALSE(gPrintSettings.Cancelled);
+}
+
+// What the print preview shows: its page label and whether its page buttons can be pressed.
+struct PreviewLook {
+    QString label;
+    bool prev = false;
+    bool next = false;
+    friend bool operator==(const PreviewLook&, const PreviewLook&) = default;
+    friend void PrintTo(const PreviewLook& look, std::ostream* out)
+    {
+        *out << '"' << look.label.toStdString() << "\" previous " << (look.prev ? "on" : "off") << ", next "
+             << (look.next ? "on" : "off");
+    }
+};
+inline PreviewLook LookAt(const sumPrev& preview)
+{
+    return {preview.Label2->text(), preview.back[0]->isEnabled(), preview.back[1]->isEnabled()};
+}
 
 inline QString run(const QString& program, const QStringList& args)
 {
