@@ -94,6 +94,13 @@ PrintOutcome RunPrintJob(const PrintRunOptions& options, const std::function<Pri
     return stopped ? PrintOutcome::Cancelled : PrintOutcome::Printed;
 }
 
+PrintPageRange PagesOfPrintType(int printType, int from, int to, int count)
+{
+    if (printType != 3)
+        return {1, count};
+    return {std::clamp(std::min(from, to), 1, std::max(count, 1)), std::clamp(std::max(from, to), 0, count)};
+}
+
 std::vector<int> MeasuredRows(int first, int last)
 {
     constexpr int kMeasuredRows = 500;

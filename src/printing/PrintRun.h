@@ -29,6 +29,11 @@ struct PrintPageRange {
     int last = 0; // no pages when last < first
 };
 
+// The pages a print of `count` pages takes under a print type: type 3 the pages from the smaller
+// to the larger of `from` and `to`, held inside 1..count (a range beyond the end gives the last
+// page); every other type all of them. The pages keep their numbers in the whole print.
+PrintPageRange PagesOfPrintType(int printType, int from, int to, int count);
+
 struct PrintRunOptions {
     QString title;
     int16_t slot = 0;        // the trend window whose progress window shows (0: none)

@@ -163,20 +163,10 @@ int SheetPageJob::pageCount() const
     return m_layout->pageCount();
 }
 
-int SheetPageJob::firstPage() const
+PrintPageRange SheetPageJob::printedPages() const
 {
     const auto& ps = m_grid.printSettings();
-    if (ps.printType != 3)
-        return 1;
-    return std::clamp(std::min(ps.pageStart, ps.pageEnd), 1, std::max(pageCount(), 1));
-}
-
-int SheetPageJob::lastPage() const
-{
-    const auto& ps = m_grid.printSettings();
-    if (ps.printType != 3)
-        return pageCount();
-    return std::clamp(std::max(ps.pageStart, ps.pageEnd), 0, pageCount());
+    return PagesOfPrintType(ps.printType, ps.pageStart, ps.pageEnd, pageCount());
 }
 
 void SheetPageJob::drawPage(int page, PageCanvas& canvas) const
@@ -240,7 +230,7 @@ bool PrintListSheet(Grid& grid, int16_t slot, const PrintSettings& settings, con
         {grid.windowTitle().isEmpty() ? GetLangText(207) : grid.windowTitle(), slot, 2, dataFile},
         [&](QSizeF area) {
             job = std::make_unique<SheetPageJob>(grid, area);
-            return PrintPageRange{job->firstPage(), job->lastPage()};
+            return job->printedPages();
         },
         [&](int page, PageCanvas& canvas) { job->drawPage(page, canvas); });
     return outcome == PrintOutcome::Printed;

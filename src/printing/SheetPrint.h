@@ -11,6 +11,7 @@
 // (the pages drawn so far are printed).
 
 #include "printing/HeaderFooter.h"
+#include "printing/PrintRun.h"
 #include "printing/PrintSettings.h"
 
 #include <QSizeF>
@@ -32,11 +33,10 @@ public:
     SheetPageJob(const platform::Grid& grid, const QSizeF& area);
     ~SheetPageJob();
 
-    // Pages of the whole sheet, and the first and last page a print takes (the page range of
-    // print type 3, ordered and held inside the sheet).
+    // Pages of the whole sheet, and the pages a print takes (the page range of print type 3,
+    // ordered and held inside the sheet).
     int pageCount() const;
-    int firstPage() const;
-    int lastPage() const;
+    PrintPageRange printedPages() const;
     // Draws page n (1-based) of the sheet on the canvas.
     void drawPage(int page, PageCanvas& canvas) const;
 

@@ -75,7 +75,7 @@ void printSidePanelList(TrendWindowApi& window)
         {GetLangText(207), 0, 0, window.session().fileSet().mFileNames.value(0)},
         [&](QSizeF area) {
             job = std::make_unique<SheetPageJob>(grid, area);
-            return PrintPageRange{job->firstPage(), job->lastPage()};
+            return job->printedPages();
         },
         [&](int page, PageCanvas& canvas) { job->drawPage(page, canvas); });
 }

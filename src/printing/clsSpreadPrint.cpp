@@ -117,7 +117,9 @@ void clsSpreadPrint::Print_Spread(int16_t GrpNo, int32_t RowStartNo)
         return;
     }
     const auto& ps = g.printSettings();
-    if (ps.printType == 0 || !g.selectedBlock()) {
+    // The selected cells (print type 1) narrow the rows and columns; every other type lays out
+    // the whole list, and a page range then prints some of its pages.
+    if (ps.printType != 1 || !g.selectedBlock()) {
         m_firstRow = 1;
         m_lastCol = g.maxCols();
         m_lastRow = g.maxRows();
@@ -140,7 +142,7 @@ void clsSpreadPrint::Print_Spread(int16_t GrpNo, int32_t RowStartNo)
         {GetLangText(207), GrpNo, 3, m_dataFile},
         [&](QSizeF area) {
             layout(area.width(), area.height());
-            return PrintPageRange{1, pageCount()};
+            return PagesOfPrintType(ps.printType, ps.pageStart, ps.pageEnd, pageCount());
         },
         [&](int page, PageCanvas& canvas) {
             const int rowPages = static_cast<int>(m_rowPages.size());

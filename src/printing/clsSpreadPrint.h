@@ -3,9 +3,10 @@
 // headers, the row-number and date-and-time columns repeated on every page, channel values in
 // red where an alarm is active, and the page header and footer in the code language of
 // HeaderFooter.h. The list's grid gives the layout (column widths, row heights, headers, frozen
-// columns, alignment, print type and selected block); the cell texts come from a cell source
-// (by default the grid's own texts, with red text as the alarm mark). Columns split into bands
-// across, rows into row pages down; pages run down the rows first, then across.
+// columns, alignment, print type with its page range, and selected block); the cell texts come
+// from a cell source (by default the grid's own texts, with red text as the alarm mark). Columns
+// split into bands across, rows into row pages down; pages run down the rows first, then across.
+// A page range prints those pages of the whole list, numbered as in the whole list.
 //
 // Lengths of the properties are in millimetres.
 //

@@ -93,6 +93,11 @@ int sumPrev::pageCount() const
     return m_job ? m_job->pageCount() : 0;
 }
 
+PrintPageRange sumPrev::printedPages() const
+{
+    return m_job ? m_job->printedPages() : PrintPageRange{1, 0};
+}
+
 bool sumPrev::activate()
 {
     const PrintSettings settings = gPrintSettings;
@@ -104,7 +109,7 @@ bool sumPrev::activate()
     }
     ApplySheetPrintSettings(m_grid, settings);
     m_job = std::make_unique<SheetPageJob>(m_grid, platform::printableSizeTwips());
-    showPage(m_job->firstPage());
+    showPage(m_job->printedPages().first);
     return true;
 }
 
@@ -137,7 +142,9 @@ bool sumPrev::eventFilter(QObject* watched, QEvent* event)
 
 void sumPrev::showPage(int number)
 {
-    m_page = std::max(1, std::min(number, std::max(pageCount(), 1)));
+    // The pages the print takes: a page range keeps the preview inside it.
+    const PrintPageRange pages = printedPages();
+    m_page = std::clamp(number, pages.first, std::max(pages.last, pages.first));
     const QSizeF area = platform::printableSizeTwips();
     QImage image((area * pageScale(area)).toSize().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -157,22 +164,8 @@ void sumPrev::showPage(int number)
 
 void sumPrev::PageButtonsSet()
 {
-    const int n = pageCount();
-    back[0]->setEnabled(true);
-    back[1]->setEnabled(true);
-    if (gPrintSettings.PrintRange != 3) {
-        if (m_page == 1)
-            back[0]->setEnabled(false);
-        if (m_page == n)
-            back[1]->setEnabled(false);
-    } else {
-        if (m_page == std::min(gPrintSettings.FromPage, gPrintSettings.ToPage))
-            back[0]->setEnabled(false);
-        if (m_page == std::max(gPrintSettings.FromPage, gPrintSettings.ToPage))
-            back[1]->setEnabled(false);
-    }
-    if (n == 1) {
-        back[0]->setEnabled(false);
-        back[1]->setEnabled(false);
-    }
+    // Stepping stops at the first and last page the print takes (the page range's ends).
+    const PrintPageRange pages = printedPages();
+    back[0]->setEnabled(m_page > pages.first);
+    back[1]->setEnabled(m_page < pages.last);
 }

@@ -6,6 +6,7 @@
 // Failures: when the printer refuses the settings, a question (text 566) asks whether to close
 // the preview (OK) or keep it open (Cancel) with what was applied.
 
+#include "printing/PrintRun.h"
 #include "workspace/ShellDialog.h"
 
 #include <array>
@@ -43,6 +44,9 @@ public:
 
     int currentPage() const { return m_page; }
     int pageCount() const;
+    // The first and last page a print takes (the page range of the settings, held inside the
+    // sheet); the page buttons stop there.
+    PrintPageRange printedPages() const;
     int16_t slot() const { return m_slot; }
     int16_t kind() const { return m_kind; }
 

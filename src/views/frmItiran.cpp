@@ -28,6 +28,7 @@
 #include "views/frmSkipSet.h"
 #include "printing/PrintSettings.h"
 #include "printing/SPRDprint.h"
+#include "printing/SheetPrint.h"
 #include "printing/clsSpreadPrint.h"
 
 #include <QAction>
@@ -492,8 +493,10 @@ void frmItiran::ListToolbarCommand(int16_t button)
 
 void frmItiran::SetupListPrintPage()
 {
-    if (etc::CheckPrinterInstalled())
-        SPRDprint::ShowPageSetup(this, true);
+    // The list's grid keeps the settings (print range and pages among them) until the next page
+    // set-up that ends with OK; the print takes them from the grid.
+    if (etc::CheckPrinterInstalled() && SPRDprint::ShowPageSetup(this, true))
+        ApplySheetPrintSettings(*vaSpread1, gPrintSettings);
 }
 
 void frmItiran::PrintList()

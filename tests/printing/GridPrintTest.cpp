@@ -239,17 +239,13 @@ TEST(SheetPreview, PageButtonsStepThroughTheSheet)
     Grid g;
     makeSheet(g, 300);
     gPrintSettings.PaperIndex = 2; // A5: many pages
-    struct Seen {
-        QString label;
-        bool prev, next;
-    };
-    std::vector<Seen> seen;
+    std::vector<printtest::PreviewLook> seen;
     int pages = 0;
     ShellDialog::setModalHook([&](ShellDialog& d) {
         auto* prev = dynamic_cast<sumPrev*>(&d);
         ASSERT_NE(prev, nullptr);
         pages = prev->pageCount();
-        auto look = [&] { seen.push_back({prev->Label2->text(), prev->back[0]->isEnabled(), prev->back[1]->isEnabled()}); };
+        auto look = [&] { seen.push_back(printtest::LookAt(*prev)); };
         look();
         QTest::mouseClick(prev->back[1], Qt::LeftButton);
         look();
@@ -281,10 +277,10 @@ TEST(SheetPreview, PageButtonsStepThroughTheSheet)
     seen.clear();
     ShellDialog::setModalHook([&](ShellDialog& d) {
         auto* prev = dynamic_cast<sumPrev*>(&d);
-        seen.push_back({prev->Label2->text(), prev->back[0]->isEnabled(), prev->back[1]->isEnabled()});
+        seen.push_back(printtest::LookAt(*prev));
         while (prev->back[1]->isEnabled())
             QTest::mouseClick(prev->back[1], Qt::LeftButton);
-        seen.push_back({prev->Label2->text(), prev->back[0]->isEnabled(), prev->back[1]->isEnabled()});
+        seen.push_back(printtest::LookAt(*prev));
     });
     sumPrev::ShowPreview(g, 1, 1, nullptr);
     ASSERT_EQ(seen.size(), 2u);
@@ -299,7 +295,7 @@ TEST(SheetPreview, PageButtonsStepThroughTheSheet)
     seen.clear();
     ShellDialog::setModalHook([&](ShellDialog& d) {
         auto* prev = dynamic_cast<sumPrev*>(&d);
-        seen.push_back({prev->Label2->text(), prev->back[0]->isEnabled(), prev->back[1]->isEnabled()});
+        seen.push_back(printtest::LookAt(*prev));
     });
     sumPrev::ShowPreview(small, 1, 1, nullptr);
     ASSERT_EQ(seen.size(), 1u);

@@ -27,7 +27,12 @@
 #include "platform/codepage/CodePage.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/grid/Grid.h"
+#include "platform/print/Printer.h"
 #include "platform/shell/Shell.h"
+#include "printing/PrintSettings.h"
+#include "printing/PrintTestSupport.h"
+#include "printing/SPRDprint.h"
+#include "printing/sumPrev.h"
 #include "trendwindow/TimeConversions.h"
 #include "trendwindow/ValueTexts.h"
 #include "trendwindow/WindowProgress.h"
@@ -45,6 +50,9 @@
 #include <QMouseEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <QToolTip>
 #include <QTemporaryDir>
@@ -704,6 +712,71 @@ TEST_F(MarkerView, DecimalCommaQuotesTheValues)
     EXPECT_FALSE(dialogs.back().filter.contains(S("*.csv")));
     ASSERT_EQ(csv.size(), 5);
     EXPECT_TRUE(csv[3].startsWith(S("Flow,\"2,5\",\"6,5\",\"-4,0\",\"6,5\",\"0,5\","))) << csv[3].toStdString();
+}
+
+// A page range set in the view's page set-up prints those pages of the sheet (a range given
+// backwards the same), each numbered as in the whole sheet, and the preview shows just them.
+TEST_F(MarkerView, PageRangeOfThePageSetupPrintsAndPreviewsThosePages)
+{
+    CsvFile f;
+    for (int c = 1; c <= 60; ++c)
+        f.columns.push_back({S("Ch%1").arg(c), S("degC")});
+    for (int r = 0; r < 8; ++r) {
+        QStringList row;
+        for (int c = 1; c <= 60; ++c)
+            row << QString::number(c * 10 + r);
+        f.rows.push_back(row);
+    }
+    load(f);
+    view = openView();
+    ASSERT_TRUE(view);
+    const QString pdf = out.filePath(S("sheet.pdf"));
+    platform::setPdfOutputPath(pdf);
+    etc::InitPrintDefaults();
+    struct Cleanup {
+        ~Cleanup()
+        {
+            ShellDialog::setModalHook({});
+            platform::setPdfOutputPath(QString());
+            gPrintSettings = PrintSettings{};
+        }
+    } cleanup;
+    // The page set-up (button 10): a footer with the page number and count, then the range.
+    const auto setUp = [&](const std::function<void(SPRDprint&)>& choose) {
+        printtest::RunPageSetUp([&] { press(10); }, choose);
+    };
+    setUp([](SPRDprint& d) {
+        d.SSTab1->setCurrentIndex(3);
+        QTest::keyClicks(d.txtFooter[1], S("Page /p of /pa"));
+    });
+    press(12);
+    const QString whole = out.filePath(S("whole.pdf"));
+    ASSERT_TRUE(QFile::rename(pdf, whole));
+    const int count = printtest::pdfPages(whole);
+    ASSERT_GE(count, 4);
+
+    setUp([](SPRDprint& d) { printtest::SetPageRange(d, 3, 2); });
+    press(12);
+    ASSERT_EQ(printtest::pdfPages(pdf), 2);
+    for (int page = 2; page <= 3; ++page) {
+        const QString text = printtest::pdfText(pdf, page - 1);
+        EXPECT_TRUE(text.contains(S("Page %1 of %2").arg(page).arg(count))) << text.toStdString();
+        EXPECT_EQ(text, printtest::pdfText(whole, page));
+    }
+
+    // The preview (button 11) opens on page 2 and steps to page 3, no further either way.
+    std::vector<printtest::PreviewLook> seen;
+    ShellDialog::setModalHook([&](ShellDialog& d) {
+        auto* preview = dynamic_cast<sumPrev*>(&d);
+        ASSERT_NE(preview, nullptr);
+        seen.push_back(printtest::LookAt(*preview));
+        fixtures::ClickButton(preview->back[1]);
+        seen.push_back(printtest::LookAt(*preview));
+        fixtures::ClickButton(preview->cmdClose);
+    });
+    press(11);
+    const std::vector<printtest::PreviewLook> expected{{T(252) + S("2"), false, true}, {T(252) + S("3"), true, false}};
+    EXPECT_EQ(seen, expected);
 }
 
 } // namespace

@@ -222,6 +222,81 @@ TEST_F(SampleListTest, PrintButtonPrintsTheListWithItsPageNumbers)
     EXPECT_TRUE(l->isEnabled());
 }
 
+// A page range set in the list's page set-up prints those pages of the list and no others, a
+// range given backwards the same pages; each page keeps its number and the page count of the
+// whole list. "All pages" prints the whole list again.
+TEST_F(SampleListTest, PageRangeOfThePageSetupPrintsThosePages)
+{
+    fixtures::QvfFile f = sampleFile();
+    for (int s = 10; s < 200; ++s)
+        f.samples.push_back({fixtures::QvfValue{int16_t(200 + s), 0, 0, 0}, fixtures::QvfValue{int16_t(s % 100), 0, 0, 0}});
+    load(f);
+    frmItiran* l = openList();
+    ASSERT_NE(l, nullptr);
+    const QString whole = out.filePath(QStringLiteral("whole.pdf"));
+    printInto(*l, whole);
+    const int count = printtest::pdfPages(whole);
+    ASSERT_GE(count, 4);
+    const auto lastLine = [](const QString& text) {
+        QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
+        while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+            lines.removeLast();
+        return lines.isEmpty() ? QString() : lines.last().trimmed();
+    };
+    // From the page set-up (toolbar button 5), with the range chosen by its option buttons.
+    const auto setUp = [&](const std::function<void(SPRDprint&)>& choose) {
+        etc::InitPrintDefaults();
+        printtest::RunPageSetUp([&] { click(l->Toolbar1, 5); }, choose);
+    };
+    struct Range {
+        int from, to, first, last;
+    };
+    for (const Range r : {Range{2, 3, 2, 3}, Range{3, 2, 2, 3}, Range{count, count, count, count}}) {
+        SCOPED_TRACE(QStringLiteral("pages %1 to %2").arg(r.from).arg(r.to).toStdString());
+        setUp([&](SPRDprint& d) { printtest::SetPageRange(d, r.from, r.to); });
+        const QString pdf = out.filePath(QStringLiteral("range.pdf"));
+        printInto(*l, pdf);
+        ASSERT_EQ(printtest::pdfPages(pdf), r.last - r.first + 1);
+        for (int page = r.first; page <= r.last; ++page) {
+            const QString text = printtest::pdfText(pdf, page - r.first + 1);
+            EXPECT_EQ(lastLine(text), QStringLiteral("%1/%2").arg(page).arg(count));
+            EXPECT_EQ(text, printtest::pdfText(whole, page)) << "page " << page;
+        }
+        const QString shots = qEnvironmentVariable("PLOTWISE_SHOTS");
+        if (!shots.isEmpty() && r.from > r.to)
+            QFile::copy(pdf, QDir(shots).filePath(QStringLiteral("sample_list_pages_3_to_2.pdf")));
+    }
+    setUp([](SPRDprint& d) { fixtures::ClickOnMark(*d.Option1[0]); });
+    const QString again = out.filePath(QStringLiteral("again.pdf"));
+    printInto(*l, again);
+    EXPECT_EQ(printtest::pdfPages(again), count);
+}
+
+// "Selected cells" in the list's page set-up prints the rows and columns of the cells the user
+// selected, and only those.
+TEST_F(SampleListTest, SelectedCellsOfThePageSetupPrintOnlyThoseRows)
+{
+    load();
+    frmItiran* l = openList();
+    ASSERT_NE(l, nullptr);
+    Grid& g = *l->vaSpread1;
+    fixtures::clickCell(g, 1, 5);
+    fixtures::clickCell(g, 2, 8, Qt::ShiftModifier);
+    ASSERT_TRUE(g.selectedBlock());
+    etc::InitPrintDefaults();
+    printtest::RunPageSetUp([&] { click(l->Toolbar1, 5); }, [](SPRDprint& d) { fixtures::ClickOnMark(*d.Option1[1]); });
+    const QString pdf = out.filePath(QStringLiteral("selected.pdf"));
+    printInto(*l, pdf);
+    ASSERT_EQ(printtest::pdfPages(pdf), 1);
+    const QString text = printtest::pdfText(pdf);
+    for (int second = 30; second <= 39; ++second) {
+        const bool selected = second >= 34 && second <= 37;
+        EXPECT_EQ(text.contains(QStringLiteral("10:20:%1").arg(second)), selected) << second << "\n" << text.toStdString();
+    }
+    EXPECT_TRUE(text.contains(QStringLiteral("TEMP")));
+    EXPECT_FALSE(text.contains(QStringLiteral("FLOW"))) << "the columns of the selection only";
+}
+
 TEST_F(SampleListTest, CopyPopupCopiesTheSelectedBlock)
 {
     load();
