@@ -10,6 +10,9 @@
 #include <QLabel>
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdio>
+
 namespace {
 
 // Every test starts and ends with the ten window slots of a fresh program, whatever order the
@@ -34,6 +37,17 @@ int main(int argc, char** argv)
     // The program's own application object: an error escaping an event handler is shown (and
     // fails the test as an unexpected message) instead of ending the test program.
     GuardedApplication app(argc, argv);
+    // The application object took the process locale from the environment, as in the program.
+    // A run that asks for a locale (CTest runs every program under German too) stops here when
+    // that locale is not installed: the C library would stay at "C" and the run check nothing.
+    if (const QByteArray wanted = qgetenv("PLOTWISE_TEST_LOCALE"); !wanted.isEmpty()) {
+        const char* inForce = std::setlocale(LC_NUMERIC, nullptr);
+        if (!inForce || wanted != inForce) {
+            std::fprintf(stderr, "The process locale %s is not in force (%s); scripts/install-deps generates it.\n",
+                         wanted.constData(), inForce ? inForce : "none");
+            return 2;
+        }
+    }
     ::testing::UnitTest::GetInstance()->listeners().Append(new SlotReset);
 #ifndef PLOTWISE_READERS_ONLY
     // The trend windows' commands open their dialogs and views as in the program.

@@ -6,6 +6,7 @@
 #include "fixtures/Pictures.h"
 #include "fixtures/ProgressWatch.h"
 #include "channelsettings/ChannelScaleCheck.h"
+#include "platform/locale/LocaleInfo.h"
 #include "trendwindow/graph/DisplayStyle.h"
 #include "platform/shell/Shell.h"
 #include "trendwindow/SatelliteWindows.h"
@@ -425,6 +426,8 @@ TEST_F(ChannelSettings, OneAxisModeChecksNoScaleAndABadConstantKeepsOkOff)
 
 TEST(ChannelScaleCheck, ExponentTexts)
 {
+    // Texts as typed in an English session.
+    const platform::ScopedUserLocale english(platform::LocaleInfo::fromName(QStringLiteral("en_US")));
     using channelsettings::IsExponentText;
     const struct {
         const char* text;

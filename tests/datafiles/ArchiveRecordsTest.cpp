@@ -2,6 +2,7 @@
 #include "datafiles/TrendSlot.h"
 #include "datafiles/ArchiveRecords.h"
 #include "datafiles/WindowTables.h"
+#include "platform/locale/LocaleInfo.h"
 
 #include "DataFilesTestSupport.h"
 
@@ -235,6 +236,8 @@ TEST(ArchiveRecords, PenDataRoundTripsAndRefusesDamage)
 
 TEST(ArchiveMembers, TrendParametersGoThroughTheArchiveFolders)
 {
+    // The scale texts of an English session.
+    const platform::ScopedUserLocale english(platform::LocaleInfo::fromName(QStringLiteral("en_US")));
     ScopedFolders folders;
     const int16_t w = 3;
     Slot(w).gDataCount = 720;

@@ -300,6 +300,8 @@ TEST(Storage, LargeTableTakesEightBytesPerCell)
 
 TEST(Storage, CellNumbersReadAsTheGeneralConversionReadsTheirText)
 {
+    // First the texts of an English session.
+    const platform::ScopedUserLocale english(platform::LocaleInfo::fromName(QStringLiteral("en_US")));
     struct Case {
         const char* text;
         bool numeric;
@@ -362,6 +364,8 @@ TEST(Storage, CellNumbersReadAsTheGeneralConversionReadsTheirText)
 // threads or after a loader's FillCell serve as those read from the cells.
 TEST(Storage, ColumnNumbersNamedUntilTheColumnChanges)
 {
+    // The numbers of an English session.
+    const platform::ScopedUserLocale english(platform::LocaleInfo::fromName(QStringLiteral("en_US")));
     clsStorage s;
     s.setMaxRows(3);
     s.setMaxCols(4);

@@ -1,4 +1,5 @@
 #include "foundation/clsINI.h"
+#include "platform/locale/LocaleInfo.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -70,6 +71,8 @@ TEST_F(ClsIniTest, ReadsWithDefaultsAndWriteBack)
 
 TEST_F(ClsIniTest, WritesKeepEveryOtherLine)
 {
+    // A number is written as an English session writes it.
+    const platform::ScopedUserLocale english(platform::LocaleInfo::fromName(QStringLiteral("en_US")));
     write("; settings\r\n[A]\r\nkeep=1\r\n\r\n[B]\r\nK=old\r\nother=2\r\n");
     ini.putIniData(QStringLiteral("b"), QStringLiteral("k"), QStringLiteral("new"));
     ini.putIniData(QStringLiteral("A"), QStringLiteral("added"), 3);

@@ -66,6 +66,8 @@ TEST(ClsLibraryConvert, BooleanAndCheckValues)
 
 TEST(ClsLibraryConvert, NumbersWithDefaultsAndByteArrays)
 {
+    // An English session, then a German one.
+    const platform::ScopedUserLocale english(platform::LocaleInfo::fromName(QStringLiteral("en_US")));
     struct Case {
         const char* name;
         QVariant value;

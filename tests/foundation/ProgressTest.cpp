@@ -2,6 +2,7 @@
 #include "foundation/Progress.h"
 #include "foundation/SharedState.h"
 #include "foundation/WindowAnimation.h"
+#include "platform/locale/LocaleInfo.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -19,6 +20,8 @@ protected:
     {
         folder.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(100));
     }
+    // An English session: the texts come from the table's English column.
+    const platform::ScopedUserLocale english{platform::LocaleInfo::fromName(QStringLiteral("en_US"))};
     fixtures::ScopedProgramFolder folder;
 };
 

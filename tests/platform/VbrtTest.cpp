@@ -565,6 +565,8 @@ TEST(VbrtParse, IsNumericAndCDbl)
 
 TEST(VbrtWholeNumbers, RoundingAndRange)
 {
+    // The texts of an English session.
+    const ScopedUserLocale english(us());
     struct Case {
         const char* name;
         std::function<double()> call;

@@ -295,3 +295,42 @@ TEST_F(SampleListTest, WorkbookNameWithoutExtensionGetsItAndAsksBeforeReplacing)
     EXPECT_TRUE(read(book).startsWith("PK"));
     EXPECT_EQ(opened.last(), book);
 }
+
+// A German session: the list shows "21,5", the C library of the process writes "21,5" for 21.5
+// (CTest runs this program under de_DE.UTF-8 too). The workbook's XML holds its numbers with a
+// point all the same: the cells, the chart's scale and crossing, the column widths.
+TEST_F(SampleListTest, WorkbookOfAGermanSessionHoldsNumbersASpreadsheetReads)
+{
+    fixtures::ServicesUnder german{"de_DE"};
+    load();
+    platform::chart::Chart& trend = window->trendChart();
+    trend.header().setText(QStringLiteral("Lauf 3"));
+    platform::chart::Axis y = trend.axis(platform::chart::AxisId::Y);
+    y.setMin(-20.5);
+    y.setMax(50.25);
+    y.setOriginPlacement(2);
+    ASSERT_NE(openList(), nullptr);
+    const QString path = out.filePath(QStringLiteral("zahlen.xlsx"));
+    exportTo(9, path);
+    ASSERT_TRUE(QFile::exists(path));
+    const auto dump = python(QStringLiteral(R"PY(
+import json, re, sys, zipfile, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+cells = [[c.coordinate, c.value, type(c.value).__name__] for row in ws.iter_rows(min_row=2, max_row=5, min_col=3, max_col=4)
+         for c in row if c.value is not None]
+ch = ws._charts[0]
+widths = [type(d.width).__name__ for d in ws.column_dimensions.values() if d.customWidth]
+with zipfile.ZipFile(sys.argv[1]) as z:
+    commas = [m for n in z.namelist() if n.endswith(".xml") for m in re.findall(r"[0-9],[0-9]", z.read(n).decode())]
+print(json.dumps({"cells": cells, "ymin": ch.y_axis.scaling.min, "ymax": ch.y_axis.scaling.max,
+                  "crossesAt": ch.x_axis.crossesAt, "widths": widths, "commas": commas}, sort_keys=True))
+)PY"),
+                             {path}, QStringLiteral("openpyxl"));
+    if (!dump)
+        GTEST_SKIP() << "python3 with openpyxl is not installed (scripts/install-deps installs it)";
+    EXPECT_EQ(dump->trimmed().toStdString(),
+              R"({"cells": [["C2", 20, "int"], ["D2", 0, "int"], ["C3", 21.5, "float"], ["D3", 10, "int"], )"
+              R"(["D4", 20, "int"], ["C5", 24.5, "float"], ["D5", 30, "int"]], "commas": [], )"
+              R"("crossesAt": -20.5, "widths": ["float", "float", "float", "float"], "ymax": 50.25, )"
+              R"("ymin": -20.5})");
+}

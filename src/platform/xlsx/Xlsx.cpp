@@ -11,11 +11,39 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <locale.h>
 #include <map>
 
 namespace platform::xlsx {
 
 namespace {
+
+// The library writes the numbers of the workbook's XML (cell values, chart scales and sizes,
+// column widths) with the C library's printf, which follows the locale of the process: a German
+// session would write "839,8", which a spreadsheet reads as 839. Every call into the library runs
+// under the "C" locale on the calling thread only (other threads and the process locale are left
+// alone), and the thread's own locale comes back after it.
+class ClassicNumbers {
+public:
+    ClassicNumbers() : m_previous(classic() ? uselocale(classic()) : locale_t(nullptr)) {}
+    ~ClassicNumbers()
+    {
+        if (m_previous)
+            uselocale(m_previous);
+    }
+    ClassicNumbers(const ClassicNumbers&) = delete;
+    ClassicNumbers& operator=(const ClassicNumbers&) = delete;
+    // False when the "C" locale could not be made (no memory): the workbook is not written then.
+    static bool available() { return classic() != locale_t(nullptr); }
+
+private:
+    static locale_t classic()
+    {
+        static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+        return c;
+    }
+    locale_t m_previous;
+};
 
 lxw_color_t toLxw(Rgb c)
 {
@@ -158,9 +186,10 @@ struct Workbook::Impl {
 
 Workbook::Workbook(const QString& path) : d(std::make_unique<Impl>())
 {
+    const ClassicNumbers classic;
     d->path = path;
     d->tempPath = createTemporaryBeside(path);
-    if (d->tempPath.isEmpty()) {
+    if (d->tempPath.isEmpty() || !ClassicNumbers::available()) {
         d->failed = true;
         return;
     }
@@ -178,6 +207,7 @@ Workbook::Workbook(const QString& path) : d(std::make_unique<Impl>())
 
 Workbook::~Workbook()
 {
+    const ClassicNumbers classic;
     if (d->book) {
         // Unclosed: the library still owns its memory; closing writes the temporary file, which
         // is then dropped.
@@ -197,6 +227,7 @@ int Workbook::addWorksheet(const QString& name)
 {
     if (!d->book)
         return -1;
+    const ClassicNumbers classic;
     QByteArray utf8 = name.toUtf8();
     if (!name.isEmpty() && workbook_validate_sheet_name(d->book, utf8.constData()) != LXW_NO_ERROR)
         return -1;
@@ -217,6 +248,7 @@ bool Workbook::writeString(int sheet, int row, int col, const QString& text)
     if (!ws)
         return d->step(LXW_ERROR_NULL_PARAMETER_IGNORED);
     d->noteWidth(sheet, col, TextWidthInCharacters(text));
+    const ClassicNumbers classic;
     return d->step(worksheet_write_string(ws, lxw_row_t(row), lxw_col_t(col), text.toUtf8().constData(), nullptr));
 }
 
@@ -227,6 +259,7 @@ bool Workbook::writeNumber(int sheet, int row, int col, double value, const QStr
         return d->step(LXW_ERROR_NULL_PARAMETER_IGNORED);
     // A number's shown characters are all of single width.
     d->noteWidth(sheet, col, double(ShownNumber(value, numberFormat).size()));
+    const ClassicNumbers classic;
     return d->step(worksheet_write_number(ws, lxw_row_t(row), lxw_col_t(col), value, d->numberFormat(numberFormat)));
 }
 
@@ -235,6 +268,7 @@ bool Workbook::insertLineChart(int sheet, const LineChart& desc)
     lxw_worksheet* ws = d->sheet(sheet);
     if (!ws || !d->book || desc.series.empty())
         return d->step(LXW_ERROR_NULL_PARAMETER_IGNORED);
+    const ClassicNumbers classic;
     lxw_chart* chart = workbook_add_chart(d->book, LXW_CHART_LINE);
     if (!chart)
         return d->step(LXW_ERROR_MEMORY_MALLOC_FAILED);
@@ -354,6 +388,7 @@ bool Workbook::close()
 {
     if (!d->book)
         return false;
+    const ClassicNumbers classic;
     d->setColumnWidths();
     const lxw_error e = workbook_close(d->book);
     d->book = nullptr;

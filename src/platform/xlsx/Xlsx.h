@@ -3,7 +3,8 @@
 // an Excel number format) and embedded line charts over ranges of those cells. Built on
 // libxlsxwriter in its constant-memory mode (rows of a worksheet are written in order and go to
 // disk as they come), so the workbook of millions of cells takes little memory; this is the only
-// file that knows the library.
+// file that knows the library. Numbers in the workbook's XML have a decimal point in every
+// session, whatever the locale of the process (a German one has a comma).
 //
 // Failure: the workbook is written to a temporary file beside its path and renamed over the path
 // only when close() has written everything; a failed step (a cell, a chart, the file) makes
