@@ -104,8 +104,11 @@ protected:
     Chart& trend() { return *window.widgets().Chart2D1[0]; }
     void shot(const char* name)
     {
+        // Pictures for a look by eye only where asked for (PLOTWISE_SHOTS); a test writes nowhere else.
         trend().refresh();
-        window.grab().save(QStringLiteral("/tmp/forms_%1.png").arg(QLatin1String(name)));
+        const QString folder = fixtures::picturesFolder();
+        if (!folder.isEmpty())
+            window.grab().save(QDir(folder).filePath(QStringLiteral("forms_%1.png").arg(QLatin1String(name))));
     }
     // Enabled state of the three display form items when the Trend menu opens.
     std::array<bool, 3> menuItems()
