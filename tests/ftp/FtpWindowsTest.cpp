@@ -11,6 +11,7 @@
 #include "ftp/AddressEntry.h"
 #include "ftp/FtpDialogs.h"
 #include "ftp/FtpListing.h"
+#include "ftp/FtpManager.h"
 #include "ftp/FtpWindows.h"
 #include "ftp/LoopbackFtpServer.h"
 #include "ftp/RecorderDownload.h"
@@ -519,7 +520,7 @@ TEST_F(FtpWindowsTest, StatusWindowGoesWithItsSettingsDialogOpen)
 
 // The download's windows in English and German as the user opens them: the status window, its
 // settings window and, from there, the communication settings, the address dialog and the local
-// folder picker. Each title shows whole in its title bar, every label and button whole and apart.
+// folder picker; and the FTP file manager. Each title shows whole in its title bar, every label and button whole and apart.
 // With PLOTWISE_SHOTS set, each is saved as a picture too.
 TEST_F(FtpWindowsTest, WindowsShowTheirTextsWholeInEnglishAndGerman)
 {
@@ -560,6 +561,15 @@ TEST_F(FtpWindowsTest, WindowsShowTheirTextsWholeInEnglishAndGerman)
         EXPECT_EQ(seen, (QStringList{"frmEthernet", "frmIpInput", "frmDirectory"}));
         settings->close();
         status.close();
+        QApplication::processEvents();
+
+        // The FTP file manager of the main window.
+        ftpForm manager;
+        manager.setAttribute(Qt::WA_DeleteOnClose, false); // on the stack here
+        manager.show();
+        QApplication::processEvents();
+        look(manager);
+        manager.close();
         QApplication::processEvents();
     }
 }
