@@ -75,7 +75,7 @@ int frmLegendSetting::BorderTypeToIndex(int type)
 }
 
 frmLegendSetting::frmLegendSetting(TrendWindowApi& window, QWidget* parent)
-    : SettingsDialog(window, kHelpTopic, CancelRule::RestoreOnCancelOrAfterPreview, parent)
+    : SettingsDialog(window, kHelpTopic, CancelRule::AlwaysRestoreOnCancel, parent)
 {
     setObjectName(QStringLiteral("frmLegendSetting"));
     SetDialogBackground(this);

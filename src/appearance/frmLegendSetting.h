@@ -1,9 +1,9 @@
 #pragma once
 // The legend dialog of a trend window: whether the trend chart's legend is shown, its side,
 // orientation, border, background and text colours, title and font. Preview and OK write the
-// legend; Cancel always puts back what the legend was at open (previewed or not), and so does
-// closing the window by its frame after a Preview. A cancelled font or colour dialog changes
-// nothing; no messages.
+// legend; Cancel always puts back what the legend was at open (previewed or not); closing the
+// window by its frame keeps what the last Preview showed, as the titles, colours and bar-graph
+// view dialogs do. A cancelled font or colour dialog changes nothing; no messages.
 
 #include "dialogbase/SettingsDialog.h"
 #include "platform/chart/Chart.h"

@@ -3,6 +3,7 @@
 #include "appearance/AppearanceCells.h"
 #include "dialogbase/SettingsGridCells.h"
 #include "datafiles/TrendSlot.h"
+#include "foundation/DialogFit.h"
 #include "foundation/Language.h"
 #include "foundation/SharedState.h"
 #include "platform/grid/Grid.h"
@@ -12,10 +13,6 @@
 #include "trendwindow/graph/AlarmSymbols.h"
 
 #include <QFrame>
-#include <QGuiApplication>
-#include <QHeaderView>
-#include <QTableView>
-#include <QScreen>
 #include <QLabel>
 #include <QProgressBar>
 
@@ -32,6 +29,12 @@ namespace SymbolShape = platform::chart::SymbolShape;
 namespace appearance {
 
 namespace {
+
+// The dialog's height, its least width, the gap at its edges and the row of the progress bar.
+constexpr int kHeight = 420;
+constexpr int kMinimumWidth = 820;
+constexpr int kMargin = 8;
+constexpr int kProgressHeight = 30;
 
 // Symbol codes of the shape list's entries 1..9 after "none".
 constexpr int kShapes[] = {2, 3, 4, 5, 6, 10, 11, 14, 15};
@@ -90,11 +93,13 @@ frmTrndStyleSet::frmTrndStyleSet(TrendWindowApi& window, QWidget* parent)
         vaSpread1->fitRowHeightToText(r);
     connect(vaSpread1, &Grid::cellChanged, this, &frmTrndStyleSet::CellChanged);
     connect(vaSpread1, &Grid::clicked, this, &frmTrndStyleSet::CellClicked);
-    // As wide as the grid's columns, within the screen.
-    const QTableView* view = vaSpread1->view();
-    const int gridWidth = view->horizontalHeader()->length() + view->verticalHeader()->sizeHint().width() + 40;
-    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect();
-    resize(std::clamp(gridWidth, 820, std::max(820, screen.width() - 40)), 420);
+    // As wide as the grid's columns in the UI font (which sets their widths) with the scroll bar
+    // its rows may need, within the screen.
+    ApplyFormFont(this);
+    const int room = ScreenRoom(*this).width();
+    const int gridHeight = kHeight - 2 * kMargin - kButtonHeight - kProgressHeight;
+    const int gridWidth = vaSpread1->fittingSize(QSize(room, gridHeight)).width();
+    resize(std::clamp(gridWidth, std::min(kMinimumWidth, room), room), kHeight);
     finishLoad();
 }
 
@@ -231,10 +236,10 @@ void frmTrndStyleSet::restoreSettings()
 void frmTrndStyleSet::resizeEvent(QResizeEvent* event)
 {
     SettingsDialog::resizeEvent(event);
-    const int m = 8;
+    const int m = kMargin;
     const int bottom = height() - m - kButtonHeight;
-    vaSpread1->setGeometry(0, 0, width(), std::max(bottom - m - 30, 0));
-    Frame6->setGeometry(m, bottom - 30, std::max(width() - 2 * m, 0), 26);
+    vaSpread1->setGeometry(0, 0, width(), std::max(bottom - m - kProgressHeight, 0));
+    Frame6->setGeometry(m, bottom - kProgressHeight, std::max(width() - 2 * m, 0), kProgressHeight - 4);
     Label1->setGeometry(0, 2, 120, 22);
     ProgressBar1->setGeometry(124, 4, std::max(Frame6->width() - 128, 0), 18);
     placeButtons(m, bottom, width() - m);

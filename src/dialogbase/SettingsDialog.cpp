@@ -53,9 +53,9 @@ void SettingsDialog::previewClicked()
 
 void SettingsDialog::cancelClicked()
 {
-    // Restored once: by the keeper when a Preview changed the window, else here.
-    if (m_rule == CancelRule::AlwaysRestoreOnCancel ||
-        (m_rule == CancelRule::RestoreOnCancelOrAfterPreview && !m_keep.closeWithoutOk()))
+    // The keeper restores at the unload when a Preview marked the dialog; a dialog whose Preview
+    // marks nothing restores here.
+    if (m_rule == CancelRule::AlwaysRestoreOnCancel)
         restoreSettings();
     done(QDialog::Rejected);
 }

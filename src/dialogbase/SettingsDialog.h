@@ -3,7 +3,7 @@
 // Help buttons and the one rule for them. At open the dialog keeps what it can change; Preview
 // checks and applies and leaves the dialog open; OK checks, applies and closes; a dialog closed
 // any other way after a Preview puts back what it kept (some dialogs' rule instead: Cancel always
-// puts it back, the window frame never or only after a Preview). A failed check shows the dialog's own message and
+// puts it back, the window frame keeps what the last Preview applied). A failed check shows the dialog's own message and
 // changes nothing: the dialog stays open in the state it was in. The dialog stays bound to the
 // window it was opened for (busy flag, centring, UI font, animation and on-top come from
 // ShellDialog).
@@ -27,8 +27,7 @@ public:
     // When the kept values go back.
     enum class CancelRule {
         RestoreAfterPreview, // Cancel or the frame after a Preview
-        AlwaysRestoreOnCancel, // Cancel, previewed or not; the frame never
-        RestoreOnCancelOrAfterPreview // Cancel, previewed or not; the frame after a Preview
+        AlwaysRestoreOnCancel // Cancel, previewed or not; the frame never
     };
 
     QPushButton& okButton() const { return *m_ok; }

@@ -1,6 +1,7 @@
 #include "foundation/Language.h"
 
 #include "foundation/SharedState.h"
+#include "foundation/ToolkitLanguage.h"
 #include "platform/codepage/CodePage.h"
 #include "platform/locale/LocaleInfo.h"
 
@@ -62,6 +63,7 @@ TrMdiForm& TrMdiForm::instance()
 void TrMdiForm::unload()
 {
     holder().reset();
+    DropToolkitLanguage();
 }
 
 void TrMdiForm::Load()
@@ -106,6 +108,7 @@ void TrMdiForm::InitLanguage()
     gDecimalSep = locale.decimalSeparator.left(1);
     const QString font = lngset.cell(gLangBaseRow + 2, gLangIndex + 2);
     gFontName = font.isEmpty() ? QStringLiteral("Ms Sans Serif") : font;
+    UseToolkitLanguage(gLangIndex);
 }
 
 int16_t TrMdiForm::GetLanguageIndex(const QString& code)

@@ -41,9 +41,28 @@ QString qtFilter(const QString& filter)
         QString patterns = parts[i + 1];
         patterns.replace(u';', u' ');
         patterns.replace(QStringLiteral("*.*"), QStringLiteral("*"));
-        out << parts[i] + QStringLiteral(" (") + patterns + u')';
+        // A description that names its patterns already ("CSV file(*.csv)") shows them once.
+        const QString label = parts[i].trimmed();
+        out << (label.endsWith(u'(' + patterns + u')', Qt::CaseInsensitive) ? label
+                                                                          : label + QStringLiteral(" (") + patterns + u')');
     }
     return out.join(QStringLiteral(";;"));
+}
+
+// A common dialog opened from a window kept in front of the others (the shell's dialogs, the
+// print window) would open behind it: it belongs to that window and stays in front too.
+void keepAboveOwner(QDialog& dialog, QWidget* owner)
+{
+    if (owner && owner->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
+
+// The file or folder the user chose; "" when the dialog was closed.
+QString runFileDialog(QFileDialog& dialog, QWidget* owner)
+{
+    keepAboveOwner(dialog, owner);
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().front()
+                                                                                   : QString();
 }
 
 } // namespace
@@ -60,9 +79,12 @@ void clsLibrary::runDialog(LibraryDialog& d) const
         return;
     }
     switch (d.kind) {
-    case LibraryDialog::Kind::FileOpen:
-        d.path = QFileDialog::getOpenFileName(d.owner, d.title, d.folder, d.filter);
+    case LibraryDialog::Kind::FileOpen: {
+        QFileDialog dialog(d.owner, d.title, d.folder, d.filter);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        d.path = runFileDialog(dialog, d.owner);
         break;
+    }
     case LibraryDialog::Kind::FileSave: {
         QFileDialog dialog(d.owner, d.title, library_detail::joinPath(d.folder, d.fileName), d.filter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -73,17 +95,24 @@ void clsLibrary::runDialog(LibraryDialog& d) const
         const QString suffix = QFileInfo(d.fileName).suffix();
         if (!suffix.isEmpty() && d.filter.contains(QStringLiteral("*.") + suffix, Qt::CaseInsensitive))
             dialog.setDefaultSuffix(suffix);
-        d.path = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().front()
-                                                                                         : QString();
+        d.path = runFileDialog(dialog, d.owner);
         break;
     }
-    case LibraryDialog::Kind::Folder:
-        d.path = QFileDialog::getExistingDirectory(d.owner, d.title, d.folder);
+    case LibraryDialog::Kind::Folder: {
+        QFileDialog dialog(d.owner, d.title, d.folder);
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        d.path = runFileDialog(dialog, d.owner);
         break;
+    }
     case LibraryDialog::Kind::Colour: {
         for (int i = 0; i < 16; ++i)
             QColorDialog::setCustomColor(i, toQColor(d.customColours[size_t(i)]));
-        const QColor chosen = QColorDialog::getColor(toQColor(d.colour), d.owner, d.title);
+        QColorDialog dialog(toQColor(d.colour), d.owner);
+        if (!d.title.isEmpty())
+            dialog.setWindowTitle(d.title);
+        keepAboveOwner(dialog, d.owner);
+        const QColor chosen = dialog.exec() == QDialog::Accepted ? dialog.selectedColor() : QColor();
         for (int i = 0; i < 16; ++i)
             d.customColours[size_t(i)] = fromQColor(QColorDialog::customColor(i));
         d.accepted = chosen.isValid();
@@ -99,10 +128,14 @@ void clsLibrary::runDialog(LibraryDialog& d) const
         initial.setItalic(d.font.italic);
         initial.setStrikeOut(d.font.strikeout);
         initial.setUnderline(d.font.underline);
-        bool ok = false;
-        const QFont chosen = QFontDialog::getFont(&ok, initial, d.owner, d.title);
+        QFontDialog dialog(initial, d.owner);
+        if (!d.title.isEmpty())
+            dialog.setWindowTitle(d.title);
+        keepAboveOwner(dialog, d.owner);
+        const bool ok = dialog.exec() == QDialog::Accepted;
         d.accepted = ok;
         if (ok) {
+            const QFont chosen = dialog.selectedFont();
             d.font.name = chosen.family();
             d.font.size = chosen.pointSizeF();
             d.font.bold = chosen.weight() != QFont::Normal;

@@ -1,5 +1,6 @@
 #include "ftp/FtpDialogs.h"
 
+#include "foundation/DialogFit.h"
 #include "foundation/Language.h"
 #include "foundation/Message.h"
 #include "ftp/FTPFile.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileSystemModel>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -209,6 +211,12 @@ QString frmIpInput::ShowModeress(int modal, QWidget* owner, const QString& addre
             txtAddress[i]->setText(m_octets[i]);
     }
     finishLoad();
+    // Each button as wide as its caption needs in the UI font, about the middle of its place.
+    for (QPushButton* button : {btnRegister, btnCancel}) {
+        const QRect place = button->geometry();
+        const int width = std::max(place.width(), button->sizeHint().width());
+        button->setGeometry(place.x() + (place.width() - width) / 2, place.y(), width, place.height());
+    }
     txtAddress[0]->setFocus();
     showModal();
     QStringList result;
@@ -224,29 +232,40 @@ frmEthernet::frmEthernet(FtpSettings& settings, QWidget* owner) : ShellDialog(0,
 {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
     SetFtpBackground(this);
-    setFixedSize(twipsToPixels(3000), twipsToPixels(1710));
     setWindowTitle(GetLangText(465));
     auto* lbl1 = new QLabel(GetLangText(467), this);
-    lbl1->setGeometry(twipsRect(120, 180, 1035, 255));
     lbl1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto* lbl2 = new QLabel(GetLangText(468), this);
-    lbl2->setGeometry(twipsRect(120, 660, 1035, 255));
     lbl2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     cmbRetry = new QComboBox(this);
-    cmbRetry->move(twipsToPixels(1253), twipsToPixels(120));
-    cmbRetry->setFixedWidth(twipsToPixels(1635));
+    cmbRetry->setMinimumWidth(twipsToPixels(1635));
     for (int i = 0; i <= 20; ++i)
         cmbRetry->addItem(QString::number(i) + GetLangText(469));
     cmbWait = new QComboBox(this);
-    cmbWait->move(twipsToPixels(1253), twipsToPixels(600));
-    cmbWait->setFixedWidth(twipsToPixels(1635));
+    cmbWait->setMinimumWidth(twipsToPixels(1635));
     cmbWait->addItem(QStringLiteral("1") + GetLangText(195));
     for (int n = 10; n <= 100; n += 10)
         cmbWait->addItem(QString::number(n) + GetLangText(195));
     cmdSet = new QPushButton(GetLangText(466), this);
-    cmdSet->setGeometry(twipsRect(293, 1140, 1155, 435));
     cmdClose = new QPushButton(GetLangText(18), this);
-    cmdClose->setGeometry(twipsRect(1553, 1140, 1155, 435));
+    for (QPushButton* b : {cmdSet, cmdClose})
+        b->setMinimumSize(twipsToPixels(1155), twipsToPixels(435));
+    // Labels as wide as their texts beside the lists, the two buttons centred below.
+    auto* form = new QGridLayout(this);
+    form->setContentsMargins(twipsToPixels(120), twipsToPixels(120), twipsToPixels(120), twipsToPixels(120));
+    form->setHorizontalSpacing(twipsToPixels(98));
+    form->setVerticalSpacing(twipsToPixels(150));
+    form->addWidget(lbl1, 0, 0);
+    form->addWidget(cmbRetry, 0, 1);
+    form->addWidget(lbl2, 1, 0);
+    form->addWidget(cmbWait, 1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(twipsToPixels(105));
+    buttons->addStretch();
+    buttons->addWidget(cmdSet);
+    buttons->addWidget(cmdClose);
+    buttons->addStretch();
+    form->addLayout(buttons, 2, 0, 1, 2);
     setTabOrder(cmbRetry, cmbWait);
     setTabOrder(cmbWait, cmdSet);
     setTabOrder(cmdSet, cmdClose);
@@ -258,6 +277,11 @@ frmEthernet::frmEthernet(FtpSettings& settings, QWidget* owner) : ShellDialog(0,
         accept();
     });
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+    // In the UI font: the designed size, wider where the labels or the title need more.
+    ApplyFormFont(this);
+    setFixedSize(sizeHint()
+                     .expandedTo(QSize(twipsToPixels(3000), twipsToPixels(1710)))
+                     .expandedTo(QSize(TitleBarWidth(*this), 0)));
     finishLoad();
 }
 

@@ -9,6 +9,7 @@
 #include "datafiles/TrendSlot.h"
 #include "trendwindow/WindowProgress.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QLabel>
@@ -43,7 +44,8 @@ PrintOutcome RunPrintJob(const PrintRunOptions& options, const std::function<Pri
 {
     platform::PrintJob job(options.title);
     job.setFileChooser([&options] {
-        return AskFileOfKind(SaveKind::Pdf, nullptr, options.title, QStringLiteral("PDF|*.pdf"), options.dataFile,
+        QWidget* owner = options.owner ? options.owner : QApplication::activeWindow();
+        return AskFileOfKind(SaveKind::Pdf, owner, options.title, QStringLiteral("PDF|*.pdf"), options.dataFile,
                              QStringLiteral("pdf"));
     });
     if (!job.begin()) {

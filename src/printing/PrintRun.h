@@ -15,6 +15,8 @@
 #include <functional>
 #include <vector>
 
+class QWidget;
+
 // Error numbers of the print paths.
 inline constexpr int kErrInvalidProperty = 380; // the printer or the grid refused a setting
 inline constexpr int kErrPrinter = 482;         // the printer could not print
@@ -41,6 +43,9 @@ struct PrintRunOptions {
     // The window's first data file: the PDF file dialog starts beside it (or where the last PDF
     // went) with its name.
     QString dataFile = {};
+    // The window the PDF file dialog belongs to (it opens in front of it); the active window when
+    // none is given.
+    QWidget* owner = nullptr;
 };
 
 // Printed column widths of a list (twips). The rows measured from `first` to `last`: every one of

@@ -88,9 +88,11 @@ bool UsesCapturedPicture(TrendWindowApi& window)
     return s.gScaleSetting.ScaleMode == 2 || s.gPenData.HasPenData != 0;
 }
 
-void PrintTrendPage(TrendWindowApi& window, const QPixmap& captured)
+void PrintTrendPage(TrendWindowApi& window, const QPixmap& captured, QWidget* owner)
 {
-    if (!SPRDprint::ShowPageSetup(&window.windowWidget(), false))
+    if (!owner)
+        owner = &window.windowWidget();
+    if (!SPRDprint::ShowPageSetup(owner, false))
         return;
     const PrintSettings s = gPrintSettings;
     const TrendSlot& slot = window.session().slot();
@@ -100,7 +102,7 @@ void PrintTrendPage(TrendWindowApi& window, const QPixmap& captured)
         title = window.windowWidget().windowTitle().trimmed();
 
     const PrintOutcome outcome = RunPrintJob(
-        {title.isEmpty() ? GetLangText(206) : title, 0, 3, window.session().fileSet().mFileNames.value(0)},
+        {title.isEmpty() ? GetLangText(206) : title, 0, 3, window.session().fileSet().mFileNames.value(0), owner},
         [](QSizeF) { return PrintPageRange{1, 1}; },
         [&](int, PageCanvas& canvas) {
             QPainter& p = *canvas.painter;

@@ -12,6 +12,7 @@
 
 #include <QPixmap>
 
+class QWidget;
 class TrendWindowApi;
 
 // Whether the window's graph is taken as a picture of the window (multi-scale display or pen
@@ -19,5 +20,7 @@ class TrendWindowApi;
 bool UsesCapturedPicture(TrendWindowApi& window);
 
 // Asks for the page set-up (without the page range), then prints the page. `captured` is the
-// picture taken when the print window opened (used in captured-picture mode).
-void PrintTrendPage(TrendWindowApi& window, const QPixmap& captured);
+// picture taken when the print window opened (used in captured-picture mode). The page set-up and
+// the PDF file dialog belong to `owner` (the print window) and open in front of it; to the trend
+// window when it is null.
+void PrintTrendPage(TrendWindowApi& window, const QPixmap& captured, QWidget* owner = nullptr);

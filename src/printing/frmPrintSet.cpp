@@ -158,7 +158,7 @@ void frmPrintSet::RunPrintCommand(int index)
     switch (index) {
     case 1:
         if (etc::CheckPrinterInstalled())
-            PrintTrendPage(m_window, m_picture);
+            PrintTrendPage(m_window, m_picture, this);
         break;
     case 3:
         if (chooseChart())

@@ -188,6 +188,55 @@ INSTANTIATE_TEST_SUITE_P(
                                  }}),
     [](const ::testing::TestParamInfo<DialogCase>& info) { return std::string(info.param.name); });
 
+// The dialogs whose Cancel always puts the chart back (the legend, titles, colours and bar-graph
+// view): closed by the window frame after a Preview, the charts keep what the Preview showed;
+// Cancel after a Preview puts them back.
+class FrameKeepsThePreview : public CancelPutsBack {};
+
+TEST_P(FrameKeepsThePreview, EveryControlChangedPreviewedThenTheFrameOrCancel)
+{
+    const QByteArray trendBefore = savedState(trend());
+    const QByteArray barBefore = savedState(bar());
+    // Cancel first, so that the frame starts from the charts of the opening too.
+    for (const bool byFrame : {false, true}) {
+        SCOPED_TRACE(byFrame ? "the frame" : "Cancel");
+        QByteArray trendPreviewed, barPreviewed;
+        openWith<SettingsDialog>([&] { GetParam().open(*window); },
+                                 [&](SettingsDialog& d) {
+                                     changeEveryControl(d);
+                                     ClickButton(d.previewButton());
+                                     trendPreviewed = savedState(trend());
+                                     barPreviewed = savedState(bar());
+                                     if (byFrame)
+                                         d.close();
+                                     else
+                                         ClickButton(d.cancelButton());
+                                 });
+        ASSERT_TRUE(trendPreviewed != trendBefore || barPreviewed != barBefore) << "the Preview changed a chart";
+        EXPECT_EQ(messages, 0);
+        if (byFrame) {
+            EXPECT_TRUE(savedState(trend()) == trendPreviewed) << "trend chart as previewed";
+            EXPECT_TRUE(savedState(bar()) == barPreviewed) << "bar graph as previewed";
+            // The next opening keeps the previewed state as its own: Cancel without a Preview keeps it.
+            openWith<SettingsDialog>([&] { GetParam().open(*window); },
+                                     [&](SettingsDialog& d) { ClickButton(d.cancelButton()); });
+            EXPECT_TRUE(savedState(trend()) == trendPreviewed) << "trend chart kept by the next Cancel";
+            EXPECT_TRUE(savedState(bar()) == barPreviewed) << "bar graph kept by the next Cancel";
+        } else {
+            EXPECT_TRUE(savedState(trend()) == trendBefore) << "trend chart put back";
+            EXPECT_TRUE(savedState(bar()) == barBefore) << "bar graph put back";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, FrameKeepsThePreview,
+    ::testing::Values(DialogCase{"Legend", [](frmScrollTime& w) { toolbar(w, 2, 15); }},
+                      DialogCase{"Titles", [](frmScrollTime& w) { toolbar(w, 2, 14); }},
+                      DialogCase{"Colours", [](frmScrollTime& w) { toolbar(w, 2, 16); }},
+                      DialogCase{"BarView", [](frmScrollTime& w) { toolbar(w, 1, 8); }}),
+    [](const ::testing::TestParamInfo<DialogCase>& info) { return std::string(info.param.name); });
+
 } // namespace
 
 // The Y-axes dialog keeps the points of the marker lines only (the two series after the

@@ -156,7 +156,7 @@ TEST_F(ChartLookDialogs, TimeLabelsStepsFontAndColourThenRestore)
 
 using L = frmLegendSetting;
 
-TEST_F(ChartLookDialogs, LegendCancelAlwaysRestoresAndSoDoesTheFrameAfterAPreview)
+TEST_F(ChartLookDialogs, LegendCancelAlwaysRestoresTheFrameKeepsThePreview)
 {
     const std::string before = legendText();
     ASSERT_FALSE(trend().legend().isShown());
@@ -185,10 +185,11 @@ TEST_F(ChartLookDialogs, LegendCancelAlwaysRestoresAndSoDoesTheFrameAfterAPrevie
     });
     EXPECT_EQ(legendText(), before);
 
-    // Preview, then the frame (or Esc): the legend as it was at open, as Cancel gives it.
+    // Preview, then the frame (or Esc): the legend keeps what the Preview showed.
     for (const char* way : {"frame", "escape"}) {
         SCOPED_TRACE(way);
         viewCommand<L>(15, [&](L& d) {
+            EXPECT_FALSE(d.showBox().isChecked());
             ClickOnMark(d.showBox());
             pickEntry(d.grid(), 1, L::RowPosition, 3);
             ClickButton(d.previewButton());
@@ -199,17 +200,28 @@ TEST_F(ChartLookDialogs, LegendCancelAlwaysRestoresAndSoDoesTheFrameAfterAPrevie
             else
                 QTest::keyClick(&d, Qt::Key_Escape);
         });
-        EXPECT_EQ(legendText(), before);
-        EXPECT_FALSE(trend().legend().isShown());
+        EXPECT_TRUE(trend().legend().isShown());
+        EXPECT_EQ(trend().legend().anchor(), 2);
         EXPECT_FALSE(gDialogBusy);
+        // Cancel puts back what the legend was at this opening.
+        const std::string previewed = legendText();
+        viewCommand<L>(15, [&](L& d) {
+            ClickOnMark(d.showBox());
+            ClickButton(d.previewButton());
+            EXPECT_FALSE(trend().legend().isShown());
+            ClickButton(d.cancelButton());
+        });
+        EXPECT_EQ(legendText(), previewed);
+        trend().legend().setShown(false);
     }
 
     // The frame without a Preview changes nothing; OK then keeps what it applied.
+    const std::string hidden = legendText();
     viewCommand<L>(15, [&](L& d) {
         ClickOnMark(d.showBox());
         d.close();
     });
-    EXPECT_EQ(legendText(), before);
+    EXPECT_EQ(legendText(), hidden);
     viewCommand<L>(15, [&](L& d) {
         ClickOnMark(d.showBox());
         ClickButton(d.previewButton());

@@ -164,6 +164,10 @@ TEST(ClsLibrarySystem, FileDialogsThroughTheHook)
     EXPECT_EQ(lib.showFileOpen(nullptr, QString(), QStringLiteral("Data|*.qvf"), QStringLiteral("/data"), 0),
               QLatin1String("/data/chosen.qvf"));
     EXPECT_EQ(dialogs.seen.back().filter, QLatin1String("Data (*.qvf)"));
+    // A description that names its patterns already keeps them once.
+    lib.showFileSave(nullptr, QString(), QStringLiteral("CSV-Datei(*.csv)|*.csv|Text (*.txt)|*.txt|"), QString(),
+                     QString(), 2);
+    EXPECT_EQ(dialogs.seen.back().filter, QLatin1String("CSV-Datei(*.csv);;Text (*.txt)"));
     EXPECT_EQ(lib.showFileSave(nullptr, QString(), filter, QStringLiteral("/out"), QStringLiteral("a.csv"), 2),
               QLatin1String("/out/a.csv"));
     EXPECT_EQ(dialogs.seen.back().flags, 2);

@@ -5,10 +5,13 @@
 #include "app/AppTestSupport.h"
 #include "fixtures/ButtonClicks.h"
 #include "fixtures/GridActions.h"
+#include "fixtures/Pictures.h"
+#include "fixtures/TextsWhole.h"
 #include "ftp/FTPFile.h"
 #include "ftp/AddressEntry.h"
 #include "ftp/FtpDialogs.h"
 #include "ftp/FtpListing.h"
+#include "ftp/FtpManager.h"
 #include "ftp/FtpWindows.h"
 #include "ftp/LoopbackFtpServer.h"
 #include "ftp/RecorderDownload.h"
@@ -17,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -512,4 +516,60 @@ TEST_F(FtpWindowsTest, StatusWindowGoesWithItsSettingsDialogOpen)
     QApplication::processEvents();
     EXPECT_FALSE(dialog);
     EXPECT_TRUE(engine.settings().entry(1).Tag.isEmpty());
+}
+
+// The download's windows in English and German as the user opens them: the status window, its
+// settings window and, from there, the communication settings, the address dialog and the local
+// folder picker; and the FTP file manager. Each title shows whole in its title bar, every label and button whole and apart.
+// With PLOTWISE_SHOTS set, each is saved as a picture too.
+TEST_F(FtpWindowsTest, WindowsShowTheirTextsWholeInEnglishAndGerman)
+{
+    for (const char* locale : {"en_US", "de_DE"}) {
+        SCOPED_TRACE(locale);
+        fixtures::SessionLanguage language(folder, platform::LocaleInfo::fromName(QString::fromLatin1(locale)));
+        const QString lang = QString::fromLatin1(locale).left(2);
+        auto look = [&](QWidget& window) {
+            const QString name = QString::fromLatin1(window.metaObject()->className());
+            fixtures::ExpectTextsWhole(window, name);
+            if (!fixtures::picturesFolder().isEmpty())
+                window.grab().save(QDir(fixtures::picturesFolder()).filePath(name + u'_' + lang + QStringLiteral(".png")));
+        };
+        RecorderDownload download(engine);
+        ftpDataForm status(engine, download);
+        status.setAttribute(Qt::WA_DeleteOnClose, false); // on the stack here
+        status.show();
+        QApplication::processEvents();
+        look(status);
+        ClickButton(status.cmdSet);
+        ftpSetForm* settings = status.settingsDialog;
+        ASSERT_TRUE(settings);
+        QApplication::processEvents();
+        look(*settings);
+
+        QStringList seen;
+        ShellDialog::setModalHook([&](ShellDialog& d) {
+            seen << QString::fromLatin1(d.metaObject()->className());
+            d.show();
+            QApplication::processEvents();
+            look(d);
+            d.reject();
+        });
+        ClickButton(settings->cmd);
+        doubleClickCell(*settings->vaSpread1, 2, 1);
+        clickCell(*settings->vaSpread1, 6, 1);
+        ShellDialog::setModalHook({});
+        EXPECT_EQ(seen, (QStringList{"frmEthernet", "frmIpInput", "frmDirectory"}));
+        settings->close();
+        status.close();
+        QApplication::processEvents();
+
+        // The FTP file manager of the main window.
+        ftpForm manager;
+        manager.setAttribute(Qt::WA_DeleteOnClose, false); // on the stack here
+        manager.show();
+        QApplication::processEvents();
+        look(manager);
+        manager.close();
+        QApplication::processEvents();
+    }
 }

@@ -5,6 +5,7 @@
 #include "PrintWindowSupport.h"
 
 #include "fixtures/ButtonClicks.h"
+#include "fixtures/Pictures.h"
 #include "foundation/SaveFolders.h"
 #include "foundation/clsLibrary.h"
 #include "printing/frmBatchInfo.h"
@@ -14,9 +15,16 @@
 #include "views/frmItiran.h"
 #include "views/frmMarkerView.h"
 
+#include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 
 #include <map>
 
@@ -140,5 +148,135 @@ TEST_F(SaveDialogs, StartBesideTheDataFileThenWhereTheLastFileOfTheKindWent)
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(asked[0].folder, chosen) << "then where the last one went";
         EXPECT_EQ(asked[0].fileName, c.name);
+    }
+}
+
+namespace {
+
+// The toolkit's own file dialogs, as the user meets them (no dialog hook): the program's language
+// and their place in front of the window that opened them.
+class ToolkitFileDialogs : public printtest::PrintWindowTest {
+protected:
+    ToolkitFileDialogs() : PrintWindowTest(kSlot) {}
+    void SetUp() override
+    {
+        PrintWindowTest::SetUp();
+        platform::setPdfOutputPath(QString()); // every PDF job asks for its file
+        platform::shell::setOpenHook([](const QString&) { return true; });
+    }
+
+    // Runs `command`; the file dialog it opens is looked at by `look`, then closed (Cancel).
+    void whenAsked(const std::function<void()>& command, const std::function<void(QFileDialog&)>& look)
+    {
+        int seen = 0;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                ++seen;
+                look(*dialog);
+                dialog->reject();
+            }
+        });
+        watch.start(0);
+        command();
+        watch.stop();
+        EXPECT_EQ(seen, 1) << "one file dialog";
+    }
+
+    // Clicks a button of the print window (1 print, 5 save the picture) while it is shown; `look`
+    // gets the print window and the file dialog.
+    void fromPrintWindow(int button, const std::function<void(frmPrintSet&, QFileDialog&)>& look)
+    {
+        withPrintWindow([&](frmPrintSet& print) {
+            print.show();
+            QApplication::processEvents();
+            whenAsked([&] { QTest::mouseClick(print.Toolbar1->widgetForAction(print.buttons[size_t(button)]), Qt::LeftButton); },
+                      [&](QFileDialog& dialog) { look(print, dialog); });
+            print.close();
+        });
+    }
+
+    static QString buttonText(QFileDialog& dialog, QDialogButtonBox::StandardButton which)
+    {
+        auto* box = dialog.findChild<QDialogButtonBox*>();
+        return box && box->button(which) ? box->button(which)->text().remove(u'&') : QString();
+    }
+    static QString labelText(QFileDialog& dialog, const char* name)
+    {
+        auto* label = dialog.findChild<QLabel*>(QString::fromLatin1(name));
+        return label ? label->text().remove(u'&') : QString();
+    }
+};
+
+} // namespace
+
+// Each save asks through Qt's file dialog in the program's language: its buttons and labels
+// ("Look in", "File name", "Save", "Cancel") are those of the toolkit's translations.
+TEST_F(ToolkitFileDialogs, SaveDialogsSpeakTheProgramLanguage)
+{
+    ASSERT_EQ(load({printtest::recording(false)}), LoadResult::Loaded);
+    const struct {
+        const char* locale;
+        const char* save;
+        const char* cancel;
+        const char* lookIn;
+        const char* fileName;
+    } languages[] = {
+        {"en_US", "Save", "Cancel", "Look in:", "File name:"},
+        {"de_DE", "Speichern", "Abbrechen", "Suchen in:", "Dateiname:"},
+        {"ja_JP", "保存(S)", "キャンセル", "アドレス:", "ファイル名(N):"},
+    };
+    const struct {
+        const char* name;
+        std::function<void(const std::function<void(QFileDialog&)>&)> ask;
+    } saves[] = {
+        {"PDF of the trend page",
+         [&](const auto& look) { fromPrintWindow(1, [&](frmPrintSet&, QFileDialog& d) { look(d); }); }},
+        {"picture of the chart",
+         [&](const auto& look) { fromPrintWindow(5, [&](frmPrintSet&, QFileDialog& d) { look(d); }); }},
+        {"analysis file", [&](const auto& look) { whenAsked([&] { window.widgets().Trndsaveload[0]->trigger(); }, look); }},
+        {"export of the sample list",
+         [&](const auto& look) {
+             window.ToolbarButton(1, 5)->trigger();
+             auto* list = qobject_cast<frmItiran*>(window.satellites().sampleList.data());
+             ASSERT_NE(list, nullptr);
+             whenAsked([&] { fixtures::ClickToolbarButton(list->Toolbar1, 8); }, look);
+             list->close();
+         }},
+    };
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.locale);
+        fixtures::SessionLanguage session(env.program, platform::LocaleInfo::fromName(QString::fromLatin1(language.locale)));
+        for (const auto& save : saves) {
+            SCOPED_TRACE(save.name);
+            save.ask([&](QFileDialog& dialog) {
+                EXPECT_EQ(buttonText(dialog, QDialogButtonBox::Save).toStdString(), language.save);
+                EXPECT_EQ(buttonText(dialog, QDialogButtonBox::Cancel).toStdString(), language.cancel);
+                EXPECT_EQ(labelText(dialog, "lookInLabel").toStdString(), language.lookIn);
+                EXPECT_EQ(labelText(dialog, "fileNameLabel").toStdString(), language.fileName);
+                if (!fixtures::picturesFolder().isEmpty())
+                    dialog.grab().save(QDir(fixtures::picturesFolder())
+                                           .filePath(QStringLiteral("file_dialog_%1_%2.png")
+                                                         .arg(QString::fromLatin1(save.name).replace(u' ', u'_'),
+                                                              QString::fromLatin1(language.locale))));
+            });
+        }
+    }
+}
+
+// The print window stays in front of the other windows; the file dialogs it opens (the PDF of its
+// print, the picture of the chart) belong to it and stay in front too, above it.
+TEST_F(ToolkitFileDialogs, FileDialogsOfThePrintWindowOpenInFrontOfIt)
+{
+    ASSERT_EQ(load({printtest::recording(false)}), LoadResult::Loaded);
+    for (int button : {1, 5}) {
+        SCOPED_TRACE(button);
+        fromPrintWindow(button, [&](frmPrintSet& print, QFileDialog& dialog) {
+            ASSERT_TRUE(print.windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << "the print window stays in front";
+            EXPECT_EQ(dialog.parentWidget(), &print) << "the dialog belongs to the print window";
+            ASSERT_NE(dialog.windowHandle(), nullptr);
+            EXPECT_EQ(dialog.windowHandle()->transientParent(), print.windowHandle()) << "stacked above it";
+            EXPECT_TRUE(dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << "in front of the other windows too";
+        });
     }
 }

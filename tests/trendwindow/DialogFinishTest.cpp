@@ -14,6 +14,8 @@
 #include "foundation/DialogFit.h"
 #include "foundation/Language.h"
 #include "platform/grid/Grid.h"
+#include "printing/SPRDprint.h"
+#include "printing/frmPrintSet.h"
 #include "trendwindow/TrendWindowControls.h"
 #include "trendwindow/frmScrollTime.h"
 #include "views/frmMarkerView.h"
@@ -33,6 +35,8 @@
 #include <QToolBar>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -71,6 +75,30 @@ protected:
         fixtures::ResetAllSlots();
     }
     QAction* button(int toolbar, int i) { return window->ToolbarButton(toolbar, i); }
+    // Runs `look` in English, then in German, each time on a window of its own; `lang` is "en_"
+    // or "de_".
+    void inEnglishAndGerman(const std::function<void(const QString& lang)>& look)
+    {
+        for (int16_t language : {int16_t(1), int16_t(7)}) {
+            fixtures::ScopedLanguageIndex chosen{language};
+            openWindow();
+            look(language == 7 ? QStringLiteral("de_") : QStringLiteral("en_"));
+            closeWindow();
+        }
+    }
+    // Until the hook is reset, every modal dialog the window opens is shown, its name (the class
+    // name) added to `seen`, handed to `look` and closed.
+    static void lookAtDialogs(QStringList& seen, const std::function<void(ShellDialog&, const QString& name)>& look)
+    {
+        ShellDialog::setModalHook([&seen, look](ShellDialog& d) {
+            d.show();
+            QApplication::processEvents();
+            const QString name = QString::fromLatin1(d.metaObject()->className()).section(QStringLiteral("::"), -1);
+            seen << name;
+            look(d, name);
+            d.reject();
+        });
+    }
 
     TrendWindowServices env;
     std::unique_ptr<frmScrollTime> window;
@@ -175,15 +203,11 @@ TEST_F(DialogFinish, ControlsTitlesHeadersAndGridsShowWhole)
         openWindow();
         const QString lang = language == 7 ? QStringLiteral("de_") : QStringLiteral("en_");
         QStringList seen;
-        ShellDialog::setModalHook([&](ShellDialog& d) {
-            d.show();
-            const QString name = QString::fromLatin1(d.metaObject()->className()).section(QStringLiteral("::"), -1);
-            seen << name;
+        lookAtDialogs(seen, [&](ShellDialog& d, const QString& name) {
             checkFinish(d, lang + name, name != QStringLiteral("frmRECSUB") && name != QStringLiteral("frmBarGraphViewSetting"));
             // The multi-scale ranges through the channel settings' multi-scale button.
             if (auto* settings = dynamic_cast<frmRECSUB*>(&d))
                 fixtures::ClickButton(settings->modeButton(2));
-            d.reject();
         });
         // Channel settings (with the multi-scale ranges), bar-graph view, alarm symbols; marker lines.
         for (int command : {4, 8, 11})
@@ -232,4 +256,40 @@ TEST_F(DialogFinish, EscClosesTheMouseActionDialog)
     QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog.data(), Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_TRUE(!dialog || !dialog->isVisible());
+}
+
+// The chart appearance dialogs of both charts, the print window and its page set-up, through
+// their commands in English and German: titles, captions and grid headers whole, each dialog
+// within the screen and, where the screen leaves it room, every column of a grid inside the grid
+// (none cut at its right edge).
+TEST_F(DialogFinish, ChartLookDialogsAndThePrintWindowShowWhole)
+{
+    inEnglishAndGerman([&](const QString& lang) {
+        QStringList seen;
+        lookAtDialogs(seen, [&](ShellDialog& d, const QString& name) {
+            checkFinish(d, lang + name, false);
+            // Within the screen; short of its width, every column inside the grid.
+            const int room = ScreenRoom(d).width();
+            EXPECT_LE(d.width(), room) << name.toStdString() << ": within the screen";
+            for (const platform::Grid* g : d.findChildren<platform::Grid*>()) {
+                const QHeaderView* header = g->view()->horizontalHeader();
+                if (g->isVisibleTo(&d) && d.width() < room) {
+                    EXPECT_LE(header->length(), header->viewport()->width())
+                        << name.toStdString() << ": every column inside the grid, the last one "
+                        << g->text(g->maxCols(), 0).toStdString() << " too";
+                }
+            }
+            // The print window's page set-up, through its print button.
+            if (auto* print = dynamic_cast<frmPrintSet*>(&d))
+                QTest::mouseClick(print->Toolbar1->widgetForAction(print->buttons[1]), Qt::LeftButton);
+        });
+        for (int command : {10, 11, 19, 12, 13, 14, 20, 15, 16, 21})
+            button(2, command)->trigger();
+        button(1, 14)->trigger();
+        ShellDialog::setModalHook({});
+        EXPECT_EQ(seen, (QStringList{"frmTrndStyleSet", "frmYAxesStyle", "frmYAxesStyle", "frmTimeAxisSetting",
+                                     "frmXlblSet", "frmGraphTitleSetting", "frmGraphTitleSetting",
+                                     "frmLegendSetting", "frmBackStyleSetting", "frmBackStyleSetting", "frmPrintSet",
+                                     "SPRDprint"}));
+    });
 }
