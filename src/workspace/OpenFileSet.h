@@ -74,6 +74,13 @@ struct HandOver {
     DataFileType kind = DataFileType::None;
     QString archive;
     FileSet files;
+    // The user confirmed the set in the selection dialog already: it loads without being asked
+    // again. Otherwise several recorder files are confirmed in the selection dialog first, and one
+    // file above the size limit asks the size question.
+    bool confirmed = false;
+    // The window was opened for these files alone: when the user declines them there (Cancel in
+    // the selection dialog, No to the size question), nothing opens and the window closes.
+    bool closesWhenDeclined = false;
     bool isEmpty() const { return kind == DataFileType::None; }
     bool operator==(const HandOver&) const = default;
 };
