@@ -1,6 +1,7 @@
 // Real starts of the program: a second start hands its files to the running one and ends, several
-// second starts at once each get their files opened, every file name arrives whole, and a named
-// pipe on the command line is refused with a message instead of hanging the start.
+// second starts at once each get their files opened (or named when no window is free), every file
+// name arrives whole, and a named pipe on the command line is refused with a message instead of
+// hanging the start.
 #include "fixtures/DamagedFiles.h"
 #include "fixtures/FileFixtures.h"
 #include "fixtures/RecorderFiles.h"
@@ -21,7 +22,9 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <csignal>
 #include <sys/mount.h>
+#include <sys/types.h>
 
 namespace {
 
@@ -251,4 +254,46 @@ TEST_F(SingleInstance, EveryFileNameReachesTheWindowExactly)
     for (const QString& file : handed)
         EXPECT_TRUE(first.seen(QStringLiteral(" opens 1 file(s): ") + file + u'\n')) << file.toStdString();
     EXPECT_FALSE(first.log().contains(QStringLiteral("message:"))) << first.log().toStdString();
+}
+
+// Second starts that find every window in use: the files that did not open are named in one
+// message. The running program is held while they hand over, so that all of them wait at once.
+TEST_F(SingleInstance, FilesFindingEveryWindowInUseAreNamed)
+{
+    ProgramRun first(home.path(), {});
+    ASSERT_TRUE(first.started());
+    ASSERT_TRUE(first.seen(QStringLiteral("slot 1 opens 0 file(s)"))) << first.log().toStdString();
+
+    QStringList handed;
+    for (int i = 0; i < 12; ++i)
+        handed << qvfFile(QStringLiteral("full%1.qvf").arg(i, 2, 10, QLatin1Char('0')), 100 + 100 * uint32_t(i));
+    const pid_t program = pid_t(first.processId());
+    ASSERT_EQ(::kill(program, SIGSTOP), 0);
+    struct Resume {
+        pid_t pid;
+        ~Resume() { ::kill(pid, SIGCONT); }
+    } resume{program};
+    secondStarts(handed);
+    ASSERT_EQ(::kill(program, SIGCONT), 0);
+
+    // Slots 2 to 10 take nine files; the other three are named.
+    ASSERT_TRUE(first.seen(QStringLiteral("message:"))) << first.log().toStdString();
+    const QString message = first.log().section(QStringLiteral("message:"), 1);
+    int opened = 0;
+    int named = 0;
+    for (const QString& file : handed) {
+        const bool open = first.log().contains(QStringLiteral(" opens 1 file(s): ") + file + u'\n');
+        const bool inMessage = message.contains(file + u'\r') || message.contains(file + u'\n');
+        EXPECT_NE(open, inMessage) << file.toStdString() << "\n" << first.log().toStdString();
+        opened += open;
+        named += inMessage;
+    }
+    EXPECT_EQ(opened, 9);
+    EXPECT_EQ(named, 3);
+    for (int slot = 2; slot <= 10; ++slot)
+        EXPECT_TRUE(first.log().contains(QStringLiteral("slot %1 opens 1 file(s)").arg(slot))) << slot;
+    // One message for all three, and no hand-off file left.
+    EXPECT_TRUE(handOffsTaken());
+    QTest::qWait(1500);
+    EXPECT_EQ(first.log().count(QStringLiteral("message:")), 1) << first.log().toStdString();
 }
