@@ -301,13 +301,17 @@ void textSeeds()
     seed("language", "tags", fixtures::tagLanguageTable(20));
     seed("language", "marker-later", fixtures::languageTable({{"a", "b", "", "c"}, {"Font", "Font"}}, 3));
 
-    // The target writes D1.QVF and D2.DNF into its folder, which "%DIR%" names.
+    // The target writes D1.QVF, D2.DNF and D"3<LF>.QVF into its folder, which "%DIR%" names.
     const QString first = QStringLiteral("%DIR%D1.QVF");
     const QString second = QStringLiteral("%DIR%D2.DNF");
     seed("dclick", "one", QStringLiteral("[D_Click]\r\nFILECOUNT=1\r\nFILETYPE=0\r\nINTVAL=1000\r\nNAME=%1\r\nSTART=%2\r\nSTARTMSEC=0\r\n")
                               .arg(first).arg(kStart).toUtf8());
     seed("dclick", "two", QStringLiteral("FILECOUNT=2\nFILETYPE=2\nINTVAL=1000\nNAME=%1\nSTART=1\nNAME=%2\nSTART=2\nSTARTMSEC=100\n")
                               .arg(second, second).toUtf8());
+    // A name that only an escaped line can hold, after a plain one.
+    seed("dclick", "escaped",
+         "FILECOUNT=2\r\nFILETYPE=0\r\nINTVAL=1000\r\nNAME=" + first.toUtf8() +
+             "\r\nSTART=1\r\nSTARTMSEC=0\r\nNAME*=%DIR%D%223%0A.QVF\r\nSTART=2\r\nSTARTMSEC=0\r\n");
 }
 
 void ftpSeeds()

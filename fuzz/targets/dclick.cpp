@@ -1,5 +1,6 @@
 // The hand-off file of a second start read into the open-file list. The target keeps a QVF and
-// a DNF file (D1.QVF, D2.DNF) in its folder, which "%DIR%" in the input names, so hand-offs
+// a DNF file (D1.QVF, D2.DNF) and a QVF file whose name holds a quote and a line break (D"3<LF>.QVF,
+// reached through an escaped name) in its folder, which "%DIR%" in the input names, so hand-offs
 // can name files that pass their header check.
 #include "FuzzSupport.h"
 
@@ -18,6 +19,7 @@ FUZZ_TARGET(dclick)
         dnf.records = {{1}, {2}};
         fuzz::writeInput(QStringLiteral("D1.QVF"), qvf.build());
         fuzz::writeInput(QStringLiteral("D2.DNF"), dnf.build());
+        fuzz::writeInput(QStringLiteral("D\"3\n.QVF"), qvf.build());
         return true;
     }();
     (void)written;

@@ -86,19 +86,24 @@ QString BuildFolderTable(const QString& appDataFolder)
     return {};
 }
 
-QString CommandLineText(const QStringList& arguments)
+namespace {
+
+FileSet Taken(CommandLineFiles named)
 {
-    QStringList quoted;
-    for (const QString& a : arguments)
-        quoted << u'"' + a + u'"';
-    return quoted.join(u' ');
+    ReportRefusedFiles(named.refused);
+    return std::move(named.set);
+}
+
+} // namespace
+
+FileSet TakeCommandLine(const QStringList& arguments)
+{
+    return Taken(ParseCommandLine(arguments));
 }
 
 FileSet TakeCommandLine(const QString& commandLine)
 {
-    CommandLineFiles named = ParseCommandLine(commandLine);
-    ReportRefusedFiles(named.refused);
-    return std::move(named.set);
+    return Taken(ParseCommandLine(commandLine));
 }
 
 int Main(int argc, char** argv)
@@ -117,15 +122,16 @@ int Main(int argc, char** argv)
         return 1;
     }
 
-    const QString commandLine = CommandLineText(QApplication::arguments().mid(1));
+    // Each argument names one file, exactly as the file manager or the shell gave it.
+    const QStringList arguments = QApplication::arguments().mid(1);
 
     // One running instance: a second start hands its files over and ends.
     QLockFile instanceLock(gPath[4] + QStringLiteral("plotwise.lock"));
     instanceLock.setStaleLockTime(0);
     if (!instanceLock.tryLock(0)) {
-        if (!commandLine.isEmpty()) {
+        if (!arguments.isEmpty()) {
             gCommon->setOperationMode(jxMarkerPresent() ? 34 : 0);
-            const FileSet named = TakeCommandLine(commandLine);
+            const FileSet named = TakeCommandLine(arguments);
             if (!named.files.isEmpty() && !WriteDClick(named)) {
                 // The running program never hears of these files: this start says so and fails.
                 const platform::WriteFailure failure = platform::lastWriteFailure();
@@ -150,7 +156,7 @@ int Main(int argc, char** argv)
     // Hand-offs already waiting are those of starts at the same moment as this one (they found
     // the lock taken before this start's window was up): the main window takes them once it has
     // opened its own files, each read before it is removed.
-    frmMain mainWindow(TakeCommandLine(commandLine));
+    frmMain mainWindow(TakeCommandLine(arguments));
     mainWindow.show();
     return app.exec();
 }

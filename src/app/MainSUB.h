@@ -17,12 +17,10 @@ int Main(int argc, char** argv);
 // the analysis root down. Returns the folder that could not be created, or "" when all exist.
 QString BuildFolderTable(const QString& appDataFolder);
 
-// The command line as the program's own text: every argument quoted, so paths with blanks stay
-// whole.
-QString CommandLineText(const QStringList& arguments);
-
-// The file set this start's command line names (ParseCommandLine); every file it names that is
-// left out is named to the user first, with the reason (one message per kind of reason).
+// The file set this start's command line names (ParseCommandLine: the program's arguments, each
+// one file's name, or a command-line text); every file it names that is left out is named to the
+// user first, with the reason (one message per kind of reason).
+FileSet TakeCommandLine(const QStringList& arguments);
 FileSet TakeCommandLine(const QString& commandLine);
 
 // Sets the operation mode (34 when "JXmode.ini" is in the program folder) and the JX titles.

@@ -42,11 +42,14 @@ void showSlot(int16_t slot, const HandOver& handOver)
 
 } // namespace
 
-void OpenInWindow(int16_t slot, const FileSet& set)
+void OpenInWindow(int16_t slot, const FileSet& set, bool confirmed)
 {
     if (slot < 1 || slot > 10)
         return;
-    const HandOver handOver = HandOverFor(set, false);
+    HandOver handOver = HandOverFor(set, false);
+    handOver.confirmed = confirmed;
+    // The window opens for these files: when the user declines them, it goes again.
+    handOver.closesWhenDeclined = true;
     ensureGroupName(slot);
     showSlot(slot, handOver);
     if (g_bringToFront)
@@ -85,7 +88,7 @@ void OpenTrendWindowWithSelection()
     if (slot < 1)
         return;
     if (const std::optional<FileSet> chosen = RunSelectDialog(slot))
-        OpenInWindow(slot, *chosen);
+        OpenInWindow(slot, *chosen, true);
 }
 
 void SetBringToFrontRequest(BringToFrontRequest request)

@@ -8,8 +8,10 @@
 #include <cstdint>
 
 // Hands the set to the slot's trend window and shows it; the main window brings it to the front
-// half a second later. Slot 0 does nothing.
-void OpenInWindow(int16_t slot, const FileSet& set);
+// half a second later. Slot 0 does nothing. Unless the user `confirmed` the set in the selection
+// dialog already, several recorder files are confirmed there first (and one file above the size
+// limit asks); when the user declines them, nothing opens and the window closes again.
+void OpenInWindow(int16_t slot, const FileSet& set, bool confirmed = false);
 // The slot for a new trend window: 1 when none is open, else the one the user picks in the group
 // dialog (0 when the dialog was cancelled or closed).
 int16_t ChooseTrendSlot();

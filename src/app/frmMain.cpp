@@ -44,6 +44,10 @@ namespace {
 
 frmMain* g_instance = nullptr;
 
+// Hand-offs refused for want of a window are named once none has arrived for this many ticks of
+// the poll (a second).
+constexpr int kQuietTicksBeforeNaming = 10;
+
 } // namespace
 
 frmMain::frmMain(const FileSet& startFiles, QWidget* parent) : QWidget(parent), mStartFiles(startFiles)
@@ -333,21 +337,41 @@ void frmMain::timDoubleClickTick()
     // their own.
     const QStringList waiting = PendingHandOffs();
     if (!waiting.isEmpty()) {
+        mQuietTicks = 0;
         // A hand-off arriving while the FTP settings window is open is dropped (its folder and
         // communication dialogs keep the dialog-busy wait above).
         const bool ftpSettingsOpen = m_downloadWindow && m_downloadWindow->settingsDialog;
         const int16_t slot = FirstFreeWindowSlot();
-        if (!ftpSettingsOpen && slot > 0) {
+        if (ftpSettingsOpen) {
+            QFile::remove(waiting.first());
+        } else if (slot > 0) {
             if (const std::optional<FileSet> set = ReadDClick(waiting.first()))
                 OpenInWindow(slot, *set);
+            QFile::remove(waiting.first());
+        } else {
+            // Every window is in use: all the hand-offs waiting are taken at once, their files kept
+            // to be named.
+            for (const QString& handOff : waiting) {
+                if (const std::optional<FileSet> set = ReadDClick(handOff)) {
+                    for (const FileSetEntry& file : set->files)
+                        mNoWindowFiles << file.path;
+                }
+                QFile::remove(handOff);
+            }
         }
-        QFile::remove(waiting.first());
+    } else if (!mNoWindowFiles.isEmpty() && ++mQuietTicks >= kQuietTicksBeforeNaming) {
+        // Starts at one moment arrive over a second or two: they are named together.
+        ReportFiles(kNoFreeWindowText, std::exchange(mNoWindowFiles, {}));
     }
     timDoubleClick.start();
 }
 
 void frmMain::dropFiles(const QStringList& paths)
 {
+    if (FirstFreeWindowSlot() == 0) {
+        ReportFiles(kNoFreeWindowText, paths);
+        return;
+    }
     gDialogBusy = true;
     if (const std::optional<FileSet> set = ReadDroppedFiles(paths)) {
         OpenInWindow(FirstFreeWindowSlot(), *set);

@@ -41,9 +41,12 @@ public:
     static void setTopWindow(QWidget* window);
     // Runs the command of toolbar button index (1 to 8).
     void runButton(int index);
-    // The hand-off poll, run by timDoubleClick every 100 ms.
+    // The hand-off poll, run by timDoubleClick every 100 ms. A hand-off that finds every window
+    // in use opens nothing: its files are named to the user, together with those of the other
+    // hand-offs refused alike, in one message once no hand-off has arrived for a second.
     void timDoubleClickTick();
-    // Opens the data files of a drop as the first free trend window's files.
+    // Opens the data files of a drop as the first free trend window's files; with every window in
+    // use the dropped files are named to the user instead.
     void dropFiles(const QStringList& paths);
 
     // The recorder download engine with its settings, and its runs over the recorder table (the
@@ -77,6 +80,8 @@ private:
     bool mFirstActivate = true;
     FileSet mStartFiles; // this start's command line, until the first activation opens it
     int16_t mFrontSlot = 0; // the slot whose new window timWindow brings to the front
+    QStringList mNoWindowFiles; // handed over while every window was in use, not yet named
+    int mQuietTicks = 0;        // poll ticks since the last hand-off was taken
     FTPFile* m_ftp = nullptr;
     RecorderDownload* m_download = nullptr;
     QPointer<ftpDataForm> m_downloadWindow;

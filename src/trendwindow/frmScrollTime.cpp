@@ -213,13 +213,19 @@ void frmScrollTime::OpenDataFiles()
     if (mFiles.mFileCount < 1)
         return;
     LoadResult result = LoadResult::NotMine;
+    // The user declined the files: nothing opens, and a window opened for them alone goes.
+    const auto declined = [this] {
+        mFiles = TrendFileSet{};
+        if (mLastHandOver.closesWhenDeclined)
+            close();
+    };
     // One recorder file opens without the selection dialog, so its size question is asked here;
     // several go through the dialog, which asks it.
     const bool recorderFiles = mLastHandOver.kind != DataFileType::None && mLastHandOver.kind != DataFileType::CSV &&
                                mLastHandOver.kind != DataFileType::QVB;
-    if (recorderFiles && mFiles.mFileCount == 1 &&
+    if (recorderFiles && !mLastHandOver.confirmed && mFiles.mFileCount == 1 &&
         !LargeSelectionAccepted(FileSetSizeFromHeaders(mFiles.mFileNames.mid(0, 1)))) {
-        mFiles = TrendFileSet{};
+        declined();
         return;
     }
     switch (mLastHandOver.kind) {
@@ -238,12 +244,11 @@ void frmScrollTime::OpenDataFiles()
             mFiles = TrendFileSet{};
         break;
     default: // the recorder data files handed over
-        if (mFiles.mFileCount > 1) {
-            // Several files: the user confirms the set in the selection dialog, which loads it.
-            if (!SelectAndOpen()) {
-                mFiles = TrendFileSet{};
-                ShowMessage(2, GetLangText(561), GetLangText(217));
-            }
+        if (mFiles.mFileCount > 1 && !mLastHandOver.confirmed) {
+            // Several files: the user confirms the set in the selection dialog, which loads it;
+            // Cancel there opens nothing.
+            if (!SelectAndOpen())
+                declined();
             return;
         }
         result = LoadFileData(mFiles);

@@ -17,17 +17,80 @@
 #include <algorithm>
 #include <cerrno>
 
-CommandLineFiles ParseCommandLine(const QString& cmd)
+namespace {
+
+// The set the names form and the files left out: an archive among them opens alone; the other
+// names join where the set's rule allows. When nothing joined, `rest` (what a quoted command line
+// holds after its last closing quote) is tried once more as a single file. `trim`: each name is
+// taken without its blanks at either end (as the quoted text form gives them).
+CommandLineFiles FilesOfNames(QStringList names, QString rest, bool trim)
 {
     CommandLineFiles result;
     RefusedFiles& refused = result.refused;
     QStringList& special = refused.notRegular;
-    if (cmd.isEmpty())
+    const auto taken = [trim](const QString& name) { return trim ? name.trimmed() : name; };
+
+    // Pipes and devices are left out before anything looks into them.
+    const auto leaveOutSpecial = [&special, &taken](const QString& name) {
+        if (!IsSpecialFile(taken(name)))
+            return false;
+        special << taken(name);
+        return true;
+    };
+    names.removeIf(leaveOutSpecial);
+    if (leaveOutSpecial(rest))
+        rest.clear();
+    // Blanks side by side (or an empty pair of quotes) name no file.
+    names.removeIf([&taken](const QString& name) { return taken(name).isEmpty(); });
+
+    // An archive ends the scan and is opened alone; other files join where the set's rule allows.
+    QString archive;
+    for (const QString& name : names) {
+        if (KindByName(name) == DataFileType::QVB) {
+            archive = name;
+            break;
+        }
+    }
+    FileSet set;
+    if (archive.isEmpty()) {
+        for (QString& name : names)
+            name = taken(name);
+        set = GatherFileSet(names, DataFileType::None, AddMode::CommandLine, &refused);
+    }
+    // Nothing accepted: what is left of the line is tried once more as a single file.
+    if (archive.isEmpty() && set.files.isEmpty() && !rest.isEmpty()) {
+        if (KindByName(rest) == DataFileType::QVB)
+            archive = rest;
+        else
+            set = GatherFileSet({rest}, DataFileType::None, AddMode::CommandLine, &refused);
+    }
+
+    if (!archive.isEmpty()) {
+        // An archive named among the files opens alone: the others are left out (an archive in
+        // the rest of the line was tried after they were refused already).
+        if (names.contains(archive)) {
+            for (const QString& name : names) {
+                if (name != archive)
+                    refused.leftOut << UnreadableFile{taken(name), refusal::kAlone};
+            }
+        }
+        result.set = SingleFileSet(archive, DataFileType::QVB);
         return result;
+    }
+    result.set = set;
+    return result;
+}
+
+} // namespace
+
+CommandLineFiles ParseCommandLine(const QString& cmd)
+{
+    if (cmd.isEmpty())
+        return {};
     const bool quoted = cmd.startsWith(u'"');
     // The quoted form needs at least one pair of quotes (a count halved, halves to even).
     if (quoted && vb::CLng(cmd.count(u'"') / 2.0) < 1)
-        return result;
+        return {};
     QStringList names;      // complete names, in order
     QString current;        // the name being collected
     if (quoted) {
@@ -57,56 +120,12 @@ CommandLineFiles ParseCommandLine(const QString& cmd)
             }
         }
     }
+    return FilesOfNames(std::move(names), std::move(current), true);
+}
 
-    // Pipes and devices are left out before anything looks into them.
-    const auto leaveOutSpecial = [&special](const QString& name) {
-        if (!IsSpecialFile(name.trimmed()))
-            return false;
-        special << name.trimmed();
-        return true;
-    };
-    names.removeIf(leaveOutSpecial);
-    if (leaveOutSpecial(current))
-        current.clear();
-    // Blanks side by side (or an empty pair of quotes) name no file.
-    names.removeIf([](const QString& name) { return name.trimmed().isEmpty(); });
-
-    // An archive ends the scan and is opened alone; other files join where the set's rule allows.
-    QString archive;
-    for (const QString& name : names) {
-        if (KindByName(name) == DataFileType::QVB) {
-            archive = name;
-            break;
-        }
-    }
-    FileSet set;
-    if (archive.isEmpty()) {
-        for (QString& name : names)
-            name = name.trimmed();
-        set = GatherFileSet(names, DataFileType::None, AddMode::CommandLine, &refused);
-    }
-    // Nothing accepted: what is left of the line is tried once more as a single file.
-    if (archive.isEmpty() && set.files.isEmpty() && !current.isEmpty()) {
-        if (KindByName(current) == DataFileType::QVB)
-            archive = current;
-        else
-            set = GatherFileSet({current}, DataFileType::None, AddMode::CommandLine, &refused);
-    }
-
-    if (!archive.isEmpty()) {
-        // An archive named among the files opens alone: the others are left out (an archive in
-        // the rest of the line was tried after they were refused already).
-        if (names.contains(archive)) {
-            for (const QString& name : names) {
-                if (name != archive)
-                    refused.leftOut << UnreadableFile{name.trimmed(), refusal::kAlone};
-            }
-        }
-        result.set = SingleFileSet(archive, DataFileType::QVB);
-        return result;
-    }
-    result.set = set;
-    return result;
+CommandLineFiles ParseCommandLine(const QStringList& arguments)
+{
+    return FilesOfNames(arguments, QString(), false);
 }
 
 FileSet GatherFileSet(const QStringList& paths, DataFileType type, AddMode mode, RefusedFiles* refusedFiles)
@@ -145,6 +164,72 @@ FileSet SingleFileSet(const QString& path, DataFileType type)
     return set;
 }
 
+namespace {
+
+// A name that a "NAME=" line gives back as it is: printable ASCII, no blank at either end (the
+// reader trims the line), so the file's code page cannot change it either.
+bool NameReadsPlain(const QString& name)
+{
+    if (name.isEmpty() || name.front() == u' ' || name.back() == u' ')
+        return false;
+    return std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; });
+}
+
+QString EscapedName(const QString& name)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    QString text;
+    for (const char byte : QFile::encodeName(name)) {
+        const auto b = static_cast<unsigned char>(byte);
+        if (b > 0x20 && b < 0x7F && b != '%') {
+            text += QLatin1Char(byte);
+        } else {
+            text += u'%';
+            text += QLatin1Char(digits[b >> 4]);
+            text += QLatin1Char(digits[b & 0x0F]);
+        }
+    }
+    return text;
+}
+
+int HexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    return -1;
+}
+
+// The name an escaped value stands for; nothing when an escape is not two hex digits, stands for
+// a NUL, or the value holds a character beyond ASCII.
+std::optional<QString> UnescapedName(const QString& value)
+{
+    QByteArray bytes;
+    bytes.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const char16_t c = value.at(i).unicode();
+        if (c >= 0x80)
+            return std::nullopt;
+        if (c != u'%') {
+            bytes += char(c);
+            continue;
+        }
+        const int high = i + 2 < value.size() ? HexDigit(value.at(i + 1)) : -1;
+        const int low = high >= 0 ? HexDigit(value.at(i + 2)) : -1;
+        if (low < 0 || (high == 0 && low == 0))
+            return std::nullopt;
+        bytes += char(high * 16 + low);
+        i += 2;
+    }
+    return QFile::decodeName(bytes);
+}
+
+} // namespace
+
 QString DClickPath()
 {
     return gPath[4] + QStringLiteral("D_Click.ini");
@@ -157,7 +242,8 @@ bool WriteDClick(const FileSet& set)
           << QStringLiteral("FILETYPE=") + QString::number(TypeCode(set.type))
           << QStringLiteral("INTVAL=") + QString::number(set.files.isEmpty() ? 0 : set.files.first().interval);
     for (const FileSetEntry& file : set.files) {
-        lines << QStringLiteral("NAME=") + file.path;
+        lines << (NameReadsPlain(file.path) ? QStringLiteral("NAME=") + file.path
+                                            : QStringLiteral("NAME*=") + EscapedName(file.path));
         if (set.type != DataFileType::QVB) {
             lines << QStringLiteral("START=") + QString::number(file.start)
                   << QStringLiteral("STARTMSEC=") + QString::number(file.startMsec);
@@ -231,10 +317,16 @@ std::optional<FileSet> ReadDClick(const QString& path)
             type = static_cast<int16_t>(value.toShort(&ok));
         } else if (key == QLatin1String("INTVAL")) {
             interval = value.toInt(&ok);
-        } else if (key == QLatin1String("NAME")) {
+        } else if (key == QLatin1String("NAME") || key == QLatin1String("NAME*")) {
             if (++i > count)
                 return std::nullopt;
-            names[i] = value;
+            if (key == QLatin1String("NAME")) {
+                names[i] = value;
+            } else if (const std::optional<QString> name = UnescapedName(value)) {
+                names[i] = *name;
+            } else {
+                return std::nullopt;
+            }
         } else if (key == QLatin1String("START")) {
             if (i < 1 || i > count)
                 return std::nullopt;

@@ -26,6 +26,9 @@ struct CommandLineFiles {
 // refused; they and every other file left out are returned with the reason, for the caller to
 // name them to the user.
 CommandLineFiles ParseCommandLine(const QString& cmd);
+// The set of the program's arguments, by the same rules: each argument is one file's name, taken
+// exactly as it is given (blanks, quotes and line breaks included).
+CommandLineFiles ParseCommandLine(const QStringList& arguments);
 
 // The set the paths form, in order: each joins where CanAdd allows in the mode. The set's kind is
 // `type`, or with None the kind of the first file that joins (by its name). In the Drop mode a
@@ -48,11 +51,18 @@ QString DClickPath();
 // instance never reads half a file): "D_Click.ini", or while that one still waits to be taken,
 // a file of its own beside it ("D_Click-<time>-<process>.ini"); no hand-off ever replaces
 // another. False when it cannot be written.
+// A name of printable ASCII characters without a blank at either end is written as it is
+// ("NAME=<path>"); any other name (line breaks, blanks at an end, characters beyond ASCII) as
+// "NAME*=" followed by the bytes of its file name, each byte that is not a printable ASCII
+// character other than "%" written as "%" and two upper-case hex digits. The file is then plain
+// ASCII, the same in every code page.
 bool WriteDClick(const FileSet& set);
 // The hand-off files waiting to be taken, oldest first.
 QStringList PendingHandOffs();
 // The set a hand-off file names; nothing for an empty, malformed or incomplete file (a FILECOUNT
-// that does not match the NAME lines, or a name that no longer passes its header check).
+// that does not match the NAME lines, an escape of "NAME*=" that is not two hex digits or stands
+// for a NUL, or a name that no longer passes its header check). A "NAME=" line is read as it
+// always was: its text, without blanks at either end, is the name.
 std::optional<FileSet> ReadDClick(const QString& path = DClickPath());
 
 // What a newly shown trend window opens: nothing (kind None), an analysis archive (QVB, with its
@@ -64,6 +74,13 @@ struct HandOver {
     DataFileType kind = DataFileType::None;
     QString archive;
     FileSet files;
+    // The user confirmed the set in the selection dialog already: it loads without being asked
+    // again. Otherwise several recorder files are confirmed in the selection dialog first, and one
+    // file above the size limit asks the size question.
+    bool confirmed = false;
+    // The window was opened for these files alone: when the user declines them there (Cancel in
+    // the selection dialog, No to the size question), nothing opens and the window closes.
+    bool closesWhenDeclined = false;
     bool isEmpty() const { return kind == DataFileType::None; }
     bool operator==(const HandOver&) const = default;
 };

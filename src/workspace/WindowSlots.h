@@ -17,6 +17,8 @@ inline std::array<QPointer<frmScrollTime>, 10> gTrendWin;
 
 // The first slot (1..10) whose window is not open, or 0 when all ten are used.
 int16_t FirstFreeWindowSlot();
+// The language text that heads the files which did not open because all ten slots were in use.
+constexpr int32_t kNoFreeWindowText = 765;
 // Tiles the open analysis windows: index 2 side by side, 3 one above the other.
 void TileTrendWindows(int16_t index);
 

@@ -8,6 +8,7 @@
 #include "foundation/clsConst.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -179,6 +180,103 @@ TEST_F(CommandLineTest, IncompleteHandOffOpensNothing)
         f.write(content);
         f.close();
         EXPECT_FALSE(ReadDClick());
+    }
+}
+
+// Every name a file can have is handed over exactly: names that read back as they are stay plain
+// "NAME=" lines, any other one is escaped, and the file stays plain ASCII. Hand-off files written
+// before read as they always did: a "NAME=" line's text is the name, escapes and all.
+TEST_F(CommandLineTest, HandOffKeepsEveryNameExactly)
+{
+    struct Name {
+        const char* name;
+        QString file;
+        bool plain; // written as a "NAME=" line
+    };
+    const Name names[] = {
+        {"a quote", QStringLiteral("say \"hi\".qvf"), true},
+        {"a quote first", QStringLiteral("\"quoted\".qvf"), true},
+        {"a line break", QStringLiteral("line\nbreak.qvf"), false},
+        {"a carriage return", QStringLiteral("carriage\rreturn.qvf"), false},
+        {"a line end", QStringLiteral("both\r\nends.qvf"), false},
+        {"a backslash", QStringLiteral("back\\slash.qvf"), true},
+        {"a percent escape as text", QStringLiteral("100%25 %41.qvf"), true},
+        {"equals signs", QStringLiteral("a=b==c.qvf"), true},
+        {"a tab", QStringLiteral("tab\there.qvf"), false},
+        {"beyond ASCII", QStringLiteral("Grüße 記録.qvf"), false},
+        {"a key of the file", QStringLiteral("x\r\nFILECOUNT=9\r\nNAME=y.qvf"), false},
+    };
+    uint32_t start = 100;
+    for (const Name& n : names) {
+        SCOPED_TRACE(n.name);
+        const QString path = qvf(n.file, start += 100);
+        for (const QString& waiting : PendingHandOffs())
+            QFile::remove(waiting);
+        ASSERT_TRUE(WriteDClick(ParseCommandLine(QStringList{path}).set));
+        QFile f(DClickPath());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        f.close();
+        EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; }));
+        EXPECT_EQ(bytes.contains("\r\nNAME=" + path.toUtf8() + "\r\n"), n.plain) << bytes.toStdString();
+        const std::optional<FileSet> read = ReadDClick();
+        ASSERT_TRUE(read);
+        EXPECT_EQ(list(*read), QStringList{path});
+        EXPECT_EQ(read->files.value(0).start, start);
+    }
+    // The bytes of a name with a blank at either end are escaped too.
+    {
+        for (const QString& waiting : PendingHandOffs())
+            QFile::remove(waiting);
+        const QString zpName = files.write(QStringLiteral(" blanks.z00 "), [] {
+            fixtures::ZpFile f;
+            f.startDigits = "20140305102030";
+            return f.build();
+        }());
+        ASSERT_TRUE(WriteDClick(ParseCommandLine(QStringList{zpName}).set));
+        QFile f(DClickPath());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll().contains("\r\nNAME*=" + files.path(QString()).toUtf8() + "/%20blanks.z00%20\r\n"));
+        f.close();
+        const std::optional<FileSet> read = ReadDClick();
+        ASSERT_TRUE(read);
+        EXPECT_EQ(list(*read), QStringList{zpName});
+        QFile::remove(DClickPath());
+    }
+
+    // Files written before: a "NAME=" line is the name as it stands, in UTF-8 or the ANSI code page;
+    // "NAME*=" needs whole escapes and no NUL.
+    const QString literal = qvf(QStringLiteral("old %41 \\ name=.qvf"), 500);
+    const QString umlaut = qvf(QStringLiteral("Grüße.qvf"), 600);
+    const QString broken = qvf(QStringLiteral("A\nB.qvf"), 700);
+    const QByteArray head = "FILECOUNT=1\r\nFILETYPE=0\r\nINTVAL=1000\r\n";
+    const QByteArray tail = "\r\nSTART=500\r\nSTARTMSEC=0\r\n";
+    const QByteArray folder = files.path(QString()).toUtf8() + '/';
+    struct Old {
+        const char* name;
+        QByteArray content;
+        QStringList expected;
+    };
+    const Old old[] = {
+        {"an escape in a plain line is text", head + "NAME=" + literal.toUtf8() + tail, {literal}},
+        {"blanks round a plain line", head + "  NAME = " + literal.toUtf8() + "  " + tail, {literal}},
+        {"UTF-8", head + "NAME=" + umlaut.toUtf8() + tail, {umlaut}},
+        {"the ANSI code page", head + "NAME=" + folder + "Gr\xFC\xDF" "e.qvf" + tail, {umlaut}},
+        {"an escaped name", head + "NAME*=" + folder + "A%0aB.qvf" + tail, {broken}},
+        {"a NUL", head + "NAME*=" + folder + "A%00B.qvf" + tail, {}},
+        {"half an escape", head + "NAME*=" + folder + "A%0" + tail, {}},
+        {"no hex digits", head + "NAME*=" + folder + "A%G0B.qvf" + tail, {}},
+        {"an escape at the end", head + "NAME*=" + folder + "A%" + tail, {}},
+        {"beyond ASCII in an escaped line", head + "NAME*=" + umlaut.toUtf8() + tail, {}},
+    };
+    for (const Old& o : old) {
+        SCOPED_TRACE(o.name);
+        QFile f(DClickPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(o.content);
+        f.close();
+        const std::optional<FileSet> read = ReadDClick();
+        EXPECT_EQ(read ? list(*read) : QStringList(), o.expected);
     }
 }
 

@@ -3,9 +3,11 @@
 // selection dialog of toolbar button 1. Several files come together where the way allows it.
 
 #include "AppTestSupport.h"
+#include "ProgramRun.h"
 #include "app/MainSUB.h"
 #include "app/frmMain.h"
 #include "fixtures/CsvFiles.h"
+#include "fixtures/ButtonClicks.h"
 #include "fixtures/DropFiles.h"
 #include "fixtures/FileFixtures.h"
 #include "fixtures/RecorderFiles.h"
@@ -17,7 +19,11 @@
 #include "workspace/dlgSelect.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -38,6 +44,15 @@ protected:
         for (const FileSetEntry& file : set.files)
             paths << file.path;
         return paths;
+    }
+    // A QVF file of one channel with two samples.
+    QString qvf(const QString& name, uint32_t start)
+    {
+        fixtures::QvfFile f;
+        f.channels.resize(1);
+        f.samples = {{{.code = 1}}, {{.code = 2}}};
+        f.start = start;
+        return files.write(name, f.build());
     }
     static QString quoted(const QStringList& paths)
     {
@@ -204,6 +219,127 @@ TEST_F(FileSetHandOn, CommandLineOpensACsvAndNamesTheFilesLeftOut)
         EXPECT_EQ(shown, c.messages);
         delete gTrendWin[0].data();
         main.reset();
+        fixtures::ResetAllSlots();
+    }
+}
+
+// Several files handed to a new window are confirmed in the selection dialog first: Cancel there
+// opens nothing, with no message, and the window opened for them goes again. The start's own
+// window stays (as after a start without files); files the user chose in the selection dialog
+// of toolbar button 1 are not asked for again.
+TEST_F(FileSetHandOn, CancelInTheConfirmationOpensNothing)
+{
+    if (!QFile::exists(fixtures::programPath()))
+        GTEST_SKIP() << "the program is not built beside the tests";
+    const QString a = qvf(QStringLiteral("a.qvf"), 100);
+    const QString b = qvf(QStringLiteral("b.qvf"), 200);
+
+    // A real second start hands its files to this process, which holds the running program's
+    // lock in the folder the start hands over into.
+    QTemporaryDir home;
+    const QString analysis = fixtures::programAnalysisFolder(home.path());
+    ASSERT_TRUE(QDir().mkpath(analysis));
+    const QString savedRoot = gPath[4];
+    gPath[4] = analysis;
+    struct Restore {
+        QString root;
+        ~Restore() { gPath[4] = root; }
+    } restore{savedRoot};
+    QLockFile lock(analysis + QStringLiteral("plotwise.lock"));
+    ASSERT_TRUE(lock.tryLock(0));
+
+    using Way = std::function<void()>;
+    std::unique_ptr<frmMain> main;
+    const Way secondStart = [&] {
+        main = std::make_unique<frmMain>();
+        fixtures::ProgramRun second(home.path(), {a, b});
+        ASSERT_TRUE(second.finished());
+        EXPECT_EQ(second.exitCode(), 0) << second.log().toStdString();
+        EXPECT_FALSE(PendingHandOffs().isEmpty());
+    };
+    const Way drop = [&] {
+        main = std::make_unique<frmMain>();
+        EXPECT_TRUE(fixtures::DropFiles(*main, {a, b}));
+    };
+    const Way commandLine = [&] {
+        main = std::make_unique<frmMain>(TakeCommandLine(QStringList{a, b}));
+        main->show();
+    };
+    struct Case {
+        const char* name;
+        const Way* way;
+        bool windowStays;
+    };
+    const Case cases[] = {
+        {"second start", &secondStart, false},
+        {"drop on the main window", &drop, false},
+        {"this start's command line", &commandLine, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int dialogs = 0;
+        ShellDialog::setModalHook([&dialogs](ShellDialog& d) {
+            ++dialogs;
+            auto* select = qobject_cast<dlgSelect*>(&d);
+            ASSERT_NE(select, nullptr);
+            EXPECT_EQ(select->fileSet().files.size(), 2);
+            d.show();
+            fixtures::ClickButton(select->btnCancel);
+        });
+        fixtures::MessageRecorder rec;
+        (*c.way)();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs > 0; }, 5000));
+        QTest::qWait(200); // what the cancel leads to
+        EXPECT_EQ(dialogs, 1);
+        EXPECT_TRUE(rec.shown().empty()) << rec.shown().front().text.toStdString();
+        frmScrollTime* window = gTrendWin[0];
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->isVisible(), c.windowStays);
+        EXPECT_EQ(Slot(1).gWinUsed, c.windowStays);
+        EXPECT_EQ(window->fileSet().mFileCount, 0);
+        EXPECT_EQ(Slot(1).gDataCount, 0);
+        for (int slot = 2; slot <= 10; ++slot)
+            EXPECT_FALSE(gTrendWin[size_t(slot - 1)] && gTrendWin[size_t(slot - 1)]->isVisible()) << slot;
+        EXPECT_TRUE(PendingHandOffs().isEmpty());
+        ShellDialog::setModalHook(nullptr);
+        delete gTrendWin[0].data();
+        main.reset();
+        fixtures::ResetAllSlots();
+    }
+}
+
+// Files chosen in the selection dialog of toolbar button 1 are the confirmed set: the new window
+// loads them without showing the dialog again, whether one file or several.
+TEST_F(FileSetHandOn, FilesChosenForANewWindowAreNotAskedForAgain)
+{
+    const QString a = qvf(QStringLiteral("a.qvf"), 100);
+    const QString b = qvf(QStringLiteral("b.qvf"), 200);
+    ASSERT_TRUE(SaveDataFolder(QFileInfo(a).absolutePath()));
+    for (const QStringList& chosen : {QStringList{a}, QStringList{a, b}}) {
+        SCOPED_TRACE(chosen.size());
+        frmMain main;
+        int dialogs = 0;
+        ShellDialog::setModalHook([&](ShellDialog& d) {
+            ++dialogs;
+            auto* select = qobject_cast<dlgSelect*>(&d);
+            ASSERT_NE(select, nullptr);
+            select->optionClick(TypeCode(DataFileType::QVF));
+            QStringList shown;
+            for (const QString& path : chosen)
+                shown << QFileInfo(path).fileName();
+            select->highlightRows(0, shown);
+            select->btnSelectClick();
+            select->btnRegisterClick();
+        });
+        main.buttons[0]->trigger();
+        frmScrollTime* window = opened();
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([] { return Slot(1).gDataCount > 0; }, 5000));
+        QTest::qWait(100);
+        EXPECT_EQ(dialogs, 1);
+        EXPECT_EQ(window->fileSet().mFileNames, chosen);
+        ShellDialog::setModalHook(nullptr);
+        delete gTrendWin[0].data();
         fixtures::ResetAllSlots();
     }
 }

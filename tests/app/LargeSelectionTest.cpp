@@ -1,5 +1,6 @@
 // Data files of more channel-points than the program's limit: whichever way they arrive, the
-// user is asked before they load, No leaves them unopened and Yes goes on to the load.
+// user is asked before they load, No leaves them unopened (a window opened for them alone closes
+// again) and Yes goes on to the load.
 
 #include "AppTestSupport.h"
 #include "app/DroppedFiles.h"
@@ -61,6 +62,7 @@ TEST_F(LargeSelectionTest, EveryWayOfOpeningAsksAboveTheLimit)
     struct Way {
         const char* name;
         std::function<void()> open;
+        bool ownWindow = false; // the window opens for the file alone: No closes it again
     };
     const Way ways[] = {
         {"command line",
@@ -78,8 +80,9 @@ TEST_F(LargeSelectionTest, EveryWayOfOpeningAsksAboveTheLimit)
              set.files.push_back({path, 0, 0, 1000});
              ASSERT_TRUE(WriteDClick(set));
              main.timDoubleClickTick();
-         }},
-        {"dropped on the main window", [&] { main.dropFiles({path}); }},
+         },
+         true},
+        {"dropped on the main window", [&] { main.dropFiles({path}); }, true},
         {"dropped on a trend window",
          [&] {
              OpenInWindow(1, {});
@@ -106,6 +109,7 @@ TEST_F(LargeSelectionTest, EveryWayOfOpeningAsksAboveTheLimit)
             }
             frmScrollTime* window = gTrendWin[0];
             ASSERT_NE(window, nullptr);
+            EXPECT_EQ(window->isVisible(), yes || !way.ownWindow);
             EXPECT_EQ(Slot(1).gDataCount, 0);
             EXPECT_EQ(window->fileSet().mFileCount, 0);
             for (auto& w : gTrendWin)

@@ -1,5 +1,6 @@
 #include "fixtures/SlotFixtures.h"
 #include "AppTestSupport.h"
+#include "fixtures/DropFiles.h"
 #include "fixtures/FileFixtures.h"
 #include "datafiles/TrendSlot.h"
 #include "app/DroppedFiles.h"
@@ -8,6 +9,7 @@
 #include "app/frmMain.h"
 #include "datafiles/WindowTables.h"
 #include "fixtures/FoundationFixtures.h"
+#include "fixtures/Pictures.h"
 #include "fixtures/RecorderFiles.h"
 #include "foundation/SharedState.h"
 #include "foundation/clsCommon.h"
@@ -238,6 +240,46 @@ TEST_F(ShellWindowsTest, MainWindowTextsAndHandOffPoll)
     EXPECT_FALSE(QFile::exists(DClickPath()));
     ASSERT_NE(gTrendWin[1], nullptr);
     EXPECT_EQ(gTrendWin[1]->fileSet().mFileNames, QStringList{q1});
+}
+
+// Files dropped on the main window while every window is in use open nothing: one message names
+// them, as for the files a second start hands over then.
+TEST_F(ShellWindowsTest, DropWithEveryWindowInUseNamesTheFiles)
+{
+    frmMain main;
+    const QString q1 = qvf(QStringLiteral("1.qvf"), 100);
+    const QString q2 = qvf(QStringLiteral("2.qvf"), 200);
+    fixtures::SetAllSlotsUsed(true);
+    fixtures::MessageRecorder rec;
+    EXPECT_TRUE(fixtures::DropFiles(main, {q1, q2}));
+    QApplication::processEvents();
+    ASSERT_EQ(rec.shown().size(), 1u);
+    EXPECT_EQ(rec.shown()[0].text, QStringLiteral("en:765\n") + q1 + u'\n' + q2);
+    for (const auto& w : gTrendWin)
+        EXPECT_FALSE(w && w->isVisible());
+    EXPECT_FALSE(gDialogBusy);
+}
+
+// A picture of the message that names files no window was free for, in the session's language.
+TEST_F(ShellWindowsTest, PicturesOfTheFilesNoWindowTook)
+{
+    if (fixtures::picturesFolder().isEmpty())
+        GTEST_SKIP() << "PLOTWISE_SHOTS not set";
+    fixtures::SessionLanguage session(folder);
+    frmMain main;
+    QStringList dropped;
+    for (const char* name : {"line 3 boiler house 2024-11-03.qvf", "line 3 boiler house 2024-11-04.qvf", "feed.qvf"})
+        dropped << qvf(QString::fromLatin1(name), 100);
+    fixtures::SetAllSlotsUsed(true);
+    const MessageBoxHook previous = messageBoxHook();
+    bool saved = false;
+    setMessageBoxHook([&saved](frmMessageBox& box) {
+        saved = fixtures::SessionLanguage::save(box, QStringLiteral("no_free_window"));
+        box.reject();
+    });
+    fixtures::DropFiles(main, dropped);
+    setMessageBoxHook(previous);
+    EXPECT_TRUE(saved);
 }
 
 // A window opened with a hand-off is brought to the front half a second later; gone by then, no

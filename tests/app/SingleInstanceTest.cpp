@@ -1,9 +1,11 @@
 // Real starts of the program: a second start hands its files to the running one and ends, several
-// second starts at once each get their files opened, and a named pipe on the command line is
-// refused with a message instead of hanging the start.
+// second starts at once each get their files opened (or named when no window is free), every file
+// name arrives whole, and a named pipe on the command line is refused with a message instead of
+// hanging the start.
 #include "fixtures/DamagedFiles.h"
 #include "fixtures/FileFixtures.h"
 #include "fixtures/RecorderFiles.h"
+#include "ProgramRun.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,68 +22,14 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <csignal>
 #include <sys/mount.h>
+#include <sys/types.h>
 
 namespace {
 
-QString programPath()
-{
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/plotwise");
-}
-
-// The program's folders under a temporary home; the slot and message logs on.
-QProcessEnvironment programEnvironment(const QString& home)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home);
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("QT_LOGGING_RULES"),
-               QStringLiteral("plotwise.slots.info=true\nplotwise.messages.info=true"));
-    return env;
-}
-
-// One start of the program, its output collected; ended when the test ends.
-class ProgramRun {
-public:
-    ProgramRun(const QString& home, const QStringList& args)
-    {
-        m_process.setProcessEnvironment(programEnvironment(home));
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(programPath(), args);
-    }
-    ~ProgramRun()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    bool started() { return m_process.waitForStarted(10000); }
-    bool finished(int ms = 15000) { return m_process.waitForFinished(ms); }
-    bool running() const { return m_process.state() != QProcess::NotRunning; }
-    int exitCode() const { return m_process.exitCode(); }
-    // Whether the output shows the text within the time.
-    bool seen(const QString& text, int ms = 15000)
-    {
-        return QTest::qWaitFor(
-            [&] {
-                m_process.waitForReadyRead(50);
-                m_log += QString::fromLocal8Bit(m_process.readAll());
-                return m_log.contains(text);
-            },
-            ms);
-    }
-    const QString& log() const { return m_log; }
-
-private:
-    QProcess m_process;
-    QString m_log;
-};
+using fixtures::ProgramRun;
+using fixtures::programPath;
 
 class SingleInstance : public ::testing::Test {
 protected:
@@ -94,10 +42,31 @@ protected:
     {
         fixtures::QvfFile qvf;
         qvf.channels.resize(1);
+        qvf.samples = {{{.code = 1}}, {{.code = 2}}};
         qvf.start = start;
         return files.write(name, qvf.build());
     }
-    QString handOffFolder() const { return home.path() + QStringLiteral("/data/Plotwise/Plotwise/analysis/"); }
+    QString handOffFolder() const { return fixtures::programAnalysisFolder(home.path()); }
+    // A second start for each file, all at once; each hands its file over and ends.
+    void secondStarts(const QStringList& handed)
+    {
+        std::vector<std::unique_ptr<ProgramRun>> seconds;
+        for (const QString& file : handed)
+            seconds.push_back(std::make_unique<ProgramRun>(home.path(), QStringList{file}));
+        for (auto& second : seconds) {
+            ASSERT_TRUE(second->finished());
+            EXPECT_EQ(second->exitCode(), 0) << second->log().toStdString();
+        }
+    }
+    // Whether every hand-off file is taken (within a few seconds).
+    bool handOffsTaken() const
+    {
+        return QTest::qWaitFor(
+            [&] {
+                return QDir(handOffFolder()).entryList({QStringLiteral("D_Click*")}, QDir::Files | QDir::Hidden).isEmpty();
+            },
+            5000);
+    }
 
     QTemporaryDir home;
     fixtures::RecorderFolder files;
@@ -155,11 +124,7 @@ TEST_F(SingleInstance, SimultaneousSecondStartsAllOpenTheirFiles)
         EXPECT_TRUE(first.seen(QStringLiteral("opens 1 file(s): ") + file)) << first.log().toStdString();
     for (int slot = 2; slot <= 4; ++slot)
         EXPECT_TRUE(first.log().contains(QStringLiteral("slot %1 opens 1 file(s)").arg(slot))) << slot;
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            return QDir(handOffFolder()).entryList({QStringLiteral("D_Click*")}, QDir::Files | QDir::Hidden).isEmpty();
-        },
-        5000));
+    EXPECT_TRUE(handOffsTaken());
 }
 
 // Damaged files named on the command line: the start names each file that cannot be read in one
@@ -223,11 +188,7 @@ TEST_F(SingleInstance, SimultaneousColdStartsLoseNoFile)
         EXPECT_TRUE(program->seen(QStringLiteral("opens 1 file(s): ") + file, 10000)) << program->log().toStdString();
     for (int slot = 1; slot <= 5; ++slot)
         EXPECT_TRUE(program->log().contains(QStringLiteral("slot %1 opens 1 file(s)").arg(slot))) << slot;
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            return QDir(handOffFolder()).entryList({QStringLiteral("D_Click*")}, QDir::Files | QDir::Hidden).isEmpty();
-        },
-        5000));
+    EXPECT_TRUE(handOffsTaken());
 }
 
 // A second start whose hand-off cannot be written (the data folder's disk is full) does not claim
@@ -263,4 +224,76 @@ TEST_F(SingleInstance, SecondStartWithAFullDataFolderFailsWithAMessage)
     EXPECT_TRUE(second.seen(handOffFolder() + QStringLiteral("D_Click.ini: ") + qt_error_string(ENOSPC), 1000))
         << second.log().toStdString();
     EXPECT_TRUE(QDir(handOffFolder()).entryList({QStringLiteral("*D_Click*")}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// Every name a file manager can hand over reaches the window exactly, on this start's command line
+// and handed to the running program: quotes, line breaks, blanks at either end, escapes as text,
+// characters beyond ASCII.
+TEST_F(SingleInstance, EveryFileNameReachesTheWindowExactly)
+{
+    const QString own = qvfFile(QStringLiteral("say \"hi\" here.qvf"), 100);
+    QStringList handed;
+    uint32_t start = 200;
+    for (const char* name : {"\"quoted\".qvf", "line\nbreak.qvf", "carriage\rreturn.qvf", "back\\slash 100%25 %41.qvf",
+                             "a=b==c.qvf", " leading blank.qvf", "tab\there.qvf", "Grüße 記録.qvf"})
+        handed << qvfFile(QString::fromUtf8(name), start += 100);
+    // A ZP series file may have any name, blanks at its end included.
+    fixtures::ZpFile zp;
+    zp.startDigits = "20140305102030";
+    zp.channelFields = {" 1"};
+    zp.inputs[1] = {.high = "100.0", .low = "0.0", .unit = "degC", .tag = "OVEN", .colour = '4'};
+    zp.displays[1] = {.kind = '0'};
+    zp.samples = {{100}, {200}};
+    handed << files.write(QStringLiteral("trailing blank.z00  "), zp.build());
+    ASSERT_EQ(handed.size(), 9); // the nine windows beside the first
+
+    ProgramRun first(home.path(), {own});
+    ASSERT_TRUE(first.started());
+    EXPECT_TRUE(first.seen(QStringLiteral("slot 1 opens 1 file(s): ") + own + u'\n')) << first.log().toStdString();
+    secondStarts(handed);
+    for (const QString& file : handed)
+        EXPECT_TRUE(first.seen(QStringLiteral(" opens 1 file(s): ") + file + u'\n')) << file.toStdString();
+    EXPECT_FALSE(first.log().contains(QStringLiteral("message:"))) << first.log().toStdString();
+}
+
+// Second starts that find every window in use: the files that did not open are named in one
+// message. The running program is held while they hand over, so that all of them wait at once.
+TEST_F(SingleInstance, FilesFindingEveryWindowInUseAreNamed)
+{
+    ProgramRun first(home.path(), {});
+    ASSERT_TRUE(first.started());
+    ASSERT_TRUE(first.seen(QStringLiteral("slot 1 opens 0 file(s)"))) << first.log().toStdString();
+
+    QStringList handed;
+    for (int i = 0; i < 12; ++i)
+        handed << qvfFile(QStringLiteral("full%1.qvf").arg(i, 2, 10, QLatin1Char('0')), 100 + 100 * uint32_t(i));
+    const pid_t program = pid_t(first.processId());
+    ASSERT_EQ(::kill(program, SIGSTOP), 0);
+    struct Resume {
+        pid_t pid;
+        ~Resume() { ::kill(pid, SIGCONT); }
+    } resume{program};
+    secondStarts(handed);
+    ASSERT_EQ(::kill(program, SIGCONT), 0);
+
+    // Slots 2 to 10 take nine files; the other three are named.
+    ASSERT_TRUE(first.seen(QStringLiteral("message:"))) << first.log().toStdString();
+    const QString message = first.log().section(QStringLiteral("message:"), 1);
+    int opened = 0;
+    int named = 0;
+    for (const QString& file : handed) {
+        const bool open = first.log().contains(QStringLiteral(" opens 1 file(s): ") + file + u'\n');
+        const bool inMessage = message.contains(file + u'\r') || message.contains(file + u'\n');
+        EXPECT_NE(open, inMessage) << file.toStdString() << "\n" << first.log().toStdString();
+        opened += open;
+        named += inMessage;
+    }
+    EXPECT_EQ(opened, 9);
+    EXPECT_EQ(named, 3);
+    for (int slot = 2; slot <= 10; ++slot)
+        EXPECT_TRUE(first.log().contains(QStringLiteral("slot %1 opens 1 file(s)").arg(slot))) << slot;
+    // One message for all three, and no hand-off file left.
+    EXPECT_TRUE(handOffsTaken());
+    QTest::qWait(1500);
+    EXPECT_EQ(first.log().count(QStringLiteral("message:")), 1) << first.log().toStdString();
 }

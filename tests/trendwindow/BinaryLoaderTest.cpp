@@ -289,8 +289,10 @@ TEST_F(BinaryLoader, SeveralHandedOverFilesAreConfirmedInTheSelectionDialog)
             EXPECT_EQ(Slot(kSlot).gDataCount, 4);
             EXPECT_EQ(cell(shown.spreadReadData(), 2, 3), QStringLiteral("200"));
         } else {
-            ASSERT_EQ(messages.shown().size(), 1u);
-            EXPECT_EQ(messages.shown().front().text, GetLangText(561));
+            // Cancel opens nothing, without a word; a window not opened for these files alone
+            // stays.
+            EXPECT_TRUE(messages.shown().empty());
+            EXPECT_TRUE(shown.isVisible());
             EXPECT_EQ(shown.fileSet().mFileCount, 0);
             EXPECT_EQ(Slot(kSlot).gDataCount, 0);
         }
