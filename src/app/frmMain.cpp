@@ -330,7 +330,10 @@ void frmMain::timWindowTick()
 void frmMain::timDoubleClickTick()
 {
     // The files of this start's own command line open first, at the window's first activation.
-    if (gDialogBusy || (mFirstActivate && isVisible()))
+    // A hand-off arriving while the FTP settings window is open waits for it to close (its folder
+    // and communication dialogs keep the dialog-busy wait).
+    const bool ftpSettingsOpen = m_downloadWindow && m_downloadWindow->settingsDialog;
+    if (gDialogBusy || ftpSettingsOpen || (mFirstActivate && isVisible()))
         return;
     timDoubleClick.stop();
     // One hand-off a tick, the oldest first: each second start's files open in a window of
@@ -338,13 +341,8 @@ void frmMain::timDoubleClickTick()
     const QStringList waiting = PendingHandOffs();
     if (!waiting.isEmpty()) {
         mQuietTicks = 0;
-        // A hand-off arriving while the FTP settings window is open is dropped (its folder and
-        // communication dialogs keep the dialog-busy wait above).
-        const bool ftpSettingsOpen = m_downloadWindow && m_downloadWindow->settingsDialog;
         const int16_t slot = FirstFreeWindowSlot();
-        if (ftpSettingsOpen) {
-            QFile::remove(waiting.first());
-        } else if (slot > 0) {
+        if (slot > 0) {
             if (const std::optional<FileSet> set = ReadDClick(waiting.first()))
                 OpenInWindow(slot, *set);
             QFile::remove(waiting.first());

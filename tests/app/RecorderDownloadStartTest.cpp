@@ -88,10 +88,10 @@ TEST_F(RecorderDownloadStartTest, DailyRunAtItsMinuteOnlyWhenSwitchedOn)
     }
 }
 
-TEST_F(RecorderDownloadStartTest, HandOffIsDroppedWhileTheFtpSettingsWindowIsOpen)
+TEST_F(RecorderDownloadStartTest, HandOffWaitsWhileTheFtpSettingsWindowIsOpen)
 {
     // A second start hands a readable file over while the settings window is open: the hand-off
-    // goes away and no trend window opens.
+    // waits, and its file opens once the settings window is closed.
     const QString q1 = fixtures::writeSmallQvf(files, QStringLiteral("1.qvf"), 100);
     frmMain main;
     main.buttons[4]->trigger();
@@ -104,9 +104,15 @@ TEST_F(RecorderDownloadStartTest, HandOffIsDroppedWhileTheFtpSettingsWindowIsOpe
     set.files.push_back({q1, 0, 0, 1000});
     ASSERT_TRUE(WriteDClick(set));
     main.timDoubleClickTick();
-    EXPECT_FALSE(QFile::exists(DClickPath()));
+    EXPECT_TRUE(QFile::exists(DClickPath()));
     for (const auto& window : gTrendWin)
         EXPECT_EQ(window, nullptr);
+
     main.downloadWindow()->settingsDialog->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !main.downloadWindow()->settingsDialog; }, 5000));
+    main.timDoubleClickTick();
+    EXPECT_FALSE(QFile::exists(DClickPath()));
+    ASSERT_NE(gTrendWin[0], nullptr);
+    EXPECT_EQ(gTrendWin[0]->session().fileSet().mFileNames, QStringList{q1});
     main.close();
 }
