@@ -9,7 +9,6 @@
 #include <QIODevice>
 #include <QFile>
 #include <cstring>
-#include <limits>
 #include <memory>
 
 namespace {
@@ -19,7 +18,6 @@ const QString kFileHeader = QStringLiteral("FileHeader.sys");
 const QString kPenData = QStringLiteral("PenData.sys");
 
 constexpr int kChannels = 372;
-constexpr qint64 kMaxPenDataBytes = std::numeric_limits<qint32>::max();
 
 bool validWindow(int16_t w) { return w >= 1 && w <= 10; }
 
@@ -248,7 +246,7 @@ bool LoadPenData(int16_t w)
     const QString path = gPath[2] + kPenData;
     if (!QFile::exists(path))
         return true;
-    const std::optional<QByteArray> bytes = records::readFileBytes(path, kMaxPenDataBytes);
+    const std::optional<QByteArray> bytes = records::readFileBytes(path, kPenDataMostBytes);
     if (!bytes)
         return false;
     return bytes->isEmpty() || DecodePenData(*bytes, pen);

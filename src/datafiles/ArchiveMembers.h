@@ -37,7 +37,8 @@ bool LoadFileHeader(int16_t w);
 bool SavePenData(int16_t w, const platform::zip::MemberSink& out = StagingMember);
 // Releases the window's pen data, then reads "PenData.sys". A missing or empty member (an
 // archive without pen strokes) leaves the empty pen data and is no failure; a member that cannot
-// be read also leaves the empty pen data, with result false.
+// be read, or is larger than any window's pen data (kPenDataMostBytes), also leaves the empty pen
+// data, with result false.
 bool LoadPenData(int16_t w);
 
 // Deletes every file in the folder (a path ending in "/"); subfolders stay. A missing or empty

@@ -352,7 +352,8 @@ int QvCommentsToTable(const HeaderFields& file, const QvHeader& header, TextTabl
 void QvPenRecordsToData(const HeaderFields& file, const QvHeader& header, int32_t fileIndex, int32_t fileCount,
                         PenData& pen, int16_t* penKind)
 {
-    if (!header.carriesPenRecords() || header.penCount <= 0 || fileIndex < 0)
+    if (!header.carriesPenRecords() || header.penCount <= 0 || fileIndex < 0 || fileIndex > kMostPenFiles ||
+        int64_t(pen.PenRecordCount) + header.penCount > kMostPenRecords)
         return;
     const ByteReader& b = file.mFileBytes;
     if (pen.Files.size() < size_t(fileIndex) + 1)

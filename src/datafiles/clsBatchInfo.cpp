@@ -15,10 +15,6 @@ const QString kBatchInfoFile = QStringLiteral("BatchInfo.sys");
 constexpr int64_t kNameBytes = 16;
 constexpr int64_t kLotBytes = 9;
 constexpr int64_t kTextBytes = 16;
-constexpr qsizetype kCountedTextBytes = 2 + 0xFFFF;
-// The largest record the file can hold: the three bytes, two texts, the descriptor and 255 pairs
-// of texts, each of the most bytes a 16-bit count allows. A larger file is not read at all.
-constexpr qint64 kMaxRecordBytes = 3 + 2 * kCountedTextBytes + 10 + 2 * 255 * kCountedTextBytes;
 // The least an element takes in the file: two empty texts.
 constexpr qsizetype kMinTextPairBytes = 4;
 
@@ -148,6 +144,6 @@ bool clsBatchInfo::Load()
         Clear();
         return true;
     }
-    const std::optional<QByteArray> bytes = records::readFileBytes(path, kMaxRecordBytes);
+    const std::optional<QByteArray> bytes = records::readFileBytes(path, kMostFileBytes);
     return bytes && DecodeBatchInfo(*bytes, m_info);
 }

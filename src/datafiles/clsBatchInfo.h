@@ -53,6 +53,11 @@ bool DecodeBatchInfo(QByteArrayView bytes, BatchInfo& info);
 
 class clsBatchInfo {
 public:
+    // The largest "BatchInfo.sys" the record can make: the three bytes, two texts, the descriptor
+    // and 255 pairs of texts, each of the most bytes a 16-bit count allows. A larger member is
+    // damaged: it is neither taken out of an archive nor read.
+    static constexpr int64_t kMostFileBytes = 3 + 2 * (2 + 0xFFFF) + 10 + 2 * 255 * (2 + 0xFFFF);
+
     // Reads the batch information of a data file: the batch header at lngHeaderOffset (name 16
     // bytes, lot number 9 bytes, the two kept bytes, the count) and the batch texts from
     // lngStructureOffset (all titles, 16 bytes each, then all contents). Every field is read only

@@ -19,6 +19,9 @@ std::unique_ptr<TrMdiForm>& holder()
 }
 
 const QString kMarker = QStringLiteral("<<QV>>");
+// The language table holds about a thousand rows of a few languages; a file this large is not
+// one and is not read (the program then has no texts, as without the file).
+constexpr qint64 kLanguageTableMostBytes = 4 * 1024 * 1024;
 
 } // namespace
 
@@ -70,7 +73,9 @@ void TrMdiForm::Load()
 {
     gLangIndex = 1;
     gLangBaseRow = 0;
-    lngset.loadTabFile(gPath[0] + QStringLiteral("langQV.txt"));
+    const QString table = gPath[0] + QStringLiteral("langQV.txt");
+    if (QFileInfo(table).size() <= kLanguageTableMostBytes)
+        lngset.loadTabFile(table);
     FindLanguageBaseRow();
     InitLanguage();
     InitDateSeparator();

@@ -1,6 +1,7 @@
 #pragma once
 // The language table and text lookup: every caption, tooltip and message of the program is a
-// number into "langQV.txt" in the program folder, one column per language.
+// number into "langQV.txt" in the program folder, one column per language. A table larger than
+// any sound one (4 MB) is damaged and not read: the program then has no texts, as without it.
 
 #include "platform/grid/GridSheet.h"
 

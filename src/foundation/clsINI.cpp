@@ -76,7 +76,7 @@ QString clsINI::getIniData(const QString& section, const QString& key, const QSt
     Section = section;
     Key = key;
     QString value;
-    const std::optional<QString> read = platform::ini::readValue(filePath(), section, key);
+    const std::optional<QString> read = platform::ini::readValue(filePath(), section, key, m_maxFileBytes);
     QString raw = read.value_or(def);
     if (raw.size() > m_bufferSize - 1)
         raw.truncate(m_bufferSize - 1);
@@ -100,7 +100,7 @@ void clsINI::putIniData(const QString& section, const QString& key, const QVaria
     Section = section;
     Key = key;
     Value = value;
-    platform::ini::writeValue(filePath(), section, key, variantText(value));
+    platform::ini::writeValue(filePath(), section, key, variantText(value), m_maxFileBytes);
 }
 
 QString clsINI::getWinTempPath() const
@@ -110,7 +110,7 @@ QString clsINI::getWinTempPath() const
 
 int32_t clsINI::enumSectionString(const QString& section, QStringList& entries)
 {
-    const auto read = platform::ini::readSection(filePath(), section);
+    const auto read = platform::ini::readSection(filePath(), section, m_maxFileBytes);
     if (!read || read->isEmpty())
         return -1;
     entries.append(*read);

@@ -1,6 +1,8 @@
 #pragma once
 // One INI file: read and write single values the way the program's settings files expect.
 
+#include "platform/ini/IniFile.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -24,6 +26,10 @@ public:
     void setIniFileName(const QString& name);
     int32_t BufferSize() const { return m_bufferSize; }
     void setBufferSize(int32_t size);
+    // The largest file of this kind (platform/ini/IniFile.h, 1 MB unless set): a larger one is
+    // damaged and is not read; every value reads as its default and a write replaces the file.
+    qint64 MaxFileBytes() const { return m_maxFileBytes; }
+    void setMaxFileBytes(qint64 bytes) { m_maxFileBytes = bytes; }
 
     // The value of key in section, or def when the key is missing or empty. A value that reads
     // "vbBlank" (blanks around it allowed) is an empty value the default must not replace. When
@@ -50,4 +56,5 @@ private:
     QString m_iniPath;
     QString m_iniFileName;
     int32_t m_bufferSize = 512;
+    qint64 m_maxFileBytes = platform::ini::kMostIniFileBytes;
 };

@@ -32,8 +32,10 @@ using library_detail::programName;
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
-// A settings file of the program is a few kilobytes; anything this large is not one.
-constexpr qint64 kMaxIniBytes = 4 * 1024 * 1024;
+// The JX-mode file holds a few titles and texts in each language: anything this large is not one.
+constexpr qint64 kMaxIniBytes = 256 * 1024;
+// The program's own INI file and the window positions hold a few kilobytes.
+constexpr qint64 kOwnIniMostBytes = 64 * 1024;
 
 // The folder of the program's own settings files: the program folder, or the work folder when
 // the program folder cannot be written.
@@ -90,7 +92,7 @@ bool clsLibrary::gblnGetINI(const QString& section, const QString& key, QString&
         return false;
     }
     if (gIniUseApi) {
-        const std::optional<QString> read = platform::ini::readValue(path, section, key);
+        const std::optional<QString> read = platform::ini::readValue(path, section, key, kMaxIniBytes);
         if (!read || read->isEmpty()) {
             showIniMessage(notSet, path, section, key);
             return false;
@@ -176,6 +178,7 @@ void clsLibrary::saveINIParam(const QString& section, const QString& key, const 
     clsINI ini;
     ini.setIniPath(getIniFilePath(QString(), false));
     ini.setIniFileName(getIniFileName());
+    ini.setMaxFileBytes(kOwnIniMostBytes);
     ini.putIniData(section, key, value);
 }
 
@@ -184,6 +187,7 @@ QString clsLibrary::loadINIParam(const QString& section, const QString& key, con
     clsINI ini;
     ini.setIniPath(getIniFilePath(QString(), false));
     ini.setIniFileName(getIniFileName());
+    ini.setMaxFileBytes(kOwnIniMostBytes);
     return ini.getIniData(section, key, def);
 }
 
@@ -194,6 +198,7 @@ void clsLibrary::saveFormSize(QWidget* window)
     clsINI ini;
     ini.setIniPath(getIniFilePath(QString(), false));
     ini.setIniFileName(programName() + QStringLiteral("Pos.ini"));
+    ini.setMaxFileBytes(kOwnIniMostBytes);
     const QString section = windowSection(window);
     ini.putIniData(section, QStringLiteral("LEFT"), platform::pixelsToTwips(window->x()));
     ini.putIniData(section, QStringLiteral("TOP"), platform::pixelsToTwips(window->y()));
@@ -211,6 +216,7 @@ void clsLibrary::loadFormSize(QWidget* window)
     clsINI ini;
     ini.setIniPath(getIniFilePath(QString(), false));
     ini.setIniFileName(programName() + QStringLiteral("Pos.ini"));
+    ini.setMaxFileBytes(kOwnIniMostBytes);
     const QString section = windowSection(window);
     const auto read = [&](const char* key, int32_t current) {
         return toLong(ini.getIniData(section, QString::fromLatin1(key), QString::number(current)), current);

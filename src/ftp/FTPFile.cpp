@@ -3,15 +3,20 @@
 #include "platform/files/AtomicFile.h"
 #include "platform/ftp/FtpConnection.h"
 
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 
 #include <chrono>
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <thread>
+
+#include <climits>
+#include <unistd.h>
 
 namespace {
 
@@ -72,13 +77,18 @@ bool FTPFile::stopAndWait(int ms)
 
 int32_t FTPFile::GetFile(int row, bool failExists, int32_t transfer)
 {
+    m_lastSkipped.clear();
     if (row < 1 || row > FtpSettings::kRecorders)
         return 0;
     // The worker gets its own copy: the settings may change while it runs.
     const FtpRecorder recorder = m_settings.entry(row);
     const int port = m_settings.Port;
     client(); // made on this thread, used by the worker
-    return ftpwork::runOffInterface([&] { return downloadRecorder(recorder, port, failExists, transfer); }, &m_downloadWorkers);
+    QStringList skipped;
+    const int32_t result = ftpwork::runOffInterface(
+        [&] { return downloadRecorder(recorder, port, failExists, transfer, skipped); }, &m_downloadWorkers);
+    m_lastSkipped = skipped;
+    return result;
 }
 
 namespace {
@@ -101,9 +111,64 @@ QDeadlineTimer earlier(const QDeadlineTimer& a, const QDeadlineTimer& b)
     return a.deadlineNSecs() < b.deadlineNSecs() ? a : b;
 }
 
+// The longest file name the folder takes, in bytes of the local encoding.
+qsizetype longestNameIn(const QString& folder)
+{
+    const long most = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+    return most > 0 ? qsizetype(most) : qsizetype(NAME_MAX);
+}
+
+// The name given to a remote file whose shown name another remote file of the folder has too:
+// the shown name with a mark of its listed bytes before the extension ("x?.QVF" becomes
+// "x?~1b2c3d4e.QVF"), the same on every run.
+QString distinctName(const QString& name, const QByteArray& listed)
+{
+    const QString mark = u'~' + QString::fromLatin1(QCryptographicHash::hash(listed, QCryptographicHash::Sha1).toHex().left(8));
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot > 0 ? name.left(dot) + mark + name.mid(dot) : name + mark;
+}
+
 } // namespace
 
-int32_t FTPFile::downloadRecorder(const FtpRecorder& recorder, int port, bool failExists, int32_t transfer)
+std::vector<LocalFileName> LocalFileNames(const std::vector<FtpDirEntry>& listing, const QString& folder,
+                                          QStringList& skipped)
+{
+    const qsizetype longest = longestNameIn(folder);
+    std::vector<LocalFileName> files;
+    for (const FtpDirEntry& entry : listing) {
+        if (entry.FileType == 16)
+            continue;
+        if (platform::ftp::isPlainName(entry.FileName) && QFile::encodeName(entry.FileName).size() <= longest)
+            files.push_back({&entry, entry.FileName});
+        else
+            skipped << entry.FileName;
+    }
+    // Remote files shown by one name (names in another encoding, decoded in the code page): the
+    // one whose listed bytes are the local name keeps it, every other one gets a name of its own.
+    QHash<QString, int> shown;
+    for (const LocalFileName& file : files)
+        ++shown[file.name];
+    for (LocalFileName& file : files) {
+        if (shown.value(file.name) > 1 && file.entry->FileNameBytes != QFile::encodeName(file.name))
+            file.name = distinctName(file.name, file.entry->FileNameBytes);
+    }
+    // A name so given that is too long, or that another remote file has, is not fetched.
+    QHash<QString, int> given;
+    for (const LocalFileName& file : files)
+        ++given[file.name];
+    std::vector<LocalFileName> kept;
+    for (const LocalFileName& file : files) {
+        if (file.name != file.entry->FileName &&
+            (QFile::encodeName(file.name).size() > longest || given.value(file.name) > 1))
+            skipped << file.entry->FileName;
+        else
+            kept.push_back(file);
+    }
+    return kept;
+}
+
+int32_t FTPFile::downloadRecorder(const FtpRecorder& recorder, int port, bool failExists, int32_t transfer,
+                                  QStringList& skipped)
 {
     McWinFTP& ftp = client();
     const QString address = platform::ftp::normalizedIPv4(recorder.IPAddress);
@@ -143,31 +208,30 @@ int32_t FTPFile::downloadRecorder(const FtpRecorder& recorder, int port, bool fa
     const std::vector<FtpDirEntry> listing = ftp.ListFolder();
     if (listing.empty() || ftp.lastError() != McWinFTP::kNoMoreFiles)
         return giveUp();
-    // Only plain files are fetched: folders, and names that would reach outside the PC folder,
-    // are passed over. A file whose local copy has the listed size is not fetched again.
-    std::vector<const FtpDirEntry*> wanted;
+    // Only files are fetched, each into a file of the PC folder of its own: names that cannot be
+    // one are passed over and named to the caller. A file whose local copy has the listed size
+    // is not fetched again.
+    const std::vector<LocalFileName> files = LocalFileNames(listing, folder, skipped);
+    std::vector<LocalFileName> wanted;
     qint64 wantedBytes = 0;
-    bool anyFile = false;
-    for (const FtpDirEntry& entry : listing) {
-        if (entry.FileType == 16 || !platform::ftp::isPlainName(entry.FileName))
-            continue;
-        anyFile = true;
-        const QFileInfo info(folder + entry.FileName);
+    const bool anyFile = !files.empty();
+    for (const LocalFileName& file : files) {
+        const QFileInfo info(folder + file.name);
         const qint64 localSize = info.exists() && info.isFile() ? info.size() : 0;
-        if (double(localSize) != entry.FileSize) {
-            wanted.push_back(&entry);
-            wantedBytes += qint64(std::max(0.0, entry.FileSize));
+        if (double(localSize) != file.entry->FileSize) {
+            wanted.push_back(file);
+            wantedBytes += qint64(std::max(0.0, file.entry->FileSize));
         }
     }
     // The recorder's floor counts from its start (connecting and listing included), its files'
     // bytes at the least rate come on top.
     recorderDeadline += transferMs(wantedBytes, limits.minBytesPerSecond);
-    for (const FtpDirEntry* entry : wanted) {
+    for (const LocalFileName& file : wanted) {
         if (m_cancel.exchange(false))
             return giveUp();
-        const qint64 size = qint64(std::max(0.0, entry->FileSize));
+        const qint64 size = qint64(std::max(0.0, file.entry->FileSize));
         ftp.setDeadline(earlier(recorderDeadline, deadlineFor(limits.fileFloorMs, size, limits.minBytesPerSecond)));
-        if (ftp.GetFile(*entry, folder + entry->FileName, failExists, transfer) == 0) {
+        if (ftp.GetFile(*file.entry, folder + file.name, failExists, transfer) == 0) {
             m_cancel = false;
             return giveUp();
         }

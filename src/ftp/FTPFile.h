@@ -26,11 +26,27 @@
 #include "ftp/OffInterface.h"
 
 #include <QObject>
+#include <QStringList>
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+// A file of a remote listing and the name of its copy in the PC folder.
+struct LocalFileName {
+    const FtpDirEntry* entry = nullptr;
+    QString name;
+};
+// The files of a listing that a download fetches into `folder`, each into a local file of its
+// own, in the listing's order: its name as shown, or where other remote files are shown by the
+// same name (names in another encoding, decoded in the code page) and its listed bytes are not
+// that name's, the name with a mark of its listed bytes before the extension, the same on every
+// run. Folders are left out; the names of files that cannot have a local file (a name with "/",
+// "\" or control characters, "." or "..", one longer than the folder's file names can be, or a
+// given name another remote file has) are added to `skipped`, as shown.
+std::vector<LocalFileName> LocalFileNames(const std::vector<FtpDirEntry>& listing, const QString& folder,
+                                          QStringList& skipped);
 
 // How long a download may take and how large a listing may be.
 struct DownloadLimits {
@@ -65,10 +81,13 @@ public:
     bool stopRequested() const { return m_cancel; }
     void clearStop() { m_cancel = false; }
 
-    // Downloads recorder `row` (1..30): 1 when its listing had entries and every file that
+    // Downloads recorder `row` (1..30): 1 when its listing had files and every file that
     // differed was fetched; 0 when the address is not set, the connection, a folder change or
-    // the listing failed, the listing was empty, a fetch failed or Stop was asked.
+    // the listing failed, the listing was empty, a fetch failed or Stop was asked. Files whose
+    // names cannot be local file names are passed over (LocalFileNames): the others are fetched.
     int32_t GetFile(int row, bool failExists = false, int32_t transfer = 0);
+    // The remote names the last GetFile passed over, as shown.
+    const QStringList& lastSkipped() const { return m_lastSkipped; }
 
     // The remote-folder browser: connects to `address` as the anonymous user with `password`
     // and leaves the connection open; false when it cannot.
@@ -103,7 +122,8 @@ private:
     McWinFTP& client();
     McWinFTP& browser();
     std::unique_ptr<McWinFTP> makeClient();
-    int32_t downloadRecorder(const FtpRecorder& recorder, int port, bool failExists, int32_t transfer);
+    int32_t downloadRecorder(const FtpRecorder& recorder, int port, bool failExists, int32_t transfer,
+                             QStringList& skipped);
 
     FtpSettings m_settings;
     std::atomic<bool> m_cancel{false};
@@ -115,6 +135,7 @@ private:
     DownloadLimits m_limits;
     // The settings file exists but could not be read.
     bool m_fileUnread = false;
+    QStringList m_lastSkipped;
     int m_connectMs = 10000;
     int m_responseMs = 30000;
     int m_stallMs = 30000;

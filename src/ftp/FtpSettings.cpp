@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -50,8 +51,10 @@ void FTPDataInit(FtpSettings& settings)
     settings.Port = FtpSettings::kDefaultPort;
     for (FtpRecorder& entry : settings.entries) {
         const int32_t status = entry.Status;
+        QStringList skipped = std::move(entry.Skipped);
         entry = FtpRecorder{};
         entry.Status = status;
+        entry.Skipped = std::move(skipped);
     }
 }
 

@@ -19,6 +19,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -33,6 +34,9 @@ struct FtpRecorder {
     QString Time; // the last successful download, as shown
     // The outcome of the last download as a language-text number (0: none yet); not stored.
     int32_t Status = 0;
+    // The remote files the last download passed over, by their shown names: their names cannot
+    // be files of the PC folder; not stored.
+    QStringList Skipped;
 
     // A recorder counts as configured when it has a PC folder.
     bool configured() const { return !PCDir.isEmpty(); }
@@ -66,7 +70,7 @@ constexpr qint64 kMaxSettingsFileBytes = 1024 * 1024;
 QString FtpSettingsPath();
 // The backup beside a settings file: the file a save replaced.
 QString FtpSettingsBackupPath(const QString& path);
-// The defaults; the status texts are left as they are.
+// The defaults; the status texts (and the names passed over) are left as they are.
 void FTPDataInit(FtpSettings& settings);
 // Reads the file into the settings; false when it does not exist or cannot be read.
 bool FTPDataFi(FtpSettings& settings, const QString& path);

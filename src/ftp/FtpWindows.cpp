@@ -36,6 +36,11 @@ namespace {
 
 constexpr platform::OleColor kWhite = 0xFFFFFF;
 constexpr platform::OleColor kGreen = 0x00FF00;
+// The status window: the status column's width, the count of files passed over after a status
+// and the tip that names them.
+constexpr double kStatusWidth = 13;
+constexpr int32_t kTextSkippedCount = 987;
+constexpr int32_t kTextSkippedNames = 988;
 
 QImage iconImage(const char* name)
 {
@@ -335,7 +340,7 @@ ftpDataForm::ftpDataForm(FTPFile& engine, RecorderDownload& download, QWidget* o
         g.setText(0, r, QString::number(r));
         g.setRowHeight(r, 16);
     }
-    const double widths[7] = {4, 15, 3.5, 30, 3.5, 13, 19};
+    const double widths[7] = {4, 15, 3.5, 30, 3.5, kStatusWidth, 19};
     for (int c = 0; c <= 6; ++c)
         g.setColWidth(c, widths[c]);
     g.setLocked(GridRange::all(), true);
@@ -360,6 +365,7 @@ ftpDataForm::ftpDataForm(FTPFile& engine, RecorderDownload& download, QWidget* o
     });
     connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
     connect(vaSpread1, &Grid::clicked, this, &ftpDataForm::cellClicked);
+    vaSpread1->setTextTipHandler([this](int col, int row) { return skippedTip(col, row); });
     connect(&m_download, &RecorderDownload::rowChanged, this, &ftpDataForm::showRow);
     connect(&m_download, &RecorderDownload::runStarted, this, &ftpDataForm::runStateChanged);
     connect(&m_download, &RecorderDownload::runFinished, this, &ftpDataForm::runStateChanged);
@@ -394,7 +400,11 @@ void ftpDataForm::showRow(int row)
     if (entry.configured()) {
         g.setCellType({2, row}, CellType::picture(iconImage("open")));
         g.setCellType({4, row}, CellType::picture(iconImage("ftp_download")));
-        g.setText(5, row, entry.Status != 0 ? GetLangText(entry.Status) : QString());
+        QString status = entry.Status != 0 ? GetLangText(entry.Status) : QString();
+        // Files passed over are counted here and named in the cell's tip.
+        if (!entry.Skipped.isEmpty() && !running)
+            status += u' ' + GetLangText(kTextSkippedCount).replace(QStringLiteral("%1"), QString::number(entry.Skipped.size()));
+        g.setText(5, row, status);
     } else {
         // A recorder without a PC folder has nothing to open or download.
         g.setCellType({2, row}, CellType::text());
@@ -402,6 +412,22 @@ void ftpDataForm::showRow(int row)
         g.setText(5, row, QString());
     }
     g.setBackColor({5, row}, running ? kGreen : kWhite);
+    // A status longer than its column widens it.
+    g.setColWidth(5, std::max(kStatusWidth, g.maxTextColWidth(5)));
+}
+
+platform::TextTip ftpDataForm::skippedTip(int col, int row) const
+{
+    if (col != 5 || row < 1 || row > FtpSettings::kRecorders)
+        return {};
+    const FtpRecorder& entry = m_engine.settings().entry(row);
+    if (entry.Skipped.isEmpty())
+        return {};
+    // A name too long for a line is shown by its start and end.
+    QString text = GetLangText(kTextSkippedNames);
+    for (const QString& name : entry.Skipped)
+        text += u'\n' + (name.size() > 72 ? name.left(40) + QChar(0x2026) + name.right(24) : name);
+    return {text, true};
 }
 
 void ftpDataForm::runStateChanged()

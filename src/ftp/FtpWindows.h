@@ -7,9 +7,11 @@
 //
 // Failures are shown where the user acts: a recorder that cannot be reached when its remote
 // folder is browsed gives message 569; a download that fails shows "not done" in the status
-// column and keeps the time of the last success. While a download runs its commands are off and
-// Stop takes effect within a second, also for the unattended runs (the daily run and the run at
-// start), which the status window shows when it is opened while they run. The hour and minute
+// column and keeps the time of the last success. Remote files a download passed over because
+// their names cannot be local file names are counted after the status, and the status cell's tip
+// names them. While a download runs its commands are off and Stop takes effect within a second,
+// also for the unattended runs (the daily run and the run at start), which the status window
+// shows when it is opened while they run. The hour and minute
 // boxes each go back to their own last valid value when a text is typed that is no hour (0..23)
 // or minute (0..59), so OK stores only valid times.
 
@@ -30,6 +32,7 @@ class QPushButton;
 
 namespace platform {
 class Grid;
+struct TextTip;
 }
 
 class ftpSetForm : public QDialog {
@@ -91,6 +94,7 @@ private:
     void showRow(int row);
     void cellClicked(int col, int row);
     void runStateChanged();
+    platform::TextTip skippedTip(int col, int row) const;
 
     FTPFile& m_engine;
     RecorderDownload& m_download;

@@ -49,11 +49,14 @@ bool RecorderDownload::downloadRow(int row, int attempts, bool pauseAfterLast)
     FtpRecorder& recorder = m_engine.settings().entry(row);
     m_engine.setBusy(row);
     recorder.Status = kStatusRunning;
+    recorder.Skipped.clear();
     emit rowChanged(row);
     bool done = false;
     for (int attempt = 0; attempt < attempts && !m_stopped; ++attempt) {
         emit attemptStarted(row, attempt + 1);
-        if (m_engine.GetFile(row) == 1) {
+        const bool fetched = m_engine.GetFile(row) == 1;
+        recorder.Skipped = m_engine.lastSkipped();
+        if (fetched) {
             done = true;
             break;
         }

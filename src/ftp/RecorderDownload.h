@@ -4,7 +4,9 @@
 // recorder (the status window's per-row button). Each recorder gets the engine's GetFile, once
 // in the unattended runs and Retry + 1 times with the set pause in the status window's runs; its
 // status becomes "downloading", then "done" with the time of this success, or "failed" keeping the
-// time of its last success. Stop ends the recorder in progress (as failed) and the run.
+// time of its last success. Stop ends the recorder in progress (as failed) and the run. The
+// remote files an attempt passed over because their names cannot be local files are kept with
+// the recorder (FtpRecorder::Skipped) for the status window to name.
 //
 // A run does not start while another runs (the engine's busy value); the call then answers
 // false. Nothing here shows a message; windows follow the run through the signals.

@@ -80,12 +80,14 @@ constexpr int32_t kTextArchiveNotSaved = 760;
 
 // What the members of one archive may hold together once taken out.
 constexpr int64_t kArchiveExtractCap = int64_t(4) << 30;
-// The most a member without a size of its own (chart states, lists, comments, pen and batch
-// records, circle pages) may hold.
+// The most a member that holds a window's data in another form (chart states with every point,
+// lists, comments, circle pages) may hold.
 constexpr int64_t kArchiveMemberCap = int64_t(1) << 30;
 
 // What each member may hold, by its own format: the records their record size (of either
-// generation), the data table exactly what its counts give; no other name is ever taken out.
+// generation), the pen and batch records what a window's can take, the data table exactly what
+// its counts give; no other name is ever taken out. A member that states more, or unpacks to
+// more than it states, is damaged.
 QList<platform::zip::MemberLimit> archiveMemberLimits()
 {
     const auto record = [](const QString& name, int64_t oldBytes, int64_t bytes) {
@@ -96,6 +98,8 @@ QList<platform::zip::MemberLimit> archiveMemberLimits()
         record(QStringLiteral("FileHeader.sys"), FileHeaderSysOld::RecordBytes, FileHeaderSys::RecordBytes),
         record(QStringLiteral("SaveParaData.sys"), SaveParaDataOld::RecordBytes, SaveParaData::RecordBytes),
         record(QStringLiteral("AlmStyle.sys"), AlmStyleOld::RecordBytes, AlmStyle::RecordBytes),
+        {QStringLiteral("PenData.sys"), kPenDataMostBytes, 0, {}},
+        {QStringLiteral("BatchInfo.sys"), clsBatchInfo::kMostFileBytes, 0, {}},
         // The data table is read in place, straight into the window's table.
         {kArchiveDataTable, kArchiveExtractCap, clsStorage::FileHeadBytes, &clsStorage::FileBytesFromHead, true},
     };

@@ -216,6 +216,8 @@ LoadResult frmScrollTime::LoadFileData(TrendFileSet set)
             clsINI ini;
             ini.setIniPath(gPath[0]);
             ini.setIniFileName(QStringLiteral("Debug.log"));
+            // Three values: a larger file is no log of ours and is written anew.
+            ini.setMaxFileBytes(64 * 1024);
             ini.putIniData(QStringLiteral("FileReadLog"), QStringLiteral("ReadTime"), vb::Format(double(elapsed), QStringLiteral("#,#")) + QStringLiteral("ms"));
             ini.putIniData(QStringLiteral("FileReadLog"), QStringLiteral("FileCount"), files);
             ini.putIniData(QStringLiteral("FileReadLog"), QStringLiteral("TotalPoints"), Slot(mWindowNo).gDataCount);

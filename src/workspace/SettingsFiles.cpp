@@ -20,7 +20,7 @@ QString dataFolderFile() { return gPath[3] + QStringLiteral("DPASS.ini"); }
 
 void LoadGroupNames()
 {
-    const auto lines = platform::readTextLines(groupFile());
+    const auto lines = platform::readTextLinesUpTo(groupFile(), kGroupNamesMostBytes);
     if (!lines || lines->isEmpty() || QFileInfo(groupFile()).size() == 0) {
         SaveGroupNames(0);
         return;
@@ -46,7 +46,7 @@ bool SaveGroupNames(int16_t mode)
 
 QString LoadDataFolder()
 {
-    const auto lines = platform::readTextLines(dataFolderFile());
+    const auto lines = platform::readTextLinesUpTo(dataFolderFile(), kDataFolderMostBytes);
     if (!lines || lines->isEmpty())
         return gPath[0];
     return vb::Trim(lines->last());

@@ -7,6 +7,12 @@
 #include <QString>
 #include <cstdint>
 
+// The largest "GName.ini" and "DPASS.ini" read: ten group names, and one folder, are far smaller.
+// A larger file is damaged: it is not read, and is taken as the defaults (the ten default names
+// are written over it; the program folder is the data folder).
+constexpr qint64 kGroupNamesMostBytes = 64 * 1024;
+constexpr qint64 kDataFolderMostBytes = 64 * 1024;
+
 void LoadGroupNames();
 // mode 0 writes the default names; any other mode the current ones. A file that cannot be
 // written is named to the user in a message, keeps its old content, and the result is false.

@@ -3,7 +3,9 @@
 #include "datafiles/TrendSlot.h"
 #include "workspace/SettingsFiles.h"
 #include "app/OpenWindows.h"
+#include "fixtures/FileFixtures.h"
 #include "fixtures/FoundationFixtures.h"
+#include "fixtures/ProcessCounters.h"
 #include "foundation/SharedState.h"
 #include "platform/locale/LocaleInfo.h"
 
@@ -88,6 +90,27 @@ TEST_F(SettingsFilesTest, DataFolder)
     EXPECT_FALSE(SaveDataFolder(QStringLiteral("/x")));
     ASSERT_EQ(rec.shown().size(), 1u);
     EXPECT_TRUE(rec.shown()[0].text.contains(QStringLiteral("/proc/no-such-folder/DPASS.ini")));
+}
+
+// "GName.ini" and "DPASS.ini" of 100 MB (sparse: sound lines, then zeros) are far larger than
+// any sound one: each reads as damaged (the default names, written over it; the program folder)
+// without being read.
+TEST_F(SettingsFilesTest, FilesFarLargerThanAnySoundOneAreReadAsDamaged)
+{
+    constexpr qint64 kSize = qint64(100) << 20;
+    fixtures::writeSparseFile(gPath[3] + QStringLiteral("GName.ini"), "Boiler\r\nPress\r\n", kSize);
+    fixtures::writeSparseFile(gPath[3] + QStringLiteral("DPASS.ini"), "/data/run\r\n", kSize);
+
+    fixtures::ProcessIo io = fixtures::processIo();
+    LoadGroupNames();
+    EXPECT_LT(fixtures::processIo().readBytes - io.readBytes, 1 << 20);
+    EXPECT_EQ(Slot(1).gGroupName, QStringLiteral("en:2041"));
+    EXPECT_EQ(Slot(10).gGroupName, QStringLiteral("en:20410"));
+    EXPECT_TRUE(read(QStringLiteral("GName.ini")).startsWith("en:2041\r\nen:2042\r\n"));
+
+    io = fixtures::processIo();
+    EXPECT_EQ(LoadDataFolder(), gPath[0]);
+    EXPECT_LT(fixtures::processIo().readBytes - io.readBytes, 1 << 20);
 }
 
 TEST_F(SettingsFilesTest, FormattingRoutines)

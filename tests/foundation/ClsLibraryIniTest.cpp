@@ -1,6 +1,8 @@
 #include "foundation/clsLibrary.h"
 
+#include "fixtures/FileFixtures.h"
 #include "fixtures/FoundationFixtures.h"
+#include "fixtures/ProcessCounters.h"
 #include "foundation/Language.h"
 
 #include <QCoreApplication>
@@ -17,6 +19,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using fixtures::MessageRecorder;
 using fixtures::ScopedProgramFolder;
@@ -207,6 +211,64 @@ TEST(ClsLibraryIni, OwnIniFileAndWindowPositions)
     lib.loadFormSize(&fresh);
     const QRect screen = fresh.screen()->geometry();
     EXPECT_EQ(fresh.pos(), QPoint((screen.width() - 100) / 2, (screen.height() - 80) / 5));
+}
+
+// Settings files far larger than any sound one of their kind (sparse files: a sound start, then
+// zeros) read as damaged, each without being read: the program's own INI file and its window
+// positions, the translation file and the language table give their defaults (the INI files are
+// written anew), the JX-mode file is reported as unreadable.
+TEST(ClsLibraryIni, SettingsFilesFarLargerThanAnySoundOneAreNotRead)
+{
+    ScopedProgramFolder program;
+    MessageRecorder messages;
+    clsLibrary lib;
+    const QString savedIniFile = gIniFile;
+    const QString savedIniFolder = gIniFolder;
+    gIniFile = QStringLiteral("JXmode.ini");
+    gIniFolder = program.path();
+    const QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    ASSERT_TRUE(QDir(program.path()).mkpath(QStringLiteral("Lang")));
+    constexpr qint64 kLarge = qint64(100) << 20;
+    struct Case {
+        const char* name;
+        QString file;
+        QByteArray start;
+        qint64 size;
+        std::function<bool()> readsDefaults;
+    };
+    const Case cases[] = {
+        {"own settings", program.file(lib.getIniFileName()), "[S]\r\nK=v\r\n", kLarge,
+         [&] { return lib.loadINIParam(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("d")) == u"d"; }},
+        {"window positions", program.file(name + QStringLiteral("Pos.ini")), "[frmTest]\r\nLEFT=600\r\nTOP=750\r\n", kLarge,
+         [&] {
+             QWidget window;
+             window.setObjectName(QStringLiteral("frmTest"));
+             window.resize(100, 80);
+             lib.loadFormSize(&window);
+             const QRect screen = window.screen()->geometry();
+             return window.pos() == QPoint((screen.width() - 100) / 2, (screen.height() - 80) / 5);
+         }},
+        {"translation file", program.file(QStringLiteral("Lang/JP.TXT")), "[Language]\r\nHello=Hallo\r\n", kLarge,
+         [&] { return lib.tranStr(QStringLiteral("Hello")) == u"Hello"; }},
+        {"JX-mode file", program.file(QStringLiteral("JXmode.ini")), "[frmMain]\r\nTitle=a#b\r\n", qint64(2) << 20,
+         [&] {
+             QString value;
+             return !lib.getFileParam(QStringLiteral("frmMain"), QStringLiteral("Title"), value) && !messages.shown().empty();
+         }},
+        {"language table", program.file(QStringLiteral("langQV.txt")), fixtures::tagLanguageTable(10), kLarge, [] {
+             TrMdiForm::unload();
+             return GetLangText(5).isEmpty();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixtures::writeSparseFile(c.file, c.start, c.size);
+        const fixtures::ProcessIo before = fixtures::processIo();
+        EXPECT_TRUE(c.readsDefaults());
+        EXPECT_LT(fixtures::processIo().readBytes - before.readBytes, 256 * 1024);
+    }
+    gIniFile = savedIniFile;
+    gIniFolder = savedIniFolder;
 }
 
 TEST(ClsLibraryIni, TranslationFileLookup)

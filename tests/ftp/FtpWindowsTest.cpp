@@ -7,6 +7,7 @@
 #include "fixtures/GridActions.h"
 #include "fixtures/Pictures.h"
 #include "fixtures/TextsWhole.h"
+#include "foundation/Language.h"
 #include "ftp/FTPFile.h"
 #include "ftp/AddressEntry.h"
 #include "ftp/FtpDialogs.h"
@@ -21,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -74,6 +76,22 @@ protected:
         recorder.QVDir = remote;
         recorder.PCDir = pc;
     }
+
+    // Recorder 1 on `server` (remote folder DATA, PC folder `pc`, one attempt) and the status
+    // window shown.
+    struct StatusOfOneRecorder {
+        StatusOfOneRecorder(FtpWindowsTest& test, const LoopbackFtpServer& server, const QString& pc)
+            : download(test.engine), status(test.engine, download)
+        {
+            test.configure(1, QStringLiteral("DATA"), pc);
+            test.engine.settings().Port = server.port();
+            test.engine.settings().Retry = 0;
+            status.setAttribute(Qt::WA_DeleteOnClose, false); // on the stack
+            status.show();
+        }
+        RecorderDownload download;
+        ftpDataForm status;
+    };
 
     LoopbackFtpServer server;
     QTemporaryDir pc;
@@ -501,6 +519,78 @@ TEST_F(FtpWindowsTest, StatusWindowDownloadsStopsAndOpensFolders)
     ClickButton(status.Check);
     ClickButton(status.cmdOK);
     EXPECT_EQ(engine.settings().AutoReadFlg, 1);
+}
+
+namespace {
+
+// A server whose folders list first a file of a name longer than a local file name can be.
+LoopbackFtpOptions listingALongName()
+{
+    LoopbackFtpOptions options;
+    options.listedOnly = QByteArray(300, 'L') + ".QVF";
+    return options;
+}
+
+} // namespace
+
+// A recorder folder that lists a name longer than a local file name can be, before its other
+// files: that file is passed over, counted in the status and named in the status cell's tip; the
+// other files are fetched (a name as long as a local one can be among them) and the recorder is
+// done.
+TEST_F(FtpWindowsTest, StatusWindowNamesTheFilesWhoseNamesCannotBeLocalFiles)
+{
+    // A table with the texts of the status window's note.
+    folder.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(1000));
+    TrMdiForm::unload();
+    LoopbackFtpServer listing(QString(), QString(), listingALongName());
+    REQUIRE_FTP_SERVER(listing);
+    const QString longest = QString(251, u'M') + QStringLiteral(".QVF");
+    listing.addFile(QStringLiteral("DATA/") + longest, "longest");
+    listing.addFile(QStringLiteral("DATA/after.QVF"), "after");
+    const QString folder = pc.filePath(QStringLiteral("one"));
+    StatusOfOneRecorder run(*this, listing, folder);
+    ftpDataForm& status = run.status;
+    ClickButton(status.cmdGet);
+
+    const Grid& g = *status.vaSpread1;
+    EXPECT_EQ(engine.settings().entry(1).Status, RecorderDownload::kStatusDone);
+    EXPECT_EQ(g.text(5, 1), T(13) + u' ' + T(987));
+    const platform::TextTip tip = g.textTip(5, 1);
+    EXPECT_TRUE(tip.show);
+    // The name, too long for a line, by its start and end.
+    EXPECT_EQ(tip.text, T(988) + u'\n' + QString(40, u'L') + QChar(0x2026) + QString(20, u'L') + QStringLiteral(".QVF"));
+    const auto read = [&](const QString& name) {
+        QFile file(folder + u'/' + name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    };
+    EXPECT_EQ(read(QStringLiteral("after.QVF")), "after");
+    EXPECT_EQ(read(longest), "longest");
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    // A run that cannot reach the recorder names nothing.
+    listing.stop();
+    clickCell(*status.vaSpread1, 4, 1);
+    EXPECT_EQ(g.text(5, 1), T(496));
+    EXPECT_FALSE(g.textTip(5, 1).show);
+}
+
+// Pictures of the status window after a download that passed a file over, and of its tip, for a
+// look by eye: PLOTWISE_SHOTS=<folder> writes them.
+TEST_F(FtpWindowsTest, PicturesOfAStatusNamingFilesPassedOver)
+{
+    if (fixtures::picturesFolder().isEmpty())
+        GTEST_SKIP() << "PLOTWISE_SHOTS not set";
+    fixtures::SessionLanguage session(folder);
+    LoopbackFtpServer listing(QString(), QString(), listingALongName());
+    REQUIRE_FTP_SERVER(listing);
+    listing.addFile(QStringLiteral("DATA/after.QVF"), "after");
+    StatusOfOneRecorder run(*this, listing, pc.filePath(QStringLiteral("one")));
+    ftpDataForm& status = run.status;
+    clickCell(*status.vaSpread1, 4, 1);
+    fixtures::SessionLanguage::save(status, QStringLiteral("download_status_passed_over"));
+    QLabel tip(status.vaSpread1->textTip(5, 1).text);
+    tip.setStyleSheet(QStringLiteral("background: #ffffdc; border: 1px solid gray; padding: 2px"));
+    tip.adjustSize();
+    fixtures::SessionLanguage::save(tip, QStringLiteral("download_status_passed_over_tip"));
 }
 
 TEST_F(FtpWindowsTest, StatusWindowGoesWithItsSettingsDialogOpen)

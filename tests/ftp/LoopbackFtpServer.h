@@ -22,6 +22,8 @@ struct LoopbackFtpOptions {
     int port = 0;                               // 0: a free one
     int writeLimit = 0;                         // bytes a second of every transfer; 0: no limit
     QString endlessFolder;                      // folders of this name list without end
+    QByteArray listedOnly;                      // every folder lists a file of this name first,
+                                                // which is not on disk
 };
 
 // A server that sends every listing and file at about `bytesPerSecond`.
@@ -59,6 +61,8 @@ public:
             arguments << QStringLiteral("--write-limit") << QString::number(options.writeLimit);
         if (!options.endlessFolder.isEmpty())
             arguments << QStringLiteral("--endless") << options.endlessFolder;
+        if (!options.listedOnly.isEmpty())
+            arguments << QStringLiteral("--listed") << QFile::decodeName(options.listedOnly);
         m_process.setProgram(python);
         m_process.setArguments(arguments);
         m_process.start();

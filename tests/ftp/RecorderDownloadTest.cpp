@@ -15,6 +15,9 @@
 
 #include <sys/stat.h>
 
+#include <iterator>
+#include <map>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -298,6 +301,64 @@ TEST_F(RecorderDownloadTest, NamesAreFetchedByTheBytesTheServerListed)
             found = file.readAll() == "shift-jis name";
     }
     EXPECT_TRUE(found);
+}
+
+// Remote names in another encoding can be shown alike under a Japanese code page: each remote
+// file keeps a local file of its own, named the same on every run, so that nothing is overwritten
+// and the next run fetches nothing. A name whose listed bytes are the shown name keeps it.
+TEST_F(RecorderDownloadTest, RemoteFilesShownByOneNameKeepLocalFilesOfTheirOwn)
+{
+    REQUIRE_FTP_SERVER(server);
+    struct Remote {
+        QByteArray name;
+        QByteArray content;
+    };
+    const Remote remotes[] = {
+        {"x\xff\xfe.QVF", "first"},
+        {"x\xfd\xfc.QVF", "second file"},
+        {"\xe8\xa1\xa8.QVF", "utf-8 name"}, // "表.QVF" in UTF-8 ...
+        {"\x95\x5c.QVF", "shift-jis"},        // ... and in Shift-JIS
+        {"after.QVF", "after"},
+    };
+    for (const Remote& r : remotes)
+        server.addFileBytes("DATA/" + r.name, r.content);
+    configure(1, QStringLiteral("DATA"));
+    const int codePage = platform::currentAnsiCodePage();
+    platform::setCurrentAnsiCodePage(932);
+    const auto shown = [](const QByteArray& name) { return platform::decodeTextFile(name); };
+    const bool alike = shown(remotes[0].name) == shown(remotes[1].name) && shown(remotes[2].name) == shown(remotes[3].name);
+    RecorderDownload run(engine);
+    const auto local = [this] {
+        std::map<QByteArray, QString> byContent;
+        for (const QString& name : QDir(pcFolder(1)).entryList(QDir::Files | QDir::Hidden)) {
+            QFile file(pcFolder(1) + u'/' + name);
+            if (file.open(QIODevice::ReadOnly))
+                byContent[file.readAll()] = name;
+        }
+        return byContent;
+    };
+    ASSERT_TRUE(run.downloadOne(1));
+    const std::map<QByteArray, QString> first = local();
+    std::map<QByteArray, ino_t> inodes;
+    for (const auto& [content, name] : first)
+        inodes[content] = inodeOf(pcFolder(1) + u'/' + name);
+    ASSERT_TRUE(run.downloadOne(1));
+    const std::map<QByteArray, QString> second = local();
+    platform::setCurrentAnsiCodePage(codePage);
+
+    ASSERT_TRUE(alike);
+    EXPECT_EQ(engine.settings().entry(1).Status, RecorderDownload::kStatusDone);
+    EXPECT_TRUE(engine.settings().entry(1).Skipped.isEmpty());
+    EXPECT_EQ(first.size(), std::size(remotes));
+    const auto nameOf = [&first](const QByteArray& content) {
+        const auto it = first.find(content);
+        return it == first.end() ? QStringLiteral("<missing>") : it->second;
+    };
+    EXPECT_EQ(nameOf("utf-8 name"), QStringLiteral("\u8868.QVF"));
+    EXPECT_EQ(nameOf("after"), QStringLiteral("after.QVF"));
+    EXPECT_EQ(second, first);
+    for (const auto& [content, name] : second)
+        EXPECT_EQ(inodeOf(pcFolder(1) + u'/' + name), inodes[content]) << name.toStdString();
 }
 
 TEST_F(RecorderDownloadTest, PartialFilesOfAKilledDownloadAreRemovedAtTheNextOne)

@@ -2,13 +2,15 @@
 """A loopback FTP server for the download tests.
 
 Usage: ftp_server.py ROOT [USER PASSWORD] [--host ADDRESS] [--port PORT] [--write-limit BYTES]
-                     [--endless NAME] [--lifetime SECONDS]
+                     [--endless NAME] [--listed NAME] [--lifetime SECONDS]
 Serves ROOT on ADDRESS (a loopback address, default 127.0.0.1) at PORT (default: a free one),
 which it prints as the first line of its output. The anonymous user may read; USER/PASSWORD
 (when given) may also write. Names are served as the bytes they have on disk (a name that is
 not UTF-8 is listed and found by its own bytes). --write-limit sends every listing and file at
 about BYTES a second (a server that trickles); --endless makes the listing of every folder named
-NAME go on for ever. The server stops by itself after --lifetime seconds (default 300).
+NAME go on for ever; --listed makes every folder list a file NAME of 10 bytes first, which is not
+on disk (a name no disk could hold). The server stops by itself after --lifetime seconds
+(default 300).
 """
 import argparse
 import itertools
@@ -30,6 +32,7 @@ def main():
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--write-limit", type=int, default=0)
     parser.add_argument("--endless", default="")
+    parser.add_argument("--listed", default="")
     parser.add_argument("--lifetime", type=float, default=300)
     args = parser.parse_args()
     if not args.host.startswith("127."):
@@ -41,13 +44,17 @@ def main():
         authorizer.add_user(args.account[0], args.account[1], args.root, perm="elradfmwMT")
 
     endless = args.endless
+    listed = args.listed.encode("utf-8", "surrogateescape")
 
     class Filesystem(AbstractedFS):
         def format_list(self, basedir, listing, ignore_err=True):
             if endless and os.path.basename(os.path.normpath(basedir)) == endless:
                 return (("-rw-r--r--   1 owner group %d Jan 01 00:00 file%09d.qvf\r\n" % (i, i)).encode()
                         for i in itertools.count(1))
-            return AbstractedFS.format_list(self, basedir, listing, ignore_err)
+            lines = AbstractedFS.format_list(self, basedir, listing, ignore_err)
+            if listed:
+                return itertools.chain([b"-rw-r--r--   1 owner group 10 Jan 01 00:00 " + listed + b"\r\n"], lines)
+            return lines
 
     handler = FTPHandler
     handler.authorizer = authorizer

@@ -2,6 +2,8 @@
 // nothing is written outside the target folder.
 #include "platform/zip/Zip.h"
 
+#include "fixtures/ZipFixtures.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -284,6 +286,27 @@ TEST_F(ZipLayer, MembersOverTheirOwnLimitsAreRefusedBeforeAnythingIsWritten)
         EXPECT_EQ(r.status, c.status);
         if (c.status == platform::zip::ExtractStatus::Ok)
             continue;
+        EXPECT_TRUE(r.written.isEmpty());
+        EXPECT_TRUE(filesUnder(out()).isEmpty());
+    }
+}
+
+// A member that unpacks to far more than the archive states for it (64 MiB of zeros stated as a
+// few bytes, within its limit) is damaged: its unpacking stops at the first piece past what it
+// states, in turn or side by side, and nothing is left in the folder.
+TEST_F(ZipLayer, MemberUnpackingToMoreThanItStatesStopsAtOnce)
+{
+    const QMap<QString, QByteArray> small = {{QStringLiteral("a.sys"), QByteArray(5000, 'a')}};
+    fixtures::DeflatedMember zeros = fixtures::deflatedZeros(int64_t(64) << 20);
+    zeros.size = 100;
+    ASSERT_TRUE(fixtures::writeArchiveWithMember(archive(), small, QStringLiteral("z.sys"), zeros));
+    ASSERT_LT(QFileInfo(archive()).size(), 1 << 20);
+    const QList<platform::zip::MemberLimit> limits = {{"a.sys", 5000, 0, {}}, {"z.sys", 1000, 0, {}}};
+    for (const int64_t parallelFrom : {platform::zip::kParallelUnpackBytes, int64_t(0)}) {
+        SCOPED_TRACE(parallelFrom);
+        const auto r = platform::zip::extractLimitedMembers(archive(), limits, out(), int64_t(4) << 30, parallelFrom);
+        EXPECT_EQ(r.status, platform::zip::ExtractStatus::Damaged);
+        EXPECT_LE(r.unpacked, 5000 + 4096);
         EXPECT_TRUE(r.written.isEmpty());
         EXPECT_TRUE(filesUnder(out()).isEmpty());
     }

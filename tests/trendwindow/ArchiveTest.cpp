@@ -6,6 +6,8 @@
 
 #include "fixtures/CsvFiles.h"
 #include "fixtures/FileFixtures.h"
+#include "fixtures/ProcessCounters.h"
+#include "fixtures/ZipFixtures.h"
 
 #include "datafiles/ArchiveRecords.h"
 #include "datafiles/BackupRecords.h"
@@ -1118,35 +1120,6 @@ TEST_F(Archive, LoadsWithinOneGigabyteOfAddressSpace)
     passesAloneInAChild(childMark, "Archive.LoadsWithinOneGigabyteOfAddressSpace");
 }
 
-namespace {
-
-// Sets the unpacked size the archive states for a member, in its local header and in the central
-// directory (a stated size libzip takes as it stands).
-bool statedSizeSet(QByteArray& zipBytes, const QByteArray& member, quint32 size)
-{
-    int patched = 0;
-    const auto put32 = [&](qsizetype at) { qToLittleEndian(size, zipBytes.data() + at); };
-    for (qsizetype at = 0; (at = zipBytes.indexOf("PK", at)) >= 0 && at + 46 < zipBytes.size(); at += 2) {
-        const QByteArray sig = zipBytes.mid(at, 4);
-        if (sig == QByteArray("PK\x03\x04", 4)) {
-            const quint16 nameLength = qFromLittleEndian<quint16>(zipBytes.constData() + at + 26);
-            if (zipBytes.mid(at + 30, nameLength) == member) {
-                put32(at + 22);
-                ++patched;
-            }
-        } else if (sig == QByteArray("PK\x01\x02", 4)) {
-            const quint16 nameLength = qFromLittleEndian<quint16>(zipBytes.constData() + at + 28);
-            if (zipBytes.mid(at + 46, nameLength) == member) {
-                put32(at + 24);
-                ++patched;
-            }
-        }
-    }
-    return patched == 2;
-}
-
-} // namespace
-
 // An archive whose data table unpacks to far more than its own counts give, or which states a
 // size of gigabytes for it, is refused at once with its own message; the window stays empty.
 TEST_F(Archive, BombArchivesAreRefusedBeforeTheirMembersAreTakenOut)
@@ -1167,7 +1140,7 @@ TEST_F(Archive, BombArchivesAreRefusedBeforeTheirMembersAreTakenOut)
     ASSERT_TRUE(platform::zip::zipFolder(staging.path(), unpacksLarge));
     ASSERT_LT(QFileInfo(unpacksLarge).size(), 1 << 20);
     QByteArray stated = fileBytes(unpacksLarge);
-    ASSERT_TRUE(statedSizeSet(stated, "sprd1.ss2", 0xC0000000u));
+    ASSERT_TRUE(fixtures::statedSizeSet(stated, "sprd1.ss2", 0xC0000000u));
     const QString statesGigabytes = archives.filePath(QStringLiteral("stated.qvb"));
     fixtures::writeFileBytes(statesGigabytes, stated);
 
@@ -1184,6 +1157,71 @@ TEST_F(Archive, BombArchivesAreRefusedBeforeTheirMembersAreTakenOut)
         EXPECT_EQ(messages.shown().back().text, damagedText(bomb));
         EXPECT_EQ(Slot(kSecondSlot).gDataCount, 0);
     }
+}
+
+// An archive whose pen strokes unpack to a gigabyte of zeros (about a megabyte on disk) is refused
+// as damaged, named in the message, whether it states that size or the size of sound pen strokes:
+// it is refused before anything of it is unpacked, or as soon as it unpacks to more than it
+// states. Nothing large is written and the load takes no memory for it; the window stays empty.
+TEST_F(Archive, PenStrokesUnpackingToAGigabyteAreRefusedWithoutBeingTakenOut)
+{
+    ASSERT_EQ(load({archiveSource()}), LoadResult::Loaded);
+    const QMap<QString, QByteArray> parts = members(save(window, QStringLiteral("good.qvb")));
+    const QByteArray pen = parts.value(QStringLiteral("PenData.sys"));
+    ASSERT_FALSE(pen.isEmpty());
+    fixtures::DeflatedMember zeros = fixtures::deflatedZeros(int64_t(1) << 30);
+    const QString statesItsSize = archives.filePath(QStringLiteral("pen-bomb.qvb"));
+    ASSERT_TRUE(fixtures::writeArchiveWithMember(statesItsSize, parts, QStringLiteral("PenData.sys"), zeros));
+    ASSERT_LT(QFileInfo(statesItsSize).size(), 2 << 20);
+    zeros.size = uint64_t(pen.size());
+    const QString statesASoundSize = archives.filePath(QStringLiteral("pen-hidden.qvb"));
+    ASSERT_TRUE(fixtures::writeArchiveWithMember(statesASoundSize, parts, QStringLiteral("PenData.sys"), zeros));
+
+    for (const QString& bomb : {statesItsSize, statesASoundSize}) {
+        SCOPED_TRACE(bomb.toStdString());
+        frmScrollTime other(kSecondSlot);
+        const size_t before = messages.shown().size();
+        ASSERT_TRUE(fixtures::resetPeakMemory());
+        const qint64 resident = fixtures::residentMemory();
+        const fixtures::ProcessIo io = fixtures::processIo();
+        EXPECT_FALSE(other.ArchiveSaveLoad(1, bomb));
+        EXPECT_LT(fixtures::processIo().writtenBytes - io.writtenBytes, 16 << 20);
+        EXPECT_LT(fixtures::peakMemory() - resident, 64 << 20);
+        ASSERT_EQ(messages.shown().size(), before + 1);
+        EXPECT_EQ(messages.shown().back().text, damagedText(bomb));
+        EXPECT_EQ(Slot(kSecondSlot).gDataCount, 0);
+        EXPECT_EQ(Slot(kSecondSlot).gPenData, PenData{});
+    }
+}
+
+// A window keeps the pen strokes of at most 65,535 pen records (as many as one file can count):
+// with a file that records that many, each a stroke of its own with the longest texts, a further
+// file's strokes are not kept. Its archive holds them all within what the load takes, and they
+// come back in another window.
+TEST_F(Archive, TheMostPenStrokesAWindowKeepsComeBackFromItsArchive)
+{
+    fixtures::QvfFile full = archiveSource();
+    full.penRecords.clear();
+    for (int t = 0; t < kMostPenRecords; ++t)
+        full.penRecords.push_back(fixtures::qvfPenRecord(0xFFFFFFF0u - uint32_t(t), 0xFFFFFFFFu, 0xFFFF, 0x00, 0xFF, 0xFFFF));
+    fixtures::QvfFile later = archiveSource();
+    later.start = kStart + 3600;
+    later.penRecords = {fixtures::qvfPenRecord(kStart + 3600, 0, 1, 0x00, 0, 0)};
+    ASSERT_EQ(load({full, later}), LoadResult::Loaded);
+    const PenData& pen = Slot(kFirstSlot).gPenData;
+    EXPECT_EQ(pen.PenRecordCount, kMostPenRecords);
+    ASSERT_EQ(pen.Files.size(), 2u);
+    EXPECT_EQ(pen.Files[1].Strokes.size(), size_t(kMostPenRecords) + 1);
+
+    const QString path = save(window, QStringLiteral("most-pen-strokes.qvb"));
+    const qsizetype memberBytes = members(path).value(QStringLiteral("PenData.sys")).size();
+    EXPECT_GT(memberBytes, kPenDataMostBytes / 2);
+    EXPECT_LE(memberBytes, kPenDataMostBytes);
+    frmScrollTime other(kSecondSlot);
+    const size_t before = messages.shown().size();
+    ASSERT_TRUE(other.ArchiveSaveLoad(1, path));
+    EXPECT_EQ(messages.shown().size(), before);
+    EXPECT_EQ(Slot(kSecondSlot).gPenData, pen);
 }
 
 // A window that held more channels before keeps their emptied column slots in its data table,
@@ -1278,82 +1316,6 @@ TEST_F(Archive, SaveOnAFullDiskNamesTheArchiveAndWhy)
     }
 }
 
-namespace {
-
-// A member handed to libzip as a raw deflate stream under the size and CRC it is said to have
-// (libzip writes both as they are told, in zip64 form beyond 4 GiB).
-struct StatedMember {
-    QByteArray deflated;
-    zip_uint64_t size = 0;
-    qsizetype at = 0;
-};
-
-zip_int64_t statedMemberSource(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command)
-{
-    StatedMember& m = *static_cast<StatedMember*>(state);
-    switch (command) {
-    case ZIP_SOURCE_OPEN:
-        m.at = 0;
-        return 0;
-    case ZIP_SOURCE_READ: {
-        const qsizetype n = qsizetype(std::min<zip_uint64_t>(length, zip_uint64_t(m.deflated.size() - m.at)));
-        std::memcpy(data, m.deflated.constData() + m.at, size_t(n));
-        m.at += n;
-        return n;
-    }
-    case ZIP_SOURCE_CLOSE:
-    case ZIP_SOURCE_FREE:
-        return 0;
-    case ZIP_SOURCE_STAT: {
-        auto* st = static_cast<zip_stat_t*>(data);
-        zip_stat_init(st);
-        st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
-        st->size = m.size;
-        st->comp_size = zip_uint64_t(m.deflated.size());
-        st->comp_method = ZIP_CM_DEFLATE;
-        st->crc = 0;
-        return sizeof(zip_stat_t);
-    }
-    case ZIP_SOURCE_ERROR:
-        return 2 * sizeof(int);
-    case ZIP_SOURCE_SUPPORTS:
-        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
-    default:
-        return -1;
-    }
-}
-
-// An archive of these members in which the data table holds only `tableBytes` (as one stored
-// deflate block) but states `statedSize`.
-bool writeArchiveStatingTable(const QString& path, const QMap<QString, QByteArray>& members,
-                              const QByteArray& tableBytes, zip_uint64_t statedSize)
-{
-    StatedMember table;
-    const quint16 length = quint16(tableBytes.size());
-    table.deflated += char(0x01); // the last block, stored
-    table.deflated += char(length & 0xFF);
-    table.deflated += char(length >> 8);
-    table.deflated += char(~length & 0xFF);
-    table.deflated += char((~length >> 8) & 0xFF);
-    table.deflated += tableBytes;
-    table.size = statedSize;
-    int error = 0;
-    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (!z)
-        return false;
-    for (auto it = members.begin(); it != members.end(); ++it) {
-        if (it.key() == u"sprd1.ss2")
-            continue;
-        zip_file_add(z, it.key().toUtf8().constData(),
-                     zip_source_buffer(z, it.value().constData(), zip_uint64_t(it.value().size()), 0), ZIP_FL_ENC_UTF_8);
-    }
-    zip_file_add(z, "sprd1.ss2", zip_source_function(z, statedMemberSource, &table), ZIP_FL_ENC_UTF_8);
-    return zip_close(z) == 0;
-}
-
-} // namespace
-
 // An archive whose data table states 16 GiB, with a head whose counts agree (a few bytes of real
 // content), is refused as too large before the table takes memory for it: the load runs in a
 // child process (this test alone) with 1 GiB of address space. The window stays empty.
@@ -1371,7 +1333,11 @@ TEST_F(Archive, TableStatingMoreThanTheCapIsRefusedBeforeItIsRead)
         ASSERT_TRUE(stated);
         ASSERT_GT(*stated, int64_t(16) << 30);
         const QString path = archives.filePath(QStringLiteral("states16g.qvb"));
-        ASSERT_TRUE(writeArchiveStatingTable(path, parts, head + QByteArray(64, '\0'), zip_uint64_t(*stated)));
+        // The table holds its head as one stored block but states its whole size.
+        fixtures::DeflatedMember table = fixtures::storedBlock(head + QByteArray(64, '\0'));
+        table.size = uint64_t(*stated);
+        table.crc = 0;
+        ASSERT_TRUE(fixtures::writeArchiveWithMember(path, parts, QStringLiteral("sprd1.ss2"), table));
         ASSERT_LT(QFileInfo(path).size(), 1 << 20);
 
         const rlimit limit{rlim_t(1) << 30, rlim_t(1) << 30};

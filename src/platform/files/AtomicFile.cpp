@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -75,11 +76,25 @@ void removeEntry(const QFileInfo& info)
         QFile::remove(info.filePath());
 }
 
+// The start of our temporary names for `name`: "." and the name, cut (between characters) so that
+// a whole temporary name, with the mark, a process id and a random part, is still a file name.
+QString temporaryStem(const QString& name)
+{
+    constexpr qsizetype kRoom = NAME_MAX - (1 + 4 + 10 + 1 + 7);
+    QString cut = name;
+    while (QFile::encodeName(cut).size() > kRoom) {
+        cut.chop(1);
+        if (!cut.isEmpty() && cut.back().isHighSurrogate())
+            cut.chop(1);
+    }
+    return u'.' + cut;
+}
+
 } // namespace
 
 QString temporaryPrefix(const QString& name)
 {
-    return u'.' + name + kMark + QString::number(::getpid()) + u'-';
+    return temporaryStem(name) + kMark + QString::number(::getpid()) + u'-';
 }
 
 bool isStaleTemporaryName(const QString& name)
@@ -118,7 +133,7 @@ QString createTemporaryBeside(const QString& path)
 void removeStaleTemporaries(const QString& path)
 {
     const QFileInfo target(path);
-    const QString start = u'.' + target.fileName() + kMark;
+    const QString start = temporaryStem(target.fileName()) + kMark;
     // The names are compared as they stand: a name filter would take the file's own "[", "?" or
     // "*" as wildcards, and it costs a pattern compiled on every write.
     const QString folder = target.absolutePath();

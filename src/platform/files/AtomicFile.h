@@ -1,9 +1,10 @@
 #pragma once
 // Whole-file writes that replace a file in one step: the content goes to a hidden temporary file
-// beside the target (".<name>.~pw<process id>-<random>"), is written, flushed and synced, and the
-// temporary file is then renamed over the target. Every step is checked; when one fails the old
-// file is left as it was, the temporary file is removed and the caller gets false. Files are
-// created with the user's usual mode (what a plain new file gets under the umask).
+// beside the target (".<name>.~pw<process id>-<random>", a long name cut to leave room for the
+// rest), is written, flushed and synced, and the temporary file is then renamed over the target.
+// Every step is checked; when one fails the old file is left as it was, the temporary file is
+// removed and the caller gets false. Files are created with the user's usual mode (what a plain
+// new file gets under the umask).
 //
 // A process killed midway leaves its temporary file behind; such files of processes that no
 // longer run are removed at the next save of the same file (removeStaleTemporaries) and by

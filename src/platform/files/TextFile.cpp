@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace platform {
 
 bool writeFileAtomic(const QString& path, const QByteArray& bytes)
@@ -18,13 +20,26 @@ QByteArray textLinesBytes(const QStringList& lines, bool utf8)
     return encodeTextFile(text, utf8);
 }
 
-std::optional<QString> readTextFile(const QString& path, bool* wasUtf8)
+namespace {
+
+// The text of a file of at most maxBytes (any size when negative).
+std::optional<QString> readText(const QString& path, qint64 maxBytes, bool* wasUtf8)
 {
     QFile f(path);
     // Unbuffered: the whole file is read at once, straight into its array.
     if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return std::nullopt;
-    const QByteArray bytes = f.readAll();
+    QByteArray bytes;
+    if (maxBytes < 0) {
+        bytes = f.readAll();
+    } else {
+        // The size first; a file that grows meanwhile is read one byte past the limit at most.
+        if (f.size() > maxBytes)
+            return std::nullopt;
+        bytes = f.read(maxBytes + 1);
+        if (bytes.size() > maxBytes || f.error() != QFileDevice::NoError)
+            return std::nullopt;
+    }
     bool utf8 = false;
     QString text = decodeTextFile(bytes, &utf8);
     if (wasUtf8) {
@@ -38,6 +53,31 @@ std::optional<QString> readTextFile(const QString& path, bool* wasUtf8)
         *wasUtf8 = utf8 && !ascii;
     }
     return text;
+}
+
+// The lines of a file's text.
+std::optional<QStringList> linesOf(const std::optional<QString>& text)
+{
+    if (!text)
+        return std::nullopt;
+    QStringList lines;
+    const std::vector<QStringView> views = textLineViews(*text);
+    lines.reserve(qsizetype(views.size()));
+    for (const QStringView line : views)
+        lines.append(line.toString());
+    return lines;
+}
+
+} // namespace
+
+std::optional<QString> readTextFile(const QString& path, bool* wasUtf8)
+{
+    return readText(path, -1, wasUtf8);
+}
+
+std::optional<QString> readTextFileUpTo(const QString& path, qint64 maxBytes, bool* wasUtf8)
+{
+    return readText(path, std::max<qint64>(maxBytes, 0), wasUtf8);
 }
 
 std::vector<QStringView> textLineViews(const QString& text)
@@ -63,15 +103,12 @@ std::vector<QStringView> textLineViews(const QString& text)
 
 std::optional<QStringList> readTextLines(const QString& path, bool* wasUtf8)
 {
-    const std::optional<QString> text = readTextFile(path, wasUtf8);
-    if (!text)
-        return std::nullopt;
-    QStringList lines;
-    const std::vector<QStringView> views = textLineViews(*text);
-    lines.reserve(qsizetype(views.size()));
-    for (const QStringView line : views)
-        lines.append(line.toString());
-    return lines;
+    return linesOf(readTextFile(path, wasUtf8));
+}
+
+std::optional<QStringList> readTextLinesUpTo(const QString& path, qint64 maxBytes, bool* wasUtf8)
+{
+    return linesOf(readTextFileUpTo(path, maxBytes, wasUtf8));
 }
 
 bool writeTextLines(const QString& path, const QStringList& lines, bool utf8)

@@ -20,6 +20,11 @@ bool writeFileAtomic(const QString& path, const QByteArray& bytes);
 // when the file held UTF-8 beyond ASCII). std::nullopt when the file cannot be read.
 std::optional<QString> readTextFile(const QString& path, bool* wasUtf8 = nullptr);
 
+// The same for a file of a kind that is never larger than `maxBytes` (a settings file): a larger
+// one is damaged and is not read (its size is looked at first, and no more than one byte past
+// the limit is ever read); std::nullopt, as for a file that cannot be read.
+std::optional<QString> readTextFileUpTo(const QString& path, qint64 maxBytes, bool* wasUtf8 = nullptr);
+
 // The lines of a text (ended by CR LF or LF; a final line end does not start another line) as
 // views into it.
 std::vector<QStringView> textLineViews(const QString& text);
@@ -28,6 +33,8 @@ std::vector<QStringView> textLineViews(const QString& text);
 // as UTF-8 when valid, else ANSI. *wasUtf8 tells which (true only when the file held UTF-8
 // beyond ASCII). std::nullopt when the file cannot be read.
 std::optional<QStringList> readTextLines(const QString& path, bool* wasUtf8 = nullptr);
+// The same for a file of a kind never larger than `maxBytes` (readTextFileUpTo).
+std::optional<QStringList> readTextLinesUpTo(const QString& path, qint64 maxBytes, bool* wasUtf8 = nullptr);
 
 // The bytes of a text file of these lines, each ended by CR LF, in the ANSI code page (UTF-8 when
 // asked or when the code page cannot hold the text).

@@ -14,10 +14,10 @@ struct Document {
     bool exists = false;
 };
 
-Document load(const QString& path)
+Document load(const QString& path, qint64 maxBytes)
 {
     Document doc;
-    if (auto lines = readTextLines(path, &doc.utf8)) {
+    if (auto lines = readTextLinesUpTo(path, maxBytes, &doc.utf8)) {
         doc.exists = true;
         doc.lines = std::move(*lines);
     }
@@ -36,10 +36,10 @@ struct Lines {
     bool exists = false;
 };
 
-Lines loadLines(const QString& path)
+Lines loadLines(const QString& path, qint64 maxBytes)
 {
     Lines doc;
-    if (auto text = readTextFile(path)) {
+    if (auto text = readTextFileUpTo(path, maxBytes)) {
         doc.exists = true;
         doc.text = std::move(*text);
         doc.lines = textLineViews(doc.text);
@@ -113,9 +113,9 @@ qsizetype findKey(const LineList& lines, const SectionSpan& span, const QString&
 
 } // namespace
 
-std::optional<QString> readValue(const QString& path, const QString& section, const QString& key)
+std::optional<QString> readValue(const QString& path, const QString& section, const QString& key, qint64 maxBytes)
 {
-    const Lines doc = loadLines(path);
+    const Lines doc = loadLines(path, maxBytes);
     const SectionSpan span = findSection(doc.lines, section);
     if (span.header < 0)
         return std::nullopt;
@@ -129,9 +129,10 @@ std::optional<QString> readValue(const QString& path, const QString& section, co
     return value.toString();
 }
 
-bool writeValue(const QString& path, const QString& section, const QString& key, const QString& value)
+bool writeValue(const QString& path, const QString& section, const QString& key, const QString& value,
+                qint64 maxBytes)
 {
-    Document doc = load(path);
+    Document doc = load(path, maxBytes);
     const QString entry = key + u'=' + value;
     const SectionSpan span = findSection(doc.lines, section);
     if (span.header < 0) {
@@ -152,9 +153,9 @@ bool writeValue(const QString& path, const QString& section, const QString& key,
     return save(path, doc);
 }
 
-bool removeKey(const QString& path, const QString& section, const QString& key)
+bool removeKey(const QString& path, const QString& section, const QString& key, qint64 maxBytes)
 {
-    Document doc = load(path);
+    Document doc = load(path, maxBytes);
     const SectionSpan span = findSection(doc.lines, section);
     if (span.header < 0)
         return true;
@@ -165,9 +166,9 @@ bool removeKey(const QString& path, const QString& section, const QString& key)
     return save(path, doc);
 }
 
-bool removeSection(const QString& path, const QString& section)
+bool removeSection(const QString& path, const QString& section, qint64 maxBytes)
 {
-    Document doc = load(path);
+    Document doc = load(path, maxBytes);
     const SectionSpan span = findSection(doc.lines, section);
     if (span.header < 0)
         return true;
@@ -175,9 +176,9 @@ bool removeSection(const QString& path, const QString& section)
     return save(path, doc);
 }
 
-std::optional<QStringList> readSection(const QString& path, const QString& section)
+std::optional<QStringList> readSection(const QString& path, const QString& section, qint64 maxBytes)
 {
-    const Lines doc = loadLines(path);
+    const Lines doc = loadLines(path, maxBytes);
     const SectionSpan span = findSection(doc.lines, section);
     if (span.header < 0)
         return std::nullopt;
@@ -190,10 +191,10 @@ std::optional<QStringList> readSection(const QString& path, const QString& secti
     return entries;
 }
 
-QStringList sectionNames(const QString& path)
+QStringList sectionNames(const QString& path, qint64 maxBytes)
 {
     QStringList names;
-    for (const QStringView line : loadLines(path).lines) {
+    for (const QStringView line : loadLines(path, maxBytes).lines) {
         if (const auto name = headerName(line))
             names.append(name->toString());
     }

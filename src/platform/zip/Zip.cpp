@@ -604,10 +604,11 @@ ExtractResult extractLimitedMembers(const QString& archivePath, const QList<Memb
     // Second pass: write them, counting the bytes actually read against the cap. Large members
     // are unpacked side by side, each through a handle of its own (a handle serves one thread);
     // small ones one after the other through the handle open already.
-    enum : int { kOk, kNotZip, kTooLarge };
+    enum : int { kOk, kNotZip, kTooLarge, kDamaged };
     std::vector<int> outcome(takes.size(), kOk);
     std::vector<char> opened(takes.size(), 0);
     std::atomic<int64_t> total{inPlace};
+    std::atomic<int64_t> unpacked{0};
     const auto unpack = [&](zip_t* z, int k) {
         const Take& t = takes[size_t(k)];
         zip_file_t* zf = z ? zip_fopen_index(z, t.index, 0) : nullptr;
@@ -622,9 +623,11 @@ ExtractResult extractLimitedMembers(const QString& archivePath, const QList<Memb
             return;
         }
         opened[size_t(k)] = 1;
-        // A member that holds more than it states reads on in pieces of this size.
+        // A member is read in pieces of at most this size; one byte more than it states (its size
+        // was checked against its limit) ends it as damaged, so nothing past that is unpacked.
         QByteArray buffer(qsizetype(std::clamp<int64_t>(t.stated + 1, 4096, kUnpackBufferBytes)), Qt::Uninitialized);
         int failure = kOk;
+        int64_t read = 0;
         for (;;) {
             const zip_int64_t n = zip_fread(zf, buffer.data(), zip_uint64_t(buffer.size()));
             if (n < 0) {
@@ -633,6 +636,12 @@ ExtractResult extractLimitedMembers(const QString& archivePath, const QList<Memb
             }
             if (n == 0)
                 break;
+            read += n;
+            unpacked += n;
+            if (read > t.stated) {
+                failure = kDamaged;
+                break;
+            }
             if (total.fetch_add(n) + n > maxTotalBytes) {
                 failure = kTooLarge;
                 break;
@@ -664,15 +673,19 @@ ExtractResult extractLimitedMembers(const QString& archivePath, const QList<Memb
         if (opened[k])
             result.written << takes[k].name;
     }
+    result.unpacked = unpacked;
     for (size_t k = 0; k < takes.size(); ++k) {
         if (outcome[k] == kOk)
             continue;
-        // A member over the cap is what the user is told of, before a damaged one.
-        const bool tooLarge = std::find(outcome.begin(), outcome.end(), int(kTooLarge)) != outcome.end();
+        // A member over the cap is what the user is told of, then one that holds more than it
+        // states, before an unreadable one.
+        const auto any = [&](int kind) { return std::find(outcome.begin(), outcome.end(), kind) != outcome.end(); };
         for (const QString& name : result.written)
             QFile::remove(QDir(folder).filePath(name));
         result.written.clear();
-        result.status = tooLarge ? ExtractStatus::TooLarge : ExtractStatus::NotZip;
+        result.status = any(kTooLarge) ? ExtractStatus::TooLarge
+                        : any(kDamaged) ? ExtractStatus::Damaged
+                                        : ExtractStatus::NotZip;
         return result;
     }
     result.status = ExtractStatus::Ok;

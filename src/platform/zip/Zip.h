@@ -66,7 +66,8 @@ enum class ExtractStatus {
     Ok,        // every wanted member present in the archive was written
     NotZip,    // missing, unreadable, truncated or damaged archive
     TooLarge,  // a member, or the members taken together, would exceed the size cap
-    Damaged,   // a member holds more than its own limit or its head tells (junk after its content)
+    Damaged,   // a member holds more than its own limit, its head tells (junk after its content) or
+               // the archive states for it
 };
 
 // A member that may be taken out, and what it may hold: at most `maxBytes`, and when
@@ -86,14 +87,16 @@ struct ExtractResult {
     ExtractStatus status = ExtractStatus::NotZip;
     QStringList written;  // members written into the folder
     QStringList ignored;  // member names not wanted, or carrying a folder part
+    int64_t unpacked = 0; // bytes unpacked from the members written (kept or removed again)
 };
 
 // Writes the members of `archivePath` whose names are in `wanted` (compared exactly) into
 // `folder` (an existing folder) under the same names. Names with a folder part, "." or ".." and
 // names not wanted are ignored: nothing is ever written outside `folder`. The members taken may
 // hold at most `maxTotalBytes` together; the sizes the archive states are checked before
-// anything is written and the bytes actually read are counted too. On a failure the files
-// already written are removed again.
+// anything is written and the bytes actually read are counted too: a member that unpacks to more
+// than it states is damaged, and is not unpacked further. On a failure the files already
+// written are removed again.
 ExtractResult extractMembers(const QString& archivePath, const QStringList& wanted, const QString& folder,
                              int64_t maxTotalBytes);
 // Members that state more than this together are unpacked side by side, each through a handle
