@@ -24,7 +24,7 @@ protected:
         gConst = std::make_unique<clsConst>();
         gCommon = std::make_unique<clsCommon>();
         savedRoot = gPath[4];
-        gPath[4] = files.path(QString()) ;
+        gPath[4] = files.path(QString()) + u'/'; // the hand-off files stay inside the test's folder
     }
     void TearDown() override
     {

@@ -12,6 +12,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <filesystem>
+#include <system_error>
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -69,7 +72,14 @@ public:
         if (m_process.waitForStarted(10000) && m_process.waitForReadyRead(15000))
             m_port = m_process.readLine().trimmed().toInt();
     }
-    ~LoopbackFtpServer() { stop(); }
+    ~LoopbackFtpServer()
+    {
+        stop();
+        // The served folder may hold names in another encoding, which QTemporaryDir cannot name:
+        // it goes by its bytes.
+        std::error_code ignored;
+        std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(m_root.path()).toStdString()), ignored);
+    }
 
     // Whether the server runs (scripts/install-deps installs python3-pyftpdlib).
     bool running() const { return m_port > 0; }
