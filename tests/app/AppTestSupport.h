@@ -23,7 +23,7 @@ class ShellTestBase : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        folder.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(620));
+        folder.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(700));
         gConst = std::make_unique<clsConst>();
         gCommon = std::make_unique<clsCommon>();
         fixtures::ResetAllSlots();

@@ -89,7 +89,7 @@ fixtures::YqFile yq(const QByteArray& code = "YQ5 ", uint32_t start1970 = kStart
 
 class FamilyLoader : public ::testing::Test {
 protected:
-    void SetUp() override { program.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(620)); }
+    void SetUp() override { program.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(700)); }
     void TearDown() override
     {
         for (auto& p : gProgressWin)
@@ -278,7 +278,8 @@ TEST_F(FamilyLoader, YqLayoutFollowsTheJxMode)
 
 TEST_F(FamilyLoader, BadFilesLeaveTheWindowEmptyWithTheirMessage)
 {
-    const QString noChannels = GetLangText(587) + QStringLiteral("\nCHCount = 0");
+    // Each message names the later file (%1).
+    const QString noChannels = GetLangText(587) + QStringLiteral("\n%1: CHCount = 0");
     const QString unreadable = QStringLiteral("damaged"); // named with its reason, below
     auto dnDecimals = dnf(kStart + 4);
     dnDecimals.decimals[0][1] = 5;
@@ -302,7 +303,8 @@ TEST_F(FamilyLoader, BadFilesLeaveTheWindowEmptyWithTheirMessage)
         {"DN masks cut", "A.DNF", "B.DNF", dnf().build(), dnf(kStart + 4).build().left(37), unreadable},
         {"DN start cut", "A.DNF", "B.DNF", dnf().build(), dnf(kStart + 4).build().left(200), unreadable},
         {"DN decimals beyond 4", "A.DNF", "B.DNF", dnf().build(), dnDecimals.build(), unreadable},
-        {"DN file before the first", "A.DNF", "B.DNF", dnf().build(), dnf(kStart - 2).build(), GetLangText(560)},
+        {"DN file before the first", "A.DNF", "B.DNF", dnf().build(), dnf(kStart - 2).build(),
+         GetLangText(560) + QStringLiteral("\n%1")},
         {"ZP without channels", "A.ZP", "B.ZP", zp().build(), zpBlank.build(), noChannels},
         {"ZP channel number 31", "A.ZP", "B.ZP", zp().build(), zpChannel.build(), unreadable},
         {"ZP range not a number", "A.ZP", "B.ZP", zp().build(), zpSpan.build(), unreadable},
@@ -316,7 +318,8 @@ TEST_F(FamilyLoader, BadFilesLeaveTheWindowEmptyWithTheirMessage)
         EXPECT_EQ(load({{c.first, c.firstBytes}, {c.second, c.secondBytes}}), LoadResult::Refused);
         ASSERT_EQ(messages.shown().size(), before + 1);
         const fixtures::DamagedFile named{c.name, folder.path(c.second), unreadable::kDamaged, {}};
-        EXPECT_EQ(messages.shown().back().text, c.message == unreadable ? fixtures::UnreadableText({named}) : c.message);
+        EXPECT_EQ(messages.shown().back().text,
+                  c.message == unreadable ? fixtures::UnreadableText({named}) : c.message.arg(named.path));
         EXPECT_EQ(table().MaxRows(), 0);
         EXPECT_EQ(Slot(kSlot).gDataCount, 0);
         EXPECT_EQ(window.fileSet().mFileCount, 0);

@@ -217,7 +217,7 @@ TEST_F(QvFileLoad, DamagedFilesLeaveAnEmptyWindowWithAMessage)
         {"channel count larger than a window has", patched(8, 100000), unreadable::kDamaged},
         {"data offset past the end", patched(4, 0x7FFFFFFF), unreadable::kDamaged},
         {"scale shown with more decimals than a value has", manyDecimals.build(), unreadable::kDamaged},
-        {"no channels", patched(8, 0), 0, GetLangText(587) + QStringLiteral("\nCHCount = 0")},
+        {"no channels", patched(8, 0), 0, GetLangText(587) + QStringLiteral("\n%1: CHCount = 0")},
     };
     for (const Case& c : cases) {
         for (const bool second : {false, true}) {
@@ -230,7 +230,7 @@ TEST_F(QvFileLoad, DamagedFilesLeaveAnEmptyWindowWithAMessage)
             ASSERT_EQ(messages.shown().size(), before + 1);
             const QString path = folder.path(second ? QStringLiteral("F2.QVF") : QStringLiteral("F1.QVF"));
             EXPECT_EQ(messages.shown().back().text,
-                      c.reason ? fixtures::UnreadableText({{c.name, path, c.reason, {}}}) : c.message);
+                      c.reason ? fixtures::UnreadableText({{c.name, path, c.reason, {}}}) : c.message.arg(path));
             EXPECT_EQ(window.spreadReadData().MaxRows(), 0);
             EXPECT_EQ(window.spreadReadData().MaxCols(), 0);
             EXPECT_EQ(Slot(kSlot).gDataCount, 0);
