@@ -242,6 +242,8 @@ LoadResult frmScrollTime::BinaryFilesRead(const QString& family)
     int commentRows = 0;
     // Column counts of the device keys met so far, in order of first appearance.
     std::vector<std::pair<QString, int32_t>> keys;
+    // The header of the file before: a ZP file of unknown data width keeps its records.
+    LayoutHeader before;
     clsStorage& table = spreadReadData();
     const int32_t files = std::min<int32_t>(mFiles.mFileCount, int32_t(mFiles.mFileNames.size()));
 
@@ -273,9 +275,10 @@ LoadResult frmScrollTime::BinaryFilesRead(const QString& family)
         mModelCode = file.mHeaderCode;
         // The layout by the header code: the QV series, or one of the DN, ZP and YQ families.
         const HeaderKind kind = HeaderKindOf(file.mHeaderCode, CurrentOperationMode());
-        const LayoutHeader layout = ReadLayoutHeader(file, kind);
+        const LayoutHeader layout = ReadLayoutHeader(file, kind, before);
         if (!layout.valid())
             return unreadableFile(unreadable::kDamaged);
+        before = layout;
         const std::optional<QvHeader>& header = layout.qv;
         const std::optional<FamilyHeader>& family = layout.family;
         const FileFacts facts = header ? factsOf(*header) : factsOf(*family);

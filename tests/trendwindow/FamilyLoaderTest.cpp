@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace datafiles;
 
 namespace {
@@ -226,6 +228,64 @@ TEST_F(FamilyLoader, ZpFilesJoinAfterShortGapsAndSmallOverlaps)
         ASSERT_EQ(load({{"Z1.ZP0", zp().build()}, {"Z2.ZP0", zp(c.start, 3, 500).build()}}), LoadResult::Loaded);
         EXPECT_EQ(cell(table(), 4, c.firstRow), QStringLiteral("500"));
         EXPECT_EQ(Slot(kSlot).gDataCount, std::max(6, c.firstRow + 2));
+    }
+}
+
+// A later ZP file whose data width is neither "0" nor "1" is read with the records of the file
+// before it: minimum and maximum per channel after a file of pairs, one value after a file of one.
+TEST_F(FamilyLoader, ZpFileOfAnotherDataWidthKeepsTheRecordsOfTheFileBefore)
+{
+    // One channel over 0..1000: the code -25000 + 50 k reads k.
+    const auto file = [](const QByteArray& start, char width, const std::vector<std::vector<int>>& values) {
+        fixtures::ZpFile f;
+        f.startDigits = start;
+        f.width = width;
+        f.channelFields = {" 1"};
+        f.displays[1] = {.kind = '1', .high = "1000", .low = "0", .tag = "LEVEL"};
+        for (const std::vector<int>& record : values) {
+            std::vector<int16_t> codes;
+            for (const int k : record)
+                codes.push_back(int16_t(-25000 + 50 * k));
+            f.samples.push_back(codes);
+        }
+        return f.build();
+    };
+    struct Case {
+        const char* name;
+        char firstWidth;
+        char laterWidth;
+        std::vector<std::vector<int>> later; // the later file's records
+        std::vector<std::vector<QString>> rows; // the cells of rows 4 to 6, column by column
+    };
+    const Case cases[] = {
+        {"pairs, then a width of \"2\"", '1', '2', {{10, 110}, {11, 111}, {12, 112}},
+         {{"10", "110"}, {"11", "111"}, {"12", "112"}}},
+        {"pairs, then a blank width", '1', ' ', {{10, 110}, {11, 111}, {12, 112}},
+         {{"10", "110"}, {"11", "111"}, {"12", "112"}}},
+        {"one value, then a width of \"2\"", '0', '2', {{10}, {11}, {12}}, {{"10"}, {"11"}, {"12"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool pairs = c.firstWidth == '1';
+        const std::vector<std::vector<int>> first =
+            pairs ? std::vector<std::vector<int>>{{1, 101}, {2, 102}, {3, 103}} : std::vector<std::vector<int>>{{1}, {2}, {3}};
+        // The later file starts where the first ends (10:20:30 .. 10:20:32).
+        ASSERT_EQ(load({{"Z1.ZP0", file("20140305102030", c.firstWidth, first)},
+                        {"Z2.ZP0", file("20140305102033", c.laterWidth, c.later)}}),
+                  LoadResult::Loaded);
+        EXPECT_EQ(Slot(kSlot).gDataCount, 6);
+        EXPECT_EQ(Slot(kSlot).gChCount, pairs ? 2 : 1);
+        EXPECT_EQ(cell(table(), 2, 1), QStringLiteral("1"));
+        for (int row = 4; row <= 6; ++row) {
+            const std::vector<QString>& cells = c.rows[size_t(row - 4)];
+            for (size_t column = 0; column < cells.size(); ++column)
+                EXPECT_EQ(cell(table(), 2 * int(column + 1), row), cells[column]) << "row " << row;
+        }
+        if (pairs) {
+            EXPECT_EQ(tag(1), QStringLiteral("LEVEL -min"));
+            EXPECT_EQ(tag(2), QStringLiteral("LEVEL -max"));
+        }
+        EXPECT_TRUE(messages.shown().empty());
     }
 }
 
