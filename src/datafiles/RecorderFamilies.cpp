@@ -35,13 +35,13 @@ QString AlarmLevelsText(unsigned bits)
     return text;
 }
 
-std::optional<FamilyHeader> ReadFamilyHeader(HeaderFields& file, HeaderKind kind)
+std::optional<FamilyHeader> ReadFamilyHeader(HeaderFields& file, HeaderKind kind, std::optional<int32_t> dataTypeBefore)
 {
     switch (kind) {
     case HeaderKindDN: return ReadDnHeader(file);
     case HeaderKindYQ: return ReadYqHeader(file);
     case HeaderKindZP6:
-    case HeaderKindZP12: return ReadZpHeader(file, kind);
+    case HeaderKindZP12: return ReadZpHeader(file, kind, dataTypeBefore);
     default: return std::nullopt;
     }
 }
@@ -270,7 +270,7 @@ void FamilySamplesToTable(const HeaderFields& file, const FamilyHeader& header, 
         table.AdoptLoadedNumbers(std::move(numbers));
 }
 
-LayoutHeader ReadLayoutHeader(HeaderFields& file, HeaderKind kind)
+LayoutHeader ReadLayoutHeader(HeaderFields& file, HeaderKind kind, const LayoutHeader& before)
 {
     LayoutHeader header;
     if (kind == HeaderKindDN)
@@ -279,7 +279,9 @@ LayoutHeader ReadLayoutHeader(HeaderFields& file, HeaderKind kind)
         QvRefusal refusal;
         header.qv = ReadQvHeader(file, refusal);
     } else {
-        header.family = ReadFamilyHeader(file, kind);
+        const std::optional<int32_t> dataTypeBefore =
+            before.family ? std::optional<int32_t>(before.family->dataType) : std::nullopt;
+        header.family = ReadFamilyHeader(file, kind, dataTypeBefore);
     }
     return header;
 }

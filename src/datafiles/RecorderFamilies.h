@@ -61,18 +61,21 @@ struct FamilyHeader {
 // header with channelCount 0 and no columns; no value when the file ends inside its fixed header,
 // a field the layout needs lies outside the file or does not fit, or the records cannot hold their
 // columns. DN files fill the DN
-// channel list (`gDnHeader`); ZP files set the file's ZP channel numbers (mZpChannelNo).
-std::optional<FamilyHeader> ReadFamilyHeader(HeaderFields& file, HeaderKind kind);
+// channel list (`gDnHeader`); ZP files set the file's ZP channel numbers (mZpChannelNo), and one
+// of an unknown data width takes that of the file before (`dataTypeBefore`, its data type).
+std::optional<FamilyHeader> ReadFamilyHeader(HeaderFields& file, HeaderKind kind,
+                                             std::optional<int32_t> dataTypeBefore = std::nullopt);
 
 // The header of a binary recorder file by its header kind: the QV series' own (`qv`) or a DN, YQ
 // or ZP family's (`family`); neither when it cannot be read (as ReadQvHeader and ReadFamilyHeader
-// say). A DN header starts from an empty DN header record.
+// say). A DN header starts from an empty DN header record. `before` is the header of the file
+// read before in the same set (none for the first).
 struct LayoutHeader {
     std::optional<QvHeader> qv;
     std::optional<FamilyHeader> family;
     bool valid() const { return qv.has_value() || family.has_value(); }
 };
-LayoutHeader ReadLayoutHeader(HeaderFields& file, HeaderKind kind);
+LayoutHeader ReadLayoutHeader(HeaderFields& file, HeaderKind kind, const LayoutHeader& before = {});
 
 // Writes the value format kind of the columns' channel entries (3 for ZP columns in exponent
 // form, else 0; entries beyond 372 are left alone) and returns true when any column is in

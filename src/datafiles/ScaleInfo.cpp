@@ -6,6 +6,7 @@
 #include "datafiles/WindowTables.h"
 #include "platform/vbrt/Vbrt.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace datafiles {
@@ -19,10 +20,19 @@ double scaled(int64_t raw, int decimals)
 
 // The merge rules: the lowest low, the highest high (ScaleText.h) and the largest decimals win.
 
+// The most decimals a value is shown with: the value formats end there. A scale of more decimals
+// (a QV scale end of 0.000001) is shown with these.
+constexpr int32_t kShownDecimals = 4;
+
+int16_t shownDecimals(int32_t decimals)
+{
+    return int16_t(std::clamp(decimals, 0, kShownDecimals));
+}
+
 void decimalsRule(ChannelSettingEntry& entry, int32_t decimals)
 {
-    if (entry.Decimals < decimals)
-        entry.Decimals = int16_t(decimals);
+    if (entry.Decimals < shownDecimals(decimals))
+        entry.Decimals = shownDecimals(decimals);
 }
 
 // Low and high of one channel applied to its entries first..last (a pair shares one scale;
@@ -41,9 +51,9 @@ void mergeInto(ChannelSetting& table, int64_t first, int64_t last, const Channel
         if (scale.high)
             RaiseScaleEnd(table[e].ScaleHigh, *scale.high, scale.highText);
     }
-    if (table[first].Decimals < scale.decimals)
+    if (table[first].Decimals < shownDecimals(scale.decimals))
         for (int64_t e = first; e <= last; ++e)
-            table[e].Decimals = int16_t(scale.decimals);
+            table[e].Decimals = shownDecimals(scale.decimals);
 }
 
 ChannelScale plainScale(double low, double high, int32_t decimals)
@@ -62,8 +72,6 @@ void readQvScales(const HeaderFields& file, const ChannelTarget& target, const Q
         const int32_t rawHigh = file.ReadInt16(r + 8);
         const int lowDecimals = file.ReadByte(r + 6);
         const int highDecimals = file.ReadByte(r + 10);
-        // The scale's decimals are those its values are shown with (0 to 4): more is a damaged file.
-        CheckIndex(highDecimals, 0, 4);
         if (dataKind == 4) {
             const int64_t last = int64_t(offset) + 2 * i;
             if (last > kChannelEntries)

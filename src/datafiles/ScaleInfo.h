@@ -5,9 +5,10 @@
 // QV-series files also set the format kind and the scale of the window's pen strokes. Called by
 // the binary loader right after SetupChannelsFromHeader, with the same arguments.
 //
-// Failures that end the load (packed decimals of 4 or more, a QV scale of more than 4 decimals,
-// an entry above 372 for the DN, YQ and ZP layouts, a scale text of the file that is no number:
-// the rule of ScaleText.h) raise vb::Error; the file is damaged.
+// A scale of more decimals than a value is shown with (4) keeps its ends as read and is shown
+// with 4 decimals. Failures that end the load (packed decimals of 4 or more, an entry above 372
+// for the DN, YQ and ZP layouts, a scale text of the file that is no number: the rule of
+// ScaleText.h) raise vb::Error; the file is damaged.
 
 #include "datafiles/ChannelSetup.h"
 

@@ -9,7 +9,7 @@
 
 namespace datafiles {
 
-std::optional<FamilyHeader> ReadZpHeader(HeaderFields& file, HeaderKind kind)
+std::optional<FamilyHeader> ReadZpHeader(HeaderFields& file, HeaderKind kind, std::optional<int32_t> dataTypeBefore)
 {
     const ByteReader& b = file.mFileBytes;
     FamilyHeader h;
@@ -20,8 +20,10 @@ std::optional<FamilyHeader> ReadZpHeader(HeaderFields& file, HeaderKind kind)
     h.channelCount = file.ReadHeaderTextField(58);
     if (h.channelCount == 0)
         return h;
-    // "1": minimum and maximum per channel. Any other width is read as one value per channel.
-    const bool pairs = b.u8(48) == '1';
+    // "0": one value per channel, "1": minimum and maximum per channel. Any other width keeps the
+    // records of the file before (a first file: one value per channel).
+    const auto width = b.u8(48);
+    const bool pairs = width == '1' || (width != '0' && dataTypeBefore == 4);
     h.dataType = pairs ? 4 : 0;
     h.dataOffset = kind == HeaderKindZP6 ? 4000 : 4360;
     try {

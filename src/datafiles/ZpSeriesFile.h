@@ -11,8 +11,11 @@ class TextTable;
 namespace datafiles {
 
 // The header of a ZP data file of kind 6 or 12 (see ReadFamilyHeader). Sets the file's channel
-// numbers (mZpChannelNo). No value also for a channel number outside 1..30.
-std::optional<FamilyHeader> ReadZpHeader(HeaderFields& file, HeaderKind kind);
+// numbers (mZpChannelNo). No value also for a channel number outside 1..30. A data width other
+// than "0" or "1" keeps the records of the file before in the set: pairs when `dataTypeBefore`
+// is 4, else one value per channel.
+std::optional<FamilyHeader> ReadZpHeader(HeaderFields& file, HeaderKind kind,
+                                         std::optional<int32_t> dataTypeBefore = std::nullopt);
 
 // The bytes of a message file that hold messages: the code and at most 200 records.
 constexpr int64_t kZpMessageFileBytes = 4 + 200 * 44;

@@ -335,7 +335,7 @@ bool frmScrollTime::ArchiveLoad(const QString& path)
     const int16_t w = mWindowNo;
     const QScopedValueRollback<bool> archiveLoading(mArchiveLoading, true);
     if (!FileExistsEx(path)) {
-        ShowMessage(2, GetLangText(106), QString());
+        ShowMessage(2, NamedRefusal(GetLangText(106), {path}), QString());
         CaptionAtLoadEnd(false);
         return false;
     }
@@ -353,6 +353,7 @@ bool frmScrollTime::ArchiveLoad(const QString& path)
     steps.failedRead = LoadSteps::FailedRead::EmptiesWindow;
     steps.cancellable = false;
     steps.scalesFromData = false;
+    steps.files = {path};
     const auto step = [](bool done) { return done ? LoadResult::Loaded : LoadResult::Refused; };
     steps.read = [&] { return step(ArchiveMembersTake(run)); };
     steps.fill = [&] { return step(ArchiveTablesFill(run)); };

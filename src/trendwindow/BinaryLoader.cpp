@@ -48,6 +48,8 @@ namespace {
 
 // The points a window can show when the constants are not loaded.
 constexpr int64_t kMaximumPoints = 3600000;
+// The language text of a load whose files hold no sample.
+constexpr int32_t kTextNoSamples = 640;
 
 } // namespace
 
@@ -208,6 +210,7 @@ LoadResult frmScrollTime::LoadFileData(TrendFileSet set)
     LoadSteps steps;
     // The files are read straight into the window's tables.
     steps.failedRead = LoadSteps::FailedRead::EmptiesWindow;
+    steps.files = mFiles.mFileNames.mid(0, mFiles.mFileCount);
     steps.read = [&] { return BinaryFilesRead(family); };
     steps.finish = [&] {
         const int32_t elapsed = watch.ElapsedMillSeconds();
@@ -241,6 +244,8 @@ LoadResult frmScrollTime::BinaryFilesRead(const QString& family)
     int commentRows = 0;
     // Column counts of the device keys met so far, in order of first appearance.
     std::vector<std::pair<QString, int32_t>> keys;
+    // The header of the file before: a ZP file of unknown data width keeps its records.
+    LayoutHeader before;
     clsStorage& table = spreadReadData();
     const int32_t files = std::min<int32_t>(mFiles.mFileCount, int32_t(mFiles.mFileNames.size()));
 
@@ -254,6 +259,7 @@ LoadResult frmScrollTime::BinaryFilesRead(const QString& family)
         if (LoadCancelCheck())
             return LoadResult::Cancelled;
         const QString path = mFiles.mFileNames[i - 1];
+        LoadReading(path);
         // A file that cannot be read or whose content is damaged is named with the reason.
         const auto unreadableFile = [&](int32_t reason) {
             LoadRefused(UnreadableMessage({{path, reason}}));
@@ -271,16 +277,21 @@ LoadResult frmScrollTime::BinaryFilesRead(const QString& family)
         mModelCode = file.mHeaderCode;
         // The layout by the header code: the QV series, or one of the DN, ZP and YQ families.
         const HeaderKind kind = HeaderKindOf(file.mHeaderCode, CurrentOperationMode());
-        const LayoutHeader layout = ReadLayoutHeader(file, kind);
+        const LayoutHeader layout = ReadLayoutHeader(file, kind, before);
         if (!layout.valid())
             return unreadableFile(unreadable::kDamaged);
+        before = layout;
         const std::optional<QvHeader>& header = layout.qv;
         const std::optional<FamilyHeader>& family = layout.family;
         const FileFacts facts = header ? factsOf(*header) : factsOf(*family);
         if (facts.channelCount == 0) {
-            LoadRefused(GetLangText(587) + QStringLiteral("\nCHCount = 0"));
+            LoadRefused(GetLangText(587), 3, QStringLiteral("CHCount = 0"));
             return LoadResult::Refused;
         }
+        // Samples without an interval have no place on the time axis (a ZP interval that is no
+        // number).
+        if (facts.intervalMs <= 0)
+            return unreadableFile(unreadable::kDamaged);
         if (i == 1) {
             table.Action(28);
             Slot(mWindowNo).gStartTime = facts.start;
@@ -381,6 +392,14 @@ LoadResult frmScrollTime::BinaryFilesRead(const QString& family)
                 return unreadableFile(unreadable::kDamaged);
             }
         }
+    }
+
+    LoadReading({});
+    // Files whose headers leave no room for a sample (a DN header and no record, records longer
+    // than the file) have nothing to show, unless a QV file's pen strokes are.
+    if (table.MaxRows() == 0 && pen.HasPenData == 0) {
+        LoadRefused(GetLangText(kTextNoSamples));
+        return LoadResult::Refused;
     }
 
     // The messages of the window's ZP message files become comments after the files' own.

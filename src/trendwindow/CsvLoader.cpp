@@ -21,6 +21,7 @@
 #include "trendwindow/TrendWindowControls.h"
 #include "trendwindow/WindowProgress.h"
 #include "trendwindow/frmScrollTime.h"
+#include "workspace/UnreadableFiles.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -446,6 +447,7 @@ LoadResult frmScrollTime::LoadFileDataCsv(const QString& path)
     // The file is read into `data`; the window changes only once all of it was read.
     steps.failedRead = LoadSteps::FailedRead::LeavesWindow;
     steps.scalesFromData = false;
+    steps.files = {path};
     steps.read = [&] { return CsvFileRead(path, data); };
     steps.fill = [&] {
         CsvWindowFill(path, data);
@@ -456,6 +458,11 @@ LoadResult frmScrollTime::LoadFileDataCsv(const QString& path)
 
 LoadResult frmScrollTime::CsvFileRead(const QString& path, CsvWindowData& data)
 {
+    // A file that cannot be read (gone, empty, a folder, ...) is named with the reason.
+    if (const int32_t why = UnreadableReason(path)) {
+        LoadRefused(RefusalMessage(why, path));
+        return LoadResult::Refused;
+    }
     try {
         clsCSV csv;
         readCsv(csv, path, mWindowNo, data);

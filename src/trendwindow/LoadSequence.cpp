@@ -4,6 +4,7 @@
 #include "foundation/Message.h"
 #include "trendwindow/WindowProgress.h"
 #include "trendwindow/frmScrollTime.h"
+#include "workspace/UnreadableFiles.h"
 
 LoadResult frmScrollTime::RunLoad(const LoadSteps& steps)
 {
@@ -11,6 +12,8 @@ LoadResult frmScrollTime::RunLoad(const LoadSteps& steps)
     // A load that leaves the window as it was gives the channel selector back as it found it.
     const bool comboBusy = mComboBusy;
     mLoadFailure = {};
+    mLoadFiles = steps.files;
+    mLoadReading.clear();
     ShowHourGlass();
     mLoading = true;
     mComboBusy = true;
@@ -40,9 +43,12 @@ LoadResult frmScrollTime::RunLoad(const LoadSteps& steps)
 LoadResult frmScrollTime::LoadFailedEnd(LoadResult result, bool leavesWindow, bool comboBusy, const LoadSteps& steps)
 {
     ShowProgress(false, mWindowNo, false, 0);
-    if (mLoadFailure.kind != 0)
-        ShowMessage(mLoadFailure.kind, mLoadFailure.text, QString());
+    if (mLoadFailure.kind != 0) {
+        const QStringList named = mLoadReading.isEmpty() ? mLoadFiles : QStringList{mLoadReading};
+        ShowMessage(mLoadFailure.kind, NamedRefusal(mLoadFailure.text, named, mLoadFailure.detail), QString());
+    }
     mLoadFailure = {};
+    mLoadReading.clear();
     if (steps.failed)
         steps.failed();
     if (leavesWindow) {
@@ -58,9 +64,14 @@ LoadResult frmScrollTime::LoadFailedEnd(LoadResult result, bool leavesWindow, bo
     return result;
 }
 
-void frmScrollTime::LoadRefused(const QString& message, int16_t kind)
+void frmScrollTime::LoadRefused(const QString& message, int16_t kind, const QString& detail)
 {
-    mLoadFailure = {kind, message};
+    mLoadFailure = {kind, message, detail};
+}
+
+void frmScrollTime::LoadReading(const QString& path)
+{
+    mLoadReading = path;
 }
 
 bool frmScrollTime::LoadCancelCheck()

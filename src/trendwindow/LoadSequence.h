@@ -8,7 +8,7 @@
 //
 // On failure: a step that fails returns Refused or Cancelled, having noted its message (if any)
 // with frmScrollTime::LoadRefused. The sequence then closes the progress window, shows that
-// message and ends the load: a failed read leaves the window as it was or empty, as the loader's
+// message naming the file that was being read (or the load's files) and ends the load: a failed read leaves the window as it was or empty, as the loader's
 // steps declare; a failure from the fill onwards always leaves it empty (its tables were being
 // replaced), and a cancelled one also forgets the slot's message files.
 
@@ -26,6 +26,9 @@ struct LoadSteps {
     bool cancellable = true;
     // After the build, channels whose scale no file set take the range of their values.
     bool scalesFromData = true;
+    // The files the load reads: the message of a refusal names them (a step that reads them one
+    // by one names the one it reads, frmScrollTime::LoadReading).
+    QStringList files;
 
     // Reads the files (required).
     std::function<LoadResult()> read;

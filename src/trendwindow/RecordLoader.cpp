@@ -98,6 +98,7 @@ LoadResult frmScrollTime::LoadFileDataQVB(TrendFileSet set)
     LoadSteps steps;
     // The files are read straight into the window's tables.
     steps.failedRead = LoadSteps::FailedRead::EmptiesWindow;
+    steps.files = mFiles.mFileNames.mid(0, mFiles.mFileCount);
     steps.read = [&] { return RecordFilesRead(channelsCapped); };
     steps.afterBuild = [&] {
         RecordLegendDefault(ui.Chart2D1[0], mWindowNo);
@@ -132,10 +133,12 @@ LoadResult frmScrollTime::RecordFilesRead(bool& channelsCapped)
         sincePoll.start();
         return LoadCancelCheck();
     };
-    const auto refused = [&](int text) {
-        LoadRefused(GetLangText(text));
+    // The refusal's text, and the reason where the file is at fault.
+    const auto refused = [&](int text, int32_t reason = 0) {
+        LoadRefused(GetLangText(text), 3, reason == 0 ? QString() : GetLangText(reason));
         return LoadResult::Refused;
     };
+    const auto damaged = [&] { return refused(560, unreadable::kDamaged); };
 
     clsStorage& table = spreadReadData();
     const int32_t files = std::min<int32_t>(mFiles.mFileCount, int32_t(mFiles.mFileNames.size()));
@@ -146,22 +149,25 @@ LoadResult frmScrollTime::RecordFilesRead(bool& channelsCapped)
         if (cancelled(false))
             return LoadResult::Cancelled;
         const QString path = mFiles.mFileNames[i - 1];
+        LoadReading(path);
         Slot(mWindowNo).gWindowTitle = gLib().getFileTitle(mFiles.mFileNames.first());
         if (i == 1)
             setWindowTitle(Slot(mWindowNo).gWindowTitle);
         const auto bytes = records::readFileBytes(path, QFileInfo(path).size());
-        if (!bytes)
-            return refused(560);
+        if (!bytes) {
+            const int32_t why = UnreadableReason(path);
+            return refused(560, IsUnreadableReason(why) ? why : unreadable::kSystem);
+        }
         const HeaderFields file(*bytes);
         const auto layout = ReadWzmLayout(file);
         const auto start = layout ? RecordTimeStampText(file, *layout, 1) : std::nullopt;
         if (!start)
-            return refused(560);
+            return damaged();
         channelsCapped = channelsCapped || layout->channelsCapped();
         if (i == 1) {
             const auto interval = WzmRecordInterval(file, *layout);
             if (!interval)
-                return refused(560);
+                return damaged();
             table.Action(28);
             Slot(mWindowNo).gStartTime = *start;
             Slot(mWindowNo).gStartMsec = 0;
@@ -173,11 +179,11 @@ LoadResult frmScrollTime::RecordFilesRead(bool& channelsCapped)
 
         const auto decimals = WzmChannelDecimals(file, *layout);
         if (!decimals)
-            return refused(560);
+            return damaged();
         try {
             ReadRecordChannels(file, *layout, mWindowNo, RecordChannelColor);
         } catch (const vb::Error&) {
-            return refused(560);
+            return damaged();
         }
         try {
             ReadRecordScaleValues(file, *layout, *decimals, mWindowNo);
@@ -215,8 +221,9 @@ LoadResult frmScrollTime::RecordFilesRead(bool& channelsCapped)
         if (end == WzmRecordsEnd::IntervalBreak)
             return refused(493);
         if (end == WzmRecordsEnd::BadStamp)
-            return refused(560);
+            return damaged();
     }
+    LoadReading({});
 
     const int32_t columns = std::min<int32_t>(table.MaxCols(), 744);
     Slot(mWindowNo).gChCount = int16_t(columns / 2);

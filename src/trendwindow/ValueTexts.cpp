@@ -12,6 +12,7 @@
 #include "trendwindow/frmScrollTime.h"
 #include "trendwindow/graph/DisplayStyle.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -156,7 +157,8 @@ double PercentToValue(double x, int16_t c, int16_t n)
     if (std::fabs(scale.low) == kNoValue || std::fabs(scale.high) == kNoValue)
         return x;
     const double y = (scale.high - scale.low) * x / 100 + scale.low;
-    return vb::CDbl(vb::Format(y, clsConst::FixedPattern(settingOf(c, n).Decimals)));
+    // Shown with the channel's decimals, at most the four the value formats hold.
+    return vb::CDbl(vb::Format(y, clsConst::FixedPattern(std::clamp<int32_t>(settingOf(c, n).Decimals, 0, 4))));
 }
 
 double PercentToSpan(double x, int16_t c, int16_t n)

@@ -571,9 +571,14 @@ private:
     // A failed load: progress closed, its noted message shown, the window left as it was (the
     // channel selector's switch back to `comboBusy`) or emptied.
     LoadResult LoadFailedEnd(LoadResult result, bool leavesWindow, bool comboBusy, const LoadSteps& steps);
-    // Notes the message a failing step ends its load with (message kind 3, or the kind given);
-    // the step then returns Refused and RunLoad shows it.
-    void LoadRefused(const QString& message, int16_t kind = 3);
+    // Notes the message a failing step ends its load with (message kind 3, or the kind given) and
+    // what is wrong where the step knows more than the message says (`detail`); the step then
+    // returns Refused and RunLoad shows it, naming the file being read (LoadReading) or else the
+    // load's files, unless the message names them already.
+    void LoadRefused(const QString& message, int16_t kind = 3, const QString& detail = {});
+    // The file a step reads now: a refusal until the next call names it; "" goes back to the
+    // load's files (LoadSteps::files).
+    void LoadReading(const QString& path);
     // The file properties and batch information of the data before are forgotten.
     void LoadedDataForget();
     // The loaders' steps: the binary files and the record files read into the window's tables;
@@ -649,7 +654,12 @@ private:
     struct LoadFailure {
         int16_t kind = 0;
         QString text;
+        QString detail;
     } mLoadFailure;
+    // The files of the running load, and the one of them being read ("" for none): a refusal
+    // names them.
+    QStringList mLoadFiles;
+    QString mLoadReading;
     bool mBarLabelReady = false;   // the bar graph's "OnBar" label exists
     // Set while the graph is rebuilt: SetZoom leaves the chart's batch switch to the builder.
     bool mGraphBuilding = false;

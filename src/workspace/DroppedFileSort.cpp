@@ -30,8 +30,9 @@ bool DroppedFilesUsable(const DroppedFileSort& sorted)
     ReportRefusedFiles(sorted.refused);
     if (sorted.any())
         return true;
+    // Message files alone: nothing for them to join.
     if (sorted.refused.isEmpty())
-        ShowMessage(2, GetLangText(553), GetLangText(217));
+        ShowMessage(2, NamedRefusal(GetLangText(refusal::kNotOfKind), sorted.messageFiles), GetLangText(217));
     return false;
 }
 
@@ -47,14 +48,20 @@ DroppedFileSort SortDroppedFiles(const QStringList& paths, bool jx, MsgFileSet& 
     DroppedFileSort sorted;
     for (const QString& path : paths) {
         // Pipes and devices are never opened; files that cannot be read are named with the reason.
-        if (const int32_t why = UnreadableReason(path); why != 0 && why != unreadable::kMissing) {
+        const int32_t why = UnreadableReason(path);
+        if (why != 0 && why != unreadable::kMissing) {
             sorted.refused.add(path, why);
             continue;
         }
+        // A file that is not of the kind its name gives (a header code of no recorder, a file cut
+        // inside its code) is named as such.
         if (!jx && datafiles::FileExtension(path) == QLatin1String("MSG")) {
             if (datafiles::CheckFileKind(path, datafiles::FileTypeZPMessage)) {
                 msgFiles.names << path;
                 msgFiles.count = static_cast<int32_t>(msgFiles.names.size());
+                sorted.messageFiles << path;
+            } else if (why != unreadable::kMissing) {
+                sorted.refused.leftOut << UnreadableFile{path, refusal::kNotOfKind};
             }
             continue;
         }
@@ -63,8 +70,14 @@ DroppedFileSort SortDroppedFiles(const QStringList& paths, bool jx, MsgFileSet& 
             sorted.archives << path;
         } else if (type == DataFileType::CSV) {
             sorted.csv = path;
-        } else if (type != DataFileType::None &&
-                   CanAdd(FileSet{}, Candidate{FileSetEntry{path}, type}, AddMode::Drop) == refusal::kNone) {
+        } else if (const int32_t refused = type == DataFileType::None
+                       ? refusal::kNotOfKind
+                       : CanAdd(FileSet{}, Candidate{FileSetEntry{path}, type}, AddMode::Drop);
+                   refused != refusal::kNone) {
+            // A file gone since the drop is passed over.
+            if (refused > 0 && why != unreadable::kMissing)
+                sorted.refused.leftOut << UnreadableFile{path, refused};
+        } else {
             for (int kind = 0; kind < DroppedFileSort::Kinds; ++kind) {
                 if (DroppedFileSort::fileType(kind) == type)
                     sorted.lists[size_t(kind)] << path;

@@ -1,7 +1,8 @@
 #pragma once
 // Files dropped on the main window or on a trend window, sorted by kind before anything opens,
 // and the chooser shown when several analysis archives were dropped. Files that fail their
-// header check are left out; only DroppedFilesUsable and the chooser show something.
+// header check are left out, and named to the user with the others refused; only
+// DroppedFilesUsable and the chooser show something.
 
 #include "workspace/DataFileType.h"
 #include "workspace/UnreadableFiles.h"
@@ -20,7 +21,10 @@ struct DroppedFileSort {
     QStringList archives;
     QString csv;
     std::array<QStringList, Kinds> lists;
-    RefusedFiles refused; // pipes, sockets and devices (never opened), and files that cannot be read
+    QStringList messageFiles; // the ZP message files among them
+    // Pipes, sockets and devices (never opened), files that cannot be read, and files left out
+    // that are not of the kind their name gives.
+    RefusedFiles refused;
     bool any() const;
     // The data kind opened when there is no archive and no CSV file (QVF, ZP, DNF, Y7F/P8F, WZM,
     // in this order of precedence); Kinds when there is none.
@@ -28,8 +32,9 @@ struct DroppedFileSort {
     static DataFileType fileType(int kind);
 };
 DroppedFileSort SortDroppedFiles(const QStringList& paths, bool jx, MsgFileSet& msgFiles);
-// Tells the user about dropped files that are no regular files or cannot be read and, when nothing
-// else dropped can be opened, that no file was chosen; true when something can be opened.
+// Tells the user about dropped files that are no regular files, cannot be read or are not of
+// their kind and, when nothing else dropped can be opened (message files alone), that those are
+// no data files; true when something can be opened.
 bool DroppedFilesUsable(const DroppedFileSort& sorted);
 
 // Shows the archive chooser for several dropped archives on behalf of slot's window; returns the

@@ -6,6 +6,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
@@ -70,9 +71,21 @@ QString RefusalMessage(int32_t textNumber, const QString& path)
 {
     if (IsUnreadableReason(textNumber))
         return UnreadableMessage({{path, textNumber}});
-    if (textNumber == refusal::kNotRegular)
-        return GetLangText(textNumber) + QStringLiteral("\r\n") + path;
-    return GetLangText(textNumber);
+    return NamedRefusal(GetLangText(textNumber), {path});
+}
+
+QString NamedRefusal(const QString& text, const QStringList& paths, const QString& detail)
+{
+    if (std::all_of(paths.cbegin(), paths.cend(), [&text](const QString& path) { return text.contains(path); }))
+        return text;
+    QStringList lines{text};
+    lines << paths;
+    // One file takes what is wrong after its name, as the files that cannot be read do.
+    if (!detail.isEmpty() && paths.size() == 1)
+        lines.last() += QStringLiteral(": ") + detail;
+    else if (!detail.isEmpty())
+        lines << detail;
+    return lines.join(QStringLiteral("\r\n"));
 }
 
 bool RefusedFiles::add(const QString& path, int32_t textNumber)

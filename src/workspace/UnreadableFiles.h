@@ -45,9 +45,14 @@ bool IsUnreadableReason(int32_t textNumber);
 
 // The message: the heading, then a line "<path>: <reason>" per file; "" for no file.
 QString UnreadableMessage(const UnreadableFiles& files);
-// The message of a refusal of one file: an unreadable reason, or the pipe refusal (592), gives a
-// message naming the file; any other refusal its own language text.
+// The message of a refusal of one file, naming it: an unreadable reason gives UnreadableMessage,
+// any other refusal its own language text and then the file on a line of its own.
 QString RefusalMessage(int32_t textNumber, const QString& path);
+// The message of a refusal that names the files it concerns: the refusal's text, then each file
+// on a line of its own, followed by ": " and what is wrong where it is known (`detail`, "" when
+// the text says it; for several files on a line of its own). A text that already names every
+// file (UnreadableMessage) is given back as it is.
+QString NamedRefusal(const QString& text, const QStringList& paths, const QString& detail = {});
 
 // Files left out of a set: pipes and devices, and files that cannot be read, before they were
 // opened; and where the caller asks for them, files the set's rules left out (`leftOut`, each with

@@ -1,19 +1,32 @@
 // Damaged and unreadable files dropped on the main window, dropped on a trend window and added in
 // the selection dialog: each gives one message that names the file and says why it could not be
-// read, and nothing opens.
+// read, and nothing opens. Damaged files of every family, opened by every way a file opens (the
+// command line, a second start, a drop on the main window or a trend window, the selection
+// dialog), are each named in the one message they give.
 #include "AppTestSupport.h"
+#include "app/MainSUB.h"
 #include "app/frmMain.h"
 #include "fixtures/DamagedFiles.h"
 #include "fixtures/DropFiles.h"
+#include "fixtures/Pictures.h"
+#include "foundation/Language.h"
+#include "foundation/clsLibrary.h"
 #include "trendwindow/TrendWindowSlot.h"
 #include "workspace/OpenFileSet.h"
 #include "workspace/SettingsFiles.h"
 #include "workspace/dlgSelect.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -155,3 +168,196 @@ TEST_F(DamagedFilesTest, AddedInTheSelectionDialogEachIsNamedWithItsReason)
     }
     EXPECT_GE(added, 1);
 }
+
+namespace {
+
+// Operation mode 34 with its settings file, for the life of the object.
+class ScopedJxMode {
+public:
+    explicit ScopedJxMode(fixtures::ScopedProgramFolder& folder)
+        : m_iniFile(gIniFile), m_iniFolder(gIniFolder)
+    {
+        folder.writeFile(QStringLiteral("JXmode.ini"), "[dlgSelect]\r\nOption1(34)=P8F-ja#P8F-en\r\n");
+        gIniFolder = folder.path();
+        gIniFile = QStringLiteral("JXmode.ini");
+        gCommon->setOperationMode(34);
+    }
+    ~ScopedJxMode()
+    {
+        gCommon->setOperationMode(0);
+        gIniFile = m_iniFile;
+        gIniFolder = m_iniFolder;
+    }
+    ScopedJxMode(const ScopedJxMode&) = delete;
+    ScopedJxMode& operator=(const ScopedJxMode&) = delete;
+
+private:
+    QString m_iniFile;
+    QString m_iniFolder;
+};
+
+QString quoted(const QStringList& paths)
+{
+    QStringList parts;
+    for (const QString& path : paths)
+        parts << u'"' + path + u'"';
+    return parts.join(u' ');
+}
+
+// Runs the events until the condition holds (at most two seconds): the windows open and load
+// from the event loop; no pause between the passes.
+bool eventsUntil(const std::function<bool()>& done)
+{
+    const QDeadlineTimer deadline(2000);
+    while (!done() && !deadline.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    QApplication::processEvents();
+    return done();
+}
+
+// Whether a line of the message names the file: the path alone, or the path and its reason.
+bool namesFile(const QString& message, const QString& path)
+{
+    const QStringList lines = message.split(u'\n');
+    return std::any_of(lines.cbegin(), lines.cend(), [&path](const QString& line) {
+        return line == path || line.startsWith(path + QStringLiteral(": "));
+    });
+}
+
+} // namespace
+
+TEST_F(DamagedFilesTest, EveryFamilyIsNamedByEveryWayItOpens)
+{
+    const std::vector<fixtures::DamagedFile> rows = damaged.everyFamily();
+    SaveDataFolder(QFileInfo(rows.front().path).absolutePath());
+    constexpr int16_t kWindowSlot = 3;
+    // The program's windows, as a user's session keeps them: the main window, and a trend window
+    // to drop on; the windows a way opens go after each file.
+    frmMain running;
+    frmScrollTime dropTarget(kWindowSlot);
+    std::unique_ptr<frmMain> started;
+    using Open = std::function<void(const fixtures::DamagedFile&, const QStringList&)>;
+    struct Way {
+        const char* name;
+        // Every row, or the rows marked for every way: the ways that show a new window load as
+        // the others do, and the drop on a trend window reads every file as they would.
+        bool everyRow;
+        Open open;
+    };
+    const std::vector<Way> ways = {
+        {"command line", false,
+         [&](const auto&, const QStringList& paths) {
+             // As at start-up: the main window opens the command line's set when it first shows.
+             started = std::make_unique<frmMain>(TakeCommandLine(quoted(paths)));
+             started->show();
+         }},
+        {"second start", false,
+         [&](const auto&, const QStringList& paths) {
+             // The second start names what it leaves out and hands over the rest.
+             const FileSet set = TakeCommandLine(quoted(paths));
+             if (!set.files.isEmpty() && WriteDClick(set))
+                 running.timDoubleClickTick();
+         }},
+        {"drop on the main window", false,
+         [&](const auto&, const QStringList& paths) { fixtures::DropFiles(running, paths); }},
+        {"drop on a trend window", true,
+         [&](const auto&, const QStringList& paths) { fixtures::DropFiles(dropTarget, paths); }},
+        {"selection dialog", false,
+         [&](const fixtures::DamagedFile& row, const QStringList& paths) {
+             ShellDialog::setModalHook([&](ShellDialog& d) {
+                 auto* select = qobject_cast<dlgSelect*>(&d);
+                 ASSERT_NE(select, nullptr);
+                 select->optionClick(row.jx ? TypeCode(DataFileType::P8F) : TypeCode(row.type));
+                 QStringList names;
+                 for (const QString& path : paths)
+                     names << QFileInfo(path).fileName();
+                 select->highlightRows(0, names);
+                 select->btnSelectClick();
+                 // What Add took is opened; a selection left empty is cancelled.
+                 if (select->ListView1[1]->topLevelItemCount() > 0)
+                     select->btnRegisterClick();
+                 else
+                     select->btnCancelClick();
+             });
+             running.buttons[0]->trigger();
+         }},
+    };
+    int opened = 0;
+    int expected = 0;
+    for (const Way& way : ways)
+        expected += int(std::count_if(rows.cbegin(), rows.cend(), [&way](const auto& row) { return way.everyRow || row.everyWay; }));
+    for (const bool jx : {false, true}) {
+        std::optional<ScopedJxMode> mode;
+        if (jx)
+            mode.emplace(folder);
+        for (const fixtures::DamagedFile& row : rows) {
+            if (row.jx != jx)
+                continue;
+            QStringList paths;
+            if (!row.dataFile.isEmpty())
+                paths << row.dataFile;
+            paths << row.path;
+            for (const Way& way : ways) {
+                if (!way.everyRow && !row.everyWay)
+                    continue;
+                SCOPED_TRACE(row.name + ", " + way.name);
+                fixtures::MessageRecorder rec;
+                way.open(row, paths);
+                eventsUntil([&] { return !rec.shown().empty(); });
+                QStringList shown;
+                for (const auto& m : rec.shown())
+                    shown << m.text;
+                ASSERT_EQ(shown.size(), 1) << shown.join(u'|').toStdString();
+                EXPECT_TRUE(namesFile(shown.front(), row.path)) << shown.front().toStdString();
+                if (row.reason != 0) {
+                    EXPECT_TRUE(shown.front().contains(GetLangText(row.reason))) << shown.front().toStdString();
+                }
+                // Nothing of a damaged file opens; the sound data file beside a message file does.
+                const auto data = [] { return Slot(1).gDataCount + Slot(kWindowSlot).gDataCount; };
+                if (row.dataFile.isEmpty()) {
+                    EXPECT_EQ(data(), 0);
+                } else {
+                    EXPECT_TRUE(eventsUntil([&] { return data() > 0; }));
+                }
+                ++opened;
+                ShellDialog::setModalHook(nullptr);
+                started.reset();
+                for (auto& w : gTrendWin) {
+                    if (w.data() != &dropTarget)
+                        delete w.data();
+                }
+                fixtures::ResetAllSlots();
+            }
+        }
+    }
+    EXPECT_EQ(opened, expected);
+    EXPECT_GE(expected, int(rows.size()) + 4 * 10);
+}
+
+// The messages of damaged files as the user sees them, in the session's language: each file's
+// whole path on a line of its own.
+TEST_F(DamagedFilesTest, PicturesOfTheMessages)
+{
+    if (fixtures::picturesFolder().isEmpty())
+        GTEST_SKIP() << "PLOTWISE_SHOTS not set";
+    fixtures::SessionLanguage session(folder);
+    frmScrollTime window(3);
+    int taken = 0;
+    for (const fixtures::DamagedFile& row : damaged.everyFamily()) {
+        if (!row.everyWay || row.jx)
+            continue;
+        const QString name = QStringLiteral("refused_%1").arg(QFileInfo(row.path).fileName().replace(u'.', u'_'));
+        setMessageBoxHook([&](frmMessageBox& box) {
+            EXPECT_TRUE(fixtures::SessionLanguage::save(box, name));
+            ++taken;
+            box.reject();
+        });
+        QStringList paths;
+        if (!row.dataFile.isEmpty())
+            paths << row.dataFile;
+        fixtures::DropFiles(window, paths << row.path);
+        setMessageBoxHook({});
+    }
+    EXPECT_GE(taken, 5);
+}
+

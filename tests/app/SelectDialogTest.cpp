@@ -54,6 +54,8 @@ protected:
     }
     QString dataFolder() const { return QDir::cleanPath(files.path(QStringLiteral("x")) + QStringLiteral("/..")); }
 
+    // A refusal's text as the dialog shows it: the text, then the file of the folder it names.
+    QString refused(const char* text, const QString& name) const { return QLatin1String(text) + u'\n' + files.path(name); }
     // Highlights one file of the folder list (after showing its type) and presses Add; returns the
     // texts of the messages shown.
     static QStringList add(dlgSelect& d, int16_t type, const QStringList& names)
@@ -185,11 +187,11 @@ TEST_F(SelectDialogTest, ChecksOfAddedFiles)
         int16_t selectedType;
     };
     const Step steps[] = {
-        {"a header of another family", 0, {"x.qvf"}, {"en:553"}, {}, -1},
+        {"a header of another family", 0, {"x.qvf"}, {refused("en:553", "x.qvf")}, {}, -1},
         {"the first QVF file", 0, {"a.qvf"}, {}, {"a.qvf"}, 0},
         {"a second one with the same interval", 0, {"b.qvf"}, {}, {"a.qvf", "b.qvf"}, 0},
-        {"another interval", 0, {"c.qvf"}, {"en:556"}, {"a.qvf", "b.qvf"}, 0},
-        {"already in the list", 0, {"a.qvf"}, {"en:554"}, {"a.qvf", "b.qvf"}, 0},
+        {"another interval", 0, {"c.qvf"}, {refused("en:556", "c.qvf")}, {"a.qvf", "b.qvf"}, 0},
+        {"already in the list", 0, {"a.qvf"}, {refused("en:554", "a.qvf")}, {"a.qvf", "b.qvf"}, 0},
         {"another type starts a new selection", 2, {"d.dnf"}, {}, {"d.dnf"}, 2},
     };
     dlgSelect d(1, {}, DataFileType::None);
@@ -212,8 +214,8 @@ TEST_F(SelectDialogTest, ChecksOfAddedFiles)
 
     // ZP message files: the first one whatever the list holds, no duplicates, only message codes.
     EXPECT_EQ(add(d, 3, {"m1.MSG"}), QStringList());
-    EXPECT_EQ(add(d, 3, {"m1.MSG"}), QStringList{"en:554"});
-    EXPECT_EQ(add(d, 3, {"bad.MSG"}), QStringList{"en:553"});
+    EXPECT_EQ(add(d, 3, {"m1.MSG"}), QStringList{refused("en:554", "m1.MSG")});
+    EXPECT_EQ(add(d, 3, {"bad.MSG"}), QStringList{refused("en:553", "bad.MSG")});
     EXPECT_EQ(add(d, 3, {"z.dat", "m2.MSG"}), QStringList());
     EXPECT_EQ(d.rowNames(1), QStringList{"z.dat"});
     EXPECT_EQ(d.rowNames(2), (QStringList{"m1.MSG", "m2.MSG"}));
@@ -229,7 +231,7 @@ TEST_F(SelectDialogTest, OneCsvFilePerSelection)
     EXPECT_FALSE(d.btnSelect->isEnabled());
     d.listFocused(0);
     EXPECT_FALSE(d.btnSelect->isEnabled());
-    EXPECT_EQ(add(d, 5, {"two.csv"}), QStringList{"en:552"});
+    EXPECT_EQ(add(d, 5, {"two.csv"}), QStringList{refused("en:552", "two.csv")});
     EXPECT_EQ(d.ListView1[1]->headerItem()->text(2), QStringLiteral("en:220"));
 }
 
@@ -531,7 +533,7 @@ TEST_F(SelectDialogTest, JxModeShowsOnlyArchivesAndP8F)
     EXPECT_EQ(d.rowNames(0), (QStringList{"b.p8f", "c.p8f", "d.p8f"}));
     EXPECT_EQ(add(d, 34, {"b.p8f"}), QStringList());
     EXPECT_EQ(add(d, 34, {"c.p8f"}), QStringList());
-    EXPECT_EQ(add(d, 34, {"d.p8f"}), QStringList{"en:586"});
+    EXPECT_EQ(add(d, 34, {"d.p8f"}), QStringList{refused("en:586", "d.p8f")});
     EXPECT_EQ(d.rowNames(1), (QStringList{"b.p8f", "c.p8f"}));
 }
 

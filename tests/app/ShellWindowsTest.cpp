@@ -165,12 +165,12 @@ TEST_F(ShellWindowsTest, DroppedFiles)
     }
     EXPECT_EQ(Slot(1).gInterval, 1000);
 
-    // Message files alone: the message, and the files stay with the slot.
+    // Message files alone: the message naming them, and the files stay with the slot.
     {
         fixtures::MessageRecorder rec;
         EXPECT_FALSE(ReadDroppedFiles({msg}));
         ASSERT_EQ(rec.shown().size(), 1u);
-        EXPECT_EQ(rec.shown()[0].text, QStringLiteral("en:553"));
+        EXPECT_EQ(rec.shown()[0].text, QStringLiteral("en:553\n") + msg);
         EXPECT_EQ(rec.shown()[0].title, QStringLiteral("en:217"));
         EXPECT_EQ(Slot(1).gMsgFiles.names, QStringList{msg});
     }

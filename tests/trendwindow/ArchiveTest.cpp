@@ -200,6 +200,12 @@ QString damagedText(const QString& archive)
     return UnreadableMessage({{archive, unreadable::kDamaged}}).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
+// A refusal's message naming the file it refused, as the message box shows it.
+QString refusedText(int32_t text, const QString& path)
+{
+    return GetLangText(text) + u'\n' + path;
+}
+
 class Archive : public LoaderWindowTest {
 protected:
     Archive() : LoaderWindowTest(kFirstSlot) {}
@@ -430,7 +436,7 @@ TEST_F(Archive, RefusedArchivesLeaveTheWindowEmptyAndNoFiles)
         const size_t before = messages.shown().size();
         EXPECT_FALSE(other.ArchiveSaveLoad(1, c.path));
         ASSERT_EQ(messages.shown().size(), before + 1);
-        EXPECT_EQ(messages.shown().back().text, GetLangText(553));
+        EXPECT_EQ(messages.shown().back().text, refusedText(553, c.path));
         EXPECT_EQ(Slot(kSecondSlot).gDataCount, 0);
         EXPECT_EQ(other.fileSet().mFileCount, 0);
         EXPECT_FALSE(other.hasBatchInfo());
@@ -443,7 +449,7 @@ TEST_F(Archive, RefusedArchivesLeaveTheWindowEmptyAndNoFiles)
     const size_t before = messages.shown().size();
     EXPECT_FALSE(window.ArchiveSaveLoad(1, archives.path() + QStringLiteral("/none.qvb")));
     ASSERT_EQ(messages.shown().size(), before + 1);
-    EXPECT_EQ(messages.shown().back().text, GetLangText(106));
+    EXPECT_EQ(messages.shown().back().text, refusedText(106, archives.path() + QStringLiteral("/none.qvb")));
     EXPECT_GT(Slot(kFirstSlot).gDataCount, 0);
 }
 
@@ -606,10 +612,10 @@ TEST_F(Archive, DroppedFilesOpenByKind)
         chooser.okClick();
     });
 
-    // Nothing usable: the load message.
+    // Nothing usable: the load message, naming the message file.
     EXPECT_FALSE(target->DroppedFilesOpen({msg}));
     ASSERT_EQ(messages.shown().size(), 1u);
-    EXPECT_EQ(messages.shown().back().text, GetLangText(553));
+    EXPECT_EQ(messages.shown().back().text, refusedText(553, msg));
 
     // One archive with a data file: the archive alone, without the chooser.
     offered.clear();
@@ -1346,7 +1352,7 @@ TEST_F(Archive, TableStatingMoreThanTheCapIsRefusedBeforeItIsRead)
         const size_t before = messages.shown().size();
         EXPECT_FALSE(other.ArchiveSaveLoad(1, path));
         ASSERT_EQ(messages.shown().size(), before + 1);
-        EXPECT_EQ(messages.shown().back().text, GetLangText(594));
+        EXPECT_EQ(messages.shown().back().text, refusedText(594, path));
         EXPECT_EQ(Slot(kSecondSlot).gDataCount, 0);
         EXPECT_EQ(other.spreadReadData().MaxRows(), 0);
         return;
@@ -1409,7 +1415,7 @@ TEST_F(Archive, DamagedMemberLeavesTheWindowsTableUntilTheWindowEmpties)
     EXPECT_FALSE(other.ArchiveSaveLoad(1, damaged));
     setMessageBoxHook(recorder);
     ASSERT_EQ(messages.shown().size(), before + 1);
-    EXPECT_EQ(messages.shown().back().text, GetLangText(553));
+    EXPECT_EQ(messages.shown().back().text, refusedText(553, damaged));
     EXPECT_EQ(rowsWhileShown, rows);
     EXPECT_EQ(Slot(kSecondSlot).gDataCount, 0);
     EXPECT_EQ(other.spreadReadData().MaxRows(), 0);

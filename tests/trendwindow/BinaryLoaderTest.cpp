@@ -145,12 +145,15 @@ TEST_F(BinaryLoader, RefusedFilesLeaveTheWindowEmptyWithTheirMessage)
         fixtures::QvfFile second;
         QString message;
     };
+    // Each message names the file it refuses: the second, or both where the set is refused.
+    const QString first = folder.path(QStringLiteral("F1.QVF"));
+    const QString second = folder.path(QStringLiteral("F2.QVF"));
     const Case cases[] = {
-        {"earlier start", qvf(2, kStart - 10, 2), GetLangText(560)},
-        {"no channels", none, GetLangText(587) + QStringLiteral("\nCHCount = 0")},
-        {"channel count beyond the file", cut,
-         fixtures::UnreadableText({{"", folder.path(QStringLiteral("F2.QVF")), unreadable::kDamaged, {}}})},
-        {"more points than a window shows", qvf(2, kStart + 3600000, 1), GetLangText(578)},
+        {"earlier start", qvf(2, kStart - 10, 2), GetLangText(560) + u'\n' + second},
+        {"no channels", none, GetLangText(587) + u'\n' + second + QStringLiteral(": CHCount = 0")},
+        {"channel count beyond the file", cut, fixtures::UnreadableText({{"", second, unreadable::kDamaged, {}}})},
+        {"more points than a window shows", qvf(2, kStart + 3600000, 1),
+         GetLangText(578) + u'\n' + first + u'\n' + second},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -186,7 +189,8 @@ TEST_F(BinaryLoader, PointsPerChannelFromTheHeadersAreRefusedUnread)
         QString message;
     };
     const Case cases[] = {
-        {"3,600,000 samples of one channel", declared(1, 3600000, 2 * 3600000), GetLangText(578)},
+        {"3,600,000 samples of one channel", declared(1, 3600000, 2 * 3600000),
+         GetLangText(578) + u'\n' + folder.path(QStringLiteral("F1.QVF"))},
         {"one sample fewer", declared(1, 3599999), damaged},
         {"36 channels of 1,000,000 samples", declared(36, 1000000), damaged},
     };

@@ -18,12 +18,14 @@
 #include "foundation/MousePointer.h"
 #include "foundation/Progress.h"
 #include "platform/locale/LocaleInfo.h"
+#include "workspace/UnreadableFiles.h"
 
 #include <QApplication>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
 #include <gtest/gtest.h>
 
 using namespace datafiles;
@@ -88,6 +90,11 @@ protected:
     {
         return window.LoadFileDataCsv(folder.write(name, bytes));
     }
+    // The message of a refusal of the file load() reads: its text, then the file.
+    QString refusedText(int text, const QString& name = S("data.csv")) const
+    {
+        return GetLangText(text) + u'\n' + folder.path(name);
+    }
     // Loads a valid file first, then (after `between`) the given one, which must leave the
     // window as it was.
     void expectUnchanged(const QByteArray& bytes, LoadResult result, const QString& message,
@@ -113,7 +120,7 @@ protected:
 
     fixtures::ScopedProgramFolder program;
     // The language table is in place before the window reads its first text.
-    bool languageTable = (program.writeFile(S("langQV.txt"), fixtures::tagLanguageTable(600)), true);
+    bool languageTable = (program.writeFile(S("langQV.txt"), fixtures::tagLanguageTable(700)), true);
     fixtures::ServicesUnder services;
     fixtures::ScopedWorkFolders work;
     fixtures::RecorderFolder folder;
@@ -382,7 +389,6 @@ TEST_F(CsvLoader, MalformedFilesLeaveTheWindowAsItWas)
         QByteArray bytes;
         int text;
     } cases[] = {
-        {"empty file", QByteArray(), 491},
         {"no header", lines({row1 + S("1"), row2 + S("2")}), 491},
         {"header only", lines({S("Date,Time,A [V]")}), 491},
         {"a single row", lines({S("Date,Time,A [V]"), row1 + S("1")}), 491},
@@ -396,14 +402,19 @@ TEST_F(CsvLoader, MalformedFilesLeaveTheWindowAsItWas)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        expectUnchanged(c.bytes, LoadResult::Refused, GetLangText(c.text));
+        expectUnchanged(c.bytes, LoadResult::Refused, refusedText(c.text));
     }
+    // Files that cannot be read are named with the reason.
+    expectUnchanged(QByteArray(), LoadResult::Refused,
+                    GetLangText(unreadable::kOneFile) + u'\n' + folder.path(S("data.csv")) + QStringLiteral(": ")
+                        + GetLangText(unreadable::kEmpty));
     SCOPED_TRACE("missing file");
     ASSERT_EQ(load(smallFile().build(), S("before.csv")), LoadResult::Loaded);
     const auto before = windowState(window);
     EXPECT_EQ(window.LoadFileDataCsv(folder.path(S("none.csv"))), LoadResult::Refused);
     EXPECT_EQ(windowState(window), before);
-    EXPECT_EQ(messages.shown().back().text, GetLangText(491));
+    EXPECT_EQ(messages.shown().back().text, GetLangText(unreadable::kOneFile) + u'\n' + folder.path(S("none.csv"))
+                                                + QStringLiteral(": ") + GetLangText(unreadable::kMissing));
 }
 
 TEST_F(CsvLoader, OnlyTheSamplesPerChannelAreLimited)
@@ -426,7 +437,7 @@ TEST_F(CsvLoader, OnlyTheSamplesPerChannelAreLimited)
     // at all would give another message if they were.
     QByteArray one = "Date,Time,A [V]\r\n" + date + ",12:00:00,1\r\n" + date + ",12:00:01,2\r\n";
     one += QByteArray("x\r\n").repeated(3600000 - 2);
-    expectUnchanged(one, LoadResult::Refused, GetLangText(578));
+    expectUnchanged(one, LoadResult::Refused, refusedText(578));
 }
 
 TEST_F(CsvLoader, MoreThan128ChannelsAsks)

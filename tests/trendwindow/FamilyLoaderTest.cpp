@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace datafiles;
 
 namespace {
@@ -89,7 +91,7 @@ fixtures::YqFile yq(const QByteArray& code = "YQ5 ", uint32_t start1970 = kStart
 
 class FamilyLoader : public ::testing::Test {
 protected:
-    void SetUp() override { program.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(620)); }
+    void SetUp() override { program.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(700)); }
     void TearDown() override
     {
         for (auto& p : gProgressWin)
@@ -229,6 +231,64 @@ TEST_F(FamilyLoader, ZpFilesJoinAfterShortGapsAndSmallOverlaps)
     }
 }
 
+// A later ZP file whose data width is neither "0" nor "1" is read with the records of the file
+// before it: minimum and maximum per channel after a file of pairs, one value after a file of one.
+TEST_F(FamilyLoader, ZpFileOfAnotherDataWidthKeepsTheRecordsOfTheFileBefore)
+{
+    // One channel over 0..1000: the code -25000 + 50 k reads k.
+    const auto file = [](const QByteArray& start, char width, const std::vector<std::vector<int>>& values) {
+        fixtures::ZpFile f;
+        f.startDigits = start;
+        f.width = width;
+        f.channelFields = {" 1"};
+        f.displays[1] = {.kind = '1', .high = "1000", .low = "0", .tag = "LEVEL"};
+        for (const std::vector<int>& record : values) {
+            std::vector<int16_t> codes;
+            for (const int k : record)
+                codes.push_back(int16_t(-25000 + 50 * k));
+            f.samples.push_back(codes);
+        }
+        return f.build();
+    };
+    struct Case {
+        const char* name;
+        char firstWidth;
+        char laterWidth;
+        std::vector<std::vector<int>> later; // the later file's records
+        std::vector<std::vector<QString>> rows; // the cells of rows 4 to 6, column by column
+    };
+    const Case cases[] = {
+        {"pairs, then a width of \"2\"", '1', '2', {{10, 110}, {11, 111}, {12, 112}},
+         {{"10", "110"}, {"11", "111"}, {"12", "112"}}},
+        {"pairs, then a blank width", '1', ' ', {{10, 110}, {11, 111}, {12, 112}},
+         {{"10", "110"}, {"11", "111"}, {"12", "112"}}},
+        {"one value, then a width of \"2\"", '0', '2', {{10}, {11}, {12}}, {{"10"}, {"11"}, {"12"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool pairs = c.firstWidth == '1';
+        const std::vector<std::vector<int>> first =
+            pairs ? std::vector<std::vector<int>>{{1, 101}, {2, 102}, {3, 103}} : std::vector<std::vector<int>>{{1}, {2}, {3}};
+        // The later file starts where the first ends (10:20:30 .. 10:20:32).
+        ASSERT_EQ(load({{"Z1.ZP0", file("20140305102030", c.firstWidth, first)},
+                        {"Z2.ZP0", file("20140305102033", c.laterWidth, c.later)}}),
+                  LoadResult::Loaded);
+        EXPECT_EQ(Slot(kSlot).gDataCount, 6);
+        EXPECT_EQ(Slot(kSlot).gChCount, pairs ? 2 : 1);
+        EXPECT_EQ(cell(table(), 2, 1), QStringLiteral("1"));
+        for (int row = 4; row <= 6; ++row) {
+            const std::vector<QString>& cells = c.rows[size_t(row - 4)];
+            for (size_t column = 0; column < cells.size(); ++column)
+                EXPECT_EQ(cell(table(), 2 * int(column + 1), row), cells[column]) << "row " << row;
+        }
+        if (pairs) {
+            EXPECT_EQ(tag(1), QStringLiteral("LEVEL -min"));
+            EXPECT_EQ(tag(2), QStringLiteral("LEVEL -max"));
+        }
+        EXPECT_TRUE(messages.shown().empty());
+    }
+}
+
 TEST_F(FamilyLoader, YqLayoutFollowsTheJxMode)
 {
     const QString iniFile = gIniFile;
@@ -278,7 +338,8 @@ TEST_F(FamilyLoader, YqLayoutFollowsTheJxMode)
 
 TEST_F(FamilyLoader, BadFilesLeaveTheWindowEmptyWithTheirMessage)
 {
-    const QString noChannels = GetLangText(587) + QStringLiteral("\nCHCount = 0");
+    // Each message names the later file (%1).
+    const QString noChannels = GetLangText(587) + QStringLiteral("\n%1: CHCount = 0");
     const QString unreadable = QStringLiteral("damaged"); // named with its reason, below
     auto dnDecimals = dnf(kStart + 4);
     dnDecimals.decimals[0][1] = 5;
@@ -302,7 +363,8 @@ TEST_F(FamilyLoader, BadFilesLeaveTheWindowEmptyWithTheirMessage)
         {"DN masks cut", "A.DNF", "B.DNF", dnf().build(), dnf(kStart + 4).build().left(37), unreadable},
         {"DN start cut", "A.DNF", "B.DNF", dnf().build(), dnf(kStart + 4).build().left(200), unreadable},
         {"DN decimals beyond 4", "A.DNF", "B.DNF", dnf().build(), dnDecimals.build(), unreadable},
-        {"DN file before the first", "A.DNF", "B.DNF", dnf().build(), dnf(kStart - 2).build(), GetLangText(560)},
+        {"DN file before the first", "A.DNF", "B.DNF", dnf().build(), dnf(kStart - 2).build(),
+         GetLangText(560) + QStringLiteral("\n%1")},
         {"ZP without channels", "A.ZP", "B.ZP", zp().build(), zpBlank.build(), noChannels},
         {"ZP channel number 31", "A.ZP", "B.ZP", zp().build(), zpChannel.build(), unreadable},
         {"ZP range not a number", "A.ZP", "B.ZP", zp().build(), zpSpan.build(), unreadable},
@@ -316,7 +378,8 @@ TEST_F(FamilyLoader, BadFilesLeaveTheWindowEmptyWithTheirMessage)
         EXPECT_EQ(load({{c.first, c.firstBytes}, {c.second, c.secondBytes}}), LoadResult::Refused);
         ASSERT_EQ(messages.shown().size(), before + 1);
         const fixtures::DamagedFile named{c.name, folder.path(c.second), unreadable::kDamaged, {}};
-        EXPECT_EQ(messages.shown().back().text, c.message == unreadable ? fixtures::UnreadableText({named}) : c.message);
+        EXPECT_EQ(messages.shown().back().text,
+                  c.message == unreadable ? fixtures::UnreadableText({named}) : c.message.arg(named.path));
         EXPECT_EQ(table().MaxRows(), 0);
         EXPECT_EQ(Slot(kSlot).gDataCount, 0);
         EXPECT_EQ(window.fileSet().mFileCount, 0);

@@ -11,6 +11,7 @@
 #include "foundation/Language.h"
 #include "platform/chart/Chart.h"
 #include "trendwindow/TrendWindowControls.h"
+#include "workspace/UnreadableFiles.h"
 
 #include <QDateTime>
 #include <QEvent>
@@ -172,7 +173,7 @@ TEST_F(LoadSequence, FailedLoadsLeaveTheWindowAsTheirLoaderDeclares)
         QString goodFile; // loaded first
         QString failing;
         std::function<int()> before; // a button to press in the next message box, -1 none
-        QString message;
+        QString message; // "%1": the failing file, which a refusal names
         Leaves leaves;
     };
     const QString goodQvf = folder.write(S("good.QVF"), qvf(3).build());
@@ -180,27 +181,27 @@ TEST_F(LoadSequence, FailedLoadsLeaveTheWindowAsTheirLoaderDeclares)
     const QString goodCsv = folder.write(S("good.csv"), csv(3).build());
     const Case cases[] = {
         {"recorder file without channels", goodQvf, folder.write(S("none.QVF"), noChannels.build()), {},
-         GetLangText(587) + S("\nCHCount = 0"), Leaves::Empty},
+         GetLangText(587) + S("\n%1: CHCount = 0"), Leaves::Empty},
         {"recorder file over the point limit", goodQvf, folder.write(S("limit.QVF"), atLimit.build()), {},
-         GetLangText(578), Leaves::Empty},
+         GetLangText(578) + S("\n%1"), Leaves::Empty},
         {"recorder file, Cancel confirmed", goodQvf, folder.write(S("cancel.QVF"), qvf(4).build()), cancelConfirmed,
          GetLangText(574), Leaves::Empty},
         {"record file with decimals outside 0..4", goodWzm, folder.write(S("decimals.WZM"), badDecimals.build()), {},
-         GetLangText(560), Leaves::Empty},
+         GetLangText(560) + S("\n%1: ") + GetLangText(unreadable::kDamaged), Leaves::Empty},
         {"record file, Cancel confirmed", goodWzm, folder.write(S("cancel.WZM"), wzm(6).build()), cancelConfirmed,
          GetLangText(574), Leaves::Empty},
-        {"CSV file with a ragged row", goodCsv, folder.write(S("ragged.csv"), ragged.build()), {}, GetLangText(491),
-         Leaves::AsItWas},
-        {"CSV file over the point limit", goodCsv, folder.write(S("limit.csv"), csvAtLimit), {}, GetLangText(578),
-         Leaves::AsItWas},
+        {"CSV file with a ragged row", goodCsv, folder.write(S("ragged.csv"), ragged.build()), {},
+         GetLangText(491) + S("\n%1"), Leaves::AsItWas},
+        {"CSV file over the point limit", goodCsv, folder.write(S("limit.csv"), csvAtLimit), {},
+         GetLangText(578) + S("\n%1"), Leaves::AsItWas},
         {"CSV file, Cancel confirmed", goodCsv, folder.write(S("cancel.csv"), csv(5).build()), cancelConfirmed,
          GetLangText(574), Leaves::AsItWas},
         {"CSV file of too many channels, declined", goodCsv,
          folder.write(S("wide.csv"), fixtures::numericCsv(130, 2).build()), [] { return 1; },
          GetLangText(492) + S("\n\n") + GetLangText(490), Leaves::AsItWas},
-        {"archive that is no zip", goodQvf, folder.write(S("nozip.qvb"), QByteArray(300, 'x')), {}, GetLangText(553),
-         Leaves::Empty},
-        {"archive cut short", good, damaged, {}, GetLangText(553), Leaves::Empty},
+        {"archive that is no zip", goodQvf, folder.write(S("nozip.qvb"), QByteArray(300, 'x')), {},
+         GetLangText(553) + S("\n%1"), Leaves::Empty},
+        {"archive cut short", good, damaged, {}, GetLangText(553) + S("\n%1"), Leaves::Empty},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -212,7 +213,7 @@ TEST_F(LoadSequence, FailedLoadsLeaveTheWindowAsTheirLoaderDeclares)
         const size_t shown = messages.shown().size();
         drop(c.failing);
         ASSERT_EQ(messages.shown().size(), shown + 1);
-        EXPECT_EQ(messages.shown().back().text, c.message);
+        EXPECT_EQ(messages.shown().back().text, QString(c.message).replace(S("%1"), c.failing));
         if (c.leaves == Leaves::AsItWas) {
             EXPECT_EQ(windowState(window), before);
         } else {

@@ -15,6 +15,7 @@
 #include "datafiles/clsStorage.h"
 #include "fixtures/FoundationFixtures.h"
 #include "fixtures/RecorderFiles.h"
+#include "foundation/Language.h"
 #include "foundation/MousePointer.h"
 #include "foundation/Progress.h"
 
@@ -44,7 +45,14 @@ inline QString cell(const clsStorage& t, int col, int row)
 
 class LoaderTest : public ::testing::Test {
 protected:
-    void SetUp() override { program.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(620)); }
+    // The texts of the messages come from the test's language table (the window read none), read
+    // before the test sets a language of its own.
+    void SetUp() override
+    {
+        program.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(700));
+        TrMdiForm::unload();
+        GetLangText(1);
+    }
     void TearDown() override { ResetLoaderState(); }
 
     fixtures::ScopedProgramFolder program;

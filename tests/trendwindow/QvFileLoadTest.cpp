@@ -11,8 +11,12 @@
 #include "datafiles/clsStorage.h"
 #include "foundation/Language.h"
 #include "platform/locale/LocaleInfo.h"
+#include "platform/vbrt/Vbrt.h"
+#include "trendwindow/ValueTexts.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace datafiles;
 
@@ -193,8 +197,6 @@ TEST_F(QvFileLoad, EveryModelAndDataType)
 TEST_F(QvFileLoad, DamagedFilesLeaveAnEmptyWindowWithAMessage)
 {
     const QByteArray good = modelFile("VU3 ", 0, true).build();
-    fixtures::QvfFile manyDecimals = modelFile("VU3 ", 0, true);
-    manyDecimals.channels[0].highDecimals = 9;
     const qsizetype samplesEnd = 4096 + 4 * 2 * 4;
     auto patched = [&](int64_t pos, uint32_t value) {
         QByteArray bytes = good;
@@ -216,8 +218,7 @@ TEST_F(QvFileLoad, DamagedFilesLeaveAnEmptyWindowWithAMessage)
         {"sample count larger than the file", patched(20, 1000000), unreadable::kDamaged},
         {"channel count larger than a window has", patched(8, 100000), unreadable::kDamaged},
         {"data offset past the end", patched(4, 0x7FFFFFFF), unreadable::kDamaged},
-        {"scale shown with more decimals than a value has", manyDecimals.build(), unreadable::kDamaged},
-        {"no channels", patched(8, 0), 0, GetLangText(587) + QStringLiteral("\nCHCount = 0")},
+        {"no channels", patched(8, 0), 0, GetLangText(587) + QStringLiteral("\n%1: CHCount = 0")},
     };
     for (const Case& c : cases) {
         for (const bool second : {false, true}) {
@@ -230,7 +231,7 @@ TEST_F(QvFileLoad, DamagedFilesLeaveAnEmptyWindowWithAMessage)
             ASSERT_EQ(messages.shown().size(), before + 1);
             const QString path = folder.path(second ? QStringLiteral("F2.QVF") : QStringLiteral("F1.QVF"));
             EXPECT_EQ(messages.shown().back().text,
-                      c.reason ? fixtures::UnreadableText({{c.name, path, c.reason, {}}}) : c.message);
+                      c.reason ? fixtures::UnreadableText({{c.name, path, c.reason, {}}}) : c.message.arg(path));
             EXPECT_EQ(window.spreadReadData().MaxRows(), 0);
             EXPECT_EQ(window.spreadReadData().MaxCols(), 0);
             EXPECT_EQ(Slot(kSlot).gDataCount, 0);
@@ -241,6 +242,34 @@ TEST_F(QvFileLoad, DamagedFilesLeaveAnEmptyWindowWithAMessage)
             EXPECT_TRUE(window.uiEnabled());
             EXPECT_EQ(window.hourGlassCount(), 0);
         }
+    }
+}
+
+// A scale whose ends have more decimals than a value is shown with opens: its ends are kept as
+// the file gives them, and the channel's values are shown with four decimals, also where the
+// multi-scale display turns percentages back into values.
+TEST_F(QvFileLoad, ScaleOfMoreThanFourDecimalsOpensShownWithFour)
+{
+    for (const uint8_t decimals : {5, 6, 9}) {
+        SCOPED_TRACE(int(decimals));
+        fixtures::QvfFile f = modelFile("VU3 ", 0, true);
+        f.channels[0].scaleLow = -2000;
+        f.channels[0].lowDecimals = decimals;
+        f.channels[0].scaleHigh = 5000;
+        f.channels[0].highDecimals = decimals;
+        const size_t before = messages.shown().size();
+        ASSERT_EQ(load({f}), LoadResult::Loaded);
+        EXPECT_EQ(messages.shown().size(), before);
+        EXPECT_EQ(window.spreadReadData().MaxRows(), 4);
+        const double low = -2000 / std::pow(10.0, decimals);
+        const double high = 5000 / std::pow(10.0, decimals);
+        EXPECT_DOUBLE_EQ(vb::CDbl(Slot(kSlot).gChannelTable[1].ScaleLow), low);
+        EXPECT_DOUBLE_EQ(vb::CDbl(Slot(kSlot).gChannelTable[1].ScaleHigh), high);
+        EXPECT_EQ(Slot(kSlot).gChannelTable[1].Decimals, 4);
+        // Half way up the scale, rounded to four decimals.
+        Slot(kSlot).gMultiScale = 1;
+        EXPECT_DOUBLE_EQ(PercentToValue(50, 1, kSlot), std::round((low + high) / 2 * 1e4) / 1e4);
+        Slot(kSlot).gMultiScale = 0;
     }
 }
 

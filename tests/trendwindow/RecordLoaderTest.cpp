@@ -6,8 +6,10 @@
 #include "datafiles/ColorMaps.h"
 #include "foundation/Language.h"
 #include "platform/chart/Chart.h"
+#include "workspace/UnreadableFiles.h"
 
 #include <QApplication>
+
 #include <gtest/gtest.h>
 
 using namespace datafiles;
@@ -164,34 +166,46 @@ TEST_F(RecordLoader, RefusedLoadsShowTheirMessageAndLeaveTheWindowEmpty)
     broken.records[6].stamp = fixtures::wzmStamp(kFirst.addSecs(6 + 8));
     auto badStamp = wzm(2, kFirst.addSecs(6), 9);
     badStamp.records[3].stamp = fixtures::wzmStamp(2014, 13, 1, 0, 0, 0);
+    // Each message names the files it refuses (by their place in the set) and, where the file is
+    // damaged, says so.
     struct Case {
         const char* name;
         std::vector<QByteArray> files;
         int text;
+        std::vector<int> named;
+        int32_t reason = 0;
     };
+    constexpr int32_t kDamaged = unreadable::kDamaged;
     const Case cases[] = {
-        {"cut inside the header", {good.left(70)}, 560},
-        {"two records in the first file", {good.left(64 + 64 + 2 * 16)}, 560},
-        {"no channels", {noChannels.build()}, 560},
-        {"decimals outside 0..4", {badDecimals.build()}, 560},
-        {"interval break in the second file", {good, broken.build()}, 493},
-        {"second file before the first", {good, wzm(2, kFirst.addSecs(-10), 3).build()}, 560},
-        {"second file without records", {good, good.left(128)}, 560},
-        {"stamp of no date in the second file", {good, badStamp.build()}, 560},
-        {"more points than a window takes", {good, wzm(2, kFirst.addSecs(3600000), 3).build()}, 578},
+        {"cut inside the header", {good.left(70)}, 560, {1}, kDamaged},
+        {"two records in the first file", {good.left(64 + 64 + 2 * 16)}, 560, {1}, kDamaged},
+        {"no channels", {noChannels.build()}, 560, {1}, kDamaged},
+        {"decimals outside 0..4", {badDecimals.build()}, 560, {1}, kDamaged},
+        {"interval break in the second file", {good, broken.build()}, 493, {2}},
+        {"second file before the first", {good, wzm(2, kFirst.addSecs(-10), 3).build()}, 560, {2}},
+        {"second file without records", {good, good.left(128)}, 560, {2}, kDamaged},
+        {"stamp of no date in the second file", {good, badStamp.build()}, 560, {2}, kDamaged},
+        {"more points than a window takes", {good, wzm(2, kFirst.addSecs(3600000), 3).build()}, 578, {1, 2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const size_t before = messages.shown().size();
         EXPECT_EQ(loadBytes(c.files), LoadResult::Refused);
         ASSERT_EQ(messages.shown().size(), before + 1);
-        EXPECT_EQ(messages.shown().back().text, GetLangText(c.text));
+        QString expected = GetLangText(c.text);
+        for (const int k : c.named)
+            expected += u'\n' + folder.path(QStringLiteral("R%1.WZM").arg(k));
+        if (c.reason != 0)
+            expected += QStringLiteral(": ") + GetLangText(c.reason);
+        EXPECT_EQ(messages.shown().back().text, expected);
         expectEmptyAndUnlocked();
     }
-    window.fileSet().mFileNames = {folder.path(QStringLiteral("missing.WZM"))};
+    const QString missing = folder.path(QStringLiteral("missing.WZM"));
+    window.fileSet().mFileNames = {missing};
     window.fileSet().mFileCount = 1;
     EXPECT_EQ(window.LoadFileDataQVB(window.fileSet()), LoadResult::Refused);
-    EXPECT_EQ(messages.shown().back().text, GetLangText(560));
+    EXPECT_EQ(messages.shown().back().text,
+              GetLangText(560) + u'\n' + missing + QStringLiteral(": ") + GetLangText(unreadable::kMissing));
     expectEmptyAndUnlocked();
 }
 

@@ -137,6 +137,9 @@ TEST(ScalePercentages, BothWays)
         {"0", "200", 1, 1, 1.0E308, 1.0E308, 1.0E308},
         {"7", "7", 2, 1, 40, 7, 0},
         {"0", "10", 0, 1, 25, 3, 2.5},
+        // More decimals than the value formats hold: shown with four.
+        {"0", "1", 5, 1, 12.345678, 0.1235, 0.1235},
+        {"0", "1", 9, 1, 12.345678, 0.1235, 0.1235},
     };
     for (const Back& c : back) {
         SCOPED_TRACE(testing::Message() << c.low << ".." << c.high << " " << c.x);
@@ -150,7 +153,6 @@ TEST(ScalePercentages, BothWays)
         EXPECT_EQ(PercentToValue(25, 5, 4), 25) << "a scale no file set: plotted as it is";
     }
     ScaleOfChannel5 scale("0", "10", 5);
-    EXPECT_THROW(PercentToValue(50, 5, 4), vb::Error);
     EXPECT_THROW(ValueToPercent(QStringLiteral("OVER"), 5, 4), vb::Error);
 }
 
