@@ -416,10 +416,8 @@ void PlaybackEngine::BuildTimeLabels()
     const int32_t xMin = std::max(rounded(x.min()), 0);
     const int32_t xMax = std::min(rounded(x.max()), s.gDataCount - 1);
     // The same labels as the trend window gives this range: round clock times, or its fixed steps.
-    const double spacing = x.labelInterval();
-    const int64_t step = spacing == kHole ? 1 : std::max(rounded(spacing), 1);
     if (xMax >= xMin)
-        SetTimeAxisLabels(x, slot(), xMin, xMax, step, false);
+        SetTimeAxisLabels(x, slot(), xMin, xMax, TimeAxisChartStep(x), false);
 }
 
 bool PlaybackEngine::alarmStyleAt(int c, int32_t s, PointStyle& style) const

@@ -471,6 +471,10 @@ public:
     void setLabelInterval(double interval);
     bool isLabelIntervalAutomatic() const noexcept;
     void setLabelIntervalAutomatic(bool automatic) noexcept;
+    // The least distance of two numbers that keeps them apart at the axis's present length,
+    // unrounded (the automatic interval is a round step at least this); kHole when the axis has
+    // no range to number.
+    double leastLabelInterval() const;
     // Distance of the small ticks between the numbers; none while automatic or 0.
     double subGridInterval() const noexcept;
     void setSubGridInterval(double interval);

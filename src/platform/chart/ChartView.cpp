@@ -1452,7 +1452,15 @@ QRect ChartView::Private::labelRect(const LabelModel& l, const Projection& proj,
         if (r.top() < proj.plot.top())
             anchor = (anchor & ~Anchor::North) | Anchor::South;
     }
-    return place(anchor);
+    QRect box = place(anchor);
+    if (l.attachMethod != AttachMethod::Pixel) {
+        // A label of a data point stays inside the plot: near an edge it moves in as far as it
+        // must (a label larger than the plot keeps its left or top edge on the plot's).
+        const QRect plot = proj.plot.toAlignedRect();
+        box.moveLeft(std::max(std::min(box.left(), plot.right() - box.width() + 1), plot.left()));
+        box.moveTop(std::max(std::min(box.top(), plot.bottom() - box.height() + 1), plot.top()));
+    }
+    return box;
 }
 
 void ChartView::Private::drawLabels(QCPPainter* painter)
