@@ -3,6 +3,8 @@
 
 #include <QApplication>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 using namespace platform::chart;
@@ -238,3 +240,25 @@ TEST(ChartLabels, LabelsOfDataPointsStayInsideThePlot)
     EXPECT_LT(title.location().top(), plot.top()) << "a label by pixel stands above the plot";
 }
 
+// The boxes of an axis's numbers, as drawn: a left margin fixed too small for "1000" cuts the
+// numbers at the chart's left edge; the automatic margin leaves them whole.
+TEST(ChartAxes, TextBoxesTellWhereTheNumbersStand)
+{
+    auto chart = makeChart(QSize(600, 400), {{100, 900, 500}});
+    Axis y = chart->axis(AxisId::Y);
+    y.setMin(0);
+    y.setMax(1000);
+    const QRect whole(QPoint(0, 0), chart->size());
+    const std::vector<QRect> numbers = y.textBoxes();
+    ASSERT_GE(numbers.size(), 3u);
+    for (const QRect& box : numbers) {
+        EXPECT_TRUE(whole.contains(box));
+        EXPECT_LT(box.right(), chart->chartArea().plotRect().left()) << "left of the plot";
+    }
+    chart->chartArea().setPlotMargin(Side::Left, 8);
+    const std::vector<QRect> cut = y.textBoxes();
+    ASSERT_EQ(cut.size(), numbers.size());
+    EXPECT_TRUE(std::any_of(cut.begin(), cut.end(), [](const QRect& box) { return box.left() < 0; }));
+    y.setShown(false);
+    EXPECT_TRUE(y.textBoxes().empty());
+}

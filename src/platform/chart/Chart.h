@@ -510,6 +510,10 @@ public:
     void setLineColor(Rgb color) noexcept;
     int tickLength() const noexcept;
     void setTickLength(int pixels);
+    // Where the axis's numbers and value labels are drawn at the chart's present size: one box
+    // (pixels of the chart) a text, in the order drawn; none while the axis is hidden. A box
+    // reaching out of the chart's rectangle is a text cut at the chart's edge.
+    std::vector<QRect> textBoxes() const;
 
     // Numbers: decimals after the separator (automatic: as many as the interval needs), the
     // format kind and the Format pattern of kind 12.
