@@ -17,6 +17,7 @@
 #include <QBuffer>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
 
@@ -107,6 +108,24 @@ void PlaybackEngine::FixPlotArea()
     ChartArea area = m_play.chartArea();
     for (const Side side : {Side::Top, Side::Bottom, Side::Left, Side::Right})
         area.setPlotMarginAutomatic(side, false);
+}
+
+void PlaybackEngine::FitPlotArea(bool fresh)
+{
+    constexpr std::array<Side, 4> kSides{Side::Top, Side::Bottom, Side::Left, Side::Right};
+    ChartArea area = m_play.chartArea();
+    std::array<int, 4> kept{};
+    if (!fresh) {
+        for (size_t i = 0; i < kSides.size(); ++i)
+            kept[i] = area.plotMargin(kSides[i]);
+    }
+    for (const Side side : kSides)
+        area.setPlotMarginAutomatic(side, true);
+    std::array<int, 4> needed{};
+    for (size_t i = 0; i < kSides.size(); ++i)
+        needed[i] = area.plotMargin(kSides[i]);
+    for (size_t i = 0; i < kSides.size(); ++i)
+        area.setPlotMargin(kSides[i], std::max(kept[i], needed[i]));
 }
 
 void PlaybackEngine::ReadCircleLabelSpacing()
@@ -416,10 +435,10 @@ void PlaybackEngine::BuildTimeLabels()
     const int32_t xMin = std::max(rounded(x.min()), 0);
     const int32_t xMax = std::min(rounded(x.max()), s.gDataCount - 1);
     // The same labels as the trend window gives this range: round clock times, or its fixed steps.
-    const double spacing = x.labelInterval();
-    const int64_t step = spacing == kHole ? 1 : std::max(rounded(spacing), 1);
     if (xMax >= xMin)
-        SetTimeAxisLabels(x, slot(), xMin, xMax, step, false);
+        SetTimeAxisLabels(x, slot(), xMin, xMax, TimeAxisChartStep(x), false);
+    // A text longer than those before (a date with its time) gets its room.
+    FitPlotArea(false);
 }
 
 bool PlaybackEngine::alarmStyleAt(int c, int32_t s, PointStyle& style) const
@@ -513,6 +532,7 @@ void PlaybackEngine::BuildCircleAngleLabels(int32_t page)
         else if (s.gXLabelStep2 >= 1 && i % s.gXLabelStep2 == 0)
             x.addValueLabel(at, QString());
     }
+    FitPlotArea(false);
 }
 
 void PlaybackEngine::ShowCircleLabels(int32_t page)

@@ -54,6 +54,10 @@ public:
     void CopyChartLook();
     void RecordLabelPositions();
     void FixPlotArea();
+    // The plot area's margins fixed at the room the texts around the plot now need, so that no
+    // number or time is cut at the chart's edge: `fresh` measures them anew (a new layout),
+    // otherwise a margin only widens, so that the plot keeps its place while the playback runs.
+    void FitPlotArea(bool fresh);
     void ReadCircleLabelSpacing();
     // Linear display: the private copy of the plotted values (made once at load).
     void BufferPlaybackData();

@@ -10,6 +10,8 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -45,8 +47,18 @@ void MarkerTextRelocate(frmScrollTime& window)
         // A label not drawn now (hidden, off the plot) keeps its side.
         if (box.isEmpty())
             continue;
-        const int64_t m = label.anchor() == Anchor::West ? 2 : 1;
-        const int64_t right = int64_t(box.left()) + m * box.width();
+        // Its right edge at anchor 1: its offset right of its point. (The drawn box may have
+        // moved in from the plot's edge.)
+        int64_t right = 0;
+        const std::optional<QPointF> at = label.attachMethod() == AttachMethod::DataCoord
+                                              ? trend->dataToPixel(label.attachX(), label.attachY())
+                                              : std::nullopt;
+        if (at) {
+            right = int64_t(std::lround(at->x())) + label.offset() + box.width();
+        } else {
+            const int64_t m = label.anchor() == Anchor::West ? 2 : 1;
+            right = int64_t(box.left()) + m * box.width();
+        }
         anchors.emplace_back(i, right > edge ? Anchor::West : Anchor::East);
     }
     trend->setBatch(true);

@@ -306,8 +306,10 @@ void frmRenzokuForm::Layout()
                                    std::max(bars.height() - top - area.plotMargin(Side::Bottom), 0));
         BarGrpVscroll->raise();
     }
-    // The time labels from the moment the form is laid out (the automatic label step follows the
+    // The plot area fits the texts around it at the new size (in the form's font), and the time
+    // labels follow from the moment the form is laid out (the automatic label step follows the
     // chart's size), before the playback starts, and after every change of size.
+    m_engine->FitPlotArea(true);
     if (!m_engine->circular())
         m_engine->BuildTimeLabels();
     Chart2D1[0]->setBatch(false);

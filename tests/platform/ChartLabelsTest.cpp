@@ -3,6 +3,8 @@
 
 #include <QApplication>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 using namespace platform::chart;
@@ -202,4 +204,61 @@ TEST(ChartLabels, ALabelChangeDrawsTheLabelLayerAlone)
     QApplication::processEvents();
     EXPECT_TRUE(shownAt(50));
     EXPECT_EQ(chart->fullDrawCount(), draws + 1);
+}
+
+// A label of a data point near an edge of the plot moves in until it is whole inside; one in the
+// middle stands at its point; one by pixel stays where it is put.
+TEST(ChartLabels, LabelsOfDataPointsStayInsideThePlot)
+{
+    struct Case {
+        const char* name;
+        double x, y;
+        int anchor;
+    } const cases[] = {
+        {"right edge, east", 198, 50, Anchor::East}, {"left edge, west", 2, 50, Anchor::West},
+        {"bottom, east", 100, 0, Anchor::East},     {"top, north", 100, 99, Anchor::North},
+        {"first point, north", 0, 0, Anchor::North},
+    };
+    auto chart = chartWithLine();
+    const QRect plot = chart->chartArea().plotRect();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChartLabel label = addLabel(*chart, QStringLiteral("MarkerText"), AttachMethod::DataCoord);
+        label.setAttachDataCoord(c.x, c.y);
+        label.setAnchor(c.anchor);
+        const QRect box = label.location();
+        ASSERT_FALSE(box.isEmpty());
+        EXPECT_TRUE(plot.contains(box)) << box.x() << "," << box.y() << " " << box.width() << "x" << box.height();
+        chart->labels().remove(label.position());
+    }
+    ChartLabel middle = addLabel(*chart, QStringLiteral("MarkerText"), AttachMethod::DataCoord);
+    middle.setAttachDataCoord(100, 50);
+    EXPECT_EQ(middle.location().left(), pixel(*chart, 100, 50).x()) << "room enough: at its point";
+    ChartLabel title = addLabel(*chart, QStringLiteral("Title"), AttachMethod::Pixel);
+    title.setAttachPixel(QPoint(300, 10));
+    title.setAnchor(Anchor::North);
+    EXPECT_LT(title.location().top(), plot.top()) << "a label by pixel stands above the plot";
+}
+
+// The boxes of an axis's numbers, as drawn: a left margin fixed too small for "1000" cuts the
+// numbers at the chart's left edge; the automatic margin leaves them whole.
+TEST(ChartAxes, TextBoxesTellWhereTheNumbersStand)
+{
+    auto chart = makeChart(QSize(600, 400), {{100, 900, 500}});
+    Axis y = chart->axis(AxisId::Y);
+    y.setMin(0);
+    y.setMax(1000);
+    const QRect whole(QPoint(0, 0), chart->size());
+    const std::vector<QRect> numbers = y.textBoxes();
+    ASSERT_GE(numbers.size(), 3u);
+    for (const QRect& box : numbers) {
+        EXPECT_TRUE(whole.contains(box));
+        EXPECT_LT(box.right(), chart->chartArea().plotRect().left()) << "left of the plot";
+    }
+    chart->chartArea().setPlotMargin(Side::Left, 8);
+    const std::vector<QRect> cut = y.textBoxes();
+    ASSERT_EQ(cut.size(), numbers.size());
+    EXPECT_TRUE(std::any_of(cut.begin(), cut.end(), [](const QRect& box) { return box.left() < 0; }));
+    y.setShown(false);
+    EXPECT_TRUE(y.textBoxes().empty());
 }

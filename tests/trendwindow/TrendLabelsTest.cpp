@@ -27,7 +27,7 @@ TEST(TitleAttachPoint, ByDisplayFormAndScaleType)
         QPoint expected;
     };
     // circular, scale mode, chart width (twips), twips per pixel, area left, area top, plot top
-    // margin, label width, title height.
+    // margin, label width, title height, the x the title stays right of.
     const Case cases[] = {
         {"centre of a chart 8000 twips wide, top of the plot", {false, 0, 8000, 15, 5, 10, 30, 80, 21}, {267, 40}},
         {"type 1, height 21: 20.5 to even", {false, 1, 8000, 15, 5, 30, 30, 80, 21}, {267, 40}},
@@ -36,6 +36,8 @@ TEST(TitleAttachPoint, ByDisplayFormAndScaleType)
         {"type 1 before a height was stored", {false, 1, 8000, 15, 5, 10, 30, 80, 0}, {267, 10}},
         {"type 3 acts as type 0", {false, 3, 9000, 15, 5, 10, 30, 80, 23}, {300, 40}},
         {"circular: the chart-area left plus the label's width", {true, 0, 8000, 15, 5, 10, 30, 80, 0}, {85, 40}},
+        {"type 2: clear of the scale columns already", {false, 2, 8000, 15, 5, 30, 30, 80, 23, 200}, {267, 42}},
+        {"type 2: moved right of the scale columns", {false, 2, 8000, 15, 5, 30, 30, 81, 23, 250}, {291, 42}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -66,6 +66,21 @@ fixtures::QvfFile channelsFile(int channels, int count)
     return f;
 }
 
+// Four channels of 0..1000 from 23:50:00, 2000 samples a second apart, values between 100 and
+// 900.
+fixtures::QvfFile numbersOverMidnight()
+{
+    fixtures::QvfFile f = channelsFile(4, 2000);
+    f.start = 447378600; // 2014-03-05 23:50:00
+    for (auto& channel : f.channels)
+        channel.scaleHigh = 1000;
+    for (int s = 0; s < 2000; ++s) {
+        for (int c = 0; c < 4; ++c)
+            f.samples[size_t(s)][size_t(c)].code = int16_t(100 + (s * 7 + c * 200) % 800);
+    }
+    return f;
+}
+
 class Playback : public LoaderWindowTest {
 protected:
     Playback() : LoaderWindowTest(kSlot) {}
@@ -551,6 +566,23 @@ TEST_F(Playback, Pictures)
             fixtures::SessionLanguage::save(form, QStringLiteral("playback_") + where);
         });
     }
+    // Numbers of three and four digits, and times over midnight.
+    ASSERT_EQ(load({numbersOverMidnight()}), LoadResult::Loaded);
+    window.Form_Resize();
+    QApplication::processEvents();
+    play([&](frmRenzokuForm& form) {
+        form.resize(1000, 640);
+        form.sizeSlider().setValue(30);
+        form.jumpSlider().setValue(50);
+        form.pointsSlider().setValue(300);
+        QApplication::processEvents();
+        fixtures::SessionLanguage::save(form, QStringLiteral("playback_numbers_opened"));
+        QTest::mouseClick(&form.startButton(), Qt::LeftButton);
+        for (int i = 0; i < 3; ++i)
+            tick(form);
+        QApplication::processEvents();
+        fixtures::SessionLanguage::save(form, QStringLiteral("playback_numbers_midnight"));
+    });
 }
 
 // The time axis is labelled from the moment the playback opens, before Start.
@@ -573,4 +605,58 @@ TEST_F(Playback, TimeLabelsShowBeforeStart)
         QApplication::processEvents();
         EXPECT_FALSE(form.chart().axis(AxisId::X).valueLabels().empty());
     });
+}
+
+// Every text around the playback chart shows whole, in English and German: the numbers of its Y
+// axis (three and four digits) and the times under it, when it opens, while it plays over
+// midnight (a time with its date) and after the form changes size.
+TEST_F(Playback, EveryNumberAndTimeAroundThePlaybackChartShowsWhole)
+{
+    struct Case {
+        const char* locale;
+        int16_t language;
+    };
+    for (const Case& c : {Case{"en_US", 1}, Case{"de_DE", 7}}) {
+        SCOPED_TRACE(c.locale);
+        fixtures::ScopedLanguageIndex chosen{c.language};
+        platform::ScopedUserLocale regional{platform::LocaleInfo::fromName(QString::fromLatin1(c.locale))};
+        ASSERT_EQ(load({numbersOverMidnight()}), LoadResult::Loaded);
+        window.Form_Resize();
+        QApplication::processEvents();
+        play([&](frmRenzokuForm& form) {
+            const auto expectWhole = [&](const char* when) {
+                SCOPED_TRACE(when);
+                QApplication::processEvents();
+                const QRect chart(QPoint(0, 0), form.chart().size());
+                const std::vector<QRect> numbers = form.chart().axis(AxisId::Y).textBoxes();
+                const std::vector<QRect> times = form.chart().axis(AxisId::X).textBoxes();
+                EXPECT_GE(numbers.size(), 3u);
+                EXPECT_GE(times.size(), 2u);
+                for (const std::vector<QRect>* boxes : {&numbers, &times}) {
+                    for (const QRect& box : *boxes) {
+                        EXPECT_TRUE(chart.contains(box)) << box.x() << "," << box.y() << " " << box.width() << "x"
+                                                         << box.height() << " in " << chart.width() << "x" << chart.height();
+                    }
+                }
+            };
+            expectWhole("opened");
+            form.sizeSlider().setValue(30); // 600 samples: the window reaches midnight at its first jump
+            form.jumpSlider().setValue(50);
+            form.pointsSlider().setValue(300);
+            QTest::mouseClick(&form.startButton(), Qt::LeftButton);
+            for (int i = 0; i < 3; ++i)
+                tick(form);
+            ASSERT_GT(form.chart().axis(AxisId::X).max(), 600.0);
+            bool dated = false;
+            for (const ValueLabel& label : form.chart().axis(AxisId::X).valueLabels())
+                dated = dated || label.text.contains(u'\n');
+            EXPECT_TRUE(dated) << "a time at midnight shows its date";
+            expectWhole("over midnight");
+            for (const QSize size : {QSize(form.width() + 300, form.height() + 100), QSize(760, 520)}) {
+                form.resize(size);
+                expectWhole("resized");
+            }
+        });
+        TrMdiForm::unload();
+    }
 }

@@ -1232,6 +1232,10 @@ void Axis::setLabelInterval(double interval)
 
 bool Axis::isLabelIntervalAutomatic() const noexcept { return axisModel(*m_chart->d, m_id).labelIntervalAuto; }
 
+double Axis::leastLabelInterval() const { return m_chart->d->view->scale(m_id).least; }
+
+std::vector<QRect> Axis::textBoxes() const { return m_chart->d->view->textBoxes(m_id); }
+
 void Axis::setLabelIntervalAutomatic(bool automatic) noexcept
 {
     assign(*m_chart->d, axisModel(*m_chart->d, m_id).labelIntervalAuto, automatic);

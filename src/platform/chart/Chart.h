@@ -471,6 +471,10 @@ public:
     void setLabelInterval(double interval);
     bool isLabelIntervalAutomatic() const noexcept;
     void setLabelIntervalAutomatic(bool automatic) noexcept;
+    // The least distance of two numbers that keeps them apart at the axis's present length,
+    // unrounded (the automatic interval is a round step at least this); kHole when the axis has
+    // no range to number.
+    double leastLabelInterval() const;
     // Distance of the small ticks between the numbers; none while automatic or 0.
     double subGridInterval() const noexcept;
     void setSubGridInterval(double interval);
@@ -506,6 +510,10 @@ public:
     void setLineColor(Rgb color) noexcept;
     int tickLength() const noexcept;
     void setTickLength(int pixels);
+    // Where the axis's numbers and value labels are drawn at the chart's present size: one box
+    // (pixels of the chart) a text, in the order drawn; none while the axis is hidden. A box
+    // reaching out of the chart's rectangle is a text cut at the chart's edge.
+    std::vector<QRect> textBoxes() const;
 
     // Numbers: decimals after the separator (automatic: as many as the interval needs), the
     // format kind and the Format pattern of kind 12.

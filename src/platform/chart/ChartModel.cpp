@@ -702,6 +702,14 @@ SeriesStyle defaultSeriesStyle(int index)
 // ---------------------------------------------------------------------------------------------
 // Scaling
 
+double leastStep(double span, double lengthPx, double minSpacingPx)
+{
+    span = std::fabs(span);
+    if (!(span > 0.0) || !std::isfinite(span))
+        return kHole;
+    return span * minSpacingPx / std::max(lengthPx, 1.0);
+}
+
 double niceStep(double span, double lengthPx, double minSpacingPx)
 {
     span = std::fabs(span);
@@ -803,6 +811,7 @@ AxisScale axisScale(const Model& m, AxisId id, double lengthPx)
             y.interval = axis.labelInterval;
         else if (!axis.minAuto || !axis.maxAuto)
             y.interval = niceStep(y.range.hi - y.range.lo, lengthPx, minLabelSpacing(m, id));
+        y.least = leastStep(y.range.hi - y.range.lo, lengthPx, minLabelSpacing(m, id));
         return y;
     }
 
@@ -847,6 +856,7 @@ AxisScale axisScale(const Model& m, AxisId id, double lengthPx)
         scale.interval = axis.labelInterval;
     else
         scale.interval = niceStep(scale.range.hi - scale.range.lo, lengthPx, minLabelSpacing(m, id));
+    scale.least = leastStep(scale.range.hi - scale.range.lo, lengthPx, minLabelSpacing(m, id));
     return scale;
 }
 

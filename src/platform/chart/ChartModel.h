@@ -295,12 +295,16 @@ struct AxisRange {
 // A round step (1, 2 or 5 times a power of ten) that numbers a span of the given length in
 // pixels with texts at least minSpacing pixels apart.
 double niceStep(double span, double lengthPx, double minSpacingPx);
+// The least step of numbers over `span` that keeps them minSpacingPx apart on an axis of
+// lengthPx pixels (unrounded); kHole for an empty or endless span.
+double leastStep(double span, double lengthPx, double minSpacingPx);
 
 // The limits of an axis as drawn and the interval of its numbers, for an axis of the given
 // length in pixels.
 struct AxisScale {
     AxisRange range;
     double interval = kHole; // kHole: nothing to number
+    double least = kHole;    // the least distance of two numbers at this length, unrounded
 };
 AxisScale axisScale(const Model& m, AxisId id, double lengthPx);
 

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QRect>
 #include <memory>
+#include <vector>
 
 class QPainter;
 class QWidget;
@@ -49,6 +50,9 @@ public:
     Projection projection() const;
     AxisScale scale(AxisId id) const;
     int plotMargin(Side side) const;
+
+    // The boxes of the texts along an axis as they are drawn at the chart's size.
+    std::vector<QRect> textBoxes(AxisId id) const;
 
     // The box of a chart label as it is drawn; empty when it is not drawn. size gets its size.
     QRect labelRect(const LabelModel& label, QSize* size = nullptr) const;

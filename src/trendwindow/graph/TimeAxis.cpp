@@ -12,6 +12,7 @@
 #include "trendwindow/graph/ViewSupport.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <unordered_map>
 
@@ -42,6 +43,18 @@ Multiples multiplesIn(int64_t lo, int64_t hi, int64_t step, int64_t origin = 0)
         m.step *= (m.count + kMaxTimeAxisLabels - 1) / kMaxTimeAxisLabels;
     }
     return m;
+}
+
+// The least of 1, 2 and 5 times a power of ten that is at least n.
+int64_t roundPoints(int64_t n)
+{
+    for (int64_t power = 1; power <= INT64_MAX / 10; power *= 10) {
+        for (const int64_t m : {1, 2, 5}) {
+            if (m * power >= n)
+                return m * power;
+        }
+    }
+    return n;
 }
 
 } // namespace
@@ -118,6 +131,16 @@ ClockStep TimeAxisClockStep(int64_t chartStep, int32_t intervalMs, int64_t start
     return step;
 }
 
+int64_t TimeAxisChartStep(const Axis& x)
+{
+    if (!x.isLabelIntervalAutomatic())
+        return std::max<int64_t>(RoundToInt(x.labelInterval()), 1);
+    const double least = x.leastLabelInterval();
+    if (least == kHole || !(least >= 1.0))
+        return 1;
+    return least >= 4.0e18 ? int64_t(4.0e18) : int64_t(std::ceil(least - 1e-9));
+}
+
 int64_t SetTimeAxisLabels(Axis& x, int16_t slot, int64_t first, int64_t last, int64_t s, bool circular)
 {
     const int32_t fixedStep = Slot(slot).gXLabelStep;
@@ -133,7 +156,8 @@ int64_t SetTimeAxisLabels(Axis& x, int16_t slot, int64_t first, int64_t last, in
         const int64_t startMsOfDay =
             ((int64_t(vb::Hour(start)) * 60 + vb::Minute(start)) * 60 + vb::Second(start)) * 1000 + startMsec;
         const ClockStep clock = TimeAxisClockStep(s, interval, startMsOfDay);
-        s = clock.points;
+        // An automatic step that is no step of the clock is a round number of points.
+        s = clock.ms != 0 || !x.isLabelIntervalAutomatic() ? clock.points : roundPoints(clock.points);
         origin = clock.origin;
         // Labels on whole seconds need no fraction digits.
         wholeSeconds = clock.ms % 1000 == 0 && (startMsOfDay + origin * interval) % 1000 == 0;
@@ -180,17 +204,22 @@ void frmScrollTime::X_AxisSet(int16_t keepMode)
         x.setAnnotationMethod(AnnotationMethod::ValueLabels);
 
     const int32_t fixedStep = Slot(mWindowNo).gXLabelStep;
+    const bool circular = trendview::IsCircular(chart);
     int64_t s = 1;
     if (fixedStep == 0) {
-        const double interval = x.labelInterval();
-        if (interval != kHole)
-            s = RoundToInt(interval);
+        if (!circular) {
+            s = TimeAxisChartStep(x);
+        } else {
+            // The circle keeps the chart's division of its 360 points.
+            const double interval = x.labelInterval();
+            if (interval != kHole)
+                s = RoundToInt(interval);
+        }
     }
     x.clearValueLabels();
     if (s < 2)
         s = 1;
 
-    const bool circular = trendview::IsCircular(chart);
     int64_t first = 0;
     int64_t last = 0;
     if (circular) {

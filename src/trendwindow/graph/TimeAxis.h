@@ -48,10 +48,17 @@ struct ClockStep {
 };
 ClockStep TimeAxisClockStep(int64_t chartStep, int32_t intervalMs, int64_t startMsOfDay);
 
+// The step in points that the automatic numbering of the time axis `x` asks for: the least
+// distance that keeps its labels apart at the axis's present length (the clock step is rounded
+// from it once, so that a short axis still gets every label it has room for), or the interval
+// the axis was given; 1 when the axis has no range to number.
+int64_t TimeAxisChartStep(const platform::chart::Axis& x);
+
 // Labels the time axis `x` of a chart that shows data points first..last of window `slot` (the
 // trend chart, or the playback chart in its look): with an automatic labelling (the window's
 // label step 0) the chart's step `chartStep` becomes a step of the clock, labelled on round
-// times; otherwise the window's fixed label steps. A label whose neighbour falls on another day
+// times (where none fits, and the axis's interval is automatic, a round number of points);
+// otherwise the window's fixed label steps. A label whose neighbour falls on another day
 // shows its date too. `circular` labels one page of 360 points by its page positions. The axis'
 // old labels stay: the caller clears them. Returns the step in points the labels use.
 int64_t SetTimeAxisLabels(platform::chart::Axis& x, int16_t slot, int64_t first, int64_t last, int64_t chartStep,

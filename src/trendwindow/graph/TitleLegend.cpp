@@ -20,7 +20,8 @@ QPoint TitleAttachPoint(const TitlePlacement& p)
     if (p.circular)
         at.setX(p.areaLeft + p.labelWidth);
     else
-        at.setX(trendview::RoundToInt32(double(p.chartWidthTwips) / (2.0 * double(p.twipsPerPixel))));
+        at.setX(std::max(trendview::RoundToInt32(double(p.chartWidthTwips) / (2.0 * double(p.twipsPerPixel))),
+                         p.clearOfLeft > 0 ? p.clearOfLeft + (p.labelWidth + 1) / 2 : 0));
     if (p.scaleMode == 1 || p.scaleMode == 2)
         // The label stands above its point: never so high that the chart's top edge cuts it.
         at.setY(std::max(trendview::RoundToInt32(double(p.titleHeight) / 2.0 + double(p.areaTop)), p.titleHeight));
@@ -61,8 +62,12 @@ void frmScrollTime::TitleRolaction()
     p.areaLeft = location.left();
     p.areaTop = location.top();
     p.plotTopMargin = area.plotMargin(Side::Top);
-    p.labelWidth = p.circular ? label.size().width() : 0;
+    p.labelWidth = label.size().width();
     p.titleHeight = mTitleHeight;
+    // Over the scale columns of the multi-scale display the title would hide their captions: it
+    // stays a little right of them (they end one pixel into the plot).
+    if (p.scaleMode == 2 && !p.circular && !area.isInverted() && ui.picMultiScale[0] && !ui.picMultiScale[0]->isHidden())
+        p.clearOfLeft = location.left() + area.plotMargin(Side::Left) + 3;
     label.setAttachPixel(TitleAttachPoint(p));
 }
 
