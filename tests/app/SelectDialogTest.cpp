@@ -547,7 +547,7 @@ TEST_F(SelectDialogTest, RendersWithFixtureFiles)
     d.highlightRows(0, {"line3.qvf"});
     const QImage image = d.grab().toImage();
     EXPECT_FALSE(image.isNull());
-    const QString out = qEnvironmentVariable("PLOTWISE_RENDER_DIR");
+    const QString out = fixtures::picturesFolder();
     if (!out.isEmpty())
         image.save(out + QStringLiteral("/dlgSelect.png"));
     d.reject();
@@ -653,7 +653,7 @@ TEST_F(SelectDialogTest, TreeShowsAndSelectsTheRememberedFolder)
                                        << highlightedRows(freshTree(d), highlight) << " drawn afresh";
         }
     }
-    if (const QString out = qEnvironmentVariable("PLOTWISE_RENDER_DIR"); !out.isEmpty())
+    if (const QString out = fixtures::picturesFolder(); !out.isEmpty())
         d.grab().save(out + QStringLiteral("/dlgSelect_tree.png"));
     d.btnCancelClick();
 }

@@ -1,3 +1,4 @@
+#include "fixtures/Pictures.h"
 #include "AppTestSupport.h"
 #include "datafiles/TrendSlot.h"
 #include "app/DroppedFiles.h"
@@ -224,7 +225,7 @@ TEST_F(ShellDialogsTest, AboutBoxTexts)
 
 TEST_F(ShellDialogsTest, RendersTheSmallDialogs)
 {
-    const QString out = qEnvironmentVariable("PLOTWISE_RENDER_DIR");
+    const QString out = fixtures::picturesFolder();
     Slot(1).gWinUsed = true;
     Slot(2).gGroupName = QStringLiteral("Boiler");
     frmGroupNameDialog group;

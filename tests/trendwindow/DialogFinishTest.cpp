@@ -1,8 +1,9 @@
 // The finish of a trend window's dialogs, each opened through its command in English and
 // German: every button inside the dialog with its caption whole, grid headers and the title
 // whole, grids as large as their cells (no empty grey area around them), the mouse-action dialog
-// closed by Esc. With PLOTWISE_RENDER_DIR set
-// each dialog is also saved there as a picture for looking.
+// closed by Esc. With PLOTWISE_SHOTS set each dialog is also saved there as a picture for
+// looking.
+#include "fixtures/Pictures.h"
 #include "fixtures/SlotFixtures.h"
 #include "LoaderTestSupport.h"
 #include "TrendWindowData.h"
@@ -106,7 +107,7 @@ protected:
 
 QString renderDir()
 {
-    return qEnvironmentVariable("PLOTWISE_RENDER_DIR");
+    return fixtures::picturesFolder();
 }
 
 // Looks at one open dialog: saves its picture (when asked for) and checks its finish.

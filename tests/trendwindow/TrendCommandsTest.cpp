@@ -1,6 +1,7 @@
 // The trend window's toolbars, menus and popup menu: each usable command run through its action,
 // the commands whose windows are still to come disabled, and the hint line.
 
+#include "fixtures/Pictures.h"
 #include "fixtures/SlotFixtures.h"
 #include "LoaderTestSupport.h"
 #include "datafiles/TrendSlot.h"
@@ -424,7 +425,7 @@ TEST_F(TrendCommands, HintGoesWhenThePointerLeavesOrTheCommandStarts)
     ShellDialog::setModalHook({});
     EXPECT_EQ(duringDialog, QString());
     EXPECT_EQ(shown(), QString());
-    if (const QString out = qEnvironmentVariable("PLOTWISE_RENDER_DIR"); !out.isEmpty())
+    if (const QString out = fixtures::picturesFolder(); !out.isEmpty())
         window->grab(QRect(0, 0, window->width(), window->widgets().Commentset->geometry().bottom() + 40))
             .save(out + QStringLiteral("/hint_after_command.png"));
 }
