@@ -8,9 +8,10 @@
 //
 // On failure: a step that fails returns Refused or Cancelled, having noted its message (if any)
 // with frmScrollTime::LoadRefused. The sequence then closes the progress window, shows that
-// message naming the file that was being read (or the load's files) and ends the load: a failed read leaves the window as it was or empty, as the loader's
-// steps declare; a failure from the fill onwards always leaves it empty (its tables were being
-// replaced), and a cancelled one also forgets the slot's message files.
+// message naming the file that was being read (or the load's files) and ends the load: a failed
+// read leaves the window as it was or empty, as the loader's steps declare; a failure from the
+// fill onwards always leaves it empty (its tables were being replaced), and a cancelled one also
+// forgets the slot's message files.
 
 #include "trendwindow/BinaryLoader.h"
 
