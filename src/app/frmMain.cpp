@@ -342,20 +342,25 @@ void frmMain::timDoubleClickTick()
     if (!waiting.isEmpty()) {
         mQuietTicks = 0;
         const int16_t slot = FirstFreeWindowSlot();
+        // Files changed or gone since their start handed them over are named with the reason.
+        RefusedFiles refused;
         if (slot > 0) {
-            if (const std::optional<FileSet> set = ReadDClick(waiting.first()))
-                OpenInWindow(slot, *set);
+            const std::optional<FileSet> set = ReadDClick(waiting.first(), &refused);
             QFile::remove(waiting.first());
+            ReportRefusedFiles(refused);
+            if (set)
+                OpenInWindow(slot, *set);
         } else {
             // Every window is in use: all the hand-offs waiting are taken at once, their files kept
             // to be named.
             for (const QString& handOff : waiting) {
-                if (const std::optional<FileSet> set = ReadDClick(handOff)) {
+                if (const std::optional<FileSet> set = ReadDClick(handOff, &refused)) {
                     for (const FileSetEntry& file : set->files)
                         mNoWindowFiles << file.path;
                 }
                 QFile::remove(handOff);
             }
+            ReportRefusedFiles(refused);
         }
     } else if (!mNoWindowFiles.isEmpty() && ++mQuietTicks >= kQuietTicksBeforeNaming) {
         // Starts at one moment arrive over a second or two: they are named together.

@@ -166,6 +166,10 @@ FileSet SingleFileSet(const QString& path, DataFileType type)
 
 namespace {
 
+// The largest hand-off file read. A second start's command line carries a few MB at most (the
+// system's argument limit), three times that escaped; a file far larger is no hand-off.
+constexpr qint64 kHandOffMostBytes = qint64(32) << 20;
+
 // A name that a "NAME=" line gives back as it is: printable ASCII, no blank at either end (the
 // reader trims the line), so the file's code page cannot change it either.
 bool NameReadsPlain(const QString& name)
@@ -286,9 +290,9 @@ QStringList PendingHandOffs()
     return paths;
 }
 
-std::optional<FileSet> ReadDClick(const QString& path)
+std::optional<FileSet> ReadDClick(const QString& path, RefusedFiles* refused)
 {
-    const auto lines = platform::readTextLines(path);
+    const auto lines = platform::readTextLinesUpTo(path, kHandOffMostBytes);
     if (!lines || lines->isEmpty())
         return std::nullopt;
     int32_t count = -1;
@@ -339,18 +343,24 @@ std::optional<FileSet> ReadDClick(const QString& path)
         if (!ok)
             return std::nullopt;
     }
-    // A complete file names as many files as it counts, and each still is what it was.
+    // A complete file names as many files as it counts.
     if (count < 1 || i != count)
         return std::nullopt;
+    // Each file still is what the second start found, or it is named with what it is now.
     const DataFileType kind = DataFileTypeOf(type);
-    for (int k = 1; k <= count; ++k) {
-        if (kind == DataFileType::QVB ? !QFile::exists(names[k]) : !PassesHeaderCheck(names[k], kind))
-            return std::nullopt;
-    }
     FileSet set;
     set.type = kind;
-    for (int k = 1; k <= count; ++k)
-        set.files.push_back({names[k], starts[k], msecs[k], interval});
+    for (int k = 1; k <= count; ++k) {
+        if (kind == DataFileType::QVB ? QFile::exists(names[k]) : PassesHeaderCheck(names[k], kind)) {
+            set.files.push_back({names[k], starts[k], msecs[k], interval});
+        } else if (refused) {
+            const int32_t why = UnreadableReason(names[k]);
+            if (why == 0 || !refused->add(names[k], why))
+                refused->leftOut << UnreadableFile{names[k], refusal::kNotOfKind};
+        }
+    }
+    if (set.files.isEmpty())
+        return std::nullopt;
     return set;
 }
 

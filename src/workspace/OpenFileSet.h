@@ -61,9 +61,11 @@ bool WriteDClick(const FileSet& set);
 QStringList PendingHandOffs();
 // The set a hand-off file names; nothing for an empty, malformed or incomplete file (a FILECOUNT
 // that does not match the NAME lines, an escape of "NAME*=" that is not two hex digits or stands
-// for a NUL, or a name that no longer passes its header check). A "NAME=" line is read as it
-// always was: its text, without blanks at either end, is the name.
-std::optional<FileSet> ReadDClick(const QString& path = DClickPath());
+// for a NUL; a file far larger than a hand-off can be, without reading it whole). A "NAME=" line
+// is read as it always was: its text, without blanks at either end, is the name. A named file
+// that no longer passes its header check (changed or gone since the second start looked at it)
+// is left out of the set and kept in `refused` with its reason; nothing when none is left.
+std::optional<FileSet> ReadDClick(const QString& path = DClickPath(), RefusedFiles* refused = nullptr);
 
 // What a newly shown trend window opens: nothing (kind None), an analysis archive (QVB, with its
 // full path), one CSV file (CSV), one WZM file by its record loader (WZM, only where the caller

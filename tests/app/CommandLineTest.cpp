@@ -1,6 +1,7 @@
 #include "workspace/OpenFileSet.h"
 #include "fixtures/SlotFixtures.h"
 #include "fixtures/FileFixtures.h"
+#include "fixtures/ProcessCounters.h"
 #include "fixtures/FoundationFixtures.h"
 #include "fixtures/RecorderFiles.h"
 #include "foundation/SharedState.h"
@@ -181,6 +182,25 @@ TEST_F(CommandLineTest, IncompleteHandOffOpensNothing)
         f.close();
         EXPECT_FALSE(ReadDClick());
     }
+}
+
+// A hand-off file far larger than any second start writes is not one: nothing opens, and it is
+// not read whole to find that out.
+TEST_F(CommandLineTest, HandOffFarLargerThanAnyStartWritesOpensNothing)
+{
+    const QString b = qvf(QStringLiteral("b.qvf"), 200);
+    const QByteArray head = "FILECOUNT=1\r\nFILETYPE=0\r\nINTVAL=1000\r\nNAME=" + b.toUtf8() + "\r\n";
+    fixtures::writeSparseFile(DClickPath(), head, qint64(100) << 20);
+    const fixtures::ProcessIo io = fixtures::processIo();
+    EXPECT_FALSE(ReadDClick());
+    EXPECT_LT(fixtures::processIo().readBytes - io.readBytes, 1 << 20);
+
+    // The same hand-off at its own size opens.
+    QFile::remove(DClickPath());
+    fixtures::writeSparseFile(DClickPath(), head, head.size());
+    const std::optional<FileSet> set = ReadDClick();
+    ASSERT_TRUE(set);
+    EXPECT_EQ(list(*set), QStringList{b});
 }
 
 // Every name a file can have is handed over exactly: names that read back as they are stay plain

@@ -1,7 +1,6 @@
 // The main window's unattended recorder downloads: at start-up when the settings ask for it, and
 // daily at the set minute through the main window's timer; the settings are written back when
-// the main window closes. A second start's hand-off is dropped while the FTP settings window is
-// open.
+// the main window closes. A second start's hand-off waits while the FTP settings window is open.
 
 #include "app/AppTestSupport.h"
 #include "app/frmMain.h"

@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolBar>
 #include <QElapsedTimer>
@@ -240,6 +241,41 @@ TEST_F(ShellWindowsTest, MainWindowTextsAndHandOffPoll)
     EXPECT_FALSE(QFile::exists(DClickPath()));
     ASSERT_NE(gTrendWin[1], nullptr);
     EXPECT_EQ(gTrendWin[1]->fileSet().mFileNames, QStringList{q1});
+}
+
+// A hand-off whose files changed or went between the second start and the poll: the files still
+// sound open, the others are named with what is wrong with them. A hand-off left with no sound
+// file opens no window but still names them.
+TEST_F(ShellWindowsTest, HandedOverFilesChangedSinceTheirStartAreNamed)
+{
+    frmMain main;
+    const QString q1 = qvf(QStringLiteral("1.qvf"), 100);
+    const QString q2 = qvf(QStringLiteral("2.qvf"), 200);
+    const QString q3 = qvf(QStringLiteral("3.qvf"), 300);
+    FileSet handed = setOf({q1, q2, q3});
+    handed.type = DataFileType::QVF;
+    ASSERT_TRUE(WriteDClick(handed));
+    files.write(QStringLiteral("2.qvf"), "not a recorder file");
+    ASSERT_TRUE(QFile::remove(q3));
+
+    fixtures::MessageRecorder rec;
+    main.timDoubleClickTick();
+    ASSERT_EQ(rec.shown().size(), 2u);
+    EXPECT_EQ(rec.shown()[0].text.split(QRegularExpression(QStringLiteral("\\r?\\n"))),
+              QStringList({QStringLiteral("en:595"), q3 + QStringLiteral(": en:605")}));
+    EXPECT_EQ(rec.shown()[1].text, QStringLiteral("en:553\n") + q2);
+    EXPECT_FALSE(QFile::exists(DClickPath()));
+    ASSERT_NE(gTrendWin[0], nullptr);
+    EXPECT_EQ(gTrendWin[0]->fileSet().mFileNames, QStringList{q1});
+
+    handed = setOf({q2});
+    handed.type = DataFileType::QVF;
+    ASSERT_TRUE(WriteDClick(handed));
+    main.timDoubleClickTick();
+    ASSERT_EQ(rec.shown().size(), 3u);
+    EXPECT_EQ(rec.shown()[2].text, QStringLiteral("en:553\n") + q2);
+    EXPECT_EQ(gTrendWin[1], nullptr);
+    EXPECT_FALSE(QFile::exists(DClickPath()));
 }
 
 // Files dropped on the main window while every window is in use open nothing: one message names
