@@ -5,6 +5,7 @@
 // screen): filling ticks, the ticks that jump the full window on, and the same in the circular
 // display. Run: build/dev/bin/bench_playback [linear|circular]
 #include "LoaderBench.h"
+#include "app/TrendWindowCommands.h"
 #include "datafiles/TrendSlot.h"
 #include "trendwindow/PlaybackEngine.h"
 #include "views/frmRenzokuForm.h"
@@ -63,6 +64,8 @@ void timeTicks(frmRenzokuForm& form, int ticks, const char* what)
 int main(int argc, char** argv)
 {
     bench::LoaderBench setting(argc, argv, "en_US");
+    // The window's commands reach the playback window through the command table.
+    RegisterTrendCommands();
     const QString path = setting.folder.write(QStringLiteral("big.QVF"), bench::bigWaveQvf());
 
     frmScrollTime window(1);
