@@ -31,8 +31,7 @@ int16_t shownDecimals(int32_t decimals)
 
 void decimalsRule(ChannelSettingEntry& entry, int32_t decimals)
 {
-    if (entry.Decimals < shownDecimals(decimals))
-        entry.Decimals = shownDecimals(decimals);
+    entry.Decimals = std::max(entry.Decimals, shownDecimals(decimals));
 }
 
 // Low and high of one channel applied to its entries first..last (a pair shares one scale;
@@ -51,9 +50,10 @@ void mergeInto(ChannelSetting& table, int64_t first, int64_t last, const Channel
         if (scale.high)
             RaiseScaleEnd(table[e].ScaleHigh, *scale.high, scale.highText);
     }
-    if (table[first].Decimals < shownDecimals(scale.decimals))
+    const int16_t decimals = shownDecimals(scale.decimals);
+    if (table[first].Decimals < decimals)
         for (int64_t e = first; e <= last; ++e)
-            table[e].Decimals = shownDecimals(scale.decimals);
+            table[e].Decimals = decimals;
 }
 
 ChannelScale plainScale(double low, double high, int32_t decimals)

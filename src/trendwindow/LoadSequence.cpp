@@ -12,7 +12,6 @@ LoadResult frmScrollTime::RunLoad(const LoadSteps& steps)
     // A load that leaves the window as it was gives the channel selector back as it found it.
     const bool comboBusy = mComboBusy;
     mLoadFailure = {};
-    mLoadFiles = steps.files;
     mLoadReading.clear();
     ShowHourGlass();
     mLoading = true;
@@ -44,7 +43,7 @@ LoadResult frmScrollTime::LoadFailedEnd(LoadResult result, bool leavesWindow, bo
 {
     ShowProgress(false, mWindowNo, false, 0);
     if (mLoadFailure.kind != 0) {
-        const QStringList named = mLoadReading.isEmpty() ? mLoadFiles : QStringList{mLoadReading};
+        const QStringList named = mLoadReading.isEmpty() ? steps.files : QStringList{mLoadReading};
         ShowMessage(mLoadFailure.kind, NamedRefusal(mLoadFailure.text, named, mLoadFailure.detail), QString());
     }
     mLoadFailure = {};

@@ -656,9 +656,8 @@ private:
         QString text;
         QString detail;
     } mLoadFailure;
-    // The files of the running load, and the one of them being read ("" for none): a refusal
-    // names them.
-    QStringList mLoadFiles;
+    // The file of the running load being read ("" for none): a refusal names it, or else the
+    // load's files.
     QString mLoadReading;
     bool mBarLabelReady = false;   // the bar graph's "OnBar" label exists
     // Set while the graph is rebuilt: SetZoom leaves the chart's batch switch to the builder.

@@ -355,8 +355,9 @@ std::optional<FileSet> ReadDClick(const QString& path, RefusedFiles* refused)
             set.files.push_back({names[k], starts[k], msecs[k], interval});
         } else if (refused) {
             const int32_t why = UnreadableReason(names[k]);
-            if (why == 0 || !refused->add(names[k], why))
-                refused->leftOut << UnreadableFile{names[k], refusal::kNotOfKind};
+            const int32_t reason = why != 0 ? why : refusal::kNotOfKind;
+            if (!refused->add(names[k], reason))
+                refused->leftOut << UnreadableFile{names[k], reason};
         }
     }
     if (set.files.isEmpty())
