@@ -154,3 +154,18 @@ TEST(IniFile, ReadsLinesAsTheWritesKeepThem)
     EXPECT_EQ(readFileBytes(path).toStdString(), std::string(" [ One ] \r\n k = \"v w\" \r\n\r\n;c=1\r\nplain text\r\n[Two]\r\nk=\"\"\"\r\n"
                                               "[Three\r\nn=1\r\n"));
 }
+
+// A read takes what the file holds, whatever its kind's limit: a limit far beyond any memory
+// reads a small file as any other, and the limit itself still holds to the byte.
+TEST(IniFile, ReadsWhatTheFileHoldsWhateverTheLimit)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("s.ini"));
+    const QByteArray bytes("[One]\r\nk=v\r\n");
+    writeFileBytes(path, bytes);
+    const qint64 beyondMemory = qint64(1) << 44;
+    EXPECT_EQ(ini::readValue(path, QStringLiteral("One"), QStringLiteral("k"), beyondMemory), QStringLiteral("v"));
+    EXPECT_EQ(ini::sectionNames(path, beyondMemory), QStringList{QStringLiteral("One")});
+    EXPECT_EQ(ini::readValue(path, QStringLiteral("One"), QStringLiteral("k"), bytes.size()), QStringLiteral("v"));
+    EXPECT_EQ(ini::readValue(path, QStringLiteral("One"), QStringLiteral("k"), bytes.size() - 1), std::nullopt);
+}

@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <limits>
 
 namespace platform {
 
@@ -20,26 +21,55 @@ QByteArray textLinesBytes(const QStringList& lines, bool utf8)
     return encodeTextFile(text, utf8);
 }
 
+std::optional<QByteArray> readFileUpTo(const QString& path, qint64 maxBytes)
+{
+    QFile f(path);
+    // Unbuffered: the file is read straight into its array.
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return std::nullopt;
+    const qint64 limit = maxBytes < 0 ? std::numeric_limits<qsizetype>::max() - 1 : maxBytes;
+    const qint64 size = f.size();
+    if (size < 0 || size > limit)
+        return std::nullopt;
+    // As long as the file is now; one that grows meanwhile is read on, one byte past the limit
+    // at most.
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    qint64 have = 0;
+    for (;;) {
+        if (have == bytes.size()) {
+            // Whole as measured: one byte more tells whether it grew since.
+            char extra = 0;
+            const qint64 n = f.read(&extra, 1);
+            if (n < 0 || have + n > limit)
+                return std::nullopt;
+            if (n == 0)
+                break;
+            bytes.resize(qsizetype(std::min<qint64>(have + std::max<qint64>(have, 4096), limit)));
+            bytes[qsizetype(have++)] = extra;
+            continue;
+        }
+        const qint64 n = f.read(bytes.data() + have, bytes.size() - have);
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        have += n;
+    }
+    if (f.error() != QFileDevice::NoError)
+        return std::nullopt;
+    bytes.truncate(qsizetype(have));
+    return bytes;
+}
+
 namespace {
 
 // The text of a file of at most maxBytes (any size when negative).
 std::optional<QString> readText(const QString& path, qint64 maxBytes, bool* wasUtf8)
 {
-    QFile f(path);
-    // Unbuffered: the whole file is read at once, straight into its array.
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    const std::optional<QByteArray> read = readFileUpTo(path, maxBytes);
+    if (!read)
         return std::nullopt;
-    QByteArray bytes;
-    if (maxBytes < 0) {
-        bytes = f.readAll();
-    } else {
-        // The size first; a file that grows meanwhile is read one byte past the limit at most.
-        if (f.size() > maxBytes)
-            return std::nullopt;
-        bytes = f.read(maxBytes + 1);
-        if (bytes.size() > maxBytes || f.error() != QFileDevice::NoError)
-            return std::nullopt;
-    }
+    const QByteArray& bytes = *read;
     bool utf8 = false;
     QString text = decodeTextFile(bytes, &utf8);
     if (wasUtf8) {

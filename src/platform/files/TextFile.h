@@ -16,6 +16,11 @@ namespace platform {
 // temporary file left) when any step fails.
 bool writeFileAtomic(const QString& path, const QByteArray& bytes);
 
+// The bytes of a file of at most `maxBytes` (any size when negative), read into an array sized
+// from the file's length, never from the limit. std::nullopt when it cannot be read or holds more
+// than the limit (no more than one byte past the limit is ever read).
+std::optional<QByteArray> readFileUpTo(const QString& path, qint64 maxBytes);
+
 // The text of a file, decoded as UTF-8 when valid, else ANSI. *wasUtf8 tells which (true only
 // when the file held UTF-8 beyond ASCII). std::nullopt when the file cannot be read.
 std::optional<QString> readTextFile(const QString& path, bool* wasUtf8 = nullptr);
