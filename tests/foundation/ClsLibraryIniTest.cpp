@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QToolBar>
@@ -30,29 +31,32 @@ namespace {
 // The box shows line breaks as "\n".
 const QString kNotSet = QStringLiteral("[gblnGetINI]\nINIファイルが正しく設定されていません。");
 
-// JX mode as the start-up sets it: "JXmode.ini" in the program folder.
-class JxModeTest : public ::testing::Test {
-protected:
-    void SetUp() override
+// JX mode as the start-up sets it: "JXmode.ini" in the program folder, with the INI reader and
+// the language the test may choose; all of it as it was once the object goes, however the test
+// ended.
+class ScopedJxMode {
+public:
+    explicit ScopedJxMode(const QString& folder)
     {
         gIniFile = QStringLiteral("JXmode.ini");
-        gIniFolder = program.path();
+        gIniFolder = folder;
     }
-    void TearDown() override
-    {
-        gIniFile = savedFile;
-        gIniFolder = savedFolder;
-        gIniUseApi = false;
-        gLangIndex = savedLang;
-    }
+
+private:
+    QScopedValueRollback<QString> m_file{gIniFile};
+    QScopedValueRollback<QString> m_folder{gIniFolder};
+    QScopedValueRollback<bool> m_useApi{gIniUseApi};
+    QScopedValueRollback<int16_t> m_lang{gLangIndex};
+};
+
+class JxModeTest : public ::testing::Test {
+protected:
     void writeIni(const QByteArray& content) { program.writeFile(QStringLiteral("JXmode.ini"), content); }
 
     ScopedProgramFolder program;
+    ScopedJxMode jxMode{program.path()};
     MessageRecorder messages;
     clsLibrary lib;
-    QString savedFile = gIniFile;
-    QString savedFolder = gIniFolder;
-    int16_t savedLang = gLangIndex;
 };
 
 QByteArray readFile(const QString& path)
@@ -222,10 +226,7 @@ TEST(ClsLibraryIni, SettingsFilesFarLargerThanAnySoundOneAreNotRead)
     ScopedProgramFolder program;
     MessageRecorder messages;
     clsLibrary lib;
-    const QString savedIniFile = gIniFile;
-    const QString savedIniFolder = gIniFolder;
-    gIniFile = QStringLiteral("JXmode.ini");
-    gIniFolder = program.path();
+    const ScopedJxMode jxMode(program.path());
     const QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     ASSERT_TRUE(QDir(program.path()).mkpath(QStringLiteral("Lang")));
     constexpr qint64 kLarge = qint64(100) << 20;
@@ -267,8 +268,6 @@ TEST(ClsLibraryIni, SettingsFilesFarLargerThanAnySoundOneAreNotRead)
         EXPECT_TRUE(c.readsDefaults());
         EXPECT_LT(fixtures::processIo().readBytes - before.readBytes, 256 * 1024);
     }
-    gIniFile = savedIniFile;
-    gIniFolder = savedIniFolder;
 }
 
 TEST(ClsLibraryIni, TranslationFileLookup)
