@@ -31,6 +31,16 @@ bool jxMarkerPresent()
     return FileExistsEx(gPath[0] + QStringLiteral("JXmode.ini"));
 }
 
+// The lock of the running program is a regular file of ours. Anything else in its place (a named
+// pipe, a link to a device) is no lock: reading it to see who holds it would wait for ever, so it
+// goes and the start takes the lock anew.
+void dropLockThatIsNoFile(const QString& path)
+{
+    const QFileInfo entry(path);
+    if ((entry.exists() || entry.isSymLink()) && !entry.isFile())
+        QFile::remove(path);
+}
+
 } // namespace
 
 void InitJxMode()
@@ -126,7 +136,9 @@ int Main(int argc, char** argv)
     const QStringList arguments = QApplication::arguments().mid(1);
 
     // One running instance: a second start hands its files over and ends.
-    QLockFile instanceLock(gPath[4] + QStringLiteral("plotwise.lock"));
+    const QString lockPath = gPath[4] + QStringLiteral("plotwise.lock");
+    dropLockThatIsNoFile(lockPath);
+    QLockFile instanceLock(lockPath);
     instanceLock.setStaleLockTime(0);
     if (!instanceLock.tryLock(0)) {
         if (!arguments.isEmpty()) {

@@ -2,6 +2,7 @@
 #include "datafiles/RecordFile.h"
 
 #include <QFile>
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -116,21 +117,7 @@ std::optional<int32_t> RecordReader::arrayDescriptor(qsizetype minElementBytes)
 
 std::optional<QByteArray> readFileBytes(const QString& path, qint64 maxBytes)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const qint64 size = f.size();
-    if (size < 0 || size > maxBytes)
-        return std::nullopt;
-    // The buffer is sized from the file's length, never from the limit; a file that grew since
-    // it was measured is refused.
-    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
-    if (size > 0 && f.read(bytes.data(), size) != size)
-        return std::nullopt;
-    char extra = 0;
-    if (f.read(&extra, 1) != 0 || f.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
+    return platform::readFileUpTo(path, std::max<qint64>(maxBytes, 0));
 }
 
 bool writeFileBytes(const QString& path, QByteArrayView bytes)

@@ -254,8 +254,9 @@ bool decodeRecord(QByteArrayView bytes, R& record)
     return r.ok() && r.atEnd();
 }
 
-// The whole content of a file of at most maxBytes; std::nullopt when it is missing, cannot be
-// read or is larger (a larger file is not read at all).
+// The whole content of a regular file of at most maxBytes (platform::readFileUpTo); std::nullopt
+// when it is missing, cannot be read, is no regular file or is larger (a larger file is not read
+// at all).
 std::optional<QByteArray> readFileBytes(const QString& path, qint64 maxBytes);
 
 // Writes the bytes to a temporary file beside path and renames it over path; on failure the old

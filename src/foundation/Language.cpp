@@ -31,10 +31,10 @@ TextTable::TextTable()
     setMaxCols(0);
 }
 
-bool TextTable::loadTabFile(const QString& path)
+bool TextTable::loadTabFile(const QString& path, qint64 maxBytes)
 {
     clear();
-    return GridSheet::loadTabFile(path);
+    return GridSheet::loadTabFile(path, maxBytes);
 }
 
 QString TextTable::cell(int row, int column) const
@@ -74,8 +74,7 @@ void TrMdiForm::Load()
     gLangIndex = 1;
     gLangBaseRow = 0;
     const QString table = gPath[0] + QStringLiteral("langQV.txt");
-    if (QFileInfo(table).size() <= kLanguageTableMostBytes)
-        lngset.loadTabFile(table);
+    lngset.loadTabFile(table, kLanguageTableMostBytes);
     FindLanguageBaseRow();
     InitLanguage();
     InitDateSeparator();

@@ -27,8 +27,9 @@ inline QString gDateSeparator;   // the locale's date separator, whole
 class TextTable : public platform::GridSheet {
 public:
     TextTable();
-    // Empties the table, then loads the file; false (and empty) when it cannot be read.
-    bool loadTabFile(const QString& path);
+    // Empties the table, then loads the file; false (and empty) when it cannot be read, is no
+    // regular file or holds more than `maxBytes` (when not negative).
+    bool loadTabFile(const QString& path, qint64 maxBytes = -1);
     // No rows.
     void clear() { setMaxRows(0); }
     int rowCount() const { return maxRows(); }

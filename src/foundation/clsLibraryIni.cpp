@@ -8,6 +8,7 @@
 #include "foundation/clsINI.h"
 #include "foundation/clsLibraryDetail.h"
 #include "platform/codepage/CodePage.h"
+#include "platform/files/TextFile.h"
 #include "platform/ini/IniFile.h"
 #include "platform/screen/Twips.h"
 
@@ -101,13 +102,12 @@ bool clsLibrary::gblnGetINI(const QString& section, const QString& key, QString&
         return true;
     }
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxIniBytes) {
+    const std::optional<QByteArray> bytes = platform::readFileUpTo(path, kMaxIniBytes);
+    if (!bytes) {
         showIniMessage(QStringLiteral("gblnGetINI"), path, QString(), QString());
         return false;
     }
-    const QStringList lines = platform::decodeTextFile(file.readAll()).split(kCrLf);
-    file.close();
+    const QStringList lines = platform::decodeTextFile(*bytes).split(kCrLf);
 
     const auto beforeComment = [](const QString& line, qsizetype at) {
         const qsizetype semi = line.indexOf(u';');

@@ -3,6 +3,7 @@
 #include "foundation/SharedState.h"
 #include "platform/codepage/CodePage.h"
 #include "platform/files/AtomicFile.h"
+#include "platform/files/TextFile.h"
 #include "platform/vbrt/Vbrt.h"
 
 #include <QFile>
@@ -60,13 +61,7 @@ void FTPDataInit(FtpSettings& settings)
 
 std::optional<QByteArray> readSettingsFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxSettingsFileBytes)
-        return std::nullopt;
-    QByteArray content = file.read(kMaxSettingsFileBytes + 1);
-    if (content.size() > kMaxSettingsFileBytes || file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return content;
+    return platform::readFileUpTo(path, kMaxSettingsFileBytes);
 }
 
 bool FTPDataFi(FtpSettings& settings, const QString& path)

@@ -91,5 +91,6 @@ struct FtpManagerSettings {
 FtpManagerSettings parseFtpSetIni(const QByteArray& content);
 // Writes the file (keeping the replaced one as its backup); false (old file kept) when it cannot.
 bool writeFtpSetIni(const FtpManagerSettings& settings, const QString& path);
-// Reads a settings file whole: nothing when it cannot be read or is larger than any settings file.
+// Reads a settings file whole: nothing when it cannot be read, is no regular file (a named pipe
+// is not waited for) or is larger than any settings file.
 std::optional<QByteArray> readSettingsFile(const QString& path);

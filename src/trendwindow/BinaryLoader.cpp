@@ -215,7 +215,8 @@ LoadResult frmScrollTime::LoadFileData(TrendFileSet set)
     steps.finish = [&] {
         const int32_t elapsed = watch.ElapsedMillSeconds();
         const int32_t files = std::min<int32_t>(mFiles.mFileCount, int32_t(mFiles.mFileNames.size()));
-        if (QFile::exists(gPath[0] + QStringLiteral("Debug.log"))) {
+        // Only a log file of ours: a named pipe or a device in its place is left alone.
+        if (QFileInfo(gPath[0] + QStringLiteral("Debug.log")).isFile()) {
             clsINI ini;
             ini.setIniPath(gPath[0]);
             ini.setIniFileName(QStringLiteral("Debug.log"));

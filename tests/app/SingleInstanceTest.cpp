@@ -297,3 +297,24 @@ TEST_F(SingleInstance, FilesFindingEveryWindowInUseAreNamed)
     QTest::qWait(1500);
     EXPECT_EQ(first.log().count(QStringLiteral("message:")), 1) << first.log().toStdString();
 }
+
+// Settings files a start reads (the group names, the download settings, the main window's place)
+// and the lock, each a named pipe nobody writes to or a link to /dev/zero: the start goes on with
+// their defaults and its main window opens, without waiting for the pipe.
+TEST_F(SingleInstance, SettingsFilesThatAreNoFilesHoldNoStart)
+{
+    const QString analysis = handOffFolder();
+    const QString work = analysis + QStringLiteral("WK/");
+    ASSERT_TRUE(QDir().mkpath(work));
+    for (const QString& path : {work + QStringLiteral("GName.ini"), work + QStringLiteral("FTPDataSet.ini"),
+                                work + QStringLiteral("WindBak0.sys"), analysis + QStringLiteral("plotwise.lock")}) {
+        for (const fixtures::NotAFile kind : {fixtures::NotAFile::Pipe, fixtures::NotAFile::ZeroLink}) {
+            SCOPED_TRACE(path.toStdString() + (kind == fixtures::NotAFile::Pipe ? " pipe" : " /dev/zero"));
+            const fixtures::NotAFileInPlace notAFile(path, kind, std::chrono::seconds(20));
+            ProgramRun run(home.path(), {});
+            ASSERT_TRUE(run.started());
+            EXPECT_TRUE(run.seen(QStringLiteral("slot 1 opens 0 file(s)"), 10000)) << run.log().toStdString();
+            EXPECT_FALSE(notAFile.waitedFor());
+        }
+    }
+}

@@ -6,6 +6,9 @@
 #include <QFile>
 
 #include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <limits>
 
 namespace platform {
@@ -23,10 +26,18 @@ QByteArray textLinesBytes(const QStringList& lines, bool utf8)
 
 std::optional<QByteArray> readFileUpTo(const QString& path, qint64 maxBytes)
 {
-    QFile f(path);
-    // Unbuffered: the file is read straight into its array.
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    // Opened without waiting: a named pipe in the file's place would hold the read until someone
+    // writes to it, and a device (a link to /dev/zero) never ends. Only a regular file is read.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
         return std::nullopt;
+    struct stat st {};
+    QFile f;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        !f.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
     const qint64 limit = maxBytes < 0 ? std::numeric_limits<qsizetype>::max() - 1 : maxBytes;
     const qint64 size = f.size();
     if (size < 0 || size > limit)

@@ -16,12 +16,14 @@ namespace platform {
 // temporary file left) when any step fails.
 bool writeFileAtomic(const QString& path, const QByteArray& bytes);
 
-// The bytes of a file of at most `maxBytes` (any size when negative), read into an array sized
-// from the file's length, never from the limit. std::nullopt when it cannot be read or holds more
-// than the limit (no more than one byte past the limit is ever read).
+// The bytes of a regular file of at most `maxBytes` (any size when negative), read into an array
+// sized from the file's length, never from the limit. The file is opened without waiting: a
+// named pipe, a device or anything else that is not a regular file is not read. std::nullopt for
+// those, for a file that cannot be read and for one that holds more than the limit (no more than
+// one byte past the limit is ever read).
 std::optional<QByteArray> readFileUpTo(const QString& path, qint64 maxBytes);
 
-// The text of a file, decoded as UTF-8 when valid, else ANSI. *wasUtf8 tells which (true only
+// The text of a (regular) file, decoded as UTF-8 when valid, else ANSI. *wasUtf8 tells which (true only
 // when the file held UTF-8 beyond ASCII). std::nullopt when the file cannot be read.
 std::optional<QString> readTextFile(const QString& path, bool* wasUtf8 = nullptr);
 

@@ -662,9 +662,9 @@ QString GridSheet::clipText(const GridRange& range) const
     return out;
 }
 
-bool GridSheet::loadTabFile(const QString& path)
+bool GridSheet::loadTabFile(const QString& path, qint64 maxBytes)
 {
-    const std::optional<TabText> table = readTabText(path);
+    const std::optional<TabText> table = readTabText(path, maxBytes);
     if (!table)
         return false;
     int cols = 0;

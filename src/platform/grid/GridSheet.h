@@ -173,8 +173,9 @@ public:
     // Loads a tab-separated text file (readTabFile, TabFile.h): the row count becomes the number
     // of lines, the column count the most cells of a line (never less than before), and the
     // cells take the file's texts; every other data text is cleared. False (sheet unchanged)
-    // when the file cannot be read.
-    bool loadTabFile(const QString& path);
+    // when the file cannot be read, is no regular file or holds more than `maxBytes` (when not
+    // negative).
+    bool loadTabFile(const QString& path, qint64 maxBytes = -1);
     // Saves the sheet to a grid file (format in GridFile.h): everything, or with dataOnly only
     // the shape and the texts. Written to a temporary file and renamed over the old one; false
     // when it cannot be written. A virtual sheet saves its buffered rows only.

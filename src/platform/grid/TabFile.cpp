@@ -1,19 +1,19 @@
 #include "platform/grid/TabFile.h"
 
 #include "platform/codepage/CodePage.h"
+#include "platform/files/TextFile.h"
 
 #include <QFile>
 
 namespace platform {
 
-std::optional<TabText> readTabText(const QString& path)
+std::optional<TabText> readTabText(const QString& path, qint64 maxBytes)
 {
-    QFile f(path);
-    // Unbuffered: the whole file is read at once, straight into its array.
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    const std::optional<QByteArray> bytes = readFileUpTo(path, maxBytes);
+    if (!bytes)
         return std::nullopt;
     TabText out;
-    out.text = decodeTextFile(f.readAll());
+    out.text = decodeTextFile(*bytes);
     const QStringView all(out.text);
     const size_t lineCount = size_t(all.count(u'\n')) + 1;
     out.rowEnds.reserve(lineCount);

@@ -33,7 +33,9 @@ struct TabText {
         return std::span<const QStringView>(cells).subspan(begin, rowEnds[i] - begin);
     }
 };
-std::optional<TabText> readTabText(const QString& path);
+// A file larger than `maxBytes` (when not negative) is not read; nor is anything that is not a
+// regular file (platform::readFileUpTo).
+std::optional<TabText> readTabText(const QString& path, qint64 maxBytes = -1);
 
 // A cell of a TabText with its "\n" escapes made line breaks.
 QString tabCellText(QStringView cell);
