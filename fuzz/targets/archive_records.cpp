@@ -4,6 +4,7 @@
 #include "FuzzSupport.h"
 
 #include "datafiles/ArchiveMembers.h"
+#include "datafiles/ArchiveRecords.h"
 #include "foundation/SharedState.h"
 #include "datafiles/clsBatchInfo.h"
 
@@ -28,7 +29,7 @@ FUZZ_TARGET(archive_records)
         LoadFileHeader(fuzz::kSlot);
         break;
     case 2:
-        LoadPenData(fuzz::kSlot);
+        LoadPenData(fuzz::kSlot, PenDataMostBytes(2));
         break;
     default: {
         clsBatchInfo batch;

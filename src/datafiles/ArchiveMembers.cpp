@@ -237,7 +237,7 @@ bool SavePenData(int16_t w, const platform::zip::MemberSink& out)
     return validWindow(w) && EncodePenData(Slot(w).gPenData, bytes) && out(kPenData, MemberBytes(bytes));
 }
 
-bool LoadPenData(int16_t w)
+bool LoadPenData(int16_t w, int64_t maxBytes)
 {
     if (!validWindow(w))
         return false;
@@ -246,7 +246,7 @@ bool LoadPenData(int16_t w)
     const QString path = gPath[2] + kPenData;
     if (!QFile::exists(path))
         return true;
-    const std::optional<QByteArray> bytes = records::readFileBytes(path, kPenDataMostBytes);
+    const std::optional<QByteArray> bytes = records::readFileBytes(path, maxBytes);
     if (!bytes)
         return false;
     return bytes->isEmpty() || DecodePenData(*bytes, pen);

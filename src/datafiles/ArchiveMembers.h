@@ -37,9 +37,9 @@ bool LoadFileHeader(int16_t w);
 bool SavePenData(int16_t w, const platform::zip::MemberSink& out = StagingMember);
 // Releases the window's pen data, then reads "PenData.sys". A missing or empty member (an
 // archive without pen strokes) leaves the empty pen data and is no failure; a member that cannot
-// be read, or is larger than any window's pen data (kPenDataMostBytes), also leaves the empty pen
-// data, with result false.
-bool LoadPenData(int16_t w);
+// be read, or is larger than `maxBytes` (the pen data of the window's files, PenDataMostBytes),
+// also leaves the empty pen data, with result false.
+bool LoadPenData(int16_t w, int64_t maxBytes);
 
 // Deletes every file in the folder (a path ending in "/"); subfolders stay. A missing or empty
 // folder is no failure; false at the first file that cannot be deleted.

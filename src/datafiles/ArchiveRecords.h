@@ -313,24 +313,27 @@ struct PenData {
     friend bool operator==(const PenData&, const PenData&) = default;
 };
 
-// What the pen data of one window may hold: the pen records of at most kMostPenRecords records
-// (as many as one recorder file can count), from files at places 1 to kMostPenFiles of the set.
-// The loader keeps a file's strokes whole or not at all, so a window never holds more.
+// What the pen data of a window holds: the pen records of each file of its set, at most
+// kMostPenRecords of one file (as many as a file's count field can count), from files at places
+// 1 to kMostPenFiles of the set.
 constexpr int32_t kMostPenRecords = 65535;
 constexpr int32_t kMostPenFiles = 65535;
-// The most bytes "PenData.sys" of such pen data takes: the array descriptors of every file place
-// and of a stroke per record, and per record a point of four 32-bit values and four texts (a date
-// and time, and numbers of at most 12 digits). An archive member larger than this is damaged.
-constexpr int64_t kPenDataMostBytes = [] {
+// The most bytes "PenData.sys" takes for a window of `files` files (0 to kMostPenFiles): the
+// array descriptors of every file place and of a stroke per record, and per record a point of
+// four 32-bit values and four texts (a date and time, and numbers of at most 12 digits). A member
+// larger than this for its window is damaged.
+constexpr int64_t PenDataMostBytes(int64_t files)
+{
     constexpr int64_t descriptor = 10;
     constexpr int64_t textsOfAPoint = (2 + 64) + (2 + 12) + (2 + 5) + (2 + 5);
     constexpr int64_t point = 4 * 4 + textsOfAPoint;
-    constexpr int64_t places = int64_t(kMostPenFiles) + 1;
+    files = files < 0 ? 0 : files > kMostPenFiles ? kMostPenFiles : files;
+    const int64_t places = files + 1;
     // The files' array; per place its strokes' array and a first stroke (place 0: with one empty
     // point); per record its point and the stroke it may end; the five values at the end.
-    return descriptor + places * 2 * descriptor + (4 * 4 + 4 * 2) + int64_t(kMostPenRecords) * (point + descriptor) +
-           4 + 4 + 4 + 4 + 2;
-}();
+    return descriptor + places * 2 * descriptor + (4 * 4 + 4 * 2) +
+           files * int64_t(kMostPenRecords) * (point + descriptor) + 4 + 4 + 4 + 4 + 2;
+}
 
 // The bytes of "PenData.sys". False when a text is longer than 65,535 bytes in the ANSI code page
 // (the file format cannot hold it).

@@ -353,7 +353,8 @@ void QvPenRecordsToData(const HeaderFields& file, const QvHeader& header, int32_
                         PenData& pen, int16_t* penKind)
 {
     if (!header.carriesPenRecords() || header.penCount <= 0 || fileIndex < 0 || fileIndex > kMostPenFiles ||
-        int64_t(pen.PenRecordCount) + header.penCount > kMostPenRecords)
+        header.penCount > kMostPenRecords ||
+        int64_t(pen.PenRecordCount) + header.penCount > std::numeric_limits<int32_t>::max())
         return;
     const ByteReader& b = file.mFileBytes;
     if (pen.Files.size() < size_t(fileIndex) + 1)

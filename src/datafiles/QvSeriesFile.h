@@ -92,8 +92,8 @@ int QvCommentsToTable(const HeaderFields& file, const QvHeader& header, TextTabl
 
 // Appends the file's pen strokes as entry fileIndex of the pen data (entries before it kept).
 // The first record's pen kind is returned through penKind when it is not null and the file
-// has pen records. A file whose records would take the pen data past what a window keeps
-// (kMostPenRecords in all, files up to place kMostPenFiles, ArchiveRecords.h) adds none.
+// has pen records. Every file's strokes are kept; a file beyond place kMostPenFiles of the set
+// (ArchiveRecords.h) adds none.
 void QvPenRecordsToData(const HeaderFields& file, const QvHeader& header, int32_t fileIndex, int32_t fileCount,
                         PenData& pen, int16_t* penKind);
 

@@ -57,9 +57,11 @@ const QString kArchiveDataTable = QStringLiteral("sprd1.ss2");
 const QString kArchiveValueList = QStringLiteral("sprd2.ss2");
 const QString kArchiveComments = QStringLiteral("Message.ss2");
 
+const QString kArchiveWindowRecord = QStringLiteral("TrndParaSet.sys");
+
 // The members an archive may hold; no other name is ever taken out of one.
 const QStringList kArchiveKnownMembers = {
-    QStringLiteral("TrndParaSet.sys"), QStringLiteral("FileHeader.sys"), QStringLiteral("SaveParaData.sys"),
+    kArchiveWindowRecord, QStringLiteral("FileHeader.sys"), QStringLiteral("SaveParaData.sys"),
     QStringLiteral("AlmStyle.sys"),    QStringLiteral("PenData.sys"),    QStringLiteral("BatchInfo.sys"),
     kCrlDataMember,                    kArchiveTrendChart,               kArchiveBarChart,
     kArchiveDataTable,                 kArchiveValueList,                kArchiveComments};
@@ -68,7 +70,7 @@ const QStringList kArchiveKnownMembers = {
 const QStringList kArchiveRequiredMembers = {
     kArchiveTrendChart,
     kArchiveBarChart,
-    QStringLiteral("TrndParaSet.sys"),
+    kArchiveWindowRecord,
     QStringLiteral("SaveParaData.sys"),
     QStringLiteral("FileHeader.sys"),
     QStringLiteral("AlmStyle.sys"),
@@ -77,6 +79,11 @@ const QStringList kArchiveRequiredMembers = {
 
 // The archive was not saved: its file could not be written (named after it with the cause).
 constexpr int32_t kTextArchiveNotSaved = 760;
+// The parts of a window an archive load may reset, as the message names them.
+constexpr int32_t kTextPenStrokes = 703;
+constexpr int32_t kTextComments = 704;
+constexpr int32_t kTextValueList = 705;
+constexpr int32_t kTextCirclePages = 706;
 
 // What the members of one archive may hold together once taken out.
 constexpr int64_t kArchiveExtractCap = int64_t(4) << 30;
@@ -84,27 +91,46 @@ constexpr int64_t kArchiveExtractCap = int64_t(4) << 30;
 // lists, comments, circle pages) may hold.
 constexpr int64_t kArchiveMemberCap = int64_t(1) << 30;
 
-// What each member may hold, by its own format: the records their record size (of either
-// generation), the pen and batch records what a window's can take, the data table exactly what
-// its counts give; no other name is ever taken out. A member that states more, or unpacks to
-// more than it states, is damaged.
-QList<platform::zip::MemberLimit> archiveMemberLimits()
+// The counts of the window an archive holds, as its record "TrndParaSet.sys" gives them.
+struct ArchiveWindowCounts {
+    int64_t samples = 0;
+    int64_t channels = 0;
+    int64_t pages = 0;
+};
+
+// The records of the window, taken out first: what the other members may hold follows from the
+// counts they give. Each may hold its record size (of either generation); a record that states
+// more, or unpacks to more than it states, is damaged.
+QList<platform::zip::MemberLimit> archiveRecordLimits()
 {
     const auto record = [](const QString& name, int64_t oldBytes, int64_t bytes) {
         return platform::zip::MemberLimit{name, std::max(oldBytes, bytes), 0, {}};
     };
-    QList<platform::zip::MemberLimit> limits = {
-        record(QStringLiteral("TrndParaSet.sys"), TrndParaSetOld::RecordBytes, TrndParaSet::RecordBytes),
+    return {
+        record(kArchiveWindowRecord, TrndParaSetOld::RecordBytes, TrndParaSet::RecordBytes),
         record(QStringLiteral("FileHeader.sys"), FileHeaderSysOld::RecordBytes, FileHeaderSys::RecordBytes),
         record(QStringLiteral("SaveParaData.sys"), SaveParaDataOld::RecordBytes, SaveParaData::RecordBytes),
         record(QStringLiteral("AlmStyle.sys"), AlmStyleOld::RecordBytes, AlmStyle::RecordBytes),
-        {QStringLiteral("PenData.sys"), kPenDataMostBytes, 0, {}},
-        {QStringLiteral("BatchInfo.sys"), clsBatchInfo::kMostFileBytes, 0, {}},
-        // The data table is read in place, straight into the window's table.
+    };
+}
+
+// What the other members may hold for the window the records describe: the pen and batch records
+// what the window's can take, the data table exactly what its counts give (it is read in place,
+// straight into the window's table). A member the window can do without that holds more than
+// that is left out and reset; the data table is damaged.
+QList<platform::zip::MemberLimit> archiveMemberLimits(const ArchiveWindowCounts& counts)
+{
+    // Every file of the window holds a sample at least.
+    const int64_t files = std::min<int64_t>(counts.samples, kMostPenFiles);
+    QList<platform::zip::MemberLimit> limits = {
+        {QStringLiteral("PenData.sys"), PenDataMostBytes(files), 0, {}, false, true},
+        {QStringLiteral("BatchInfo.sys"), clsBatchInfo::kMostFileBytes, 0, {}, false, true},
         {kArchiveDataTable, kArchiveExtractCap, clsStorage::FileHeadBytes, &clsStorage::FileBytesFromHead, true},
     };
+    const QList<platform::zip::MemberLimit> records = archiveRecordLimits();
     for (const QString& name : kArchiveKnownMembers) {
-        if (std::none_of(limits.begin(), limits.end(), [&](const auto& l) { return l.name == name; }))
+        const auto named = [&](const auto& l) { return l.name == name; };
+        if (std::none_of(limits.begin(), limits.end(), named) && std::none_of(records.begin(), records.end(), named))
             limits.append({name, kArchiveMemberCap, 0, {}});
     }
     return limits;
@@ -166,6 +192,25 @@ void archiveCommentRowsPut(const std::vector<std::array<QString, 4>>& rows, Text
         for (int c = 0; c < 4; ++c)
             table.setCell(int(i) + 1, c + 1, rows[i][size_t(c)]);
     }
+}
+
+// The name of the part of a window a member holds (a text number), as a message names it when
+// the member was reset.
+int32_t archivePartText(const QString& member)
+{
+    if (member == kArchiveTrendChart)
+        return 210;
+    if (member == kArchiveBarChart)
+        return 262;
+    if (member == kArchiveValueList)
+        return kTextValueList;
+    if (member == kArchiveComments)
+        return kTextComments;
+    if (member == kCrlDataMember)
+        return kTextCirclePages;
+    if (member == u"BatchInfo.sys")
+        return 420;
+    return kTextPenStrokes;
 }
 
 } // namespace
@@ -301,8 +346,16 @@ struct ArchiveLoadRun {
     // when the program was killed in between.
     QTemporaryDir folder{QDir::tempPath() + u'/' + platform::temporaryPrefix(QStringLiteral("plotwise-archive")) +
                          QStringLiteral("XXXXXX")};
-    // A member in our own formats could not be read: the user is told once the window shows.
-    bool partial = false;
+    // The counts of the window the archive holds (its record "TrndParaSet.sys").
+    ArchiveWindowCounts counts;
+    // The parts of the window (text numbers of their names) whose members could not be read or
+    // were left out: they take their defaults, and the user is told once the window shows.
+    QList<int32_t> resetParts;
+    void reset(int32_t part)
+    {
+        if (!resetParts.contains(part))
+            resetParts << part;
+    }
     // The data table was read whole from the archive.
     bool tableRead = false;
     PenData pen;
@@ -376,16 +429,34 @@ bool frmScrollTime::ArchiveMembersTake(ArchiveLoadRun& run)
     };
     if (!run.folder.isValid())
         return fail();
-    // The members are taken out into the folder while the data table is read beside them, in
+    // The window's records first: their counts tell what the other members may hold.
+    const platform::zip::ExtractResult records =
+        platform::zip::extractLimitedMembers(path, archiveRecordLimits(), run.folder.path(), kArchiveExtractCap);
+    refusal = records.status;
+    if (records.status != platform::zip::ExtractStatus::Ok || !archiveOlderGenerationConvert())
+        return fail();
+    {
+        auto window = std::make_unique<TrndParaSet>();
+        if (records::loadRecordFile(gPath[2] + kArchiveWindowRecord, *window) != records::RecordLoad::Read) {
+            refusal = platform::zip::ExtractStatus::NotZip;
+            return fail();
+        }
+        run.counts.samples = std::max<int64_t>(window->Head.DataCount, 0);
+        run.counts.channels = std::max<int64_t>({int64_t(window->Head.ChCount), int64_t(window->Head.DataChCount), 0});
+        run.counts.pages = std::max<int64_t>(window->Head.PageCount, 0);
+    }
+    // The other members are taken out into the folder while the data table is read beside them, in
     // place from the archive as it is unpacked (it must hold exactly its stated bytes, checked by
-    // its CRC; the emptied column slots after its blocks are passed over). The table read becomes the window's only once both succeeded: until then the
-    // window shows (and repaints) the table it had. A failure of either leaves the window empty.
+    // its CRC; the emptied column slots after its blocks are passed over). The table read becomes
+    // the window's only once both succeeded: until then the window shows (and repaints) the table
+    // it had. A failure of either leaves the window empty.
     platform::zip::ExtractResult taken;
     bool tableTooLarge = false;
     clsStorage data;
     platform::parallelFor(2, [&](int part) {
         if (part == 0) {
-            taken = platform::zip::extractLimitedMembers(path, archiveMemberLimits(), run.folder.path(), kArchiveExtractCap);
+            taken = platform::zip::extractLimitedMembers(path, archiveMemberLimits(run.counts), run.folder.path(),
+                                                         kArchiveExtractCap);
             return;
         }
         // The table sizes its buffers from the size the archive states: more than the cap is
@@ -401,8 +472,10 @@ bool frmScrollTime::ArchiveMembersTake(ArchiveLoadRun& run)
     refusal = tableTooLarge ? platform::zip::ExtractStatus::TooLarge : taken.status;
     if (tableTooLarge)
         return fail();
-    if (taken.status != platform::zip::ExtractStatus::Ok || !ArchiveFilesExist() || !archiveOlderGenerationConvert())
+    if (taken.status != platform::zip::ExtractStatus::Ok || !ArchiveFilesExist())
         return fail();
+    for (const QString& member : taken.reset)
+        run.reset(archivePartText(member));
     if (run.tableRead)
         spreadReadData() = std::move(data);
     return true;
@@ -415,26 +488,25 @@ bool frmScrollTime::ArchiveTablesFill(ArchiveLoadRun& run)
         LoadRefused(GetLangText(553), 2);
         return false;
     };
-    bool& partial = run.partial;
-
     // The data and the records: without them there is nothing to show.
     GraphInit(*this);
     if (!run.tableRead || !LoadTrndParaSet(w) || !LoadFileHeader(w) || !AlmStyleLoad())
         return fail();
     // Members in our own formats of what controls once kept: one that cannot be read leaves
     // its defaults, and the user is told once the window shows.
-    partial = !LoadPenData(w);
+    if (!LoadPenData(w, PenDataMostBytes(std::min<int64_t>(run.counts.samples, kMostPenFiles))))
+        run.reset(archivePartText(QStringLiteral("PenData.sys")));
     mComments.clear();
     if (QFileInfo::exists(gPath[2] + kArchiveComments)) {
         TextTable comments;
         if (comments.loadFromFile(gPath[2] + kArchiveComments))
             mComments = archiveCommentRows(comments);
         else
-            partial = true;
+            run.reset(archivePartText(kArchiveComments));
     }
     CommentsToTable();
     if (!mBatchInfo.Load())
-        partial = true;
+        run.reset(archivePartText(QStringLiteral("BatchInfo.sys")));
     mHasBatchInfo = mBatchInfo.HasBatchInfo();
 
     // The graph is built from the data as after any load, then takes the saved chart states.
@@ -456,8 +528,6 @@ bool frmScrollTime::ArchiveViewRestore(ArchiveLoadRun& run)
         LoadRefused(GetLangText(553), 2);
         return false;
     };
-    bool& partial = run.partial;
-
     // The build derives some tables from the data; the records say what the window held.
     Slot(w).gPenData = run.pen;
     if (!LoadTrndParaSet(w) || !LoadFileHeader(w) || !AlmStyleLoad())
@@ -465,7 +535,9 @@ bool frmScrollTime::ArchiveViewRestore(ArchiveLoadRun& run)
     Chart* trend = ui.Chart2D1[0];
     if (!trend->loadStateFile(gPath[2] + kArchiveTrendChart) ||
         !ui.Chart2D1[1]->loadStateFile(gPath[2] + kArchiveBarChart)) {
-        partial = true;
+        // Both charts are built anew from the data.
+        run.reset(archivePartText(kArchiveTrendChart));
+        run.reset(archivePartText(kArchiveBarChart));
         CH_DataSet();
         ScaleCalculateSet();
     }
@@ -478,7 +550,7 @@ bool frmScrollTime::ArchiveViewRestore(ArchiveLoadRun& run)
     }
     trend->setBatch(true);
     if (!ui.vaSpread2->loadFromFile(gPath[2] + kArchiveValueList)) {
-        partial = true;
+        run.reset(archivePartText(kArchiveValueList));
         DataListBuild();
     }
     if (!ViewStateLoad())
@@ -513,7 +585,6 @@ bool frmScrollTime::ArchiveViewRestore(ArchiveLoadRun& run)
 void frmScrollTime::ArchiveShownFinish(ArchiveLoadRun& run)
 {
     const int16_t w = mWindowNo;
-    bool& partial = run.partial;
     mMouse.mMarkerAMode = run.placingA;
     mMouse.mMarkerBMode = run.placingB;
     Slot(w).gScrollMax = int16_t(std::min<int32_t>(Slot(w).gDataCount, 32767));
@@ -526,15 +597,21 @@ void frmScrollTime::ArchiveShownFinish(ArchiveLoadRun& run)
     ZoomHistoryPush();
     Slot(w).gJumpRange = request;
     if (run.circular) {
-        partial = !ArchiveCircleRestore(run.circlePage) || partial;
+        if (!ArchiveCircleRestore(run.circlePage))
+            run.reset(archivePartText(kCrlDataMember));
         // The Y range of the pages as saved, not that of the whole data, with the marker lines
         // over it.
         archiveYRangeBack(*ui.Chart2D1[0], run);
         MarkerLineFit(*this);
     }
     TitleRolaction();
-    if (partial)
-        ShowMessage(2, GetLangText(590), QString());
+    // The archive, and what of it took its defaults.
+    if (!run.resetParts.isEmpty()) {
+        QStringList parts;
+        for (const int32_t part : run.resetParts)
+            parts << GetLangText(part);
+        ShowMessage(2, NamedRefusal(GetLangText(590), {run.path}, parts.join(QStringLiteral(", "))), QString());
+    }
 }
 
 void frmScrollTime::TrndBakRestore()

@@ -385,20 +385,20 @@ TEST(ArchiveMembers, PenDataThroughTheArchiveFolders)
     ASSERT_TRUE(SavePenData(1));
     ASSERT_TRUE(QFile::copy(folders.staging("PenData.sys"), folders.extraction("PenData.sys")));
     Slot(2).gPenData = PenData{};
-    ASSERT_TRUE(LoadPenData(2));
+    ASSERT_TRUE(LoadPenData(2, PenDataMostBytes(1)));
     EXPECT_EQ(Slot(2).gPenData, Slot(1).gPenData);
 
     // An archive without pen strokes leaves empty pen data; a damaged member too, and says so.
     QFile::remove(folders.extraction("PenData.sys"));
-    EXPECT_TRUE(LoadPenData(2));
+    EXPECT_TRUE(LoadPenData(2, PenDataMostBytes(1)));
     EXPECT_EQ(Slot(2).gPenData, PenData{});
     Slot(2).gPenData = samplePen();
     writeAll(folders.extraction("PenData.sys"), QByteArray());
-    EXPECT_TRUE(LoadPenData(2));
+    EXPECT_TRUE(LoadPenData(2, PenDataMostBytes(1)));
     EXPECT_EQ(Slot(2).gPenData, PenData{});
     Slot(2).gPenData = samplePen();
     writeAll(folders.extraction("PenData.sys"), QByteArray("\x01\x00\x05\x00\x00\x00", 6));
-    EXPECT_FALSE(LoadPenData(2));
+    EXPECT_FALSE(LoadPenData(2, PenDataMostBytes(1)));
     EXPECT_EQ(Slot(2).gPenData, PenData{});
 }
 

@@ -1,6 +1,7 @@
 // The batch information of a "VU3" recording: the batch window opened by the trend window's
 // batch command (texts, refill, always on top, printing), the German batch band, the printed
 // batch page with its geometry, and the window after an analysis-archive round trip.
+#include "workspace/UnreadableFiles.h"
 #include "PrintTestSupport.h"
 
 #include "trendwindow/LoaderTestSupport.h"
@@ -337,7 +338,9 @@ TEST_F(BatchWindow, DamagedRecordInAnArchiveIsRefused)
     EXPECT_FALSE(fresh.hasBatchInfo());
     EXPECT_FALSE(fresh.batchInfo().HasBatchInfo());
     ASSERT_EQ(messages.shown().size(), 1u);
-    EXPECT_EQ(messages.shown()[0].text, GetLangText(590));
+    // The message names the archive and the part reset.
+    EXPECT_EQ(messages.shown()[0].text,
+              NamedRefusal(GetLangText(590), {archivePath}, GetLangText(420)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     EXPECT_FALSE(GetLangText(590).isEmpty()) << GetLangText(421).toStdString();
 }
 

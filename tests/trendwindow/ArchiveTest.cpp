@@ -200,6 +200,17 @@ QString damagedText(const QString& archive)
     return UnreadableMessage({{archive, unreadable::kDamaged}}).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
+// The message of an archive that opened with parts of it reset to their defaults (their names'
+// text numbers), as the message box shows it.
+QString resetText(const QString& archive, const QList<int32_t>& parts)
+{
+    QStringList names;
+    for (const int32_t part : parts)
+        names << GetLangText(part);
+    return NamedRefusal(GetLangText(590), {archive}, names.join(QStringLiteral(", ")))
+        .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
 // A refusal's message naming the file it refused, as the message box shows it.
 QString refusedText(int32_t text, const QString& path)
 {
@@ -212,6 +223,10 @@ protected:
     void SetUp() override
     {
         LoaderWindowTest::SetUp();
+        // With the names of the parts a load may reset.
+        program.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(710));
+        TrMdiForm::unload();
+        GetLangText(1);
         frmScrollTime::setArchiveDialogHook([this](bool) { return dialogAnswer; });
     }
     void TearDown() override
@@ -869,7 +884,7 @@ TEST_F(Archive, UnreadableControlMembersTakeDefaults)
     frmScrollTime other(kSecondSlot);
     ASSERT_TRUE(other.ArchiveSaveLoad(1, path));
     ASSERT_EQ(messages.shown().size(), 1u);
-    EXPECT_EQ(messages.shown().back().text, GetLangText(590));
+    EXPECT_EQ(messages.shown().back().text, resetText(path, {704, 210, 262, 705}));
     EXPECT_EQ(Slot(kSecondSlot).gDataCount, Slot(kFirstSlot).gDataCount);
     EXPECT_EQ(Slot(kSecondSlot).gPenData, Slot(kFirstSlot).gPenData);
     EXPECT_TRUE(other.comments().empty());
@@ -1063,7 +1078,8 @@ TEST_F(ArchiveCircular, MemberValuesOrThePagesOfTheData)
         SCOPED_TRACE(c.name);
         const size_t shown = messages.shown().size();
         frmScrollTime other(kSecondSlot);
-        ASSERT_TRUE(other.ArchiveSaveLoad(1, withCrlData(parts, c.member, QString::fromLatin1(c.name) + ".qvb")));
+        const QString path = withCrlData(parts, c.member, QString::fromLatin1(c.name) + ".qvb");
+        ASSERT_TRUE(other.ArchiveSaveLoad(1, path));
         ASSERT_TRUE(trendview::IsCircular(*other.widgets().Chart2D1[0]));
         EXPECT_EQ(Slot(kSecondSlot).gDataCount, Slot(kFirstSlot).gDataCount);
         EXPECT_EQ(Slot(kSecondSlot).gPenData, Slot(kFirstSlot).gPenData);
@@ -1072,7 +1088,7 @@ TEST_F(ArchiveCircular, MemberValuesOrThePagesOfTheData)
         const CirclePageArray& pages = other.circlePages();
         if (!c.read) {
             ASSERT_EQ(messages.shown().size(), shown + 1);
-            EXPECT_EQ(messages.shown().back().text, GetLangText(590));
+            EXPECT_EQ(messages.shown().back().text, resetText(path, {706}));
             expectSamePages(pages, window.circlePages());
             continue;
         }
@@ -1165,11 +1181,12 @@ TEST_F(Archive, BombArchivesAreRefusedBeforeTheirMembersAreTakenOut)
     }
 }
 
-// An archive whose pen strokes unpack to a gigabyte of zeros (about a megabyte on disk) is refused
-// as damaged, named in the message, whether it states that size or the size of sound pen strokes:
-// it is refused before anything of it is unpacked, or as soon as it unpacks to more than it
-// states. Nothing large is written and the load takes no memory for it; the window stays empty.
-TEST_F(Archive, PenStrokesUnpackingToAGigabyteAreRefusedWithoutBeingTakenOut)
+// An archive whose pen strokes unpack to a gigabyte of zeros (about a megabyte on disk), more than
+// the pen strokes of the window's files can take, opens with its pen strokes reset, named in the
+// message with the archive, whether it states that size or the size of sound pen strokes: they
+// are left in the archive, or taken out no further than they state. Nothing large is written and
+// the load takes no memory for them; the data and the rest come back.
+TEST_F(Archive, PenStrokesUnpackingToAGigabyteAreResetWithoutBeingTakenOut)
 {
     ASSERT_EQ(load({archiveSource()}), LoadResult::Loaded);
     const QMap<QString, QByteArray> parts = members(save(window, QStringLiteral("good.qvb")));
@@ -1190,39 +1207,40 @@ TEST_F(Archive, PenStrokesUnpackingToAGigabyteAreRefusedWithoutBeingTakenOut)
         ASSERT_TRUE(fixtures::resetPeakMemory());
         const qint64 resident = fixtures::residentMemory();
         const fixtures::ProcessIo io = fixtures::processIo();
-        EXPECT_FALSE(other.ArchiveSaveLoad(1, bomb));
+        EXPECT_TRUE(other.ArchiveSaveLoad(1, bomb));
         EXPECT_LT(fixtures::processIo().writtenBytes - io.writtenBytes, 16 << 20);
         EXPECT_LT(fixtures::peakMemory() - resident, 64 << 20);
         ASSERT_EQ(messages.shown().size(), before + 1);
-        EXPECT_EQ(messages.shown().back().text, damagedText(bomb));
-        EXPECT_EQ(Slot(kSecondSlot).gDataCount, 0);
+        EXPECT_EQ(messages.shown().back().text, resetText(bomb, {703}));
+        EXPECT_EQ(Slot(kSecondSlot).gDataCount, Slot(kFirstSlot).gDataCount);
+        EXPECT_EQ(other.comments().size(), 1u);
         EXPECT_EQ(Slot(kSecondSlot).gPenData, PenData{});
     }
 }
 
-// A window keeps the pen strokes of at most 65,535 pen records (as many as one file can count):
-// with a file that records that many, each a stroke of its own with the longest texts, a further
-// file's strokes are not kept. Its archive holds them all within what the load takes, and they
-// come back in another window.
-TEST_F(Archive, TheMostPenStrokesAWindowKeepsComeBackFromItsArchive)
+// A window keeps the pen strokes of every file of its set, each file as many as it can count
+// (65,535 pen records): with two such files, each record a stroke of its own with the longest
+// texts, both files' strokes are kept. Its archive holds them all within what the load takes for
+// a window of its files, and they come back in another window.
+TEST_F(Archive, EveryPenStrokeOfTheWindowsFilesComesBackFromItsArchive)
 {
-    fixtures::QvfFile full = archiveSource();
-    full.penRecords.clear();
+    fixtures::QvfFile first = archiveSource();
+    first.penRecords.clear();
     for (int t = 0; t < kMostPenRecords; ++t)
-        full.penRecords.push_back(fixtures::qvfPenRecord(0xFFFFFFF0u - uint32_t(t), 0xFFFFFFFFu, 0xFFFF, 0x00, 0xFF, 0xFFFF));
-    fixtures::QvfFile later = archiveSource();
-    later.start = kStart + 3600;
-    later.penRecords = {fixtures::qvfPenRecord(kStart + 3600, 0, 1, 0x00, 0, 0)};
-    ASSERT_EQ(load({full, later}), LoadResult::Loaded);
+        first.penRecords.push_back(fixtures::qvfPenRecord(0xFFFFFFF0u - uint32_t(t), 0xFFFFFFFFu, 0xFFFF, 0x00, 0xFF, 0xFFFF));
+    fixtures::QvfFile second = first;
+    second.start = kStart + 3600;
+    ASSERT_EQ(load({first, second}), LoadResult::Loaded);
     const PenData& pen = Slot(kFirstSlot).gPenData;
-    EXPECT_EQ(pen.PenRecordCount, kMostPenRecords);
-    ASSERT_EQ(pen.Files.size(), 2u);
+    EXPECT_EQ(pen.PenRecordCount, 2 * kMostPenRecords);
+    ASSERT_EQ(pen.Files.size(), 3u);
     EXPECT_EQ(pen.Files[1].Strokes.size(), size_t(kMostPenRecords) + 1);
+    EXPECT_EQ(pen.Files[2].Strokes.size(), size_t(kMostPenRecords) + 1);
 
     const QString path = save(window, QStringLiteral("most-pen-strokes.qvb"));
     const qsizetype memberBytes = members(path).value(QStringLiteral("PenData.sys")).size();
-    EXPECT_GT(memberBytes, kPenDataMostBytes / 2);
-    EXPECT_LE(memberBytes, kPenDataMostBytes);
+    EXPECT_GT(memberBytes, PenDataMostBytes(2) / 2);
+    EXPECT_LE(memberBytes, PenDataMostBytes(2));
     frmScrollTime other(kSecondSlot);
     const size_t before = messages.shown().size();
     ASSERT_TRUE(other.ArchiveSaveLoad(1, path));

@@ -554,6 +554,7 @@ ExtractResult extractLimitedMembers(const QString& archivePath, const QList<Memb
         zip_uint64_t index;
         QString name;
         int64_t stated; // the size the archive states
+        bool resettable;
     };
     std::vector<Take> takes;
     int64_t stated = 0;
@@ -572,6 +573,13 @@ ExtractResult extractLimitedMembers(const QString& archivePath, const QList<Memb
         }
         if (!(st.valid & ZIP_STAT_SIZE))
             return result;
+        // A member the caller can do without that states more than it may hold is left in the
+        // archive.
+        if (limit->resettable && (st.size > zip_uint64_t(std::min(limit->maxBytes, maxTotalBytes)) ||
+                                  stated + int64_t(st.size) > maxTotalBytes)) {
+            result.reset << name;
+            continue;
+        }
         // More than the member's own format holds is damage, not size.
         if (limit->maxBytes < maxTotalBytes && st.size > zip_uint64_t(limit->maxBytes)) {
             result.status = ExtractStatus::Damaged;
@@ -598,7 +606,7 @@ ExtractResult extractLimitedMembers(const QString& archivePath, const QList<Memb
             inPlace += int64_t(st.size);
             continue;
         }
-        takes.push_back({zip_uint64_t(i), name, int64_t(st.size)});
+        takes.push_back({zip_uint64_t(i), name, int64_t(st.size), limit->resettable});
     }
 
     // Second pass: write them, counting the bytes actually read against the cap. Large members
@@ -668,6 +676,15 @@ ExtractResult extractLimitedMembers(const QString& archivePath, const QList<Memb
     } else {
         for (int k = 0; k < int(takes.size()); ++k)
             unpack(h.z, k);
+    }
+    // A member the caller can do without that failed is removed again, and the others stand.
+    for (size_t k = 0; k < takes.size(); ++k) {
+        if (outcome[k] == kOk || !takes[k].resettable)
+            continue;
+        QFile::remove(QDir(folder).filePath(takes[k].name));
+        opened[k] = 0;
+        outcome[k] = kOk;
+        result.reset << takes[k].name;
     }
     for (size_t k = 0; k < takes.size(); ++k) {
         if (opened[k])

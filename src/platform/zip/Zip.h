@@ -81,6 +81,10 @@ struct MemberLimit {
     std::function<std::optional<int64_t>(const QByteArray& head, int64_t stated)> sizeFromHead;
     // Checked like the others but not written: the caller reads it in place (MemberReader).
     bool inPlace = false;
+    // A member the caller can do without: one that states more than `maxBytes` is not unpacked,
+    // and one that unpacks to more than it states or cannot be read is removed again; either is
+    // named in `ExtractResult::reset`, and the other members are taken as if it were missing.
+    bool resettable = false;
 };
 
 struct ExtractResult {
@@ -88,6 +92,7 @@ struct ExtractResult {
     QStringList written;  // members written into the folder
     QStringList ignored;  // member names not wanted, or carrying a folder part
     int64_t unpacked = 0; // bytes unpacked from the members written (kept or removed again)
+    QStringList reset;    // resettable members left out (MemberLimit::resettable)
 };
 
 // Writes the members of `archivePath` whose names are in `wanted` (compared exactly) into
