@@ -17,115 +17,35 @@
 #include <algorithm>
 #include <cerrno>
 
-namespace {
-
-// The set the names form and the files left out: an archive among them opens alone; the other
-// names join where the set's rule allows. When nothing joined, `rest` (what a quoted command line
-// holds after its last closing quote) is tried once more as a single file. `trim`: each name is
-// taken without its blanks at either end (as the quoted text form gives them).
-CommandLineFiles FilesOfNames(QStringList names, QString rest, bool trim)
+CommandLineFiles ParseCommandLine(const QStringList& arguments)
 {
     CommandLineFiles result;
     RefusedFiles& refused = result.refused;
-    QStringList& special = refused.notRegular;
-    const auto taken = [trim](const QString& name) { return trim ? name.trimmed() : name; };
-
-    // Pipes and devices are left out before anything looks into them.
-    const auto leaveOutSpecial = [&special, &taken](const QString& name) {
-        if (!IsSpecialFile(taken(name)))
+    // Pipes and devices are left out before anything looks into them; an empty argument names no
+    // file.
+    QStringList names = arguments;
+    names.removeIf([&refused](const QString& name) {
+        if (!IsSpecialFile(name))
             return false;
-        special << taken(name);
+        refused.notRegular << name;
         return true;
-    };
-    names.removeIf(leaveOutSpecial);
-    if (leaveOutSpecial(rest))
-        rest.clear();
-    // Blanks side by side (or an empty pair of quotes) name no file.
-    names.removeIf([&taken](const QString& name) { return taken(name).isEmpty(); });
+    });
+    names.removeIf([](const QString& name) { return name.isEmpty(); });
 
-    // An archive ends the scan and is opened alone; other files join where the set's rule allows.
-    QString archive;
-    for (const QString& name : names) {
-        if (KindByName(name) == DataFileType::QVB) {
-            archive = name;
-            break;
-        }
-    }
-    FileSet set;
-    if (archive.isEmpty()) {
-        for (QString& name : names)
-            name = taken(name);
-        set = GatherFileSet(names, DataFileType::None, AddMode::CommandLine, &refused);
-    }
-    // Nothing accepted: what is left of the line is tried once more as a single file.
-    if (archive.isEmpty() && set.files.isEmpty() && !rest.isEmpty()) {
-        if (KindByName(rest) == DataFileType::QVB)
-            archive = rest;
-        else
-            set = GatherFileSet({rest}, DataFileType::None, AddMode::CommandLine, &refused);
-    }
-
-    if (!archive.isEmpty()) {
-        // An archive named among the files opens alone: the others are left out (an archive in
-        // the rest of the line was tried after they were refused already).
-        if (names.contains(archive)) {
-            for (const QString& name : names) {
-                if (name != archive)
-                    refused.leftOut << UnreadableFile{taken(name), refusal::kAlone};
-            }
-        }
-        result.set = SingleFileSet(archive, DataFileType::QVB);
+    // An archive opens alone: the other files are left out. Otherwise files join where the set's
+    // rule allows.
+    const auto archive = std::find_if(names.cbegin(), names.cend(),
+                                      [](const QString& name) { return KindByName(name) == DataFileType::QVB; });
+    if (archive == names.cend()) {
+        result.set = GatherFileSet(names, DataFileType::None, AddMode::CommandLine, &refused);
         return result;
     }
-    result.set = set;
-    return result;
-}
-
-} // namespace
-
-CommandLineFiles ParseCommandLine(const QString& cmd)
-{
-    if (cmd.isEmpty())
-        return {};
-    const bool quoted = cmd.startsWith(u'"');
-    // The quoted form needs at least one pair of quotes (a count halved, halves to even).
-    if (quoted && vb::CLng(cmd.count(u'"') / 2.0) < 1)
-        return {};
-    QStringList names;      // complete names, in order
-    QString current;        // the name being collected
-    if (quoted) {
-        bool open = false;
-        for (QChar c : cmd) {
-            if (c == u'"') {
-                current += c;
-                if (open) {
-                    names << current.mid(1, current.size() - 2);
-                    current.clear();
-                }
-                open = !open;
-            } else if (c == u' ' && !open) {
-                continue;
-            } else {
-                current += c;
-            }
-        }
-    } else {
-        for (int i = 0; i < cmd.size(); ++i) {
-            const QChar c = cmd.at(i);
-            if (c != u' ')
-                current += c;
-            if (c == u' ' || i == cmd.size() - 1) {
-                names << current;
-                current.clear();
-            }
-        }
+    for (const QString& name : names) {
+        if (name != *archive)
+            refused.leftOut << UnreadableFile{name, refusal::kAlone};
     }
-    return FilesOfNames(std::move(names), std::move(current), true);
-}
-
-CommandLineFiles ParseCommandLine(const QStringList& arguments)
-{
-    return FilesOfNames(arguments, QString(), false);
+    result.set = SingleFileSet(*archive, DataFileType::QVB);
+    return result;
 }
 
 FileSet GatherFileSet(const QStringList& paths, DataFileType type, AddMode mode, RefusedFiles* refusedFiles)

@@ -19,15 +19,13 @@ struct CommandLineFiles {
     RefusedFiles refused;
 };
 
-// The set of a command line: blank-separated paths, or paths each enclosed in double quotes; only
-// files of the first accepted kind that pass the header check and share the first file's interval
-// are kept; an archive alone replaces everything, and one CSV file is a set of its own. Named
-// pipes, sockets and devices are never opened, and files that cannot be read (or are missing) are
+// The set of the program's arguments: each argument is one file's name, taken exactly as it is
+// given (blanks, quotes and line breaks included); an empty one names no file. Only files of the
+// first accepted kind that pass the header check and share the first file's interval are kept;
+// an archive alone replaces everything, and one CSV file is a set of its own. Named pipes,
+// sockets and devices are never opened, and files that cannot be read (or are missing) are
 // refused; they and every other file left out are returned with the reason, for the caller to
 // name them to the user.
-CommandLineFiles ParseCommandLine(const QString& cmd);
-// The set of the program's arguments, by the same rules: each argument is one file's name, taken
-// exactly as it is given (blanks, quotes and line breaks included).
 CommandLineFiles ParseCommandLine(const QStringList& arguments);
 
 // The set the paths form, in order: each joins where CanAdd allows in the mode. The set's kind is

@@ -87,30 +87,28 @@ TEST_F(CommandLineTest, KeepsOneKindWithOneInterval)
 
     struct Case {
         const char* name;
-        QString cmd;
+        QStringList arguments;
         QStringList expected;
         int type;
         int interval;
     };
     const Case cases[] = {
-        {"one quoted path with blanks", q(a), {a}, 0, 1000},
-        {"unquoted path with blanks is split and rejected", a, {}, -1, -1},
-        {"QVF, DNF, QVF keeps the QVF files", q(b) + u' ' + q(dn1) + u' ' + q(d), {b, d}, 0, 1000},
-        {"a DNF first keeps the DNF only", q(dn1) + u' ' + q(b), {dn1}, 2, 1000},
-        {"intervals 1000, 500, 1000 keep the first and third", q(b) + u' ' + q(c) + u' ' + q(d), {b, d}, 0, 1000},
-        {"two QVF files with one start are both kept", q(a) + u' ' + q(same), {a, same}, 0, 1000},
-        {"two DNF files with one start keep the first", q(dn1) + u' ' + q(dn2), {dn1}, 2, 1000},
-        {"two ZP files with one start keep the first", q(z1) + u' ' + q(z2), {z1}, 3, 1000},
-        {"an archive among data files replaces them", q(b) + u' ' + q(archive) + u' ' + q(d), {archive}, 1, 0},
-        {"a file that fails its header is dropped", q(bad) + u' ' + q(b), {b}, 0, 1000},
-        {"blank-separated form", b + u' ' + d, {b, d}, 0, 1000},
-        {"a rejected quoted name, then an unquoted path", q(bad) + u' ' + b, {b}, 0, 1000},
-        {"an unclosed quote at the end fails", q(bad) + QStringLiteral(" \"") + b, {}, -1, -1},
-        {"a single quote is no name", QStringLiteral("\"") + b, {}, -1, -1},
+        {"one path with blanks", {a}, {a}, 0, 1000},
+        {"a path split at its blanks names no file", a.split(u' '), {}, -1, -1},
+        {"QVF, DNF, QVF keeps the QVF files", {b, dn1, d}, {b, d}, 0, 1000},
+        {"a DNF first keeps the DNF only", {dn1, b}, {dn1}, 2, 1000},
+        {"intervals 1000, 500, 1000 keep the first and third", {b, c, d}, {b, d}, 0, 1000},
+        {"two QVF files with one start are both kept", {a, same}, {a, same}, 0, 1000},
+        {"two DNF files with one start keep the first", {dn1, dn2}, {dn1}, 2, 1000},
+        {"two ZP files with one start keep the first", {z1, z2}, {z1}, 3, 1000},
+        {"an archive among data files replaces them", {b, archive, d}, {archive}, 1, 0},
+        {"a file that fails its header is dropped", {bad, b}, {b}, 0, 1000},
+        {"an empty argument names no file", {b, QString(), d}, {b, d}, 0, 1000},
+        {"quotes are part of the name", {q(b)}, {}, -1, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const FileSet set = ParseCommandLine(c.cmd).set;
+        const FileSet set = ParseCommandLine(c.arguments).set;
         EXPECT_EQ(list(set), c.expected);
         EXPECT_EQ(TypeCode(set.type), c.type);
         EXPECT_EQ(interval(set), c.interval);
@@ -122,7 +120,7 @@ TEST_F(CommandLineTest, JxModeTakesOnlyArchivesAndP8F)
     gCommon->setOperationMode(34);
     const QString p = p8f(QStringLiteral("jx.p8f"));
     const QString v = qvf(QStringLiteral("v.qvf"), 100);
-    const FileSet set = ParseCommandLine(q(v) + u' ' + q(p)).set;
+    const FileSet set = ParseCommandLine(QStringList{v, p}).set;
     EXPECT_EQ(list(set), QStringList{p});
     EXPECT_EQ(set.type, DataFileType::Y7F);
 }
@@ -131,7 +129,7 @@ TEST_F(CommandLineTest, HandOffFileRoundTrips)
 {
     const QString b = qvf(QStringLiteral("b.qvf"), 200);
     const QString d = qvf(QStringLiteral("d.qvf"), 400);
-    ASSERT_TRUE(WriteDClick(ParseCommandLine(q(b) + u' ' + q(d)).set));
+    ASSERT_TRUE(WriteDClick(ParseCommandLine(QStringList{b, d}).set));
     QFile f(DClickPath());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QStringLiteral("FILECOUNT=2\r\nFILETYPE=0\r\nINTVAL=1000\r\nNAME=%1\r\nSTART=200\r\n"
@@ -149,7 +147,7 @@ TEST_F(CommandLineTest, HandOffFileRoundTrips)
     // An archive has no start lines. While the first hand-off still waits, the next one gets a
     // file of its own, taken after it; neither replaces the other.
     const QString archive = files.write(QStringLiteral("s.qvb"), "PK");
-    ASSERT_TRUE(WriteDClick(ParseCommandLine(q(archive)).set));
+    ASSERT_TRUE(WriteDClick(ParseCommandLine(QStringList{archive}).set));
     const QStringList waiting = PendingHandOffs();
     ASSERT_EQ(waiting.size(), 2);
     EXPECT_EQ(waiting.first(), DClickPath());
@@ -309,20 +307,20 @@ TEST_F(CommandLineTest, NamedPipesAreLeftOutWithoutBeingOpened)
     fixtures::NamedPipe archive(files.path(QStringLiteral("pipe.qvb")));
     struct Case {
         const char* name;
-        QString cmd;
+        QStringList arguments;
         QStringList refused;
         QStringList expected;
     };
     const Case cases[] = {
-        {"a pipe among data files", q(data.path()) + u' ' + q(b), {data.path()}, {b}},
-        {"a pipe named as an archive", q(archive.path()) + u' ' + q(b), {archive.path()}, {b}},
-        {"a pipe alone, unquoted", data.path(), {data.path()}, {}},
+        {"a pipe among data files", {data.path(), b}, {data.path()}, {b}},
+        {"a pipe named as an archive", {archive.path(), b}, {archive.path()}, {b}},
+        {"a pipe alone", {data.path()}, {data.path()}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QElapsedTimer clock;
         clock.start();
-        const CommandLineFiles named = ParseCommandLine(c.cmd);
+        const CommandLineFiles named = ParseCommandLine(c.arguments);
         EXPECT_EQ(named.refused.notRegular, c.refused);
         EXPECT_LT(clock.elapsed(), 1000);
         EXPECT_EQ(list(named.set), c.expected);
@@ -345,23 +343,23 @@ TEST_F(CommandLineTest, FilesLeftOutComeBackWithTheReason)
     const QString gone = files.path(QStringLiteral("gone.qvf"));
     struct Case {
         const char* name;
-        QString cmd;
+        QStringList arguments;
         QStringList expected;
         UnreadableFiles unreadable;
         UnreadableFiles leftOut;
     };
     const Case cases[] = {
-        {"all files open", q(b) + u' ' + q(d), {b, d}, {}, {}},
-        {"blanks side by side", b + QStringLiteral("   ") + d, {b, d}, {}, {}},
-        {"a missing file", q(gone) + u' ' + q(b), {b}, {{gone, unreadable::kMissing}}, {}},
-        {"a damaged file, another kind and another interval", q(bad) + u' ' + q(b) + u' ' + q(dn) + u' ' + q(c),
+        {"all files open", {b, d}, {b, d}, {}, {}},
+        {"empty arguments", {QString(), b, QString(), d}, {b, d}, {}, {}},
+        {"a missing file", {gone, b}, {b}, {{gone, unreadable::kMissing}}, {}},
+        {"a damaged file, another kind and another interval", {bad, b, dn, c},
          {b}, {}, {{bad, refusal::kNotOfKind}, {dn, refusal::kOtherKind}, {c, refusal::kOtherInterval}}},
-        {"an archive among data files", q(b) + u' ' + q(archive) + u' ' + q(d), {archive}, {},
+        {"an archive among data files", {b, archive, d}, {archive}, {},
          {{b, refusal::kAlone}, {d, refusal::kAlone}}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        const CommandLineFiles named = ParseCommandLine(k.cmd);
+        const CommandLineFiles named = ParseCommandLine(k.arguments);
         EXPECT_EQ(list(named.set), k.expected);
         EXPECT_EQ(named.refused.unreadable, k.unreadable);
         EXPECT_EQ(named.refused.leftOut, k.leftOut);

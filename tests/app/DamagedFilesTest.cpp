@@ -196,14 +196,6 @@ private:
     QString m_iniFolder;
 };
 
-QString quoted(const QStringList& paths)
-{
-    QStringList parts;
-    for (const QString& path : paths)
-        parts << u'"' + path + u'"';
-    return parts.join(u' ');
-}
-
 // Runs the events until the condition holds (at most two seconds): the windows open and load
 // from the event loop; no pause between the passes.
 bool eventsUntil(const std::function<bool()>& done)
@@ -248,13 +240,13 @@ TEST_F(DamagedFilesTest, EveryFamilyIsNamedByEveryWayItOpens)
         {"command line", false,
          [&](const auto&, const QStringList& paths) {
              // As at start-up: the main window opens the command line's set when it first shows.
-             started = std::make_unique<frmMain>(TakeCommandLine(quoted(paths)));
+             started = std::make_unique<frmMain>(TakeCommandLine(paths));
              started->show();
          }},
         {"second start", false,
          [&](const auto&, const QStringList& paths) {
              // The second start names what it leaves out and hands over the rest.
-             const FileSet set = TakeCommandLine(quoted(paths));
+             const FileSet set = TakeCommandLine(paths);
              if (!set.files.isEmpty() && WriteDClick(set))
                  running.timDoubleClickTick();
          }},

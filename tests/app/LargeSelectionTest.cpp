@@ -68,7 +68,7 @@ TEST_F(LargeSelectionTest, EveryWayOfOpeningAsksAboveTheLimit)
         {"command line",
          [&] {
              // As at start-up: the command line fills the list, the main window opens it.
-             const CommandLineFiles named = ParseCommandLine(u'"' + path + u'"');
+             const CommandLineFiles named = ParseCommandLine(QStringList{path});
              ReportRefusedFiles(named.refused);
              started = std::make_unique<frmMain>(named.set);
              started->show();
