@@ -19,6 +19,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -324,6 +326,25 @@ TEST_F(DamagedFilesTest, EveryFamilyIsNamedByEveryWayItOpens)
     }
     EXPECT_EQ(opened, expected);
     EXPECT_GE(expected, int(rows.size()) + 4 * 10);
+}
+
+// A file is named whole in the message that refuses it, even where the message's own text holds
+// its name inside a word: a ZP series file may have any name, and this start names it without
+// its folder (typed in the folder it is in).
+TEST_F(DamagedFilesTest, AFileWhoseNameTheTextHoldsIsStillNamed)
+{
+    // No channels: refused with the loader's own text ("en:587" in the tests' language).
+    const QString path = files.write(QStringLiteral("en"), fixtures::ZpFile{}.build());
+    const QString saved = QDir::currentPath();
+    struct Back {
+        QString folder;
+        ~Back() { QDir::setCurrent(folder); }
+    } back{saved};
+    ASSERT_TRUE(QDir::setCurrent(QFileInfo(path).absolutePath()));
+    fixtures::MessageRecorder rec;
+    frmMain started(TakeCommandLine({QStringLiteral("en")}));
+    started.show();
+    EXPECT_EQ(shownAfterEvents(rec), QStringList{QStringLiteral("en:587\nen: CHCount = 0")});
 }
 
 // The messages of damaged files as the user sees them, in the session's language: each file's

@@ -281,11 +281,16 @@ TEST_F(FileSetHandOn, CancelInTheConfirmationOpensNothing)
         fixtures::MessageRecorder rec;
         (*c.way)();
         EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs > 0; }, 5000));
-        QTest::qWait(200); // what the cancel leads to
-        EXPECT_EQ(dialogs, 1);
-        EXPECT_TRUE(rec.shown().empty()) << rec.shown().front().text.toStdString();
         frmScrollTime* window = gTrendWin[0];
         ASSERT_NE(window, nullptr);
+        // The cancel was handled (the window holds no file, and one opened for them has gone), and
+        // what it queued has run; nothing else happened.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return window->fileSet().mFileNames.isEmpty() && window->isVisible() == c.windowStays; }, 5000));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialogs, 1);
+        EXPECT_TRUE(rec.shown().empty()) << rec.shown().front().text.toStdString();
         EXPECT_EQ(window->isVisible(), c.windowStays);
         EXPECT_EQ(Slot(1).gWinUsed, c.windowStays);
         EXPECT_EQ(window->fileSet().mFileCount, 0);
@@ -326,8 +331,11 @@ TEST_F(FileSetHandOn, FilesChosenForANewWindowAreNotAskedForAgain)
         main.buttons[0]->trigger();
         frmScrollTime* window = opened();
         ASSERT_NE(window, nullptr);
+        // The load ended (its data is there) and what it queued has run: the files were not asked
+        // for again.
         EXPECT_TRUE(QTest::qWaitFor([] { return Slot(1).gDataCount > 0; }, 5000));
-        QTest::qWait(100);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         EXPECT_EQ(dialogs, 1);
         EXPECT_EQ(window->fileSet().mFileNames, chosen);
         ShellDialog::setModalHook(nullptr);

@@ -74,6 +74,16 @@ public:
             },
             ms);
     }
+    // Ends the start (as a signal from the system does, without a word to the program) and gives
+    // its whole output.
+    const QString& endedLog()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished(5000);
+        return log();
+    }
     // The output so far.
     const QString& log()
     {
