@@ -40,9 +40,12 @@ inline QString programAnalysisFolder(const QString& home)
 // One start of the program, its output collected; ended when the test ends.
 class ProgramRun {
 public:
-    ProgramRun(const QString& home, const QStringList& args)
+    // `folder`: the start's working folder (this process's when empty).
+    ProgramRun(const QString& home, const QStringList& args, const QString& folder = {})
     {
         m_process.setProcessEnvironment(programEnvironment(home));
+        if (!folder.isEmpty())
+            m_process.setWorkingDirectory(folder);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         m_process.start(programPath(), args);
     }
