@@ -90,13 +90,19 @@ namespace {
 // system's argument limit), three times that escaped; a file far larger is no hand-off.
 constexpr qint64 kHandOffMostBytes = qint64(32) << 20;
 
-// A name that a "NAME=" line gives back as it is: printable ASCII, no blank at either end (the
-// reader trims the line), so the file's code page cannot change it either.
+// A name that a "NAME=" line gives back as it is: no line break or other control character, no
+// blank of any kind at either end (the reader trims the line), whole UTF-16 that is no
+// replacement for bytes that were not UTF-8. The file is written in UTF-8, which the reader takes
+// as such in every session, whatever its code page.
 bool NameReadsPlain(const QString& name)
 {
-    if (name.isEmpty() || name.front() == u' ' || name.back() == u' ')
+    if (name.isEmpty() || name.front().isSpace() || name.back().isSpace() || !QStringView(name).isValidUtf16())
         return false;
-    return std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; });
+    return std::none_of(name.cbegin(), name.cend(), [](QChar c) {
+        const QChar::Category category = c.category();
+        return category == QChar::Other_Control || category == QChar::Separator_Line ||
+               category == QChar::Separator_Paragraph || c == QChar::ReplacementCharacter;
+    });
 }
 
 QString EscapedName(const QString& name)
@@ -173,7 +179,7 @@ bool WriteDClick(const FileSet& set)
                   << QStringLiteral("STARTMSEC=") + QString::number(file.startMsec);
         }
     }
-    const QByteArray bytes = platform::textLinesBytes(lines);
+    const QByteArray bytes = platform::textLinesBytes(lines, true);
     if (platform::writeNewFileAtomic(DClickPath(), bytes))
         return true;
     // A failure other than a hand-off still waiting under the name (a full disk) is this start's.

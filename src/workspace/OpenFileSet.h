@@ -49,11 +49,11 @@ QString DClickPath();
 // instance never reads half a file): "D_Click.ini", or while that one still waits to be taken,
 // a file of its own beside it ("D_Click-<time>-<process>.ini"); no hand-off ever replaces
 // another. False when it cannot be written.
-// A name of printable ASCII characters without a blank at either end is written as it is
-// ("NAME=<path>"); any other name (line breaks, blanks at an end, characters beyond ASCII) as
-// "NAME*=" followed by the bytes of its file name, each byte that is not a printable ASCII
-// character other than "%" written as "%" and two upper-case hex digits. The file is then plain
-// ASCII, the same in every code page.
+// The file is written in UTF-8. A name that a plain line gives back as it is (Japanese and
+// German names included; no line break or other control character, no blank at either end) is
+// written as it is ("NAME=<path>"), as hand-offs always were; any other name as "NAME*="
+// followed by the bytes of its file name, each byte that is not a printable ASCII character
+// other than "%" written as "%" and two upper-case hex digits.
 bool WriteDClick(const FileSet& set);
 // The hand-off files waiting to be taken, oldest first.
 QStringList PendingHandOffs();

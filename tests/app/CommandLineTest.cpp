@@ -7,6 +7,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/clsCommon.h"
 #include "foundation/clsConst.h"
+#include "platform/codepage/CodePage.h"
 
 #include <QElapsedTimer>
 #include <algorithm>
@@ -202,8 +203,8 @@ TEST_F(CommandLineTest, HandOffFarLargerThanAnyStartWritesOpensNothing)
 }
 
 // Every name a file can have is handed over exactly: names that read back as they are stay plain
-// "NAME=" lines, any other one is escaped, and the file stays plain ASCII. Hand-off files written
-// before read as they always did: a "NAME=" line's text is the name, escapes and all.
+// "NAME=" lines, any other one is escaped, and the file is UTF-8. Hand-off files written before
+// read as they always did: a "NAME=" line's text is the name, escapes and all.
 TEST_F(CommandLineTest, HandOffKeepsEveryNameExactly)
 {
     struct Name {
@@ -221,7 +222,11 @@ TEST_F(CommandLineTest, HandOffKeepsEveryNameExactly)
         {"a percent escape as text", QStringLiteral("100%25 %41.qvf"), true},
         {"equals signs", QStringLiteral("a=b==c.qvf"), true},
         {"a tab", QStringLiteral("tab\there.qvf"), false},
-        {"beyond ASCII", QStringLiteral("Grüße 記録.qvf"), false},
+        {"beyond ASCII", QStringLiteral("Grüße 記録.qvf"), true},
+        {"an ideographic blank inside", QStringLiteral("\u3000記録.qvf"), true},
+        {"a no-break space inside", QStringLiteral("\u00A0nbsp.qvf"), true},
+        {"a line separator", QStringLiteral("line\u2028separator.qvf"), false},
+        {"a control character beyond ASCII", QStringLiteral("next\u0085line.qvf"), false},
         {"a key of the file", QStringLiteral("x\r\nFILECOUNT=9\r\nNAME=y.qvf"), false},
     };
     uint32_t start = 100;
@@ -235,18 +240,21 @@ TEST_F(CommandLineTest, HandOffKeepsEveryNameExactly)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();
         f.close();
-        EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; }));
+        EXPECT_EQ(QString::fromUtf8(bytes).toUtf8(), bytes); // UTF-8, whatever the names
         EXPECT_EQ(bytes.contains("\r\nNAME=" + path.toUtf8() + "\r\n"), n.plain) << bytes.toStdString();
         const std::optional<FileSet> read = ReadDClick();
         ASSERT_TRUE(read);
         EXPECT_EQ(list(*read), QStringList{path});
         EXPECT_EQ(read->files.value(0).start, start);
     }
-    // The bytes of a name with a blank at either end are escaped too.
-    {
+    // The bytes of a name with a blank of any kind at its end are escaped too (a ZP series file may
+    // have any name).
+    for (const auto& [file, escaped] : {std::pair{QStringLiteral(" blanks.z00 "), QByteArray("%20blanks.z00%20")},
+                                        std::pair{QStringLiteral("記録.z00\u3000"), QByteArray("%E8%A8%98%E9%8C%B2.z00%E3%80%80")}}) {
+        SCOPED_TRACE(escaped.toStdString());
         for (const QString& waiting : PendingHandOffs())
             QFile::remove(waiting);
-        const QString zpName = files.write(QStringLiteral(" blanks.z00 "), [] {
+        const QString zpName = files.write(file, [] {
             fixtures::ZpFile f;
             f.startDigits = "20140305102030";
             return f.build();
@@ -254,7 +262,7 @@ TEST_F(CommandLineTest, HandOffKeepsEveryNameExactly)
         ASSERT_TRUE(WriteDClick(ParseCommandLine(QStringList{zpName}).set));
         QFile f(DClickPath());
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(f.readAll().contains("\r\nNAME*=" + files.path(QString()).toUtf8() + "/%20blanks.z00%20\r\n"));
+        EXPECT_TRUE(f.readAll().contains("\r\nNAME*=" + files.path(QString()).toUtf8() + "/" + escaped + "\r\n"));
         f.close();
         const std::optional<FileSet> read = ReadDClick();
         ASSERT_TRUE(read);
@@ -295,6 +303,30 @@ TEST_F(CommandLineTest, HandOffKeepsEveryNameExactly)
         f.close();
         const std::optional<FileSet> read = ReadDClick();
         EXPECT_EQ(read ? list(*read) : QStringList(), o.expected);
+    }
+}
+
+// A Japanese name goes over on a plain "NAME=" line in UTF-8, byte for byte as a start of the
+// version before wrote it (a running program of that version takes it), in every session.
+TEST_F(CommandLineTest, AJapaneseNameIsHandedOverAsBefore)
+{
+    const QString path = qvf(QStringLiteral("記録データ 1.qvf"), 200);
+    const QByteArray before = "FILECOUNT=1\r\nFILETYPE=0\r\nINTVAL=1000\r\nNAME=" + path.toUtf8() +
+                              "\r\nSTART=200\r\nSTARTMSEC=0\r\n";
+    const int codePage = platform::currentAnsiCodePage();
+    struct Back {
+        int codePage;
+        ~Back() { platform::setCurrentAnsiCodePage(codePage); }
+    } back{codePage};
+    for (const int session : {1252, 932}) {
+        SCOPED_TRACE(session);
+        platform::setCurrentAnsiCodePage(session);
+        for (const QString& waiting : PendingHandOffs())
+            QFile::remove(waiting);
+        ASSERT_TRUE(WriteDClick(ParseCommandLine(QStringList{path}).set));
+        QFile f(DClickPath());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before);
     }
 }
 
