@@ -171,9 +171,11 @@ bool WriteDClick(const FileSet& set)
     lines << QStringLiteral("FILECOUNT=") + QString::number(set.files.size())
           << QStringLiteral("FILETYPE=") + QString::number(TypeCode(set.type))
           << QStringLiteral("INTVAL=") + QString::number(set.files.isEmpty() ? 0 : set.files.first().interval);
+    const QDir here = QDir::current();
     for (const FileSetEntry& file : set.files) {
-        lines << (NameReadsPlain(file.path) ? QStringLiteral("NAME=") + file.path
-                                            : QStringLiteral("NAME*=") + EscapedName(file.path));
+        // The running program has a folder of its own: a name goes over with this start's folder.
+        const QString path = here.absoluteFilePath(file.path);
+        lines << (NameReadsPlain(path) ? QStringLiteral("NAME=") + path : QStringLiteral("NAME*=") + EscapedName(path));
         if (set.type != DataFileType::QVB) {
             lines << QStringLiteral("START=") + QString::number(file.start)
                   << QStringLiteral("STARTMSEC=") + QString::number(file.startMsec);
@@ -272,19 +274,24 @@ std::optional<FileSet> ReadDClick(const QString& path, RefusedFiles* refused)
     // A complete file names as many files as it counts.
     if (count < 1 || i != count)
         return std::nullopt;
-    // Each file still is what the second start found, or it is named with what it is now.
+    // Each file still is what the second start found, or it is named with what it is now. A name
+    // without its folder is no start's: it is never looked for in this program's folder.
     const DataFileType kind = DataFileTypeOf(type);
     FileSet set;
     set.type = kind;
     for (int k = 1; k <= count; ++k) {
-        if (kind == DataFileType::QVB ? QFile::exists(names[k]) : PassesHeaderCheck(names[k], kind)) {
-            set.files.push_back({names[k], starts[k], msecs[k], interval});
-        } else if (refused) {
-            const int32_t why = UnreadableReason(names[k]);
-            const int32_t reason = why != 0 ? why : refusal::kNotOfKind;
-            if (!refused->add(names[k], reason))
-                refused->leftOut << UnreadableFile{names[k], reason};
+        const QString& name = names[k];
+        int32_t reason = refusal::kNone;
+        if (QDir::isRelativePath(name)) {
+            reason = refusal::kNoFolder;
+        } else if (!(kind == DataFileType::QVB ? QFile::exists(name) : PassesHeaderCheck(name, kind))) {
+            const int32_t why = UnreadableReason(name);
+            reason = why != 0 ? why : refusal::kNotOfKind;
         }
+        if (reason == refusal::kNone)
+            set.files.push_back({name, starts[k], msecs[k], interval});
+        else if (refused && !refused->add(name, reason))
+            refused->leftOut << UnreadableFile{name, reason};
     }
     if (set.files.isEmpty())
         return std::nullopt;

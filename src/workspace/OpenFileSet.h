@@ -48,8 +48,8 @@ QString DClickPath();
 // Writes the set as a hand-off file (through a temporary name, so the running
 // instance never reads half a file): "D_Click.ini", or while that one still waits to be taken,
 // a file of its own beside it ("D_Click-<time>-<process>.ini"); no hand-off ever replaces
-// another. False when it cannot be written.
-// The file is written in UTF-8. A name that a plain line gives back as it is (Japanese and
+// another. False when it cannot be written. Each name is written with its folder: a relative
+// name is taken in this process's working folder. The file is written in UTF-8. A name that a plain line gives back as it is (Japanese and
 // German names included; no line break or other control character, no blank at either end) is
 // written as it is ("NAME=<path>"), as hand-offs always were; any other name as "NAME*="
 // followed by the bytes of its file name, each byte that is not a printable ASCII character
@@ -60,9 +60,10 @@ QStringList PendingHandOffs();
 // The set a hand-off file names; nothing for an empty, malformed or incomplete file (a FILECOUNT
 // that does not match the NAME lines, an escape of "NAME*=" that is not two hex digits or stands
 // for a NUL; a file far larger than a hand-off can be, without reading it whole). A "NAME=" line
-// is read as it always was: its text, without blanks at either end, is the name. A named file
-// that no longer passes its header check (changed or gone since the second start looked at it)
-// is left out of the set and kept in `refused` with its reason; nothing when none is left.
+// is read as it always was: its text, without blanks at either end, is the name. A name without
+// its folder (refusal::kNoFolder) and a named file that no longer passes its header check (changed
+// or gone since the second start looked at it) are left out of the set and kept in `refused` with
+// the reason; nothing when none is left.
 std::optional<FileSet> ReadDClick(const QString& path = DClickPath(), RefusedFiles* refused = nullptr);
 
 // What a newly shown trend window opens: nothing (kind None), an analysis archive (QVB, with its

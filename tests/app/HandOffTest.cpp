@@ -135,3 +135,53 @@ TEST_F(HandOff, AWindowForFilesThatDoNotOpenGoesAgain)
     }
 }
 
+// A second start hands over the names as its own folder gives them: a relative name opens the
+// file of that name in the second start's folder, never one of the running program's folder.
+// A hand-off that names a file without its folder is refused and named.
+TEST_F(HandOff, ARelativeNameOpensTheSecondStartsFile)
+{
+    QTemporaryDir own;   // the running program's folder
+    QTemporaryDir other; // the folder the second start was typed in
+    const auto write = [this](const QString& folder, uint32_t start) {
+        fixtures::QvfFile f;
+        f.channels.resize(1);
+        f.samples = {{{.code = 1}}, {{.code = 2}}};
+        f.start = start;
+        QFile file(folder + QStringLiteral("/f.qvf"));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(f.build());
+        return file.fileName();
+    };
+    write(own.path(), 100);
+    const QString typed = write(other.path(), 200);
+    const QString saved = QDir::currentPath();
+    struct Back {
+        QString folder;
+        ~Back() { QDir::setCurrent(folder); }
+    } back{saved};
+    ASSERT_TRUE(QDir::setCurrent(own.path()));
+
+    frmMain main;
+    fixtures::MessageRecorder rec;
+    secondStart({QStringLiteral("f.qvf")}, other.path());
+    ASSERT_TRUE(QTest::qWaitFor([] { return gTrendWin[0] && Slot(1).gDataCount > 0; }, 10000));
+    EXPECT_TRUE(handOffsTaken());
+    EXPECT_EQ(gTrendWin[0]->fileSet().mFileNames, QStringList{typed});
+    EXPECT_EQ(gTrendWin[0]->fileSet().mFileStart, std::vector<int64_t>{200});
+    EXPECT_TRUE(rec.shown().empty()) << rec.shown().front().text.toStdString();
+    delete gTrendWin[0].data();
+    fixtures::ResetAllSlots();
+
+    // A hand-off that names the file without its folder (as a start of an earlier version wrote
+    // it) opens nothing: the name is refused and named.
+    QFile handOff(DClickPath());
+    ASSERT_TRUE(handOff.open(QIODevice::WriteOnly));
+    handOff.write("FILECOUNT=1\r\nFILETYPE=0\r\nINTVAL=1000\r\nNAME=f.qvf\r\nSTART=100\r\nSTARTMSEC=0\r\n");
+    handOff.close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rec.shown().empty(); }, 10000));
+    EXPECT_TRUE(handOffsTaken());
+    ASSERT_EQ(rec.shown().size(), 1u);
+    EXPECT_EQ(rec.shown()[0].text, QStringLiteral("en:%1\nf.qvf").arg(refusal::kNoFolder));
+    EXPECT_FALSE(gTrendWin[0] && gTrendWin[0]->isVisible());
+}
+
