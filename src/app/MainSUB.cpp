@@ -96,24 +96,11 @@ QString BuildFolderTable(const QString& appDataFolder)
     return {};
 }
 
-namespace {
-
-FileSet Taken(CommandLineFiles named)
-{
-    ReportRefusedFiles(named.refused);
-    return std::move(named.set);
-}
-
-} // namespace
-
 FileSet TakeCommandLine(const QStringList& arguments)
 {
-    return Taken(ParseCommandLine(arguments));
-}
-
-FileSet TakeCommandLine(const QString& commandLine)
-{
-    return Taken(ParseCommandLine(commandLine));
+    CommandLineFiles named = ParseCommandLine(arguments);
+    ReportRefusedFiles(named.refused);
+    return std::move(named.set);
 }
 
 int Main(int argc, char** argv)

@@ -18,10 +18,9 @@ int Main(int argc, char** argv);
 QString BuildFolderTable(const QString& appDataFolder);
 
 // The file set this start's command line names (ParseCommandLine: the program's arguments, each
-// one file's name, or a command-line text); every file it names that is left out is named to the
-// user first, with the reason (one message per kind of reason).
+// one file's name); every file it names that is left out is named to the user first, with the
+// reason (one message per kind of reason).
 FileSet TakeCommandLine(const QStringList& arguments);
-FileSet TakeCommandLine(const QString& commandLine);
 
 // Sets the operation mode (34 when "JXmode.ini" is in the program folder) and the JX titles.
 void InitJxMode();

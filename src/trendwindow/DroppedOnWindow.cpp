@@ -92,7 +92,7 @@ bool frmScrollTime::DroppedFilesOpen(const QStringList& paths)
     return true;
 }
 
-bool frmScrollTime::SelectAndOpen()
+bool frmScrollTime::SelectAndOpen(LoadResult* loaded)
 {
     // The selection starts from the window's own file set; a cancel leaves the window alone.
     const std::optional<FileSet> chosen = SelectFilesForSlot(mWindowNo, mFiles.mFileNames, mFiles.mFileType);
@@ -104,12 +104,15 @@ bool frmScrollTime::SelectAndOpen()
         setWindowTitle(Slot(mWindowNo).gWindowTitle);
         // By the type of the selection: an analysis archive, a CSV file or recorder data files
         // (WZM record files go on from the binary loader to their own).
+        LoadResult result = LoadResult::Refused;
         if (mFiles.mFileType == DataFileType::QVB)
-            ArchiveSaveLoad(1, mFiles.mFileNames.value(0));
+            result = ArchiveSaveLoad(1, mFiles.mFileNames.value(0)) ? LoadResult::Loaded : LoadResult::Refused;
         else if (mFiles.mFileType == DataFileType::CSV)
-            LoadFileDataCsv(mFiles.mFileNames.value(0));
+            result = LoadFileDataCsv(mFiles.mFileNames.value(0));
         else
-            LoadFileData(mFiles);
+            result = LoadFileData(mFiles);
+        if (loaded)
+            *loaded = result;
     }
     QApplication::processEvents();
     SaveMarkerLineStyles();

@@ -213,7 +213,8 @@ void frmScrollTime::OpenDataFiles()
     if (mFiles.mFileCount < 1)
         return;
     LoadResult result = LoadResult::NotMine;
-    // The user declined the files: nothing opens, and a window opened for them alone goes.
+    // The user declined the files, or none of them opened: the window keeps none of them, and a
+    // window opened for them alone goes (the loader has named what did not open).
     const auto declined = [this] {
         mFiles = TrendFileSet{};
         if (mLastHandOver.closesWhenDeclined)
@@ -238,23 +239,28 @@ void frmScrollTime::OpenDataFiles()
         result = LoadFileDataCsv(mFiles.mFileNames.first());
         break;
     case DataFileType::QVB:
-        if (ArchiveSaveLoad(1, mLastHandOver.archive))
+        result = ArchiveSaveLoad(1, mLastHandOver.archive) ? LoadResult::Loaded : LoadResult::Refused;
+        if (result == LoadResult::Loaded)
             ArchiveBecomesFileSet(mLastHandOver.archive);
-        else
-            mFiles = TrendFileSet{};
         break;
     default: // the recorder data files handed over
         if (mFiles.mFileCount > 1 && !mLastHandOver.confirmed) {
             // Several files: the user confirms the set in the selection dialog, which loads it;
             // Cancel there opens nothing.
-            if (!SelectAndOpen())
+            SelectAndOpen(&result);
+            if (result != LoadResult::Loaded)
                 declined();
             return;
         }
         result = LoadFileData(mFiles);
         break;
     }
-    if (result == LoadResult::Loaded && Slot(mWindowNo).gDataCount == 0)
+    if (result != LoadResult::Loaded) {
+        if (mLastHandOver.kind != DataFileType::None)
+            declined();
+        return;
+    }
+    if (mLastHandOver.kind != DataFileType::QVB && Slot(mWindowNo).gDataCount == 0)
         ShowMessage(2, GetLangText(561), GetLangText(217));
 }
 

@@ -517,8 +517,9 @@ public:
     // it has one, the slot's.
     void TakeFileSet(const FileSet& set);
     // The open command: the window's set is shown in the selection dialog and the confirmed
-    // selection loaded. False when the dialog was cancelled (the window is left as it was).
-    bool SelectAndOpen();
+    // selection loaded. False when the dialog was cancelled (the window is left as it was);
+    // `loaded` (when given) tells how the load of a confirmed selection ended.
+    bool SelectAndOpen(LoadResult* loaded = nullptr);
     // After an archive was loaded from a drop or a hand-over: the window's file set is that one
     // archive, and the window is titled with its file name.
     void ArchiveBecomesFileSet(const QString& archive);

@@ -57,6 +57,7 @@ constexpr int32_t kAlreadyInSet = 554; // the file, or a file of the same start,
 constexpr int32_t kOtherInterval = 556;
 constexpr int32_t kOffGrid = 586;      // operation mode 34: its start is off the set's interval grid
 constexpr int32_t kNotRegular = 592;   // a pipe, socket or device: refused before it is opened
+constexpr int32_t kNoFolder = 681;     // a hand-off names the file without its folder
 } // namespace refusal
 
 // Whether the candidate may join the set; 0, or the number of the refusal's language text. A file

@@ -17,115 +17,35 @@
 #include <algorithm>
 #include <cerrno>
 
-namespace {
-
-// The set the names form and the files left out: an archive among them opens alone; the other
-// names join where the set's rule allows. When nothing joined, `rest` (what a quoted command line
-// holds after its last closing quote) is tried once more as a single file. `trim`: each name is
-// taken without its blanks at either end (as the quoted text form gives them).
-CommandLineFiles FilesOfNames(QStringList names, QString rest, bool trim)
+CommandLineFiles ParseCommandLine(const QStringList& arguments)
 {
     CommandLineFiles result;
     RefusedFiles& refused = result.refused;
-    QStringList& special = refused.notRegular;
-    const auto taken = [trim](const QString& name) { return trim ? name.trimmed() : name; };
-
-    // Pipes and devices are left out before anything looks into them.
-    const auto leaveOutSpecial = [&special, &taken](const QString& name) {
-        if (!IsSpecialFile(taken(name)))
+    // Pipes and devices are left out before anything looks into them; an empty argument names no
+    // file.
+    QStringList names = arguments;
+    names.removeIf([&refused](const QString& name) {
+        if (!IsSpecialFile(name))
             return false;
-        special << taken(name);
+        refused.notRegular << name;
         return true;
-    };
-    names.removeIf(leaveOutSpecial);
-    if (leaveOutSpecial(rest))
-        rest.clear();
-    // Blanks side by side (or an empty pair of quotes) name no file.
-    names.removeIf([&taken](const QString& name) { return taken(name).isEmpty(); });
+    });
+    names.removeIf([](const QString& name) { return name.isEmpty(); });
 
-    // An archive ends the scan and is opened alone; other files join where the set's rule allows.
-    QString archive;
-    for (const QString& name : names) {
-        if (KindByName(name) == DataFileType::QVB) {
-            archive = name;
-            break;
-        }
-    }
-    FileSet set;
-    if (archive.isEmpty()) {
-        for (QString& name : names)
-            name = taken(name);
-        set = GatherFileSet(names, DataFileType::None, AddMode::CommandLine, &refused);
-    }
-    // Nothing accepted: what is left of the line is tried once more as a single file.
-    if (archive.isEmpty() && set.files.isEmpty() && !rest.isEmpty()) {
-        if (KindByName(rest) == DataFileType::QVB)
-            archive = rest;
-        else
-            set = GatherFileSet({rest}, DataFileType::None, AddMode::CommandLine, &refused);
-    }
-
-    if (!archive.isEmpty()) {
-        // An archive named among the files opens alone: the others are left out (an archive in
-        // the rest of the line was tried after they were refused already).
-        if (names.contains(archive)) {
-            for (const QString& name : names) {
-                if (name != archive)
-                    refused.leftOut << UnreadableFile{taken(name), refusal::kAlone};
-            }
-        }
-        result.set = SingleFileSet(archive, DataFileType::QVB);
+    // An archive opens alone: the other files are left out. Otherwise files join where the set's
+    // rule allows.
+    const auto archive = std::find_if(names.cbegin(), names.cend(),
+                                      [](const QString& name) { return KindByName(name) == DataFileType::QVB; });
+    if (archive == names.cend()) {
+        result.set = GatherFileSet(names, DataFileType::None, AddMode::CommandLine, &refused);
         return result;
     }
-    result.set = set;
-    return result;
-}
-
-} // namespace
-
-CommandLineFiles ParseCommandLine(const QString& cmd)
-{
-    if (cmd.isEmpty())
-        return {};
-    const bool quoted = cmd.startsWith(u'"');
-    // The quoted form needs at least one pair of quotes (a count halved, halves to even).
-    if (quoted && vb::CLng(cmd.count(u'"') / 2.0) < 1)
-        return {};
-    QStringList names;      // complete names, in order
-    QString current;        // the name being collected
-    if (quoted) {
-        bool open = false;
-        for (QChar c : cmd) {
-            if (c == u'"') {
-                current += c;
-                if (open) {
-                    names << current.mid(1, current.size() - 2);
-                    current.clear();
-                }
-                open = !open;
-            } else if (c == u' ' && !open) {
-                continue;
-            } else {
-                current += c;
-            }
-        }
-    } else {
-        for (int i = 0; i < cmd.size(); ++i) {
-            const QChar c = cmd.at(i);
-            if (c != u' ')
-                current += c;
-            if (c == u' ' || i == cmd.size() - 1) {
-                names << current;
-                current.clear();
-            }
-        }
+    for (const QString& name : names) {
+        if (name != *archive)
+            refused.leftOut << UnreadableFile{name, refusal::kAlone};
     }
-    return FilesOfNames(std::move(names), std::move(current), true);
-}
-
-CommandLineFiles ParseCommandLine(const QStringList& arguments)
-{
-    return FilesOfNames(arguments, QString(), false);
+    result.set = SingleFileSet(*archive, DataFileType::QVB);
+    return result;
 }
 
 FileSet GatherFileSet(const QStringList& paths, DataFileType type, AddMode mode, RefusedFiles* refusedFiles)
@@ -170,13 +90,19 @@ namespace {
 // system's argument limit), three times that escaped; a file far larger is no hand-off.
 constexpr qint64 kHandOffMostBytes = qint64(32) << 20;
 
-// A name that a "NAME=" line gives back as it is: printable ASCII, no blank at either end (the
-// reader trims the line), so the file's code page cannot change it either.
+// A name that a "NAME=" line gives back as it is: no line break or other control character, no
+// blank of any kind at either end (the reader trims the line), whole UTF-16 that is no
+// replacement for bytes that were not UTF-8. The file is written in UTF-8, which the reader takes
+// as such in every session, whatever its code page.
 bool NameReadsPlain(const QString& name)
 {
-    if (name.isEmpty() || name.front() == u' ' || name.back() == u' ')
+    if (name.isEmpty() || name.front().isSpace() || name.back().isSpace() || !QStringView(name).isValidUtf16())
         return false;
-    return std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; });
+    return std::none_of(name.cbegin(), name.cend(), [](QChar c) {
+        const QChar::Category category = c.category();
+        return category == QChar::Other_Control || category == QChar::Separator_Line ||
+               category == QChar::Separator_Paragraph || c == QChar::ReplacementCharacter;
+    });
 }
 
 QString EscapedName(const QString& name)
@@ -245,15 +171,17 @@ bool WriteDClick(const FileSet& set)
     lines << QStringLiteral("FILECOUNT=") + QString::number(set.files.size())
           << QStringLiteral("FILETYPE=") + QString::number(TypeCode(set.type))
           << QStringLiteral("INTVAL=") + QString::number(set.files.isEmpty() ? 0 : set.files.first().interval);
+    const QDir here = QDir::current();
     for (const FileSetEntry& file : set.files) {
-        lines << (NameReadsPlain(file.path) ? QStringLiteral("NAME=") + file.path
-                                            : QStringLiteral("NAME*=") + EscapedName(file.path));
+        // The running program has a folder of its own: a name goes over with this start's folder.
+        const QString path = here.absoluteFilePath(file.path);
+        lines << (NameReadsPlain(path) ? QStringLiteral("NAME=") + path : QStringLiteral("NAME*=") + EscapedName(path));
         if (set.type != DataFileType::QVB) {
             lines << QStringLiteral("START=") + QString::number(file.start)
                   << QStringLiteral("STARTMSEC=") + QString::number(file.startMsec);
         }
     }
-    const QByteArray bytes = platform::textLinesBytes(lines);
+    const QByteArray bytes = platform::textLinesBytes(lines, true);
     if (platform::writeNewFileAtomic(DClickPath(), bytes))
         return true;
     // A failure other than a hand-off still waiting under the name (a full disk) is this start's.
@@ -346,19 +274,24 @@ std::optional<FileSet> ReadDClick(const QString& path, RefusedFiles* refused)
     // A complete file names as many files as it counts.
     if (count < 1 || i != count)
         return std::nullopt;
-    // Each file still is what the second start found, or it is named with what it is now.
+    // Each file still is what the second start found, or it is named with what it is now. A name
+    // without its folder is no start's: it is never looked for in this program's folder.
     const DataFileType kind = DataFileTypeOf(type);
     FileSet set;
     set.type = kind;
     for (int k = 1; k <= count; ++k) {
-        if (kind == DataFileType::QVB ? QFile::exists(names[k]) : PassesHeaderCheck(names[k], kind)) {
-            set.files.push_back({names[k], starts[k], msecs[k], interval});
-        } else if (refused) {
-            const int32_t why = UnreadableReason(names[k]);
-            const int32_t reason = why != 0 ? why : refusal::kNotOfKind;
-            if (!refused->add(names[k], reason))
-                refused->leftOut << UnreadableFile{names[k], reason};
+        const QString& name = names[k];
+        int32_t reason = refusal::kNone;
+        if (QDir::isRelativePath(name)) {
+            reason = refusal::kNoFolder;
+        } else if (!(kind == DataFileType::QVB ? QFile::exists(name) : PassesHeaderCheck(name, kind))) {
+            const int32_t why = UnreadableReason(name);
+            reason = why != 0 ? why : refusal::kNotOfKind;
         }
+        if (reason == refusal::kNone)
+            set.files.push_back({name, starts[k], msecs[k], interval});
+        else if (refused && !refused->add(name, reason))
+            refused->leftOut << UnreadableFile{name, reason};
     }
     if (set.files.isEmpty())
         return std::nullopt;

@@ -19,15 +19,13 @@ struct CommandLineFiles {
     RefusedFiles refused;
 };
 
-// The set of a command line: blank-separated paths, or paths each enclosed in double quotes; only
-// files of the first accepted kind that pass the header check and share the first file's interval
-// are kept; an archive alone replaces everything, and one CSV file is a set of its own. Named
-// pipes, sockets and devices are never opened, and files that cannot be read (or are missing) are
+// The set of the program's arguments: each argument is one file's name, taken exactly as it is
+// given (blanks, quotes and line breaks included); an empty one names no file. Only files of the
+// first accepted kind that pass the header check and share the first file's interval are kept;
+// an archive alone replaces everything, and one CSV file is a set of its own. Named pipes,
+// sockets and devices are never opened, and files that cannot be read (or are missing) are
 // refused; they and every other file left out are returned with the reason, for the caller to
 // name them to the user.
-CommandLineFiles ParseCommandLine(const QString& cmd);
-// The set of the program's arguments, by the same rules: each argument is one file's name, taken
-// exactly as it is given (blanks, quotes and line breaks included).
 CommandLineFiles ParseCommandLine(const QStringList& arguments);
 
 // The set the paths form, in order: each joins where CanAdd allows in the mode. The set's kind is
@@ -50,21 +48,22 @@ QString DClickPath();
 // Writes the set as a hand-off file (through a temporary name, so the running
 // instance never reads half a file): "D_Click.ini", or while that one still waits to be taken,
 // a file of its own beside it ("D_Click-<time>-<process>.ini"); no hand-off ever replaces
-// another. False when it cannot be written.
-// A name of printable ASCII characters without a blank at either end is written as it is
-// ("NAME=<path>"); any other name (line breaks, blanks at an end, characters beyond ASCII) as
-// "NAME*=" followed by the bytes of its file name, each byte that is not a printable ASCII
-// character other than "%" written as "%" and two upper-case hex digits. The file is then plain
-// ASCII, the same in every code page.
+// another. False when it cannot be written. Each name is written with its folder: a relative
+// name is taken in this process's working folder. The file is written in UTF-8. A name that a plain line gives back as it is (Japanese and
+// German names included; no line break or other control character, no blank at either end) is
+// written as it is ("NAME=<path>"), as hand-offs always were; any other name as "NAME*="
+// followed by the bytes of its file name, each byte that is not a printable ASCII character
+// other than "%" written as "%" and two upper-case hex digits.
 bool WriteDClick(const FileSet& set);
 // The hand-off files waiting to be taken, oldest first.
 QStringList PendingHandOffs();
 // The set a hand-off file names; nothing for an empty, malformed or incomplete file (a FILECOUNT
 // that does not match the NAME lines, an escape of "NAME*=" that is not two hex digits or stands
 // for a NUL; a file far larger than a hand-off can be, without reading it whole). A "NAME=" line
-// is read as it always was: its text, without blanks at either end, is the name. A named file
-// that no longer passes its header check (changed or gone since the second start looked at it)
-// is left out of the set and kept in `refused` with its reason; nothing when none is left.
+// is read as it always was: its text, without blanks at either end, is the name. A name without
+// its folder (refusal::kNoFolder) and a named file that no longer passes its header check (changed
+// or gone since the second start looked at it) are left out of the set and kept in `refused` with
+// the reason; nothing when none is left.
 std::optional<FileSet> ReadDClick(const QString& path = DClickPath(), RefusedFiles* refused = nullptr);
 
 // What a newly shown trend window opens: nothing (kind None), an analysis archive (QVB, with its

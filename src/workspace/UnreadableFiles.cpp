@@ -74,9 +74,30 @@ QString RefusalMessage(int32_t textNumber, const QString& path)
     return NamedRefusal(GetLangText(textNumber), {path});
 }
 
+namespace {
+
+// Whether the message names the file: its name as a whole, on a line of its own or before the
+// ": " of its reason ("a.qvf" is not named by a line of "a.qvf.bak").
+bool NamesFile(const QString& text, const QString& path)
+{
+    if (path.isEmpty())
+        return true;
+    for (qsizetype at = text.indexOf(path); at >= 0; at = text.indexOf(path, at + 1)) {
+        const qsizetype end = at + path.size();
+        const bool starts = at == 0 || text.at(at - 1) == u'\n';
+        const bool ends = end == text.size() || text.at(end) == u'\r' || text.at(end) == u'\n' ||
+                          QStringView(text).mid(end).startsWith(QLatin1String(": "));
+        if (starts && ends)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 QString NamedRefusal(const QString& text, const QStringList& paths, const QString& detail)
 {
-    if (std::all_of(paths.cbegin(), paths.cend(), [&text](const QString& path) { return text.contains(path); }))
+    if (std::all_of(paths.cbegin(), paths.cend(), [&text](const QString& path) { return NamesFile(text, path); }))
         return text;
     QStringList lines{text};
     lines << paths;

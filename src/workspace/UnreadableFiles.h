@@ -51,7 +51,7 @@ QString RefusalMessage(int32_t textNumber, const QString& path);
 // The message of a refusal that names the files it concerns: the refusal's text, then each file
 // on a line of its own, followed by ": " and what is wrong where it is known (`detail`, "" when
 // the text says it; for several files on a line of its own). A text that already names every
-// file (UnreadableMessage) is given back as it is.
+// file (UnreadableMessage: each name whole, at the start of a line) is given back as it is.
 QString NamedRefusal(const QString& text, const QStringList& paths, const QString& detail = {});
 
 // Files left out of a set: pipes and devices, and files that cannot be read, before they were

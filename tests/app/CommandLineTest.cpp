@@ -7,6 +7,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/clsCommon.h"
 #include "foundation/clsConst.h"
+#include "platform/codepage/CodePage.h"
 
 #include <QElapsedTimer>
 #include <algorithm>
@@ -87,30 +88,28 @@ TEST_F(CommandLineTest, KeepsOneKindWithOneInterval)
 
     struct Case {
         const char* name;
-        QString cmd;
+        QStringList arguments;
         QStringList expected;
         int type;
         int interval;
     };
     const Case cases[] = {
-        {"one quoted path with blanks", q(a), {a}, 0, 1000},
-        {"unquoted path with blanks is split and rejected", a, {}, -1, -1},
-        {"QVF, DNF, QVF keeps the QVF files", q(b) + u' ' + q(dn1) + u' ' + q(d), {b, d}, 0, 1000},
-        {"a DNF first keeps the DNF only", q(dn1) + u' ' + q(b), {dn1}, 2, 1000},
-        {"intervals 1000, 500, 1000 keep the first and third", q(b) + u' ' + q(c) + u' ' + q(d), {b, d}, 0, 1000},
-        {"two QVF files with one start are both kept", q(a) + u' ' + q(same), {a, same}, 0, 1000},
-        {"two DNF files with one start keep the first", q(dn1) + u' ' + q(dn2), {dn1}, 2, 1000},
-        {"two ZP files with one start keep the first", q(z1) + u' ' + q(z2), {z1}, 3, 1000},
-        {"an archive among data files replaces them", q(b) + u' ' + q(archive) + u' ' + q(d), {archive}, 1, 0},
-        {"a file that fails its header is dropped", q(bad) + u' ' + q(b), {b}, 0, 1000},
-        {"blank-separated form", b + u' ' + d, {b, d}, 0, 1000},
-        {"a rejected quoted name, then an unquoted path", q(bad) + u' ' + b, {b}, 0, 1000},
-        {"an unclosed quote at the end fails", q(bad) + QStringLiteral(" \"") + b, {}, -1, -1},
-        {"a single quote is no name", QStringLiteral("\"") + b, {}, -1, -1},
+        {"one path with blanks", {a}, {a}, 0, 1000},
+        {"a path split at its blanks names no file", a.split(u' '), {}, -1, -1},
+        {"QVF, DNF, QVF keeps the QVF files", {b, dn1, d}, {b, d}, 0, 1000},
+        {"a DNF first keeps the DNF only", {dn1, b}, {dn1}, 2, 1000},
+        {"intervals 1000, 500, 1000 keep the first and third", {b, c, d}, {b, d}, 0, 1000},
+        {"two QVF files with one start are both kept", {a, same}, {a, same}, 0, 1000},
+        {"two DNF files with one start keep the first", {dn1, dn2}, {dn1}, 2, 1000},
+        {"two ZP files with one start keep the first", {z1, z2}, {z1}, 3, 1000},
+        {"an archive among data files replaces them", {b, archive, d}, {archive}, 1, 0},
+        {"a file that fails its header is dropped", {bad, b}, {b}, 0, 1000},
+        {"an empty argument names no file", {b, QString(), d}, {b, d}, 0, 1000},
+        {"quotes are part of the name", {q(b)}, {}, -1, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const FileSet set = ParseCommandLine(c.cmd).set;
+        const FileSet set = ParseCommandLine(c.arguments).set;
         EXPECT_EQ(list(set), c.expected);
         EXPECT_EQ(TypeCode(set.type), c.type);
         EXPECT_EQ(interval(set), c.interval);
@@ -122,7 +121,7 @@ TEST_F(CommandLineTest, JxModeTakesOnlyArchivesAndP8F)
     gCommon->setOperationMode(34);
     const QString p = p8f(QStringLiteral("jx.p8f"));
     const QString v = qvf(QStringLiteral("v.qvf"), 100);
-    const FileSet set = ParseCommandLine(q(v) + u' ' + q(p)).set;
+    const FileSet set = ParseCommandLine(QStringList{v, p}).set;
     EXPECT_EQ(list(set), QStringList{p});
     EXPECT_EQ(set.type, DataFileType::Y7F);
 }
@@ -131,7 +130,7 @@ TEST_F(CommandLineTest, HandOffFileRoundTrips)
 {
     const QString b = qvf(QStringLiteral("b.qvf"), 200);
     const QString d = qvf(QStringLiteral("d.qvf"), 400);
-    ASSERT_TRUE(WriteDClick(ParseCommandLine(q(b) + u' ' + q(d)).set));
+    ASSERT_TRUE(WriteDClick(ParseCommandLine(QStringList{b, d}).set));
     QFile f(DClickPath());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QStringLiteral("FILECOUNT=2\r\nFILETYPE=0\r\nINTVAL=1000\r\nNAME=%1\r\nSTART=200\r\n"
@@ -149,7 +148,7 @@ TEST_F(CommandLineTest, HandOffFileRoundTrips)
     // An archive has no start lines. While the first hand-off still waits, the next one gets a
     // file of its own, taken after it; neither replaces the other.
     const QString archive = files.write(QStringLiteral("s.qvb"), "PK");
-    ASSERT_TRUE(WriteDClick(ParseCommandLine(q(archive)).set));
+    ASSERT_TRUE(WriteDClick(ParseCommandLine(QStringList{archive}).set));
     const QStringList waiting = PendingHandOffs();
     ASSERT_EQ(waiting.size(), 2);
     EXPECT_EQ(waiting.first(), DClickPath());
@@ -204,8 +203,8 @@ TEST_F(CommandLineTest, HandOffFarLargerThanAnyStartWritesOpensNothing)
 }
 
 // Every name a file can have is handed over exactly: names that read back as they are stay plain
-// "NAME=" lines, any other one is escaped, and the file stays plain ASCII. Hand-off files written
-// before read as they always did: a "NAME=" line's text is the name, escapes and all.
+// "NAME=" lines, any other one is escaped, and the file is UTF-8. Hand-off files written before
+// read as they always did: a "NAME=" line's text is the name, escapes and all.
 TEST_F(CommandLineTest, HandOffKeepsEveryNameExactly)
 {
     struct Name {
@@ -223,7 +222,11 @@ TEST_F(CommandLineTest, HandOffKeepsEveryNameExactly)
         {"a percent escape as text", QStringLiteral("100%25 %41.qvf"), true},
         {"equals signs", QStringLiteral("a=b==c.qvf"), true},
         {"a tab", QStringLiteral("tab\there.qvf"), false},
-        {"beyond ASCII", QStringLiteral("Grüße 記録.qvf"), false},
+        {"beyond ASCII", QStringLiteral("Grüße 記録.qvf"), true},
+        {"an ideographic blank inside", QStringLiteral("\u3000記録.qvf"), true},
+        {"a no-break space inside", QStringLiteral("\u00A0nbsp.qvf"), true},
+        {"a line separator", QStringLiteral("line\u2028separator.qvf"), false},
+        {"a control character beyond ASCII", QStringLiteral("next\u0085line.qvf"), false},
         {"a key of the file", QStringLiteral("x\r\nFILECOUNT=9\r\nNAME=y.qvf"), false},
     };
     uint32_t start = 100;
@@ -237,18 +240,21 @@ TEST_F(CommandLineTest, HandOffKeepsEveryNameExactly)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();
         f.close();
-        EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; }));
+        EXPECT_EQ(QString::fromUtf8(bytes).toUtf8(), bytes); // UTF-8, whatever the names
         EXPECT_EQ(bytes.contains("\r\nNAME=" + path.toUtf8() + "\r\n"), n.plain) << bytes.toStdString();
         const std::optional<FileSet> read = ReadDClick();
         ASSERT_TRUE(read);
         EXPECT_EQ(list(*read), QStringList{path});
         EXPECT_EQ(read->files.value(0).start, start);
     }
-    // The bytes of a name with a blank at either end are escaped too.
-    {
+    // The bytes of a name with a blank of any kind at its end are escaped too (a ZP series file may
+    // have any name).
+    for (const auto& [file, escaped] : {std::pair{QStringLiteral(" blanks.z00 "), QByteArray("%20blanks.z00%20")},
+                                        std::pair{QStringLiteral("記録.z00\u3000"), QByteArray("%E8%A8%98%E9%8C%B2.z00%E3%80%80")}}) {
+        SCOPED_TRACE(escaped.toStdString());
         for (const QString& waiting : PendingHandOffs())
             QFile::remove(waiting);
-        const QString zpName = files.write(QStringLiteral(" blanks.z00 "), [] {
+        const QString zpName = files.write(file, [] {
             fixtures::ZpFile f;
             f.startDigits = "20140305102030";
             return f.build();
@@ -256,7 +262,7 @@ TEST_F(CommandLineTest, HandOffKeepsEveryNameExactly)
         ASSERT_TRUE(WriteDClick(ParseCommandLine(QStringList{zpName}).set));
         QFile f(DClickPath());
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(f.readAll().contains("\r\nNAME*=" + files.path(QString()).toUtf8() + "/%20blanks.z00%20\r\n"));
+        EXPECT_TRUE(f.readAll().contains("\r\nNAME*=" + files.path(QString()).toUtf8() + "/" + escaped + "\r\n"));
         f.close();
         const std::optional<FileSet> read = ReadDClick();
         ASSERT_TRUE(read);
@@ -300,6 +306,30 @@ TEST_F(CommandLineTest, HandOffKeepsEveryNameExactly)
     }
 }
 
+// A Japanese name goes over on a plain "NAME=" line in UTF-8, byte for byte as a start of the
+// version before wrote it (a running program of that version takes it), in every session.
+TEST_F(CommandLineTest, AJapaneseNameIsHandedOverAsBefore)
+{
+    const QString path = qvf(QStringLiteral("記録データ 1.qvf"), 200);
+    const QByteArray before = "FILECOUNT=1\r\nFILETYPE=0\r\nINTVAL=1000\r\nNAME=" + path.toUtf8() +
+                              "\r\nSTART=200\r\nSTARTMSEC=0\r\n";
+    const int codePage = platform::currentAnsiCodePage();
+    struct Back {
+        int codePage;
+        ~Back() { platform::setCurrentAnsiCodePage(codePage); }
+    } back{codePage};
+    for (const int session : {1252, 932}) {
+        SCOPED_TRACE(session);
+        platform::setCurrentAnsiCodePage(session);
+        for (const QString& waiting : PendingHandOffs())
+            QFile::remove(waiting);
+        ASSERT_TRUE(WriteDClick(ParseCommandLine(QStringList{path}).set));
+        QFile f(DClickPath());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before);
+    }
+}
+
 // Named pipes are refused before they are opened (opening one waits for a writer): they are
 // returned for the message, and the other files still form the set.
 TEST_F(CommandLineTest, NamedPipesAreLeftOutWithoutBeingOpened)
@@ -309,20 +339,20 @@ TEST_F(CommandLineTest, NamedPipesAreLeftOutWithoutBeingOpened)
     fixtures::NamedPipe archive(files.path(QStringLiteral("pipe.qvb")));
     struct Case {
         const char* name;
-        QString cmd;
+        QStringList arguments;
         QStringList refused;
         QStringList expected;
     };
     const Case cases[] = {
-        {"a pipe among data files", q(data.path()) + u' ' + q(b), {data.path()}, {b}},
-        {"a pipe named as an archive", q(archive.path()) + u' ' + q(b), {archive.path()}, {b}},
-        {"a pipe alone, unquoted", data.path(), {data.path()}, {}},
+        {"a pipe among data files", {data.path(), b}, {data.path()}, {b}},
+        {"a pipe named as an archive", {archive.path(), b}, {archive.path()}, {b}},
+        {"a pipe alone", {data.path()}, {data.path()}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QElapsedTimer clock;
         clock.start();
-        const CommandLineFiles named = ParseCommandLine(c.cmd);
+        const CommandLineFiles named = ParseCommandLine(c.arguments);
         EXPECT_EQ(named.refused.notRegular, c.refused);
         EXPECT_LT(clock.elapsed(), 1000);
         EXPECT_EQ(list(named.set), c.expected);
@@ -345,23 +375,23 @@ TEST_F(CommandLineTest, FilesLeftOutComeBackWithTheReason)
     const QString gone = files.path(QStringLiteral("gone.qvf"));
     struct Case {
         const char* name;
-        QString cmd;
+        QStringList arguments;
         QStringList expected;
         UnreadableFiles unreadable;
         UnreadableFiles leftOut;
     };
     const Case cases[] = {
-        {"all files open", q(b) + u' ' + q(d), {b, d}, {}, {}},
-        {"blanks side by side", b + QStringLiteral("   ") + d, {b, d}, {}, {}},
-        {"a missing file", q(gone) + u' ' + q(b), {b}, {{gone, unreadable::kMissing}}, {}},
-        {"a damaged file, another kind and another interval", q(bad) + u' ' + q(b) + u' ' + q(dn) + u' ' + q(c),
+        {"all files open", {b, d}, {b, d}, {}, {}},
+        {"empty arguments", {QString(), b, QString(), d}, {b, d}, {}, {}},
+        {"a missing file", {gone, b}, {b}, {{gone, unreadable::kMissing}}, {}},
+        {"a damaged file, another kind and another interval", {bad, b, dn, c},
          {b}, {}, {{bad, refusal::kNotOfKind}, {dn, refusal::kOtherKind}, {c, refusal::kOtherInterval}}},
-        {"an archive among data files", q(b) + u' ' + q(archive) + u' ' + q(d), {archive}, {},
+        {"an archive among data files", {b, archive, d}, {archive}, {},
          {{b, refusal::kAlone}, {d, refusal::kAlone}}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        const CommandLineFiles named = ParseCommandLine(k.cmd);
+        const CommandLineFiles named = ParseCommandLine(k.arguments);
         EXPECT_EQ(list(named.set), k.expected);
         EXPECT_EQ(named.refused.unreadable, k.unreadable);
         EXPECT_EQ(named.refused.leftOut, k.leftOut);

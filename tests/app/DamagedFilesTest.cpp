@@ -19,6 +19,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -196,14 +198,6 @@ private:
     QString m_iniFolder;
 };
 
-QString quoted(const QStringList& paths)
-{
-    QStringList parts;
-    for (const QString& path : paths)
-        parts << u'"' + path + u'"';
-    return parts.join(u' ');
-}
-
 // Runs the events until the condition holds (at most two seconds): the windows open and load
 // from the event loop; no pause between the passes.
 bool eventsUntil(const std::function<bool()>& done)
@@ -248,13 +242,13 @@ TEST_F(DamagedFilesTest, EveryFamilyIsNamedByEveryWayItOpens)
         {"command line", false,
          [&](const auto&, const QStringList& paths) {
              // As at start-up: the main window opens the command line's set when it first shows.
-             started = std::make_unique<frmMain>(TakeCommandLine(quoted(paths)));
+             started = std::make_unique<frmMain>(TakeCommandLine(paths));
              started->show();
          }},
         {"second start", false,
          [&](const auto&, const QStringList& paths) {
              // The second start names what it leaves out and hands over the rest.
-             const FileSet set = TakeCommandLine(quoted(paths));
+             const FileSet set = TakeCommandLine(paths);
              if (!set.files.isEmpty() && WriteDClick(set))
                  running.timDoubleClickTick();
          }},
@@ -332,6 +326,25 @@ TEST_F(DamagedFilesTest, EveryFamilyIsNamedByEveryWayItOpens)
     }
     EXPECT_EQ(opened, expected);
     EXPECT_GE(expected, int(rows.size()) + 4 * 10);
+}
+
+// A file is named whole in the message that refuses it, even where the message's own text holds
+// its name inside a word: a ZP series file may have any name, and this start names it without
+// its folder (typed in the folder it is in).
+TEST_F(DamagedFilesTest, AFileWhoseNameTheTextHoldsIsStillNamed)
+{
+    // No channels: refused with the loader's own text ("en:587" in the tests' language).
+    const QString path = files.write(QStringLiteral("en"), fixtures::ZpFile{}.build());
+    const QString saved = QDir::currentPath();
+    struct Back {
+        QString folder;
+        ~Back() { QDir::setCurrent(folder); }
+    } back{saved};
+    ASSERT_TRUE(QDir::setCurrent(QFileInfo(path).absolutePath()));
+    fixtures::MessageRecorder rec;
+    frmMain started(TakeCommandLine({QStringLiteral("en")}));
+    started.show();
+    EXPECT_EQ(shownAfterEvents(rec), QStringList{QStringLiteral("en:587\nen: CHCount = 0")});
 }
 
 // The messages of damaged files as the user sees them, in the session's language: each file's

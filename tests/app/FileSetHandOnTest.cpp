@@ -54,13 +54,6 @@ protected:
         f.start = start;
         return files.write(name, f.build());
     }
-    static QString quoted(const QStringList& paths)
-    {
-        QStringList parts;
-        for (const QString& path : paths)
-            parts << u'"' + path + u'"';
-        return parts.join(u' ');
-    }
 };
 
 } // namespace
@@ -78,12 +71,12 @@ TEST_F(FileSetHandOn, EachWayReachesTheNewWindowWithItsFiles)
     const Way commandLine = [&](const QStringList& paths) {
         // As at start-up: the command line's set goes to the main window, which opens it when
         // it first shows.
-        main = std::make_unique<frmMain>(ParseCommandLine(quoted(paths)).set);
+        main = std::make_unique<frmMain>(ParseCommandLine(paths).set);
         main->show();
     };
     const Way secondStart = [&](const QStringList& paths) {
         main = std::make_unique<frmMain>();
-        ASSERT_TRUE(WriteDClick(ParseCommandLine(quoted(paths)).set));
+        ASSERT_TRUE(WriteDClick(ParseCommandLine(paths).set));
         main->timDoubleClickTick();
         EXPECT_TRUE(PendingHandOffs().isEmpty());
     };
@@ -164,24 +157,24 @@ TEST_F(FileSetHandOn, CommandLineOpensACsvAndNamesTheFilesLeftOut)
     const QString gone = files.path(QStringLiteral("gone.qvf"));
     const QString qvf = fixtures::writeSmallQvf(files, QStringLiteral("a.qvf"), 100);
 
-    using Way = std::function<void(const QString&)>;
+    using Way = std::function<void(const QStringList&)>;
     std::unique_ptr<frmMain> main;
     // As the program's start does: this start's set goes to the main window, which opens it when
     // it first shows; a second start hands its set over to the running one.
-    const Way commandLine = [&](const QString& line) {
-        main = std::make_unique<frmMain>(TakeCommandLine(line));
+    const Way commandLine = [&](const QStringList& arguments) {
+        main = std::make_unique<frmMain>(TakeCommandLine(arguments));
         main->show();
     };
-    const Way secondStart = [&](const QString& line) {
+    const Way secondStart = [&](const QStringList& arguments) {
         main = std::make_unique<frmMain>();
-        const FileSet set = TakeCommandLine(line);
+        const FileSet set = TakeCommandLine(arguments);
         ASSERT_FALSE(set.files.isEmpty());
         ASSERT_TRUE(WriteDClick(set));
         main->timDoubleClickTick();
         EXPECT_TRUE(PendingHandOffs().isEmpty());
     };
     const auto text = [](int32_t number) { return QStringLiteral("en:%1").arg(number); };
-    const QString others = quoted({csv, notes, gone, qvf});
+    const QStringList others = {csv, notes, gone, qvf};
     const QStringList unreadableMessage = {text(unreadable::kOneFile), gone + QStringLiteral(": ") + text(unreadable::kMissing)};
     // The CSV file came first: the others are of another kind.
     const QStringList otherKinds = {text(refusal::kOtherKind), notes, qvf};
@@ -190,21 +183,20 @@ TEST_F(FileSetHandOn, CommandLineOpensACsvAndNamesTheFilesLeftOut)
     struct Case {
         const char* name;
         const Way* way;
-        QString line;
+        QStringList arguments;
         std::vector<QStringList> messages; // the lines of each message shown
     };
     const Case cases[] = {
-        {"command line, a CSV file", &commandLine, quoted({csv}), {}},
-        {"command line, unquoted", &commandLine, csv, {}},
+        {"command line, a CSV file", &commandLine, {csv}, {}},
         {"command line, a CSV file and files that do not open", &commandLine, others, {unreadableMessage, otherKinds}},
-        {"command line, a file that is no recorder file first", &commandLine, quoted({notes, csv}), {notOfKind}},
-        {"second start, a CSV file", &secondStart, quoted({csv}), {}},
+        {"command line, a file that is no recorder file first", &commandLine, {notes, csv}, {notOfKind}},
+        {"second start, a CSV file", &secondStart, {csv}, {}},
         {"second start, a CSV file and files that do not open", &secondStart, others, {unreadableMessage, otherKinds}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fixtures::MessageRecorder rec;
-        (*c.way)(c.line);
+        (*c.way)(c.arguments);
         frmScrollTime* window = opened();
         ASSERT_NE(window, nullptr);
         const HandOver& handed = window->lastHandOver();
@@ -289,11 +281,16 @@ TEST_F(FileSetHandOn, CancelInTheConfirmationOpensNothing)
         fixtures::MessageRecorder rec;
         (*c.way)();
         EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs > 0; }, 5000));
-        QTest::qWait(200); // what the cancel leads to
-        EXPECT_EQ(dialogs, 1);
-        EXPECT_TRUE(rec.shown().empty()) << rec.shown().front().text.toStdString();
         frmScrollTime* window = gTrendWin[0];
         ASSERT_NE(window, nullptr);
+        // The cancel was handled (the window holds no file, and one opened for them has gone), and
+        // what it queued has run; nothing else happened.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return window->fileSet().mFileNames.isEmpty() && window->isVisible() == c.windowStays; }, 5000));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialogs, 1);
+        EXPECT_TRUE(rec.shown().empty()) << rec.shown().front().text.toStdString();
         EXPECT_EQ(window->isVisible(), c.windowStays);
         EXPECT_EQ(Slot(1).gWinUsed, c.windowStays);
         EXPECT_EQ(window->fileSet().mFileCount, 0);
@@ -334,8 +331,11 @@ TEST_F(FileSetHandOn, FilesChosenForANewWindowAreNotAskedForAgain)
         main.buttons[0]->trigger();
         frmScrollTime* window = opened();
         ASSERT_NE(window, nullptr);
+        // The load ended (its data is there) and what it queued has run: the files were not asked
+        // for again.
         EXPECT_TRUE(QTest::qWaitFor([] { return Slot(1).gDataCount > 0; }, 5000));
-        QTest::qWait(100);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         EXPECT_EQ(dialogs, 1);
         EXPECT_EQ(window->fileSet().mFileNames, chosen);
         ShellDialog::setModalHook(nullptr);

@@ -62,13 +62,13 @@ TEST_F(LargeSelectionTest, EveryWayOfOpeningAsksAboveTheLimit)
     struct Way {
         const char* name;
         std::function<void()> open;
-        bool ownWindow = false; // the window opens for the file alone: No closes it again
+        bool ownWindow = false; // the window opens for the file alone: No, or a refused load, closes it again
     };
     const Way ways[] = {
         {"command line",
          [&] {
              // As at start-up: the command line fills the list, the main window opens it.
-             const CommandLineFiles named = ParseCommandLine(u'"' + path + u'"');
+             const CommandLineFiles named = ParseCommandLine(QStringList{path});
              ReportRefusedFiles(named.refused);
              started = std::make_unique<frmMain>(named.set);
              started->show();
@@ -109,7 +109,8 @@ TEST_F(LargeSelectionTest, EveryWayOfOpeningAsksAboveTheLimit)
             }
             frmScrollTime* window = gTrendWin[0];
             ASSERT_NE(window, nullptr);
-            EXPECT_EQ(window->isVisible(), yes || !way.ownWindow);
+            // Nothing opened either way (the file is damaged): a window opened for it alone goes.
+            EXPECT_EQ(window->isVisible(), !way.ownWindow);
             EXPECT_EQ(Slot(1).gDataCount, 0);
             EXPECT_EQ(window->fileSet().mFileCount, 0);
             for (auto& w : gTrendWin)

@@ -40,9 +40,12 @@ inline QString programAnalysisFolder(const QString& home)
 // One start of the program, its output collected; ended when the test ends.
 class ProgramRun {
 public:
-    ProgramRun(const QString& home, const QStringList& args)
+    // `folder`: the start's working folder (this process's when empty).
+    ProgramRun(const QString& home, const QStringList& args, const QString& folder = {})
     {
         m_process.setProcessEnvironment(programEnvironment(home));
+        if (!folder.isEmpty())
+            m_process.setWorkingDirectory(folder);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         m_process.start(programPath(), args);
     }
@@ -73,6 +76,16 @@ public:
                 return m_log.contains(text);
             },
             ms);
+    }
+    // Ends the start (as a signal from the system does, without a word to the program) and gives
+    // its whole output.
+    const QString& endedLog()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished(5000);
+        return log();
     }
     // The output so far.
     const QString& log()

@@ -292,10 +292,11 @@ TEST_F(SingleInstance, FilesFindingEveryWindowInUseAreNamed)
     EXPECT_EQ(named, 3);
     for (int slot = 2; slot <= 10; ++slot)
         EXPECT_TRUE(first.log().contains(QStringLiteral("slot %1 opens 1 file(s)").arg(slot))) << slot;
-    // One message for all three, and no hand-off file left.
+    // One message for all three, and no hand-off file left. The message holds the poll while it is
+    // shown (nothing is taken or named until it is closed): once it is there, the program is ended
+    // and its whole output read.
     EXPECT_TRUE(handOffsTaken());
-    QTest::qWait(1500);
-    EXPECT_EQ(first.log().count(QStringLiteral("message:")), 1) << first.log().toStdString();
+    EXPECT_EQ(first.endedLog().count(QStringLiteral("message:")), 1) << first.log().toStdString();
 }
 
 // Settings files a start reads (the group names, the download settings, the main window's place)

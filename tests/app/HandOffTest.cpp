@@ -1,0 +1,187 @@
+// Files a second start hands to the running program: this process is the running program (it
+// holds the lock in the folder the start hands over into, and its main window takes the hand-off),
+// and the second start is the program itself, started for real.
+
+#include "AppTestSupport.h"
+#include "ProgramRun.h"
+#include "app/frmMain.h"
+#include "fixtures/DamagedFiles.h"
+#include "fixtures/RecorderFiles.h"
+#include "workspace/OpenFileSet.h"
+#include "workspace/WindowSlots.h"
+#include "workspace/dlgSelect.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+class HandOff : public ShellTestBase {
+protected:
+    void SetUp() override
+    {
+        ShellTestBase::SetUp();
+        if (!QFile::exists(fixtures::programPath()))
+            GTEST_SKIP() << "the program is not built beside the tests";
+        analysis = fixtures::programAnalysisFolder(home.path());
+        ASSERT_TRUE(QDir().mkpath(analysis));
+        root.emplace(analysis);
+        lock.emplace(analysis + QStringLiteral("plotwise.lock"));
+        ASSERT_TRUE(lock->tryLock(0));
+    }
+    // A QVF file of one channel and a few samples; `cut`: its last bytes cut off (its header
+    // passes, its samples do not load).
+    QString qvf(const QString& name, uint32_t start, bool cut = false)
+    {
+        fixtures::QvfFile f;
+        f.channels.resize(1);
+        f.samples = {{{.code = 1}}, {{.code = 2}}, {{.code = 3}}};
+        f.start = start;
+        const QByteArray bytes = f.build();
+        return files.write(name, cut ? bytes.left(bytes.size() - 3) : bytes);
+    }
+    // A second start with these arguments, in `folder` (this process's when empty); it hands
+    // them over and ends.
+    void secondStart(const QStringList& arguments, const QString& folder = {})
+    {
+        fixtures::ProgramRun second(home.path(), arguments, folder);
+        ASSERT_TRUE(second.finished(60000));
+        EXPECT_EQ(second.exitCode(), 0) << second.log().toStdString();
+    }
+    // Whether the main window took every hand-off waiting (within a few seconds).
+    static bool handOffsTaken()
+    {
+        return QTest::qWaitFor([] { return PendingHandOffs().isEmpty(); }, 10000);
+    }
+
+    // The analysis root of this test's folders, while the test runs.
+    struct Root {
+        QString saved = gPath[4];
+        explicit Root(const QString& folder) { gPath[4] = folder; }
+        ~Root() { gPath[4] = saved; }
+    };
+    QTemporaryDir home;
+    QString analysis;
+    std::optional<Root> root;
+    std::optional<QLockFile> lock;
+};
+
+} // namespace
+
+// Handed-over files none of which opens: the window opened for them goes again, as after Cancel,
+// and nothing but the message names them; a window opened later in that slot starts its
+// selection from nothing.
+TEST_F(HandOff, AWindowForFilesThatDoNotOpenGoesAgain)
+{
+    const QString cut = qvf(QStringLiteral("CUT.QVF"), 100, true);
+    const QString cut2 = qvf(QStringLiteral("CUT2.QVF"), 200, true);
+    struct Case {
+        const char* name;
+        QStringList handed;
+        QString named; // the file the message names
+    };
+    const Case cases[] = {
+        {"one file", {cut}, cut},
+        {"two files, confirmed in the selection dialog", {cut, cut2}, cut},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmMain main;
+        int dialogs = 0;
+        ShellDialog::setModalHook([&dialogs](ShellDialog& d) {
+            ++dialogs;
+            auto* select = qobject_cast<dlgSelect*>(&d);
+            ASSERT_NE(select, nullptr);
+            select->btnRegisterClick();
+        });
+        fixtures::MessageRecorder rec;
+        secondStart(c.handed);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !rec.shown().empty(); }, 10000));
+        EXPECT_TRUE(handOffsTaken());
+        EXPECT_EQ(dialogs, c.handed.size() > 1 ? 1 : 0);
+        ASSERT_EQ(rec.shown().size(), 1u);
+        EXPECT_EQ(rec.shown()[0].text, fixtures::UnreadableText({{"", c.named, unreadable::kDamaged, {}}}));
+        frmScrollTime* window = gTrendWin[0];
+        ASSERT_NE(window, nullptr);
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_FALSE(Slot(1).gWinUsed);
+        EXPECT_TRUE(window->fileSet().mFileNames.isEmpty());
+        for (int slot = 2; slot <= 10; ++slot)
+            EXPECT_FALSE(gTrendWin[size_t(slot - 1)] && gTrendWin[size_t(slot - 1)]->isVisible()) << slot;
+
+        // The main window's first button opens a window in the free slot with its selection.
+        QStringList offered{QStringLiteral("none yet")};
+        ShellDialog::setModalHook([&offered](ShellDialog& d) {
+            auto* select = qobject_cast<dlgSelect*>(&d);
+            ASSERT_NE(select, nullptr);
+            offered.clear();
+            for (const FileSetEntry& file : select->fileSet().files)
+                offered << file.path;
+            select->btnCancelClick();
+        });
+        main.buttons[0]->trigger();
+        EXPECT_EQ(offered, QStringList());
+        ShellDialog::setModalHook(nullptr);
+        for (auto& w : gTrendWin)
+            delete w.data();
+        fixtures::ResetAllSlots();
+    }
+}
+
+// A second start hands over the names as its own folder gives them: a relative name opens the
+// file of that name in the second start's folder, never one of the running program's folder.
+// A hand-off that names a file without its folder is refused and named.
+TEST_F(HandOff, ARelativeNameOpensTheSecondStartsFile)
+{
+    QTemporaryDir own;   // the running program's folder
+    QTemporaryDir other; // the folder the second start was typed in
+    const auto write = [this](const QString& folder, uint32_t start) {
+        fixtures::QvfFile f;
+        f.channels.resize(1);
+        f.samples = {{{.code = 1}}, {{.code = 2}}};
+        f.start = start;
+        QFile file(folder + QStringLiteral("/f.qvf"));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(f.build());
+        return file.fileName();
+    };
+    write(own.path(), 100);
+    const QString typed = write(other.path(), 200);
+    const QString saved = QDir::currentPath();
+    struct Back {
+        QString folder;
+        ~Back() { QDir::setCurrent(folder); }
+    } back{saved};
+    ASSERT_TRUE(QDir::setCurrent(own.path()));
+
+    frmMain main;
+    fixtures::MessageRecorder rec;
+    secondStart({QStringLiteral("f.qvf")}, other.path());
+    ASSERT_TRUE(QTest::qWaitFor([] { return gTrendWin[0] && Slot(1).gDataCount > 0; }, 10000));
+    EXPECT_TRUE(handOffsTaken());
+    EXPECT_EQ(gTrendWin[0]->fileSet().mFileNames, QStringList{typed});
+    EXPECT_EQ(gTrendWin[0]->fileSet().mFileStart, std::vector<int64_t>{200});
+    EXPECT_TRUE(rec.shown().empty()) << rec.shown().front().text.toStdString();
+    delete gTrendWin[0].data();
+    fixtures::ResetAllSlots();
+
+    // A hand-off that names the file without its folder (as a start of an earlier version wrote
+    // it) opens nothing: the name is refused and named.
+    QFile handOff(DClickPath());
+    ASSERT_TRUE(handOff.open(QIODevice::WriteOnly));
+    handOff.write("FILECOUNT=1\r\nFILETYPE=0\r\nINTVAL=1000\r\nNAME=f.qvf\r\nSTART=100\r\nSTARTMSEC=0\r\n");
+    handOff.close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rec.shown().empty(); }, 10000));
+    EXPECT_TRUE(handOffsTaken());
+    ASSERT_EQ(rec.shown().size(), 1u);
+    EXPECT_EQ(rec.shown()[0].text, QStringLiteral("en:%1\nf.qvf").arg(refusal::kNoFolder));
+    EXPECT_FALSE(gTrendWin[0] && gTrendWin[0]->isVisible());
+}
+
