@@ -227,7 +227,8 @@ public:
     }
     void number(const char* key, double now, const std::function<void(double)>&) override
     {
-        put(key, platform::chart::isHole(now) ? QString() : vb::CStr(now));
+        // Numbers are kept with "." whatever the session (see vb::StoredText).
+        put(key, platform::chart::isHole(now) ? QString() : vb::StoredText(now));
     }
     void flag(const char* key, bool now, const std::function<void(bool)>&) override
     {
@@ -285,15 +286,12 @@ public:
     void number(const char* key, double, const std::function<void(double)>& set) override
     {
         read(key, [&](const QString& v) {
-            if (!vb::IsNumeric(v))
+            // Profiles of earlier builds kept the writing session's mark: both marks read.
+            const std::optional<double> stored = vb::StoredNumber(v);
+            if (!stored)
                 return false;
-            double d = 0;
-            try {
-                d = vb::CDbl(v);
-            } catch (const vb::Error&) {
-                return false;
-            }
-            if (!std::isfinite(d) || std::fabs(d) >= platform::chart::kHole)
+            const double d = *stored;
+            if (std::fabs(d) >= platform::chart::kHole)
                 return false;
             if (m_apply)
                 set(d);

@@ -1,4 +1,5 @@
 #include "datafiles/ArchiveMembers.h"
+#include "datafiles/ScaleText.h"
 #include "datafiles/TrendSlot.h"
 
 #include "datafiles/WindowTables.h"
@@ -98,12 +99,11 @@ bool scaleValue(QString& text, double& value)
 {
     if (text.isEmpty())
         text = vb::CStr(1.0E308);
-    try {
-        value = vb::CDbl(text);
-        return true;
-    } catch (const vb::Error&) {
-        return false;
-    }
+    // Scale texts come in the user's mark or with "." (see ScaleTextNumber).
+    const std::optional<double> v = datafiles::ScaleTextNumber(text);
+    if (v)
+        value = *v;
+    return v.has_value();
 }
 
 // The texts of scale values, each value formatted once: the last two values seen keep their

@@ -171,7 +171,10 @@ bool RepairMultiScaleBak(MultiScaleBakRecord& r)
 
 int16_t MultiScaleDecimals(const QString& lowText, const QString& decimalSeparator)
 {
-    const qsizetype at = decimalSeparator.isEmpty() ? -1 : lowText.indexOf(decimalSeparator);
+    // Ranges are kept with "." or in the user's mark.
+    qsizetype at = decimalSeparator.isEmpty() ? -1 : lowText.indexOf(decimalSeparator);
+    if (at < 0)
+        at = lowText.indexOf(u'.');
     if (at < 0)
         return 0;
     return static_cast<int16_t>(std::min<qsizetype>(lowText.size() - (at + decimalSeparator.size()), INT16_MAX));

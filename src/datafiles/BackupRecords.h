@@ -174,6 +174,6 @@ bool RepairMultiScaleBak(MultiScaleBakRecord& record);
 constexpr float kMultiScaleEndLimit = 1.0e30f;
 
 // The Decimals field of a multi-scale entry: the number of characters after the first decimal
-// separator of the low text, 0 when the text has none (a separator-less text such as "100" has
+// separator of the low text (the user's or "."), 0 when the text has none (a separator-less text such as "100" has
 // no decimals).
 int16_t MultiScaleDecimals(const QString& lowText, const QString& decimalSeparator);

@@ -341,7 +341,7 @@ int QvCommentsToTable(const HeaderFields& file, const QvHeader& header, TextTabl
         const int row = ++usedRows;
         if (row > table.rowCount())
             table.setRowCount(row);
-        table.setCell(row, 1, DateTimeText(Sec2000ToDate(int64_t(b.u32le(p).value_or(0)))));
+        table.setCell(row, 1, vb::StoredDateText(Sec2000ToDate(int64_t(b.u32le(p).value_or(0)))));
         table.setCell(row, 2, vb::CStr(int(asInt16(b.u32le(p + 4), 100))));
         table.setCell(row, 3, file.ReadLocalizedText(p + 8, L));
         table.setCell(row, 4, vb::CStr(int(asInt16(b.u32le(p + L - 4)))));
@@ -374,7 +374,7 @@ void QvPenRecordsToData(const HeaderFields& file, const QvHeader& header, int32_
             points.resize(k + 1);
         PenPoint& pt = points[k];
         if (k == 0) {
-            pt.PosText1 = DateTimeText(Sec2000ToDate(int64_t(b.u32le(r).value_or(0))));
+            pt.PosText1 = vb::StoredDateText(Sec2000ToDate(int64_t(b.u32le(r).value_or(0))));
             pt.PosText2 = vb::CStr(int64_t(b.u32le(r + 4).value_or(0)) * 100);
         } else {
             pt.PosText1 = vb::CStr(int64_t(b.i32le(r).value_or(0)));

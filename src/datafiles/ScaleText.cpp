@@ -2,14 +2,12 @@
 
 #include "platform/vbrt/Vbrt.h"
 
-#include <cmath>
 
 namespace datafiles {
 
 std::optional<double> ScaleTextNumber(const QString& text)
 {
-    const std::optional<double> v = vb::NumericValue(text); // nothing beyond the range of a double
-    return v && std::isfinite(*v) ? v : std::nullopt;
+    return vb::StoredNumber(text); // nothing beyond the range of a double
 }
 
 double FileScaleEnd(const QString& text)

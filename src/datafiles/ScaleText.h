@@ -2,10 +2,12 @@
 // The one reader of scale-end texts (a channel's scale low and high, as the window's channel
 // settings and the data files hold them) and its one failure rule.
 //
-// A scale end is a finite number in the user's form: what vb::IsNumeric accepts and vb::CDbl
-// reads (a sign, digits, the user's decimal separator, an exponent, blanks around it), as
-// vb::CStr writes it. Every other text is none: a blank text, words, NaN, an infinity, and a
-// number beyond the range of a double ("1E+400").
+// A scale end is a finite number as the stored numbers are read (vb::StoredNumber): a sign,
+// digits with one decimal mark, "." or ",", an exponent, blanks around it. Scale texts come in
+// the user's mark (vb::CStr, the loaders) and with "." (the multi-scale ranges, files of other
+// sessions); both read as the same number in every session, and none has thousands separators.
+// Every other text is none: a blank text, words, NaN, an infinity, and a number beyond the range
+// of a double ("1E+400").
 //
 // Who takes which rule:
 //  - The data-file readers take FileScaleEnd: a scale text a file gives that is no number means

@@ -87,7 +87,7 @@ int ZpMessagesToTable(const QByteArray& fileBytes, TextTable& table, int usedRow
         const int row = ++usedRows;
         if (row > table.rowCount())
             table.setRowCount(row);
-        table.setCell(row, 1, DateTimeText(*time));
+        table.setCell(row, 1, vb::StoredDateText(*time));
         table.setCell(row, 2, QStringLiteral("0"));
         table.setCell(row, 3, vb::Trim(AnsiBytesToText(bytes.mid(12, 30))));
         table.setCell(row, 4, QStringLiteral("7"));

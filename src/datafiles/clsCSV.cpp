@@ -4,6 +4,7 @@
 
 #include "foundation/Language.h"
 #include "platform/codepage/CodePage.h"
+#include "platform/files/DelimitedText.h"
 #include "platform/parallel/ParallelFor.h"
 #include "platform/parallel/ParallelRead.h"
 
@@ -26,19 +27,6 @@ constexpr int ErrTypeMismatch = 13;
 constexpr int ErrFileNotFound = 53;
 constexpr int ErrDeviceIo = 57;
 constexpr int ErrPastEnd = 62;
-
-// Date and time of a data row: field 1 the date, field 2 the time with optional "." and tenths.
-// The date-time is in whole seconds; `fraction` gets the digits after the point (0 without).
-vb::Date rowTime(const QStringList& fields, int16_t& fraction)
-{
-    if (fields.size() < 2)
-        vb::raise(ErrSubscript);
-    const QStringList time = fields[1].split(QLatin1Char('.'));
-    if (time.size() > 2)
-        vb::raise(ErrTypeMismatch);
-    fraction = time.size() == 2 ? vb::CInt(time[1]) : int16_t(0);
-    return vb::CDate(fields[0] + QLatin1Char(' ') + time[0]);
-}
 
 } // namespace
 
@@ -227,13 +215,13 @@ clsCSV::DataRows clsCSV::CountDataRows(int64_t limit, int32_t chunkRows)
     return rows;
 }
 
-void clsCSV::splitFields(QByteArrayView line, std::vector<QByteArrayView>& fields)
+void clsCSV::splitFields(QByteArrayView line, std::vector<QByteArrayView>& fields, char separator)
 {
     fields.clear();
     const char* p = line.data();
     const char* end = p + line.size();
     for (;;) {
-        const auto* comma = static_cast<const char*>(p < end ? std::memchr(p, ',', size_t(end - p)) : nullptr);
+        const auto* comma = static_cast<const char*>(p < end ? std::memchr(p, separator, size_t(end - p)) : nullptr);
         if (!comma) {
             fields.emplace_back(p, end - p);
             return;
@@ -259,10 +247,10 @@ QString clsCSV::decode(QByteArrayView bytes) const
     return platform::decodeAnsi(bytes.toByteArray());
 }
 
-bool clsCSV::cellNumber(QByteArrayView cell, double& value)
+bool clsCSV::cellNumber(QByteArrayView cell, double& value, char mark)
 {
     // The recorders write their own decimal point, whatever the user's settings say.
-    if (datafiles::PlainNumber(cell, '.', value))
+    if (datafiles::PlainNumber(cell, mark, value))
         return true;
     const QString text = QString::fromLatin1(cell);
     if (!vb::IsNumeric(text))
@@ -287,10 +275,19 @@ vb::Date clsCSV::GetSTimeCSV()
     m_channels.clear();
     m_chCount = 0;
 
+    m_datesUntold = false;
+    m_dayFirst.reset();
+    m_dayFirstScanned = false;
+
     QByteArrayView headerLine;
     if (!nextLine(headerLine))
         return failed;
-    const QStringList header = decode(headerLine).split(QLatin1Char(','));
+    // The program's own export starts its header with the separator: ";" where the session that
+    // wrote it has a decimal comma.
+    m_separator = headerLine.startsWith(';') ? ';' : ',';
+    // The program's export quotes a tag that holds the separator.
+    const QStringList header = platform::splitDelimitedLine(decode(headerLine), QLatin1Char(m_separator));
+    m_ownExport = header[0].isEmpty();
     const auto n = static_cast<int32_t>(header.size());
     if (!header[0].isEmpty()) {
         for (int32_t i = 3; i <= n; ++i) {
@@ -327,13 +324,91 @@ vb::Date clsCSV::GetSTimeCSV()
         return failed;
     try {
         int16_t fraction = 0;
-        const vb::Date start = rowTime(decode(firstRow).split(QLatin1Char(',')), fraction);
+        const vb::Date start = rowTime(decode(firstRow).split(QLatin1Char(m_separator)), fraction);
         m_start = start;
         m_startFraction = fraction;
         return start;
     } catch (const vb::Error&) {
         return failed;
     }
+}
+
+// Date and time of a data row: field 1 the date, field 2 the time with optional "." and tenths.
+// The date-time is in whole seconds; `fraction` gets the digits after the point (0 without).
+vb::Date clsCSV::rowTime(const QStringList& fields, int16_t& fraction)
+{
+    if (fields.size() < 2)
+        vb::raise(ErrSubscript);
+    const QStringList time = fields[1].split(QLatin1Char('.'));
+    if (time.size() > 2)
+        vb::raise(ErrTypeMismatch);
+    fraction = time.size() == 2 ? vb::CInt(time[1]) : int16_t(0);
+    return rowDate(fields[0], time[0]);
+}
+
+vb::Date clsCSV::rowDate(const QString& date, const QString& time)
+{
+    const QString text = date.trimmed() + QLatin1Char(' ') + time.trimmed();
+    if (const std::optional<vb::Date> d = vb::StoredDate(text))
+        return *d;
+    // A slashed date the text alone does not tell: the file's other dates do, or nothing does.
+    const QStringList parts = date.trimmed().split(QLatin1Char('/'));
+    if (parts.size() == 3 && parts[2].size() == 4 && parts[0].size() <= 2 && parts[1].size() <= 2) {
+        if (!m_dayFirstScanned) {
+            m_dayFirst = slashedDayFirst(m_pos);
+            m_dayFirstScanned = true;
+        }
+        if (!m_dayFirst && !m_ownExport) {
+            // Another writer's file (a recorder's own) that does not tell: the user's order, as
+            // such files were always read.
+            return vb::CDate(text);
+        }
+        if (!m_dayFirst) {
+            m_datesUntold = true;
+            vb::raise(ErrTypeMismatch);
+        }
+        // The year-first form of the date, in the order the file told.
+        const QString& day = *m_dayFirst ? parts[0] : parts[1];
+        const QString& month = *m_dayFirst ? parts[1] : parts[0];
+        return vb::CDate(parts[2] + u'/' + month + u'/' + day + u' ' + time.trimmed());
+    }
+    // Forms of other writers (the recorders' own CSV files).
+    return vb::CDate(text);
+}
+
+std::optional<bool> clsCSV::slashedDayFirst(qsizetype from) const
+{
+    const QByteArrayView bytes(m_data);
+    qsizetype pos = from;
+    QByteArrayView line;
+    while (nextLineIn(bytes, pos, line)) {
+        const qsizetype end = line.indexOf(m_separator);
+        const QByteArrayView field = end < 0 ? line : line.first(end);
+        // "d/m/yyyy" or "m/d/yyyy": the first two numbers, each of one or two digits.
+        int numbers[2] = {0, 0};
+        int at = 0;
+        qsizetype digits = 0;
+        bool shaped = true;
+        for (qsizetype i = 0; i < field.size() && at < 2 && shaped; ++i) {
+            const char c = field[i];
+            if (c >= '0' && c <= '9' && digits < 2) {
+                numbers[at] = numbers[at] * 10 + (c - '0');
+                ++digits;
+            } else if (c == '/' && digits > 0) {
+                ++at;
+                digits = 0;
+            } else {
+                shaped = false;
+            }
+        }
+        if (!shaped || at < 2)
+            continue;
+        if (numbers[0] > 12 && numbers[1] <= 12)
+            return true;
+        if (numbers[1] > 12 && numbers[0] <= 12)
+            return false;
+    }
+    return std::nullopt;
 }
 
 int32_t clsCSV::GetIntervalCSV()
@@ -344,7 +419,7 @@ int32_t clsCSV::GetIntervalCSV()
     if (row.isEmpty())
         return 0;
     int16_t fraction = 0;
-    const vb::Date t = rowTime(decode(row).split(QLatin1Char(',')), fraction);
+    const vb::Date t = rowTime(decode(row).split(QLatin1Char(m_separator)), fraction);
     const int64_t ms = vb::DateDiff(QStringLiteral("s"), m_start, t) * 1000
                        + (int64_t(fraction) - m_startFraction) * 100;
     if (ms < INT32_MIN || ms > INT32_MAX)

@@ -5,7 +5,16 @@
 // out as views into that one buffer, and only what becomes text is decoded (UTF-8 when the
 // file is valid UTF-8, else the ANSI code page, as platform::decodeTextFile reads text files).
 //
-// Lines end at CR LF, CR or LF. Fields are separated by every ","; there is no quoting.
+// Lines end at CR LF, CR or LF. Fields are separated by every ","; there is no quoting. A file
+// whose header line starts with ";" (the program's export in a session with a decimal comma)
+// separates its fields by ";" and writes its numbers with a decimal comma.
+//
+// Dates of the data rows and comments are read by the form the file shows: year-first, dotted
+// day-first, or slashed day and month in the order the file's dates tell (a day above 12 in any
+// of them). The program's own export (its header starts with the separator) whose slashed dates
+// could be either is refused (datesUntold()), never read with day and month swapped; another
+// writer's file (a recorder's own) that does not tell is read in the user's order, and its other
+// date forms go through vb::CDate.
 
 #include "platform/memory/ZeroedBuffer.h"
 #include "platform/vbrt/Vbrt.h"
@@ -14,6 +23,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class clsCSV {
@@ -98,16 +108,26 @@ public:
                                   qsizetype pieceBytes = qsizetype(1) << 20);
     // The same over the open file from the reading position, which moves to the end found.
     DataRows CountDataRows(int64_t limit, int32_t chunkRows);
-    // Splits a line at every comma into `fields`, reusing its storage (no allocation once it
+    // Splits a line at every separator into `fields`, reusing its storage (no allocation once it
     // has grown to the widest row). An empty line gives one empty field.
-    static void splitFields(QByteArrayView line, std::vector<QByteArrayView>& fields);
+    static void splitFields(QByteArrayView line, std::vector<QByteArrayView>& fields, char separator = ',');
+    // The field separator of the open file ("," or ";", known once GetSTimeCSV read the header)
+    // and the decimal mark of its numbers ("." or "," with ";").
+    char separator() const { return m_separator; }
+    char decimalMark() const { return m_separator == ';' ? ',' : '.'; }
+    // The date and time of a row's date field and time text (without tenths) in the file's date
+    // form; vb::Error 13 when they are no date, or the day cannot be told from the month.
+    vb::Date rowDate(const QString& date, const QString& time);
+    // Whether the last GetSTimeCSV failed because the file's dates could be day-first or
+    // month-first.
+    bool datesUntold() const { return m_datesUntold; }
     // The text of a slice of the file, in the file's encoding.
     QString decode(QByteArrayView bytes) const;
     // Whether a cell is a number, and then its value. A plain number such as "-12.34" or
-    // "1.5E+03" is read with "." as its decimal point under any regional settings (the recorders
-    // write their own point); any other form goes through the regional conversion
-    // (vb::IsNumeric, vb::CDbl).
-    static bool cellNumber(QByteArrayView cell, double& value);
+    // "1.5E+03" is read with `mark` (the file's, "." unless the file says otherwise) as its
+    // decimal point under any regional settings (the recorders write their own point); any other
+    // form goes through the regional conversion (vb::IsNumeric, vb::CDbl).
+    static bool cellNumber(QByteArrayView cell, double& value, char mark = '.');
     bool isUtf8() const { return m_utf8; }
 
     // The four-digit alarm code of an alarm text: one digit per alarm level 1 to 4, 0 for no
@@ -118,6 +138,10 @@ public:
 private:
     static QChar AlarmKindDigit(const QString& token, int32_t level, const QString (&kinds)[5]);
     bool readStart(vb::Date& start);
+    vb::Date rowTime(const QStringList& fields, int16_t& fraction);
+    // Whether slashed dates of the file are day-first: told by the first date of the data rows or
+    // the comments from `from` on with a day above 12; nothing when none tells.
+    std::optional<bool> slashedDayFirst(qsizetype from) const;
 
     QString m_path;
     platform::ZeroedBuffer m_buffer{platform::ZeroedBuffer::HugePages}; // the file's bytes
@@ -131,4 +155,9 @@ private:
     int32_t m_dataCount = 0;
     vb::Date m_start;
     int16_t m_startFraction = 0;
+    char m_separator = ',';
+    std::optional<bool> m_dayFirst; // slashed dates: day-first, once the file told
+    bool m_dayFirstScanned = false;
+    bool m_datesUntold = false;
+    bool m_ownExport = false; // the header starts with the separator: the program's own export
 };

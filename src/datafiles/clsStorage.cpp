@@ -29,6 +29,75 @@ bool isAscii(const char* p, qsizetype n)
     return true;
 }
 
+// The user's decimal separator as one ASCII byte; 0 when it is none.
+char userDecimalByte()
+{
+    const QString& separator = platform::userLocale().decimalSeparator;
+    return separator.size() == 1 && separator[0].unicode() < 0x80 ? char(separator[0].unicode()) : 0;
+}
+
+// A value cell whose text is a number with one decimal mark ("." or ",") gets `mark` for it;
+// status words, whole numbers and every other text stay as they are. The cells of the table keep
+// their numbers in the user's mark (as they are shown), the saved table keeps them with ".".
+void setCellMark(char* cell, char mark)
+{
+    qsizetype begin = 0;
+    qsizetype end = 8;
+    while (begin < end && (cell[begin] == ' ' || cell[begin] == 0))
+        ++begin;
+    while (end > begin && (cell[end - 1] == ' ' || cell[end - 1] == 0))
+        --end;
+    qsizetype i = begin;
+    if (i < end && (cell[i] == '+' || cell[i] == '-'))
+        ++i;
+    qsizetype at = -1;
+    bool digits = false;
+    for (; i < end; ++i) {
+        const char c = cell[i];
+        if (c >= '0' && c <= '9')
+            digits = true;
+        else if ((c == '.' || c == ',') && at < 0)
+            at = i;
+        else
+            break;
+    }
+    if (!digits || at < 0 || cell[at] == mark)
+        return;
+    if (i < end && (cell[i] == 'E' || cell[i] == 'e')) {
+        ++i;
+        if (i < end && (cell[i] == '+' || cell[i] == '-'))
+            ++i;
+        const qsizetype exponent = i;
+        while (i < end && cell[i] >= '0' && cell[i] <= '9')
+            ++i;
+        if (i == exponent)
+            return;
+    }
+    if (i == end)
+        cell[at] = mark;
+}
+
+// The value columns of a table just read (even slots side by side from evenCells, rows + 1 cells
+// each) in the user's mark, on several threads.
+void cellsToUserMark(char* evenCells, int32_t rows, int32_t cols)
+{
+    const char mark = userDecimalByte();
+    if (mark == 0)
+        return;
+    constexpr int32_t kRun = 16384;
+    const int32_t channels = cols / 2;
+    const int32_t runs = int32_t((int64_t(rows) + kRun) / kRun);
+    const size_t columnBytes = (size_t(rows) + 1) * 8;
+    platform::parallelFor(int(std::min<int64_t>(int64_t(channels) * runs, INT32_MAX)), [&](int piece) {
+        const int32_t col = 2 * (piece / runs + 1);
+        const int32_t first = (piece % runs) * kRun;
+        const int32_t last = std::min(rows, first + kRun - 1);
+        char* cell = evenCells + size_t(col >> 1) * columnBytes + size_t(first) * 8;
+        for (int32_t row = first; row <= last; ++row, cell += 8)
+            setCellMark(cell, mark);
+    });
+}
+
 QString decimalsPattern(int decimals)
 {
     return decimals == 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(decimals, u'0');
@@ -534,7 +603,20 @@ bool clsStorage::writeTo(QIODevice& f) const
         block.arrayDescriptor(m_maxRows + 1);
         ok = f.write(block.bytes()) == kBlockHeadBytes;
         if (!(c & 1)) {
-            ok = ok && f.write(slotData(int32_t(c)), bytes) == bytes;
+            if (userDecimalByte() == '.' || c == 0) {
+                ok = ok && f.write(slotData(int32_t(c)), bytes) == bytes;
+                continue;
+            }
+            // The numbers of a value column are saved with "." whatever the user's mark, a run
+            // of rows at a time.
+            constexpr qsizetype kRunBytes = qsizetype(8192) * kCellBytes;
+            QByteArray run;
+            for (qsizetype from = 0; ok && from < bytes; from += kRunBytes) {
+                run = QByteArray(slotData(int32_t(c)) + from, std::min(kRunBytes, bytes - from));
+                for (qsizetype at = 0; at < run.size(); at += kCellBytes)
+                    setCellMark(run.data() + at, '.');
+                ok = f.write(run) == run.size();
+            }
             continue;
         }
         // An alarm column is written as its cells read, a run of rows at a time (rows never
@@ -678,6 +760,8 @@ bool clsStorage::LoadFrom(QIODevice& f)
             loadedCommon[size_t(c)]->rows = {{1, rows}};
         }
     }
+    // Tables saved by any session, with "." or with ",": the cells take the user's mark.
+    cellsToUserMark(loaded.data(), rows, cols);
     // The numbers of the value columns as their cells read, handed over with the table as a
     // loader's are: the graph takes them instead of reading the cells again.
     datafiles::LoadedNumbers numbers = valueColumnNumbers(loaded.data(), rows, cols);

@@ -396,7 +396,7 @@ void ftpDataForm::showRow(int row)
     g.setText(1, row, entry.Tag);
     g.setText(3, row, entry.PCDir);
     const bool running = entry.Status == RecorderDownload::kStatusRunning && m_download.running();
-    g.setText(6, row, running ? QString() : entry.Time);
+    g.setText(6, row, running ? QString() : RecorderDownload::shownTimeText(entry.Time));
     if (entry.configured()) {
         g.setCellType({2, row}, CellType::picture(iconImage("open")));
         g.setCellType({4, row}, CellType::picture(iconImage("ftp_download")));

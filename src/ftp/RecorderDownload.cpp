@@ -16,7 +16,15 @@ bool RecorderDownload::running() const
 
 QString RecorderDownload::successTimeText(const QDateTime& when)
 {
-    return vb::Format(vb::Date::fromDateAndTime(when.date(), QTime(when.time().hour(), when.time().minute())), gCommon->GetLongDateFormat(-1) + QLatin1Char(' ') + gCommon->GetTimeFormat(2));
+    return vb::StoredDateText(vb::Date::fromDateAndTime(when.date(), QTime(when.time().hour(), when.time().minute())));
+}
+
+QString RecorderDownload::shownTimeText(const QString& kept)
+{
+    const std::optional<vb::Date> when = vb::StoredDate(kept);
+    if (!when)
+        return kept;
+    return vb::Format(*when, gCommon->GetLongDateFormat(-1) + QLatin1Char(' ') + gCommon->GetTimeFormat(2));
 }
 
 void RecorderDownload::stop()

@@ -44,8 +44,12 @@ public:
     // The daily timer's tick: starts the run when it is due and no download runs.
     void dailyTick(const QDateTime& now);
 
-    // The time text of a success, as the status shows it.
+    // The time text of a success as the settings keep it: a stored date text to the minute, the
+    // same in every session (vb::StoredDateText).
     static QString successTimeText(const QDateTime& when);
+    // A kept time text as the status shows it: the user's date order and separators; a text of
+    // an earlier build that cannot be read as a date (or told day from month) shows as it is.
+    static QString shownTimeText(const QString& kept);
 
 signals:
     // A recorder's status or time changed (row 1..30).

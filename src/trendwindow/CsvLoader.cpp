@@ -14,6 +14,7 @@
 #include "foundation/Progress.h"
 #include "foundation/SharedState.h"
 #include "foundation/clsLibrary.h"
+#include "platform/files/DelimitedText.h"
 #include "platform/locale/LocaleInfo.h"
 #include "platform/parallel/ParallelFor.h"
 #include "trendwindow/BinaryLoader.h"
@@ -44,6 +45,7 @@ constexpr int kTextTooManyPoints = 578;
 constexpr int kTextChannelQuestion = 492;
 constexpr int kTextChannelsLeftOut = 490;
 constexpr int kTextQuestionTitle = 268;
+constexpr int kTextDatesUntold = 641;
 
 constexpr QLatin1StringView kAlarmUnit("AL");
 
@@ -53,17 +55,17 @@ struct CsvStop {
     int text = 0; // language text of a refusal
 };
 
-// The decimals a number text shows: the characters between its first "." and the next one (or
-// its end).
-int decimalsOf(QByteArrayView cell)
+// The decimals a number text shows: the characters between its first decimal mark and the next
+// one (or its end).
+int decimalsOf(QByteArrayView cell, char mark)
 {
     // Cells are short: a plain walk is quicker than a search.
     const char* begin = cell.data();
     const char* end = begin + cell.size();
-    const char* point = std::find(begin, end, '.');
+    const char* point = std::find(begin, end, mark);
     if (point == end)
         return 0;
-    return int(std::find(point + 1, end, '.') - point - 1);
+    return int(std::find(point + 1, end, mark) - point - 1);
 }
 
 // The four-digit alarm cells of alarm texts, made once per distinct text.
@@ -112,13 +114,18 @@ std::vector<AlarmSource> alarmSources(const clsCSV& csv, int32_t channels)
     return sources;
 }
 
-// A scale end taken from a cell, as a text of the user's settings: a plain number's "." becomes
-// the user's decimal separator, so that the scale texts read back as the file's values.
-QString scaleText(QByteArrayView cell)
+// A scale end taken from a cell, as a text of the user's settings: a plain number's decimal mark
+// becomes the user's decimal separator, so that the scale texts read back as the file's values.
+QString scaleText(QByteArrayView cell, char mark)
 {
-    const QString text = QString::fromLatin1(cell);
+    QString text = QString::fromLatin1(cell);
     double value = 0.0;
-    return datafiles::PlainNumber(cell, '.', value) ? PointToDecimalSeparator(text) : text;
+    if (!datafiles::PlainNumber(cell, mark, value))
+        return text;
+    const qsizetype point = text.indexOf(QLatin1Char(mark));
+    if (point >= 0)
+        text.replace(point, 1, platform::userLocale().decimalSeparator);
+    return text;
 }
 
 } // namespace
@@ -142,7 +149,7 @@ void CsvScaleRun::take(QByteArrayView cell, bool isNumber, double value)
         high = value;
         highText = cell;
     }
-    decimals = int16_t(std::clamp<int>(decimalsOf(cell), decimals, kCsvMaximumDecimals));
+    decimals = int16_t(std::clamp<int>(decimalsOf(cell, mark), decimals, kCsvMaximumDecimals));
 }
 
 void CsvScaleRun::keepTexts()
@@ -159,18 +166,18 @@ void CsvChannelScale::merge(const CsvScaleRun& run)
     if (run.reset) {
         low = run.low;
         high = run.high;
-        lowText = scaleText(run.lowText);
-        highText = scaleText(run.highText);
+        lowText = scaleText(run.lowText, run.mark);
+        highText = scaleText(run.highText, run.mark);
         decimals = run.decimals;
         return;
     }
     if (run.low < low) {
         low = run.low;
-        lowText = scaleText(run.lowText);
+        lowText = scaleText(run.lowText, run.mark);
     }
     if (run.high > high) {
         high = run.high;
-        highText = scaleText(run.highText);
+        highText = scaleText(run.highText, run.mark);
     }
     decimals = std::max(decimals, run.decimals);
 }
@@ -193,6 +200,7 @@ public:
           m_numbers(numbers),
           m_separator(platform::userLocale().decimalSeparator),
           m_separatorByte(m_separator.size() == 1 && m_separator[0].unicode() < 0x80 ? char(m_separator[0].unicode()) : 0),
+          m_fieldSeparator(csv.separator()), m_fileMark(csv.decimalMark()),
           m_noAlarm(clsStorage::MakeCell(clsCSV::AlmDataCnv(QString())))
     {
         for (int32_t k = 1; k <= channels; ++k) {
@@ -203,14 +211,16 @@ public:
     // Rows first..last (from 1) from the line at `pos`; `runs` gets one scale run per channel.
     bool fill(qsizetype pos, int32_t first, int32_t last, std::vector<CsvScaleRun>& runs, AlarmCells* full) const
     {
-        runs.assign(size_t(m_channels), CsvScaleRun{});
+        CsvScaleRun empty;
+        empty.mark = m_fileMark;
+        runs.assign(size_t(m_channels), empty);
         std::vector<datafiles::LoadedNumbers::Run> numbers = m_numbers.runs(m_channels, first);
         std::vector<QByteArrayView> fields;
         QByteArrayView line;
         const QByteArrayView bytes = m_csv.bytes();
         for (int32_t r = first; r <= last; ++r) {
             clsCSV::nextLineIn(bytes, pos, line);
-            clsCSV::splitFields(line, fields);
+            clsCSV::splitFields(line, fields, m_fieldSeparator);
             if (fields.size() < size_t(m_fieldsNeeded)) {
                 if (!full)
                     return false;
@@ -218,19 +228,19 @@ public:
             }
             for (int32_t k = 1; k <= m_channels; ++k) {
                 const QByteArrayView cell = fields[size_t(k) + 1];
-                // The file's numbers have "." for their decimal point under any settings; the
-                // cells hold them as texts of the user's settings, as every other loader writes
-                // them and as the cells are read back.
+                // The file's numbers have its own decimal mark ("." or, in a file separated by
+                // ";", ",") under any settings; the cells hold them as texts of the user's
+                // settings, as every other loader writes them and as the cells are read back.
                 double value = 0.0;
-                const bool plain = datafiles::PlainNumber(cell, '.', value);
+                const bool plain = datafiles::PlainNumber(cell, m_fileMark, value);
                 bool number = plain;
                 if (!number && !cell.isEmpty()) {
                     if (!full)
                         return false;
-                    number = clsCSV::cellNumber(cell, value);
+                    number = clsCSV::cellNumber(cell, value, m_fileMark);
                 }
                 runs[size_t(k) - 1].take(cell, number, value);
-                const qsizetype point = plain && m_separator != QLatin1String(".") ? cell.indexOf('.') : -1;
+                const qsizetype point = plain && m_separatorByte != m_fileMark ? cell.indexOf(m_fileMark) : -1;
                 if (cell.size() <= 8 && isAscii(cell) && (point < 0 || m_separatorByte != 0)) {
                     clsStorage::Cell text;
                     text.fill(' ');
@@ -283,6 +293,8 @@ private:
     datafiles::LoadedNumbers& m_numbers;
     QString m_separator;  // the user's decimal separator
     char m_separatorByte; // the same as one ASCII byte, 0 when it is none
+    char m_fieldSeparator; // the file's field separator
+    char m_fileMark;       // the file's decimal mark
     clsStorage::Cell m_noAlarm;
 };
 
@@ -373,7 +385,7 @@ void readCsv(clsCSV& csv, const QString& path, int16_t slot, CsvWindowData& data
     data.title = gLib().getFileTitle(path);
     data.start = csv.GetSTimeCSV();
     if (data.start == vb::Date(-1.0))
-        throw CsvStop{CsvStop::Refused, kTextNotCsvData};
+        throw CsvStop{CsvStop::Refused, csv.datesUntold() ? kTextDatesUntold : kTextNotCsvData};
     data.startMsec = int16_t(std::clamp(csv.startFraction() * 100, 0, 999));
     data.intervalMs = csv.GetIntervalCSV();
     if (data.intervalMs < 100)
@@ -418,21 +430,22 @@ void readCsv(clsCSV& csv, const QString& path, int16_t slot, CsvWindowData& data
     data.table.setMaxCols(2 * n);
 
     fillTable(csv, chunks, slot, alarms, fieldsNeeded, data);
-    std::vector<QByteArrayView> fields;
 
     // The comment section: after the empty line two heading lines, then one comment a line up to
     // the next empty line: date, time (with tenths after a "."), text.
     if (sectionEnd && csv.nextLine(line) && csv.nextLine(line)) {
         while (csv.nextLine(line) && !line.isEmpty()) {
-            clsCSV::splitFields(line, fields);
+            // The export quotes a comment text that holds the separator or a quote.
+            const QStringList fields = platform::splitDelimitedLine(csv.decode(line), QLatin1Char(csv.separator()));
             if (fields.size() < 3)
                 throw CsvStop{CsvStop::Refused, kTextNotCsvData};
-            const QString time = csv.decode(fields[1]);
+            const QString time = fields[1];
             const qsizetype point = time.indexOf(QLatin1Char('.'));
             const QString whole = point < 0 ? time : time.left(point);
             const int32_t msec = point < 0 ? 0 : int32_t(vb::CInt(time.mid(point + 1).section(QLatin1Char('.'), 0, 0))) * 100;
-            data.comments.push_back({csv.decode(fields[0]) + QLatin1Char(' ') + whole, vb::CStr(msec),
-                                     csv.decode(fields[2]), QStringLiteral("5")});
+            // The comment's time as the comment table keeps it: a stored date text.
+            data.comments.push_back({vb::StoredDateText(csv.rowDate(fields[0], whole)), vb::CStr(msec), fields[2],
+                                     QStringLiteral("5")});
         }
     }
     csv.FileCloseCSV();

@@ -29,6 +29,7 @@ struct CsvScaleRun {
     QByteArrayView lowText, highText; // empty when the run has not set them
     int16_t decimals = 0;
     QByteArray kept; // the bytes of both texts once keepTexts() has run
+    char mark = '.'; // the decimal mark of the file's numbers
 
     void take(QByteArrayView cell, bool isNumber, double value);
     // The end texts are views of the file's bytes: copied here, they outlive those bytes.
@@ -36,8 +37,8 @@ struct CsvScaleRun {
 };
 
 // Scale ends and decimals of one channel as its cells give them; the end texts are texts of the
-// user's settings (the file's "." becomes the user's decimal separator), as every scale text of
-// the channel table.
+// user's settings (the file's decimal mark becomes the user's decimal separator), as every scale
+// text of the channel table.
 struct CsvChannelScale {
     double low = 1.0e308;
     double high = -1.0e308;

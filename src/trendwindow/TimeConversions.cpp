@@ -5,6 +5,7 @@
 #include "foundation/clsCommon.h"
 #include "trendwindow/ValueTexts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -184,6 +185,12 @@ std::optional<int32_t> indexOfTexts(const QString& dateText, const QString& time
 }
 
 } // namespace
+
+std::optional<vb::Date> RecordedTime(const QString& text, vb::Date start, int32_t intervalMs, int64_t count)
+{
+    const double days = double(std::max<int64_t>(count, 0)) * double(std::max(intervalMs, 0)) / 86400000.0;
+    return vb::StoredDate(text, vb::Date(start.serial - 1.0), vb::Date(start.serial + days + 1.0));
+}
 
 int32_t TimeToIndexOf(vb::Date start, int16_t startMsec, int32_t intervalMs, vb::Date time, int32_t msec)
 {

@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 using datafiles::DateToSec2000;
 using datafiles::Sec2000ToDate;
@@ -64,5 +65,10 @@ private:
 // milliseconds, in window w; -1 when the texts are no date or time or the result does not fit.
 int32_t TimeToIndex(const QString& dateText, const QString& timeText, int32_t msec, int16_t window);
 int32_t TimeToIndexOf(vb::Date start, int16_t startMsec, int32_t intervalMs, vb::Date time, int32_t msec);
+// A time the window's data keeps as a stored date text (a comment's time, a pen stroke's first
+// point; vb::StoredDate), earlier sessions' forms included: a slashed date that could be read
+// day-first or month-first is the reading within a day of the recording of this start, interval
+// and sample count. Nothing when the text is no date or cannot be told.
+std::optional<vb::Date> RecordedTime(const QString& text, vb::Date start, int32_t intervalMs, int64_t count);
 // The 1-based point number of the time with tenths of a second; -1 as above.
 int32_t TimeToPoint(const QString& dateText, const QString& timeText, int32_t tenths, int16_t window);

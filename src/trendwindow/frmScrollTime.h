@@ -360,6 +360,9 @@ public:
     void RedrawPenStrokes();
     // The recorder palette colour of a stroke (RGB); black outside 0..15.
     int32_t GetPenStrokeColor(int32_t index) const;
+    // The data index where a pen line starts: its first point's stored time (RecordedTime) and
+    // milliseconds on the window's time axis; -1 when the time cannot be read.
+    int32_t PenStrokeStartIndex(const PenPoint& timePoint) const;
     // Puts each message label pair ("pos", "MarkerText") back to its height on axis Y.
     void MarkerTextRelocate();
     // Around a rebuild that may change the Y range: the heights of the shown "MarkerText" labels

@@ -12,6 +12,7 @@
 #include "trendwindow/TrendFileSet.h"
 #include "trendwindow/TrendSession.h"
 #include "trendwindow/TrendWindowApi.h"
+#include "trendwindow/ValueTexts.h"
 #include "views/SampleListRows.h"
 
 #include <QIODevice>
@@ -146,9 +147,51 @@ void ReportExportResult(bool ok, bool cancelled, const QString& path)
     }
 }
 
+namespace {
+
+// The year-first date text of data indices of a window, made once per day.
+class StoredDayTexter {
+public:
+    explicit StoredDayTexter(int16_t slot)
+        : m_start(Slot(slot).gStartTime), m_startMsec(Slot(slot).gStartMsec), m_interval(Slot(slot).gInterval)
+    {
+    }
+    const QString& operator()(int64_t index)
+    {
+        const vb::Date d = IndexDate(m_start, m_startMsec, m_interval, index);
+        const double day = std::floor(d.serial);
+        if (!m_valid || day != m_day) {
+            m_text = vb::StoredDateText(d).left(10);
+            m_day = day;
+            m_valid = true;
+        }
+        return m_text;
+    }
+
+private:
+    vb::Date m_start;
+    int16_t m_startMsec;
+    int32_t m_interval;
+    bool m_valid = false;
+    double m_day = 0.0;
+    QString m_text;
+};
+
+// A time text of the list with its tenths after "." (the plain time is the same in every session).
+QString storedTimeText(const IndexTimeTexts& t)
+{
+    if (t.time.size() <= t.timePlain.size())
+        return t.time;
+    return t.timePlain + u'.' + t.time.mid(t.timePlain.size() + UserDecimalSeparator().size());
+}
+
+} // namespace
+
 bool WriteListText(QIODevice& out, const ListTextJob& job, const std::function<bool(int percent)>& progress)
 {
     const QChar sep = job.separator;
+    const int16_t slot = job.rows ? job.rows->slot() : 1;
+    StoredDayTexter storedDays(slot);
     const auto field = [sep](const QString& text) { return platform::delimitedField(text, sep); };
 
     // Header and comment lines are known before the rows: they decide the encoding.
@@ -161,7 +204,7 @@ bool WriteListText(QIODevice& out, const ListTextJob& job, const std::function<b
         tail << QString() << field(GetLangText(292));
         tail << QStringList{field(GetLangText(220)), field(GetLangText(77)), field(GetLangText(293))}.join(sep);
         for (const ListComment& c : job.comments)
-            tail << QStringList{field(c.date), field(c.time), field(c.text)}.join(sep);
+            tail << QStringList{field(job.storedTimes ? storedDays(c.index) : c.date), field(c.time), field(c.text)}.join(sep);
     }
     bool lossless = true;
     platform::encodeAnsi(headerLine + tail.join(QString()), &lossless);
@@ -178,7 +221,6 @@ bool WriteListText(QIODevice& out, const ListTextJob& job, const std::function<b
     };
     encoder.append(buffer, headerLine);
 
-    const int16_t slot = job.rows ? job.rows->slot() : 1;
     const int64_t step = int64_t(std::max<int32_t>(0, job.skip)) + 1;
     IndexTimeTexter times(slot);
     QString line;
@@ -187,9 +229,9 @@ bool WriteListText(QIODevice& out, const ListTextJob& job, const std::function<b
         const int32_t p = job.rows->pointOfRow(int32_t(r));
         const int32_t i = job.rows->dataIndexOfPoint(p);
         const IndexTimeTexts t = times(i);
-        line = field(t.date);
+        line = field(job.storedTimes ? storedDays(i) : t.date);
         line += sep;
-        line += field(t.time);
+        line += field(job.storedTimes ? storedTimeText(t) : t.time);
         for (const int16_t c : job.columns.channels) {
             line += sep;
             line += field(job.rows->channelText(c, p, i));

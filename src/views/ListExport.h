@@ -58,6 +58,10 @@ struct ListTextJob {
     QChar separator = u',';
     bool withComments = false;
     std::vector<ListComment> comments;
+    // A file the program reads back (CSV): dates year-first ("2024/05/03") and the tenths of a
+    // time after "." in every session, as the CSV loader reads them; the numbers stay as shown.
+    // A text for people (TXT) keeps the user's date order and marks.
+    bool storedTimes = false;
 };
 
 // Writes the export: header line, one line per exported row, then the comment section when

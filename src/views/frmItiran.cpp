@@ -594,6 +594,8 @@ void frmItiran::ExportListText()
     job.skip = views::SkipCount();
     // A comma is the decimal separator there: fields are separated by semicolons.
     job.separator = kind == u"TXT" ? QChar(u'\t') : decimalComma ? QChar(u';') : QChar(u',');
+    // A CSV file is read back by the program, in any session: its dates are written year-first.
+    job.storedTimes = kind == u"CSV";
     job.columns = ExportColumns(vaSpread1->maxCols());
     job.withComments = views::CommentSectionWanted(m_window);
     if (job.withComments)

@@ -196,7 +196,8 @@ TEST(Storage, SavedFileLayoutAndRoundTrip)
     EXPECT_EQ(back.MaxRows(), 2);
     EXPECT_EQ(back.MaxCols(), 2);
     EXPECT_EQ(textAt(back, 1, 1), QStringLiteral("0001"));
-    EXPECT_EQ(textAt(back, 2, 1), QStringLiteral("-12.5"));
+    // The file keeps numbers with "."; the cells hold them in the user's mark, as they are shown.
+    EXPECT_EQ(textAt(back, 2, 1), QStringLiteral("-12") + platform::userLocale().decimalSeparator + u'5');
     TempFile again;
     ASSERT_TRUE(back.SaveToFile(again.path));
     EXPECT_EQ(readAll(again.path), saved);

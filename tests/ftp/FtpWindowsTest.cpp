@@ -488,7 +488,7 @@ TEST_F(FtpWindowsTest, StatusWindowDownloadsStopsAndOpensFolders)
     EXPECT_EQ(g.text(5, 3), T(13));
     EXPECT_EQ(g.backColor(5, 1), 0xFFFFFFu);
     EXPECT_FALSE(g.text(6, 1).isEmpty());
-    EXPECT_EQ(g.text(6, 1), engine.settings().entry(1).Time); // stored at once
+    EXPECT_EQ(g.text(6, 1), RecorderDownload::shownTimeText(engine.settings().entry(1).Time)); // stored at once
     EXPECT_TRUE(QFile::exists(pc.filePath(QStringLiteral("one/a.qvf"))));
     EXPECT_TRUE(status.cmdGet->isEnabled());
     EXPECT_FALSE(status.cmdStop->isEnabled());

@@ -869,3 +869,52 @@ TEST(VbrtDates, CDateAndIsDate)
 }
 
 } // namespace
+
+// Stored numbers and dates read the same in every session: both decimal marks, never grouping,
+// the date forms of every session, and no value where a text does not tell day from month.
+TEST(VbrtStored, NumbersAndDatesAsFilesKeepThem)
+{
+    for (const char* locale : {"en_US", "de_DE", "ja_JP"}) {
+        SCOPED_TRACE(locale);
+        ScopedUserLocale session(LocaleInfo::fromName(QString::fromLatin1(locale)));
+        struct Number {
+            const char* text;
+            std::optional<double> value;
+        };
+        const Number numbers[] = {
+            {"839.8", 839.8},      {"839,8", 839.8},       {"1,534", 1.534},     {" -0.25 ", -0.25},
+            {".5", 0.5},           {"1,5E-05", 1.5e-05},   {"1E+308", 1e308},    {"5000", 5000.0},
+            {"1.234,5", std::nullopt}, {"1,234.5", std::nullopt}, {"1 000", std::nullopt}, {"", std::nullopt},
+            {"OVER", std::nullopt}, {"1E+400", std::nullopt}, {"nan", std::nullopt}, {"1E", std::nullopt},
+        };
+        for (const Number& n : numbers)
+            EXPECT_EQ(vb::StoredNumber(QString::fromLatin1(n.text)), n.value) << n.text;
+        for (const double v : {839.8, -0.25, 0.5, 1.5e-05, 1e20, 123456789012345.0, 0.0}) {
+            const QString text = vb::StoredText(v);
+            EXPECT_FALSE(text.contains(u',')) << text.toStdString();
+            EXPECT_EQ(vb::StoredNumber(text), vb::CStrValue(v)) << text.toStdString();
+        }
+
+        const vb::Date march5 = vb::Date::fromDateAndTime(QDate(2024, 3, 5), QTime(10, 20, 30));
+        const vb::Date march13 = vb::Date::fromDateAndTime(QDate(2024, 3, 13), QTime(10, 20, 30));
+        const vb::Date may3 = vb::Date::fromDateAndTime(QDate(2024, 5, 3), QTime(10, 20, 30));
+        EXPECT_EQ(vb::StoredDateText(march5), QStringLiteral("2024/03/05 10:20:30"));
+        struct Dated {
+            const char* text;
+            std::optional<vb::Date> date;
+        };
+        const Dated dates[] = {
+            {"2024/03/05 10:20:30", march5},  {"2024-03-05 10:20:30", march5}, {"05.03.2024 10:20:30", march5},
+            {"03/13/2024 10:20:30", march13}, {"13/03/2024 10:20:30", march13},
+            {"03/05/2024 10:20:30", std::nullopt}, {"2024/02/30 10:20:30", std::nullopt},
+            {"2024/03/05 25:00:00", std::nullopt}, {"5 March 2024", std::nullopt}, {"", std::nullopt},
+        };
+        for (const Dated& d : dates)
+            EXPECT_EQ(vb::StoredDate(QString::fromLatin1(d.text)), d.date) << d.text;
+        // Within a recording the undecided reading is the one that falls there.
+        EXPECT_EQ(vb::StoredDate(QStringLiteral("03/05/2024 10:20:30"), vb::Date(march5.serial - 1), vb::Date(march5.serial + 1)),
+                  march5);
+        EXPECT_EQ(vb::StoredDate(QStringLiteral("03/05/2024 10:20:30"), vb::Date(may3.serial - 1), vb::Date(may3.serial + 1)), may3);
+        EXPECT_EQ(vb::StoredDate(QStringLiteral("03/05/2024 10:20:30"), march5, may3), std::nullopt);
+    }
+}

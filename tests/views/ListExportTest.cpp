@@ -22,21 +22,21 @@ namespace {
 
 const QByteArray kCsv =
     ",Time,TEMP [degC],\"FLOW,A\"\r\n"
-    "03/05/2014,10:20:30,20,0\r\n"
-    "03/05/2014,10:20:31,21.5,10\r\n"
-    "03/05/2014,10:20:32,OVER,20\r\n"
-    "03/05/2014,10:20:33,24.5,30\r\n"
-    "03/05/2014,10:20:34,26,40\r\n"
-    "03/05/2014,10:20:35,27.5,50\r\n"
-    "03/05/2014,10:20:36,29,60\r\n"
-    "03/05/2014,10:20:37,30.5,70\r\n"
-    "03/05/2014,10:20:38,32,80\r\n"
-    "03/05/2014,10:20:39,33.5,90\r\n"
+    "2014/03/05,10:20:30,20,0\r\n"
+    "2014/03/05,10:20:31,21.5,10\r\n"
+    "2014/03/05,10:20:32,OVER,20\r\n"
+    "2014/03/05,10:20:33,24.5,30\r\n"
+    "2014/03/05,10:20:34,26,40\r\n"
+    "2014/03/05,10:20:35,27.5,50\r\n"
+    "2014/03/05,10:20:36,29,60\r\n"
+    "2014/03/05,10:20:37,30.5,70\r\n"
+    "2014/03/05,10:20:38,32,80\r\n"
+    "2014/03/05,10:20:39,33.5,90\r\n"
     "\r\n"
     "[Comments]\r\n"
     "Date,Time,Comment\r\n"
-    "03/05/2014,10:20:32,\"first, here\"\r\n"
-    "03/05/2014,10:20:35,\"later \"\"one\"\"\"\r\n";
+    "2014/03/05,10:20:32,\"first, here\"\r\n"
+    "2014/03/05,10:20:35,\"later \"\"one\"\"\"\r\n";
 
 const QByteArray kTxt =
     "\tTime\tTEMP [degC]\tFLOW,A\r\n"
@@ -64,7 +64,7 @@ QStringList sampleTimes(const QByteArray& file)
         if (line == "\r")
             break; // the comment section
         const QList<QByteArray> fields = line.split(',');
-        if (fields.size() == 4 && fields[0].startsWith("03/"))
+        if (fields.size() == 4 && fields[0].startsWith("2014/"))
             times << QString::fromLatin1(fields[1]);
     }
     return times;
@@ -163,13 +163,13 @@ TEST_F(SampleListTest, PythonReadsTheCsvBack)
     if (!result)
         GTEST_SKIP() << "python3 is not installed";
     const QString expected = QStringLiteral(
-        R"([["", "Time", "TEMP [degC]", "FLOW,A"], ["03/05/2014", "10:20:30", "20", "0"], )"
-        R"(["03/05/2014", "10:20:31", "21.5", "10"], ["03/05/2014", "10:20:32", "OVER", "20"], )"
-        R"(["03/05/2014", "10:20:33", "24.5", "30"], ["03/05/2014", "10:20:34", "26", "40"], )"
-        R"(["03/05/2014", "10:20:35", "27.5", "50"], ["03/05/2014", "10:20:36", "29", "60"], )"
-        R"(["03/05/2014", "10:20:37", "30.5", "70"], ["03/05/2014", "10:20:38", "32", "80"], )"
-        R"(["03/05/2014", "10:20:39", "33.5", "90"], [], ["[Comments]"], ["Date", "Time", "Comment"], )"
-        R"(["03/05/2014", "10:20:32", "first, here"], ["03/05/2014", "10:20:35", "later \"one\""]])"
+        R"([["", "Time", "TEMP [degC]", "FLOW,A"], ["2014/03/05", "10:20:30", "20", "0"], )"
+        R"(["2014/03/05", "10:20:31", "21.5", "10"], ["2014/03/05", "10:20:32", "OVER", "20"], )"
+        R"(["2014/03/05", "10:20:33", "24.5", "30"], ["2014/03/05", "10:20:34", "26", "40"], )"
+        R"(["2014/03/05", "10:20:35", "27.5", "50"], ["2014/03/05", "10:20:36", "29", "60"], )"
+        R"(["2014/03/05", "10:20:37", "30.5", "70"], ["2014/03/05", "10:20:38", "32", "80"], )"
+        R"(["2014/03/05", "10:20:39", "33.5", "90"], [], ["[Comments]"], ["Date", "Time", "Comment"], )"
+        R"(["2014/03/05", "10:20:32", "first, here"], ["2014/03/05", "10:20:35", "later \"one\""]])"
         "\n");
     EXPECT_EQ(*result, expected);
 }
@@ -188,7 +188,7 @@ TEST_F(SampleListTest, MarkerRangeAndHiddenChannelExport)
     window->fileSet().mFileType = DataFileType::CSV; // a CSV set has no comment section
     const QString path = out.filePath(QStringLiteral("range.csv"));
     exportTo(8, path);
-    EXPECT_EQ(read(path), QByteArray(",Time,\"FLOW,A\"\r\n03/05/2014,10:20:37,70\r\n03/05/2014,10:20:38,80\r\n"));
+    EXPECT_EQ(read(path), QByteArray(",Time,\"FLOW,A\"\r\n2014/03/05,10:20:37,70\r\n2014/03/05,10:20:38,80\r\n"));
 }
 
 TEST_F(SampleListTest, DecimalCommaUsesSemicolonsInCsv)

@@ -14,5 +14,9 @@ namespace platform {
 QString delimitedField(const QString& text, QChar separator);
 // The fields joined by the separator, each quoted when it must be; no separator at the end.
 QString delimitedLine(const QStringList& fields, QChar separator);
+// The fields of one line as delimitedLine writes them: a field that starts with a double quote
+// runs to its closing quote (doubled quotes inside are one quote), anything after that quote up
+// to the next separator is kept as written. A quote left open runs to the end of the line.
+QStringList splitDelimitedLine(const QString& line, QChar separator);
 
 } // namespace platform

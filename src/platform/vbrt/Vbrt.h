@@ -177,6 +177,35 @@ QString Hex(int64_t v);
 QString Oct(int64_t v);
 
 // ---------------------------------------------------------------------------------------------
+// Stored texts: numbers and dates that files keep (archive members, backups, the profile,
+// settings). They mean the same whatever session wrote or reads them, so they never follow the
+// regional settings; what is shown to the user still does (CStr, Format).
+
+// A number as files keep it: CStr's 15 significant digits (and its exponent form) with "."
+// always, whatever the regional settings.
+QString StoredText(double v);
+// The number of a stored text: a sign, digits with at most one decimal mark, "." or ",", and an
+// optional exponent ("E+05", "e-3"), blanks and tabs around it. Both marks are read as the
+// decimal mark, since earlier files kept numbers in the mark of the session that wrote them;
+// grouping is never read (stored numbers have no thousands separators). Nothing for any other
+// text, for a number beyond the range of a double, and for NaN or infinities.
+std::optional<double> StoredNumber(const QString& text);
+// A date and time as files keep it: "yyyy/mm/dd hh:nn:ss", with ".zzz" milliseconds only when
+// the time has them.
+QString StoredDateText(Date d);
+// The date of a stored text: year-first ("2024/05/03", "2024-05-03", "2024.05.03") as
+// StoredDateText writes it and Japanese sessions wrote it, the dotted day-first form German
+// sessions wrote ("03.05.2024"), and the slashed form of English sessions where the numbers tell
+// day from month ("13/05/2024", "05/13/2024"); optionally followed by a time "h:nn[:ss[.zzz]]".
+// Nothing where a text could be either day-first or month-first ("03/05/2024"), for a date that
+// does not exist, and for any other text: no guess.
+std::optional<Date> StoredDate(const QString& text);
+// The same for a date known to lie between earliest and latest (a time of a recording): a
+// slashed date that could be day-first or month-first is the one reading that falls there;
+// nothing when both or neither do.
+std::optional<Date> StoredDate(const QString& text, Date earliest, Date latest);
+
+// ---------------------------------------------------------------------------------------------
 // Text helpers with the runtime's meaning: blanks only (not tabs) are trimmed.
 QString Trim(const QString& s);
 QString LTrim(const QString& s);

@@ -92,12 +92,12 @@ void frmScrollTime::CommentLabelsSet()
     // takes no position away from the ones after it).
     std::vector<QString> positions;
     for (int row = 1; row <= comments.rowCount(); ++row) {
-        vb::Date time;
-        try {
-            time = vb::CDate(comments.cell(row, 1));
-        } catch (const vb::Error&) {
+        // Comment times are stored date texts (archives of earlier builds: the writing session's).
+        const std::optional<vb::Date> stored =
+            RecordedTime(comments.cell(row, 1), Slot(n).gStartTime, Slot(n).gInterval, Slot(n).gDataCount);
+        if (!stored)
             continue; // a row without a time has no place on the time axis
-        }
+        const vb::Date time = *stored;
         const std::optional<double> msec = cellNumber(comments.cell(row, 2));
         const std::optional<double> position = cellNumber(comments.cell(row, 4));
         int32_t percent = 0;

@@ -123,6 +123,22 @@ std::vector<PenStrokeRun> PenStrokeRuns(const PenData& pen, const OverlayFrame& 
     return runs;
 }
 
+int32_t frmScrollTime::PenStrokeStartIndex(const PenPoint& p) const
+{
+    const TrendSlot& s = Slot(mWindowNo);
+    const std::optional<vb::Date> time = RecordedTime(p.PosText1, s.gStartTime, s.gInterval, s.gDataCount);
+    if (!time)
+        return -1;
+    double msec = 0.0;
+    if (!numberOf(p.PosText2, msec) || msec < 0 || msec > 32767)
+        msec = 0.0;
+    try {
+        return TimeToIndexOf(s.gStartTime, s.gStartMsec, s.gInterval, *time, int32_t(msec));
+    } catch (const vb::Error&) {
+        return -1;
+    }
+}
+
 int32_t frmScrollTime::GetPenStrokeColor(int32_t index) const
 {
     static const ColorMapOfQVSeries qv;
@@ -159,18 +175,7 @@ void frmScrollTime::RedrawPenStrokes()
             scale.lo = scale.aMin = ends.low;
             scale.hi = scale.aMax = ends.high;
         }
-        scale.timeToIndex = [slot](const PenPoint& p) -> int32_t {
-            if (!vb::IsDate(p.PosText1))
-                return -1;
-            double msec = 0.0;
-            if (!numberOf(p.PosText2, msec) || msec < 0 || msec > 32767)
-                msec = 0.0;
-            try {
-                return TimeToIndexOf(Slot(slot).gStartTime, Slot(slot).gStartMsec, Slot(slot).gInterval, vb::CDate(p.PosText1), int32_t(msec));
-            } catch (const vb::Error&) {
-                return -1;
-            }
-        };
+        scale.timeToIndex = [this](const PenPoint& p) { return PenStrokeStartIndex(p); };
         scale.color = [this](int32_t index) { return toQColor(Rgb(uint32_t(GetPenStrokeColor(index)))); };
         painter.setRenderHint(QPainter::Antialiasing, false);
         painter.setBrush(Qt::NoBrush);
