@@ -7,15 +7,10 @@ namespace channelsettings {
 
 namespace {
 
+// The cells are read as typed: either decimal mark, no grouping.
 std::optional<double> numberOf(const QString& text)
 {
-    if (!vb::IsNumeric(text))
-        return std::nullopt;
-    try {
-        return vb::CDbl(text);
-    } catch (const vb::Error&) {
-        return std::nullopt;
-    }
+    return vb::TypedNumber(text);
 }
 
 } // namespace

@@ -450,13 +450,14 @@ void frmRECSUB::CellChanged(int col, int row)
     if (channelsettings::MarkCellEdited(g, col, row) && type.kind == CellKind::ComboList)
         ComboCloseUp(col, row, 0);
     bool refused = false;
-    double v = 0;
     switch (col) {
     case ColConstant:
-        refused = !numeric(g.text(col, row), v);
+        refused = !channelsettings::TakeTypedNumber(g, col, row);
         break;
     case ColLow:
     case ColHigh:
+        if (type.kind == CellKind::Text) // an exponent text: its mantissa shown with the user's mark
+            channelsettings::TakeTypedNumber(g, col, row);
         CopyScaleCells(row);
         break;
     case ColDecimals:

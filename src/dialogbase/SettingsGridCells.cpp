@@ -39,6 +39,17 @@ bool MarkCellEdited(platform::Grid& grid, int col, int row)
     return refilled;
 }
 
+std::optional<double> TakeTypedNumber(platform::Grid& grid, int col, int row)
+{
+    const QString text = grid.text(col, row);
+    const std::optional<QString> shown = vb::TypedNumberText(text);
+    if (!shown)
+        return std::nullopt;
+    if (*shown != text)
+        grid.setText(col, row, *shown);
+    return vb::TypedNumber(*shown);
+}
+
 int LineWidthOfCell(const platform::Grid& grid, int col, int row, int minimum)
 {
     const QString width = grid.text(col, row);

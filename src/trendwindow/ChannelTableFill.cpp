@@ -18,7 +18,7 @@ void ChannelTableSet(int16_t n, bool copy, const std::vector<ChannelGridRow>& ro
             e.SourceCh = row.sourceCh;
             e.Operation = row.operation;
             e.SecondCh = row.secondCh;
-            e.Constant = vb::IsNumeric(row.constant) ? vb::CDbl(row.constant) : 0.0;
+            e.Constant = vb::TypedNumber(row.constant).value_or(0.0);
             if (row.low && row.high && row.decimals) {
                 const int16_t decimals = vb::CInt(*row.decimals);
                 e.ScaleLow = *row.low;

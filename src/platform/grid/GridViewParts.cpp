@@ -1,12 +1,12 @@
 #include "platform/grid/GridViewParts.h"
 
 #include "platform/locale/LocaleInfo.h"
+#include "platform/vbrt/Vbrt.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QDateEdit>
-#include <QDoubleValidator>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -20,6 +20,7 @@
 #include <QTimeEdit>
 #include <QToolButton>
 #include <QToolTip>
+#include <QValidator>
 #include <algorithm>
 #include <cmath>
 
@@ -75,16 +76,25 @@ QString formatNumber(double value, int decimals)
     return text.replace(u'.', platform::userLocale().decimalSeparator);
 }
 
-std::optional<double> parseNumber(QString text)
-{
-    text = text.trimmed();
-    const QString sep = platform::userLocale().decimalSeparator;
-    if (sep != QLatin1String("."))
-        text.replace(sep, QLatin1String("."));
-    bool ok = false;
-    const double v = text.toDouble(&ok);
-    return ok ? std::optional<double>(v) : std::nullopt;
-}
+// The editor of a decimal cell takes either decimal mark (the cell shows the user's after the
+// edit) and no more decimals than the cell keeps; a range is held when the edit ends.
+class TypedNumberValidator : public QValidator {
+public:
+    TypedNumberValidator(int decimals, bool negative, QObject* parent)
+        : QValidator(parent), m_decimals(decimals), m_negative(negative)
+    {
+    }
+    State validate(QString& text, int&) const override
+    {
+        if (!vb::TypedNumberPrefix(text, m_decimals, m_negative))
+            return Invalid;
+        return vb::TypedNumber(text) ? Acceptable : Intermediate;
+    }
+
+private:
+    int m_decimals;
+    bool m_negative;
+};
 
 } // namespace
 
@@ -476,12 +486,7 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     }
     case CellKind::Number: {
         auto* e = new QLineEdit(parent);
-        auto* v = new QDoubleValidator(type.minimum, type.maximum, type.decimals, e);
-        v->setNotation(QDoubleValidator::StandardNotation);
-        QLocale locale = platform::userLocale().qtLocale;
-        locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
-        v->setLocale(locale);
-        e->setValidator(v);
+        e->setValidator(new TypedNumberValidator(type.decimals, type.minimum < 0, e));
         e->setAlignment(Qt::AlignRight);
         editor = e;
         break;
@@ -570,7 +575,7 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
     if (auto* e = qobject_cast<QLineEdit*>(editor)) {
         text = e->text();
         if ((type.kind == CellKind::Number || type.kind == CellKind::Integer) && !text.trimmed().isEmpty()) {
-            const std::optional<double> v = parseNumber(text);
+            const std::optional<double> v = vb::TypedNumber(text);
             if (!v)
                 return; // not a number: the cell keeps its text
             const double held = std::clamp(*v, type.minimum, type.maximum);

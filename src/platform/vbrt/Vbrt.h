@@ -206,6 +206,23 @@ std::optional<Date> StoredDate(const QString& text);
 std::optional<Date> StoredDate(const QString& text, Date earliest, Date latest);
 
 // ---------------------------------------------------------------------------------------------
+// Typed numbers: what the user types into a box or a cell that takes a decimal. The user's
+// decimal mark is the decimal mark; the other of "." and "," is read as the decimal mark it
+// plainly is when it is the only mark of the text ("800.5" in a German session is 800.5, "1,5"
+// in an English one 1.5). The text is an optional sign, digits with at most one mark, and an
+// optional exponent ("1,5E+03"), blanks around it allowed. Anything else (two marks, thousands
+// separators, blanks inside, words) is no number: nothing, never a value ten or a thousand times
+// as large. Nothing for a value beyond the range of a double.
+std::optional<double> TypedNumber(const QString& text);
+// The typed text in the user's form: trimmed, its mark the user's decimal mark ("800.5" becomes
+// "800,5" in a German session, other texts stay as typed); nothing when TypedNumber reads none.
+std::optional<QString> TypedNumberText(const QString& text);
+// Whether a text being typed can still grow into a typed number: a sign (only when `negative`),
+// digits, and one mark followed by at most `decimals` digits (none when `decimals` is 0). No
+// exponent. An editor asks this at every keystroke.
+bool TypedNumberPrefix(const QString& text, int decimals, bool negative);
+
+// ---------------------------------------------------------------------------------------------
 // Text helpers with the runtime's meaning: blanks only (not tabs) are trimmed.
 QString Trim(const QString& s);
 QString LTrim(const QString& s);
