@@ -336,7 +336,8 @@ void frmBackStyleSetting::applySettings()
             slot.gTimeGridOn = Check1[0]->isChecked();
             const double labels = axis.labelInterval();
             grid.spacing = slot.gTimeGridOn && !platform::chart::isHole(labels) ? labels : spacing;
-            grid.spacingAutomatic = false;
+            // The trend chart's time grid follows its time labels wherever they stand.
+            grid.spacingAutomatic = slot.gTimeGridOn && trendTarget() && c.chartGroup().chartType() != ChartType::Circle;
             c.setPassThrough(GridFlagKey(QStringLiteral("X"), QStringLiteral("Automatic")), 0);
         } else {
             const bool automatic = Check1[1]->isChecked();

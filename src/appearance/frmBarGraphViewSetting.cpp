@@ -224,7 +224,8 @@ void frmBarGraphViewSetting::applySettings()
         bar.chartGroup().setChartType(ChartType::StackingBar);
         break;
     default:
-        slot.gSidePanelList = 1;
+        // Without a side panel there is no value list beside the chart.
+        slot.gSidePanelList = slot.gSidePanelPos != 0 ? 1 : 0;
         break;
     }
     const bool lying = g.comboIndex(1, RowOrientation) == 1;

@@ -224,7 +224,8 @@ void frmGraphTitleSetting::applySettings()
     for (int i = 0; i < 2; ++i) {
         const QString text = m_boxes[size_t(EntryHeader + i)]->text();
         const Grid& g = *grids[i];
-        boxes[i].setShown(!text.isEmpty());
+        // An empty title takes no room; it keeps the flag a new chart has.
+        boxes[i].setShown(!text.isEmpty() || boxes[i].isShown());
         boxes[i].setText(text);
         boxes[i].setFont(m_boxes[size_t(EntryHeader + i)]->font());
         boxes[i].setBorder({BorderChoiceToType(g.comboIndex(1, RowBorder)),

@@ -10,6 +10,7 @@
 #include "trendwindow/WindowProgress.h"
 #include "trendwindow/frmScrollTime.h"
 #include "trendwindow/graph/AlarmSymbols.h"
+#include "trendwindow/graph/Overlays.h"
 #include "trendwindow/graph/ViewSupport.h"
 
 #include <QAction>
@@ -175,6 +176,10 @@ void frmScrollTime::formChange_Click(int Index)
             UnloadWindowForms(slot, true);
             trend->callAction(10, 0, 0);
             LabelAnchorConvert(Slot(slot).gCurPage, 0, 2);
+            // No page any more: the continuous data has none.
+            Slot(slot).gCurPage = 0;
+            Slot(slot).gPageCount = 0;
+            mCirclePage = 0;
             changed = true;
         }
         if (group.chartType() != ChartType::Plot)
@@ -199,6 +204,9 @@ void frmScrollTime::formChange_Click(int Index)
         AlarmSymbolDraw(*this, 0);
         X_AxisSet(1);
         MarkerLineSeriesSet();
+        // The marker range of the statistics over the continuous data again.
+        if (changed && group.seriesCount() > Slot(slot).gChCount + 14)
+            SetStatRange(*this, Slot(slot).gMarkerIndex[0], Slot(slot).gMarkerIndex[1]);
         MarkerTextRelocate();
         xAxis.setReversed(false);
     }
@@ -310,4 +318,12 @@ void frmScrollTime::CirclePageDataRemake()
     x.setMin(0);
     x.setMax(double(count) - 1);
     mPageData.clear();
+    // The lines over the channels go back to the two holes a load gives them (the form redraws
+    // the ones in use).
+    const int n = Slot(mWindowNo).gChCount;
+    for (int s = n + 1; s <= std::min(n + 14, group.seriesCount()); ++s) {
+        Series series = group.series(s);
+        series.setPointCount(0);
+        series.setPointCount(2);
+    }
 }

@@ -209,6 +209,11 @@ void frmScrollTime::ViewCommandExecute(int16_t command)
         trend.setBatch(true);
         mZoom.mZoomIdle = false;
         SetZoom(0);
+        // The levels zoomed in before are gone: the history starts again as after a load.
+        for (size_t level = 1; level < mZoom.mZoomHistory.size(); ++level) {
+            mZoom.mZoomHistory[level] = {};
+            mZoom.mZoomY[level] = {};
+        }
         trend.setBatch(false);
         if (auto cursor = trend.findMarker(QStringLiteral("X")))
             cursor->setShown(true);

@@ -195,7 +195,7 @@ TEST_F(TrendView, FixedStepsCircularPagesGridAndNoData)
     EXPECT_EQ(labels[0], (ValueLabel{0, "12:00:00"}));
     EXPECT_EQ(labels[1], (ValueLabel{10, ""}));
     EXPECT_EQ(labels[6], (ValueLabel{60, "12:01:00"}));
-    EXPECT_EQ(x.majorGridSpacing(), 60);
+    EXPECT_TRUE(x.majorGrid().spacingAutomatic) << "the grid stands at the labels";
 
     // Circular display, page 3: points 720..1079 at positions 0..359.
     Slot(kSlot).gXLabelStep = 0;
@@ -211,13 +211,13 @@ TEST_F(TrendView, FixedStepsCircularPagesGridAndNoData)
     EXPECT_EQ(labels[3], (ValueLabel{270, "12:16:30"}));
     EXPECT_EQ(x.majorGridSpacing(), 90);
 
-    // No data: no labels, the grid spacing is still set.
+    // No data: no labels, and the grid follows them again.
     trend().chartGroup().setChartType(ChartType::Plot);
     setAxis(at(2024, 1, 5, 12, 0, 0), 1000, 0);
     x.setLabelInterval(5);
     window->X_AxisSet(1);
     EXPECT_TRUE(x.valueLabels().empty());
-    EXPECT_EQ(x.majorGridSpacing(), 5);
+    EXPECT_TRUE(x.majorGrid().spacingAutomatic);
 }
 
 TEST(TrendScroll, BarForAVisibleRange)

@@ -277,6 +277,11 @@ void ApplyCalcLines(frmScrollTime& window, const CalcLineGroupChoice& group1, co
             }
         }
     }
+    // Without lines the range series between the markers go, as a load has none.
+    if (group1.channel == 0 && group2.channel == 0 && group.seriesCount() > n + 14) {
+        group.setSeriesCount(n + 14);
+        Slot(slot).gStatRange = {};
+    }
 }
 
 void frmScrollTime::applyCalcLines(const CalcLineGroupChoice& group1, const CalcLineGroupChoice& group2)

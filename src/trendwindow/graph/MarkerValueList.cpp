@@ -118,6 +118,8 @@ void frmScrollTime::DataListMarkerValuesSet(int16_t marker, int32_t point)
     const IndexTimeTexts time = GetIndexTime(MarkerDataIndex(*this, point), slot);
     list->setText(marker, 1, time.date);
     list->setText(marker, 2, time.time);
+    // A-B has no date: whatever stood there while a marker was hidden goes.
+    list->setText(3, 1, QString());
     if (!list->text(marker == 1 ? 2 : 1, 2).isEmpty())
         list->setText(3, 2, MarkerDistanceText(int64_t(Slot(slot).gMarkerIndex[0]) - Slot(slot).gMarkerIndex[1], Slot(slot).gInterval));
     WriteMarkerValues(*this, *list, 2, marker, point);

@@ -193,6 +193,13 @@ int64_t SetTimeAxisLabels(Axis& x, int16_t slot, int64_t first, int64_t last, in
         x.addValueLabel(double(circular ? i % kCirclePagePoints : i), text);
     }
 
+    // The vertical grid stands at the labels with a text, wherever the clock puts them; the
+    // circle draws its spokes at its own division.
+    if (Slot(slot).gTimeGridOn && !circular) {
+        platform::chart::Grid grid = x.majorGrid();
+        grid.spacingAutomatic = true;
+        x.setMajorGrid(grid);
+    }
     return s;
 }
 
@@ -232,7 +239,7 @@ void frmScrollTime::X_AxisSet(int16_t keepMode)
 
     s = SetTimeAxisLabels(x, mWindowNo, first, last, s, circular);
 
-    if (Slot(mWindowNo).gTimeGridOn)
+    if (Slot(mWindowNo).gTimeGridOn && circular)
         x.setMajorGridSpacing(double(fixedStep != 0 ? fixedStep : s));
 }
 

@@ -60,6 +60,8 @@ int64_t TimeAxisChartStep(const platform::chart::Axis& x);
 // times (where none fits, and the axis's interval is automatic, a round number of points);
 // otherwise the window's fixed label steps. A label whose neighbour falls on another day
 // shows its date too. `circular` labels one page of 360 points by its page positions. The axis'
-// old labels stay: the caller clears them. Returns the step in points the labels use.
+// old labels stay: the caller clears them. While the window's time grid is on, the vertical grid
+// of a chart that is not circular stands at these labels. Returns the step in points the labels
+// use.
 int64_t SetTimeAxisLabels(platform::chart::Axis& x, int16_t slot, int64_t first, int64_t last, int64_t chartStep,
                           bool circular);

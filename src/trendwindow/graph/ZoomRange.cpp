@@ -123,9 +123,18 @@ void frmScrollTime::SetZoom(int32_t level)
     bar->setEnabled(zoomed && bar->maximum() != bar->minimum() && !wholeRange);
 
     if (level == 0) {
+        // A range that is the data's own stays automatic, as a load leaves it (YRangeSet made it
+        // so); any other (the multi-scale display's percent, a view restored from an archive)
+        // is fixed.
         Axis y = chart.axis(AxisId::Y);
-        y.setMin(std::min(yRange[1], yRange[2]));
-        y.setMax(std::max(yRange[1], yRange[2]));
+        const double low = std::min(yRange[1], yRange[2]);
+        const double high = std::max(yRange[1], yRange[2]);
+        const bool dataRange = Slot(mWindowNo).gMultiScale == 0 && y.isMinAutomatic() && y.isMaxAutomatic() &&
+                               y.min() == low && y.max() == high;
+        if (!dataRange) {
+            y.setMin(low);
+            y.setMax(high);
+        }
         // The marker lines were fitted to the automatic range on the way; they take the range
         // the axis ends with.
         MarkerLineFit(*this);

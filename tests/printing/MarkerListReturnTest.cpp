@@ -1,0 +1,91 @@
+// A marker hidden and shown again with the marker line styles: the value list beside the chart,
+// on screen and as printed after the page, is the list it was before.
+#include "PrintWindowSupport.h"
+
+#include "trendwindow/RoundTripSteps.h"
+
+#include "channelsettings/frmMarkerViewSetting.h"
+#include "datafiles/TrendSlot.h"
+#include "fixtures/GridActions.h"
+#include "platform/grid/Grid.h"
+#include "printing/frmPrintSet.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int16_t kSlot = 9;
+
+class MarkerListReturn : public printtest::PrintWindowTest {
+protected:
+    MarkerListReturn() : PrintWindowTest(kSlot) {}
+    void TearDown() override
+    {
+        ShellDialog::setModalHook({});
+        platform::setPdfFileChooser({});
+        PrintWindowTest::TearDown();
+    }
+    std::string listTexts()
+    {
+        const platform::Grid& list = *window.widgets().vaSpread2;
+        QStringList texts;
+        for (int r = 0; r <= list.maxRows(); ++r)
+            for (int c = 0; c <= list.maxCols(); ++c)
+                texts << QStringLiteral("%1,%2 %3").arg(c).arg(r).arg(list.text(c, r));
+        return texts.join(u'\n').toStdString();
+    }
+    // Ticks or clears "shown" of marker `marker` in the marker line styles and presses OK.
+    void markerShown(int marker)
+    {
+        roundtrip::InDialog<frmMarkerViewSetting>(window.ToolbarButton(2, 9), [&](frmMarkerViewSetting& d) {
+            fixtures::clickCell(d.grid(), marker, 1);
+            fixtures::ClickButton(d.okButton());
+        });
+    }
+    // The text of the value list as printed after the page.
+    QString printedList()
+    {
+        QStringList jobs;
+        platform::setPdfOutputPath(QString());
+        platform::setPdfFileChooser([&] {
+            jobs << env.dir.path() + QStringLiteral("/job%1.pdf").arg(jobs.size() + 1);
+            return jobs.last();
+        });
+        withPrintWindow([](frmPrintSet& print) { QTest::mouseClick(print.Toolbar1->widgetForAction(print.buttons[1]), Qt::LeftButton); });
+        platform::setPdfFileChooser({});
+        return jobs.size() == 2 ? printtest::pdfText(jobs[1]) : QString();
+    }
+};
+
+} // namespace
+
+TEST_F(MarkerListReturn, AMarkerHiddenAndShownLeavesTheValueListAsItWas)
+{
+    window.resize(1000, 700);
+    window.show();
+    ASSERT_EQ(load({printtest::recording(false)}), LoadResult::Loaded);
+    Slot(kSlot).gSidePanelPos = 2;
+    Slot(kSlot).gSidePanelList = 1;
+    window.Form_Resize();
+    window.session().placeMarker(1, 5);
+    window.session().placeMarker(2, 20);
+    const std::string before = listTexts();
+    const QString printedBefore = printedList();
+    ASSERT_FALSE(printedBefore.isEmpty());
+    ASSERT_FALSE(printedBefore.contains(GetLangText(179)));
+
+    for (const int marker : {1, 2}) {
+        SCOPED_TRACE(marker);
+        markerShown(marker);
+        ASSERT_EQ(window.widgets().vaSpread2->text(3, 1), GetLangText(179)) << "hidden: A-B has no values";
+        markerShown(marker);
+        EXPECT_EQ(listTexts(), before);
+        const QString printed = printedList();
+        EXPECT_EQ(printed.toStdString(), printedBefore.toStdString());
+        EXPECT_FALSE(printed.contains(GetLangText(179)));
+    }
+}

@@ -1,0 +1,67 @@
+#pragma once
+// Steps of the round-trip tests, as the user takes them: a dialog that a window's command opens
+// modally, worked and closed; a zoom by a rubber band over the middle third of the trend chart.
+// A step that cannot be taken fails the running test.
+
+#include "platform/chart/Chart.h"
+#include "workspace/ShellDialog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace roundtrip {
+
+// Opens dialog D with `open` (a window's command) and lets `use` work it; the frame closes it
+// when `use` leaves it open.
+template <class D>
+void InDialog(const std::function<void()>& open, const std::function<void(D&)>& use)
+{
+    bool opened = false;
+    ShellDialog::setModalHook([&](ShellDialog& d) {
+        auto* dialog = dynamic_cast<D*>(&d);
+        ASSERT_NE(dialog, nullptr);
+        opened = true;
+        dialog->show();
+        QApplication::processEvents();
+        use(*dialog);
+        if (!dialog->unloaded())
+            dialog->close();
+    });
+    open();
+    ShellDialog::setModalHook({});
+    QApplication::processEvents();
+    EXPECT_TRUE(opened);
+}
+
+// The same with a command's action.
+template <class D>
+void InDialog(QAction* command, const std::function<void(D&)>& use)
+{
+    ASSERT_NE(command, nullptr);
+    InDialog<D>([command] { command->trigger(); }, use);
+}
+
+// A rubber band drawn with the left button over the middle third of the chart's plot.
+inline void ZoomByBand(platform::chart::Chart& chart)
+{
+    QWidget* plot = chart.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).value(0);
+    ASSERT_NE(plot, nullptr);
+    const QRect area = chart.chartArea().plotRect();
+    const QPoint from(area.left() + area.width() / 3, area.center().y());
+    const QPoint to(area.left() + 2 * area.width() / 3, from.y());
+    QTest::mousePress(plot, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), plot->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(plot, &move);
+    QTest::mouseRelease(plot, Qt::LeftButton, {}, to);
+    QApplication::processEvents();
+}
+
+} // namespace roundtrip
