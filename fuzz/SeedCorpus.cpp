@@ -312,6 +312,10 @@ void textSeeds()
     seed("dclick", "escaped",
          "FILECOUNT=2\r\nFILETYPE=0\r\nINTVAL=1000\r\nNAME=" + first.toUtf8() +
              "\r\nSTART=1\r\nSTARTMSEC=0\r\nNAME*=%DIR%D%223%0A.QVF\r\nSTART=2\r\nSTARTMSEC=0\r\n");
+    // A name without its folder beside a whole one; a count given again after a name.
+    seed("dclick", "relative",
+         "FILECOUNT=2\r\nFILETYPE=0\r\nINTVAL=1000\r\nNAME=D1.QVF\r\nSTART=1\r\nNAME=" + first.toUtf8() + "\r\n");
+    seed("dclick", "count-again", "FILECOUNT=1\r\nNAME=" + first.toUtf8() + "\r\nFILECOUNT=2\r\nNAME=" + second.toUtf8() + "\r\n");
 }
 
 void ftpSeeds()

@@ -25,6 +25,8 @@ FUZZ_TARGET(dclick)
     (void)written;
     QByteArray text = fuzz::inputBytes(data, size);
     text.replace("%DIR%", fuzz::inputFolder().toUtf8());
-    (void)ReadDClick(fuzz::writeInput(QStringLiteral("D_Click.ini"), text));
+    // The files left out and the names of a hand-off that cannot be taken are gathered too.
+    RefusedFiles refused;
+    (void)ReadDClick(fuzz::writeInput(QStringLiteral("D_Click.ini"), text), &refused);
     return 0;
 }

@@ -86,8 +86,10 @@ FileSet SingleFileSet(const QString& path, DataFileType type)
 
 namespace {
 
-// The largest hand-off file read. A second start's command line carries a few MB at most (the
-// system's argument limit), three times that escaped; a file far larger is no hand-off.
+// The largest hand-off file, the one limit of writer and reader: the writer refuses to write a
+// larger one, and the reader takes a larger one for no hand-off without reading it. A second
+// start's command line carries a few MB at most (the system's argument limit), three times that
+// escaped.
 constexpr qint64 kHandOffMostBytes = qint64(32) << 20;
 
 // A name that a "NAME=" line gives back as it is: no line break or other control character, no
@@ -167,10 +169,12 @@ QString DClickPath()
 
 bool WriteDClick(const FileSet& set)
 {
+    if (set.files.isEmpty())
+        return false;
     QStringList lines;
     lines << QStringLiteral("FILECOUNT=") + QString::number(set.files.size())
           << QStringLiteral("FILETYPE=") + QString::number(TypeCode(set.type))
-          << QStringLiteral("INTVAL=") + QString::number(set.files.isEmpty() ? 0 : set.files.first().interval);
+          << QStringLiteral("INTVAL=") + QString::number(set.files.first().interval);
     const QDir here = QDir::current();
     for (const FileSetEntry& file : set.files) {
         // The running program has a folder of its own: a name goes over with this start's folder.
@@ -182,6 +186,11 @@ bool WriteDClick(const FileSet& set)
         }
     }
     const QByteArray bytes = platform::textLinesBytes(lines, true);
+    // A hand-off larger than the reader takes is never written.
+    if (bytes.size() > kHandOffMostBytes) {
+        platform::noteWriteFailure(DClickPath(), EFBIG);
+        return false;
+    }
     if (platform::writeNewFileAtomic(DClickPath(), bytes))
         return true;
     // A failure other than a hand-off still waiting under the name (a full disk) is this start's.
@@ -220,17 +229,27 @@ QStringList PendingHandOffs()
 
 std::optional<FileSet> ReadDClick(const QString& path, RefusedFiles* refused)
 {
-    const auto lines = platform::readTextLinesUpTo(path, kHandOffMostBytes);
-    if (!lines || lines->isEmpty())
+    // A file that cannot be taken is reported with every name it gave that could be read.
+    QStringList named;
+    const auto unread = [&named, refused]() -> std::optional<FileSet> {
+        if (refused)
+            refused->unreadHandOffs << named;
         return std::nullopt;
+    };
+    const auto lines = platform::readTextLinesUpTo(path, kHandOffMostBytes);
+    if (!lines)
+        return unread();
+    // Each file's name (nothing where it could not be read), start and sub-second part.
+    struct Entry {
+        std::optional<QString> name;
+        int64_t start = 0;
+        int16_t msec = 0;
+    };
+    QVector<Entry> entries;
     int32_t count = -1;
     int16_t type = 0;
     int32_t interval = 0;
-    QVector<QString> names{QString()};
-    QVector<int64_t> starts{0};
-    QVector<int16_t> msecs{0};
-    int i = 0;
-    bool ok = true;
+    bool sound = true;
     for (const QString& raw : *lines) {
         const QString line = vb::Trim(raw);
         const qsizetype eq = line.indexOf(u'=');
@@ -238,49 +257,47 @@ std::optional<FileSet> ReadDClick(const QString& path, RefusedFiles* refused)
             continue;
         const QString key = line.left(eq).trimmed();
         const QString value = line.mid(eq + 1).trimmed();
+        bool ok = true;
         if (key == QLatin1String("FILECOUNT")) {
-            count = value.toInt(&ok);
-            if (!ok || count < 1 || count > 10000)
-                return std::nullopt;
-            names = QVector<QString>(count + 1);
-            starts = QVector<int64_t>(count + 1, 0);
-            msecs = QVector<int16_t>(count + 1, 0);
+            // The count comes once, before the names.
+            ok = count < 0 && entries.isEmpty();
+            if (ok) {
+                count = value.toInt(&ok);
+                ok = ok && count >= 1;
+            }
         } else if (key == QLatin1String("FILETYPE")) {
             type = static_cast<int16_t>(value.toShort(&ok));
         } else if (key == QLatin1String("INTVAL")) {
             interval = value.toInt(&ok);
         } else if (key == QLatin1String("NAME") || key == QLatin1String("NAME*")) {
-            if (++i > count)
-                return std::nullopt;
-            if (key == QLatin1String("NAME")) {
-                names[i] = value;
-            } else if (const std::optional<QString> name = UnescapedName(value)) {
-                names[i] = *name;
-            } else {
-                return std::nullopt;
-            }
+            Entry& entry = entries.emplace_back();
+            entry.name = key == QLatin1String("NAME") ? std::optional<QString>(value) : UnescapedName(value);
+            if (entry.name && entry.name->isEmpty())
+                entry.name.reset();
+            ok = entry.name && entries.size() <= count;
+            if (entry.name)
+                named << *entry.name;
         } else if (key == QLatin1String("START")) {
-            if (i < 1 || i > count)
-                return std::nullopt;
-            starts[i] = value.toLongLong(&ok);
+            ok = !entries.isEmpty();
+            if (ok)
+                entries.last().start = value.toLongLong(&ok);
         } else if (key == QLatin1String("STARTMSEC")) {
-            if (i < 1 || i > count)
-                return std::nullopt;
-            msecs[i] = value.toShort(&ok);
+            ok = !entries.isEmpty();
+            if (ok)
+                entries.last().msec = value.toShort(&ok);
         }
-        if (!ok)
-            return std::nullopt;
+        sound = sound && ok;
     }
     // A complete file names as many files as it counts.
-    if (count < 1 || i != count)
-        return std::nullopt;
+    if (!sound || count < 1 || entries.size() != count)
+        return unread();
     // Each file still is what the second start found, or it is named with what it is now. A name
     // without its folder is no start's: it is never looked for in this program's folder.
     const DataFileType kind = DataFileTypeOf(type);
     FileSet set;
     set.type = kind;
-    for (int k = 1; k <= count; ++k) {
-        const QString& name = names[k];
+    for (const Entry& entry : entries) {
+        const QString& name = *entry.name;
         int32_t reason = refusal::kNone;
         if (QDir::isRelativePath(name)) {
             reason = refusal::kNoFolder;
@@ -289,7 +306,7 @@ std::optional<FileSet> ReadDClick(const QString& path, RefusedFiles* refused)
             reason = why != 0 ? why : refusal::kNotOfKind;
         }
         if (reason == refusal::kNone)
-            set.files.push_back({name, starts[k], msecs[k], interval});
+            set.files.push_back({name, entry.start, entry.msec, interval});
         else if (refused && !refused->add(name, reason))
             refused->leftOut << UnreadableFile{name, reason};
     }

@@ -48,22 +48,26 @@ QString DClickPath();
 // Writes the set as a hand-off file (through a temporary name, so the running
 // instance never reads half a file): "D_Click.ini", or while that one still waits to be taken,
 // a file of its own beside it ("D_Click-<time>-<process>.ini"); no hand-off ever replaces
-// another. False when it cannot be written. Each name is written with its folder: a relative
-// name is taken in this process's working folder. The file is written in UTF-8. A name that a plain line gives back as it is (Japanese and
-// German names included; no line break or other control character, no blank at either end) is
-// written as it is ("NAME=<path>"), as hand-offs always were; any other name as "NAME*="
+// another. False when it cannot be written (platform::lastWriteFailure says why), for an empty
+// set, and for a set whose file would be larger than the reader takes (EFBIG: never written).
+// Each name is written with its folder: a relative name is taken in this process's working
+// folder. The file is written in UTF-8. A name that a plain line gives back as it is (Japanese
+// and German names included; no line break or other control character, no blank at either end)
+// is written as it is ("NAME=<path>"), as hand-offs always were; any other name as "NAME*="
 // followed by the bytes of its file name, each byte that is not a printable ASCII character
 // other than "%" written as "%" and two upper-case hex digits.
 bool WriteDClick(const FileSet& set);
 // The hand-off files waiting to be taken, oldest first.
 QStringList PendingHandOffs();
 // The set a hand-off file names; nothing for an empty, malformed or incomplete file (a FILECOUNT
-// that does not match the NAME lines, an escape of "NAME*=" that is not two hex digits or stands
-// for a NUL; a file far larger than a hand-off can be, without reading it whole). A "NAME=" line
-// is read as it always was: its text, without blanks at either end, is the name. A name without
-// its folder (refusal::kNoFolder) and a named file that no longer passes its header check (changed
-// or gone since the second start looked at it) are left out of the set and kept in `refused` with
-// the reason; nothing when none is left.
+// missing, given twice or after a name, or that does not match the NAME lines; an empty name; an
+// escape of "NAME*=" that is not two hex digits or stands for a NUL; a number that is no number;
+// a file far larger than any start writes, without reading it): such a file goes to
+// `refused->unreadHandOffs` with every name it gave that could be read. A "NAME=" line is read as
+// it always was: its text, without blanks at either end, is the name. A name without its folder
+// (refusal::kNoFolder) and a named file that no longer passes its header check (changed or gone
+// since the second start looked at it) are left out of the set and kept in `refused` with the
+// reason; nothing when none is left.
 std::optional<FileSet> ReadDClick(const QString& path = DClickPath(), RefusedFiles* refused = nullptr);
 
 // What a newly shown trend window opens: nothing (kind None), an analysis archive (QVB, with its

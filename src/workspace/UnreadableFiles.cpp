@@ -141,6 +141,12 @@ QString LeftOutMessage(const UnreadableFiles& files)
 
 void ReportRefusedFiles(const RefusedFiles& refused)
 {
+    if (!refused.unreadHandOffs.isEmpty()) {
+        QStringList lines{GetLangText(unreadable::kHandOffUnread)};
+        for (const QStringList& named : refused.unreadHandOffs)
+            lines << named;
+        ShowMessage(2, lines.join(QStringLiteral("\r\n")), QString());
+    }
     ReportFiles(refusal::kNotRegular, refused.notRegular);
     if (!refused.unreadable.isEmpty())
         ShowMessage(2, UnreadableMessage(refused.unreadable), QString());

@@ -16,6 +16,7 @@
 namespace unreadable {
 constexpr int32_t kOneFile = 595;      // heading: "The file could not be read:"
 constexpr int32_t kSeveralFiles = 596; // heading: "These files could not be read:"
+constexpr int32_t kHandOffUnread = 680; // heading: "The files handed over could not be read:"
 constexpr int32_t kEmpty = 597;
 constexpr int32_t kFolder = 598;
 constexpr int32_t kBrokenLink = 599;   // a link to nothing
@@ -57,17 +58,24 @@ QString NamedRefusal(const QString& text, const QStringList& paths, const QStrin
 // Files left out of a set: pipes and devices, and files that cannot be read, before they were
 // opened; and where the caller asks for them, files the set's rules left out (`leftOut`, each with
 // its refusal's text number: not of its kind, of another kind or interval than the set, ...).
+// A hand-off of a second start that could not be read whole (damaged, or larger than any start
+// writes) goes to `unreadHandOffs` with the names it gave that could be read.
 struct RefusedFiles {
     QStringList notRegular;
     UnreadableFiles unreadable;
     UnreadableFiles leftOut;
-    bool isEmpty() const { return notRegular.isEmpty() && unreadable.isEmpty() && leftOut.isEmpty(); }
+    QList<QStringList> unreadHandOffs;
+    bool isEmpty() const
+    {
+        return notRegular.isEmpty() && unreadable.isEmpty() && leftOut.isEmpty() && unreadHandOffs.isEmpty();
+    }
     // Keeps the file when the refusal is 592 or an unreadable reason; true when it was kept.
     bool add(const QString& path, int32_t textNumber);
 };
-// Tells the user of the refused files: one message for the pipes and devices (592), one for the
-// unreadable files, one for the files left out (each refusal's text, then the files it left
-// out); nothing for an empty list.
+// Tells the user of the refused files: one message for the hand-offs that could not be read
+// (its heading, then every name they gave that could be read), one for the pipes and devices
+// (592), one for the unreadable files, one for the files left out (each refusal's text, then the
+// files it left out); nothing for an empty list.
 void ReportRefusedFiles(const RefusedFiles& refused);
 // The message of the files left out: per refusal, in the order first met, its text and then
 // a line per file; "" for no file.

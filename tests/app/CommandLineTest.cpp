@@ -8,9 +8,11 @@
 #include "foundation/clsCommon.h"
 #include "foundation/clsConst.h"
 #include "platform/codepage/CodePage.h"
+#include "platform/files/AtomicFile.h"
 
 #include <QElapsedTimer>
 #include <algorithm>
+#include <cerrno>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -304,6 +306,31 @@ TEST_F(CommandLineTest, HandOffKeepsEveryNameExactly)
         const std::optional<FileSet> read = ReadDClick();
         EXPECT_EQ(read ? list(*read) : QStringList(), o.expected);
     }
+}
+
+// The writer never writes a hand-off the reader would refuse for its size: a set whose file would
+// be larger is refused with the cause (and the start names it), nothing is written; the largest
+// set that fits is read as a hand-off.
+TEST_F(CommandLineTest, AHandOffLargerThanTheReaderTakesIsNeverWritten)
+{
+    // Three names of 12 MB each, far beyond any name a file can have.
+    const QString name = files.path(QString(12 << 20, u'x'));
+    FileSet set;
+    set.type = DataFileType::QVF;
+    for (int i = 0; i < 3; ++i)
+        set.files.push_back({name, i, 0, 1000});
+    platform::clearLastWriteFailure();
+    EXPECT_FALSE(WriteDClick(set));
+    EXPECT_EQ(platform::lastWriteFailure().path, DClickPath());
+    EXPECT_EQ(platform::lastWriteFailure().error, EFBIG);
+    EXPECT_TRUE(PendingHandOffs().isEmpty());
+
+    set.files.resize(2); // some 24 MB
+    ASSERT_TRUE(WriteDClick(set));
+    RefusedFiles refused;
+    EXPECT_FALSE(ReadDClick(DClickPath(), &refused)); // no file has such a name
+    EXPECT_TRUE(refused.unreadHandOffs.isEmpty());
+    EXPECT_EQ(refused.unreadable, (UnreadableFiles{{name, unreadable::kTooLong}, {name, unreadable::kTooLong}}));
 }
 
 // A Japanese name goes over on a plain "NAME=" line in UTF-8, byte for byte as a start of the

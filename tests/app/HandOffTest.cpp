@@ -6,6 +6,7 @@
 #include "ProgramRun.h"
 #include "app/frmMain.h"
 #include "fixtures/DamagedFiles.h"
+#include "fixtures/FileFixtures.h"
 #include "fixtures/RecorderFiles.h"
 #include "workspace/OpenFileSet.h"
 #include "workspace/WindowSlots.h"
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -185,3 +187,72 @@ TEST_F(HandOff, ARelativeNameOpensTheSecondStartsFile)
     EXPECT_FALSE(gTrendWin[0] && gTrendWin[0]->isVisible());
 }
 
+// A second start with more files than a hand-off ever held before (a year and a half of hourly
+// files): the running program takes them all, as a start of its own would, into its selection
+// dialog.
+TEST_F(HandOff, ASecondStartWithTenThousandAndOneFilesHandsThemAllOver)
+{
+    constexpr int kFiles = 10001;
+    QStringList handed;
+    handed.reserve(kFiles);
+    for (int i = 0; i < kFiles; ++i)
+        handed << qvf(QStringLiteral("h%1.qvf").arg(i, 5, 10, QLatin1Char('0')), 100 + 3600 * uint32_t(i));
+    frmMain main;
+    qsizetype offered = 0;
+    ShellDialog::setModalHook([&offered](ShellDialog& d) {
+        auto* select = qobject_cast<dlgSelect*>(&d);
+        ASSERT_NE(select, nullptr);
+        offered = select->fileSet().files.size();
+        select->btnCancelClick();
+    });
+    fixtures::MessageRecorder rec;
+    secondStart(handed);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return offered > 0; }, 60000));
+    EXPECT_TRUE(handOffsTaken());
+    EXPECT_EQ(offered, kFiles);
+    EXPECT_TRUE(rec.shown().empty()) << rec.shown().front().text.toStdString();
+}
+
+// Hand-off files the running program cannot take (no start writes them: damaged or hostile) are
+// not dropped in silence: one message says so and names every file the hand-off named that could
+// be read; nothing opens.
+TEST_F(HandOff, AHandOffThatCannotBeReadIsReported)
+{
+    const QString a = qvf(QStringLiteral("a.qvf"), 100);
+    const QString b = qvf(QStringLiteral("b.qvf"), 200);
+    const QByteArray head = "FILETYPE=0\r\nINTVAL=1000\r\n";
+    const auto name = [](const QString& path) { return "NAME=" + path.toUtf8() + "\r\nSTART=100\r\nSTARTMSEC=0\r\n"; };
+    const QByteArray folder = files.path(QString()).toUtf8() + '/';
+    struct Case {
+        const char* name;
+        QByteArray content;
+        qint64 size; // the file's size: grown (sparse) beyond its content when larger
+        QStringList named;
+    };
+    const Case cases[] = {
+        {"an escape of a NUL", "FILECOUNT=2\r\n" + head + name(a) + "NAME*=" + folder + "x%00.qvf\r\n", 0, {a}},
+        {"an escape that is no hex", "FILECOUNT=2\r\n" + head + "NAME*=" + folder + "x%G1.qvf\r\n" + name(b), 0, {b}},
+        {"more names than counted", "FILECOUNT=1\r\n" + head + name(a) + name(b), 0, {a, b}},
+        {"fewer names than counted", "FILECOUNT=3\r\n" + head + name(a) + name(b), 0, {a, b}},
+        {"the count twice", "FILECOUNT=1\r\n" + head + name(a) + "FILECOUNT=2\r\n" + name(b), 0, {a, b}},
+        {"a name before the count", head + name(a) + "FILECOUNT=1\r\n", 0, {a}},
+        {"an empty name", "FILECOUNT=2\r\n" + head + name(a) + "NAME=\r\n", 0, {a}},
+        {"a start that is no number", "FILECOUNT=1\r\n" + head + "NAME=" + a.toUtf8() + "\r\nSTART=x\r\n", 0, {a}},
+        {"no count", head + name(a), 0, {a}},
+        {"empty", "", 0, {}},
+        {"far larger than any start writes", "FILECOUNT=1\r\n" + head + name(a), qint64(100) << 20, {}},
+    };
+    frmMain main;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixtures::MessageRecorder rec;
+        fixtures::writeSparseFile(DClickPath(), c.content, std::max<qint64>(c.size, c.content.size()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !rec.shown().empty(); }, 10000));
+        EXPECT_TRUE(handOffsTaken());
+        ASSERT_EQ(rec.shown().size(), 1u);
+        QStringList lines{QStringLiteral("en:%1").arg(unreadable::kHandOffUnread)};
+        lines << c.named;
+        EXPECT_EQ(rec.shown()[0].text, lines.join(u'\n'));
+        EXPECT_FALSE(gTrendWin[0] && gTrendWin[0]->isVisible());
+    }
+}

@@ -248,6 +248,11 @@ void clearLastWriteFailure()
     tLastFailure = {};
 }
 
+void noteWriteFailure(const QString& path, int error)
+{
+    failed(path, error);
+}
+
 void injectWriteFailure(WriteStep step)
 {
     injectedFailure() = step;

@@ -59,6 +59,9 @@ struct WriteFailure {
 WriteFailure lastWriteFailure();
 // Forgets the last failure (a caller about to run several writes).
 void clearLastWriteFailure();
+// Keeps a write the caller refused itself (content its readers would refuse) as the last failure:
+// the file it was to write and the system's text for `error` (an errno value).
+void noteWriteFailure(const QString& path, int error);
 
 // The steps of an atomic write, for the test seam.
 enum class WriteStep { Create, Write, Flush, Sync, Rename };
