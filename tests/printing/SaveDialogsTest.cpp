@@ -280,17 +280,19 @@ TEST_F(ToolkitFileDialogs, SaveDialogsSpeakTheProgramLanguage)
         const char* cancel;
         const char* lookIn;
         const char* fileName;
+        const char* pdfTitle;
     } languages[] = {
-        {"en_US", "Save", "Cancel", "Look in:", "File name:"},
-        {"de_DE", "Speichern", "Abbrechen", "Suchen in:", "Dateiname:"},
-        {"ja_JP", "保存(S)", "キャンセル", "アドレス:", "ファイル名(N):"},
+        {"en_US", "Save", "Cancel", "Look in:", "File name:", "Save PDF file"},
+        {"de_DE", "Speichern", "Abbrechen", "Suchen in:", "Dateiname:", "PDF-Datei speichern"},
+        {"ja_JP", "保存(S)", "キャンセル", "アドレス:", "ファイル名(N):", "PDFファイルを保存"},
     };
     const struct {
         const char* name;
         std::function<void(const std::function<void(QFileDialog&)>&)> ask;
+        bool pdf = false; // titled with what it saves, not with the data file's name
     } saves[] = {
         {"PDF of the trend page",
-         [&](const auto& look) { fromPrintWindow(1, [&](frmPrintSet&, QFileDialog& d) { look(d); }); }},
+         [&](const auto& look) { fromPrintWindow(1, [&](frmPrintSet&, QFileDialog& d) { look(d); }); }, true},
         {"picture of the chart",
          [&](const auto& look) { fromPrintWindow(5, [&](frmPrintSet&, QFileDialog& d) { look(d); }); }},
         {"analysis file", [&](const auto& look) { whenAsked([&] { window.widgets().Trndsaveload[0]->trigger(); }, look); }},
@@ -313,6 +315,9 @@ TEST_F(ToolkitFileDialogs, SaveDialogsSpeakTheProgramLanguage)
                 EXPECT_EQ(buttonText(dialog, QDialogButtonBox::Cancel).toStdString(), language.cancel);
                 EXPECT_EQ(labelText(dialog, "lookInLabel").toStdString(), language.lookIn);
                 EXPECT_EQ(labelText(dialog, "fileNameLabel").toStdString(), language.fileName);
+                if (save.pdf) {
+                    EXPECT_EQ(dialog.windowTitle().toStdString(), language.pdfTitle);
+                }
                 if (!fixtures::picturesFolder().isEmpty())
                     dialog.grab().save(QDir(fixtures::picturesFolder())
                                            .filePath(QStringLiteral("file_dialog_%1_%2.png")
