@@ -69,7 +69,7 @@ QString SplitPathName(const QString& path, QString& baseName, QString& fileName)
     qsizetype extLen = 0;
     while (i < len) {
         const QChar c = path.at(len - 1 - i);
-        if (c == u'/' || c == u'\\')
+        if (c == u'/')
             break;
         ++i;
         if (extLen == 0 && i < len && path.at(len - 1 - i) == u'.')

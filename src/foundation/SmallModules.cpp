@@ -9,8 +9,8 @@
 
 QString Path::GetFileName(const QString& path)
 {
-    const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
-    return cut < 0 ? path : path.mid(cut + 1);
+    // Only "/" separates folders: "\" is a character of a name like any other.
+    return path.mid(path.lastIndexOf(u'/') + 1);
 }
 
 QString Environment::UserName()

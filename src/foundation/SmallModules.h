@@ -7,7 +7,8 @@
 #include <cstdint>
 
 namespace Path {
-// The text after the last path separator ("/" or "\"); the whole text when it holds none.
+// The text after the last "/" ("\" is a character of a name, as Linux has it); the whole text
+// when it holds none.
 QString GetFileName(const QString& path);
 }
 

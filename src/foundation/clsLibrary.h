@@ -115,6 +115,8 @@ struct LibraryDialog {
     QString folder;
     QString fileName;
     int32_t flags = 0;
+    // In: the filter shown first ("" the first of `filter`); out: the filter the user chose.
+    QString selectedFilter;
     // In: the initial values; out: the choice (and the custom colours as left by the user).
     int32_t colour = 0;
     std::array<int32_t, 16> customColours{};
@@ -308,7 +310,8 @@ public:
     // filter: description and pattern pairs separated by NUL (or "|") characters.
     QString showFileOpen(QWidget* owner, const QString& title, const QString& filter, const QString& folder,
                          int32_t flags);
-    // flags 2 (overwrite prompt) asks before replacing a file.
+    // flags 2 (overwrite prompt) asks before replacing a file. A name chosen without an extension
+    // gets the extension of the filter chosen (its first pattern "*.ext").
     QString showFileSave(QWidget* owner, const QString& title, const QString& filter, const QString& folder,
                          const QString& fileName, int32_t flags);
     int32_t showColorSelect(QWidget* owner, int32_t colour);
@@ -375,6 +378,7 @@ private:
     void runDialog(LibraryDialog& dialog) const;
     QString choosePath(LibraryDialog::Kind kind, QWidget* owner, const QString& title, const QString& filter,
                        const QString& folder, const QString& fileName, int32_t flags) const;
+    QString withChosenExtension(const LibraryDialog& dialog) const;
     bool openLanguageFile(clsINI& ini);
     void showIniMessage(const QString& headline, const QString& path, const QString& section, const QString& key) const;
 

@@ -2,6 +2,8 @@
 
 #include "foundation/clsLibrary.h"
 
+#include "foundation/Language.h"
+#include "foundation/Message.h"
 #include "foundation/clsLibraryDetail.h"
 
 #include <QRegularExpression>
@@ -49,6 +51,14 @@ QString qtFilter(const QString& filter)
     return out.join(QStringLiteral(";;"));
 }
 
+// The extension of a filter's first pattern ("CSV file (*.csv *.txt)" gives "csv"); "" for "*".
+QString filterExtension(const QString& filter)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.([^\\s;)*?]+)"));
+    const QRegularExpressionMatch m = pattern.match(filter);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
 // A common dialog opened from a window kept in front of the others (the shell's dialogs, the
 // print window) would open behind it: it belongs to that window and stays in front too.
 void keepAboveOwner(QDialog& dialog, QWidget* owner)
@@ -90,12 +100,15 @@ void clsLibrary::runDialog(LibraryDialog& d) const
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         if (!(d.flags & 2))
             dialog.setOption(QFileDialog::DontConfirmOverwrite);
-        // The suggested name's extension, when the filter offers it, is added to a name typed
-        // without one, before the dialog asks about replacing a file.
-        const QString suffix = QFileInfo(d.fileName).suffix();
-        if (!suffix.isEmpty() && d.filter.contains(QStringLiteral("*.") + suffix, Qt::CaseInsensitive))
-            dialog.setDefaultSuffix(suffix);
+        // The chosen filter's extension is added to a name typed without one, before the dialog
+        // asks about replacing a file.
+        if (!d.selectedFilter.isEmpty())
+            dialog.selectNameFilter(d.selectedFilter);
+        dialog.setDefaultSuffix(filterExtension(dialog.selectedNameFilter()));
+        QObject::connect(&dialog, &QFileDialog::filterSelected,
+                         [&dialog](const QString& filter) { dialog.setDefaultSuffix(filterExtension(filter)); });
         d.path = runFileDialog(dialog, d.owner);
+        d.selectedFilter = dialog.selectedNameFilter();
         break;
     }
     case LibraryDialog::Kind::Folder: {
@@ -161,8 +174,26 @@ QString clsLibrary::choosePath(LibraryDialog::Kind kind, QWidget* owner, const Q
     d.folder = folder.isEmpty() ? library_detail::programFolder() : folder;
     d.fileName = fileName;
     d.flags = flags;
+    d.selectedFilter = d.filter.section(QStringLiteral(";;"), 0, 0);
     runDialog(d);
-    return d.accepted ? d.path : QString();
+    if (!d.accepted)
+        return QString();
+    if (kind == LibraryDialog::Kind::FileSave)
+        return withChosenExtension(d);
+    return d.path;
+}
+
+// The chosen path with the chosen filter's extension when the name has none; a file of the longer
+// name is asked about (flags 2) as the dialog asked about the name as chosen.
+QString clsLibrary::withChosenExtension(const LibraryDialog& d) const
+{
+    const QString extension = filterExtension(d.selectedFilter);
+    if (extension.isEmpty() || !QFileInfo(d.path).suffix().isEmpty() || d.path.endsWith(u'.'))
+        return d.path;
+    const QString path = d.path + u'.' + extension;
+    if ((d.flags & 2) && QFileInfo::exists(path) && ShowMessage(1, GetLangText(702).arg(path), QString()) != vbYes)
+        return QString();
+    return path;
 }
 
 QString clsLibrary::showFileOpen(QWidget* owner, const QString& title, const QString& filter, const QString& folder,

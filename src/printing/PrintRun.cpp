@@ -45,7 +45,8 @@ PrintOutcome RunPrintJob(const PrintRunOptions& options, const std::function<Pri
     platform::PrintJob job(options.title);
     job.setFileChooser([&options] {
         QWidget* owner = options.owner ? options.owner : QApplication::activeWindow();
-        return AskFileOfKind(SaveKind::Pdf, owner, options.title, QStringLiteral("PDF|*.pdf"), options.dataFile,
+        // Titled with what it saves, as the other save dialogs; the job's title names the document.
+        return AskFileOfKind(SaveKind::Pdf, owner, GetLangText(690), QStringLiteral("PDF|*.pdf"), options.dataFile,
                              QStringLiteral("pdf"));
     });
     if (!job.begin()) {

@@ -160,6 +160,7 @@ TEST(MainSUBTest, PathRoutines)
         {"/dir/file.txt", "/dir/", "file.txt", "file"}, {"/dir/", "/dir/", "", ""},
         {"/d.x/file", "/d.x/", "file", "file"},         {"/dir/a.b.c", "/dir/", "a.b.c", "a.b"},
         {"/dir/name.", "/dir/", "name.", "name."},      {"plain.qvf", "", "plain.qvf", "plain"},
+        {"/d/back\\slash.QVF", "/d/", "back\\slash.QVF", "back\\slash"},
     };
     for (const SplitCase& c : cases) {
         SCOPED_TRACE(c.path);

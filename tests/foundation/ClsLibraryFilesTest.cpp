@@ -57,7 +57,9 @@ TEST(ClsLibraryFiles, NameSplitters)
         {"/b.txt", "b.txt", "", "txt", "b"},
         {"abc", "abc", "abc", "", "abc"},
         {"/data/", "", "/data", "", ""},
-        {"C:\\a\\b.txt", "b.txt", "C:\\a", "txt", "b"},
+        // "\" is a character of a Linux file name, no separator.
+        {"/data/back\\slash.QVF", "back\\slash.QVF", "/data", "QVF", "back\\slash"},
+        {"C:\\a\\b.txt", "C:\\a\\b.txt", "C:\\a\\b.txt", "txt", "C:\\a\\b"},
     };
     clsLibrary lib;
     for (const Case& c : cases) {

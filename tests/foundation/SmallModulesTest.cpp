@@ -49,7 +49,9 @@ TEST(SmallModules, FileNamesColoursAndFloats)
         const char* name;
     };
     for (const NameCase& c : {NameCase{"name.qvf", "name.qvf"}, NameCase{"/data/run/name.qvf", "name.qvf"},
-                              NameCase{"C:\\data\\name.qvf", "name.qvf"}, NameCase{"/data/", ""}}) {
+                              // "\" is a character of a Linux file name, no separator.
+                              NameCase{"/data/back\\slash.qvf", "back\\slash.qvf"},
+                              NameCase{"C:\\data\\name.qvf", "C:\\data\\name.qvf"}, NameCase{"/data/", ""}}) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(Path::GetFileName(QString::fromLatin1(c.path)), QString::fromLatin1(c.name));
     }

@@ -7,6 +7,7 @@
 #include "app/frmMain.h"
 #include "foundation/Language.h"
 #include "foundation/SharedState.h"
+#include "fixtures/FoundationFixtures.h"
 #include "fixtures/GridActions.h"
 #include "ftp/AddressEntry.h"
 #include "ftp/FtpDialogs.h"
@@ -585,8 +586,7 @@ TEST_F(FtpManagerTest, RemoteNamesAreShownAsPlainTextAndFetchedByTheirListedByte
     server.addFileBytes(shiftJis, "shift-jis name");
     auto w = openWindow();
     // A Japanese user: names that are not UTF-8 are shown in code page 932.
-    const int codePage = platform::currentAnsiCodePage();
-    platform::setCurrentAnsiCodePage(932);
+    std::optional<fixtures::ScopedAnsiCodePage> codePage932(std::in_place, 932);
     QTest::keyClick(w->TAddress, Qt::Key_Return);
     ASSERT_TRUE(w->connected());
     Grid& g = *w->vaSpread1;
@@ -595,7 +595,7 @@ TEST_F(FtpManagerTest, RemoteNamesAreShownAsPlainTextAndFetchedByTheirListedByte
     clickCell(g, 2, rowOf(g, QStringLiteral("<h1>BIG.QVF")));
     clickCell(g, 2, rowOf(g, japanese), Qt::ControlModifier);
     const QStringList panel = panelTexts(*w, w->CGet);
-    platform::setCurrentAnsiCodePage(codePage);
+    codePage932.reset();
     EXPECT_EQ(panel, (QStringList{QStringLiteral("<h1>BIG.QVF\n<----"), japanese + QStringLiteral("\n<----")}));
     // The panel shows the name as it is, never as markup.
     EXPECT_EQ(w->Label5->textFormat(), Qt::PlainText);

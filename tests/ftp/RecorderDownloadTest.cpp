@@ -3,6 +3,7 @@
 
 #include "foundation/clsCommon.h"
 #include "foundation/clsConst.h"
+#include "fixtures/FoundationFixtures.h"
 #include "ftp/FTPFile.h"
 #include "ftp/LoopbackFtpServer.h"
 #include "ftp/RecorderDownload.h"
@@ -283,11 +284,8 @@ TEST_F(RecorderDownloadTest, NamesAreFetchedByTheBytesTheServerListed)
     server.addFile(QStringLiteral("DATA/z.qvf"), "later");
     configure(1, QStringLiteral("DATA"));
     // A Japanese user: names that are not UTF-8 are shown in code page 932.
-    const int codePage = platform::currentAnsiCodePage();
-    platform::setCurrentAnsiCodePage(932);
-    const int32_t result = engine.GetFile(1);
-    platform::setCurrentAnsiCodePage(codePage);
-    ASSERT_EQ(result, 1);
+    const fixtures::ScopedAnsiCodePage japanese(932);
+    ASSERT_EQ(engine.GetFile(1), 1);
     EXPECT_TRUE(QFile::exists(pcFolder(1) + QStringLiteral("/\u8868\u30c7\u30fc\u30bf.QVF")));
     const QStringList local = QDir(pcFolder(1)).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     EXPECT_EQ(local.size(), 2) << local.join(u',').toStdString();
@@ -323,8 +321,7 @@ TEST_F(RecorderDownloadTest, RemoteFilesShownByOneNameKeepLocalFilesOfTheirOwn)
     for (const Remote& r : remotes)
         server.addFileBytes("DATA/" + r.name, r.content);
     configure(1, QStringLiteral("DATA"));
-    const int codePage = platform::currentAnsiCodePage();
-    platform::setCurrentAnsiCodePage(932);
+    const fixtures::ScopedAnsiCodePage japanese(932);
     const auto shown = [](const QByteArray& name) { return platform::decodeTextFile(name); };
     const bool alike = shown(remotes[0].name) == shown(remotes[1].name) && shown(remotes[2].name) == shown(remotes[3].name);
     RecorderDownload run(engine);
@@ -344,7 +341,6 @@ TEST_F(RecorderDownloadTest, RemoteFilesShownByOneNameKeepLocalFilesOfTheirOwn)
         inodes[content] = inodeOf(pcFolder(1) + u'/' + name);
     ASSERT_TRUE(run.downloadOne(1));
     const std::map<QByteArray, QString> second = local();
-    platform::setCurrentAnsiCodePage(codePage);
 
     ASSERT_TRUE(alike);
     EXPECT_EQ(engine.settings().entry(1).Status, RecorderDownload::kStatusDone);

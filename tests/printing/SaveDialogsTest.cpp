@@ -44,6 +44,8 @@ protected:
             if (d.kind != LibraryDialog::Kind::FileSave)
                 return;
             asked.push_back(d);
+            if (chosenFilter >= 0)
+                d.selectedFilter = d.filter.split(QStringLiteral(";;")).value(chosenFilter);
             d.path = answer;
             d.accepted = !answer.isEmpty();
         });
@@ -81,8 +83,24 @@ protected:
         ShellDialog::setModalHook({});
     }
 
+    // A folder of the test's own for the files of one case.
+    QString folderFor(const char* kind) const
+    {
+        const QString folder = env.dir.path() + u'/' + QString::fromLatin1(kind).replace(u' ', u'_');
+        EXPECT_TRUE(QDir().mkpath(folder));
+        return folder;
+    }
+    // Runs `command`, the save dialog it opens answered with `path`.
+    void answerWith(const QString& path, const std::function<void()>& command)
+    {
+        asked.clear();
+        answer = path;
+        command();
+    }
+
     std::vector<LibraryDialog> asked;
     QString answer;
+    int chosenFilter = -1; // the filter the user chooses (-1: the one the dialog shows)
 };
 
 } // namespace
@@ -127,7 +145,7 @@ TEST_F(SaveDialogs, StartBesideTheDataFileThenWhereTheLastFileOfTheKindWent)
     std::map<SaveKind, QString> lastFolder; // where the last file of each kind went
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
-        const QString chosen = env.dir.path() + QStringLiteral("/") + QString::fromLatin1(c.kind).replace(u' ', u'_');
+        const QString chosen = folderFor(c.kind);
         ASSERT_TRUE(QDir().mkpath(chosen));
         fixtures::MessageRecorder messages;
 
@@ -148,6 +166,47 @@ TEST_F(SaveDialogs, StartBesideTheDataFileThenWhereTheLastFileOfTheKindWent)
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(asked[0].folder, chosen) << "then where the last one went";
         EXPECT_EQ(asked[0].fileName, c.name);
+    }
+}
+
+// A name typed without an extension is saved with the extension of the filter chosen in the
+// dialog, in every save dialog of a trend window.
+TEST_F(SaveDialogs, NameWithoutExtensionTakesTheChosenFiltersExtension)
+{
+    ASSERT_EQ(load({printtest::recording(true)}), LoadResult::Loaded);
+    const auto markerExport = [&] {
+        window.ToolbarButton(1, 6)->trigger();
+        auto* view = qobject_cast<frmMarkerView*>(window.satellites().markerView.data());
+        ASSERT_NE(view, nullptr);
+        fixtures::ClickToolbarButton(view->widgets().Toolbar1, 13);
+    };
+    const struct {
+        const char* kind;
+        int filter;
+        std::function<void()> run;
+        QStringList extensions; // the one the filter gives (a text export: CSV, or TXT alone where a comma is the decimal mark)
+    } cases[] = {
+        {"PDF of the trend page", -1, [&] { printWindowButton(1); }, {"pdf"}},
+        {"picture of the chart", -1, [&] { printWindowButton(5); }, {"bmp"}},
+        {"picture of the chart, JPEG chosen", 1, [&] { printWindowButton(5); }, {"jpg"}},
+        {"analysis file", -1, [&] { window.widgets().Trndsaveload[0]->trigger(); }, {"qvb"}},
+        {"export of the marker view", -1, markerExport, {"csv", "txt"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const QString chosen = folderFor(c.kind);
+        chosenFilter = c.filter;
+        fixtures::MessageRecorder messages;
+        answerWith(chosen + QStringLiteral("/typed"), c.run);
+        ASSERT_EQ(asked.size(), 1u);
+        const QStringList written = QDir(chosen).entryList(QDir::Files | QDir::Hidden);
+        ASSERT_EQ(written.size(), 1) << written.join(u',').toStdString();
+        EXPECT_TRUE(c.extensions.contains(QFileInfo(written[0]).suffix()) && QFileInfo(written[0]).completeBaseName() == u"typed")
+            << written[0].toStdString();
+        if (c.extensions.size() > 1) {
+            EXPECT_TRUE(asked[0].filter.section(QStringLiteral(";;"), 0, 0).contains(QStringLiteral("*.") + QFileInfo(written[0]).suffix()))
+                << "the extension of the filter shown first";
+        }
     }
 }
 
@@ -221,17 +280,19 @@ TEST_F(ToolkitFileDialogs, SaveDialogsSpeakTheProgramLanguage)
         const char* cancel;
         const char* lookIn;
         const char* fileName;
+        const char* pdfTitle;
     } languages[] = {
-        {"en_US", "Save", "Cancel", "Look in:", "File name:"},
-        {"de_DE", "Speichern", "Abbrechen", "Suchen in:", "Dateiname:"},
-        {"ja_JP", "保存(S)", "キャンセル", "アドレス:", "ファイル名(N):"},
+        {"en_US", "Save", "Cancel", "Look in:", "File name:", "Save PDF file"},
+        {"de_DE", "Speichern", "Abbrechen", "Suchen in:", "Dateiname:", "PDF-Datei speichern"},
+        {"ja_JP", "保存(S)", "キャンセル", "アドレス:", "ファイル名(N):", "PDFファイルを保存"},
     };
     const struct {
         const char* name;
         std::function<void(const std::function<void(QFileDialog&)>&)> ask;
+        bool pdf = false; // titled with what it saves, not with the data file's name
     } saves[] = {
         {"PDF of the trend page",
-         [&](const auto& look) { fromPrintWindow(1, [&](frmPrintSet&, QFileDialog& d) { look(d); }); }},
+         [&](const auto& look) { fromPrintWindow(1, [&](frmPrintSet&, QFileDialog& d) { look(d); }); }, true},
         {"picture of the chart",
          [&](const auto& look) { fromPrintWindow(5, [&](frmPrintSet&, QFileDialog& d) { look(d); }); }},
         {"analysis file", [&](const auto& look) { whenAsked([&] { window.widgets().Trndsaveload[0]->trigger(); }, look); }},
@@ -254,6 +315,9 @@ TEST_F(ToolkitFileDialogs, SaveDialogsSpeakTheProgramLanguage)
                 EXPECT_EQ(buttonText(dialog, QDialogButtonBox::Cancel).toStdString(), language.cancel);
                 EXPECT_EQ(labelText(dialog, "lookInLabel").toStdString(), language.lookIn);
                 EXPECT_EQ(labelText(dialog, "fileNameLabel").toStdString(), language.fileName);
+                if (save.pdf) {
+                    EXPECT_EQ(dialog.windowTitle().toStdString(), language.pdfTitle);
+                }
                 if (!fixtures::picturesFolder().isEmpty())
                     dialog.grab().save(QDir(fixtures::picturesFolder())
                                            .filePath(QStringLiteral("file_dialog_%1_%2.png")

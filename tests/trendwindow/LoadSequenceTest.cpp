@@ -258,3 +258,33 @@ TEST_F(LoadSequence, EveryKindOfLoadRunsTheSameLifecycle)
 }
 
 } // namespace
+
+namespace {
+
+// A name holding "\" (a character like any other on Linux) is shown whole: the window's title is
+// all that follows the last "/", whatever kind of file it opened.
+TEST_F(LoadSequence, NameWithABackslashIsShownWhole)
+{
+    const QString archivePath = archive();
+    const QString slashedArchive = folder.path(S("back\\slash.qvb"));
+    ASSERT_TRUE(QFile::copy(archivePath, slashedArchive));
+    const struct {
+        const char* name;
+        QString path;
+        const char* title;
+    } cases[] = {
+        {"recorder file", folder.write(S("back\\slash.QVF"), qvf(3).build()), "back\\slash.QVF"},
+        {"record file", folder.write(S("a\\b\\c.WZM"), wzm(5).build()), "a\\b\\c.WZM"},
+        {"CSV file", folder.write(S("back\\slash.csv"), csv(3).build()), "back\\slash.csv"},
+        {"archive", slashedArchive, "back\\slash.qvb"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        drop(c.path);
+        ASSERT_GT(Slot(kSlot).gDataCount, 0);
+        EXPECT_EQ(window.windowTitle(), S(c.title));
+        EXPECT_TRUE(messages.shown().empty());
+    }
+}
+
+} // namespace

@@ -98,6 +98,40 @@ TEST_F(SampleListTest, TextExportsAreLaidOutByteForByte)
     EXPECT_TRUE(list()->TopMostEnabled);
 }
 
+// The name the dialog proposes ("RUN01"), or any name typed without an extension, is saved with
+// the extension of the filter chosen, in the layout of that kind.
+TEST_F(SampleListTest, NameWithoutExtensionTakesTheChosenFiltersExtension)
+{
+    const struct {
+        const char* locale;
+        int filter; // -1: the one the dialog shows first
+        const char* file;
+        const char* firstLine;
+    } cases[] = {
+        {"en_US", -1, "RUN01.csv", ",Time,TEMP [degC],\"FLOW,A\"\r"},
+        {"en_US", 1, "RUN01.txt", "\tTime\tTEMP [degC]\tFLOW,A\r"},
+        {"de_DE", -1, "RUN01.txt", "\tTime\tTEMP [degC]\tFLOW,A\r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.file);
+        fixtures::ServicesUnder session{c.locale};
+        load();
+        ASSERT_NE(openList(), nullptr);
+        QDir(out.path()).removeRecursively();
+        QDir().mkpath(out.path());
+        const size_t shownBefore = messages.shown().size();
+        saveFilter = c.filter;
+        exportTo(8, out.filePath(QStringLiteral("RUN01")));
+        const QString written = out.filePath(QString::fromLatin1(c.file));
+        EXPECT_EQ(read(written).split('\n').value(0), QByteArray(c.firstLine));
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QString::fromLatin1(c.file)});
+        ASSERT_EQ(messages.shown().size(), shownBefore + 1);
+        EXPECT_EQ(messages.shown().back().text, QStringLiteral("The operation completed successfully."));
+        EXPECT_EQ(opened.value(opened.size() - 1), written);
+        delete list();
+    }
+}
+
 TEST_F(SampleListTest, SkipDialogThinsTheExport)
 {
     load();

@@ -669,10 +669,11 @@ TEST_F(MarkerView, ExportFailuresLeaveNoFileOrTheOldOne)
     EXPECT_TRUE(exportTo(QString()).isEmpty());
     EXPECT_EQ(env.messages.shown().size(), before);
 
-    // A name without CSV or TXT: the message and no file.
-    EXPECT_TRUE(exportTo(S("values")).isEmpty());
-    EXPECT_FALSE(QFile::exists(out.filePath(S("values"))));
-    EXPECT_EQ(lastMessage(), out.filePath(S("values")) + S("\n") + T(562));
+    // A name typed with an extension that is neither CSV nor TXT: the message and no file (one
+    // typed without an extension takes the chosen filter's).
+    EXPECT_TRUE(exportTo(S("values.dat")).isEmpty());
+    EXPECT_FALSE(QFile::exists(out.filePath(S("values.dat"))));
+    EXPECT_EQ(lastMessage(), out.filePath(S("values.dat")) + S("\n") + T(562));
     EXPECT_EQ(env.messages.shown().back().icon, 2);
 
     // A failed write keeps the old file.

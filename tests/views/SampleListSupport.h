@@ -73,6 +73,8 @@ protected:
         clsLibrary::setDialogHook([this](LibraryDialog& d) {
             dialogs.push_back(d);
             if (d.kind == LibraryDialog::Kind::FileSave) {
+                if (saveFilter >= 0)
+                    d.selectedFilter = d.filter.split(QStringLiteral(";;")).value(saveFilter);
                 d.path = savePath;
                 d.accepted = !savePath.isEmpty();
             }
@@ -159,6 +161,7 @@ protected:
     fixtures::RecorderFolder files;
     QTemporaryDir out;
     QString savePath;
+    int saveFilter = -1; // the filter the user chooses in the save dialog (-1: the one it shows)
     std::vector<LibraryDialog> dialogs;
     QStringList opened;
     std::unique_ptr<frmScrollTime> window;
