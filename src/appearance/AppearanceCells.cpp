@@ -7,6 +7,7 @@
 #include "trendwindow/ValueTexts.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -53,6 +54,21 @@ void SizeValueGrid(platform::Grid& grid, int titleWidth, int valueWidth)
     FitTitleColumn(grid);
     for (int r = 0; r <= grid.maxRows(); ++r)
         grid.fitRowHeightToText(r);
+}
+
+DigitBox::DigitBox(QWidget* parent) : QLineEdit(parent)
+{
+    setContextMenuPolicy(Qt::NoContextMenu);
+}
+
+void DigitBox::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Paste) || (event->key() == Qt::Key_Insert && event->modifiers() & Qt::ShiftModifier))
+        return;
+    const QString text = event->text();
+    if (!text.isEmpty() && text[0].unicode() >= 32 && !text[0].isDigit())
+        return;
+    QLineEdit::keyPressEvent(event);
 }
 
 bool KeepInRange(QLineEdit& box, double low, double high)

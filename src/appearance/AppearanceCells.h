@@ -7,12 +7,12 @@
 #include "platform/chart/Chart.h"
 
 #include <QFont>
+#include <QLineEdit>
 #include <QStringList>
 
 #include <initializer_list>
 
 class QLabel;
-class QLineEdit;
 namespace platform {
 class Grid;
 }
@@ -38,6 +38,16 @@ void FitTitleColumn(platform::Grid& grid);
 // Widens a column to its header and to the longest of `items` (the entries of its lists) with
 // room for the list button.
 void FitColumn(platform::Grid& grid, int col, const QStringList& items = {});
+
+// A box for a whole count (of samples, seconds, degrees): it takes digits only; any other
+// printable character and pasting are dropped, so "2.5" or "1,000" can never be read as 25 or 1.
+class DigitBox : public QLineEdit {
+public:
+    explicit DigitBox(QWidget* parent);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
 
 // Keeps the number at the start of a box's text within [low, high]: while it is outside, the
 // character before the caret goes (the whole text when the caret is at the start). An empty box

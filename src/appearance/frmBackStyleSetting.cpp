@@ -331,7 +331,7 @@ void frmBackStyleSetting::applySettings()
         grid.line.pattern = kPatterns[std::clamp(g.comboIndex(1, RowPattern), 0, 3)];
         grid.line.color = Rgb(g.backColor(1, RowColour));
         grid.line.width = std::clamp<int>(vb::CLng(vb::Val(g.text(1, RowWidth))), 0, 10);
-        const double spacing = vb::IsNumeric(g.text(1, RowSpacing)) ? vb::CDbl(g.text(1, RowSpacing)) : 0.0;
+        const double spacing = vb::TypedNumber(g.text(1, RowSpacing)).value_or(0.0);
         if (i == 0) {
             slot.gTimeGridOn = Check1[0]->isChecked();
             const double labels = axis.labelInterval();

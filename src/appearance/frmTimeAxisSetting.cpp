@@ -41,22 +41,17 @@ namespace {
 constexpr int kLimits[4] = {59, 59, 23, 31};
 const char* const kUnits[4] = {"s", "n", "h", "d"};
 
-// A number box that takes digits only: no Enter, no pasting.
-class DigitBox : public QLineEdit {
+// A number box of the period that takes digits only, and no Enter.
+class PeriodBox : public DigitBox {
 public:
-    explicit DigitBox(QWidget* parent) : QLineEdit(parent) { setContextMenuPolicy(Qt::NoContextMenu); }
+    explicit PeriodBox(QWidget* parent) : DigitBox(parent) {}
 
 protected:
     void keyPressEvent(QKeyEvent* event) override
     {
-        if (event->matches(QKeySequence::Paste) || (event->key() == Qt::Key_Insert && event->modifiers() & Qt::ShiftModifier))
-            return;
-        const QString text = event->text();
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
             return;
-        if (!text.isEmpty() && text[0].unicode() >= 32 && !text[0].isDigit())
-            return;
-        QLineEdit::keyPressEvent(event);
+        DigitBox::keyPressEvent(event);
     }
     void focusInEvent(QFocusEvent* event) override
     {
@@ -122,7 +117,7 @@ frmTimeAxisSetting::frmTimeAxisSetting(TrendWindowApi& window, QWidget* parent)
     for (int i = 0; i < 4; ++i) {
         optTimeUnit[size_t(i)] = new QRadioButton(Frame1[0]);
         units->addButton(optTimeUnit[size_t(i)]);
-        txtNumeric[size_t(i)] = new DigitBox(Frame1[0]);
+        txtNumeric[size_t(i)] = new PeriodBox(Frame1[0]);
         Label1[size_t(i)] = new QLabel(GetLangText(180 + i), Frame1[0]);
         connect(optTimeUnit[size_t(i)], &QRadioButton::clicked, this, [this, i] { UnitClicked(i); });
         connect(txtNumeric[size_t(i)], &QLineEdit::textChanged, this, [this, i] { NumberChanged(i); });

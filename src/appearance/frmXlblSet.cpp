@@ -39,7 +39,7 @@ frmXlblSet::frmXlblSet(TrendWindowApi& window, QWidget* parent)
     Option2[5] = new QRadioButton(Frame1[1]);
     Option2[6] = new QRadioButton(Frame1[1]);
     for (int i : {1, 6}) {
-        Text1[size_t(i)] = new QLineEdit(Frame1[i == 1 ? 0 : 1]);
+        Text1[size_t(i)] = new DigitBox(Frame1[i == 1 ? 0 : 1]); // a step is a whole count of samples
         Label1[size_t(i)] = new QLabel(Frame1[i == 1 ? 0 : 1]);
     }
     Label3 = new QLabel(Frame2);
@@ -51,7 +51,7 @@ frmXlblSet::frmXlblSet(TrendWindowApi& window, QWidget* parent)
     Label4->setAlignment(Qt::AlignCenter);
     Label4->setFrameShape(QFrame::Panel);
     Label2 = new QLabel(Frame2);
-    Text1[10] = new QLineEdit(Frame2);
+    Text1[10] = new DigitBox(Frame2); // whole degrees
     Combo1 = new QComboBox(Frame2);
     Label5 = new QLabel(Frame2);
     Combo2 = new QComboBox(Frame2);

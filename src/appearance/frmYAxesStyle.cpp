@@ -255,7 +255,7 @@ void frmYAxesStyle::CellChanged(int col, int row)
     if (col != 1 || row < 1)
         return;
     channelsettings::RefillEmptiedCell(g, col, row);
-    const bool isNumber = vb::IsNumeric(g.text(col, row));
+    const bool isNumber = channelsettings::TakeTypedNumber(g, col, row).has_value();
     if ((row == RowMax || row == RowMin) && isNumber)
         g.setComboIndex(1, RowScaleMode, 0);
     if ((row == RowLabelInterval || row == RowSubGrid) && isNumber)
@@ -298,6 +298,11 @@ int frmYAxesStyle::MarkedChannel(int column) const
     return 0;
 }
 
+std::optional<double> frmYAxesStyle::cellNumber(int row) const
+{
+    return vb::TypedNumber(vaSpread1->text(1, row));
+}
+
 bool frmYAxesStyle::validateInput()
 {
     const Grid& g = *vaSpread1;
@@ -306,12 +311,12 @@ bool frmYAxesStyle::validateInput()
         return false;
     };
     for (int r : kNumberRows) {
-        if (RowChecked(r) && !vb::IsNumeric(g.text(1, r)))
+        if (RowChecked(r) && !cellNumber(r))
             return refuse(557);
     }
     const bool fixedLimits = g.comboIndex(1, RowScaleMode) == 0;
-    const double max = vb::CDbl(g.text(1, RowMax));
-    const double min = vb::CDbl(g.text(1, RowMin));
+    const double max = cellNumber(RowMax).value_or(0.0);
+    const double min = cellNumber(RowMin).value_or(0.0);
     if (fixedLimits && !(min < max))
         return refuse(567);
     // A fixed label interval of zero or less would number the axis without end; a sub-grid
@@ -320,7 +325,7 @@ bool frmYAxesStyle::validateInput()
         for (int r : {RowLabelInterval, RowSubGrid, RowLabelInterval2, RowSubGrid2}) {
             if (!RowChecked(r))
                 continue;
-            const double v = vb::CDbl(g.text(1, r));
+            const double v = cellNumber(r).value_or(0.0);
             const bool subGrid = r == RowSubGrid || r == RowSubGrid2;
             if (!(subGrid ? v >= 0 : v > 0))
                 return refuse(880);
@@ -349,8 +354,8 @@ void frmYAxesStyle::applySettings()
         a.setReversed(Check1[1]->isChecked());
         a.setPercent(Check1[2]->isChecked());
         if (fixedLimits) {
-            a.setMax(vb::CDbl(g.text(1, RowMax)));
-            a.setMin(vb::CDbl(g.text(1, RowMin)));
+            a.setMax(cellNumber(RowMax).value_or(0.0));
+            a.setMin(cellNumber(RowMin).value_or(0.0));
         } else {
             a.setMinAutomatic(true);
             a.setMaxAutomatic(true);
@@ -367,20 +372,21 @@ void frmYAxesStyle::applySettings()
             a->setSubGridIntervalAutomatic(true);
         }
     } else {
-        const QString label = g.text(1, RowLabelInterval);
-        const QString label2 = g.text(1, RowLabelInterval2);
-        y.setLabelInterval(vb::CDbl(label));
-        y.setSubGridInterval(vb::CDbl(g.text(1, RowSubGrid)));
-        y.setMajorGridSpacing(vb::CDbl(g.text(1, RowSubGrid)));
-        y.setPrecision(DecimalsOf(vb::CDbl(label)));
+        const double label = cellNumber(RowLabelInterval).value_or(0.0);
+        const double subGrid = cellNumber(RowSubGrid).value_or(0.0);
+        y.setLabelInterval(label);
+        y.setSubGridInterval(subGrid);
+        y.setMajorGridSpacing(subGrid);
+        y.setPrecision(DecimalsOf(label));
         // A hidden Y2 axis takes what its rows can give and keeps the rest.
-        const QString subGrid2 = g.text(1, RowSubGrid2);
-        if (vb::IsNumeric(label2) && vb::CDbl(label2) > 0) {
-            y2.setLabelInterval(vb::CDbl(label2));
-            y2.setPrecision(DecimalsOf(vb::CDbl(label2)));
+        const std::optional<double> label2 = cellNumber(RowLabelInterval2);
+        const std::optional<double> subGrid2 = cellNumber(RowSubGrid2);
+        if (label2 && *label2 > 0) {
+            y2.setLabelInterval(*label2);
+            y2.setPrecision(DecimalsOf(*label2));
         }
-        if (vb::IsNumeric(subGrid2) && vb::CDbl(subGrid2) >= 0)
-            y2.setSubGridInterval(vb::CDbl(subGrid2));
+        if (subGrid2 && *subGrid2 >= 0)
+            y2.setSubGridInterval(*subGrid2);
     }
     y.setLabelRotationAngle(RotationToChart(vb::CLng(g.text(1, RowRotation))));
     y2.setLabelRotationAngle(RotationToChart(vb::CLng(g.text(1, RowRotation2))));

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include <QPointF>
@@ -52,6 +53,8 @@ public:
     // Whether OK and Preview check a row of the settings grid (not the rows of a hidden Y2).
     bool RowChecked(int row) const;
     int MarkedChannel(int column) const;
+    // The number a row of the settings grid holds, read as typed (either decimal mark).
+    std::optional<double> cellNumber(int row) const;
 
 protected:
     bool validateInput() override;

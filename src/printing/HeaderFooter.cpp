@@ -169,9 +169,12 @@ struct PassState {
             f.setFamily(t.Text);
             return true;
         case 13: {
+            // A size as the user types it, with either decimal mark ("10,5" or "10.5"); an
+            // infinite one is the largest.
             bool ok = false;
-            const double asked = t.Text.trimmed().toDouble(&ok);
-            if (!ok || !(asked > 0)) // no number, not above 0, or not a number at all ("nan")
+            const std::optional<double> typed = vb::TypedNumber(t.Text);
+            const double asked = typed ? *typed : t.Text.trimmed().toDouble(&ok);
+            if (!(typed || ok) || !(asked > 0)) // no number, not above 0, or not a number at all ("nan")
                 return false;
             // The settings hold a size in a 16-bit field; a larger one is that field's largest.
             const double points = std::min(asked, kLargestFontPoints);

@@ -6,6 +6,7 @@
 
 #include "fixtures/Pictures.h"
 #include "foundation/Language.h"
+#include "printing/HeaderFooter.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -217,6 +218,30 @@ TEST(PageSetup, FontButtonsSetNameSizeAndStyle)
     EXPECT_TRUE(gPrintSettings.FooterBold);
     EXPECT_FALSE(gPrintSettings.FooterItalic);
     EXPECT_TRUE(FooterCodeString(gPrintSettings).startsWith(QStringLiteral("/fn\"DejaVu Serif\"/fz\"12\"/fb1/fi0/fu0/fk0")));
+}
+
+// A header font size typed into the header's text with either decimal mark, in German, English
+// and Japanese sessions, prints the header in that size.
+TEST(PageSetup, HeaderFontSizeTypedWithEitherMark)
+{
+    for (const char* session : {"de_DE", "en_US", "ja_JP"}) {
+        for (const char* typed : {"10,5", "10.5"}) {
+            SCOPED_TRACE(std::string(session) + " " + typed);
+            PrintEnv env;
+            const fixtures::ScopedSession user(session);
+            EXPECT_TRUE(runDialog([&](SPRDprint& d) {
+                d.txtHeader[0]->setFocus();
+                QTest::keyClicks(d.txtHeader[0], QStringLiteral("/fz\"%1\"Plant A").arg(QLatin1String(typed)));
+                QTest::mouseClick(d.Command1, Qt::LeftButton);
+            }));
+            const QString header = HeaderCodeString(gPrintSettings);
+            ASSERT_TRUE(header.contains(QStringLiteral("Plant A")));
+            const HeaderFooterTokens tokens = ParseHeaderFooterText(header);
+            PageCanvas page{nullptr, 12000.0, 16000.0, HeaderFooterStartFont()};
+            RenderHeaderFooterPass(page, {header, &tokens, false, 500.0, 500.0, 1, 1, vb::Now()});
+            EXPECT_DOUBLE_EQ(platform::printFontPoints(page.font), 10.5);
+        }
+    }
 }
 
 TEST(PageSetup, RefusedPaperKeepsTheDialogOpen)

@@ -1,0 +1,142 @@
+// Numbers typed into the chart appearance dialogs in German, English and Japanese sessions: the
+// Y-axis limits and intervals and the grid spacing take either decimal mark as the decimal and
+// show the user's; the time-axis steps and the label angle are whole counts and take digits only.
+
+#include "AppearanceFixture.h"
+
+#include "appearance/frmBackStyleSetting.h"
+#include "appearance/frmXlblSet.h"
+#include "appearance/frmYAxesStyle.h"
+#include "fixtures/FoundationFixtures.h"
+
+#include <QRegularExpression>
+
+using namespace appearance_test;
+using appearance::frmBackStyleSetting;
+using appearance::frmXlblSet;
+using appearance::frmYAxesStyle;
+
+namespace {
+
+const char* const kSessions[] = {"de_DE", "en_US", "ja_JP"};
+
+class TypedDecimals : public Appearance {};
+
+// A C-form decimal ("900.5") typed with the point, or with the comma.
+QString withMark(const char* cForm, bool point)
+{
+    return QString::fromLatin1(cForm).replace(u'.', point ? u'.' : u',');
+}
+
+// The same decimal as the session shows it.
+QString shown(const char* cForm)
+{
+    return QString::fromLatin1(cForm).replace(u'.', platform::userLocale().decimalSeparator);
+}
+
+using Y = frmYAxesStyle;
+
+TEST_F(TypedDecimals, YAxisLimitsAndIntervalsKeepTheirDecimalWithEitherMark)
+{
+    for (const char* session : kSessions) {
+        for (const bool point : {true, false}) {
+            SCOPED_TRACE(std::string(session) + (point ? " with points" : " with commas"));
+            const fixtures::ScopedSession user(session);
+            viewCommand<Y>(11, [&](Y& d) {
+                Grid& g = d.settingsGrid();
+                typeInCell(g, 1, Y::RowMax, withMark("900.5", point));
+                typeInCell(g, 1, Y::RowMin, withMark("-0.5", point));
+                typeInCell(g, 1, Y::RowLabelInterval, withMark("100.25", point));
+                typeInCell(g, 1, Y::RowSubGrid, withMark("12.5", point));
+                EXPECT_EQ(g.text(1, Y::RowMax), shown("900.5"));
+                EXPECT_EQ(g.text(1, Y::RowMin), shown("-0.5"));
+                EXPECT_EQ(g.text(1, Y::RowLabelInterval), shown("100.25"));
+                EXPECT_TRUE(d.okButton().isEnabled());
+                ClickButton(d.okButton());
+                EXPECT_TRUE(d.unloaded());
+            });
+            EXPECT_TRUE(env.messages.shown().empty());
+            const Axis y = trend().axis(AxisId::Y);
+            EXPECT_EQ(y.max(), 900.5);
+            EXPECT_EQ(y.min(), -0.5);
+            EXPECT_EQ(y.labelInterval(), 100.25);
+            EXPECT_EQ(y.precision(), 2);
+            EXPECT_EQ(y.subGridInterval(), 12.5);
+        }
+    }
+}
+
+// A limit that is no plain number (thousands separators, two marks) switches OK and Preview
+// off, as any text that is no number does; the axis keeps its limits.
+TEST_F(TypedDecimals, YAxisLimitThatIsNoPlainNumberIsRefused)
+{
+    const std::string before = yAxes(trend());
+    for (const char* session : kSessions) {
+        for (const char* typed : {"9.000,5", "9,000.5", "900.5.1"}) {
+            SCOPED_TRACE(std::string(session) + " " + typed);
+            const fixtures::ScopedSession user(session);
+            viewCommand<Y>(11, [&](Y& d) {
+                typeInCell(d.settingsGrid(), 1, Y::RowMax, QString::fromLatin1(typed));
+                EXPECT_FALSE(d.okButton().isEnabled());
+                EXPECT_FALSE(d.previewButton().isEnabled());
+                ClickButton(d.cancelButton());
+            });
+            EXPECT_EQ(yAxes(trend()), before);
+        }
+    }
+}
+
+using B = frmBackStyleSetting;
+
+TEST_F(TypedDecimals, GridSpacingKeepsItsDecimalWithEitherMark)
+{
+    for (const char* session : kSessions) {
+        for (const bool point : {true, false}) {
+            SCOPED_TRACE(std::string(session) + (point ? " with points" : " with commas"));
+            const fixtures::ScopedSession user(session);
+            viewCommand<B>(16, [&](B& d) {
+                Grid& y = d.gridLines(1);
+                pickEntry(y, 1, B::RowPattern, 1);
+                if (d.followBox(1).isChecked())
+                    ClickOnMark(d.followBox(1));
+                typeInCell(y, 1, B::RowSpacing, withMark("2.5", point));
+                EXPECT_EQ(y.text(1, B::RowSpacing), shown("2.5"));
+                ClickButton(d.previewButton());
+                EXPECT_EQ(trend().axis(AxisId::Y).majorGrid().spacing, 2.5);
+                ClickButton(d.cancelButton());
+            });
+        }
+    }
+}
+
+// The label and grid steps count samples and the angle whole degrees: whatever the session, a
+// mark typed is not taken, so "2.5" or "1.000" mean the same step in every session.
+TEST_F(TypedDecimals, TimeAxisStepsTakeDigitsOnly)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    for (const char* typed : {"2.5", "2,5", "1.000", "1,000"}) {
+        std::vector<int32_t> steps;
+        for (const char* session : kSessions) {
+            SCOPED_TRACE(std::string(session) + " " + typed);
+            const fixtures::ScopedSession user(session);
+            viewCommand<frmXlblSet>(13, [&](frmXlblSet& d) {
+                ClickOnMark(d.option(1));
+                typeBox(d.box(1), QString::fromLatin1(typed));
+                ClickOnMark(d.option(6));
+                typeBox(d.box(6), QString::fromLatin1(typed));
+                typeBox(d.box(10), QString::fromLatin1(typed));
+                for (int i : {1, 6, 10})
+                    EXPECT_TRUE(digits.match(d.box(i).text()).hasMatch()) << d.box(i).text().toStdString();
+                ClickButton(d.okButton());
+                EXPECT_TRUE(d.unloaded());
+                EXPECT_EQ(Slot(kSlot).gXLabelStep, d.box(1).text().toInt());
+                EXPECT_EQ(Slot(kSlot).gXLabelStep2, d.box(6).text().toInt());
+            });
+            steps.push_back(Slot(kSlot).gXLabelStep);
+            steps.push_back(Slot(kSlot).gXLabelStep2);
+        }
+        EXPECT_EQ(steps, std::vector<int32_t>(6, steps.front())) << typed;
+    }
+}
+
+} // namespace
