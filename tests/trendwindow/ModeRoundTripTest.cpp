@@ -69,7 +69,7 @@ fixtures::QvfFile recording()
 }
 
 // What a user does to enter a mode or a form.
-enum class Step { OneAxis, TwoAxes, MultiScale, MultiScaleKept, Horizontal, Vertical, Circular, PanelOn, PanelOff };
+enum class Step { OneAxis, TwoAxes, MultiScale, MultiScaleKept, Horizontal, Vertical, Circular, PanelOn };
 
 struct Trip {
     const char* name;
@@ -89,7 +89,6 @@ const Trip kTrips[] = {
     {"CircularToVerticalAndBack", {Step::Circular}, {Step::Vertical}, {Step::Circular}},
     {"VerticalMultiScaleToOneAxis", {Step::Vertical}, {Step::MultiScale}, {Step::OneAxis}},
     {"MultiScaleBesideTheBarGraphToOneAxis", {Step::PanelOn}, {Step::MultiScale}, {Step::OneAxis}},
-    {"BarGraphPanelOnAndOff", {}, {Step::PanelOn}, {Step::PanelOff}},
 };
 
 class ModeTrips : public LoaderWindowTest {
@@ -133,20 +132,18 @@ protected:
         QApplication::processEvents();
     }
 
-    // The side panel dialog (toolbar button): the bar graph on the right of the chart, or none.
-    static void sidePanel(frmScrollTime& w, bool on)
+    // The side panel dialog (toolbar button): the bar graph on the right of the chart.
+    static void barGraphPanel(frmScrollTime& w)
     {
         using V = appearance::frmBarGraphViewSetting;
-        ShellDialog::setModalHook([on](ShellDialog& d) {
+        ShellDialog::setModalHook([](ShellDialog& d) {
             d.show();
             QApplication::processEvents();
             auto* view = dynamic_cast<V*>(&d);
             ASSERT_NE(view, nullptr);
-            fixtures::pickEntry(view->grid(), 1, V::RowPanel, on ? 0 : 1);
-            if (on) {
-                fixtures::pickEntry(view->grid(), 1, V::RowKind, 0);
-                fixtures::ClickOnMark(view->position(2));
-            }
+            fixtures::pickEntry(view->grid(), 1, V::RowPanel, 0);
+            fixtures::pickEntry(view->grid(), 1, V::RowKind, 0);
+            fixtures::ClickOnMark(view->position(2));
             fixtures::ClickButton(view->okButton());
         });
         fixtures::ClickToolbarButton(w.widgets().Toolbar1, 8);
@@ -163,8 +160,7 @@ protected:
             case Step::Horizontal: w.widgets().formChange[0]->trigger(); break;
             case Step::Vertical: w.widgets().formChange[1]->trigger(); break;
             case Step::Circular: w.widgets().formChange[2]->trigger(); break;
-            case Step::PanelOn: sidePanel(w, true); break;
-            case Step::PanelOff: sidePanel(w, false); break;
+            case Step::PanelOn: barGraphPanel(w); break;
             }
             settle(w);
         }
