@@ -350,7 +350,7 @@ public:
     // user's decimal separator cut to the entry's decimals.
     void ScaleTextSeparatorFix(const MultiScaleBakRecord& record);
     // Scale columns of the multi-scale display: chooses up to four channels, makes room beside the
-    // plot and draws the columns (rows above the plot when vertical).
+    // plot, hides the Y axis decoration and draws the columns (rows above the plot when vertical).
     void MultiScaleDisp(bool vertical);
     // Redraws the shown columns against the current plot area.
     void MultiScaleDispResize();
