@@ -657,6 +657,9 @@ bool frmRECSUB::ApplyGrid()
     // stores the channels' new number formats.
     const bool logarithmicY = before.gFileHeader[1].FormatKind == 1;
     slot = m_work;
+    // The scales are kept for later loads only while the multi-scale display is on.
+    if (slot.gScaleSetting.ScaleMode != 2)
+        slot.gScaleSetting.KeepScales = 0;
     ChannelTableSet(m_w, true, GridRows());
     StoreChannelInfo(slot);
 
@@ -694,8 +697,9 @@ bool frmRECSUB::ApplyGrid()
     const auto progress = [this](int percent) { ShowRebuildProgress(percent); };
     if (assignment || info || (scales && slot.gMultiScale != 0)) {
         m_window.session().applyChannelSettings({true, logarithmicY, progress});
-        // A Y range fixed at open stays fixed, at the range of the new chart.
-        if (!m_yMinAutomatic && !m_yMaxAutomatic && slot.gMultiScale == 0) {
+        // A Y range fixed at open stays fixed, at the range of the new chart (the percent range
+        // of the per-channel scales was not the user's).
+        if (!m_yMinAutomatic && !m_yMaxAutomatic && slot.gMultiScale == 0 && m_kept.gMultiScale == 0) {
             Axis y = m_window.trendChart().axis(AxisId::Y);
             const double lo = y.min();
             const double hi = y.max();

@@ -153,6 +153,8 @@ void frmScrollTime::formChange_Click(int Index)
         }
         const bool yAutomatic = yAxis.isMinAutomatic() && yAxis.isMaxAutomatic();
         group.setChartType(ChartType::Circle);
+        // The circle has no vertical form: a chart area left inverted would widen its radial scale.
+        trend->chartArea().setInverted(false);
         // Position 0 at the top, the positions running clockwise.
         xAxis.setReversed(true);
         xAxis.setStartAngle(90.0);
@@ -201,6 +203,8 @@ void frmScrollTime::formChange_Click(int Index)
             ui.vsbTrendGraph->setVisible(zoomed);
             ui.hsbTrendGraph->hide();
         }
+        // The scale columns take their room before the time labels are spaced along the plot.
+        ScaleLookSet();
         AlarmSymbolDraw(*this, 0);
         X_AxisSet(1);
         MarkerLineSeriesSet();

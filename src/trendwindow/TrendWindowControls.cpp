@@ -46,6 +46,19 @@ void GraphInit(frmScrollTime& window)
     frmScrollTime* w = &window;
     GraphInitState(w->slotNumber());
     const TrendWindowWidgets& ui = w->widgets();
+    // One Y axis again, as a new window has it: a plain load after a multi-scale one draws raw
+    // values with every form, and nothing of the Y axes' look of the data before stays.
+    Slot(w->slotNumber()).gScaleSetting.ScaleMode = 0;
+    // The horizontal form of a new window (the load applies the stored one): no circle of the data
+    // before, whose pages the time labels of the next file would be counted on.
+    w->DisplayFormSet(0);
+    w->ScaleLookSet();
+    for (AxisId id : {AxisId::Y, AxisId::Y2}) {
+        Axis axis = ui.Chart2D1[0]->axis(id);
+        axis.setTitle(QString());
+        axis.clearValueLabels();
+        axis.setAnnotationMethod(AnnotationMethod::Values);
+    }
     for (Chart* chart : ui.Chart2D1) {
         chart->hide();
         chart->chartGroup().setSeriesCount(0);
@@ -102,9 +115,6 @@ void GraphInit(frmScrollTime& window)
         if (column)
             column->hide();
     }
-    // One Y axis again: a plain load after a multi-scale one draws raw values with every form.
-    Slot(w->slotNumber()).gScaleSetting.ScaleMode = 0;
-    trend->axis(AxisId::Y).setLineColor(Rgb(uint32_t(Slot(w->slotNumber()).gYAxisColor)));
 }
 
 void TrendControlsEnable(frmScrollTime& window)

@@ -296,6 +296,9 @@ public:
     // Makes the trend chart and the window's controls match the scale type of gScaleSetting:
     // Y axes shown, their line and label colours, usable buttons, multi-scale columns, title place.
     void ScaleTypeInit();
+    // The look of the Y axes, scale columns, margins, Y grid and scale buttons that the scale type
+    // and display form of the window ask for, set whole (ScaleTypeInit without placing the title).
+    void ScaleLookSet();
     // The Y range [min(a, b), max(a, b)] of zoom level `level`; at level 0 the axis goes back to
     // automatic unless the multi-scale display is on. Relabels Y and Y2, fits the marker lines.
     void YRangeSet(double a, double b, int32_t level);
@@ -636,6 +639,8 @@ private:
     // The spacing of axis Y's grid (and whether it was automatic) before the multi-scale display
     // set it to the columns' divisions; leaving that display puts it back.
     std::optional<std::pair<double, bool>> mYGridKept;
+    // The scale type whose look the chart wears (the titles of axes Y and Y2 are its own).
+    int16_t mLookMode = 0;
     bool mZipReady = false;
     // Exponent patterns by decimals 0..3 and number patterns by decimals 0..4.
     std::array<QString, 4> mExpFormat;

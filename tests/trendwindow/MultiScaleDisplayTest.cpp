@@ -4,6 +4,7 @@
 // and the comment labels stay inside the plot, as in the plain display.
 
 #include "LoaderTestSupport.h"
+#include "ScaleModeChoice.h"
 
 #include "channelsettings/frmMultiScaleSet.h"
 #include "channelsettings/frmRECSUB.h"
@@ -79,24 +80,10 @@ protected:
         QApplication::processEvents();
     }
 
-    // Channel settings, a scale mode's button (2: the multi-scale button, then OK in the range
-    // dialog it opens), OK.
+    // The scale mode of `button` chosen in the channel settings, the window laid out again.
     void chooseScaleMode(int button)
     {
-        ShellDialog::setModalHook([button](ShellDialog& d) {
-            d.show();
-            QApplication::processEvents();
-            if (auto* ranges = dynamic_cast<frmMultiScaleSet*>(&d)) {
-                fixtures::ClickButton(ranges->okButton());
-                return;
-            }
-            auto* settings = dynamic_cast<frmRECSUB*>(&d);
-            ASSERT_NE(settings, nullptr);
-            fixtures::ClickButton(settings->modeButton(button));
-            fixtures::ClickButton(settings->okButton());
-        });
-        window.ToolbarButton(1, 4)->trigger();
-        ShellDialog::setModalHook({});
+        ChooseScaleMode(window, button);
         window.Form_Resize();
         QApplication::processEvents();
         ASSERT_EQ(Slot(kSlot).gScaleSetting.ScaleMode, button);

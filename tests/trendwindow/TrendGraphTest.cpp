@@ -171,7 +171,7 @@ TEST_F(TrendGraph, SeriesValuesFollowTheChannelSettings)
     const QStringList names = window.widgets().Chart2D1[0]->chartGroup().seriesLabels();
     ASSERT_EQ(names.size(), 3);
     EXPECT_EQ(names[0], QString()) << "a channel without source has no name";
-    EXPECT_EQ(names[1], QStringLiteral("CH2").leftJustified(16));
+    EXPECT_EQ(names[1], QStringLiteral("CH2")) << "the tag without the blanks it is stored with";
 }
 
 // The series are rewritten only when what they are made of changed: a cell, a setting, the

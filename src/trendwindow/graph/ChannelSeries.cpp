@@ -346,7 +346,7 @@ void frmScrollTime::SeriesLabelSet()
     group.clearSeriesLabels();
     for (int16_t s = 1; s <= Slot(w).gChCount; ++s) {
         const datafiles::ChannelSettingEntry& e = Slot(w).gChannelTable[s];
-        group.addSeriesLabel(e.SourceCh == 0 || e.Shown == 0 ? QString() : Slot(w).gFileHeader[s].Tag);
+        group.addSeriesLabel(e.SourceCh == 0 || e.Shown == 0 ? QString() : vb::Trim(Slot(w).gFileHeader[s].Tag));
     }
 }
 

@@ -18,6 +18,9 @@ using trendview::SetToolbarButtonEnabled;
 
 namespace {
 
+// Ticks of a Y axis that numbers its own scale (pixels).
+constexpr int kAxisTickLength = 5;
+
 // The jump button of the main toolbar and the Y-axis and mouse-action buttons of the second.
 void scaleButtonsEnable(frmScrollTime& window, bool enabled)
 {
@@ -31,9 +34,19 @@ void scaleButtonsEnable(frmScrollTime& window, bool enabled)
 void frmScrollTime::ScaleTypeInit()
 {
     Chart& chart = *ui.Chart2D1[0];
+    chart.setBatch(true);
+    ScaleLookSet();
+    TitleRolaction();
+    chart.setBatch(false);
+}
+
+void frmScrollTime::ScaleLookSet()
+{
+    Chart& chart = *ui.Chart2D1[0];
+    TrendSlot& slot = Slot(mWindowNo);
     Axis y = chart.axis(AxisId::Y);
     Axis y2 = chart.axis(AxisId::Y2);
-    chart.setBatch(true);
+    const platform::chart::ScopedBatch batch(chart);
     for (QWidget* picture : ui.picMultiScale) {
         if (picture)
             picture->hide();
@@ -42,62 +55,73 @@ void frmScrollTime::ScaleTypeInit()
     area.setPlotMarginAutomatic(Side::Left, true);
     area.setPlotMarginAutomatic(Side::Top, true);
 
+    const int16_t mode = slot.gScaleSetting.ScaleMode;
     // Out of the multi-scale display the grid of axis Y is spaced as before it.
-    if (mYGridKept && Slot(mWindowNo).gScaleSetting.ScaleMode != 2) {
+    if (mYGridKept && mode != 2) {
         platform::chart::Grid grid = y.majorGrid();
         grid.spacing = mYGridKept->first;
         grid.spacingAutomatic = mYGridKept->second;
         y.setMajorGrid(grid);
         mYGridKept.reset();
     }
-    switch (Slot(mWindowNo).gScaleSetting.ScaleMode) {
-    case 1:
-        scaleButtonsEnable(*this, true);
-        y.setShown(true);
-        y2.setShown(true);
-        y.setLineColor(Rgb(Slot(mWindowNo).gAxisLineColor[0]));
-        y2.setLineColor(Rgb(Slot(mWindowNo).gAxisLineColor[1]));
-        y.setValueLabelColor(Rgb(Slot(mWindowNo).gAxisLineColor[0]));
-        y2.setValueLabelColor(Rgb(Slot(mWindowNo).gAxisLineColor[1]));
-        y.setStyleCode(2);
-        y2.setStyleCode(2);
+    const bool columns = mode == 2 && !trendview::IsCircular(chart);
+    const bool vertical = area.isInverted();
+    // Each mode sets every part of the Y axes' look that any mode changes, so that nothing of the
+    // mode before it stays. Titles the user typed in the one-axis display stay there; the titles
+    // of the other modes are their own.
+    const int16_t before = mLookMode;
+    if (mode != 1 && mode != 2 && (before == 1 || before == 2)) {
+        y.setTitle(QString());
+        y2.setTitle(QString());
+    }
+    mLookMode = mode;
+    scaleButtonsEnable(*this, mode != 2);
+    y.setShown(true);
+    y.setStyleCode(2);
+    y2.setStyleCode(2);
+    if (columns) {
+        // Axis Y not painted out yet: keep its colour for the way back.
+        if (before != 2)
+            slot.gYAxisColor = int32_t(y.lineColor());
+        // The columns give every scale: no numbers, ticks or title of a percent axis beside them
+        // (MultiScaleDisp paints out what stands where the columns do).
+        y2.setShown(false);
+        y.setTickLength(0);
+        if (!vertical)
+            y2.setTickLength(0);
+        y.setTitle(QStringLiteral(" "));
+        y2.setTitle(QStringLiteral(" "));
+        y2.setValueLabelColor(Rgb(slot.gChartAreaBackColor));
+        // Below the rows of the vertical form the numbers vanish into the chart area.
+        y.setValueLabelColor(Rgb(vertical ? slot.gChartAreaBackColor : slot.gScaleLabelColor));
+        CallViewHook(mViewHooks.MultiScaleDisp, *this, vertical);
+        return;
+    }
+    y.setTickLength(kAxisTickLength);
+    y2.setTickLength(kAxisTickLength);
+    if (mode != 1 && mode != 2) {
+        // One Y axis (any other type acts alike). Axis Y2 rests: without the labels of another mode's channel.
+        y2.setShown(false);
+        y2.clearValueLabels();
+        y2.setAnnotationMethod(AnnotationMethod::Values);
+        y2.setValueLabelColor(Rgb(slot.gAxisLineColor[1]));
+        y.setLineColor(Rgb(slot.gYAxisColor));
+        y.setValueLabelColor(Rgb(slot.gYAxisColor));
+        return;
+    }
+    y2.setShown(true);
+    if (mode == 1) {
+        y.setLineColor(Rgb(slot.gAxisLineColor[0]));
+        y2.setLineColor(Rgb(slot.gAxisLineColor[1]));
+        y.setValueLabelColor(Rgb(slot.gAxisLineColor[0]));
+        y2.setValueLabelColor(Rgb(slot.gAxisLineColor[1]));
         if (const auto title = chart.labels().find(QStringLiteral("Title")))
             mTitleHeight = title->size().height();
-        break;
-    case 2:
-        scaleButtonsEnable(*this, false);
-        if (!trendview::IsCircular(chart)) {
-            // Axis Y not painted out yet: keep its colour for the way back.
-            if (y.lineColor() != area.background())
-                Slot(mWindowNo).gYAxisColor = int32_t(y.lineColor());
-            const bool vertical = area.isInverted();
-            // The columns give every scale: no percent axis of its own beside them.
-            if (vertical)
-                y.setShown(true);
-            y2.setShown(false);
-            y.setValueLabelColor(Rgb(Slot(mWindowNo).gScaleLabelColor));
-            y2.setValueLabelColor(Rgb(Slot(mWindowNo).gScaleLabelColor));
-            CallViewHook(mViewHooks.MultiScaleDisp, *this, vertical);
-        } else {
-            y.setShown(true);
-            y2.setShown(true);
-            y.setLineColor(Rgb(Slot(mWindowNo).gYAxisColor));
-            y.setValueLabelColor(Rgb(Slot(mWindowNo).gAxisLineColor[0]));
-            y.setStyleCode(2);
-        }
-        break;
-    default:
-        scaleButtonsEnable(*this, true);
-        y.setShown(true);
-        y.setLineColor(Rgb(Slot(mWindowNo).gYAxisColor));
-        // The numbers the multi-scale columns stood in for come back in the axis colour.
-        if (y.valueLabelColor() == kNoColor)
-            y.setValueLabelColor(Rgb(Slot(mWindowNo).gYAxisColor));
-        y.setStyleCode(2);
-        break;
+    } else {
+        // The circular form has no room for columns: its axes number the percent of the scales.
+        y.setLineColor(Rgb(slot.gYAxisColor));
+        y.setValueLabelColor(Rgb(slot.gAxisLineColor[0]));
     }
-    TitleRolaction();
-    chart.setBatch(false);
 }
 
 void frmScrollTime::YRangeSet(double a, double b, int32_t level)

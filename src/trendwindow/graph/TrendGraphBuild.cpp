@@ -254,9 +254,12 @@ void frmScrollTime::RefreshScaleMode()
         ScaleTypeInit();
         return;
     }
+    // One Y axis, with its whole look (numbers, ticks, Y grid, buttons).
     Slot(n).gMultiScale = 0;
+    Slot(n).gScaleSetting.ScaleMode = 0;
     CH_DataSet();
     ScaleCalculateSet();
+    ScaleTypeInit();
 }
 
 bool frmScrollTime::RebuildAlarmMatrix()

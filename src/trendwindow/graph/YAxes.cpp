@@ -141,7 +141,8 @@ void frmScrollTime::Y_AxisSet(int16_t formatFlag, int16_t channel, int16_t axisN
     for (const ValueLabel& label : labels)
         axis.addValueLabel(label.position, label.text);
     const bool multiScale = Slot(n).gScaleSetting.ScaleMode == 2;
-    if (multiScale)
+    // Numbers the scale columns stand in for stay unpainted; the others vanish into the chart area.
+    if (multiScale && axis.valueLabelColor() != kNoColor)
         axis.setValueLabelColor(Rgb(Slot(n).gChartAreaBackColor));
 
     if (multiScale) {
