@@ -199,6 +199,7 @@ TEST(BackupRecords, SaveIntoAMissingFolderReportsFailure)
     EXPECT_FALSE(LoadWindBak(1, r));
 }
 
+// The ranges are kept with "." or in the user's mark: decimals count after either.
 TEST(BackupRecords, MultiScaleDecimalsCountAfterTheSeparator)
 {
     struct Case {
@@ -207,7 +208,7 @@ TEST(BackupRecords, MultiScaleDecimalsCountAfterTheSeparator)
         int16_t decimals;
     };
     for (const Case& c : {Case{"0.25", ".", 2}, Case{"100", ".", 0}, Case{"12.5", ".", 1}, Case{"-3,125", ",", 3},
-                          Case{"1.5", ",", 0}, Case{"", ".", 0}, Case{"7.", ".", 0}}) {
+                          Case{"1.5", ",", 1}, Case{"", ".", 0}, Case{"7.", ".", 0}}) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(MultiScaleDecimals(QString::fromLatin1(c.text), QString::fromLatin1(c.separator)), c.decimals);
     }

@@ -62,7 +62,9 @@ TEST(CsvReader, HeaderGivesChannelTable)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.header);
-        OpenCsv file(joinLines({QString::fromUtf8(c.header), firstRow(), firstRow()}));
+        // A header that starts with the separator is the program's export, whose dates are year-first.
+        const QString row = c.header[0] == ',' ? QStringLiteral("2024/01/05,12:00:00,1,2,3") : firstRow();
+        OpenCsv file(joinLines({QString::fromUtf8(c.header), row, row}));
         EXPECT_EQ(file.csv.GetSTimeCSV(), Noon);
         EXPECT_EQ(file.csv.GetChCount(), c.count);
         ASSERT_EQ(file.csv.channels().size(), c.entries.size());

@@ -148,7 +148,7 @@ TEST_F(QvSeriesFile, CommentsAppendRows)
     const int used = QvCommentsToTable(f, header(f), table, 1);
     EXPECT_EQ(used, 3);
     EXPECT_EQ(table.cell(1, 3), QStringLiteral("earlier"));
-    EXPECT_EQ(table.cell(2, 1), DateTimeText(Sec2000ToDate(typical::kStart)));
+    EXPECT_EQ(table.cell(2, 1), vb::StoredDateText(Sec2000ToDate(typical::kStart))); // the same in every session
     EXPECT_EQ(table.cell(2, 2), QStringLiteral("300"));
     EXPECT_EQ(table.cell(2, 3), QStringLiteral("first"));
     EXPECT_EQ(table.cell(3, 3), QStringLiteral("second"));

@@ -423,8 +423,9 @@ TEST_F(RecorderFamilies, ZpMessagesBecomeCommentRows)
     msg.records = {"091231235959" + text, "300101000000" + text};
     TextTable table;
     ZpMessagesToTable(msg.build(), table, 0);
-    EXPECT_EQ(table.cell(1, 1), DateTimeText(vb::Date::fromDateAndTime(QDate(2009, 12, 31), QTime(23, 59, 59))));
-    EXPECT_EQ(table.cell(2, 1), DateTimeText(vb::Date::fromDateAndTime(QDate(1930, 1, 1), QTime(0, 0, 0))));
+    // The comment table keeps its times as stored date texts, the same in every session.
+    EXPECT_EQ(table.cell(1, 1), QStringLiteral("2009/12/31 23:59:59"));
+    EXPECT_EQ(table.cell(2, 1), QStringLiteral("1930/01/01 00:00:00"));
 }
 
 // ---------------------------------------------------------------------------------------------

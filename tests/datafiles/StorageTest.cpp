@@ -464,7 +464,7 @@ TEST(Storage, CommonCellRowsReadAsTheCommonText)
     ASSERT_TRUE(back.LoadFromFile(path));
     for (const int32_t row : {0, 1, 3, 70, 99, 100, 101, 300})
         EXPECT_EQ(text(back, 1, row), text(s, 1, row)) << row;
-    EXPECT_EQ(text(back, 2, 5), QStringLiteral("1.5"));
+    EXPECT_EQ(text(back, 2, 5), QStringLiteral("1") + platform::userLocale().decimalSeparator + u'5'); // the user's mark
 
     // Cleared, the column has no common cell any more.
     s.Action(28);

@@ -187,11 +187,11 @@ TEST_F(CsvLoader, CellsTagsUnitsScalesAlarmsAndComments)
 
     const TextTable& comments = TrMdiForm::instance().MessageSet;
     ASSERT_EQ(comments.rowCount(), 2);
-    EXPECT_EQ(comments.cell(1, 1), CsvFile::dateText(Noon) + S(" 12:00:00"));
+    EXPECT_EQ(comments.cell(1, 1), S("2024/01/05 12:00:00")); // kept as a stored date text
     EXPECT_EQ(comments.cell(1, 2), S("500"));
     EXPECT_EQ(comments.cell(1, 3), S("start"));
     EXPECT_EQ(comments.cell(1, 4), S("5"));
-    EXPECT_EQ(comments.cell(2, 1), CsvFile::dateText(Noon) + S(" 12:00:02"));
+    EXPECT_EQ(comments.cell(2, 1), S("2024/01/05 12:00:02"));
     EXPECT_EQ(comments.cell(2, 2), S("0"));
 }
 

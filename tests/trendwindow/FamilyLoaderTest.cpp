@@ -189,7 +189,7 @@ TEST_F(FamilyLoader, ZpFilesLoadWithTheirMessageFiles)
     EXPECT_EQ(comments.cell(1, 3), QStringLiteral("Door open"));
     EXPECT_EQ(comments.cell(2, 3), QStringLiteral("Door shut"));
     EXPECT_EQ(comments.cell(3, 3), QStringLiteral("Alarm reset"));
-    EXPECT_EQ(comments.cell(3, 1), DateTimeText(vb::Date::fromDateAndTime(QDate(2014, 3, 5), QTime(10, 20, 34))));
+    EXPECT_EQ(comments.cell(3, 1), QStringLiteral("2014/03/05 10:20:34")); // kept as a stored date text
     EXPECT_EQ(comments.cell(3, 4), QStringLiteral("7"));
 }
 

@@ -155,7 +155,7 @@ TEST_F(QvFileLoad, EveryModelAndDataType)
 
             const TextTable& comments = TrMdiForm::instance().MessageSet;
             ASSERT_EQ(comments.rowCount(), 1);
-            EXPECT_EQ(comments.cell(1, 1), DateTimeText(Sec2000ToDate(kStart + 2)));
+            EXPECT_EQ(comments.cell(1, 1), vb::StoredDateText(Sec2000ToDate(kStart + 2)));
             EXPECT_EQ(comments.cell(1, 2), QStringLiteral("300"));
             EXPECT_EQ(comments.cell(1, 3), QStringLiteral("NOTE 1"));
             EXPECT_EQ(comments.cell(1, 4), QStringLiteral("7"));
@@ -179,7 +179,7 @@ TEST_F(QvFileLoad, EveryModelAndDataType)
             EXPECT_TRUE(strokes[1].Points.empty());
             const PenPoint& a = strokes[0].Points[0];
             const PenPoint& b = strokes[0].Points[1];
-            EXPECT_EQ(a.PosText1, DateTimeText(Sec2000ToDate(kStart + 1)));
+            EXPECT_EQ(a.PosText1, vb::StoredDateText(Sec2000ToDate(kStart + 1)));
             EXPECT_EQ(a.PosText2, QStringLiteral("500"));
             EXPECT_EQ(a.ValueText, QStringLiteral("100"));
             EXPECT_EQ(std::vector<int32_t>({a.PenCode, a.StrokeMode, a.ColorCode, a.PenWidth}),
