@@ -111,13 +111,6 @@ QDeadlineTimer earlier(const QDeadlineTimer& a, const QDeadlineTimer& b)
     return a.deadlineNSecs() < b.deadlineNSecs() ? a : b;
 }
 
-// The longest file name the folder takes, in bytes of the local encoding.
-qsizetype longestNameIn(const QString& folder)
-{
-    const long most = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
-    return most > 0 ? qsizetype(most) : qsizetype(NAME_MAX);
-}
-
 // The name given to a remote file whose shown name another remote file of the folder has too:
 // the shown name with a mark of its listed bytes before the extension ("x?.QVF" becomes
 // "x?~1b2c3d4e.QVF"), the same on every run.
@@ -133,7 +126,7 @@ QString distinctName(const QString& name, const QByteArray& listed)
 std::vector<LocalFileName> LocalFileNames(const std::vector<FtpDirEntry>& listing, const QString& folder,
                                           QStringList& skipped)
 {
-    const qsizetype longest = longestNameIn(folder);
+    const qsizetype longest = platform::longestNameIn(folder);
     std::vector<LocalFileName> files;
     for (const FtpDirEntry& entry : listing) {
         if (entry.FileType == 16)

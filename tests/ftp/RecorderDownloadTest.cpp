@@ -10,6 +10,7 @@
 #include "platform/codepage/CodePage.h"
 #include "platform/files/AtomicFile.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -18,6 +19,7 @@
 
 #include <iterator>
 #include <map>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -373,4 +375,58 @@ TEST_F(RecorderDownloadTest, PartialFilesOfAKilledDownloadAreRemovedAtTheNextOne
     ASSERT_TRUE(platform::isStaleTemporaryName(QFileInfo(stale).fileName()));
     ASSERT_EQ(engine.GetFile(1), 1);
     EXPECT_EQ(QDir(pcFolder(1)).entryList(QDir::Files | QDir::Hidden), QStringList{"a.qvf"});
+}
+
+namespace {
+
+// The PC folder stands in for a file system of other rules (an encrypted home folder takes names
+// of at most 143 bytes, a FAT drive ignores case) while the object lives: the folder's limit and
+// case rule are answered by the file layer's seam, which refuses a temporary name over the limit
+// there as such a file system refuses it.
+class FolderOfOtherRules {
+public:
+    FolderOfOtherRules(const QString& folder, platform::FolderNameRules rules)
+    {
+        platform::setFolderNameRulesHook([folder = QDir::cleanPath(folder), rules](const QString& asked) {
+            return QDir::cleanPath(asked) == folder ? std::optional(rules) : std::nullopt;
+        });
+    }
+    ~FolderOfOtherRules() { platform::setFolderNameRulesHook({}); }
+    FolderOfOtherRules(const FolderOfOtherRules&) = delete;
+    FolderOfOtherRules& operator=(const FolderOfOtherRules&) = delete;
+};
+
+QByteArray readLocal(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+// A PC folder whose names take at most 143 bytes: a name that fits is fetched (its temporary file
+// fits too), a name one byte longer is passed over and named, and the files after them are
+// fetched.
+TEST_F(RecorderDownloadTest, NamesThatFitAShortNameLimitAreFetchedWithTheOthers)
+{
+    REQUIRE_FTP_SERVER(server);
+    const QString fits = QString(126, u'N') + QStringLiteral(".QVF");    // 130 bytes
+    const QString longest = QString(139, u'M') + QStringLiteral(".QVF"); // 143 bytes
+    const QString over = QString(140, u'O') + QStringLiteral(".QVF");    // 144 bytes
+    server.addFile(QStringLiteral("DATA/") + fits, "fits");
+    server.addFile(QStringLiteral("DATA/") + longest, "longest");
+    server.addFile(QStringLiteral("DATA/") + over, "over");
+    server.addFile(QStringLiteral("DATA/zz.QVF"), "after");
+    configure(1, QStringLiteral("DATA"));
+    engine.settings().Retry = 0;
+    QDir().mkpath(pcFolder(1));
+    const FolderOfOtherRules encrypted(pcFolder(1), {143, false});
+    RecorderDownload run(engine);
+    ASSERT_TRUE(run.downloadOne(1));
+    EXPECT_EQ(engine.settings().entry(1).Status, RecorderDownload::kStatusDone);
+    EXPECT_EQ(engine.settings().entry(1).Skipped, QStringList{over});
+    EXPECT_EQ(readLocal(pcFolder(1) + u'/' + fits), "fits");
+    EXPECT_EQ(readLocal(pcFolder(1) + u'/' + longest), "longest");
+    EXPECT_EQ(readLocal(pcFolder(1) + QStringLiteral("/zz.QVF")), "after");
+    EXPECT_EQ(QDir(pcFolder(1)).entryList(QDir::Files | QDir::Hidden).size(), 3); // no temporary left
 }
