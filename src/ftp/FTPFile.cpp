@@ -145,14 +145,33 @@ std::vector<LocalFileName> LocalFileNames(const std::vector<FtpDirEntry>& listin
         if (shown.value(file.name) > 1 && file.entry->FileNameBytes != QFile::encodeName(file.name))
             file.name = distinctName(file.name, file.entry->FileNameBytes);
     }
+    // A folder that ignores case keeps names equal but for case in one file: the first of them in
+    // code order keeps its name, every other one gets a name of its own. The folder is asked only
+    // when the listing holds such names.
+    QHash<QString, QString> firstOfCase;
+    bool caseAlike = false;
+    for (const LocalFileName& file : files) {
+        QString& first = firstOfCase[file.name.toCaseFolded()];
+        caseAlike = caseAlike || (!first.isEmpty() && first != file.name);
+        if (first.isEmpty() || file.name < first)
+            first = file.name;
+    }
+    const bool ignoresCase = caseAlike && platform::ignoresCaseIn(folder);
+    if (ignoresCase) {
+        for (LocalFileName& file : files) {
+            if (firstOfCase.value(file.name.toCaseFolded()) != file.name)
+                file.name = distinctName(file.name, file.entry->FileNameBytes);
+        }
+    }
     // A name so given that is too long, or that another remote file has, is not fetched.
+    const auto key = [ignoresCase](const QString& name) { return ignoresCase ? name.toCaseFolded() : name; };
     QHash<QString, int> given;
     for (const LocalFileName& file : files)
-        ++given[file.name];
+        ++given[key(file.name)];
     std::vector<LocalFileName> kept;
     for (const LocalFileName& file : files) {
         if (file.name != file.entry->FileName &&
-            (QFile::encodeName(file.name).size() > longest || given.value(file.name) > 1))
+            (QFile::encodeName(file.name).size() > longest || given.value(key(file.name)) > 1))
             skipped << file.entry->FileName;
         else
             kept.push_back(file);
