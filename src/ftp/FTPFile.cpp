@@ -134,7 +134,7 @@ std::vector<LocalFileName> LocalFileNames(const std::vector<FtpDirEntry>& listin
         if (platform::ftp::isPlainName(entry.FileName) && QFile::encodeName(entry.FileName).size() <= longest)
             files.push_back({&entry, entry.FileName});
         else
-            skipped << entry.FileName;
+            skipped << SkippedName(entry);
     }
     // Remote files shown by one name (names in another encoding, decoded in the code page): the
     // one whose listed bytes are the local name keeps it, every other one gets a name of its own.
@@ -172,11 +172,29 @@ std::vector<LocalFileName> LocalFileNames(const std::vector<FtpDirEntry>& listin
     for (const LocalFileName& file : files) {
         if (file.name != file.entry->FileName &&
             (QFile::encodeName(file.name).size() > longest || given.value(key(file.name)) > 1))
-            skipped << file.entry->FileName;
+            skipped << SkippedName(*file.entry);
         else
             kept.push_back(file);
     }
     return kept;
+}
+
+QString SkippedName(const FtpDirEntry& entry)
+{
+    const auto escaped = [](unsigned code) { return QStringLiteral("\\x") + QString::number(code, 16).rightJustified(2, u'0').toUpper(); };
+    const auto control = [](unsigned code) { return code < 0x20 || code == 0x7f; };
+    QString text;
+    if (!entry.FileName.contains(QChar::ReplacementCharacter)) {
+        for (const QChar c : entry.FileName)
+            text += control(c.unicode()) ? escaped(c.unicode()) : QString(c);
+        return text;
+    }
+    // Bytes that do not decode show as "?" in every name alike: the name is told by its bytes.
+    for (const char byte : entry.FileNameBytes) {
+        const auto b = static_cast<unsigned char>(byte);
+        text += control(b) || b >= 0x80 || b == '\\' ? escaped(b) : QString(QLatin1Char(byte));
+    }
+    return text;
 }
 
 int32_t FTPFile::downloadRecorder(const FtpRecorder& recorder, int port, bool failExists, int32_t transfer,
