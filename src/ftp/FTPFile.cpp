@@ -111,13 +111,6 @@ QDeadlineTimer earlier(const QDeadlineTimer& a, const QDeadlineTimer& b)
     return a.deadlineNSecs() < b.deadlineNSecs() ? a : b;
 }
 
-// The longest file name the folder takes, in bytes of the local encoding.
-qsizetype longestNameIn(const QString& folder)
-{
-    const long most = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
-    return most > 0 ? qsizetype(most) : qsizetype(NAME_MAX);
-}
-
 // The name given to a remote file whose shown name another remote file of the folder has too:
 // the shown name with a mark of its listed bytes before the extension ("x?.QVF" becomes
 // "x?~1b2c3d4e.QVF"), the same on every run.
@@ -133,7 +126,7 @@ QString distinctName(const QString& name, const QByteArray& listed)
 std::vector<LocalFileName> LocalFileNames(const std::vector<FtpDirEntry>& listing, const QString& folder,
                                           QStringList& skipped)
 {
-    const qsizetype longest = longestNameIn(folder);
+    const qsizetype longest = platform::longestNameIn(folder);
     std::vector<LocalFileName> files;
     for (const FtpDirEntry& entry : listing) {
         if (entry.FileType == 16)
@@ -141,7 +134,7 @@ std::vector<LocalFileName> LocalFileNames(const std::vector<FtpDirEntry>& listin
         if (platform::ftp::isPlainName(entry.FileName) && QFile::encodeName(entry.FileName).size() <= longest)
             files.push_back({&entry, entry.FileName});
         else
-            skipped << entry.FileName;
+            skipped << SkippedName(entry);
     }
     // Remote files shown by one name (names in another encoding, decoded in the code page): the
     // one whose listed bytes are the local name keeps it, every other one gets a name of its own.
@@ -152,19 +145,56 @@ std::vector<LocalFileName> LocalFileNames(const std::vector<FtpDirEntry>& listin
         if (shown.value(file.name) > 1 && file.entry->FileNameBytes != QFile::encodeName(file.name))
             file.name = distinctName(file.name, file.entry->FileNameBytes);
     }
+    // A folder that ignores case keeps names equal but for case in one file: the first of them in
+    // code order keeps its name, every other one gets a name of its own. The folder is asked only
+    // when the listing holds such names.
+    QHash<QString, QString> firstOfCase;
+    bool caseAlike = false;
+    for (const LocalFileName& file : files) {
+        QString& first = firstOfCase[file.name.toCaseFolded()];
+        caseAlike = caseAlike || (!first.isEmpty() && first != file.name);
+        if (first.isEmpty() || file.name < first)
+            first = file.name;
+    }
+    const bool ignoresCase = caseAlike && platform::ignoresCaseIn(folder);
+    if (ignoresCase) {
+        for (LocalFileName& file : files) {
+            if (firstOfCase.value(file.name.toCaseFolded()) != file.name)
+                file.name = distinctName(file.name, file.entry->FileNameBytes);
+        }
+    }
     // A name so given that is too long, or that another remote file has, is not fetched.
+    const auto key = [ignoresCase](const QString& name) { return ignoresCase ? name.toCaseFolded() : name; };
     QHash<QString, int> given;
     for (const LocalFileName& file : files)
-        ++given[file.name];
+        ++given[key(file.name)];
     std::vector<LocalFileName> kept;
     for (const LocalFileName& file : files) {
         if (file.name != file.entry->FileName &&
-            (QFile::encodeName(file.name).size() > longest || given.value(file.name) > 1))
-            skipped << file.entry->FileName;
+            (QFile::encodeName(file.name).size() > longest || given.value(key(file.name)) > 1))
+            skipped << SkippedName(*file.entry);
         else
             kept.push_back(file);
     }
     return kept;
+}
+
+QString SkippedName(const FtpDirEntry& entry)
+{
+    const auto escaped = [](unsigned code) { return QStringLiteral("\\x") + QString::number(code, 16).rightJustified(2, u'0').toUpper(); };
+    const auto control = [](unsigned code) { return code < 0x20 || code == 0x7f; };
+    QString text;
+    if (!entry.FileName.contains(QChar::ReplacementCharacter)) {
+        for (const QChar c : entry.FileName)
+            text += control(c.unicode()) ? escaped(c.unicode()) : QString(c);
+        return text;
+    }
+    // Bytes that do not decode show as "?" in every name alike: the name is told by its bytes.
+    for (const char byte : entry.FileNameBytes) {
+        const auto b = static_cast<unsigned char>(byte);
+        text += control(b) || b >= 0x80 || b == '\\' ? escaped(b) : QString(QLatin1Char(byte));
+    }
+    return text;
 }
 
 int32_t FTPFile::downloadRecorder(const FtpRecorder& recorder, int port, bool failExists, int32_t transfer,

@@ -44,9 +44,15 @@ struct LocalFileName {
 // that name's, the name with a mark of its listed bytes before the extension, the same on every
 // run. Folders are left out; the names of files that cannot have a local file (a name with "/",
 // "\" or control characters, "." or "..", one longer than the folder's file names can be, or a
-// given name another remote file has) are added to `skipped`, as shown.
+// given name another remote file has) are added to `skipped`, as SkippedName shows them. In a
+// folder that ignores case, names equal but for case are given names of their own as names shown
+// alike are.
 std::vector<LocalFileName> LocalFileNames(const std::vector<FtpDirEntry>& listing, const QString& folder,
                                           QStringList& skipped);
+// A remote file's name as the download's tip names it: as shown, control characters as "\x1F";
+// a name whose bytes do not decode by its listed bytes instead, "\" and each byte outside
+// printable ASCII as "\x5C" and "\xFF", so that names shown alike are told apart.
+QString SkippedName(const FtpDirEntry& entry);
 
 // How long a download may take and how large a listing may be.
 struct DownloadLimits {

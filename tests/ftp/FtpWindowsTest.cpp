@@ -663,3 +663,33 @@ TEST_F(FtpWindowsTest, WindowsShowTheirTextsWholeInEnglishAndGerman)
         QApplication::processEvents();
     }
 }
+
+// Two remote names that cannot be local file names ("\" in them) and hold bytes the Japanese code
+// page does not decode are shown alike ("x\?.QVF"): the status cell's tip tells them apart by
+// their bytes, escaped; a name that decodes is named as shown.
+TEST_F(FtpWindowsTest, StatusTipTellsApartNamesThatDoNotDecode)
+{
+    folder.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(1000));
+    TrMdiForm::unload();
+    REQUIRE_FTP_SERVER(server);
+    server.addFileBytes("DATA/x\\\xff.QVF", "first");
+    server.addFileBytes("DATA/x\\\xfe.QVF", "second");
+    server.addFileBytes("DATA/\xe8\xa1\xa8\\1.QVF", "decodes"); // "表\1.QVF" in UTF-8
+    server.addFile(QStringLiteral("DATA/after.QVF"), "after");
+    const QString pcFolder = pc.filePath(QStringLiteral("one"));
+    StatusOfOneRecorder run(*this, server, pcFolder);
+    // A Japanese user's code page, once the window has loaded its texts.
+    ASSERT_FALSE(T(988).isEmpty());
+    const fixtures::ScopedAnsiCodePage japanese(932);
+    ClickButton(run.status.cmdGet);
+    EXPECT_EQ(engine.settings().entry(1).Status, RecorderDownload::kStatusDone);
+    const platform::TextTip tip = run.status.vaSpread1->textTip(5, 1);
+    EXPECT_TRUE(tip.show);
+    QStringList named = tip.text.split(u'\n');
+    ASSERT_FALSE(named.isEmpty());
+    EXPECT_EQ(named.takeFirst(), T(988));
+    named.sort();
+    EXPECT_EQ(named, (QStringList{QStringLiteral("x\\x5C\\xFE.QVF"), QStringLiteral("x\\x5C\\xFF.QVF"),
+                                  QStringLiteral("\u8868\\1.QVF")}));
+    EXPECT_EQ(QDir(pcFolder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("after.QVF")});
+}

@@ -10,6 +10,7 @@
 #include "platform/codepage/CodePage.h"
 #include "platform/files/AtomicFile.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -18,6 +19,7 @@
 
 #include <iterator>
 #include <map>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +58,17 @@ protected:
         recorder.PCDir = pcFolder(row);
     }
     QString pcFolder(int row) const { return pc.filePath(QString::number(row)); }
+    // The names of the files in the PC folder of recorder `row`, by their content.
+    std::map<QByteArray, QString> localFilesByContent(int row) const
+    {
+        std::map<QByteArray, QString> byContent;
+        for (const QString& name : QDir(pcFolder(row)).entryList(QDir::Files | QDir::Hidden)) {
+            QFile file(pcFolder(row) + u'/' + name);
+            if (file.open(QIODevice::ReadOnly))
+                byContent[file.readAll()] = name;
+        }
+        return byContent;
+    }
 
     LoopbackFtpServer server;
     QTemporaryDir pc;
@@ -325,15 +338,7 @@ TEST_F(RecorderDownloadTest, RemoteFilesShownByOneNameKeepLocalFilesOfTheirOwn)
     const auto shown = [](const QByteArray& name) { return platform::decodeTextFile(name); };
     const bool alike = shown(remotes[0].name) == shown(remotes[1].name) && shown(remotes[2].name) == shown(remotes[3].name);
     RecorderDownload run(engine);
-    const auto local = [this] {
-        std::map<QByteArray, QString> byContent;
-        for (const QString& name : QDir(pcFolder(1)).entryList(QDir::Files | QDir::Hidden)) {
-            QFile file(pcFolder(1) + u'/' + name);
-            if (file.open(QIODevice::ReadOnly))
-                byContent[file.readAll()] = name;
-        }
-        return byContent;
-    };
+    const auto local = [this] { return localFilesByContent(1); };
     ASSERT_TRUE(run.downloadOne(1));
     const std::map<QByteArray, QString> first = local();
     std::map<QByteArray, ino_t> inodes;
@@ -373,4 +378,108 @@ TEST_F(RecorderDownloadTest, PartialFilesOfAKilledDownloadAreRemovedAtTheNextOne
     ASSERT_TRUE(platform::isStaleTemporaryName(QFileInfo(stale).fileName()));
     ASSERT_EQ(engine.GetFile(1), 1);
     EXPECT_EQ(QDir(pcFolder(1)).entryList(QDir::Files | QDir::Hidden), QStringList{"a.qvf"});
+}
+
+namespace {
+
+// The PC folder stands in for a file system of other rules (an encrypted home folder takes names
+// of at most 143 bytes, a FAT drive ignores case) while the object lives: the folder's limit and
+// case rule are answered by the file layer's seam, which refuses a temporary name over the limit
+// there as such a file system refuses it.
+class FolderOfOtherRules {
+public:
+    FolderOfOtherRules(const QString& folder, platform::FolderNameRules rules)
+    {
+        platform::setFolderNameRulesHook([folder = QDir::cleanPath(folder), rules](const QString& asked) {
+            return QDir::cleanPath(asked) == folder ? std::optional(rules) : std::nullopt;
+        });
+    }
+    ~FolderOfOtherRules() { platform::setFolderNameRulesHook({}); }
+    FolderOfOtherRules(const FolderOfOtherRules&) = delete;
+    FolderOfOtherRules& operator=(const FolderOfOtherRules&) = delete;
+};
+
+QByteArray readLocal(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+// A PC folder whose names take at most 143 bytes: a name that fits is fetched (its temporary file
+// fits too), a name one byte longer is passed over and named, and the files after them are
+// fetched.
+TEST_F(RecorderDownloadTest, NamesThatFitAShortNameLimitAreFetchedWithTheOthers)
+{
+    REQUIRE_FTP_SERVER(server);
+    const QString fits = QString(126, u'N') + QStringLiteral(".QVF");    // 130 bytes
+    const QString longest = QString(139, u'M') + QStringLiteral(".QVF"); // 143 bytes
+    const QString over = QString(140, u'O') + QStringLiteral(".QVF");    // 144 bytes
+    server.addFile(QStringLiteral("DATA/") + fits, "fits");
+    server.addFile(QStringLiteral("DATA/") + longest, "longest");
+    server.addFile(QStringLiteral("DATA/") + over, "over");
+    server.addFile(QStringLiteral("DATA/zz.QVF"), "after");
+    configure(1, QStringLiteral("DATA"));
+    engine.settings().Retry = 0;
+    QDir().mkpath(pcFolder(1));
+    const FolderOfOtherRules encrypted(pcFolder(1), {143, false});
+    RecorderDownload run(engine);
+    ASSERT_TRUE(run.downloadOne(1));
+    EXPECT_EQ(engine.settings().entry(1).Status, RecorderDownload::kStatusDone);
+    EXPECT_EQ(engine.settings().entry(1).Skipped, QStringList{over});
+    EXPECT_EQ(readLocal(pcFolder(1) + u'/' + fits), "fits");
+    EXPECT_EQ(readLocal(pcFolder(1) + u'/' + longest), "longest");
+    EXPECT_EQ(readLocal(pcFolder(1) + QStringLiteral("/zz.QVF")), "after");
+    EXPECT_EQ(QDir(pcFolder(1)).entryList(QDir::Files | QDir::Hidden).size(), 3); // no temporary left
+}
+
+// Remote names equal but for case: in a folder that ignores case each gets a local file of its
+// own (the first in code order keeps its name, the other one is marked as names shown alike are),
+// the same on every run, so the next run fetches nothing; in a folder that tells case apart
+// (asked of the file system itself) both keep their names.
+TEST_F(RecorderDownloadTest, NamesEqualButForCaseKeepFilesOfTheirOwnWhereCaseIsIgnored)
+{
+    REQUIRE_FTP_SERVER(server);
+    server.addFile(QStringLiteral("DATA/rec001.QVF"), "lower case");
+    server.addFile(QStringLiteral("DATA/REC001.QVF"), "upper case");
+    server.addFile(QStringLiteral("DATA/Rec001.qvf"), "mixed");
+    server.addFile(QStringLiteral("DATA/other.QVF"), "other");
+    configure(1, QStringLiteral("DATA"));
+    const auto local = [this] { return localFilesByContent(1); };
+    for (const bool ignoresCase : {true, false}) {
+        SCOPED_TRACE(ignoresCase ? "ignores case" : "tells case apart");
+        QDir(pcFolder(1)).removeRecursively();
+        QDir().mkpath(pcFolder(1));
+        std::optional<FolderOfOtherRules> fat;
+        if (ignoresCase)
+            fat.emplace(pcFolder(1), platform::FolderNameRules{255, true});
+        RecorderDownload run(engine);
+        ASSERT_TRUE(run.downloadOne(1));
+        EXPECT_EQ(engine.settings().entry(1).Status, RecorderDownload::kStatusDone);
+        EXPECT_TRUE(engine.settings().entry(1).Skipped.isEmpty());
+        const std::map<QByteArray, QString> first = local();
+        ASSERT_EQ(first.size(), 4u);
+        EXPECT_EQ(first.at("upper case"), QStringLiteral("REC001.QVF"));
+        EXPECT_EQ(first.at("other"), QStringLiteral("other.QVF"));
+        if (ignoresCase) {
+            QStringList folded;
+            for (const auto& [content, name] : first)
+                folded << name.toCaseFolded();
+            folded.removeDuplicates();
+            EXPECT_EQ(folded.size(), 4) << "every local name apart but for case";
+            EXPECT_TRUE(first.at("lower case").startsWith(QStringLiteral("rec001~"))) << first.at("lower case").toStdString();
+            EXPECT_TRUE(first.at("mixed").startsWith(QStringLiteral("Rec001~"))) << first.at("mixed").toStdString();
+        } else {
+            EXPECT_EQ(first.at("lower case"), QStringLiteral("rec001.QVF"));
+            EXPECT_EQ(first.at("mixed"), QStringLiteral("Rec001.qvf"));
+        }
+        std::map<QByteArray, ino_t> inodes;
+        for (const auto& [content, name] : first)
+            inodes[content] = inodeOf(pcFolder(1) + u'/' + name);
+        ASSERT_TRUE(run.downloadOne(1));
+        EXPECT_EQ(local(), first);
+        for (const auto& [content, name] : first)
+            EXPECT_EQ(inodeOf(pcFolder(1) + u'/' + name), inodes[content]) << "fetched again: " << name.toStdString();
+    }
 }

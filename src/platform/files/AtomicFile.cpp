@@ -76,13 +76,26 @@ void removeEntry(const QFileInfo& info)
         QFile::remove(info.filePath());
 }
 
-// The start of our temporary names for `name`: "." and the name, cut (between characters) so that
-// a whole temporary name, with the mark, a process id and a random part, is still a file name.
-QString temporaryStem(const QString& name)
+FolderNameRulesHook& rulesHook()
 {
-    constexpr qsizetype kRoom = NAME_MAX - (1 + 4 + 10 + 1 + 7);
+    static FolderNameRulesHook hook;
+    return hook;
+}
+
+std::optional<FolderNameRules> hookedRules(const QString& folder)
+{
+    const FolderNameRulesHook& hook = rulesHook();
+    return hook ? hook(folder) : std::nullopt;
+}
+
+// The start of our temporary names for `name` in a folder whose names take at most `longest`
+// bytes: "." and the name, cut (between characters) so that a whole temporary name, with the
+// mark, a process id and a random part, is still a file name there.
+QString temporaryStem(const QString& name, qsizetype longest = NAME_MAX)
+{
+    const qsizetype room = longest - (1 + 4 + 10 + 1 + 7);
     QString cut = name;
-    while (QFile::encodeName(cut).size() > kRoom) {
+    while (!cut.isEmpty() && QFile::encodeName(cut).size() > room) {
         cut.chop(1);
         if (!cut.isEmpty() && cut.back().isHighSurrogate())
             cut.chop(1);
@@ -111,14 +124,51 @@ unsigned newFileMode()
     return 0666u & ~unsigned(mask);
 }
 
+qsizetype longestNameIn(const QString& folder)
+{
+    if (const std::optional<FolderNameRules> rules = hookedRules(folder))
+        return rules->longestName;
+    const long most = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+    return most > 0 ? qsizetype(most) : qsizetype(NAME_MAX);
+}
+
+bool ignoresCaseIn(const QString& folder)
+{
+    if (const std::optional<FolderNameRules> rules = hookedRules(folder))
+        return rules->ignoresCase;
+    // A probe of our temporary naming: its name has lower-case letters only, so the folder ignores
+    // case when the same name in upper case finds it.
+    const QString probe = createTemporaryBeside(folder + QStringLiteral("/case-probe"));
+    if (probe.isEmpty())
+        return false;
+    const QFileInfo info(probe);
+    const bool ignores = QFileInfo::exists(info.absolutePath() + u'/' + info.fileName().toUpper());
+    QFile::remove(probe);
+    return ignores;
+}
+
+void setFolderNameRulesHook(FolderNameRulesHook hook)
+{
+    rulesHook() = std::move(hook);
+}
+
 QString createTemporaryBeside(const QString& path)
 {
     if (injected(WriteStep::Create))
         return QString();
     const QFileInfo target(path);
-    const QString prefix = target.absolutePath() + u'/' + temporaryPrefix(target.fileName());
+    const qsizetype longest = longestNameIn(target.absolutePath());
+    const QString stem = temporaryStem(target.fileName(), longest) + kMark + QString::number(::getpid()) + u'-';
+    const QString prefix = target.absolutePath() + u'/' + stem;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString candidate = prefix + QString::number(QRandomGenerator::global()->generate(), 36);
+        const QString random = QString::number(QRandomGenerator::global()->generate(), 36);
+        // A folder that stands in for another file system refuses a name too long for it, as that
+        // file system would.
+        if (hookedRules(target.absolutePath()) && QFile::encodeName(stem + random).size() > longest) {
+            errno = ENAMETOOLONG;
+            return QString();
+        }
+        const QString candidate = prefix + random;
         const int fd = ::open(QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             ::close(fd);
@@ -133,7 +183,7 @@ QString createTemporaryBeside(const QString& path)
 void removeStaleTemporaries(const QString& path)
 {
     const QFileInfo target(path);
-    const QString start = temporaryStem(target.fileName()) + kMark;
+    const QString start = temporaryStem(target.fileName(), longestNameIn(target.absolutePath())) + kMark;
     // The names are compared as they stand: a name filter would take the file's own "[", "?" or
     // "*" as wildcards, and it costs a pattern compiled on every write.
     const QString folder = target.absolutePath();

@@ -35,6 +35,23 @@ bool writeNewFileAtomic(const QString& path, const QByteArray& bytes);
 // A fresh, unused temporary name of our naming beside `path`, created empty with the user's usual
 // mode so no other writer takes it; empty when the folder cannot be written.
 QString createTemporaryBeside(const QString& path);
+// The longest file name `folder` takes, in bytes of the local encoding: its file system's own
+// limit (255 on most, 143 in an encrypted home folder); 255 when the folder cannot be asked.
+// The temporary names beside a file fit it.
+qsizetype longestNameIn(const QString& folder);
+// Whether `folder` takes names that differ only in case for one name (FAT and exFAT drives, most
+// SMB shares): a probe file of our temporary naming is made there and removed. False when the
+// folder cannot be written.
+bool ignoresCaseIn(const QString& folder);
+// Tests stand in for a folder's file system: while set, the hook's answer for a folder (when it
+// gives one) is the folder's limit and case rule, and a temporary name over that limit is refused
+// there as the file system refuses it.
+struct FolderNameRules {
+    qsizetype longestName = 255;
+    bool ignoresCase = false;
+};
+using FolderNameRulesHook = std::function<std::optional<FolderNameRules>(const QString& folder)>;
+void setFolderNameRulesHook(FolderNameRulesHook hook);
 // The permission bits a plain new file gets under the current umask.
 unsigned newFileMode();
 
