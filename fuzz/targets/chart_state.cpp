@@ -8,6 +8,7 @@
 FUZZ_TARGET(chart_state)
 {
     QByteArray bytes = fuzz::inputBytes(data, size);
+    (void)platform::chart::IsStateHead(bytes.left(platform::chart::kStateHeadBytes));
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     platform::chart::Chart chart;

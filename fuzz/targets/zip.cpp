@@ -46,6 +46,10 @@ FUZZ_TARGET(zip)
                                                       : std::nullopt;
                           }});
     removeWritten(folder, extractLimitedMembers(path, limits, folder, 1 << 20));
+    // The same, each member one the caller can do without (left out rather than failing all).
+    for (MemberLimit& limit : limits)
+        limit.resettable = true;
+    removeWritten(folder, extractLimitedMembers(path, limits, folder, 1 << 20));
     const QStringList listed = memberNames(path);
     QStringList readHere;
     for (const QString& name : listed) {

@@ -21,6 +21,7 @@
 #include "platform/chart/Chart.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/grid/Grid.h"
+#include "platform/grid/GridFile.h"
 #include "platform/parallel/ParallelFor.h"
 #include "platform/zip/Zip.h"
 #include "trendwindow/CircleArchive.h"
@@ -42,12 +43,25 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <array>
 #include <new>
 #include <optional>
 #include <utility>
 
 using platform::chart::AxisId;
 using platform::chart::Chart;
+
+// The counts of the window an archive holds, as its record "TrndParaSet.sys" gives them, and its
+// comments as the head of their member tells.
+struct ArchiveWindowCounts {
+    int64_t samples = 0;
+    int64_t channels = 0;
+    int64_t comments = 0;
+    // Every file of the window holds a sample at least.
+    int64_t files() const { return std::min<int64_t>(samples, kMostPenFiles); }
+    // Each file counts its comments in a field of 16 bits.
+    int64_t mostComments() const { return std::min<int64_t>(files() * 65535, platform::GridSheet::kMaxRows); }
+};
 
 namespace {
 
@@ -58,13 +72,6 @@ const QString kArchiveValueList = QStringLiteral("sprd2.ss2");
 const QString kArchiveComments = QStringLiteral("Message.ss2");
 
 const QString kArchiveWindowRecord = QStringLiteral("TrndParaSet.sys");
-
-// The members an archive may hold; no other name is ever taken out of one.
-const QStringList kArchiveKnownMembers = {
-    kArchiveWindowRecord, QStringLiteral("FileHeader.sys"), QStringLiteral("SaveParaData.sys"),
-    QStringLiteral("AlmStyle.sys"),    QStringLiteral("PenData.sys"),    QStringLiteral("BatchInfo.sys"),
-    kCrlDataMember,                    kArchiveTrendChart,               kArchiveBarChart,
-    kArchiveDataTable,                 kArchiveValueList,                kArchiveComments};
 
 // The members a load cannot do without, in the order they are checked.
 const QStringList kArchiveRequiredMembers = {
@@ -84,19 +91,59 @@ constexpr int32_t kTextPenStrokes = 703;
 constexpr int32_t kTextComments = 704;
 constexpr int32_t kTextValueList = 705;
 constexpr int32_t kTextCirclePages = 706;
+// The parts, in the order a message names them: the trend and bar graphs, the value list, the
+// comments, the pen strokes, the batch information, the pages of the circular display.
+constexpr std::array<int32_t, 7> kArchivePartTexts = {210, 262, kTextValueList, kTextComments, kTextPenStrokes, 420,
+                                                      kTextCirclePages};
 
 // What the members of one archive may hold together once taken out.
 constexpr int64_t kArchiveExtractCap = int64_t(4) << 30;
 // The most a member that holds a window's data in another form (chart states with every point,
-// lists, comments, circle pages) may hold.
+// lists, comments, circle pages) may hold, whatever the window. The members an archive may hold
+// are those the limits below name; no other name is ever taken out of one.
 constexpr int64_t kArchiveMemberCap = int64_t(1) << 30;
 
-// The counts of the window an archive holds, as its record "TrndParaSet.sys" gives them.
-struct ArchiveWindowCounts {
-    int64_t samples = 0;
-    int64_t channels = 0;
-    int64_t pages = 0;
-};
+// The longest comment or label text a member is allowed for, in bytes.
+constexpr int64_t kArchiveTextMostBytes = 64 * 1024;
+// Room in a member for what does not grow with the window (headers, looks, axes, titles).
+constexpr int64_t kArchiveMemberSlack = 4 << 20;
+
+// What a chart state of the window may hold: per series (one a channel, and the few the chart
+// draws besides) its look and per point its X, Y and a point style; per label (a comment's, or a
+// text label, at most one a point) its texts; and room for the rest.
+int64_t chartStateMostBytes(int64_t series, int64_t points, int64_t labels)
+{
+    constexpr int64_t kSeriesLook = 4096;
+    constexpr int64_t kPointBytes = 8 + 8 + 25;
+    constexpr int64_t kLabelBytes = 512 + kArchiveTextMostBytes;
+    return kArchiveMemberSlack + series * (kSeriesLook + points * kPointBytes) + labels * kLabelBytes;
+}
+
+// A chart state's head: the size it states when the head is one of a chart state.
+std::optional<int64_t> chartStateHeadSize(const QByteArray& head, int64_t stated)
+{
+    return platform::chart::IsStateHead(head) ? std::optional<int64_t>(stated) : std::nullopt;
+}
+
+// A grid file's head: the length it tells, when its shape is within `shapeFits` and the length
+// within what `mostBytes` gives for that shape.
+using GridFits = std::function<bool(const platform::GridFileHead&)>;
+using GridMostBytes = std::function<int64_t(const platform::GridFileHead&)>;
+std::function<std::optional<int64_t>(const QByteArray&, int64_t)> gridHeadSize(GridFits shapeFits, GridMostBytes mostBytes)
+{
+    return [shapeFits, mostBytes](const QByteArray& bytes, int64_t) -> std::optional<int64_t> {
+        const std::optional<platform::GridFileHead> head = platform::gridFileHead(bytes);
+        if (!head || !shapeFits(*head) || int64_t(head->length) > mostBytes(*head))
+            return std::nullopt;
+        return int64_t(head->length);
+    };
+}
+
+// The bytes of a grid of this shape whose cells hold texts of at most `cellBytes` bytes.
+int64_t gridMostBytes(const platform::GridFileHead& head, int64_t cellBytes)
+{
+    return kArchiveMemberSlack + (int64_t(head.rows) + 1) * (int64_t(head.cols) + 1) * (cellBytes + 1024);
+}
 
 // The records of the window, taken out first: what the other members may hold follows from the
 // counts they give. Each may hold its record size (of either generation); a record that states
@@ -115,25 +162,57 @@ QList<platform::zip::MemberLimit> archiveRecordLimits()
 }
 
 // What the other members may hold for the window the records describe: the pen and batch records
-// what the window's can take, the data table exactly what its counts give (it is read in place,
-// straight into the window's table). A member the window can do without that holds more than
-// that is left out and reset; the data table is damaged.
+// what the window's can take; the chart states the window's series, points and labels; the
+// value list a row a channel, the comments their rows, each of at most the longest text; the
+// data table exactly what its counts give (it is read in place, straight into the window's
+// table). A member the window can do without that states more than that, or whose head is not of
+// its kind, is left in the archive and reset, as is one that unpacks to more than it states; the
+// data table is damaged. The pages of the circular display are not taken here
+// (archiveCirclePagesLimit).
 QList<platform::zip::MemberLimit> archiveMemberLimits(const ArchiveWindowCounts& counts)
 {
-    // Every file of the window holds a sample at least.
-    const int64_t files = std::min<int64_t>(counts.samples, kMostPenFiles);
-    QList<platform::zip::MemberLimit> limits = {
-        {QStringLiteral("PenData.sys"), PenDataMostBytes(files), 0, {}, false, true},
+    using platform::zip::MemberLimit;
+    constexpr int64_t kOtherSeries = 16;
+    const int64_t series = counts.channels + kOtherSeries;
+    const int64_t bars = counts.channels + kOtherSeries;
+    const auto chart = [](const QString& name, int64_t mostBytes) {
+        return MemberLimit{name, std::min(mostBytes, kArchiveMemberCap), platform::chart::kStateHeadBytes,
+                           &chartStateHeadSize, false, true};
+    };
+    const auto grid = [](const QString& name, GridFits fits, int64_t cellBytes) {
+        return MemberLimit{name, kArchiveMemberCap, platform::kGridFileHeadBytes,
+                           gridHeadSize(std::move(fits), [cellBytes](const auto& head) { return gridMostBytes(head, cellBytes); }),
+                           false, true};
+    };
+    const int64_t mostComments = counts.mostComments();
+    const int64_t listRows = counts.channels + 4;
+    return {
+        {QStringLiteral("PenData.sys"), PenDataMostBytes(counts.files()), 0, {}, false, true},
         {QStringLiteral("BatchInfo.sys"), clsBatchInfo::kMostFileBytes, 0, {}, false, true},
+        chart(kArchiveTrendChart, chartStateMostBytes(series, counts.samples, counts.comments + counts.samples)),
+        chart(kArchiveBarChart, chartStateMostBytes(series, bars, counts.comments + bars)),
+        grid(kArchiveValueList, [listRows](const auto& head) { return head.rows <= listRows && head.cols <= 16; }, 64),
+        grid(kArchiveComments, [mostComments](const auto& head) { return head.rows <= mostComments && head.cols <= 16; },
+             kArchiveTextMostBytes),
         {kArchiveDataTable, kArchiveExtractCap, clsStorage::FileHeadBytes, &clsStorage::FileBytesFromHead, true},
     };
-    const QList<platform::zip::MemberLimit> records = archiveRecordLimits();
-    for (const QString& name : kArchiveKnownMembers) {
-        const auto named = [&](const auto& l) { return l.name == name; };
-        if (std::none_of(limits.begin(), limits.end(), named) && std::none_of(records.begin(), records.end(), named))
-            limits.append({name, kArchiveMemberCap, 0, {}});
-    }
-    return limits;
+}
+
+// The pages of the circular display: as many cells as the window shows, taken out only when the
+// window is loaded in that form.
+platform::zip::MemberLimit archiveCirclePagesLimit(int16_t w)
+{
+    return {kCrlDataMember, CrlDataMostBytes(Slot(w).gChCount, Slot(w).gDataCount), 0, {}, false, true};
+}
+
+// The comments the archive's comment member holds, as its head tells (none when it tells none).
+int64_t archiveCommentCount(const QString& path, int64_t mostComments)
+{
+    platform::zip::MemberReader member(path, kArchiveComments, kArchiveMemberCap);
+    if (!member.open(QIODevice::ReadOnly))
+        return 0;
+    const std::optional<platform::GridFileHead> head = platform::gridFileHead(member.read(platform::kGridFileHeadBytes));
+    return head ? std::min<int64_t>(head->rows, mostComments) : 0;
 }
 
 frmScrollTime::ArchiveDialogHook& archiveDialogHook()
@@ -239,10 +318,10 @@ QString withArchiveExtension(const QString& path)
 
 } // namespace
 
-bool frmScrollTime::ArchiveFilesExist() const
+bool frmScrollTime::ArchiveFilesExist(const QStringList& reset) const
 {
-    return std::all_of(kArchiveRequiredMembers.begin(), kArchiveRequiredMembers.end(), [](const QString& name) {
-        return name == kArchiveDataTable || QFileInfo(gPath[2] + name).isFile();
+    return std::all_of(kArchiveRequiredMembers.begin(), kArchiveRequiredMembers.end(), [&reset](const QString& name) {
+        return name == kArchiveDataTable || reset.contains(name) || QFileInfo(gPath[2] + name).isFile();
     });
 }
 
@@ -443,8 +522,8 @@ bool frmScrollTime::ArchiveMembersTake(ArchiveLoadRun& run)
         }
         run.counts.samples = std::max<int64_t>(window->Head.DataCount, 0);
         run.counts.channels = std::max<int64_t>({int64_t(window->Head.ChCount), int64_t(window->Head.DataChCount), 0});
-        run.counts.pages = std::max<int64_t>(window->Head.PageCount, 0);
     }
+    run.counts.comments = archiveCommentCount(path, run.counts.mostComments());
     // The other members are taken out into the folder while the data table is read beside them, in
     // place from the archive as it is unpacked (it must hold exactly its stated bytes, checked by
     // its CRC; the emptied column slots after its blocks are passed over). The table read becomes
@@ -472,7 +551,7 @@ bool frmScrollTime::ArchiveMembersTake(ArchiveLoadRun& run)
     refusal = tableTooLarge ? platform::zip::ExtractStatus::TooLarge : taken.status;
     if (tableTooLarge)
         return fail();
-    if (taken.status != platform::zip::ExtractStatus::Ok || !ArchiveFilesExist())
+    if (taken.status != platform::zip::ExtractStatus::Ok || !ArchiveFilesExist(taken.reset))
         return fail();
     for (const QString& member : taken.reset)
         run.reset(archivePartText(member));
@@ -494,7 +573,7 @@ bool frmScrollTime::ArchiveTablesFill(ArchiveLoadRun& run)
         return fail();
     // Members in our own formats of what controls once kept: one that cannot be read leaves
     // its defaults, and the user is told once the window shows.
-    if (!LoadPenData(w, PenDataMostBytes(std::min<int64_t>(run.counts.samples, kMostPenFiles))))
+    if (!LoadPenData(w, PenDataMostBytes(run.counts.files())))
         run.reset(archivePartText(QStringLiteral("PenData.sys")));
     mComments.clear();
     if (QFileInfo::exists(gPath[2] + kArchiveComments)) {
@@ -597,6 +676,12 @@ void frmScrollTime::ArchiveShownFinish(ArchiveLoadRun& run)
     ZoomHistoryPush();
     Slot(w).gJumpRange = request;
     if (run.circular) {
+        // The pages of the circular display are taken out of the archive only now that the
+        // window shows in that form, within what its pages hold.
+        const platform::zip::ExtractResult pages = platform::zip::extractLimitedMembers(
+            run.path, {archiveCirclePagesLimit(w)}, run.folder.path(), kArchiveExtractCap);
+        if (pages.status != platform::zip::ExtractStatus::Ok || !pages.reset.isEmpty())
+            run.reset(archivePartText(kCrlDataMember));
         if (!ArchiveCircleRestore(run.circlePage))
             run.reset(archivePartText(kCrlDataMember));
         // The Y range of the pages as saved, not that of the whole data, with the marker lines
@@ -608,8 +693,10 @@ void frmScrollTime::ArchiveShownFinish(ArchiveLoadRun& run)
     // The archive, and what of it took its defaults.
     if (!run.resetParts.isEmpty()) {
         QStringList parts;
-        for (const int32_t part : run.resetParts)
-            parts << GetLangText(part);
+        for (const int32_t part : kArchivePartTexts) {
+            if (run.resetParts.contains(part))
+                parts << GetLangText(part);
+        }
         ShowMessage(2, NamedRefusal(GetLangText(590), {run.path}, parts.join(QStringLiteral(", "))), QString());
     }
 }

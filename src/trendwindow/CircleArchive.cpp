@@ -65,6 +65,12 @@ bool SaveCrlData(int16_t w, const CirclePageArray& pages, const platform::zip::M
     }
 }
 
+int64_t CrlDataMostBytes(int32_t channels, int32_t points)
+{
+    const int64_t cells = int64_t(std::max(channels, 0)) * int64_t(std::max(points, 0));
+    return cells < 1 || cells > kCrlDataMaxCells ? 0 : cells * kCrlCellBytes + kCrlFileSlack;
+}
+
 CrlDataLoad LoadCrlData(int16_t w, CirclePageArray& pages)
 {
     const QString path = gPath[2] + kCrlDataMember;
@@ -76,7 +82,7 @@ CrlDataLoad LoadCrlData(int16_t w, CirclePageArray& pages)
     // Only a member this window could have written is read.
     const int64_t cells = int64_t(channels) * int64_t(std::max(points, 0));
     if (channels < 1 || points < 1 || pageCount != CirclePageCount(points) || cells > kCrlDataMaxCells ||
-        QFileInfo(path).size() > cells * kCrlCellBytes + kCrlFileSlack)
+        QFileInfo(path).size() > CrlDataMostBytes(channels, points))
         return CrlDataLoad::Unreadable;
     try {
         platform::GridSheet sheet;

@@ -24,6 +24,9 @@ inline constexpr int64_t kCrlDataMaxCells = 4'000'000;
 // when the member cannot be written.
 bool SaveCrlData(int16_t w, const CirclePageArray& pages, const platform::zip::MemberSink& out);
 
+// The most bytes the member of a window of these counts takes (0 when it writes none).
+int64_t CrlDataMostBytes(int32_t channels, int32_t points);
+
 enum class CrlDataLoad {
     Missing,    // the extraction folder holds no member; nothing changed
     Read,       // `pages` holds the member's values

@@ -238,6 +238,17 @@ protected:
             Slot(slot).gMarkerIndex = {0, 0};
         LoaderWindowTest::TearDown();
     }
+    // Loads the archive into `w`, which opens it writing less than 16 MiB and taking less than
+    // 64 MiB of memory above what was resident before.
+    void expectLoadsCheaply(frmScrollTime& w, const QString& archive)
+    {
+        ASSERT_TRUE(fixtures::resetPeakMemory());
+        const qint64 resident = fixtures::residentMemory();
+        const fixtures::ProcessIo io = fixtures::processIo();
+        EXPECT_TRUE(w.ArchiveSaveLoad(1, archive));
+        EXPECT_LT(fixtures::processIo().writtenBytes - io.writtenBytes, 16 << 20);
+        EXPECT_LT(fixtures::peakMemory() - resident, 64 << 20);
+    }
     QString save(frmScrollTime& w, const QString& name)
     {
         dialogAnswer = archives.path() + u'/' + name;
@@ -884,7 +895,7 @@ TEST_F(Archive, UnreadableControlMembersTakeDefaults)
     frmScrollTime other(kSecondSlot);
     ASSERT_TRUE(other.ArchiveSaveLoad(1, path));
     ASSERT_EQ(messages.shown().size(), 1u);
-    EXPECT_EQ(messages.shown().back().text, resetText(path, {704, 210, 262, 705}));
+    EXPECT_EQ(messages.shown().back().text, resetText(path, {210, 262, 705, 704}));
     EXPECT_EQ(Slot(kSecondSlot).gDataCount, Slot(kFirstSlot).gDataCount);
     EXPECT_EQ(Slot(kSecondSlot).gPenData, Slot(kFirstSlot).gPenData);
     EXPECT_TRUE(other.comments().empty());
@@ -1054,6 +1065,26 @@ TEST_F(ArchiveCircular, MultiScaleSlotShowsTheDataContinuous)
     Slot(kSecondSlot).gScaleSetting = ScaleSetting{};
 }
 
+// Pages of the circular display that unpack to a gigabyte of zeros, far more than the window's
+// pages hold: the archive opens in the circular form with the pages of its data, the pages named
+// as reset with the archive, and nothing of them is taken out.
+TEST_F(ArchiveCircular, PagesUnpackingToAGigabyteAreResetWithoutBeingTakenOut)
+{
+    ASSERT_EQ(load({circularSource(1000)}), LoadResult::Loaded);
+    toCircle(2);
+    const QMap<QString, QByteArray> parts = members(save(window, QStringLiteral("base.qvb")));
+    const QString bomb = archives.filePath(QStringLiteral("pages-bomb.qvb"));
+    ASSERT_TRUE(fixtures::writeArchiveWithMember(bomb, parts, kCrlDataMember, fixtures::deflatedZeros(int64_t(1) << 30)));
+    frmScrollTime other(kSecondSlot);
+    const size_t before = messages.shown().size();
+    expectLoadsCheaply(other, bomb);
+    ASSERT_TRUE(trendview::IsCircular(*other.widgets().Chart2D1[0]));
+    ASSERT_EQ(messages.shown().size(), before + 1);
+    EXPECT_EQ(messages.shown().back().text, resetText(bomb, {706}));
+    EXPECT_EQ(other.circlePage(), 2);
+    expectSamePages(other.circlePages(), window.circlePages());
+}
+
 // The member's values replace the pages of the data; one that cannot be read leaves them and
 // the rest of the archive, and the user is told.
 TEST_F(ArchiveCircular, MemberValuesOrThePagesOfTheData)
@@ -1181,41 +1212,69 @@ TEST_F(Archive, BombArchivesAreRefusedBeforeTheirMembersAreTakenOut)
     }
 }
 
-// An archive whose pen strokes unpack to a gigabyte of zeros (about a megabyte on disk), more than
-// the pen strokes of the window's files can take, opens with its pen strokes reset, named in the
-// message with the archive, whether it states that size or the size of sound pen strokes: they
-// are left in the archive, or taken out no further than they state. Nothing large is written and
-// the load takes no memory for them; the data and the rest come back.
-TEST_F(Archive, PenStrokesUnpackingToAGigabyteAreResetWithoutBeingTakenOut)
+// An archive whose chart states, value list, comments or pen strokes unpack to a gigabyte of zeros
+// each (about a megabyte on disk), far more than such a member can hold for the window the
+// archive describes (its channels, samples, comments and files), opens with that part reset to
+// its defaults, named in the message with the archive, whether the member states more than it
+// can hold or the size of the sound member: it is left in the archive, or taken out no further
+// than it states. Nothing large is written and the load takes no memory for it; the rest comes back.
+TEST_F(Archive, MembersUnpackingToAGigabyteAreResetWithoutBeingTakenOut)
 {
     ASSERT_EQ(load({archiveSource()}), LoadResult::Loaded);
     const QMap<QString, QByteArray> parts = members(save(window, QStringLiteral("good.qvb")));
-    const QByteArray pen = parts.value(QStringLiteral("PenData.sys"));
-    ASSERT_FALSE(pen.isEmpty());
-    fixtures::DeflatedMember zeros = fixtures::deflatedZeros(int64_t(1) << 30);
-    const QString statesItsSize = archives.filePath(QStringLiteral("pen-bomb.qvb"));
-    ASSERT_TRUE(fixtures::writeArchiveWithMember(statesItsSize, parts, QStringLiteral("PenData.sys"), zeros));
-    ASSERT_LT(QFileInfo(statesItsSize).size(), 2 << 20);
-    zeros.size = uint64_t(pen.size());
-    const QString statesASoundSize = archives.filePath(QStringLiteral("pen-hidden.qvb"));
-    ASSERT_TRUE(fixtures::writeArchiveWithMember(statesASoundSize, parts, QStringLiteral("PenData.sys"), zeros));
-
-    for (const QString& bomb : {statesItsSize, statesASoundSize}) {
-        SCOPED_TRACE(bomb.toStdString());
-        frmScrollTime other(kSecondSlot);
-        const size_t before = messages.shown().size();
-        ASSERT_TRUE(fixtures::resetPeakMemory());
-        const qint64 resident = fixtures::residentMemory();
-        const fixtures::ProcessIo io = fixtures::processIo();
-        EXPECT_TRUE(other.ArchiveSaveLoad(1, bomb));
-        EXPECT_LT(fixtures::processIo().writtenBytes - io.writtenBytes, 16 << 20);
-        EXPECT_LT(fixtures::peakMemory() - resident, 64 << 20);
-        ASSERT_EQ(messages.shown().size(), before + 1);
-        EXPECT_EQ(messages.shown().back().text, resetText(bomb, {703}));
-        EXPECT_EQ(Slot(kSecondSlot).gDataCount, Slot(kFirstSlot).gDataCount);
-        EXPECT_EQ(other.comments().size(), 1u);
-        EXPECT_EQ(Slot(kSecondSlot).gPenData, PenData{});
+    struct Case {
+        const char* member;
+        QList<int32_t> reset;
+    };
+    const Case cases[] = {
+        {"chart2d1_0.oc2", {210, 262}},
+        {"chart2d1_1.oc2", {210, 262}},
+        {"sprd2.ss2", {705}},
+        {"Message.ss2", {704}},
+        {"PenData.sys", {703}},
+    };
+    const fixtures::DeflatedMember gigabyte = fixtures::deflatedZeros(int64_t(1) << 30);
+    for (const Case& c : cases) {
+        const QString member = QString::fromLatin1(c.member);
+        ASSERT_FALSE(parts.value(member).isEmpty()) << c.member;
+        // Stated: more than any member of its kind can hold for this window (the pen strokes of
+        // as many files as it has samples), or the size of the sound member.
+        fixtures::DeflatedMember statesLarge = gigabyte;
+        statesLarge.size = std::max<uint64_t>(gigabyte.size, uint64_t(PenDataMostBytes(Slot(kFirstSlot).gDataCount)) + 1);
+        fixtures::DeflatedMember statesSound = gigabyte;
+        statesSound.size = uint64_t(parts.value(member).size());
+        for (const fixtures::DeflatedMember& zeros : {statesLarge, statesSound}) {
+            const QString bomb = archives.filePath(QStringLiteral("%1-%2.qvb").arg(member).arg(zeros.size));
+            SCOPED_TRACE(bomb.toStdString());
+            ASSERT_TRUE(fixtures::writeArchiveWithMember(bomb, parts, member, zeros));
+            ASSERT_LT(QFileInfo(bomb).size(), 2 << 20);
+            frmScrollTime other(kSecondSlot);
+            const size_t before = messages.shown().size();
+            expectLoadsCheaply(other, bomb);
+            ASSERT_EQ(messages.shown().size(), before + 1);
+            EXPECT_EQ(messages.shown().back().text, resetText(bomb, c.reset));
+            EXPECT_EQ(Slot(kSecondSlot).gDataCount, Slot(kFirstSlot).gDataCount);
+            EXPECT_EQ(Slot(kSecondSlot).gPenData, member == u"PenData.sys" ? PenData{} : Slot(kFirstSlot).gPenData);
+            EXPECT_EQ(other.comments().size(), member == u"Message.ss2" ? 0u : 1u);
+        }
     }
+}
+
+// The pages of the circular display are taken out of an archive only for a window shown in that
+// form: in an archive of a window shown continuous, a gigabyte of zeros in their place is never
+// unpacked and the archive opens without a word.
+TEST_F(Archive, CirclePagesOfAWindowNotCircularAreNotTakenOut)
+{
+    ASSERT_EQ(load({archiveSource()}), LoadResult::Loaded);
+    const QMap<QString, QByteArray> parts = members(save(window, QStringLiteral("good.qvb")));
+    ASSERT_FALSE(parts.contains(kCrlDataMember));
+    const QString bomb = archives.filePath(QStringLiteral("pages-bomb.qvb"));
+    ASSERT_TRUE(fixtures::writeArchiveWithMember(bomb, parts, kCrlDataMember, fixtures::deflatedZeros(int64_t(1) << 30)));
+    frmScrollTime other(kSecondSlot);
+    const size_t before = messages.shown().size();
+    expectLoadsCheaply(other, bomb);
+    EXPECT_EQ(messages.shown().size(), before);
+    EXPECT_EQ(Slot(kSecondSlot).gDataCount, Slot(kFirstSlot).gDataCount);
 }
 
 // A window keeps the pen strokes of every file of its set, each file as many as it can count
@@ -1378,9 +1437,9 @@ TEST_F(Archive, TableStatingMoreThanTheCapIsRefusedBeforeItIsRead)
     passesAloneInAChild(childMark, "Archive.TableStatingMoreThanTheCapIsRefusedBeforeItIsRead");
 }
 
-// A window showing data opens an archive whose data table is sound but another member is
-// damaged: while the message is shown the window still holds its own table (what it repaints
-// matches what its views describe); afterwards it is empty.
+// A window showing data opens an archive whose data table is sound but a member it cannot do
+// without (a record of the window) is damaged: while the message is shown the window still holds
+// its own table (what it repaints matches what its views describe); afterwards it is empty.
 TEST_F(Archive, DamagedMemberLeavesTheWindowsTableUntilTheWindowEmpties)
 {
     // The window's own data has more rows than the archive's table, so that a swap shows.
@@ -1393,7 +1452,8 @@ TEST_F(Archive, DamagedMemberLeavesTheWindowsTableUntilTheWindowEmpties)
     const QMap<QString, QByteArray> parts = members(save(window, QStringLiteral("good.qvb")));
     QByteArray stored;
     {
-        // The archive with the value list stored as it stands, one byte of it changed: its CRC fails.
+        // The archive with its members stored as they stand, one byte of the channels' record
+        // changed: its CRC fails.
         const QString plain = archives.filePath(QStringLiteral("plain.qvb"));
         int error = 0;
         zip_t* z = zip_open(QFile::encodeName(plain).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
@@ -1408,7 +1468,7 @@ TEST_F(Archive, DamagedMemberLeavesTheWindowsTableUntilTheWindowEmpties)
         ASSERT_EQ(zip_close(z), 0);
         stored = fileBytes(plain);
     }
-    const QByteArray list = parts[QStringLiteral("sprd2.ss2")];
+    const QByteArray list = parts[QStringLiteral("FileHeader.sys")];
     ASSERT_GT(list.size(), 64);
     const qsizetype at = stored.indexOf(list);
     ASSERT_GE(at, 0);

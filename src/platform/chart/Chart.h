@@ -86,6 +86,12 @@ class QPainter;
 
 namespace platform::chart {
 
+// The first bytes of a saved chart state (ChartStateFormat.md): its header. Whether `head` (at
+// least kStateHeadBytes long) is one of a state this build can read.
+inline constexpr int kStateHeadBytes = 12;
+bool IsStateHead(const QByteArray& head);
+
+
 namespace detail {
 struct Model;
 }

@@ -1,5 +1,7 @@
 #include "platform/chart/ChartState.h"
 
+#include "platform/chart/Chart.h"
+
 #include <QIODevice>
 #include <QtEndian>
 #include <algorithm>
@@ -650,3 +652,13 @@ std::optional<Model> readChartState(QIODevice& device, const Model* held, std::v
 }
 
 } // namespace platform::chart::detail
+
+namespace platform::chart {
+
+bool IsStateHead(const QByteArray& head)
+{
+    return head.size() >= kStateHeadBytes && std::memcmp(head.constData(), detail::kMagic, 8) == 0 &&
+           qFromLittleEndian<quint16>(head.constData() + 8) == detail::kVersion;
+}
+
+} // namespace platform::chart

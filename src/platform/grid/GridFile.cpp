@@ -666,4 +666,24 @@ bool GridSheet::saveToFile(const QString& path, bool dataOnly) const { return sa
 QByteArray GridSheet::fileBytes(bool dataOnly) const { return gridFileBytes(*this, dataOnly); }
 bool GridSheet::loadFromFile(const QString& path) { return loadGridFile(*this, path); }
 
+std::optional<GridFileHead> gridFileHead(const QByteArray& head)
+{
+    if (head.size() < kGridFileHeadBytes || std::memcmp(head.constData(), kMagic, sizeof kMagic) != 0)
+        return std::nullopt;
+    Reader r(head.constData() + sizeof kMagic, kGridFileHeadBytes - static_cast<qsizetype>(sizeof kMagic));
+    const uint16_t major = r.num<uint16_t>();
+    r.num<uint16_t>();
+    r.u32();
+    GridFileHead out;
+    out.length = r.num<uint64_t>();
+    const uint32_t shape = r.u32();
+    const uint32_t shapeBytes = r.u32();
+    out.cols = r.i32();
+    out.rows = r.i32();
+    if (!r.ok() || major == 0 || major > kMajor || shape != kShape || shapeBytes < 8 || out.cols < 0 || out.rows < 0 ||
+        out.cols > GridSheet::kMaxCols || out.rows > GridSheet::kMaxRows)
+        return std::nullopt;
+    return out;
+}
+
 } // namespace platform

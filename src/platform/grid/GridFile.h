@@ -52,7 +52,10 @@
 
 #include "platform/grid/GridSheet.h"
 
+#include <QByteArray>
 #include <QString>
+#include <cstdint>
+#include <optional>
 
 namespace platform {
 
@@ -61,5 +64,16 @@ bool saveGridFile(const GridSheet& sheet, const QString& path, bool dataOnly);
 // The bytes saveGridFile writes.
 QByteArray gridFileBytes(const GridSheet& sheet, bool dataOnly);
 bool loadGridFile(GridSheet& sheet, const QString& path);
+
+// What the first kGridFileHeadBytes bytes of a grid file tell (its header and shape record):
+// the file's length and its shape. std::nullopt when they are no head of a grid file this build
+// reads (another magic or major version, no shape record first, a shape out of range).
+inline constexpr int kGridFileHeadBytes = 40;
+struct GridFileHead {
+    uint64_t length = 0;
+    int32_t cols = 0;
+    int32_t rows = 0;
+};
+std::optional<GridFileHead> gridFileHead(const QByteArray& head);
 
 } // namespace platform

@@ -595,6 +595,10 @@ ExtractResult extractLimitedMembers(const QString& archivePath, const QList<Memb
         if (limit->sizeFromHead) {
             const std::optional<int64_t> told =
                 st.size >= zip_uint64_t(limit->headBytes) ? sizeFromMemberHead(h.z, zip_uint64_t(i), *limit, int64_t(st.size)) : std::nullopt;
+            if (told != int64_t(st.size) && limit->resettable) {
+                result.reset << name;
+                continue;
+            }
             if (told != int64_t(st.size)) {
                 result.status = told && *told < int64_t(st.size) ? ExtractStatus::Damaged : ExtractStatus::NotZip;
                 return result;

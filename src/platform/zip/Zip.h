@@ -81,9 +81,10 @@ struct MemberLimit {
     std::function<std::optional<int64_t>(const QByteArray& head, int64_t stated)> sizeFromHead;
     // Checked like the others but not written: the caller reads it in place (MemberReader).
     bool inPlace = false;
-    // A member the caller can do without: one that states more than `maxBytes` is not unpacked,
-    // and one that unpacks to more than it states or cannot be read is removed again; either is
-    // named in `ExtractResult::reset`, and the other members are taken as if it were missing.
+    // A member the caller can do without: one that states more than `maxBytes`, or whose head
+    // tells no size or another than it states, is not unpacked, and one that unpacks to more than
+    // it states or cannot be read is removed again; either is named in `ExtractResult::reset`,
+    // and the other members are taken as if it were missing.
     bool resettable = false;
 };
 
