@@ -42,8 +42,8 @@ Compare valueCompare(const MatchTest& test, double target)
         c.op = Compare::AtMost;
         break;
     case 3: {
-        const auto low = NumberOfText(test.text1);
-        const auto high = NumberOfText(test.text2);
+        const auto low = vb::TypedNumber(test.text1);
+        const auto high = vb::TypedNumber(test.text2);
         if (low && high) {
             c.op = Compare::Between;
             c.low = *low;
@@ -60,8 +60,8 @@ Compare valueCompare(const MatchTest& test, double target)
 Compare bandCompare(const MatchTest& test)
 {
     Compare c;
-    const auto low = NumberOfText(test.text1);
-    const auto high = NumberOfText(test.text2);
+    const auto low = vb::TypedNumber(test.text1);
+    const auto high = vb::TypedNumber(test.text2);
     if (!low || !high || test.option < 0)
         return c;
     c.op = test.option == 0 ? Compare::Inside : Compare::Outside;
@@ -207,8 +207,8 @@ SearchStatus SearchEngine::searchValues(int16_t item, ChannelSpan channels, Samp
     out.channelFormats = true;
     double typed = 0.0;
     if (item == ItemValue) {
-        const auto number = NumberOfText(test.text1);
-        if (!number)
+        const auto number = vb::TypedNumber(test.text1);
+        if (!number || (test.option == 3 && !vb::TypedNumber(test.text2)))
             return SearchStatus::BadInput;
         typed = *number;
     } else if (item < ItemStatA || item > ItemValue) {

@@ -111,6 +111,7 @@ TEST_F(SearchEngineData, StatisticsAndValuesFindTheirSamples)
         int16_t item;
         MatchTest test;
         std::vector<int32_t> hits;
+        SearchStatus status = SearchStatus::Done;
     } cases[] = {
         {"maximum, each time it occurs", ItemStatA, {}, {1, 3}},
         {"maximum whatever the option shows", ItemStatA, {2}, {1, 3}},
@@ -123,12 +124,13 @@ TEST_F(SearchEngineData, StatisticsAndValuesFindTheirSamples)
         {"lower median", ItemStatE, {0}, {2}},
         {"value 3 or above", ItemValue, {1, QStringLiteral("3")}, {1, 2, 3}},
         {"value between", ItemValue, {3, QStringLiteral("2"), QStringLiteral("3")}, {2, 5}},
-        {"value between bounds that are no numbers", ItemValue, {3, QStringLiteral("2"), QStringLiteral("-")}, {}},
+        {"value between bounds that are no numbers", ItemValue, {3, QStringLiteral("2"), QStringLiteral("-")}, {},
+         SearchStatus::BadInput},
         {"value without an option", ItemValue, {-1, QStringLiteral("3")}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const SearchResults r = run(c.item, {1, 1}, c.test);
+        const SearchResults r = run(c.item, {1, 1}, c.test, c.status);
         EXPECT_EQ(indices(r), c.hits);
         EXPECT_EQ(r.kind, c.item);
         for (const SearchHit& h : r.hits)

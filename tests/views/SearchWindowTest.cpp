@@ -11,6 +11,7 @@
 #include "fixtures/ButtonClicks.h"
 #include "fixtures/CsvFiles.h"
 #include "fixtures/DropFiles.h"
+#include "fixtures/FoundationFixtures.h"
 #include "fixtures/RecorderFiles.h"
 #include "fixtures/GridActions.h"
 #include "fixtures/Pictures.h"
@@ -772,4 +773,60 @@ TEST_F(SearchWindow, PicturesOfAlarmRows)
     s.Combo1->setCurrentIndex(2);
     runSearch();
     fixtures::SessionLanguage::save(s, QStringLiteral("search_alarms_level2"));
+}
+
+// A value typed into the search with either decimal mark, in German, English and Japanese
+// sessions: the value meant is searched; a text that is no plain number is refused with the
+// search's message, never searched ten times as large.
+TEST_F(SearchWindow, ATypedValueIsSearchedWithEitherMarkInEverySession)
+{
+    struct Case {
+        const char* value;
+        const char* upTo; // a range up to this value; nullptr: the value itself
+        std::vector<int32_t> hits;
+        int message; // 0: none
+    };
+    const Case cases[] = {
+        {"840.1", nullptr, {1, 6, 11, 16}, 0},
+        {"840,1", nullptr, {1, 6, 11, 16}, 0},
+        {"840.05", "840,25", {1, 2, 6, 7, 11, 12, 16, 17}, 0},
+        {"840,35", "840.4", {4, 9, 14, 19}, 0},
+        {"840.1.1", nullptr, {}, 102},
+        {"840,1", "1.840,5", {}, 102},
+    };
+    for (const char* session : {"de_DE", "en_US", "ja_JP"}) {
+        const fixtures::ScopedSession user(session);
+        // 20 samples in the session's own texts: 840.0, 840.1, ... 840.4, over and over.
+        std::vector<QString> values, sevens;
+        for (int i = 0; i < 20; ++i) {
+            values.push_back(QStringLiteral("840.%1").arg(i % 5).replace(u'.', platform::userLocale().decimalSeparator));
+            sevens.push_back(QStringLiteral("7"));
+        }
+        FillTrendData(window, {values, sevens});
+        ASSERT_TRUE(window.BuildTrendGraph());
+        window.RefreshScaleMode();
+        TrendControlsEnable(window);
+        frmSearch& s = open();
+        pickEntry(*s.SpreadConditions, 1, 1, search::ItemValue);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(session) + " " + c.value + (c.upTo ? std::string(" .. ") + c.upTo : std::string()));
+            fixtures::ClickOnMark(*s.Option1[c.upTo ? 3 : 0]);
+            s.Text1->clear();
+            QTest::keyClicks(s.Text1, QString::fromLatin1(c.value));
+            if (c.upTo) {
+                s.Text2->clear();
+                QTest::keyClicks(s.Text2, QString::fromLatin1(c.upTo));
+            }
+            const size_t before = env.messages.shown().size();
+            runSearch();
+            if (c.message) {
+                ASSERT_EQ(env.messages.shown().size(), before + 1);
+                EXPECT_EQ(env.messages.shown().back().text, GetLangText(c.message));
+                EXPECT_TRUE(s.results().hits.empty());
+            } else {
+                EXPECT_EQ(env.messages.shown().size(), before);
+                EXPECT_EQ(hitIndices(), c.hits);
+            }
+        }
+    }
 }
