@@ -1,4 +1,5 @@
 #include "ChartTestSupport.h"
+#include "fixtures/AxisTexts.h"
 #include "platform/vbrt/Vbrt.h"
 
 #include <QApplication>
@@ -240,25 +241,41 @@ TEST(ChartLabels, LabelsOfDataPointsStayInsideThePlot)
     EXPECT_LT(title.location().top(), plot.top()) << "a label by pixel stands above the plot";
 }
 
-// The boxes of an axis's numbers, as drawn: a left margin fixed too small for "1000" cuts the
-// numbers at the chart's left edge; the automatic margin leaves them whole.
-TEST(ChartAxes, TextBoxesTellWhereTheNumbersStand)
+// The numbers of an axis, measured in its font, stand whole in the room the layout gives them:
+// the automatic margin leaves "1000" whole left of the plot; a left margin fixed too small for it
+// cuts the numbers at the chart's left edge. Times of two lines at both ends of the time axis
+// stand whole under the plot and inside the chart. A hidden axis shows no text.
+TEST(ChartAxes, NumbersStandWholeInTheRoomTheLayoutGives)
 {
     auto chart = makeChart(QSize(600, 400), {{100, 900, 500}});
     Axis y = chart->axis(AxisId::Y);
     y.setMin(0);
     y.setMax(1000);
-    const QRect whole(QPoint(0, 0), chart->size());
-    const std::vector<QRect> numbers = y.textBoxes();
-    ASSERT_GE(numbers.size(), 3u);
-    for (const QRect& box : numbers) {
-        EXPECT_TRUE(whole.contains(box));
-        EXPECT_LT(box.right(), chart->chartArea().plotRect().left()) << "left of the plot";
+    const QRect plot = chart->chartArea().plotRect();
+    const std::vector<AxisText> texts = y.texts();
+    ASSERT_GE(texts.size(), 3u);
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const AxisText& t) { return t.text == u"1000"; }));
+    for (const AxisText& t : texts) {
+        EXPECT_GE(t.position, plot.top() - 1) << "along the plot: " << t.text.toStdString();
+        EXPECT_LE(t.position, plot.bottom() + 1) << "along the plot: " << t.text.toStdString();
     }
+    fixtures::ExpectAxisTextsWhole(*chart, AxisId::Y, Side::Left);
+    for (const QRect& box : fixtures::AxisTextBoxes(*chart, AxisId::Y, Side::Left))
+        EXPECT_LT(box.right(), plot.left()) << "left of the plot";
+
+    Axis x = chart->axis(AxisId::X);
+    x.setAnnotationMethod(AnnotationMethod::ValueLabels);
+    for (const double at : {0.0, 1.0, 2.0})
+        x.addValueLabel(at, QStringLiteral("23:59:50\n2014/03/05"));
+    x.setMin(0);
+    x.setMax(2);
+    ASSERT_EQ(x.texts().size(), 3u);
+    fixtures::ExpectAxisTextsWhole(*chart, AxisId::X, Side::Bottom);
+
     chart->chartArea().setPlotMargin(Side::Left, 8);
-    const std::vector<QRect> cut = y.textBoxes();
-    ASSERT_EQ(cut.size(), numbers.size());
+    const std::vector<QRect> cut = fixtures::AxisTextBoxes(*chart, AxisId::Y, Side::Left);
+    ASSERT_EQ(cut.size(), texts.size());
     EXPECT_TRUE(std::any_of(cut.begin(), cut.end(), [](const QRect& box) { return box.left() < 0; }));
     y.setShown(false);
-    EXPECT_TRUE(y.textBoxes().empty());
+    EXPECT_TRUE(y.texts().empty());
 }

@@ -10,6 +10,7 @@
 #include "platform/locale/LocaleInfo.h"
 #include "trendwindow/PlaybackEngine.h"
 #include "views/frmRenzokuForm.h"
+#include "fixtures/AxisTexts.h"
 #include "fixtures/Pictures.h"
 
 #include <QAction>
@@ -627,17 +628,10 @@ TEST_F(Playback, EveryNumberAndTimeAroundThePlaybackChartShowsWhole)
             const auto expectWhole = [&](const char* when) {
                 SCOPED_TRACE(when);
                 QApplication::processEvents();
-                const QRect chart(QPoint(0, 0), form.chart().size());
-                const std::vector<QRect> numbers = form.chart().axis(AxisId::Y).textBoxes();
-                const std::vector<QRect> times = form.chart().axis(AxisId::X).textBoxes();
-                EXPECT_GE(numbers.size(), 3u);
-                EXPECT_GE(times.size(), 2u);
-                for (const std::vector<QRect>* boxes : {&numbers, &times}) {
-                    for (const QRect& box : *boxes) {
-                        EXPECT_TRUE(chart.contains(box)) << box.x() << "," << box.y() << " " << box.width() << "x"
-                                                         << box.height() << " in " << chart.width() << "x" << chart.height();
-                    }
-                }
+                EXPECT_GE(form.chart().axis(AxisId::Y).texts().size(), 3u);
+                EXPECT_GE(form.chart().axis(AxisId::X).texts().size(), 2u);
+                fixtures::ExpectAxisTextsWhole(form.chart(), AxisId::Y, Side::Left);
+                fixtures::ExpectAxisTextsWhole(form.chart(), AxisId::X, Side::Bottom);
             };
             expectWhole("opened");
             form.sizeSlider().setValue(30); // 600 samples: the window reaches midnight at its first jump

@@ -1234,7 +1234,7 @@ bool Axis::isLabelIntervalAutomatic() const noexcept { return axisModel(*m_chart
 
 double Axis::leastLabelInterval() const { return m_chart->d->view->scale(m_id).least; }
 
-std::vector<QRect> Axis::textBoxes() const { return m_chart->d->view->textBoxes(m_id); }
+std::vector<AxisText> Axis::texts() const { return m_chart->d->view->texts(m_id); }
 
 void Axis::setLabelIntervalAutomatic(bool automatic) noexcept
 {

@@ -257,6 +257,13 @@ struct ValueLabel {
     friend bool operator==(const ValueLabel&, const ValueLabel&) = default;
 };
 
+// A text along an axis as it is shown: where it stands along the axis (pixels of the chart: x of
+// a horizontal axis, y of a vertical one) and the text, a line a line break.
+struct AxisText {
+    double position = 0.0;
+    QString text;
+};
+
 // A grid of an axis: lines across the plot area at multiples of the spacing (automatic: at the
 // axis's label interval), behind the series or in front of them. No grid is drawn while the line
 // pattern is none.
@@ -516,10 +523,9 @@ public:
     void setLineColor(Rgb color) noexcept;
     int tickLength() const noexcept;
     void setTickLength(int pixels);
-    // Where the axis's numbers and value labels are drawn at the chart's present size: one box
-    // (pixels of the chart) a text, in the order drawn; none while the axis is hidden. A box
-    // reaching out of the chart's rectangle is a text cut at the chart's edge.
-    std::vector<QRect> textBoxes() const;
+    // The numbers or value labels the axis shows at the chart's present size, in their order
+    // along it; none while the axis is hidden.
+    std::vector<AxisText> texts() const;
 
     // Numbers: decimals after the separator (automatic: as many as the interval needs), the
     // format kind and the Format pattern of kind 12.

@@ -324,65 +324,6 @@ private:
     AxisId m_id;
 };
 
-// The painter of an axis that notes where it drew each of its texts, for the checks of a layout.
-class TextNotingPainter : public QCPAxisPainterPrivate {
-public:
-    // Takes over the settings of the painter the axis had.
-    TextNotingPainter(QCustomPlot* plot, const QCPAxisPainterPrivate& from) : QCPAxisPainterPrivate(plot)
-    {
-        type = from.type;
-        basePen = from.basePen;
-        lowerEnding = from.lowerEnding;
-        upperEnding = from.upperEnding;
-        labelPadding = from.labelPadding;
-        labelFont = from.labelFont;
-        labelColor = from.labelColor;
-        label = from.label;
-        tickLabelPadding = from.tickLabelPadding;
-        tickLabelRotation = from.tickLabelRotation;
-        tickLabelSide = from.tickLabelSide;
-        substituteExponent = from.substituteExponent;
-        numberMultiplyCross = from.numberMultiplyCross;
-        tickLengthIn = from.tickLengthIn;
-        tickLengthOut = from.tickLengthOut;
-        subTickLengthIn = from.subTickLengthIn;
-        subTickLengthOut = from.subTickLengthOut;
-        tickPen = from.tickPen;
-        subTickPen = from.subTickPen;
-        tickLabelFont = from.tickLabelFont;
-        tickLabelColor = from.tickLabelColor;
-        axisRect = from.axisRect;
-        viewportRect = from.viewportRect;
-        offset = from.offset;
-        abbreviateDecimalPowers = from.abbreviateDecimalPowers;
-        reversedEndings = from.reversedEndings;
-    }
-    void draw(QCPPainter* painter) override
-    {
-        boxes.clear();
-        QCPAxisPainterPrivate::draw(painter);
-    }
-    // The boxes of the texts of the last drawing, in pixels of the plot widget.
-    mutable std::vector<QRect> boxes;
-
-protected:
-    void drawTickLabel(QCPPainter* painter, double x, double y, const TickLabelData& data) const override
-    {
-        QCPAxisPainterPrivate::drawTickLabel(painter, x, y, data);
-        // The text is drawn turned about its top left corner at (x, y).
-        QTransform at;
-        at.translate(x, y);
-        if (!qFuzzyIsNull(tickLabelRotation))
-            at.rotate(tickLabelRotation);
-        boxes.push_back(at.mapRect(QRectF(data.totalBounds)).toAlignedRect());
-    }
-};
-
-// Reaches the painter an axis draws with (a protected member of the plotting library's axis).
-struct AxisPainterAccess : QCPAxis {
-    static QCPAxisPainterPrivate*& of(QCPAxis& axis) { return axis.*(&AxisPainterAccess::mAxisPainter); }
-};
-
 QFont fontOr(const QFont& font, const QWidget& widget)
 {
     return font.family().isEmpty() ? widget.font() : font;
@@ -410,10 +351,6 @@ void ChartView::Private::build()
     areaLayout->addElement(rect, QRectF(0, 0, 1, 1));
     rect->setupFullAxesBox(false);
     for (QCPAxis* ax : rect->axes()) {
-        QCPAxisPainterPrivate*& painter = AxisPainterAccess::of(*ax);
-        QCPAxisPainterPrivate* own = new TextNotingPainter(plot, *painter);
-        delete painter;
-        painter = own;
         ax->grid()->setVisible(false);
         ax->grid()->setZeroLinePen(Qt::NoPen);
         ax->setLabel(QString());
@@ -1688,20 +1625,21 @@ int ChartView::plotMargin(Side side) const
     }
 }
 
-std::vector<QRect> ChartView::textBoxes(AxisId id) const
+std::vector<AxisText> ChartView::texts(AxisId id) const
 {
     p->prepare();
-    QCPAxis* axis = p->axisOf[int(id)];
-    if (!axis || !axis->visible())
+    const QCPAxis* axis = p->axisOf[int(id)];
+    if (!axis || !axis->visible() || !axis->tickLabels())
         return {};
-    // Drawn once at the chart's size, which notes the boxes.
-    const QSize size = p->chart.size().expandedTo(QSize(1, 1));
-    QPicture picture;
-    {
-        QCPPainter painter(&picture);
-        p->plot->toPainter(&painter, size.width(), size.height());
+    // The ticks and their texts as the last layout set them up for drawing.
+    const QVector<double> ticks = axis->tickVector();
+    const QVector<QString> labels = axis->tickVectorLabels();
+    std::vector<AxisText> texts;
+    for (qsizetype i = 0; i < std::min(ticks.size(), labels.size()); ++i) {
+        if (!labels[i].isEmpty())
+            texts.push_back({axis->coordToPixel(ticks[i]), labels[i]});
     }
-    return static_cast<const TextNotingPainter*>(AxisPainterAccess::of(*axis))->boxes;
+    return texts;
 }
 
 QRect ChartView::labelRect(const LabelModel& label, QSize* size) const

@@ -51,8 +51,8 @@ public:
     AxisScale scale(AxisId id) const;
     int plotMargin(Side side) const;
 
-    // The boxes of the texts along an axis as they are drawn at the chart's size.
-    std::vector<QRect> textBoxes(AxisId id) const;
+    // The texts along an axis as they are drawn at the chart's size.
+    std::vector<AxisText> texts(AxisId id) const;
 
     // The box of a chart label as it is drawn; empty when it is not drawn. size gets its size.
     QRect labelRect(const LabelModel& label, QSize* size = nullptr) const;
