@@ -573,12 +573,12 @@ TEST_F(FtpWindowsTest, StatusWindowNamesTheFilesWhoseNamesCannotBeLocalFiles)
     EXPECT_FALSE(g.textTip(5, 1).show);
 }
 
-// Pictures of the status window after a download that passed a file over, and of its tip, for a
-// look by eye: PLOTWISE_SHOTS=<folder> writes them.
+// The status window after a download that passed a file over, and its tip, in the session's
+// language: the status names the files passed over whole in its column, every label and button
+// of the window shows whole, and the tip names the file by its start and end on a line of its
+// own. With PLOTWISE_SHOTS set, each is saved as a picture too.
 TEST_F(FtpWindowsTest, PicturesOfAStatusNamingFilesPassedOver)
 {
-    if (fixtures::picturesFolder().isEmpty())
-        GTEST_SKIP() << "PLOTWISE_SHOTS not set";
     fixtures::SessionLanguage session(folder);
     LoopbackFtpServer listing(QString(), QString(), listingALongName());
     REQUIRE_FTP_SERVER(listing);
@@ -586,11 +586,27 @@ TEST_F(FtpWindowsTest, PicturesOfAStatusNamingFilesPassedOver)
     StatusOfOneRecorder run(*this, listing, pc.filePath(QStringLiteral("one")));
     ftpDataForm& status = run.status;
     clickCell(*status.vaSpread1, 4, 1);
+    QApplication::processEvents();
+    const Grid& g = *status.vaSpread1;
+    const QString passedOver = GetLangText(987).replace(QStringLiteral("%1"), QStringLiteral("1"));
+    ASSERT_EQ(g.text(5, 1), GetLangText(13) + u' ' + passedOver);
+    EXPECT_LE(g.maxTextColWidth(5), g.colWidth(5)) << "the status whole in its column: " << g.text(5, 1).toStdString();
+    fixtures::ExpectTextsWhole(status, QStringLiteral("download status"));
+    const platform::TextTip tip = g.textTip(5, 1);
+    ASSERT_TRUE(tip.show);
+    const QStringList lines = tip.text.split(u'\n');
+    ASSERT_EQ(lines.size(), 2) << tip.text.toStdString();
+    EXPECT_EQ(lines[0], GetLangText(988));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("LLLL")) && lines[1].endsWith(QStringLiteral("L.QVF")) &&
+                lines[1].contains(QChar(0x2026)))
+        << "the name by its start and end: " << lines[1].toStdString();
+    if (fixtures::picturesFolder().isEmpty())
+        return;
     fixtures::SessionLanguage::save(status, QStringLiteral("download_status_passed_over"));
-    QLabel tip(status.vaSpread1->textTip(5, 1).text);
-    tip.setStyleSheet(QStringLiteral("background: #ffffdc; border: 1px solid gray; padding: 2px"));
-    tip.adjustSize();
-    fixtures::SessionLanguage::save(tip, QStringLiteral("download_status_passed_over_tip"));
+    QLabel shown(tip.text);
+    shown.setStyleSheet(QStringLiteral("background: #ffffdc; border: 1px solid gray; padding: 2px"));
+    shown.adjustSize();
+    fixtures::SessionLanguage::save(shown, QStringLiteral("download_status_passed_over_tip"));
 }
 
 TEST_F(FtpWindowsTest, StatusWindowGoesWithItsSettingsDialogOpen)

@@ -5,6 +5,7 @@
 #include "PrintTestSupport.h"
 
 #include "fixtures/Pictures.h"
+#include "fixtures/TextsWhole.h"
 #include "foundation/Language.h"
 #include "printing/HeaderFooter.h"
 
@@ -178,21 +179,35 @@ TEST(PageSetup, PageScrollBarsSetBothNumbers)
     EXPECT_EQ(gPrintSettings.ToPage, 3);
 }
 
-// Pictures of the dialog's first tab with a page range, in the session's language: a two-digit
-// and the largest page number beside their scroll bars.
-TEST(PageSetup, Pictures)
+// The dialog's first tab with a page range, in the session's language: a two-digit and the
+// largest page number show whole beside their scroll bars, and every label and button of the
+// dialog shows whole. With PLOTWISE_SHOTS set, each is saved as a picture too.
+TEST(PageSetup, PicturesShowThePageNumbersWholeBesideTheirScrollBars)
 {
-    if (fixtures::picturesFolder().isEmpty())
-        GTEST_SKIP() << "PLOTWISE_SHOTS not set";
     PrintEnv env;
     fixtures::SessionLanguage session(env.program);
+    const auto look = [](SPRDprint& d, const QString& name) {
+        QApplication::processEvents();
+        fixtures::ExpectTextsWhole(d, name);
+        for (size_t i = 0; i < d.Label3.size(); ++i) {
+            const QLabel& number = *d.Label3[i];
+            SCOPED_TRACE(number.text().toStdString());
+            EXPECT_TRUE(number.isVisibleTo(&d));
+            EXPECT_LE(number.fontMetrics().horizontalAdvance(number.text()), number.contentsRect().width());
+            EXPECT_LE(number.geometry().right(), d.Scr1[i]->geometry().left()) << "beside its scroll bar";
+        }
+        if (!fixtures::picturesFolder().isEmpty())
+            fixtures::SessionLanguage::save(d, name);
+    };
     runDialog([&](SPRDprint& d) {
         printtest::SetPageRange(d, 2, 13);
-        QApplication::processEvents();
-        fixtures::SessionLanguage::save(d, QStringLiteral("page_setup_range"));
+        EXPECT_EQ(d.Label3[0]->text(), QStringLiteral("2"));
+        EXPECT_EQ(d.Label3[1]->text(), QStringLiteral("13"));
+        look(d, QStringLiteral("page_setup_range"));
         d.Scr1[0]->setValue(d.Scr1[0]->minimum());
-        QApplication::processEvents();
-        fixtures::SessionLanguage::save(d, QStringLiteral("page_setup_largest_page"));
+        EXPECT_EQ(d.Label3[0]->text(), QString::number(-d.Scr1[0]->minimum()));
+        EXPECT_GE(d.Label3[0]->text().size(), 4) << "the largest page number";
+        look(d, QStringLiteral("page_setup_largest_page"));
         fixtures::ClickButton(d.Command2);
     });
 }

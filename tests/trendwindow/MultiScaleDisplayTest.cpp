@@ -9,11 +9,13 @@
 #include "channelsettings/frmMultiScaleSet.h"
 #include "channelsettings/frmRECSUB.h"
 #include "datafiles/TrendSlot.h"
+#include "fixtures/AxisTexts.h"
 #include "fixtures/ButtonClicks.h"
 #include "fixtures/Pictures.h"
 #include "foundation/Language.h"
 #include "platform/chart/Chart.h"
 #include "platform/locale/LocaleInfo.h"
+#include "trendwindow/graph/DisplayStyle.h"
 #include "workspace/ShellDialog.h"
 
 #include <QApplication>
@@ -206,19 +208,49 @@ TEST_F(MultiScaleDisplay, ColumnsChangeTheYScalesOnly)
     }
 }
 
-// Pictures of the long recording in the plain and the multi-scale display, at the window's first
-// size and beside a second window.
-TEST_F(MultiScaleDisplay, Pictures)
+// The long recording in the plain and the multi-scale display, at the window's first size and
+// beside a second window, in the session's language: every number and time around the chart
+// shows whole, the comment labels stand inside the plot, and each scale column shows its
+// channel's name and its numbers whole inside it. With PLOTWISE_SHOTS set, each is saved as a
+// picture too.
+TEST_F(MultiScaleDisplay, PicturesShowTextsWholeAndLabelsInside)
 {
-    if (fixtures::picturesFolder().isEmpty())
-        GTEST_SKIP() << "PLOTWISE_SHOTS not set";
     fixtures::SessionLanguage session(program);
+    const auto look = [&](const QString& name) {
+        SCOPED_TRACE(name.toStdString());
+        fixtures::ExpectAxisTextsWhole(trend(), AxisId::X, Side::Bottom);
+        fixtures::ExpectAxisTextsWhole(trend(), AxisId::Y, Side::Left);
+        expectCommentsInsidePlot();
+        if (!fixtures::picturesFolder().isEmpty())
+            fixtures::SessionLanguage::save(window, name);
+    };
     for (const QSize size : {QSize(900, 600), QSize(640, 480)}) {
         const QString name = QStringLiteral("_%1").arg(size.width());
         loadAt(size);
-        fixtures::SessionLanguage::save(window, QStringLiteral("long_plain") + name);
+        EXPECT_GE(trend().axis(AxisId::X).texts().size(), 3u);
+        EXPECT_GE(trend().axis(AxisId::Y).texts().size(), 3u);
+        look(QStringLiteral("long_plain") + name);
         chooseScaleMode(2);
-        fixtures::SessionLanguage::save(window, QStringLiteral("long_multiscale") + name);
+        EXPECT_GE(trend().axis(AxisId::X).texts().size(), 3u);
+        int columns = 0;
+        for (QWidget* widget : window.widgets().picMultiScale) {
+            const auto* column = static_cast<const MultiScaleColumn*>(widget);
+            if (!column || column->isHidden())
+                continue;
+            ++columns;
+            SCOPED_TRACE(column->tag().toStdString());
+            const QFontMetrics metrics(MultiScaleColumn::labelFont());
+            EXPECT_LE(metrics.horizontalAdvance(column->tag()), column->width()) << "the channel's name whole";
+            const std::vector<QRectF> boxes = column->labelBoxes();
+            ASSERT_EQ(boxes.size(), column->labels().size());
+            EXPECT_GE(boxes.size(), 2u);
+            for (size_t i = 0; i < boxes.size(); ++i) {
+                EXPECT_TRUE(QRectF(column->rect()).contains(boxes[i]))
+                    << "number whole: " << column->labels()[i].toStdString();
+            }
+        }
+        EXPECT_EQ(columns, 4);
+        look(QStringLiteral("long_multiscale") + name);
         chooseScaleMode(0);
     }
 }
