@@ -6,8 +6,6 @@
 
 #include <QRegularExpression>
 
-#include <cmath>
-
 namespace vb {
 
 namespace {
@@ -29,19 +27,12 @@ QString userMark()
 
 std::optional<double> TypedNumber(const QString& text)
 {
-    const QRegularExpressionMatch m = typedShape().match(text.trimmed());
-    if (!m.hasMatch() || (m.capturedLength(2) == 0 && m.capturedLength(4) == 0))
+    // What a user types has the grammar of a stored number (either mark, no grouping); only the
+    // blanks around it may be any white space, and "-0" is zero.
+    const std::optional<double> v = StoredNumber(text.trimmed());
+    if (!v)
         return std::nullopt;
-    QString plain = m.captured(1) + (m.capturedLength(2) ? m.captured(2) : QStringLiteral("0"));
-    if (m.capturedLength(4))
-        plain += QLatin1Char('.') + m.captured(4);
-    if (m.capturedLength(5))
-        plain += QLatin1Char('e') + m.captured(5);
-    bool ok = false;
-    const double v = plain.toDouble(&ok); // the C form: "." and no grouping
-    if (!ok || !std::isfinite(v))
-        return std::nullopt;
-    return v == 0 ? 0.0 : v;
+    return *v == 0 ? 0.0 : *v;
 }
 
 std::optional<QString> TypedNumberText(const QString& text)
