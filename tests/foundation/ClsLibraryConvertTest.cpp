@@ -1,3 +1,4 @@
+#include "fixtures/FoundationFixtures.h"
 #include "foundation/clsLibrary.h"
 
 #include "platform/codepage/CodePage.h"
@@ -170,8 +171,7 @@ TEST(ClsLibraryConvert, ReverseAndByteArrays)
 TEST(ClsLibraryConvert, AnsiBytesAndHexText)
 {
     clsLibrary lib;
-    const int previous = platform::currentAnsiCodePage();
-    platform::setCurrentAnsiCodePage(932);
+    const fixtures::ScopedAnsiCodePage japanese(932);
     const QString nihon = QStringLiteral("日本");
     const QByteArray sjis = platform::encodeAnsi(nihon);
     ASSERT_EQ(sjis.size(), 4);
@@ -196,7 +196,6 @@ TEST(ClsLibraryConvert, AnsiBytesAndHexText)
         EXPECT_EQ(lib.UniToAnsi(c.text, buf), c.expected);
         EXPECT_EQ(buf, c.expected);
     }
-    platform::setCurrentAnsiCodePage(previous);
 
     struct Hex {
         LibBytes bytes;

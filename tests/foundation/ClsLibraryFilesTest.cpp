@@ -33,13 +33,6 @@ QByteArray readFile(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
-// Sets the ANSI code page for a test and restores it after.
-struct ScopedCodePage {
-    int previous = platform::currentAnsiCodePage();
-    explicit ScopedCodePage(int cp) { platform::setCurrentAnsiCodePage(cp); }
-    ~ScopedCodePage() { platform::setCurrentAnsiCodePage(previous); }
-};
-
 } // namespace
 
 TEST(ClsLibraryFiles, NameSplitters)
@@ -119,7 +112,7 @@ TEST(ClsLibraryFiles, PathAndFileNameRules)
         EXPECT_EQ(lib.checkFileName(QString::fromLatin1(c.name), c.mode), c.ok);
     }
 
-    ScopedCodePage japanese(932);
+    const fixtures::ScopedAnsiCodePage japanese(932);
     const QString name = QStringLiteral("データ.txt"); // 6 + 4 bytes in Shift-JIS
     EXPECT_TRUE(lib.checkFileNameWithLen(name, 0, 10));
     EXPECT_FALSE(lib.checkFileNameWithLen(name, 0, 9));

@@ -1,4 +1,5 @@
 #include "fixtures/FileFixtures.h"
+#include "fixtures/FoundationFixtures.h"
 #include "platform/codepage/CodePage.h"
 #include "platform/ini/IniFile.h"
 
@@ -29,7 +30,7 @@ TEST(IniFile, RemovesKeysAndSectionsAndListsSections)
 TEST(IniFile, KeepsTheFilesEncoding)
 {
     QTemporaryDir dir;
-    platform::setCurrentAnsiCodePage(932);
+    const fixtures::ScopedAnsiCodePage japanese(932);
 
     // A Shift-JIS file written by another tool stays Shift-JIS.
     const QString sjis = dir.filePath(QStringLiteral("sjis.ini"));

@@ -314,11 +314,7 @@ TEST_F(SampleListTest, CancelStopsTheExportAndNothingClosesMeanwhile)
 TEST_F(SampleListTest, TextExportIsInTheAnsiCodePage)
 {
     fixtures::ScopedLanguageIndex japanese{0};
-    struct CodePage {
-        int previous = platform::currentAnsiCodePage();
-        CodePage() { platform::setCurrentAnsiCodePage(932); }
-        ~CodePage() { platform::setCurrentAnsiCodePage(previous); }
-    } codePage;
+    const fixtures::ScopedAnsiCodePage codePage(932);
     fixtures::QvfFile file = sampleFile();
     file.channels[0].tag = QByteArray("\x89\xb7\x93\x78"); // a two-character tag in Shift-JIS
     file.commentBlocks.clear();
