@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineF>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyle>
@@ -30,6 +31,9 @@
 #include <QTest>
 #include <QToolBar>
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 using namespace platform::chart;
 
@@ -288,12 +292,26 @@ TEST_F(ChartMouseTest, MarkersByClickInEveryDisplayForm)
         const QPoint onTrace = pixelOf(c.pointB);
         const QPoint centre = trend().chartArea().plotRect().center();
         const QPoint b = onTrace + (c.form == 0 ? QPoint(0, 12) : c.form == 1 ? QPoint(-12, 0) : (centre - onTrace) / 6);
+        // Where points share a pixel (the vertical form draws 1000 points on some 650), the click
+        // takes the point drawn nearest the whole pixel clicked, which may be a neighbour.
+        int pointB = c.pointB;
+        double nearest = std::numeric_limits<double>::max();
+        for (int p = c.pointB - 3; p <= c.pointB + 3; ++p) {
+            const std::optional<QPointF> at = trend().chartGroup().series(1).pixelOf(p);
+            ASSERT_TRUE(at.has_value());
+            const double distance = QLineF(*at, QPointF(onTrace)).length();
+            if (distance < nearest) {
+                nearest = distance;
+                pointB = p;
+            }
+        }
+        ASSERT_LE(std::abs(pointB - c.pointB), 1) << "the point clicked is at most a neighbour";
         click(b);
-        EXPECT_EQ(Slot(kSlot).gMarkerIndex[1], c.indexB);
+        EXPECT_EQ(Slot(kSlot).gMarkerIndex[1], c.indexB + (pointB - c.pointB));
         EXPECT_EQ(Slot(kSlot).gMarkerIndex[0], c.indexA) << "A stays";
         const Series lineB = trend().chartGroup().series(Slot(kSlot).gChCount + 2);
         EXPECT_EQ(lineB.displayState(), DisplayState::Shown);
-        EXPECT_EQ(lineB.x(1), c.pointB - 1);
+        EXPECT_EQ(lineB.x(1), pointB - 1);
         const Series barB = window.widgets().Chart2D1[1]->chartGroup().series(2);
         EXPECT_EQ(barB.y(1), 50) << "the bar graph shows the values at B";
         button(7)->trigger();
