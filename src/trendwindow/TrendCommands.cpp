@@ -117,17 +117,10 @@ void frmScrollTime::ChannelsReassigned()
     // starts over from the new Y range (percent on per-channel scales), which zoom level 0 now
     // holds.
     ChannelComboFill(0);
-    platform::chart::Axis y = ui.Chart2D1[0]->axis(platform::chart::AxisId::Y);
+    const platform::chart::Axis y = ui.Chart2D1[0]->axis(platform::chart::AxisId::Y);
     mZoom.mZoomY[0][1] = y.min();
     mZoom.mZoomY[0][2] = y.max();
-    // A Y range that follows the data goes on doing so, as after a load.
-    const bool automatic = y.isMinAutomatic() && y.isMaxAutomatic();
     ViewCommandExecute(2);
-    if (automatic) {
-        y.setMinAutomatic(true);
-        y.setMaxAutomatic(true);
-        MarkerLineFit(*this);
-    }
 }
 
 void frmScrollTime::WindowDataClear()
