@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 #include <chrono>
 #include <algorithm>
@@ -121,7 +122,66 @@ QString distinctName(const QString& name, const QByteArray& listed)
     return dot > 0 ? name.left(dot) + mark + name.mid(dot) : name + mark;
 }
 
+// The characters of `names` a folder may refuse: all but ASCII letters, digits and the ".", "-"
+// and "~" of our own temporary names (which a folder we can write at all takes), leaving out those
+// no file name holds ("/", "\", control characters).
+QString askedCharacters(const QStringList& names)
+{
+    QSet<char32_t> seen;
+    QString asked;
+    for (const QString& name : names) {
+        for (const char32_t code : name.toUcs4()) {
+            const bool plain = (code >= U'a' && code <= U'z') || (code >= U'A' && code <= U'Z') ||
+                               (code >= U'0' && code <= U'9') || code == U'.' || code == U'-' || code == U'~';
+            const bool never = code < 0x20 || code == 0x7f || code == U'/' || code == U'\\';
+            if (!plain && !never && !seen.contains(code)) {
+                seen.insert(code);
+                asked += QString::fromUcs4(&code, 1);
+            }
+        }
+    }
+    return asked;
+}
+
+// `name` with each character of `refused` replaced by "_"; `changed` tells whether one was.
+QString withoutRefused(const QString& name, const QString& refused, bool* changed)
+{
+    const QList<uint> codes = refused.toUcs4();
+    const QSet<uint> refusedCodes(codes.cbegin(), codes.cend());
+    QString taken;
+    *changed = false;
+    for (const uint code : name.toUcs4()) {
+        const bool replace = refusedCodes.contains(code);
+        *changed = *changed || replace;
+        taken += replace ? QString(u'_') : QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
+    }
+    return taken;
+}
+
+// `name` (of the remote file listed as `listed`) as a file of a folder that refuses the characters
+// `refused`: those replaced by "_", and the name marked by its listed bytes unless it is already
+// (`marked`), so that names that differ only in those characters keep files of their own.
+QString takenName(const QString& name, const QByteArray& listed, const QString& refused, bool marked)
+{
+    bool changed = false;
+    const QString taken = withoutRefused(name, refused, &changed);
+    return changed && !marked ? distinctName(taken, listed) : taken;
+}
+
 } // namespace
+
+QStringList FetchedFileNames(const std::vector<FtpDirEntry>& files, const QString& folder)
+{
+    QStringList names;
+    for (const FtpDirEntry& file : files)
+        names << file.FileName;
+    const QString refused = platform::refusedNameCharactersIn(folder, askedCharacters(names));
+    if (refused.isEmpty())
+        return names;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        names[i] = takenName(names[i], files[size_t(i)].FileNameBytes, refused, false);
+    return names;
+}
 
 std::vector<LocalFileName> LocalFileNames(const std::vector<FtpDirEntry>& listing, const QString& folder,
                                           QStringList& skipped)
@@ -145,21 +205,63 @@ std::vector<LocalFileName> LocalFileNames(const std::vector<FtpDirEntry>& listin
         if (shown.value(file.name) > 1 && file.entry->FileNameBytes != QFile::encodeName(file.name))
             file.name = distinctName(file.name, file.entry->FileNameBytes);
     }
-    // A folder that ignores case keeps names equal but for case in one file: the first of them in
-    // code order keeps its name, every other one gets a name of its own. The folder is asked only
-    // when the listing holds such names.
-    QHash<QString, QString> firstOfCase;
+    // Characters the folder refuses are replaced; the folder is asked only about those the names
+    // hold beyond plain letters and digits.
+    QStringList names;
+    for (const LocalFileName& file : files)
+        names << file.name;
+    const QString refused = platform::refusedNameCharactersIn(folder, askedCharacters(names));
+    if (!refused.isEmpty()) {
+        for (LocalFileName& file : files)
+            file.name = takenName(file.name, file.entry->FileNameBytes, refused, file.name != file.entry->FileName);
+    }
+    // A folder that ignores case keeps names equal but for case in one file, whether two remote
+    // files have them or a remote file and one the folder holds. Of each such set the name the
+    // folder holds as it is keeps it (the copy fetched before); when the folder holds none of
+    // them in any case, the first in code order does; every other one gets a name of its own. The
+    // folder is asked only when there are such names.
+    QSet<QString> held;
+    {
+        const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+        held = QSet<QString>(entries.cbegin(), entries.cend());
+    }
+    QHash<QString, QSet<QString>> listedByFold;
+    for (const LocalFileName& file : files)
+        listedByFold[file.name.toCaseFolded()].insert(file.name);
+    QHash<QString, QStringList> heldByFold;
+    for (const QString& name : std::as_const(held)) {
+        const QString folded = name.toCaseFolded();
+        if (listedByFold.contains(folded))
+            heldByFold[folded] << name;
+    }
     bool caseAlike = false;
-    for (const LocalFileName& file : files) {
-        QString& first = firstOfCase[file.name.toCaseFolded()];
-        caseAlike = caseAlike || (!first.isEmpty() && first != file.name);
-        if (first.isEmpty() || file.name < first)
-            first = file.name;
+    for (auto it = listedByFold.cbegin(); it != listedByFold.cend() && !caseAlike; ++it) {
+        const QStringList& heldAlike = heldByFold.value(it.key());
+        caseAlike = it->size() > 1 ||
+                    std::any_of(heldAlike.cbegin(), heldAlike.cend(), [&it](const QString& name) { return !it->contains(name); });
     }
     const bool ignoresCase = caseAlike && platform::ignoresCaseIn(folder);
     if (ignoresCase) {
+        QHash<QString, QString> keeper;
+        for (auto it = listedByFold.cbegin(); it != listedByFold.cend(); ++it) {
+            QStringList listed(it->cbegin(), it->cend());
+            QStringList keptBefore;
+            bool heldInOtherCase = false;
+            for (const QString& name : heldByFold.value(it.key())) {
+                if (it->contains(name))
+                    keptBefore << name;
+                else
+                    heldInOtherCase = true;
+            }
+            std::sort(listed.begin(), listed.end());
+            std::sort(keptBefore.begin(), keptBefore.end());
+            if (!keptBefore.isEmpty())
+                keeper[it.key()] = keptBefore.front();
+            else if (!heldInOtherCase)
+                keeper[it.key()] = listed.front();
+        }
         for (LocalFileName& file : files) {
-            if (firstOfCase.value(file.name.toCaseFolded()) != file.name)
+            if (keeper.value(file.name.toCaseFolded()) != file.name)
                 file.name = distinctName(file.name, file.entry->FileNameBytes);
         }
     }
@@ -174,7 +276,7 @@ std::vector<LocalFileName> LocalFileNames(const std::vector<FtpDirEntry>& listin
             (QFile::encodeName(file.name).size() > longest || given.value(key(file.name)) > 1))
             skipped << SkippedName(*file.entry);
         else
-            kept.push_back(file);
+            kept.push_back({file.entry, file.name, held.contains(file.name)});
     }
     return kept;
 }
@@ -246,8 +348,10 @@ int32_t FTPFile::downloadRecorder(const FtpRecorder& recorder, int port, bool fa
     qint64 wantedBytes = 0;
     const bool anyFile = !files.empty();
     for (const LocalFileName& file : files) {
+        // Only the file of exactly this name is this remote file's copy (a folder that ignores
+        // case finds another file under it too).
         const QFileInfo info(folder + file.name);
-        const qint64 localSize = info.exists() && info.isFile() ? info.size() : 0;
+        const qint64 localSize = file.held && info.isFile() ? info.size() : 0;
         if (double(localSize) != file.entry->FileSize) {
             wanted.push_back(file);
             wantedBytes += qint64(std::max(0.0, file.entry->FileSize));

@@ -37,18 +37,29 @@
 struct LocalFileName {
     const FtpDirEntry* entry = nullptr;
     QString name;
+    // The folder holds an entry of exactly this name, its case included.
+    bool held = false;
 };
 // The files of a listing that a download fetches into `folder`, each into a local file of its
 // own, in the listing's order: its name as shown, or where other remote files are shown by the
 // same name (names in another encoding, decoded in the code page) and its listed bytes are not
 // that name's, the name with a mark of its listed bytes before the extension, the same on every
-// run. Folders are left out; the names of files that cannot have a local file (a name with "/",
+// run. A name holding characters the folder refuses (":" or "?" on a FAT, exFAT, NTFS or SMB
+// folder, asked of the folder itself) has each of them replaced by "_" and is marked alike.
+// Folders are left out; the names of files that cannot have a local file (a name with "/",
 // "\" or control characters, "." or "..", one longer than the folder's file names can be, or a
 // given name another remote file has) are added to `skipped`, as SkippedName shows them. In a
-// folder that ignores case, names equal but for case are given names of their own as names shown
-// alike are.
+// folder that ignores case, names equal but for case (among the listing and the files the folder
+// holds) are given names of their own as names shown alike are: the one the folder holds as it
+// is keeps its name (a file fetched before), else the first in code order when the folder holds
+// none of them in any case; so a file the folder holds under another case is never taken for a
+// remote file's copy.
 std::vector<LocalFileName> LocalFileNames(const std::vector<FtpDirEntry>& listing, const QString& folder,
                                           QStringList& skipped);
+// The names under which the FTP file manager keeps the remote `files` it fetches into `folder`,
+// one for each: the name as shown, or where the folder refuses characters of it, the name made
+// as LocalFileNames makes it (the same for the same remote file).
+QStringList FetchedFileNames(const std::vector<FtpDirEntry>& files, const QString& folder);
 // A remote file's name as the download's tip names it: as shown, control characters as "\x1F";
 // a name whose bytes do not decode by its listed bytes instead, "\" and each byte outside
 // printable ASCII as "\x5C" and "\xFF", so that names shown alike are told apart.

@@ -6,6 +6,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/WindowAnimation.h"
 #include "foundation/clsCommon.h"
+#include "ftp/FTPFile.h"
 #include "ftp/FtpDialogs.h"
 #include "ftp/FtpListing.h"
 #include "ftp/FtpSettings.h"
@@ -651,9 +652,11 @@ void ftpForm::fetchSelected()
         if (entry && isFilePicture(remotePictureOfRow(*vaSpread1, row)))
             files.push_back(*entry);
     }
-    for (const FtpDirEntry& file : files) {
-        // The local copy is named as the listing shows the file; the request names it by the
-        // bytes the recorder listed.
+    // The local copy is named as the listing shows the file (with the characters the local folder
+    // refuses replaced); the request names it by the bytes the recorder listed.
+    const QStringList localNames = FetchedFileNames(files, m_folder);
+    for (size_t i = 0; i < files.size(); ++i) {
+        const FtpDirEntry& file = files[i];
         const QString& name = file.FileName;
         if (!platform::ftp::isPlainName(name)) {
             failed = name;
@@ -663,7 +666,7 @@ void ftpForm::fetchSelected()
         QDateTime listed = file.FileDate;
         if (listed.isValid())
             listed.setTime(QTime(listed.time().hour(), listed.time().minute()));
-        const QString target = localPath(name);
+        const QString target = localPath(localNames[qsizetype(i)]);
         ShowTransferPanel(2, name);
         last = runNetwork([this, &file, &target] { return clsFtp->GetFile(file, target, false, 0); });
         if (!last) {

@@ -13,6 +13,8 @@
 #include "ftp/FtpDialogs.h"
 #include "ftp/FtpListing.h"
 #include "ftp/FtpManager.h"
+#include "ftp/FatDrive.h"
+#include "ftp/FolderOfOtherRules.h"
 #include "ftp/FtpSettings.h"
 #include "ftp/LoopbackFtpServer.h"
 #include "platform/codepage/CodePage.h"
@@ -107,10 +109,12 @@ protected:
         file.write(content);
     }
     // A window whose settings point at the server and the local temporary folder.
-    std::unique_ptr<ftpForm> openWindow(const QString& address = QStringLiteral("127.0.0.1"))
+    std::unique_ptr<ftpForm> openWindow(const QString& address = QStringLiteral("127.0.0.1"), QString folder = QString())
     {
+        if (folder.isEmpty())
+            folder = local.path();
         writeSettings(QStringLiteral("IPaddress=%1\r\nPASSNAME=%2\r\nPORT=%3\r\n")
-                          .arg(address, local.path())
+                          .arg(address, folder)
                           .arg(server.port())
                           .toUtf8());
         auto window = std::make_unique<ftpForm>();
@@ -151,6 +155,53 @@ protected:
         EXPECT_FALSE(w.Frame1->isVisible());
         panel.sort();
         return panel;
+    }
+
+    // Fetches the three files of the remote root, whose names hold characters a PC drive refuses
+    // (and a plain one after them), into `folder`: all arrive, in a folder that takes those
+    // characters under their own names, else under the names with each of them replaced by "_"
+    // and a mark before the extension; the local list shows them.
+    void expectRefusedNamesFetched(const QString& folder, bool refuses)
+    {
+        const std::pair<QString, QByteArray> remotes[] = {
+            {QStringLiteral("a:b.dnf"), "colon"},
+            {QStringLiteral("<h1>BIG?.QVF"), "markup"},
+            {QStringLiteral("plain.qvf"), "plain"},
+        };
+        for (const auto& [name, content] : remotes)
+            server.addFile(name, content);
+        auto w = openWindow(QStringLiteral("127.0.0.1"), folder);
+        QTest::keyClick(w->TAddress, Qt::Key_Return);
+        ASSERT_TRUE(w->connected());
+        Grid& g = *w->vaSpread1;
+        for (const auto& [name, content] : remotes) {
+            ASSERT_NE(rowOf(g, name), 0) << name.toStdString();
+            clickCell(g, 2, rowOf(g, name), Qt::ControlModifier);
+        }
+        const size_t shown = messages.shown().size();
+        QTest::mouseClick(w->CGet, Qt::LeftButton);
+        ASSERT_EQ(messages.shown().size(), shown + 1);
+        EXPECT_EQ(messages.shown().back().text, T(571));
+        for (const auto& [name, content] : remotes) {
+            QString expected = name;
+            if (refuses) {
+                for (const QChar c : kPcRefusedCharacters)
+                    expected.replace(c, u'_');
+            }
+            QString found;
+            for (const QString& local : QDir(folder).entryList(QDir::Files)) {
+                if (fileText(folder + u'/' + local) == content)
+                    found = local;
+            }
+            if (expected == name) {
+                EXPECT_EQ(found.toStdString(), name.toStdString());
+            } else {
+                const qsizetype dot = expected.lastIndexOf(u'.');
+                EXPECT_TRUE(found.startsWith(expected.left(dot) + u'~') && found.endsWith(expected.mid(dot)))
+                    << name.toStdString() << " fetched as " << found.toStdString();
+            }
+            EXPECT_FALSE(found.isEmpty() || w->File->findItems(found, Qt::MatchExactly).isEmpty()) << found.toStdString();
+        }
     }
 
     LoopbackFtpServer server{QStringLiteral("writer"), QStringLiteral("secret7")};
@@ -672,4 +723,31 @@ TEST_F(FtpManagerTest, ClosingTheWindowEndsATransferAndWaitsForIt)
     EXPECT_TRUE(localFiles().isEmpty()) << localFiles().join(u',').toStdString();
     EXPECT_TRUE(messages.shown().empty());
     EXPECT_TRUE(fileText(ftpForm::SettingsPath()).startsWith("IPaddress=127.0.0.1\r\n"));
+}
+
+// The local folder on a FAT, exFAT or NTFS drive or an SMB share refuses ":", "?" and the like in
+// names, which a plain Linux folder takes (each asked of the folder itself): a selected remote
+// file whose name holds them arrives all the same, and so do the files selected after it.
+TEST_F(FtpManagerTest, FetchedNamesTheLocalFolderRefusesArriveUnderNamesItTakes)
+{
+    REQUIRE_FTP_SERVER(server);
+    {
+        SCOPED_TRACE("a plain folder");
+        QDir().mkpath(local.filePath(QStringLiteral("plain")));
+        expectRefusedNamesFetched(local.filePath(QStringLiteral("plain")), false);
+    }
+    {
+        SCOPED_TRACE("a folder of a PC drive's rules");
+        QDir().mkpath(local.filePath(QStringLiteral("drive")));
+        const FolderOfOtherRules drive(local.filePath(QStringLiteral("drive")), pcDriveRules());
+        expectRefusedNamesFetched(local.filePath(QStringLiteral("drive")), true);
+    }
+}
+
+TEST_F(FtpManagerTest, OnAFatDriveFetchedNamesItRefusesArriveUnderNamesItTakes)
+{
+    REQUIRE_FTP_SERVER(server);
+    const FatDrive drive;
+    REQUIRE_FAT_DRIVE(drive);
+    expectRefusedNamesFetched(drive.root(), true);
 }

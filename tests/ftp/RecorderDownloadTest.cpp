@@ -5,6 +5,8 @@
 #include "foundation/clsConst.h"
 #include "fixtures/FoundationFixtures.h"
 #include "ftp/FTPFile.h"
+#include "ftp/FatDrive.h"
+#include "ftp/FolderOfOtherRules.h"
 #include "ftp/LoopbackFtpServer.h"
 #include "ftp/RecorderDownload.h"
 #include "platform/codepage/CodePage.h"
@@ -12,6 +14,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -59,15 +62,135 @@ protected:
     }
     QString pcFolder(int row) const { return pc.filePath(QString::number(row)); }
     // The names of the files in the PC folder of recorder `row`, by their content.
-    std::map<QByteArray, QString> localFilesByContent(int row) const
+    std::map<QByteArray, QString> localFilesByContent(int row) const { return filesByContent(pcFolder(row)); }
+    static std::map<QByteArray, QString> filesByContent(const QString& folder)
     {
         std::map<QByteArray, QString> byContent;
-        for (const QString& name : QDir(pcFolder(row)).entryList(QDir::Files | QDir::Hidden)) {
-            QFile file(pcFolder(row) + u'/' + name);
+        for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
+            QFile file(folder + u'/' + name);
             if (file.open(QIODevice::ReadOnly))
                 byContent[file.readAll()] = name;
         }
         return byContent;
+    }
+    // The files of `folder` with their contents, each content replaced by as many "=": a file
+    // fetched again afterwards shows by its bytes (as inodes do not on every file system).
+    static std::map<QString, QByteArray> blankFiles(const QString& folder)
+    {
+        std::map<QString, QByteArray> blanked;
+        for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
+            QFile file(folder + u'/' + name);
+            if (!file.open(QIODevice::ReadWrite))
+                continue;
+            const QByteArray blank(file.size(), '=');
+            file.write(blank);
+            blanked[name] = blank;
+        }
+        return blanked;
+    }
+    static std::map<QString, QByteArray> filesIn(const QString& folder)
+    {
+        std::map<QString, QByteArray> files;
+        for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
+            QFile file(folder + u'/' + name);
+            files[name] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+        }
+        return files;
+    }
+
+    // Remote names with characters a PC drive refuses in names (the remote folder `remote`),
+    // downloaded by recorder `row` into `folder`: every file arrives, in a folder that takes
+    // those characters under its own name, else under the name with each of them replaced by "_"
+    // and a mark before the extension, beside a file whose name is that replaced name; the
+    // plain file after them arrives too; the next run fetches nothing, the names stay.
+    void expectNamesWithRefusedCharactersFetched(int row, const QString& remote, const QString& folder, bool refuses)
+    {
+        const std::pair<QString, QByteArray> remotes[] = {
+            {QStringLiteral("a:b.QVF"), "colon"},
+            {QStringLiteral("what?.QVF"), "question mark"},
+            {QStringLiteral("s*\"<>|.DNF"), "the others"},
+            {QStringLiteral("a_b.QVF"), "underscore"},
+            {QStringLiteral("zz.QVF"), "after them"},
+        };
+        for (const auto& [name, content] : remotes)
+            server.addFile(remote + u'/' + name, content);
+        configure(row, remote);
+        engine.settings().entry(row).PCDir = folder;
+        engine.settings().Retry = 0;
+        RecorderDownload run(engine);
+        ASSERT_TRUE(run.downloadOne(row));
+        EXPECT_EQ(engine.settings().entry(row).Status, RecorderDownload::kStatusDone);
+        EXPECT_TRUE(engine.settings().entry(row).Skipped.isEmpty()) << engine.settings().entry(row).Skipped.join(u'|').toStdString();
+        const std::map<QByteArray, QString> fetched = filesByContent(folder);
+        EXPECT_EQ(fetched.size(), std::size(remotes));
+        for (const auto& [name, content] : remotes) {
+            const auto it = fetched.find(content);
+            ASSERT_NE(it, fetched.end()) << "not fetched: " << name.toStdString();
+            QString taken = name;
+            for (const QChar c : kPcRefusedCharacters)
+                taken.replace(c, u'_');
+            if (!refuses || taken == name) {
+                EXPECT_EQ(it->second.toStdString(), name.toStdString());
+            } else {
+                const qsizetype dot = taken.lastIndexOf(u'.');
+                const QRegularExpression marked(u'^' + QRegularExpression::escape(taken.left(dot)) + QStringLiteral("~[0-9a-f]{8}") +
+                                                QRegularExpression::escape(taken.mid(dot)) + u'$');
+                EXPECT_TRUE(marked.match(it->second).hasMatch()) << name.toStdString() << " fetched as " << it->second.toStdString();
+            }
+        }
+        const std::map<QString, QByteArray> blanked = blankFiles(folder);
+        ASSERT_TRUE(run.downloadOne(row));
+        EXPECT_EQ(engine.settings().entry(row).Status, RecorderDownload::kStatusDone);
+        EXPECT_EQ(filesIn(folder), blanked) << "fetched again, or under other names";
+    }
+
+    // A PC folder that holds "rec001.QVF" from an earlier run and "Old.QVF", the copy of a file
+    // the recorder no longer has (the remote folder `remote`); the recorder now lists
+    // "REC001.QVF" and "OLD.QVF" of the same sizes beside it. In a folder that ignores case
+    // neither is taken for a file fetched before: each arrives under a name of its own (marked),
+    // the earlier copies stay as they are; in one that tells case apart each keeps its name. The
+    // next run fetches nothing.
+    void expectFilesFetchedBeforeToHideNoNameEqualButForCase(int row, const QString& remote, const QString& folder, bool ignoresCase)
+    {
+        server.addFile(remote + QStringLiteral("/rec001.QVF"), "lower");
+        configure(row, remote);
+        engine.settings().entry(row).PCDir = folder;
+        engine.settings().Retry = 0;
+        QDir().mkpath(folder);
+        {
+            QFile old(folder + QStringLiteral("/Old.QVF"));
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("kept!");
+        }
+        RecorderDownload run(engine);
+        ASSERT_TRUE(run.downloadOne(row));
+        ASSERT_EQ(filesByContent(folder).count("lower"), 1u);
+        ASSERT_EQ(filesByContent(folder).at("lower").toStdString(), "rec001.QVF");
+
+        server.addFile(remote + QStringLiteral("/REC001.QVF"), "UPPER");
+        server.addFile(remote + QStringLiteral("/OLD.QVF"), "fresh");
+        ASSERT_TRUE(run.downloadOne(row));
+        EXPECT_EQ(engine.settings().entry(row).Status, RecorderDownload::kStatusDone);
+        EXPECT_TRUE(engine.settings().entry(row).Skipped.isEmpty());
+        const std::map<QByteArray, QString> fetched = filesByContent(folder);
+        const auto nameOf = [&fetched](const QByteArray& content) {
+            const auto it = fetched.find(content);
+            return it == fetched.end() ? QStringLiteral("<not fetched>") : it->second;
+        };
+        EXPECT_EQ(fetched.size(), 4u);
+        EXPECT_EQ(nameOf("lower").toStdString(), "rec001.QVF");
+        EXPECT_EQ(nameOf("kept!").toStdString(), "Old.QVF");
+        if (ignoresCase) {
+            EXPECT_TRUE(nameOf("UPPER").startsWith(QStringLiteral("REC001~"))) << nameOf("UPPER").toStdString();
+            EXPECT_TRUE(nameOf("fresh").startsWith(QStringLiteral("OLD~"))) << nameOf("fresh").toStdString();
+        } else {
+            EXPECT_EQ(nameOf("UPPER").toStdString(), "REC001.QVF");
+            EXPECT_EQ(nameOf("fresh").toStdString(), "OLD.QVF");
+        }
+        const std::map<QString, QByteArray> blanked = blankFiles(folder);
+        ASSERT_TRUE(run.downloadOne(row));
+        EXPECT_EQ(engine.settings().entry(row).Status, RecorderDownload::kStatusDone);
+        EXPECT_EQ(filesIn(folder), blanked) << "fetched again, or under other names";
     }
 
     LoopbackFtpServer server;
@@ -382,23 +505,6 @@ TEST_F(RecorderDownloadTest, PartialFilesOfAKilledDownloadAreRemovedAtTheNextOne
 
 namespace {
 
-// The PC folder stands in for a file system of other rules (an encrypted home folder takes names
-// of at most 143 bytes, a FAT drive ignores case) while the object lives: the folder's limit and
-// case rule are answered by the file layer's seam, which refuses a temporary name over the limit
-// there as such a file system refuses it.
-class FolderOfOtherRules {
-public:
-    FolderOfOtherRules(const QString& folder, platform::FolderNameRules rules)
-    {
-        platform::setFolderNameRulesHook([folder = QDir::cleanPath(folder), rules](const QString& asked) {
-            return QDir::cleanPath(asked) == folder ? std::optional(rules) : std::nullopt;
-        });
-    }
-    ~FolderOfOtherRules() { platform::setFolderNameRulesHook({}); }
-    FolderOfOtherRules(const FolderOfOtherRules&) = delete;
-    FolderOfOtherRules& operator=(const FolderOfOtherRules&) = delete;
-};
-
 QByteArray readLocal(const QString& path)
 {
     QFile file(path);
@@ -423,7 +529,7 @@ TEST_F(RecorderDownloadTest, NamesThatFitAShortNameLimitAreFetchedWithTheOthers)
     configure(1, QStringLiteral("DATA"));
     engine.settings().Retry = 0;
     QDir().mkpath(pcFolder(1));
-    const FolderOfOtherRules encrypted(pcFolder(1), {143, false});
+    const FolderOfOtherRules encrypted(pcFolder(1), {143, false, {}});
     RecorderDownload run(engine);
     ASSERT_TRUE(run.downloadOne(1));
     EXPECT_EQ(engine.settings().entry(1).Status, RecorderDownload::kStatusDone);
@@ -453,7 +559,7 @@ TEST_F(RecorderDownloadTest, NamesEqualButForCaseKeepFilesOfTheirOwnWhereCaseIsI
         QDir().mkpath(pcFolder(1));
         std::optional<FolderOfOtherRules> fat;
         if (ignoresCase)
-            fat.emplace(pcFolder(1), platform::FolderNameRules{255, true});
+            fat.emplace(pcFolder(1), platform::FolderNameRules{255, true, {}});
         RecorderDownload run(engine);
         ASSERT_TRUE(run.downloadOne(1));
         EXPECT_EQ(engine.settings().entry(1).Status, RecorderDownload::kStatusDone);
@@ -481,5 +587,54 @@ TEST_F(RecorderDownloadTest, NamesEqualButForCaseKeepFilesOfTheirOwnWhereCaseIsI
         EXPECT_EQ(local(), first);
         for (const auto& [content, name] : first)
             EXPECT_EQ(inodeOf(pcFolder(1) + u'/' + name), inodes[content]) << "fetched again: " << name.toStdString();
+    }
+}
+
+// A PC folder on a FAT, exFAT or NTFS drive or an SMB share refuses ":", "?" and the like in names,
+// which a plain Linux folder takes (each asked of the folder itself): a remote name holding them
+// neither stops the download nor is lost.
+TEST_F(RecorderDownloadTest, NamesAPcFolderRefusesAreFetchedUnderNamesItTakes)
+{
+    REQUIRE_FTP_SERVER(server);
+    {
+        SCOPED_TRACE("a plain folder");
+        expectNamesWithRefusedCharactersFetched(1, QStringLiteral("PLAIN"), pcFolder(1), false);
+    }
+    {
+        SCOPED_TRACE("a folder of a PC drive's rules");
+        QDir().mkpath(pcFolder(2));
+        const FolderOfOtherRules drive(pcFolder(2), pcDriveRules());
+        expectNamesWithRefusedCharactersFetched(2, QStringLiteral("DRIVE"), pcFolder(2), true);
+    }
+}
+
+TEST_F(RecorderDownloadTest, AFileFetchedBeforeHidesNoNameEqualButForCase)
+{
+    REQUIRE_FTP_SERVER(server);
+    {
+        SCOPED_TRACE("a folder that tells case apart");
+        expectFilesFetchedBeforeToHideNoNameEqualButForCase(1, QStringLiteral("PLAIN"), pcFolder(1), false);
+    }
+    {
+        SCOPED_TRACE("a folder that ignores case");
+        QDir().mkpath(pcFolder(2));
+        const FolderOfOtherRules drive(pcFolder(2), pcDriveRules());
+        expectFilesFetchedBeforeToHideNoNameEqualButForCase(2, QStringLiteral("DRIVE"), pcFolder(2), true);
+    }
+}
+
+// The same on a real FAT drive (a memory card, a USB drive), which answers for itself.
+TEST_F(RecorderDownloadTest, OnAFatDriveRefusedNamesAndNamesEqualButForCaseAreFetched)
+{
+    REQUIRE_FTP_SERVER(server);
+    const FatDrive drive;
+    REQUIRE_FAT_DRIVE(drive);
+    {
+        SCOPED_TRACE("refused characters");
+        expectNamesWithRefusedCharactersFetched(1, QStringLiteral("MARKS"), drive.root() + QStringLiteral("/marks"), true);
+    }
+    {
+        SCOPED_TRACE("case");
+        expectFilesFetchedBeforeToHideNoNameEqualButForCase(2, QStringLiteral("CASE"), drive.root() + QStringLiteral("/case"), true);
     }
 }

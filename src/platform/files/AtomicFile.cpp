@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -147,6 +148,45 @@ bool ignoresCaseIn(const QString& folder)
     return ignores;
 }
 
+namespace {
+
+// Whether `folder` takes a new file whose name holds `text`.
+bool takesName(const QString& folder, const QString& text)
+{
+    const QString probe = createTemporaryBeside(folder + QStringLiteral("/name-probe") + text);
+    if (probe.isEmpty())
+        return false;
+    QFile::remove(probe);
+    return true;
+}
+
+} // namespace
+
+QString refusedNameCharactersIn(const QString& folder, const QString& asked)
+{
+    const QList<uint> codes = asked.toUcs4();
+    // A few characters at a time, so that no probe name is cut to fit the folder's limit.
+    constexpr qsizetype kAtOnce = 16;
+    QString refused;
+    std::optional<bool> writable;
+    for (qsizetype start = 0; start < codes.size(); start += kAtOnce) {
+        const qsizetype count = std::min(kAtOnce, codes.size() - start);
+        if (takesName(folder, QString::fromUcs4(reinterpret_cast<const char32_t*>(codes.constData() + start), count)))
+            continue;
+        // A folder that takes no new file at all refuses no character in particular.
+        if (!writable)
+            writable = takesName(folder, QString());
+        if (!*writable)
+            return QString();
+        for (qsizetype i = start; i < start + count; ++i) {
+            const QString character = QString::fromUcs4(reinterpret_cast<const char32_t*>(codes.constData() + i), 1);
+            if (!takesName(folder, character))
+                refused += character;
+        }
+    }
+    return refused;
+}
+
 void setFolderNameRulesHook(FolderNameRulesHook hook)
 {
     rulesHook() = std::move(hook);
@@ -162,11 +202,18 @@ QString createTemporaryBeside(const QString& path)
     const QString prefix = target.absolutePath() + u'/' + stem;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString random = QString::number(QRandomGenerator::global()->generate(), 36);
-        // A folder that stands in for another file system refuses a name too long for it, as that
-        // file system would.
-        if (hookedRules(target.absolutePath()) && QFile::encodeName(stem + random).size() > longest) {
-            errno = ENAMETOOLONG;
-            return QString();
+        // A folder that stands in for another file system refuses a name too long for it, or one
+        // holding a character it does not take, as that file system would.
+        if (const std::optional<FolderNameRules> rules = hookedRules(target.absolutePath())) {
+            if (QFile::encodeName(stem + random).size() > longest) {
+                errno = ENAMETOOLONG;
+                return QString();
+            }
+            const QString name = stem + random;
+            if (std::any_of(name.cbegin(), name.cend(), [&rules](QChar c) { return rules->refusedCharacters.contains(c); })) {
+                errno = EINVAL;
+                return QString();
+            }
         }
         const QString candidate = prefix + random;
         const int fd = ::open(QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

@@ -43,12 +43,19 @@ qsizetype longestNameIn(const QString& folder);
 // SMB shares): a probe file of our temporary naming is made there and removed. False when the
 // folder cannot be written.
 bool ignoresCaseIn(const QString& folder);
+// The characters of `asked` that `folder` refuses in file names (":", "?", "*", "\"", "<", ">" and
+// "|" on FAT, exFAT and NTFS drives and most SMB shares), as the folder itself answers: probe files
+// of our temporary naming that hold them are made there and removed (one probe when it takes them
+// all). Empty when it takes every one, and when it cannot be written at all (nothing can be told).
+// `asked` holds no "/" and no control character.
+QString refusedNameCharactersIn(const QString& folder, const QString& asked);
 // Tests stand in for a folder's file system: while set, the hook's answer for a folder (when it
-// gives one) is the folder's limit and case rule, and a temporary name over that limit is refused
-// there as the file system refuses it.
+// gives one) is the folder's limit, case rule and refused characters, and a temporary name over
+// that limit, or holding one of those characters, is refused there as the file system refuses it.
 struct FolderNameRules {
     qsizetype longestName = 255;
     bool ignoresCase = false;
+    QString refusedCharacters;
 };
 using FolderNameRulesHook = std::function<std::optional<FolderNameRules>(const QString& folder)>;
 void setFolderNameRulesHook(FolderNameRulesHook hook);
