@@ -50,7 +50,8 @@ public:
         }
         file.close();
         QProcess format;
-        format.start(mkfs, {QStringLiteral("-n"), QStringLiteral("PLOTWISE"), image});
+        // No volume label: fusefat would list it as a file of the root folder.
+        format.start(mkfs, {image});
         if (!format.waitForFinished(30000) || format.exitCode() != 0) {
             m_reason = QStringLiteral("mkfs.vfat failed: ") + QString::fromLocal8Bit(format.readAllStandardError());
             return;
