@@ -4,6 +4,7 @@
 
 #include "workspace/OpenFileSet.h"
 #include "workspace/SettingsFiles.h"
+#include "workspace/UnreadableFiles.h"
 #include "app/TrendWindowCommands.h"
 #include "app/frmMain.h"
 #include "foundation/Language.h"
@@ -32,13 +33,35 @@ bool jxMarkerPresent()
 }
 
 // The lock of the running program is a regular file of ours. Anything else in its place (a named
-// pipe, a link to a device) is no lock: reading it to see who holds it would wait for ever, so it
-// goes and the start takes the lock anew.
-void dropLockThatIsNoFile(const QString& path)
+// pipe, a link to a device or to nothing, an empty folder) is no lock: reading it to see who holds
+// it would wait for ever or find nobody, so it goes and the start takes the lock anew. A folder
+// with something in it is the user's and stays: the start cannot run then and says so. Gives ""
+// when the place is free or holds a file, else the line naming what is in the way.
+QString clearLockPlace(const QString& path)
 {
     const QFileInfo entry(path);
-    if ((entry.exists() || entry.isSymLink()) && !entry.isFile())
+    if (!entry.exists() && !entry.isSymLink())
+        return {};
+    if (entry.isFile())
+        return {};
+    if (entry.isDir() && !entry.isSymLink())
+        QDir().rmdir(path);
+    else
         QFile::remove(path);
+    const QFileInfo left(path);
+    if ((!left.exists() && !left.isSymLink()) || left.isFile())
+        return {};
+    const int32_t reason = UnreadableReason(path);
+    return IsUnreadableReason(reason) ? path + QStringLiteral(": ") + GetLangText(reason) : path;
+}
+
+// A start that cannot go on says why on its error output and, where there is a screen to show
+// it on, in a message.
+void tellStartFailure(const QString& text)
+{
+    std::fprintf(stderr, "plotwise: %s\n", qPrintable(text));
+    if (QGuiApplication::platformName() != u"offscreen")
+        ShowMessage(3, text, QString());
 }
 
 } // namespace
@@ -124,7 +147,11 @@ int Main(int argc, char** argv)
 
     // One running instance: a second start hands its files over and ends.
     const QString lockPath = gPath[4] + QStringLiteral("plotwise.lock");
-    dropLockThatIsNoFile(lockPath);
+    if (const QString inTheWay = clearLockPlace(lockPath); !inTheWay.isEmpty()) {
+        // Whatever this start would hand over, nobody would read: it ends with the cause.
+        tellStartFailure(GetLangText(756) + u'\n' + inTheWay);
+        return 1;
+    }
     QLockFile instanceLock(lockPath);
     instanceLock.setStaleLockTime(0);
     if (!instanceLock.tryLock(0)) {
@@ -135,9 +162,7 @@ int Main(int argc, char** argv)
                 // The running program never hears of these files: this start says so and fails.
                 const platform::WriteFailure failure = platform::lastWriteFailure();
                 const QString text = GetLangText(761) + u'\n' + failure.path + QStringLiteral(": ") + failure.reason;
-                std::fprintf(stderr, "plotwise: %s\n", qPrintable(text));
-                if (QGuiApplication::platformName() != u"offscreen")
-                    ShowMessage(3, text, QString());
+                tellStartFailure(text);
                 return 2;
             }
         }

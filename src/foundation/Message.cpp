@@ -12,6 +12,8 @@
 #include <QScreen>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace {
 
 Q_LOGGING_CATEGORY(lcMessages, "plotwise.messages", QtWarningMsg)
@@ -71,10 +73,46 @@ MessageBoxHook messageBoxHook()
     return messageBoxHookSlot();
 }
 
+void NamedFileList::addFile(const QString& line)
+{
+    if (hasRoom()) {
+        m_lines << line;
+        ++m_files;
+    } else {
+        ++m_leftOut;
+    }
+}
+
+void NamedFileList::addFiles(const QStringList& lines)
+{
+    const qsizetype kept = std::min(lines.size(), kMostFiles - m_files);
+    for (qsizetype i = 0; i < kept; ++i)
+        addFile(lines.at(i));
+    m_leftOut += lines.size() - kept;
+}
+
+void NamedFileList::addText(const QString& line)
+{
+    if (hasRoom())
+        m_lines << line;
+}
+
+QString NamedFileList::text() const
+{
+    QString text = m_lines.join(QStringLiteral("\r\n"));
+    if (m_leftOut > 0)
+        text += QStringLiteral("\r\n") + GetLangText(755).replace(QStringLiteral("%1"), QString::number(m_leftOut));
+    return text;
+}
+
 void ReportFiles(int32_t textNumber, const QStringList& paths)
 {
-    if (!paths.isEmpty())
-        ShowMessage(2, GetLangText(textNumber) + QStringLiteral("\r\n") + paths.join(QStringLiteral("\r\n")), QString());
+    if (paths.isEmpty())
+        return;
+    NamedFileList list;
+    list.addText(GetLangText(textNumber));
+    list.addFiles(paths);
+    ShowMessage(2, list.text(), QString());
 }
 
 void ReportUnsavedFiles(const QStringList& paths)

@@ -28,8 +28,35 @@ enum MessageResult : int16_t {
 // 5 OK/Cancel question; empty texts are replaced by the kind's default texts.
 int16_t ShowMessage(int16_t kind, const QString& message, const QString& title);
 
-// One message: the language text `textNumber`, then the files, a line each; nothing for an empty
-// list.
+// The files one message names, at most a screenful: the lines of the first kMostFiles files are
+// kept, the others only counted, and the list ends with a line that says how many more there are
+// ("... and N more"). Every message that names files lists them here, so that no number of files
+// makes a message taller than the screen or slow to lay out.
+class NamedFileList {
+public:
+    static constexpr qsizetype kMostFiles = 20;
+    // Whether the line of one more file would be kept.
+    bool hasRoom() const { return m_files < kMostFiles; }
+    // The line of one file: its name, and what is wrong with it where the message says so.
+    void addFile(const QString& line);
+    // One line per file.
+    void addFiles(const QStringList& lines);
+    // Files whose lines were not made (there was no room for them).
+    void addLeftOut(qsizetype count) { m_leftOut += count; }
+    // A line that names no file (a heading, an empty line between groups): kept while the line of
+    // a file can still follow it.
+    void addText(const QString& line);
+    // The lines kept and the count of the others, "\r\n" between the lines.
+    QString text() const;
+
+private:
+    QStringList m_lines;
+    qsizetype m_files = 0;
+    qsizetype m_leftOut = 0;
+};
+
+// One message: the language text `textNumber`, then the files, a line each (a screenful at
+// most); nothing for an empty list.
 void ReportFiles(int32_t textNumber, const QStringList& paths);
 // Tells the user in one message that these files could not be saved (their old content is
 // unchanged); shows nothing for an empty list.

@@ -61,10 +61,12 @@ QString UnreadableMessage(const UnreadableFiles& files)
 {
     if (files.isEmpty())
         return {};
-    QString text = GetLangText(files.size() == 1 ? unreadable::kOneFile : unreadable::kSeveralFiles);
-    for (const UnreadableFile& f : files)
-        text += QStringLiteral("\r\n") + f.path + QStringLiteral(": ") + GetLangText(f.reason);
-    return text;
+    NamedFileList list;
+    list.addText(GetLangText(files.size() == 1 ? unreadable::kOneFile : unreadable::kSeveralFiles));
+    for (qsizetype i = 0; i < files.size() && list.hasRoom(); ++i)
+        list.addFile(files.at(i).path + QStringLiteral(": ") + GetLangText(files.at(i).reason));
+    list.addLeftOut(files.size() - std::min(files.size(), NamedFileList::kMostFiles));
+    return list.text();
 }
 
 QString RefusalMessage(int32_t textNumber, const QString& path)
@@ -99,14 +101,15 @@ QString NamedRefusal(const QString& text, const QStringList& paths, const QStrin
 {
     if (std::all_of(paths.cbegin(), paths.cend(), [&text](const QString& path) { return NamesFile(text, path); }))
         return text;
-    QStringList lines{text};
-    lines << paths;
+    NamedFileList list;
+    list.addText(text);
     // One file takes what is wrong after its name, as the files that cannot be read do.
-    if (!detail.isEmpty() && paths.size() == 1)
-        lines.last() += QStringLiteral(": ") + detail;
-    else if (!detail.isEmpty())
-        lines << detail;
-    return lines.join(QStringLiteral("\r\n"));
+    if (!detail.isEmpty() && paths.size() == 1) {
+        list.addFile(paths.first() + QStringLiteral(": ") + detail);
+        return list.text();
+    }
+    list.addFiles(paths);
+    return detail.isEmpty() ? list.text() : list.text() + QStringLiteral("\r\n") + detail;
 }
 
 bool RefusedFiles::add(const QString& path, int32_t textNumber)
@@ -127,25 +130,27 @@ QString LeftOutMessage(const UnreadableFiles& files)
         if (!reasons.contains(f.reason))
             reasons << f.reason;
     }
-    QStringList blocks;
+    NamedFileList list;
     for (const int32_t reason : reasons) {
-        QString block = GetLangText(reason);
+        if (reason != reasons.first())
+            list.addText(QString());
+        list.addText(GetLangText(reason));
         for (const UnreadableFile& f : files) {
             if (f.reason == reason)
-                block += QStringLiteral("\r\n") + f.path;
+                list.addFile(f.path);
         }
-        blocks << block;
     }
-    return blocks.join(QStringLiteral("\r\n\r\n"));
+    return list.text();
 }
 
 void ReportRefusedFiles(const RefusedFiles& refused)
 {
     if (!refused.unreadHandOffs.isEmpty()) {
-        QStringList lines{GetLangText(unreadable::kHandOffUnread)};
+        NamedFileList list;
+        list.addText(GetLangText(unreadable::kHandOffUnread));
         for (const QStringList& named : refused.unreadHandOffs)
-            lines << named;
-        ShowMessage(2, lines.join(QStringLiteral("\r\n")), QString());
+            list.addFiles(named);
+        ShowMessage(2, list.text(), QString());
     }
     ReportFiles(refusal::kNotRegular, refused.notRegular);
     if (!refused.unreadable.isEmpty())

@@ -6,7 +6,9 @@
 #include "ProgramRun.h"
 #include "app/frmMain.h"
 #include "fixtures/DamagedFiles.h"
+#include "fixtures/DropFiles.h"
 #include "fixtures/FileFixtures.h"
+#include "fixtures/Pictures.h"
 #include "fixtures/RecorderFiles.h"
 #include "workspace/OpenFileSet.h"
 #include "workspace/WindowSlots.h"
@@ -15,11 +17,13 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -254,5 +258,77 @@ TEST_F(HandOff, AHandOffThatCannotBeReadIsReported)
         lines << c.named;
         EXPECT_EQ(rec.shown()[0].text, lines.join(u'\n'));
         EXPECT_FALSE(gTrendWin[0] && gTrendWin[0]->isVisible());
+    }
+}
+
+// However many files a message names (a hand-off of a million names, a drop of thousands), it names
+// a screenful of them, in their order, and says how many more there are: the refusals of a
+// hand-off, a hand-off that cannot be read, the files finding every window in use and those of a
+// drop that do not open. The message comes soon, in a box that fits the screen.
+TEST_F(HandOff, EveryMessageNamingFilesNamesAScreenfulAndCountsTheRest)
+{
+    const fixtures::SessionLanguage language(folder);
+    const QString sound = qvf(QStringLiteral("sound.qvf"), 100);
+    const auto gone = [this](qsizetype i) { return files.path(QStringLiteral("gone%1.qvf").arg(i)); };
+    const auto relative = [](qsizetype i) { return QStringLiteral("f%1.qvf").arg(i, 7, 10, QLatin1Char('0')); };
+    const auto device = [](qsizetype) { return QStringLiteral("/dev/null"); };
+    const auto same = [&sound](qsizetype) { return sound; };
+    // Empty files: each is named with its reason.
+    const auto empty = [this](qsizetype i) { return files.path(QStringLiteral("empty%1.qvf").arg(i)); };
+    for (qsizetype i = 0; i < 5000; ++i)
+        files.write(QFileInfo(empty(i)).fileName(), QByteArray());
+    // A hand-off as a second start writes it, of `count` names (a name more counted when damaged).
+    const auto handOff = [](qsizetype count, const std::function<QString(qsizetype)>& name, bool damaged = false) {
+        QByteArray text = "FILECOUNT=" + QByteArray::number(count + (damaged ? 1 : 0)) + "\r\nFILETYPE=0\r\nINTVAL=1000\r\n";
+        text.reserve(count * 24);
+        for (qsizetype i = 0; i < count; ++i)
+            text += "NAME=" + name(i).toUtf8() + "\r\n";
+        fixtures::writeSparseFile(DClickPath(), text, text.size());
+    };
+    const auto names = [](qsizetype count, const std::function<QString(qsizetype)>& name) {
+        QStringList all;
+        for (qsizetype i = 0; i < count; ++i)
+            all << name(i);
+        return all;
+    };
+    struct Case {
+        const char* name;
+        qsizetype count;
+        std::function<QString(qsizetype)> file;
+        std::function<void(frmMain&)> act;
+        bool everyWindowInUse = false;
+    };
+    const Case cases[] = {
+        {"a hand-off of a million names without their folder", 1000000, relative,
+         [&](frmMain&) { handOff(1000000, relative); }},
+        {"a hand-off of files that are gone", 20000, gone, [&](frmMain&) { handOff(20000, gone); }},
+        {"a hand-off of devices", 20000, device, [&](frmMain&) { handOff(20000, device); }},
+        {"a hand-off that cannot be read", 20000, gone, [&](frmMain&) { handOff(20000, gone, true); }},
+        {"a hand-off finding every window in use", 20000, same, [&](frmMain&) { handOff(20000, same); }, true},
+        {"a drop of empty files", 5000, empty, [&](frmMain& main) { fixtures::DropFiles(main, names(5000, empty)); }},
+        {"a drop finding every window in use", 20000, same,
+         [&](frmMain& main) { fixtures::DropFiles(main, names(20000, same)); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmMain main;
+        for (int16_t slot = 1; slot <= 10; ++slot)
+            Slot(slot).gWinUsed = c.everyWindowInUse;
+        fixtures::MessageRecorder rec;
+        c.act(main);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !rec.shown().empty(); }, 60000));
+        EXPECT_TRUE(handOffsTaken());
+        ASSERT_EQ(rec.shown().size(), 1u);
+        const QStringList lines = rec.shown()[0].text.split(u'\n');
+        // A heading, a screenful of files in their order, and the count of the others.
+        EXPECT_EQ(lines.size(), NamedFileList::kMostFiles + 2) << rec.shown()[0].text.left(2000).toStdString();
+        for (qsizetype i = 0; i < std::min(NamedFileList::kMostFiles, lines.size() - 1); ++i)
+            EXPECT_TRUE(lines[i + 1] == c.file(i) || lines[i + 1].startsWith(c.file(i) + QStringLiteral(": "))) << lines[i + 1].toStdString();
+        EXPECT_EQ(lines.last(),
+                  GetLangText(755).replace(QStringLiteral("%1"), QString::number(c.count - NamedFileList::kMostFiles)));
+        EXPECT_LE(rec.shown()[0].size.height(), 700);
+        EXPECT_FALSE(gTrendWin[0] && gTrendWin[0]->isVisible());
+        for (int16_t slot = 1; slot <= 10; ++slot)
+            Slot(slot).gWinUsed = false;
     }
 }

@@ -16,9 +16,11 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QLockFile>
 
 #include <array>
+#include <functional>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -317,5 +319,61 @@ TEST_F(SingleInstance, SettingsFilesThatAreNoFilesHoldNoStart)
             EXPECT_TRUE(run.seen(QStringLiteral("slot 1 opens 0 file(s)"), 10000)) << run.log().toStdString();
             EXPECT_FALSE(notAFile.waitedFor());
         }
+    }
+}
+
+// The lock's place taken by something that is no file: an empty folder, a link to a folder, to a
+// device, to nothing or to itself is replaced, the start runs as the program, and a later start's
+// file opens in it. A folder with something in it is the user's and stays: a start, with a file or
+// without, names it and fails, and hands nothing over that nobody would read.
+TEST_F(SingleInstance, ALockThatIsNoFileIsReplacedOrNamed)
+{
+    QTemporaryDir elsewhere;
+    const QString lock = handOffFolder() + QStringLiteral("plotwise.lock");
+    const auto link = [&lock](const QString& target) { return QFile::link(target, lock); };
+    struct Case {
+        const char* name;
+        std::function<bool()> put;
+        bool replaced;
+        QStringList arguments;
+    };
+    const QString handed = qvfFile(QStringLiteral("handed.qvf"), 100);
+    const Case cases[] = {
+        {"an empty folder", [&] { return QDir().mkpath(lock); }, true, {}},
+        {"a link to a folder", [&] { return link(elsewhere.path()); }, true, {}},
+        {"a link to a device", [&] { return link(QStringLiteral("/dev/null")); }, true, {}},
+        {"a link to nothing", [&] { return link(lock + QStringLiteral(".gone")); }, true, {}},
+        {"a link to itself", [&] { return link(lock); }, true, {}},
+        {"a folder holding a file", [&] { return QDir().mkpath(lock) && QFile::copy(handed, lock + QStringLiteral("/kept.qvf")); },
+         false, {}},
+        {"a folder holding a file, a start given a file",
+         [&] { return QDir().mkpath(lock) && QFile::copy(handed, lock + QStringLiteral("/kept.qvf")); }, false, {handed}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QDir().mkpath(handOffFolder()));
+        ASSERT_TRUE(c.put());
+        {
+            ProgramRun run(home.path(), c.arguments);
+            ASSERT_TRUE(run.started());
+            if (!c.replaced) {
+                EXPECT_TRUE(run.finished());
+                EXPECT_NE(run.exitCode(), 0);
+                EXPECT_TRUE(run.log().contains(lock + QStringLiteral(": "))) << run.log().toStdString();
+                EXPECT_TRUE(QFile::exists(lock + QStringLiteral("/kept.qvf")));
+                EXPECT_TRUE(QDir(handOffFolder()).entryList({QStringLiteral("*D_Click*")}, QDir::Files | QDir::Hidden).isEmpty());
+            } else if (run.seen(QStringLiteral("slot 1 opens 0 file(s)"), 5000)) {
+                EXPECT_TRUE(QFileInfo(lock).isFile() && !QFileInfo(lock).isSymLink());
+                ProgramRun second(home.path(), {handed});
+                EXPECT_TRUE(second.finished());
+                EXPECT_EQ(second.exitCode(), 0) << second.log().toStdString();
+                EXPECT_TRUE(run.seen(QStringLiteral("slot 2 opens 1 file(s): ") + handed)) << run.log().toStdString();
+            } else {
+                ADD_FAILURE() << "the start did not run as the program: " << run.log().toStdString();
+            }
+        }
+        EXPECT_TRUE(QDir(elsewhere.path()).exists());
+        QDir(lock).removeRecursively();
+        QFile::remove(lock);
     }
 }

@@ -610,19 +610,24 @@ TEST_F(Playback, TimeLabelsShowBeforeStart)
 
 // Every text around the playback chart shows whole, in English and German: the numbers of its Y
 // axis (three and four digits) and the times under it, when it opens, while it plays over
-// midnight (a time with its date) and after the form changes size.
+// midnight (a time with its date) and after the form changes size. The playback starts from the
+// trend chart's look, whose plot area fits the texts that chart shows: where the trend window
+// shows the minutes before midnight, its times have no date, and the playback's plot area makes
+// room for the dated times it comes to.
 TEST_F(Playback, EveryNumberAndTimeAroundThePlaybackChartShowsWhole)
 {
     struct Case {
         const char* locale;
         int16_t language;
+        int32_t trendLast; // the last sample the trend window shows (from the first)
     };
-    for (const Case& c : {Case{"en_US", 1}, Case{"de_DE", 7}}) {
-        SCOPED_TRACE(c.locale);
+    for (const Case& c : {Case{"en_US", 1, 1999}, Case{"de_DE", 7, 1999}, Case{"en_US", 1, 400}, Case{"de_DE", 7, 400}}) {
+        SCOPED_TRACE(std::string(c.locale) + ", the trend window to sample " + std::to_string(c.trendLast));
         fixtures::ScopedLanguageIndex chosen{c.language};
         platform::ScopedUserLocale regional{platform::LocaleInfo::fromName(QString::fromLatin1(c.locale))};
         ASSERT_EQ(load({numbersOverMidnight()}), LoadResult::Loaded);
         window.Form_Resize();
+        window.session().showRange(0, c.trendLast);
         QApplication::processEvents();
         play([&](frmRenzokuForm& form) {
             const auto expectWhole = [&](const char* when) {
