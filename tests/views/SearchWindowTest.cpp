@@ -13,6 +13,7 @@
 #include "fixtures/DropFiles.h"
 #include "fixtures/FoundationFixtures.h"
 #include "fixtures/RecorderFiles.h"
+#include "fixtures/TypedNumbers.h"
 #include "fixtures/GridActions.h"
 #include "fixtures/Pictures.h"
 #include "foundation/Language.h"
@@ -24,6 +25,9 @@
 #include "trendwindow/frmScrollTime.h"
 #include "workspace/SettingsFiles.h"
 #include "workspace/WindowSlots.h"
+
+#include <algorithm>
+#include <iterator>
 
 #include <QAction>
 #include <QApplication>
@@ -775,6 +779,49 @@ TEST_F(SearchWindow, PicturesOfAlarmRows)
     fixtures::SessionLanguage::save(s, QStringLiteral("search_alarms_level2"));
 }
 
+// The table of typed numbers (fixtures/TypedNumbers.h) as the value searched for, in German,
+// English and Japanese sessions: the samples equal to the number the session means are found; a
+// text the session refuses brings the search's message and searches nothing.
+TEST_F(SearchWindow, ATypedValueIsSearchedAsTheSessionMeansIt)
+{
+    const double kSamples[] = {1000, 1, 1800.5, 2345.6, 1.5, 1500, 800.5, 0.5};
+    constexpr int32_t kCount = int32_t(std::size(kSamples));
+    for (const char* session : fixtures::kTypedNumberSessions) {
+        const fixtures::ScopedSession user(session);
+        // The samples twice over, in the session's own texts.
+        std::vector<QString> values, sevens;
+        for (int i = 0; i < 2 * kCount; ++i) {
+            values.push_back(QString::number(kSamples[i % kCount]).replace(u'.', platform::userLocale().decimalSeparator));
+            sevens.push_back(QStringLiteral("7"));
+        }
+        FillTrendData(window, {values, sevens});
+        ASSERT_TRUE(window.BuildTrendGraph());
+        window.RefreshScaleMode();
+        TrendControlsEnable(window);
+        frmSearch& s = open();
+        pickEntry(*s.SpreadConditions, 1, 1, search::ItemValue);
+        fixtures::ClickOnMark(*s.Option1[0]);
+        for (const fixtures::TypedNumberCase& c : fixtures::typedNumberCases()) {
+            SCOPED_TRACE(fixtures::typedNumberTrace(session, c));
+            const std::optional<double> meant = c.meant(session);
+            s.Text1->clear();
+            QTest::keyClicks(s.Text1, QString::fromLatin1(c.typed));
+            const size_t before = env.messages.shown().size();
+            runSearch();
+            if (!meant) {
+                ASSERT_EQ(env.messages.shown().size(), before + 1);
+                EXPECT_EQ(env.messages.shown().back().text, GetLangText(102));
+                EXPECT_TRUE(s.results().hits.empty());
+                continue;
+            }
+            EXPECT_EQ(env.messages.shown().size(), before);
+            const int32_t at = int32_t(std::find(std::begin(kSamples), std::end(kSamples), *meant) - std::begin(kSamples));
+            ASSERT_LT(at, kCount);
+            EXPECT_EQ(hitIndices(), (std::vector<int32_t>{at, at + kCount}));
+        }
+    }
+}
+
 // A value typed into the search with either decimal mark, in German, English and Japanese
 // sessions: the value meant is searched; a text that is no plain number is refused with the
 // search's message, never searched ten times as large.
@@ -792,7 +839,7 @@ TEST_F(SearchWindow, ATypedValueIsSearchedWithEitherMarkInEverySession)
         {"840.05", "840,25", {1, 2, 6, 7, 11, 12, 16, 17}, 0},
         {"840,35", "840.4", {4, 9, 14, 19}, 0},
         {"840.1.1", nullptr, {}, 102},
-        {"840,1", "1.840,5", {}, 102},
+        {"840,1", "1.840.5", {}, 102},
     };
     for (const char* session : {"de_DE", "en_US", "ja_JP"}) {
         const fixtures::ScopedSession user(session);
