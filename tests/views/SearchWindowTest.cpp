@@ -129,6 +129,23 @@ protected:
         });
         poll->start();
     }
+    // The window showing `values` (C form) in the session's own texts as channel 1 and a channel
+    // of 7s, and its search window open on the item that compares with a typed value.
+    frmSearch& openOnValues(const std::vector<QString>& values)
+    {
+        std::vector<QString> shown, sevens;
+        for (const QString& v : values) {
+            shown.push_back(QString(v).replace(u'.', platform::userLocale().decimalSeparator));
+            sevens.push_back(QStringLiteral("7"));
+        }
+        FillTrendData(window, {shown, sevens});
+        EXPECT_TRUE(window.BuildTrendGraph());
+        window.RefreshScaleMode();
+        TrendControlsEnable(window);
+        frmSearch& s = open();
+        pickEntry(*s.SpreadConditions, 1, 1, search::ItemValue);
+        return s;
+    }
     void runSearch()
     {
         QTest::mouseClick(search->cmdSearch, Qt::LeftButton);
@@ -788,18 +805,11 @@ TEST_F(SearchWindow, ATypedValueIsSearchedAsTheSessionMeansIt)
     constexpr int32_t kCount = int32_t(std::size(kSamples));
     for (const char* session : fixtures::kTypedNumberSessions) {
         const fixtures::ScopedSession user(session);
-        // The samples twice over, in the session's own texts.
-        std::vector<QString> values, sevens;
-        for (int i = 0; i < 2 * kCount; ++i) {
-            values.push_back(QString::number(kSamples[i % kCount]).replace(u'.', platform::userLocale().decimalSeparator));
-            sevens.push_back(QStringLiteral("7"));
-        }
-        FillTrendData(window, {values, sevens});
-        ASSERT_TRUE(window.BuildTrendGraph());
-        window.RefreshScaleMode();
-        TrendControlsEnable(window);
-        frmSearch& s = open();
-        pickEntry(*s.SpreadConditions, 1, 1, search::ItemValue);
+        // The samples twice over.
+        std::vector<QString> values;
+        for (int i = 0; i < 2 * kCount; ++i)
+            values.push_back(QString::number(kSamples[i % kCount]));
+        frmSearch& s = openOnValues(values);
         fixtures::ClickOnMark(*s.Option1[0]);
         for (const fixtures::TypedNumberCase& c : fixtures::typedNumberCases()) {
             SCOPED_TRACE(fixtures::typedNumberTrace(session, c));
@@ -843,18 +853,11 @@ TEST_F(SearchWindow, ATypedValueIsSearchedWithEitherMarkInEverySession)
     };
     for (const char* session : {"de_DE", "en_US", "ja_JP"}) {
         const fixtures::ScopedSession user(session);
-        // 20 samples in the session's own texts: 840.0, 840.1, ... 840.4, over and over.
-        std::vector<QString> values, sevens;
-        for (int i = 0; i < 20; ++i) {
-            values.push_back(QStringLiteral("840.%1").arg(i % 5).replace(u'.', platform::userLocale().decimalSeparator));
-            sevens.push_back(QStringLiteral("7"));
-        }
-        FillTrendData(window, {values, sevens});
-        ASSERT_TRUE(window.BuildTrendGraph());
-        window.RefreshScaleMode();
-        TrendControlsEnable(window);
-        frmSearch& s = open();
-        pickEntry(*s.SpreadConditions, 1, 1, search::ItemValue);
+        // 20 samples: 840.0, 840.1, ... 840.4, over and over.
+        std::vector<QString> values;
+        for (int i = 0; i < 20; ++i)
+            values.push_back(QStringLiteral("840.%1").arg(i % 5));
+        frmSearch& s = openOnValues(values);
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(session) + " " + c.value + (c.upTo ? std::string(" .. ") + c.upTo : std::string()));
             fixtures::ClickOnMark(*s.Option1[c.upTo ? 3 : 0]);
