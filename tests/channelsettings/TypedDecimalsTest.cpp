@@ -8,6 +8,7 @@
 #include "dialogbase/SettingsGridCells.h"
 #include "datafiles/ScaleText.h"
 #include "fixtures/FoundationFixtures.h"
+#include "fixtures/Pictures.h"
 #include "fixtures/TypedNumbers.h"
 #include "platform/vbrt/Vbrt.h"
 
@@ -157,6 +158,33 @@ TEST_F(ChannelSettings, TypedScaleEndsAndMultiScaleRangesKeepTheirDecimal)
             });
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// A picture of the channel settings after the session's own grouped numbers were typed: the
+// constant and the upper scale end of channel 1, shown in the session's form without grouping.
+TEST_F(ChannelSettings, PicturesOfTypedGroupedNumbers)
+{
+    if (fixtures::picturesFolder().isEmpty())
+        GTEST_SKIP() << "PLOTWISE_SHOTS not set";
+    fixtures::SessionLanguage session(env.program);
+    const bool comma = platform::userLocale().decimalSeparator == QLatin1String(",");
+    Slot(kSlot).gChannelTable[1].Decimals = 1;
+    openDialog([&](frmRECSUB& d) {
+        Grid& g = d.grid();
+        pickEntry(g, frmRECSUB::ColSource, 4, 3);
+        pickEntry(g, frmRECSUB::ColOperation, 4, 1);
+        typeInCell(g, frmRECSUB::ColConstant, 4, comma ? QStringLiteral("1.800,5") : QStringLiteral("1,800.5"));
+        ClickButton(d.modeButton(2));
+        typeInCell(g, frmRECSUB::ColDecimals, 1, QStringLiteral("1"));
+        typeInCell(g, frmRECSUB::ColHigh, 1, comma ? QStringLiteral("2.345,6") : QStringLiteral("2,345.6"));
+        g.setActiveCell(frmRECSUB::ColConstant, 4);
+        QApplication::processEvents();
+        fixtures::SessionLanguage::save(d, QStringLiteral("channelsettings_typed_grouped"));
+    });
 }
 
 } // namespace
