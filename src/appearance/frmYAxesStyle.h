@@ -53,7 +53,7 @@ public:
     // Whether OK and Preview check a row of the settings grid (not the rows of a hidden Y2).
     bool RowChecked(int row) const;
     int MarkedChannel(int column) const;
-    // The number a row of the settings grid holds, read as typed (either decimal mark).
+    // The number a row of the settings grid holds, read as typed (vb::TypedNumber).
     std::optional<double> cellNumber(int row) const;
 
 protected:

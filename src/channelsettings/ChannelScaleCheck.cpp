@@ -7,7 +7,7 @@ namespace channelsettings {
 
 namespace {
 
-// The cells are read as typed: either decimal mark, no grouping.
+// The cells are read as typed (vb::TypedNumber).
 std::optional<double> numberOf(const QString& text)
 {
     return vb::TypedNumber(text);

@@ -42,12 +42,12 @@ bool MarkCellEdited(platform::Grid& grid, int col, int row)
 std::optional<double> TakeTypedNumber(platform::Grid& grid, int col, int row)
 {
     const QString text = grid.text(col, row);
-    const std::optional<QString> shown = vb::TypedNumberText(text);
-    if (!shown)
+    const std::optional<double> value = vb::TypedNumber(text);
+    if (!value)
         return std::nullopt;
-    if (*shown != text)
+    if (const std::optional<QString> shown = vb::TypedNumberText(text); shown && *shown != text)
         grid.setText(col, row, *shown);
-    return vb::TypedNumber(*shown);
+    return value;
 }
 
 int LineWidthOfCell(const platform::Grid& grid, int col, int row, int minimum)

@@ -26,9 +26,10 @@ bool RefillEmptiedCell(platform::Grid& grid, int col, int row, bool numberMinimu
 // A cell the user edited: an emptied cell gets its default (as RefillEmptiedCell) and the cell's
 // text takes kChangedText. True when the cell got its default.
 bool MarkCellEdited(platform::Grid& grid, int col, int row);
-// A text cell that takes a decimal, read as typed (vb::TypedNumber: either decimal mark): when it
-// holds a number the cell shows it in the user's form and the number is returned; nothing (and
-// the cell as it was) otherwise.
+// A text cell that takes a decimal, read as typed (vb::TypedNumber: the session's own form with
+// its grouping, or the other mark as the decimal): when it holds a number the cell shows it in
+// the user's form (vb::TypedNumberText: no grouping, the user's mark) and the number is returned;
+// nothing (and the cell as it was) otherwise.
 std::optional<double> TakeTypedNumber(platform::Grid& grid, int col, int row);
 // The width a line-width cell holds: its whole number within minimum..20; 20 for a text that is
 // no number.

@@ -169,7 +169,7 @@ struct PassState {
             f.setFamily(t.Text);
             return true;
         case 13: {
-            // A size as the user types it, with either decimal mark ("10,5" or "10.5"); an
+            // A size as the user types it (vb::TypedNumber: "10,5" or "10.5"); an
             // infinite one is the largest.
             bool ok = false;
             const std::optional<double> typed = vb::TypedNumber(t.Text);

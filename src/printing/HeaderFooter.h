@@ -3,7 +3,8 @@
 // printed as they stand; "/l", "/c", "/r" align, "/n" starts a new line, "/p" and "/pa" are the
 // page number and the page count, "/d" and "/t" the date and the time of the job (formats set
 // with "/df" and "/tf" and a quoted pattern), "//" is a slash, "/fn", "/fz" with a quoted name or
-// size (either decimal mark: "/fz"10,5"" and "/fz"10.5"" are 10.5 points in every session) and
+// size (typed as the session writes it, or with the other decimal mark: "/fz"10,5"" and
+// "/fz"10.5"" are 10.5 points in every session) and
 // "/fb0".."/fk1" set the font. The parser turns a text into at most 100 tokens; the
 // renderer draws them on a page, every text through the clipped text output that all texts of
 // a printed grid use.

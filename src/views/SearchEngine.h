@@ -135,8 +135,8 @@ public:
 
     // Items 0..5 over the frame: each sample of each channel compared with the channel's
     // statistic over the frame (0..4) or the typed value in test.text1 (5; BadInput when it, or
-    // the upper end in test.text2 of a range (option 3), is no number). Typed values are read with
-    // either decimal mark (vb::TypedNumber). A channel whose statistic has no value is skipped.
+    // the upper end in test.text2 of a range (option 3), is no number). Typed values are read as the
+    // session means them, or with the other decimal mark (vb::TypedNumber). A channel whose statistic has no value is skipped.
     SearchStatus searchValues(int16_t item, ChannelSpan channels, SampleFrame frame, const MatchTest& test,
                               SearchResults& out);
     // A statistic (0..4) of the samples a..b (sample numbers, in any order) of each channel,

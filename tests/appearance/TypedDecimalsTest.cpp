@@ -1,6 +1,6 @@
 // Numbers typed into the chart appearance dialogs in German, English and Japanese sessions: the
-// Y-axis limits and intervals and the grid spacing take either decimal mark as the decimal and
-// show the user's; the time-axis steps and the label angle are whole counts and take digits only.
+// Y-axis limits and intervals and the grid spacing take the session's own form with its grouping,
+// or the other mark as the decimal, and show the user's form; the time-axis steps and the label angle are whole counts and take digits only.
 
 #include "AppearanceFixture.h"
 
@@ -8,6 +8,8 @@
 #include "appearance/frmXlblSet.h"
 #include "appearance/frmYAxesStyle.h"
 #include "fixtures/FoundationFixtures.h"
+#include "fixtures/TypedNumbers.h"
+#include "platform/vbrt/Vbrt.h"
 
 #include <QRegularExpression>
 
@@ -66,13 +68,13 @@ TEST_F(TypedDecimals, YAxisLimitsAndIntervalsKeepTheirDecimalWithEitherMark)
     }
 }
 
-// A limit that is no plain number (thousands separators, two marks) switches OK and Preview
+// A limit that is no number (two decimal marks, groups not of three) switches OK and Preview
 // off, as any text that is no number does; the axis keeps its limits.
 TEST_F(TypedDecimals, YAxisLimitThatIsNoPlainNumberIsRefused)
 {
     const std::string before = yAxes(trend());
     for (const char* session : kSessions) {
-        for (const char* typed : {"9.000,5", "9,000.5", "900.5.1"}) {
+        for (const char* typed : {"9.00,5", "9,00.5", "900.5.1"}) {
             SCOPED_TRACE(std::string(session) + " " + typed);
             const fixtures::ScopedSession user(session);
             viewCommand<Y>(11, [&](Y& d) {
@@ -82,6 +84,43 @@ TEST_F(TypedDecimals, YAxisLimitThatIsNoPlainNumberIsRefused)
                 ClickButton(d.cancelButton());
             });
             EXPECT_EQ(yAxes(trend()), before);
+        }
+    }
+}
+
+// The table of typed numbers (fixtures/TypedNumbers.h) as the upper Y limit: the number the session
+// means is the axis's maximum after OK, the cell shows it in the user's form; a text the session
+// refuses switches OK and Preview off, and the axis keeps its limits.
+TEST_F(TypedDecimals, YAxisLimitIsReadAsTheSessionMeansIt)
+{
+    for (const char* session : fixtures::kTypedNumberSessions) {
+        for (const fixtures::TypedNumberCase& c : fixtures::typedNumberCases()) {
+            SCOPED_TRACE(fixtures::typedNumberTrace(session, c));
+            const fixtures::ScopedSession user(session);
+            const std::optional<double> meant = c.meant(session);
+            const std::string before = yAxes(trend());
+            viewCommand<Y>(11, [&](Y& d) {
+                Grid& g = d.settingsGrid();
+                typeInCell(g, 1, Y::RowMin, QStringLiteral("0"));
+                typeInCell(g, 1, Y::RowMax, QString::fromLatin1(c.typed));
+                EXPECT_EQ(d.okButton().isEnabled(), meant.has_value());
+                EXPECT_EQ(d.previewButton().isEnabled(), meant.has_value());
+                if (meant) {
+                    EXPECT_EQ(vb::TypedNumber(g.text(1, Y::RowMax)), meant);
+                    EXPECT_FALSE(g.text(1, Y::RowMax).contains(platform::userLocale().thousandSeparator));
+                    ClickButton(d.okButton());
+                    EXPECT_TRUE(d.unloaded());
+                } else {
+                    ClickButton(d.cancelButton());
+                }
+            });
+            EXPECT_TRUE(env.messages.shown().empty());
+            if (meant) {
+                EXPECT_EQ(trend().axis(AxisId::Y).min(), 0.0);
+                EXPECT_EQ(trend().axis(AxisId::Y).max(), *meant);
+            } else {
+                EXPECT_EQ(yAxes(trend()), before);
+            }
         }
     }
 }
@@ -105,6 +144,47 @@ TEST_F(TypedDecimals, GridSpacingKeepsItsDecimalWithEitherMark)
                 EXPECT_EQ(trend().axis(AxisId::Y).majorGrid().spacing, 2.5);
                 ClickButton(d.cancelButton());
             });
+        }
+    }
+}
+
+// The table of typed numbers as the Y grid spacing (a cell of one decimal, up to the axis's
+// maximum, 10000 here): the number the session means is the grid's spacing in the preview; a text
+// the session refuses cannot be typed whole (the key that spoils it is not taken), and the cell
+// and the grid keep their spacing.
+TEST_F(TypedDecimals, GridSpacingIsReadAsTheSessionMeansIt)
+{
+    for (const char* session : fixtures::kTypedNumberSessions) {
+        const fixtures::ScopedSession user(session);
+        viewCommand<Y>(11, [&](Y& d) {
+            typeInCell(d.settingsGrid(), 1, Y::RowMin, QStringLiteral("0"));
+            typeInCell(d.settingsGrid(), 1, Y::RowMax, QStringLiteral("10000"));
+            ClickButton(d.okButton());
+        });
+        ASSERT_EQ(trend().axis(AxisId::Y).max(), 10000.0);
+        for (const fixtures::TypedNumberCase& c : fixtures::typedNumberCases()) {
+            SCOPED_TRACE(fixtures::typedNumberTrace(session, c));
+            const std::optional<double> meant = c.meant(session);
+            const QString typed = QString::fromLatin1(c.typed);
+            const double before = trend().axis(AxisId::Y).majorGrid().spacing;
+            viewCommand<B>(16, [&](B& d) {
+                Grid& y = d.gridLines(1);
+                pickEntry(y, 1, B::RowPattern, 1);
+                if (d.followBox(1).isChecked())
+                    ClickOnMark(d.followBox(1));
+                const QString was = y.text(1, B::RowSpacing);
+                const QString held = fixtures::typeInCellAndEnd(y, 1, B::RowSpacing, typed, meant ? Qt::Key_Return : Qt::Key_Escape);
+                ClickButton(d.previewButton());
+                if (meant) {
+                    EXPECT_EQ(y.text(1, B::RowSpacing), shown(QString::number(*meant, 'f', 1).toLatin1().constData()));
+                    EXPECT_EQ(trend().axis(AxisId::Y).majorGrid().spacing, *meant);
+                } else {
+                    EXPECT_NE(held, typed);
+                    EXPECT_EQ(y.text(1, B::RowSpacing), was);
+                }
+                ClickButton(d.cancelButton());
+            });
+            EXPECT_EQ(trend().axis(AxisId::Y).majorGrid().spacing, before);
         }
     }
 }

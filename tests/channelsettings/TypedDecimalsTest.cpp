@@ -1,11 +1,16 @@
 // Decimals typed into the channel settings and the multi-scale ranges in German, English and
-// Japanese sessions, with either decimal mark: the value meant is kept and shown with the user's
-// mark, or the entry is refused with the dialog's message; never ten times as large.
+// Japanese sessions: the session's own form with its grouping, or the other mark as the decimal;
+// the value meant is kept and shown with the user's mark, or the entry is refused; never ten or a
+// thousand times as large or small.
 
 #include "ChannelSettingsFixture.h"
 
+#include "dialogbase/SettingsGridCells.h"
 #include "datafiles/ScaleText.h"
 #include "fixtures/FoundationFixtures.h"
+#include "fixtures/Pictures.h"
+#include "fixtures/TypedNumbers.h"
+#include "platform/vbrt/Vbrt.h"
 
 using namespace channelsettings_test;
 
@@ -19,44 +24,93 @@ QString shown(const char* cForm)
     return QString::fromLatin1(cForm).replace(u'.', platform::userLocale().decimalSeparator);
 }
 
-TEST_F(ChannelSettings, TypedConstantKeepsItsDecimalWithEitherMark)
+// The table of typed numbers (fixtures/TypedNumbers.h) in the constant's cell: the number the
+// session means is the channel's constant after OK; a text it refuses brings the dialog's message,
+// the cell back to 0 and OK off, and the channel keeps its constant.
+TEST_F(ChannelSettings, TypedConstantIsReadAsTheSessionMeansIt)
 {
-    for (const char* session : kSessions) {
-        for (const char* typed : {"1.5", "1,5"}) {
-            SCOPED_TRACE(std::string(session) + " " + typed);
+    for (const char* session : fixtures::kTypedNumberSessions) {
+        for (const fixtures::TypedNumberCase& c : fixtures::typedNumberCases()) {
+            SCOPED_TRACE(fixtures::typedNumberTrace(session, c));
             const fixtures::ScopedSession user(session);
+            const std::optional<double> meant = c.meant(session);
+            const double before = Slot(kSlot).gChannelTable[4].Constant;
+            const size_t messages = env.messages.shown().size();
             openDialog([&](frmRECSUB& d) {
                 Grid& g = d.grid();
                 pickEntry(g, frmRECSUB::ColSource, 4, 3); // row 4: 3 + constant
                 pickEntry(g, frmRECSUB::ColOperation, 4, 1);
-                typeInCell(g, frmRECSUB::ColConstant, 4, QString::fromLatin1(typed));
-                EXPECT_EQ(g.text(frmRECSUB::ColConstant, 4), shown("1.5"));
-                EXPECT_TRUE(d.okButton().isEnabled());
+                typeInCell(g, frmRECSUB::ColConstant, 4, QString::fromLatin1(c.typed));
+                if (meant) {
+                    EXPECT_EQ(env.messages.shown().size(), messages);
+                    EXPECT_EQ(vb::TypedNumber(g.text(frmRECSUB::ColConstant, 4)), meant);
+                    EXPECT_FALSE(g.text(frmRECSUB::ColConstant, 4).contains(platform::userLocale().thousandSeparator));
+                    EXPECT_TRUE(d.okButton().isEnabled());
+                    ClickButton(d.okButton());
+                    EXPECT_TRUE(d.unloaded());
+                } else {
+                    ASSERT_EQ(env.messages.shown().size(), messages + 1);
+                    EXPECT_EQ(env.messages.shown().back().text, GetLangText(557));
+                    EXPECT_EQ(g.text(frmRECSUB::ColConstant, 4), QStringLiteral("0"));
+                    EXPECT_FALSE(d.okButton().isEnabled());
+                    ClickButton(d.cancelButton());
+                }
+            });
+            EXPECT_DOUBLE_EQ(Slot(kSlot).gChannelTable[4].Constant, meant.value_or(before));
+        }
+    }
+    // The last number taken was "0.500": the refused texts after it left the channel as it was.
+    EXPECT_EQ(series(4), column(3, [](double v) { return v + 0.5; }));
+}
+
+// The table of typed numbers in the upper scale end of channel 1 (a cell of one decimal) and in
+// the upper end of its multi-scale range: the number the session means is shown in the user's
+// form and kept after OK; a text the session refuses cannot be typed whole (the key that spoils
+// it is not taken), and the cell and the channel keep their ends.
+TEST_F(ChannelSettings, TypedScaleEndsAndRangesAreReadAsTheSessionMeansThem)
+{
+    Slot(kSlot).gChannelTable[1].Decimals = 1; // the range cells of channel 1 keep one decimal
+    for (const char* session : fixtures::kTypedNumberSessions) {
+        for (const fixtures::TypedNumberCase& c : fixtures::typedNumberCases()) {
+            SCOPED_TRACE(fixtures::typedNumberTrace(session, c));
+            const fixtures::ScopedSession user(session);
+            const std::optional<double> meant = c.meant(session);
+            const QString typed = QString::fromLatin1(c.typed);
+            const QString highBefore = Slot(kSlot).gChannelTable[1].ScaleHigh;
+            const QString rangeBefore = Slot(kSlot).gScaleSetting.Entries[0].High;
+            const auto typeEnd = [&](Grid& g, int col) {
+                const QString was = g.text(col, 1);
+                const QString held = fixtures::typeInCellAndEnd(g, col, 1, typed, meant ? Qt::Key_Return : Qt::Key_Escape);
+                if (meant) {
+                    EXPECT_EQ(g.text(col, 1), channelsettings::FixedNumberText(*meant, 1));
+                } else {
+                    EXPECT_NE(held, typed);
+                    EXPECT_EQ(g.text(col, 1), was);
+                }
+            };
+            useRanges = [&](frmMultiScaleSet& d) {
+                typeEnd(d.grid(), frmMultiScaleSet::ColHigh);
+                ClickButton(d.okButton());
+            };
+            openDialog([&](frmRECSUB& d) {
+                ClickButton(d.modeButton(2));
+                typeInCell(d.grid(), frmRECSUB::ColDecimals, 1, QStringLiteral("1"));
+                typeEnd(d.grid(), frmRECSUB::ColHigh);
                 ClickButton(d.okButton());
                 EXPECT_TRUE(d.unloaded());
             });
             EXPECT_TRUE(env.messages.shown().empty());
-            EXPECT_EQ(Slot(kSlot).gChannelTable[4].Constant, 1.5);
-            EXPECT_EQ(series(4), column(3, [](double v) { return v + 1.5; }));
-        }
-    }
-}
-
-TEST_F(ChannelSettings, TypedConstantThatIsNoPlainNumberIsRefused)
-{
-    for (const char* session : kSessions) {
-        for (const char* typed : {"1.234,5", "1,234.5", "1.2.3", "1 5"}) {
-            SCOPED_TRACE(std::string(session) + " " + typed);
-            const fixtures::ScopedSession user(session);
-            const size_t before = env.messages.shown().size();
+            if (meant) {
+                EXPECT_EQ(datafiles::ScaleTextNumber(Slot(kSlot).gChannelTable[1].ScaleHigh), meant);
+                EXPECT_EQ(vb::StoredNumber(Slot(kSlot).gScaleSetting.Entries[0].High), meant);
+            } else {
+                EXPECT_EQ(datafiles::ScaleTextNumber(Slot(kSlot).gChannelTable[1].ScaleHigh), datafiles::ScaleTextNumber(highBefore));
+                EXPECT_EQ(Slot(kSlot).gScaleSetting.Entries[0].High, rangeBefore);
+            }
+            // Back to one axis for the next case: the range dialog opens again with the mode.
             openDialog([&](frmRECSUB& d) {
-                Grid& g = d.grid();
-                pickEntry(g, frmRECSUB::ColSource, 4, 3);
-                typeInCell(g, frmRECSUB::ColConstant, 4, QString::fromLatin1(typed));
-                ASSERT_EQ(env.messages.shown().size(), before + 1);
-                EXPECT_EQ(env.messages.shown().back().text, GetLangText(557));
-                EXPECT_EQ(g.text(frmRECSUB::ColConstant, 4), QStringLiteral("0"));
-                EXPECT_FALSE(d.okButton().isEnabled());
+                ClickButton(d.modeButton(0));
+                ClickButton(d.okButton());
             });
         }
     }
@@ -104,6 +158,33 @@ TEST_F(ChannelSettings, TypedScaleEndsAndMultiScaleRangesKeepTheirDecimal)
             });
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// A picture of the channel settings after the session's own grouped numbers were typed: the
+// constant and the upper scale end of channel 1, shown in the session's form without grouping.
+TEST_F(ChannelSettings, PicturesOfTypedGroupedNumbers)
+{
+    if (fixtures::picturesFolder().isEmpty())
+        GTEST_SKIP() << "PLOTWISE_SHOTS not set";
+    fixtures::SessionLanguage session(env.program);
+    const bool comma = platform::userLocale().decimalSeparator == QLatin1String(",");
+    Slot(kSlot).gChannelTable[1].Decimals = 1;
+    openDialog([&](frmRECSUB& d) {
+        Grid& g = d.grid();
+        pickEntry(g, frmRECSUB::ColSource, 4, 3);
+        pickEntry(g, frmRECSUB::ColOperation, 4, 1);
+        typeInCell(g, frmRECSUB::ColConstant, 4, comma ? QStringLiteral("1.800,5") : QStringLiteral("1,800.5"));
+        ClickButton(d.modeButton(2));
+        typeInCell(g, frmRECSUB::ColDecimals, 1, QStringLiteral("1"));
+        typeInCell(g, frmRECSUB::ColHigh, 1, comma ? QStringLiteral("2.345,6") : QStringLiteral("2,345.6"));
+        g.setActiveCell(frmRECSUB::ColConstant, 4);
+        QApplication::processEvents();
+        fixtures::SessionLanguage::save(d, QStringLiteral("channelsettings_typed_grouped"));
+    });
 }
 
 } // namespace

@@ -1,8 +1,10 @@
-// Numbers as users type them in German, English and Japanese sessions: either decimal mark is
-// the decimal, never a thousands separator, and a text that is no plain number is refused; the
-// grid's decimal cells take either mark from the keyboard and show the user's.
+// Numbers as users type them in German, English and Japanese sessions: the session's own form
+// with its grouping means what the session says, the other mark is the decimal where the
+// session's form cannot read the text, and anything else is refused; the grid's decimal cells
+// take the same texts from the keyboard and show the user's form.
 
 #include "fixtures/GridActions.h"
+#include "fixtures/TypedNumbers.h"
 #include "platform/grid/Grid.h"
 #include "platform/locale/LocaleInfo.h"
 #include "platform/vbrt/Vbrt.h"
@@ -14,6 +16,7 @@
 
 #include <optional>
 
+using fixtures::kTypedNumberSessions;
 using platform::CellType;
 using platform::Grid;
 using platform::LocaleInfo;
@@ -23,31 +26,67 @@ namespace {
 
 const char* const kSessions[] = {"de_DE", "en_US", "ja_JP"};
 
-TEST(TypedNumbers, EitherMarkIsTheDecimalInEverySession)
+void expectNumber(const std::optional<double>& v, const std::optional<double>& expected)
+{
+    ASSERT_EQ(v.has_value(), expected.has_value()) << (v ? *v : 0.0);
+    if (v) {
+        EXPECT_DOUBLE_EQ(*v, *expected);
+    }
+}
+
+TEST(TypedNumbers, TheSessionsOwnFormThenTheOtherMark)
+{
+    for (const char* session : kTypedNumberSessions) {
+        const ScopedUserLocale locale(LocaleInfo::fromName(QString::fromLatin1(session)));
+        for (const fixtures::TypedNumberCase& c : fixtures::typedNumberCases()) {
+            SCOPED_TRACE(fixtures::typedNumberTrace(session, c));
+            expectNumber(vb::TypedNumber(QString::fromLatin1(c.typed)), c.meant(session));
+        }
+    }
+}
+
+TEST(TypedNumbers, SignsExponentsAndBlanksInEverySession)
 {
     const struct {
         const char* text;
-        std::optional<double> value;
+        std::optional<double> german;
+        std::optional<double> english;
     } cases[] = {
-        {"800.5", 800.5},   {"800,5", 800.5},     {"1.000", 1.0},      {"1,000", 1.0},     {"1.534", 1.534},
-        {"-0,25", -0.25},   {"+12", 12.0},        {" 7,5 ", 7.5},      {".5", 0.5},        {"5,", 5.0},
-        {"1,5E+03", 1500.0}, {"2.5e-3", 0.0025},  {"-0", 0.0},         {"839.8", 839.8},   {"0,0", 0.0},
-        // Refused: grouping, two marks, blanks inside, signs alone, words, beyond a double.
-        {"1.234,5", {}},    {"1,234.5", {}},      {"1.2.3", {}},       {"1,2,3", {}},      {"1 000", {}},
-        {"", {}},           {"-", {}},            {",", {}},           {"E5", {}},         {"1e", {}},
-        {"abc", {}},        {"12abc", {}},        {"&H10", {}},        {"inf", {}},        {"1e400", {}},
-        {"5.5.E+03", {}},   {"--1", {}},
+        {"-0,25", -0.25, -0.25},      {"+12", 12.0, 12.0},         {" 7,5 ", 7.5, 7.5},
+        {".5", 0.5, 0.5},             {"5,", 5.0, 5.0},            {"5.", 5.0, 5.0},
+        {"1,5E+03", 1500.0, 1500.0},  {"2.5e-3", 0.0025, 0.0025},  {"-0", 0.0, 0.0},
+        {"839.8", 839.8, 839.8},      {"0,0", 0.0, 0.0},           {"1.534", 1534.0, 1.534},
+        {"1,000E3", 1000.0, 1e6},     {"12.34", 12.34, 12.34},     {"1234.567", 1234.567, 1234.567},
+        {"0.125", 0.125, 0.125},      {"1.000,", 1000.0, {}},      {"1.00", 1.0, 1.0},
+        {"-1.234.567,5", -1234567.5, {}},
+        {"-1,234,567.5", {}, -1234567.5},
+        // Refused: grouping in the wrong place, blanks inside, signs alone, words, beyond a double.
+        {"1 000", {}, {}},            {".500,5", {}, {}},          {",500.5", {}, {}},
+        {"1.000.", {}, {}},           {"1,000,", {}, {}},          {"", {}, {}},
+        {"-", {}, {}},                {",", {}, {}},               {"E5", {}, {}},
+        {"1e", {}, {}},               {"abc", {}, {}},             {"12abc", {}, {}},
+        {"&H10", {}, {}},             {"inf", {}, {}},             {"1e400", {}, {}},
+        {"5.5.E+03", {}, {}},         {"--1", {}, {}},
     };
     for (const char* session : kSessions) {
         const ScopedUserLocale locale(LocaleInfo::fromName(QString::fromLatin1(session)));
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(session) + " \"" + c.text + "\"");
-            const std::optional<double> v = vb::TypedNumber(QString::fromLatin1(c.text));
-            ASSERT_EQ(v.has_value(), c.value.has_value());
-            if (v) {
-                EXPECT_DOUBLE_EQ(*v, *c.value);
-            }
+            expectNumber(vb::TypedNumber(QString::fromLatin1(c.text)), std::string(session) == "de_DE" ? c.german : c.english);
         }
+    }
+}
+
+// Stored numbers never read grouping: what a file keeps reads the same in every session.
+TEST(TypedNumbers, StoredNumbersReadNoGrouping)
+{
+    for (const char* session : kSessions) {
+        SCOPED_TRACE(session);
+        const ScopedUserLocale locale(LocaleInfo::fromName(QString::fromLatin1(session)));
+        EXPECT_EQ(vb::StoredNumber(QStringLiteral("1.000")), 1.0);
+        EXPECT_EQ(vb::StoredNumber(QStringLiteral("1,000")), 1.0);
+        EXPECT_EQ(vb::StoredNumber(QStringLiteral("1.800,5")), std::nullopt);
+        EXPECT_EQ(vb::StoredNumber(QStringLiteral("1,800.5")), std::nullopt);
     }
 }
 
@@ -59,8 +98,10 @@ TEST(TypedNumbers, TextInTheUsersForm)
         const char* typed;
         const char* shown;
     } cases[] = {
-        {"de_DE", "800.5", "800,5"}, {"de_DE", "800,50", "800,50"}, {"de_DE", " 12 ", "12"},
-        {"en_US", "1,5", "1.5"},     {"en_US", "1.5E+03", "1.5E+03"}, {"ja_JP", "1,5e-3", "1.5e-3"},
+        {"de_DE", "800.5", "800,5"},       {"de_DE", "800,50", "800,50"},   {"de_DE", " 12 ", "12"},
+        {"en_US", "1,5", "1.5"},           {"en_US", "1.5E+03", "1.5E+03"}, {"ja_JP", "1,5e-3", "1.5e-3"},
+        {"de_DE", "1.800,5", "1800,5"},    {"de_DE", "1.000", "1000"},      {"en_US", "1,000", "1000"},
+        {"ja_JP", "-2,345.60", "-2345.60"}, {"de_DE", "1,500", "1,500"},     {"en_US", "1.500", "1.500"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.session) + " " + c.typed);
@@ -68,23 +109,31 @@ TEST(TypedNumbers, TextInTheUsersForm)
         EXPECT_EQ(vb::TypedNumberText(QString::fromLatin1(c.typed)), QString::fromLatin1(c.shown));
     }
     const ScopedUserLocale german(LocaleInfo::fromName(QStringLiteral("de_DE")));
-    EXPECT_EQ(vb::TypedNumberText(QStringLiteral("1.234,5")), std::nullopt);
+    EXPECT_EQ(vb::TypedNumberText(QStringLiteral("1,234.5")), std::nullopt);
 }
 
-// A decimal cell of a grid typed key by key, with each mark in each session: the cell keeps the
-// decimal the user meant, shown with the user's mark; a second mark or a decimal beyond the cell's
-// is not taken; a sign only where the cell allows values below zero.
-TEST(TypedNumbers, GridDecimalCellTakesEitherMarkFromTheKeyboard)
+// A decimal cell of a grid typed key by key in each session: the cell keeps the number the session
+// means (its own grouping, else the other mark as the decimal), shown in the user's form; a key
+// that makes the text no number, or a decimal beyond the cell's, is not taken; a sign only where
+// the cell allows values below zero.
+TEST(TypedNumbers, GridDecimalCellTakesTheSessionsFormFromTheKeyboard)
 {
     const struct {
         const char* typed;
         int decimals;
         double minimum;
-        const char* value; // in C form; "" the cell keeps its text
+        // In C form; nullptr: the edit is not taken and the cell keeps its text.
+        const char* german;
+        const char* english;
     } cases[] = {
-        {"800.5", 1, -300000, "800.5"}, {"800,5", 1, -300000, "800.5"}, {"-0.25", 2, -300000, "-0.25"},
-        {"1.000", 3, -300000, "1.000"}, {"1,5.5", 2, -300000, "1.55"},  {"2.555", 2, -300000, "2.55"},
-        {"7.5", 0, 0, "75"},            {"-3,5", 1, 0, "3.5"},          {"500.0", 1, -300000, "500.0"},
+        {"800.5", 1, -300000, "800.5", "800.5"},      {"800,5", 1, -300000, "800.5", "800.5"},
+        {"-0.25", 2, -300000, "-0.25", "-0.25"},      {"1,5.5", 2, -300000, "1.55", "1.55"},
+        {"1.000", 3, -300000, "1000.000", "1.000"},   {"1,000", 3, -300000, "1.000", "1000.000"},
+        {"2.555", 2, -300000, "2555.00", "2.55"},     {"1.800,5", 1, -300000, "1800.5", "1.8"},
+        {"1,800.5", 1, -300000, "1.8", "1800.5"},     {"1.2.3", 3, -300000, "1.230", "1.230"},
+        {"7.500", 0, 0, "7500", "7500"},              {"7,500", 0, 0, "7500", "7500"},
+        {"7.5", 0, 0, nullptr, "75"},                 {"-3,5", 1, 0, "3.5", "3.5"},
+        {"500.0", 1, -300000, "500.0", "500.0"},
     };
     for (const char* session : kSessions) {
         const ScopedUserLocale locale(LocaleInfo::fromName(QString::fromLatin1(session)));
@@ -101,8 +150,9 @@ TEST(TypedNumbers, GridDecimalCellTakesEitherMarkFromTheKeyboard)
             QApplication::processEvents();
             QSignalSpy changed(&g, &Grid::cellChanged);
             fixtures::typeInCell(g, 1, 1, QString::fromLatin1(c.typed));
-            EXPECT_EQ(changed.count(), 1);
-            EXPECT_EQ(g.text(1, 1), QString::fromLatin1(c.value).replace(u'.', mark));
+            const char* value = std::string(session) == "de_DE" ? c.german : c.english;
+            EXPECT_EQ(changed.count(), value ? 1 : 0);
+            EXPECT_EQ(g.text(1, 1), value ? QString::fromLatin1(value).replace(u'.', mark) : QStringLiteral("0"));
         }
     }
 }

@@ -6,6 +6,7 @@
 
 #include "fixtures/Pictures.h"
 #include "fixtures/TextsWhole.h"
+#include "fixtures/TypedNumbers.h"
 #include "foundation/Language.h"
 #include "printing/HeaderFooter.h"
 
@@ -255,6 +256,37 @@ TEST(PageSetup, HeaderFontSizeTypedWithEitherMark)
             PageCanvas page{nullptr, 12000.0, 16000.0, HeaderFooterStartFont()};
             RenderHeaderFooterPass(page, {header, &tokens, false, 500.0, 500.0, 1, 1, vb::Now()});
             EXPECT_DOUBLE_EQ(platform::printFontPoints(page.font), 10.5);
+        }
+    }
+}
+
+// The table of typed numbers (fixtures/TypedNumbers.h) as the header's font size: the header
+// prints in the size the session means; a size the session refuses is left out, and the header
+// keeps the size it starts with.
+TEST(PageSetup, HeaderFontSizeIsReadAsTheSessionMeansIt)
+{
+    for (const char* session : fixtures::kTypedNumberSessions) {
+        for (const fixtures::TypedNumberCase& c : fixtures::typedNumberCases()) {
+            SCOPED_TRACE(fixtures::typedNumberTrace(session, c));
+            PrintEnv env;
+            const fixtures::ScopedSession user(session);
+            EXPECT_TRUE(runDialog([&](SPRDprint& d) {
+                d.txtHeader[0]->setFocus();
+                QTest::keyClicks(d.txtHeader[0], QStringLiteral("/fz\"%1\"Plant A").arg(QLatin1String(c.typed)));
+                QTest::mouseClick(d.Command1, Qt::LeftButton);
+            }));
+            // The size the header prints in, and the one it prints in without the size typed.
+            const auto printedPoints = [](const QString& header) {
+                const HeaderFooterTokens tokens = ParseHeaderFooterText(header);
+                PageCanvas page{nullptr, 12000.0, 16000.0, HeaderFooterStartFont()};
+                RenderHeaderFooterPass(page, {header, &tokens, false, 500.0, 500.0, 1, 1, vb::Now()});
+                return platform::printFontPoints(page.font);
+            };
+            const QString header = HeaderCodeString(gPrintSettings);
+            const QString sizeCode = QStringLiteral("/fz\"%1\"Plant A").arg(QLatin1String(c.typed));
+            ASSERT_TRUE(header.contains(sizeCode));
+            const double without = printedPoints(QString(header).replace(sizeCode, QStringLiteral("Plant A")));
+            EXPECT_DOUBLE_EQ(printedPoints(header), c.meant(session).value_or(without));
         }
     }
 }

@@ -13,6 +13,7 @@
 #include "fixtures/DropFiles.h"
 #include "fixtures/FoundationFixtures.h"
 #include "fixtures/RecorderFiles.h"
+#include "fixtures/TypedNumbers.h"
 #include "fixtures/GridActions.h"
 #include "fixtures/Pictures.h"
 #include "foundation/Language.h"
@@ -24,6 +25,9 @@
 #include "trendwindow/frmScrollTime.h"
 #include "workspace/SettingsFiles.h"
 #include "workspace/WindowSlots.h"
+
+#include <algorithm>
+#include <iterator>
 
 #include <QAction>
 #include <QApplication>
@@ -124,6 +128,23 @@ protected:
             }
         });
         poll->start();
+    }
+    // The window showing `values` (C form) in the session's own texts as channel 1 and a channel
+    // of 7s, and its search window open on the item that compares with a typed value.
+    frmSearch& openOnValues(const std::vector<QString>& values)
+    {
+        std::vector<QString> shown, sevens;
+        for (const QString& v : values) {
+            shown.push_back(QString(v).replace(u'.', platform::userLocale().decimalSeparator));
+            sevens.push_back(QStringLiteral("7"));
+        }
+        FillTrendData(window, {shown, sevens});
+        EXPECT_TRUE(window.BuildTrendGraph());
+        window.RefreshScaleMode();
+        TrendControlsEnable(window);
+        frmSearch& s = open();
+        pickEntry(*s.SpreadConditions, 1, 1, search::ItemValue);
+        return s;
     }
     void runSearch()
     {
@@ -775,6 +796,42 @@ TEST_F(SearchWindow, PicturesOfAlarmRows)
     fixtures::SessionLanguage::save(s, QStringLiteral("search_alarms_level2"));
 }
 
+// The table of typed numbers (fixtures/TypedNumbers.h) as the value searched for, in German,
+// English and Japanese sessions: the samples equal to the number the session means are found; a
+// text the session refuses brings the search's message and searches nothing.
+TEST_F(SearchWindow, ATypedValueIsSearchedAsTheSessionMeansIt)
+{
+    const double kSamples[] = {1000, 1, 1800.5, 2345.6, 1.5, 1500, 800.5, 0.5};
+    constexpr int32_t kCount = int32_t(std::size(kSamples));
+    for (const char* session : fixtures::kTypedNumberSessions) {
+        const fixtures::ScopedSession user(session);
+        // The samples twice over.
+        std::vector<QString> values;
+        for (int i = 0; i < 2 * kCount; ++i)
+            values.push_back(QString::number(kSamples[i % kCount]));
+        frmSearch& s = openOnValues(values);
+        fixtures::ClickOnMark(*s.Option1[0]);
+        for (const fixtures::TypedNumberCase& c : fixtures::typedNumberCases()) {
+            SCOPED_TRACE(fixtures::typedNumberTrace(session, c));
+            const std::optional<double> meant = c.meant(session);
+            s.Text1->clear();
+            QTest::keyClicks(s.Text1, QString::fromLatin1(c.typed));
+            const size_t before = env.messages.shown().size();
+            runSearch();
+            if (!meant) {
+                ASSERT_EQ(env.messages.shown().size(), before + 1);
+                EXPECT_EQ(env.messages.shown().back().text, GetLangText(102));
+                EXPECT_TRUE(s.results().hits.empty());
+                continue;
+            }
+            EXPECT_EQ(env.messages.shown().size(), before);
+            const int32_t at = int32_t(std::find(std::begin(kSamples), std::end(kSamples), *meant) - std::begin(kSamples));
+            ASSERT_LT(at, kCount);
+            EXPECT_EQ(hitIndices(), (std::vector<int32_t>{at, at + kCount}));
+        }
+    }
+}
+
 // A value typed into the search with either decimal mark, in German, English and Japanese
 // sessions: the value meant is searched; a text that is no plain number is refused with the
 // search's message, never searched ten times as large.
@@ -792,22 +849,15 @@ TEST_F(SearchWindow, ATypedValueIsSearchedWithEitherMarkInEverySession)
         {"840.05", "840,25", {1, 2, 6, 7, 11, 12, 16, 17}, 0},
         {"840,35", "840.4", {4, 9, 14, 19}, 0},
         {"840.1.1", nullptr, {}, 102},
-        {"840,1", "1.840,5", {}, 102},
+        {"840,1", "1.840.5", {}, 102},
     };
     for (const char* session : {"de_DE", "en_US", "ja_JP"}) {
         const fixtures::ScopedSession user(session);
-        // 20 samples in the session's own texts: 840.0, 840.1, ... 840.4, over and over.
-        std::vector<QString> values, sevens;
-        for (int i = 0; i < 20; ++i) {
-            values.push_back(QStringLiteral("840.%1").arg(i % 5).replace(u'.', platform::userLocale().decimalSeparator));
-            sevens.push_back(QStringLiteral("7"));
-        }
-        FillTrendData(window, {values, sevens});
-        ASSERT_TRUE(window.BuildTrendGraph());
-        window.RefreshScaleMode();
-        TrendControlsEnable(window);
-        frmSearch& s = open();
-        pickEntry(*s.SpreadConditions, 1, 1, search::ItemValue);
+        // 20 samples: 840.0, 840.1, ... 840.4, over and over.
+        std::vector<QString> values;
+        for (int i = 0; i < 20; ++i)
+            values.push_back(QStringLiteral("840.%1").arg(i % 5));
+        frmSearch& s = openOnValues(values);
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(session) + " " + c.value + (c.upTo ? std::string(" .. ") + c.upTo : std::string()));
             fixtures::ClickOnMark(*s.Option1[c.upTo ? 3 : 0]);

@@ -76,8 +76,9 @@ QString formatNumber(double value, int decimals)
     return text.replace(u'.', platform::userLocale().decimalSeparator);
 }
 
-// The editor of a decimal cell takes either decimal mark (the cell shows the user's after the
-// edit) and no more decimals than the cell keeps; a range is held when the edit ends.
+// The editor of a decimal cell takes a typed number (vb::TypedNumberEntry: the session's own
+// form with its grouping, or the other mark as the decimal; the cell shows the user's form after
+// the edit) and no more decimals than the cell keeps; a range is held when the edit ends.
 class TypedNumberValidator : public QValidator {
 public:
     TypedNumberValidator(int decimals, bool negative, QObject* parent)
@@ -86,9 +87,12 @@ public:
     }
     State validate(QString& text, int&) const override
     {
-        if (!vb::TypedNumberPrefix(text, m_decimals, m_negative))
-            return Invalid;
-        return vb::TypedNumber(text) ? Acceptable : Intermediate;
+        switch (vb::TypedNumberEntry(text, m_decimals, m_negative)) {
+        case vb::TypedEntry::Acceptable: return Acceptable;
+        case vb::TypedEntry::Intermediate: return Intermediate;
+        case vb::TypedEntry::Invalid: break;
+        }
+        return Invalid;
     }
 
 private:
@@ -576,8 +580,10 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
         text = e->text();
         if ((type.kind == CellKind::Number || type.kind == CellKind::Integer) && !text.trimmed().isEmpty()) {
             const std::optional<double> v = vb::TypedNumber(text);
-            if (!v)
-                return; // not a number: the cell keeps its text
+            const bool taken = type.kind == CellKind::Integer ||
+                               vb::TypedNumberEntry(text, type.decimals, type.minimum < 0) == vb::TypedEntry::Acceptable;
+            if (!v || !taken)
+                return; // not a number the cell takes: the cell keeps its text
             const double held = std::clamp(*v, type.minimum, type.maximum);
             text = type.kind == CellKind::Integer ? QString::number(std::llround(held)) : formatNumber(held, type.decimals);
         }

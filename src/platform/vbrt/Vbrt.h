@@ -206,21 +206,30 @@ std::optional<Date> StoredDate(const QString& text);
 std::optional<Date> StoredDate(const QString& text, Date earliest, Date latest);
 
 // ---------------------------------------------------------------------------------------------
-// Typed numbers: what the user types into a box or a cell that takes a decimal. The user's
-// decimal mark is the decimal mark; the other of "." and "," is read as the decimal mark it
-// plainly is when it is the only mark of the text ("800.5" in a German session is 800.5, "1,5"
-// in an English one 1.5). The text is an optional sign, digits with at most one mark, and an
-// optional exponent ("1,5E+03"), blanks around it allowed. Anything else (two marks, thousands
-// separators, blanks inside, words) is no number: nothing, never a value ten or a thousand times
-// as large. Nothing for a value beyond the range of a double.
+// Typed numbers: what the user types into a box or a cell that takes a decimal. A text in the
+// session's own form means what the session says: its decimal mark, and its grouping separator
+// only between groups of exactly three digits after a first group of one to three that does not
+// start with 0 ("1.800,5" and "1.000" in a German session are 1800.5 and 1000, "1,000" in an
+// English or Japanese one 1000). A text the session's form cannot read takes the other of "."
+// and "," as its one decimal mark, without grouping ("800.5" and "1.5" in a German session,
+// "1,5" in an English one). Either form has an optional sign and an optional exponent
+// ("1,5E+03"), blanks around it allowed. Anything else (two decimal marks, marks in the wrong
+// order, groups not of three, blanks inside, words) is no number: nothing, never a value ten or a
+// thousand times as large. Nothing for a value beyond the range of a double. Stored numbers
+// (StoredNumber) never read grouping.
 std::optional<double> TypedNumber(const QString& text);
-// The typed text in the user's form: trimmed, its mark the user's decimal mark ("800.5" becomes
-// "800,5" in a German session, other texts stay as typed); nothing when TypedNumber reads none.
+// The typed text in the user's form: trimmed, the grouping dropped, the decimal mark the user's
+// ("800.5" and "1.000" become "800,5" and "1000" in a German session; the digits, the sign and the
+// exponent stay as typed); nothing when TypedNumber reads none. TypedNumber reads it as the typed
+// text.
 std::optional<QString> TypedNumberText(const QString& text);
-// Whether a text being typed can still grow into a typed number: a sign (only when `negative`),
-// digits, and one mark followed by at most `decimals` digits (none when `decimals` is 0). No
-// exponent. An editor asks this at every keystroke.
-bool TypedNumberPrefix(const QString& text, int decimals, bool negative);
+// How far a text being typed into an editor that keeps `decimals` decimals (none when 0) is a
+// typed number: Acceptable when TypedNumber reads it with no more decimals than that, a sign only
+// where `negative` allows values below zero and no exponent; Intermediate when more typing can
+// still make it one (the session's grouping separator included: "1." on the way to "1.000" in a
+// German session); Invalid otherwise. An editor asks this at every keystroke.
+enum class TypedEntry { Invalid, Intermediate, Acceptable };
+TypedEntry TypedNumberEntry(const QString& text, int decimals, bool negative);
 
 // ---------------------------------------------------------------------------------------------
 // Text helpers with the runtime's meaning: blanks only (not tabs) are trimmed.

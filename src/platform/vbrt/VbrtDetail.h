@@ -24,6 +24,12 @@ inline int64_t floorMod(int64_t a, int64_t b)
     return a - floorDiv(a, b) * b;
 }
 
+// One of the digits 0..9 (no other script's digits).
+inline bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
 // A decimal number: value = 0.d1d2d3... x 10^point. The digits have no leading or trailing
 // zeros; no digits means zero.
 struct Decimal {

@@ -1,6 +1,7 @@
 // The stored forms of numbers and dates: what files keep, the same in every session.
 
 #include "platform/vbrt/Vbrt.h"
+#include "platform/vbrt/VbrtDetail.h"
 
 #include <QDate>
 #include <QStringList>
@@ -22,10 +23,7 @@ bool isBlank(QChar c)
     return c == u' ' || c == u'\t';
 }
 
-bool isDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
+using detail::isAsciiDigit;
 
 // The whole text as digits only: its number, or -1 (empty, other characters, too long).
 int wholeNumber(const QString& text, int maxDigits)
@@ -34,7 +32,7 @@ int wholeNumber(const QString& text, int maxDigits)
         return -1;
     int v = 0;
     for (const QChar c : text) {
-        if (!isDigit(c))
+        if (!isAsciiDigit(c))
             return -1;
         v = v * 10 + (c.unicode() - u'0');
     }
@@ -197,7 +195,7 @@ std::optional<double> StoredNumber(const QString& text)
     bool mark = false;
     for (; i < end; ++i) {
         const QChar c = text.at(i);
-        if (isDigit(c)) {
+        if (isAsciiDigit(c)) {
             ascii += char(c.unicode());
             ++digits;
         } else if ((c == u'.' || c == u',') && !mark) {
@@ -215,7 +213,7 @@ std::optional<double> StoredNumber(const QString& text)
         if (i < end && (text.at(i) == u'+' || text.at(i) == u'-'))
             ascii += char(text.at(i++).unicode());
         int exponentDigits = 0;
-        for (; i < end && isDigit(text.at(i)); ++i, ++exponentDigits)
+        for (; i < end && isAsciiDigit(text.at(i)); ++i, ++exponentDigits)
             ascii += char(text.at(i).unicode());
         if (exponentDigits == 0)
             return std::nullopt;
