@@ -6,6 +6,7 @@
 #include "SampleListSupport.h"
 
 #include "fixtures/DropFiles.h"
+#include "fixtures/Pictures.h"
 
 #include "appearance/Profile.h"
 #include "channelsettings/frmMultiScaleSet.h"
@@ -421,6 +422,8 @@ TEST_F(StoredFiles, ExportWithALineBreakInACommentOrATagOpensAgain)
         EXPECT_EQ(messages.shown().size(), shown) << messages.shown().back().text.toStdString();
         ASSERT_EQ(window->fileSet().mFileType, DataFileType::CSV);
         EXPECT_TRUE(sameValues(channelValues(window->spreadReadData()), values));
+        EXPECT_EQ(window->trendChart().chartGroup().series(1).y(2), 21.5);
+        EXPECT_EQ(window->trendChart().chartGroup().series(2).y(3), 20.0);
         EXPECT_TRUE(Slot(kSlot).gFileHeader[1].Tag.startsWith(QString::fromLatin1(c.tag)))
             << Slot(kSlot).gFileHeader[1].Tag.toStdString();
         EXPECT_EQ(commentPlaces(window->trendChart()), comments);
@@ -461,4 +464,47 @@ TEST_F(StoredFiles, CommentsThatCannotBeReadAreLeftOutAndNamed)
     EXPECT_EQ(messages.shown().back().text.toStdString(),
               (S("Comment lines of this file that could not be read were left out; the data was opened.\n") + path
                   + S("\nLine 9: 2014/03/05,10:20:32\nLine 10: someday,10:20:32,\"two lines\"")).toStdString());
+}
+
+// The window with the export of a window whose tag and comment hold a line break, opened again,
+// and the message that names the comment lines left out, as the user sees them in the session's
+// language.
+TEST_F(StoredFiles, PicturesOfExportsWithLineBreaksOpenedAgain)
+{
+    if (fixtures::picturesFolder().isEmpty())
+        GTEST_SKIP() << "PLOTWISE_SHOTS not set";
+    const QByteArray locale = QLocale::system().name().toLatin1();
+    fixtures::ServicesUnder session{locale.constData()};
+    fixtures::SessionLanguage language(program);
+    fixtures::QvfFile file = sampleFile();
+    file.channels[0].tag = "TE\nMP";
+    file.commentBlocks[1] = fixtures::qvfCommentBlock(44, kStart + 2, 0, "first\nhere", 3);
+    load(file);
+    const QString csv = out.filePath(S("export.csv"));
+    ASSERT_NE(openList(), nullptr);
+    exportTo(8, csv);
+    delete list();
+    fixtures::DropFiles(*window, {csv});
+    ASSERT_EQ(window->fileSet().mFileType, DataFileType::CSV);
+    QApplication::processEvents();
+    EXPECT_TRUE(fixtures::SessionLanguage::save(*window, S("csv_line_breaks_opened")));
+
+    const QByteArray bytes = ",Time,TEMP [degC]\r\n"
+                             "2014/03/05,10:20:30,20\r\n"
+                             "2014/03/05,10:20:31,21.5\r\n"
+                             "\r\n"
+                             "[Comments]\r\n"
+                             "Date,Time,Comment\r\n"
+                             "2014/03/05,10:20:31\r\n"
+                             "someday,10:20:32,\"two\r\nlines\"\r\n";
+    int taken = 0;
+    const MessageBoxHook recorder = messageBoxHook();
+    setMessageBoxHook([&](frmMessageBox& box) {
+        EXPECT_TRUE(fixtures::SessionLanguage::save(box, S("csv_comments_left_out")));
+        ++taken;
+        box.reject();
+    });
+    fixtures::DropFiles(*window, {files.write(S("comments.csv"), bytes)});
+    setMessageBoxHook(recorder);
+    EXPECT_EQ(taken, 1);
 }
