@@ -459,7 +459,10 @@ void readCsv(clsCSV& csv, const QString& path, int16_t slot, CsvWindowData& data
                 data.comments.push_back({vb::StoredDateText(csv.rowDate(fields[0], whole)), vb::CStr(msec), fields[2],
                                          QStringLiteral("5")});
             } catch (const vb::Error&) {
-                data.unreadComments.push_back({at, csv.decode(line.first(std::min<qsizetype>(line.size(), kUnreadShown)))});
+                // The first few are named, the others counted.
+                if (data.unreadComments.size() < kUnreadNamed)
+                    data.unreadComments.push_back({at, csv.decode(line.first(std::min<qsizetype>(line.size(), kUnreadShown)))});
+                ++data.unreadCommentCount;
             }
         }
     }
@@ -468,16 +471,17 @@ void readCsv(clsCSV& csv, const QString& path, int16_t slot, CsvWindowData& data
 
 // The message that names the comments of a file that were left out: each by its line and the
 // start of its text, the first few of them.
-QString CommentsLeftOutMessage(const QString& path, const std::vector<CsvUnreadComment>& unread)
+QString CommentsLeftOutMessage(const QString& path, const CsvWindowData& data)
 {
     QStringList lines{GetLangText(kTextCommentsLeftOut), path};
-    for (size_t i = 0; i < unread.size() && i < kUnreadNamed; ++i) {
-        QString text = unread[i].text;
+    for (const CsvUnreadComment& unread : data.unreadComments) {
+        QString text = unread.text;
         text.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(u'\r', u' ').replace(u'\n', u' ');
-        lines << GetLangText(kTextLine).arg(unread[i].line) + QStringLiteral(": ") + text;
+        lines << GetLangText(kTextLine).arg(unread.line) + QStringLiteral(": ") + text;
     }
-    if (unread.size() > kUnreadNamed)
-        lines << GetLangText(kTextMoreLines).arg(unread.size() - kUnreadNamed);
+    const int64_t more = data.unreadCommentCount - int64_t(data.unreadComments.size());
+    if (more > 0)
+        lines << GetLangText(kTextMoreLines).arg(more);
     return lines.join(QStringLiteral("\r\n"));
 }
 
@@ -497,8 +501,8 @@ LoadResult frmScrollTime::LoadFileDataCsv(const QString& path)
         return LoadResult::Loaded;
     };
     steps.finish = [&] {
-        if (!data.unreadComments.empty())
-            ShowMessage(2, CommentsLeftOutMessage(path, data.unreadComments), QString());
+        if (data.unreadCommentCount > 0)
+            ShowMessage(2, CommentsLeftOutMessage(path, data), QString());
     };
     return RunLoad(steps);
 }

@@ -70,5 +70,7 @@ struct CsvWindowData {
     std::vector<QString> units;
     std::vector<CsvChannelScale> scales;
     std::vector<QStringList> comments; // per comment: time text, milliseconds, text, position
-    std::vector<CsvUnreadComment> unreadComments; // comments left out, named once the data shows
+    // Comments left out, named once the data shows: the first few, and how many in all.
+    std::vector<CsvUnreadComment> unreadComments;
+    int64_t unreadCommentCount = 0;
 };

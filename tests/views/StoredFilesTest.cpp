@@ -437,10 +437,11 @@ TEST_F(StoredFiles, ExportWithALineBreakInACommentOrATagOpensAgain)
 }
 
 // A comment line of a CSV file that cannot be read (no text, a date that is no date) is left out
-// and named in a message with its line; the data and the other comments open.
+// and named in a message with its line, the first ten of them; the data and the other comments
+// open.
 TEST_F(StoredFiles, CommentsThatCannotBeReadAreLeftOutAndNamed)
 {
-    const QByteArray bytes = ",Time,TEMP [degC]\r\n"
+    QByteArray bytes = ",Time,TEMP [degC]\r\n"
                              "2014/03/05,10:20:30,20\r\n"
                              "2014/03/05,10:20:31,21.5\r\n"
                              "2014/03/05,10:20:32,23\r\n"
@@ -451,6 +452,13 @@ TEST_F(StoredFiles, CommentsThatCannotBeReadAreLeftOutAndNamed)
                              "2014/03/05,10:20:32\r\n"
                              "someday,10:20:32,\"two\r\nlines\"\r\n"
                              "2014/03/05,10:20:32,\"also fine\"\r\n";
+    QString named;
+    // The comment of lines 10 and 11 counts as both: these start at line 13.
+    for (int line = 13; line <= 22; ++line) {
+        bytes += "bad\r\n";
+        if (line <= 20)
+            named += S("\nLine %1: bad").arg(line);
+    }
     const QString path = files.write(S("comments.csv"), bytes);
     fixtures::DropFiles(*window, {path});
     ASSERT_EQ(window->fileSet().mFileType, DataFileType::CSV);
@@ -463,7 +471,8 @@ TEST_F(StoredFiles, CommentsThatCannotBeReadAreLeftOutAndNamed)
     ASSERT_FALSE(messages.shown().empty());
     EXPECT_EQ(messages.shown().back().text.toStdString(),
               (S("Comment lines of this file that could not be read were left out; the data was opened.\n") + path
-                  + S("\nLine 9: 2014/03/05,10:20:32\nLine 10: someday,10:20:32,\"two lines\"")).toStdString());
+                  + S("\nLine 9: 2014/03/05,10:20:32\nLine 10: someday,10:20:32,\"two lines\"") + named
+               + S("\nand 2 more lines")).toStdString());
 }
 
 // The window with the export of a window whose tag and comment hold a line break, opened again,
