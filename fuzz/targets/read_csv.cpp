@@ -1,6 +1,6 @@
 // The CSV reader on its own: the input as a CSV data file read as the CSV loader reads it (start
 // and interval, tags and units, every data row split into fields, each cell's number and alarm
-// code, the comment section's texts), without a trend window.
+// code, the comment section's texts, every record with its quoted fields), without a trend window.
 #include "FuzzSupport.h"
 
 #include "datafiles/clsCSV.h"
@@ -33,6 +33,11 @@ FUZZ_TARGET(read_csv)
                     clsCSV::AlmDataCnv(csv.decode(fields[f]));
             }
         }
+        // The header and the comment section as records: quoted fields across line ends.
+        csv.Rewind();
+        int records = 0;
+        while (csv.nextRecord(line) && records++ < 2000)
+            csv.recordFields(line.first(std::min<qsizetype>(line.size(), 4096)));
         csv.Rewind();
         csv.GetDataCSV();
         csv.FileCloseCSV();

@@ -60,12 +60,15 @@ void clsCSV::FileCloseCSV()
     m_data = QByteArray();
     m_buffer = platform::ZeroedBuffer(platform::ZeroedBuffer::HugePages);
     m_pos = 0;
+    m_line = 0;
+    m_unclosed = -1;
     m_open = false;
 }
 
 void clsCSV::Rewind()
 {
     m_pos = QByteArrayView(m_data).startsWith(Utf8Bom) ? Utf8Bom.size() : 0;
+    m_line = 0;
 }
 
 namespace {
@@ -113,7 +116,67 @@ bool clsCSV::nextLineIn(QByteArrayView bytes, qsizetype& pos, QByteArrayView& li
 
 bool clsCSV::nextLine(QByteArrayView& line)
 {
-    return m_open && nextLineIn(m_data, m_pos, line);
+    if (!m_open || !nextLineIn(m_data, m_pos, line))
+        return false;
+    ++m_line;
+    return true;
+}
+
+bool clsCSV::nextRecord(QByteArrayView& record)
+{
+    if (!m_open || m_pos >= m_data.size())
+        return false;
+    const char* data = m_data.constData();
+    const char* begin = data + m_pos;
+    const char* end = data + m_data.size();
+    const char* lineEnd = csvLineEnd(begin, end);
+    // Most records hold no quote, and from a quote that nothing closed on every record is a line.
+    if ((m_unclosed >= 0 && m_pos >= m_unclosed) || !std::memchr(begin, '"', size_t(lineEnd - begin)))
+        return nextLine(record);
+
+    // Field by field: a field that starts with a quote runs to its closing quote (two quotes
+    // are one quote of the text), the rest of a field to the separator or the line end.
+    const char* p = begin;
+    for (;;) {
+        if (p < end && *p == '"') {
+            const char* q = p + 1;
+            for (;;) {
+                q = static_cast<const char*>(std::memchr(q, '"', size_t(end - q)));
+                if (!q || q + 1 >= end || q[1] != '"')
+                    break;
+                q += 2;
+            }
+            if (!q) {
+                // Nothing closes it: the file is no export of ours from here on, read as lines.
+                m_unclosed = m_pos;
+                return nextLine(record);
+            }
+            p = q + 1;
+        }
+        while (p < end && *p != m_separator && *p != '\r' && *p != '\n')
+            ++p;
+        if (p < end && *p == m_separator) {
+            ++p;
+            continue;
+        }
+        break;
+    }
+    // The lines the record spans, each CR LF, CR or LF one line end.
+    for (const char* c = begin; c < p; ++c) {
+        if (*c == '\n' || (*c == '\r' && (c + 1 >= end || c[1] != '\n')))
+            ++m_line;
+    }
+    record = QByteArrayView(begin, p - begin);
+    if (p < end && *p == '\r' && p + 1 < end && p[1] == '\n')
+        ++p;
+    m_pos = (p < end ? p + 1 : end) - data;
+    ++m_line;
+    return true;
+}
+
+QStringList clsCSV::recordFields(QByteArrayView record) const
+{
+    return platform::splitDelimitedLine(decode(record), QLatin1Char(m_separator));
 }
 
 clsCSV::DataRows clsCSV::countDataRows(QByteArrayView bytes, qsizetype from, int64_t limit, int32_t chunkRows,
@@ -212,6 +275,7 @@ clsCSV::DataRows clsCSV::CountDataRows(int64_t limit, int32_t chunkRows)
         return {};
     DataRows rows = countDataRows(m_data, m_pos, limit, chunkRows);
     m_pos = rows.end;
+    m_line += rows.rows + (rows.sectionEnd ? 1 : 0);
     return rows;
 }
 
@@ -279,14 +343,14 @@ vb::Date clsCSV::GetSTimeCSV()
     m_dayFirst.reset();
     m_dayFirstScanned = false;
 
-    QByteArrayView headerLine;
-    if (!nextLine(headerLine))
-        return failed;
     // The program's own export starts its header with the separator: ";" where the session that
     // wrote it has a decimal comma.
-    m_separator = headerLine.startsWith(';') ? ';' : ',';
-    // The program's export quotes a tag that holds the separator.
-    const QStringList header = platform::splitDelimitedLine(decode(headerLine), QLatin1Char(m_separator));
+    m_separator = m_open && QByteArrayView(m_data).sliced(std::min(m_pos, m_data.size())).startsWith(';') ? ';' : ',';
+    QByteArrayView headerLine;
+    if (!nextRecord(headerLine))
+        return failed;
+    // The program's export quotes a tag that holds the separator, a quote or a line break.
+    const QStringList header = recordFields(headerLine);
     m_ownExport = header[0].isEmpty();
     const auto n = static_cast<int32_t>(header.size());
     if (!header[0].isEmpty()) {
@@ -363,13 +427,17 @@ vb::Date clsCSV::rowDate(const QString& date, const QString& time)
             // such files were always read.
             return vb::CDate(text);
         }
-        if (!m_dayFirst) {
+        // The program's own export of an earlier build that does not tell wrote its dates in the
+        // form of the session that wrote it: a session that writes slashed dates itself reads
+        // them in its own order; any other session cannot know the order and refuses the file.
+        const std::optional<bool> dayFirst = m_dayFirst ? m_dayFirst : vb::SessionSlashedDayFirst();
+        if (!dayFirst) {
             m_datesUntold = true;
             vb::raise(ErrTypeMismatch);
         }
-        // The year-first form of the date, in the order the file told.
-        const QString& day = *m_dayFirst ? parts[0] : parts[1];
-        const QString& month = *m_dayFirst ? parts[1] : parts[0];
+        // The year-first form of the date, in that order.
+        const QString& day = *dayFirst ? parts[0] : parts[1];
+        const QString& month = *dayFirst ? parts[1] : parts[0];
         return vb::CDate(parts[2] + u'/' + month + u'/' + day + u' ' + time.trimmed());
     }
     // Forms of other writers (the recorders' own CSV files).

@@ -5,16 +5,22 @@
 // out as views into that one buffer, and only what becomes text is decoded (UTF-8 when the
 // file is valid UTF-8, else the ANSI code page, as platform::decodeTextFile reads text files).
 //
-// Lines end at CR LF, CR or LF. Fields are separated by every ","; there is no quoting. A file
-// whose header line starts with ";" (the program's export in a session with a decimal comma)
-// separates its fields by ";" and writes its numbers with a decimal comma.
+// Lines end at CR LF, CR or LF. Fields are separated by ","; a file whose header line starts
+// with ";" (the program's export in a session with a decimal comma) separates its fields by ";"
+// and writes its numbers with a decimal comma. The header and the comment section are read as
+// records (nextRecord): a field that starts with a double quote runs to its closing quote, across
+// line ends (CR LF or LF) too, as the program's export quotes a tag or a comment that holds the
+// separator, a quote or a line break (RFC 4180). The data rows hold times and numbers only and are
+// read as lines, split at every separator.
 //
 // Dates of the data rows and comments are read by the form the file shows: year-first, dotted
 // day-first, or slashed day and month in the order the file's dates tell (a day above 12 in any
 // of them). The program's own export (its header starts with the separator) whose slashed dates
-// could be either is refused (datesUntold()), never read with day and month swapped; another
-// writer's file (a recorder's own) that does not tell is read in the user's order, and its other
-// date forms go through vb::CDate.
+// could be either (an earlier build's, written in the order of its session) is read in the
+// session's own order where the session writes slashed dates itself (vb::SessionSlashedDayFirst),
+// and refused in any other session (datesUntold()), never read with day and month swapped by a
+// guess; another writer's file (a recorder's own) that does not tell is read in the user's order,
+// and its other date forms go through vb::CDate.
 
 #include "platform/memory/ZeroedBuffer.h"
 #include "platform/vbrt/Vbrt.h"
@@ -83,6 +89,15 @@ public:
     // The next line as a view into the file's buffer (valid until FileCloseCSV or the next
     // open); false at the end of the file or when no file is open.
     bool nextLine(QByteArrayView& line);
+    // The next record of the header or the comment section as a view into the file's buffer: a
+    // line, or where a quoted field runs across line ends, the lines up to the one where it
+    // closes (the line ends inside the quotes are part of the record, its own end is not). A
+    // quote that nothing after it closes leaves its record the one line, and every later record
+    // too (the file is then read line by line from there: each byte is looked at a bounded number
+    // of times). False at the end of the file or when no file is open.
+    bool nextRecord(QByteArrayView& record);
+    // The number of the line (from 1) the next line or record starts on.
+    int64_t lineNumber() const { return m_line + 1; }
     // The same over any bytes from `pos` (moved past the line end); for readers of the file's
     // lines on other threads, which share bytes() and keep their own position.
     static bool nextLineIn(QByteArrayView bytes, qsizetype& pos, QByteArrayView& line);
@@ -108,6 +123,8 @@ public:
                                   qsizetype pieceBytes = qsizetype(1) << 20);
     // The same over the open file from the reading position, which moves to the end found.
     DataRows CountDataRows(int64_t limit, int32_t chunkRows);
+    // A record's text split into its fields: quoted fields unquoted, as the export wrote them.
+    QStringList recordFields(QByteArrayView record) const;
     // Splits a line at every separator into `fields`, reusing its storage (no allocation once it
     // has grown to the widest row). An empty line gives one empty field.
     static void splitFields(QByteArrayView line, std::vector<QByteArrayView>& fields, char separator = ',');
@@ -119,7 +136,7 @@ public:
     // form; vb::Error 13 when they are no date, or the day cannot be told from the month.
     vb::Date rowDate(const QString& date, const QString& time);
     // Whether the last GetSTimeCSV failed because the file's dates could be day-first or
-    // month-first.
+    // month-first and the session's own dates do not tell which.
     bool datesUntold() const { return m_datesUntold; }
     // The text of a slice of the file, in the file's encoding.
     QString decode(QByteArrayView bytes) const;
@@ -147,6 +164,8 @@ private:
     platform::ZeroedBuffer m_buffer{platform::ZeroedBuffer::HugePages}; // the file's bytes
     QByteArray m_data;                                                 // a view of m_buffer
     qsizetype m_pos = 0;
+    int64_t m_line = 0;          // the lines before m_pos
+    qsizetype m_unclosed = -1;   // where a record starts whose quote nothing closes (-1: none)
     bool m_open = false;
     bool m_utf8 = false;
 

@@ -47,7 +47,17 @@ constexpr int kTextChannelsLeftOut = 490;
 constexpr int kTextQuestionTitle = 268;
 constexpr int kTextDatesUntold = 641;
 
+constexpr int kTextCommentsLeftOut = 715;
+constexpr int kTextLine = 716;
+constexpr int kTextMoreLines = 717;
+
 constexpr QLatin1StringView kAlarmUnit("AL");
+
+// The runtime's error of a field that is missing.
+constexpr int kErrSubscript = 9;
+// How much of a comment left out its message shows, and how many it names.
+constexpr qsizetype kUnreadShown = 80;
+constexpr size_t kUnreadNamed = 10;
 
 // Why a load stopped before it changed the window.
 struct CsvStop {
@@ -396,7 +406,7 @@ void readCsv(clsCSV& csv, const QString& path, int16_t slot, CsvWindowData& data
     const int64_t limit = MaximumWindowPoints();
     csv.Rewind();
     QByteArrayView line;
-    csv.nextLine(line);
+    csv.nextRecord(line); // the header
     clsCSV::DataRows counted = csv.CountDataRows(limit, kRowsPerChunk);
     const int64_t rows = counted.rows;
     const std::vector<qsizetype> chunks = std::move(counted.chunks); // where each run of kRowsPerChunk rows starts
@@ -431,24 +441,48 @@ void readCsv(clsCSV& csv, const QString& path, int16_t slot, CsvWindowData& data
 
     fillTable(csv, chunks, slot, alarms, fieldsNeeded, data);
 
-    // The comment section: after the empty line two heading lines, then one comment a line up to
-    // the next empty line: date, time (with tenths after a "."), text.
-    if (sectionEnd && csv.nextLine(line) && csv.nextLine(line)) {
-        while (csv.nextLine(line) && !line.isEmpty()) {
-            // The export quotes a comment text that holds the separator or a quote.
-            const QStringList fields = platform::splitDelimitedLine(csv.decode(line), QLatin1Char(csv.separator()));
-            if (fields.size() < 3)
-                throw CsvStop{CsvStop::Refused, kTextNotCsvData};
-            const QString time = fields[1];
-            const qsizetype point = time.indexOf(QLatin1Char('.'));
-            const QString whole = point < 0 ? time : time.left(point);
-            const int32_t msec = point < 0 ? 0 : int32_t(vb::CInt(time.mid(point + 1).section(QLatin1Char('.'), 0, 0))) * 100;
-            // The comment's time as the comment table keeps it: a stored date text.
-            data.comments.push_back({vb::StoredDateText(csv.rowDate(fields[0], whole)), vb::CStr(msec), fields[2],
-                                     QStringLiteral("5")});
+    // The comment section: after the empty line two heading lines, then one comment a record up
+    // to the next empty line: date, time (with tenths after a "."), text. The export quotes a
+    // comment text that holds the separator, a quote or a line break. A comment that cannot be
+    // read is left out and named; the data opens.
+    if (sectionEnd && csv.nextRecord(line) && csv.nextRecord(line)) {
+        for (int64_t at = csv.lineNumber(); csv.nextRecord(line) && !line.isEmpty(); at = csv.lineNumber()) {
+            const QStringList fields = csv.recordFields(line);
+            try {
+                if (fields.size() < 3)
+                    vb::raise(kErrSubscript);
+                const QString time = fields[1];
+                const qsizetype point = time.indexOf(QLatin1Char('.'));
+                const QString whole = point < 0 ? time : time.left(point);
+                const int32_t msec = point < 0 ? 0 : int32_t(vb::CInt(time.mid(point + 1).section(QLatin1Char('.'), 0, 0))) * 100;
+                // The comment's time as the comment table keeps it: a stored date text.
+                data.comments.push_back({vb::StoredDateText(csv.rowDate(fields[0], whole)), vb::CStr(msec), fields[2],
+                                         QStringLiteral("5")});
+            } catch (const vb::Error&) {
+                // The first few are named, the others counted.
+                if (data.unreadComments.size() < kUnreadNamed)
+                    data.unreadComments.push_back({at, csv.decode(line.first(std::min<qsizetype>(line.size(), kUnreadShown)))});
+                ++data.unreadCommentCount;
+            }
         }
     }
     csv.FileCloseCSV();
+}
+
+// The message that names the comments of a file that were left out: each by its line and the
+// start of its text, the first few of them.
+QString CommentsLeftOutMessage(const QString& path, const CsvWindowData& data)
+{
+    QStringList lines{GetLangText(kTextCommentsLeftOut), path};
+    for (const CsvUnreadComment& unread : data.unreadComments) {
+        QString text = unread.text;
+        text.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(u'\r', u' ').replace(u'\n', u' ');
+        lines << GetLangText(kTextLine).arg(unread.line) + QStringLiteral(": ") + text;
+    }
+    const int64_t more = data.unreadCommentCount - int64_t(data.unreadComments.size());
+    if (more > 0)
+        lines << GetLangText(kTextMoreLines).arg(more);
+    return lines.join(QStringLiteral("\r\n"));
 }
 
 } // namespace
@@ -465,6 +499,10 @@ LoadResult frmScrollTime::LoadFileDataCsv(const QString& path)
     steps.fill = [&] {
         CsvWindowFill(path, data);
         return LoadResult::Loaded;
+    };
+    steps.finish = [&] {
+        if (data.unreadCommentCount > 0)
+            ShowMessage(2, CommentsLeftOutMessage(path, data), QString());
     };
     return RunLoad(steps);
 }

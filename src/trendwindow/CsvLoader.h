@@ -2,7 +2,8 @@
 // The trend window's loader of one CSV data file (frmScrollTime::LoadFileDataCsv): the file is
 // read once into memory and checked and decoded into a new data table, channel entries and
 // comment rows; only a load that got through every check and was not cancelled replaces what
-// the window held. A refused, declined or cancelled load leaves the window as it was.
+// the window held. A refused, declined or cancelled load leaves the window as it was. A comment
+// line that cannot be read is left out and named in a message once the data shows.
 
 #include "datafiles/WindowTables.h"
 #include "datafiles/clsStorage.h"
@@ -50,6 +51,13 @@ struct CsvChannelScale {
     void merge(const CsvScaleRun& run);
 };
 
+// A comment line of a CSV file that could not be read: its line number (from 1) and the start of
+// its text.
+struct CsvUnreadComment {
+    int64_t line = 0;
+    QString text;
+};
+
 // Everything one CSV file puts into a window, before it is put there.
 struct CsvWindowData {
     QString title;
@@ -62,4 +70,7 @@ struct CsvWindowData {
     std::vector<QString> units;
     std::vector<CsvChannelScale> scales;
     std::vector<QStringList> comments; // per comment: time text, milliseconds, text, position
+    // Comments left out, named once the data shows: the first few, and how many in all.
+    std::vector<CsvUnreadComment> unreadComments;
+    int64_t unreadCommentCount = 0;
 };

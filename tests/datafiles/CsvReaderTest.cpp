@@ -208,6 +208,52 @@ TEST(CsvReader, LineEndsAndSections)
     }
 }
 
+// The header and comment records: a field opened by a quote runs to its closing quote across CR
+// LF and LF line ends, in the "," and the ";" form; a quote that nothing closes leaves its record
+// one line, and the lines after it are read as lines. The line numbers count every line.
+TEST(CsvReader, RecordsRunAcrossLineEndsInQuotes)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        std::vector<QByteArray> records;
+        std::vector<int64_t> lines; // where each record starts
+    } cases[] = {
+        {"CR LF", ",a,\"b\r\nc\",d\r\n1,2\r\n", {",a,\"b\r\nc\",d", "1,2"}, {1, 3}},
+        {"LF", ",a,\"b\nc\"\n1,2\n", {",a,\"b\nc\"", "1,2"}, {1, 3}},
+        {"semicolons", ";a;\"b,\nc\"\"\";d\n1;2", {";a;\"b,\nc\"\"\";d", "1;2"}, {1, 3}},
+        {"quote inside a field", "a,b\"c\nd", {"a,b\"c", "d"}, {1, 2}},
+        {"separator in quotes", ",\"x,\ny\",\"z\"\r\n\r\nw", {",\"x,\ny\",\"z\"", "", "w"}, {1, 3, 4}},
+        {"never closed", ",\"open\r\nnext\r\nlast", {",\"open", "next", "last"}, {1, 2, 3}},
+        {"doubled quotes close nothing", ",\"a\nb,\"\"c\nd", {",\"a", "b,\"\"c", "d"}, {1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenCsv file(c.bytes);
+        file.csv.GetSTimeCSV(); // takes the separator from the header
+        file.csv.Rewind();
+        std::vector<QByteArray> records;
+        std::vector<int64_t> lines;
+        QByteArrayView record;
+        for (int64_t at = file.csv.lineNumber(); file.csv.nextRecord(record); at = file.csv.lineNumber()) {
+            records.push_back(record.toByteArray());
+            lines.push_back(at);
+        }
+        EXPECT_EQ(records, c.records);
+        EXPECT_EQ(lines, c.lines);
+    }
+    // A record's fields, quotes taken off.
+    OpenCsv file(QByteArray(",Time,\"TE\r\nMP [degC]\",\"say \"\"hi\"\"\"\r\n"));
+    file.csv.GetSTimeCSV();
+    file.csv.Rewind();
+    QByteArrayView record;
+    ASSERT_TRUE(file.csv.nextRecord(record));
+    EXPECT_EQ(file.csv.recordFields(record),
+              (QStringList{QString(), QStringLiteral("Time"), QStringLiteral("TE\r\nMP [degC]"), QStringLiteral("say \"hi\"")}));
+    ASSERT_EQ(file.csv.channels().size(), 2u);
+    EXPECT_EQ(file.csv.GetTagName(1), QStringLiteral("TE\r\nMP [degC]"));
+}
+
 TEST(CsvReader, FieldsAreViewsOfTheLine)
 {
     struct Case {

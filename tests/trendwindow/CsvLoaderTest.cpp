@@ -379,10 +379,6 @@ TEST_F(CsvLoader, MalformedFilesLeaveTheWindowAsItWas)
     closeRows.intervalMs = 0;
     CsvFile backwards = smallFile();
     backwards.intervalMs = -1000;
-    CsvFile badComment = smallFile();
-    badComment.comments = {{Noon, -1, S("x")}};
-    QByteArray badCommentBytes = badComment.build();
-    badCommentBytes.replace(",x\r\n", "\r\n");
 
     struct Case {
         const char* name;
@@ -398,7 +394,6 @@ TEST_F(CsvLoader, MalformedFilesLeaveTheWindowAsItWas)
         {"ragged row", ragged.build(), 491},
         {"same time twice", closeRows.build(), 491},
         {"rows going back", backwards.build(), 491},
-        {"comment without text", badCommentBytes, 491},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -415,6 +410,57 @@ TEST_F(CsvLoader, MalformedFilesLeaveTheWindowAsItWas)
     EXPECT_EQ(windowState(window), before);
     EXPECT_EQ(messages.shown().back().text, GetLangText(unreadable::kOneFile) + u'\n' + folder.path(S("none.csv"))
                                                 + QStringLiteral(": ") + GetLangText(unreadable::kMissing));
+}
+
+// The program's export quotes a tag or a comment that holds a line break: the quoted field runs
+// across the line end, whether the file's lines end in CR LF or LF, in the "," and the ";" form.
+TEST_F(CsvLoader, QuotedTagsAndCommentsRunAcrossLineEnds)
+{
+    struct Case {
+        const char* name;
+        const char* lineEnd;
+        const char* inside; // the line break inside the quotes
+        char separator;
+    } cases[] = {{"CR LF", "\r\n", "\r\n", ','}, {"LF", "\n", "\n", ','}, {"LF inside CR LF", "\r\n", "\n", ','},
+                 {"semicolons", "\r\n", "\r\n", ';'}, {"semicolons, LF", "\n", "\n", ';'}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString br = S(c.inside);
+        const QStringList lines = {
+            S(",Time,\"TE%1MP [degC]\",FLOW").arg(br),
+            S("2024/01/05,12:00:00,1.5,2"),
+            S("2024/01/05,12:00:01,2.5,3"),
+            S("2024/01/05,12:00:02,3.5,4"),
+            QString(),
+            S("[Comments]"),
+            S("Date,Time,Comment"),
+            S("2024/01/05,12:00:01,\"one%1two\"").arg(br),
+            S("2024/01/05,12:00:02,\"say \"\"hi\"\",%1then go\"").arg(br),
+        };
+        QString text = lines.join(S(c.lineEnd)) + S(c.lineEnd);
+        if (c.separator == ';') {
+            // The ";" form: fields by ";", decimal commas; the commas inside quotes stay.
+            text.replace(S(","), S(";")).replace(S("1;5"), S("1,5")).replace(S("2;5"), S("2,5")).replace(S("3;5"), S("3,5"));
+            text.replace(S("hi\"\";"), S("hi\"\","));
+        }
+        ASSERT_EQ(load(text.toUtf8()), LoadResult::Loaded) << messages.shown().back().text.toStdString();
+        EXPECT_EQ(Slot(kSlot).gChCount, 2);
+        EXPECT_EQ(Slot(kSlot).gDataCount, 3);
+        EXPECT_EQ(Slot(kSlot).gStartTime, Noon);
+        EXPECT_EQ(Slot(kSlot).gFileHeader[1].Tag, FixedWidth(S("TE%1MP [degC]").arg(br), 16));
+        EXPECT_EQ(Slot(kSlot).gFileHeader[2].Tag, FixedWidth(S("FLOW"), 16));
+        double value = 0;
+        EXPECT_TRUE(window.spreadReadData().GetNumber(2, 3, value));
+        EXPECT_EQ(value, 3.5);
+        EXPECT_TRUE(window.spreadReadData().GetNumber(4, 3, value));
+        EXPECT_EQ(value, 4.0);
+        const TextTable& comments = TrMdiForm::instance().MessageSet;
+        ASSERT_EQ(comments.rowCount(), 2);
+        EXPECT_EQ(comments.cell(1, 1), S("2024/01/05 12:00:01"));
+        EXPECT_EQ(comments.cell(1, 3), S("one%1two").arg(br));
+        EXPECT_EQ(comments.cell(2, 1), S("2024/01/05 12:00:02"));
+        EXPECT_EQ(comments.cell(2, 3), S("say \"hi\",%1then go").arg(br));
+    }
 }
 
 TEST_F(CsvLoader, OnlyTheSamplesPerChannelAreLimited)

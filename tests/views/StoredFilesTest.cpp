@@ -5,6 +5,9 @@
 // decimal mark and date order) read the recorded values and times too.
 #include "SampleListSupport.h"
 
+#include "fixtures/DropFiles.h"
+#include "fixtures/Pictures.h"
+
 #include "appearance/Profile.h"
 #include "channelsettings/frmMultiScaleSet.h"
 #include "datafiles/BackupRecords.h"
@@ -275,10 +278,10 @@ TEST_F(StoredFiles, EarlierBuildsFilesReadTheRecordedValuesAndTimes)
     }
 
     // CSV exports of earlier builds: German (";", decimal commas, dotted dates), Japanese, and
-    // English where a day above 12 tells the order; English dates that never tell are refused.
+    // English where a day above 12 tells the order (English dates that never tell: below).
     struct Export {
         const char* bytes;
-        std::optional<QDateTime> start; // nothing: refused with the reason
+        QDateTime start;
     };
     const QDateTime march13(QDate(2014, 3, 13), QTime(23, 59, 58), QTimeZone::utc());
     const QDateTime march5(QDate(2014, 3, 5), QTime(10, 20, 30), QTimeZone::utc());
@@ -287,22 +290,14 @@ TEST_F(StoredFiles, EarlierBuildsFilesReadTheRecordedValuesAndTimes)
         {",Time,TEMP [degC]\r\n2014/03/05,10:20:30,20.0\r\n2014/03/05,10:20:31,21.5\r\n", march5},
         {",Time,TEMP [degC]\r\n03/13/2014,23:59:58,20.0\r\n03/13/2014,23:59:59,21.5\r\n", march13},
         {",Time,TEMP [degC]\r\n13/03/2014,23:59:58,20.0\r\n13/03/2014,23:59:59,21.5\r\n", march13},
-        {",Time,TEMP [degC]\r\n03/05/2014,10:20:30,20.0\r\n03/05/2014,10:20:31,21.5\r\n", std::nullopt},
     };
     for (const char* reader : {"en_US", "de_DE", "ja_JP"}) {
         fixtures::ServicesUnder session{reader};
         for (const Export& x : exports) {
             SCOPED_TRACE(std::string(reader) + " " + x.bytes);
             const QString path = files.write(S("earlier.csv"), QByteArray(x.bytes));
-            const size_t shownBefore = messages.shown().size();
-            if (!x.start) {
-                EXPECT_EQ(window->LoadFileDataCsv(path), LoadResult::Refused);
-                ASSERT_GT(messages.shown().size(), shownBefore);
-                EXPECT_TRUE(messages.shown().back().text.contains(GetLangText(641))) << messages.shown().back().text.toStdString();
-                continue;
-            }
             ASSERT_EQ(window->LoadFileDataCsv(path), LoadResult::Loaded);
-            EXPECT_EQ(Slot(kSlot).gStartTime.toQDateTime(), *x.start);
+            EXPECT_EQ(Slot(kSlot).gStartTime.toQDateTime(), x.start);
             const std::vector<double> values = channelValues(window->spreadReadData());
             EXPECT_EQ(values, (std::vector<double>{20.0, 21.5}));
         }
@@ -334,4 +329,191 @@ TEST_F(StoredFiles, EarlierBuildsFilesReadTheRecordedValuesAndTimes)
             EXPECT_EQ(RecorderDownload::shownTimeText(read.entry(1).Time), expected);
         }
     }
+}
+
+// An English export of an earlier build, whose slashed dates (every day of the file 12 or less)
+// could be day-first or month-first, dropped on the window: a session that writes slashed dates
+// reads them in its own order (the English one month-first, the British one day-first), the
+// comments too; a session whose dates have another form refuses the file, naming it.
+TEST_F(StoredFiles, EarlierEnglishExportOpensInTheSessionsOwnOrder)
+{
+    const QByteArray earlier = ",Time,TEMP [degC],\"FLOW,A\"\r\n"
+                               "03/05/2014,10:20:30,20,0\r\n"
+                               "03/05/2014,10:20:31,21.5,10\r\n"
+                               "03/05/2014,10:20:32,OVER,20\r\n"
+                               "03/05/2014,10:20:33,24.5,30\r\n"
+                               "\r\n"
+                               "[Comments]\r\n"
+                               "Date,Time,Comment\r\n"
+                               "03/05/2014,10:20:32,\"first, here\"\r\n";
+    const QString path = files.write(S("RUN01.csv"), earlier);
+    struct Case {
+        const char* session;
+        std::optional<QDate> day; // nothing: refused
+    } cases[] = {{"en_US", QDate(2014, 3, 5)}, {"en_GB", QDate(2014, 5, 3)}, {"de_DE", std::nullopt}, {"ja_JP", std::nullopt}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.session);
+        fixtures::ServicesUnder session{c.session};
+        load();
+        const QDateTime before = Slot(kSlot).gStartTime.toQDateTime();
+        const size_t shown = messages.shown().size();
+        fixtures::DropFiles(*window, {path});
+        if (!c.day) {
+            ASSERT_EQ(messages.shown().size(), shown + 1);
+            const QString message = messages.shown().back().text;
+            EXPECT_TRUE(message.contains(GetLangText(641))) << message.toStdString();
+            EXPECT_TRUE(message.contains(path)) << message.toStdString();
+            EXPECT_EQ(Slot(kSlot).gStartTime.toQDateTime(), before);
+            continue;
+        }
+        EXPECT_EQ(messages.shown().size(), shown);
+        EXPECT_EQ(window->fileSet().mFileType, DataFileType::CSV);
+        EXPECT_EQ(Slot(kSlot).gStartTime.toQDateTime(), QDateTime(*c.day, QTime(10, 20, 30), QTimeZone::utc()));
+        const std::vector<double> values = channelValues(window->spreadReadData());
+        ASSERT_EQ(values.size(), 4u);
+        EXPECT_EQ(values[1], 21.5);
+        EXPECT_EQ(values[3], 24.5);
+        EXPECT_EQ(commentPlaces(window->trendChart()), (std::vector<double>{2}));
+        EXPECT_EQ(TrMdiForm::instance().MessageSet.cell(1, 3), S("first, here"));
+    }
+}
+
+// The sample list's CSV export of a window whose comment or channel tag holds a line break (LF or
+// CR LF), in the "," form of an English session and the ";" form of a German one, dropped on the
+// window: the file opens with the values, the tag and the comments it was written with.
+TEST_F(StoredFiles, ExportWithALineBreakInACommentOrATagOpensAgain)
+{
+    struct Case {
+        const char* session;
+        const char* what;
+        QByteArray comment;
+        QByteArray tag;
+    } cases[] = {
+        {"en_US", "comment, LF", "first\nhere", "TEMP"},
+        {"en_US", "comment, CR LF", "first\r\nhere", "TEMP"},
+        {"en_US", "tag", "first, here", "TE\nMP"},
+        {"de_DE", "comment, LF", "first\nhere", "TEMP"},
+        {"de_DE", "comment, CR LF", "first;\r\nhere", "TEMP"},
+        {"de_DE", "tag", "first, here", "TE\r\nMP"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.session) + " " + c.what);
+        fixtures::ServicesUnder session{c.session};
+        fixtures::QvfFile file = sampleFile();
+        file.channels[0].tag = c.tag;
+        file.commentBlocks[1] = fixtures::qvfCommentBlock(44, kStart + 2, 0, c.comment, 3);
+        load(file);
+        const QString tag = window->fileSet().mFileNames.isEmpty() ? QString() : Slot(kSlot).gFileHeader[1].Tag.trimmed();
+        ASSERT_EQ(tag, QString::fromLatin1(c.tag));
+        const std::vector<double> values = channelValues(window->spreadReadData());
+        const std::vector<double> comments = commentPlaces(window->trendChart());
+        ASSERT_EQ(comments, (std::vector<double>{2, 5}));
+
+        const QString csv = out.filePath(S("export.csv"));
+        ASSERT_NE(openList(), nullptr);
+        exportTo(8, csv);
+        delete list();
+        const QByteArray bytes = read(csv);
+        // The line break stands inside the quotes of the field.
+        ASSERT_TRUE(bytes.contains("\"" + (c.tag == "TEMP" ? c.comment : c.tag))) << bytes.toStdString();
+
+        const size_t shown = messages.shown().size();
+        fixtures::DropFiles(*window, {csv});
+        EXPECT_EQ(messages.shown().size(), shown) << messages.shown().back().text.toStdString();
+        ASSERT_EQ(window->fileSet().mFileType, DataFileType::CSV);
+        EXPECT_TRUE(sameValues(channelValues(window->spreadReadData()), values));
+        EXPECT_EQ(window->trendChart().chartGroup().series(1).y(2), 21.5);
+        EXPECT_EQ(window->trendChart().chartGroup().series(2).y(3), 20.0);
+        EXPECT_TRUE(Slot(kSlot).gFileHeader[1].Tag.startsWith(QString::fromLatin1(c.tag)))
+            << Slot(kSlot).gFileHeader[1].Tag.toStdString();
+        EXPECT_EQ(commentPlaces(window->trendChart()), comments);
+        const TextTable& kept = TrMdiForm::instance().MessageSet;
+        ASSERT_EQ(kept.rowCount(), 2);
+        EXPECT_EQ(kept.cell(1, 3), QString::fromLatin1(c.comment));
+        EXPECT_EQ(kept.cell(2, 3), S("later \"one\""));
+        // Opened as a recorder file again for the next case.
+        window->fileSet().mFileType = DataFileType::QVF;
+    }
+}
+
+// A comment line of a CSV file that cannot be read (no text, a date that is no date) is left out
+// and named in a message with its line, the first ten of them; the data and the other comments
+// open.
+TEST_F(StoredFiles, CommentsThatCannotBeReadAreLeftOutAndNamed)
+{
+    QByteArray bytes = ",Time,TEMP [degC]\r\n"
+                             "2014/03/05,10:20:30,20\r\n"
+                             "2014/03/05,10:20:31,21.5\r\n"
+                             "2014/03/05,10:20:32,23\r\n"
+                             "\r\n"
+                             "[Comments]\r\n"
+                             "Date,Time,Comment\r\n"
+                             "2014/03/05,10:20:31,fine\r\n"
+                             "2014/03/05,10:20:32\r\n"
+                             "someday,10:20:32,\"two\r\nlines\"\r\n"
+                             "2014/03/05,10:20:32,\"also fine\"\r\n";
+    QString named;
+    // The comment of lines 10 and 11 counts as both: these start at line 13.
+    for (int line = 13; line <= 22; ++line) {
+        bytes += "bad\r\n";
+        if (line <= 20)
+            named += S("\nLine %1: bad").arg(line);
+    }
+    const QString path = files.write(S("comments.csv"), bytes);
+    fixtures::DropFiles(*window, {path});
+    ASSERT_EQ(window->fileSet().mFileType, DataFileType::CSV);
+    EXPECT_EQ(channelValues(window->spreadReadData()), (std::vector<double>{20, 21.5, 23}));
+    const TextTable& kept = TrMdiForm::instance().MessageSet;
+    ASSERT_EQ(kept.rowCount(), 2);
+    EXPECT_EQ(kept.cell(1, 3), S("fine"));
+    EXPECT_EQ(kept.cell(2, 3), S("also fine"));
+    EXPECT_EQ(commentPlaces(window->trendChart()), (std::vector<double>{1, 2}));
+    ASSERT_FALSE(messages.shown().empty());
+    EXPECT_EQ(messages.shown().back().text.toStdString(),
+              (S("Comment lines of this file that could not be read were left out; the data was opened.\n") + path
+                  + S("\nLine 9: 2014/03/05,10:20:32\nLine 10: someday,10:20:32,\"two lines\"") + named
+               + S("\nand 2 more lines")).toStdString());
+}
+
+// The window with the export of a window whose tag and comment hold a line break, opened again,
+// and the message that names the comment lines left out, as the user sees them in the session's
+// language.
+TEST_F(StoredFiles, PicturesOfExportsWithLineBreaksOpenedAgain)
+{
+    if (fixtures::picturesFolder().isEmpty())
+        GTEST_SKIP() << "PLOTWISE_SHOTS not set";
+    const QByteArray locale = QLocale::system().name().toLatin1();
+    fixtures::ServicesUnder session{locale.constData()};
+    fixtures::SessionLanguage language(program);
+    fixtures::QvfFile file = sampleFile();
+    file.channels[0].tag = "TE\nMP";
+    file.commentBlocks[1] = fixtures::qvfCommentBlock(44, kStart + 2, 0, "first\nhere", 3);
+    load(file);
+    const QString csv = out.filePath(S("export.csv"));
+    ASSERT_NE(openList(), nullptr);
+    exportTo(8, csv);
+    delete list();
+    fixtures::DropFiles(*window, {csv});
+    ASSERT_EQ(window->fileSet().mFileType, DataFileType::CSV);
+    QApplication::processEvents();
+    EXPECT_TRUE(fixtures::SessionLanguage::save(*window, S("csv_line_breaks_opened")));
+
+    const QByteArray bytes = ",Time,TEMP [degC]\r\n"
+                             "2014/03/05,10:20:30,20\r\n"
+                             "2014/03/05,10:20:31,21.5\r\n"
+                             "\r\n"
+                             "[Comments]\r\n"
+                             "Date,Time,Comment\r\n"
+                             "2014/03/05,10:20:31\r\n"
+                             "someday,10:20:32,\"two\r\nlines\"\r\n";
+    int taken = 0;
+    const MessageBoxHook recorder = messageBoxHook();
+    setMessageBoxHook([&](frmMessageBox& box) {
+        EXPECT_TRUE(fixtures::SessionLanguage::save(box, S("csv_comments_left_out")));
+        ++taken;
+        box.reject();
+    });
+    fixtures::DropFiles(*window, {files.write(S("comments.csv"), bytes)});
+    setMessageBoxHook(recorder);
+    EXPECT_EQ(taken, 1);
 }

@@ -204,6 +204,11 @@ std::optional<Date> StoredDate(const QString& text);
 // slashed date that could be day-first or month-first is the one reading that falls there;
 // nothing when both or neither do.
 std::optional<Date> StoredDate(const QString& text, Date earliest, Date latest);
+// The order of day and month in the session's own dates where the session writes them slashed
+// with the year last: true day-first ("03/05/2024" is 3 May, en_GB), false month-first (5 March,
+// en_US); nothing where its dates have another form (dotted German, year-first Japanese), which
+// tells nothing of how a slashed date was meant.
+std::optional<bool> SessionSlashedDayFirst();
 
 // ---------------------------------------------------------------------------------------------
 // Typed numbers: what the user types into a box or a cell that takes a decimal. A text in the

@@ -550,4 +550,12 @@ bool IsDate(const QString& text)
     return parseDateText(text, serial);
 }
 
+std::optional<bool> SessionSlashedDayFirst()
+{
+    const auto& loc = platform::userLocale();
+    if (loc.dateSeparator != QStringLiteral("/") || (loc.dateOrder != 0 && loc.dateOrder != 1))
+        return std::nullopt;
+    return loc.dateOrder == 1;
+}
+
 } // namespace vb
