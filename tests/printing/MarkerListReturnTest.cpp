@@ -104,7 +104,10 @@ TEST_F(MarkerListReturn, AScaleModeLeftForOneAxisLeavesTheValueListAsItWas)
     showValueList();
     const std::string before = listTexts();
     const QString printedBefore = printedList();
-    ASSERT_TRUE(printedBefore.contains(GetLangText(74)));
+    // The standard deviation of the first channel is printed.
+    const QString deviation = window.widgets().vaSpread2->text(7, 3);
+    ASSERT_FALSE(deviation.isEmpty());
+    ASSERT_TRUE(printedBefore.contains(deviation));
 
     for (const int mode : {2, 1}) {
         SCOPED_TRACE(mode);
@@ -113,6 +116,8 @@ TEST_F(MarkerListReturn, AScaleModeLeftForOneAxisLeavesTheValueListAsItWas)
         ChooseScaleMode(window, 0);
         EXPECT_FALSE(window.widgets().vaSpread2->isColHidden(7));
         EXPECT_EQ(listTexts(), before);
-        EXPECT_EQ(printedList().toStdString(), printedBefore.toStdString());
+        const QString printed = printedList();
+        EXPECT_EQ(printed.toStdString(), printedBefore.toStdString());
+        EXPECT_TRUE(printed.contains(deviation));
     }
 }

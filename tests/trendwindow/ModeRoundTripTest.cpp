@@ -446,7 +446,18 @@ protected:
 class ModeReopen : public ModeRoundTrip {};
 
 // Pictures of the window on arrival in a mode and back in it, in the session's language.
-class PicturesModeRoundTrip : public ModeTrips {};
+class PicturesModeRoundTrip : public ModeTrips {
+protected:
+    // The statistics columns of the value list of a trip that shows it, scrolled into view.
+    static void saveValueList(frmScrollTime& w, const Trip& trip, const QString& name)
+    {
+        if (trip.toA != std::vector<Step>{Step::ValueList})
+            return;
+        w.widgets().vaSpread2->showCell(8, 1);
+        QApplication::processEvents();
+        EXPECT_TRUE(fixtures::SessionLanguage::save(*w.widgets().vaSpread2, name));
+    }
+};
 
 } // namespace
 
@@ -580,10 +591,12 @@ TEST_F(PicturesModeRoundTrip, ArrivalAndBack)
         open(w, trip.pens);
         run(w, trip.toA);
         EXPECT_TRUE(fixtures::SessionLanguage::save(w, QStringLiteral("ModeTrip-%1-arrival").arg(name)));
+        saveValueList(w, trip, QStringLiteral("ModeTrip-%1-arrival-list").arg(name));
         run(w, trip.toB);
         EXPECT_TRUE(fixtures::SessionLanguage::save(w, QStringLiteral("ModeTrip-%1-away").arg(name)));
         run(w, trip.back);
         EXPECT_TRUE(fixtures::SessionLanguage::save(w, QStringLiteral("ModeTrip-%1-back").arg(name)));
+        saveValueList(w, trip, QStringLiteral("ModeTrip-%1-back-list").arg(name));
     }
 }
 
