@@ -186,6 +186,11 @@ void frmScrollTime::formChange_Click(int Index)
         }
         if (group.chartType() != ChartType::Plot)
             group.setChartType(ChartType::Plot);
+        // Back from the circle the time axis shows the range it showed before (a zoom, a
+        // scrolled view, the first points of a window of pen strokes), as the zoom level, its
+        // buttons and the scroll bar still say.
+        if (changed)
+            SetDataRange(mZoom.mRangeStart, mZoom.mRangeEnd);
         const size_t level = size_t(std::clamp<int>(mZoom.mZoomLevel, 0, kZoomLevels));
         const bool zoomed =
             mZoom.mZoomHistory[level][1] != mZoom.mZoomHistory[0][1] || mZoom.mZoomHistory[level][2] != mZoom.mZoomHistory[0][2];

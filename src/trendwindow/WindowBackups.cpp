@@ -55,6 +55,15 @@ bool frmScrollTime::SaveTrendSettings()
     TrndBakRecord r;
     r.ChartType = int16_t(trend->chartGroup().chartType());
     r.Vertical = backupFlag(trend->chartArea().isInverted());
+    // The strokes of pen data give their window its form, not the user: the slot's next file
+    // opens in the form kept for it before.
+    if (Slot(mWindowNo).gPenData.HasPenData != 0) {
+        TrndBakRecord kept = DefaultTrndBak();
+        int16_t status = 0;
+        LoadTrndBak(mWindowNo, kept, status);
+        r.ChartType = status == 0 ? kept.ChartType : int16_t(ChartType::Plot);
+        r.Vertical = status == 0 ? kept.Vertical : int16_t(0);
+    }
     r.SidePanelList = Slot(mWindowNo).gSidePanelList;
     r.SidePanelPos = Slot(mWindowNo).gSidePanelPos;
     for (size_t i = 0; i < 2; ++i) {

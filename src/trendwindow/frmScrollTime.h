@@ -254,6 +254,9 @@ public:
     void Y_AxisSet(int16_t formatFlag, int16_t channel, int16_t axisNumber);
     // Gives every channel whose scale no file set the range of its plotted values.
     void AutoScaleFromData();
+    // What a load puts back to a new window's look before it builds the graph: the Y axes' grid
+    // spacing and titles, no time marked from the comment list.
+    void FreshChartLook();
     bool RebuildAlarmMatrix();
     void BuildAlarmMatrix();
     void AlmStyleDefaultSet();
@@ -686,6 +689,8 @@ private:
     // Images 1..4 of the view toolbar: marker A and B buttons released, then pressed.
     std::array<QIcon, 5> mToolbar2Images;
     bool mNewDataLoaded = false;   // data was loaded since the display form last changed
+    // The plot's length along the time axis (pixels) that the time labels were spaced for.
+    int mTimeLabelsLength = -1;
     // The graph comments of the window's data (time, milliseconds, text, display position), kept
     // from the comment table whenever the graph is built; an archive saves these.
     std::vector<std::array<QString, 4>> mComments;

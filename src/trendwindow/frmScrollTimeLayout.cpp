@@ -4,6 +4,8 @@
 #include "trendwindow/frmScrollTime.h"
 #include "datafiles/TrendSlot.h"
 #include "trendwindow/ScrollTM.h"
+#include "trendwindow/graph/TimeAxis.h"
+#include "trendwindow/graph/ViewSupport.h"
 
 #include "datafiles/WindowTables.h"
 #include "foundation/Language.h"
@@ -276,6 +278,11 @@ void frmScrollTime::Form_Resize()
     PlotRectGet();
     if (Slot(mWindowNo).gScaleSetting.ScaleMode == 2)
         MultiScaleDispResize();
+    // The time labels were spaced for the plot as it was: a plot of another length (the window
+    // resized, axes or columns come or go beside it) gets them spaced for its own.
+    if (HoldsData() && !mGraphBuilding && !trendview::IsCircular(*ui.Chart2D1[0]) &&
+        TimeAxisLength(*ui.Chart2D1[0]) != mTimeLabelsLength)
+        X_AxisSet(1);
 
     ui.Chart2D1[0]->setBatch(false);
     ui.Chart2D1[1]->setBatch(false);

@@ -1,8 +1,10 @@
-// A marker hidden and shown again with the marker line styles: the value list beside the chart,
-// on screen and as printed after the page, is the list it was before.
+// A marker hidden and shown again with the marker line styles, a scale mode left for one Y axis
+// again: the value list beside the chart, on screen and as printed after the page, is the list it
+// was before.
 #include "PrintWindowSupport.h"
 
 #include "trendwindow/RoundTripSteps.h"
+#include "trendwindow/ScaleModeChoice.h"
 
 #include "channelsettings/frmMarkerViewSetting.h"
 #include "datafiles/TrendSlot.h"
@@ -38,6 +40,18 @@ protected:
                 texts << QStringLiteral("%1,%2 %3").arg(c).arg(r).arg(list.text(c, r));
         return texts.join(u'\n').toStdString();
     }
+    // The recording loaded, the value list beside the chart, markers A and B placed.
+    void showValueList()
+    {
+        window.resize(1000, 700);
+        window.show();
+        ASSERT_EQ(load({printtest::recording(false)}), LoadResult::Loaded);
+        Slot(kSlot).gSidePanelPos = 2;
+        Slot(kSlot).gSidePanelList = 1;
+        window.Form_Resize();
+        window.session().placeMarker(1, 5);
+        window.session().placeMarker(2, 20);
+    }
     // Ticks or clears "shown" of marker `marker` in the marker line styles and presses OK.
     void markerShown(int marker)
     {
@@ -65,14 +79,7 @@ protected:
 
 TEST_F(MarkerListReturn, AMarkerHiddenAndShownLeavesTheValueListAsItWas)
 {
-    window.resize(1000, 700);
-    window.show();
-    ASSERT_EQ(load({printtest::recording(false)}), LoadResult::Loaded);
-    Slot(kSlot).gSidePanelPos = 2;
-    Slot(kSlot).gSidePanelList = 1;
-    window.Form_Resize();
-    window.session().placeMarker(1, 5);
-    window.session().placeMarker(2, 20);
+    showValueList();
     const std::string before = listTexts();
     const QString printedBefore = printedList();
     ASSERT_FALSE(printedBefore.isEmpty());
@@ -87,5 +94,30 @@ TEST_F(MarkerListReturn, AMarkerHiddenAndShownLeavesTheValueListAsItWas)
         const QString printed = printedList();
         EXPECT_EQ(printed.toStdString(), printedBefore.toStdString());
         EXPECT_FALSE(printed.contains(GetLangText(179)));
+    }
+}
+
+// The standard deviation, which the multi-scale and Y/Y2 displays leave out, is listed and
+// printed again once the window is back on one Y axis.
+TEST_F(MarkerListReturn, AScaleModeLeftForOneAxisLeavesTheValueListAsItWas)
+{
+    showValueList();
+    const std::string before = listTexts();
+    const QString printedBefore = printedList();
+    // The standard deviation of the first channel is printed.
+    const QString deviation = window.widgets().vaSpread2->text(7, 3);
+    ASSERT_FALSE(deviation.isEmpty());
+    ASSERT_TRUE(printedBefore.contains(deviation));
+
+    for (const int mode : {2, 1}) {
+        SCOPED_TRACE(mode);
+        ChooseScaleMode(window, mode);
+        ASSERT_TRUE(window.widgets().vaSpread2->isColHidden(7)) << "in percent of the scales: not listed";
+        ChooseScaleMode(window, 0);
+        EXPECT_FALSE(window.widgets().vaSpread2->isColHidden(7));
+        EXPECT_EQ(listTexts(), before);
+        const QString printed = printedList();
+        EXPECT_EQ(printed.toStdString(), printedBefore.toStdString());
+        EXPECT_TRUE(printed.contains(deviation));
     }
 }

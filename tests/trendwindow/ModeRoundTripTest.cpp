@@ -4,26 +4,35 @@
 // the trip opens as the one saved on arrival.
 
 #include "LoaderTestSupport.h"
+#include "RoundTripSteps.h"
 #include "ScaleModeChoice.h"
 
 #include "appearance/frmBarGraphViewSetting.h"
+#include "channelsettings/frmCalcLineSet.h"
 #include "datafiles/TrendSlot.h"
 #include "fixtures/ButtonClicks.h"
 #include "fixtures/GridActions.h"
 #include "fixtures/Pictures.h"
 #include "platform/chart/Chart.h"
+#include "platform/grid/Grid.h"
 #include "platform/locale/LocaleInfo.h"
+#include "trendwindow/SatelliteWindows.h"
+#include "views/frmCommentMove.h"
+#include "views/frmMarkerView.h"
 #include "workspace/ShellDialog.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -68,14 +77,33 @@ fixtures::QvfFile recording()
     return f;
 }
 
+// A window with pen strokes: two hours of one sample a second, of which a load shows the first
+// 300 points, and strokes drawn across the chart (pen kind 1: the horizontal form).
+fixtures::QvfFile penRecording()
+{
+    fixtures::QvfFile f = recording();
+    f.code = "VU3 "; // a model that records pen strokes
+    f.interval = 10;
+    f.samples.resize(7200, f.samples.front());
+    for (int s = 0; s < 7200; ++s)
+        for (int c = 0; c < kChannels; ++c)
+            f.samples[size_t(s)][size_t(c)] = {int16_t(500 + 400 * std::sin(double(s) / 40.0 + c))};
+    f.commentBlocks.clear();
+    f.penRecords = {fixtures::qvfPenRecord(kStart + 5, 0, 100, 0x50, 0x31, 0),
+                    fixtures::qvfPenRecord(uint32_t(-20), 0, 900, 0x50, 0x31, 0),
+                    fixtures::qvfPenRecord(uint32_t(-10), 0, 500, 0x40, 0x31, 0)};
+    return f;
+}
+
 // What a user does to enter a mode or a form.
-enum class Step { OneAxis, TwoAxes, MultiScale, MultiScaleKept, Horizontal, Vertical, Circular, PanelOn };
+enum class Step { OneAxis, TwoAxes, MultiScale, MultiScaleKept, Horizontal, Vertical, Circular, PanelOn, ValueList, CalcLines, Zoom };
 
 struct Trip {
     const char* name;
     std::vector<Step> toA; // from the loaded file to mode A
     std::vector<Step> toB; // from A to B
     std::vector<Step> back; // from B to A again
+    bool pens = false; // the window of pen strokes instead of the plain recording
 };
 
 const Trip kTrips[] = {
@@ -89,7 +117,21 @@ const Trip kTrips[] = {
     {"CircularToVerticalAndBack", {Step::Circular}, {Step::Vertical}, {Step::Circular}},
     {"VerticalMultiScaleToOneAxis", {Step::Vertical}, {Step::MultiScale}, {Step::OneAxis}},
     {"MultiScaleBesideTheBarGraphToOneAxis", {Step::PanelOn}, {Step::MultiScale}, {Step::OneAxis}},
+    {"ValueListMultiScaleToOneAxis", {Step::ValueList}, {Step::MultiScale}, {Step::OneAxis}},
+    {"ValueListTwoAxesToOneAxis", {Step::ValueList}, {Step::TwoAxes}, {Step::OneAxis}},
+    {"CalcLinesMultiScaleToOneAxis", {Step::CalcLines}, {Step::MultiScale}, {Step::OneAxis}},
+    {"CalcLinesTwoAxesToOneAxis", {Step::CalcLines}, {Step::TwoAxes}, {Step::OneAxis}},
+    {"CalcLinesCircularAndBack", {Step::CalcLines}, {Step::Circular}, {Step::Horizontal}},
+    {"ZoomedToCircularAndBack", {Step::Zoom}, {Step::Circular}, {Step::Horizontal}},
+    {"ZoomedVerticalToCircularAndBack", {Step::Zoom, Step::Vertical}, {Step::Circular}, {Step::Vertical}},
+    {"PenStrokesToCircularAndBack", {}, {Step::Circular}, {Step::Horizontal}, true},
+    {"PenStrokesToVerticalAndBack", {}, {Step::Vertical}, {Step::Horizontal}, true},
 };
+
+void PrintTo(const Trip& trip, std::ostream* out)
+{
+    *out << trip.name;
+}
 
 class ModeTrips : public LoaderWindowTest {
 protected:
@@ -114,14 +156,15 @@ protected:
         LoaderWindowTest::TearDown();
     }
 
-    // The window shown at the usual size with the recording opened in it.
-    void open(frmScrollTime& w)
+    // The window shown at the usual size with the recording (or the one with pen strokes)
+    // opened in it.
+    void open(frmScrollTime& w, bool pens = false)
     {
         w.show();
         // The size of the test, whatever placement the slot's backup gave the window.
         w.resize(900, 600);
         QApplication::processEvents();
-        w.fileSet().mFileNames = QStringList{path};
+        w.fileSet().mFileNames = QStringList{pens ? penPath : path};
         w.fileSet().mFileCount = 1;
         ASSERT_EQ(w.LoadFileData(w.fileSet()), LoadResult::Loaded);
         settle(w);
@@ -149,6 +192,44 @@ protected:
         fixtures::ClickToolbarButton(w.widgets().Toolbar1, 8);
         ShellDialog::setModalHook({});
     }
+    // The side panel dialog: the value list on the right of the chart, markers A and B placed.
+    static void valueListPanel(frmScrollTime& w)
+    {
+        using V = appearance::frmBarGraphViewSetting;
+        roundtrip::InDialog<V>(w.ToolbarButton(1, 8), [](V& d) {
+            fixtures::pickEntry(d.grid(), 1, V::RowPanel, 0);
+            fixtures::pickEntry(d.grid(), 1, V::RowKind, 2);
+            fixtures::ClickOnMark(d.position(2));
+            fixtures::ClickButton(d.okButton());
+        });
+        ASSERT_EQ(Slot(w.slotNumber()).gSidePanelList, 1);
+        w.session().placeMarker(1, 100);
+        w.session().placeMarker(2, 400);
+    }
+    // The calculation lines of channel 2 (all five over the whole data, all five between the
+    // markers), each 3 wide, from the marker view's calculation line dialog.
+    static void calcLines(frmScrollTime& w)
+    {
+        w.session().placeMarker(1, 100);
+        w.session().placeMarker(2, 400);
+        w.ToolbarButton(1, 6)->trigger();
+        QApplication::processEvents();
+        auto* view = qobject_cast<frmMarkerView*>(w.satellites().markerView.data());
+        ASSERT_NE(view, nullptr);
+        roundtrip::InDialog<frmCalcLineSet>([&] { fixtures::ClickToolbarButton(view->widgets().Toolbar1, 7); }, [](frmCalcLineSet& d) {
+            for (int group = 0; group < 2; ++group) {
+                fixtures::pickEntry(d.grid(group), 1, frmCalcLineSet::RowShown, 2);
+                for (int col = frmCalcLineSet::kFirstStatCol; col <= frmCalcLineSet::kLastStatCol; ++col) {
+                    fixtures::clickCell(d.grid(group), col, frmCalcLineSet::RowShown);
+                    fixtures::typeInCell(d.grid(group), col, frmCalcLineSet::RowWidth, QStringLiteral("3"));
+                }
+            }
+            fixtures::ClickButton(d.okButton());
+        });
+        view->close();
+        QApplication::processEvents();
+        ASSERT_EQ(Slot(w.slotNumber()).gCalcLineCh[0], 2);
+    }
     static void run(frmScrollTime& w, const std::vector<Step>& steps)
     {
         for (const Step step : steps) {
@@ -161,6 +242,12 @@ protected:
             case Step::Vertical: w.widgets().formChange[1]->trigger(); break;
             case Step::Circular: w.widgets().formChange[2]->trigger(); break;
             case Step::PanelOn: barGraphPanel(w); break;
+            case Step::ValueList: valueListPanel(w); break;
+            case Step::CalcLines: calcLines(w); break;
+            case Step::Zoom:
+                roundtrip::ZoomByBand(*w.widgets().Chart2D1[0]);
+                ASSERT_EQ(w.zoom().mZoomLevel, 1);
+                break;
             }
             settle(w);
         }
@@ -215,6 +302,35 @@ protected:
         for (const auto& [bar, button] : {std::pair{1, 12}, {2, 11}, {2, 17}})
             buttons << QString::number(w.ToolbarButton(bar, button)->isEnabled());
         lines << QStringLiteral("buttons ") + buttons.join(u' ');
+        // The range shown, the zoom level, the zoom-back and reset buttons and the scroll bars.
+        QStringList zoom{QStringLiteral("shown %1..%2 level %3").arg(x.min()).arg(x.max()).arg(w.zoom().mZoomLevel)};
+        for (const int button : {1, 2})
+            zoom << QString::number(w.ToolbarButton(2, button)->isEnabled());
+        for (const QScrollBar* bar : {w.widgets().hsbTrendGraph, w.widgets().vsbTrendGraph}) {
+            zoom << (bar->isHidden() ? QStringLiteral("no bar")
+                                     : QStringLiteral("bar %1 %2..%3 at %4 page %5").arg(bar->isEnabled()).arg(bar->minimum())
+                                           .arg(bar->maximum()).arg(bar->value()).arg(bar->pageStep()));
+        }
+        lines << zoom.join(u' ');
+        // The comment list's mark (the cursor line and its time), the pen strokes drawn.
+        const CursorMarker cursor = chart.marker(QStringLiteral("X"));
+        lines << QStringLiteral("cursor %1 at %2 '%3' pen records %4").arg(cursor.isShown()).arg(cursor.value())
+                     .arg(w.widgets().lblDateTemp->text()).arg(s.gPenData.PenRecordCount);
+        // The value list beside the chart: its columns shown and their texts.
+        const platform::Grid& list = *w.widgets().vaSpread2;
+        QStringList listColumns;
+        for (int col = 1; col <= list.maxCols(); ++col)
+            listColumns << (list.isColHidden(col) ? QStringLiteral("-") : list.text(col, 0).replace(u'\n', u' '));
+        lines << QStringLiteral("value list ") + listColumns.join(u'|');
+        // The calculation lines: their patterns, colours, widths and values.
+        const ChartGroup group = chart.chartGroup();
+        const int n = s.gChCount;
+        for (int line = n + 3; line <= std::min(n + 14, group.seriesCount()); ++line) {
+            const Series series = group.series(line);
+            const LineStyle style = series.line();
+            lines << QStringLiteral("line %1 pattern %2 colour %3 width %4 at %5").arg(line - n).arg(style.pattern)
+                         .arg(style.color).arg(style.width).arg(series.pointCount() > 0 ? series.y(1) : 0.0);
+        }
         return lines.join(u'\n').toStdString();
     }
     // The picture of the trend chart around its plot: axes with their numbers, ticks and titles,
@@ -252,6 +368,73 @@ protected:
     QTemporaryDir archives;
     QString archivePath;
     QString path = folder.write(QStringLiteral("TRIP.QVF"), recording().build());
+    QString penPath = folder.write(QStringLiteral("PENS.QVF"), penRecording().build());
+};
+
+// The next file of a slot: the recording without its comments.
+fixtures::QvfFile nextRecording()
+{
+    fixtures::QvfFile f = recording();
+    f.commentBlocks.clear();
+    return f;
+}
+
+class SlotNextFile : public ModeTrips {
+protected:
+    fixtures::ScopedLanguageIndex language{1};
+    platform::ScopedUserLocale locale{platform::LocaleInfo::fromName(QStringLiteral("en_US"))};
+
+    // The next file opened in the window (as the Open button does), shown at the test's size.
+    void openNext(frmScrollTime& w)
+    {
+        w.show();
+        w.resize(900, 600);
+        QApplication::processEvents();
+        w.fileSet().mFileNames = QStringList{nextPath};
+        w.fileSet().mFileCount = 1;
+        ASSERT_EQ(w.LoadFileData(w.fileSet()), LoadResult::Loaded);
+        settle(w);
+    }
+    // The archive that a window of another slot saved of `file` after `steps`.
+    QString archiveOf(bool pens, const std::vector<Step>& steps, const QString& name)
+    {
+        frmScrollTime other(kOtherSlot);
+        open(other, pens);
+        run(other, steps);
+        const QString archive = saveArchive(other, name);
+        other.close();
+        return archive;
+    }
+    // The archive opened in the window, as its load command does.
+    static void openArchive(frmScrollTime& w, const QString& archive)
+    {
+        w.show();
+        w.resize(900, 600);
+        QApplication::processEvents();
+        ASSERT_TRUE(w.ArchiveSaveLoad(1, archive));
+        settle(w);
+    }
+    // The second comment of the comment list picked: the chart marks its time.
+    static void markComment(frmScrollTime& w)
+    {
+        QAction* command = w.ToolbarButton(1, 10);
+        QTest::mouseClick(w.widgets().Toolbar1->widgetForAction(command), Qt::LeftButton);
+        auto* list = qobject_cast<frmCommentMove*>(w.satellites().commentList.data());
+        ASSERT_NE(list, nullptr);
+        QTest::mouseClick(list->grid().view()->viewport(), Qt::LeftButton, {},
+                          fixtures::cellCentre(list->grid(), frmCommentMove::ColText, 2));
+        ASSERT_TRUE(w.widgets().Chart2D1[0]->marker(QStringLiteral("X")).isShown());
+        list->close();
+        QApplication::processEvents();
+    }
+    // The whole trend chart as drawn.
+    static QImage chartPicture(frmScrollTime& w)
+    {
+        Chart& chart = *w.widgets().Chart2D1[0];
+        return chart.toImage(chart.size()).convertToFormat(QImage::Format_RGB32);
+    }
+
+    QString nextPath = folder.write(QStringLiteral("NEXT.QVF"), nextRecording().build());
 };
 
 class ModeRoundTrip : public ModeTrips, public ::testing::WithParamInterface<Trip> {
@@ -263,7 +446,18 @@ protected:
 class ModeReopen : public ModeRoundTrip {};
 
 // Pictures of the window on arrival in a mode and back in it, in the session's language.
-class PicturesModeRoundTrip : public ModeTrips {};
+class PicturesModeRoundTrip : public ModeTrips {
+protected:
+    // The statistics columns of the value list of a trip that shows it, scrolled into view.
+    static void saveValueList(frmScrollTime& w, const Trip& trip, const QString& name)
+    {
+        if (trip.toA != std::vector<Step>{Step::ValueList})
+            return;
+        w.widgets().vaSpread2->showCell(8, 1);
+        QApplication::processEvents();
+        EXPECT_TRUE(fixtures::SessionLanguage::save(*w.widgets().vaSpread2, name));
+    }
+};
 
 } // namespace
 
@@ -272,7 +466,7 @@ TEST_P(ModeRoundTrip, ComesBackAsItWasOnArrival)
     const Trip& trip = GetParam();
     // A window made once the language table is there (its menus have their texts).
     frmScrollTime trend(kSlot);
-    open(trend);
+    open(trend, trip.pens);
     run(trend, trip.toA);
     const QImage arrivalPicture = picture(trend);
     const std::string arrival = look(trend);
@@ -293,11 +487,11 @@ TEST_P(ModeRoundTrip, ComesBackAsItWasOnArrival)
     std::string fresh;
     {
         frmScrollTime other(kSlot);
-        open(other);
+        open(other, trip.pens);
         fresh = look(other);
         other.close();
     }
-    open(trend);
+    open(trend, trip.pens);
     EXPECT_EQ(look(trend), fresh);
     // A mode left for the one Y axis is not taken up again by the next file.
     if (trip.toA.empty()) {
@@ -320,6 +514,64 @@ TEST_F(ModeReopen, ClosedInMultiScale)
     EXPECT_TRUE(picture(trend) == firstPicture);
 }
 
+// Whatever the window of a slot showed before (an archive of the multi-scale display, a comment
+// marked from the comment list, an archive of a window of pen strokes), the next file opened in
+// it, and in a new window of the slot, looks as that file does in a new window.
+TEST_F(SlotNextFile, StartsAsInANewWindow)
+{
+    std::string fresh;
+    QImage freshPicture;
+    {
+        frmScrollTime w(kSlot);
+        openNext(w);
+        fresh = look(w);
+        freshPicture = chartPicture(w);
+        w.close();
+    }
+    struct Before {
+        const char* name;
+        std::function<void(frmScrollTime&)> leave;
+    };
+    const std::vector<Before> cases = {
+        {"multi-scale archive",
+         [this](frmScrollTime& w) {
+             openArchive(w, archiveOf(false, {Step::MultiScale}, QStringLiteral("multi.qvb")));
+         }},
+        {"comment marked in the comment list",
+         [this](frmScrollTime& w) {
+             open(w);
+             markComment(w);
+         }},
+        {"archive of a window of pen strokes",
+         [this](frmScrollTime& w) {
+             openArchive(w, archiveOf(true, {}, QStringLiteral("pens.qvb")));
+         }},
+    };
+    for (const Before& before : cases) {
+        SCOPED_TRACE(before.name);
+        // The next file opened in the same window.
+        {
+            frmScrollTime w(kSlot);
+            before.leave(w);
+            openNext(w);
+            EXPECT_EQ(look(w), fresh);
+            EXPECT_TRUE(chartPicture(w) == freshPicture);
+            w.close();
+        }
+        // The window closed as it was left, the next file opened in a new window of the slot.
+        {
+            frmScrollTime w(kSlot);
+            before.leave(w);
+            w.close();
+        }
+        frmScrollTime w(kSlot);
+        openNext(w);
+        EXPECT_EQ(look(w), fresh) << "a new window of the slot";
+        EXPECT_TRUE(chartPicture(w) == freshPicture) << "a new window of the slot";
+        w.close();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Trips, ModeRoundTrip, ::testing::ValuesIn(kTrips),
                          [](const ::testing::TestParamInfo<Trip>& info) { return std::string(info.param.name); });
 
@@ -331,16 +583,64 @@ TEST_F(PicturesModeRoundTrip, ArrivalAndBack)
     for (const Trip& trip : kTrips) {
         const QString name = QString::fromLatin1(trip.name);
         if (!name.contains(QStringLiteral("MultiScaleToOneAxis")) && name != QStringLiteral("TwoAxesToOneAxis") &&
-            name != QStringLiteral("VerticalMultiScaleToHorizontalAndBack") && name != QStringLiteral("CircularToVerticalAndBack"))
+            name != QStringLiteral("VerticalMultiScaleToHorizontalAndBack") && name != QStringLiteral("CircularToVerticalAndBack") &&
+            name != QStringLiteral("ZoomedToCircularAndBack") && name != QStringLiteral("PenStrokesToCircularAndBack"))
             continue;
         ResetSlot(kSlot);
         frmScrollTime w(kSlot);
-        open(w);
+        open(w, trip.pens);
         run(w, trip.toA);
         EXPECT_TRUE(fixtures::SessionLanguage::save(w, QStringLiteral("ModeTrip-%1-arrival").arg(name)));
+        saveValueList(w, trip, QStringLiteral("ModeTrip-%1-arrival-list").arg(name));
         run(w, trip.toB);
         EXPECT_TRUE(fixtures::SessionLanguage::save(w, QStringLiteral("ModeTrip-%1-away").arg(name)));
         run(w, trip.back);
         EXPECT_TRUE(fixtures::SessionLanguage::save(w, QStringLiteral("ModeTrip-%1-back").arg(name)));
+        saveValueList(w, trip, QStringLiteral("ModeTrip-%1-back-list").arg(name));
+    }
+}
+
+// Pictures of the next file of a slot after each case, and of the file in a new window.
+class PicturesSlotNextFile : public SlotNextFile {};
+
+TEST_F(PicturesSlotNextFile, AfterEachCase)
+{
+    if (fixtures::picturesFolder().isEmpty())
+        GTEST_SKIP() << "PLOTWISE_SHOTS not set";
+    const fixtures::SessionLanguage session(program);
+    {
+        frmScrollTime w(kSlot);
+        openNext(w);
+        EXPECT_TRUE(fixtures::SessionLanguage::save(w, QStringLiteral("SlotNext-new-window")));
+        w.close();
+    }
+    const std::vector<std::pair<QString, std::function<void(frmScrollTime&)>>> cases = {
+        {QStringLiteral("multi-scale-archive"),
+         [this](frmScrollTime& w) { openArchive(w, archiveOf(false, {Step::MultiScale}, QStringLiteral("multi.qvb"))); }},
+        {QStringLiteral("marked-comment"),
+         [this](frmScrollTime& w) {
+             open(w);
+             markComment(w);
+         }},
+        {QStringLiteral("pen-archive"), [this](frmScrollTime& w) { openArchive(w, archiveOf(true, {}, QStringLiteral("pens.qvb"))); }},
+    };
+    for (const auto& [name, leave] : cases) {
+        {
+            frmScrollTime w(kSlot);
+            leave(w);
+            EXPECT_TRUE(fixtures::SessionLanguage::save(w, QStringLiteral("SlotNext-%1-before").arg(name)));
+            openNext(w);
+            EXPECT_TRUE(fixtures::SessionLanguage::save(w, QStringLiteral("SlotNext-%1-next").arg(name)));
+            w.close();
+        }
+        {
+            frmScrollTime w(kSlot);
+            leave(w);
+            w.close();
+        }
+        frmScrollTime w(kSlot);
+        openNext(w);
+        EXPECT_TRUE(fixtures::SessionLanguage::save(w, QStringLiteral("SlotNext-%1-next-new-window").arg(name)));
+        w.close();
     }
 }

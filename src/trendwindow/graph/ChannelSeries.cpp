@@ -302,6 +302,13 @@ void frmScrollTime::CH_DataSet(const std::function<void(int)>& progress, bool al
     Y_Axis_Mode_change(Slot(mWindowNo).gMultiScale, n);
 
     ChartGroup group = trend->chartGroup();
+    // The calculation lines of a group in use keep the look the user gave them while the series
+    // are made again.
+    std::vector<LineStyle> calcLines;
+    if (group.seriesCount() >= n + 14) {
+        for (int k = 3; k <= 14; ++k)
+            calcLines.push_back(group.series(n + k).line());
+    }
     group.setDataLayout(2);
     group.setSeriesCount(n);
     if (progress)
@@ -318,6 +325,10 @@ void frmScrollTime::CH_DataSet(const std::function<void(int)>& progress, bool al
     if (Slot(mWindowNo).gScaleSetting.ScaleMode != 2)
         Y_AxisSet(0, Slot(mWindowNo).gYAxisCh[1], 2);
     MakerLineSet2();
+    for (size_t i = 0; i < calcLines.size(); ++i) {
+        if (Slot(mWindowNo).gCalcLineCh[i < 6 ? 0 : 1] != 0)
+            group.series(n + 3 + int(i)).setLine(calcLines[i]);
+    }
     MakerGraphSet();
     Form_Resize();
 }

@@ -142,6 +142,7 @@ void frmScrollTime::DataListRowHide()
 void frmScrollTime::DataList_disp_check()
 {
     DataListRowHide();
-    if (Slot(mWindowNo).gMultiScale != 0)
-        ui.vaSpread2->setColHidden(kSpreadCol, true);
+    // The standard deviation stays in percent of the scale on per-channel scales; on one axis
+    // it is a value of the channel again and shows.
+    ui.vaSpread2->setColHidden(kSpreadCol, Slot(mWindowNo).gMultiScale != 0);
 }

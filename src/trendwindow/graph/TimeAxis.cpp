@@ -203,6 +203,12 @@ int64_t SetTimeAxisLabels(Axis& x, int16_t slot, int64_t first, int64_t last, in
     return s;
 }
 
+int TimeAxisLength(Chart& chart)
+{
+    const QRect plot = chart.chartArea().plotRect();
+    return chart.chartArea().isInverted() ? plot.height() : plot.width();
+}
+
 void frmScrollTime::X_AxisSet(int16_t keepMode)
 {
     Chart& chart = *ui.Chart2D1[0];
@@ -238,6 +244,7 @@ void frmScrollTime::X_AxisSet(int16_t keepMode)
     }
 
     s = SetTimeAxisLabels(x, mWindowNo, first, last, s, circular);
+    mTimeLabelsLength = TimeAxisLength(chart);
 
     if (Slot(mWindowNo).gTimeGridOn && circular)
         x.setMajorGridSpacing(double(fixedStep != 0 ? fixedStep : s));

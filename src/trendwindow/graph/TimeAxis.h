@@ -65,3 +65,10 @@ int64_t TimeAxisChartStep(const platform::chart::Axis& x);
 // use.
 int64_t SetTimeAxisLabels(platform::chart::Axis& x, int16_t slot, int64_t first, int64_t last, int64_t chartStep,
                           bool circular);
+
+namespace platform::chart {
+class Chart;
+}
+// The length in pixels of the plot of `chart` along its time axis (its height in the vertical
+// form): the automatic label step is spaced for it, and a new length needs the labels again.
+int TimeAxisLength(platform::chart::Chart& chart);

@@ -96,6 +96,7 @@ bool frmScrollTime::BuildTrendGraph()
     }
     setProgress(progress, 50);
     MessagePositionsTake();
+    FreshChartLook();
 
     MultiScaleBakRecord backup{};
     int16_t notFound = 0;
@@ -260,6 +261,26 @@ void frmScrollTime::RefreshScaleMode()
     CH_DataSet();
     ScaleCalculateSet();
     ScaleTypeInit();
+}
+
+void frmScrollTime::FreshChartLook()
+{
+    Chart* trend = ui.Chart2D1[0];
+    // The Y axes as in a new window: no grid spacing or blank titles of a multi-scale display or
+    // of an archive's chart that the window showed before.
+    for (AxisId id : {AxisId::Y, AxisId::Y2}) {
+        Axis axis = trend->axis(id);
+        platform::chart::Grid grid = axis.majorGrid();
+        grid.spacing = 0;
+        grid.spacingAutomatic = true;
+        axis.setMajorGrid(grid);
+        axis.setTitle(QString());
+    }
+    mYGridKept.reset();
+    mLookMode = 0;
+    // No time marked from the comment list of the data before.
+    trend->marker(QStringLiteral("X")).setValue(kHole);
+    ui.lblDateTemp->clear();
 }
 
 bool frmScrollTime::RebuildAlarmMatrix()
