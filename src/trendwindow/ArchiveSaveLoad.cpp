@@ -699,9 +699,13 @@ void frmScrollTime::ArchiveValueAxisSet()
     y.setMinAutomatic(true);
     y.setMaxAutomatic(true);
     platform::chart::Grid grid = y.majorGrid();
+    grid.spacing = 0.0;
     grid.spacingAutomatic = true;
     y.setMajorGrid(grid);
     mYGridKept.reset();
+    // The titles were the mode's (a channel's name over its scale, or none beside the columns).
+    y.setTitle(QString());
+    ui.Chart2D1[0]->axis(AxisId::Y2).setTitle(QString());
     for (auto& level : mZoom.mZoomY) {
         level[1] = y.min();
         level[2] = y.max();

@@ -607,7 +607,7 @@ private:
     bool ArchiveViewRestore(ArchiveLoadRun& run);
     void ArchiveShownFinish(ArchiveLoadRun& run);
     // Axis Y of an archive whose per-channel scales the load did not take up: the limits of the
-    // values, on every zoom level, under a grid of its own spacing.
+    // values, on every zoom level, under a grid of its own spacing and without the mode's titles.
     void ArchiveValueAxisSet();
     void updateCaption();
     // The caption follows the loads: a load that is shown takes its file's title (gWindowTitle);

@@ -166,7 +166,7 @@ std::string shown(frmScrollTime& w)
 }
 
 // The channels whose drawn values leave the Y range of the plot (in the vertical form too).
-[[maybe_unused]] std::vector<int> channelsOutsidePlot(frmScrollTime& w)
+std::vector<int> channelsOutsidePlot(frmScrollTime& w)
 {
     Chart& chart = *w.widgets().Chart2D1[0];
     const Axis y = chart.axis(AxisId::Y);
@@ -209,7 +209,7 @@ const State kStates[] = {
     {"PenStrokesHorizontal", {}, true},
 };
 
-class ArchiveShown : public loader_test::LoaderTest {
+class ArchiveAsSaved : public loader_test::LoaderTest {
 protected:
     void SetUp() override
     {
@@ -353,13 +353,13 @@ struct Sessions {
     const char* open;
 };
 
-class ArchiveShownStates : public ArchiveShown, public ::testing::WithParamInterface<State> {};
+class ArchiveAsSavedStates : public ArchiveAsSaved, public ::testing::WithParamInterface<State> {};
 
 } // namespace
 
 // Saved in each state and dropped on a new window (another slot, a program that never used it;
 // then the slot that saved it, after its window closed): the window as it was saved.
-TEST_P(ArchiveShownStates, OpensAsSaved)
+TEST_P(ArchiveAsSavedStates, OpensAsSaved)
 {
     const State& state = GetParam();
     for (const Sessions sessions : {Sessions{"de_DE", "en_US"}, Sessions{"en_US", "de_DE"}}) {
@@ -399,5 +399,71 @@ TEST_P(ArchiveShownStates, OpensAsSaved)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(States, ArchiveShownStates, ::testing::ValuesIn(kStates),
+INSTANTIATE_TEST_SUITE_P(States, ArchiveAsSavedStates, ::testing::ValuesIn(kStates),
                          [](const ::testing::TestParamInfo<State>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// The lines of a look that tell the scale mode and axes Y and Y2 (range, numbers, title, grid).
+std::vector<std::string> axisLines(const std::string& look)
+{
+    std::vector<std::string> lines;
+    for (const QString& line : QString::fromStdString(look).split(u'\n')) {
+        if (line.startsWith(QStringLiteral("Y ")) || line.startsWith(QStringLiteral("Y2 ")) ||
+            line.startsWith(QStringLiteral("scale ")))
+            lines.push_back(line.toStdString());
+    }
+    return lines;
+}
+
+} // namespace
+
+// An archive of an earlier build (without the member of what the window showed) saved in a mode
+// of per-channel scales opens on one Y axis with the limits, numbers and grid a load of its data
+// gives, every channel inside the plot, before and after a zoom reset; in a slot never used and in
+// the one that saved it.
+TEST_F(ArchiveAsSaved, EarlierBuildsArchiveOpensOnOneAxisOfItsValues)
+{
+    const fixtures::ScopedSession session("de_DE");
+    std::string ofTheData;
+    {
+        frmScrollTime check(kCheckSlot);
+        open(check, false);
+        ofTheData = shown(check);
+        check.close();
+    }
+    for (const State& state : {State{"MultiScale", {Step::MultiScale}}, State{"TwoAxes", {Step::TwoAxes}},
+                               State{"MultiScaleAndZoomed", {Step::MultiScale, Step::Zoom}}}) {
+        SCOPED_TRACE(state.name);
+        for (const int16_t slot : {kSavingSlot, kFreshSlot})
+            ResetSlot(slot);
+        QString archive;
+        {
+            frmScrollTime w(kSavingSlot);
+            open(w, false);
+            run(w, state.steps);
+            archive = earlier(save(w, QString::fromLatin1(state.name) + QStringLiteral(".qvb")));
+            w.close();
+        }
+        for (const int16_t slot : {kFreshSlot, kSavingSlot}) {
+            SCOPED_TRACE(slot == kFreshSlot ? "in a slot never used" : "in the slot that saved it");
+            frmScrollTime w(slot);
+            dropOn(w, archive);
+            EXPECT_EQ(Slot(slot).gScaleSetting.ScaleMode, 0);
+            EXPECT_EQ(Slot(slot).gMultiScale, 0);
+            EXPECT_EQ(channelsOutsidePlot(w), std::vector<int>{});
+            if (state.steps.size() == 1) {
+                EXPECT_EQ(axisLines(shown(w)), axisLines(ofTheData));
+            }
+            // Back through the zoom levels the archive kept, then to the whole data.
+            w.ToolbarButton(2, 1)->trigger();
+            settle(w);
+            EXPECT_EQ(channelsOutsidePlot(w), std::vector<int>{}) << "a zoom level back";
+            zoomReset(w);
+            EXPECT_EQ(channelsOutsidePlot(w), std::vector<int>{}) << "zoom reset";
+            EXPECT_EQ(axisLines(shown(w)), axisLines(ofTheData)) << "zoom reset";
+            w.close();
+        }
+        EXPECT_TRUE(messages.shown().empty()) << (messages.shown().empty() ? "" : messages.shown().front().text.toStdString());
+    }
+}
