@@ -115,7 +115,7 @@ std::optional<ArchiveShown> ArchiveShownRead(const QString& path)
             break;
         bool colourRead = false;
         const uint32_t colour = parts[1].trimmed().toUInt(&colourRead);
-        const std::optional<int> pattern = whole(parts[0], LinePattern::None, 16);
+        const std::optional<int> pattern = whole(parts[0], LinePattern::None, LinePattern::DashDot);
         const std::optional<int> width = whole(parts[2], 0, 20);
         if (!pattern || !width || !colourRead || colour > 0xFFFFFF)
             break;

@@ -510,7 +510,8 @@ public:
     bool AlmStyleLoad();
     bool ViewStateSave(const platform::zip::MemberSink& out);
     bool ViewStateLoad();
-    // After an archive load: the slot's display style backup, or a white legend without one.
+    // After an archive load: the slot's display style backup, in the form and with the side
+    // panel's place and the Y axes' channels of the archive; a white legend without a backup.
     void TrndBakRestore();
     void CommentsKeep();
     void CommentsToTable() const;

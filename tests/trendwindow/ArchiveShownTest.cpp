@@ -309,6 +309,13 @@ protected:
             w.ToolbarButton(2, 2)->trigger();
         settle(w);
     }
+    // The channel settings opened and closed with OK, nothing changed.
+    static void channelSettingsOk(frmScrollTime& w)
+    {
+        roundtrip::InDialog<frmRECSUB>([&] { fixtures::ClickToolbarButton(w.widgets().Toolbar1, 4); },
+                                       [](frmRECSUB& d) { fixtures::ClickButton(d.okButton()); });
+        settle(w);
+    }
     // The archive of the window, saved through its toolbar's Save button.
     QString save(frmScrollTime& w, const QString& name)
     {
@@ -387,6 +394,8 @@ TEST_P(ArchiveAsSavedStates, OpensAsSaved)
             EXPECT_EQ(shown(fresh), saved) << "in a slot never used";
             zoomReset(fresh);
             EXPECT_EQ(shown(fresh), savedReset) << "zoom reset in a slot never used";
+            channelSettingsOk(fresh);
+            EXPECT_EQ(shown(fresh), savedReset) << "the channel settings' OK in a slot never used";
             fresh.close();
         }
         {
@@ -465,5 +474,41 @@ TEST_F(ArchiveAsSaved, EarlierBuildsArchiveOpensOnOneAxisOfItsValues)
             w.close();
         }
         EXPECT_TRUE(messages.shown().empty()) << (messages.shown().empty() ? "" : messages.shown().front().text.toStdString());
+    }
+}
+
+namespace {
+
+// Pictures of windows in the states an archive did not keep, as saved and as opened in a slot
+// never used, in the session's language.
+class PicturesArchiveAsSaved : public ArchiveAsSaved {};
+
+} // namespace
+
+TEST_F(PicturesArchiveAsSaved, SavedAndOpened)
+{
+    if (fixtures::picturesFolder().isEmpty())
+        GTEST_SKIP() << "PLOTWISE_SHOTS not set";
+    const fixtures::SessionLanguage language(program);
+    for (const State& state : kStates) {
+        const QString name = QString::fromLatin1(state.name);
+        if (name != u"MultiScale" && name != u"TwoAxes" && name != u"ValueList" && name != u"CalculationLines" &&
+            name != u"PenStrokesHorizontal")
+            continue;
+        for (const int16_t slot : {kSavingSlot, kFreshSlot})
+            ResetSlot(slot);
+        QString archive;
+        {
+            frmScrollTime w(kSavingSlot);
+            open(w, state.penStrokes);
+            run(w, state.steps);
+            EXPECT_TRUE(fixtures::SessionLanguage::save(w, QStringLiteral("ArchiveAsSaved-%1-saved").arg(name)));
+            archive = save(w, name + QStringLiteral(".qvb"));
+            w.close();
+        }
+        frmScrollTime fresh(kFreshSlot);
+        dropOn(fresh, archive);
+        EXPECT_TRUE(fixtures::SessionLanguage::save(fresh, QStringLiteral("ArchiveAsSaved-%1-opened").arg(name)));
+        fresh.close();
     }
 }
