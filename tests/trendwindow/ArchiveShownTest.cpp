@@ -331,6 +331,23 @@ protected:
         EXPECT_TRUE(fixtures::DropFiles(w, {archive}));
         settle(w);
     }
+    // The archive with its member of the shown state holding `bytes`.
+    QString withShownMember(const QString& archive, const QByteArray& bytes)
+    {
+        const QString copy = archives.path() + QStringLiteral("/other-") + QFileInfo(archive).fileName();
+        QFile::remove(copy);
+        EXPECT_TRUE(QFile::copy(archive, copy));
+        int error = 0;
+        zip_t* z = zip_open(QFile::encodeName(copy).constData(), 0, &error);
+        EXPECT_NE(z, nullptr);
+        if (z) {
+            const zip_int64_t at = zip_name_locate(z, kShownMember.toUtf8().constData(), 0);
+            zip_source_t* source = zip_source_buffer(z, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+            EXPECT_TRUE(at >= 0 && zip_file_replace(z, zip_uint64_t(at), source, 0) == 0);
+            EXPECT_EQ(zip_close(z), 0);
+        }
+        return copy;
+    }
     // The archive as an earlier build wrote it: without the member of the shown state.
     QString earlier(const QString& archive)
     {
@@ -474,6 +491,44 @@ TEST_F(ArchiveAsSaved, EarlierBuildsArchiveOpensOnOneAxisOfItsValues)
             w.close();
         }
         EXPECT_TRUE(messages.shown().empty()) << (messages.shown().empty() ? "" : messages.shown().front().text.toStdString());
+    }
+}
+
+// The member of the shown state holding more than it may, or what is not ours: the archive opens
+// as one of an earlier build does; the message names the part that was reset.
+TEST_F(ArchiveAsSaved, ShownStateMemberTooLargeOrNotOursOpensAsAnEarlierBuildsArchive)
+{
+    const fixtures::ScopedSession session("en_US");
+    QString archive;
+    {
+        frmScrollTime w(kSavingSlot);
+        open(w, false);
+        run(w, {Step::MultiScale});
+        archive = save(w, QStringLiteral("multi.qvb"));
+        w.close();
+    }
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool named;
+    };
+    const Case cases[] = {
+        {"too large", "[Shown]\r\nScaleMode=2\r\n" + QByteArray(80 * 1024, ' '), true},
+        {"no section of ours", QByteArrayLiteral("ScaleMode=2\r\nSidePanelList=1\r\n"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetSlot(kFreshSlot);
+        const size_t before = messages.shown().size();
+        frmScrollTime w(kFreshSlot);
+        dropOn(w, withShownMember(archive, c.bytes));
+        EXPECT_EQ(Slot(kFreshSlot).gScaleSetting.ScaleMode, 0);
+        EXPECT_EQ(channelsOutsidePlot(w), std::vector<int>{});
+        ASSERT_EQ(messages.shown().size(), before + (c.named ? 1 : 0));
+        if (c.named) {
+            EXPECT_TRUE(messages.shown().back().text.contains(GetLangText(720)));
+        }
+        w.close();
     }
 }
 
