@@ -218,6 +218,8 @@ void archiveSeeds()
                 seed("archive_records", name + u'-' + member, prefixed({2}, members[i]));
             if (member == u"BatchInfo.sys")
                 seed("archive_records", name + u'-' + member, prefixed({3}, members[i]));
+            if (member == u"ViewShown.ini")
+                seed("archive_records", name + u'-' + member, prefixed({4}, members[i]));
             if (member == u"crlData.sys")
                 seed("circle_pages", name + u'-' + member, prefixed({2, 3}, members[i]));
         }

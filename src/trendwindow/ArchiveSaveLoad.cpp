@@ -24,6 +24,7 @@
 #include "platform/grid/GridFile.h"
 #include "platform/parallel/ParallelFor.h"
 #include "platform/zip/Zip.h"
+#include "trendwindow/ArchiveShown.h"
 #include "trendwindow/CircleArchive.h"
 #include "trendwindow/LoadSequence.h"
 #include "trendwindow/TrendWindowControls.h"
@@ -91,10 +92,12 @@ constexpr int32_t kTextPenStrokes = 703;
 constexpr int32_t kTextComments = 704;
 constexpr int32_t kTextValueList = 705;
 constexpr int32_t kTextCirclePages = 706;
+constexpr int32_t kTextShownState = 720;
 // The parts, in the order a message names them: the trend and bar graphs, the value list, the
-// comments, the pen strokes, the batch information, the pages of the circular display.
-constexpr std::array<int32_t, 7> kArchivePartTexts = {210, 262, kTextValueList, kTextComments, kTextPenStrokes, 420,
-                                                      kTextCirclePages};
+// comments, the pen strokes, the batch information, the pages of the circular display, the
+// display settings (scale mode, side panel, calculation lines).
+constexpr std::array<int32_t, 8> kArchivePartTexts = {210, 262, kTextValueList, kTextComments, kTextPenStrokes, 420,
+                                                      kTextCirclePages, kTextShownState};
 
 // What the members of one archive may hold together once taken out.
 constexpr int64_t kArchiveExtractCap = int64_t(4) << 30;
@@ -189,6 +192,7 @@ QList<platform::zip::MemberLimit> archiveMemberLimits(const ArchiveWindowCounts&
     return {
         {QStringLiteral("PenData.sys"), PenDataMostBytes(counts.files()), 0, {}, false, true},
         {QStringLiteral("BatchInfo.sys"), clsBatchInfo::kMostFileBytes, 0, {}, false, true},
+        {kArchiveShownMember, kArchiveShownMostBytes, 0, {}, false, true},
         chart(kArchiveTrendChart, chartStateMostBytes(series, counts.samples, counts.comments + counts.samples)),
         chart(kArchiveBarChart, chartStateMostBytes(series, bars, counts.comments + bars)),
         grid(kArchiveValueList, [listRows](const auto& head) { return head.rows <= listRows && head.cols <= 16; }, 64),
@@ -289,6 +293,8 @@ int32_t archivePartText(const QString& member)
         return kTextCirclePages;
     if (member == u"BatchInfo.sys")
         return 420;
+    if (member == kArchiveShownMember)
+        return kTextShownState;
     return kTextPenStrokes;
 }
 
@@ -362,7 +368,8 @@ bool frmScrollTime::ArchiveSave(const QString& path)
         return [chart](QIODevice& device) { return chart->saveState(device); };
     };
     bool ok = SaveTrndParaSet(w, out) && SaveFileHeader(w, out) && ViewStateSave(out) && AlmStyleSave(out) &&
-              SavePenData(w, out) && mBatchInfo.Save(out);
+              SavePenData(w, out) && mBatchInfo.Save(out) &&
+              out(kArchiveShownMember, MemberBytes(ArchiveShownBytes(ArchiveShownTake())));
     // The pages of the circular display only while it is shown.
     ok = ok && (!trendview::IsCircular(*ui.Chart2D1[0]) || SaveCrlData(w, mPageData, out));
     ok = ok && out(kArchiveTrendChart, chartState(ui.Chart2D1[0])) && out(kArchiveBarChart, chartState(ui.Chart2D1[1])) &&
@@ -442,7 +449,12 @@ struct ArchiveLoadRun {
     int32_t circlePage = 0;
     bool placingA = false;
     bool placingB = false;
-    // The Y range as the saved chart state gave it.
+    // What the window showed beyond its records and chart states (nothing in an archive of an
+    // earlier build).
+    std::optional<ArchiveShown> shown;
+    // The Y range as the saved chart state gave it, and whether it is the window's again: a
+    // percent range of per-channel scales is not put back on axes of values.
+    bool yRangeKept = true;
     double yMax = 0.0;
     double yMin = 0.0;
     bool yMaxAuto = false;
@@ -453,6 +465,8 @@ namespace {
 
 void archiveYRangeBack(Chart& trend, const ArchiveLoadRun& run)
 {
+    if (!run.yRangeKept)
+        return;
     platform::chart::Axis y = trend.axis(AxisId::Y);
     y.setMax(run.yMax);
     y.setMin(run.yMin);
@@ -586,6 +600,7 @@ bool frmScrollTime::ArchiveTablesFill(ArchiveLoadRun& run)
     CommentsToTable();
     if (!mBatchInfo.Load())
         run.reset(archivePartText(QStringLiteral("BatchInfo.sys")));
+    run.shown = ArchiveShownRead(gPath[2] + kArchiveShownMember);
     mHasBatchInfo = mBatchInfo.HasBatchInfo();
 
     // The graph is built from the data as after any load, then takes the saved chart states.
@@ -637,21 +652,38 @@ bool frmScrollTime::ArchiveViewRestore(ArchiveLoadRun& run)
     run.circlePage = mCirclePage;
     Slot(w).gAlarmSymbolOn = trend->chartGroup().hasPointStyles();
     TrndBakRestore();
+    if (run.shown) {
+        Slot(w).gSidePanelList = run.shown->sidePanelList;
+        Slot(w).gSidePanelPos = run.shown->sidePanelPos;
+    }
 
-    // The scale mode redraws the series; the Y range stays as the chart state gave it.
+    // The scale mode redraws the series; the Y range stays as the chart state gave it. Without
+    // the archive's own mode (an archive of an earlier build) the slot's is taken: when that
+    // shows the values themselves where the archive held percents of the channels' scales, the
+    // axis takes the limits of the values, as a load of the data gives them.
     platform::chart::Axis y = trend->axis(AxisId::Y);
     run.yMax = y.max();
     run.yMin = y.min();
     run.yMaxAuto = y.isMaxAutomatic();
     run.yMinAuto = y.isMinAutomatic();
-    RefreshScaleMode();
-    archiveYRangeBack(*trend, run);
+    const bool savedInPercent = Slot(w).gMultiScale != 0;
+    if (run.shown)
+        ArchiveScaleModeRestore(*run.shown);
+    else
+        RefreshScaleMode();
+    run.yRangeKept = run.shown || savedInPercent == (Slot(w).gMultiScale != 0);
+    if (run.yRangeKept)
+        archiveYRangeBack(*trend, run);
+    else
+        ArchiveValueAxisSet();
     // The refresh cleared the marker lines and the bar graph of their values: placed again.
     for (int16_t kind = 1; kind <= 2; ++kind) {
         if (Slot(w).gMarkerIndex[size_t(kind - 1)] >= 1)
             MarkerPlace(kind, Slot(w).gMarkerIndex[size_t(kind - 1)]);
     }
     HiddenChannelSeriesSet();
+    if (run.shown)
+        ArchiveCalcLinesRestore(*run.shown);
 
     if (ui.Toolbar1 && ui.Toolbar1->actions().size() >= 13)
         ui.Toolbar1->actions()[12]->setVisible(mHasBatchInfo);
@@ -659,6 +691,25 @@ bool frmScrollTime::ArchiveViewRestore(ArchiveLoadRun& run)
     run.placingA = mMouse.mMarkerAMode;
     run.placingB = mMouse.mMarkerBMode;
     return true;
+}
+
+void frmScrollTime::ArchiveValueAxisSet()
+{
+    platform::chart::Axis y = ui.Chart2D1[0]->axis(AxisId::Y);
+    y.setMinAutomatic(true);
+    y.setMaxAutomatic(true);
+    platform::chart::Grid grid = y.majorGrid();
+    grid.spacing = 0.0;
+    grid.spacingAutomatic = true;
+    y.setMajorGrid(grid);
+    mYGridKept.reset();
+    // The titles were the mode's (a channel's name over its scale, or none beside the columns).
+    y.setTitle(QString());
+    ui.Chart2D1[0]->axis(AxisId::Y2).setTitle(QString());
+    for (auto& level : mZoom.mZoomY) {
+        level[1] = y.min();
+        level[2] = y.max();
+    }
 }
 
 void frmScrollTime::ArchiveShownFinish(ArchiveLoadRun& run)
@@ -706,11 +757,15 @@ void frmScrollTime::TrndBakRestore()
     TrndBakRecord record{};
     int16_t status = 0;
     LoadTrndBak(mWindowNo, record, status);
-    if (Slot(mWindowNo).gPenData.HasPenData != 0) {
-        record.Vertical = -1;
-        ui.Chart2D1[0]->chartArea().setInverted(true);
-    }
     if (status == 0) {
+        // The slot's look, in the form the archive's chart was saved in (a window with pen
+        // strokes too), with the side panel's place and the axes' channels of the archive.
+        Chart& trend = *ui.Chart2D1[0];
+        record.ChartType = int16_t(trend.chartGroup().chartType());
+        record.Vertical = trend.chartArea().isInverted() ? -1 : 0;
+        record.SidePanelPos = Slot(mWindowNo).gSidePanelPos;
+        record.YAxisChannel = Slot(mWindowNo).gYAxisCh[0];
+        record.Y2AxisChannel = Slot(mWindowNo).gYAxisCh[1];
         ApplyGraphStyle(record);
         return;
     }

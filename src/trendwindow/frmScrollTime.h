@@ -28,6 +28,7 @@
 #include <optional>
 #include <vector>
 
+struct ArchiveShown;
 class clsDetailCollection;
 class QAction;
 class QActionGroup;
@@ -512,7 +513,8 @@ public:
     bool AlmStyleLoad();
     bool ViewStateSave(const platform::zip::MemberSink& out);
     bool ViewStateLoad();
-    // After an archive load: the slot's display style backup, or a white legend without one.
+    // After an archive load: the slot's display style backup, in the form and with the side
+    // panel's place and the Y axes' channels of the archive; a white legend without a backup.
     void TrndBakRestore();
     void CommentsKeep();
     void CommentsToTable() const;
@@ -543,6 +545,12 @@ public:
     // pages of the archive's "crlData.sys" (the pages of the data when it has none) on the page the
     // archive showed. False when the member could not be read or the form not entered.
     bool ArchiveCircleRestore(int32_t page);
+    // What the window shows beyond its records and chart states, as its archive keeps it; and
+    // after an archive load the scale mode it gives (series, axes, columns) and the styles of its
+    // calculation lines, drawn again.
+    ArchiveShown ArchiveShownTake() const;
+    void ArchiveScaleModeRestore(const ArchiveShown& shown);
+    void ArchiveCalcLinesRestore(const ArchiveShown& shown);
 
 protected:
     // Tests reach the few switches no command sets from outside (a load in progress, a busy
@@ -602,6 +610,9 @@ private:
     bool ArchiveTablesFill(ArchiveLoadRun& run);
     bool ArchiveViewRestore(ArchiveLoadRun& run);
     void ArchiveShownFinish(ArchiveLoadRun& run);
+    // Axis Y of an archive whose per-channel scales the load did not take up: the limits of the
+    // values, on every zoom level, under a grid of its own spacing and without the mode's titles.
+    void ArchiveValueAxisSet();
     void updateCaption();
     // The caption follows the loads: a load that is shown takes its file's title (gWindowTitle);
     // a refused one puts back the caption and title of what the window showed before.

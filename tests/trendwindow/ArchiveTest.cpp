@@ -1042,27 +1042,35 @@ TEST_F(ArchiveCircular, PagesAndPageComeBackInAnotherSlot)
     }
 }
 
-// A slot that keeps the multi-scale display shows the archive's data continuous: that display
-// has no circular form.
+// A slot that keeps the multi-scale display for later loads: an archive saved on one axis opens
+// on it, circular as saved; one of an earlier build, which does not tell its mode, takes the
+// slot's and shows its data continuous, as that display has no circular form.
 TEST_F(ArchiveCircular, MultiScaleSlotShowsTheDataContinuous)
 {
     ASSERT_EQ(load({circularSource(1000)}), LoadResult::Loaded);
     toCircle(2);
     const QString path = save(window, QStringLiteral("multi.qvb"));
-    // The first save of a slot's scales writes the defaults.
-    MultiScaleBakRecord scales;
-    ASSERT_TRUE(SaveMultiScaleBak(kSecondSlot, scales));
-    scales.ScaleFlag = -1;
-    scales.ScaleMode = 2;
-    ASSERT_TRUE(SaveMultiScaleBak(kSecondSlot, scales));
+    const QString earlier = archives.path() + QStringLiteral("/earlier.qvb");
+    ASSERT_TRUE(writeArchiveMembers(earlier, memberList(members(path))));
+    for (const bool ofEarlierBuild : {false, true}) {
+        SCOPED_TRACE(ofEarlierBuild ? "earlier build" : "this build");
+        // The first save of a slot's scales writes the defaults.
+        MultiScaleBakRecord scales;
+        ASSERT_TRUE(SaveMultiScaleBak(kSecondSlot, scales));
+        scales.ScaleFlag = -1;
+        scales.ScaleMode = 2;
+        ASSERT_TRUE(SaveMultiScaleBak(kSecondSlot, scales));
 
-    frmScrollTime other(kSecondSlot);
-    ASSERT_TRUE(other.ArchiveSaveLoad(1, path));
-    EXPECT_TRUE(messages.shown().empty());
-    EXPECT_EQ(Slot(kSecondSlot).gScaleSetting.ScaleMode, 2);
-    EXPECT_FALSE(trendview::IsCircular(*other.widgets().Chart2D1[0]));
-    EXPECT_EQ(other.widgets().Chart2D1[0]->chartGroup().series(1).pointCount(), 1000);
-    Slot(kSecondSlot).gScaleSetting = ScaleSetting{};
+        frmScrollTime other(kSecondSlot);
+        ASSERT_TRUE(other.ArchiveSaveLoad(1, ofEarlierBuild ? earlier : path));
+        EXPECT_TRUE(messages.shown().empty());
+        EXPECT_EQ(Slot(kSecondSlot).gScaleSetting.ScaleMode, ofEarlierBuild ? 2 : 0);
+        EXPECT_EQ(trendview::IsCircular(*other.widgets().Chart2D1[0]), !ofEarlierBuild);
+        EXPECT_EQ(other.widgets().Chart2D1[0]->chartGroup().series(1).pointCount(), ofEarlierBuild ? 1000 : 360);
+        Slot(kSecondSlot).gScaleSetting = ScaleSetting{};
+        // The slot's backup is the window's as it closes.
+        QFile::remove(BackupFilePath(kMultiScaleBak, kSecondSlot));
+    }
 }
 
 // Pages of the circular display that unpack to a gigabyte of zeros, far more than the window's

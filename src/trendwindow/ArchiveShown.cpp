@@ -1,0 +1,177 @@
+// The member "ViewShown.ini" of an analysis archive: made from the window on save, read and
+// applied on load after the window's records and chart states (see ArchiveShown.h).
+
+#include "trendwindow/ArchiveShown.h"
+
+#include "datafiles/TrendSlot.h"
+#include "platform/ini/IniFile.h"
+#include "platform/locale/LocaleInfo.h"
+#include "platform/vbrt/Vbrt.h"
+#include "trendwindow/frmScrollTime.h"
+
+#include <QHash>
+#include <QScopedValueRollback>
+
+#include <algorithm>
+
+using namespace platform::chart;
+
+namespace {
+
+const QString kSection = QStringLiteral("Shown");
+constexpr int kCalcLineFirst = 3;
+constexpr int kCalcLineLast = 14;
+
+// A scale end as the member keeps it: the session's text with "." as its decimal mark (its
+// decimals stay as typed); nothing for a text that is no number.
+std::optional<QString> storedScaleEnd(const QString& text)
+{
+    const QString sep = platform::userLocale().decimalSeparator;
+    QString t = text.trimmed();
+    if (sep != QStringLiteral("."))
+        t.replace(sep, QStringLiteral("."));
+    return vb::StoredNumber(t) ? std::optional<QString>(t) : std::nullopt;
+}
+
+// The session's text of a kept scale end.
+std::optional<QString> sessionScaleEnd(const QString& stored)
+{
+    if (!vb::StoredNumber(stored) || stored.contains(u','))
+        return std::nullopt;
+    QString t = stored;
+    return t.replace(QStringLiteral("."), platform::userLocale().decimalSeparator);
+}
+
+std::optional<int> whole(const QString& text, int low, int high)
+{
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    return ok && v >= low && v <= high ? std::optional<int>(v) : std::nullopt;
+}
+
+} // namespace
+
+QByteArray ArchiveShownBytes(const ArchiveShown& shown)
+{
+    QStringList lines{u'[' + kSection + u']'};
+    lines << QStringLiteral("ScaleMode=%1").arg(shown.scaleMode);
+    lines << QStringLiteral("KeepScales=%1").arg(shown.keepScales);
+    for (size_t c = 0; c < shown.entries.size(); ++c) {
+        const ScaleEntry& e = shown.entries[c];
+        const std::optional<QString> low = storedScaleEnd(e.Low);
+        const std::optional<QString> high = storedScaleEnd(e.High);
+        if (!low || !high)
+            continue;
+        lines << QStringLiteral("Scale%1=%2;%3;%4;%5;%6").arg(c + 1).arg(*low, *high).arg(e.Divisions).arg(e.SubDivisions).arg(e.Shown);
+    }
+    lines << QStringLiteral("SidePanelList=%1").arg(shown.sidePanelList);
+    lines << QStringLiteral("SidePanelPos=%1").arg(shown.sidePanelPos);
+    for (size_t i = 0; i < shown.calcLines.size(); ++i) {
+        const LineStyle& l = shown.calcLines[i];
+        lines << QStringLiteral("CalcLine%1=%2;%3;%4").arg(kCalcLineFirst + int(i)).arg(l.pattern).arg(uint32_t(l.color)).arg(l.width);
+    }
+    return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+}
+
+std::optional<ArchiveShown> ArchiveShownRead(const QString& path)
+{
+    const std::optional<QStringList> section = platform::ini::readSection(path, kSection, kArchiveShownMostBytes);
+    if (!section)
+        return std::nullopt;
+    QHash<QString, QString> values;
+    for (const QString& line : *section) {
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq > 0)
+            values.insert(line.left(eq).trimmed().toLower(), line.mid(eq + 1).trimmed());
+    }
+    const auto value = [&values](const QString& key) { return values.value(key.toLower()); };
+    ArchiveShown shown;
+    shown.scaleMode = int16_t(whole(value(QStringLiteral("ScaleMode")), 0, 2).value_or(0));
+    shown.keepScales = whole(value(QStringLiteral("KeepScales")), -1, 0).value_or(0) != 0 ? -1 : 0;
+    for (int c = 1; c <= int(std::tuple_size_v<decltype(ScaleSetting::Entries)>); ++c) {
+        const QStringList parts = value(QStringLiteral("Scale%1").arg(c)).split(u';');
+        if (parts.size() != 5)
+            break;
+        const std::optional<QString> low = sessionScaleEnd(parts[0]);
+        const std::optional<QString> high = sessionScaleEnd(parts[1]);
+        const std::optional<int> divisions = whole(parts[2], 1, 10);
+        const std::optional<int> subDivisions = whole(parts[3], 1, 10);
+        const std::optional<int> on = whole(parts[4], -1, 0);
+        if (!low || !high || !divisions || !subDivisions || !on)
+            break;
+        ScaleEntry e;
+        e.Low = *low;
+        e.High = *high;
+        e.Divisions = int16_t(*divisions);
+        e.SubDivisions = int16_t(*subDivisions);
+        e.Shown = *on != 0 ? -1 : 0;
+        shown.entries.push_back(e);
+    }
+    shown.sidePanelList = int16_t(whole(value(QStringLiteral("SidePanelList")), 0, 1).value_or(0));
+    shown.sidePanelPos = int16_t(whole(value(QStringLiteral("SidePanelPos")), 0, 4).value_or(0));
+    for (int k = kCalcLineFirst; k <= kCalcLineLast; ++k) {
+        const QStringList parts = value(QStringLiteral("CalcLine%1").arg(k)).split(u';');
+        if (parts.size() != 3)
+            break;
+        bool colourRead = false;
+        const uint32_t colour = parts[1].trimmed().toUInt(&colourRead);
+        const std::optional<int> pattern = whole(parts[0], LinePattern::None, LinePattern::DashDot);
+        const std::optional<int> width = whole(parts[2], 0, 20);
+        if (!pattern || !width || !colourRead || colour > 0xFFFFFF)
+            break;
+        shown.calcLines.push_back({*pattern, Rgb(colour), *width});
+    }
+    return shown;
+}
+
+ArchiveShown frmScrollTime::ArchiveShownTake() const
+{
+    const TrendSlot& slot = Slot(mWindowNo);
+    ArchiveShown shown;
+    shown.scaleMode = slot.gScaleSetting.ScaleMode;
+    shown.keepScales = slot.gScaleSetting.KeepScales;
+    const int entries = std::clamp<int>(slot.gChCount, 0, int(slot.gScaleSetting.Entries.size()));
+    shown.entries.assign(slot.gScaleSetting.Entries.begin(), slot.gScaleSetting.Entries.begin() + entries);
+    shown.sidePanelList = slot.gSidePanelList;
+    shown.sidePanelPos = slot.gSidePanelPos;
+    const ChartGroup group = ui.Chart2D1[0]->chartGroup();
+    for (int k = kCalcLineFirst; k <= kCalcLineLast && slot.gChCount + k <= group.seriesCount(); ++k)
+        shown.calcLines.push_back(group.series(slot.gChCount + k).line());
+    return shown;
+}
+
+void frmScrollTime::ArchiveScaleModeRestore(const ArchiveShown& shown)
+{
+    TrendSlot& slot = Slot(mWindowNo);
+    ScaleSetting& s = slot.gScaleSetting;
+    s.ScaleMode = shown.scaleMode;
+    s.KeepScales = shown.keepScales;
+    for (size_t c = 0; c < shown.entries.size() && c < s.Entries.size(); ++c)
+        s.Entries[c] = shown.entries[c];
+    // The per-channel scales (the records' flag) as the window had them; out of the multi-scale
+    // display the Y grid is spaced as in a window that never was in it.
+    if (shown.scaleMode == 2) {
+        slot.gMultiScale = -1;
+        mYGridKept = std::make_pair(0.0, true);
+    }
+    // The columns are the archive's, as the user set them, not the defaults of a load.
+    const QScopedValueRollback<bool> columnsAsSet(mUiEnabled, mUiEnabled || !shown.entries.empty());
+    ScaleTypeInit();
+    if (shown.scaleMode == 2)
+        MultiScaleDisp(false);
+    CH_DataSet();
+    ScaleCalculateSet();
+    ScaleTypeInit();
+}
+
+void frmScrollTime::ArchiveCalcLinesRestore(const ArchiveShown& shown)
+{
+    ChartGroup group = ui.Chart2D1[0]->chartGroup();
+    const int n = Slot(mWindowNo).gChCount;
+    for (size_t i = 0; i < shown.calcLines.size(); ++i) {
+        const int s = n + kCalcLineFirst + int(i);
+        if (s <= group.seriesCount())
+            group.series(s).setLine(shown.calcLines[i]);
+    }
+    CalcLineSeriesSet();
+}

@@ -1,0 +1,37 @@
+#pragma once
+// What an analysis archive keeps of what its window showed beyond its records and chart states:
+// the scale mode with its multi-scale ranges, the side panel's content and place and the styles of
+// the calculation lines. It travels as the optional member "ViewShown.ini" (key=value lines,
+// numbers with "." whatever the session), which builds that do not know it pass over; an archive
+// without it (of an earlier build) opens as those did. A member that cannot be read, or a line of
+// it, is left out: the window takes what the archive's other members give.
+
+#include "datafiles/WindowTables.h"
+#include "platform/chart/Chart.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+inline const QString kArchiveShownMember = QStringLiteral("ViewShown.ini");
+// The most the member holds for the largest window (one line a scale entry and a line).
+constexpr int64_t kArchiveShownMostBytes = 64 * 1024;
+
+struct ArchiveShown {
+    int16_t scaleMode = 0;
+    int16_t keepScales = 0;
+    // The multi-scale entries of channels 1, 2, ... (texts in the session's form).
+    std::vector<ScaleEntry> entries;
+    int16_t sidePanelList = 0;
+    int16_t sidePanelPos = 0;
+    // The calculation lines: series n + 3 to n + 14 of the trend chart (n its channels), in order.
+    std::vector<platform::chart::LineStyle> calcLines;
+};
+
+// The member's bytes.
+QByteArray ArchiveShownBytes(const ArchiveShown& shown);
+// The member as the file at `path` holds it; nothing when there is no such file or it holds no
+// section of ours.
+std::optional<ArchiveShown> ArchiveShownRead(const QString& path);

@@ -1,0 +1,569 @@
+// An analysis archive opens as its window showed when it was saved: scale mode with its ranges,
+// side panel, calculation lines with their styles, display form and zoom, whether it is dropped
+// on a window of a program that never had the window's slot in use or on the slot that saved it.
+// An archive of an earlier build, which carries none of that, opens on one Y axis with every
+// channel inside the plot.
+
+#include "LoaderTestSupport.h"
+#include "RoundTripSteps.h"
+#include "ScaleModeChoice.h"
+
+#include "appearance/frmBarGraphViewSetting.h"
+#include "channelsettings/frmCalcLineSet.h"
+#include "datafiles/TrendSlot.h"
+#include "fixtures/ButtonClicks.h"
+#include "fixtures/DropFiles.h"
+#include "fixtures/GridActions.h"
+#include "fixtures/Pictures.h"
+#include "platform/chart/Chart.h"
+#include "platform/grid/Grid.h"
+#include "platform/locale/LocaleInfo.h"
+#include "platform/zip/Zip.h"
+#include "trendwindow/SatelliteWindows.h"
+#include "views/frmMarkerView.h"
+#include "workspace/ShellDialog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <zip.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+using namespace platform::chart;
+
+namespace {
+
+constexpr int16_t kSavingSlot = 5;
+constexpr int16_t kFreshSlot = 6;
+constexpr int16_t kCheckSlot = 2;
+constexpr uint32_t kStart = 447292800 + 7 * 60 + 30; // 2014-03-05 00:07:30
+constexpr int kChannels = 6;
+constexpr int kSamples = 3 * 360;
+
+// The member an archive carries the window's shown state in (what earlier builds did not write).
+const QString kShownMember = QStringLiteral("ViewShown.ini");
+
+// Six channels of different scales, some of 200..900, one from -500, with a comment; with pen
+// strokes of the horizontal kind when asked.
+fixtures::QvfFile recording(bool penStrokes)
+{
+    fixtures::QvfFile f;
+    f.start = kStart;
+    f.interval = 100;
+    if (penStrokes)
+        f.code = "VU3 ";
+    for (int c = 1; c <= kChannels; ++c) {
+        const uint8_t decimals = uint8_t((c - 1) % 3);
+        f.channels.push_back({.tag = "CH" + QByteArray::number(c), .unit = QByteArray("kPa"),
+                              .scaleLow = int16_t(c == 3 ? -500 : 0), .lowDecimals = decimals,
+                              .scaleHigh = int16_t(1000 + 500 * (c % 3)), .highDecimals = decimals,
+                              .colour = uint8_t(c % 8), .decimals = decimals});
+    }
+    for (int s = 0; s < kSamples; ++s) {
+        std::vector<fixtures::QvfValue> row;
+        for (int c = 1; c <= kChannels; ++c)
+            row.push_back({int16_t(550 + 350 * std::sin(double(s) / 200.0 + c))});
+        f.samples.push_back(row);
+    }
+    f.commentBlocks = {fixtures::qvfCommentBlock(44, kStart + 1800, 0, "Note", 0)};
+    if (penStrokes)
+        f.penRecords = {fixtures::qvfPenRecord(kStart + 50, 0, 100, 0x50, 0x31, 0),
+                        fixtures::qvfPenRecord(uint32_t(-20), 0, 900, 0x50, 0x31, 0)};
+    return f;
+}
+
+// A number as the look compares it: either decimal mark, at most four decimals.
+QString number(double v)
+{
+    return QString::number(std::round(v * 1e4) / 1e4);
+}
+
+// Every number text with "." as its decimal mark: the windows compared may be in sessions of
+// either mark.
+QString marksAsDot(QString text)
+{
+    static const QRegularExpression comma(QStringLiteral("(\\d),(\\d)"));
+    return text.replace(comma, QStringLiteral("\\1.\\2"));
+}
+
+// What the window shows, one line a property: scale mode and ranges, display form, the Y axes
+// with their numbers and grids, the time range, the side panel with its list, the calculation
+// lines with their styles, the scale columns and the legend.
+std::string shown(frmScrollTime& w)
+{
+    Chart& chart = *w.widgets().Chart2D1[0];
+    const TrendSlot& s = Slot(w.slotNumber());
+    const int n = s.gChCount;
+    QStringList lines;
+    lines << QStringLiteral("scale mode %1 per-channel %2 kept %3").arg(s.gScaleSetting.ScaleMode).arg(s.gMultiScale).arg(s.gScaleSetting.KeepScales);
+    if (s.gScaleSetting.ScaleMode == 2) {
+        for (int c = 1; c <= n; ++c) {
+            const ScaleEntry& e = s.gScaleSetting.Entries[size_t(c - 1)];
+            lines << QStringLiteral("range %1: %2..%3 divisions %4/%5 shown %6").arg(c).arg(e.Low, e.High).arg(e.Divisions).arg(e.SubDivisions).arg(e.Shown);
+        }
+    }
+    lines << QStringLiteral("Y channels %1 %2").arg(s.gYAxisCh[0]).arg(s.gYAxisCh[1]);
+    lines << QStringLiteral("form type %1 inverted %2 page %3").arg(chart.chartGroup().chartType()).arg(chart.chartArea().isInverted()).arg(s.gCurPage);
+    for (const AxisId id : {AxisId::Y, AxisId::Y2}) {
+        const Axis a = chart.axis(id);
+        const QString name = id == AxisId::Y ? QStringLiteral("Y") : QStringLiteral("Y2");
+        lines << name + QStringLiteral(" shown %1 range %2..%3").arg(a.isShown()).arg(number(a.min()), number(a.max()));
+        QStringList numbers;
+        if (a.annotationMethod() == 2) {
+            for (const ValueLabel& l : a.valueLabels())
+                numbers << l.text;
+        } else {
+            numbers << QStringLiteral("every %1").arg(number(a.labelInterval()));
+        }
+        lines << name + QStringLiteral(" numbers ") + numbers.join(u' ');
+        lines << name + QStringLiteral(" title '") + a.title() + u'\'';
+        const Grid grid = a.majorGrid();
+        lines << name + QStringLiteral(" grid every %1 automatic %2").arg(number(grid.spacing)).arg(grid.spacingAutomatic);
+    }
+    const Axis x = chart.axis(AxisId::X);
+    lines << QStringLiteral("time %1..%2").arg(number(x.min()), number(x.max()));
+    lines << QStringLiteral("side panel %1 list %2, list shown %3, bar graph shown %4")
+                 .arg(s.gSidePanelPos)
+                 .arg(s.gSidePanelList)
+                 .arg(!w.widgets().vaSpread2->isHidden())
+                 .arg(!w.widgets().Chart2D1[1]->isHidden());
+    if (!w.widgets().vaSpread2->isHidden()) {
+        const platform::Grid& list = *w.widgets().vaSpread2;
+        // Row 1 holds the markers' dates, in the session's form.
+        for (int r = 0; r <= list.maxRows(); ++r) {
+            if (r == 1)
+                continue;
+            QStringList row;
+            for (int c = 0; c <= list.maxCols(); ++c)
+                row << list.text(c, r);
+            lines << QStringLiteral("list ") + row.join(u'|');
+        }
+    }
+    lines << QStringLiteral("calculation channels %1 %2").arg(s.gCalcLineCh[0]).arg(s.gCalcLineCh[1]);
+    const ChartGroup group = chart.chartGroup();
+    for (int k = 3; k <= 14 && n + k <= group.seriesCount(); ++k) {
+        const Series line = group.series(n + k);
+        const LineStyle style = line.line();
+        QString points;
+        for (int p = 1; p <= line.pointCount(); ++p)
+            points += u' ' + (isHole(line.y(p)) ? QStringLiteral("-") : number(line.y(p)));
+        lines << QStringLiteral("line %1: pattern %2 colour %3 width %4 points%5").arg(k).arg(style.pattern).arg(style.color).arg(style.width).arg(points);
+    }
+    int columns = 0;
+    for (const QWidget* column : w.widgets().picMultiScale)
+        columns += column && !column->isHidden() ? 1 : 0;
+    lines << QStringLiteral("scale columns %1").arg(columns);
+    lines << QStringLiteral("legend '") + group.seriesLabels().join(QStringLiteral("|")) + u'\'';
+    return marksAsDot(lines.join(u'\n')).toStdString();
+}
+
+// The channels whose drawn values leave the Y range of the plot (in the vertical form too).
+std::vector<int> channelsOutsidePlot(frmScrollTime& w)
+{
+    Chart& chart = *w.widgets().Chart2D1[0];
+    const Axis y = chart.axis(AxisId::Y);
+    const ChartGroup group = chart.chartGroup();
+    std::vector<int> outside;
+    for (int c = 1; c <= Slot(w.slotNumber()).gChCount; ++c) {
+        const Series series = group.series(c);
+        bool out = false;
+        for (int p = 1; p <= series.pointCount() && !out; ++p) {
+            const double v = series.y(p);
+            out = !isHole(v) && (v < y.min() - 1e-9 || v > y.max() + 1e-9);
+        }
+        if (out)
+            outside.push_back(c);
+    }
+    return outside;
+}
+
+// What the user does before saving.
+enum class Step { Vertical, Circular, Zoom, BarGraph, ValueList, MultiScale, TwoAxes, CalcLines };
+
+struct State {
+    const char* name;
+    std::vector<Step> steps;
+    bool penStrokes = false;
+};
+
+const State kStates[] = {
+    {"Horizontal", {}},
+    {"Vertical", {Step::Vertical}},
+    {"Circular", {Step::Circular}},
+    {"Zoomed", {Step::Zoom}},
+    {"BarGraph", {Step::BarGraph}},
+    {"ValueList", {Step::ValueList}},
+    {"MultiScale", {Step::MultiScale}},
+    {"VerticalMultiScale", {Step::Vertical, Step::MultiScale}},
+    {"TwoAxes", {Step::TwoAxes}},
+    {"CalculationLines", {Step::CalcLines}},
+    {"TwoAxesWithTheValueList", {Step::TwoAxes, Step::ValueList}},
+    {"PenStrokesHorizontal", {}, true},
+};
+
+class ArchiveAsSaved : public loader_test::LoaderTest {
+protected:
+    void SetUp() override
+    {
+        LoaderTest::SetUp();
+        // Texts up to the dialogs' own.
+        program.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(1000));
+        TrMdiForm::unload();
+        GetLangText(1);
+        frmScrollTime::setArchiveDialogHook([this](bool) { return archivePath; });
+    }
+    void TearDown() override
+    {
+        ShellDialog::setModalHook({});
+        frmScrollTime::setArchiveDialogHook({});
+        for (const int16_t slot : {kSavingSlot, kFreshSlot, kCheckSlot}) {
+            Slot(slot).gPenData = PenData{};
+            datafiles::ChannelTableReset(slot);
+        }
+        LoaderTest::TearDown();
+    }
+
+    static void settle(frmScrollTime& w)
+    {
+        w.Form_Resize();
+        QApplication::processEvents();
+    }
+    static void showAtTestSize(frmScrollTime& w)
+    {
+        w.show();
+        w.resize(900, 600);
+        QApplication::processEvents();
+    }
+    void open(frmScrollTime& w, bool penStrokes)
+    {
+        showAtTestSize(w);
+        w.fileSet().mFileNames = QStringList{folder.write(QStringLiteral("SHOWN.QVF"), recording(penStrokes).build())};
+        w.fileSet().mFileCount = 1;
+        ASSERT_EQ(w.LoadFileData(w.fileSet()), LoadResult::Loaded);
+        w.session().placeMarker(1, 200);
+        w.session().placeMarker(2, 600);
+        settle(w);
+    }
+
+    static void sidePanel(frmScrollTime& w, int kind)
+    {
+        using V = appearance::frmBarGraphViewSetting;
+        roundtrip::InDialog<V>([&] { fixtures::ClickToolbarButton(w.widgets().Toolbar1, 8); }, [&](V& d) {
+            fixtures::pickEntry(d.grid(), 1, V::RowPanel, 0);
+            fixtures::pickEntry(d.grid(), 1, V::RowKind, kind);
+            fixtures::ClickOnMark(d.position(2));
+            fixtures::ClickButton(d.okButton());
+        });
+    }
+    // Group 1 on channel 2, group 2 on channel 4, every line drawn; widths 3 and 4, the median
+    // dotted.
+    static void calculationLines(frmScrollTime& w)
+    {
+        fixtures::ClickToolbarButton(w.widgets().Toolbar1, 6);
+        QApplication::processEvents();
+        auto* view = qobject_cast<frmMarkerView*>(w.satellites().markerView.data());
+        ASSERT_NE(view, nullptr);
+        roundtrip::InDialog<frmCalcLineSet>([&] { fixtures::ClickToolbarButton(view->widgets().Toolbar1, 7); }, [&](frmCalcLineSet& d) {
+            for (int group = 0; group < 2; ++group) {
+                fixtures::pickEntry(d.grid(group), 1, 1, group == 0 ? 2 : 4);
+                for (int col = frmCalcLineSet::kFirstStatCol; col <= frmCalcLineSet::kLastStatCol; ++col) {
+                    fixtures::clickCell(d.grid(group), col, frmCalcLineSet::RowShown);
+                    fixtures::typeInCell(d.grid(group), col, frmCalcLineSet::RowWidth, QString::number(3 + group));
+                }
+                fixtures::pickEntry(d.grid(group), frmCalcLineSet::kLastStatCol, frmCalcLineSet::RowType, 1);
+            }
+            fixtures::ClickButton(d.okButton());
+        });
+        view->close();
+        QApplication::processEvents();
+    }
+    static void run(frmScrollTime& w, const std::vector<Step>& steps)
+    {
+        for (const Step step : steps) {
+            switch (step) {
+            case Step::Vertical: w.widgets().formChange[1]->trigger(); break;
+            case Step::Circular: w.widgets().formChange[2]->trigger(); break;
+            case Step::Zoom: roundtrip::ZoomByBand(*w.widgets().Chart2D1[0]); break;
+            case Step::BarGraph: sidePanel(w, 0); break;
+            case Step::ValueList: sidePanel(w, 2); break;
+            case Step::MultiScale: ChooseScaleMode(w, 2); break;
+            case Step::TwoAxes: ChooseScaleMode(w, 1); break;
+            case Step::CalcLines: calculationLines(w); break;
+            }
+            settle(w);
+        }
+    }
+
+    // The zoom reset button of the view toolbar, where it is on.
+    static void zoomReset(frmScrollTime& w)
+    {
+        if (w.ToolbarButton(2, 2)->isEnabled())
+            w.ToolbarButton(2, 2)->trigger();
+        settle(w);
+    }
+    // The channel settings opened and closed with OK, nothing changed.
+    static void channelSettingsOk(frmScrollTime& w)
+    {
+        roundtrip::InDialog<frmRECSUB>([&] { fixtures::ClickToolbarButton(w.widgets().Toolbar1, 4); },
+                                       [](frmRECSUB& d) { fixtures::ClickButton(d.okButton()); });
+        settle(w);
+    }
+    // The archive of the window, saved through its toolbar's Save button.
+    QString save(frmScrollTime& w, const QString& name)
+    {
+        archivePath = archives.path() + u'/' + name;
+        fixtures::ClickToolbarButton(w.widgets().Toolbar1, 3);
+        EXPECT_TRUE(QFileInfo(archivePath).isFile()) << name.toStdString();
+        return archivePath;
+    }
+    // The archive dropped on a new window of the slot.
+    static void dropOn(frmScrollTime& w, const QString& archive)
+    {
+        showAtTestSize(w);
+        EXPECT_TRUE(fixtures::DropFiles(w, {archive}));
+        settle(w);
+    }
+    // The archive with its member of the shown state holding `bytes`.
+    QString withShownMember(const QString& archive, const QByteArray& bytes)
+    {
+        const QString copy = archives.path() + QStringLiteral("/other-") + QFileInfo(archive).fileName();
+        QFile::remove(copy);
+        EXPECT_TRUE(QFile::copy(archive, copy));
+        int error = 0;
+        zip_t* z = zip_open(QFile::encodeName(copy).constData(), 0, &error);
+        EXPECT_NE(z, nullptr);
+        if (z) {
+            const zip_int64_t at = zip_name_locate(z, kShownMember.toUtf8().constData(), 0);
+            zip_source_t* source = zip_source_buffer(z, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+            EXPECT_TRUE(at >= 0 && zip_file_replace(z, zip_uint64_t(at), source, 0) == 0);
+            EXPECT_EQ(zip_close(z), 0);
+        }
+        return copy;
+    }
+    // The archive as an earlier build wrote it: without the member of the shown state.
+    QString earlier(const QString& archive)
+    {
+        const QString copy = archives.path() + QStringLiteral("/earlier-") + QFileInfo(archive).fileName();
+        QFile::remove(copy);
+        EXPECT_TRUE(QFile::copy(archive, copy));
+        int error = 0;
+        zip_t* z = zip_open(QFile::encodeName(copy).constData(), 0, &error);
+        EXPECT_NE(z, nullptr);
+        if (z) {
+            const zip_int64_t at = zip_name_locate(z, kShownMember.toUtf8().constData(), 0);
+            EXPECT_GE(at, 0) << "the archive carries the member";
+            if (at >= 0)
+                zip_delete(z, zip_uint64_t(at));
+            EXPECT_EQ(zip_close(z), 0);
+        }
+        return copy;
+    }
+
+    QTemporaryDir archives;
+    QString archivePath;
+};
+
+// The sessions an archive is saved and opened in: German then English, and the reverse.
+struct Sessions {
+    const char* save;
+    const char* open;
+};
+
+class ArchiveAsSavedStates : public ArchiveAsSaved, public ::testing::WithParamInterface<State> {};
+
+} // namespace
+
+// Saved in each state and dropped on a new window (another slot, a program that never used it;
+// then the slot that saved it, after its window closed): the window as it was saved.
+TEST_P(ArchiveAsSavedStates, OpensAsSaved)
+{
+    const State& state = GetParam();
+    for (const Sessions sessions : {Sessions{"de_DE", "en_US"}, Sessions{"en_US", "de_DE"}}) {
+        SCOPED_TRACE(std::string(sessions.save) + " to " + sessions.open);
+        for (const int16_t slot : {kSavingSlot, kFreshSlot})
+            ResetSlot(slot);
+        std::string saved;
+        std::string savedReset;
+        QString archive;
+        {
+            const fixtures::ScopedSession session(sessions.save);
+            frmScrollTime w(kSavingSlot);
+            open(w, state.penStrokes);
+            run(w, state.steps);
+            saved = shown(w);
+            archive = save(w, QString::fromLatin1(state.name) + QStringLiteral(".qvb"));
+            zoomReset(w);
+            savedReset = shown(w);
+            w.close();
+        }
+        const fixtures::ScopedSession session(sessions.open);
+        {
+            frmScrollTime fresh(kFreshSlot);
+            dropOn(fresh, archive);
+            EXPECT_EQ(shown(fresh), saved) << "in a slot never used";
+            zoomReset(fresh);
+            EXPECT_EQ(shown(fresh), savedReset) << "zoom reset in a slot never used";
+            channelSettingsOk(fresh);
+            EXPECT_EQ(shown(fresh), savedReset) << "the channel settings' OK in a slot never used";
+            fresh.close();
+        }
+        {
+            frmScrollTime again(kSavingSlot);
+            dropOn(again, archive);
+            EXPECT_EQ(shown(again), saved) << "in the slot that saved it";
+            again.close();
+        }
+        EXPECT_TRUE(messages.shown().empty()) << (messages.shown().empty() ? "" : messages.shown().front().text.toStdString());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(States, ArchiveAsSavedStates, ::testing::ValuesIn(kStates),
+                         [](const ::testing::TestParamInfo<State>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// The lines of a look that tell the scale mode and axes Y and Y2 (range, numbers, title, grid).
+std::vector<std::string> axisLines(const std::string& look)
+{
+    std::vector<std::string> lines;
+    for (const QString& line : QString::fromStdString(look).split(u'\n')) {
+        if (line.startsWith(QStringLiteral("Y ")) || line.startsWith(QStringLiteral("Y2 ")) ||
+            line.startsWith(QStringLiteral("scale ")))
+            lines.push_back(line.toStdString());
+    }
+    return lines;
+}
+
+} // namespace
+
+// An archive of an earlier build (without the member of what the window showed) saved in a mode
+// of per-channel scales opens on one Y axis with the limits, numbers and grid a load of its data
+// gives, every channel inside the plot, before and after a zoom reset; in a slot never used and in
+// the one that saved it.
+TEST_F(ArchiveAsSaved, EarlierBuildsArchiveOpensOnOneAxisOfItsValues)
+{
+    const fixtures::ScopedSession session("de_DE");
+    std::string ofTheData;
+    {
+        frmScrollTime check(kCheckSlot);
+        open(check, false);
+        ofTheData = shown(check);
+        check.close();
+    }
+    for (const State& state : {State{"MultiScale", {Step::MultiScale}}, State{"TwoAxes", {Step::TwoAxes}},
+                               State{"MultiScaleAndZoomed", {Step::MultiScale, Step::Zoom}}}) {
+        SCOPED_TRACE(state.name);
+        for (const int16_t slot : {kSavingSlot, kFreshSlot})
+            ResetSlot(slot);
+        QString archive;
+        {
+            frmScrollTime w(kSavingSlot);
+            open(w, false);
+            run(w, state.steps);
+            archive = earlier(save(w, QString::fromLatin1(state.name) + QStringLiteral(".qvb")));
+            w.close();
+        }
+        for (const int16_t slot : {kFreshSlot, kSavingSlot}) {
+            SCOPED_TRACE(slot == kFreshSlot ? "in a slot never used" : "in the slot that saved it");
+            frmScrollTime w(slot);
+            dropOn(w, archive);
+            EXPECT_EQ(Slot(slot).gScaleSetting.ScaleMode, 0);
+            EXPECT_EQ(Slot(slot).gMultiScale, 0);
+            EXPECT_EQ(channelsOutsidePlot(w), std::vector<int>{});
+            if (state.steps.size() == 1) {
+                EXPECT_EQ(axisLines(shown(w)), axisLines(ofTheData));
+            }
+            // Back through the zoom levels the archive kept, then to the whole data.
+            w.ToolbarButton(2, 1)->trigger();
+            settle(w);
+            EXPECT_EQ(channelsOutsidePlot(w), std::vector<int>{}) << "a zoom level back";
+            zoomReset(w);
+            EXPECT_EQ(channelsOutsidePlot(w), std::vector<int>{}) << "zoom reset";
+            EXPECT_EQ(axisLines(shown(w)), axisLines(ofTheData)) << "zoom reset";
+            w.close();
+        }
+        EXPECT_TRUE(messages.shown().empty()) << (messages.shown().empty() ? "" : messages.shown().front().text.toStdString());
+    }
+}
+
+// The member of the shown state holding more than it may, or what is not ours: the archive opens
+// as one of an earlier build does; the message names the part that was reset.
+TEST_F(ArchiveAsSaved, ShownStateMemberTooLargeOrNotOursOpensAsAnEarlierBuildsArchive)
+{
+    const fixtures::ScopedSession session("en_US");
+    QString archive;
+    {
+        frmScrollTime w(kSavingSlot);
+        open(w, false);
+        run(w, {Step::MultiScale});
+        archive = save(w, QStringLiteral("multi.qvb"));
+        w.close();
+    }
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool named;
+    };
+    const Case cases[] = {
+        {"too large", "[Shown]\r\nScaleMode=2\r\n" + QByteArray(80 * 1024, ' '), true},
+        {"no section of ours", QByteArrayLiteral("ScaleMode=2\r\nSidePanelList=1\r\n"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetSlot(kFreshSlot);
+        const size_t before = messages.shown().size();
+        frmScrollTime w(kFreshSlot);
+        dropOn(w, withShownMember(archive, c.bytes));
+        EXPECT_EQ(Slot(kFreshSlot).gScaleSetting.ScaleMode, 0);
+        EXPECT_EQ(channelsOutsidePlot(w), std::vector<int>{});
+        ASSERT_EQ(messages.shown().size(), before + (c.named ? 1 : 0));
+        if (c.named) {
+            EXPECT_TRUE(messages.shown().back().text.contains(GetLangText(720)));
+        }
+        w.close();
+    }
+}
+
+namespace {
+
+// Pictures of windows in the states an archive did not keep, as saved and as opened in a slot
+// never used, in the session's language.
+class PicturesArchiveAsSaved : public ArchiveAsSaved {};
+
+} // namespace
+
+TEST_F(PicturesArchiveAsSaved, SavedAndOpened)
+{
+    if (fixtures::picturesFolder().isEmpty())
+        GTEST_SKIP() << "PLOTWISE_SHOTS not set";
+    const fixtures::SessionLanguage language(program);
+    for (const State& state : kStates) {
+        const QString name = QString::fromLatin1(state.name);
+        if (name != u"MultiScale" && name != u"TwoAxes" && name != u"ValueList" && name != u"CalculationLines" &&
+            name != u"PenStrokesHorizontal")
+            continue;
+        for (const int16_t slot : {kSavingSlot, kFreshSlot})
+            ResetSlot(slot);
+        QString archive;
+        {
+            frmScrollTime w(kSavingSlot);
+            open(w, state.penStrokes);
+            run(w, state.steps);
+            EXPECT_TRUE(fixtures::SessionLanguage::save(w, QStringLiteral("ArchiveAsSaved-%1-saved").arg(name)));
+            archive = save(w, name + QStringLiteral(".qvb"));
+            w.close();
+        }
+        frmScrollTime fresh(kFreshSlot);
+        dropOn(fresh, archive);
+        EXPECT_TRUE(fixtures::SessionLanguage::save(fresh, QStringLiteral("ArchiveAsSaved-%1-opened").arg(name)));
+        fresh.close();
+    }
+}
