@@ -30,6 +30,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <optional>
+
 #include <zip.h>
 
 #include <gtest/gtest.h>
@@ -331,27 +333,12 @@ protected:
         EXPECT_TRUE(fixtures::DropFiles(w, {archive}));
         settle(w);
     }
-    // The archive with its member of the shown state holding `bytes`.
-    QString withShownMember(const QString& archive, const QByteArray& bytes)
+    // A copy of the archive whose member of the shown state holds `bytes`, or, without them, the
+    // archive as an earlier build wrote it: without that member.
+    QString withShownMember(const QString& archive, const std::optional<QByteArray>& bytes)
     {
-        const QString copy = archives.path() + QStringLiteral("/other-") + QFileInfo(archive).fileName();
-        QFile::remove(copy);
-        EXPECT_TRUE(QFile::copy(archive, copy));
-        int error = 0;
-        zip_t* z = zip_open(QFile::encodeName(copy).constData(), 0, &error);
-        EXPECT_NE(z, nullptr);
-        if (z) {
-            const zip_int64_t at = zip_name_locate(z, kShownMember.toUtf8().constData(), 0);
-            zip_source_t* source = zip_source_buffer(z, bytes.constData(), zip_uint64_t(bytes.size()), 0);
-            EXPECT_TRUE(at >= 0 && zip_file_replace(z, zip_uint64_t(at), source, 0) == 0);
-            EXPECT_EQ(zip_close(z), 0);
-        }
-        return copy;
-    }
-    // The archive as an earlier build wrote it: without the member of the shown state.
-    QString earlier(const QString& archive)
-    {
-        const QString copy = archives.path() + QStringLiteral("/earlier-") + QFileInfo(archive).fileName();
+        const QString copy = archives.path() + (bytes ? QStringLiteral("/other-") : QStringLiteral("/earlier-")) +
+                             QFileInfo(archive).fileName();
         QFile::remove(copy);
         EXPECT_TRUE(QFile::copy(archive, copy));
         int error = 0;
@@ -360,12 +347,17 @@ protected:
         if (z) {
             const zip_int64_t at = zip_name_locate(z, kShownMember.toUtf8().constData(), 0);
             EXPECT_GE(at, 0) << "the archive carries the member";
-            if (at >= 0)
+            if (at >= 0 && bytes) {
+                zip_source_t* source = zip_source_buffer(z, bytes->constData(), zip_uint64_t(bytes->size()), 0);
+                EXPECT_EQ(zip_file_replace(z, zip_uint64_t(at), source, 0), 0);
+            } else if (at >= 0) {
                 zip_delete(z, zip_uint64_t(at));
+            }
             EXPECT_EQ(zip_close(z), 0);
         }
         return copy;
     }
+    QString earlier(const QString& archive) { return withShownMember(archive, std::nullopt); }
 
     QTemporaryDir archives;
     QString archivePath;
