@@ -4,10 +4,12 @@
 
 #include "views/frmMarkerView.h"
 
+#include "appearance/frmBarGraphViewSetting.h"
 #include "channelsettings/frmCalcLineSet.h"
 #include "fixtures/GridActions.h"
 #include "fixtures/ButtonClicks.h"
 #include "fixtures/Pictures.h"
+#include "fixtures/TextsWhole.h"
 #include "workspace/ShellDialog.h"
 
 #include "trendwindow/TrendWindowData.h"
@@ -52,6 +54,7 @@
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolTip>
@@ -167,6 +170,26 @@ protected:
         QTest::mouseClick(plot(), Qt::LeftButton, {}, pixel);
         click(window.widgets().Toolbar2, kind == 1 ? 6 : 7); // placing mode off again
         ASSERT_EQ(Slot(kSlot).gMarkerIndex[size_t(kind - 1)], p);
+    }
+    // The value list in the side panel on the right, chosen in the side panel dialog (window
+    // command 8).
+    void showValueList()
+    {
+        using V = appearance::frmBarGraphViewSetting;
+        ShellDialog::setModalHook([](ShellDialog& d) {
+            d.show();
+            QApplication::processEvents();
+            auto* panel = dynamic_cast<V*>(&d);
+            ASSERT_NE(panel, nullptr);
+            fixtures::pickEntry(panel->grid(), 1, V::RowPanel, 0);
+            fixtures::pickEntry(panel->grid(), 1, V::RowKind, 2);
+            fixtures::ClickOnMark(panel->position(2));
+            fixtures::ClickButton(panel->okButton());
+        });
+        click(window.widgets().Toolbar1, 8);
+        ShellDialog::setModalHook({});
+        window.Form_Resize();
+        QApplication::processEvents();
     }
     // Window command 6 of the trend window's toolbar.
     frmMarkerView* openView()
@@ -799,12 +822,23 @@ TEST_F(MarkerView, StatisticsShowTheirValuesInEnglishAndGerman)
         const fixtures::SessionLanguage session(env.program, platform::LocaleInfo::fromName(S(name)));
         const QChar separator = QString::fromLatin1(name).startsWith(S("de")) ? u',' : u'.';
         load(f);
+        showValueList();
         placeByClick(1, 1);
         placeByClick(2, 5);
         view = openView();
         ASSERT_TRUE(view);
         press(8); // between the markers: here every point
         const platform::Grid& list = *window.widgets().vaSpread2;
+        ASSERT_TRUE(list.isVisible());
+        fixtures::ExpectGridColumnsWhole(list, 1, 8);
+        fixtures::ExpectGridColumnsWhole(sheet(), 1, 13);
+        if (!fixtures::picturesFolder().isEmpty()) {
+            // The statistics in sight, as the list's scroll bar at its end shows them.
+            QScrollBar* across = list.view()->horizontalScrollBar();
+            across->setValue(across->maximum());
+            QApplication::processEvents();
+            EXPECT_TRUE(window.grab().save(QDir(fixtures::picturesFolder()).filePath(S("value_list_statistics_%1.png").arg(S(name)))));
+        }
         const auto joined = [](const QStringList& cells) { return cells.join(S(" | ")).toStdString(); };
         for (int c = 0; c < 2; ++c) {
             SCOPED_TRACE(c + 1);
