@@ -47,7 +47,9 @@ Scale scaleOf(int16_t c, int16_t n)
 
 QString UserDecimalSeparator()
 {
-    return gConst ? gConst->DecimalSeparator() : platform::userLocale().decimalSeparator;
+    // The separator of the regional settings in force: the one vb::CStr and vb::Format write
+    // the number texts with and vb::CDbl reads them with, never a copy taken earlier.
+    return platform::userLocale().decimalSeparator;
 }
 
 QString GetDataStatusText(const clsStorage& table, int16_t n, int32_t p, int16_t c)

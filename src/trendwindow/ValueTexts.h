@@ -22,7 +22,8 @@ using datafiles::CutAtNull;
 using datafiles::ShiftRightBit;
 using datafiles::Utf8ToStr;
 
-// The user's decimal separator (the regional settings read at start-up, else the locale's).
+// The user's decimal separator: that of the regional settings in force, which the number texts
+// of vb::CStr and vb::Format show and vb::CDbl reads.
 QString UserDecimalSeparator();
 
 // The no-value marker of samples and scale ends, compared exactly.

@@ -9,6 +9,8 @@
 #include "channelsettings/frmMarkerViewSetting.h"
 #include "datafiles/TrendSlot.h"
 #include "fixtures/GridActions.h"
+#include "fixtures/Pictures.h"
+#include "platform/locale/LocaleInfo.h"
 #include "platform/grid/Grid.h"
 #include "printing/frmPrintSet.h"
 
@@ -119,5 +121,42 @@ TEST_F(MarkerListReturn, AScaleModeLeftForOneAxisLeavesTheValueListAsItWas)
         const QString printed = printedList();
         EXPECT_EQ(printed.toStdString(), printedBefore.toStdString());
         EXPECT_TRUE(printed.contains(deviation));
+    }
+}
+
+// The value list printed after the page in an English and a German session (regional settings
+// as the pictures set them, over the services of the start): its statistics, values below 1
+// among them, are printed as the list shows them, the same numbers in both sessions.
+TEST_F(MarkerListReturn, PrintedStatisticsInEnglishAndGerman)
+{
+    fixtures::QvfFile file = printtest::recording(false);
+    for (fixtures::QvfChannel& c : file.channels)
+        c.decimals = 3; // T1 0.100..0.149, T2 0.200..0.141
+    window.resize(1000, 700);
+    window.show();
+    QStringList english;
+    for (const char* name : {"en_US", "de_DE"}) {
+        SCOPED_TRACE(name);
+        const fixtures::SessionLanguage session(program, platform::LocaleInfo::fromName(QString::fromLatin1(name)));
+        ASSERT_EQ(load({file}), LoadResult::Loaded);
+        Slot(kSlot).gSidePanelPos = 2;
+        Slot(kSlot).gSidePanelList = 1;
+        window.Form_Resize();
+        const platform::Grid& list = *window.widgets().vaSpread2;
+        QStringList statistics;
+        for (int r = 3; r <= 4; ++r)
+            for (int c = 4; c <= 8; ++c)
+                statistics << list.text(c, r);
+        const QString printed = printedList();
+        ASSERT_FALSE(printed.isEmpty());
+        for (const QString& text : statistics)
+            EXPECT_TRUE(printed.contains(text)) << "printed: " << text.toStdString();
+        if (english.isEmpty()) {
+            english = statistics;
+            EXPECT_EQ(english.value(4).toStdString(), "0.123") << "the lower median of T1";
+        } else {
+            english.replaceInStrings(QStringLiteral("."), QStringLiteral(","));
+            EXPECT_EQ(statistics.join(u' ').toStdString(), english.join(u' ').toStdString());
+        }
     }
 }

@@ -4,10 +4,12 @@
 
 #include "views/frmMarkerView.h"
 
+#include "appearance/frmBarGraphViewSetting.h"
 #include "channelsettings/frmCalcLineSet.h"
 #include "fixtures/GridActions.h"
 #include "fixtures/ButtonClicks.h"
 #include "fixtures/Pictures.h"
+#include "fixtures/TextsWhole.h"
 #include "workspace/ShellDialog.h"
 
 #include "trendwindow/TrendWindowData.h"
@@ -52,6 +54,7 @@
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolTip>
@@ -167,6 +170,26 @@ protected:
         QTest::mouseClick(plot(), Qt::LeftButton, {}, pixel);
         click(window.widgets().Toolbar2, kind == 1 ? 6 : 7); // placing mode off again
         ASSERT_EQ(Slot(kSlot).gMarkerIndex[size_t(kind - 1)], p);
+    }
+    // The value list in the side panel on the right, chosen in the side panel dialog (window
+    // command 8).
+    void showValueList()
+    {
+        using V = appearance::frmBarGraphViewSetting;
+        ShellDialog::setModalHook([](ShellDialog& d) {
+            d.show();
+            QApplication::processEvents();
+            auto* panel = dynamic_cast<V*>(&d);
+            ASSERT_NE(panel, nullptr);
+            fixtures::pickEntry(panel->grid(), 1, V::RowPanel, 0);
+            fixtures::pickEntry(panel->grid(), 1, V::RowKind, 2);
+            fixtures::ClickOnMark(panel->position(2));
+            fixtures::ClickButton(panel->okButton());
+        });
+        click(window.widgets().Toolbar1, 8);
+        ShellDialog::setModalHook({});
+        window.Form_Resize();
+        QApplication::processEvents();
     }
     // Window command 6 of the trend window's toolbar.
     frmMarkerView* openView()
@@ -778,6 +801,59 @@ TEST_F(MarkerView, PageRangeOfThePageSetupPrintsAndPreviewsThosePages)
     press(11);
     const std::vector<printtest::PreviewLook> expected{{T(252) + S("2"), false, true}, {T(252) + S("3"), true, false}};
     EXPECT_EQ(seen, expected);
+}
+
+// The statistics of the value list beside the chart and of the marker view in an English and a
+// German session (regional settings as the pictures set them, over the services of the start):
+// every cell shows its value whole in the session's decimals, whatever its size.
+TEST_F(MarkerView, StatisticsShowTheirValuesInEnglishAndGerman)
+{
+    CsvFile f;
+    f.columns = {{S("Flow"), S("l")}, {S("Level"), S("m")}};
+    const char* flow[] = {"0.1", "0.408", "0.5", "0.9", "0.3"};
+    const char* level[] = {"0.59", "0.7", "0.2", "1.5", "0.33"};
+    for (int r = 0; r < 5; ++r)
+        f.rows.push_back({S(flow[r]), S(level[r])});
+    // Maximum, minimum, mean, deviation (divisor n) and lower median of each channel.
+    const QStringList expected[] = {{S("0.9"), S("0.1"), S("0.4416"), S("0.265107978001417"), S("0.408")},
+                                    {S("1.5"), S("0.2"), S("0.664"), S("0.454427111867239"), S("0.59")}};
+    for (const char* name : {"en_US", "de_DE"}) {
+        SCOPED_TRACE(name);
+        const fixtures::SessionLanguage session(env.program, platform::LocaleInfo::fromName(S(name)));
+        const QChar separator = QString::fromLatin1(name).startsWith(S("de")) ? u',' : u'.';
+        load(f);
+        showValueList();
+        placeByClick(1, 1);
+        placeByClick(2, 5);
+        view = openView();
+        ASSERT_TRUE(view);
+        press(8); // between the markers: here every point
+        const platform::Grid& list = *window.widgets().vaSpread2;
+        ASSERT_TRUE(list.isVisible());
+        fixtures::ExpectGridColumnsWhole(list, 1, 8);
+        fixtures::ExpectGridColumnsWhole(sheet(), 1, 13);
+        if (!fixtures::picturesFolder().isEmpty()) {
+            // The statistics in sight, as the list's scroll bar at its end shows them.
+            QScrollBar* across = list.view()->horizontalScrollBar();
+            across->setValue(across->maximum());
+            QApplication::processEvents();
+            EXPECT_TRUE(window.grab().save(QDir(fixtures::picturesFolder()).filePath(S("value_list_statistics_%1.png").arg(S(name)))));
+        }
+        const auto joined = [](const QStringList& cells) { return cells.join(S(" | ")).toStdString(); };
+        for (int c = 0; c < 2; ++c) {
+            SCOPED_TRACE(c + 1);
+            QStringList shown = expected[c];
+            shown.replaceInStrings(S("."), QString(separator));
+            QStringList inList;
+            for (int col = 4; col <= 8; ++col)
+                inList << list.text(col, c + 3);
+            EXPECT_EQ(joined(inList), joined(shown)) << "value list";
+            EXPECT_EQ(joined(row(c + 2, 4, 8)), joined(shown)) << "marker view, whole data";
+            EXPECT_EQ(joined(row(c + 2, 9, 13)), joined(shown)) << "marker view, between the markers";
+        }
+        view->close();
+        QApplication::processEvents();
+    }
 }
 
 } // namespace
