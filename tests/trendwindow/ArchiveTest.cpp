@@ -1281,8 +1281,10 @@ TEST_F(Archive, MembersUnpackingToAGigabyteAreResetWithoutBeingTakenOut)
         const QString member = QString::fromLatin1(c.member);
         const QByteArray sound = parts.value(member);
         ASSERT_FALSE(sound.isEmpty()) << c.member;
+        // What a window of 50 samples and two channels may hold stays far below a gigabyte.
         const int64_t bound = ArchiveMemberMostBytes(member, counts);
         ASSERT_GT(bound, sound.size()) << c.member;
+        EXPECT_LT(bound, int64_t(300) << 20) << c.member;
         // Stated: one byte more than a member of its kind holds for this window, or the size of
         // the sound member.
         fixtures::DeflatedMember statesLarge = gigabyte;
@@ -1301,8 +1303,10 @@ TEST_F(Archive, MembersUnpackingToAGigabyteAreResetWithoutBeingTakenOut)
             frmScrollTime other(kSecondSlot);
             const size_t before = messages.shown().size();
             expectLoadsCheaply(other, path);
-            ASSERT_EQ(messages.shown().size(), before + 1);
-            EXPECT_EQ(messages.shown().back().text, resetText(path, c.reset));
+            EXPECT_EQ(messages.shown().size(), before + 1);
+            if (messages.shown().size() > before) {
+                EXPECT_EQ(messages.shown().back().text, resetText(path, c.reset));
+            }
             EXPECT_EQ(Slot(kSecondSlot).gDataCount, Slot(kFirstSlot).gDataCount);
             EXPECT_EQ(Slot(kSecondSlot).gPenData, member == u"PenData.sys" ? PenData{} : Slot(kFirstSlot).gPenData);
             EXPECT_EQ(other.comments().size(), member == u"Message.ss2" ? 0u : 1u);
