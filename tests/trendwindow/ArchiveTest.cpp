@@ -1401,8 +1401,10 @@ TEST_F(Archive, MembersOfALongWindowAreReadNoFurtherThanTheyAreSound)
         EXPECT_TRUE(other.ArchiveSaveLoad(1, path));
         EXPECT_LT(fixtures::processIo().writtenBytes - io.writtenBytes, 64 << 20);
         EXPECT_LT(fixtures::peakMemory() - resident, 300 << 20);
-        ASSERT_EQ(messages.shown().size(), before + 1);
-        EXPECT_EQ(messages.shown().back().text, resetText(path, c.reset));
+        EXPECT_EQ(messages.shown().size(), before + 1);
+        if (messages.shown().size() > before) {
+            EXPECT_EQ(messages.shown().back().text, resetText(path, c.reset));
+        }
         EXPECT_EQ(Slot(kSecondSlot).gDataCount, 20000);
         EXPECT_EQ(Slot(kSecondSlot).gPenData, member == u"PenData.sys" ? PenData{} : Slot(kFirstSlot).gPenData);
         EXPECT_EQ(other.comments().size(), member == u"Message.ss2" ? 0u : 1u);
