@@ -1365,6 +1365,8 @@ TEST_F(Archive, MembersOfALongWindowAreReadNoFurtherThanTheyAreSound)
         {"PenData.sys", "a large count", {703}, [&](int64_t) { return descriptor(2) + descriptor(3000000); }},
         {"chart2d1_0.oc2", "zeros", {210, 262}, zeros},
         {"chart2d1_0.oc2", "a sound head", {210, 262}, [&](int64_t) { return chartHead("chart2d1_0.oc2"); }},
+        // A sound head and the end: a chart of no series, not the window's.
+        {"chart2d1_0.oc2", "an empty chart", {210, 262}, [&](int64_t) { return chartHead("chart2d1_0.oc2") + QByteArray(6, '\0'); }},
         // The chart group of five million series.
         {"chart2d1_0.oc2", "a large count", {210, 262}, [&](int64_t) {
              return chartHead("chart2d1_0.oc2") + littleEndian(quint16(5)) + littleEndian(quint32(16)) + littleEndian(qint32(0)) +
@@ -1385,9 +1387,10 @@ TEST_F(Archive, MembersOfALongWindowAreReadNoFurtherThanTheyAreSound)
     };
     for (const Case& c : cases) {
         const QString member = QString::fromLatin1(c.member);
-        // Zeros state a gigabyte; a member with a head what its bound allows.
-        const int64_t stated = std::string(c.kind) == "zeros"
-                                   ? int64_t(1) << 30
+        // Zeros state a gigabyte; a member with a head what its bound allows, an empty chart its
+        // own size.
+        const int64_t stated = std::string(c.kind) == "zeros"            ? int64_t(1) << 30
+                               : std::string(c.kind) == "an empty chart" ? 18
                                    : std::min<int64_t>(ArchiveMemberMostBytes(member, counts), int64_t(256) << 20);
         const QByteArray head = c.head(stated);
         const QString path = archives.filePath(QStringLiteral("%1-%2.qvb").arg(member, QLatin1String(c.kind)));
