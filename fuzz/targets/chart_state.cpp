@@ -4,6 +4,8 @@
 #include "platform/chart/Chart.h"
 
 #include <QBuffer>
+#include <optional>
+#include <utility>
 
 FUZZ_TARGET(chart_state)
 {
@@ -19,5 +21,12 @@ FUZZ_TARGET(chart_state)
         out.open(QIODevice::WriteOnly);
         chart.saveState(out);
     }
+    // Read apart from a chart within bounds (as an archive's members are, on another thread),
+    // then taken by a chart holding the state read before.
+    QBuffer apart(&bytes);
+    apart.open(QIODevice::ReadOnly);
+    const qint64 bound = size % 4096;
+    if (std::optional<platform::chart::Chart::ReadState> state = platform::chart::Chart::readState(apart, {bound * 16, bound % 64, bound % 32}))
+        chart.takeState(std::move(*state));
     return 0;
 }

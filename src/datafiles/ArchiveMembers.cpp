@@ -241,15 +241,20 @@ bool LoadPenData(int16_t w, int64_t maxBytes)
 {
     if (!validWindow(w))
         return false;
+    Slot(w).gPenData = PenData{};
+    QFile file(gPath[2] + kPenData);
+    if (!file.exists())
+        return true;
+    return file.open(QIODevice::ReadOnly) && file.size() <= maxBytes && LoadPenData(w, file, kMostPenFiles);
+}
+
+bool LoadPenData(int16_t w, QIODevice& member, int64_t mostFiles)
+{
+    if (!validWindow(w))
+        return false;
     PenData& pen = Slot(w).gPenData;
     pen = PenData{};
-    const QString path = gPath[2] + kPenData;
-    if (!QFile::exists(path))
-        return true;
-    const std::optional<QByteArray> bytes = records::readFileBytes(path, maxBytes);
-    if (!bytes)
-        return false;
-    return bytes->isEmpty() || DecodePenData(*bytes, pen);
+    return member.size() == member.pos() || DecodePenData(member, pen, mostFiles);
 }
 
 bool ClearFolder(const QString& folder)

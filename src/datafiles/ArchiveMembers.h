@@ -40,6 +40,11 @@ bool SavePenData(int16_t w, const platform::zip::MemberSink& out = StagingMember
 // be read, or is larger than `maxBytes` (the pen data of the window's files, PenDataMostBytes),
 // also leaves the empty pen data, with result false.
 bool LoadPenData(int16_t w, int64_t maxBytes);
+// The same from a member read in place (an archive's, as it is unpacked) of a window of at most
+// `mostFiles` files: an empty member leaves the empty pen data; one that cannot be read, or
+// holds more than such a window's files can, leaves it too, with result false, read no further
+// than its first field that does not fit.
+bool LoadPenData(int16_t w, QIODevice& member, int64_t mostFiles);
 
 // Deletes every file in the folder (a path ending in "/"); subfolders stay. A missing or empty
 // folder is no failure; false at the first file that cannot be deleted.

@@ -11,6 +11,8 @@
 #include "datafiles/RecordFile.h"
 
 #include <QString>
+
+class QIODevice;
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -342,3 +344,8 @@ bool EncodePenData(const PenData& pen, QByteArray& bytes);
 // one-dimensional array from 0, claims more elements than the bytes can hold, a field runs past
 // the end, or bytes are left over.
 bool DecodePenData(QByteArrayView bytes, PenData& pen);
+// The same from a device as it is read (a member of an archive read in place), from where it
+// stands to its end, for a window of at most `mostFiles` files: refused at the first field that
+// does not fit, without reading further; no file place past `mostFiles` and no file of more
+// strokes or points than kMostPenRecords pen records make.
+bool DecodePenData(QIODevice& device, PenData& pen, int64_t mostFiles);

@@ -24,6 +24,7 @@
 #include "platform/grid/GridFile.h"
 #include "platform/parallel/ParallelFor.h"
 #include "platform/zip/Zip.h"
+#include "trendwindow/ArchiveBounds.h"
 #include "trendwindow/ArchiveShown.h"
 #include "trendwindow/CircleArchive.h"
 #include "trendwindow/LoadSequence.h"
@@ -52,18 +53,6 @@
 using platform::chart::AxisId;
 using platform::chart::Chart;
 
-// The counts of the window an archive holds, as its record "TrndParaSet.sys" gives them, and its
-// comments as the head of their member tells.
-struct ArchiveWindowCounts {
-    int64_t samples = 0;
-    int64_t channels = 0;
-    int64_t comments = 0;
-    // Every file of the window holds a sample at least.
-    int64_t files() const { return std::min<int64_t>(samples, kMostPenFiles); }
-    // Each file counts its comments in a field of 16 bits.
-    int64_t mostComments() const { return std::min<int64_t>(files() * 65535, platform::GridSheet::kMaxRows); }
-};
-
 namespace {
 
 const QString kArchiveTrendChart = QStringLiteral("chart2d1_0.oc2");
@@ -71,6 +60,7 @@ const QString kArchiveBarChart = QStringLiteral("chart2d1_1.oc2");
 const QString kArchiveDataTable = QStringLiteral("sprd1.ss2");
 const QString kArchiveValueList = QStringLiteral("sprd2.ss2");
 const QString kArchiveComments = QStringLiteral("Message.ss2");
+const QString kArchivePenData = QStringLiteral("PenData.sys");
 
 const QString kArchiveWindowRecord = QStringLiteral("TrndParaSet.sys");
 
@@ -101,51 +91,22 @@ constexpr std::array<int32_t, 8> kArchivePartTexts = {210, 262, kTextValueList, 
 
 // What the members of one archive may hold together once taken out.
 constexpr int64_t kArchiveExtractCap = int64_t(4) << 30;
-// The most a member that holds a window's data in another form (chart states with every point,
-// lists, comments, circle pages) may hold, whatever the window. The members an archive may hold
-// are those the limits below name; no other name is ever taken out of one.
-constexpr int64_t kArchiveMemberCap = int64_t(1) << 30;
-
-// The longest comment or label text a member is allowed for, in bytes.
-constexpr int64_t kArchiveTextMostBytes = 64 * 1024;
-// Room in a member for what does not grow with the window (headers, looks, axes, titles).
-constexpr int64_t kArchiveMemberSlack = 4 << 20;
-
-// What a chart state of the window may hold: per series (one a channel, and the few the chart
-// draws besides) its look and per point its X, Y and a point style; per label (a comment's, or a
-// text label, at most one a point) its texts; and room for the rest.
-int64_t chartStateMostBytes(int64_t series, int64_t points, int64_t labels)
-{
-    constexpr int64_t kSeriesLook = 4096;
-    constexpr int64_t kPointBytes = 8 + 8 + 25;
-    constexpr int64_t kLabelBytes = 512 + kArchiveTextMostBytes;
-    return kArchiveMemberSlack + series * (kSeriesLook + points * kPointBytes) + labels * kLabelBytes;
-}
-
 // A chart state's head: the size it states when the head is one of a chart state.
 std::optional<int64_t> chartStateHeadSize(const QByteArray& head, int64_t stated)
 {
     return platform::chart::IsStateHead(head) ? std::optional<int64_t>(stated) : std::nullopt;
 }
 
-// A grid file's head: the length it tells, when its shape is within `shapeFits` and the length
-// within what `mostBytes` gives for that shape.
+// A grid file's head: the length it tells, when its shape is within `shapeFits`.
 using GridFits = std::function<bool(const platform::GridFileHead&)>;
-using GridMostBytes = std::function<int64_t(const platform::GridFileHead&)>;
-std::function<std::optional<int64_t>(const QByteArray&, int64_t)> gridHeadSize(GridFits shapeFits, GridMostBytes mostBytes)
+std::function<std::optional<int64_t>(const QByteArray&, int64_t)> gridHeadSize(GridFits shapeFits)
 {
-    return [shapeFits, mostBytes](const QByteArray& bytes, int64_t) -> std::optional<int64_t> {
+    return [shapeFits](const QByteArray& bytes, int64_t) -> std::optional<int64_t> {
         const std::optional<platform::GridFileHead> head = platform::gridFileHead(bytes);
-        if (!head || !shapeFits(*head) || int64_t(head->length) > mostBytes(*head))
+        if (!head || !shapeFits(*head))
             return std::nullopt;
         return int64_t(head->length);
     };
-}
-
-// The bytes of a grid of this shape whose cells hold texts of at most `cellBytes` bytes.
-int64_t gridMostBytes(const platform::GridFileHead& head, int64_t cellBytes)
-{
-    return kArchiveMemberSlack + (int64_t(head.rows) + 1) * (int64_t(head.cols) + 1) * (cellBytes + 1024);
 }
 
 // The records of the window, taken out first: what the other members may hold follows from the
@@ -164,40 +125,34 @@ QList<platform::zip::MemberLimit> archiveRecordLimits()
     };
 }
 
-// What the other members may hold for the window the records describe: the pen and batch records
-// what the window's can take; the chart states the window's series, points and labels; the
-// value list a row a channel, the comments their rows, each of at most the longest text; the
-// data table exactly what its counts give (it is read in place, straight into the window's
-// table). A member the window can do without that states more than that, or whose head is not of
-// its kind, is left in the archive and reset, as is one that unpacks to more than it states; the
-// data table is damaged. The pages of the circular display are not taken here
+// What the other members may hold for the window the records describe (ArchiveMemberMostBytes):
+// the batch record what the window's can take; the data table exactly what its counts give (it
+// is read in place, straight into the window's table). The pen strokes, chart states, value list
+// and comments are read in place too, each decoded as it is unpacked, section by section. A
+// member the window can do without that states more than its bound, or whose head is not of its
+// kind, is left in the archive and reset, as is one that unpacks to more than it states; the data
+// table is damaged. The pages of the circular display are not taken here
 // (archiveCirclePagesLimit).
 QList<platform::zip::MemberLimit> archiveMemberLimits(const ArchiveWindowCounts& counts)
 {
     using platform::zip::MemberLimit;
-    constexpr int64_t kOtherSeries = 16;
-    const int64_t series = counts.channels + kOtherSeries;
-    const int64_t bars = counts.channels + kOtherSeries;
-    const auto chart = [](const QString& name, int64_t mostBytes) {
-        return MemberLimit{name, std::min(mostBytes, kArchiveMemberCap), platform::chart::kStateHeadBytes,
-                           &chartStateHeadSize, false, true};
+    const auto bound = [&counts](const QString& name) { return ArchiveMemberMostBytes(name, counts); };
+    const auto chart = [&bound](const QString& name) {
+        return MemberLimit{name, bound(name), platform::chart::kStateHeadBytes, &chartStateHeadSize, true, true};
     };
-    const auto grid = [](const QString& name, GridFits fits, int64_t cellBytes) {
-        return MemberLimit{name, kArchiveMemberCap, platform::kGridFileHeadBytes,
-                           gridHeadSize(std::move(fits), [cellBytes](const auto& head) { return gridMostBytes(head, cellBytes); }),
-                           false, true};
+    const auto grid = [&bound](const QString& name, GridFits fits) {
+        return MemberLimit{name, bound(name), platform::kGridFileHeadBytes, gridHeadSize(std::move(fits)), true, true};
     };
     const int64_t mostComments = counts.mostComments();
     const int64_t listRows = counts.channels + 4;
     return {
-        {QStringLiteral("PenData.sys"), PenDataMostBytes(counts.files()), 0, {}, false, true},
+        {kArchivePenData, bound(kArchivePenData), 0, {}, true, true},
         {QStringLiteral("BatchInfo.sys"), clsBatchInfo::kMostFileBytes, 0, {}, false, true},
         {kArchiveShownMember, kArchiveShownMostBytes, 0, {}, false, true},
-        chart(kArchiveTrendChart, chartStateMostBytes(series, counts.samples, counts.comments + counts.samples)),
-        chart(kArchiveBarChart, chartStateMostBytes(series, bars, counts.comments + bars)),
-        grid(kArchiveValueList, [listRows](const auto& head) { return head.rows <= listRows && head.cols <= 16; }, 64),
-        grid(kArchiveComments, [mostComments](const auto& head) { return head.rows <= mostComments && head.cols <= 16; },
-             kArchiveTextMostBytes),
+        chart(kArchiveTrendChart),
+        chart(kArchiveBarChart),
+        grid(kArchiveValueList, [listRows](const auto& head) { return head.rows <= listRows && head.cols <= 16; }),
+        grid(kArchiveComments, [mostComments](const auto& head) { return head.rows <= mostComments && head.cols <= 16; }),
         {kArchiveDataTable, kArchiveExtractCap, clsStorage::FileHeadBytes, &clsStorage::FileBytesFromHead, true},
     };
 }
@@ -207,16 +162,6 @@ QList<platform::zip::MemberLimit> archiveMemberLimits(const ArchiveWindowCounts&
 platform::zip::MemberLimit archiveCirclePagesLimit(int16_t w)
 {
     return {kCrlDataMember, CrlDataMostBytes(Slot(w).gChCount, Slot(w).gDataCount), 0, {}, false, true};
-}
-
-// The comments the archive's comment member holds, as its head tells (none when it tells none).
-int64_t archiveCommentCount(const QString& path, int64_t mostComments)
-{
-    platform::zip::MemberReader member(path, kArchiveComments, kArchiveMemberCap);
-    if (!member.open(QIODevice::ReadOnly))
-        return 0;
-    const std::optional<platform::GridFileHead> head = platform::gridFileHead(member.read(platform::kGridFileHeadBytes));
-    return head ? std::min<int64_t>(head->rows, mostComments) : 0;
 }
 
 frmScrollTime::ArchiveDialogHook& archiveDialogHook()
@@ -324,10 +269,10 @@ QString withArchiveExtension(const QString& path)
 
 } // namespace
 
-bool frmScrollTime::ArchiveFilesExist(const QStringList& reset) const
+bool frmScrollTime::ArchiveFilesExist(const QStringList& elsewhere) const
 {
-    return std::all_of(kArchiveRequiredMembers.begin(), kArchiveRequiredMembers.end(), [&reset](const QString& name) {
-        return name == kArchiveDataTable || reset.contains(name) || QFileInfo(gPath[2] + name).isFile();
+    return std::all_of(kArchiveRequiredMembers.begin(), kArchiveRequiredMembers.end(), [&elsewhere](const QString& name) {
+        return name == kArchiveDataTable || elsewhere.contains(name) || QFileInfo(gPath[2] + name).isFile();
     });
 }
 
@@ -442,6 +387,12 @@ struct ArchiveLoadRun {
         if (!resetParts.contains(part))
             resetParts << part;
     }
+    // The members read in place (decoded as they are unpacked) that the archive holds within
+    // their bounds.
+    QStringList inPlace;
+    // The chart states of the trend chart and the bar graph, read while the data table is.
+    std::optional<Chart::ReadState> trendState;
+    std::optional<Chart::ReadState> barState;
     // The data table was read whole from the archive.
     bool tableRead = false;
     PenData pen;
@@ -472,6 +423,31 @@ void archiveYRangeBack(Chart& trend, const ArchiveLoadRun& run)
     y.setMin(run.yMin);
     y.setMaxAutomatic(run.yMaxAuto);
     y.setMinAutomatic(run.yMinAuto);
+}
+
+} // namespace
+
+namespace {
+
+enum class InPlaceRead { Missing, Read, Unreadable };
+
+// A member read in place by `read`, decoded as it is unpacked: missing when the archive does not
+// hold it within its bound (or it was reset already); read when `read` took it whole, and the
+// member held exactly the bytes it states with its CRC.
+InPlaceRead archiveMemberRead(const ArchiveLoadRun& run, const QString& name, const std::function<bool(QIODevice&)>& read)
+{
+    if (!run.inPlace.contains(name))
+        return InPlaceRead::Missing;
+    platform::zip::MemberReader member(run.path, name, ArchiveMemberMostBytes(name, run.counts));
+    if (!member.open(QIODevice::ReadOnly))
+        return InPlaceRead::Unreadable;
+    bool read_ = false;
+    try {
+        read_ = read(member) && member.pos() == member.size() && member.complete();
+    } catch (const std::bad_alloc&) {
+        read_ = false;
+    }
+    return read_ ? InPlaceRead::Read : InPlaceRead::Unreadable;
 }
 
 } // namespace
@@ -537,7 +513,6 @@ bool frmScrollTime::ArchiveMembersTake(ArchiveLoadRun& run)
         run.counts.samples = std::max<int64_t>(window->Head.DataCount, 0);
         run.counts.channels = std::max<int64_t>({int64_t(window->Head.ChCount), int64_t(window->Head.DataChCount), 0});
     }
-    run.counts.comments = archiveCommentCount(path, run.counts.mostComments());
     // The other members are taken out into the folder while the data table is read beside them, in
     // place from the archive as it is unpacked (it must hold exactly its stated bytes, checked by
     // its CRC; the emptied column slots after its blocks are passed over). The table read becomes
@@ -550,6 +525,21 @@ bool frmScrollTime::ArchiveMembersTake(ArchiveLoadRun& run)
         if (part == 0) {
             taken = platform::zip::extractLimitedMembers(path, archiveMemberLimits(run.counts), run.folder.path(),
                                                          kArchiveExtractCap);
+            if (taken.status != platform::zip::ExtractStatus::Ok)
+                return;
+            // The chart states are decoded here as they are unpacked, for the charts to take
+            // once the graph is built.
+            run.inPlace = taken.inPlace;
+            const auto chartState = [&run](const QString& name, std::optional<Chart::ReadState>& state) {
+                const InPlaceRead read = archiveMemberRead(run, name, [&state, &run, &name](QIODevice& member) {
+                    state = Chart::readState(member, ArchiveChartBounds(name, run.counts));
+                    return state.has_value();
+                });
+                if (read != InPlaceRead::Read)
+                    state.reset();
+            };
+            chartState(kArchiveTrendChart, run.trendState);
+            chartState(kArchiveBarChart, run.barState);
             return;
         }
         // The table sizes its buffers from the size the archive states: more than the cap is
@@ -565,7 +555,7 @@ bool frmScrollTime::ArchiveMembersTake(ArchiveLoadRun& run)
     refusal = tableTooLarge ? platform::zip::ExtractStatus::TooLarge : taken.status;
     if (tableTooLarge)
         return fail();
-    if (taken.status != platform::zip::ExtractStatus::Ok || !ArchiveFilesExist(taken.reset))
+    if (taken.status != platform::zip::ExtractStatus::Ok || !ArchiveFilesExist(taken.reset + taken.inPlace))
         return fail();
     for (const QString& member : taken.reset)
         run.reset(archivePartText(member));
@@ -587,15 +577,20 @@ bool frmScrollTime::ArchiveTablesFill(ArchiveLoadRun& run)
         return fail();
     // Members in our own formats of what controls once kept: one that cannot be read leaves
     // its defaults, and the user is told once the window shows.
-    if (!LoadPenData(w, PenDataMostBytes(run.counts.files())))
-        run.reset(archivePartText(QStringLiteral("PenData.sys")));
+    // An archive without pen strokes leaves the window none.
+    Slot(w).gPenData = PenData{};
+    const int64_t files = run.counts.files();
+    if (archiveMemberRead(run, kArchivePenData, [w, files](QIODevice& member) { return LoadPenData(w, member, files); }) ==
+        InPlaceRead::Unreadable) {
+        Slot(w).gPenData = PenData{};
+        run.reset(archivePartText(kArchivePenData));
+    }
     mComments.clear();
-    if (QFileInfo::exists(gPath[2] + kArchiveComments)) {
-        TextTable comments;
-        if (comments.loadFromFile(gPath[2] + kArchiveComments))
-            mComments = archiveCommentRows(comments);
-        else
-            run.reset(archivePartText(kArchiveComments));
+    TextTable comments;
+    switch (archiveMemberRead(run, kArchiveComments, [&comments](QIODevice& member) { return comments.loadFrom(member); })) {
+    case InPlaceRead::Read: mComments = archiveCommentRows(comments); break;
+    case InPlaceRead::Unreadable: run.reset(archivePartText(kArchiveComments)); break;
+    case InPlaceRead::Missing: break;
     }
     CommentsToTable();
     if (!mBatchInfo.Load())
@@ -627,8 +622,16 @@ bool frmScrollTime::ArchiveViewRestore(ArchiveLoadRun& run)
     if (!LoadTrndParaSet(w) || !LoadFileHeader(w) || !AlmStyleLoad())
         return fail();
     Chart* trend = ui.Chart2D1[0];
-    if (!trend->loadStateFile(gPath[2] + kArchiveTrendChart) ||
-        !ui.Chart2D1[1]->loadStateFile(gPath[2] + kArchiveBarChart)) {
+    // A sound chart state of the trend chart holds a series a channel, that of the bar graph its
+    // bars: one of no series (a head and an empty chart) is of another window.
+    const auto chartTake = [](Chart& chart, std::optional<Chart::ReadState>& state, int leastSeries) {
+        if (!state || state->seriesCount() < leastSeries)
+            return false;
+        chart.takeState(std::move(*state));
+        state.reset();
+        return true;
+    };
+    if (!chartTake(*trend, run.trendState, std::max<int>(Slot(w).gChCount, 1)) || !chartTake(*ui.Chart2D1[1], run.barState, 1)) {
         // Both charts are built anew from the data.
         run.reset(archivePartText(kArchiveTrendChart));
         run.reset(archivePartText(kArchiveBarChart));
@@ -643,7 +646,8 @@ bool frmScrollTime::ArchiveViewRestore(ArchiveLoadRun& run)
         ShowProgress(true, w, false, 0);
     }
     trend->setBatch(true);
-    if (!ui.vaSpread2->loadFromFile(gPath[2] + kArchiveValueList)) {
+    if (archiveMemberRead(run, kArchiveValueList, [this](QIODevice& member) { return ui.vaSpread2->loadFrom(member); }) !=
+        InPlaceRead::Read) {
         run.reset(archivePartText(kArchiveValueList));
         DataListBuild();
     }

@@ -504,8 +504,9 @@ public:
     static void setArchiveDialogHook(ArchiveDialogHook hook);
     QString ArchiveFileAsk(bool save);
     // Every member a load needs is in the extraction folder (the data table, read in place from
-    // the archive, and the members `reset`, left out to take their defaults, excepted).
-    bool ArchiveFilesExist(const QStringList& reset) const;
+    // the archive, and the members `elsewhere`, read in place or left out to take their
+    // defaults, excepted).
+    bool ArchiveFilesExist(const QStringList& elsewhere) const;
     // "AlmStyle.sys" and "SaveParaData.sys" (handed to the archive being made on save, read from
     // the extraction folder on load); false when a member cannot be written or is not exactly
     // one record.

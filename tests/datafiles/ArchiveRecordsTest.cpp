@@ -6,6 +6,8 @@
 
 #include "DataFilesTestSupport.h"
 
+#include <QBuffer>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 using namespace datafiles_test;
@@ -190,6 +192,61 @@ TEST(ArchiveRecords, HeaderStyleAndViewStateAtTheirOffsets)
                                              {"bar type", 3728, 2, 4},
                                              {"combo index", 3736, 4, 4},
                                              {"zoom ready", 3740, -1, 2}});
+}
+
+// The pen data read as it is unpacked (from a device, an archive's member read in place) holds
+// what the window's files make: a file of more strokes or points than its 65,535 pen records
+// make, or more file places than the window has files, is refused, however many the bytes could
+// hold; as many as that read whole, and the same as from the bytes.
+TEST(ArchiveRecords, PenDataFromADeviceHoldsWhatTheWindowsFilesMake)
+{
+    const auto descriptor = [](int32_t count) {
+        QByteArray d(10, '\0');
+        qToLittleEndian(int16_t(1), d.data());
+        qToLittleEndian(count, d.data() + 2);
+        return d;
+    };
+    const QByteArray end(18, '\0');
+    // Two file places, the second of `n` strokes without points, or of one stroke of `n` empty
+    // points.
+    const auto strokes = [&](int32_t n) {
+        QByteArray b = descriptor(2) + descriptor(0) + descriptor(n);
+        for (int32_t i = 0; i < n; ++i)
+            b += descriptor(0);
+        return b + end;
+    };
+    const auto points = [&](int32_t n) {
+        QByteArray b = descriptor(2) + descriptor(0) + descriptor(1) + descriptor(n);
+        for (int32_t i = 0; i < n; ++i)
+            b += QByteArray(4 * 2 + 4 * 4, '\0');
+        return b + end;
+    };
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int64_t files;
+        bool read;
+    };
+    const Case cases[] = {
+        {"65,536 strokes", strokes(kMostPenRecords + 1), 1, true},
+        {"65,537 strokes", strokes(kMostPenRecords + 2), 1, false},
+        {"65,536 points", points(kMostPenRecords + 1), 1, true},
+        {"65,537 points", points(kMostPenRecords + 2), 1, false},
+        {"a file place more than the window's files", strokes(1), 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray copy = c.bytes;
+        QBuffer device(&copy);
+        ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+        PenData pen;
+        EXPECT_EQ(DecodePenData(device, pen, c.files), c.read);
+        PenData fromBytes;
+        EXPECT_EQ(DecodePenData(c.bytes, fromBytes), c.read || c.files == 0);
+        if (c.read) {
+            EXPECT_EQ(pen, fromBytes);
+        }
+    }
 }
 
 TEST(ArchiveRecords, PenDataRoundTripsAndRefusesDamage)

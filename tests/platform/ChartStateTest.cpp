@@ -1,6 +1,7 @@
 #include "ChartTestSupport.h"
 
 #include <QBuffer>
+#include <optional>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -219,6 +220,44 @@ TEST(ChartState, TruncatedOrLyingFilesAreRefused)
     EXPECT_FALSE(load(target, notAChart));
     EXPECT_EQ(saved(target), before);
     EXPECT_TRUE(load(target, small));
+
+    // Bytes after the end section: a head with nothing but the end, then zeros, is no empty
+    // chart.
+    for (const QByteArray& trailing : {QByteArray(1, '\0'), QByteArray(4096, '\0')}) {
+        EXPECT_FALSE(load(target, small + trailing));
+        EXPECT_FALSE(load(target, small.left(12) + QByteArray(6, '\0') + trailing));
+    }
+    EXPECT_TRUE(load(target, small.left(12) + QByteArray(6, '\0')));
+}
+
+// A state read apart from a chart is refused at a section longer than its bounds allow, at more
+// series or more labels than they allow, before any of them is read; within its bounds a chart
+// takes it as it would have loaded it.
+TEST(ChartState, StatesReadApartKeepToTheirBounds)
+{
+    auto original = richChart();
+    const QByteArray bytes = saved(*original);
+    const auto readApart = [&bytes](const Chart::StateBounds& bounds) {
+        QByteArray copy = bytes;
+        QBuffer buffer(&copy);
+        buffer.open(QIODevice::ReadOnly);
+        return Chart::readState(buffer, bounds);
+    };
+    const std::optional<Chart::ReadState> whole = readApart({});
+    ASSERT_TRUE(whole.has_value());
+    const int series = original->chartGroup().seriesCount();
+    ASSERT_EQ(whole->seriesCount(), series);
+    const int labels = original->labels().count();
+    ASSERT_GT(labels, 0);
+    EXPECT_FALSE(readApart({.series = series - 1}).has_value());
+    EXPECT_TRUE(readApart({.series = series}).has_value());
+    EXPECT_FALSE(readApart({.labels = labels - 1}).has_value());
+    EXPECT_TRUE(readApart({.labels = labels}).has_value());
+    EXPECT_FALSE(readApart({.sectionBytes = 16}).has_value());
+
+    Chart target;
+    target.takeState(*whole);
+    EXPECT_EQ(saved(target), bytes);
 }
 
 namespace {

@@ -246,10 +246,20 @@ TEST(GridFile, RecordsOfLaterVersionsAreSkipped)
     QByteArray bytes = readFileBytes(path);
     // A record this version does not know, before the end record; the header's length follows.
     QByteArray extra("XTRA\x03\x00\x00\x00" "abc", 11);
+    const QByteArray sound = bytes;
     bytes.insert(bytes.size() - 8, extra);
     qToLittleEndian(static_cast<quint64>(bytes.size()), bytes.data() + 16);
     writeFileBytes(path, bytes);
     GridSheet loaded;
     ASSERT_TRUE(loaded.loadFromFile(path));
     EXPECT_EQ(loaded.text(2, 2), QStringLiteral("x"));
+
+    // A tag of other than printable characters (zeros after a sound head) is no record.
+    for (const QByteArray& tag : {QByteArray(4, '\0'), QByteArray("XT\nA", 4)}) {
+        QByteArray damaged = sound;
+        damaged.insert(damaged.size() - 8, tag + QByteArray(4, '\0'));
+        qToLittleEndian(static_cast<quint64>(damaged.size()), damaged.data() + 16);
+        writeFileBytes(path, damaged);
+        EXPECT_FALSE(loaded.loadFromFile(path));
+    }
 }

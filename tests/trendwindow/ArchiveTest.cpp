@@ -15,9 +15,11 @@
 #include "foundation/Message.h"
 #include "foundation/SharedState.h"
 #include "platform/chart/Chart.h"
+#include "platform/grid/GridFile.h"
 #include "platform/grid/GridSheet.h"
 #include "platform/locale/LocaleInfo.h"
 #include "platform/zip/Zip.h"
+#include "trendwindow/ArchiveBounds.h"
 #include "trendwindow/CircleArchive.h"
 #include "trendwindow/graph/DisplayStyle.h"
 #include "trendwindow/graph/ViewSupport.h"
@@ -209,6 +211,44 @@ QString resetText(const QString& archive, const QList<int32_t>& parts)
         names << GetLangText(part);
     return NamedRefusal(GetLangText(590), {archive}, names.join(QStringLiteral(", ")))
         .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+// The counts of the window of `slot` as the record of its archive gives them.
+ArchiveWindowCounts windowCounts(int16_t slot)
+{
+    return {Slot(slot).gDataCount, std::max<int64_t>(Slot(slot).gChCount, Slot(slot).gDataChCount)};
+}
+
+template <class T>
+QByteArray littleEndian(T value)
+{
+    QByteArray bytes(sizeof(T), '\0');
+    qToLittleEndian(value, bytes.data());
+    return bytes;
+}
+
+// A sound chart state or grid file made `size` bytes long by sections (records) of a kind no
+// reader knows, of about a MiB each, before its end: it reads as the member it was.
+fixtures::DeflatedMember paddedMember(const QString& name, const QByteArray& sound, int64_t size)
+{
+    const bool chart = name.endsWith(u".oc2");
+    const qsizetype end = chart ? 6 : 8;
+    const int64_t head = chart ? 6 : 8;
+    QByteArray first = sound.left(sound.size() - end);
+    if (!chart)
+        qToLittleEndian(quint64(size), first.data() + 16);
+    const auto padHead = [chart](int64_t payload) {
+        return chart ? littleEndian(quint16(99)) + littleEndian(quint32(payload)) : QByteArray("PAD.") + littleEndian(quint32(payload));
+    };
+    std::vector<std::pair<QByteArray, int64_t>> runs;
+    int64_t left = size - sound.size();
+    while (left - (head + (1 << 20)) >= head) {
+        runs.push_back({padHead(1 << 20), 1 << 20});
+        left -= head + (1 << 20);
+    }
+    runs.push_back({padHead(left - head), left - head});
+    runs.front().first.prepend(first);
+    return fixtures::deflatedRuns(runs, sound.right(end));
 }
 
 // A refusal's message naming the file it refused, as the message box shows it.
@@ -1222,14 +1262,17 @@ TEST_F(Archive, BombArchivesAreRefusedBeforeTheirMembersAreTakenOut)
 
 // An archive whose chart states, value list, comments or pen strokes unpack to a gigabyte of zeros
 // each (about a megabyte on disk), far more than such a member can hold for the window the
-// archive describes (its channels, samples, comments and files), opens with that part reset to
-// its defaults, named in the message with the archive, whether the member states more than it
-// can hold or the size of the sound member: it is left in the archive, or taken out no further
-// than it states. Nothing large is written and the load takes no memory for it; the rest comes back.
+// archive describes (its channels, samples and files), opens with that part reset to its
+// defaults, named in the message with the archive, whether the member states more than it can
+// hold or the size of the sound member: it is left in the archive, or read no further than its
+// first bytes. So is a sound member one byte larger than its bound for the window (its bytes
+// past what it holds in sections that no reader knows, which a reader passes over): nothing
+// large is written and the load takes no memory for it; the rest comes back.
 TEST_F(Archive, MembersUnpackingToAGigabyteAreResetWithoutBeingTakenOut)
 {
     ASSERT_EQ(load({archiveSource()}), LoadResult::Loaded);
     const QMap<QString, QByteArray> parts = members(save(window, QStringLiteral("good.qvb")));
+    const ArchiveWindowCounts counts = windowCounts(kFirstSlot);
     struct Case {
         const char* member;
         QList<int32_t> reset;
@@ -1244,27 +1287,138 @@ TEST_F(Archive, MembersUnpackingToAGigabyteAreResetWithoutBeingTakenOut)
     const fixtures::DeflatedMember gigabyte = fixtures::deflatedZeros(int64_t(1) << 30);
     for (const Case& c : cases) {
         const QString member = QString::fromLatin1(c.member);
-        ASSERT_FALSE(parts.value(member).isEmpty()) << c.member;
-        // Stated: more than any member of its kind can hold for this window (the pen strokes of
-        // as many files as it has samples), or the size of the sound member.
+        const QByteArray sound = parts.value(member);
+        ASSERT_FALSE(sound.isEmpty()) << c.member;
+        // What a window of 50 samples and two channels may hold stays far below a gigabyte.
+        const int64_t bound = ArchiveMemberMostBytes(member, counts);
+        ASSERT_GT(bound, sound.size()) << c.member;
+        EXPECT_LT(bound, int64_t(300) << 20) << c.member;
+        // Stated: one byte more than a member of its kind holds for this window, or the size of
+        // the sound member.
         fixtures::DeflatedMember statesLarge = gigabyte;
-        statesLarge.size = std::max<uint64_t>(gigabyte.size, uint64_t(PenDataMostBytes(Slot(kFirstSlot).gDataCount)) + 1);
+        statesLarge.size = uint64_t(bound) + 1;
         fixtures::DeflatedMember statesSound = gigabyte;
-        statesSound.size = uint64_t(parts.value(member).size());
-        for (const fixtures::DeflatedMember& zeros : {statesLarge, statesSound}) {
-            const QString bomb = archives.filePath(QStringLiteral("%1-%2.qvb").arg(member).arg(zeros.size));
-            SCOPED_TRACE(bomb.toStdString());
-            ASSERT_TRUE(fixtures::writeArchiveWithMember(bomb, parts, member, zeros));
-            ASSERT_LT(QFileInfo(bomb).size(), 2 << 20);
+        statesSound.size = uint64_t(sound.size());
+        std::vector<fixtures::DeflatedMember> bombs = {statesLarge, statesSound};
+        // The pen strokes have no sections to pass over.
+        if (member != u"PenData.sys")
+            bombs.push_back(paddedMember(member, sound, bound + 1));
+        for (const fixtures::DeflatedMember& bomb : bombs) {
+            const QString path = archives.filePath(QStringLiteral("%1-%2-%3.qvb").arg(member).arg(bomb.size).arg(bomb.crc));
+            SCOPED_TRACE(path.toStdString());
+            ASSERT_TRUE(fixtures::writeArchiveWithMember(path, parts, member, bomb));
+            ASSERT_LT(QFileInfo(path).size(), 2 << 20);
             frmScrollTime other(kSecondSlot);
             const size_t before = messages.shown().size();
-            expectLoadsCheaply(other, bomb);
-            ASSERT_EQ(messages.shown().size(), before + 1);
-            EXPECT_EQ(messages.shown().back().text, resetText(bomb, c.reset));
+            expectLoadsCheaply(other, path);
+            EXPECT_EQ(messages.shown().size(), before + 1);
+            if (messages.shown().size() > before) {
+                EXPECT_EQ(messages.shown().back().text, resetText(path, c.reset));
+            }
             EXPECT_EQ(Slot(kSecondSlot).gDataCount, Slot(kFirstSlot).gDataCount);
             EXPECT_EQ(Slot(kSecondSlot).gPenData, member == u"PenData.sys" ? PenData{} : Slot(kFirstSlot).gPenData);
             EXPECT_EQ(other.comments().size(), member == u"Message.ss2" ? 0u : 1u);
         }
+    }
+    // The sound member padded to its bound itself opens as it is.
+    const QString member = QStringLiteral("sprd2.ss2");
+    const QString path = archives.filePath(QStringLiteral("padded-to-its-bound.qvb"));
+    ASSERT_TRUE(fixtures::writeArchiveWithMember(path, parts, member,
+                                                 paddedMember(member, parts.value(member), ArchiveMemberMostBytes(member, counts))));
+    frmScrollTime other(kSecondSlot);
+    const size_t before = messages.shown().size();
+    ASSERT_TRUE(other.ArchiveSaveLoad(1, path));
+    EXPECT_EQ(messages.shown().size(), before);
+}
+
+// A window of many samples (20,000: as many files, each with its comments and pen strokes, for
+// all the archive tells) allows its members much: each member of its
+// archive replaced by zeros, by a sound head followed by zeros, or by a head that claims a count
+// of far more than such a member holds, stated within the member's bound, is read no further
+// than its first bytes that cannot be sound. The archive opens writing less than 64 MiB and
+// taking less than 300 MiB of memory, with that part reset and named.
+TEST_F(Archive, MembersOfALongWindowAreReadNoFurtherThanTheyAreSound)
+{
+    fixtures::QvfFile longWindow = archiveSource();
+    longWindow.samples.clear();
+    for (int i = 0; i < 20000; ++i)
+        longWindow.samples.push_back({{.code = int16_t(i % 1000)}, {.code = int16_t(1000 - i % 1000)}});
+    ASSERT_EQ(load({longWindow}), LoadResult::Loaded);
+    const QMap<QString, QByteArray> parts = members(save(window, QStringLiteral("long.qvb")));
+    const ArchiveWindowCounts counts = windowCounts(kFirstSlot);
+    ASSERT_EQ(counts.samples, 20000);
+
+    const auto descriptor = [](int32_t count) {
+        return littleEndian(qint16(1)) + littleEndian(qint32(count)) + littleEndian(qint32(0));
+    };
+    const auto chartHead = [&parts](const char* name) { return parts.value(QLatin1String(name)).left(12); };
+    // A grid file's head of the sound member, stating `length` bytes.
+    const auto gridHead = [&parts](const char* name, int64_t length) {
+        QByteArray head = parts.value(QLatin1String(name)).left(platform::kGridFileHeadBytes);
+        qToLittleEndian(quint64(length), head.data() + 16);
+        return head;
+    };
+    struct Case {
+        const char* member;
+        const char* kind;
+        QList<int32_t> reset;
+        // The member's first bytes, followed by zeros up to its stated size.
+        std::function<QByteArray(int64_t)> head;
+    };
+    const auto zeros = [](int64_t) { return QByteArray(); };
+    const std::vector<Case> cases = {
+        {"PenData.sys", "zeros", {703}, zeros},
+        {"PenData.sys", "a sound head", {703}, [&](int64_t) { return parts.value(QStringLiteral("PenData.sys")).left(10); }},
+        // Two file places, the first of three million strokes.
+        {"PenData.sys", "a large count", {703}, [&](int64_t) { return descriptor(2) + descriptor(3000000); }},
+        {"chart2d1_0.oc2", "zeros", {210, 262}, zeros},
+        {"chart2d1_0.oc2", "a sound head", {210, 262}, [&](int64_t) { return chartHead("chart2d1_0.oc2"); }},
+        // A sound head and the end: a chart of no series, not the window's.
+        {"chart2d1_0.oc2", "an empty chart", {210, 262}, [&](int64_t) { return chartHead("chart2d1_0.oc2") + QByteArray(6, '\0'); }},
+        // The chart group of five million series.
+        {"chart2d1_0.oc2", "a large count", {210, 262}, [&](int64_t) {
+             return chartHead("chart2d1_0.oc2") + littleEndian(quint16(5)) + littleEndian(quint32(16)) + littleEndian(qint32(0)) +
+                    littleEndian(qint32(1)) + littleEndian(quint32(5000000)) + littleEndian(quint32(0));
+         }},
+        // A series section as long as the member.
+        {"chart2d1_1.oc2", "a large count", {210, 262}, [&](int64_t size) {
+             return chartHead("chart2d1_1.oc2") + littleEndian(quint16(6)) + littleEndian(quint32(size - 18));
+         }},
+        {"chart2d1_1.oc2", "a sound head", {210, 262}, [&](int64_t) { return chartHead("chart2d1_1.oc2"); }},
+        {"sprd2.ss2", "a sound head", {705}, [&](int64_t size) { return gridHead("sprd2.ss2", size); }},
+        {"Message.ss2", "a sound head", {704}, [&](int64_t size) { return gridHead("Message.ss2", size); }},
+        // A cell record of two thousand million cells.
+        {"Message.ss2", "a large count", {704}, [&](int64_t size) {
+             return gridHead("Message.ss2", size) + QByteArray("CELL") + littleEndian(quint32(size - 48)) +
+                    littleEndian(quint32(0x7FFFFFFF));
+         }},
+    };
+    for (const Case& c : cases) {
+        const QString member = QString::fromLatin1(c.member);
+        // Zeros state a gigabyte; a member with a head what its bound allows, an empty chart its
+        // own size.
+        const int64_t stated = std::string(c.kind) == "zeros"            ? int64_t(1) << 30
+                               : std::string(c.kind) == "an empty chart" ? 18
+                                   : std::min<int64_t>(ArchiveMemberMostBytes(member, counts), int64_t(256) << 20);
+        const QByteArray head = c.head(stated);
+        const QString path = archives.filePath(QStringLiteral("%1-%2.qvb").arg(member, QLatin1String(c.kind)));
+        SCOPED_TRACE(path.toStdString());
+        ASSERT_TRUE(fixtures::writeArchiveWithMember(path, parts, member, fixtures::deflatedWithZeros(head, stated - head.size())));
+        frmScrollTime other(kSecondSlot);
+        const size_t before = messages.shown().size();
+        ASSERT_TRUE(fixtures::resetPeakMemory());
+        const qint64 resident = fixtures::residentMemory();
+        const fixtures::ProcessIo io = fixtures::processIo();
+        EXPECT_TRUE(other.ArchiveSaveLoad(1, path));
+        EXPECT_LT(fixtures::processIo().writtenBytes - io.writtenBytes, 64 << 20);
+        EXPECT_LT(fixtures::peakMemory() - resident, 300 << 20);
+        EXPECT_EQ(messages.shown().size(), before + 1);
+        if (messages.shown().size() > before) {
+            EXPECT_EQ(messages.shown().back().text, resetText(path, c.reset));
+        }
+        EXPECT_EQ(Slot(kSecondSlot).gDataCount, 20000);
+        EXPECT_EQ(Slot(kSecondSlot).gPenData, member == u"PenData.sys" ? PenData{} : Slot(kFirstSlot).gPenData);
+        EXPECT_EQ(other.comments().size(), member == u"Message.ss2" ? 0u : 1u);
     }
 }
 

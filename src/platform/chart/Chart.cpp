@@ -599,18 +599,39 @@ bool Chart::loadState(QIODevice& device)
     std::optional<Model> model = readChartState(device, &d->model, &kept);
     if (!model)
         return false;
+    takeModel(std::move(*model), kept);
+    return true;
+}
+
+std::optional<Chart::ReadState> Chart::readState(QIODevice& device, const StateBounds& bounds)
+{
+    std::optional<Model> model = readChartState(device, nullptr, nullptr, bounds);
+    if (!model)
+        return std::nullopt;
+    return ReadState{std::make_shared<Model>(std::move(*model))};
+}
+
+int Chart::ReadState::seriesCount() const { return model ? int(model->group.series.size()) : 0; }
+
+void Chart::takeState(ReadState state)
+{
+    if (state.model)
+        takeModel(std::move(*state.model), {});
+}
+
+void Chart::takeModel(Model&& model, const std::vector<char>& kept)
+{
     auto& before = d->model.group.series;
-    auto& after = model->group.series;
+    auto& after = model.group.series;
     for (size_t i = 0; i < std::min(before.size(), after.size()); ++i) {
         if ((i < kept.size() && kept[i]) || after[i].data.sameValues(before[i].data))
             after[i].data = std::move(before[i].data);
     }
-    d->model = std::move(*model);
+    d->model = std::move(model);
     d->viewSnapshot.reset();
     d->zooming = false;
     d->view->setZoomBox({});
     d->changed();
-    return true;
 }
 
 Chart::Kept Chart::keep(int pointsFrom, int pointsTo) const

@@ -845,6 +845,23 @@ public:
     bool loadState(QIODevice& device);
     bool saveStateFile(const QString& path) const; // temporary file renamed over the old one
     bool loadStateFile(const QString& path);
+    // A saved state read apart from any chart, with the checks of loadState (on another thread
+    // while the chart is busy), for a chart to take later: nothing when loadState would refuse it.
+    // `bounds` refuses, before it is read, a section longer than a state of such a chart holds,
+    // more series or more labels than it draws.
+    struct ReadState {
+        std::shared_ptr<detail::Model> model;
+        int seriesCount() const;
+    };
+    struct StateBounds {
+        qint64 sectionBytes = std::numeric_limits<qint64>::max();
+        qint64 series = std::numeric_limits<qint64>::max();
+        qint64 labels = std::numeric_limits<qint64>::max();
+    };
+    static std::optional<ReadState> readState(QIODevice& device, const StateBounds& bounds);
+    // Takes a state readState made, as loadState takes one (a series with the very points the
+    // chart holds keeps them with what is known of them).
+    void takeState(ReadState state);
 
     // What a settings dialog keeps at open to put the chart back exactly as it was on Cancel:
     // every field of the chart (a later one as well), with the points only of the series
@@ -910,6 +927,9 @@ private:
     friend class TextArea;
     friend class Legend;
     friend class ChartArea;
+    // Makes `model` the chart's; a series marked in `kept`, or of the very points the chart's
+    // series of its index holds, keeps the chart's.
+    void takeModel(detail::Model&& model, const std::vector<char>& kept);
     std::unique_ptr<Impl> d;
 };
 

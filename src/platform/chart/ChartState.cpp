@@ -417,22 +417,55 @@ bool writeSection(QIODevice& device, Tag tag, const Writer& payload)
     return device.write(head.bytes) == head.bytes.size() && device.write(payload.bytes) == payload.bytes.size();
 }
 
-Model parse(Reader& file, const Model* held, std::vector<char>* kept)
+// The state is read section by section from where the device stands, each section's length
+// checked against the bytes the device has left before it is read: no more than one section is
+// held at a time besides the model it makes, and a damaged state is refused at the first section
+// that does not fit.
+class Sections {
+public:
+    explicit Sections(QIODevice& device) : m_device(device) {}
+    qsizetype remaining() const { return qsizetype(m_device.size() - m_device.pos()); }
+    QByteArray take(qsizetype n)
+    {
+        if (n < 0 || n > remaining())
+            throw Refused{};
+        QByteArray bytes = m_device.read(n);
+        if (bytes.size() != n)
+            throw Refused{};
+        return bytes;
+    }
+
+private:
+    QIODevice& m_device;
+};
+
+Model parse(Sections& file, const Model* held, std::vector<char>* kept, const ReadBounds& bounds)
 {
-    if (std::memcmp(file.take(8), kMagic, 8) != 0)
+    const QByteArray headBytes = file.take(kStateHeadBytes);
+    Reader head(headBytes.constData(), headBytes.size());
+    if (std::memcmp(head.take(8), kMagic, 8) != 0)
         throw Refused{};
-    if (file.u16() != kVersion)
+    if (head.u16() != kVersion)
         throw Refused{};
-    file.u16(); // reserved
+    head.u16(); // reserved
     Model m;
     bool groupRead = false;
     size_t seriesRead = 0;
     for (;;) {
-        const quint16 tag = file.u16();
-        const quint32 length = file.u32();
-        if (tag == End)
+        const QByteArray sectionHead = file.take(6);
+        Reader sh(sectionHead.constData(), sectionHead.size());
+        const quint16 tag = sh.u16();
+        const quint32 length = sh.u32();
+        if (tag == End) {
+            // Nothing follows the end.
+            if (length != 0 || file.remaining() != 0)
+                throw Refused{};
             return m;
-        Reader r(file.take(qsizetype(length)), qsizetype(length));
+        }
+        if (qint64(length) > bounds.sectionBytes)
+            throw Refused{};
+        const QByteArray payload = file.take(qsizetype(length));
+        Reader r(payload.constData(), payload.size());
         switch (tag) {
         case ChartTag: {
             r.colour(m.background);
@@ -490,7 +523,7 @@ Model parse(Reader& file, const Model* held, std::vector<char>* kept)
                 throw Refused{};
             // Every series takes a section of at least 50 bytes after this one.
             const quint32 count = r.u32();
-            if (count > 0 && qsizetype(count) > file.remaining() / 50 + 1)
+            if (count > 0 && (qsizetype(count) > file.remaining() / 50 + 1 || qint64(count) > bounds.series))
                 throw Refused{};
             m.group.series.resize(count);
             for (quint32 i = 0; i < count; ++i)
@@ -522,6 +555,8 @@ Model parse(Reader& file, const Model* held, std::vector<char>* kept)
             break;
         }
         case LabelTag: {
+            if (qint64(m.labels.size()) >= bounds.labels)
+                throw Refused{};
             LabelModel l;
             labelFields(r, l);
             l.id = m.nextLabelId++;
@@ -636,14 +671,13 @@ bool writeChartState(const Model& model, QIODevice& device)
     return device.write(end.bytes) == end.bytes.size();
 }
 
-std::optional<Model> readChartState(QIODevice& device, const Model* held, std::vector<char>* kept)
+std::optional<Model> readChartState(QIODevice& device, const Model* held, std::vector<char>* kept, const ReadBounds& bounds)
 {
-    const QByteArray bytes = device.readAll();
     try {
         if (kept)
             kept->clear();
-        Reader r(bytes.constData(), bytes.size());
-        return parse(r, held, kept);
+        Sections sections(device);
+        return parse(sections, held, kept, bounds);
     } catch (const Refused&) {
         return std::nullopt;
     } catch (const std::bad_alloc&) {

@@ -1,6 +1,7 @@
 #pragma once
 // The saved state of a chart (format: ChartStateFormat.md).
 
+#include "platform/chart/Chart.h"
 #include "platform/chart/ChartModel.h"
 
 #include <optional>
@@ -15,6 +16,10 @@ bool writeChartState(const Model& model, QIODevice& device);
 // `held` (the model a chart holds now) and `kept`, a series whose points are those of the held
 // model's series of the same index is not decoded: it is left without points and marked in
 // `kept` (by index; indexes past its end are not marked), for the caller to take the held ones.
-std::optional<Model> readChartState(QIODevice& device, const Model* held = nullptr, std::vector<char>* kept = nullptr);
+// `bounds` refuses a section longer than its first, more series than its second or more labels
+// than its third, before they are read.
+using ReadBounds = Chart::StateBounds;
+std::optional<Model> readChartState(QIODevice& device, const Model* held = nullptr, std::vector<char>* kept = nullptr,
+                                    const ReadBounds& bounds = {});
 
 } // namespace platform::chart::detail

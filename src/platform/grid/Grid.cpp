@@ -679,6 +679,13 @@ bool Grid::loadFromFile(const QString& path)
     return ok;
 }
 
+bool Grid::loadFrom(QIODevice& device)
+{
+    bool ok = false;
+    reshape([&] { ok = m_sheet.loadFrom(device); });
+    return ok;
+}
+
 // ---- Virtual rows ------------------------------------------------------------------------------------------
 
 void Grid::setVirtualMode(bool on)

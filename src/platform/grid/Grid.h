@@ -304,6 +304,8 @@ public:
     // False, with the grid unchanged, when the file is missing or damaged. A whole-grid file
     // makes a virtual grid a stored one.
     bool loadFromFile(const QString& path);
+    // The same from a device, from where it stands to its end (GridSheet::loadFrom).
+    bool loadFrom(QIODevice& device);
 
     // ---- Virtual rows --------------------------------------------------------------------------
     bool isVirtual() const { return m_sheet.isVirtual(); }

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QtEndian>
 #include <cstring>
+#include <new>
+#include <optional>
 #include <tuple>
 
 namespace platform {
@@ -494,30 +496,62 @@ bool readCells(Reader& r, Loaded& out)
     return true;
 }
 
-bool parse(const QByteArray& bytes, Loaded& out)
+// A tag is four printable ASCII characters.
+bool printableTag(uint32_t t)
 {
-    if (bytes.size() < kHeaderSize || std::memcmp(bytes.constData(), kMagic, sizeof kMagic) != 0)
+    for (int i = 0; i < 4; ++i) {
+        const uint32_t c = (t >> (8 * i)) & 0xFF;
+        if (c < 0x20 || c > 0x7E)
+            return false;
+    }
+    return true;
+}
+
+// Reads `n` bytes of the device, or nothing when fewer remain.
+std::optional<QByteArray> takeBytes(QIODevice& device, qint64 n)
+{
+    if (n < 0 || n > device.size() - device.pos())
+        return std::nullopt;
+    QByteArray bytes = device.read(n);
+    if (bytes.size() != n)
+        return std::nullopt;
+    return bytes;
+}
+
+// The file is read record by record from where the device stands, each record's length checked
+// against what the header says remains before it is read: a damaged file is refused at the
+// first record that does not fit, and no more than one record is held at a time besides what
+// the records made.
+bool parse(QIODevice& device, Loaded& out)
+{
+    const std::optional<QByteArray> header = takeBytes(device, kHeaderSize);
+    if (!header || std::memcmp(header->constData(), kMagic, sizeof kMagic) != 0)
         return false;
-    Reader head(bytes.constData() + sizeof kMagic, kHeaderSize - static_cast<qsizetype>(sizeof kMagic));
+    Reader head(header->constData() + sizeof kMagic, kHeaderSize - static_cast<qsizetype>(sizeof kMagic));
     const uint16_t major = head.num<uint16_t>();
     head.num<uint16_t>(); // minor: later minors only add what is skipped below
     const uint32_t flags = head.u32();
     const uint64_t length = head.num<uint64_t>();
-    if (major == 0 || major > kMajor || length != static_cast<uint64_t>(bytes.size()))
+    const qint64 start = device.pos() - kHeaderSize;
+    if (major == 0 || major > kMajor || length != static_cast<uint64_t>(device.size() - start))
         return false;
     out.dataOnly = (flags & kFlagDataOnly) != 0;
 
-    Reader r(bytes.constData() + kHeaderSize, bytes.size() - kHeaderSize);
-    while (r.ok()) {
-        const uint32_t t = r.u32();
-        const uint32_t n = r.u32();
-        Reader body = r.sub(n);
-        if (!r.ok())
+    for (;;) {
+        const std::optional<QByteArray> recordHead = takeBytes(device, 8);
+        if (!recordHead)
             return false;
+        Reader rh(recordHead->constData(), recordHead->size());
+        const uint32_t t = rh.u32();
+        const uint32_t n = rh.u32();
         if (t == kEnd)
-            return n == 0 && r.left() == 0 && out.haveShape;
-        if (t != kShape && !out.haveShape)
+            return n == 0 && device.pos() == device.size() && out.haveShape;
+        if ((t != kShape && !out.haveShape) || !printableTag(t))
             return false;
+        const std::optional<QByteArray> payload = takeBytes(device, n);
+        if (!payload)
+            return false;
+        Reader body(payload->constData(), payload->size());
         bool ok = true;
         if (t == kShape)
             ok = readShape(body, out);
@@ -536,7 +570,6 @@ bool parse(const QByteArray& bytes, Loaded& out)
         if (!ok || !body.ok())
             return false;
     }
-    return false;
 }
 
 } // namespace
@@ -640,12 +673,18 @@ QByteArray gridFileBytes(const GridSheet& sheet, bool dataOnly)
 bool loadGridFile(GridSheet& sheet, const QString& path)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = f.readAll();
+    return f.open(QIODevice::ReadOnly) && loadGridFile(sheet, f);
+}
+
+bool loadGridFile(GridSheet& sheet, QIODevice& device)
+{
     Loaded loaded;
-    if (!parse(bytes, loaded))
+    try {
+        if (!parse(device, loaded))
+            return false;
+    } catch (const std::bad_alloc&) {
         return false;
+    }
 
     if (loaded.dataOnly) {
         for (const GridRange& part : {GridRange::all(), GridRange::row(0), GridRange::column(0), GridRange(0, 0)})
@@ -665,6 +704,7 @@ bool GridSheet::saveToFile(const QString& path, bool dataOnly) const { return sa
 
 QByteArray GridSheet::fileBytes(bool dataOnly) const { return gridFileBytes(*this, dataOnly); }
 bool GridSheet::loadFromFile(const QString& path) { return loadGridFile(*this, path); }
+bool GridSheet::loadFrom(QIODevice& device) { return loadGridFile(*this, device); }
 
 std::optional<GridFileHead> gridFileHead(const QByteArray& head)
 {

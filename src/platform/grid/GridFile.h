@@ -17,7 +17,8 @@
 //     0   4  tag, four ASCII characters
 //     4   4  u32 payload length n
 //     8   n  payload
-//   Records of unknown tags are skipped. The last record is "END." with an empty payload and
+//   Records of unknown tags are skipped; a tag of other than printable characters is refused.
+//   The last record is "END." with an empty payload and
 //   must end exactly at the length the header gives; a file without it, of another length, or
 //   with a record running past its end is refused as damaged.
 //
@@ -53,6 +54,7 @@
 #include "platform/grid/GridSheet.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -64,6 +66,9 @@ bool saveGridFile(const GridSheet& sheet, const QString& path, bool dataOnly);
 // The bytes saveGridFile writes.
 QByteArray gridFileBytes(const GridSheet& sheet, bool dataOnly);
 bool loadGridFile(GridSheet& sheet, const QString& path);
+// The same from a device, from where it stands to its end (a file, a member of an archive read
+// in place): its records are read one at a time, each checked before it is read.
+bool loadGridFile(GridSheet& sheet, QIODevice& device);
 
 // What the first kGridFileHeadBytes bytes of a grid file tell (its header and shape record):
 // the file's length and its shape. std::nullopt when they are no head of a grid file this build

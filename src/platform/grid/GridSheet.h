@@ -29,6 +29,8 @@
 #include <functional>
 #include <memory>
 
+class QIODevice;
+
 namespace platform {
 
 namespace grid_detail {
@@ -187,6 +189,8 @@ public:
     // does not fit the file). A whole-grid file makes a virtual sheet a stored one; a file
     // saved data-only replaces shape and texts and keeps the sheet's formats and sizes.
     bool loadFromFile(const QString& path);
+    // The same from a device, from where it stands to its end, record by record.
+    bool loadFrom(QIODevice& device);
 
     // ---- Virtual rows -------------------------------------------------------------------------
     bool isVirtual() const;
@@ -211,6 +215,7 @@ private:
     friend bool saveGridFile(const GridSheet& sheet, const QString& path, bool dataOnly);
     friend QByteArray gridFileBytes(const GridSheet& sheet, bool dataOnly);
     friend bool loadGridFile(GridSheet& sheet, const QString& path);
+    friend bool loadGridFile(GridSheet& sheet, QIODevice& device);
     std::unique_ptr<grid_detail::SheetData> d;
 };
 

@@ -608,6 +608,7 @@ ExtractResult extractLimitedMembers(const QString& archivePath, const QList<Memb
         stated += int64_t(st.size);
         if (limit->inPlace) {
             inPlace += int64_t(st.size);
+            result.inPlace << name;
             continue;
         }
         takes.push_back({zip_uint64_t(i), name, int64_t(st.size), limit->resettable});

@@ -94,6 +94,7 @@ struct ExtractResult {
     QStringList ignored;  // member names not wanted, or carrying a folder part
     int64_t unpacked = 0; // bytes unpacked from the members written (kept or removed again)
     QStringList reset;    // resettable members left out (MemberLimit::resettable)
+    QStringList inPlace;  // members to be read in place (MemberLimit::inPlace) that passed the checks
 };
 
 // Writes the members of `archivePath` whose names are in `wanted` (compared exactly) into
