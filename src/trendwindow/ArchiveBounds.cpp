@@ -45,7 +45,7 @@ int64_t ArchiveWindowCounts::files() const { return std::clamp<int64_t>(samples,
 
 int64_t ArchiveWindowCounts::mostComments() const { return std::min(files(), kArchiveFullFiles) * 65535; }
 
-int64_t ArchiveWindowCounts::series() const { return std::max<int64_t>(channels, 0) + kArchiveOtherSeries; }
+int64_t ArchiveWindowCounts::series() const { return 2 * std::max<int64_t>(channels, 0) + kArchiveOtherSeries; }
 
 platform::chart::Chart::StateBounds ArchiveChartBounds(const QString& name, const ArchiveWindowCounts& counts)
 {

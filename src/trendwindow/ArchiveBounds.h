@@ -25,11 +25,12 @@ struct ArchiveWindowCounts {
     int64_t files() const;
     // The comments of the window's files.
     int64_t mostComments() const;
-    // The series of its charts: one a channel, and those drawn besides (calculation lines).
+    // The series of its charts: two a channel (its values, and its range between the markers
+    // while the calculation lines show it), and those drawn besides (markers, calculation lines).
     int64_t series() const;
 };
 
-// The series a chart draws besides one a channel.
+// The series a chart draws besides two a channel (the markers and calculation lines: 14).
 inline constexpr int64_t kArchiveOtherSeries = 16;
 
 // The most bytes the member `name` takes for a window of these counts: the pen strokes, the
