@@ -1,13 +1,13 @@
 // The circular display's pages of an archive ("crlData.sys") read for a window: bytes 0 and 1
 // give the window's channel count (1 to 16) and data points (0 to 4095), the rest is the member
-// in the extraction folder.
+// as it is read in place from the archive.
 #include "FuzzSupport.h"
 
 #include "datafiles/TrendSlot.h"
 #include "foundation/SharedState.h"
 #include "trendwindow/CircleArchive.h"
 
-#include <QFile>
+#include <QBuffer>
 
 FUZZ_TARGET(circle_pages)
 {
@@ -17,14 +17,12 @@ FUZZ_TARGET(circle_pages)
     slot.gChCount = int16_t(1 + data[0] % 16);
     slot.gDataCount = int32_t(data[1]) * 16 + data[0] / 16;
     slot.gPageCount = (slot.gDataCount + 359) / 360;
-    const QString path = gPath[2] + kCrlDataMember;
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(reinterpret_cast<const char*>(data + 2), qint64(size - 2));
-    f.close();
-    CirclePageArray pages;
-    LoadCrlData(fuzz::kSlot, pages);
-    QFile::remove(path);
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data + 2), qsizetype(size - 2));
+    QBuffer member(&bytes);
+    if (member.open(QIODevice::ReadOnly)) {
+        CirclePageArray pages;
+        LoadCrlData(fuzz::kSlot, member, pages);
+    }
     fuzz::resetSlot();
     return 0;
 }

@@ -131,7 +131,7 @@ QList<platform::zip::MemberLimit> archiveRecordLimits()
 // and comments are read in place too, each decoded as it is unpacked, section by section. A
 // member the window can do without that states more than its bound, or whose head is not of its
 // kind, is left in the archive and reset, as is one that unpacks to more than it states; the data
-// table is damaged. The pages of the circular display are not taken here
+// table is damaged. The pages of the circular display are not checked here
 // (archiveCirclePagesLimit).
 QList<platform::zip::MemberLimit> archiveMemberLimits(const ArchiveWindowCounts& counts)
 {
@@ -157,11 +157,16 @@ QList<platform::zip::MemberLimit> archiveMemberLimits(const ArchiveWindowCounts&
     };
 }
 
-// The pages of the circular display: as many cells as the window shows, taken out only when the
-// window is loaded in that form.
+// The pages of the circular display: as many cells as the window shows, a grid file of a column
+// a channel and no more rows than the window's points, read in place only when the window is
+// loaded in that form.
 platform::zip::MemberLimit archiveCirclePagesLimit(int16_t w)
 {
-    return {kCrlDataMember, CrlDataMostBytes(Slot(w).gChCount, Slot(w).gDataCount), 0, {}, false, true};
+    const int32_t channels = Slot(w).gChCount;
+    const int32_t points = Slot(w).gDataCount;
+    return {kCrlDataMember, CrlDataMostBytes(channels, points), platform::kGridFileHeadBytes,
+            gridHeadSize([channels, points](const auto& head) { return head.cols == channels && head.rows <= points; }),
+            true, true};
 }
 
 frmScrollTime::ArchiveDialogHook& archiveDialogHook()
@@ -432,13 +437,14 @@ namespace {
 enum class InPlaceRead { Missing, Read, Unreadable };
 
 // A member read in place by `read`, decoded as it is unpacked: missing when the archive does not
-// hold it within its bound (or it was reset already); read when `read` took it whole, and the
-// member held exactly the bytes it states with its CRC.
-InPlaceRead archiveMemberRead(const ArchiveLoadRun& run, const QString& name, const std::function<bool(QIODevice&)>& read)
+// hold it within its bound `mostBytes` (or it was reset already); read when `read` took it
+// whole, and the member held exactly the bytes it states with its CRC.
+InPlaceRead archiveMemberRead(const ArchiveLoadRun& run, const QString& name, int64_t mostBytes,
+                              const std::function<bool(QIODevice&)>& read)
 {
     if (!run.inPlace.contains(name))
         return InPlaceRead::Missing;
-    platform::zip::MemberReader member(run.path, name, ArchiveMemberMostBytes(name, run.counts));
+    platform::zip::MemberReader member(run.path, name, mostBytes);
     if (!member.open(QIODevice::ReadOnly))
         return InPlaceRead::Unreadable;
     bool read_ = false;
@@ -448,6 +454,12 @@ InPlaceRead archiveMemberRead(const ArchiveLoadRun& run, const QString& name, co
         read_ = false;
     }
     return read_ ? InPlaceRead::Read : InPlaceRead::Unreadable;
+}
+
+// The same within the bound of its kind for the window (ArchiveMemberMostBytes).
+InPlaceRead archiveMemberRead(const ArchiveLoadRun& run, const QString& name, const std::function<bool(QIODevice&)>& read)
+{
+    return archiveMemberRead(run, name, ArchiveMemberMostBytes(name, run.counts), read);
 }
 
 } // namespace
@@ -731,13 +743,15 @@ void frmScrollTime::ArchiveShownFinish(ArchiveLoadRun& run)
     ZoomHistoryPush();
     Slot(w).gJumpRange = request;
     if (run.circular) {
-        // The pages of the circular display are taken out of the archive only now that the
-        // window shows in that form, within what its pages hold.
+        // The pages of the circular display are read only now that the window shows in that
+        // form, in place from the archive cell by cell, within what its pages hold.
         const platform::zip::ExtractResult pages = platform::zip::extractLimitedMembers(
             run.path, {archiveCirclePagesLimit(w)}, run.folder.path(), kArchiveExtractCap);
         if (pages.status != platform::zip::ExtractStatus::Ok || !pages.reset.isEmpty())
             run.reset(archivePartText(kCrlDataMember));
-        if (!ArchiveCircleRestore(run.circlePage))
+        else
+            run.inPlace += pages.inPlace;
+        if (!ArchiveCircleRestore(run))
             run.reset(archivePartText(kCrlDataMember));
         // The Y range of the pages as saved, not that of the whole data, with the marker lines
         // over it.
@@ -779,7 +793,7 @@ void frmScrollTime::TrndBakRestore()
     legend.setForeground(0);
 }
 
-bool frmScrollTime::ArchiveCircleRestore(int32_t page)
+bool frmScrollTime::ArchiveCircleRestore(const ArchiveLoadRun& run)
 {
     const int16_t w = mWindowNo;
     // The multi-scale display of the slot has no circular form: the data shows continuous.
@@ -789,12 +803,15 @@ bool frmScrollTime::ArchiveCircleRestore(int32_t page)
     if (!trendview::IsCircular(*ui.Chart2D1[0]))
         return false;
     CirclePageArray saved;
-    const CrlDataLoad read = LoadCrlData(w, saved);
+    const InPlaceRead read = archiveMemberRead(run, kCrlDataMember, archiveCirclePagesLimit(w).maxBytes,
+                                               [w, &saved](QIODevice& member) {
+                                                   return LoadCrlData(w, member, saved) == CrlDataLoad::Read;
+                                               });
     // The member's pages replace those of the data when they are the same shape.
-    const bool fits = read == CrlDataLoad::Read && saved.channels() == mPageData.channels() &&
+    const bool fits = read == InPlaceRead::Read && saved.channels() == mPageData.channels() &&
                       saved.pages() == mPageData.pages();
     if (fits)
         mPageData = std::move(saved);
-    CirclePageTurn(std::clamp<int32_t>(page, 1, mPageData.pages()));
-    return read == CrlDataLoad::Missing || fits;
+    CirclePageTurn(std::clamp<int32_t>(run.circlePage, 1, mPageData.pages()));
+    return read == InPlaceRead::Missing || fits;
 }

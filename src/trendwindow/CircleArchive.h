@@ -28,13 +28,14 @@ bool SaveCrlData(int16_t w, const CirclePageArray& pages, const platform::zip::M
 int64_t CrlDataMostBytes(int32_t channels, int32_t points);
 
 enum class CrlDataLoad {
-    Missing,    // the extraction folder holds no member; nothing changed
     Read,       // `pages` holds the member's values
     Unreadable, // damaged, of another shape than the window's, or a cell that is not a number;
                 // nothing changed
 };
-// Reads the member from the extraction folder into a page array of gChCount(w) channels and
-// gPageCount(w) pages; positions past the member's rows are holes. A page count that is not the
-// one of gDataCount(w) points, or a member larger than such a window's can be, is refused
+// Reads the member from where `member` stands (a member of an archive read in place, straight
+// from the zip) into a page array of gChCount(w) channels and gPageCount(w) pages, cell by cell as
+// it is read, each length checked: the first bytes that cannot be of a sound member end the read,
+// and nothing of it is kept. Positions past the member's rows are holes. A page count that is not
+// the one of gDataCount(w) points, or a member larger than such a window's can be, is refused
 // before anything is allocated.
-CrlDataLoad LoadCrlData(int16_t w, CirclePageArray& pages);
+CrlDataLoad LoadCrlData(int16_t w, QIODevice& member, CirclePageArray& pages);

@@ -543,9 +543,10 @@ public:
     // markers, calculation lines and comment labels; the data list closes.
     void CirclePageTurn(int32_t page);
     // After an archive load whose trend chart was circular: the circular form again, with the
-    // pages of the archive's "crlData.sys" (the pages of the data when it has none) on the page the
-    // archive showed. False when the member could not be read or the form not entered.
-    bool ArchiveCircleRestore(int32_t page);
+    // pages of the archive's "crlData.sys", read in place from the archive (the pages of the data
+    // when it has none), on the page the archive showed. False when the member could not be read
+    // or the form not entered.
+    bool ArchiveCircleRestore(const ArchiveLoadRun& run);
     // What the window shows beyond its records and chart states, as its archive keeps it; and
     // after an archive load the scale mode it gives (series, axes, columns) and the styles of its
     // calculation lines, drawn again.

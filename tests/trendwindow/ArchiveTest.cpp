@@ -278,17 +278,19 @@ protected:
             Slot(slot).gMarkerIndex = {0, 0};
         LoaderWindowTest::TearDown();
     }
-    // Loads the archive into `w`, which opens it writing less than 16 MiB and taking less than
-    // 64 MiB of memory above what was resident before.
-    void expectLoadsCheaply(frmScrollTime& w, const QString& archive)
+    // Loads the archive into `w`, which opens it writing less than `written` bytes and taking
+    // less than `memory` bytes above what was resident before.
+    void expectLoadsWithin(frmScrollTime& w, const QString& archive, qint64 written, qint64 memory)
     {
         ASSERT_TRUE(fixtures::resetPeakMemory());
         const qint64 resident = fixtures::residentMemory();
         const fixtures::ProcessIo io = fixtures::processIo();
         EXPECT_TRUE(w.ArchiveSaveLoad(1, archive));
-        EXPECT_LT(fixtures::processIo().writtenBytes - io.writtenBytes, 16 << 20);
-        EXPECT_LT(fixtures::peakMemory() - resident, 64 << 20);
+        EXPECT_LT(fixtures::processIo().writtenBytes - io.writtenBytes, written);
+        EXPECT_LT(fixtures::peakMemory() - resident, memory);
     }
+    // The same within 16 MiB written and 64 MiB of memory.
+    void expectLoadsCheaply(frmScrollTime& w, const QString& archive) { expectLoadsWithin(w, archive, 16 << 20, 64 << 20); }
     QString save(frmScrollTime& w, const QString& name)
     {
         dialogAnswer = archives.path() + u'/' + name;
@@ -1181,6 +1183,54 @@ TEST_F(ArchiveCircular, MemberValuesOrThePagesOfTheData)
     }
 }
 
+// The pages of a long circular window (20,000 points) replaced by zeros, by a sound head followed
+// by zeros, or by a head whose cell record claims two thousand million cells, each stated as
+// large as such a window's pages can be: the member is read in place, straight from the archive,
+// no further than its first bytes that cannot be sound, and nothing of it is written. The
+// archive opens in the circular form on its page with the pages of its data, writing less than
+// the member states (and 64 MiB) and taking less than 300 MiB of memory, the pages named as reset.
+TEST_F(ArchiveCircular, PagesOfALongWindowAreReadNoFurtherThanTheyAreSound)
+{
+    constexpr int kPoints = 20000;
+    ASSERT_EQ(load({circularSource(kPoints)}), LoadResult::Loaded);
+    toCircle(40);
+    const QMap<QString, QByteArray> parts = members(save(window, QStringLiteral("long.qvb")));
+    const QByteArray sound = parts.value(kCrlDataMember);
+    const int64_t stated = CrlDataMostBytes(2, kPoints);
+    ASSERT_GT(stated, sound.size());
+    // The sound member's header and shape, stating the length of the whole member.
+    QByteArray head = sound.left(platform::kGridFileHeadBytes);
+    ASSERT_EQ(head.size(), platform::kGridFileHeadBytes);
+    qToLittleEndian(quint64(stated), head.data() + 16);
+    struct Case {
+        const char* kind;
+        QByteArray head; // followed by zeros up to the stated size
+    };
+    const Case cases[] = {
+        {"zeros", QByteArray()},
+        {"a sound head", head},
+        {"a large count",
+         head + QByteArray("CELL") + littleEndian(quint32(stated - platform::kGridFileHeadBytes - 8)) +
+             littleEndian(quint32(0x7FFFFFFF))},
+    };
+    for (const Case& c : cases) {
+        const QString path = archives.filePath(QStringLiteral("pages-%1.qvb").arg(QLatin1String(c.kind)));
+        SCOPED_TRACE(path.toStdString());
+        ASSERT_TRUE(
+            fixtures::writeArchiveWithMember(path, parts, kCrlDataMember, fixtures::deflatedWithZeros(c.head, stated - c.head.size())));
+        frmScrollTime other(kSecondSlot);
+        const size_t before = messages.shown().size();
+        expectLoadsWithin(other, path, std::min<int64_t>(stated, 64 << 20), 300 << 20);
+        ASSERT_EQ(messages.shown().size(), before + 1);
+        EXPECT_EQ(messages.shown().back().text, resetText(path, {706}));
+        EXPECT_EQ(Slot(kSecondSlot).gDataCount, kPoints);
+        EXPECT_EQ(Slot(kSecondSlot).gPenData, Slot(kFirstSlot).gPenData);
+        ASSERT_TRUE(trendview::IsCircular(*other.widgets().Chart2D1[0]));
+        EXPECT_EQ(other.circlePage(), 40);
+        expectSamePages(other.circlePages(), window.circlePages());
+    }
+}
+
 } // namespace
 
 // Runs this test program with one test alone in a child process, with `childMark` set in its
@@ -1406,12 +1456,7 @@ TEST_F(Archive, MembersOfALongWindowAreReadNoFurtherThanTheyAreSound)
         ASSERT_TRUE(fixtures::writeArchiveWithMember(path, parts, member, fixtures::deflatedWithZeros(head, stated - head.size())));
         frmScrollTime other(kSecondSlot);
         const size_t before = messages.shown().size();
-        ASSERT_TRUE(fixtures::resetPeakMemory());
-        const qint64 resident = fixtures::residentMemory();
-        const fixtures::ProcessIo io = fixtures::processIo();
-        EXPECT_TRUE(other.ArchiveSaveLoad(1, path));
-        EXPECT_LT(fixtures::processIo().writtenBytes - io.writtenBytes, 64 << 20);
-        EXPECT_LT(fixtures::peakMemory() - resident, 300 << 20);
+        expectLoadsWithin(other, path, 64 << 20, 300 << 20);
         EXPECT_EQ(messages.shown().size(), before + 1);
         if (messages.shown().size() > before) {
             EXPECT_EQ(messages.shown().back().text, resetText(path, c.reset));

@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -518,11 +519,112 @@ std::optional<QByteArray> takeBytes(QIODevice& device, qint64 n)
     return bytes;
 }
 
+// A record read in runs of the device rather than whole: take() hands on its next bytes, never
+// more than remain of the record.
+class RecordRuns {
+public:
+    RecordRuns(QIODevice& device, qint64 length) : m_device(device), m_left(length), m_unread(length) {}
+
+    qint64 left() const { return m_left; }
+    // The next n bytes of the record; null when it holds fewer or the device fails.
+    const char* take(qint64 n)
+    {
+        if (n < 0 || n > m_left)
+            return nullptr;
+        if (m_have - m_at < n && !fill(n))
+            return nullptr;
+        const char* p = m_buffer.constData() + m_at;
+        m_at += n;
+        m_left -= n;
+        return p;
+    }
+
+private:
+    static constexpr qint64 kRun = 256 * 1024;
+    // Keeps what is left of the buffer and reads on until it holds n bytes (n <= m_left).
+    bool fill(qint64 n)
+    {
+        const qint64 kept = m_have - m_at;
+        const qint64 more = std::min(m_unread, std::max(n - kept, kRun));
+        if (m_buffer.size() < kept + more)
+            m_buffer.resize(kept + more);
+        std::memmove(m_buffer.data(), m_buffer.constData() + m_at, size_t(kept));
+        m_at = 0;
+        m_have = kept;
+        if (m_device.read(m_buffer.data() + kept, more) != more)
+            return false;
+        m_have += more;
+        m_unread -= more;
+        return m_have >= n;
+    }
+    QIODevice& m_device;
+    QByteArray m_buffer;
+    qint64 m_at = 0;
+    qint64 m_have = 0;
+    qint64 m_left;   // bytes of the record not taken
+    qint64 m_unread; // bytes of the record not read from the device
+};
+
+// The cell record of a file read for its cells alone: each cell handed on as it is read.
+bool streamCells(RecordRuns& runs, const Loaded& out, const GridCellReader& reader)
+{
+    const char* head = runs.take(4);
+    if (!head)
+        return false;
+    const uint32_t count = qFromLittleEndian<uint32_t>(head);
+    if (count > runs.left() / (4 + 4 + 4 + 1))
+        return false;
+    const SheetData& d = *out.data;
+    QByteArray textBytes;
+    for (uint32_t i = 0; i < count; ++i) {
+        const char* cell = runs.take(12);
+        if (!cell)
+            return false;
+        const int32_t c = qFromLittleEndian<int32_t>(cell);
+        const int32_t row = qFromLittleEndian<int32_t>(cell + 4);
+        const uint32_t length = qFromLittleEndian<uint32_t>(cell + 8);
+        if (c < 0 || row < 0 || c > d.maxCols || row > d.maxRows || length > reader.mostTextBytes)
+            return false;
+        // The text is copied out before the runs move on.
+        const char* text = runs.take(length);
+        if (!text)
+            return false;
+        textBytes.resize(qsizetype(length));
+        std::memcpy(textBytes.data(), text, length);
+        const char* properties = runs.take(1);
+        if (!properties)
+            return false;
+        // A format is checked as a sheet would take it, one property at a time, and dropped.
+        const uint8_t propertyCount = uint8_t(*properties);
+        for (uint8_t k = 0; k < propertyCount; ++k) {
+            const char* property = runs.take(9);
+            const uint32_t valueLength = property ? qFromLittleEndian<uint32_t>(property + 5) : 0;
+            if (!property || valueLength > reader.mostOtherRecordBytes)
+                return false;
+            QByteArray one(1, char(1));
+            one.append(property, 9);
+            const char* value = runs.take(valueLength);
+            if (!value)
+                return false;
+            one.append(value, qsizetype(valueLength));
+            Reader r(one.constData(), one.size());
+            Layer ignored;
+            uint32_t stamp = 0;
+            if (!readLayer(r, ignored, stamp) || r.left() != 0)
+                return false;
+        }
+        if (!reader.cell(c, row, QByteArrayView(textBytes)))
+            return false;
+    }
+    return runs.left() == 0;
+}
+
 // The file is read record by record from where the device stands, each record's length checked
 // against what the header says remains before it is read: a damaged file is refused at the
 // first record that does not fit, and no more than one record is held at a time besides what
-// the records made.
-bool parse(QIODevice& device, Loaded& out)
+// the records made. With `cells`, the cell record is handed on cell by cell and any other record
+// must be small.
+bool parse(QIODevice& device, Loaded& out, const GridCellReader* cells = nullptr)
 {
     const std::optional<QByteArray> header = takeBytes(device, kHeaderSize);
     if (!header || std::memcmp(header->constData(), kMagic, sizeof kMagic) != 0)
@@ -548,13 +650,23 @@ bool parse(QIODevice& device, Loaded& out)
             return n == 0 && device.pos() == device.size() && out.haveShape;
         if ((t != kShape && !out.haveShape) || !printableTag(t))
             return false;
+        if (cells && t == kCells) {
+            if (!out.haveShape || n > device.size() - device.pos())
+                return false;
+            RecordRuns runs(device, n);
+            if (!streamCells(runs, out, *cells))
+                return false;
+            continue;
+        }
+        if (cells && n > cells->mostOtherRecordBytes)
+            return false;
         const std::optional<QByteArray> payload = takeBytes(device, n);
         if (!payload)
             return false;
         Reader body(payload->constData(), payload->size());
         bool ok = true;
         if (t == kShape)
-            ok = readShape(body, out);
+            ok = readShape(body, out) && (!cells || cells->shape(out.data->maxCols, out.data->maxRows));
         else if (t == kCells)
             ok = readCells(body, out);
         else if (out.dataOnly)
@@ -698,6 +810,16 @@ bool loadGridFile(GridSheet& sheet, QIODevice& device)
     loaded.data->nextStamp = loaded.maxStamp + 1;
     sheet.d = std::move(loaded.data);
     return true;
+}
+
+bool readGridFileCells(QIODevice& device, const GridCellReader& reader)
+{
+    Loaded loaded;
+    try {
+        return parse(device, loaded, &reader);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 bool GridSheet::saveToFile(const QString& path, bool dataOnly) const { return saveGridFile(*this, path, dataOnly); }

@@ -57,6 +57,7 @@
 #include <QIODevice>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -69,6 +70,21 @@ bool loadGridFile(GridSheet& sheet, const QString& path);
 // The same from a device, from where it stands to its end (a file, a member of an archive read
 // in place): its records are read one at a time, each checked before it is read.
 bool loadGridFile(GridSheet& sheet, QIODevice& device);
+
+// A grid file read for its cells alone, without a sheet: `shape` hears the shape record and
+// `cell` each cell as it is read (its column, row and UTF-8 text), either refusing the file with
+// false. The cell record is read cell by cell in runs of the device, each length checked against
+// what remains of the record: a text longer than `mostTextBytes` or a format value longer than
+// `mostOtherRecordBytes` is refused where it starts. Any other record must fit in
+// `mostOtherRecordBytes` and is checked as loadGridFile checks it, its formats dropped.
+struct GridCellReader {
+    std::function<bool(int32_t cols, int32_t rows)> shape;
+    std::function<bool(int32_t col, int32_t row, QByteArrayView text)> cell;
+    qint64 mostTextBytes = 0;
+    qint64 mostOtherRecordBytes = 0;
+};
+// False at the first bytes that cannot be of a sound file; the device is read no further.
+bool readGridFileCells(QIODevice& device, const GridCellReader& reader);
 
 // What the first kGridFileHeadBytes bytes of a grid file tell (its header and shape record):
 // the file's length and its shape. std::nullopt when they are no head of a grid file this build
