@@ -1,5 +1,6 @@
 // Timing of the analysis archive: a QVF file of 3,600,000 channel-points (36 channels x 100,000
-// samples) is loaded into a trend window, saved as an archive and loaded into a second window.
+// samples) is loaded into a trend window, saved as an archive and loaded into a second window;
+// then the same in the circular form, whose archive holds the pages of the circular display too.
 // Run: build/release/bin/bench_archive [archive.qvb]
 #include "LoaderBench.h"
 #include "workspace/WindowSlots.h"
@@ -52,6 +53,31 @@ int main(int argc, char** argv)
     timer.restart();
     const bool restored = other.ArchiveLoad(archive);
     std::printf("archive load: %s in %lld ms\n", restored ? "loaded" : "NOT loaded", static_cast<long long>(timer.elapsed()));
+
+    // The circular form: its archive holds every page, which its load reads back.
+    window.formChange_Click(2);
+    const QString circular = setting.folder.path(QStringLiteral("circular.qvb"));
+    timer.restart();
+    const bool circleSaved = window.ArchiveSave(circular);
+    std::printf("circular archive save: %s in %lld ms, %.1f MB\n", circleSaved ? "saved" : "NOT saved",
+                static_cast<long long>(timer.elapsed()), QFileInfo(circular).size() / 1e6);
+    frmScrollTime third(3);
+    gTrendWin[2] = &third;
+    third.resize(1200, 700);
+    timer.restart();
+    const bool circleRestored = third.ArchiveLoad(circular);
+    std::printf("circular archive load: %s in %lld ms\n", circleRestored ? "loaded" : "NOT loaded",
+                static_cast<long long>(timer.elapsed()));
+    // The pages come back as they were saved (a message above names them when they were reset).
+    const CirclePageArray& shownPages = window.circlePages();
+    const CirclePageArray& readPages = third.circlePages();
+    bool same = shownPages.channels() == readPages.channels() && shownPages.pages() == readPages.pages();
+    for (int32_t c = 1; same && c <= shownPages.channels(); ++c) {
+        for (int32_t p = 1; same && p <= shownPages.pages(); ++p)
+            same = std::memcmp(shownPages.page(c, p), readPages.page(c, p), sizeof(double) * kCirclePagePoints) == 0;
+    }
+    std::printf("circular archive load: %d channels x %d pages, %s\n", readPages.channels(), readPages.pages(),
+                same ? "as saved" : "NOT as saved");
     std::printf("peak resident memory of the whole run: %.1f MB\n", bench::LoaderBench::peakMb());
     return 0;
 }
