@@ -2,9 +2,14 @@
 #include "fixtures/FileFixtures.h"
 #include "platform/grid/GridFile.h"
 
+#include <QBuffer>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <utility>
 
 using namespace platform;
 using fixtures::readFileBytes;
@@ -74,6 +79,31 @@ GridSheet valueList()
     s.setColHeadersShown(false);
     s.setFont(QStringLiteral("DejaVu Sans"), 9);
     return s;
+}
+
+// The cells of a grid file as readGridFileCells hands them on, by column and row; nullopt when
+// the file is refused. `device` is left where the read stopped.
+std::optional<std::map<std::pair<int, int>, QByteArray>> cellsRead(QIODevice& device, qint64 mostTextBytes = 1 << 20)
+{
+    std::map<std::pair<int, int>, QByteArray> cells;
+    GridCellReader reader;
+    reader.mostTextBytes = mostTextBytes;
+    reader.mostOtherRecordBytes = 1 << 20;
+    reader.shape = [](int32_t, int32_t) { return true; };
+    reader.cell = [&cells](int32_t c, int32_t r, QByteArrayView text) {
+        cells[{c, r}] = text.toByteArray();
+        return true;
+    };
+    if (!readGridFileCells(device, reader))
+        return std::nullopt;
+    return cells;
+}
+
+std::optional<std::map<std::pair<int, int>, QByteArray>> cellsRead(QByteArray bytes)
+{
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return cellsRead(buffer);
 }
 
 void expectSame(const GridSheet& a, const GridSheet& b)
@@ -181,7 +211,8 @@ TEST(GridFile, DamagedFilesAreRefusedAndLeaveTheGridAsItWas)
         s.setMaxCols(3);
         s.setText(1, 1, QStringLiteral("kept"));
         const bool loaded = s.loadFromFile(bad);
-        return !loaded && s.maxCols() == 3 && s.text(1, 1) == QStringLiteral("kept");
+        // Read for its cells alone, it is refused as well.
+        return !loaded && s.maxCols() == 3 && s.text(1, 1) == QStringLiteral("kept") && !cellsRead(content);
     };
 
     // Every truncation, cut at any byte, of a small file with every kind of record.
@@ -261,5 +292,75 @@ TEST(GridFile, RecordsOfLaterVersionsAreSkipped)
         qToLittleEndian(static_cast<quint64>(damaged.size()), damaged.data() + 16);
         writeFileBytes(path, damaged);
         EXPECT_FALSE(loaded.loadFromFile(path));
+    }
+}
+
+// A file read for its cells alone gives every cell a load gives, in runs of the device however
+// long the cell record; and it is read no further than its first bytes that cannot be sound: a
+// cell count larger than its record, a text longer than a cell may hold, another record longer
+// than such a record may be.
+TEST(GridFile, CellsAreReadOneAtATimeAndNoFurtherThanTheyAreSound)
+{
+    GridSheet large;
+    large.setMaxCols(3);
+    large.setMaxRows(40000);
+    for (int r = 1; r <= large.maxRows(); ++r) {
+        for (int c = 1; c <= large.maxCols(); ++c)
+            large.setText(c, r, QString::number(r * 10 + c));
+    }
+    for (const QByteArray& bytes : {valueList().fileBytes(), large.fileBytes()}) {
+        const auto cells = cellsRead(bytes);
+        ASSERT_TRUE(cells);
+        GridSheet loaded;
+        QByteArray copy = bytes;
+        QBuffer buffer(&copy);
+        ASSERT_TRUE(buffer.open(QIODevice::ReadOnly) && loaded.loadFrom(buffer));
+        int withText = 0;
+        for (int r = 0; r <= loaded.maxRows(); ++r) {
+            for (int c = 0; c <= loaded.maxCols(); ++c) {
+                const QString text = loaded.text(c, r);
+                const auto cell = cells->find({c, r});
+                if (!text.isEmpty()) {
+                    ++withText;
+                    ASSERT_TRUE(cell != cells->end()) << "cell " << c << "," << r << " not read";
+                }
+                if (cell != cells->end()) {
+                    EXPECT_EQ(QString::fromUtf8(cell->second), text) << c << "," << r;
+                }
+            }
+        }
+        EXPECT_GE(int(cells->size()), withText);
+        EXPECT_GT(withText, 6);
+    }
+
+    // The large file's head, then a record of its own, then zeros to a length of 8 MiB.
+    const QByteArray head = large.fileBytes(true).left(kGridFileHeadBytes);
+    const auto le32 = [](uint32_t v) {
+        QByteArray b(4, '\0');
+        qToLittleEndian(v, b.data());
+        return b;
+    };
+    const qint64 length = 8 << 20;
+    const qint64 record = length - kGridFileHeadBytes - 8;
+    struct Case {
+        const char* what;
+        QByteArray start; // after the head
+    };
+    const Case cases[] = {
+        {"a cell count larger than the record", "CELL" + le32(uint32_t(record)) + le32(0x7FFFFFFF)},
+        {"a text longer than a cell holds", "CELL" + le32(uint32_t(record)) + le32(1) + le32(1) + le32(1) + le32(64)},
+        {"another record longer than it may be", "LOOK" + le32(uint32_t(record))},
+        {"zeros", QByteArray()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray bytes = head + c.start;
+        qToLittleEndian(quint64(length), bytes.data() + 16);
+        bytes.resize(length, '\0');
+        QBuffer buffer(&bytes);
+        ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(cellsRead(buffer, 32));
+        // A run of the device at most, of a file of 8 MiB.
+        EXPECT_LE(buffer.pos(), 1 << 20);
     }
 }
