@@ -35,9 +35,11 @@ int main(int argc, char** argv)
         }
         return 0.0;
     };
-    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
-    const bool peakReset = clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
-    clearRefs.close();
+    const auto resetPeak = [] {
+        QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+        return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
+    };
+    const bool peakReset = resetPeak();
     const double before = residentMb("VmRSS:");
     QElapsedTimer timer;
     timer.start();
@@ -57,10 +59,15 @@ int main(int argc, char** argv)
     // The circular form: its archive holds every page, which its load reads back.
     window.formChange_Click(2);
     const QString circular = setting.folder.path(QStringLiteral("circular.qvb"));
+    const bool circlePeakReset = resetPeak();
+    const double circleBefore = residentMb("VmRSS:");
     timer.restart();
     const bool circleSaved = window.ArchiveSave(circular);
     std::printf("circular archive save: %s in %lld ms, %.1f MB\n", circleSaved ? "saved" : "NOT saved",
                 static_cast<long long>(timer.elapsed()), QFileInfo(circular).size() / 1e6);
+    if (circlePeakReset)
+        std::printf("circular archive save: resident %.1f MB before, peak %.1f MB during\n", circleBefore,
+                    residentMb("VmHWM:"));
     frmScrollTime third(3);
     gTrendWin[2] = &third;
     third.resize(1200, 700);

@@ -8,7 +8,6 @@
 #include "foundation/SharedState.h"
 #include "platform/chart/Chart.h"
 #include "platform/grid/GridFile.h"
-#include "platform/grid/GridSheet.h"
 #include "platform/vbrt/Vbrt.h"
 
 #include <QIODevice>
@@ -55,15 +54,13 @@ bool SaveCrlData(int16_t w, const CirclePageArray& pages, const platform::zip::M
     const int32_t points = Slot(w).gDataCount;
     if (pages.empty() || channels < 1 || points < 1 || int64_t(channels) * points > kCrlDataMaxCells)
         return true;
+    // The grid goes into the member cell by cell as its texts are made; no sheet of it is held.
+    const platform::GridCellText text = [&pages](int32_t c, int32_t r) {
+        return crlCellText(pages.at(c, crlPage(r), crlPosition(r)));
+    };
     try {
-        platform::GridSheet sheet;
-        sheet.setMaxCols(channels);
-        sheet.setMaxRows(points);
-        for (int32_t c = 1; c <= channels; ++c) {
-            for (int32_t r = 1; r <= points; ++r)
-                sheet.setText(c, r, crlCellText(pages.at(c, crlPage(r), crlPosition(r))));
-        }
-        return out(kCrlDataMember, MemberBytes(sheet.fileBytes()));
+        return out(kCrlDataMember,
+                   [&](QIODevice& member) { return platform::writeGridFile(member, channels, points, text); });
     } catch (const std::bad_alloc&) {
         return false;
     }

@@ -364,3 +364,63 @@ TEST(GridFile, CellsAreReadOneAtATimeAndNoFurtherThanTheyAreSound)
         EXPECT_LE(buffer.pos(), 1 << 20);
     }
 }
+
+// A grid written cell by cell gives the bytes of the same grid saved from a sheet: texts, "NoData",
+// empty cells (no cell), a text of more than one byte a character, runs of the device crossed.
+TEST(GridFile, CellsWrittenOneByOneGiveTheBytesOfTheSheet)
+{
+    struct Case {
+        const char* what;
+        int32_t cols;
+        int32_t rows;
+        GridCellText text;
+    };
+    const Case cases[] = {
+        {"one cell", 1, 1, [](int32_t, int32_t) { return QStringLiteral("-1.5"); }},
+        {"texts, NoData and empty cells", 3, 4,
+         [](int32_t c, int32_t r) {
+             if ((c + r) % 3 == 0)
+                 return QString();
+             if (r == 2)
+                 return QStringLiteral("NoData");
+             return c == 2 ? QStringLiteral("12.5 \u00B0C") : QString::number(r * 100 + c);
+         }},
+        {"no text at all", 2, 3, [](int32_t, int32_t) { return QString(); }},
+        {"no cells", 0, 0, [](int32_t, int32_t) { return QStringLiteral("x"); }},
+        {"more than a run of the device", 5, 6000,
+         [](int32_t c, int32_t r) { return r % 7 == 0 ? QStringLiteral("NoData") : QString::number(r * 0.25 + c); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        GridSheet sheet;
+        sheet.setMaxCols(k.cols);
+        sheet.setMaxRows(k.rows);
+        for (int32_t c = 1; c <= k.cols; ++c) {
+            for (int32_t r = 1; r <= k.rows; ++r)
+                sheet.setText(c, r, k.text(c, r));
+        }
+        QByteArray written;
+        QBuffer buffer(&written);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(writeGridFile(buffer, k.cols, k.rows, k.text));
+        EXPECT_EQ(written.size(), sheet.fileBytes().size());
+        EXPECT_TRUE(written == sheet.fileBytes());
+        GridSheet loaded;
+        buffer.close();
+        ASSERT_TRUE(buffer.open(QIODevice::ReadOnly) && loaded.loadFrom(buffer));
+        EXPECT_EQ(loaded.maxRows(), k.rows);
+    }
+
+    // A device that takes no bytes, and texts that change between the passes, give no file.
+    const GridCellText number = [](int32_t c, int32_t r) { return QString::number(r * 10 + c); };
+    QByteArray none;
+    QBuffer readOnly(&none);
+    ASSERT_TRUE(readOnly.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(writeGridFile(readOnly, 2, 2, number));
+    int asked = 0;
+    const GridCellText changing = [&asked](int32_t, int32_t) { return QString::number(++asked); };
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    EXPECT_FALSE(writeGridFile(out, 4, 4, changing));
+}

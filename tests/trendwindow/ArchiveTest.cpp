@@ -1048,6 +1048,8 @@ TEST_F(ArchiveCircular, PagesAndPageComeBackInAnotherSlot)
         EXPECT_EQ(grid.text(2, 5), QStringLiteral("NoData"));
         EXPECT_EQ(grid.text(1, 360).toDouble(), pages.at(1, 1, 360));
         EXPECT_EQ(grid.text(1, 361).toDouble(), pages.at(1, 2, 1));
+        // Byte for byte the grid file a sheet of these cells saves, as earlier builds read it.
+        EXPECT_TRUE(grid.fileBytes() == parts[kCrlDataMember]);
 
         platform::ScopedUserLocale english(platform::LocaleInfo::fromName(QStringLiteral("en_US")));
         if (c.verticalLook) {

@@ -8,6 +8,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <optional>
 #include <tuple>
@@ -691,10 +692,12 @@ bool saveGridFile(const GridSheet& sheet, const QString& path, bool dataOnly)
     return platform::writeFileAtomic(path, gridFileBytes(sheet, dataOnly));
 }
 
-QByteArray gridFileBytes(const GridSheet& sheet, bool dataOnly)
+namespace {
+
+// The file header (its length left 0), the shape and, unless data only, the look, the sheet's
+// formats and the sized columns and rows: every record before the cells.
+void writeHead(Writer& w, const SheetData& d, bool dataOnly)
 {
-    const SheetData& d = *sheet.d;
-    Writer w;
     w.raw(kMagic, sizeof kMagic);
     w.num<uint16_t>(kMajor);
     w.num<uint16_t>(kMinor);
@@ -758,6 +761,19 @@ QByteArray gridFileBytes(const GridSheet& sheet, bool dataOnly)
         });
     }
 
+}
+
+} // namespace
+
+QByteArray gridFileBytes(const GridSheet& sheet, bool dataOnly)
+{
+    const SheetData& d = *sheet.d;
+    Writer w;
+    writeHead(w, d, dataOnly);
+    auto forEachRow = [&](auto fn) {
+        fn(0, d.headerRow);
+        d.forEachRow(fn);
+    };
     w.countedRecord(kCells, [&] {
         uint32_t count = 0;
         const Layer none;
@@ -780,6 +796,68 @@ QByteArray gridFileBytes(const GridSheet& sheet, bool dataOnly)
 
     qToLittleEndian(static_cast<uint64_t>(w.bytes.size()), w.bytes.data() + 16);
     return std::move(w.bytes);
+}
+
+bool writeGridFile(QIODevice& out, int32_t cols, int32_t rows, const GridCellText& text)
+{
+    // The records before the cells are those of an empty sheet of this shape.
+    GridSheet shape;
+    shape.setMaxCols(cols);
+    shape.setMaxRows(rows);
+    cols = shape.d->maxCols;
+    rows = shape.d->maxRows;
+    Writer w;
+    writeHead(w, *shape.d, false);
+
+    // The file's length and the cell record's go before the cells: a first pass counts the
+    // cells and their bytes (column, row, text length, text and an empty layer each).
+    constexpr uint64_t kCellHeadBytes = 4 + 4 + 4 + 1;
+    uint64_t cellCount = 0;
+    uint64_t cellBytes = 4; // the count
+    for (int32_t r = 1; r <= rows; ++r) {
+        for (int32_t c = 1; c <= cols; ++c) {
+            const QString t = text(c, r);
+            if (t.isEmpty())
+                continue;
+            ++cellCount;
+            cellBytes += kCellHeadBytes + uint64_t(t.toUtf8().size());
+        }
+    }
+    if (cellBytes > std::numeric_limits<uint32_t>::max())
+        return false;
+    const uint64_t length = uint64_t(w.bytes.size()) + 8 + cellBytes + 8;
+    qToLittleEndian(length, w.bytes.data() + 16);
+    w.u32(kCells);
+    w.u32(static_cast<uint32_t>(cellBytes));
+    w.u32(static_cast<uint32_t>(cellCount));
+
+    // Then the cells, handed to the device in runs; the second pass must find the first's texts.
+    constexpr qsizetype kRunBytes = 256 * 1024;
+    uint64_t written = 0;
+    const auto flush = [&] {
+        written += uint64_t(w.bytes.size());
+        const bool ok = out.write(w.bytes) == w.bytes.size();
+        w.bytes.resize(0);
+        return ok;
+    };
+    uint64_t cellsWritten = 0;
+    for (int32_t r = 1; r <= rows; ++r) {
+        for (int32_t c = 1; c <= cols; ++c) {
+            const QString t = text(c, r);
+            if (t.isEmpty())
+                continue;
+            ++cellsWritten;
+            w.i32(c);
+            w.i32(r);
+            w.text(t);
+            w.u8(0); // no formats
+            if (w.bytes.size() >= kRunBytes && !flush())
+                return false;
+        }
+    }
+    w.u32(kEnd);
+    w.u32(0);
+    return flush() && cellsWritten == cellCount && written == length;
 }
 
 bool loadGridFile(GridSheet& sheet, const QString& path)

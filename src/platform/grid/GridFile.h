@@ -66,6 +66,17 @@ namespace platform {
 bool saveGridFile(const GridSheet& sheet, const QString& path, bool dataOnly);
 // The bytes saveGridFile writes.
 QByteArray gridFileBytes(const GridSheet& sheet, bool dataOnly);
+
+// A grid file written cell by cell into a device, without a sheet: the bytes fileBytes() gives for
+// a sheet of `cols` x `rows` (clamped as setMaxCols/setMaxRows clamp them), its look, formats and
+// sizes untouched, whose cell (c, r) (c in 1..cols, r in 1..rows) holds `text(c, r)` (empty: no
+// cell). The file states its length and its cells' before the cells, so `text` is asked for every
+// cell twice, first for the lengths, then to write them, and must give the same texts both times;
+// no text is kept and the device is handed the bytes in runs as they are made. False when the
+// device takes fewer bytes than it is given, the second pass's texts differ in length from the
+// first's or the cells would not fit in one record.
+using GridCellText = std::function<QString(int32_t col, int32_t row)>;
+bool writeGridFile(QIODevice& out, int32_t cols, int32_t rows, const GridCellText& text);
 bool loadGridFile(GridSheet& sheet, const QString& path);
 // The same from a device, from where it stands to its end (a file, a member of an archive read
 // in place): its records are read one at a time, each checked before it is read.

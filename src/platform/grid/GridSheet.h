@@ -214,6 +214,7 @@ public:
 private:
     friend bool saveGridFile(const GridSheet& sheet, const QString& path, bool dataOnly);
     friend QByteArray gridFileBytes(const GridSheet& sheet, bool dataOnly);
+    friend bool writeGridFile(QIODevice& out, int32_t cols, int32_t rows, const std::function<QString(int32_t, int32_t)>& text);
     friend bool loadGridFile(GridSheet& sheet, const QString& path);
     friend bool loadGridFile(GridSheet& sheet, QIODevice& device);
     std::unique_ptr<grid_detail::SheetData> d;
