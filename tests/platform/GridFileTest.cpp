@@ -7,6 +7,7 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <optional>
 #include <utility>
@@ -366,7 +367,8 @@ TEST(GridFile, CellsAreReadOneAtATimeAndNoFurtherThanTheyAreSound)
 }
 
 // A grid written cell by cell gives the bytes of the same grid saved from a sheet: texts, "NoData",
-// empty cells (no cell), a text of more than one byte a character, runs of the device crossed.
+// empty cells (no cell), a text of more than one byte a character, more blocks of rows than are
+// made at once.
 TEST(GridFile, CellsWrittenOneByOneGiveTheBytesOfTheSheet)
 {
     struct Case {
@@ -387,7 +389,7 @@ TEST(GridFile, CellsWrittenOneByOneGiveTheBytesOfTheSheet)
          }},
         {"no text at all", 2, 3, [](int32_t, int32_t) { return QString(); }},
         {"no cells", 0, 0, [](int32_t, int32_t) { return QStringLiteral("x"); }},
-        {"more than a run of the device", 5, 6000,
+        {"blocks of rows made on several threads", 2, 150000,
          [](int32_t c, int32_t r) { return r % 7 == 0 ? QStringLiteral("NoData") : QString::number(r * 0.25 + c); }},
     };
     for (const Case& k : cases) {
@@ -417,7 +419,7 @@ TEST(GridFile, CellsWrittenOneByOneGiveTheBytesOfTheSheet)
     QBuffer readOnly(&none);
     ASSERT_TRUE(readOnly.open(QIODevice::ReadOnly));
     EXPECT_FALSE(writeGridFile(readOnly, 2, 2, number));
-    int asked = 0;
+    std::atomic<int> asked{0};
     const GridCellText changing = [&asked](int32_t, int32_t) { return QString::number(++asked); };
     QByteArray bytes;
     QBuffer out(&bytes);

@@ -2,6 +2,7 @@
 
 #include "platform/grid/GridSheetData.h"
 #include "platform/files/TextFile.h"
+#include "platform/parallel/ParallelFor.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <new>
 #include <optional>
 #include <tuple>
+#include <vector>
 
 namespace platform {
 
@@ -806,58 +808,77 @@ bool writeGridFile(QIODevice& out, int32_t cols, int32_t rows, const GridCellTex
     shape.setMaxRows(rows);
     cols = shape.d->maxCols;
     rows = shape.d->maxRows;
-    Writer w;
-    writeHead(w, *shape.d, false);
+    Writer head;
+    writeHead(head, *shape.d, false);
+
+    // The cells go in blocks of rows, each made on one of the program's threads: a block of
+    // some 16,000 cells, a few hundred kilobytes of the file.
+    const int32_t blockRows = std::max<int32_t>(1, 16384 / std::max<int32_t>(cols, 1));
+    const int blocks = rows < 1 ? 0 : int((int64_t(rows) + blockRows - 1) / blockRows);
+    const auto forEachText = [&](int block, auto fn) {
+        const int32_t last = int32_t(std::min<int64_t>(rows, int64_t(block + 1) * blockRows));
+        for (int32_t r = int32_t(int64_t(block) * blockRows) + 1; r <= last; ++r) {
+            for (int32_t c = 1; c <= cols; ++c) {
+                const QString t = text(c, r);
+                if (!t.isEmpty())
+                    fn(c, r, t);
+            }
+        }
+    };
 
     // The file's length and the cell record's go before the cells: a first pass counts the
     // cells and their bytes (column, row, text length, text and an empty layer each).
     constexpr uint64_t kCellHeadBytes = 4 + 4 + 4 + 1;
+    std::vector<uint64_t> blockCells(size_t(blocks), 0);
+    std::vector<uint64_t> blockBytes(size_t(blocks), 0);
+    parallelFor(blocks, [&](int b) {
+        forEachText(b, [&](int32_t, int32_t, const QString& t) {
+            ++blockCells[size_t(b)];
+            blockBytes[size_t(b)] += kCellHeadBytes + uint64_t(t.toUtf8().size());
+        });
+    });
     uint64_t cellCount = 0;
     uint64_t cellBytes = 4; // the count
-    for (int32_t r = 1; r <= rows; ++r) {
-        for (int32_t c = 1; c <= cols; ++c) {
-            const QString t = text(c, r);
-            if (t.isEmpty())
-                continue;
-            ++cellCount;
-            cellBytes += kCellHeadBytes + uint64_t(t.toUtf8().size());
-        }
+    for (int b = 0; b < blocks; ++b) {
+        cellCount += blockCells[size_t(b)];
+        cellBytes += blockBytes[size_t(b)];
     }
     if (cellBytes > std::numeric_limits<uint32_t>::max())
         return false;
-    const uint64_t length = uint64_t(w.bytes.size()) + 8 + cellBytes + 8;
-    qToLittleEndian(length, w.bytes.data() + 16);
-    w.u32(kCells);
-    w.u32(static_cast<uint32_t>(cellBytes));
-    w.u32(static_cast<uint32_t>(cellCount));
+    const uint64_t length = uint64_t(head.bytes.size()) + 8 + cellBytes + 8;
+    qToLittleEndian(length, head.bytes.data() + 16);
+    head.u32(kCells);
+    head.u32(static_cast<uint32_t>(cellBytes));
+    head.u32(static_cast<uint32_t>(cellCount));
+    if (out.write(head.bytes) != head.bytes.size())
+        return false;
 
-    // Then the cells, handed to the device in runs; the second pass must find the first's texts.
-    constexpr qsizetype kRunBytes = 256 * 1024;
-    uint64_t written = 0;
-    const auto flush = [&] {
-        written += uint64_t(w.bytes.size());
-        const bool ok = out.write(w.bytes) == w.bytes.size();
-        w.bytes.resize(0);
-        return ok;
-    };
-    uint64_t cellsWritten = 0;
-    for (int32_t r = 1; r <= rows; ++r) {
-        for (int32_t c = 1; c <= cols; ++c) {
-            const QString t = text(c, r);
-            if (t.isEmpty())
-                continue;
-            ++cellsWritten;
-            w.i32(c);
-            w.i32(r);
-            w.text(t);
-            w.u8(0); // no formats
-            if (w.bytes.size() >= kRunBytes && !flush())
+    // Then the cells, a few blocks made at once and handed to the device in order; each block
+    // must give the bytes the first pass counted.
+    const int atOnce = 2 * hardwareThreads();
+    std::vector<Writer> made(static_cast<size_t>(atOnce));
+    for (int first = 0; first < blocks; first += atOnce) {
+        const int count = std::min(atOnce, blocks - first);
+        parallelFor(count, [&](int k) {
+            Writer& w = made[size_t(k)];
+            w.bytes.resize(0);
+            forEachText(first + k, [&](int32_t c, int32_t r, const QString& t) {
+                w.i32(c);
+                w.i32(r);
+                w.text(t);
+                w.u8(0); // no formats
+            });
+        });
+        for (int k = 0; k < count; ++k) {
+            const QByteArray& bytes = made[size_t(k)].bytes;
+            if (uint64_t(bytes.size()) != blockBytes[size_t(first + k)] || out.write(bytes) != bytes.size())
                 return false;
         }
     }
-    w.u32(kEnd);
-    w.u32(0);
-    return flush() && cellsWritten == cellCount && written == length;
+    Writer end;
+    end.u32(kEnd);
+    end.u32(0);
+    return out.write(end.bytes) == end.bytes.size();
 }
 
 bool loadGridFile(GridSheet& sheet, const QString& path)

@@ -72,9 +72,10 @@ QByteArray gridFileBytes(const GridSheet& sheet, bool dataOnly);
 // sizes untouched, whose cell (c, r) (c in 1..cols, r in 1..rows) holds `text(c, r)` (empty: no
 // cell). The file states its length and its cells' before the cells, so `text` is asked for every
 // cell twice, first for the lengths, then to write them, and must give the same texts both times;
-// no text is kept and the device is handed the bytes in runs as they are made. False when the
-// device takes fewer bytes than it is given, the second pass's texts differ in length from the
-// first's or the cells would not fit in one record.
+// it is asked from several of the program's threads at once (blocks of rows each), so it must only
+// read. No text is kept: the device is handed the bytes block by block, in order, as they are
+// made. False when the device takes fewer bytes than it is given, a block's texts differ in length
+// from the first pass's or the cells would not fit in one record.
 using GridCellText = std::function<QString(int32_t col, int32_t row)>;
 bool writeGridFile(QIODevice& out, int32_t cols, int32_t rows, const GridCellText& text);
 bool loadGridFile(GridSheet& sheet, const QString& path);
