@@ -312,10 +312,13 @@ bool SeriesData::sameValues(const SeriesData& other) const
         (m_x.empty() && (std::memcmp(&m_x0, &other.m_x0, sizeof m_x0) != 0 || std::memcmp(&m_dx, &other.m_dx, sizeof m_dx) != 0)) ||
         (!m_x.empty() && std::memcmp(m_x.data(), other.m_x.data(), m_x.size() * sizeof(double)) != 0))
         return false;
+    // Bitwise, so that a NaN equals itself; empty stores may hold no buffer at all.
     if (m_scale != 0.0 && m_scale == other.m_scale)
-        return std::memcmp(m_codes.data(), other.m_codes.data(), m_codes.size() * sizeof(std::int32_t)) == 0;
+        return m_codes.size() == other.m_codes.size() &&
+               (m_codes.empty() || std::memcmp(m_codes.data(), other.m_codes.data(), m_codes.size() * sizeof(std::int32_t)) == 0);
     if (m_scale == 0.0 && other.m_scale == 0.0)
-        return std::memcmp(m_y.data(), other.m_y.data(), m_y.size() * sizeof(double)) == 0;
+        return m_y.size() == other.m_y.size() &&
+               (m_y.empty() || std::memcmp(m_y.data(), other.m_y.data(), m_y.size() * sizeof(double)) == 0);
     for (int i = 0; i < n; ++i) {
         const double a = y(i), b = other.y(i);
         if (std::memcmp(&a, &b, sizeof a) != 0)
