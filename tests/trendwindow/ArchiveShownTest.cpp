@@ -379,6 +379,18 @@ protected:
         EXPECT_TRUE(fixtures::DropFiles(w, {archive}));
         settle(w);
     }
+    // The archive dropped on a new window of the slot narrower than the window saved (a window of
+    // a new program), which the user then brings to the size the window was saved at.
+    static void dropOnAndResize(frmScrollTime& w, const QString& archive)
+    {
+        w.show();
+        w.resize(560, 600);
+        QApplication::processEvents();
+        EXPECT_TRUE(fixtures::DropFiles(w, {archive}));
+        settle(w);
+        showAtTestSize(w);
+        settle(w);
+    }
     // A copy of the archive whose member of the shown state holds `bytes`, or, without them, the
     // archive as an earlier build wrote it: without that member.
     QString withShownMember(const QString& archive, const std::optional<QByteArray>& bytes)
@@ -472,7 +484,7 @@ TEST_P(ArchiveAsSavedStates, OpensAsSaved)
         const fixtures::ScopedSession session(sessions.open);
         {
             frmScrollTime fresh(kFreshSlot);
-            dropOn(fresh, archive);
+            dropOnAndResize(fresh, archive);
             EXPECT_EQ(shown(fresh), saved) << "in a slot never used";
             zoomReset(fresh);
             EXPECT_EQ(shown(fresh), savedReset) << "zoom reset in a slot never used";
