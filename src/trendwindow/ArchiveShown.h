@@ -1,10 +1,11 @@
 #pragma once
 // What an analysis archive keeps of what its window showed beyond its records and chart states:
 // the scale mode with its multi-scale ranges, the side panel's content and place, the styles of
-// the calculation lines and the range axis Y showed. It travels as the optional member "ViewShown.ini" (key=value lines,
-// numbers with "." whatever the session), which builds that do not know it pass over; an archive
-// without it (of an earlier build) opens as those did. A member that cannot be read, or a line of
-// it, is left out: the window takes what the archive's other members give.
+// the calculation lines and the range axis Y showed. It travels as the optional member
+// "ViewShown.ini" (key=value lines, numbers with "." whatever the session), which builds that do
+// not know it pass over; an archive without it (of an earlier build) opens as those did. A member
+// that cannot be read, or a line of it, is left out: the window takes what the archive's other
+// members give.
 
 #include "datafiles/WindowTables.h"
 #include "platform/chart/Chart.h"

@@ -622,7 +622,8 @@ TEST_F(ArchiveAsSaved, ShownStateMemberTooLargeOrNotOursOpensAsAnEarlierBuildsAr
 namespace {
 
 // Pictures of windows in the states an archive did not keep, as saved and as opened in a slot
-// never used, in the session's language.
+// never used (then taken to one Y axis, where they had another scale mode), in the session's
+// language.
 class PicturesArchiveAsSaved : public ArchiveAsSaved {};
 
 } // namespace
@@ -634,8 +635,8 @@ TEST_F(PicturesArchiveAsSaved, SavedAndOpened)
     const fixtures::SessionLanguage language(program);
     for (const State& state : kStates) {
         const QString name = QString::fromLatin1(state.name);
-        if (name != u"MultiScale" && name != u"TwoAxes" && name != u"ValueList" && name != u"CalculationLines" &&
-            name != u"PenStrokesHorizontal")
+        if (name != u"MultiScale" && name != u"VerticalMultiScale" && name != u"TwoAxes" && name != u"ValueList" &&
+            name != u"CalculationLines" && name != u"PenStrokesHorizontal")
             continue;
         for (const int16_t slot : {kSavingSlot, kFreshSlot})
             ResetSlot(slot);
@@ -649,8 +650,13 @@ TEST_F(PicturesArchiveAsSaved, SavedAndOpened)
             w.close();
         }
         frmScrollTime fresh(kFreshSlot);
-        dropOn(fresh, archive);
+        dropOnAndResize(fresh, archive);
         EXPECT_TRUE(fixtures::SessionLanguage::save(fresh, QStringLiteral("ArchiveAsSaved-%1-opened").arg(name)));
+        if (Slot(kFreshSlot).gScaleSetting.ScaleMode != 0) {
+            ChooseScaleMode(fresh, 0);
+            settle(fresh);
+            EXPECT_TRUE(fixtures::SessionLanguage::save(fresh, QStringLiteral("ArchiveAsSaved-%1-opened-one-axis").arg(name)));
+        }
         fresh.close();
     }
 }
