@@ -740,6 +740,13 @@ void frmScrollTime::ArchiveShownFinish(ArchiveLoadRun& run)
     const std::array<int32_t, 2> request = Slot(w).gJumpRange;
     if (request[0] < 1 || request[1] < request[0])
         Slot(w).gJumpRange = {mZoom.mRangeStart, mZoom.mRangeEnd};
+    // The level shows axis Y as the archive's window drew it: a range the chart derives from the
+    // data comes out otherwise for the size of this window.
+    if (run.yRangeKept && run.shown && run.shown->valueRange) {
+        platform::chart::Axis y = ui.Chart2D1[0]->axis(AxisId::Y);
+        y.setMax(run.shown->valueRange->second);
+        y.setMin(run.shown->valueRange->first);
+    }
     ZoomHistoryPush();
     Slot(w).gJumpRange = request;
     if (run.circular) {

@@ -13,6 +13,7 @@
 #include <QScopedValueRollback>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace platform::chart;
 
@@ -49,6 +50,21 @@ std::optional<int> whole(const QString& text, int low, int high)
     return ok && v >= low && v <= high ? std::optional<int>(v) : std::nullopt;
 }
 
+// A range of axis Y: two finite numbers with "." as their decimal mark, the low one first.
+std::optional<std::pair<double, double>> valueRangeOf(const QString& text)
+{
+    const QStringList parts = text.split(u';');
+    if (parts.size() != 2)
+        return std::nullopt;
+    bool lowRead = false;
+    bool highRead = false;
+    const double low = parts[0].trimmed().toDouble(&lowRead);
+    const double high = parts[1].trimmed().toDouble(&highRead);
+    if (!lowRead || !highRead || !std::isfinite(low) || !std::isfinite(high) || !(low < high))
+        return std::nullopt;
+    return std::make_pair(low, high);
+}
+
 } // namespace
 
 QByteArray ArchiveShownBytes(const ArchiveShown& shown)
@@ -70,6 +86,9 @@ QByteArray ArchiveShownBytes(const ArchiveShown& shown)
         const LineStyle& l = shown.calcLines[i];
         lines << QStringLiteral("CalcLine%1=%2;%3;%4").arg(kCalcLineFirst + int(i)).arg(l.pattern).arg(uint32_t(l.color)).arg(l.width);
     }
+    if (shown.valueRange)
+        lines << QStringLiteral("ValueRange=%1;%2").arg(QString::number(shown.valueRange->first, 'g', 17),
+                                                        QString::number(shown.valueRange->second, 'g', 17));
     return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
 }
 
@@ -121,6 +140,7 @@ std::optional<ArchiveShown> ArchiveShownRead(const QString& path)
             break;
         shown.calcLines.push_back({*pattern, Rgb(colour), *width});
     }
+    shown.valueRange = valueRangeOf(value(QStringLiteral("ValueRange")));
     return shown;
 }
 
@@ -137,6 +157,9 @@ ArchiveShown frmScrollTime::ArchiveShownTake() const
     const ChartGroup group = ui.Chart2D1[0]->chartGroup();
     for (int k = kCalcLineFirst; k <= kCalcLineLast && slot.gChCount + k <= group.seriesCount(); ++k)
         shown.calcLines.push_back(group.series(slot.gChCount + k).line());
+    const Axis y = ui.Chart2D1[0]->axis(AxisId::Y);
+    if (std::isfinite(y.min()) && std::isfinite(y.max()) && y.min() < y.max())
+        shown.valueRange = std::make_pair(y.min(), y.max());
     return shown;
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 // What an analysis archive keeps of what its window showed beyond its records and chart states:
-// the scale mode with its multi-scale ranges, the side panel's content and place and the styles of
-// the calculation lines. It travels as the optional member "ViewShown.ini" (key=value lines,
-// numbers with "." whatever the session), which builds that do not know it pass over; an archive
-// without it (of an earlier build) opens as those did. A member that cannot be read, or a line of
-// it, is left out: the window takes what the archive's other members give.
+// the scale mode with its multi-scale ranges, the side panel's content and place, the styles of
+// the calculation lines and the range axis Y showed. It travels as the optional member
+// "ViewShown.ini" (key=value lines, numbers with "." whatever the session), which builds that do
+// not know it pass over; an archive without it (of an earlier build) opens as those did. A member
+// that cannot be read, or a line of it, is left out: the window takes what the archive's other
+// members give.
 
 #include "datafiles/WindowTables.h"
 #include "platform/chart/Chart.h"
@@ -13,6 +14,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 inline const QString kArchiveShownMember = QStringLiteral("ViewShown.ini");
@@ -28,6 +30,9 @@ struct ArchiveShown {
     int16_t sidePanelPos = 0;
     // The calculation lines: series n + 3 to n + 14 of the trend chart (n its channels), in order.
     std::vector<platform::chart::LineStyle> calcLines;
+    // The range of axis Y as the window drew it (low, high): one the chart derives from the data
+    // comes out otherwise in a window of another size.
+    std::optional<std::pair<double, double>> valueRange;
 };
 
 // The member's bytes.

@@ -20,12 +20,15 @@
 #include "platform/locale/LocaleInfo.h"
 #include "platform/zip/Zip.h"
 #include "trendwindow/SatelliteWindows.h"
+#include "trendwindow/graph/DisplayStyle.h"
 #include "views/frmMarkerView.h"
 #include "workspace/ShellDialog.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QHash>
+#include <QImage>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -96,6 +99,36 @@ QString marksAsDot(QString text)
     return text.replace(comma, QStringLiteral("\\1.\\2"));
 }
 
+// A colour as the look names it.
+QString colourName(Rgb colour)
+{
+    return colour == kNoColor ? QStringLiteral("none") : QStringLiteral("#%1").arg(uint32_t(colour), 6, 16, QChar(u'0'));
+}
+
+// The colour a scale column draws its lines, ticks and numbers in, as its picture shows it: the
+// most frequent colour after its background (the most frequent of all), beside the channel's tag;
+// "none" when the column shows nothing there but its background.
+QString columnInk(QWidget& column)
+{
+    const QImage picture = column.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const auto* scale = static_cast<const MultiScaleColumn*>(&column);
+    const int left = scale->captionWidth();
+    const int top = left > 0 ? 0 : MultiScaleColumn::kCaptionHeight;
+    QHash<QRgb, int> counts;
+    for (int y = top; y < picture.height(); ++y) {
+        for (int x = left; x < picture.width(); ++x)
+            ++counts[picture.pixel(x, y) & 0xFFFFFF];
+    }
+    QList<std::pair<int, QRgb>> byCount;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        byCount.push_back({it.value(), it.key()});
+    std::sort(byCount.begin(), byCount.end(), std::greater<>());
+    if (byCount.size() < 2)
+        return QStringLiteral("none");
+    const QRgb ink = byCount[1].second;
+    return colourName(rgb(qRed(ink), qGreen(ink), qBlue(ink)));
+}
+
 // What the window shows, one line a property: scale mode and ranges, display form, the Y axes
 // with their numbers and grids, the time range, the side panel with its list, the calculation
 // lines with their styles, the scale columns and the legend.
@@ -127,6 +160,11 @@ std::string shown(frmScrollTime& w)
         }
         lines << name + QStringLiteral(" numbers ") + numbers.join(u' ');
         lines << name + QStringLiteral(" title '") + a.title() + u'\'';
+        QStringList drawn;
+        for (const AxisText& t : a.texts())
+            drawn << t.text;
+        lines << name + QStringLiteral(" drawn ") + drawn.join(u' ') +
+                     QStringLiteral(" in line %1 numbers %2").arg(colourName(a.lineColor()), colourName(a.valueLabelColor()));
         const Grid grid = a.majorGrid();
         lines << name + QStringLiteral(" grid every %1 automatic %2").arg(number(grid.spacing)).arg(grid.spacingAutomatic);
     }
@@ -159,9 +197,17 @@ std::string shown(frmScrollTime& w)
             points += u' ' + (isHole(line.y(p)) ? QStringLiteral("-") : number(line.y(p)));
         lines << QStringLiteral("line %1: pattern %2 colour %3 width %4 points%5").arg(k).arg(style.pattern).arg(style.color).arg(style.width).arg(points);
     }
+    lines << QStringLiteral("chart area %1").arg(colourName(chart.chartArea().background()));
     int columns = 0;
-    for (const QWidget* column : w.widgets().picMultiScale)
-        columns += column && !column->isHidden() ? 1 : 0;
+    for (QWidget* column : w.widgets().picMultiScale) {
+        if (!column || column->isHidden())
+            continue;
+        ++columns;
+        const auto* scale = static_cast<const MultiScaleColumn*>(column);
+        lines << QStringLiteral("scale column %1 '%2': %3 in %4")
+                     .arg(columns)
+                     .arg(scale->tag(), QStringList(scale->labels().begin(), scale->labels().end()).join(u' '), columnInk(*column));
+    }
     lines << QStringLiteral("scale columns %1").arg(columns);
     lines << QStringLiteral("legend '") + group.seriesLabels().join(QStringLiteral("|")) + u'\'';
     return marksAsDot(lines.join(u'\n')).toStdString();
@@ -333,6 +379,18 @@ protected:
         EXPECT_TRUE(fixtures::DropFiles(w, {archive}));
         settle(w);
     }
+    // The archive dropped on a new window of the slot narrower than the window saved (a window of
+    // a new program), which the user then brings to the size the window was saved at.
+    static void dropOnAndResize(frmScrollTime& w, const QString& archive)
+    {
+        w.show();
+        w.resize(560, 600);
+        QApplication::processEvents();
+        EXPECT_TRUE(fixtures::DropFiles(w, {archive}));
+        settle(w);
+        showAtTestSize(w);
+        settle(w);
+    }
     // A copy of the archive whose member of the shown state holds `bytes`, or, without them, the
     // archive as an earlier build wrote it: without that member.
     QString withShownMember(const QString& archive, const std::optional<QByteArray>& bytes)
@@ -371,6 +429,18 @@ struct Sessions {
 
 class ArchiveAsSavedStates : public ArchiveAsSaved, public ::testing::WithParamInterface<State> {};
 
+// What axis Y shows of a file's data: whether it is there, the colours of its line and numbers,
+// and whether it numbers its scale at all.
+std::string axisYShown(frmScrollTime& w)
+{
+    const Axis y = w.widgets().Chart2D1[0]->axis(AxisId::Y);
+    return QStringLiteral("Y shown %1 line %2 numbers %3 numbered %4")
+        .arg(y.isShown())
+        .arg(colourName(y.lineColor()), colourName(y.valueLabelColor()))
+        .arg(!y.texts().empty())
+        .toStdString();
+}
+
 } // namespace
 
 // Saved in each state and dropped on a new window (another slot, a program that never used it;
@@ -384,28 +454,53 @@ TEST_P(ArchiveAsSavedStates, OpensAsSaved)
             ResetSlot(slot);
         std::string saved;
         std::string savedReset;
+        std::string oneAxis;
+        std::string ofAFile;
         QString archive;
         {
             const fixtures::ScopedSession session(sessions.save);
-            frmScrollTime w(kSavingSlot);
-            open(w, state.penStrokes);
-            run(w, state.steps);
-            saved = shown(w);
-            archive = save(w, QString::fromLatin1(state.name) + QStringLiteral(".qvb"));
-            zoomReset(w);
-            savedReset = shown(w);
-            w.close();
+            {
+                frmScrollTime w(kSavingSlot);
+                open(w, state.penStrokes);
+                run(w, state.steps);
+                saved = shown(w);
+                archive = save(w, QString::fromLatin1(state.name) + QStringLiteral(".qvb"));
+                zoomReset(w);
+                savedReset = shown(w);
+                w.close();
+            }
+            // The same steps in a window of its own, then to one Y axis.
+            ResetSlot(kCheckSlot);
+            frmScrollTime check(kCheckSlot);
+            open(check, state.penStrokes);
+            ofAFile = axisYShown(check);
+            run(check, state.steps);
+            zoomReset(check);
+            ChooseScaleMode(check, 0);
+            settle(check);
+            oneAxis = shown(check);
+            check.close();
         }
         const fixtures::ScopedSession session(sessions.open);
         {
             frmScrollTime fresh(kFreshSlot);
-            dropOn(fresh, archive);
+            dropOnAndResize(fresh, archive);
             EXPECT_EQ(shown(fresh), saved) << "in a slot never used";
             zoomReset(fresh);
             EXPECT_EQ(shown(fresh), savedReset) << "zoom reset in a slot never used";
             channelSettingsOk(fresh);
             EXPECT_EQ(shown(fresh), savedReset) << "the channel settings' OK in a slot never used";
+            ChooseScaleMode(fresh, 0);
+            settle(fresh);
+            EXPECT_EQ(shown(fresh), oneAxis) << "taken to one Y axis in a slot never used";
             fresh.close();
+        }
+        {
+            // The slot's next file, with what the window of the archive left in the slot.
+            frmScrollTime next(kFreshSlot);
+            open(next, state.penStrokes);
+            EXPECT_EQ(axisYShown(next), ofAFile) << "the next file of the slot";
+            next.close();
         }
         {
             frmScrollTime again(kSavingSlot);
@@ -527,7 +622,8 @@ TEST_F(ArchiveAsSaved, ShownStateMemberTooLargeOrNotOursOpensAsAnEarlierBuildsAr
 namespace {
 
 // Pictures of windows in the states an archive did not keep, as saved and as opened in a slot
-// never used, in the session's language.
+// never used (then taken to one Y axis, where they had another scale mode), in the session's
+// language.
 class PicturesArchiveAsSaved : public ArchiveAsSaved {};
 
 } // namespace
@@ -539,8 +635,8 @@ TEST_F(PicturesArchiveAsSaved, SavedAndOpened)
     const fixtures::SessionLanguage language(program);
     for (const State& state : kStates) {
         const QString name = QString::fromLatin1(state.name);
-        if (name != u"MultiScale" && name != u"TwoAxes" && name != u"ValueList" && name != u"CalculationLines" &&
-            name != u"PenStrokesHorizontal")
+        if (name != u"MultiScale" && name != u"VerticalMultiScale" && name != u"TwoAxes" && name != u"ValueList" &&
+            name != u"CalculationLines" && name != u"PenStrokesHorizontal")
             continue;
         for (const int16_t slot : {kSavingSlot, kFreshSlot})
             ResetSlot(slot);
@@ -554,8 +650,13 @@ TEST_F(PicturesArchiveAsSaved, SavedAndOpened)
             w.close();
         }
         frmScrollTime fresh(kFreshSlot);
-        dropOn(fresh, archive);
+        dropOnAndResize(fresh, archive);
         EXPECT_TRUE(fixtures::SessionLanguage::save(fresh, QStringLiteral("ArchiveAsSaved-%1-opened").arg(name)));
+        if (Slot(kFreshSlot).gScaleSetting.ScaleMode != 0) {
+            ChooseScaleMode(fresh, 0);
+            settle(fresh);
+            EXPECT_TRUE(fixtures::SessionLanguage::save(fresh, QStringLiteral("ArchiveAsSaved-%1-opened-one-axis").arg(name)));
+        }
         fresh.close();
     }
 }

@@ -80,8 +80,10 @@ void frmScrollTime::ScaleLookSet()
     y.setStyleCode(2);
     y2.setStyleCode(2);
     if (columns) {
-        // Axis Y not painted out yet: keep its colour for the way back.
-        if (before != 2)
+        // Axis Y not painted out yet: keep its colour for the way back. A chart that comes
+        // painted out already (an archive's, saved in this display) gives no colour: the slot's
+        // stays, or the columns and the way back would be drawn in the chart area's colour.
+        if (before != 2 && y.lineColor() != area.background())
             slot.gYAxisColor = int32_t(y.lineColor());
         // The columns give every scale: no numbers, ticks or title of a percent axis beside them
         // (MultiScaleDisp paints out what stands where the columns do).
