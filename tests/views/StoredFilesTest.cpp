@@ -141,6 +141,16 @@ protected:
         window->widgets().Trndsaveload[0]->trigger();
         ASSERT_TRUE(QFile::exists(path)) << path.toStdString();
     }
+    // Drops the CSV file of threeSamplesCsv with these comment lines on the window, which opens
+    // its data; answers the file's path.
+    QString dropThreeSamples(const QByteArray& commentLines)
+    {
+        const QString path = files.write(QStringLiteral("comments.csv"), threeSamplesCsv(commentLines));
+        fixtures::DropFiles(*window, {path});
+        EXPECT_EQ(window->fileSet().mFileType, DataFileType::CSV);
+        EXPECT_EQ(channelValues(window->spreadReadData()), (std::vector<double>{20, 21.5, 23}));
+        return path;
+    }
     // The multi-scale ranges of channel 1 typed into the ranges dialog as the session shows
     // numbers (kept for the next load), then the window's backups written as when it closes.
     void keepRanges(const QString& low, const QString& high)
@@ -456,21 +466,18 @@ TEST_F(StoredFiles, ExportWithALineBreakInACommentOrATagOpensAgain)
 // open.
 TEST_F(StoredFiles, CommentsThatCannotBeReadAreLeftOutAndNamed)
 {
-    QByteArray bytes = threeSamplesCsv("2014/03/05,10:20:31,fine\r\n"
-                                       "2014/03/05,10:20:32\r\n"
-                                       "someday,10:20:32,\"two\r\nlines\"\r\n"
-                                       "2014/03/05,10:20:32,\"also fine\"\r\n");
+    QByteArray lines = "2014/03/05,10:20:31,fine\r\n"
+                       "2014/03/05,10:20:32\r\n"
+                       "someday,10:20:32,\"two\r\nlines\"\r\n"
+                       "2014/03/05,10:20:32,\"also fine\"\r\n";
     QString named;
     // The comment of lines 10 and 11 counts as both: these start at line 13.
     for (int line = 13; line <= 22; ++line) {
-        bytes += "bad\r\n";
+        lines += "bad\r\n";
         if (line <= 20)
             named += S("\nLine %1: bad").arg(line);
     }
-    const QString path = files.write(S("comments.csv"), bytes);
-    fixtures::DropFiles(*window, {path});
-    ASSERT_EQ(window->fileSet().mFileType, DataFileType::CSV);
-    EXPECT_EQ(channelValues(window->spreadReadData()), (std::vector<double>{20, 21.5, 23}));
+    const QString path = dropThreeSamples(lines);
     const TextTable& kept = TrMdiForm::instance().MessageSet;
     ASSERT_EQ(kept.rowCount(), 2);
     EXPECT_EQ(kept.cell(1, 3), S("fine"));
@@ -538,14 +545,10 @@ TEST_F(StoredFiles, CsvCommentsLongerThanAWindowKeepsAreLeftOutAndNamed)
     quoted.replace("\"", "\"\"");
     const QByteArray overByOne(most + 1, 'z');
     const QByteArray huge = "\"" + QByteArray(8 << 20, 'w') + "\"\"\"";
-    const QByteArray bytes = threeSamplesCsv("2014/03/05,10:20:31,\"" + quoted + "\"\r\n"
-                                             "2014/03/05,10:20:32," + overByOne + "\r\n"
-                                             "2014/03/05,10:20:32," + huge + "\r\n"
-                                             "2014/03/05,10:20:32,fine\r\n");
-    const QString path = files.write(S("comments.csv"), bytes);
-    fixtures::DropFiles(*window, {path});
-    ASSERT_EQ(window->fileSet().mFileType, DataFileType::CSV);
-    EXPECT_EQ(channelValues(window->spreadReadData()), (std::vector<double>{20, 21.5, 23}));
+    const QString path = dropThreeSamples("2014/03/05,10:20:31,\"" + quoted + "\"\r\n"
+                                          "2014/03/05,10:20:32," + overByOne + "\r\n"
+                                          "2014/03/05,10:20:32," + huge + "\r\n"
+                                          "2014/03/05,10:20:32,fine\r\n");
     const TextTable& kept = TrMdiForm::instance().MessageSet;
     ASSERT_EQ(kept.rowCount(), 2);
     EXPECT_EQ(kept.cell(1, 3), QString::fromLatin1(longest));
