@@ -1,7 +1,8 @@
 // Timing of the comments of a window: the same file loaded without comments and with a recorder
 // file's most (65,535), for the program's own CSV export and for a QVF file, each into a fresh
-// trend window (offscreen) and then drawn once, round by round side by side. What the comments
-// add should grow with their number, not with its square.
+// trend window (offscreen), then drawn once and its comments gathered as the list's export
+// gathers them, round by round side by side. What the comments add should grow with their
+// number, not with its square.
 //
 // Run: cmake --build build --target bench_comments && build/bin/bench_comments [ROUNDS] [COMMENTS]
 #include "LoaderBench.h"
@@ -10,6 +11,7 @@
 #include "platform/chart/Chart.h"
 #include "trendwindow/BinaryLoader.h"
 #include "trendwindow/frmScrollTime.h"
+#include "views/ListExport.h"
 #include "workspace/WindowSlots.h"
 
 #include <QElapsedTimer>
@@ -53,6 +55,7 @@ QByteArray qvfFile(int comments)
 struct Timing {
     qint64 load = 0;
     qint64 draw = 0;
+    qint64 listed = 0; // the comments gathered for the list's export
     int labels = 0;
     bool loaded = false;
 };
@@ -68,7 +71,9 @@ Timing loadAndDraw(const QString& path, bool csv)
     const LoadResult result = bench::loadInto(window, path, csv);
     t.load = timer.restart();
     const QImage picture = window.widgets().Chart2D1[0]->toImage(QSize(1000, 560));
-    t.draw = timer.elapsed();
+    t.draw = timer.restart();
+    const std::vector<views::ListComment> comments = views::TrendComments(window);
+    t.listed = timer.elapsed();
     t.labels = window.widgets().Chart2D1[0]->labels().count();
     t.loaded = result == LoadResult::Loaded && !picture.isNull();
     gTrendWin[0] = nullptr;
@@ -77,10 +82,11 @@ Timing loadAndDraw(const QString& path, bool csv)
 
 void print(const char* family, const Timing& without, const Timing& with)
 {
-    std::printf("  %-4s without: %s %6lld ms + draw %5lld ms | with: %s %6lld ms + draw %5lld ms (%d labels)\n", family,
-                without.loaded ? "loaded" : "FAILED", static_cast<long long>(without.load),
+    std::printf("  %-4s without: %s %6lld ms + draw %5lld ms | with: %s %6lld ms + draw %5lld ms + list %4lld ms (%d labels)\n",
+                family, without.loaded ? "loaded" : "FAILED", static_cast<long long>(without.load),
                 static_cast<long long>(without.draw), with.loaded ? "loaded" : "FAILED",
-                static_cast<long long>(with.load), static_cast<long long>(with.draw), with.labels);
+                static_cast<long long>(with.load), static_cast<long long>(with.draw), static_cast<long long>(with.listed),
+                with.labels);
 }
 
 } // namespace
