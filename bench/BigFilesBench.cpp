@@ -103,14 +103,7 @@ int runOne(const QString& path, bool loadOnly, bool wholeProcess = false)
     const long before = bench::statusKb("VmRSS");
     QElapsedTimer t;
     t.start();
-    LoadResult result;
-    if (csv) {
-        result = window.LoadFileDataCsv(path);
-    } else {
-        window.fileSet().mFileNames = {path};
-        window.fileSet().mFileCount = 1;
-        result = window.LoadFileData(window.fileSet());
-    }
+    const LoadResult result = bench::loadInto(window, path, csv);
     const double load = msSince(t);
     platform::chart::Chart* trend = window.widgets().Chart2D1[0];
     const QImage first = trend->toImage(QSize(1000, 560));

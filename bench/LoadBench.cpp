@@ -44,16 +44,7 @@ QByteArray bigFile()
 {
     constexpr int kChannels = 36;
     constexpr int kSamples = 100000;
-    fixtures::QvfFile file;
-    file.interval = 10;
-    for (int c = 0; c < kChannels; ++c)
-        file.channels.push_back({.tag = QByteArray("T") + QByteArray::number(c + 1)});
-    for (int s = 0; s < kSamples; ++s) {
-        auto& row = file.samples.emplace_back();
-        for (int c = 0; c < kChannels; ++c)
-            row.push_back({.code = int16_t((s * 7 + c * 13) % 20000 - 10000)});
-    }
-    return file.build();
+    return bench::qvfFile(kChannels, kSamples).build();
 }
 
 // Loads the file three times in this process.

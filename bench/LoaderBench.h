@@ -56,6 +56,33 @@ inline void printMessageBoxes()
     });
 }
 
+// A QVF file of `channels` channels and `samples` samples, one a second, with values that
+// change from sample to sample and channel to channel.
+inline fixtures::QvfFile qvfFile(int channels, int samples)
+{
+    fixtures::QvfFile file;
+    file.interval = 10;
+    for (int c = 0; c < channels; ++c)
+        file.channels.push_back({.tag = QByteArray("T") + QByteArray::number(c + 1)});
+    for (int s = 0; s < samples; ++s) {
+        auto& row = file.samples.emplace_back();
+        for (int c = 0; c < channels; ++c)
+            row.push_back({.code = int16_t((s * 7 + c * 13) % 20000 - 10000)});
+    }
+    return file;
+}
+
+// Loads a file into the window as the open command does: a CSV file with LoadFileDataCsv, a
+// recorder file as the window's set of one with LoadFileData.
+inline LoadResult loadInto(frmScrollTime& window, const QString& path, bool csv)
+{
+    if (csv)
+        return window.LoadFileDataCsv(path);
+    window.fileSet().mFileNames = {path};
+    window.fileSet().mFileCount = 1;
+    return window.LoadFileData(window.fileSet());
+}
+
 struct LoaderBench {
     LoaderBench(int& argc, char** argv, const char* locale) : app(offscreen(argc), argv), services(locale)
     {
@@ -84,11 +111,9 @@ inline LoadResult timedLoad(frmScrollTime& window, const QString& path, const ch
 {
     gTrendWin[size_t(window.slotNumber() - 1)] = &window;
     window.resize(1200, 700);
-    window.fileSet().mFileNames = {path};
-    window.fileSet().mFileCount = 1;
     QElapsedTimer timer;
     timer.start();
-    const LoadResult result = window.LoadFileData(window.fileSet());
+    const LoadResult result = loadInto(window, path, false);
     std::printf("%s: %s in %lld ms\n", what, result == LoadResult::Loaded ? "loaded" : "NOT loaded",
                 static_cast<long long>(timer.elapsed()));
     return result;

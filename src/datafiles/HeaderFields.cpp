@@ -2,11 +2,13 @@
 
 #include "datafiles/RecorderText.h"
 #include "datafiles/Sec2000.h"
+#include "datafiles/CommentText.h"
 #include "foundation/Language.h"
 
 #include <QDate>
 #include <QTime>
 
+#include <algorithm>
 #include <limits>
 
 namespace datafiles {
@@ -316,15 +318,17 @@ QString HeaderFields::ReadAnsiText(int64_t pos, int64_t length) const
 
 QString HeaderFields::ReadLocalizedText(int64_t pos, int64_t recordLength) const
 {
-    const int64_t length = recordLength - 12;
+    // No character takes more than four bytes: the bytes of the longest comment a window keeps
+    // are all that is read of a longer field.
+    const int64_t length = std::min<int64_t>(recordLength - 12, 4 * int64_t(datafiles::kCommentTextMost));
     if (gLangIndex == kUtf8LanguageIndex) {
         try {
-            return vb::Trim(ReadUtf8Text(pos, length));
+            return vb::Trim(ReadUtf8Text(pos, length)).left(datafiles::kCommentTextMost);
         } catch (const vb::Error&) {
             return {};
         }
     }
-    return vb::Trim(RecorderText(pos, length, {}));
+    return vb::Trim(RecorderText(pos, length, {})).left(datafiles::kCommentTextMost);
 }
 
 QString HeaderFields::ReadUtf8Text(int64_t pos, int64_t count) const

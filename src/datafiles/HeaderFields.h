@@ -86,7 +86,7 @@ public:
     // Recorder character set, up to a zero, every blank dropped.
     QString ReadAnsiText(int64_t pos, int64_t length) const;
     // A comment text of recordLength - 12 bytes: UTF-8 for Korean, else the recorder character
-    // set; up to a zero, trimmed.
+    // set; up to a zero, trimmed; cut to the longest comment a window keeps (kCommentTextMost).
     QString ReadLocalizedText(int64_t pos, int64_t recordLength) const;
     // count bytes as UTF-8 up to the first zero byte.
     QString ReadUtf8Text(int64_t pos, int64_t count) const;

@@ -5,6 +5,7 @@
 #include "datafiles/BackupRecords.h"
 #include "datafiles/LoadedNumbers.h"
 #include "datafiles/ChannelSetup.h"
+#include "datafiles/CommentText.h"
 #include "datafiles/Sec2000.h"
 #include "datafiles/NumberText.h"
 #include "datafiles/SampleCodes.h"
@@ -58,6 +59,9 @@ constexpr int kErrSubscript = 9;
 // How much of a comment left out its message shows, and how many it names.
 constexpr qsizetype kUnreadShown = 80;
 constexpr size_t kUnreadNamed = 10;
+// The longest comment line a window's comment can come from: its date and time, and its text of
+// at most kCommentTextMost characters, each of at most three bytes, quoted with its quotes doubled.
+constexpr qsizetype kCommentLineMostBytes = 3 * datafiles::kCommentTextMost + 2 + 256;
 
 // Why a load stopped before it changed the window.
 struct CsvStop {
@@ -444,12 +448,15 @@ void readCsv(clsCSV& csv, const QString& path, int16_t slot, CsvWindowData& data
     // The comment section: after the empty line two heading lines, then one comment a record up
     // to the next empty line: date, time (with tenths after a "."), text. The export quotes a
     // comment text that holds the separator, a quote or a line break. A comment that cannot be
-    // read is left out and named; the data opens.
+    // read, or whose text is longer than a window keeps, is left out and named; the data opens.
+    // A line too long to hold such a comment is not decoded at all.
     if (sectionEnd && csv.nextRecord(line) && csv.nextRecord(line)) {
         for (int64_t at = csv.lineNumber(); csv.nextRecord(line) && !line.isEmpty(); at = csv.lineNumber()) {
-            const QStringList fields = csv.recordFields(line);
             try {
-                if (fields.size() < 3)
+                if (line.size() > kCommentLineMostBytes)
+                    vb::raise(kErrSubscript);
+                const QStringList fields = csv.recordFields(line);
+                if (fields.size() < 3 || fields[2].size() > datafiles::kCommentTextMost)
                     vb::raise(kErrSubscript);
                 const QString time = fields[1];
                 const qsizetype point = time.indexOf(QLatin1Char('.'));

@@ -3,7 +3,8 @@
 // read once into memory and checked and decoded into a new data table, channel entries and
 // comment rows; only a load that got through every check and was not cancelled replaces what
 // the window held. A refused, declined or cancelled load leaves the window as it was. A comment
-// line that cannot be read is left out and named in a message once the data shows.
+// line that cannot be read, or whose text is longer than a window keeps (kCommentTextMost), is
+// left out and named in a message once the data shows.
 
 #include "datafiles/WindowTables.h"
 #include "datafiles/clsStorage.h"

@@ -2,6 +2,7 @@
 
 #include "views/frmCommentMove.h"
 
+#include "datafiles/CommentText.h"
 #include "datafiles/TrendSlot.h"
 #include "foundation/Language.h"
 #include "foundation/Message.h"
@@ -406,7 +407,8 @@ void frmCommentMove::CellChanged(int col, int row)
     std::optional<ChartLabel> label = labelOfRow(row);
     if (!label)
         return;
-    const QString text = SpreadComment->text(ColText, row);
+    // A comment keeps no longer a text than any reader of comments takes.
+    const QString text = SpreadComment->text(ColText, row).left(datafiles::kCommentTextMost);
     if (mGraphIndex != 0) {
         label->setText(text);
         return;

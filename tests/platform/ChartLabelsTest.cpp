@@ -3,8 +3,10 @@
 #include "platform/vbrt/Vbrt.h"
 
 #include <QApplication>
+#include <QBuffer>
 
 #include <algorithm>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -159,6 +161,123 @@ TEST(ChartLabels, IdsStayWithTheirLabelWhenOthersAreRemoved)
     EXPECT_NE(fourth, first); // a removed label's id is never given again
     EXPECT_NE(fourth, second);
     EXPECT_NE(fourth, third);
+}
+
+// Every label is found by its id and position after each way the list changes: one removed in
+// the middle, many removed at once, a kept chart put back and a saved state loaded (whose labels
+// get new ids).
+TEST(ChartLabels, EachLabelIsFoundAfterEveryChangeOfTheList)
+{
+    Chart chart;
+    ChartLabels labels = chart.labels();
+    constexpr int kLabels = 300;
+    std::vector<int> ids;
+    for (int i = 0; i < kLabels; ++i) {
+        ChartLabel label = labels.add();
+        label.setName(i % 3 == 0 ? QStringLiteral("pos") : QStringLiteral("MarkerText"));
+        label.setText(QString::number(i));
+        ids.push_back(label.id());
+    }
+    // The labels still there, by their text, in order: each found by its id at its position.
+    const auto expectList = [&](const std::vector<int>& texts, const std::vector<int>& withIds) {
+        ASSERT_EQ(labels.count(), int(texts.size()));
+        for (size_t k = 0; k < texts.size(); ++k) {
+            SCOPED_TRACE(texts[k]);
+            EXPECT_EQ(labels.item(int(k) + 1).text(), QString::number(texts[k]));
+            const std::optional<ChartLabel> byId = labels.findById(withIds[size_t(texts[k])]);
+            ASSERT_TRUE(byId.has_value());
+            EXPECT_EQ(byId->position(), int(k) + 1);
+            EXPECT_EQ(byId->text(), QString::number(texts[k]));
+        }
+    };
+    std::vector<int> texts(kLabels);
+    for (int i = 0; i < kLabels; ++i)
+        texts[size_t(i)] = i;
+
+    labels.remove(11); // text 10
+    texts.erase(texts.begin() + 10);
+    expectList(texts, ids);
+    EXPECT_FALSE(labels.findById(ids[10]).has_value());
+
+    const Chart::Kept kept = chart.keep();
+    // Every "pos" goes at once; each is asked once, in order, while the list is whole.
+    std::vector<QString> asked;
+    const int removed = labels.removeIf([&](const ChartLabel& label) {
+        asked.push_back(label.text());
+        return label.name() == u"pos";
+    });
+    ASSERT_EQ(asked.size(), texts.size());
+    for (size_t k = 0; k < texts.size(); ++k)
+        EXPECT_EQ(asked[k], QString::number(texts[k]));
+    std::vector<int> left;
+    std::copy_if(texts.begin(), texts.end(), std::back_inserter(left), [](int t) { return t % 3 != 0; });
+    EXPECT_EQ(removed, int(texts.size() - left.size()));
+    expectList(left, ids);
+    EXPECT_FALSE(labels.findById(ids[0]).has_value());
+    EXPECT_FALSE(labels.findById(ids[297]).has_value());
+    labels.item(1).setText(QStringLiteral("changed"));
+    EXPECT_EQ(labels.findById(ids[1])->text(), QStringLiteral("changed"));
+    labels.item(1).setText(QStringLiteral("1"));
+
+    chart.putBack(kept);
+    expectList(texts, ids);
+
+    QBuffer state;
+    ASSERT_TRUE(state.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(chart.saveState(state));
+    labels.clear();
+    EXPECT_EQ(labels.count(), 0);
+    EXPECT_FALSE(labels.findById(ids[1]).has_value());
+    state.seek(0);
+    ASSERT_TRUE(chart.loadState(state));
+    std::vector<int> newIds(kLabels, 0);
+    for (int k = 1; k <= labels.count(); ++k)
+        newIds[size_t(labels.item(k).text().toInt())] = labels.item(k).id();
+    expectList(texts, newIds);
+    for (int id : ids) {
+        if (std::find(newIds.begin(), newIds.end(), id) == newIds.end())
+            EXPECT_FALSE(labels.findById(id).has_value());
+    }
+    const ChartLabel added = labels.add();
+    EXPECT_EQ(labels.findById(added.id())->position(), int(texts.size()) + 1);
+}
+
+// A label added or removed is drawn on the label layer alone: the chart is not laid out and
+// drawn again for it, however many are added.
+TEST(ChartLabels, AddingOrRemovingLabelsDrawsTheLabelLayerAlone)
+{
+    auto chart = chartWithLine();
+    chart->show();
+    QApplication::processEvents();
+    const auto shownAt = [&](double x) {
+        const QImage image = chart->grab().toImage();
+        return countColor(image, QRect(pixel(*chart, x, 80) - QPoint(3, 3), QSize(7, 7)), rgb(0, 0, 255)) > 0;
+    };
+    const int draws = chart->fullDrawCount();
+    ASSERT_FALSE(shownAt(50));
+    for (int i = 0; i < 20; ++i) {
+        ChartLabel label = chart->labels().add();
+        label.setText(QStringLiteral("M"));
+        label.setBackground(rgb(0, 0, 255));
+        label.setAnchor(Anchor::Centre);
+        label.setAttachDataCoord(50 + 10 * i, 80);
+    }
+    QApplication::processEvents();
+    EXPECT_TRUE(shownAt(50));
+    EXPECT_EQ(chart->fullDrawCount(), draws);
+
+    chart->labels().remove(1);
+    QApplication::processEvents();
+    EXPECT_FALSE(shownAt(50));
+    EXPECT_TRUE(shownAt(60));
+    chart->labels().removeIf([](const ChartLabel& label) { return label.attachX() < 100; });
+    QApplication::processEvents();
+    EXPECT_FALSE(shownAt(60));
+    EXPECT_TRUE(shownAt(100));
+    chart->labels().clear();
+    QApplication::processEvents();
+    EXPECT_FALSE(shownAt(100));
+    EXPECT_EQ(chart->fullDrawCount(), draws);
 }
 
 TEST(ChartLabels, ALabelChangeDrawsTheLabelLayerAlone)

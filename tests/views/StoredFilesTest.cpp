@@ -12,6 +12,7 @@
 #include "channelsettings/frmMultiScaleSet.h"
 #include "datafiles/BackupRecords.h"
 #include "datafiles/ScaleText.h"
+#include "datafiles/CommentText.h"
 #include "datafiles/clsStorage.h"
 #include "ftp/FtpSettings.h"
 #include "ftp/RecorderDownload.h"
@@ -83,6 +84,20 @@ std::vector<double> commentPlaces(platform::chart::Chart& chart)
     return places;
 }
 
+// A CSV file of three samples of TEMP (20, 21.5, 23) from 2014/03/05 10:20:30 whose comment
+// section holds `commentLines` (each with its line end), from line 8 on.
+QByteArray threeSamplesCsv(const QByteArray& commentLines)
+{
+    return ",Time,TEMP [degC]\r\n"
+           "2014/03/05,10:20:30,20\r\n"
+           "2014/03/05,10:20:31,21.5\r\n"
+           "2014/03/05,10:20:32,23\r\n"
+           "\r\n"
+           "[Comments]\r\n"
+           "Date,Time,Comment\r\n" +
+           commentLines;
+}
+
 QString readText(const QString& path)
 {
     QFile f(path);
@@ -125,6 +140,16 @@ protected:
         archiveAnswer = path;
         window->widgets().Trndsaveload[0]->trigger();
         ASSERT_TRUE(QFile::exists(path)) << path.toStdString();
+    }
+    // Drops the CSV file of threeSamplesCsv with these comment lines on the window, which opens
+    // its data; answers the file's path.
+    QString dropThreeSamples(const QByteArray& commentLines)
+    {
+        const QString path = files.write(QStringLiteral("comments.csv"), threeSamplesCsv(commentLines));
+        fixtures::DropFiles(*window, {path});
+        EXPECT_EQ(window->fileSet().mFileType, DataFileType::CSV);
+        EXPECT_EQ(channelValues(window->spreadReadData()), (std::vector<double>{20, 21.5, 23}));
+        return path;
     }
     // The multi-scale ranges of channel 1 typed into the ranges dialog as the session shows
     // numbers (kept for the next load), then the window's backups written as when it closes.
@@ -441,28 +466,18 @@ TEST_F(StoredFiles, ExportWithALineBreakInACommentOrATagOpensAgain)
 // open.
 TEST_F(StoredFiles, CommentsThatCannotBeReadAreLeftOutAndNamed)
 {
-    QByteArray bytes = ",Time,TEMP [degC]\r\n"
-                             "2014/03/05,10:20:30,20\r\n"
-                             "2014/03/05,10:20:31,21.5\r\n"
-                             "2014/03/05,10:20:32,23\r\n"
-                             "\r\n"
-                             "[Comments]\r\n"
-                             "Date,Time,Comment\r\n"
-                             "2014/03/05,10:20:31,fine\r\n"
-                             "2014/03/05,10:20:32\r\n"
-                             "someday,10:20:32,\"two\r\nlines\"\r\n"
-                             "2014/03/05,10:20:32,\"also fine\"\r\n";
+    QByteArray lines = "2014/03/05,10:20:31,fine\r\n"
+                       "2014/03/05,10:20:32\r\n"
+                       "someday,10:20:32,\"two\r\nlines\"\r\n"
+                       "2014/03/05,10:20:32,\"also fine\"\r\n";
     QString named;
     // The comment of lines 10 and 11 counts as both: these start at line 13.
     for (int line = 13; line <= 22; ++line) {
-        bytes += "bad\r\n";
+        lines += "bad\r\n";
         if (line <= 20)
             named += S("\nLine %1: bad").arg(line);
     }
-    const QString path = files.write(S("comments.csv"), bytes);
-    fixtures::DropFiles(*window, {path});
-    ASSERT_EQ(window->fileSet().mFileType, DataFileType::CSV);
-    EXPECT_EQ(channelValues(window->spreadReadData()), (std::vector<double>{20, 21.5, 23}));
+    const QString path = dropThreeSamples(lines);
     const TextTable& kept = TrMdiForm::instance().MessageSet;
     ASSERT_EQ(kept.rowCount(), 2);
     EXPECT_EQ(kept.cell(1, 3), S("fine"));
@@ -473,6 +488,79 @@ TEST_F(StoredFiles, CommentsThatCannotBeReadAreLeftOutAndNamed)
               (S("Comment lines of this file that could not be read were left out; the data was opened.\n") + path
                   + S("\nLine 9: 2014/03/05,10:20:32\nLine 10: someday,10:20:32,\"two lines\"") + named
                + S("\nand 2 more lines")).toStdString());
+}
+
+// A comment keeps a text up to the longest a window keeps: a recorder file's comment as long as
+// that opens whole, a longer one is cut to it, and the list's export of either opens again with
+// the same text and without a message.
+TEST_F(StoredFiles, CommentsOfRecorderFilesKeepTheLongestTextAWindowKeepsThroughTheExport)
+{
+    const qsizetype most = datafiles::kCommentTextMost;
+    struct Case {
+        const char* what;
+        qsizetype length;
+    } cases[] = {{"as long as a window keeps", most}, {"one character longer", most + 1}, {"far longer", 20 * most}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray text(c.length, 'x');
+        for (qsizetype i = 0; i < c.length; i += 7)
+            text[i] = char('a' + i % 26); // a text of its own, not one character over and over
+        const QString expected = QString::fromLatin1(text.left(most));
+        fixtures::QvfFile file = sampleFile();
+        file.commentBlockSize = uint32_t(12 + c.length);
+        file.commentBlocks = {fixtures::qvfCommentBlock(file.commentBlockSize, kStart + 2, 0, text, 3),
+                              fixtures::qvfCommentBlock(file.commentBlockSize, kStart + 5, 0, "later", 7)};
+        load(file);
+        const TextTable& kept = TrMdiForm::instance().MessageSet;
+        ASSERT_EQ(kept.rowCount(), 2);
+        EXPECT_EQ(kept.cell(1, 3), expected);
+        EXPECT_EQ(commentPlaces(window->trendChart()), (std::vector<double>{2, 5}));
+
+        const QString csv = out.filePath(S("export.csv"));
+        ASSERT_NE(openList(), nullptr);
+        exportTo(8, csv);
+        delete list();
+        const size_t shown = messages.shown().size();
+        fixtures::DropFiles(*window, {csv});
+        EXPECT_EQ(messages.shown().size(), shown) << messages.shown().back().text.toStdString();
+        ASSERT_EQ(window->fileSet().mFileType, DataFileType::CSV);
+        ASSERT_EQ(kept.rowCount(), 2);
+        EXPECT_EQ(kept.cell(1, 3), expected);
+        EXPECT_EQ(kept.cell(2, 3), S("later"));
+        EXPECT_EQ(commentPlaces(window->trendChart()), (std::vector<double>{2, 5}));
+        window->fileSet().mFileType = DataFileType::QVF;
+    }
+}
+
+// A CSV comment line whose text is longer than a window keeps (by one character, or a quoted
+// text of megabytes) is left out and named with its line, as a line that cannot be read; one as
+// long as a window keeps, quotes and all, opens whole.
+TEST_F(StoredFiles, CsvCommentsLongerThanAWindowKeepsAreLeftOutAndNamed)
+{
+    const qsizetype most = datafiles::kCommentTextMost;
+    QByteArray longest(most, 'y');
+    for (qsizetype i = 0; i < most; i += 9)
+        longest[i] = '"';
+    QByteArray quoted = longest;
+    quoted.replace("\"", "\"\"");
+    const QByteArray overByOne(most + 1, 'z');
+    const QByteArray huge = "\"" + QByteArray(8 << 20, 'w') + "\"\"\"";
+    const QString path = dropThreeSamples("2014/03/05,10:20:31,\"" + quoted + "\"\r\n"
+                                          "2014/03/05,10:20:32," + overByOne + "\r\n"
+                                          "2014/03/05,10:20:32," + huge + "\r\n"
+                                          "2014/03/05,10:20:32,fine\r\n");
+    const TextTable& kept = TrMdiForm::instance().MessageSet;
+    ASSERT_EQ(kept.rowCount(), 2);
+    EXPECT_EQ(kept.cell(1, 3), QString::fromLatin1(longest));
+    EXPECT_EQ(kept.cell(2, 3), S("fine"));
+    EXPECT_EQ(commentPlaces(window->trendChart()), (std::vector<double>{1, 2}));
+    ASSERT_FALSE(messages.shown().empty());
+    const QString start = S("2014/03/05,10:20:32,");
+    EXPECT_EQ(messages.shown().back().text.toStdString(),
+              (S("Comment lines of this file that could not be read were left out; the data was opened.\n") + path
+               + S("\nLine 9: ") + start + QString(80 - start.size(), u'z') + S("\nLine 10: ") + start + u'"'
+               + QString(80 - start.size() - 1, u'w'))
+                  .toStdString());
 }
 
 // The window with the export of a window whose tag and comment hold a line break, opened again,

@@ -151,13 +151,34 @@ void Chart::Impl::checkPoint(const SeriesModel& s, int point) const
     require(point >= 1 && point <= s.data.count(), kSubscriptOutOfRange);
 }
 
+std::ptrdiff_t Chart::Impl::labelIndex(int id) const
+{
+    // The index is trusted where it points at the label, and where it does not know the id
+    // while it holds as many labels as the list (the label is gone); else it is made again.
+    if (!labelSlotsStale) {
+        const auto it = labelSlots.find(id);
+        if (it == labelSlots.end()) {
+            if (labelSlots.size() == model.labels.size())
+                return -1;
+        } else if (it->second < model.labels.size() && model.labels[it->second].id == id) {
+            return std::ptrdiff_t(it->second);
+        }
+    }
+    labelSlots.clear();
+    labelSlots.reserve(model.labels.size());
+    for (size_t i = 0; i < model.labels.size(); ++i)
+        labelSlots.emplace(model.labels[i].id, i);
+    labelSlotsStale = false;
+    const auto it = labelSlots.find(id);
+    return it == labelSlots.end() ? -1 : std::ptrdiff_t(it->second);
+}
+
 LabelModel& Chart::Impl::labelById(int id)
 {
-    for (auto& l : model.labels) {
-        if (l.id == id)
-            return l;
-    }
-    vb::raise(kSubscriptOutOfRange);
+    const std::ptrdiff_t at = labelIndex(id);
+    if (at < 0)
+        vb::raise(kSubscriptOutOfRange);
+    return model.labels[size_t(at)];
 }
 
 const LabelModel& Chart::Impl::labelById(int id) const
@@ -167,11 +188,7 @@ const LabelModel& Chart::Impl::labelById(int id) const
 
 int Chart::Impl::labelPosition(int id) const
 {
-    for (size_t i = 0; i < model.labels.size(); ++i) {
-        if (model.labels[i].id == id)
-            return int(i) + 1;
-    }
-    return 0;
+    return int(labelIndex(id)) + 1;
 }
 
 void Chart::Impl::takeViewSnapshot()
@@ -628,6 +645,7 @@ void Chart::takeModel(Model&& model, const std::vector<char>& kept)
             after[i].data = std::move(before[i].data);
     }
     d->model = std::move(model);
+    d->labelSlotsStale = true;
     d->viewSnapshot.reset();
     d->zooming = false;
     d->view->setZoomBox({});
@@ -674,6 +692,7 @@ void Chart::putBack(const Kept& kept)
             after[i].data = std::move(before[i].data);
     }
     d->model = std::move(model);
+    d->labelSlotsStale = true;
     d->changed();
 }
 
@@ -1544,27 +1563,68 @@ ChartLabel ChartLabels::item(const QString& name) const
     return *label;
 }
 
+// Labels are drawn on a layer of their own over the laid-out plot: adding or removing one
+// draws that layer again, without laying the chart out.
 ChartLabel ChartLabels::add()
 {
+    Chart::Impl& d = *m_chart->d;
     LabelModel label;
-    label.id = m_chart->d->model.nextLabelId++;
+    label.id = d.model.nextLabelId++;
     label.font = m_chart->font();
-    m_chart->d->model.labels.push_back(label);
-    m_chart->d->changed();
+    d.model.labels.push_back(label);
+    if (!d.labelSlotsStale)
+        d.labelSlots[label.id] = d.model.labels.size() - 1;
+    d.labelsChanged();
     return ChartLabel(m_chart, label.id);
 }
 
 void ChartLabels::remove(int position)
 {
     require(position >= 1 && position <= count(), kSubscriptOutOfRange);
-    m_chart->d->model.labels.erase(m_chart->d->model.labels.begin() + (position - 1));
-    m_chart->d->changed();
+    Chart::Impl& d = *m_chart->d;
+    auto& labels = d.model.labels;
+    const size_t at = size_t(position - 1);
+    if (!d.labelSlotsStale) {
+        d.labelSlots.erase(labels[at].id);
+        for (size_t i = at + 1; i < labels.size(); ++i)
+            d.labelSlots[labels[i].id] = i - 1;
+    }
+    labels.erase(labels.begin() + std::ptrdiff_t(at));
+    d.labelsChanged();
+}
+
+int ChartLabels::removeIf(const std::function<bool(const ChartLabel&)>& which)
+{
+    Chart::Impl& d = *m_chart->d;
+    auto& labels = d.model.labels;
+    // Each label is asked while the list is whole, then the others close up in one pass.
+    std::vector<char> drop(labels.size());
+    for (size_t i = 0; i < labels.size(); ++i)
+        drop[i] = which(ChartLabel(m_chart, labels[i].id)) ? 1 : 0;
+    size_t kept = 0;
+    for (size_t i = 0; i < labels.size(); ++i) {
+        if (drop[i])
+            continue;
+        if (kept != i)
+            labels[kept] = std::move(labels[i]);
+        ++kept;
+    }
+    const int removed = int(labels.size() - kept);
+    if (removed == 0)
+        return 0;
+    labels.resize(kept);
+    d.labelSlotsStale = true;
+    d.labelsChanged();
+    return removed;
 }
 
 void ChartLabels::clear()
 {
-    m_chart->d->model.labels.clear();
-    m_chart->d->changed();
+    Chart::Impl& d = *m_chart->d;
+    d.model.labels.clear();
+    d.labelSlots.clear();
+    d.labelSlotsStale = false;
+    d.labelsChanged();
 }
 
 // ---------------------------------------------------------------------------------------------

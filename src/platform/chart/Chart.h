@@ -664,6 +664,9 @@ public:
     // chart's font, shown.
     ChartLabel add();
     void remove(int position);
+    // Removes every label `which` is true of (each asked once, in list order, before any goes);
+    // the others keep their order and ids. Answers how many went.
+    int removeIf(const std::function<bool(const ChartLabel&)>& which);
     void clear();
 
 private:
@@ -802,9 +805,9 @@ public:
     // Queues a drawing of everything (with the overlay painter) for the next pass of the event
     // loop, or for the end of the batch.
     void refresh();
-    // How many times the chart has laid out and drawn everything. Changes of label properties
-    // (text, place, font, colours, shown) draw only the label layer, also at the end of a batch
-    // that changed nothing else.
+    // How many times the chart has laid out and drawn everything. Labels added or removed and
+    // changes of label properties (text, place, font, colours, shown) draw only the label layer,
+    // also at the end of a batch that changed nothing else.
     int fullDrawCount() const noexcept;
     // Performs a queued drawing now; nothing when none is queued or while batched.
     void flushDraw();

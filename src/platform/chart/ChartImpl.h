@@ -5,7 +5,9 @@
 #include "platform/chart/ChartView.h"
 
 #include <array>
+#include <cstddef>
 #include <optional>
+#include <unordered_map>
 
 namespace platform::chart {
 
@@ -60,6 +62,14 @@ struct Chart::Impl {
     detail::LabelModel& labelById(int id);
     const detail::LabelModel& labelById(int id) const;
     int labelPosition(int id) const; // 1-based, 0 when gone
+    // Where each label stands in model.labels, by its id, so that a label is found at once
+    // however many the chart holds. Adding and removing keep it; a list replaced as a whole (a
+    // loaded state, a kept chart put back, a removal of many) marks it stale and the next
+    // lookup makes it again.
+    mutable std::unordered_map<int, size_t> labelSlots;
+    mutable bool labelSlotsStale = true;
+    // The 0-based place of the label with this id; -1 when it is gone.
+    std::ptrdiff_t labelIndex(int id) const;
 
     void takeViewSnapshot();
     void performAction(int action, QPoint pixel, bool fromUser);

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <optional>
 
 namespace {
 
@@ -1407,9 +1408,16 @@ void ChartView::Private::drawLegend(QCPPainter* painter)
 QRect ChartView::Private::labelRect(const LabelModel& l, const Projection& proj, QSize* sizeOut) const
 {
     const Model& m = model();
-    const QSize size = textBoxSize(l.text, fontOr(l.font, chart), l.rotation, l.border);
+    // The text is measured only for a label that is drawn or whose size is asked: a chart of
+    // many labels draws those in its plot, whatever the others hold.
+    std::optional<QSize> measured;
+    const auto boxSize = [&] {
+        if (!measured)
+            measured = textBoxSize(l.text, fontOr(l.font, chart), l.rotation, l.border);
+        return *measured;
+    };
     if (sizeOut)
-        *sizeOut = size;
+        *sizeOut = boxSize();
     if (!l.shown || l.batched)
         return {};
     QPointF at;
@@ -1432,6 +1440,7 @@ QRect ChartView::Private::labelRect(const LabelModel& l, const Projection& proj,
     }
     int anchor = l.anchor;
     const int off = std::clamp(l.offset, -10000, 10000);
+    const QSize size = boxSize();
     auto place = [&](int a) {
         double left = at.x() - size.width() / 2.0, top = at.y() - size.height() / 2.0;
         if (a & Anchor::East)

@@ -79,12 +79,10 @@ void frmScrollTime::CommentLabelsSet()
     Chart* trend = ui.Chart2D1[0];
     const platform::chart::ScopedBatch batch(*trend);
     // The labels of the comments of the data shown before go.
-    ChartLabels labels = trend->labels();
-    for (int i = labels.count(); i >= 1; --i) {
-        const QString name = labels.item(i).name();
-        if (name == u"pos" || name == u"MarkerText")
-            labels.remove(i);
-    }
+    trend->labels().removeIf([](const ChartLabel& label) {
+        const QString name = label.name();
+        return name == u"pos" || name == u"MarkerText";
+    });
     const TextTable& comments = TrMdiForm::instance().MessageSet;
     const int16_t n = mWindowNo;
     // The display positions of the pairs placed, in label order: the n-th "MarkerText" label
