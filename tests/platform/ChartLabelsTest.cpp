@@ -235,8 +235,9 @@ TEST(ChartLabels, EachLabelIsFoundAfterEveryChangeOfTheList)
         newIds[size_t(labels.item(k).text().toInt())] = labels.item(k).id();
     expectList(texts, newIds);
     for (int id : ids) {
-        if (std::find(newIds.begin(), newIds.end(), id) == newIds.end())
+        if (std::find(newIds.begin(), newIds.end(), id) == newIds.end()) {
             EXPECT_FALSE(labels.findById(id).has_value());
+        }
     }
     const ChartLabel added = labels.add();
     EXPECT_EQ(labels.findById(added.id())->position(), int(texts.size()) + 1);
