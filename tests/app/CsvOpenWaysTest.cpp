@@ -10,6 +10,7 @@
 #include "AppTestSupport.h"
 #include "app/MainSUB.h"
 #include "app/frmMain.h"
+#include "fixtures/CsvFiles.h"
 #include "fixtures/DropFiles.h"
 #include "foundation/Language.h"
 #include "trendwindow/TrendWindowSlot.h"
@@ -28,17 +29,16 @@ namespace {
 
 enum class Way { CommandLine, SecondStart, SelectionDialog, DropOnMainWindow, DropOnTrendWindow };
 
-// Three samples of one channel, two comments, and after them a line that is no comment.
-constexpr const char* kCsv = ",Time,TEMP [degC]\r\n"
-                             "2014/03/05,10:20:30,20\r\n"
-                             "2014/03/05,10:20:31,21.5\r\n"
-                             "2014/03/05,10:20:32,23\r\n"
-                             "\r\n"
-                             "[Comments]\r\n"
-                             "Date,Time,Comment\r\n"
-                             "2014/03/05,10:20:31,fine\r\n"
-                             "2014/03/05,10:20:32,\"also fine\"\r\n"
-                             "xyz\r\n";
+// Three samples of one channel, two comments, and after them a line that is no comment (line 10).
+QByteArray csvWithAnUnreadableComment()
+{
+    fixtures::CsvFile file;
+    file.columns = {{QStringLiteral("TEMP"), QStringLiteral("degC")}};
+    file.rows = {{QStringLiteral("20")}, {QStringLiteral("21.5")}, {QStringLiteral("23")}};
+    file.comments = {{vb::DateAdd(QStringLiteral("s"), 1, file.start), -1, QStringLiteral("fine")},
+                     {vb::DateAdd(QStringLiteral("s"), 2, file.start), -1, QStringLiteral("also fine")}};
+    return file.build() + "xyz\r\n";
+}
 
 class CsvOpenWays : public ShellTestBase, public ::testing::WithParamInterface<Way> {
 protected:
@@ -121,8 +121,8 @@ std::string wayName(const ::testing::TestParamInfo<Way>& info)
 TEST_P(CsvOpenWays, OpensTheDataAndNamesTheFileAndTheLineLeftOutOnce)
 {
     // A long name with spaces and letters beyond ASCII, as a recorder's export is often named.
-    const QString path =
-        files.write(QStringLiteral("Prüfstand 3 – Temperaturverlauf der Nachtschicht vom 5. März.csv"), kCsv);
+    const QString path = files.write(QStringLiteral("Prüfstand 3 – Temperaturverlauf der Nachtschicht vom 5. März.csv"),
+                                     csvWithAnUnreadableComment());
     fixtures::MessageRecorder rec;
     open(GetParam(), path);
 
