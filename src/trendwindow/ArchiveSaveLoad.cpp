@@ -281,7 +281,7 @@ bool frmScrollTime::ArchiveFilesExist(const QStringList& elsewhere) const
     });
 }
 
-bool frmScrollTime::ArchiveSaveLoad(int16_t mode, const QString& name)
+bool frmScrollTime::ArchiveSaveLoad(int16_t mode, QString name)
 {
     try {
         if (mode == 0) {
@@ -464,7 +464,7 @@ InPlaceRead archiveMemberRead(const ArchiveLoadRun& run, const QString& name, co
 
 } // namespace
 
-bool frmScrollTime::ArchiveLoad(const QString& path)
+bool frmScrollTime::ArchiveLoad(QString path)
 {
     const int16_t w = mWindowNo;
     const QScopedValueRollback<bool> archiveLoading(mArchiveLoading, true);

@@ -494,7 +494,7 @@ QString CommentsLeftOutMessage(const QString& path, const CsvWindowData& data)
 
 } // namespace
 
-LoadResult frmScrollTime::LoadFileDataCsv(const QString& path)
+LoadResult frmScrollTime::LoadFileDataCsv(QString path)
 {
     CsvWindowData data;
     LoadSteps steps;

@@ -120,7 +120,7 @@ bool frmScrollTime::SelectAndOpen(LoadResult* loaded)
     return confirmed;
 }
 
-void frmScrollTime::ArchiveBecomesFileSet(const QString& archive)
+void frmScrollTime::ArchiveBecomesFileSet(QString archive)
 {
     mFiles = TrendFileSet::single(archive, DataFileType::QVB);
     Slot(mWindowNo).gWindowTitle = gLib().getFileTitle(archive);

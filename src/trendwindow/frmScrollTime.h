@@ -216,8 +216,9 @@ public:
     LoadResult LoadFileDataQVB(TrendFileSet set);
     // Loads one CSV data file into the window and has the graph built (RunLoad). A file that is
     // refused (message), a question declined or a Cancel confirmed before the end leave the window
-    // as it was.
-    LoadResult LoadFileDataCsv(const QString& path);
+    // as it was. The path is the loader's own copy: the load replaces the window's file set, where
+    // a caller may have taken it from.
+    LoadResult LoadFileDataCsv(QString path);
     // Lets the event loop run once; true when Cancel was pressed in the progress window and the
     // user confirmed it: the step then returns Cancelled and the load ends with the window empty.
     bool LoadCancelCheck();
@@ -494,10 +495,11 @@ public:
     // Saves (mode 0; the save dialog always asks for the file) or loads (any other mode: `name`,
     // or the open dialog when it is empty) the window's analysis archive. True for a completed
     // save or load and for a cancelled dialog; false (reported) when it failed. A failed load
-    // leaves the window empty.
-    bool ArchiveSaveLoad(int16_t mode, const QString& name);
+    // leaves the window empty. Names are taken as copies: a load replaces the window's file set,
+    // where a caller may have taken them from.
+    bool ArchiveSaveLoad(int16_t mode, QString name);
     bool ArchiveSave(const QString& path);
-    bool ArchiveLoad(const QString& path);
+    bool ArchiveLoad(QString path);
     // The archive's file dialog: the chosen path, "" when cancelled. Tests answer it through the
     // hook (an empty hook shows the dialog).
     using ArchiveDialogHook = std::function<QString(bool save)>;
@@ -533,8 +535,8 @@ public:
     // `loaded` (when given) tells how the load of a confirmed selection ended.
     bool SelectAndOpen(LoadResult* loaded = nullptr);
     // After an archive was loaded from a drop or a hand-over: the window's file set is that one
-    // archive, and the window is titled with its file name.
-    void ArchiveBecomesFileSet(const QString& archive);
+    // archive, and the window is titled with its file name (a copy: it replaces the set).
+    void ArchiveBecomesFileSet(QString archive);
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 

@@ -407,11 +407,12 @@ void dlgSelect::forgetSplitter()
 bool dlgSelect::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == picSplit) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
         switch (event->type()) {
         case QEvent::MouseButtonPress: m_dragging = true; return true;
         case QEvent::MouseMove:
             if (m_dragging) {
+                // Only now is the event known to be a mouse event.
+                const auto* mouse = static_cast<QMouseEvent*>(event);
                 // The splitter is kept in twips of the first size: a wider dialog moves it less.
                 const double fx = double(width() - platform::twipsToPixels(kClientWidth - kFrame2Left)) /
                                   platform::twipsToPixels(kFrame2Left);
