@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLockFile>
+#include <QThread>
 #include <cstdio>
 #include <memory>
 
@@ -32,27 +33,52 @@ bool jxMarkerPresent()
     return FileExistsEx(gPath[0] + QStringLiteral("JXmode.ini"));
 }
 
-// The lock of the running program is a regular file of ours. Anything else in its place (a named
-// pipe, a link to a device or to nothing, an empty folder) is no lock: reading it to see who holds
-// it would wait for ever or find nobody, so it goes and the start takes the lock anew. A folder
-// with something in it is the user's and stays: the start cannot run then and says so. Gives ""
-// when the place is free or holds a file, else the line naming what is in the way.
+// The lock of the running program is a regular file of ours. Anything else in its place (a link,
+// to a file of the user's as much as to a named pipe, a device or nothing; a named pipe; an empty
+// folder) is no lock: reading it to see who holds it would wait for ever, read the user's file or
+// find nobody, so it goes (a link itself, never what it points at) and the start takes the lock
+// anew. A folder with something in it is the user's and stays: the start cannot run then and says
+// so. Gives "" when the place is free or holds a regular file, else the line naming what is in
+// the way.
 QString clearLockPlace(const QString& path)
 {
     const QFileInfo entry(path);
-    if (!entry.exists() && !entry.isSymLink())
-        return {};
-    if (entry.isFile())
-        return {};
     if (entry.isDir() && !entry.isSymLink())
         QDir().rmdir(path);
-    else
-        QFile::remove(path);
+    else if (platform::clearNonFileAt(path))
+        return {};
     const QFileInfo left(path);
-    if ((!left.exists() && !left.isSymLink()) || left.isFile())
+    if ((!left.exists() && !left.isSymLink()) || (left.isFile() && !left.isSymLink()))
         return {};
     const int32_t reason = UnreadableReason(path);
     return IsUnreadableReason(reason) ? path + QStringLiteral(": ") + GetLangText(reason) : path;
+}
+
+// A lock file that names no owner is no running program's: one that lost its content (the
+// machine went off while a start wrote it) or other text in its place would otherwise hold every
+// start for ever. A start writing its lock at this moment gives it its owner at once; the file is
+// read again a few times before it goes, and it goes under the lock of its removal that a start
+// holds until it has taken the lock anew, so that a start never removes the lock of another.
+// True when this start now holds the lock.
+bool takeLockOfNoOwner(QLockFile& lock, const QString& path)
+{
+    const auto ownerNamed = [&lock] {
+        qint64 pid = 0;
+        QString host;
+        QString application;
+        return lock.getLockInfo(&pid, &host, &application);
+    };
+    for (int look = 0; look < 5; ++look) {
+        if (ownerNamed())
+            return false;
+        if (!QFileInfo::exists(path))
+            return lock.tryLock(0);
+        QThread::msleep(50);
+    }
+    QLockFile removal(path + QStringLiteral(".rmlock"));
+    if (!removal.tryLock(2000) || ownerNamed())
+        return false;
+    return (!QFileInfo::exists(path) || lock.removeStaleLockFile()) && lock.tryLock(0);
 }
 
 // A start that cannot go on says why on its error output and, where there is a screen to show
@@ -154,7 +180,7 @@ int Main(int argc, char** argv)
     }
     QLockFile instanceLock(lockPath);
     instanceLock.setStaleLockTime(0);
-    if (!instanceLock.tryLock(0)) {
+    if (!instanceLock.tryLock(0) && !takeLockOfNoOwner(instanceLock, lockPath)) {
         if (!arguments.isEmpty()) {
             gCommon->setOperationMode(jxMarkerPresent() ? 34 : 0);
             const FileSet named = TakeCommandLine(arguments);

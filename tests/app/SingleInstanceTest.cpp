@@ -24,6 +24,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <csignal>
 #include <sys/mount.h>
 #include <sys/types.h>
@@ -322,15 +323,24 @@ TEST_F(SingleInstance, SettingsFilesThatAreNoFilesHoldNoStart)
     }
 }
 
-// The lock's place taken by something that is no file: an empty folder, a link to a folder, to a
-// device, to nothing or to itself is replaced, the start runs as the program, and a later start's
-// file opens in it. A folder with something in it is the user's and stays: a start, with a file or
-// without, names it and fails, and hands nothing over that nobody would read.
+// The lock's place taken by something that is no lock: an empty folder, a file that names no
+// owner, or a link to a folder, a device, a file of the user's, a file of the system, to nothing or
+// to itself, or to the lock of the program running for another home, is replaced (a link, never
+// what it points at): the start runs as the program, opens the file it was given, and
+// a later start's file opens in it. A folder with something in it is the user's and stays: a
+// start, with a file or without, names it and fails, and hands nothing over that nobody would read.
 TEST_F(SingleInstance, ALockThatIsNoFileIsReplacedOrNamed)
 {
     QTemporaryDir elsewhere;
     const QString lock = handOffFolder() + QStringLiteral("plotwise.lock");
     const auto link = [&lock](const QString& target) { return QFile::link(target, lock); };
+    // A file of the user's that a link in the lock's place points at: it stays byte for byte.
+    const QString userFile = elsewhere.filePath(QStringLiteral("notes.txt"));
+    const QByteArray userBytes = QByteArrayLiteral("12345 the user's own notes\n");
+    {
+        QFile f(userFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(userBytes) == userBytes.size());
+    }
     struct Case {
         const char* name;
         std::function<bool()> put;
@@ -338,16 +348,43 @@ TEST_F(SingleInstance, ALockThatIsNoFileIsReplacedOrNamed)
         QStringList arguments;
     };
     const QString handed = qvfFile(QStringLiteral("handed.qvf"), 100);
+    const QString given = qvfFile(QStringLiteral("given.qvf"), 200);
+    // The program running for another home: its lock names a running program.
+    QTemporaryDir otherHome;
+    ProgramRun other(otherHome.path(), {});
+    ASSERT_TRUE(other.seen(QStringLiteral("slot 1 opens 0 file(s)"))) << other.log().toStdString();
+    const QString otherLock = fixtures::programAnalysisFolder(otherHome.path()) + QStringLiteral("plotwise.lock");
+    const QByteArray otherLockBytes = [&otherLock] {
+        QFile f(otherLock);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(otherLockBytes.isEmpty());
     const Case cases[] = {
         {"an empty folder", [&] { return QDir().mkpath(lock); }, true, {}},
         {"a link to a folder", [&] { return link(elsewhere.path()); }, true, {}},
         {"a link to a device", [&] { return link(QStringLiteral("/dev/null")); }, true, {}},
+        {"a link to a file of the user's", [&] { return link(userFile); }, true, {}},
+        {"a link to a file of the user's, a start given a file", [&] { return link(userFile); }, true, {given}},
+        {"a link to a file of the system", [&] { return link(QStringLiteral("/proc/self/status")); }, true, {}},
+        {"a link to a file of the system, a start given a file", [&] { return link(QStringLiteral("/proc/self/status")); },
+         true, {given}},
+        {"a link to the lock of the program running for another home", [&] { return link(otherLock); }, true, {}},
+        {"a link to the lock of the program running for another home, a start given a file", [&] { return link(otherLock); },
+         true, {given}},
         {"a link to nothing", [&] { return link(lock + QStringLiteral(".gone")); }, true, {}},
+        {"a link to nothing, a start given a file", [&] { return link(lock + QStringLiteral(".gone")); }, true, {given}},
         {"a link to itself", [&] { return link(lock); }, true, {}},
+        {"an empty file (the machine went off while a start wrote it)", [&] { return QFile(lock).open(QIODevice::WriteOnly); },
+         true, {}},
+        {"an empty file, a start given a file", [&] { return QFile(lock).open(QIODevice::WriteOnly); }, true, {given}},
+        {"a file of other text", [&] { return QFile::copy(userFile, lock); }, true, {}},
         {"a folder holding a file", [&] { return QDir().mkpath(lock) && QFile::copy(handed, lock + QStringLiteral("/kept.qvf")); },
          false, {}},
         {"a folder holding a file, a start given a file",
          [&] { return QDir().mkpath(lock) && QFile::copy(handed, lock + QStringLiteral("/kept.qvf")); }, false, {handed}},
+    };
+    const auto noHandOff = [this] {
+        return QDir(handOffFolder()).entryList({QStringLiteral("*D_Click*")}, QDir::Files | QDir::Hidden).isEmpty();
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -356,24 +393,35 @@ TEST_F(SingleInstance, ALockThatIsNoFileIsReplacedOrNamed)
         {
             ProgramRun run(home.path(), c.arguments);
             ASSERT_TRUE(run.started());
+            const QString opened = c.arguments.isEmpty() ? QStringLiteral("slot 1 opens 0 file(s)")
+                                                         : QStringLiteral("slot 1 opens 1 file(s): ") + c.arguments.front();
             if (!c.replaced) {
                 EXPECT_TRUE(run.finished());
                 EXPECT_NE(run.exitCode(), 0);
                 EXPECT_TRUE(run.log().contains(lock + QStringLiteral(": "))) << run.log().toStdString();
                 EXPECT_TRUE(QFile::exists(lock + QStringLiteral("/kept.qvf")));
-                EXPECT_TRUE(QDir(handOffFolder()).entryList({QStringLiteral("*D_Click*")}, QDir::Files | QDir::Hidden).isEmpty());
-            } else if (run.seen(QStringLiteral("slot 1 opens 0 file(s)"), 5000)) {
+                EXPECT_TRUE(noHandOff());
+            } else if (run.seen(opened, 5000)) {
                 EXPECT_TRUE(QFileInfo(lock).isFile() && !QFileInfo(lock).isSymLink());
+                EXPECT_TRUE(noHandOff());
                 ProgramRun second(home.path(), {handed});
                 EXPECT_TRUE(second.finished());
                 EXPECT_EQ(second.exitCode(), 0) << second.log().toStdString();
                 EXPECT_TRUE(run.seen(QStringLiteral("slot 2 opens 1 file(s): ") + handed)) << run.log().toStdString();
             } else {
-                ADD_FAILURE() << "the start did not run as the program: " << run.log().toStdString();
+                ADD_FAILURE() << "the start did not run as the program (" << (run.running() ? "still running" : "ended with status ")
+                              << (run.running() ? "" : std::to_string(run.exitCode())) << "): " << run.log().toStdString();
+                EXPECT_TRUE(noHandOff());
             }
         }
         EXPECT_TRUE(QDir(elsewhere.path()).exists());
+        for (const auto& [file, bytes] : {std::pair{userFile, userBytes}, std::pair{otherLock, otherLockBytes}}) {
+            QFile kept(file);
+            EXPECT_TRUE(!QFileInfo(file).isSymLink() && kept.open(QIODevice::ReadOnly) && kept.readAll() == bytes) << file.toStdString();
+        }
         QDir(lock).removeRecursively();
         QFile::remove(lock);
+        // Nothing that was moved out of the lock's place is left beside it.
+        EXPECT_TRUE(QDir(handOffFolder()).entryList({QStringLiteral(".plotwise.lock*")}, QDir::Files | QDir::Hidden | QDir::System).isEmpty());
     }
 }

@@ -172,16 +172,7 @@ protected:
     static void titles(frmScrollTime& w, const QString& header, const QString& footer)
     {
         using T = appearance::frmGraphTitleSetting;
-        roundtrip::InDialog<T>([&] { w.ToolbarButton(2, 14)->trigger(); }, [&](T& d) {
-            for (const auto& [entry, text] : {std::pair{T::EntryHeader, header}, std::pair{T::EntryFooter, footer}}) {
-                QLineEdit& box = d.titleBox(entry);
-                box.setFocus();
-                box.selectAll();
-                QTest::keyClick(&box, Qt::Key_Delete);
-                QTest::keyClicks(&box, text);
-            }
-            fixtures::ClickButton(d.okButton());
-        });
+        roundtrip::TypeTitles(w.ToolbarButton(2, 14), {{T::EntryHeader, header}, {T::EntryFooter, footer}});
     }
     static void sidePanel(frmScrollTime& w, bool on, int kind)
     {

@@ -7,6 +7,7 @@
 #include "RoundTripSteps.h"
 #include "ScaleModeChoice.h"
 
+#include "appearance/frmBackStyleSetting.h"
 #include "appearance/frmBarGraphViewSetting.h"
 #include "channelsettings/frmCalcLineSet.h"
 #include "datafiles/TrendSlot.h"
@@ -158,13 +159,14 @@ protected:
 
     // The window shown at the usual size with the recording (or the one with pen strokes)
     // opened in it.
-    void open(frmScrollTime& w, bool pens = false)
+    void open(frmScrollTime& w, bool pens = false) { openFile(w, pens ? penPath : path); }
+    static void openFile(frmScrollTime& w, const QString& file)
     {
         w.show();
         // The size of the test, whatever placement the slot's backup gave the window.
         w.resize(900, 600);
         QApplication::processEvents();
-        w.fileSet().mFileNames = QStringList{pens ? penPath : path};
+        w.fileSet().mFileNames = QStringList{file};
         w.fileSet().mFileCount = 1;
         ASSERT_EQ(w.LoadFileData(w.fileSet()), LoadResult::Loaded);
         settle(w);
@@ -379,22 +381,21 @@ fixtures::QvfFile nextRecording()
     return f;
 }
 
+// A window of pen strokes of a recorder that draws them upright: its first pen record says so.
+fixtures::QvfFile uprightPenRecording()
+{
+    fixtures::QvfFile f = penRecording();
+    f.penRecords.front() = fixtures::qvfPenRecord(kStart + 5, 0, 100, 0x90, 0x31, 0);
+    return f;
+}
+
 class SlotNextFile : public ModeTrips {
 protected:
     fixtures::ScopedLanguageIndex language{1};
     platform::ScopedUserLocale locale{platform::LocaleInfo::fromName(QStringLiteral("en_US"))};
 
     // The next file opened in the window (as the Open button does), shown at the test's size.
-    void openNext(frmScrollTime& w)
-    {
-        w.show();
-        w.resize(900, 600);
-        QApplication::processEvents();
-        w.fileSet().mFileNames = QStringList{nextPath};
-        w.fileSet().mFileCount = 1;
-        ASSERT_EQ(w.LoadFileData(w.fileSet()), LoadResult::Loaded);
-        settle(w);
-    }
+    void openNext(frmScrollTime& w) { openFile(w, nextPath); }
     // The archive that a window of another slot saved of `file` after `steps`.
     QString archiveOf(bool pens, const std::vector<Step>& steps, const QString& name)
     {
@@ -427,6 +428,26 @@ protected:
         list->close();
         QApplication::processEvents();
     }
+    // Titles typed over axes Y and Y2 in the title dialog.
+    static void typeAxisTitles(frmScrollTime& w)
+    {
+        using T = appearance::frmGraphTitleSetting;
+        roundtrip::TypeTitles(w.ToolbarButton(2, 14), {{T::EntryY, QStringLiteral("Pressure")}, {T::EntryY2, QStringLiteral("Flow")}});
+        ASSERT_EQ(w.widgets().Chart2D1[0]->axis(AxisId::Y).title(), QStringLiteral("Pressure"));
+    }
+    // The Y grid given a spacing of its own in the background dialog.
+    static void spaceYGrid(frmScrollTime& w)
+    {
+        using B = appearance::frmBackStyleSetting;
+        roundtrip::InDialog<B>(w.ToolbarButton(2, 16), [](B& d) {
+            if (d.followBox(1).isChecked())
+                fixtures::ClickOnMark(d.followBox(1));
+            fixtures::typeInCell(d.gridLines(1), 1, B::RowSpacing, QStringLiteral("150"));
+            fixtures::ClickButton(d.okButton());
+        });
+        ASSERT_EQ(w.widgets().Chart2D1[0]->axis(AxisId::Y).majorGrid().spacing, 150.0);
+    }
+
     // The whole trend chart as drawn.
     static QImage chartPicture(frmScrollTime& w)
     {
@@ -435,6 +456,7 @@ protected:
     }
 
     QString nextPath = folder.write(QStringLiteral("NEXT.QVF"), nextRecording().build());
+    QString uprightPenPath = folder.write(QStringLiteral("UPRIGHT.QVF"), uprightPenRecording().build());
 };
 
 class ModeRoundTrip : public ModeTrips, public ::testing::WithParamInterface<Trip> {
@@ -515,8 +537,10 @@ TEST_F(ModeReopen, ClosedInMultiScale)
 }
 
 // Whatever the window of a slot showed before (an archive of the multi-scale display, a comment
-// marked from the comment list, an archive of a window of pen strokes), the next file opened in
-// it, and in a new window of the slot, looks as that file does in a new window.
+// marked from the comment list, an archive of a window of pen strokes, a window of pen strokes
+// drawn upright, axis titles typed, the multi-scale display, a Y grid spaced by the user before
+// it, two Y axes), the next file opened in it, and in a new window of the slot, looks and is drawn
+// as that file is in a new window.
 TEST_F(SlotNextFile, StartsAsInANewWindow)
 {
     std::string fresh;
@@ -545,6 +569,28 @@ TEST_F(SlotNextFile, StartsAsInANewWindow)
         {"archive of a window of pen strokes",
          [this](frmScrollTime& w) {
              openArchive(w, archiveOf(true, {}, QStringLiteral("pens.qvb")));
+         }},
+        {"window of pen strokes drawn upright",
+         [this](frmScrollTime& w) {
+             openFile(w, uprightPenPath);
+             ASSERT_TRUE(w.widgets().Chart2D1[0]->chartArea().isInverted());
+         }},
+        {"axis titles typed in the title dialog", [this](frmScrollTime& w) {
+             open(w);
+             typeAxisTitles(w);
+         }},
+        {"multi-scale display", [this](frmScrollTime& w) {
+             open(w);
+             run(w, {Step::MultiScale});
+         }},
+        {"Y grid spaced by the user, then the multi-scale display", [this](frmScrollTime& w) {
+             open(w);
+             spaceYGrid(w);
+             run(w, {Step::MultiScale});
+         }},
+        {"two Y axes", [this](frmScrollTime& w) {
+             open(w);
+             run(w, {Step::TwoAxes});
          }},
     };
     for (const Before& before : cases) {
@@ -623,6 +669,18 @@ TEST_F(PicturesSlotNextFile, AfterEachCase)
              markComment(w);
          }},
         {QStringLiteral("pen-archive"), [this](frmScrollTime& w) { openArchive(w, archiveOf(true, {}, QStringLiteral("pens.qvb"))); }},
+        {QStringLiteral("upright-pens"), [this](frmScrollTime& w) { openFile(w, uprightPenPath); }},
+        {QStringLiteral("typed-axis-titles"),
+         [this](frmScrollTime& w) {
+             open(w);
+             typeAxisTitles(w);
+         }},
+        {QStringLiteral("user-grid-multi-scale"),
+         [this](frmScrollTime& w) {
+             open(w);
+             spaceYGrid(w);
+             run(w, {Step::MultiScale});
+         }},
     };
     for (const auto& [name, leave] : cases) {
         {

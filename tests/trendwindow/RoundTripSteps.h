@@ -1,13 +1,18 @@
 #pragma once
 // Steps of the round-trip tests, as the user takes them: a dialog that a window's command opens
-// modally, worked and closed; a zoom by a rubber band over the middle third of the trend chart.
+// modally, worked and closed; titles typed in the title dialog; a zoom by a rubber band over the
+// middle third of the trend chart.
 // A step that cannot be taken fails the running test.
 
+#include "appearance/frmGraphTitleSetting.h"
+#include "fixtures/ButtonClicks.h"
 #include "platform/chart/Chart.h"
 #include "workspace/ShellDialog.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
@@ -15,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 namespace roundtrip {
 
@@ -46,6 +53,23 @@ void InDialog(QAction* command, const std::function<void(D&)>& use)
 {
     ASSERT_NE(command, nullptr);
     InDialog<D>([command] { command->trigger(); }, use);
+}
+
+// The title dialog opened with `command`: each entry's box (frmGraphTitleSetting::Entry) emptied
+// and its text typed, then OK.
+inline void TypeTitles(QAction* command, std::initializer_list<std::pair<int, QString>> titles)
+{
+    using T = appearance::frmGraphTitleSetting;
+    InDialog<T>(command, [&titles](T& d) {
+        for (const auto& [entry, text] : titles) {
+            QLineEdit& box = d.titleBox(entry);
+            box.setFocus();
+            box.selectAll();
+            QTest::keyClick(&box, Qt::Key_Delete);
+            QTest::keyClicks(&box, text);
+        }
+        fixtures::ClickButton(d.okButton());
+    });
 }
 
 // A rubber band drawn with the left button over the middle third of the chart's plot.

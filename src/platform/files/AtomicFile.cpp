@@ -251,6 +251,35 @@ void removeStaleTemporaries(const QString& path)
         removeEntry(QFileInfo(folder + u'/' + name));
 }
 
+bool clearNonFileAt(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const auto freeOrFileOrFolder = [&name] {
+        struct stat st {};
+        if (::lstat(name.constData(), &st) != 0)
+            return errno == ENOENT;
+        return S_ISREG(st.st_mode) || S_ISDIR(st.st_mode);
+    };
+    struct stat seen {};
+    if (::lstat(name.constData(), &seen) != 0 || S_ISREG(seen.st_mode) || S_ISDIR(seen.st_mode))
+        return freeOrFileOrFolder();
+    const QString aside = createTemporaryBeside(path);
+    if (aside.isEmpty())
+        return false;
+    const QByteArray asideName = QFile::encodeName(aside);
+    // A rename moves the entry itself, never what a link points at.
+    if (::rename(name.constData(), asideName.constData()) == 0) {
+        struct stat moved {};
+        const bool same = ::lstat(asideName.constData(), &moved) == 0 && moved.st_dev == seen.st_dev && moved.st_ino == seen.st_ino;
+        // A regular file another process put in the place after it was looked at goes back, unless
+        // the place is taken again (link() never replaces what stands there).
+        if (!same && S_ISREG(moved.st_mode))
+            ::link(asideName.constData(), name.constData());
+    }
+    ::unlink(asideName.constData());
+    return freeOrFileOrFolder();
+}
+
 void removeStaleTemporariesIn(const QString& folder)
 {
     const QDir dir(folder);

@@ -72,6 +72,14 @@ QString temporaryPrefix(const QString& name);
 // Whether a file or folder name is one of our temporary names of a process that no longer runs.
 bool isStaleTemporaryName(const QString& name);
 
+// Takes out of its place what stands at `path` when that is neither a regular file nor a folder:
+// a link (to a file, a folder, a device or nothing), a named pipe, a socket or a device. The entry
+// is never opened and a link never followed, so what a link points at stays as it was: the entry
+// is moved aside under a temporary name of ours (in one step) and removed there. What took the
+// place after it was looked at (another process's regular file) is not removed but put back. True
+// when the place is free or holds a regular file or a folder afterwards.
+bool clearNonFileAt(const QString& path);
+
 // Why the last atomic write of this thread that failed did so: the file it was to write and the
 // system's text for the cause ("No space left on device"); empty before any failure. Callers that
 // report a failure name both.

@@ -276,8 +276,8 @@ void frmScrollTime::FreshChartLook()
         axis.setMajorGrid(grid);
         axis.setTitle(QString());
     }
+    // Nothing of a multi-scale display's grid to put back once the next file leaves it.
     mYGridKept.reset();
-    mLookMode = 0;
     // No time marked from the comment list of the data before.
     trend->marker(QStringLiteral("X")).setValue(kHole);
     ui.lblDateTemp->clear();
