@@ -571,8 +571,10 @@ TEST_F(ArchiveAsSaved, ShownStateMemberOrLineThatCannotBeReadIsLeftOutAndNamed)
                 EXPECT_EQ(e.High, QString::number(1000 + 7 * ch));
             }
         }
-        ASSERT_EQ(messages.shown().size(), before + 1);
-        EXPECT_TRUE(messages.shown().back().text.contains(GetLangText(720)));
+        EXPECT_EQ(messages.shown().size(), before + 1) << "the display settings named as reset";
+        if (messages.shown().size() > before) {
+            EXPECT_TRUE(messages.shown().back().text.contains(GetLangText(720)));
+        }
         w.close();
     }
 }
