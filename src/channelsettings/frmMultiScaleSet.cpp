@@ -59,6 +59,9 @@ frmMultiScaleSet::frmMultiScaleSet(ScaleSetting& record, QWidget* parent) : Shel
     connect(cmdOK, &QPushButton::clicked, this, &frmMultiScaleSet::OkClick);
     connect(vaSpread1, &Grid::buttonClicked, this, &frmMultiScaleSet::ShownClicked);
     connect(vaSpread1, &Grid::cellChanged, this, &frmMultiScaleSet::CellChanged);
+    // A scale end that is no number the cell takes (or beyond its bounds) is not taken: the
+    // cell keeps its value and the user is told.
+    connect(vaSpread1, &Grid::editRefused, this, [] { ShowMessage(2, GetLangText(557), QString()); });
 
     setWindowTitle(GetLangText(461));
     Check1->setText(GetLangText(462));

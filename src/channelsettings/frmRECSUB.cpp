@@ -120,6 +120,9 @@ frmRECSUB::frmRECSUB(TrendWindowApi& window, QWidget* parent)
         connect(Command3[size_t(i)], &QPushButton::clicked, this, [this, i] { Command3_Click(i); });
     connect(vaSpread1, &Grid::comboCloseUp, this, &frmRECSUB::ComboCloseUp);
     connect(vaSpread1, &Grid::cellChanged, this, &frmRECSUB::CellChanged);
+    // A scale end that is no number the cell takes (or beyond its bounds) is not taken: the
+    // cell keeps its value and the user is told.
+    connect(vaSpread1, &Grid::editRefused, this, [] { ShowMessage(2, GetLangText(557), QString()); });
     connect(vaSpread1, &Grid::clicked, this, &frmRECSUB::CellClicked);
     connect(vaSpread1, &Grid::doubleClicked, this, &frmRECSUB::HeaderDoubleClicked);
 

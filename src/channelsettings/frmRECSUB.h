@@ -9,7 +9,8 @@
 // reported with a message and the dialog stays open), write the copy into the window's slot and
 // have the window apply it; Cancel, or closing by the window frame, after a Preview puts the slot
 // as it was at open back and has the window apply that, so the chart is as before. Nothing
-// reaches the window while the check refuses.
+// reaches the window while the check refuses. A scale end typed that is no number its cell takes
+// (or beyond -300000..300000) is refused with a message at once; the cell keeps its end.
 
 #include "channelsettings/ChannelScaleCheck.h"
 #include "dialogbase/PreviewKeeper.h"

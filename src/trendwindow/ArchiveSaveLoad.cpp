@@ -607,7 +607,10 @@ bool frmScrollTime::ArchiveTablesFill(ArchiveLoadRun& run)
     CommentsToTable();
     if (!mBatchInfo.Load())
         run.reset(archivePartText(QStringLiteral("BatchInfo.sys")));
-    run.shown = ArchiveShownRead(gPath[2] + kArchiveShownMember);
+    ArchiveShownLoad shown = ArchiveShownRead(gPath[2] + kArchiveShownMember);
+    run.shown = std::move(shown.shown);
+    if (shown.leftOut)
+        run.reset(archivePartText(kArchiveShownMember));
     mHasBatchInfo = mBatchInfo.HasBatchInfo();
 
     // The graph is built from the data as after any load, then takes the saved chart states.

@@ -9,6 +9,7 @@
 #include "platform/vbrt/Vbrt.h"
 #include "trendwindow/frmScrollTime.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QScopedValueRollback>
 
@@ -65,6 +66,93 @@ std::optional<std::pair<double, double>> valueRangeOf(const QString& text)
     return std::make_pair(low, high);
 }
 
+// A multi-scale entry as its line keeps it: low;high;divisions;sub-divisions;shown.
+std::optional<ScaleEntry> scaleEntry(const QString& line)
+{
+    const QStringList parts = line.split(u';');
+    if (parts.size() != 5)
+        return std::nullopt;
+    const std::optional<QString> low = sessionScaleEnd(parts[0]);
+    const std::optional<QString> high = sessionScaleEnd(parts[1]);
+    const std::optional<int> divisions = whole(parts[2], 1, 10);
+    const std::optional<int> subDivisions = whole(parts[3], 1, 10);
+    const std::optional<int> on = whole(parts[4], -1, 0);
+    if (!low || !high || !divisions || !subDivisions || !on)
+        return std::nullopt;
+    ScaleEntry e;
+    e.Low = *low;
+    e.High = *high;
+    e.Divisions = int16_t(*divisions);
+    e.SubDivisions = int16_t(*subDivisions);
+    e.Shown = *on != 0 ? -1 : 0;
+    return e;
+}
+
+// A calculation line's style as its line keeps it: pattern;colour;width.
+std::optional<LineStyle> calcLineStyle(const QString& line)
+{
+    const QStringList parts = line.split(u';');
+    if (parts.size() != 3)
+        return std::nullopt;
+    bool colourRead = false;
+    const uint32_t colour = parts[1].trimmed().toUInt(&colourRead);
+    const std::optional<int> pattern = whole(parts[0], LinePattern::None, LinePattern::DashDot);
+    const std::optional<int> width = whole(parts[2], 0, 20);
+    if (!pattern || !width || !colourRead || colour > 0xFFFFFF)
+        return std::nullopt;
+    return LineStyle{*pattern, Rgb(colour), *width};
+}
+
+// The lines of the member's section by their keys (without regard to case). Each is read on its
+// own: one that cannot be read is left out and noted, the others are taken as they stand.
+class ShownLines {
+public:
+    explicit ShownLines(const QStringList& section)
+    {
+        for (const QString& line : section) {
+            const qsizetype eq = line.indexOf(u'=');
+            if (eq > 0)
+                m_values.insert(line.left(eq).trimmed().toLower(), line.mid(eq + 1).trimmed());
+            else
+                m_leftOut = true;
+        }
+    }
+    bool leftOut() const { return m_leftOut; }
+    // The value of the line `key` as `read` reads it: nothing when the member has no such line,
+    // or it cannot be read (then noted).
+    template <class Read>
+    auto take(const QString& key, Read read) -> decltype(read(QString()))
+    {
+        const auto at = m_values.constFind(key.toLower());
+        if (at == m_values.constEnd())
+            return std::nullopt;
+        auto value = read(*at);
+        m_leftOut = m_leftOut || !value;
+        return value;
+    }
+    std::optional<int> whole(const QString& key, int low, int high)
+    {
+        return take(key, [low, high](const QString& text) { return ::whole(text, low, high); });
+    }
+
+private:
+    QHash<QString, QString> m_values;
+    bool m_leftOut = false;
+};
+
+// The entries read by `read` of the lines key(first), key(first + 1), ..., key(last), in their
+// places; none after the last line read.
+template <class Entry, class Key, class Read>
+std::vector<std::optional<Entry>> placedLines(ShownLines& lines, int first, int last, Key key, Read read)
+{
+    std::vector<std::optional<Entry>> entries;
+    for (int k = first; k <= last; ++k)
+        entries.push_back(lines.take(key(k), read));
+    while (!entries.empty() && !entries.back())
+        entries.pop_back();
+    return entries;
+}
+
 } // namespace
 
 QByteArray ArchiveShownBytes(const ArchiveShown& shown)
@@ -73,7 +161,9 @@ QByteArray ArchiveShownBytes(const ArchiveShown& shown)
     lines << QStringLiteral("ScaleMode=%1").arg(shown.scaleMode);
     lines << QStringLiteral("KeepScales=%1").arg(shown.keepScales);
     for (size_t c = 0; c < shown.entries.size(); ++c) {
-        const ScaleEntry& e = shown.entries[c];
+        if (!shown.entries[c])
+            continue;
+        const ScaleEntry& e = *shown.entries[c];
         const std::optional<QString> low = storedScaleEnd(e.Low);
         const std::optional<QString> high = storedScaleEnd(e.High);
         if (!low || !high)
@@ -83,7 +173,9 @@ QByteArray ArchiveShownBytes(const ArchiveShown& shown)
     lines << QStringLiteral("SidePanelList=%1").arg(shown.sidePanelList);
     lines << QStringLiteral("SidePanelPos=%1").arg(shown.sidePanelPos);
     for (size_t i = 0; i < shown.calcLines.size(); ++i) {
-        const LineStyle& l = shown.calcLines[i];
+        if (!shown.calcLines[i])
+            continue;
+        const LineStyle& l = *shown.calcLines[i];
         lines << QStringLiteral("CalcLine%1=%2;%3;%4").arg(kCalcLineFirst + int(i)).arg(l.pattern).arg(uint32_t(l.color)).arg(l.width);
     }
     if (shown.valueRange)
@@ -92,56 +184,27 @@ QByteArray ArchiveShownBytes(const ArchiveShown& shown)
     return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
 }
 
-std::optional<ArchiveShown> ArchiveShownRead(const QString& path)
+ArchiveShownLoad ArchiveShownRead(const QString& path)
 {
+    if (!QFileInfo(path).isFile())
+        return {};
+    // A member of ours holds our section: one that does not (empty, binary bytes, another file)
+    // cannot be read.
     const std::optional<QStringList> section = platform::ini::readSection(path, kSection, kArchiveShownMostBytes);
     if (!section)
-        return std::nullopt;
-    QHash<QString, QString> values;
-    for (const QString& line : *section) {
-        const qsizetype eq = line.indexOf(u'=');
-        if (eq > 0)
-            values.insert(line.left(eq).trimmed().toLower(), line.mid(eq + 1).trimmed());
-    }
-    const auto value = [&values](const QString& key) { return values.value(key.toLower()); };
+        return {std::nullopt, true};
+    ShownLines lines(*section);
     ArchiveShown shown;
-    shown.scaleMode = int16_t(whole(value(QStringLiteral("ScaleMode")), 0, 2).value_or(0));
-    shown.keepScales = whole(value(QStringLiteral("KeepScales")), -1, 0).value_or(0) != 0 ? -1 : 0;
-    for (int c = 1; c <= int(std::tuple_size_v<decltype(ScaleSetting::Entries)>); ++c) {
-        const QStringList parts = value(QStringLiteral("Scale%1").arg(c)).split(u';');
-        if (parts.size() != 5)
-            break;
-        const std::optional<QString> low = sessionScaleEnd(parts[0]);
-        const std::optional<QString> high = sessionScaleEnd(parts[1]);
-        const std::optional<int> divisions = whole(parts[2], 1, 10);
-        const std::optional<int> subDivisions = whole(parts[3], 1, 10);
-        const std::optional<int> on = whole(parts[4], -1, 0);
-        if (!low || !high || !divisions || !subDivisions || !on)
-            break;
-        ScaleEntry e;
-        e.Low = *low;
-        e.High = *high;
-        e.Divisions = int16_t(*divisions);
-        e.SubDivisions = int16_t(*subDivisions);
-        e.Shown = *on != 0 ? -1 : 0;
-        shown.entries.push_back(e);
-    }
-    shown.sidePanelList = int16_t(whole(value(QStringLiteral("SidePanelList")), 0, 1).value_or(0));
-    shown.sidePanelPos = int16_t(whole(value(QStringLiteral("SidePanelPos")), 0, 4).value_or(0));
-    for (int k = kCalcLineFirst; k <= kCalcLineLast; ++k) {
-        const QStringList parts = value(QStringLiteral("CalcLine%1").arg(k)).split(u';');
-        if (parts.size() != 3)
-            break;
-        bool colourRead = false;
-        const uint32_t colour = parts[1].trimmed().toUInt(&colourRead);
-        const std::optional<int> pattern = whole(parts[0], LinePattern::None, LinePattern::DashDot);
-        const std::optional<int> width = whole(parts[2], 0, 20);
-        if (!pattern || !width || !colourRead || colour > 0xFFFFFF)
-            break;
-        shown.calcLines.push_back({*pattern, Rgb(colour), *width});
-    }
-    shown.valueRange = valueRangeOf(value(QStringLiteral("ValueRange")));
-    return shown;
+    shown.scaleMode = int16_t(lines.whole(QStringLiteral("ScaleMode"), 0, 2).value_or(0));
+    shown.keepScales = lines.whole(QStringLiteral("KeepScales"), -1, 0).value_or(0) != 0 ? -1 : 0;
+    shown.entries = placedLines<ScaleEntry>(lines, 1, int(std::tuple_size_v<decltype(ScaleSetting::Entries)>),
+                                            [](int c) { return QStringLiteral("Scale%1").arg(c); }, &scaleEntry);
+    shown.sidePanelList = int16_t(lines.whole(QStringLiteral("SidePanelList"), 0, 1).value_or(0));
+    shown.sidePanelPos = int16_t(lines.whole(QStringLiteral("SidePanelPos"), 0, 4).value_or(0));
+    shown.calcLines = placedLines<LineStyle>(lines, kCalcLineFirst, kCalcLineLast,
+                                             [](int k) { return QStringLiteral("CalcLine%1").arg(k); }, &calcLineStyle);
+    shown.valueRange = lines.take(QStringLiteral("ValueRange"), &valueRangeOf);
+    return {shown, lines.leftOut()};
 }
 
 ArchiveShown frmScrollTime::ArchiveShownTake() const
@@ -169,8 +232,10 @@ void frmScrollTime::ArchiveScaleModeRestore(const ArchiveShown& shown)
     ScaleSetting& s = slot.gScaleSetting;
     s.ScaleMode = shown.scaleMode;
     s.KeepScales = shown.keepScales;
-    for (size_t c = 0; c < shown.entries.size() && c < s.Entries.size(); ++c)
-        s.Entries[c] = shown.entries[c];
+    for (size_t c = 0; c < shown.entries.size() && c < s.Entries.size(); ++c) {
+        if (shown.entries[c])
+            s.Entries[c] = *shown.entries[c];
+    }
     // The per-channel scales (the records' flag) as the window had them; out of the multi-scale
     // display the Y grid is spaced as in a window that never was in it.
     if (shown.scaleMode == 2) {
@@ -193,8 +258,8 @@ void frmScrollTime::ArchiveCalcLinesRestore(const ArchiveShown& shown)
     const int n = Slot(mWindowNo).gChCount;
     for (size_t i = 0; i < shown.calcLines.size(); ++i) {
         const int s = n + kCalcLineFirst + int(i);
-        if (s <= group.seriesCount())
-            group.series(s).setLine(shown.calcLines[i]);
+        if (shown.calcLines[i] && s <= group.seriesCount())
+            group.series(s).setLine(*shown.calcLines[i]);
     }
     CalcLineSeriesSet();
 }

@@ -149,9 +149,10 @@ TEST_F(TypedDecimals, GridSpacingKeepsItsDecimalWithEitherMark)
 }
 
 // The table of typed numbers as the Y grid spacing (a cell of one decimal, up to the axis's
-// maximum, 10000 here): the number the session means is the grid's spacing in the preview; a text
-// the session refuses cannot be typed whole (the key that spoils it is not taken), and the cell
-// and the grid keep their spacing.
+// maximum, 10000 here), and a spacing above that maximum: the whole text is typed, and when Return
+// ends the edit the number the session means is the grid's spacing in the preview; a text the
+// session refuses, or one above the maximum, is refused whole, and the cell and the grid keep their
+// spacing (never a part of the text, never the maximum).
 TEST_F(TypedDecimals, GridSpacingIsReadAsTheSessionMeansIt)
 {
     for (const char* session : fixtures::kTypedNumberSessions) {
@@ -162,7 +163,10 @@ TEST_F(TypedDecimals, GridSpacingIsReadAsTheSessionMeansIt)
             ClickButton(d.okButton());
         });
         ASSERT_EQ(trend().axis(AxisId::Y).max(), 10000.0);
-        for (const fixtures::TypedNumberCase& c : fixtures::typedNumberCases()) {
+        std::vector<fixtures::TypedNumberCase> cases = fixtures::typedNumberCases();
+        cases.push_back({"10000", 10000.0, 10000.0});
+        cases.push_back({"10001", {}, {}});
+        for (const fixtures::TypedNumberCase& c : cases) {
             SCOPED_TRACE(fixtures::typedNumberTrace(session, c));
             const std::optional<double> meant = c.meant(session);
             const QString typed = QString::fromLatin1(c.typed);
@@ -173,14 +177,14 @@ TEST_F(TypedDecimals, GridSpacingIsReadAsTheSessionMeansIt)
                 if (d.followBox(1).isChecked())
                     ClickOnMark(d.followBox(1));
                 const QString was = y.text(1, B::RowSpacing);
-                const QString held = fixtures::typeInCellAndEnd(y, 1, B::RowSpacing, typed, meant ? Qt::Key_Return : Qt::Key_Escape);
+                EXPECT_EQ(fixtures::typeInCellAndEnd(y, 1, B::RowSpacing, typed, Qt::Key_Return), typed) << "every key is taken";
                 ClickButton(d.previewButton());
                 if (meant) {
                     EXPECT_EQ(y.text(1, B::RowSpacing), shown(QString::number(*meant, 'f', 1).toLatin1().constData()));
                     EXPECT_EQ(trend().axis(AxisId::Y).majorGrid().spacing, *meant);
                 } else {
-                    EXPECT_NE(held, typed);
                     EXPECT_EQ(y.text(1, B::RowSpacing), was);
+                    EXPECT_EQ(vb::TypedNumber(was), trend().axis(AxisId::Y).majorGrid().spacing);
                 }
                 ClickButton(d.cancelButton());
             });

@@ -63,55 +63,62 @@ TEST_F(ChannelSettings, TypedConstantIsReadAsTheSessionMeansIt)
     EXPECT_EQ(series(4), column(3, [](double v) { return v + 0.5; }));
 }
 
-// The table of typed numbers in the upper scale end of channel 1 (a cell of one decimal) and in
-// the upper end of its multi-scale range: the number the session means is shown in the user's
-// form and kept after OK; a text the session refuses cannot be typed whole (the key that spoils
-// it is not taken), and the cell and the channel keep their ends.
+// The table of typed numbers in the upper scale end of channel 1 and in the upper end of its
+// multi-scale range, cells of one and of three decimals, with two more texts at the cells' bound
+// of 300000: the whole text is typed, and when Return ends the edit the number the session means
+// is shown in the user's form and kept after OK. A text the session refuses, or one beyond the
+// bound, is refused whole with the dialog's message: the cell and the channel keep their ends, never
+// a part of the text ("1.800,5" as 1.8 in an English session) nor the text cut to the bound.
 TEST_F(ChannelSettings, TypedScaleEndsAndRangesAreReadAsTheSessionMeansThem)
 {
-    Slot(kSlot).gChannelTable[1].Decimals = 1; // the range cells of channel 1 keep one decimal
-    for (const char* session : fixtures::kTypedNumberSessions) {
-        for (const fixtures::TypedNumberCase& c : fixtures::typedNumberCases()) {
-            SCOPED_TRACE(fixtures::typedNumberTrace(session, c));
-            const fixtures::ScopedSession user(session);
-            const std::optional<double> meant = c.meant(session);
-            const QString typed = QString::fromLatin1(c.typed);
-            const QString highBefore = Slot(kSlot).gChannelTable[1].ScaleHigh;
-            const QString rangeBefore = Slot(kSlot).gScaleSetting.Entries[0].High;
-            const auto typeEnd = [&](Grid& g, int col) {
-                const QString was = g.text(col, 1);
-                const QString held = fixtures::typeInCellAndEnd(g, col, 1, typed, meant ? Qt::Key_Return : Qt::Key_Escape);
+    std::vector<fixtures::TypedNumberCase> cases = fixtures::typedNumberCases();
+    cases.push_back({"300000", 300000.0, 300000.0});
+    cases.push_back({"300001", {}, {}});
+    for (const int decimals : {1, 3}) {
+        Slot(kSlot).gChannelTable[1].Decimals = int16_t(decimals); // the range cells of channel 1
+        for (const char* session : fixtures::kTypedNumberSessions) {
+            for (const fixtures::TypedNumberCase& c : cases) {
+                SCOPED_TRACE(fixtures::typedNumberTrace(session, c) + " decimals " + std::to_string(decimals));
+                const fixtures::ScopedSession user(session);
+                const std::optional<double> meant = c.meant(session);
+                const QString typed = QString::fromLatin1(c.typed);
+                const QString highBefore = Slot(kSlot).gChannelTable[1].ScaleHigh;
+                const QString rangeBefore = Slot(kSlot).gScaleSetting.Entries[0].High;
+                const size_t messagesBefore = env.messages.shown().size();
+                const auto typeEnd = [&](Grid& g, int col) {
+                    const QString was = g.text(col, 1);
+                    EXPECT_EQ(fixtures::typeInCellAndEnd(g, col, 1, typed, Qt::Key_Return), typed) << "every key is taken";
+                    EXPECT_EQ(g.text(col, 1), meant ? channelsettings::FixedNumberText(*meant, decimals) : was);
+                };
+                useRanges = [&](frmMultiScaleSet& d) {
+                    typeEnd(d.grid(), frmMultiScaleSet::ColHigh);
+                    ClickButton(d.okButton());
+                };
+                openDialog([&](frmRECSUB& d) {
+                    ClickButton(d.modeButton(2));
+                    typeInCell(d.grid(), frmRECSUB::ColDecimals, 1, QString::number(decimals));
+                    typeEnd(d.grid(), frmRECSUB::ColHigh);
+                    ClickButton(d.okButton());
+                    EXPECT_TRUE(d.unloaded());
+                });
+                // The message once for each dialog's cell that refused the text.
+                const size_t refusals = meant ? 0 : 2;
+                ASSERT_EQ(env.messages.shown().size(), messagesBefore + refusals);
+                for (size_t m = messagesBefore; m < env.messages.shown().size(); ++m)
+                    EXPECT_EQ(env.messages.shown()[m].text, GetLangText(557));
                 if (meant) {
-                    EXPECT_EQ(g.text(col, 1), channelsettings::FixedNumberText(*meant, 1));
+                    EXPECT_EQ(datafiles::ScaleTextNumber(Slot(kSlot).gChannelTable[1].ScaleHigh), meant);
+                    EXPECT_EQ(vb::StoredNumber(Slot(kSlot).gScaleSetting.Entries[0].High), meant);
                 } else {
-                    EXPECT_NE(held, typed);
-                    EXPECT_EQ(g.text(col, 1), was);
+                    EXPECT_EQ(datafiles::ScaleTextNumber(Slot(kSlot).gChannelTable[1].ScaleHigh), datafiles::ScaleTextNumber(highBefore));
+                    EXPECT_EQ(Slot(kSlot).gScaleSetting.Entries[0].High, rangeBefore);
                 }
-            };
-            useRanges = [&](frmMultiScaleSet& d) {
-                typeEnd(d.grid(), frmMultiScaleSet::ColHigh);
-                ClickButton(d.okButton());
-            };
-            openDialog([&](frmRECSUB& d) {
-                ClickButton(d.modeButton(2));
-                typeInCell(d.grid(), frmRECSUB::ColDecimals, 1, QStringLiteral("1"));
-                typeEnd(d.grid(), frmRECSUB::ColHigh);
-                ClickButton(d.okButton());
-                EXPECT_TRUE(d.unloaded());
-            });
-            EXPECT_TRUE(env.messages.shown().empty());
-            if (meant) {
-                EXPECT_EQ(datafiles::ScaleTextNumber(Slot(kSlot).gChannelTable[1].ScaleHigh), meant);
-                EXPECT_EQ(vb::StoredNumber(Slot(kSlot).gScaleSetting.Entries[0].High), meant);
-            } else {
-                EXPECT_EQ(datafiles::ScaleTextNumber(Slot(kSlot).gChannelTable[1].ScaleHigh), datafiles::ScaleTextNumber(highBefore));
-                EXPECT_EQ(Slot(kSlot).gScaleSetting.Entries[0].High, rangeBefore);
+                // Back to one axis for the next case: the range dialog opens again with the mode.
+                openDialog([&](frmRECSUB& d) {
+                    ClickButton(d.modeButton(0));
+                    ClickButton(d.okButton());
+                });
             }
-            // Back to one axis for the next case: the range dialog opens again with the mode.
-            openDialog([&](frmRECSUB& d) {
-                ClickButton(d.modeButton(0));
-                ClickButton(d.okButton());
-            });
         }
     }
 }

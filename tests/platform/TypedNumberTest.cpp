@@ -112,28 +112,35 @@ TEST(TypedNumbers, TextInTheUsersForm)
     EXPECT_EQ(vb::TypedNumberText(QStringLiteral("1,234.5")), std::nullopt);
 }
 
-// A decimal cell of a grid typed key by key in each session: the cell keeps the number the session
-// means (its own grouping, else the other mark as the decimal), shown in the user's form; a key
-// that makes the text no number, or a decimal beyond the cell's, is not taken; a sign only where
-// the cell allows values below zero.
+// A decimal cell of a grid typed key by key in each session: every key is taken, and when the edit
+// ends the cell keeps the number the whole text means (its own grouping, else the other mark as
+// the decimal), shown in the user's form. A text the cell does not take (no number, an exponent,
+// more decimals than it keeps, a sign or a value beyond its bounds) is refused whole, once the
+// edit has ended: the cell keeps its text, never a part of the text nor the text cut to a bound.
 TEST(TypedNumbers, GridDecimalCellTakesTheSessionsFormFromTheKeyboard)
 {
     const struct {
         const char* typed;
         int decimals;
         double minimum;
-        // In C form; nullptr: the edit is not taken and the cell keeps its text.
+        // In C form; nullptr: the edit is refused and the cell keeps its text.
         const char* german;
         const char* english;
     } cases[] = {
         {"800.5", 1, -300000, "800.5", "800.5"},      {"800,5", 1, -300000, "800.5", "800.5"},
-        {"-0.25", 2, -300000, "-0.25", "-0.25"},      {"1,5.5", 2, -300000, "1.55", "1.55"},
+        {"-0.25", 2, -300000, "-0.25", "-0.25"},      {"1,5.5", 2, -300000, nullptr, nullptr},
         {"1.000", 3, -300000, "1000.000", "1.000"},   {"1,000", 3, -300000, "1.000", "1000.000"},
-        {"2.555", 2, -300000, "2555.00", "2.55"},     {"1.800,5", 1, -300000, "1800.5", "1.8"},
-        {"1,800.5", 1, -300000, "1.8", "1800.5"},     {"1.2.3", 3, -300000, "1.230", "1.230"},
-        {"7.500", 0, 0, "7500", "7500"},              {"7,500", 0, 0, "7500", "7500"},
-        {"7.5", 0, 0, nullptr, "75"},                 {"-3,5", 1, 0, "3.5", "3.5"},
-        {"500.0", 1, -300000, "500.0", "500.0"},
+        {"2.555", 2, -300000, "2555.00", nullptr},    {"1.800,5", 1, -300000, "1800.5", nullptr},
+        {"1,800.5", 1, -300000, nullptr, "1800.5"},   {"1.234,5", 3, -300000, "1234.500", nullptr},
+        {"1,234.5", 3, -300000, nullptr, "1234.500"}, {"1.2.3", 3, -300000, nullptr, nullptr},
+        {"7.500", 0, 0, "7500", nullptr},             {"7,500", 0, 0, nullptr, "7500"},
+        {"7.5", 0, 0, nullptr, nullptr},              {"-3,5", 1, 0, nullptr, nullptr},
+        {"500.0", 1, -300000, "500.0", "500.0"},      {"1e3", 1, -300000, nullptr, nullptr},
+        {"12a", 1, -300000, nullptr, nullptr},        {"2.550", 2, -300000, "2550.00", "2.55"},
+        {"7,0", 0, 0, "7", "7"},
+        // The cell's bounds hold the value typed, never cut it.
+        {"300000", 0, -300000, "300000", "300000"},   {"300001", 0, -300000, nullptr, nullptr},
+        {"-300000,5", 1, -300000, nullptr, nullptr},  {"500.000", 0, -300000, nullptr, "500"},
     };
     for (const char* session : kSessions) {
         const ScopedUserLocale locale(LocaleInfo::fromName(QString::fromLatin1(session)));
@@ -149,10 +156,14 @@ TEST(TypedNumbers, GridDecimalCellTakesTheSessionsFormFromTheKeyboard)
             g.show();
             QApplication::processEvents();
             QSignalSpy changed(&g, &Grid::cellChanged);
-            fixtures::typeInCell(g, 1, 1, QString::fromLatin1(c.typed));
+            QSignalSpy refused(&g, &Grid::editRefused);
+            const QString typed = QString::fromLatin1(c.typed);
+            EXPECT_EQ(fixtures::typeInCellAndEnd(g, 1, 1, typed, Qt::Key_Return), typed) << "every key is taken";
             const char* value = std::string(session) == "de_DE" ? c.german : c.english;
             EXPECT_EQ(changed.count(), value ? 1 : 0);
+            EXPECT_EQ(refused.count(), value ? 0 : 1);
             EXPECT_EQ(g.text(1, 1), value ? QString::fromLatin1(value).replace(u'.', mark) : QStringLiteral("0"));
+            EXPECT_EQ(QApplication::focusWidget(), g.view()) << "the edit has ended";
         }
     }
 }

@@ -416,6 +416,26 @@ protected:
         return copy;
     }
     QString earlier(const QString& archive) { return withShownMember(archive, std::nullopt); }
+    // The bytes of the member of the shown state as the archive holds it.
+    static QByteArray shownMember(const QString& archive)
+    {
+        QByteArray bytes;
+        int error = 0;
+        zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &error);
+        EXPECT_NE(z, nullptr);
+        if (!z)
+            return bytes;
+        zip_stat_t stat;
+        zip_file_t* f = nullptr;
+        if (zip_stat(z, kShownMember.toUtf8().constData(), 0, &stat) == 0 && (f = zip_fopen(z, kShownMember.toUtf8().constData(), 0))) {
+            bytes.resize(qsizetype(stat.size));
+            EXPECT_EQ(zip_fread(f, bytes.data(), stat.size), zip_int64_t(stat.size));
+            zip_fclose(f);
+        }
+        zip_close(z);
+        EXPECT_FALSE(bytes.isEmpty()) << "the archive carries the member";
+        return bytes;
+    }
 
     QTemporaryDir archives;
     QString archivePath;
@@ -581,9 +601,12 @@ TEST_F(ArchiveAsSaved, EarlierBuildsArchiveOpensOnOneAxisOfItsValues)
     }
 }
 
-// The member of the shown state holding more than it may, or what is not ours: the archive opens
-// as one of an earlier build does; the message names the part that was reset.
-TEST_F(ArchiveAsSaved, ShownStateMemberTooLargeOrNotOursOpensAsAnEarlierBuildsArchive)
+// The member of the shown state altered in an archive saved by the Save button, opened by a drop:
+// a member that cannot be read (holding more than it may, no section of ours, binary bytes,
+// nothing) opens the archive as one of an earlier build does; a range line that cannot be read
+// leaves out that channel's range only, each other range taken as the member holds it. Either way
+// the message names the display settings as reset.
+TEST_F(ArchiveAsSaved, ShownStateMemberOrLineThatCannotBeReadIsLeftOutAndNamed)
 {
     const fixtures::ScopedSession session("en_US");
     QString archive;
@@ -594,14 +617,31 @@ TEST_F(ArchiveAsSaved, ShownStateMemberTooLargeOrNotOursOpensAsAnEarlierBuildsAr
         archive = save(w, QStringLiteral("multi.qvb"));
         w.close();
     }
+    // The saved member with a range of its own on each channel's line (channel c from -c to
+    // 1000 + 7c), the line of channel 3 unreadable.
+    QString member = QString::fromUtf8(shownMember(archive));
+    static const QRegularExpression range(QStringLiteral("Scale(\\d+)=[^;\r\n]*;[^;\r\n]*;"));
+    QString ranged;
+    qsizetype at = 0;
+    for (const QRegularExpressionMatch& m : range.globalMatch(member)) {
+        const int c = m.captured(1).toInt();
+        ranged += member.mid(at, m.capturedStart() - at);
+        ranged += c == 3 ? QStringLiteral("Scale3=x;") : QStringLiteral("Scale%1=%2;%3;").arg(c).arg(-c).arg(1000 + 7 * c);
+        at = m.capturedEnd();
+    }
+    ranged += member.mid(at);
+    ASSERT_TRUE(ranged.contains(QStringLiteral("Scale%1=").arg(kChannels))) << member.toStdString();
     struct Case {
         const char* name;
         QByteArray bytes;
-        bool named;
+        bool asEarlierBuild;
     };
     const Case cases[] = {
         {"too large", "[Shown]\r\nScaleMode=2\r\n" + QByteArray(80 * 1024, ' '), true},
-        {"no section of ours", QByteArrayLiteral("ScaleMode=2\r\nSidePanelList=1\r\n"), false},
+        {"no section of ours", QByteArrayLiteral("ScaleMode=2\r\nSidePanelList=1\r\n"), true},
+        {"binary bytes", QByteArray::fromHex("504b0304ff00fe1a00e9c3b7000102030405ffd8ffe0"), true},
+        {"empty", QByteArray(), true},
+        {"one range line that cannot be read", ranged.toUtf8(), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -609,10 +649,25 @@ TEST_F(ArchiveAsSaved, ShownStateMemberTooLargeOrNotOursOpensAsAnEarlierBuildsAr
         const size_t before = messages.shown().size();
         frmScrollTime w(kFreshSlot);
         dropOn(w, withShownMember(archive, c.bytes));
-        EXPECT_EQ(Slot(kFreshSlot).gScaleSetting.ScaleMode, 0);
-        EXPECT_EQ(channelsOutsidePlot(w), std::vector<int>{});
-        ASSERT_EQ(messages.shown().size(), before + (c.named ? 1 : 0));
-        if (c.named) {
+        const ScaleSetting& scales = Slot(kFreshSlot).gScaleSetting;
+        if (c.asEarlierBuild) {
+            EXPECT_EQ(scales.ScaleMode, 0);
+            EXPECT_EQ(channelsOutsidePlot(w), std::vector<int>{});
+        } else {
+            EXPECT_EQ(scales.ScaleMode, 2);
+            for (int ch = 1; ch <= kChannels; ++ch) {
+                SCOPED_TRACE(ch);
+                const ScaleEntry& e = scales.Entries[size_t(ch - 1)];
+                if (ch == 3) {
+                    EXPECT_NE(e.Low, QStringLiteral("x"));
+                    continue;
+                }
+                EXPECT_EQ(e.Low, QString::number(-ch));
+                EXPECT_EQ(e.High, QString::number(1000 + 7 * ch));
+            }
+        }
+        EXPECT_EQ(messages.shown().size(), before + 1) << "the display settings named as reset";
+        if (messages.shown().size() > before) {
             EXPECT_TRUE(messages.shown().back().text.contains(GetLangText(720)));
         }
         w.close();

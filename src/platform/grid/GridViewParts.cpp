@@ -76,30 +76,6 @@ QString formatNumber(double value, int decimals)
     return text.replace(u'.', platform::userLocale().decimalSeparator);
 }
 
-// The editor of a decimal cell takes a typed number (vb::TypedNumberEntry: the session's own
-// form with its grouping, or the other mark as the decimal; the cell shows the user's form after
-// the edit) and no more decimals than the cell keeps; a range is held when the edit ends.
-class TypedNumberValidator : public QValidator {
-public:
-    TypedNumberValidator(int decimals, bool negative, QObject* parent)
-        : QValidator(parent), m_decimals(decimals), m_negative(negative)
-    {
-    }
-    State validate(QString& text, int&) const override
-    {
-        switch (vb::TypedNumberEntry(text, m_decimals, m_negative)) {
-        case vb::TypedEntry::Acceptable: return Acceptable;
-        case vb::TypedEntry::Intermediate: return Intermediate;
-        case vb::TypedEntry::Invalid: break;
-        }
-        return Invalid;
-    }
-
-private:
-    int m_decimals;
-    bool m_negative;
-};
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -489,8 +465,9 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         break;
     }
     case CellKind::Number: {
+        // The whole text is typed as the user means it and judged when the edit ends
+        // (setModelData): a key refused on the way would leave a part of it, another number.
         auto* e = new QLineEdit(parent);
-        e->setValidator(new TypedNumberValidator(type.decimals, type.minimum < 0, e));
         e->setAlignment(Qt::AlignRight);
         editor = e;
         break;
@@ -578,14 +555,22 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
     QString text;
     if (auto* e = qobject_cast<QLineEdit*>(editor)) {
         text = e->text();
-        if ((type.kind == CellKind::Number || type.kind == CellKind::Integer) && !text.trimmed().isEmpty()) {
+        if (type.kind == CellKind::Number && !text.trimmed().isEmpty()) {
+            const std::optional<double> v = vb::TypedCellNumber(text, type.decimals, type.minimum, type.maximum);
+            if (!v) {
+                // Not a number the cell takes: the cell keeps its text, and the user is told once
+                // the edit has ended.
+                QApplication::beep();
+                Grid* grid = m_grid;
+                QMetaObject::invokeMethod(grid, [grid, c, r] { emit grid->editRefused(c, r); }, Qt::QueuedConnection);
+                return;
+            }
+            text = formatNumber(*v, type.decimals);
+        } else if (type.kind == CellKind::Integer && !text.trimmed().isEmpty()) {
             const std::optional<double> v = vb::TypedNumber(text);
-            const bool taken = type.kind == CellKind::Integer ||
-                               vb::TypedNumberEntry(text, type.decimals, type.minimum < 0) == vb::TypedEntry::Acceptable;
-            if (!v || !taken)
-                return; // not a number the cell takes: the cell keeps its text
-            const double held = std::clamp(*v, type.minimum, type.maximum);
-            text = type.kind == CellKind::Integer ? QString::number(std::llround(held)) : formatNumber(held, type.decimals);
+            if (!v)
+                return; // not a number: the cell keeps its text
+            text = QString::number(std::llround(std::clamp(*v, type.minimum, type.maximum)));
         }
     } else if (auto* s = qobject_cast<QSpinBox*>(editor)) {
         text = s->cleanText().trimmed().isEmpty() ? QString() : QString::number(s->value());

@@ -228,13 +228,12 @@ std::optional<double> TypedNumber(const QString& text);
 // exponent stay as typed); nothing when TypedNumber reads none. TypedNumber reads it as the typed
 // text.
 std::optional<QString> TypedNumberText(const QString& text);
-// How far a text being typed into an editor that keeps `decimals` decimals (none when 0) is a
-// typed number: Acceptable when TypedNumber reads it with no more decimals than that, a sign only
-// where `negative` allows values below zero and no exponent; Intermediate when more typing can
-// still make it one (the session's grouping separator included: "1." on the way to "1.000" in a
-// German session); Invalid otherwise. An editor asks this at every keystroke.
-enum class TypedEntry { Invalid, Intermediate, Acceptable };
-TypedEntry TypedNumberEntry(const QString& text, int decimals, bool negative);
+// The number a cell that keeps `decimals` decimals (none when 0) within minimum..maximum takes
+// from the whole text typed into it: what TypedNumber reads, when that has no exponent, no more
+// decimals than the cell keeps (but zeros) and lies within its bounds; nothing otherwise. The cell then keeps
+// the value it had: a text is never taken as a part of itself (its first digits, its value
+// without the sign) nor cut to the cell's bounds.
+std::optional<double> TypedCellNumber(const QString& text, int decimals, double minimum, double maximum);
 
 // ---------------------------------------------------------------------------------------------
 // Text helpers with the runtime's meaning: blanks only (not tabs) are trimmed.

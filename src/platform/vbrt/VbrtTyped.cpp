@@ -1,11 +1,13 @@
 // Numbers as the user types them (see Vbrt.h, "Typed numbers"): the session's own form with its
 // grouping, else the other of "." and "," as the decimal. One reader serves the value, the text
-// shown after the edit and the keystroke check of the editors.
+// shown after the edit and the number a cell takes when its edit ends.
 
 #include "platform/vbrt/Vbrt.h"
 #include "platform/vbrt/VbrtDetail.h"
 
 #include "platform/locale/LocaleInfo.h"
+
+#include <algorithm>
 
 namespace vb {
 
@@ -143,22 +145,17 @@ std::optional<QString> TypedNumberText(const QString& text)
     return r.sign + r.whole + (r.marked ? QString(sessionMarks().decimal) : QString()) + r.fraction + r.exponent;
 }
 
-TypedEntry TypedNumberEntry(const QString& text, int decimals, bool negative)
+std::optional<double> TypedCellNumber(const QString& text, int decimals, double minimum, double maximum)
 {
-    // A reading an editor can take: no exponent, a sign only where values below zero are allowed,
-    // no more decimals than it keeps.
-    const auto fits = [&](const Reading& r) {
-        return r.state != Reading::None && r.exponent.isEmpty() && (r.sign != QLatin1String("-") || negative) &&
-               (!r.marked || (decimals > 0 && r.fraction.size() <= decimals));
-    };
-    const Marks session = sessionMarks();
-    const Reading own = readTyped(text, session);
-    if (own.state == Reading::Complete)
-        return fits(own) ? TypedEntry::Acceptable : TypedEntry::Invalid;
-    const Reading other = readTyped(text, otherMarks(session));
-    if (fits(other) && other.state == Reading::Complete)
-        return TypedEntry::Acceptable;
-    return fits(own) || fits(other) ? TypedEntry::Intermediate : TypedEntry::Invalid;
+    const Reading r = readTyped(text.trimmed());
+    const std::optional<double> value = valueOf(r);
+    // Decimals beyond the cell's only as zeros: "1,000" is 1 in a German session's cell of one
+    // decimal, "2.555" no number a cell of two decimals holds.
+    const QStringView beyond = QStringView(r.fraction).mid(std::clamp<qsizetype>(decimals, 0, r.fraction.size()));
+    const bool fits = r.exponent.isEmpty() && std::all_of(beyond.begin(), beyond.end(), [](QChar c) { return c == u'0'; });
+    if (!value || !fits || *value < minimum || *value > maximum)
+        return std::nullopt;
+    return value;
 }
 
 } // namespace vb
