@@ -228,8 +228,9 @@ QByteArray littleEndian(T value)
 }
 
 // A sound chart state or grid file made `size` bytes long by sections (records) of a kind no
-// reader knows, of about a MiB each, before its end: it reads as the member it was.
-fixtures::DeflatedMember paddedMember(const QString& name, const QByteArray& sound, int64_t size)
+// reader knows, of about `section` bytes each (a MiB unless told), before its end: it reads as
+// the member it was.
+fixtures::DeflatedMember paddedMember(const QString& name, const QByteArray& sound, int64_t size, int64_t section = 1 << 20)
 {
     const bool chart = name.endsWith(u".oc2");
     const qsizetype end = chart ? 6 : 8;
@@ -242,9 +243,9 @@ fixtures::DeflatedMember paddedMember(const QString& name, const QByteArray& sou
     };
     std::vector<std::pair<QByteArray, int64_t>> runs;
     int64_t left = size - sound.size();
-    while (left - (head + (1 << 20)) >= head) {
-        runs.push_back({padHead(1 << 20), 1 << 20});
-        left -= head + (1 << 20);
+    while (left - (head + section) >= head) {
+        runs.push_back({padHead(section), section});
+        left -= head + section;
     }
     runs.push_back({padHead(left - head), left - head});
     runs.front().first.prepend(first);
@@ -1232,14 +1233,14 @@ TEST_F(ArchiveCircular, PagesOfALongWindowAreReadNoFurtherThanTheyAreSound)
         expectSamePages(other.circlePages(), window.circlePages());
     }
     // Sound in form and one section over what the window holds: a row more than its points, or
-    // padded with sections no reader knows to one section over the most bytes its pages take (a
-    // window's pages never take 300 MiB).
+    // padded with sections no reader knows (as long as the pages' reader passes over) to one
+    // section over the most bytes its pages take (a window's pages never take 300 MiB).
     for (const bool padded : {false, true}) {
         const QString path = archives.filePath(padded ? QStringLiteral("pages-padded.qvb") : QStringLiteral("pages-row-more.qvb"));
         SCOPED_TRACE(path.toStdString());
         if (padded) {
             const int64_t size = std::min<int64_t>(stated, int64_t(300) << 20) + 1;
-            ASSERT_TRUE(fixtures::writeArchiveWithMember(path, parts, kCrlDataMember, paddedMember(kCrlDataMember, sound, size)));
+            ASSERT_TRUE(fixtures::writeArchiveWithMember(path, parts, kCrlDataMember, paddedMember(kCrlDataMember, sound, size, 32 << 10)));
         } else {
             QMap<QString, QByteArray> changed = parts;
             changed[kCrlDataMember] = crlGrid(2, kPoints + 1);
@@ -1248,8 +1249,10 @@ TEST_F(ArchiveCircular, PagesOfALongWindowAreReadNoFurtherThanTheyAreSound)
         frmScrollTime other(kSecondSlot);
         const size_t before = messages.shown().size();
         expectLoadsWithin(other, path, 64 << 20, 300 << 20);
-        ASSERT_EQ(messages.shown().size(), before + 1);
-        EXPECT_EQ(messages.shown().back().text, resetText(path, {706}));
+        EXPECT_EQ(messages.shown().size(), before + 1);
+        if (messages.shown().size() > before) {
+            EXPECT_EQ(messages.shown().back().text, resetText(path, {706}));
+        }
         ASSERT_TRUE(trendview::IsCircular(*other.widgets().Chart2D1[0]));
         expectSamePages(other.circlePages(), window.circlePages());
     }
@@ -1788,8 +1791,10 @@ TEST_F(Archive, MembersOfALongWindowOneSectionOverTheirBoundsAreReset)
         frmScrollTime other(kSecondSlot);
         const size_t before = messages.shown().size();
         expectLoadsWithin(other, path, 64 << 20, 300 << 20);
-        ASSERT_EQ(messages.shown().size(), before + 1);
-        EXPECT_EQ(messages.shown().back().text, resetText(path, c.reset));
+        EXPECT_EQ(messages.shown().size(), before + 1);
+        if (messages.shown().size() > before) {
+            EXPECT_EQ(messages.shown().back().text, resetText(path, c.reset));
+        }
         EXPECT_EQ(Slot(kSecondSlot).gDataCount, 20000);
         EXPECT_EQ(Slot(kSecondSlot).gPenData, member == u"PenData.sys" ? PenData{} : Slot(kFirstSlot).gPenData);
         EXPECT_EQ(other.comments().size(), member == u"Message.ss2" ? 0u : 1u);
@@ -1808,10 +1813,12 @@ TEST_F(Archive, MembersOfALongWindowOneSectionOverTheirBoundsAreReset)
         frmScrollTime other(kSecondSlot);
         const size_t before = messages.shown().size();
         expectLoadsWithin(other, path, 64 << 20, 300 << 20);
-        ASSERT_EQ(messages.shown().size(), before + 1);
-        EXPECT_EQ(messages.shown().back().text, resetText(path, member.endsWith(u".oc2") ? QList<int32_t>{210, 262}
-                                                                : member == u"sprd2.ss2"   ? QList<int32_t>{705}
-                                                                                           : QList<int32_t>{704}));
+        EXPECT_EQ(messages.shown().size(), before + 1);
+        if (messages.shown().size() > before) {
+            EXPECT_EQ(messages.shown().back().text, resetText(path, member.endsWith(u".oc2") ? QList<int32_t>{210, 262}
+                                                                    : member == u"sprd2.ss2"   ? QList<int32_t>{705}
+                                                                                               : QList<int32_t>{704}));
+        }
         EXPECT_EQ(Slot(kSecondSlot).gDataCount, 20000);
     }
 }
