@@ -88,6 +88,16 @@ fixtures::QvfFile archiveSource()
     return f;
 }
 
+// The window of archiveSource with `samples` samples of its two channels.
+fixtures::QvfFile archiveSourceOf(int samples)
+{
+    fixtures::QvfFile f = archiveSource();
+    f.samples.clear();
+    for (int i = 0; i < samples; ++i)
+        f.samples.push_back({{.code = int16_t(i % 1000)}, {.code = int16_t(1000 - i % 1000)}});
+    return f;
+}
+
 QByteArray fileBytes(const QString& path)
 {
     QFile f(path);
@@ -292,6 +302,22 @@ protected:
     }
     // The same within 16 MiB written and 64 MiB of memory.
     void expectLoadsCheaply(frmScrollTime& w, const QString& archive) { expectLoadsWithin(w, archive, 16 << 20, 64 << 20); }
+    // Loads the archive, whose `member` is of no use, into a new window of the second slot within
+    // 64 MiB written and 300 MiB of memory: the parts `reset` (text numbers) are named with the
+    // archive, and the rest of the first slot's window comes back.
+    void expectOpensWithPartsReset(const QString& archive, const QString& member, const QList<int32_t>& reset)
+    {
+        frmScrollTime other(kSecondSlot);
+        const size_t before = messages.shown().size();
+        expectLoadsWithin(other, archive, 64 << 20, 300 << 20);
+        EXPECT_EQ(messages.shown().size(), before + 1);
+        if (messages.shown().size() > before) {
+            EXPECT_EQ(messages.shown().back().text, resetText(archive, reset));
+        }
+        EXPECT_EQ(Slot(kSecondSlot).gDataCount, Slot(kFirstSlot).gDataCount);
+        EXPECT_EQ(Slot(kSecondSlot).gPenData, member == u"PenData.sys" ? PenData{} : Slot(kFirstSlot).gPenData);
+        EXPECT_EQ(other.comments().size(), member == u"Message.ss2" ? 0u : 1u);
+    }
     QString save(frmScrollTime& w, const QString& name)
     {
         dialogAnswer = archives.path() + u'/' + name;
@@ -1417,11 +1443,7 @@ TEST_F(Archive, MembersUnpackingToAGigabyteAreResetWithoutBeingTakenOut)
 // taking less than 300 MiB of memory, with that part reset and named.
 TEST_F(Archive, MembersOfALongWindowAreReadNoFurtherThanTheyAreSound)
 {
-    fixtures::QvfFile longWindow = archiveSource();
-    longWindow.samples.clear();
-    for (int i = 0; i < 20000; ++i)
-        longWindow.samples.push_back({{.code = int16_t(i % 1000)}, {.code = int16_t(1000 - i % 1000)}});
-    ASSERT_EQ(load({longWindow}), LoadResult::Loaded);
+    ASSERT_EQ(load({archiveSourceOf(20000)}), LoadResult::Loaded);
     const QMap<QString, QByteArray> parts = members(save(window, QStringLiteral("long.qvb")));
     const ArchiveWindowCounts counts = windowCounts(kFirstSlot);
     ASSERT_EQ(counts.samples, 20000);
@@ -1482,16 +1504,7 @@ TEST_F(Archive, MembersOfALongWindowAreReadNoFurtherThanTheyAreSound)
         const QString path = archives.filePath(QStringLiteral("%1-%2.qvb").arg(member, QLatin1String(c.kind)));
         SCOPED_TRACE(path.toStdString());
         ASSERT_TRUE(fixtures::writeArchiveWithMember(path, parts, member, fixtures::deflatedWithZeros(head, stated - head.size())));
-        frmScrollTime other(kSecondSlot);
-        const size_t before = messages.shown().size();
-        expectLoadsWithin(other, path, 64 << 20, 300 << 20);
-        EXPECT_EQ(messages.shown().size(), before + 1);
-        if (messages.shown().size() > before) {
-            EXPECT_EQ(messages.shown().back().text, resetText(path, c.reset));
-        }
-        EXPECT_EQ(Slot(kSecondSlot).gDataCount, 20000);
-        EXPECT_EQ(Slot(kSecondSlot).gPenData, member == u"PenData.sys" ? PenData{} : Slot(kFirstSlot).gPenData);
-        EXPECT_EQ(other.comments().size(), member == u"Message.ss2" ? 0u : 1u);
+        expectOpensWithPartsReset(path, member, c.reset);
     }
 }
 
@@ -1589,11 +1602,7 @@ void expectOpensCheaply(const QString& archive, bool opens, qint64 milliseconds)
 // 300 MiB of memory; the window stays empty. The archive as saved opens as before.
 TEST_F(Archive, AWindowRecordOtherThanItsDataTableIsNamedAsDamagedAtOnce)
 {
-    fixtures::QvfFile source = archiveSource();
-    source.samples.clear();
-    for (int i = 0; i < 300; ++i)
-        source.samples.push_back({{.code = int16_t(i)}, {.code = int16_t(300 - i)}});
-    ASSERT_EQ(load({source}), LoadResult::Loaded);
+    ASSERT_EQ(load({archiveSourceOf(300)}), LoadResult::Loaded);
     const QString truth = save(window, QStringLiteral("truth.qvb"));
     const QMap<QString, QByteArray> parts = members(truth);
     ASSERT_EQ(Slot(kFirstSlot).gDataCount, 300);
@@ -1699,17 +1708,14 @@ TEST_F(Archive, AWindowRecordOfTooManyPointsIsRefusedBeforeItsMembersAreRead)
 // chart of a series more than its charts draw (20), a bar graph whose series holds a bar more
 // than that, a value list of a row more than a row a channel and four or a column more than 16,
 // comments of a row more than four files full of them hold, pen strokes of a file more than the
-// window has or of more bytes than four files full of them take; and every member that has sections (all but the pen strokes) padded to one section
-// over the most bytes it may take for the window (which stays below 300 MiB). Each is reset with
+// window has or of more bytes than four files full of them take; and every member that has
+// sections (all but the pen strokes) padded to one section over the most bytes it may take for
+// the window (which stays below 300 MiB). Each is reset with
 // its part named, read no further than its bound, writing less than 64 MiB and taking less than
 // 300 MiB of memory; the rest of the window comes back.
 TEST_F(Archive, MembersOfALongWindowOneSectionOverTheirBoundsAreReset)
 {
-    fixtures::QvfFile longWindow = archiveSource();
-    longWindow.samples.clear();
-    for (int i = 0; i < 20000; ++i)
-        longWindow.samples.push_back({{.code = int16_t(i % 1000)}, {.code = int16_t(1000 - i % 1000)}});
-    ASSERT_EQ(load({longWindow}), LoadResult::Loaded);
+    ASSERT_EQ(load({archiveSourceOf(20000)}), LoadResult::Loaded);
     const QMap<QString, QByteArray> parts = members(save(window, QStringLiteral("long.qvb")));
     const ArchiveWindowCounts counts = windowCounts(kFirstSlot);
     ASSERT_EQ(counts.samples, 20000);
@@ -1788,16 +1794,7 @@ TEST_F(Archive, MembersOfALongWindowOneSectionOverTheirBoundsAreReset)
         QMap<QString, QByteArray> changed = parts;
         changed[member] = c.bytes;
         ASSERT_TRUE(writeArchiveMembers(path, memberList(changed)));
-        frmScrollTime other(kSecondSlot);
-        const size_t before = messages.shown().size();
-        expectLoadsWithin(other, path, 64 << 20, 300 << 20);
-        EXPECT_EQ(messages.shown().size(), before + 1);
-        if (messages.shown().size() > before) {
-            EXPECT_EQ(messages.shown().back().text, resetText(path, c.reset));
-        }
-        EXPECT_EQ(Slot(kSecondSlot).gDataCount, 20000);
-        EXPECT_EQ(Slot(kSecondSlot).gPenData, member == u"PenData.sys" ? PenData{} : Slot(kFirstSlot).gPenData);
-        EXPECT_EQ(other.comments().size(), member == u"Message.ss2" ? 0u : 1u);
+        expectOpensWithPartsReset(path, member, c.reset);
     }
     // Padded with sections no reader knows (which a reader passes over) to one section over the
     // most bytes the member may take for the window.
@@ -1810,16 +1807,9 @@ TEST_F(Archive, MembersOfALongWindowOneSectionOverTheirBoundsAreReset)
         SCOPED_TRACE(path.toStdString());
         ASSERT_TRUE(fixtures::writeArchiveWithMember(path, parts, member,
                                                      paddedMember(member, parts.value(member), std::min(bound, most) + 1)));
-        frmScrollTime other(kSecondSlot);
-        const size_t before = messages.shown().size();
-        expectLoadsWithin(other, path, 64 << 20, 300 << 20);
-        EXPECT_EQ(messages.shown().size(), before + 1);
-        if (messages.shown().size() > before) {
-            EXPECT_EQ(messages.shown().back().text, resetText(path, member.endsWith(u".oc2") ? QList<int32_t>{210, 262}
-                                                                    : member == u"sprd2.ss2"   ? QList<int32_t>{705}
-                                                                                               : QList<int32_t>{704}));
-        }
-        EXPECT_EQ(Slot(kSecondSlot).gDataCount, 20000);
+        expectOpensWithPartsReset(path, member, member.endsWith(u".oc2") ? QList<int32_t>{210, 262}
+                                                : member == u"sprd2.ss2"   ? QList<int32_t>{705}
+                                                                           : QList<int32_t>{704});
     }
 }
 
