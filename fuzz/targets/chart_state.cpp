@@ -26,7 +26,8 @@ FUZZ_TARGET(chart_state)
     QBuffer apart(&bytes);
     apart.open(QIODevice::ReadOnly);
     const qint64 bound = size % 4096;
-    if (std::optional<platform::chart::Chart::ReadState> state = platform::chart::Chart::readState(apart, {bound * 16, bound % 64, bound % 32}))
+    const platform::chart::Chart::StateBounds bounds{bound * 16, bound % 64, bound % 32, bound, bound * 4};
+    if (std::optional<platform::chart::Chart::ReadState> state = platform::chart::Chart::readState(apart, bounds))
         chart.takeState(std::move(*state));
     return 0;
 }

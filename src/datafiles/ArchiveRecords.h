@@ -315,6 +315,10 @@ struct PenData {
     friend bool operator==(const PenData&, const PenData&) = default;
 };
 
+// A window of files with pen strokes shows at least this many points, however few samples its
+// files hold (its data table then holds fewer rows than the window has points).
+constexpr int32_t kPenWindowLeastPoints = 300;
+
 // What the pen data of a window holds: the pen records of each file of its set, at most
 // kMostPenRecords of one file (as many as a file's count field can count), from files at places
 // 1 to kMostPenFiles of the set.

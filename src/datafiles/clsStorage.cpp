@@ -634,17 +634,24 @@ bool clsStorage::writeTo(QIODevice& f) const
     return ok;
 }
 
+std::optional<clsStorage::FileShape> clsStorage::FileShapeFromHead(const QByteArray& head)
+{
+    FileShape shape;
+    records::RecordReader r(head);
+    r(shape.rows);
+    r(shape.cols);
+    if (!r.ok() || shape.rows < 0 || shape.cols < 0)
+        return std::nullopt;
+    return shape;
+}
+
 std::optional<int64_t> clsStorage::FileBytesFromHead(const QByteArray& head, int64_t stated)
 {
-    int32_t rows = 0;
-    int32_t cols = 0;
-    records::RecordReader r(head);
-    r(rows);
-    r(cols);
-    if (!r.ok() || rows < 0 || cols < 0)
+    const std::optional<FileShape> shape = FileShapeFromHead(head);
+    if (!shape)
         return std::nullopt;
-    const int64_t block = kBlockHeadBytes + (int64_t(rows) + 1) * kCellBytes;
-    const int64_t regular = FileHeadBytes + (int64_t(cols) + 1) * block;
+    const int64_t block = kBlockHeadBytes + (int64_t(shape->rows) + 1) * kCellBytes;
+    const int64_t regular = FileHeadBytes + (int64_t(shape->cols) + 1) * block;
     // A table that once had more columns still writes their emptied slots, each a block of the
     // same size, after its C + 1 blocks.
     if (stated > regular && (stated - regular) % block == 0)

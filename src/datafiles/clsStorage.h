@@ -204,6 +204,13 @@ public:
     // counts no table has.
     static constexpr int FileHeadBytes = 8;
     static std::optional<int64_t> FileBytesFromHead(const QByteArray& head, int64_t stated);
+    // The rows and columns a file SaveToFile writes gives in its first FileHeadBytes bytes;
+    // std::nullopt for fewer bytes or counts no table has (negative).
+    struct FileShape {
+        int32_t rows = 0;
+        int32_t cols = 0;
+    };
+    static std::optional<FileShape> FileShapeFromHead(const QByteArray& head);
 
 private:
     // The table in the file layout SaveToFile writes; false when the device refuses a write.

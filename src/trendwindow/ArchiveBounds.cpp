@@ -1,6 +1,7 @@
 #include "trendwindow/ArchiveBounds.h"
 
 #include "datafiles/ArchiveRecords.h"
+#include "trendwindow/CirclePages.h"
 
 #include <algorithm>
 
@@ -17,20 +18,34 @@ constexpr int64_t kLabelTextBytes = 64 * 1024;
 constexpr int64_t kSeriesLook = 4096;
 constexpr int64_t kPointBytes = 8 + 8 + 25;
 
-// A chart state: per series its look and per point its X, Y and a point style; per label its
-// fields and text; and room for the rest.
-int64_t chartStateMostBytes(int64_t series, int64_t points, const ArchiveWindowCounts& counts)
+// The points of a chart's series: `full` series of up to `points` points each, and `lines`
+// series of a line each: two points, a page of the circular display in that form.
+struct ChartPoints {
+    int64_t full = 0;
+    int64_t points = 0;
+    int64_t lines = 0;
+    int64_t all() const { return full * points + lines * kCirclePagePoints; }
+};
+
+// The trend chart draws two series a channel of a point a sample (in the circular form a page,
+// when that is more), and its marker and calculation lines; the bar graph at most a bar a series
+// in each series.
+ChartPoints chartPoints(const QString& name, const ArchiveWindowCounts& counts)
 {
-    constexpr int64_t kLabelFields = 512;
-    return kMemberSlack + series * (kSeriesLook + points * kPointBytes) +
-           counts.mostComments() * (kLabelFields + kCommentTextBytes) +
-           kArchiveMostTextLabels * (kLabelFields + kLabelTextBytes);
+    if (name == u"chart2d1_1.oc2")
+        return {counts.series(), counts.series(), 0};
+    return {2 * std::max<int64_t>(counts.channels, 0), std::max<int64_t>(counts.samples, kCirclePagePoints),
+            kArchiveOtherSeries};
 }
 
-// The points of each series of a chart.
-int64_t chartPoints(const QString& name, const ArchiveWindowCounts& counts)
+// A chart state: per series its look and per point its X, Y and a point style; per label its
+// fields and text; and room for the rest.
+int64_t chartStateMostBytes(const ChartPoints& points, const ArchiveWindowCounts& counts)
 {
-    return name == u"chart2d1_1.oc2" ? counts.series() : std::max<int64_t>(counts.samples, 0);
+    constexpr int64_t kLabelFields = 512;
+    return kMemberSlack + (points.full + points.lines) * kSeriesLook + points.all() * kPointBytes +
+           counts.mostComments() * (kLabelFields + kCommentTextBytes) +
+           kArchiveMostTextLabels * (kLabelFields + kLabelTextBytes);
 }
 
 // A grid file of this shape whose cells hold texts of `cellBytes` bytes on average.
@@ -47,22 +62,28 @@ int64_t ArchiveWindowCounts::mostComments() const { return std::min(files(), kAr
 
 int64_t ArchiveWindowCounts::series() const { return 2 * std::max<int64_t>(channels, 0) + kArchiveOtherSeries; }
 
+bool ArchiveRecordFitsTable(int64_t samples, int64_t dataChannels, int64_t rows, int64_t cols)
+{
+    const bool points = samples == rows || (rows < kPenWindowLeastPoints && samples == kPenWindowLeastPoints);
+    return points && rows >= 0 && cols >= 0 && dataChannels == (cols + 1) / 2;
+}
+
 platform::chart::Chart::StateBounds ArchiveChartBounds(const QString& name, const ArchiveWindowCounts& counts)
 {
-    return {kMemberSlack + kSeriesLook + chartPoints(name, counts) * kPointBytes, counts.series(),
-            counts.mostComments() + kArchiveMostTextLabels};
+    const ChartPoints points = chartPoints(name, counts);
+    return {kMemberSlack + kSeriesLook + points.points * kPointBytes, counts.series(),
+            counts.mostComments() + kArchiveMostTextLabels, points.points, points.all()};
 }
 
 int64_t ArchiveMemberMostBytes(const QString& name, const ArchiveWindowCounts& counts)
 {
-    const int64_t series = counts.series();
     if (name == u"PenData.sys") {
         // Each file place takes its arrays and first stroke, whether its file has strokes or not.
         constexpr int64_t kPlaceBytes = 64;
         return PenDataMostBytes(std::min(counts.files(), kArchiveFullFiles)) + counts.files() * kPlaceBytes;
     }
     if (name == u"chart2d1_0.oc2" || name == u"chart2d1_1.oc2")
-        return chartStateMostBytes(series, chartPoints(name, counts), counts);
+        return chartStateMostBytes(chartPoints(name, counts), counts);
     // The value list: a row a channel and a few more, at most 16 columns of short texts with
     // their formats.
     if (name == u"sprd2.ss2")

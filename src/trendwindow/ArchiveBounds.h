@@ -1,10 +1,11 @@
 #pragma once
 // What each member of an analysis archive may hold for the window the archive describes: the
-// counts of that window as its record "TrndParaSet.sys" gives them (the data table must hold
-// exactly as many samples and channels, so they are what the window really holds), and the most
-// comments and pen strokes a window takes from its files. A member's bound never follows a count
-// the member states about itself. A member larger than its bound is left in the archive, and its
-// part of the window takes its defaults.
+// counts of that window as its record "TrndParaSet.sys" gives them, once they are found to be
+// those of the data table the archive carries (ArchiveRecordFitsTable; an archive whose record
+// and table differ is damaged, and nothing is sized from its record), and the most comments and
+// pen strokes a window takes from its files. A member's bound never follows a count the member
+// states about itself. A member larger than its bound is left in the archive, and its part of the
+// window takes its defaults.
 
 #include "platform/chart/Chart.h"
 
@@ -19,6 +20,8 @@ inline constexpr int64_t kArchiveFullFiles = 4;
 inline constexpr int64_t kArchiveMostTextLabels = 1000;
 
 struct ArchiveWindowCounts {
+    // The window's points, and its channels (those of its data table or those it shows, whichever
+    // are more).
     int64_t samples = 0;
     int64_t channels = 0;
     // Every file of the window holds a sample at least.
@@ -33,11 +36,19 @@ struct ArchiveWindowCounts {
 // The series a chart draws besides two a channel (the markers and calculation lines: 14).
 inline constexpr int64_t kArchiveOtherSeries = 16;
 
+// Whether a window record's counts are those of the data table its archive carries (`rows` and
+// `cols` as the table's head gives them): a row a sample (a window with pen strokes has at least
+// kPenWindowLeastPoints points, with fewer rows), two columns a channel of the data.
+bool ArchiveRecordFitsTable(int64_t samples, int64_t dataChannels, int64_t rows, int64_t cols);
+
 // The most bytes the member `name` takes for a window of these counts: the pen strokes, the
 // chart states of the trend chart and the bar graph, the value list and the comments. 0 for
 // any other name.
 int64_t ArchiveMemberMostBytes(const QString& name, const ArchiveWindowCounts& counts);
 // What a chart state of the trend chart ("chart2d1_0.oc2") or the bar graph ("chart2d1_1.oc2")
 // holds for such a window, section by section: its longest section (a series of every point),
-// its series and its labels (a comment's, or a text label).
+// its series, the points of a series and of all of them (in the trend chart a point a sample, a
+// page of the circular display if that is more, in two series a channel, its values and its
+// range between the markers; a line's in each marker or calculation line: two points, a page in
+// the circular form), and its labels (a comment's, or a text label).
 platform::chart::Chart::StateBounds ArchiveChartBounds(const QString& name, const ArchiveWindowCounts& counts);

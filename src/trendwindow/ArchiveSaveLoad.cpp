@@ -26,6 +26,7 @@
 #include "platform/zip/Zip.h"
 #include "trendwindow/ArchiveBounds.h"
 #include "trendwindow/ArchiveShown.h"
+#include "trendwindow/BinaryLoader.h"
 #include "trendwindow/CircleArchive.h"
 #include "trendwindow/LoadSequence.h"
 #include "trendwindow/TrendWindowControls.h"
@@ -77,6 +78,8 @@ const QStringList kArchiveRequiredMembers = {
 
 // The archive was not saved: its file could not be written (named after it with the cause).
 constexpr int32_t kTextArchiveNotSaved = 760;
+// The window would hold more points than a window shows.
+constexpr int32_t kTextWindowTooManyPoints = 578;
 // The parts of a window an archive load may reset, as the message names them.
 constexpr int32_t kTextPenStrokes = 703;
 constexpr int32_t kTextComments = 704;
@@ -123,6 +126,27 @@ QList<platform::zip::MemberLimit> archiveRecordLimits()
         record(QStringLiteral("SaveParaData.sys"), SaveParaDataOld::RecordBytes, SaveParaData::RecordBytes),
         record(QStringLiteral("AlmStyle.sys"), AlmStyleOld::RecordBytes, AlmStyle::RecordBytes),
     };
+}
+
+// The window record against the data table the archive carries, before any other member is
+// unpacked or anything is sized from the record: Ok when the table's head (read in place, its
+// rows and columns) holds exactly the samples and channels of the record; Damaged when it holds
+// others; TooLarge when the table states more than the cap; NotZip when the record's counts are
+// none a window has, or the table or its head cannot be read (the load fails as it would at them).
+platform::zip::ExtractStatus archiveRecordAgainstTable(const QString& path, const TrndParaHead& record)
+{
+    using platform::zip::ExtractStatus;
+    const auto channels = [](int16_t count) { return count >= 0 && count <= datafiles::kChannelEntries; };
+    if (record.DataCount < 0 || !channels(record.ChCount) || !channels(record.DataChCount))
+        return ExtractStatus::NotZip;
+    platform::zip::MemberReader table(path, kArchiveDataTable, kArchiveExtractCap);
+    if (!table.open(QIODevice::ReadOnly))
+        return table.tooLarge() ? ExtractStatus::TooLarge : ExtractStatus::NotZip;
+    const std::optional<clsStorage::FileShape> shape = clsStorage::FileShapeFromHead(table.read(clsStorage::FileHeadBytes));
+    if (!shape)
+        return ExtractStatus::NotZip;
+    return ArchiveRecordFitsTable(record.DataCount, record.DataChCount, shape->rows, shape->cols) ? ExtractStatus::Ok
+                                                                                                  : ExtractStatus::Damaged;
 }
 
 // What the other members may hold for the window the records describe (ArchiveMemberMostBytes):
@@ -522,8 +546,17 @@ bool frmScrollTime::ArchiveMembersTake(ArchiveLoadRun& run)
             refusal = platform::zip::ExtractStatus::NotZip;
             return fail();
         }
-        run.counts.samples = std::max<int64_t>(window->Head.DataCount, 0);
-        run.counts.channels = std::max<int64_t>({int64_t(window->Head.ChCount), int64_t(window->Head.DataChCount), 0});
+        // What the other members may hold follows from the record's counts: they are the data
+        // table's, and within what a window shows, before anything else is read.
+        refusal = archiveRecordAgainstTable(path, window->Head);
+        if (refusal != platform::zip::ExtractStatus::Ok)
+            return fail();
+        if (window->Head.DataCount >= MaximumWindowPoints()) {
+            LoadRefused(GetLangText(kTextWindowTooManyPoints));
+            return false;
+        }
+        run.counts.samples = window->Head.DataCount;
+        run.counts.channels = std::max(window->Head.ChCount, window->Head.DataChCount);
     }
     // The other members are taken out into the folder while the data table is read beside them, in
     // place from the archive as it is unpacked (it must hold exactly its stated bytes, checked by

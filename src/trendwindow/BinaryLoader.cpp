@@ -5,6 +5,7 @@
 #include "workspace/FileSetRules.h"
 #include "workspace/UnreadableFiles.h"
 #include "workspace/WindowSlots.h"
+#include "datafiles/ArchiveRecords.h"
 #include "datafiles/ChannelSetup.h"
 #include "datafiles/ColorMaps.h"
 #include "datafiles/FileKind.h"
@@ -415,8 +416,8 @@ LoadResult frmScrollTime::BinaryFilesRead(const QString& family)
     Slot(mWindowNo).gChCount = int16_t(std::min<int32_t>((table.MaxCols() + 1) / 2, std::numeric_limits<int16_t>::max()));
     Slot(mWindowNo).gDataCount = table.MaxRows();
     if (family == u"QVF" && pen.HasPenData != 0) {
-        Slot(mWindowNo).gDataCount = std::max<int32_t>(Slot(mWindowNo).gDataCount, 300);
-        Slot(mWindowNo).gShowPoints = 300;
+        Slot(mWindowNo).gDataCount = std::max<int32_t>(Slot(mWindowNo).gDataCount, kPenWindowLeastPoints);
+        Slot(mWindowNo).gShowPoints = kPenWindowLeastPoints;
     } else {
         Slot(mWindowNo).gShowPoints = Slot(mWindowNo).gDataCount;
     }

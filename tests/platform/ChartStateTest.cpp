@@ -231,8 +231,8 @@ TEST(ChartState, TruncatedOrLyingFilesAreRefused)
 }
 
 // A state read apart from a chart is refused at a section longer than its bounds allow, at more
-// series or more labels than they allow, before any of them is read; within its bounds a chart
-// takes it as it would have loaded it.
+// series or more labels than they allow, at a series of more points or at more points in all,
+// before any of them is read; within its bounds a chart takes it as it would have loaded it.
 TEST(ChartState, StatesReadApartKeepToTheirBounds)
 {
     auto original = richChart();
@@ -254,6 +254,20 @@ TEST(ChartState, StatesReadApartKeepToTheirBounds)
     EXPECT_FALSE(readApart({.labels = labels - 1}).has_value());
     EXPECT_TRUE(readApart({.labels = labels}).has_value());
     EXPECT_FALSE(readApart({.sectionBytes = 16}).has_value());
+    // The points of its longest series, and of all of them.
+    qint64 most = 0;
+    qint64 all = 0;
+    for (int s = 1; s <= series; ++s) {
+        const qint64 points = original->chartGroup().series(s).pointCount();
+        most = std::max(most, points);
+        all += points;
+    }
+    ASSERT_GT(most, 0);
+    ASSERT_GT(all, most);
+    EXPECT_FALSE(readApart({.seriesPoints = most - 1}).has_value());
+    EXPECT_TRUE(readApart({.seriesPoints = most}).has_value());
+    EXPECT_FALSE(readApart({.allPoints = all - 1}).has_value());
+    EXPECT_TRUE(readApart({.seriesPoints = most, .allPoints = all}).has_value());
 
     Chart target;
     target.takeState(*whole);

@@ -88,6 +88,16 @@ fixtures::QvfFile archiveSource()
     return f;
 }
 
+// The window of archiveSource with `samples` samples of its two channels.
+fixtures::QvfFile archiveSourceOf(int samples)
+{
+    fixtures::QvfFile f = archiveSource();
+    f.samples.clear();
+    for (int i = 0; i < samples; ++i)
+        f.samples.push_back({{.code = int16_t(i % 1000)}, {.code = int16_t(1000 - i % 1000)}});
+    return f;
+}
+
 QByteArray fileBytes(const QString& path)
 {
     QFile f(path);
@@ -228,8 +238,9 @@ QByteArray littleEndian(T value)
 }
 
 // A sound chart state or grid file made `size` bytes long by sections (records) of a kind no
-// reader knows, of about a MiB each, before its end: it reads as the member it was.
-fixtures::DeflatedMember paddedMember(const QString& name, const QByteArray& sound, int64_t size)
+// reader knows, of about `section` bytes each (a MiB unless told), before its end: it reads as
+// the member it was.
+fixtures::DeflatedMember paddedMember(const QString& name, const QByteArray& sound, int64_t size, int64_t section = 1 << 20)
 {
     const bool chart = name.endsWith(u".oc2");
     const qsizetype end = chart ? 6 : 8;
@@ -242,9 +253,9 @@ fixtures::DeflatedMember paddedMember(const QString& name, const QByteArray& sou
     };
     std::vector<std::pair<QByteArray, int64_t>> runs;
     int64_t left = size - sound.size();
-    while (left - (head + (1 << 20)) >= head) {
-        runs.push_back({padHead(1 << 20), 1 << 20});
-        left -= head + (1 << 20);
+    while (left - (head + section) >= head) {
+        runs.push_back({padHead(section), section});
+        left -= head + section;
     }
     runs.push_back({padHead(left - head), left - head});
     runs.front().first.prepend(first);
@@ -291,6 +302,22 @@ protected:
     }
     // The same within 16 MiB written and 64 MiB of memory.
     void expectLoadsCheaply(frmScrollTime& w, const QString& archive) { expectLoadsWithin(w, archive, 16 << 20, 64 << 20); }
+    // Loads the archive, whose `member` is of no use, into a new window of the second slot within
+    // 64 MiB written and 300 MiB of memory: the parts `reset` (text numbers) are named with the
+    // archive, and the rest of the first slot's window comes back.
+    void expectOpensWithPartsReset(const QString& archive, const QString& member, const QList<int32_t>& reset)
+    {
+        frmScrollTime other(kSecondSlot);
+        const size_t before = messages.shown().size();
+        expectLoadsWithin(other, archive, 64 << 20, 300 << 20);
+        EXPECT_EQ(messages.shown().size(), before + 1);
+        if (messages.shown().size() > before) {
+            EXPECT_EQ(messages.shown().back().text, resetText(archive, reset));
+        }
+        EXPECT_EQ(Slot(kSecondSlot).gDataCount, Slot(kFirstSlot).gDataCount);
+        EXPECT_EQ(Slot(kSecondSlot).gPenData, member == u"PenData.sys" ? PenData{} : Slot(kFirstSlot).gPenData);
+        EXPECT_EQ(other.comments().size(), member == u"Message.ss2" ? 0u : 1u);
+    }
     QString save(frmScrollTime& w, const QString& name)
     {
         dialogAnswer = archives.path() + u'/' + name;
@@ -1231,6 +1258,30 @@ TEST_F(ArchiveCircular, PagesOfALongWindowAreReadNoFurtherThanTheyAreSound)
         EXPECT_EQ(other.circlePage(), 40);
         expectSamePages(other.circlePages(), window.circlePages());
     }
+    // Sound in form and one section over what the window holds: a row more than its points, or
+    // padded with sections no reader knows (as long as the pages' reader passes over) to one
+    // section over the most bytes its pages take (a window's pages never take 300 MiB).
+    for (const bool padded : {false, true}) {
+        const QString path = archives.filePath(padded ? QStringLiteral("pages-padded.qvb") : QStringLiteral("pages-row-more.qvb"));
+        SCOPED_TRACE(path.toStdString());
+        if (padded) {
+            const int64_t size = std::min<int64_t>(stated, int64_t(300) << 20) + 1;
+            ASSERT_TRUE(fixtures::writeArchiveWithMember(path, parts, kCrlDataMember, paddedMember(kCrlDataMember, sound, size, 32 << 10)));
+        } else {
+            QMap<QString, QByteArray> changed = parts;
+            changed[kCrlDataMember] = crlGrid(2, kPoints + 1);
+            ASSERT_TRUE(writeArchiveMembers(path, memberList(changed)));
+        }
+        frmScrollTime other(kSecondSlot);
+        const size_t before = messages.shown().size();
+        expectLoadsWithin(other, path, 64 << 20, 300 << 20);
+        EXPECT_EQ(messages.shown().size(), before + 1);
+        if (messages.shown().size() > before) {
+            EXPECT_EQ(messages.shown().back().text, resetText(path, {706}));
+        }
+        ASSERT_TRUE(trendview::IsCircular(*other.widgets().Chart2D1[0]));
+        expectSamePages(other.circlePages(), window.circlePages());
+    }
 }
 
 } // namespace
@@ -1352,9 +1403,10 @@ TEST_F(Archive, MembersUnpackingToAGigabyteAreResetWithoutBeingTakenOut)
         fixtures::DeflatedMember statesSound = gigabyte;
         statesSound.size = uint64_t(sound.size());
         std::vector<fixtures::DeflatedMember> bombs = {statesLarge, statesSound};
-        // The pen strokes have no sections to pass over.
+        // The pen strokes have no sections to pass over. A member of this window never takes
+        // 300 MiB: one padded past that is reset whatever the bound says.
         if (member != u"PenData.sys")
-            bombs.push_back(paddedMember(member, sound, bound + 1));
+            bombs.push_back(paddedMember(member, sound, std::min(bound, int64_t(300) << 20) + 1));
         for (const fixtures::DeflatedMember& bomb : bombs) {
             const QString path = archives.filePath(QStringLiteral("%1-%2-%3.qvb").arg(member).arg(bomb.size).arg(bomb.crc));
             SCOPED_TRACE(path.toStdString());
@@ -1391,11 +1443,7 @@ TEST_F(Archive, MembersUnpackingToAGigabyteAreResetWithoutBeingTakenOut)
 // taking less than 300 MiB of memory, with that part reset and named.
 TEST_F(Archive, MembersOfALongWindowAreReadNoFurtherThanTheyAreSound)
 {
-    fixtures::QvfFile longWindow = archiveSource();
-    longWindow.samples.clear();
-    for (int i = 0; i < 20000; ++i)
-        longWindow.samples.push_back({{.code = int16_t(i % 1000)}, {.code = int16_t(1000 - i % 1000)}});
-    ASSERT_EQ(load({longWindow}), LoadResult::Loaded);
+    ASSERT_EQ(load({archiveSourceOf(20000)}), LoadResult::Loaded);
     const QMap<QString, QByteArray> parts = members(save(window, QStringLiteral("long.qvb")));
     const ArchiveWindowCounts counts = windowCounts(kFirstSlot);
     ASSERT_EQ(counts.samples, 20000);
@@ -1456,16 +1504,312 @@ TEST_F(Archive, MembersOfALongWindowAreReadNoFurtherThanTheyAreSound)
         const QString path = archives.filePath(QStringLiteral("%1-%2.qvb").arg(member, QLatin1String(c.kind)));
         SCOPED_TRACE(path.toStdString());
         ASSERT_TRUE(fixtures::writeArchiveWithMember(path, parts, member, fixtures::deflatedWithZeros(head, stated - head.size())));
-        frmScrollTime other(kSecondSlot);
-        const size_t before = messages.shown().size();
-        expectLoadsWithin(other, path, 64 << 20, 300 << 20);
-        EXPECT_EQ(messages.shown().size(), before + 1);
-        if (messages.shown().size() > before) {
-            EXPECT_EQ(messages.shown().back().text, resetText(path, c.reset));
+        expectOpensWithPartsReset(path, member, c.reset);
+    }
+}
+
+namespace {
+
+// The window record `record` (the bytes of "TrndParaSet.sys") claiming a window of `samples`
+// samples, `shown` channels shown and `data` channels in its data table.
+QByteArray recordClaiming(const QByteArray& record, int32_t samples, int16_t shown, int16_t data)
+{
+    auto window = std::make_unique<TrndParaSet>();
+    EXPECT_TRUE(records::decodeRecord(record, *window));
+    window->Head.DataCount = samples;
+    window->Head.ChCount = shown;
+    window->Head.DataChCount = data;
+    return records::encodeRecord(*window);
+}
+
+// The chart state `sound` as a chart takes it, changed by `change`, and saved again: a state as
+// sound in form as the chart's own.
+QByteArray chartStateChanged(const QByteArray& sound, const std::function<void(platform::chart::ChartGroup&)>& change)
+{
+    platform::chart::Chart chart;
+    QByteArray in = sound;
+    QBuffer device(&in);
+    device.open(QIODevice::ReadOnly);
+    EXPECT_TRUE(chart.loadState(device));
+    platform::chart::ChartGroup group = chart.chartGroup();
+    change(group);
+    QByteArray out;
+    QBuffer saved(&out);
+    saved.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(chart.saveState(saved));
+    return out;
+}
+
+// Series `s` of the group holding `points` points (values from 0, a unit apart) of the value `y`.
+void seriesOfPoints(platform::chart::ChartGroup& group, int s, int64_t points, double y)
+{
+    const std::vector<double> ys(size_t(points), y);
+    group.series(s).setValues(ys, 0.0, 1.0);
+}
+
+// A chart state whose series each hold one point (values from 0, a unit apart) with each of them
+// holding `points` zero values instead, as one deflate stream of about a thousandth of its size.
+fixtures::DeflatedMember seriesWidened(const QByteArray& state, int64_t points)
+{
+    const QByteArray onePoint = littleEndian(quint32(1)) + QByteArray(1, '\0') + littleEndian(0.0) + littleEndian(1.0);
+    std::vector<std::pair<QByteArray, int64_t>> runs;
+    qsizetype at = platform::chart::kStateHeadBytes;
+    QByteArray pending = state.left(at);
+    while (at + 6 <= state.size()) {
+        const quint16 tag = qFromLittleEndian<quint16>(state.constData() + at);
+        const quint32 length = qFromLittleEndian<quint32>(state.constData() + at + 2);
+        QByteArray section = state.mid(at, 6 + qsizetype(length));
+        at += 6 + qsizetype(length);
+        const qsizetype data = tag == 6 ? section.indexOf(onePoint) : -1;
+        if (data < 0) {
+            pending += section;
+            continue;
         }
-        EXPECT_EQ(Slot(kSecondSlot).gDataCount, 20000);
-        EXPECT_EQ(Slot(kSecondSlot).gPenData, member == u"PenData.sys" ? PenData{} : Slot(kFirstSlot).gPenData);
-        EXPECT_EQ(other.comments().size(), member == u"Message.ss2" ? 0u : 1u);
+        qToLittleEndian(quint32(length + (points - 1) * 8), section.data() + 2);
+        qToLittleEndian(quint32(points), section.data() + data);
+        const qsizetype values = data + onePoint.size();
+        runs.push_back({pending + section.left(values), points * 8});
+        pending = section.mid(values + 8);
+    }
+    return fixtures::deflatedRuns(runs, pending);
+}
+
+// Opens `archive` in a new window of the second slot, expecting the load to fail or succeed as
+// `opens` tells, within `seconds` and taking less than 300 MiB of memory above what was resident
+// before (the peak resident memory of the process while it loads).
+void expectOpensCheaply(const QString& archive, bool opens, qint64 milliseconds)
+{
+    ASSERT_TRUE(fixtures::resetPeakMemory());
+    const qint64 resident = fixtures::residentMemory();
+    QElapsedTimer clock;
+    clock.start();
+    {
+        frmScrollTime other(kSecondSlot);
+        EXPECT_EQ(other.ArchiveSaveLoad(1, archive), opens);
+    }
+    EXPECT_LT(clock.elapsed(), milliseconds);
+    EXPECT_LT(fixtures::peakMemory() - resident, int64_t(300) << 20);
+}
+
+} // namespace
+
+// An archive the program saved (300 samples of two channels) whose window record claims another
+// window than its data table holds: 3,599,999 samples of 372 channels (shown and in the data) or
+// of two, twice its samples, the most samples a count gives, a channel more in its data or more
+// than a window shows; and one claiming 3,599,999 samples whose trend chart state holds 20 series
+// of 18.9 million points each (3 GB once unpacked). Each is named as a damaged archive at once,
+// before any other member is unpacked or anything is sized from its record, within a second and
+// 300 MiB of memory; the window stays empty. The archive as saved opens as before.
+TEST_F(Archive, AWindowRecordOtherThanItsDataTableIsNamedAsDamagedAtOnce)
+{
+    ASSERT_EQ(load({archiveSourceOf(300)}), LoadResult::Loaded);
+    const QString truth = save(window, QStringLiteral("truth.qvb"));
+    const QMap<QString, QByteArray> parts = members(truth);
+    ASSERT_EQ(Slot(kFirstSlot).gDataCount, 300);
+    ASSERT_EQ(Slot(kFirstSlot).gDataChCount, 2);
+    const QByteArray record = parts.value(QStringLiteral("TrndParaSet.sys"));
+
+    struct Lie {
+        const char* name;
+        int32_t samples;
+        int16_t shown;
+        int16_t data;
+        bool manyPoints = false;
+    };
+    const Lie lies[] = {
+        {"3599999x372", 3599999, 372, 372},
+        {"3599999x2", 3599999, 2, 2},
+        {"600x2", 600, 2, 2},
+        {"2147483647x2", 2147483647, 2, 2},
+        {"300x3", 300, 3, 3},
+        {"300x2-of-3", 300, 2, 3},
+        {"300x373", 300, 373, 2},
+        {"3599999x2-20-series", 3599999, 2, 2, true},
+    };
+    for (const Lie& lie : lies) {
+        QMap<QString, QByteArray> lying = parts;
+        lying[QStringLiteral("TrndParaSet.sys")] = recordClaiming(record, lie.samples, lie.shown, lie.data);
+        const QString path = archives.filePath(QLatin1String(lie.name) + QStringLiteral(".qvb"));
+        SCOPED_TRACE(path.toStdString());
+        if (lie.manyPoints) {
+            // 20 series (two a channel and 16 more) of as many points each as a series section
+            // of a 3,599,999-point window may be long.
+            const QString trend = QStringLiteral("chart2d1_0.oc2");
+            const QByteArray state = chartStateChanged(lying.value(trend), [](platform::chart::ChartGroup& group) {
+                group.setSeriesCount(20);
+                for (int s = 1; s <= 20; ++s)
+                    seriesOfPoints(group, s, 1, 0.0);
+            });
+            const fixtures::DeflatedMember many = seriesWidened(state, 18900000);
+            ASSERT_GT(many.size, uint64_t(3000000000));
+            ASSERT_TRUE(fixtures::writeArchiveWithMember(path, lying, trend, many));
+            ASSERT_LT(QFileInfo(path).size(), 4 << 20);
+        } else {
+            ASSERT_TRUE(writeArchiveMembers(path, memberList(lying)));
+        }
+        const size_t before = messages.shown().size();
+        expectOpensCheaply(path, false, 1000);
+        ASSERT_EQ(messages.shown().size(), before + 1);
+        const bool damaged = lie.shown <= 372;
+        EXPECT_EQ(messages.shown().back().text, damaged ? damagedText(path) : refusedText(553, path));
+        EXPECT_EQ(Slot(kSecondSlot).gDataCount, 0);
+    }
+
+    // The truth: the window as it was saved, without a word.
+    const size_t before = messages.shown().size();
+    expectOpensCheaply(truth, true, 10000);
+    EXPECT_EQ(messages.shown().size(), before);
+    EXPECT_EQ(Slot(kSecondSlot).gDataCount, 300);
+    EXPECT_EQ(Slot(kSecondSlot).gPenData, Slot(kFirstSlot).gPenData);
+}
+
+// A window of few samples with pen strokes shows 300 points: its record claims them over the
+// fewer rows of its table, and its archive opens as it was saved.
+TEST_F(Archive, AWindowOfPenStrokesOpensWithMorePointsThanItsTableHasRows)
+{
+    ASSERT_EQ(load({archiveSource()}), LoadResult::Loaded);
+    ASSERT_EQ(Slot(kFirstSlot).gDataCount, kPenWindowLeastPoints);
+    ASSERT_LT(window.spreadReadData().MaxRows(), kPenWindowLeastPoints);
+    const QString path = save(window, QStringLiteral("pen.qvb"));
+    frmScrollTime other(kSecondSlot);
+    const size_t before = messages.shown().size();
+    ASSERT_TRUE(other.ArchiveSaveLoad(1, path));
+    EXPECT_EQ(messages.shown().size(), before);
+    EXPECT_EQ(Slot(kSecondSlot).gDataCount, kPenWindowLeastPoints);
+    EXPECT_EQ(Slot(kSecondSlot).gPenData, Slot(kFirstSlot).gPenData);
+}
+
+// A window record claiming as many samples as no window shows, with as many rows in the head of
+// its data table: refused at once with the message of a window of too many points, before any
+// member but its data table's head is read.
+TEST_F(Archive, AWindowRecordOfTooManyPointsIsRefusedBeforeItsMembersAreRead)
+{
+    ASSERT_EQ(load({archiveSource()}), LoadResult::Loaded);
+    QMap<QString, QByteArray> parts = members(save(window, QStringLiteral("good.qvb")));
+    const int32_t most = int32_t(MaximumWindowPoints());
+    // The data table's head of that many rows of the table's columns: no more of it is read.
+    QByteArray table = parts.value(QStringLiteral("sprd1.ss2"));
+    qToLittleEndian(qint32(most), table.data());
+    parts[QStringLiteral("sprd1.ss2")] = table;
+    parts[QStringLiteral("TrndParaSet.sys")] =
+        recordClaiming(parts.value(QStringLiteral("TrndParaSet.sys")), most, Slot(kFirstSlot).gChCount, Slot(kFirstSlot).gDataChCount);
+    const QString path = archives.filePath(QStringLiteral("most.qvb"));
+    ASSERT_TRUE(writeArchiveMembers(path, memberList(parts)));
+    const size_t before = messages.shown().size();
+    expectOpensCheaply(path, false, 1000);
+    ASSERT_EQ(messages.shown().size(), before + 1);
+    EXPECT_EQ(messages.shown().back().text, refusedText(578, path));
+    EXPECT_EQ(Slot(kSecondSlot).gDataCount, 0);
+}
+
+// The members of a long window (20,000 samples of two channels in one file) each made one section
+// larger than such a window holds, and sound in form: a trend chart of every series (two a
+// channel and 16 more) holding every point, a series of a point more than the window has, a
+// chart of a series more than its charts draw (20), a bar graph whose series holds a bar more
+// than that, a value list of a row more than a row a channel and four or a column more than 16,
+// comments of a row more than four files full of them hold, pen strokes of a file more than the
+// window has or of more bytes than four files full of them take; and every member that has
+// sections (all but the pen strokes) padded to one section over the most bytes it may take for
+// the window (which stays below 300 MiB). Each is reset with
+// its part named, read no further than its bound, writing less than 64 MiB and taking less than
+// 300 MiB of memory; the rest of the window comes back.
+TEST_F(Archive, MembersOfALongWindowOneSectionOverTheirBoundsAreReset)
+{
+    ASSERT_EQ(load({archiveSourceOf(20000)}), LoadResult::Loaded);
+    const QMap<QString, QByteArray> parts = members(save(window, QStringLiteral("long.qvb")));
+    const ArchiveWindowCounts counts = windowCounts(kFirstSlot);
+    ASSERT_EQ(counts.samples, 20000);
+    ASSERT_EQ(counts.channels, 2);
+    const int seriesDrawn = 2 * 2 + 16;
+
+    const auto chart = [&parts](const char* name, const std::function<void(platform::chart::ChartGroup&)>& change) {
+        const QByteArray sound = parts.value(QLatin1String(name));
+        return chartStateChanged(sound, change);
+    };
+    const auto grid = [&parts](const char* name, int rows, int cols) {
+        platform::GridSheet sheet;
+        QByteArray bytes = parts.value(QLatin1String(name));
+        QBuffer device(&bytes);
+        device.open(QIODevice::ReadOnly);
+        EXPECT_TRUE(sheet.loadFrom(device));
+        sheet.setMaxRows(std::max(rows, sheet.maxRows()));
+        sheet.setMaxCols(std::max(cols, sheet.maxCols()));
+        sheet.setText(sheet.maxCols(), sheet.maxRows(), QStringLiteral("1"));
+        return sheet.fileBytes();
+    };
+    PenData pen;
+    ASSERT_TRUE(DecodePenData(parts.value(QStringLiteral("PenData.sys")), pen));
+    ASSERT_FALSE(pen.Files.empty());
+    while (int64_t(pen.Files.size()) < counts.files() + 2)
+        pen.Files.push_back(pen.Files.back());
+    QByteArray morePlaces;
+    ASSERT_TRUE(EncodePenData(pen, morePlaces));
+    // A stroke of 160 points whose four texts are as long as a text of the format can be: more
+    // bytes (41 MB) than four files full of pen records take.
+    PenData longTexts = pen;
+    longTexts.Files.resize(2);
+    PenPoint longPoint;
+    longPoint.PosText1 = longPoint.PosText2 = longPoint.ValueText = longPoint.ExtraText = QString(65535, u'7');
+    longTexts.Files.back().Strokes.push_back(PenStroke{std::vector<PenPoint>(160, longPoint)});
+    QByteArray longStroke;
+    ASSERT_TRUE(EncodePenData(longTexts, longStroke));
+    ASSERT_LT(longStroke.size(), 300 << 20);
+
+    struct Case {
+        const char* member;
+        const char* kind;
+        QList<int32_t> reset;
+        QByteArray bytes;
+    };
+    std::vector<Case> cases = {
+        {"chart2d1_0.oc2", "every series of every point", {210, 262}, chart("chart2d1_0.oc2", [&](platform::chart::ChartGroup& group) {
+             group.setSeriesCount(seriesDrawn);
+             for (int s = 1; s <= seriesDrawn; ++s)
+                 seriesOfPoints(group, s, counts.samples, s);
+         })},
+        {"chart2d1_0.oc2", "a point more", {210, 262}, chart("chart2d1_0.oc2", [&](platform::chart::ChartGroup& group) {
+             seriesOfPoints(group, 1, counts.samples + 1, 1.0);
+         })},
+        {"chart2d1_0.oc2", "a series more", {210, 262}, chart("chart2d1_0.oc2", [&](platform::chart::ChartGroup& group) {
+             group.setSeriesCount(seriesDrawn + 1);
+             seriesOfPoints(group, seriesDrawn + 1, 2, 1.0);
+         })},
+        {"chart2d1_1.oc2", "a series more", {210, 262}, chart("chart2d1_1.oc2", [&](platform::chart::ChartGroup& group) {
+             group.setSeriesCount(seriesDrawn + 1);
+         })},
+        {"chart2d1_1.oc2", "a bar more", {210, 262}, chart("chart2d1_1.oc2", [&](platform::chart::ChartGroup& group) {
+             seriesOfPoints(group, 1, seriesDrawn + 1, 1.0);
+         })},
+        {"sprd2.ss2", "a row more", {705}, grid("sprd2.ss2", int(counts.channels) + 5, 0)},
+        {"sprd2.ss2", "a column more", {705}, grid("sprd2.ss2", 0, 17)},
+        {"Message.ss2", "a comment more", {704}, grid("Message.ss2", 4 * 65535 + 1, 0)},
+        {"PenData.sys", "a file more", {703}, morePlaces},
+        {"PenData.sys", "long texts", {703}, longStroke},
+    };
+    for (const Case& c : cases) {
+        const QString member = QString::fromLatin1(c.member);
+        const QString path = archives.filePath(QStringLiteral("%1-%2.qvb").arg(member, QLatin1String(c.kind)));
+        SCOPED_TRACE(path.toStdString());
+        ASSERT_FALSE(c.bytes.isEmpty());
+        QMap<QString, QByteArray> changed = parts;
+        changed[member] = c.bytes;
+        ASSERT_TRUE(writeArchiveMembers(path, memberList(changed)));
+        expectOpensWithPartsReset(path, member, c.reset);
+    }
+    // Padded with sections no reader knows (which a reader passes over) to one section over the
+    // most bytes the member may take for the window.
+    const int64_t most = int64_t(300) << 20;
+    for (const char* name : {"chart2d1_0.oc2", "chart2d1_1.oc2", "sprd2.ss2", "Message.ss2"}) {
+        const QString member = QString::fromLatin1(name);
+        const int64_t bound = ArchiveMemberMostBytes(member, counts);
+        EXPECT_LT(bound, most) << name;
+        const QString path = archives.filePath(QStringLiteral("%1-padded.qvb").arg(member));
+        SCOPED_TRACE(path.toStdString());
+        ASSERT_TRUE(fixtures::writeArchiveWithMember(path, parts, member,
+                                                     paddedMember(member, parts.value(member), std::min(bound, most) + 1)));
+        expectOpensWithPartsReset(path, member, member.endsWith(u".oc2") ? QList<int32_t>{210, 262}
+                                                : member == u"sprd2.ss2"   ? QList<int32_t>{705}
+                                                                           : QList<int32_t>{704});
     }
 }
 

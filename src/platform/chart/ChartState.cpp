@@ -350,13 +350,29 @@ void writeSeriesData(Writer& w, const SeriesModel& s)
     }
 }
 
+// The points and point styles the series read so far hold, within the bounds of the chart.
+struct PointBudget {
+    const ReadBounds& bounds;
+    qint64 points = 0;
+    qint64 styles = 0;
+    // Refused when `count` more of `taken` pass either bound.
+    void take(qint64& taken, qint64 count)
+    {
+        if (count > bounds.seriesPoints || count > bounds.allPoints - taken)
+            throw Refused{};
+        taken += count;
+    }
+};
+
 // Reads a series' points into s, unless they are those of `held` (the series the chart holds
-// now): then the points are passed over, s keeps none and true is returned.
-bool readSeriesData(Reader& r, SeriesModel& s, const SeriesData* held)
+// now): then the points are passed over, s keeps none and true is returned. Refused before they
+// are read when they pass the budget.
+bool readSeriesData(Reader& r, SeriesModel& s, const SeriesData* held, PointBudget& budget)
 {
     const qsizetype n = r.count(8);
     if (n > qsizetype(std::numeric_limits<int>::max()))
         throw Refused{};
+    budget.take(budget.points, n);
     const quint8 kind = r.u8();
     std::vector<double> xs;
     double x0 = 0.0, dx = 1.0;
@@ -387,6 +403,7 @@ bool readSeriesData(Reader& r, SeriesModel& s, const SeriesData* held)
             s.data.assign(xs, ys);
     }
     const qsizetype m = r.count(5);
+    budget.take(budget.styles, m);
     for (qsizetype i = 0; i < m; ++i) {
         const int point = r.i32();
         const quint8 mask = r.u8();
@@ -451,6 +468,7 @@ Model parse(Sections& file, const Model* held, std::vector<char>* kept, const Re
     Model m;
     bool groupRead = false;
     size_t seriesRead = 0;
+    PointBudget budget{bounds};
     for (;;) {
         const QByteArray sectionHead = file.take(6);
         Reader sh(sectionHead.constData(), sectionHead.size());
@@ -542,7 +560,7 @@ Model parse(Sections& file, const Model* held, std::vector<char>* kept, const Re
             if (s.displayState < DisplayState::Shown || s.displayState > DisplayState::Excluded)
                 throw Refused{};
             const bool heldOne = held && kept && index < held->group.series.size();
-            if (readSeriesData(r, s, heldOne ? &held->group.series[index].data : nullptr)) {
+            if (readSeriesData(r, s, heldOne ? &held->group.series[index].data : nullptr, budget)) {
                 kept->resize(std::max(kept->size(), index + 1), 0);
                 (*kept)[index] = 1;
             }

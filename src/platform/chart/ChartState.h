@@ -16,8 +16,9 @@ bool writeChartState(const Model& model, QIODevice& device);
 // `held` (the model a chart holds now) and `kept`, a series whose points are those of the held
 // model's series of the same index is not decoded: it is left without points and marked in
 // `kept` (by index; indexes past its end are not marked), for the caller to take the held ones.
-// `bounds` refuses a section longer than its first, more series than its second or more labels
-// than its third, before they are read.
+// `bounds` refuses a section longer than its sectionBytes, more series or labels than it allows,
+// or series of more points or point styles than it allows (each, and all together), before they
+// are read.
 using ReadBounds = Chart::StateBounds;
 std::optional<Model> readChartState(QIODevice& device, const Model* held = nullptr, std::vector<char>* kept = nullptr,
                                     const ReadBounds& bounds = {});
