@@ -234,6 +234,21 @@ protected:
         EXPECT_EQ(filesIn(folder), blanked) << "fetched again, or under other names";
     }
 
+    // The next run of recorder 1 (into `folder`) after one that stopped with the files `blanked`
+    // fetched (their contents since blanked): it is done and fetches only the others.
+    void expectTheNextRunToGoOn(RecorderDownload& run, const QString& folder, int files,
+                                const std::map<QString, QByteArray>& blanked)
+    {
+        ASSERT_TRUE(run.downloadOne(1));
+        EXPECT_EQ(engine.settings().entry(1).Status, RecorderDownload::kStatusDone);
+        EXPECT_EQ(engine.settings().entry(1).Cause, 0);
+        EXPECT_EQ(engine.lastOutcome().fetched, files - int(blanked.size()));
+        const std::map<QString, QByteArray> after = filesIn(folder);
+        EXPECT_EQ(after.size(), size_t(files));
+        for (const auto& [name, blank] : blanked)
+            EXPECT_EQ(after.at(name), blank) << name.toStdString() << " fetched again";
+    }
+
     LoopbackFtpServer server;
     QTemporaryDir pc;
     FTPFile engine;
@@ -770,14 +785,7 @@ TEST_F(RecorderDownloadTest, ARecorderWhoseTimeRunsOutIsNamedAndTheNextRunGoesOn
     }
     const std::map<QString, QByteArray> blanked = blankFiles(folder);
     engine.setDownloadLimits({});
-    ASSERT_TRUE(run.downloadOne(1));
-    EXPECT_EQ(engine.settings().entry(1).Status, RecorderDownload::kStatusDone);
-    EXPECT_EQ(engine.settings().entry(1).Cause, 0);
-    EXPECT_EQ(engine.lastOutcome().fetched, kFiles - int(blanked.size()));
-    const std::map<QString, QByteArray> after = filesIn(folder);
-    EXPECT_EQ(after.size(), size_t(kFiles));
-    for (const auto& [name, blank] : blanked)
-        EXPECT_EQ(after.at(name), blank) << name.toStdString() << " fetched again";
+    expectTheNextRunToGoOn(run, folder, kFiles, blanked);
 }
 
 // A PC folder that cannot be written (a file stands where a folder of its path should be)
@@ -843,14 +851,7 @@ TEST_F(RecorderDownloadTest, OnAFullFatDriveTheRecorderIsNamedAndTheNextRunGoesO
     }
     const std::map<QString, QByteArray> blanked = blankFiles(folder);
     ASSERT_TRUE(QFile::remove(filler));
-    ASSERT_TRUE(run.downloadOne(1));
-    EXPECT_EQ(engine.settings().entry(1).Status, RecorderDownload::kStatusDone);
-    EXPECT_EQ(engine.settings().entry(1).Cause, 0);
-    EXPECT_EQ(engine.lastOutcome().fetched, kFiles - 3);
-    const std::map<QString, QByteArray> after = filesIn(folder);
-    EXPECT_EQ(after.size(), size_t(kFiles));
-    for (const auto& [name, blank] : blanked)
-        EXPECT_EQ(after.at(name), blank) << name.toStdString() << " fetched again";
+    expectTheNextRunToGoOn(run, folder, kFiles, blanked);
 }
 
 // A FAT drive ignores case: a file it holds under the name a remote file is given but in another
