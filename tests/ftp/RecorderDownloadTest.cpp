@@ -65,6 +65,22 @@ private:
     QtMessageHandler m_previous = nullptr;
 };
 
+// `count` files of 21 bytes in the remote folder `remote` of `server`.
+void addSmallFiles(LoopbackFtpServer& server, const QString& remote, int count)
+{
+    for (int i = 0; i < count; ++i)
+        server.addFile(remote + QStringLiteral("/T%1.QVF").arg(i, 6, 10, QLatin1Char('0')), QByteArray("trend data of 21 byte"));
+}
+
+// A temporary folder in memory where the machine has one: each fetched file is synced to its
+// drive, which a disk takes milliseconds for, so thousands of files take seconds there.
+QString memoryFolderPattern()
+{
+    const QString shm = QStringLiteral("/dev/shm");
+    const QString parent = QFileInfo(shm).isDir() && QFileInfo(shm).isWritable() ? shm : QDir::tempPath();
+    return parent + QStringLiteral("/plotwise-test-XXXXXX");
+}
+
 // The files of `folder` that are not ours (temporary files and probes left behind).
 QStringList leftBehind(const QString& folder)
 {
@@ -234,6 +250,19 @@ protected:
         EXPECT_EQ(filesIn(folder), blanked) << "fetched again, or under other names";
     }
 
+    // Recorder 1 of `files` small files (remote folder MANY) into a PC folder in `memory`, one
+    // attempt, no pause before each fetch; its PC folder (empty when `memory` cannot be made).
+    QString configureManySmallFiles(int files, const QTemporaryDir& memory)
+    {
+        addSmallFiles(server, QStringLiteral("MANY"), files);
+        configure(1, QStringLiteral("MANY"));
+        engine.settings().Retry = 0;
+        engine.setTransferPauseMs(0);
+        if (!memory.isValid())
+            return QString();
+        engine.settings().entry(1).PCDir = memory.filePath(QStringLiteral("REC1"));
+        return engine.settings().entry(1).PCDir;
+    }
     // The next run of recorder 1 (into `folder`) after one that stopped with the files `blanked`
     // fetched (their contents since blanked): it is done and fetches only the others.
     void expectTheNextRunToGoOn(RecorderDownload& run, const QString& folder, int files,
@@ -695,26 +724,6 @@ TEST_F(RecorderDownloadTest, OnAFatDriveRefusedNamesAndNamesEqualButForCaseAreFe
     }
 }
 
-namespace {
-
-// `count` files of 21 bytes in the remote folder `remote` of `server`.
-void addSmallFiles(LoopbackFtpServer& server, const QString& remote, int count)
-{
-    for (int i = 0; i < count; ++i)
-        server.addFile(remote + QStringLiteral("/T%1.QVF").arg(i, 6, 10, QLatin1Char('0')), QByteArray("trend data of 21 byte"));
-}
-
-// A temporary folder in memory where the machine has one: each fetched file is synced to its
-// drive, which a disk takes milliseconds for, so thousands of files take seconds there.
-QString memoryFolderPattern()
-{
-    const QString shm = QStringLiteral("/dev/shm");
-    const QString parent = QFileInfo(shm).isDir() && QFileInfo(shm).isWritable() ? shm : QDir::tempPath();
-    return parent + QStringLiteral("/plotwise-test-XXXXXX");
-}
-
-} // namespace
-
 // A recorder of thousands of small files gets its time for each file as well as for its bytes:
 // with the base allowance shrunk to a second and the bytes' allowance to almost nothing, all
 // 3,000 files arrive in one run.
@@ -722,14 +731,9 @@ TEST_F(RecorderDownloadTest, ARecorderOfThousandsOfSmallFilesIsFetchedInOneRun)
 {
     REQUIRE_FTP_SERVER(server);
     constexpr int kFiles = 3000;
-    addSmallFiles(server, QStringLiteral("MANY"), kFiles);
-    configure(1, QStringLiteral("MANY"));
     QTemporaryDir memory(memoryFolderPattern());
-    ASSERT_TRUE(memory.isValid());
-    const QString folder = memory.filePath(QStringLiteral("REC1"));
-    engine.settings().entry(1).PCDir = folder;
-    engine.settings().Retry = 0;
-    engine.setTransferPauseMs(0);
+    const QString folder = configureManySmallFiles(kFiles, memory);
+    ASSERT_FALSE(folder.isEmpty());
     DownloadLimits limits;
     limits.recorderFloorMs = 1000;
     limits.minBytesPerSecond = 64 * 1024 * 1024;
@@ -750,15 +754,10 @@ TEST_F(RecorderDownloadTest, ARecorderWhoseTimeRunsOutIsNamedAndTheNextRunGoesOn
 {
     REQUIRE_FTP_SERVER(server);
     constexpr int kFiles = 3000;
-    addSmallFiles(server, QStringLiteral("MANY"), kFiles);
-    configure(1, QStringLiteral("MANY"));
     QTemporaryDir memory(memoryFolderPattern());
-    ASSERT_TRUE(memory.isValid());
-    const QString folder = memory.filePath(QStringLiteral("REC1"));
-    engine.settings().entry(1).PCDir = folder;
+    const QString folder = configureManySmallFiles(kFiles, memory);
+    ASSERT_FALSE(folder.isEmpty());
     engine.settings().entry(1).Tag = QStringLiteral("Boiler %1");
-    engine.settings().Retry = 0;
-    engine.setTransferPauseMs(0);
     DownloadLimits shortTime;
     shortTime.recorderFloorMs = 1500;
     shortTime.minBytesPerSecond = 64 * 1024 * 1024;
