@@ -609,6 +609,31 @@ TEST_F(FtpWindowsTest, StatusWindowNamesWhyARecorderFailed)
     EXPECT_EQ(g.text(5, 1), T(496));
 }
 
+// The status window after a recorder failed for its PC folder, in the session's language: the
+// status and its cause show whole in their column. With PLOTWISE_SHOTS set, it is saved as a
+// picture too.
+TEST_F(FtpWindowsTest, PicturesOfAStatusNamingWhyARecorderFailed)
+{
+    fixtures::SessionLanguage session(folder);
+    REQUIRE_FTP_SERVER(server);
+    server.addFile(QStringLiteral("DATA/a.qvf"), "abc");
+    QFile blocker(pc.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    for (const int32_t cause : {RecorderDownload::kCauseTimeRanOut, RecorderDownload::kCauseDriveFull,
+                                RecorderDownload::kCauseFolderNotWritable})
+        EXPECT_FALSE(GetLangText(cause).isEmpty()) << "no text " << cause << " in the session's language";
+    StatusOfOneRecorder run(*this, server, blocker.fileName() + QStringLiteral("/REC1"));
+    clickCell(*run.status.vaSpread1, 4, 1);
+    QApplication::processEvents();
+    const Grid& g = *run.status.vaSpread1;
+    ASSERT_EQ(g.text(5, 1), GetLangText(496) + u' ' + GetLangText(RecorderDownload::kCauseFolderNotWritable));
+    EXPECT_LE(g.maxTextColWidth(5), g.colWidth(5)) << "the status whole in its column: " << g.text(5, 1).toStdString();
+    fixtures::ExpectTextsWhole(run.status, QStringLiteral("download status"));
+    if (!fixtures::picturesFolder().isEmpty())
+        fixtures::SessionLanguage::save(run.status, QStringLiteral("download_status_failed_cause"));
+}
+
 // The status window after a download that passed a file over, and its tip, in the session's
 // language: the status names the files passed over whole in its column, every label and button
 // of the window shows whole, and the tip names the file by its start and end on a line of its
