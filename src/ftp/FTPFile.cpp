@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
 #include <QSet>
+#include <QStorageInfo>
 
 #include <chrono>
 #include <algorithm>
@@ -43,10 +45,20 @@ void FTPFile::setTimeouts(int connectMs, int responseMs, int stallMs)
     }
 }
 
+void FTPFile::setTransferPauseMs(int ms)
+{
+    m_transferPauseMs = ms;
+    for (McWinFTP* ftp : {m_client.get(), m_browser.get()}) {
+        if (ftp)
+            ftp->setTransferPauseMs(ms);
+    }
+}
+
 std::unique_ptr<McWinFTP> FTPFile::makeClient()
 {
     auto ftp = std::make_unique<McWinFTP>();
     ftp->setTimeouts(m_connectMs, m_responseMs, m_stallMs);
+    ftp->setTransferPauseMs(m_transferPauseMs);
     ftp->setCancelCheck([this] { return m_cancel.load(); });
     return ftp;
 }
@@ -79,6 +91,7 @@ bool FTPFile::stopAndWait(int ms)
 int32_t FTPFile::GetFile(int row, bool failExists, int32_t transfer)
 {
     m_lastSkipped.clear();
+    m_lastOutcome = {DownloadFailure::Failed, 0, 0, QString()};
     if (row < 1 || row > FtpSettings::kRecorders)
         return 0;
     // The worker gets its own copy: the settings may change while it runs.
@@ -86,9 +99,11 @@ int32_t FTPFile::GetFile(int row, bool failExists, int32_t transfer)
     const int port = m_settings.Port;
     client(); // made on this thread, used by the worker
     QStringList skipped;
+    DownloadOutcome outcome;
     const int32_t result = ftpwork::runOffInterface(
-        [&] { return downloadRecorder(recorder, port, failExists, transfer, skipped); }, &m_downloadWorkers);
+        [&] { return downloadRecorder(recorder, port, failExists, transfer, skipped, outcome); }, &m_downloadWorkers);
     m_lastSkipped = skipped;
+    m_lastOutcome = outcome;
     return result;
 }
 
@@ -299,13 +314,44 @@ QString SkippedName(const FtpDirEntry& entry)
     return text;
 }
 
+namespace {
+
+// Why a listing or a fetch into `folder` of a file of `bytes` failed with the client's error
+// `code`, the recorder's time being `deadline`.
+DownloadFailure fetchFailure(int32_t code, const QString& folder, qint64 bytes, const QDeadlineTimer& deadline)
+{
+    if (code == platform::ftp::kCancelled)
+        return DownloadFailure::Stopped;
+    if (code == platform::ftp::kTimeout && deadline.hasExpired())
+        return DownloadFailure::TimeRanOut;
+    if (code != platform::ftp::kLocalFile)
+        return DownloadFailure::Failed;
+    // A drive whose room is less than the file (and a block) is full; any other refusal is the
+    // folder's.
+    QStorageInfo drive(folder);
+    drive.refresh();
+    const qint64 room = drive.isValid() ? drive.bytesAvailable() : -1;
+    return room >= 0 && room < bytes + std::max<qint64>(drive.blockSize(), 4096) ? DownloadFailure::DriveFull
+                                                                                : DownloadFailure::FolderNotWritable;
+}
+
+} // namespace
+
 int32_t FTPFile::downloadRecorder(const FtpRecorder& recorder, int port, bool failExists, int32_t transfer,
-                                  QStringList& skipped)
+                                  QStringList& skipped, DownloadOutcome& outcome)
 {
     McWinFTP& ftp = client();
+    outcome = {DownloadFailure::Failed, 0, 0, QString()};
     const QString address = platform::ftp::normalizedIPv4(recorder.IPAddress);
-    if (address.isEmpty())
+    if (address.isEmpty()) {
+        outcome.detail = QStringLiteral("no address");
         return 0;
+    }
+    QString lastError;
+    const QMetaObject::Connection errors = connect(&ftp, &McWinFTP::FTPFrr, &ftp, [&lastError](int32_t code, const QString& text) {
+        lastError = QStringLiteral("%1 %2").arg(code).arg(text);
+    }, Qt::DirectConnection);
+    const auto forgetErrors = qScopeGuard([&errors] { QObject::disconnect(errors); });
     const DownloadLimits limits = m_limits;
     QDeadlineTimer recorderDeadline(limits.recorderFloorMs);
     ftp.setListingLimits(limits.listing);
@@ -318,10 +364,13 @@ int32_t FTPFile::downloadRecorder(const FtpRecorder& recorder, int port, bool fa
     ftp.OpenSession();
     if (!ftp.connected()) {
         m_cancel = false;
+        outcome.detail = lastError;
         return 0;
     }
-    const auto giveUp = [&ftp] {
+    const auto giveUp = [&ftp, &outcome, &lastError](DownloadFailure failure = DownloadFailure::Failed) {
         ftp.CloseSession();
+        outcome.failure = failure;
+        outcome.detail = lastError;
         return int32_t(0);
     };
     // The remote folder, level by level; a level that cannot be entered fails the recorder.
@@ -338,8 +387,10 @@ int32_t FTPFile::downloadRecorder(const FtpRecorder& recorder, int port, bool fa
 
     ftp.setDeadline(earlier(recorderDeadline, QDeadlineTimer(limits.fileFloorMs)));
     const std::vector<FtpDirEntry> listing = ftp.ListFolder();
+    if (listing.empty() && ftp.lastError() == McWinFTP::kNoMoreFiles)
+        lastError = QStringLiteral("an empty listing");
     if (listing.empty() || ftp.lastError() != McWinFTP::kNoMoreFiles)
-        return giveUp();
+        return giveUp(fetchFailure(ftp.lastError(), folder, 0, recorderDeadline));
     // Only files are fetched, each into a file of the PC folder of its own: names that cannot be
     // one are passed over and named to the caller. A file whose local copy has the listed size
     // is not fetched again.
@@ -358,19 +409,24 @@ int32_t FTPFile::downloadRecorder(const FtpRecorder& recorder, int port, bool fa
         }
     }
     // The recorder's floor counts from its start (connecting and listing included), its files'
-    // bytes at the least rate come on top.
-    recorderDeadline += transferMs(wantedBytes, limits.minBytesPerSecond);
+    // bytes at the least rate and their number at the allowance for each come on top.
+    outcome.wanted = int(wanted.size());
+    recorderDeadline += transferMs(wantedBytes, limits.minBytesPerSecond) + qint64(wanted.size()) * std::max(0, limits.perFileMs);
     for (const LocalFileName& file : wanted) {
         if (m_cancel.exchange(false))
-            return giveUp();
+            return giveUp(DownloadFailure::Stopped);
         const qint64 size = qint64(std::max(0.0, file.entry->FileSize));
         ftp.setDeadline(earlier(recorderDeadline, deadlineFor(limits.fileFloorMs, size, limits.minBytesPerSecond)));
         if (ftp.GetFile(*file.entry, folder + file.name, failExists, transfer) == 0) {
             m_cancel = false;
-            return giveUp();
+            return giveUp(fetchFailure(ftp.lastError(), folder, size, recorderDeadline));
         }
+        ++outcome.fetched;
     }
     ftp.CloseSession();
+    outcome.failure = anyFile ? DownloadFailure::None : DownloadFailure::Failed;
+    if (!anyFile)
+        outcome.detail = QStringLiteral("no file listed");
     return anyFile ? 1 : 0;
 }
 

@@ -19,7 +19,11 @@
 //
 // Limits (DownloadLimits): a listing larger than its limits fails the recorder; every fetch must
 // end within a floor plus its size at a least rate, and every recorder within a floor plus the
-// size of what it fetches at that rate, so a server that trickles cannot hold a run.
+// size of what it fetches at that rate plus an allowance for each file it fetches, so a server
+// that trickles cannot hold a run while a recorder of many small files still gets its time. A
+// recorder that fails tells why (lastOutcome): its time ran out, the PC drive is full, the PC
+// folder cannot be written, or another failure; the files fetched until then stay, so the next
+// download goes on where this one stopped.
 
 #include "ftp/FtpSettings.h"
 #include "ftp/McWinFTP.h"
@@ -72,8 +76,33 @@ struct DownloadLimits {
     int fileFloorMs = 60000;
     // ... a recorder (connection, folders, listing and fetches) this long at least ...
     int recorderFloorMs = 120000;
-    // ... and each of them as long again as its bytes take at this rate.
+    // ... and each of them as long again as its bytes take at this rate ...
     qint64 minBytesPerSecond = 4096;
+    // ... and a recorder this much more for each file it fetches: the client's pause of 50 ms
+    // before a fetch and four exchanges with the recorder (the data port, the request, the data
+    // connection, the end of the transfer) at 50 ms each, as a slow recorder on a busy network
+    // answers them.
+    int perFileMs = 250;
+};
+
+// Why a recorder's download ended without success.
+enum class DownloadFailure {
+    None,              // it succeeded
+    Failed,            // the recorder could not be reached, or a folder, the listing or a fetch failed
+    Stopped,           // Stop was asked
+    TimeRanOut,        // the recorder's time ran out before its files were fetched
+    DriveFull,         // the drive of the PC folder has no room for the next file
+    FolderNotWritable, // the PC folder takes no file (it cannot be made or refuses to be written)
+};
+
+// The outcome of a recorder's download.
+struct DownloadOutcome {
+    DownloadFailure failure = DownloadFailure::None;
+    // The files whose local copy was missing or differed, and how many of them were fetched.
+    int wanted = 0;
+    int fetched = 0;
+    // What the FTP client or the file system answered last, for the log.
+    QString detail;
 };
 
 class FTPFile : public QObject {
@@ -100,11 +129,14 @@ public:
 
     // Downloads recorder `row` (1..30): 1 when its listing had files and every file that
     // differed was fetched; 0 when the address is not set, the connection, a folder change or
-    // the listing failed, the listing was empty, a fetch failed or Stop was asked. Files whose
-    // names cannot be local file names are passed over (LocalFileNames): the others are fetched.
+    // the listing failed, the listing was empty, a fetch failed or Stop was asked (lastOutcome
+    // tells which, and how many files were fetched). Files whose names cannot be local file
+    // names are passed over (LocalFileNames): the others are fetched.
     int32_t GetFile(int row, bool failExists = false, int32_t transfer = 0);
     // The remote names the last GetFile passed over, as shown.
     const QStringList& lastSkipped() const { return m_lastSkipped; }
+    // How the last GetFile ended.
+    const DownloadOutcome& lastOutcome() const { return m_lastOutcome; }
 
     // The remote-folder browser: connects to `address` as the anonymous user with `password`
     // and leaves the connection open; false when it cannot.
@@ -132,6 +164,8 @@ public:
 
     // Timeouts of the connections (milliseconds); tests shorten them.
     void setTimeouts(int connectMs, int responseMs, int stallMs);
+    // The pause before each fetch (milliseconds, 50); tests of many files shorten it.
+    void setTransferPauseMs(int ms);
     void setDownloadLimits(const DownloadLimits& limits) { m_limits = limits; }
     const DownloadLimits& downloadLimits() const { return m_limits; }
 
@@ -140,7 +174,7 @@ private:
     McWinFTP& browser();
     std::unique_ptr<McWinFTP> makeClient();
     int32_t downloadRecorder(const FtpRecorder& recorder, int port, bool failExists, int32_t transfer,
-                             QStringList& skipped);
+                             QStringList& skipped, DownloadOutcome& outcome);
 
     FtpSettings m_settings;
     std::atomic<bool> m_cancel{false};
@@ -153,7 +187,9 @@ private:
     // The settings file exists but could not be read.
     bool m_fileUnread = false;
     QStringList m_lastSkipped;
+    DownloadOutcome m_lastOutcome;
     int m_connectMs = 10000;
     int m_responseMs = 30000;
     int m_stallMs = 30000;
+    int m_transferPauseMs = 50;
 };

@@ -52,9 +52,11 @@ void FTPDataInit(FtpSettings& settings)
     settings.Port = FtpSettings::kDefaultPort;
     for (FtpRecorder& entry : settings.entries) {
         const int32_t status = entry.Status;
+        const int32_t cause = entry.Cause;
         QStringList skipped = std::move(entry.Skipped);
         entry = FtpRecorder{};
         entry.Status = status;
+        entry.Cause = cause;
         entry.Skipped = std::move(skipped);
     }
 }

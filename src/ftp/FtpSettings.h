@@ -37,6 +37,9 @@ struct FtpRecorder {
     // The remote files the last download passed over, by their shown names: their names cannot
     // be files of the PC folder; not stored.
     QStringList Skipped;
+    // Why the last download failed, as a language-text number (0: it did not, or for no cause
+    // the status names); not stored.
+    int32_t Cause = 0;
 
     // A recorder counts as configured when it has a PC folder.
     bool configured() const { return !PCDir.isEmpty(); }

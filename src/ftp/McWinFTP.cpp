@@ -160,7 +160,7 @@ int32_t McWinFTP::GetFile(const FtpDirEntry& remoteFile, const QString& localFil
 
 int32_t McWinFTP::getFile(const std::function<bool(platform::ftp::Connection&)>& download)
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(m_transferPauseMs));
     if (!connected()) {
         raiseConnectionError();
         return 0;

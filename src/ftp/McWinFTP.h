@@ -80,7 +80,8 @@ public:
     void CloseSession();
     // Transfers: nTransfer 1 ASCII, anything else binary. Nonzero on success.
     int32_t PutFile(const QString& localFile, const QString& remoteFile, int32_t nTransfer);
-    // Waits 50 ms, then fetches; a server error reply is tried again, five attempts in all.
+    // Waits 50 ms (transferPauseMs), then fetches; a server error reply is tried again, five
+    // attempts in all.
     int32_t GetFile(const QString& remoteFile, const QString& localFile, bool failExists, int32_t nTransfer);
     int32_t GetFile(const FtpDirEntry& remoteFile, const QString& localFile, bool failExists, int32_t nTransfer);
     int32_t RenameFile(const QString& existing, const QString& newName);
@@ -110,6 +111,9 @@ public:
     void setCancelCheck(std::function<bool()> cancelled);
     // The connection's timeouts (milliseconds); tests shorten them.
     void setTimeouts(int connectMs, int responseMs, int stallMs);
+    // The pause before each fetch (50 ms); tests of many files shorten it.
+    void setTransferPauseMs(int ms) { m_transferPauseMs = ms; }
+    int transferPauseMs() const { return m_transferPauseMs; }
     // The time by which every following operation must end (none: only the timeouts hold).
     void setDeadline(std::optional<QDeadlineTimer> deadline);
     void setListingLimits(const platform::ftp::ListingLimits& limits);
@@ -135,4 +139,5 @@ private:
     std::function<bool()> m_cancelled;
     std::optional<QDeadlineTimer> m_deadline;
     platform::ftp::ListingLimits m_limits;
+    int m_transferPauseMs = 50;
 };

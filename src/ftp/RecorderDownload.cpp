@@ -5,7 +5,41 @@
 #include "platform/vbrt/Vbrt.h"
 
 #include <QEventLoop>
+#include <QLoggingCategory>
 #include <QTimer>
+
+Q_LOGGING_CATEGORY(lcDownload, "plotwise.download")
+
+namespace {
+
+// The language text of the cause a failed recorder shows (0: none).
+int32_t causeText(DownloadFailure failure)
+{
+    switch (failure) {
+    case DownloadFailure::TimeRanOut: return RecorderDownload::kCauseTimeRanOut;
+    case DownloadFailure::DriveFull: return RecorderDownload::kCauseDriveFull;
+    case DownloadFailure::FolderNotWritable: return RecorderDownload::kCauseFolderNotWritable;
+    case DownloadFailure::None:
+    case DownloadFailure::Failed:
+    case DownloadFailure::Stopped: break;
+    }
+    return 0;
+}
+
+const char* causeName(DownloadFailure failure)
+{
+    switch (failure) {
+    case DownloadFailure::None: return "none";
+    case DownloadFailure::Failed: return "failed";
+    case DownloadFailure::Stopped: return "stopped";
+    case DownloadFailure::TimeRanOut: return "its time ran out";
+    case DownloadFailure::DriveFull: return "the PC drive is full";
+    case DownloadFailure::FolderNotWritable: return "the PC folder cannot be written";
+    }
+    return "failed";
+}
+
+} // namespace
 
 RecorderDownload::RecorderDownload(FTPFile& engine, QObject* parent) : QObject(parent), m_engine(engine) {}
 
@@ -58,16 +92,25 @@ bool RecorderDownload::downloadRow(int row, int attempts, bool pauseAfterLast)
     m_engine.setBusy(row);
     recorder.Status = kStatusRunning;
     recorder.Skipped.clear();
+    recorder.Cause = 0;
     emit rowChanged(row);
     bool done = false;
     for (int attempt = 0; attempt < attempts && !m_stopped; ++attempt) {
         emit attemptStarted(row, attempt + 1);
         const bool fetched = m_engine.GetFile(row) == 1;
         recorder.Skipped = m_engine.lastSkipped();
+        const DownloadOutcome& outcome = m_engine.lastOutcome();
+        recorder.Cause = fetched ? 0 : causeText(outcome.failure);
         if (fetched) {
             done = true;
             break;
         }
+        // One pass over the pattern: the recorder's texts are put in as they are.
+        qCWarning(lcDownload).noquote()
+            << QStringLiteral("recorder %1 (%2, %3 into %4), attempt %5 of %6: the download failed: %7; %8 of %9 files fetched; %10")
+                   .arg(QString::number(row), recorder.Tag, recorder.IPAddress, recorder.PCDir, QString::number(attempt + 1),
+                        QString::number(attempts), QString::fromLatin1(causeName(outcome.failure)),
+                        QString::number(outcome.fetched), QString::number(outcome.wanted), outcome.detail);
         if (m_stopped)
             break;
         if (attempt + 1 < attempts || pauseAfterLast)

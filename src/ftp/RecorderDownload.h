@@ -6,7 +6,11 @@
 // status becomes "downloading", then "done" with the time of this success, or "failed" keeping the
 // time of its last success. Stop ends the recorder in progress (as failed) and the run. The
 // remote files an attempt passed over because their names cannot be local files are kept with
-// the recorder (FtpRecorder::Skipped) for the status window to name.
+// the recorder (FtpRecorder::Skipped) for the status window to name. A recorder that fails
+// because its time ran out, the PC drive is full or the PC folder cannot be written keeps that
+// cause (FtpRecorder::Cause) for the status window to show, and every failed attempt is logged
+// (category "plotwise.download") with the recorder, its cause and the files fetched of those
+// wanted; the files fetched stay, so the next download goes on where it stopped.
 //
 // A run does not start while another runs (the engine's busy value); the call then answers
 // false. Nothing here shows a message; windows follow the run through the signals.
@@ -26,6 +30,10 @@ public:
     static constexpr int32_t kStatusRunning = 495;
     static constexpr int32_t kStatusDone = 13;
     static constexpr int32_t kStatusFailed = 496;
+    // Language texts of the cause a failed recorder shows after its status.
+    static constexpr int32_t kCauseTimeRanOut = 995;
+    static constexpr int32_t kCauseDriveFull = 996;
+    static constexpr int32_t kCauseFolderNotWritable = 997;
 
     explicit RecorderDownload(FTPFile& engine, QObject* parent = nullptr);
 

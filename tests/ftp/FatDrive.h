@@ -65,6 +65,11 @@ public:
         m_process.setProgram(fusefat);
         m_process.setArguments({QStringLiteral("-f"), QStringLiteral("-s"), QStringLiteral("-o"), QStringLiteral("rw+"), image, m_mountPoint});
         m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        // fusefat traces every request: into a file, for a pipe nobody reads while a test waits on
+        // the drive would stop fusefat and the test with it.
+        const QString trace = m_folder.filePath(QStringLiteral("fusefat.log"));
+        m_process.setStandardOutputFile(trace);
+        m_process.setStandardErrorFile(trace, QIODevice::Append);
         m_process.start();
         if (!m_process.waitForStarted(10000)) {
             m_reason = QStringLiteral("fusefat does not start: ") + m_process.errorString();
@@ -80,7 +85,9 @@ public:
             }
             QThread::msleep(10);
         }
-        m_reason = QStringLiteral("fusefat did not mount the image: ") + QString::fromLocal8Bit(m_process.readAllStandardError());
+        QFile log(trace);
+        m_reason = QStringLiteral("fusefat did not mount the image: ") +
+                   QString::fromLocal8Bit(log.open(QIODevice::ReadOnly) ? log.read(4096) : QByteArray());
     }
     ~FatDrive()
     {

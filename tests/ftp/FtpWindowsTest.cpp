@@ -573,6 +573,67 @@ TEST_F(FtpWindowsTest, StatusWindowNamesTheFilesWhoseNamesCannotBeLocalFiles)
     EXPECT_FALSE(g.textTip(5, 1).show);
 }
 
+// A recorder that fails for a cause the user can act on shows it after its status: one whose
+// time ran out (a recorder that trickles), one whose PC folder cannot be written (a file stands
+// where a folder of its path should be). One that cannot be reached shows its failure alone.
+TEST_F(FtpWindowsTest, StatusWindowNamesWhyARecorderFailed)
+{
+    folder.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(1000));
+    TrMdiForm::unload();
+    LoopbackFtpServer trickle(QString(), QString(), tricklingServer(64));
+    REQUIRE_FTP_SERVER(trickle);
+    REQUIRE_FTP_SERVER(server);
+    trickle.addFile(QStringLiteral("DATA/slow.qvf"), QByteArray(4000, 's'));
+    server.addFile(QStringLiteral("DATA/a.qvf"), "abc");
+    DownloadLimits limits;
+    limits.fileFloorMs = 20000;
+    limits.recorderFloorMs = 3000;
+    limits.minBytesPerSecond = 1024 * 1024;
+    engine.setDownloadLimits(limits);
+    StatusOfOneRecorder run(*this, trickle, pc.filePath(QStringLiteral("one")));
+    const Grid& g = *run.status.vaSpread1;
+
+    clickCell(*run.status.vaSpread1, 4, 1);
+    EXPECT_EQ(g.text(5, 1), T(496) + u' ' + T(995));
+
+    engine.settings().Port = server.port();
+    QFile blocker(pc.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    engine.settings().entry(1).PCDir = blocker.fileName() + QStringLiteral("/REC1");
+    clickCell(*run.status.vaSpread1, 4, 1);
+    EXPECT_EQ(g.text(5, 1), T(496) + u' ' + T(997));
+
+    server.stop();
+    clickCell(*run.status.vaSpread1, 4, 1);
+    EXPECT_EQ(g.text(5, 1), T(496));
+}
+
+// The status window after a recorder failed for its PC folder, in the session's language: the
+// status and its cause show whole in their column. With PLOTWISE_SHOTS set, it is saved as a
+// picture too.
+TEST_F(FtpWindowsTest, PicturesOfAStatusNamingWhyARecorderFailed)
+{
+    fixtures::SessionLanguage session(folder);
+    REQUIRE_FTP_SERVER(server);
+    server.addFile(QStringLiteral("DATA/a.qvf"), "abc");
+    QFile blocker(pc.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    for (const int32_t cause : {RecorderDownload::kCauseTimeRanOut, RecorderDownload::kCauseDriveFull,
+                                RecorderDownload::kCauseFolderNotWritable})
+        EXPECT_FALSE(GetLangText(cause).isEmpty()) << "no text " << cause << " in the session's language";
+    StatusOfOneRecorder run(*this, server, blocker.fileName() + QStringLiteral("/REC1"));
+    clickCell(*run.status.vaSpread1, 4, 1);
+    QApplication::processEvents();
+    const Grid& g = *run.status.vaSpread1;
+    ASSERT_EQ(g.text(5, 1), GetLangText(496) + u' ' + GetLangText(RecorderDownload::kCauseFolderNotWritable));
+    EXPECT_LE(g.maxTextColWidth(5), g.colWidth(5)) << "the status whole in its column: " << g.text(5, 1).toStdString();
+    fixtures::ExpectTextsWhole(run.status, QStringLiteral("download status"));
+    if (!fixtures::picturesFolder().isEmpty())
+        fixtures::SessionLanguage::save(run.status, QStringLiteral("download_status_failed_cause"));
+}
+
 // The status window after a download that passed a file over, and its tip, in the session's
 // language: the status names the files passed over whole in its column, every label and button
 // of the window shows whole, and the tip names the file by its start and end on a line of its

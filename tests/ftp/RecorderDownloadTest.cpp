@@ -12,10 +12,12 @@
 #include "platform/codepage/CodePage.h"
 #include "platform/files/AtomicFile.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -32,6 +34,61 @@ ino_t inodeOf(const QString& path)
 {
     struct stat info {};
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+// The lines the recorder download logs while the object lives.
+class DownloadLog {
+public:
+    DownloadLog()
+    {
+        s_lines = &m_lines;
+        m_previous = qInstallMessageHandler(&DownloadLog::handle);
+    }
+    ~DownloadLog()
+    {
+        qInstallMessageHandler(m_previous);
+        s_lines = nullptr;
+    }
+    DownloadLog(const DownloadLog&) = delete;
+    DownloadLog& operator=(const DownloadLog&) = delete;
+    const QStringList& lines() const { return m_lines; }
+    QString text() const { return m_lines.join(u'\n'); }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext& context, const QString& text)
+    {
+        if (s_lines && context.category && QByteArrayView(context.category) == "plotwise.download")
+            s_lines->append(text);
+    }
+    static inline QStringList* s_lines = nullptr;
+    QStringList m_lines;
+    QtMessageHandler m_previous = nullptr;
+};
+
+// `count` files of 21 bytes in the remote folder `remote` of `server`.
+void addSmallFiles(LoopbackFtpServer& server, const QString& remote, int count)
+{
+    for (int i = 0; i < count; ++i)
+        server.addFile(remote + QStringLiteral("/T%1.QVF").arg(i, 6, 10, QLatin1Char('0')), QByteArray("trend data of 21 byte"));
+}
+
+// A temporary folder in memory where the machine has one: each fetched file is synced to its
+// drive, which a disk takes milliseconds for, so thousands of files take seconds there.
+QString memoryFolderPattern()
+{
+    const QString shm = QStringLiteral("/dev/shm");
+    const QString parent = QFileInfo(shm).isDir() && QFileInfo(shm).isWritable() ? shm : QDir::tempPath();
+    return parent + QStringLiteral("/plotwise-test-XXXXXX");
+}
+
+// The files of `folder` that are not ours (temporary files and probes left behind).
+QStringList leftBehind(const QString& folder)
+{
+    QStringList left;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        if (name.startsWith(u'.'))
+            left << name;
+    return left;
 }
 
 } // namespace
@@ -191,6 +248,34 @@ protected:
         ASSERT_TRUE(run.downloadOne(row));
         EXPECT_EQ(engine.settings().entry(row).Status, RecorderDownload::kStatusDone);
         EXPECT_EQ(filesIn(folder), blanked) << "fetched again, or under other names";
+    }
+
+    // Recorder 1 of `files` small files (remote folder MANY) into a PC folder in `memory`, one
+    // attempt, no pause before each fetch; its PC folder (empty when `memory` cannot be made).
+    QString configureManySmallFiles(int files, const QTemporaryDir& memory)
+    {
+        addSmallFiles(server, QStringLiteral("MANY"), files);
+        configure(1, QStringLiteral("MANY"));
+        engine.settings().Retry = 0;
+        engine.setTransferPauseMs(0);
+        if (!memory.isValid())
+            return QString();
+        engine.settings().entry(1).PCDir = memory.filePath(QStringLiteral("REC1"));
+        return engine.settings().entry(1).PCDir;
+    }
+    // The next run of recorder 1 (into `folder`) after one that stopped with the files `blanked`
+    // fetched (their contents since blanked): it is done and fetches only the others.
+    void expectTheNextRunToGoOn(RecorderDownload& run, const QString& folder, int files,
+                                const std::map<QString, QByteArray>& blanked)
+    {
+        ASSERT_TRUE(run.downloadOne(1));
+        EXPECT_EQ(engine.settings().entry(1).Status, RecorderDownload::kStatusDone);
+        EXPECT_EQ(engine.settings().entry(1).Cause, 0);
+        EXPECT_EQ(engine.lastOutcome().fetched, files - int(blanked.size()));
+        const std::map<QString, QByteArray> after = filesIn(folder);
+        EXPECT_EQ(after.size(), size_t(files));
+        for (const auto& [name, blank] : blanked)
+            EXPECT_EQ(after.at(name), blank) << name.toStdString() << " fetched again";
     }
 
     LoopbackFtpServer server;
@@ -637,4 +722,175 @@ TEST_F(RecorderDownloadTest, OnAFatDriveRefusedNamesAndNamesEqualButForCaseAreFe
         SCOPED_TRACE("case");
         expectFilesFetchedBeforeToHideNoNameEqualButForCase(2, QStringLiteral("CASE"), drive.root() + QStringLiteral("/case"), true);
     }
+}
+
+// A recorder of thousands of small files gets its time for each file as well as for its bytes:
+// with the base allowance shrunk to a second and the bytes' allowance to almost nothing, all
+// 3,000 files arrive in one run.
+TEST_F(RecorderDownloadTest, ARecorderOfThousandsOfSmallFilesIsFetchedInOneRun)
+{
+    REQUIRE_FTP_SERVER(server);
+    constexpr int kFiles = 3000;
+    QTemporaryDir memory(memoryFolderPattern());
+    const QString folder = configureManySmallFiles(kFiles, memory);
+    ASSERT_FALSE(folder.isEmpty());
+    DownloadLimits limits;
+    limits.recorderFloorMs = 1000;
+    limits.minBytesPerSecond = 64 * 1024 * 1024;
+    engine.setDownloadLimits(limits);
+    DownloadLog log;
+    RecorderDownload run(engine);
+    ASSERT_TRUE(run.downloadOne(1));
+    EXPECT_EQ(engine.settings().entry(1).Status, RecorderDownload::kStatusDone) << log.text().toStdString();
+    EXPECT_EQ(engine.lastOutcome().fetched, kFiles);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), kFiles);
+    EXPECT_TRUE(log.lines().isEmpty()) << log.text().toStdString();
+}
+
+// A recorder whose time runs out shows the cause after its status and is logged with its files
+// fetched of those wanted; the files fetched stay, and the next run goes on where it stopped:
+// it fetches only the others.
+TEST_F(RecorderDownloadTest, ARecorderWhoseTimeRunsOutIsNamedAndTheNextRunGoesOn)
+{
+    REQUIRE_FTP_SERVER(server);
+    constexpr int kFiles = 3000;
+    QTemporaryDir memory(memoryFolderPattern());
+    const QString folder = configureManySmallFiles(kFiles, memory);
+    ASSERT_FALSE(folder.isEmpty());
+    engine.settings().entry(1).Tag = QStringLiteral("Boiler %1");
+    DownloadLimits shortTime;
+    shortTime.recorderFloorMs = 1500;
+    shortTime.minBytesPerSecond = 64 * 1024 * 1024;
+    shortTime.perFileMs = 0;
+    engine.setDownloadLimits(shortTime);
+    RecorderDownload run(engine);
+    {
+        DownloadLog log;
+        ASSERT_TRUE(run.downloadOne(1));
+        const FtpRecorder& recorder = engine.settings().entry(1);
+        EXPECT_EQ(recorder.Status, RecorderDownload::kStatusFailed);
+        EXPECT_EQ(recorder.Cause, RecorderDownload::kCauseTimeRanOut);
+        const int fetched = engine.lastOutcome().fetched;
+        EXPECT_GT(fetched, 0);
+        EXPECT_LT(fetched, kFiles);
+        ASSERT_EQ(log.lines().size(), 1);
+        const QString line = log.lines().front();
+        EXPECT_TRUE(line.startsWith(QStringLiteral("recorder 1 (Boiler %1, 127.000.000.001 into ") + folder + u')'))
+            << line.toStdString();
+        EXPECT_TRUE(line.contains(QStringLiteral("its time ran out; %1 of %2 files fetched").arg(fetched).arg(kFiles)))
+            << line.toStdString();
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), fetched);
+        EXPECT_TRUE(leftBehind(folder).isEmpty()) << leftBehind(folder).join(u' ').toStdString();
+    }
+    const std::map<QString, QByteArray> blanked = blankFiles(folder);
+    engine.setDownloadLimits({});
+    expectTheNextRunToGoOn(run, folder, kFiles, blanked);
+}
+
+// A PC folder that cannot be written (a file stands where a folder of its path should be)
+// fails the recorder at its first file, shown and logged as such.
+TEST_F(RecorderDownloadTest, APcFolderThatCannotBeWrittenIsNamed)
+{
+    REQUIRE_FTP_SERVER(server);
+    addSmallFiles(server, QStringLiteral("DATA"), 3);
+    configure(1, QStringLiteral("DATA"));
+    QFile blocker(pc.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    engine.settings().entry(1).PCDir = blocker.fileName() + QStringLiteral("/REC1");
+    engine.settings().Retry = 0;
+    DownloadLog log;
+    RecorderDownload run(engine);
+    ASSERT_TRUE(run.downloadOne(1));
+    EXPECT_EQ(engine.settings().entry(1).Status, RecorderDownload::kStatusFailed);
+    EXPECT_EQ(engine.settings().entry(1).Cause, RecorderDownload::kCauseFolderNotWritable);
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(log.lines().front().contains(QStringLiteral("the PC folder cannot be written; 0 of 3 files fetched")))
+        << log.text().toStdString();
+}
+
+// A full FAT drive (a memory card, a USB drive) fails the recorder at the first file that does
+// not fit, shown and logged as a full drive, with nothing half written left behind; the files
+// that fitted stay, and once there is room the next run fetches only the others.
+TEST_F(RecorderDownloadTest, OnAFullFatDriveTheRecorderIsNamedAndTheNextRunGoesOn)
+{
+    REQUIRE_FTP_SERVER(server);
+    const FatDrive drive;
+    REQUIRE_FAT_DRIVE(drive);
+    constexpr int kFiles = 6;
+    constexpr qint64 kSize = 64 * 1024;
+    for (int i = 0; i < kFiles; ++i)
+        server.addFile(QStringLiteral("DATA/F%1.QVF").arg(i), QByteArray(kSize, char('a' + i)));
+    const QString folder = drive.root() + QStringLiteral("/rec");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    configure(1, QStringLiteral("DATA"));
+    engine.settings().entry(1).PCDir = folder;
+    engine.settings().Retry = 0;
+    // The drive filled but for room for three and a half files: three fit, the fourth does not.
+    const QString filler = drive.root() + QStringLiteral("/filler");
+    {
+        const qint64 free = QStorageInfo(drive.root()).bytesAvailable();
+        ASSERT_GT(free, 4 * kSize);
+        QFile file(filler);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(QByteArray(free - 3 * kSize - kSize / 2, 'f')), free - 3 * kSize - kSize / 2);
+    }
+    RecorderDownload run(engine);
+    {
+        DownloadLog log;
+        ASSERT_TRUE(run.downloadOne(1));
+        EXPECT_EQ(engine.settings().entry(1).Status, RecorderDownload::kStatusFailed);
+        EXPECT_EQ(engine.settings().entry(1).Cause, RecorderDownload::kCauseDriveFull);
+        EXPECT_EQ(engine.lastOutcome().fetched, 3);
+        ASSERT_EQ(log.lines().size(), 1);
+        EXPECT_TRUE(log.lines().front().contains(QStringLiteral("the PC drive is full; 3 of 6 files fetched")))
+            << log.text().toStdString();
+        EXPECT_EQ(filesIn(folder).size(), 3u);
+        EXPECT_TRUE(leftBehind(folder).isEmpty()) << leftBehind(folder).join(u' ').toStdString();
+    }
+    const std::map<QString, QByteArray> blanked = blankFiles(folder);
+    ASSERT_TRUE(QFile::remove(filler));
+    expectTheNextRunToGoOn(run, folder, kFiles, blanked);
+}
+
+// A FAT drive ignores case: a file it holds under the name a remote file is given but in another
+// case is not that remote file's copy, even of the same size. Of "REC001.QVF" and "rec001.QVF" the
+// second is given a marked name; a file of that name in upper case (of the same size) is there
+// already: the remote file is fetched all the same (the drive then keeps it under the name
+// given), and the next run fetches nothing.
+TEST_F(RecorderDownloadTest, OnAFatDriveAFileHeldInAnotherCaseOfTheNameGivenIsNoCopy)
+{
+    REQUIRE_FTP_SERVER(server);
+    const FatDrive drive;
+    REQUIRE_FAT_DRIVE(drive);
+    server.addFile(QStringLiteral("CASE/REC001.QVF"), "UPPER");
+    server.addFile(QStringLiteral("CASE/rec001.QVF"), "lower");
+    const QString given = QStringLiteral("rec001~") +
+                          QString::fromLatin1(QCryptographicHash::hash("rec001.QVF", QCryptographicHash::Sha1).toHex().left(8)) +
+                          QStringLiteral(".QVF");
+    const QString folder = drive.root() + QStringLiteral("/case");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    {
+        QFile other(folder + u'/' + given.toUpper());
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write("other");
+    }
+    configure(1, QStringLiteral("CASE"));
+    engine.settings().entry(1).PCDir = folder;
+    engine.settings().Retry = 0;
+    RecorderDownload run(engine);
+    ASSERT_TRUE(run.downloadOne(1));
+    EXPECT_EQ(engine.settings().entry(1).Status, RecorderDownload::kStatusDone);
+    const std::map<QByteArray, QString> fetched = filesByContent(folder);
+    const auto nameOf = [&fetched](const QByteArray& content) {
+        const auto it = fetched.find(content);
+        return it == fetched.end() ? QStringLiteral("<not fetched>") : it->second;
+    };
+    EXPECT_EQ(nameOf("UPPER").toStdString(), "REC001.QVF");
+    EXPECT_EQ(nameOf("lower").toStdString(), given.toStdString());
+    EXPECT_EQ(fetched.size(), 2u);
+    const std::map<QString, QByteArray> blanked = blankFiles(folder);
+    ASSERT_TRUE(run.downloadOne(1));
+    EXPECT_EQ(engine.settings().entry(1).Status, RecorderDownload::kStatusDone);
+    EXPECT_EQ(filesIn(folder), blanked) << "fetched again, or under other names";
 }
