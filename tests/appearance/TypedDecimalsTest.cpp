@@ -193,6 +193,43 @@ TEST_F(TypedDecimals, GridSpacingIsReadAsTheSessionMeansIt)
     }
 }
 
+// The table of typed numbers, with a few more, as the upper percent limit of the multi-scale
+// display (a whole number up to 100, typed into a text editor): the whole text is typed, and when
+// Return ends the edit a whole number the session means is the Y axis's maximum in the preview.
+// Any other text (a decimal, "12a", above 100) is refused whole with the dialog's message, and the
+// cell and the axis keep their maximum: never "1.5" as 15, nor "150" cut to 100.
+TEST_F(TypedDecimals, PercentLimitIsAWholeNumberAsTheSessionMeansIt)
+{
+    Slot(kSlot).gMultiScale = 1;
+    std::vector<fixtures::TypedNumberCase> cases = fixtures::typedNumberCases();
+    cases.insert(cases.end(), {{"50", 50.0, 50.0}, {"100", 100.0, 100.0}, {"150", 150.0, 150.0},
+                               {"12a", {}, {}}, {"7,0", 7.0, 7.0}});
+    for (const char* session : fixtures::kTypedNumberSessions) {
+        const fixtures::ScopedSession user(session);
+        for (const fixtures::TypedNumberCase& c : cases) {
+            SCOPED_TRACE(fixtures::typedNumberTrace(session, c));
+            const std::optional<double> meant = c.meantWhole(session, -1000000, 100);
+            const QString typed = QString::fromLatin1(c.typed);
+            const size_t messagesBefore = env.messages.shown().size();
+            viewCommand<Y>(11, [&](Y& d) {
+                Grid& g = d.settingsGrid();
+                typeInCell(g, 1, Y::RowMin, QStringLiteral("0"));
+                const QString was = g.text(1, Y::RowMax);
+                EXPECT_EQ(fixtures::typeInCellAndEnd(g, 1, Y::RowMax, typed, Qt::Key_Return), typed) << "every key is taken";
+                EXPECT_EQ(g.text(1, Y::RowMax), meant ? QString::number(*meant) : was);
+                ClickButton(d.previewButton());
+                EXPECT_EQ(trend().axis(AxisId::Y).max(), meant ? *meant : vb::TypedNumber(was).value_or(-1));
+                ClickButton(d.cancelButton());
+            });
+            ASSERT_EQ(env.messages.shown().size(), messagesBefore + (meant ? 0 : 1));
+            if (!meant) {
+                EXPECT_EQ(env.messages.shown().back().text, GetLangText(557));
+            }
+        }
+    }
+    Slot(kSlot).gMultiScale = 0;
+}
+
 // The label and grid steps count samples and the angle whole degrees: whatever the session, a
 // mark typed is not taken, so "2.5" or "1.000" mean the same step in every session.
 TEST_F(TypedDecimals, TimeAxisStepsTakeDigitsOnly)

@@ -88,13 +88,16 @@ TEST_F(OverlayDialogs, MultiScaleRangesOpenWithDefaultsAndKeepAtMostFourColumns)
         }
         EXPECT_EQ(shown, (std::vector<int>{1, 2, 5, 9}));
 
-        // Divisions stay within 1..10 (a 0 or a 25 is not taken); an emptied cell takes its
-        // default.
+        // Divisions stay within 1..10 (a 0 or a 25 is refused with a message); an emptied cell
+        // takes its default.
         typeInCell(g, frmMultiScaleSet::ColDivisions, 2, QStringLiteral("0"));
         EXPECT_EQ(g.text(frmMultiScaleSet::ColDivisions, 2), QStringLiteral("4"));
         typeInCell(g, frmMultiScaleSet::ColDivisions, 2, QStringLiteral("1"));
         typeInCell(g, frmMultiScaleSet::ColSubDivisions, 2, QStringLiteral("25"));
         EXPECT_EQ(g.text(frmMultiScaleSet::ColSubDivisions, 2), QStringLiteral("5"));
+        ASSERT_EQ(env.messages.shown().size(), size_t(messages + 2));
+        EXPECT_EQ(env.messages.shown().back().text, GetLangText(557));
+        messages += 2;
         typeInCell(g, frmMultiScaleSet::ColSubDivisions, 2, QStringLiteral("10"));
         typeInCell(g, frmMultiScaleSet::ColDivisions, 5, QStringLiteral("7"));
         typeInCell(g, frmMultiScaleSet::ColDivisions, 5, QString());

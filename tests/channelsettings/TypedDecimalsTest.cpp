@@ -123,6 +123,91 @@ TEST_F(ChannelSettings, TypedScaleEndsAndRangesAreReadAsTheSessionMeansThem)
     }
 }
 
+// The table of typed numbers, with a few more, in the divisions and sub-divisions of a multi-scale
+// range (whole numbers of 1..10, typed into a text editor): the whole text is typed, and when
+// Return ends the edit a whole number of 1..10 the session means is the cell's and the range's
+// after OK. Any other text (a decimal, "12a", beyond the bounds) is refused whole with the
+// dialog's message and the range keeps its divisions: never "1.5" as 15 cut to 10.
+TEST_F(ChannelSettings, TypedRangeDivisionsAreWholeNumbersAsTheSessionMeansThem)
+{
+    std::vector<fixtures::TypedNumberCase> cases = fixtures::typedNumberCases();
+    cases.insert(cases.end(), {{"7", 7.0, 7.0}, {"10", 10.0, 10.0}, {"11", 11.0, 11.0}, {"0", 0.0, 0.0},
+                               {"12a", {}, {}}, {"3,0", 3.0, 3.0}, {"-2", -2.0, -2.0}});
+    // The range dialog opens with the divisions kept (the multi-scale button opens it again at each
+    // case), so that a refused text leaves the last taken.
+    ScaleSetting& ranges = Slot(kSlot).gScaleSetting;
+    ranges.KeepScales = -1;
+    ranges.Entries[0].Divisions = 4;
+    ranges.Entries[0].SubDivisions = 5;
+    ranges.Entries[0].Shown = -1;
+    for (const char* session : fixtures::kTypedNumberSessions) {
+        for (const fixtures::TypedNumberCase& c : cases) {
+            SCOPED_TRACE(fixtures::typedNumberTrace(session, c));
+            const fixtures::ScopedSession user(session);
+            const std::optional<double> meant = c.meantWhole(session, 1, 10);
+            const QString typed = QString::fromLatin1(c.typed);
+            const ScaleEntry before = Slot(kSlot).gScaleSetting.Entries[0];
+            const size_t messagesBefore = env.messages.shown().size();
+            useRanges = [&](frmMultiScaleSet& d) {
+                EXPECT_TRUE(d.keepBox().isChecked());
+                for (const int col : {frmMultiScaleSet::ColDivisions, frmMultiScaleSet::ColSubDivisions}) {
+                    const QString was = d.grid().text(col, 1);
+                    EXPECT_EQ(fixtures::typeInCellAndEnd(d.grid(), col, 1, typed, Qt::Key_Return), typed) << "every key is taken";
+                    EXPECT_EQ(d.grid().text(col, 1), meant ? QString::number(*meant) : was);
+                }
+                ClickButton(d.okButton());
+            };
+            openDialog([&](frmRECSUB& d) {
+                ClickButton(d.modeButton(2));
+                ClickButton(d.okButton());
+                EXPECT_TRUE(d.unloaded());
+            });
+            // The message once for each cell that refused the text.
+            ASSERT_EQ(env.messages.shown().size(), messagesBefore + (meant ? 0 : 2));
+            for (size_t m = messagesBefore; m < env.messages.shown().size(); ++m)
+                EXPECT_EQ(env.messages.shown()[m].text, GetLangText(557));
+            const ScaleEntry& after = Slot(kSlot).gScaleSetting.Entries[0];
+            EXPECT_EQ(after.Divisions, meant ? int(*meant) : before.Divisions);
+            EXPECT_EQ(after.SubDivisions, meant ? int(*meant) : before.SubDivisions);
+        }
+    }
+}
+
+// The same table in the decimals of a channel's scale (a whole number of 0..3 with spin buttons):
+// every key is taken, and when Return ends the edit a whole number of 0..3 the session means is the
+// channel's decimals after OK; any other text is refused whole with the dialog's message and the
+// channel keeps its decimals: never "1.5" as 1 (the keys after the mark dropped), "2,0" as 20.
+TEST_F(ChannelSettings, TypedScaleDecimalsAreWholeNumbersAsTheSessionMeansThem)
+{
+    std::vector<fixtures::TypedNumberCase> cases = fixtures::typedNumberCases();
+    cases.insert(cases.end(), {{"2", 2.0, 2.0}, {"3", 3.0, 3.0}, {"4", 4.0, 4.0}, {"12a", {}, {}}, {"2,0", 2.0, 2.0},
+                               {"-1", -1.0, -1.0}});
+    for (const char* session : fixtures::kTypedNumberSessions) {
+        for (const fixtures::TypedNumberCase& c : cases) {
+            SCOPED_TRACE(fixtures::typedNumberTrace(session, c));
+            const fixtures::ScopedSession user(session);
+            const std::optional<double> meant = c.meantWhole(session, 0, 3);
+            const QString typed = QString::fromLatin1(c.typed);
+            const int before = Slot(kSlot).gChannelTable[1].Decimals;
+            const size_t messagesBefore = env.messages.shown().size();
+            openDialog([&](frmRECSUB& d) {
+                ClickButton(d.modeButton(1));
+                Grid& g = d.grid();
+                const QString was = g.text(frmRECSUB::ColDecimals, 1);
+                EXPECT_EQ(fixtures::typeInCellAndEnd(g, frmRECSUB::ColDecimals, 1, typed, Qt::Key_Return), typed) << "every key is taken";
+                EXPECT_EQ(g.text(frmRECSUB::ColDecimals, 1), meant ? QString::number(*meant) : was);
+                ClickButton(d.okButton());
+                EXPECT_TRUE(d.unloaded());
+            });
+            ASSERT_EQ(env.messages.shown().size(), messagesBefore + (meant ? 0 : 1));
+            if (!meant) {
+                EXPECT_EQ(env.messages.shown().back().text, GetLangText(557));
+            }
+            EXPECT_EQ(Slot(kSlot).gChannelTable[1].Decimals, meant ? int(*meant) : before);
+        }
+    }
+}
+
 // The scale ends of the per-channel scales and the ranges of the multi-scale columns are decimal
 // cells: both marks are taken from the keyboard, and the chart plots the channel through the
 // scale typed.

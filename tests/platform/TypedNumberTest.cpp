@@ -112,7 +112,8 @@ TEST(TypedNumbers, TextInTheUsersForm)
     EXPECT_EQ(vb::TypedNumberText(QStringLiteral("1,234.5")), std::nullopt);
 }
 
-// A decimal cell of a grid typed key by key in each session: every key is taken, and when the edit
+// A decimal cell of a grid, and a whole-number cell with spin buttons and without (as one of no
+// decimals), typed key by key in each session: every key is taken, and when the edit
 // ends the cell keeps the number the whole text means (its own grouping, else the other mark as
 // the decimal), shown in the user's form. A text the cell does not take (no number, an exponent,
 // more decimals than it keeps, a sign or a value beyond its bounds) is refused whole, once the
@@ -141,29 +142,42 @@ TEST(TypedNumbers, GridDecimalCellTakesTheSessionsFormFromTheKeyboard)
         // The cell's bounds hold the value typed, never cut it.
         {"300000", 0, -300000, "300000", "300000"},   {"300001", 0, -300000, nullptr, nullptr},
         {"-300000,5", 1, -300000, nullptr, nullptr},  {"500.000", 0, -300000, nullptr, "500"},
+        // Whole numbers: a decimal mark is never dropped ("1.5" as 15), the session's grouping is.
+        {"1.5", 0, -300000, nullptr, nullptr},        {"1,5", 0, -300000, nullptr, nullptr},
+        {"1.000", 0, -300000, "1000", "1"},           {"1,000", 0, -300000, "1", "1000"},
+        {"12a", 0, -300000, nullptr, nullptr},        {"-300001", 0, -300000, nullptr, nullptr},
+        {"-300.000", 0, -300000, "-300000", "-300"},
     };
     for (const char* session : kSessions) {
         const ScopedUserLocale locale(LocaleInfo::fromName(QString::fromLatin1(session)));
         const QString mark = platform::userLocale().decimalSeparator;
+        // A cell of no decimals is typed as a decimal cell and as a whole-number cell, with spin
+        // buttons and without.
+        const char* const forms[] = {"decimal", "whole", "whole spin"};
         for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(session) + " typed " + c.typed);
-            Grid g;
-            g.setMaxCols(1);
-            g.setMaxRows(1);
-            g.setCellType({1, 1}, CellType::number(c.minimum, 300000, c.decimals));
-            g.setText(1, 1, QStringLiteral("0"));
-            g.resize(300, 120);
-            g.show();
-            QApplication::processEvents();
-            QSignalSpy changed(&g, &Grid::cellChanged);
-            QSignalSpy refused(&g, &Grid::editRefused);
-            const QString typed = QString::fromLatin1(c.typed);
-            EXPECT_EQ(fixtures::typeInCellAndEnd(g, 1, 1, typed, Qt::Key_Return), typed) << "every key is taken";
-            const char* value = std::string(session) == "de_DE" ? c.german : c.english;
-            EXPECT_EQ(changed.count(), value ? 1 : 0);
-            EXPECT_EQ(refused.count(), value ? 0 : 1);
-            EXPECT_EQ(g.text(1, 1), value ? QString::fromLatin1(value).replace(u'.', mark) : QStringLiteral("0"));
-            EXPECT_EQ(QApplication::focusWidget(), g.view()) << "the edit has ended";
+            for (int form = 0; form < 3; ++form) {
+                if (form > 0 && c.decimals != 0)
+                    continue;
+                SCOPED_TRACE(std::string(session) + " typed " + c.typed + " in a " + forms[form] + " cell");
+                Grid g;
+                g.setMaxCols(1);
+                g.setMaxRows(1);
+                g.setCellType({1, 1}, form > 0 ? CellType::integer(int(c.minimum), 300000, form == 2)
+                                               : CellType::number(c.minimum, 300000, c.decimals));
+                g.setText(1, 1, QStringLiteral("0"));
+                g.resize(300, 120);
+                g.show();
+                QApplication::processEvents();
+                QSignalSpy changed(&g, &Grid::cellChanged);
+                QSignalSpy refused(&g, &Grid::editRefused);
+                const QString typed = QString::fromLatin1(c.typed);
+                EXPECT_EQ(fixtures::typeInCellAndEnd(g, 1, 1, typed, Qt::Key_Return), typed) << "every key is taken";
+                const char* value = std::string(session) == "de_DE" ? c.german : c.english;
+                EXPECT_EQ(changed.count(), value ? 1 : 0);
+                EXPECT_EQ(refused.count(), value ? 0 : 1);
+                EXPECT_EQ(g.text(1, 1), value ? QString::fromLatin1(value).replace(u'.', mark) : QStringLiteral("0"));
+                EXPECT_EQ(QApplication::focusWidget(), g.view()) << "the edit has ended";
+            }
         }
     }
 }

@@ -336,9 +336,10 @@ signals:
     // The user changed the text being edited in a cell (each keystroke or spin step, before
     // the edit ends and cellChanged follows).
     void editChanged(int col, int row);
-    // The user ended the edit of a decimal cell with a text it does not take (no number, an
-    // exponent, more decimals than it keeps, beyond its bounds; vb::TypedCellNumber): the cell
-    // keeps its text. Raised once the edit has ended, for the dialog's message.
+    // The user ended the edit of a decimal or whole-number cell (spin buttons or not) with a text
+    // it does not take (no number, an exponent, more decimals than it keeps, any in a whole-number
+    // cell, beyond its bounds; vb::TypedCellNumber): the cell keeps its text. Raised once the edit
+    // has ended, for the dialog's message.
     void editRefused(int col, int row);
     // The drop-down list of a list cell closed: the index of the entry the user picked, -1 when
     // the list closed without a pick.

@@ -51,8 +51,12 @@ struct GridRange {
 // Cell types. A cell's text is its value for every type: a check box holds "1" (ticked) or "0"
 // / "" (clear); a list cell holds the text of its chosen entry; number cells hold the number as
 // shown, with the user's decimal separator. What the user types into an Integer or Number cell
-// is kept inside the range, a Number with its decimal places; an emptied cell stays empty (the
-// program refills it as it sees fit). Texts the program writes are kept as written.
+// is taken when its whole text is a number the cell holds (within the range, a Number with no
+// more than its decimal places, an Integer with none); any other text is refused whole and the
+// cell keeps its value (Grid::editRefused), never a part of the text nor the text cut to the
+// range; a spin editor likewise takes every key and is judged when its edit ends. An emptied
+// cell stays empty (the program refills it as it sees fit). Texts the program writes are
+// kept as written.
 enum class CellKind : uint8_t {
     Text = 0,       // free text (optionally limited in length, masked as a password)
     Integer = 1,    // whole number in [minimum, maximum], optionally with spin buttons
@@ -72,7 +76,7 @@ struct CellType {
     // `password`.
     int maxLength = 0;
     bool password = false;
-    // Integer and Number: the allowed range (typed values are held inside it), the decimal
+    // Integer and Number: the allowed range (a typed value beyond it is refused), the decimal
     // places of a Number cell, spin buttons with their step and whether they wrap round.
     double minimum = -99999999.0;
     double maximum = 99999999.0;

@@ -20,7 +20,6 @@
 #include <QTimeEdit>
 #include <QToolButton>
 #include <QToolTip>
-#include <QValidator>
 #include <algorithm>
 #include <cmath>
 
@@ -75,6 +74,46 @@ QString formatNumber(double value, int decimals)
     QString text = QString::number(value, 'f', decimals);
     return text.replace(u'.', platform::userLocale().decimalSeparator);
 }
+
+// The spin editor of a whole-number cell takes every key, as the text editors do, and steps from
+// a number the cell takes: a key refused on the way would leave a part of the text ("1.5" as 15,
+// "25" as 2). The cell judges the text the edit ended with (setModelData).
+class WholeNumberSpinBox : public QSpinBox {
+public:
+    using QSpinBox::QSpinBox;
+    // The text the user ended the edit with: Return has the box put its last value in place of a
+    // text it cannot take before the cell asks.
+    QString typedText() const { return m_ended ? m_endText : cleanText(); }
+
+protected:
+    QValidator::State validate(QString& text, int&) const override
+    {
+        return taken(text) ? QValidator::Acceptable : QValidator::Intermediate;
+    }
+    int valueFromText(const QString& text) const override
+    {
+        const std::optional<double> v = taken(text);
+        return v ? static_cast<int>(std::llround(*v)) : value();
+    }
+    // No mending of a text the box cannot take (the default drops group separators: "1,5" as 15).
+    void fixup(QString&) const override {}
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            m_endText = cleanText();
+            m_ended = true;
+        }
+        QSpinBox::keyPressEvent(event);
+    }
+
+private:
+    std::optional<double> taken(const QString& text) const
+    {
+        return vb::TypedCellNumber(text, 0, minimum(), maximum());
+    }
+    QString m_endText;
+    bool m_ended = false;
+};
 
 } // namespace
 
@@ -446,27 +485,22 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         editor = e;
         break;
     }
-    case CellKind::Integer: {
-        const int lo = static_cast<int>(std::clamp(type.minimum, -2147483647.0, 2147483647.0));
-        const int hi = static_cast<int>(std::clamp(type.maximum, -2147483647.0, 2147483647.0));
+    case CellKind::Integer:
         if (type.spin) {
-            auto* s = new QSpinBox(parent);
-            s->setRange(lo, hi);
+            auto* s = new WholeNumberSpinBox(parent);
+            s->setRange(static_cast<int>(std::clamp(type.minimum, -2147483647.0, 2147483647.0)),
+                        static_cast<int>(std::clamp(type.maximum, -2147483647.0, 2147483647.0)));
             s->setSingleStep(std::max(1, static_cast<int>(type.step)));
             s->setWrapping(type.wrap);
             s->setAlignment(Qt::AlignRight);
             editor = s;
-        } else {
-            auto* e = new QLineEdit(parent);
-            e->setValidator(new QIntValidator(lo, hi, e));
-            e->setAlignment(Qt::AlignRight);
-            editor = e;
+            break;
         }
-        break;
-    }
+        [[fallthrough]]; // a whole-number cell without spin buttons: a text editor like a decimal's
     case CellKind::Number: {
         // The whole text is typed as the user means it and judged when the edit ends
-        // (setModelData): a key refused on the way would leave a part of it, another number.
+        // (setModelData): a key refused on the way would leave a part of it, another number
+        // ("1.5" as 15 in a whole-number cell).
         auto* e = new QLineEdit(parent);
         e->setAlignment(Qt::AlignRight);
         editor = e;
@@ -553,10 +587,13 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
     const int r = index.row() + 1;
     const CellType& type = m_grid->cellType(c, r);
     QString text;
-    if (auto* e = qobject_cast<QLineEdit*>(editor)) {
-        text = e->text();
-        if (type.kind == CellKind::Number && !text.trimmed().isEmpty()) {
-            const std::optional<double> v = vb::TypedCellNumber(text, type.decimals, type.minimum, type.maximum);
+    const auto* line = qobject_cast<const QLineEdit*>(editor);
+    const auto* spin = dynamic_cast<const WholeNumberSpinBox*>(editor);
+    if (line || spin) {
+        text = line ? line->text() : spin->typedText();
+        const bool whole = type.kind == CellKind::Integer;
+        if ((type.kind == CellKind::Number || whole) && !text.trimmed().isEmpty()) {
+            const std::optional<double> v = vb::TypedCellNumber(text, whole ? 0 : type.decimals, type.minimum, type.maximum);
             if (!v) {
                 // Not a number the cell takes: the cell keeps its text, and the user is told once
                 // the edit has ended.
@@ -565,15 +602,8 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
                 QMetaObject::invokeMethod(grid, [grid, c, r] { emit grid->editRefused(c, r); }, Qt::QueuedConnection);
                 return;
             }
-            text = formatNumber(*v, type.decimals);
-        } else if (type.kind == CellKind::Integer && !text.trimmed().isEmpty()) {
-            const std::optional<double> v = vb::TypedNumber(text);
-            if (!v)
-                return; // not a number: the cell keeps its text
-            text = QString::number(std::llround(std::clamp(*v, type.minimum, type.maximum)));
+            text = whole ? QString::number(std::llround(*v)) : formatNumber(*v, type.decimals);
         }
-    } else if (auto* s = qobject_cast<QSpinBox*>(editor)) {
-        text = s->cleanText().trimmed().isEmpty() ? QString() : QString::number(s->value());
     } else if (auto* combo = qobject_cast<GridComboEditor*>(editor)) {
         if (combo->isEditable())
             text = combo->currentText();
