@@ -80,7 +80,7 @@ frmYAxesStyle::frmYAxesStyle(TrendWindowApi& window, int target, QWidget* parent
     connect(vaSpread1, &Grid::cellChanged, this, &frmYAxesStyle::CellChanged);
     // A percent limit typed that is no whole number within its bounds is not taken: the cell
     // keeps its limit and the user is told.
-    connect(vaSpread1, &Grid::editRefused, this, [] { ShowMessage(2, GetLangText(557), QString()); });
+    channelsettings::TellRefusedNumbers(*vaSpread1);
     connect(vaSpread2, &Grid::clicked, this, &frmYAxesStyle::ChannelClicked);
 
     m_wide = m_target == 0 && multiScale();

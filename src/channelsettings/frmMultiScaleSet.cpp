@@ -61,7 +61,7 @@ frmMultiScaleSet::frmMultiScaleSet(ScaleSetting& record, QWidget* parent) : Shel
     connect(vaSpread1, &Grid::cellChanged, this, &frmMultiScaleSet::CellChanged);
     // A scale end that is no number the cell takes (or beyond its bounds) is not taken: the
     // cell keeps its value and the user is told.
-    connect(vaSpread1, &Grid::editRefused, this, [] { ShowMessage(2, GetLangText(557), QString()); });
+    channelsettings::TellRefusedNumbers(*vaSpread1);
 
     setWindowTitle(GetLangText(461));
     Check1->setText(GetLangText(462));

@@ -122,7 +122,7 @@ frmRECSUB::frmRECSUB(TrendWindowApi& window, QWidget* parent)
     connect(vaSpread1, &Grid::cellChanged, this, &frmRECSUB::CellChanged);
     // A scale end that is no number the cell takes (or beyond its bounds) is not taken: the
     // cell keeps its value and the user is told.
-    connect(vaSpread1, &Grid::editRefused, this, [] { ShowMessage(2, GetLangText(557), QString()); });
+    channelsettings::TellRefusedNumbers(*vaSpread1);
     connect(vaSpread1, &Grid::clicked, this, &frmRECSUB::CellClicked);
     connect(vaSpread1, &Grid::doubleClicked, this, &frmRECSUB::HeaderDoubleClicked);
 

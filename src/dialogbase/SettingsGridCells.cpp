@@ -1,6 +1,7 @@
 #include "dialogbase/SettingsGridCells.h"
 
 #include "foundation/Language.h"
+#include "foundation/Message.h"
 #include "foundation/clsLibrary.h"
 #include "platform/grid/Grid.h"
 #include "platform/vbrt/Vbrt.h"
@@ -54,6 +55,13 @@ int LineWidthOfCell(const platform::Grid& grid, int col, int row, int minimum)
 {
     const QString width = grid.text(col, row);
     return vb::IsNumeric(width) ? std::clamp<int>(vb::CInt(width), minimum, 20) : 20;
+}
+
+void TellRefusedNumbers(platform::Grid& grid)
+{
+    // The language text "The input is not valid".
+    constexpr int32_t kTextNotValid = 557;
+    QObject::connect(&grid, &platform::Grid::editRefused, &grid, [] { ShowMessage(2, GetLangText(kTextNotValid), QString()); });
 }
 
 bool PickCellColour(platform::Grid& grid, int col, int row, QWidget* owner)

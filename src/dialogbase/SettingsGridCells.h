@@ -2,7 +2,8 @@
 // Cell rules that the settings grids share: an emptied cell takes its default (a whole-number or
 // decimal cell its maximum, a list its first entry), a colour cell opens the colour dialog preset
 // to its colour, and the line-type lists map to the chart's line patterns. A cancelled colour
-// dialog leaves the cell as it was; nothing here shows a message.
+// dialog leaves the cell as it was. Nothing here shows a message but the one of a typed number
+// a cell refuses (TellRefusedNumbers).
 
 #include "platform/color/OleColor.h"
 
@@ -34,6 +35,10 @@ std::optional<double> TakeTypedNumber(platform::Grid& grid, int col, int row);
 // The width a line-width cell holds: its whole number within minimum..20; 20 for a text that is
 // no number.
 int LineWidthOfCell(const platform::Grid& grid, int col, int row, int minimum);
+// Has the grid's dialog tell the user, once an edit has ended, that the number typed into a
+// decimal or whole-number cell was not taken (Grid::editRefused; message 557): the cell kept its
+// value.
+void TellRefusedNumbers(platform::Grid& grid);
 // Opens the colour dialog preset to the cell's background; the chosen colour becomes the
 // background. True when the colour changed.
 bool PickCellColour(platform::Grid& grid, int col, int row, QWidget* owner);

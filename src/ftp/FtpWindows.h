@@ -8,8 +8,8 @@
 // Failures are shown where the user acts: a recorder that cannot be reached when its remote
 // folder is browsed gives message 569; a download that fails shows "not done" in the status
 // column and keeps the time of the last success, followed by its cause where the user can act on
-// it (the recorder's time ran out, the PC drive is full, the PC folder cannot be written). Remote files a download passed over because
-// their names cannot be local file names are counted after the status, and the status cell's tip
+// it (the recorder's time ran out, the PC drive is full, the PC folder cannot be written). Remote
+// files a download passed over because their names cannot be local file names are counted after the status, and the status cell's tip
 // names them. While a download runs its commands are off and Stop takes effect within a second,
 // also for the unattended runs (the daily run and the run at start), which the status window
 // shows when it is opened while they run. The hour and minute

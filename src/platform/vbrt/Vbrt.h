@@ -230,9 +230,9 @@ std::optional<double> TypedNumber(const QString& text);
 std::optional<QString> TypedNumberText(const QString& text);
 // The number a cell that keeps `decimals` decimals (none when 0) within minimum..maximum takes
 // from the whole text typed into it: what TypedNumber reads, when that has no exponent, no more
-// decimals than the cell keeps (but zeros) and lies within its bounds; nothing otherwise. The cell then keeps
-// the value it had: a text is never taken as a part of itself (its first digits, its value
-// without the sign) nor cut to the cell's bounds.
+// decimals than the cell keeps (but zeros) and lies within its bounds; nothing otherwise. The
+// cell then keeps the value it had: a text is never taken as a part of itself (its first digits,
+// its value without the sign) nor cut to the cell's bounds.
 std::optional<double> TypedCellNumber(const QString& text, int decimals, double minimum, double maximum);
 
 // ---------------------------------------------------------------------------------------------
