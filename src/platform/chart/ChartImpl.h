@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <unordered_map>
 
@@ -26,6 +27,9 @@ struct Chart::Impl {
     bool overlayWaiting = false; // only the cursor lines or the zoom box changed while batched
     bool labelsQueued = false;   // a drawing of the label layer waits for the next pass
     bool labelsWaiting = false;  // label properties changed while batched
+    // Changes with every change of the label list or of a label's properties (what the label
+    // layer drew can tell whether it is still current).
+    std::uint64_t labelsRevision = 0;
 
     // Axis limits before the first interactive change of the view (restored by action 10).
     struct Limits {
