@@ -650,3 +650,26 @@ TEST(ChartLabelLayer, DrawingOfTheLabelsIsKeptUntilSomethingTheyShowChanges)
     onLine.setText(QStringLiteral("moved on"));
     EXPECT_EQ(settled(), count + 2 * onPlot) << "a label changed";
 }
+
+// A comment of thousands of characters makes a label far wider than any plot: its box keeps to
+// the plot's left edge, and its text is drawn from the box's start as far as the chart reaches,
+// so that the characters no chart can show make no difference to what is drawn.
+TEST(ChartLabelLayer, ALabelOfThousandsOfCharactersIsDrawnFromItsStart)
+{
+    auto chart = chartWithLine();
+    const QString start = QStringLiteral("12:00 Comment 1 lot 7");
+    ChartLabel label = addText(*chart, start + QString(4000, u'a'), 100, 50, Anchor::East, {BorderType::Lowered, 1});
+    const QRect box = label.location();
+    const QRect plot = chart->chartArea().plotRect();
+    EXPECT_GT(label.size().width(), 4096 * 4);
+    EXPECT_EQ(box.left(), plot.left());
+    const QImage picture = argb(chart->toImage());
+    EXPECT_GT(countInk(picture, QRect(box.left() + 3, box.top(), 60, box.height())), 20) << "its start is drawn";
+
+    label.setText(start + QString(1000, u'a') + QString(3000, u'W'));
+    EXPECT_NE(label.size().width(), box.width());
+    EXPECT_TRUE(argb(chart->toImage()) == picture) << "what lies beyond the chart";
+    chart->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(argb(chart->grab().toImage()) == picture) << "on the screen";
+}

@@ -138,13 +138,49 @@ void findInk(const LabelModel& l, const QFont& font, LabelMeasure& m)
     m.inkKnown = true;
 }
 
+// A line of text wider than any plot shows: an unrotated single line of plain characters of
+// more than kLongLineChars characters whose advances add up to kLongLinePixels and more. A
+// comment may hold thousands of characters, and measuring them as a line is laid out costs a
+// millisecond a label: such a line's width is the sum of its characters' advances (what the
+// line's layout would add or take between some of them lies far beyond any plot), its height
+// that of its first characters as a line, and it is drawn from the start of its box as far as
+// the surface reaches.
+constexpr qsizetype kLongLineChars = 256;
+constexpr double kLongLinePixels = 4096.0;
+constexpr qsizetype kLongLineMeasured = 64;
+
+// The box size of a long line (see above); nothing for another text.
+std::optional<QSize> longLineSize(const LabelModel& l, const QString& text, const QFont& font)
+{
+    if (!unrotated(l.rotation) || text.size() <= kLongLineChars)
+        return std::nullopt;
+    FontInk& metrics = fontInk(font);
+    double width = 0;
+    for (const QChar c : text) {
+        if (!plainCharacter(c.unicode()))
+            return std::nullopt;
+        width += metrics.of(c.unicode()).advance;
+    }
+    if (width < kLongLinePixels)
+        return std::nullopt; // not that wide: measured as any text
+    const QSize start = textBoxSize(text.left(kLongLineMeasured), font, l.rotation, l.border);
+    const int b = borderThickness(l.border);
+    return QSize(int(std::ceil(width)) + 2 * int(kTextPadX) + 2 * b, start.height());
+}
+
 // The label's measure: kept in the label when it names its own font.
 LabelMeasure measureOf(const LabelModel& l, const QFont& font)
 {
     if (l.measured.size.isValid())
         return l.measured;
     LabelMeasure m;
-    m.size = textBoxSize(l.text, font, l.rotation, l.border);
+    const QString text = normalisedLines(l.text);
+    if (const std::optional<QSize> size = longLineSize(l, text, font)) {
+        m.size = *size;
+        m.longLine = true;
+    } else {
+        m.size = textBoxSize(l.text, font, l.rotation, l.border);
+    }
     findInk(l, font, m);
     if (!l.font.family().isEmpty())
         l.measured = m;
@@ -337,6 +373,33 @@ bool drawPlainLabel(QPainter& painter, const QRect& box, const LabelModel& l, co
     return true;
 }
 
+// Draws a long line's label (see longLineSize): its box as drawTextBox draws it, and its text from
+// the start of the box (the padding in) as far as `right`, the surface's right edge, and a little
+// beyond.
+void drawLongLine(QPainter& painter, const QRect& box, const LabelModel& l, const QFont& font, double right)
+{
+    drawBox(painter, box, l.border, l.background);
+    const int b = borderThickness(l.border);
+    QRect inner = box.adjusted(b, b, -b, -b);
+    if (l.border.type == BorderType::Shadow)
+        inner.adjust(0, 0, -(b - 1), -(b - 1));
+    const QString text = normalisedLines(l.text);
+    FontInk& metrics = fontInk(font);
+    const double start = inner.x() + kTextPadX;
+    const double reach = right + 2 * QFontMetricsF(font).height();
+    double x = start;
+    qsizetype n = 0;
+    while (n < text.size() && x <= reach)
+        x += metrics.of(text[n++].unicode()).advance;
+    n = std::min(text.size(), n + 16);
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(toQColor(l.foreground == kNoColor ? 0 : l.foreground));
+    painter.drawText(QRectF(start, inner.y(), 1.0e7, inner.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
+                     text.left(n));
+    painter.restore();
+}
+
 } // namespace
 
 // A look of a label: everything its pixels in its box depend on.
@@ -455,6 +518,7 @@ struct LabelLayer::Private {
         std::optional<QLine> joint;
         bool shows = true;
         QRect uncovered; // the part of it that shows, where only that is drawn
+        bool longLine = false;
     };
 
     // Pictures of looks, up to kPictureBytes in all; a look that finds no room is drawn directly.
@@ -592,7 +656,7 @@ void LabelLayer::Private::draw(QPainter& painter, const Model& m, const Projecti
         const QRect box = placedBox(l, *at, measure.size, proj);
         if (box.isEmpty())
             continue;
-        Item& item = items.emplace_back(Item{&l, &font, box, std::nullopt, std::nullopt, true, QRect()});
+        Item& item = items.emplace_back(Item{&l, &font, box, std::nullopt, std::nullopt, true, QRect(), measure.longLine});
         if (measure.inkKnown)
             item.ink = measure.ink;
         if (l.connected && l.attachMethod != AttachMethod::Pixel) {
@@ -631,6 +695,7 @@ void LabelLayer::Private::draw(QPainter& painter, const Model& m, const Projecti
             addOpaque(coverage, *item->label, item->box);
         }
     }
+    const double surfaceRight = painter.hasClipping() ? painter.clipBoundingRect().right() : painter.window().right();
     const QFont fontBefore = painter.font();
     const QPen penBefore = painter.pen();
     for (const Item& item : items) {
@@ -650,8 +715,10 @@ void LabelLayer::Private::draw(QPainter& painter, const Model& m, const Projecti
             else
                 painter.drawLine(*item.joint);
         }
-        const LabelLookPicture* picture = exact && item.ink ? pictureOf(item, painter) : nullptr;
-        if (picture) {
+        const LabelLookPicture* picture = exact && item.ink && !item.longLine ? pictureOf(item, painter) : nullptr;
+        if (item.longLine) {
+            drawLongLine(painter, item.box, l, *item.font, surfaceRight);
+        } else if (picture) {
             painter.drawImage(item.box.topLeft() - picture->offset, picture->image);
         } else if (!exact || !drawPlainLabel(painter, item.box, l, *item.font)) {
             drawTextBox(painter, item.box, l.text, *item.font, l.rotation, l.border, l.foreground, l.background);

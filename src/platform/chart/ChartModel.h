@@ -199,6 +199,7 @@ struct LabelMeasure {
     QSize size;            // invalid until measured
     bool inkKnown = false; // whether `ink` holds
     QMargins ink;          // pixels beyond the box's left, top, right and bottom edges
+    bool longLine = false; // a line far wider than any plot, drawn from its start (ChartLabelLayer)
 };
 
 struct LabelModel {
