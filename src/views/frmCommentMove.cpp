@@ -18,6 +18,7 @@
 #include "trendwindow/TrendSession.h"
 #include "trendwindow/TrendWindowApi.h"
 #include "trendwindow/graph/ViewSupport.h"
+#include "views/ListExport.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -265,10 +266,8 @@ QString frmCommentMove::prefixTimeText(int32_t dataIndex) const
 
 QString frmCommentMove::StripTimePrefix(const QString& text, const QString& timeText)
 {
-    const QStringList parts = text.split(QLatin1Char(' '));
-    if (parts.size() >= 2 && parts.first() == timeText)
-        return parts.mid(1).join(QLatin1Char(' '));
-    return text;
+    const qsizetype start = views::CommentTextStart(text, timeText);
+    return start == 0 ? text : text.mid(start);
 }
 
 void frmCommentMove::FillCommentList()
