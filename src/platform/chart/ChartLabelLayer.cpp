@@ -135,6 +135,8 @@ void findInk(const LabelModel& l, const QFont& font, LabelMeasure& m)
     m.ink = QMargins(std::max(0, int(std::ceil(-inkLeft))), std::max(0, int(std::ceil(-inkTop))),
                      std::max(0, int(std::ceil(inkRight)) - m.size.width()),
                      std::max(0, int(std::ceil(inkBottom)) - m.size.height()));
+    m.textInk = QRect(QPoint(int(std::floor(inkLeft)), int(std::floor(inkTop))),
+                      QPoint(int(std::ceil(inkRight)) - 1, int(std::ceil(inkBottom)) - 1));
     m.inkKnown = true;
 }
 
@@ -182,6 +184,7 @@ LabelMeasure measureOf(const LabelModel& l, const QFont& font)
         m.size = textBoxSize(l.text, font, l.rotation, l.border);
     }
     findInk(l, font, m);
+    m.lookKey = qHashMulti(0, l.text, font, l.rotation, l.border.type, l.border.width);
     if (!l.font.family().isEmpty())
         l.measured = m;
     return m;
@@ -328,9 +331,9 @@ namespace {
 // Draws an unrotated label with no border or a plain, raised or lowered one on a pixel-exact
 // surface, pixel for pixel as drawTextBox draws it, with fewer changes of the painter's state:
 // the frame's lines are filled rectangles (the very pixels the lines cover), and the font is set
-// only when it changes (the caller keeps the painter's font and pen and gives them back). False
-// for other labels.
-bool drawPlainLabel(QPainter& painter, const QRect& box, const LabelModel& l, const QFont& font)
+// only when it changes (the caller keeps the painter's font and pen and gives them back). Without
+// its text where the caller clips the text away. False for other labels.
+bool drawPlainLabel(QPainter& painter, const QRect& box, const LabelModel& l, const QFont& font, bool withText)
 {
     QColor topLeft, bottomRight;
     switch (l.border.type) {
@@ -356,7 +359,7 @@ bool drawPlainLabel(QPainter& painter, const QRect& box, const LabelModel& l, co
             painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), bottomRight);
         }
     }
-    const QString text = normalisedLines(l.text);
+    const QString text = withText ? normalisedLines(l.text) : QString();
     if (text.isEmpty())
         return true;
     const int b = borderThickness(l.border);
@@ -404,6 +407,7 @@ void drawLongLine(QPainter& painter, const QRect& box, const LabelModel& l, cons
 
 // A look of a label: everything its pixels in its box depend on.
 struct LabelLook {
+    std::size_t key = 0; // LabelMeasure::lookKey
     QString text;
     QFont font;
     int rotation = 0;
@@ -416,11 +420,7 @@ struct LabelLook {
 struct LabelLookHash {
     size_t operator()(const LabelLook& k) const
     {
-        size_t h = qHash(k.text);
-        h = h * 31 + qHash(k.font);
-        h = h * 31 + size_t(k.rotation) * 7 + size_t(k.border.type) * 131 + size_t(k.border.width);
-        h = h * 31 + size_t(k.foreground) * 3 + size_t(k.background);
-        return h * 31 + size_t(k.size.width()) * 65599 + size_t(k.size.height());
+        return qHashMulti(k.key, k.foreground, k.background, k.size.width(), k.size.height());
     }
 };
 
@@ -519,6 +519,8 @@ struct LabelLayer::Private {
         bool shows = true;
         QRect uncovered; // the part of it that shows, where only that is drawn
         bool longLine = false;
+        std::size_t lookKey = 0;
+        QRect textInk; // where its text's ink may lie, from its box's top left
     };
 
     // Pictures of looks, up to kPictureBytes in all; a look that finds no room is drawn directly.
@@ -590,7 +592,7 @@ bool pixelExact(QPainter& painter)
 const LabelLookPicture* LabelLayer::Private::pictureOf(const Item& item, QPainter& painter)
 {
     const LabelModel& l = *item.label;
-    LabelLook look{l.text, *item.font, l.rotation, l.border, l.foreground, l.background, item.box.size()};
+    LabelLook look{item.lookKey, l.text, *item.font, l.rotation, l.border, l.foreground, l.background, item.box.size()};
     auto it = pictures.find(look);
     if (it == pictures.end()) {
         const QMargins ink = *item.ink;
@@ -656,7 +658,8 @@ void LabelLayer::Private::draw(QPainter& painter, const Model& m, const Projecti
         const QRect box = placedBox(l, *at, measure.size, proj);
         if (box.isEmpty())
             continue;
-        Item& item = items.emplace_back(Item{&l, &font, box, std::nullopt, std::nullopt, true, QRect(), measure.longLine});
+        Item& item = items.emplace_back(
+            Item{&l, &font, box, std::nullopt, std::nullopt, true, QRect(), measure.longLine, measure.lookKey, measure.textInk});
         if (measure.inkKnown)
             item.ink = measure.ink;
         if (l.connected && l.attachMethod != AttachMethod::Pixel) {
@@ -715,12 +718,15 @@ void LabelLayer::Private::draw(QPainter& painter, const Model& m, const Projecti
             else
                 painter.drawLine(*item.joint);
         }
-        const LabelLookPicture* picture = exact && item.ink && !item.longLine ? pictureOf(item, painter) : nullptr;
+        // Where only a part of its frame shows, its text is not drawn at all.
+        const bool textShows =
+            !clipped || !item.ink || item.uncovered.intersects(item.textInk.translated(item.box.topLeft()));
         if (item.longLine) {
             drawLongLine(painter, item.box, l, *item.font, surfaceRight);
-        } else if (picture) {
+        } else if (exact && !textShows && drawPlainLabel(painter, item.box, l, *item.font, false)) {
+        } else if (const LabelLookPicture* picture = exact && item.ink ? pictureOf(item, painter) : nullptr) {
             painter.drawImage(item.box.topLeft() - picture->offset, picture->image);
-        } else if (!exact || !drawPlainLabel(painter, item.box, l, *item.font)) {
+        } else if (!exact || !drawPlainLabel(painter, item.box, l, *item.font, true)) {
             drawTextBox(painter, item.box, l.text, *item.font, l.rotation, l.border, l.foreground, l.background);
         }
         if (clipped)

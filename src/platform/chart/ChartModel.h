@@ -7,6 +7,8 @@
 #include "platform/memory/LargeAllocator.h"
 
 #include <QMargins>
+#include <QRect>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -199,7 +201,9 @@ struct LabelMeasure {
     QSize size;            // invalid until measured
     bool inkKnown = false; // whether `ink` holds
     QMargins ink;          // pixels beyond the box's left, top, right and bottom edges
+    QRect textInk;         // where the text's ink may lie, from the box's top left (while inkKnown)
     bool longLine = false; // a line far wider than any plot, drawn from its start (ChartLabelLayer)
+    std::size_t lookKey = 0; // a hash of the text, font, rotation and border
 };
 
 struct LabelModel {
