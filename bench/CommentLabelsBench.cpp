@@ -156,7 +156,7 @@ void paintRound(bench::LoaderBench& b, int files, int rounds)
     }
     platform::chart::Chart& trend = window.trendChart();
     print("first drawing after the load", cost([] { QApplication::processEvents(); }));
-    std::printf("  %d chart labels\n", trend.labels().count());
+    std::printf("  %d chart labels, resident %.0f MB\n", trend.labels().count(), bench::statusKb("VmRSS") / 1024.0);
 
     std::vector<double> cpu, wall;
     for (int r = 0; r < rounds; ++r) {
