@@ -170,11 +170,52 @@ std::optional<QSize> longLineSize(const LabelModel& l, const QString& text, cons
     return QSize(int(std::ceil(width)) + 2 * int(kTextPadX) + 2 * b, start.height());
 }
 
+// The looks measured last, so that the many labels of one look (the marks of a window's notes)
+// are measured once. Kept for the run of the program, never torn down with it (as fontInk).
+class RecentLooks {
+public:
+    static RecentLooks& instance()
+    {
+        static auto* looks = new RecentLooks;
+        return *looks;
+    }
+    const LabelMeasure* find(const LabelModel& l, const QFont& font) const
+    {
+        for (const Look& r : m_looks) {
+            if (r.measure.size.isValid() && r.text == l.text && r.rotation == l.rotation && r.border == l.border &&
+                r.font == font)
+                return &r.measure;
+        }
+        return nullptr;
+    }
+    void keep(const LabelModel& l, const QFont& font, const LabelMeasure& m)
+    {
+        m_looks[m_next] = {l.text, font, l.rotation, l.border, m};
+        m_next = (m_next + 1) % m_looks.size();
+    }
+
+private:
+    struct Look {
+        QString text;
+        QFont font;
+        int rotation = 0;
+        Border border;
+        LabelMeasure measure;
+    };
+    std::array<Look, 8> m_looks;
+    size_t m_next = 0;
+};
+
 // The label's measure: kept in the label when it names its own font.
 LabelMeasure measureOf(const LabelModel& l, const QFont& font)
 {
     if (l.measured.size.isValid())
         return l.measured;
+    if (const LabelMeasure* known = RecentLooks::instance().find(l, font)) {
+        if (!l.font.family().isEmpty())
+            l.measured = *known;
+        return *known;
+    }
     LabelMeasure m;
     const QString text = normalisedLines(l.text);
     if (const std::optional<QSize> size = longLineSize(l, text, font)) {
@@ -185,6 +226,7 @@ LabelMeasure measureOf(const LabelModel& l, const QFont& font)
     }
     findInk(l, font, m);
     m.lookKey = qHashMulti(0, l.text, font, l.rotation, l.border.type, l.border.width);
+    RecentLooks::instance().keep(l, font, m);
     if (!l.font.family().isEmpty())
         l.measured = m;
     return m;
