@@ -456,7 +456,14 @@ struct LabelLook {
     Border border;
     Rgb foreground = 0, background = 0;
     QSize size;
-    friend bool operator==(const LabelLook&, const LabelLook&) = default;
+    // Labels of one look mostly share their text and font, which are then compared at no cost.
+    friend bool operator==(const LabelLook& a, const LabelLook& b)
+    {
+        return a.key == b.key && a.rotation == b.rotation && a.border == b.border && a.foreground == b.foreground &&
+               a.background == b.background && a.size == b.size &&
+               ((a.text.constData() == b.text.constData() && a.text.size() == b.text.size()) || a.text == b.text) &&
+               (a.font.isCopyOf(b.font) || a.font == b.font);
+    }
 };
 
 struct LabelLookHash {
