@@ -1098,6 +1098,13 @@ void GridTableView::keyPressEvent(QKeyEvent* event)
     QTableView::keyPressEvent(event);
 }
 
+void GridTableView::keyboardSearch(const QString&)
+{
+    // The views' search would move to the next row whose text starts with the key, and the keys
+    // after it would edit that row's cell.
+    QApplication::beep();
+}
+
 void GridTableView::focusInEvent(QFocusEvent* event)
 {
     QTableView::focusInEvent(event);
