@@ -233,6 +233,36 @@ TEST_F(TypedDecimals, PercentLimitIsAWholeNumberAsTheSessionMeansIt)
     Slot(kSlot).gMultiScale = 0;
 }
 
+// "12a" left in the percent limit's cell when OK or Preview is pressed: the press ends the entry,
+// which the cell refuses; the message comes once and the dialog stays open with the limit it
+// had, nothing applied.
+TEST_F(TypedDecimals, OkOrPreviewThatEndsARefusedPercentLimitKeepsTheDialogOpen)
+{
+    Slot(kSlot).gMultiScale = 1;
+    for (const char* session : {"de_DE", "en_US"}) {
+        const fixtures::ScopedSession user(session);
+        for (const bool ok : {true, false}) {
+            SCOPED_TRACE(std::string(session) + (ok ? " OK" : " Preview"));
+            const size_t messagesBefore = env.messages.shown().size();
+            const double maxBefore = trend().axis(AxisId::Y).max();
+            viewCommand<Y>(11, [&](Y& d) {
+                Grid& g = d.settingsGrid();
+                const QString was = g.text(1, Y::RowMax);
+                fixtures::typeInCellLeavingItOpen(g, 1, Y::RowMax, QStringLiteral("12a"));
+                ClickButton(ok ? d.okButton() : d.previewButton());
+                EXPECT_FALSE(d.unloaded());
+                EXPECT_FALSE(d.previewed()) << "nothing applied";
+                ASSERT_EQ(env.messages.shown().size(), messagesBefore + 1);
+                EXPECT_EQ(env.messages.shown().back().text, GetLangText(557));
+                EXPECT_EQ(g.text(1, Y::RowMax), was);
+                ClickButton(d.cancelButton());
+            });
+            EXPECT_EQ(trend().axis(AxisId::Y).max(), maxBefore);
+        }
+    }
+    Slot(kSlot).gMultiScale = 0;
+}
+
 // The label angle typed key by key into its box in German, English and Japanese sessions: the box
 // keeps every key. OK draws the number the session means, rounded to whole degrees with halves to
 // the even one ("2.5" is 2), and the box shows that angle when the dialog opens again. A text that
