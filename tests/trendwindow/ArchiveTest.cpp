@@ -1840,6 +1840,34 @@ TEST_F(Archive, MembersStatingMoreThanAnArchiveMayUnpackTogetherAreRefusedAtOnce
     EXPECT_EQ(Slot(kSecondSlot).gDataCount, 0);
 }
 
+// A window of as many channels as a window shows (372, from one recorder file), its value list,
+// trend chart (two series a channel and its marker and calculation lines) and bar graph (a bar a
+// channel), saved with the Save button and dropped on a new window: it opens as saved, without a
+// word.
+TEST_F(Archive, AWindowOfTheMostChannelsOpensFromItsArchive)
+{
+    fixtures::YqFile wide;
+    wide.version = 3;
+    for (int c = 1; c <= datafiles::kChannelEntries; ++c)
+        wide.channels.push_back({.channelNo = uint16_t(c), .tag = "T" + QByteArray::number(c)});
+    for (uint32_t s = 0; s < 20; ++s) {
+        wide.records.push_back({1400000000 + s, {}});
+        for (int c = 1; c <= datafiles::kChannelEntries; ++c)
+            wide.records.back().columns.push_back({.code = int16_t(c + int(s))});
+    }
+    window.show();
+    window.fileSet().mFileNames = {folder.write(QStringLiteral("WIDE.Y7F"), wide.build())};
+    window.fileSet().mFileCount = 1;
+    ASSERT_EQ(window.LoadFileData(window.fileSet()), LoadResult::Loaded);
+    ASSERT_EQ(Slot(kFirstSlot).gChCount, datafiles::kChannelEntries);
+    frmScrollTime other(kSecondSlot);
+    EXPECT_TRUE(savedAndDroppedOn(other, QStringLiteral("most-channels.qvb")));
+    EXPECT_EQ(Slot(kSecondSlot).gChCount, datafiles::kChannelEntries);
+    EXPECT_EQ(gridTexts(other.widgets().vaSpread2->sheet().fileBytes()), gridTexts(window.widgets().vaSpread2->sheet().fileBytes()));
+    EXPECT_EQ(other.trendChart().chartGroup().seriesCount(), window.trendChart().chartGroup().seriesCount());
+    EXPECT_EQ(chartContent(savedState(*other.widgets().Chart2D1[1])), chartContent(savedState(*window.widgets().Chart2D1[1])));
+}
+
 // A window of as many comments as a window keeps: four recorder files of 65,535 comments each,
 // dropped on the window and confirmed in the selection dialog, saved with the Save button. Its
 // archive dropped on a new window opens without a word, with every comment and the trend chart
