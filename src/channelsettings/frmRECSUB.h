@@ -53,7 +53,7 @@ public:
         ColUnit = 10,
         ColFormat = 11,
     };
-    static constexpr int kMinRows = 128;
+    static constexpr int kMinRows = datafiles::kLeastSettingChannels;
     // The page of the program's help that Help opens.
     static constexpr int kHelpTopic = 2005;
 

@@ -852,8 +852,9 @@ public:
     // while the chart is busy), for a chart to take later: nothing when loadState would refuse it.
     // `bounds` refuses, before it is read, a section longer than a state of such a chart holds,
     // more series or more labels than it draws, a series of more points (or point styles) than
-    // one of its series holds, or more points (or point styles) in all than its series hold
-    // together.
+    // one of its series holds, more points (or point styles) in all than its series hold
+    // together, or labels of more characters in all than its labels' texts hold (a label is
+    // refused once read, within its section's bytes).
     struct ReadState {
         std::shared_ptr<detail::Model> model;
         int seriesCount() const;
@@ -864,6 +865,7 @@ public:
         qint64 labels = std::numeric_limits<qint64>::max();
         qint64 seriesPoints = std::numeric_limits<qint64>::max();
         qint64 allPoints = std::numeric_limits<qint64>::max();
+        qint64 labelChars = std::numeric_limits<qint64>::max();
     };
     static std::optional<ReadState> readState(QIODevice& device, const StateBounds& bounds);
     // Takes a state readState made, as loadState takes one (a series with the very points the
