@@ -1,8 +1,15 @@
 // Timing of the analysis archive: a QVF file of 3,600,000 channel-points (36 channels x 100,000
 // samples) is loaded into a trend window, saved as an archive and loaded into a second window;
-// then the same in the circular form, whose archive holds the pages of the circular display too.
+// then copies of that archive that lie about their window are refused, each timed with the bytes
+// it unpacked and its peak memory (a window record of other samples than its table, one showing
+// more channels than a window over its table shows, members stating more than an archive may
+// unpack together); then the same save and load in the circular form, whose archive holds the
+// pages of the circular display too.
 // Run: build/release/bin/bench_archive [archive.qvb]
 #include "LoaderBench.h"
+#include "fixtures/ArchiveLies.h"
+#include "fixtures/ZipFixtures.h"
+#include "platform/zip/Zip.h"
 #include "workspace/WindowSlots.h"
 #include "fixtures/RecorderFiles.h"
 #include "trendwindow/BinaryLoader.h"
@@ -11,8 +18,73 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
+#include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+
+namespace {
+
+// Copies of `archive` (a window of 36 channels and 100,000 samples) that lie about their window,
+// each loaded into `window` and timed, with the bytes it unpacked and the peak resident memory it
+// took. Each is refused at once.
+void timedRefusals(bench::LoaderBench& setting, const QString& archive, frmScrollTime& window)
+{
+    QTemporaryDir staging;
+    const QStringList names = platform::zip::memberNames(archive);
+    const platform::zip::ExtractResult taken = platform::zip::extractMembers(archive, names, staging.path(), int64_t(1) << 30);
+    QMap<QString, QByteArray> parts;
+    for (const QString& name : taken.written) {
+        QFile member(staging.filePath(name));
+        if (member.open(QIODevice::ReadOnly))
+            parts[name] = member.readAll();
+    }
+    const QString recordName = QStringLiteral("TrndParaSet.sys");
+    const QByteArray record = parts.value(recordName);
+    const auto claiming = [&](int32_t samples, int16_t shown, int16_t data) {
+        return fixtures::storedBlock(fixtures::windowRecordClaiming(record, samples, shown, data));
+    };
+    // The archive's members with `member` holding `bytes`.
+    struct Lie {
+        const char* what;
+        QMap<QString, QByteArray> members;
+        QString member;
+        fixtures::DeflatedMember bytes;
+    };
+    std::vector<Lie> lies;
+    lies.push_back({"a record of 3,599,999 samples over a table of 100,000", parts, recordName, claiming(3599999, 36, 36)});
+    lies.push_back({"a record of 372 channels shown over 36", parts, recordName, claiming(100000, 372, 36)});
+    // A table of 3,599,999 rows of 74 channels (4.29 GB, within the cap alone), with pen strokes
+    // of 16 MiB before it.
+    Lie together{"members stating more than the cap together", parts, QStringLiteral("sprd1.ss2"),
+                 fixtures::emptyDataTable(3599999, 148)};
+    together.members[recordName] = fixtures::windowRecordClaiming(record, 3599999, 74, 74);
+    together.members[QStringLiteral("PenData.sys")] = QByteArray(16 << 20, '\0');
+    lies.push_back(together);
+    for (const Lie& lie : lies) {
+        const QString path = setting.folder.path(QStringLiteral("lie.qvb"));
+        QFile::remove(path);
+        if (!fixtures::writeArchiveWithMember(path, lie.members, lie.member, lie.bytes)) {
+            std::printf("refusal of %s: NOT written\n", lie.what);
+            continue;
+        }
+        const bool peakReset = bench::resetPeak();
+        const long before = bench::statusKb("VmRSS");
+        const int64_t unpacked = platform::zip::unpackedBytes();
+        QElapsedTimer timer;
+        timer.start();
+        const bool opened = window.ArchiveLoad(path);
+        std::printf("refusal of %s: %s in %lld ms, %.1f kB unpacked", lie.what, opened ? "NOT refused" : "refused",
+                    static_cast<long long>(timer.elapsed()), double(platform::zip::unpackedBytes() - unpacked) / 1e3);
+        if (peakReset)
+            std::printf(", peak %.1f MB above the %.1f MB resident before",
+                        std::max(bench::statusKb("VmHWM") - before, 0L) / 1024.0, before / 1024.0);
+        std::printf("\n");
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -55,6 +127,7 @@ int main(int argc, char** argv)
     timer.restart();
     const bool restored = other.ArchiveLoad(archive);
     std::printf("archive load: %s in %lld ms\n", restored ? "loaded" : "NOT loaded", static_cast<long long>(timer.elapsed()));
+    timedRefusals(setting, archive, other);
 
     // The circular form: its archive holds every page, which its load reads back.
     window.formChange_Click(2);

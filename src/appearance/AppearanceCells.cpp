@@ -1,16 +1,15 @@
 #include "appearance/AppearanceCells.h"
 
 #include "foundation/Language.h"
+#include "foundation/Message.h"
 #include "foundation/clsLibrary.h"
 #include "platform/grid/Grid.h"
 #include "platform/vbrt/Vbrt.h"
 #include "trendwindow/ValueTexts.h"
 
 #include <QFontMetricsF>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSignalBlocker>
 #include <QPalette>
 #include <QWidget>
 
@@ -56,51 +55,27 @@ void SizeValueGrid(platform::Grid& grid, int titleWidth, int valueWidth)
         grid.fitRowHeightToText(r);
 }
 
-DigitBox::DigitBox(QWidget* parent) : QLineEdit(parent)
+std::optional<double> BoxNumber(const QLineEdit& box, double low, double high, bool count)
 {
-    setContextMenuPolicy(Qt::NoContextMenu);
+    // A count takes no decimals but zeros ("1,000" is 1 in a German session); an angle any.
+    return vb::TypedCellNumber(box.text(), count ? 0 : 99, low, high);
 }
 
-void DigitBox::keyPressEvent(QKeyEvent* event)
+bool RefuseBox(QLineEdit& box, double low, double high, bool count)
 {
-    if (event->matches(QKeySequence::Paste) || (event->key() == Qt::Key_Insert && event->modifiers() & Qt::ShiftModifier))
-        return;
-    const QString text = event->text();
-    if (!text.isEmpty() && text[0].unicode() >= 32 && !text[0].isDigit())
-        return;
-    QLineEdit::keyPressEvent(event);
+    const QString range = (count ? GetLangText(790) : GetLangText(791))
+                              .replace(QStringLiteral("%1"), QString::number(std::llround(low)))
+                              .replace(QStringLiteral("%2"), QString::number(std::llround(high)));
+    ShowMessage(2, GetLangText(557) + QStringLiteral("\r\n") + range, QString());
+    box.setFocus();
+    box.selectAll();
+    return false;
 }
 
-bool KeepInRange(QLineEdit& box, double low, double high)
-{
-    const QSignalBlocker block(&box);
-    for (;;) {
-        const QString text = box.text();
-        if (text.isEmpty())
-            return false;
-        double v = high + 1;
-        try {
-            v = vb::Val(text.trimmed());
-        } catch (const vb::Error&) {
-        }
-        if (v >= low && v <= high)
-            return true;
-        const int caret = box.cursorPosition();
-        if (caret > 0) {
-            QString shorter = text;
-            shorter.remove(caret - 1, 1);
-            box.setText(shorter);
-            box.setCursorPosition(caret - 1);
-        } else {
-            box.clear();
-        }
-    }
-}
-
-void MarkChanged(QLineEdit& box)
+void MarkTyped(QLineEdit& box, bool taken)
 {
     QPalette p = box.palette();
-    p.setColor(QPalette::Text, QColor(0, 0, 255));
+    p.setColor(QPalette::Text, taken ? QColor(0, 0, 255) : QColor(255, 0, 0));
     box.setPalette(p);
 }
 

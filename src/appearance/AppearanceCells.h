@@ -1,18 +1,19 @@
 #pragma once
-// Small helpers the chart appearance dialogs share: their background colour, the label angle
-// between the dialogs' 0..360 degrees and the chart's -90..90, the decimals a number's text
-// shows, and the font and colour choices that go to a sample label first. A cancelled font or
-// colour dialog changes nothing; nothing here shows a message.
+// Small helpers the chart appearance dialogs share: their background colour, the number boxes'
+// checks, the label angle between the dialogs' 0..360 degrees and the chart's -90..90, the
+// decimals a number's text shows, and the font and colour choices that go to a sample label
+// first. A cancelled font or colour dialog changes nothing; only RefuseBox shows a message.
 
 #include "platform/chart/Chart.h"
 
 #include <QFont>
-#include <QLineEdit>
 #include <QStringList>
 
 #include <initializer_list>
+#include <optional>
 
 class QLabel;
+class QLineEdit;
 namespace platform {
 class Grid;
 }
@@ -39,22 +40,22 @@ void FitTitleColumn(platform::Grid& grid);
 // room for the list button.
 void FitColumn(platform::Grid& grid, int col, const QStringList& items = {});
 
-// A box for a whole count (of samples, seconds, degrees): it takes digits only; any other
-// printable character and pasting are dropped, so "2.5" or "1,000" can never be read as 25 or 1.
-class DigitBox : public QLineEdit {
-public:
-    explicit DigitBox(QWidget* parent);
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-};
-
-// Keeps the number at the start of a box's text within [low, high]: while it is outside, the
-// character before the caret goes (the whole text when the caret is at the start). An empty box
-// stays empty. True when the box holds a number in the range afterwards.
-bool KeepInRange(QLineEdit& box, double low, double high);
-// Marks a box whose value the user changed (blue text).
-void MarkChanged(QLineEdit& box);
+// The number boxes of the dialogs take every key and keep what was typed, so that no dropped key
+// makes another number of the rest ("1.5" as 15, "-5" as 5, "360" as 36); OK and Preview judge
+// the whole text with BoxNumber and refuse it with RefuseBox.
+//
+// What the whole text of a box means, as the session reads a typed number (vb::TypedNumber): the
+// number when it lies within [low, high] and, in a box for a `count` (of samples, seconds,
+// hours), is whole; nothing otherwise (an empty box, "12a", "-", "2.5" as a count, "1.000" in a
+// German session beyond the range).
+std::optional<double> BoxNumber(const QLineEdit& box, double low, double high, bool count);
+// Refuses the text of a box as OK or Preview check it: the dialog's message (text 557 and a line
+// naming what the box takes: a whole number or a number from low to high), then the box has the
+// focus with its text selected, so the user can correct it. Answers false, the check's answer.
+bool RefuseBox(QLineEdit& box, double low, double high, bool count);
+// Marks a box the user typed into: blue text while it holds a number it takes (a changed value),
+// red while OK would refuse what it holds.
+void MarkTyped(QLineEdit& box, bool taken);
 
 // A chart label angle (-90..90) as the dialogs show it (0..359).
 int RotationToDialog(double chartDegrees);

@@ -41,17 +41,20 @@ namespace {
 constexpr int kLimits[4] = {59, 59, 23, 31};
 const char* const kUnits[4] = {"s", "n", "h", "d"};
 
-// A number box of the period that takes digits only, and no Enter.
-class PeriodBox : public DigitBox {
+// A number box of the period: it takes every key but Enter, so nothing typed is dropped to make
+// another number of the rest ("1.5" as 15, "60" as 6); pasting does nothing. OK judges the whole
+// text.
+class PeriodBox : public QLineEdit {
 public:
-    explicit PeriodBox(QWidget* parent) : DigitBox(parent) {}
+    explicit PeriodBox(QWidget* parent) : QLineEdit(parent) { setContextMenuPolicy(Qt::NoContextMenu); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override
     {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->matches(QKeySequence::Paste) ||
+            (event->key() == Qt::Key_Insert && event->modifiers() & Qt::ShiftModifier))
             return;
-        DigitBox::keyPressEvent(event);
+        QLineEdit::keyPressEvent(event);
     }
     void focusInEvent(QFocusEvent* event) override
     {
@@ -302,8 +305,8 @@ void frmTimeAxisSetting::UnitClicked(int i)
 
 void frmTimeAxisSetting::NumberChanged(int i)
 {
-    if (KeepInRange(*txtNumeric[size_t(i)], 1, kLimits[i]))
-        MarkChanged(*txtNumeric[size_t(i)]);
+    // Whatever was typed stays as typed, for OK to judge.
+    MarkTyped(*txtNumeric[size_t(i)], BoxNumber(*txtNumeric[size_t(i)], 1, kLimits[i], true).has_value());
 }
 
 bool frmTimeAxisSetting::refuse(int text)
@@ -347,10 +350,14 @@ bool frmTimeAxisSetting::validateInput()
         if (optTimeUnit[size_t(i)]->isChecked())
             unit = i;
     }
-    const QString amount = txtNumeric[size_t(unit)]->text().trimmed();
-    if (amount.isEmpty())
+    QLineEdit& box = *txtNumeric[size_t(unit)];
+    if (box.text().trimmed().isEmpty())
         return refuse(557);
-    const vb::Date endTime = vb::DateAdd(QString::fromLatin1(kUnits[unit]), amount.toDouble(), start);
+    // A whole number of the unit, as the session means the text: never "1.5" as 15 nor "12a" as 12.
+    const std::optional<double> amount = BoxNumber(box, 1, kLimits[unit], true);
+    if (!amount)
+        return RefuseBox(box, 1, kLimits[unit], true);
+    const vb::Date endTime = vb::DateAdd(QString::fromLatin1(kUnits[unit]), *amount, start);
     int32_t end = IndexOf(endTime);
     if (end < 0)
         return refuse(559);

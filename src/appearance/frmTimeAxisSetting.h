@@ -3,8 +3,9 @@
 // as a start and an end date and time, or as a start and a number of seconds, minutes, hours or
 // days. OK checks the entry against the exact times of the window's first and last samples (to
 // the whole second) and converts it into two data points, which it leaves in the slot's
-// gJumpRange; the window then shows them. A refused entry shows its message and the dialog stays
-// open; Cancel and the window frame write nothing.
+// gJumpRange; the window then shows them. A length is a whole number of its unit, as the session
+// means the typed text. A refused entry shows its message and the dialog stays open; Cancel and
+// the window frame write nothing.
 
 #include "dialogbase/SettingsDialog.h"
 

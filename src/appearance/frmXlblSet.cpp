@@ -39,7 +39,7 @@ frmXlblSet::frmXlblSet(TrendWindowApi& window, QWidget* parent)
     Option2[5] = new QRadioButton(Frame1[1]);
     Option2[6] = new QRadioButton(Frame1[1]);
     for (int i : {1, 6}) {
-        Text1[size_t(i)] = new DigitBox(Frame1[i == 1 ? 0 : 1]); // a step is a whole count of samples
+        Text1[size_t(i)] = new QLineEdit(Frame1[i == 1 ? 0 : 1]); // a step is a whole count of samples
         Label1[size_t(i)] = new QLabel(Frame1[i == 1 ? 0 : 1]);
     }
     Label3 = new QLabel(Frame2);
@@ -51,7 +51,7 @@ frmXlblSet::frmXlblSet(TrendWindowApi& window, QWidget* parent)
     Label4->setAlignment(Qt::AlignCenter);
     Label4->setFrameShape(QFrame::Panel);
     Label2 = new QLabel(Frame2);
-    Text1[10] = new DigitBox(Frame2); // whole degrees
+    Text1[10] = new QLineEdit(Frame2); // degrees, applied rounded to whole ones
     Combo1 = new QComboBox(Frame2);
     Label5 = new QLabel(Frame2);
     Combo2 = new QComboBox(Frame2);
@@ -220,14 +220,45 @@ void frmXlblSet::OptionClicked(int i)
     }
 }
 
+std::pair<double, double> frmXlblSet::BoxRange(int i) const
+{
+    if (circular())
+        return {1, 360};
+    if (i == 10)
+        return {0, 359};
+    return {1, double(m_window.session().slot().gDataCount)};
+}
+
+std::optional<double> frmXlblSet::BoxValue(int i) const
+{
+    const auto [low, high] = BoxRange(i);
+    return BoxNumber(*Text1[size_t(i)], low, high, i != 10);
+}
+
 void frmXlblSet::TextChanged(int i)
 {
-    const int32_t count = m_window.session().slot().gDataCount;
-    const bool circle = circular();
-    const double low = circle ? 1 : i == 10 ? 0 : 1;
-    const double high = circle ? 360 : i == 10 ? 359 : double(count);
-    if (KeepInRange(*Text1[size_t(i)], low, high) && !m_opening)
-        MarkChanged(*Text1[size_t(i)]);
+    // Whatever was typed stays as typed, for OK and Preview to judge; an empty step box means no step.
+    if (!m_opening)
+        MarkTyped(*Text1[size_t(i)], BoxValue(i) || (i != 10 && Text1[size_t(i)]->text().trimmed().isEmpty()));
+}
+
+bool frmXlblSet::validateInput()
+{
+    // A step box that is used and holds text must hold a whole number of points in its range (an
+    // empty one means no step); the angle box, where it is shown, a number of degrees. Nothing
+    // typed is taken as another number or as 0.
+    const auto used = [this](int i) {
+        if (i == 10)
+            return !circular();
+        return Option2[size_t(i)]->isChecked() && !Text1[size_t(i)]->text().trimmed().isEmpty();
+    };
+    for (int i : {1, 6, 10}) {
+        if (used(i) && !BoxValue(i)) {
+            const auto [low, high] = BoxRange(i);
+            return RefuseBox(*Text1[size_t(i)], low, high, i != 10);
+        }
+    }
+    return true;
 }
 
 void frmXlblSet::applySettings()
@@ -236,21 +267,16 @@ void frmXlblSet::applySettings()
     Chart& chart = m_window.trendChart();
     const platform::chart::ScopedBatch batch(chart);
     Axis x = chart.axis(AxisId::X);
-    const auto whole = [](const QString& text) { return vb::CLng(vb::CDbl(text)); };
-    if (Option2[0]->isChecked()) {
+    const std::optional<double> step = BoxValue(1);
+    if (Option2[0]->isChecked() || !step) {
         slot.gXLabelStep = 0;
         x.setLabelIntervalAutomatic(true);
-    } else if (vb::IsNumeric(Text1[1]->text())) {
-        slot.gXLabelStep = whole(Text1[1]->text());
-        x.setLabelIntervalAutomatic(false);
     } else {
-        slot.gXLabelStep = 0;
-        x.setLabelIntervalAutomatic(true);
+        slot.gXLabelStep = vb::CLng(*step);
+        x.setLabelIntervalAutomatic(false);
     }
-    if (Option2[5]->isChecked() || !vb::IsNumeric(Text1[6]->text()))
-        slot.gXLabelStep2 = 0;
-    else
-        slot.gXLabelStep2 = whole(Text1[6]->text());
+    const std::optional<double> gridStep = BoxValue(6);
+    slot.gXLabelStep2 = Option2[5]->isChecked() || !gridStep ? 0 : vb::CLng(*gridStep);
     m_window.timeLabelsRebuild();
     x.setLabelFont(Label4->font());
     if (circular()) {
@@ -258,10 +284,11 @@ void frmXlblSet::applySettings()
         x.setReversed(Combo2->currentIndex() == 0);
     }
     x.setValueLabelColor(LabelColour(*Label4));
-    if (!vb::IsNumeric(Text1[10]->text())) {
-        x.setLabelRotationAngle(0);
-    } else {
-        const int32_t a = whole(Text1[10]->text());
+    // The angle rounded to whole degrees, halves to the even one ("2.5" is 2). Only the hidden box
+    // of the circular display can hold no angle it takes here (0 lies outside its 1..360): it
+    // leaves the angle as it is.
+    if (const std::optional<double> angle = BoxValue(10)) {
+        const int32_t a = vb::CLng(*angle);
         if (a >= 0 && a < 360)
             x.setLabelRotationAngle(RotationToChart(a));
     }

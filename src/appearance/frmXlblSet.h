@@ -2,15 +2,21 @@
 // The time-axis label dialog of a trend window: how many data points lie between two time labels
 // and between two unlabelled grid marks of the trend chart's time axis (the slot's gXLabelStep and
 // gXLabelStep2), the labels' font, colour and angle and, in the circular display, where the circle
-// starts and which way it runs. Input out of range never stays in a box: the digit just typed is
-// removed. A box that holds no number applies as an automatic interval, no grid step or angle 0.
-// Closing without OK after a Preview puts every kept value back. No messages.
+// starts and which way it runs. The boxes keep every key typed; OK and Preview take the whole
+// text of each box as the session means it: a step that is not a whole number of the window's
+// points ("2.5", "12a", "9" of 8 points) and an angle box that holds no number of degrees from 0
+// to 359 ("-45", "360", "12a", empty) are refused with the dialog's message and the dialog stays
+// open, changing nothing; an angle applies rounded to whole degrees. An empty step box means an
+// automatic interval or no grid step. Closing without OK after a Preview puts every kept value
+// back.
 
 #include "dialogbase/SettingsDialog.h"
 #include "platform/chart/Chart.h"
 
 #include <QFont>
 #include <array>
+#include <optional>
+#include <utility>
 
 class QComboBox;
 class QGroupBox;
@@ -41,6 +47,7 @@ public:
     static int IndexToAngle(int index);
 
 protected:
+    bool validateInput() override;
     void applySettings() override;
     void restoreSettings() override;
     void resizeEvent(QResizeEvent* event) override;
@@ -51,6 +58,9 @@ private:
     void ShowSettings();
     void OptionClicked(int i);
     void TextChanged(int i);
+    // The numbers box i takes (its input check's range), and what its whole text means within it.
+    std::pair<double, double> BoxRange(int i) const;
+    std::optional<double> BoxValue(int i) const;
     bool circular() const;
 
     bool m_opening = true;

@@ -322,6 +322,14 @@ bool frmYAxesStyle::validateInput()
     const double min = cellNumber(RowMin).value_or(0.0);
     if (fixedLimits && !(min < max))
         return refuse(567);
+    // Limits the chart cannot divide (too near for numbers of their size, or too large) are named
+    // as typed: an axis over them would show another range.
+    if (fixedLimits && !platform::chart::IsShownAxisRange(min, max)) {
+        const QString limits = GetLangText(72) + QStringLiteral(": ") + g.text(1, RowMin).trimmed() + QStringLiteral("\r\n") +
+                               GetLangText(71) + QStringLiteral(": ") + g.text(1, RowMax).trimmed();
+        ShowMessage(2, GetLangText(770) + QStringLiteral("\r\n") + limits, QString());
+        return false;
+    }
     // A fixed label interval of zero or less would number the axis without end; a sub-grid
     // interval of 0 draws no sub-grid (as the dialog shows it when the axis has none).
     if (g.comboIndex(1, RowIntervalMode) == 0) {

@@ -1,6 +1,7 @@
 #include "channelsettings/frmMarkerViewSetting.h"
 
 #include "dialogbase/SettingsGridCells.h"
+#include "dialogbase/TypedEntryHold.h"
 #include "datafiles/TrendSlot.h"
 #include "foundation/DialogFit.h"
 #include "foundation/Language.h"
@@ -40,7 +41,11 @@ frmMarkerViewSetting::frmMarkerViewSetting(TrendWindowApi& window, QWidget* pare
     btnCancel = new QPushButton(this);
     btnHelp = new QPushButton(this);
 
+    // A width typed that its cell refuses holds OK: the user is told and can type it again.
+    channelsettings::HoldForTypedEntries(*btnOK);
     connect(btnOK, &QPushButton::clicked, this, [this] {
+        if (!channelsettings::TypedEntriesTaken(*btnOK))
+            return;
         GridToStyles();
         ApplyLineStyles();
         RefreshMarkerValues();

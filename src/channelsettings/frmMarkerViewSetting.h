@@ -4,7 +4,8 @@
 // of the trend chart at open and, on OK only, writes them back to those series and to the bar
 // graph's marker series and refills the value list. Cancel or the window frame leave the window
 // untouched (nothing reaches it before OK). A cancelled colour dialog changes nothing; nothing
-// here shows a message.
+// here shows a message: a width typed that its cell refuses is told by the grid's beep, the cell
+// keeps its width, and an OK whose press ended that entry leaves the dialog open.
 
 #include "workspace/ShellDialog.h"
 

@@ -1,6 +1,7 @@
 #include "channelsettings/frmMultiScaleSet.h"
 
 #include "dialogbase/SettingsGridCells.h"
+#include "dialogbase/TypedEntryHold.h"
 #include "datafiles/WindowTables.h"
 #include "foundation/DialogFit.h"
 #include "foundation/Language.h"
@@ -62,6 +63,8 @@ frmMultiScaleSet::frmMultiScaleSet(ScaleSetting& record, QWidget* parent) : Shel
     // A scale end that is no number the cell takes (or beyond its bounds) is not taken: the
     // cell keeps its value and the user is told.
     channelsettings::TellRefusedNumbers(*vaSpread1);
+    // Such an entry ended by OK's press holds OK: the dialog stays open with the message.
+    channelsettings::HoldForTypedEntries(*cmdOK);
 
     setWindowTitle(GetLangText(461));
     Check1->setText(GetLangText(462));
@@ -161,6 +164,8 @@ void frmMultiScaleSet::CellChanged(int col, int row)
 
 void frmMultiScaleSet::OkClick()
 {
+    if (!channelsettings::TypedEntriesTaken(*cmdOK))
+        return;
     const Grid& g = *vaSpread1;
     bool any = false;
     for (int r = 1; r <= kRows && !any; ++r)

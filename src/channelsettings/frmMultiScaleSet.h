@@ -8,7 +8,7 @@
 // no channel chosen for a column shows a message and keeps the dialog open. A divisions cell
 // always holds 1..10 (an emptied one takes its default), so a scale column never divides by zero.
 // A range end typed that is no number the cell takes (or beyond -300000..300000) is refused with
-// a message; the cell keeps its end.
+// a message; the cell keeps its end, and an OK whose press ended that entry leaves the dialog open.
 
 #include "workspace/ShellDialog.h"
 

@@ -1,6 +1,7 @@
 #include "channelsettings/frmRECSUB.h"
 
 #include "dialogbase/SettingsGridCells.h"
+#include "dialogbase/TypedEntryHold.h"
 #include "channelsettings/frmMultiScaleSet.h"
 
 #include "datafiles/WindowTables.h"
@@ -123,6 +124,10 @@ frmRECSUB::frmRECSUB(TrendWindowApi& window, QWidget* parent)
     // A scale end that is no number the cell takes (or beyond its bounds) is not taken: the
     // cell keeps its value and the user is told.
     channelsettings::TellRefusedNumbers(*vaSpread1);
+    // Such an entry ended by the press of OK or Preview holds it: the dialog stays open with the
+    // message and nothing is applied.
+    channelsettings::HoldForTypedEntries(*Command1);
+    channelsettings::HoldForTypedEntries(*cmdPreview);
     connect(vaSpread1, &Grid::clicked, this, &frmRECSUB::CellClicked);
     connect(vaSpread1, &Grid::doubleClicked, this, &frmRECSUB::HeaderDoubleClicked);
 
@@ -722,12 +727,13 @@ bool frmRECSUB::ApplyGrid()
 
 void frmRECSUB::PreviewClick()
 {
-    ApplyGrid();
+    if (channelsettings::TypedEntriesTaken(*cmdPreview))
+        ApplyGrid();
 }
 
 void frmRECSUB::OkClick()
 {
-    if (!ApplyGrid())
+    if (!channelsettings::TypedEntriesTaken(*Command1) || !ApplyGrid())
         return;
     m_okPressed = true;
     m_keep.confirm();

@@ -10,7 +10,8 @@
 // have the window apply it; Cancel, or closing by the window frame, after a Preview puts the slot
 // as it was at open back and has the window apply that, so the chart is as before. Nothing
 // reaches the window while the check refuses. A scale end typed that is no number its cell takes
-// (or beyond -300000..300000) is refused with a message at once; the cell keeps its end.
+// (or beyond -300000..300000) is refused with a message at once; the cell keeps its end, and an OK
+// or Preview whose press ended that entry does nothing more, so the user can type it again.
 
 #include "channelsettings/ChannelScaleCheck.h"
 #include "dialogbase/PreviewKeeper.h"
@@ -52,7 +53,7 @@ public:
         ColUnit = 10,
         ColFormat = 11,
     };
-    static constexpr int kMinRows = 128;
+    static constexpr int kMinRows = datafiles::kLeastSettingChannels;
     // The page of the program's help that Help opens.
     static constexpr int kHelpTopic = 2005;
 

@@ -19,6 +19,10 @@ namespace datafiles {
 
 constexpr int kWindowSlots = 10;
 constexpr int kChannelEntries = 372;
+// The display channels the channel settings offer a window however few channels its data has
+// (as many as the older record layouts hold): a window shows at most this many channels or as
+// many as its data has, whichever is more.
+constexpr int kLeastSettingChannels = 128;
 
 // Raises vb::Error 9 when the index lies outside first..last.
 void CheckIndex(int64_t index, int64_t first, int64_t last);

@@ -1,5 +1,6 @@
 #include "dialogbase/SettingsDialog.h"
 
+#include "dialogbase/TypedEntryHold.h"
 #include "foundation/Language.h"
 #include "foundation/ProgramIcons.h"
 #include "foundation/clsCommon.h"
@@ -21,6 +22,10 @@ SettingsDialog::SettingsDialog(TrendWindowApi& window, int helpTopic, CancelRule
     m_help->setIcon(ProgramIcon(QStringLiteral("help")));
     m_help->setToolTip(GetLangText(240));
     m_ok->setDefault(true);
+    // A number typed into one of the dialog's grids that its cell refuses holds OK and Preview:
+    // the dialog stays open and the grid tells the refusal.
+    channelsettings::HoldForTypedEntries(*m_ok);
+    channelsettings::HoldForTypedEntries(*m_preview);
     connect(m_ok, &QPushButton::clicked, this, &SettingsDialog::okClicked);
     connect(m_preview, &QPushButton::clicked, this, &SettingsDialog::previewClicked);
     connect(m_cancel, &QPushButton::clicked, this, &SettingsDialog::cancelClicked);
@@ -34,7 +39,7 @@ SettingsDialog::SettingsDialog(TrendWindowApi& window, int helpTopic, CancelRule
 
 void SettingsDialog::okClicked()
 {
-    if (!validateInput())
+    if (!channelsettings::TypedEntriesTaken(*m_ok) || !validateInput())
         return;
     applySettings();
     m_keep.confirm();
@@ -43,7 +48,7 @@ void SettingsDialog::okClicked()
 
 void SettingsDialog::previewClicked()
 {
-    if (!validateInput())
+    if (!channelsettings::TypedEntriesTaken(*m_preview) || !validateInput())
         return;
     if (m_rule != CancelRule::AlwaysRestoreOnCancel)
         m_keep.markPreviewed();

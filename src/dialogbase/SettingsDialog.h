@@ -3,10 +3,11 @@
 // Help buttons and the one rule for them. At open the dialog keeps what it can change; Preview
 // checks and applies and leaves the dialog open; OK checks, applies and closes; a dialog closed
 // any other way after a Preview puts back what it kept (some dialogs' rule instead: Cancel always
-// puts it back, the window frame keeps what the last Preview applied). A failed check shows the dialog's own message and
-// changes nothing: the dialog stays open in the state it was in. The dialog stays bound to the
-// window it was opened for (busy flag, centring, UI font, animation and on-top come from
-// ShellDialog).
+// puts it back, the window frame keeps what the last Preview applied). A failed check shows the
+// dialog's own message and changes nothing: the dialog stays open in the state it was in; so does
+// an OK or Preview whose press ended an entry one of the dialog's grids refused (TypedEntryHold.h).
+// The dialog stays bound to the window it was opened for (busy flag, centring, UI font, animation
+// and on-top come from ShellDialog).
 
 #include "dialogbase/PreviewKeeper.h"
 #include "platform/chart/Chart.h"

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QScopeGuard>
 #include <QSet>
 #include <QStorageInfo>
 
@@ -91,7 +90,7 @@ bool FTPFile::stopAndWait(int ms)
 int32_t FTPFile::GetFile(int row, bool failExists, int32_t transfer)
 {
     m_lastSkipped.clear();
-    m_lastOutcome = {DownloadFailure::Failed, 0, 0, QString()};
+    m_lastOutcome = {DownloadFailure::Failed, 0, 0, QString(), QString()};
     if (row < 1 || row > FtpSettings::kRecorders)
         return 0;
     // The worker gets its own copy: the settings may change while it runs.
@@ -114,12 +113,6 @@ qint64 transferMs(qint64 bytes, qint64 bytesPerSecond)
 {
     const qint64 rate = std::max<qint64>(1, bytesPerSecond);
     return std::min<qint64>(bytes, std::numeric_limits<qint64>::max() / 2000) * 1000 / rate;
-}
-
-// The deadline of `bytes` at the least rate, after a floor.
-QDeadlineTimer deadlineFor(int floorMs, qint64 bytes, qint64 bytesPerSecond)
-{
-    return QDeadlineTimer(qint64(floorMs) + transferMs(bytes, bytesPerSecond));
 }
 
 QDeadlineTimer earlier(const QDeadlineTimer& a, const QDeadlineTimer& b)
@@ -316,16 +309,35 @@ QString SkippedName(const FtpDirEntry& entry)
 
 namespace {
 
-// Why a listing or a fetch into `folder` of a file of `bytes` failed with the client's error
-// `code`, the recorder's time being `deadline`.
-DownloadFailure fetchFailure(int32_t code, const QString& folder, qint64 bytes, const QDeadlineTimer& deadline)
+// `text` with the password `secret` masked wherever it stands, in any case: a server may quote
+// the password it was given in its reply, and neither the log nor the status window shows it.
+QString withoutSecret(QString text, const QString& secret)
 {
-    if (code == platform::ftp::kCancelled)
-        return DownloadFailure::Stopped;
-    if (code == platform::ftp::kTimeout && deadline.hasExpired())
-        return DownloadFailure::TimeRanOut;
-    if (code != platform::ftp::kLocalFile)
-        return DownloadFailure::Failed;
+    if (!secret.isEmpty())
+        text.replace(secret, QStringLiteral("********"), Qt::CaseInsensitive);
+    return text;
+}
+
+// Why the step of a recorder's download that failed ended it, from the client's failure; the
+// recorder's time being `recorderDeadline`. A local file of `bytes` that could not be written in
+// `folder` is a full drive when the drive has no room for it, else a folder that refuses it.
+DownloadFailure failureOf(const McWinFTP& ftp, const QString& folder, qint64 bytes, const QDeadlineTimer& recorderDeadline)
+{
+    using platform::ftp::Failure;
+    switch (ftp.lastFailure()) {
+    case Failure::Cancelled: return DownloadFailure::Stopped;
+    case Failure::DeadlinePassed:
+        return recorderDeadline.hasExpired() ? DownloadFailure::TimeRanOut : DownloadFailure::TooSlow;
+    case Failure::TimedOut: return DownloadFailure::TooSlow;
+    case Failure::NotReached: return DownloadFailure::NotReached;
+    case Failure::LoginRefused: return DownloadFailure::LoginRefused;
+    case Failure::ConnectionLost: return DownloadFailure::ConnectionLost;
+    case Failure::ServerRefused: return DownloadFailure::ServerRefused;
+    case Failure::ListingTooLarge: return DownloadFailure::ListingTooLarge;
+    case Failure::LocalFile: break;
+    case Failure::None:
+    case Failure::Other: return DownloadFailure::Failed;
+    }
     // A drive whose room is less than the file (and a block) is full; any other refusal is the
     // folder's.
     QStorageInfo drive(folder);
@@ -341,19 +353,33 @@ int32_t FTPFile::downloadRecorder(const FtpRecorder& recorder, int port, bool fa
                                   QStringList& skipped, DownloadOutcome& outcome)
 {
     McWinFTP& ftp = client();
-    outcome = {DownloadFailure::Failed, 0, 0, QString()};
+    outcome = {DownloadFailure::Failed, 0, 0, QString(), QString()};
     const QString address = platform::ftp::normalizedIPv4(recorder.IPAddress);
     if (address.isEmpty()) {
-        outcome.detail = QStringLiteral("no address");
+        outcome.failure = DownloadFailure::NotReached;
+        outcome.detail = QStringLiteral("no address is set");
         return 0;
     }
-    QString lastError;
-    const QMetaObject::Connection errors = connect(&ftp, &McWinFTP::FTPFrr, &ftp, [&lastError](int32_t code, const QString& text) {
-        lastError = QStringLiteral("%1 %2").arg(code).arg(text);
-    }, Qt::DirectConnection);
-    const auto forgetErrors = qScopeGuard([&errors] { QObject::disconnect(errors); });
     const DownloadLimits limits = m_limits;
     QDeadlineTimer recorderDeadline(limits.recorderFloorMs);
+    QString folder;
+    // The recorder ends with `failure`; a stop request is consumed with it.
+    const auto end = [&](DownloadFailure failure, const QString& detail) {
+        ftp.CloseSession();
+        m_cancel = false;
+        outcome.failure = failure;
+        outcome.detail = detail;
+        return int32_t(0);
+    };
+    // The recorder ends at `step`, which failed (of a file of `bytes`), for the cause its failure
+    // names.
+    const auto giveUp = [&](const QString& step, qint64 bytes = 0) {
+        const QString said = withoutSecret(ftp.lastErrorText(), recorder.Password);
+        const DownloadFailure failure = failureOf(ftp, folder, bytes, recorderDeadline);
+        if (failure == DownloadFailure::ServerRefused)
+            outcome.reply = said;
+        return end(failure, QStringLiteral("%1: %2 %3").arg(step, QString::number(ftp.lastError()), said));
+    };
     ftp.setListingLimits(limits.listing);
     ftp.setDeadline(recorderDeadline);
     ftp.setRemoteHost(address);
@@ -362,24 +388,15 @@ int32_t FTPFile::downloadRecorder(const FtpRecorder& recorder, int port, bool fa
     ftp.setPassword(recorder.Password);
     ftp.setPassiveFlag(false);
     ftp.OpenSession();
-    if (!ftp.connected()) {
-        m_cancel = false;
-        outcome.detail = lastError;
-        return 0;
-    }
-    const auto giveUp = [&ftp, &outcome, &lastError](DownloadFailure failure = DownloadFailure::Failed) {
-        ftp.CloseSession();
-        outcome.failure = failure;
-        outcome.detail = lastError;
-        return int32_t(0);
-    };
+    if (!ftp.connected())
+        return giveUp(QStringLiteral("login"));
     // The remote folder, level by level; a level that cannot be entered fails the recorder.
     for (const QString& level : recorder.QVDir.split(u'/', Qt::SkipEmptyParts)) {
         ftp.setCurDir(level);
         if (ftp.lastError() != 0)
-            return giveUp();
+            return giveUp(QStringLiteral("remote folder ") + level);
     }
-    const QString folder = recorder.PCDir.endsWith(u'/') ? recorder.PCDir : recorder.PCDir + u'/';
+    folder = recorder.PCDir.endsWith(u'/') ? recorder.PCDir : recorder.PCDir + u'/';
     QDir().mkpath(folder);
     // Partial files of a download that was killed are of no use.
     platform::removeStaleTemporariesIn(folder);
@@ -387,17 +404,17 @@ int32_t FTPFile::downloadRecorder(const FtpRecorder& recorder, int port, bool fa
 
     ftp.setDeadline(earlier(recorderDeadline, QDeadlineTimer(limits.fileFloorMs)));
     const std::vector<FtpDirEntry> listing = ftp.ListFolder();
-    if (listing.empty() && ftp.lastError() == McWinFTP::kNoMoreFiles)
-        lastError = QStringLiteral("an empty listing");
-    if (listing.empty() || ftp.lastError() != McWinFTP::kNoMoreFiles)
-        return giveUp(fetchFailure(ftp.lastError(), folder, 0, recorderDeadline));
+    if (ftp.lastError() != McWinFTP::kNoMoreFiles)
+        return giveUp(QStringLiteral("listing (%1 s allowed)").arg(double(limits.fileFloorMs) / 1000.0));
+    const QString noFile = QStringLiteral("listing: the remote folder lists no file");
+    if (listing.empty())
+        return end(DownloadFailure::NoFiles, noFile);
     // Only files are fetched, each into a file of the PC folder of its own: names that cannot be
     // one are passed over and named to the caller. A file whose local copy has the listed size
     // is not fetched again.
     const std::vector<LocalFileName> files = LocalFileNames(listing, folder, skipped);
     std::vector<LocalFileName> wanted;
     qint64 wantedBytes = 0;
-    const bool anyFile = !files.empty();
     for (const LocalFileName& file : files) {
         // Only the file of exactly this name is this remote file's copy (a folder that ignores
         // case finds another file under it too).
@@ -413,21 +430,24 @@ int32_t FTPFile::downloadRecorder(const FtpRecorder& recorder, int port, bool fa
     outcome.wanted = int(wanted.size());
     recorderDeadline += transferMs(wantedBytes, limits.minBytesPerSecond) + qint64(wanted.size()) * std::max(0, limits.perFileMs);
     for (const LocalFileName& file : wanted) {
-        if (m_cancel.exchange(false))
-            return giveUp(DownloadFailure::Stopped);
+        const QString name = file.entry->FileName;
+        if (m_cancel.load())
+            return end(DownloadFailure::Stopped, QStringLiteral("stopped before the fetch of ") + name);
         const qint64 size = qint64(std::max(0.0, file.entry->FileSize));
-        ftp.setDeadline(earlier(recorderDeadline, deadlineFor(limits.fileFloorMs, size, limits.minBytesPerSecond)));
+        const qint64 fileMs = qint64(limits.fileFloorMs) + transferMs(size, limits.minBytesPerSecond);
+        ftp.setDeadline(earlier(recorderDeadline, QDeadlineTimer(fileMs)));
         if (ftp.GetFile(*file.entry, folder + file.name, failExists, transfer) == 0) {
-            m_cancel = false;
-            return giveUp(fetchFailure(ftp.lastError(), folder, size, recorderDeadline));
+            const QString step = QStringLiteral("fetch of %1 (%2 bytes, %3 s allowed)")
+                                     .arg(name, QString::number(size), QString::number(double(fileMs) / 1000.0));
+            return giveUp(step, size);
         }
         ++outcome.fetched;
     }
     ftp.CloseSession();
-    outcome.failure = anyFile ? DownloadFailure::None : DownloadFailure::Failed;
-    if (!anyFile)
-        outcome.detail = QStringLiteral("no file listed");
-    return anyFile ? 1 : 0;
+    if (files.empty())
+        return end(DownloadFailure::NoFiles, noFile);
+    outcome.failure = DownloadFailure::None;
+    return 1;
 }
 
 bool FTPFile::FTPConectTEST(const QString& address, const QString& password)

@@ -21,9 +21,12 @@
 // end within a floor plus its size at a least rate, and every recorder within a floor plus the
 // size of what it fetches at that rate plus an allowance for each file it fetches, so a server
 // that trickles cannot hold a run while a recorder of many small files still gets its time. A
-// recorder that fails tells why (lastOutcome): its time ran out, the PC drive is full, the PC
-// folder cannot be written, or another failure; the files fetched until then stay, so the next
-// download goes on where this one stopped.
+// recorder that fails tells why (lastOutcome), from the failure of the step that ended it: Stop,
+// its time ran out, a file or a reply took too long, the recorder could not be reached, refused
+// the login or a request, the connection broke off, the PC drive is full or the PC folder cannot
+// be written; with the step and what the client or the file system answered (never the
+// recorder's password). The files fetched until then stay, so the next download goes on where
+// this one stopped.
 
 #include "ftp/FtpSettings.h"
 #include "ftp/McWinFTP.h"
@@ -88,9 +91,18 @@ struct DownloadLimits {
 // Why a recorder's download ended without success.
 enum class DownloadFailure {
     None,              // it succeeded
-    Failed,            // the recorder could not be reached, or a folder, the listing or a fetch failed
+    Failed,            // the client failed for another reason (a name it cannot send)
     Stopped,           // Stop was asked
     TimeRanOut,        // the recorder's time ran out before its files were fetched
+    TooSlow,           // a file or the listing took longer than its own time, or the recorder
+                       // sent no reply or byte within the timeout
+    NotReached,        // no connection to the recorder could be made (or no address is set)
+    LoginRefused,      // the recorder refused the login (its password)
+    ConnectionLost,    // the connection broke off
+    ServerRefused,     // the recorder answered a request with an error reply (a remote folder
+                       // that is not there, a file it does not give)
+    NoFiles,           // the remote folder lists no file
+    ListingTooLarge,   // the listing passed its limits
     DriveFull,         // the drive of the PC folder has no room for the next file
     FolderNotWritable, // the PC folder takes no file (it cannot be made or refuses to be written)
 };
@@ -101,8 +113,10 @@ struct DownloadOutcome {
     // The files whose local copy was missing or differed, and how many of them were fetched.
     int wanted = 0;
     int fetched = 0;
-    // What the FTP client or the file system answered last, for the log.
+    // The step that failed and what the FTP client or the file system answered, for the log.
     QString detail;
+    // The recorder's error reply (ServerRefused), for the status.
+    QString reply;
 };
 
 class FTPFile : public QObject {

@@ -38,8 +38,9 @@ struct FtpRecorder {
     // be files of the PC folder; not stored.
     QStringList Skipped;
     // Why the last download failed, as a language-text number (0: it did not, or for no cause
-    // the status names); not stored.
+    // the status names), and the recorder's reply that text quotes for its "%1"; not stored.
     int32_t Cause = 0;
+    QString CauseReply;
 
     // A recorder counts as configured when it has a PC folder.
     bool configured() const { return !PCDir.isEmpty(); }

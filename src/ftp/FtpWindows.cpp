@@ -401,9 +401,9 @@ void ftpDataForm::showRow(int row)
         g.setCellType({2, row}, CellType::picture(iconImage("open")));
         g.setCellType({4, row}, CellType::picture(iconImage("ftp_download")));
         QString status = entry.Status != 0 ? GetLangText(entry.Status) : QString();
-        // A failure of a cause the user can act on (time, drive, folder) names it.
+        // A failure names its cause.
         if (entry.Status == RecorderDownload::kStatusFailed && entry.Cause != 0 && !running)
-            status += u' ' + GetLangText(entry.Cause);
+            status += u' ' + GetLangText(entry.Cause).replace(QStringLiteral("%1"), entry.CauseReply);
         // Files passed over are counted here and named in the cell's tip.
         if (!entry.Skipped.isEmpty() && !running)
             status += u' ' + GetLangText(kTextSkippedCount).replace(QStringLiteral("%1"), QString::number(entry.Skipped.size()));

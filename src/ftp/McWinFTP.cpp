@@ -73,9 +73,11 @@ void McWinFTP::setTimeouts(int connectMs, int responseMs, int stallMs)
     m_options.stallTimeoutMs = stallMs;
 }
 
-void McWinFTP::raiseError(int32_t code, const QString& text)
+void McWinFTP::raiseError(int32_t code, const QString& text, platform::ftp::Failure failure)
 {
     m_lastError = code;
+    m_lastFailure = failure;
+    m_lastErrorText = text;
     if (code == kNoMoreFiles) {
         m_entry.SearchEnd = true;
         return;
@@ -86,17 +88,24 @@ void McWinFTP::raiseError(int32_t code, const QString& text)
     emit FTPFrr(code, message);
 }
 
+void McWinFTP::clearError()
+{
+    m_lastError = 0;
+    m_lastFailure = platform::ftp::Failure::None;
+    m_lastErrorText.clear();
+}
+
 void McWinFTP::raiseConnectionError()
 {
     if (m_connection)
-        raiseError(m_connection->errorCode(), m_connection->errorText());
+        raiseError(m_connection->errorCode(), m_connection->errorText(), m_connection->failure());
     else
-        raiseError(platform::ftp::kNotConnected, QString());
+        raiseError(platform::ftp::kNotConnected, QString(), platform::ftp::Failure::Other);
 }
 
 void McWinFTP::OpenSession()
 {
-    m_lastError = 0;
+    clearError();
     m_connection = std::make_unique<platform::ftp::Connection>();
     m_connection->setCancelCheck(m_cancelled);
     m_connection->setDeadline(m_deadline);
@@ -136,7 +145,7 @@ void McWinFTP::setCurDir(const QString& folder)
         return;
     }
     if (m_connection->changeFolder(relative))
-        m_lastError = 0;
+        clearError();
     else
         raiseConnectionError();
 }
@@ -167,7 +176,7 @@ int32_t McWinFTP::getFile(const std::function<bool(platform::ftp::Connection&)>&
     }
     for (int attempt = 1; attempt <= kGetAttempts; ++attempt) {
         if (download(*m_connection)) {
-            m_lastError = 0;
+            clearError();
             return 1;
         }
         if (m_connection->errorCode() != kServerError)
@@ -180,7 +189,7 @@ int32_t McWinFTP::getFile(const std::function<bool(platform::ftp::Connection&)>&
 int32_t McWinFTP::remoteOperation(const std::function<bool(platform::ftp::Connection&)>& operation)
 {
     if (connected() && operation(*m_connection)) {
-        m_lastError = 0;
+        clearError();
         return 1;
     }
     raiseConnectionError();
@@ -250,13 +259,13 @@ void McWinFTP::FindFile(const QString& pattern)
         m_entry.SearchEnd = true;
         return;
     }
-    m_lastError = 0;
+    clearError();
     for (platform::ftp::RemoteEntry& entry : all) {
         if (matchesPattern(entry.name, pattern))
             m_listing.push_back(std::move(entry));
     }
     if (m_listing.empty()) {
-        raiseError(kNoMoreFiles, QString());
+        raiseError(kNoMoreFiles, QString(), platform::ftp::Failure::None);
         return;
     }
     fillEntry();
@@ -267,7 +276,7 @@ void McWinFTP::NextFile()
     if (m_entry.SearchEnd)
         return;
     if (m_next >= m_listing.size()) {
-        raiseError(kNoMoreFiles, QString());
+        raiseError(kNoMoreFiles, QString(), platform::ftp::Failure::None);
         return;
     }
     fillEntry();

@@ -106,6 +106,11 @@ public:
     // The code of the last failure of this object (0 after a success), for callers that judge by
     // results but must tell a failed listing from an empty one.
     int32_t lastError() const { return m_lastError; }
+    // What the last failure was (a refused login, a timeout, a lost connection ...; None after a
+    // success and at the end of a listing) and its text as the connection gave it (the server's
+    // reply, the system's reason a local file could not be written), for the download's log.
+    platform::ftp::Failure lastFailure() const { return m_lastFailure; }
+    const QString& lastErrorText() const { return m_lastErrorText; }
     // Asked while waiting for the server and between blocks of a transfer: true stops the
     // operation (it fails with the cancel code).
     void setCancelCheck(std::function<bool()> cancelled);
@@ -124,8 +129,9 @@ signals:
 private:
     // Runs one operation on the open connection: 1, or 0 with the event.
     int32_t remoteOperation(const std::function<bool(platform::ftp::Connection&)>& operation);
-    void raiseError(int32_t code, const QString& text);
+    void raiseError(int32_t code, const QString& text, platform::ftp::Failure failure);
     void raiseConnectionError();
+    void clearError();
     void fillEntry();
     int32_t getFile(const std::function<bool(platform::ftp::Connection&)>& download);
 
@@ -136,6 +142,8 @@ private:
     std::vector<platform::ftp::RemoteEntry> m_listing;
     size_t m_next = 0;
     int32_t m_lastError = 0;
+    platform::ftp::Failure m_lastFailure = platform::ftp::Failure::None;
+    QString m_lastErrorText;
     std::function<bool()> m_cancelled;
     std::optional<QDeadlineTimer> m_deadline;
     platform::ftp::ListingLimits m_limits;

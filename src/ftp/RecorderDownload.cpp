@@ -1,14 +1,12 @@
 #include "ftp/RecorderDownload.h"
 
 #include "foundation/clsCommon.h"
+#include "ftp/DownloadLog.h"
 #include "ftp/FTPFile.h"
 #include "platform/vbrt/Vbrt.h"
 
 #include <QEventLoop>
-#include <QLoggingCategory>
 #include <QTimer>
-
-Q_LOGGING_CATEGORY(lcDownload, "plotwise.download")
 
 namespace {
 
@@ -16,27 +14,50 @@ namespace {
 int32_t causeText(DownloadFailure failure)
 {
     switch (failure) {
+    case DownloadFailure::Stopped: return RecorderDownload::kCauseStopped;
     case DownloadFailure::TimeRanOut: return RecorderDownload::kCauseTimeRanOut;
+    case DownloadFailure::TooSlow: return RecorderDownload::kCauseTooSlow;
+    case DownloadFailure::NotReached: return RecorderDownload::kCauseNotReached;
+    case DownloadFailure::LoginRefused: return RecorderDownload::kCauseLoginRefused;
+    case DownloadFailure::ConnectionLost: return RecorderDownload::kCauseConnectionLost;
+    case DownloadFailure::ServerRefused: return RecorderDownload::kCauseRecorderAnswered;
     case DownloadFailure::DriveFull: return RecorderDownload::kCauseDriveFull;
     case DownloadFailure::FolderNotWritable: return RecorderDownload::kCauseFolderNotWritable;
     case DownloadFailure::None:
     case DownloadFailure::Failed:
-    case DownloadFailure::Stopped: break;
+    case DownloadFailure::NoFiles:
+    case DownloadFailure::ListingTooLarge: break;
     }
     return 0;
 }
 
+// The cause as the log names it.
 const char* causeName(DownloadFailure failure)
 {
     switch (failure) {
     case DownloadFailure::None: return "none";
     case DownloadFailure::Failed: return "failed";
-    case DownloadFailure::Stopped: return "stopped";
+    case DownloadFailure::Stopped: return "stopped by the user";
     case DownloadFailure::TimeRanOut: return "its time ran out";
+    case DownloadFailure::TooSlow: return "the recorder answers too slowly";
+    case DownloadFailure::NotReached: return "the recorder cannot be reached";
+    case DownloadFailure::LoginRefused: return "the recorder refused the login";
+    case DownloadFailure::ConnectionLost: return "the connection was lost";
+    case DownloadFailure::ServerRefused: return "the recorder refused a request";
+    case DownloadFailure::NoFiles: return "the remote folder lists no file";
+    case DownloadFailure::ListingTooLarge: return "the listing is too large";
     case DownloadFailure::DriveFull: return "the PC drive is full";
     case DownloadFailure::FolderNotWritable: return "the PC folder cannot be written";
     }
     return "failed";
+}
+
+// A reply quoted in the status: one line, cut to what a status cell shows.
+QString shownReply(const QString& reply)
+{
+    QString line = reply.simplified();
+    constexpr qsizetype kLongest = 60;
+    return line.size() > kLongest ? line.left(kLongest - 1) + QChar(0x2026) : line;
 }
 
 } // namespace
@@ -93,28 +114,45 @@ bool RecorderDownload::downloadRow(int row, int attempts, bool pauseAfterLast)
     recorder.Status = kStatusRunning;
     recorder.Skipped.clear();
     recorder.Cause = 0;
+    recorder.CauseReply.clear();
     emit rowChanged(row);
+    // One pass over the pattern: the recorder's texts are put in as they are.
+    const QString who = QStringLiteral("recorder %1 (%2, %3 into %4)").arg(QString::number(row), recorder.Tag, recorder.IPAddress, recorder.PCDir);
     bool done = false;
+    int made = 0;
+    bool stopLogged = false;
     for (int attempt = 0; attempt < attempts && !m_stopped; ++attempt) {
         emit attemptStarted(row, attempt + 1);
+        ++made;
         const bool fetched = m_engine.GetFile(row) == 1;
         recorder.Skipped = m_engine.lastSkipped();
         const DownloadOutcome& outcome = m_engine.lastOutcome();
         recorder.Cause = fetched ? 0 : causeText(outcome.failure);
+        recorder.CauseReply = fetched ? QString() : shownReply(outcome.reply);
         if (fetched) {
             done = true;
             break;
         }
-        // One pass over the pattern: the recorder's texts are put in as they are.
-        qCWarning(lcDownload).noquote()
-            << QStringLiteral("recorder %1 (%2, %3 into %4), attempt %5 of %6: the download failed: %7; %8 of %9 files fetched; %10")
-                   .arg(QString::number(row), recorder.Tag, recorder.IPAddress, recorder.PCDir, QString::number(attempt + 1),
-                        QString::number(attempts), QString::fromLatin1(causeName(outcome.failure)),
-                        QString::number(outcome.fetched), QString::number(outcome.wanted), outcome.detail);
+        const QString attemptText = QStringLiteral("attempt %1 of %2").arg(attempt + 1).arg(attempts);
+        const QString files = QStringLiteral("%1 of %2 files fetched").arg(outcome.fetched).arg(outcome.wanted);
+        stopLogged = outcome.failure == DownloadFailure::Stopped;
+        if (stopLogged)
+            LogDownload(QStringLiteral("%1, %2: stopped by the user; %3").arg(who, attemptText, files));
+        else
+            LogDownload(QStringLiteral("%1, %2: the download failed: %3; %4; %5")
+                            .arg(who, attemptText, QString::fromLatin1(causeName(outcome.failure)), files, outcome.detail));
         if (m_stopped)
             break;
         if (attempt + 1 < attempts || pauseAfterLast)
             pause(m_engine.settings().waitMs());
+    }
+    // Stop ends the recorder as stopped, whatever ended its last attempt.
+    if (!done && m_stopped) {
+        recorder.Cause = kCauseStopped;
+        recorder.CauseReply.clear();
+        if (!stopLogged)
+            LogDownload(made == 0 ? QStringLiteral("%1: stopped by the user before its first attempt").arg(who)
+                                  : QStringLiteral("%1: stopped by the user after attempt %2 of %3").arg(who).arg(made).arg(attempts));
     }
     if (done)
         recorder.Time = successTimeText(QDateTime::currentDateTime());

@@ -6,11 +6,15 @@
 // status becomes "downloading", then "done" with the time of this success, or "failed" keeping the
 // time of its last success. Stop ends the recorder in progress (as failed) and the run. The
 // remote files an attempt passed over because their names cannot be local files are kept with
-// the recorder (FtpRecorder::Skipped) for the status window to name. A recorder that fails
-// because its time ran out, the PC drive is full or the PC folder cannot be written keeps that
-// cause (FtpRecorder::Cause) for the status window to show, and every failed attempt is logged
-// (category "plotwise.download") with the recorder, its cause and the files fetched of those
-// wanted; the files fetched stay, so the next download goes on where it stopped.
+// the recorder (FtpRecorder::Skipped) for the status window to name. A recorder that fails keeps
+// its cause (FtpRecorder::Cause, the recorder's error reply in CauseReply) for the status window
+// to show after "failed": Stop, its time ran out, the recorder answers too slowly, cannot be
+// reached, refused the login or a request, the connection was lost, the PC drive is full or the
+// PC folder cannot be written; an empty remote folder (or a listing past its limits) shows
+// "failed" alone. Every failed attempt is logged (DownloadLog) with the recorder, its cause, the
+// files fetched of those wanted, the step that failed and what was answered (the password never:
+// the engine masks it); a recorder that Stop ended is logged as stopped by the user. The files
+// fetched stay, so the next download goes on where it stopped.
 //
 // A run does not start while another runs (the engine's busy value); the call then answers
 // false. Nothing here shows a message; windows follow the run through the signals.
@@ -34,6 +38,13 @@ public:
     static constexpr int32_t kCauseTimeRanOut = 995;
     static constexpr int32_t kCauseDriveFull = 996;
     static constexpr int32_t kCauseFolderNotWritable = 997;
+    static constexpr int32_t kCauseTooSlow = 792;
+    static constexpr int32_t kCauseLoginRefused = 793;
+    static constexpr int32_t kCauseConnectionLost = 794;
+    static constexpr int32_t kCauseNotReached = 795;
+    static constexpr int32_t kCauseStopped = 796;
+    // "%1" stands for the recorder's reply (FtpRecorder::CauseReply).
+    static constexpr int32_t kCauseRecorderAnswered = 797;
 
     explicit RecorderDownload(FTPFile& engine, QObject* parent = nullptr);
 

@@ -1,6 +1,8 @@
 #include "trendwindow/ArchiveBounds.h"
 
 #include "datafiles/ArchiveRecords.h"
+#include "datafiles/CommentText.h"
+#include "datafiles/WindowTables.h"
 #include "trendwindow/CirclePages.h"
 
 #include <algorithm>
@@ -9,42 +11,52 @@ namespace {
 
 // Room in a member for what does not grow with the window (headers, looks, axes, titles).
 constexpr int64_t kMemberSlack = 4 << 20;
-// A comment's text as a recorder writes it (a few dozen bytes), on average over a window's
-// comments; a few longer ones fit in the slack.
-constexpr int64_t kCommentTextBytes = 256;
-// The longest text of a text label.
+// A comment's text at its longest (datafiles::kCommentTextMost characters) in UTF-8, as the
+// comment table and the chart's labels keep it: three bytes a character at most.
+constexpr int64_t kCommentTextBytes = 3 * datafiles::kCommentTextMost;
+// The longest text of a text label, in bytes (and so in characters).
 constexpr int64_t kLabelTextBytes = 64 * 1024;
+// A chart label's fields besides its text (a short text such as a comment's mark or the time
+// before its text included).
+constexpr int64_t kLabelFields = 512;
+// The trend chart marks a comment with two labels: a mark at its point, and its time and text.
+constexpr int64_t kCommentLabels = 2;
+// The characters of a comment's two labels: its text at its longest, the mark and the time.
+constexpr int64_t kCommentLabelChars = datafiles::kCommentTextMost + 16;
 
 constexpr int64_t kSeriesLook = 4096;
 constexpr int64_t kPointBytes = 8 + 8 + 25;
 
-// The points of a chart's series: `full` series of up to `points` points each, and `lines`
-// series of a line each: two points, a page of the circular display in that form.
-struct ChartPoints {
+// What a chart holds: `full` series of up to `points` points each, `lines` series of a line each
+// (two points, a page of the circular display in that form), and the labels of `comments`
+// comments besides its text labels.
+struct ChartHolds {
     int64_t full = 0;
     int64_t points = 0;
     int64_t lines = 0;
-    int64_t all() const { return full * points + lines * kCirclePagePoints; }
+    int64_t comments = 0;
+    int64_t allPoints() const { return full * points + lines * kCirclePagePoints; }
+    int64_t labels() const { return kCommentLabels * comments + kArchiveMostTextLabels; }
+    int64_t labelChars() const { return comments * kCommentLabelChars + kArchiveMostTextLabels * kLabelTextBytes; }
 };
 
 // The trend chart draws two series a channel of a point a sample (in the circular form a page,
-// when that is more), and its marker and calculation lines; the bar graph at most a bar a series
-// in each series.
-ChartPoints chartPoints(const QString& name, const ArchiveWindowCounts& counts)
+// when that is more), and its marker and calculation lines, and marks the window's comments; the
+// bar graph draws at most a bar a series in each series, and no comment.
+ChartHolds chartHolds(const QString& name, const ArchiveWindowCounts& counts)
 {
     if (name == u"chart2d1_1.oc2")
-        return {counts.series(), counts.series(), 0};
+        return {counts.series(), counts.series(), 0, 0};
     return {2 * std::max<int64_t>(counts.channels, 0), std::max<int64_t>(counts.samples, kCirclePagePoints),
-            kArchiveOtherSeries};
+            kArchiveOtherSeries, counts.mostComments()};
 }
 
 // A chart state: per series its look and per point its X, Y and a point style; per label its
-// fields and text; and room for the rest.
-int64_t chartStateMostBytes(const ChartPoints& points, const ArchiveWindowCounts& counts)
+// fields and text (a comment's two labels its text once); and room for the rest.
+int64_t chartStateMostBytes(const ChartHolds& holds)
 {
-    constexpr int64_t kLabelFields = 512;
-    return kMemberSlack + (points.full + points.lines) * kSeriesLook + points.all() * kPointBytes +
-           counts.mostComments() * (kLabelFields + kCommentTextBytes) +
+    return kMemberSlack + (holds.full + holds.lines) * kSeriesLook + holds.allPoints() * kPointBytes +
+           holds.comments * (kCommentLabels * kLabelFields + kCommentTextBytes) +
            kArchiveMostTextLabels * (kLabelFields + kLabelTextBytes);
 }
 
@@ -62,17 +74,20 @@ int64_t ArchiveWindowCounts::mostComments() const { return std::min(files(), kAr
 
 int64_t ArchiveWindowCounts::series() const { return 2 * std::max<int64_t>(channels, 0) + kArchiveOtherSeries; }
 
-bool ArchiveRecordFitsTable(int64_t samples, int64_t dataChannels, int64_t rows, int64_t cols)
+bool ArchiveRecordFitsTable(int64_t samples, int64_t shownChannels, int64_t dataChannels, int64_t rows, int64_t cols)
 {
     const bool points = samples == rows || (rows < kPenWindowLeastPoints && samples == kPenWindowLeastPoints);
-    return points && rows >= 0 && cols >= 0 && dataChannels == (cols + 1) / 2;
+    const int64_t mostShown =
+        std::min<int64_t>(std::max<int64_t>(dataChannels, datafiles::kLeastSettingChannels), datafiles::kChannelEntries);
+    return points && rows >= 0 && cols >= 0 && dataChannels == (cols + 1) / 2 && shownChannels >= 0 &&
+           shownChannels <= mostShown;
 }
 
 platform::chart::Chart::StateBounds ArchiveChartBounds(const QString& name, const ArchiveWindowCounts& counts)
 {
-    const ChartPoints points = chartPoints(name, counts);
-    return {kMemberSlack + kSeriesLook + points.points * kPointBytes, counts.series(),
-            counts.mostComments() + kArchiveMostTextLabels, points.points, points.all()};
+    const ChartHolds holds = chartHolds(name, counts);
+    return {kMemberSlack + kSeriesLook + holds.points * kPointBytes, counts.series(), holds.labels(), holds.points,
+            holds.allPoints(), holds.labelChars()};
 }
 
 int64_t ArchiveMemberMostBytes(const QString& name, const ArchiveWindowCounts& counts)
@@ -83,7 +98,7 @@ int64_t ArchiveMemberMostBytes(const QString& name, const ArchiveWindowCounts& c
         return PenDataMostBytes(std::min(counts.files(), kArchiveFullFiles)) + counts.files() * kPlaceBytes;
     }
     if (name == u"chart2d1_0.oc2" || name == u"chart2d1_1.oc2")
-        return chartStateMostBytes(chartPoints(name, counts), counts);
+        return chartStateMostBytes(chartHolds(name, counts));
     // The value list: a row a channel and a few more, at most 16 columns of short texts with
     // their formats.
     if (name == u"sprd2.ss2")

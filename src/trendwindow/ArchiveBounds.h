@@ -3,9 +3,9 @@
 // counts of that window as its record "TrndParaSet.sys" gives them, once they are found to be
 // those of the data table the archive carries (ArchiveRecordFitsTable; an archive whose record
 // and table differ is damaged, and nothing is sized from its record), and the most comments and
-// pen strokes a window takes from its files. A member's bound never follows a count the member
-// states about itself. A member larger than its bound is left in the archive, and its part of the
-// window takes its defaults.
+// pen strokes a window takes from its files, each comment's text as long as a window keeps it. A
+// member's bound never follows a count the member states about itself. A member larger than its
+// bound is left in the archive, and its part of the window takes its defaults.
 
 #include "platform/chart/Chart.h"
 
@@ -36,10 +36,12 @@ struct ArchiveWindowCounts {
 // The series a chart draws besides two a channel (the markers and calculation lines: 14).
 inline constexpr int64_t kArchiveOtherSeries = 16;
 
-// Whether a window record's counts are those of the data table its archive carries (`rows` and
-// `cols` as the table's head gives them): a row a sample (a window with pen strokes has at least
-// kPenWindowLeastPoints points, with fewer rows), two columns a channel of the data.
-bool ArchiveRecordFitsTable(int64_t samples, int64_t dataChannels, int64_t rows, int64_t cols);
+// Whether a window record's counts are those of a window over the data table its archive carries
+// (`rows` and `cols` as the table's head gives them): a row a sample (a window with pen strokes
+// has at least kPenWindowLeastPoints points, with fewer rows), two columns a channel of the data,
+// and no more shown channels than a window over those channels shows: as many as a load of the
+// data sets, or as many as the channel settings can show over them (kLeastSettingChannels).
+bool ArchiveRecordFitsTable(int64_t samples, int64_t shownChannels, int64_t dataChannels, int64_t rows, int64_t cols);
 
 // The most bytes the member `name` takes for a window of these counts: the pen strokes, the
 // chart states of the trend chart and the bar graph, the value list and the comments. 0 for
@@ -50,5 +52,6 @@ int64_t ArchiveMemberMostBytes(const QString& name, const ArchiveWindowCounts& c
 // its series, the points of a series and of all of them (in the trend chart a point a sample, a
 // page of the circular display if that is more, in two series a channel, its values and its
 // range between the markers; a line's in each marker or calculation line: two points, a page in
-// the circular form), and its labels (a comment's, or a text label).
+// the circular form), and its labels and their texts (in the trend chart two a comment, and its
+// text labels).
 platform::chart::Chart::StateBounds ArchiveChartBounds(const QString& name, const ArchiveWindowCounts& counts);

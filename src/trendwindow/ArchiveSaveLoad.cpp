@@ -10,6 +10,7 @@
 #include "datafiles/ArchiveGenerations.h"
 #include "datafiles/ArchiveMembers.h"
 #include "datafiles/BackupRecords.h"
+#include "datafiles/CommentText.h"
 #include "datafiles/WindowTables.h"
 #include "datafiles/clsStorage.h"
 #include "foundation/Language.h"
@@ -130,8 +131,8 @@ QList<platform::zip::MemberLimit> archiveRecordLimits()
 
 // The window record against the data table the archive carries, before any other member is
 // unpacked or anything is sized from the record: Ok when the table's head (read in place, its
-// rows and columns) holds exactly the samples and channels of the record; Damaged when it holds
-// others; TooLarge when the table states more than the cap; NotZip when the record's counts are
+// rows and columns) holds exactly the samples and data channels of the record, and a window over
+// them shows as many channels as the record; Damaged when it holds others or shows more; TooLarge when the table states more than the cap; NotZip when the record's counts are
 // none a window has, or the table or its head cannot be read (the load fails as it would at them).
 platform::zip::ExtractStatus archiveRecordAgainstTable(const QString& path, const TrndParaHead& record)
 {
@@ -145,8 +146,8 @@ platform::zip::ExtractStatus archiveRecordAgainstTable(const QString& path, cons
     const std::optional<clsStorage::FileShape> shape = clsStorage::FileShapeFromHead(table.read(clsStorage::FileHeadBytes));
     if (!shape)
         return ExtractStatus::NotZip;
-    return ArchiveRecordFitsTable(record.DataCount, record.DataChCount, shape->rows, shape->cols) ? ExtractStatus::Ok
-                                                                                                  : ExtractStatus::Damaged;
+    const bool fits = ArchiveRecordFitsTable(record.DataCount, record.ChCount, record.DataChCount, shape->rows, shape->cols);
+    return fits ? ExtractStatus::Ok : ExtractStatus::Damaged;
 }
 
 // What the other members may hold for the window the records describe (ArchiveMemberMostBytes):
@@ -240,6 +241,29 @@ std::vector<std::array<QString, 4>> archiveCommentRows(const TextTable& table)
         rows.push_back(cells);
     }
     return rows;
+}
+
+// The comment rows of a comment member, read cell by cell: a cell no longer than any text a user
+// can give is taken, its text cut to what a window keeps of a comment (as a recorder file's
+// longer comment is), so the rows never hold more than the comments of a window's files; a
+// longer cell, or any unsound record, leaves the member unread.
+bool archiveCommentRowsRead(QIODevice& member, std::vector<std::array<QString, 4>>& rows)
+{
+    constexpr qint64 kCellBytes = 64 * 1024;
+    constexpr qint64 kOtherRecordBytes = 4 << 20;
+    platform::GridCellReader reader;
+    reader.mostTextBytes = kCellBytes;
+    reader.mostOtherRecordBytes = kOtherRecordBytes;
+    reader.shape = [&rows](int32_t, int32_t count) {
+        rows.assign(size_t(std::max(count, 0)), {});
+        return true;
+    };
+    reader.cell = [&rows](int32_t col, int32_t row, QByteArrayView text) {
+        if (col >= 1 && col <= 4 && row >= 1 && size_t(row) <= rows.size())
+            rows[size_t(row - 1)][size_t(col - 1)] = QString::fromUtf8(text).left(datafiles::kCommentTextMost);
+        return true;
+    };
+    return platform::readGridFileCells(member, reader);
 }
 
 void archiveCommentRowsPut(const std::vector<std::array<QString, 4>>& rows, TextTable& table)
@@ -558,6 +582,12 @@ bool frmScrollTime::ArchiveMembersTake(ArchiveLoadRun& run)
         run.counts.samples = window->Head.DataCount;
         run.counts.channels = std::max(window->Head.ChCount, window->Head.DataChCount);
     }
+    // What the sizes the archive states refuse (more than the cap together, a member larger than
+    // its head tells) is refused before anything is unpacked: the table is not read for minutes
+    // beside a refusal known at once.
+    refusal = platform::zip::checkLimitedMembers(path, archiveMemberLimits(run.counts), kArchiveExtractCap).status;
+    if (refusal != platform::zip::ExtractStatus::Ok)
+        return fail();
     // The other members are taken out into the folder while the data table is read beside them, in
     // place from the archive as it is unpacked (it must hold exactly its stated bytes, checked by
     // its CRC; the emptied column slots after its blocks are passed over). The table read becomes
@@ -631,9 +661,10 @@ bool frmScrollTime::ArchiveTablesFill(ArchiveLoadRun& run)
         run.reset(archivePartText(kArchivePenData));
     }
     mComments.clear();
-    TextTable comments;
-    switch (archiveMemberRead(run, kArchiveComments, [&comments](QIODevice& member) { return comments.loadFrom(member); })) {
-    case InPlaceRead::Read: mComments = archiveCommentRows(comments); break;
+    std::vector<std::array<QString, 4>> comments;
+    switch (archiveMemberRead(run, kArchiveComments,
+                              [&comments](QIODevice& member) { return archiveCommentRowsRead(member, comments); })) {
+    case InPlaceRead::Read: mComments = std::move(comments); break;
     case InPlaceRead::Unreadable: run.reset(archivePartText(kArchiveComments)); break;
     case InPlaceRead::Missing: break;
     }

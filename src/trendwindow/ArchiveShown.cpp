@@ -51,7 +51,8 @@ std::optional<int> whole(const QString& text, int low, int high)
     return ok && v >= low && v <= high ? std::optional<int>(v) : std::nullopt;
 }
 
-// A range of axis Y: two finite numbers with "." as their decimal mark, the low one first.
+// A range of axis Y: two numbers with "." as their decimal mark, the low one first, that the
+// chart shows as they are (a range it cannot divide is no range of a window).
 std::optional<std::pair<double, double>> valueRangeOf(const QString& text)
 {
     const QStringList parts = text.split(u';');
@@ -61,7 +62,7 @@ std::optional<std::pair<double, double>> valueRangeOf(const QString& text)
     bool highRead = false;
     const double low = parts[0].trimmed().toDouble(&lowRead);
     const double high = parts[1].trimmed().toDouble(&highRead);
-    if (!lowRead || !highRead || !std::isfinite(low) || !std::isfinite(high) || !(low < high))
+    if (!lowRead || !highRead || !platform::chart::IsShownAxisRange(low, high))
         return std::nullopt;
     return std::make_pair(low, high);
 }

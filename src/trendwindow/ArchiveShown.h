@@ -35,7 +35,8 @@ struct ArchiveShown {
     // nothing for a line whose style was left out (the chart keeps its own).
     std::vector<std::optional<platform::chart::LineStyle>> calcLines;
     // The range of axis Y as the window drew it (low, high): one the chart derives from the data
-    // comes out otherwise in a window of another size.
+    // comes out otherwise in a window of another size. A range the chart would not show as it is
+    // (platform::chart::IsShownAxisRange) is a line that cannot be read.
     std::optional<std::pair<double, double>> valueRange;
 };
 

@@ -523,12 +523,13 @@ void PlaybackEngine::BuildCircleAngleLabels(int32_t page)
         step = 1;
     Axis x = m_play.axis(AxisId::X);
     x.clearValueLabels();
-    const int32_t first = (page - 1) * kCirclePagePoints;
-    const int32_t last = std::min(first + kCirclePagePoints - 1, s.gDataCount - 1);
-    for (int32_t i = (first + step - 1) / step * step; i <= last; i += step) {
+    // In 64 bits: a step as large as a chart state's interval gives does not overflow the walk.
+    const int64_t first = int64_t(page - 1) * kCirclePagePoints;
+    const int64_t last = std::min<int64_t>(first + kCirclePagePoints - 1, s.gDataCount - 1);
+    for (int64_t i = (first + step - 1) / step * step; i <= last; i += step) {
         const double at = double(i % kCirclePagePoints);
         if (s.gXLabelStep == 0 || i % s.gXLabelStep == 0)
-            x.addValueLabel(at, GetIndexTime(i, slot()).axisLabel);
+            x.addValueLabel(at, GetIndexTime(int32_t(i), slot()).axisLabel);
         else if (s.gXLabelStep2 >= 1 && i % s.gXLabelStep2 == 0)
             x.addValueLabel(at, QString());
     }

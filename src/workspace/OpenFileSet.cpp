@@ -167,7 +167,7 @@ QString DClickPath()
     return gPath[4] + QStringLiteral("D_Click.ini");
 }
 
-bool WriteDClick(const FileSet& set)
+bool WriteDClick(const FileSet& set, QString* written)
 {
     if (set.files.isEmpty())
         return false;
@@ -191,8 +191,11 @@ bool WriteDClick(const FileSet& set)
         platform::noteWriteFailure(DClickPath(), EFBIG);
         return false;
     }
-    if (platform::writeNewFileAtomic(DClickPath(), bytes))
+    if (platform::writeNewFileAtomic(DClickPath(), bytes)) {
+        if (written)
+            *written = DClickPath();
         return true;
+    }
     // A failure other than a hand-off still waiting under the name (a full disk) is this start's.
     if (platform::lastWriteFailure().error != EEXIST)
         return false;
@@ -202,8 +205,11 @@ bool WriteDClick(const FileSet& set)
                                        .arg(QCoreApplication::applicationPid());
     for (int n = 0; n < 1000; ++n) {
         const QString path = own + (n == 0 ? QString() : u'-' + QString::number(n)) + QStringLiteral(".ini");
-        if (platform::writeNewFileAtomic(path, bytes))
+        if (platform::writeNewFileAtomic(path, bytes)) {
+            if (written)
+                *written = path;
             return true;
+        }
         if (!QFileInfo::exists(path))
             return false;
     }

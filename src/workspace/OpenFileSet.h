@@ -55,8 +55,9 @@ QString DClickPath();
 // and German names included; no line break or other control character, no blank at either end)
 // is written as it is ("NAME=<path>"), as hand-offs always were; any other name as "NAME*="
 // followed by the bytes of its file name, each byte that is not a printable ASCII character
-// other than "%" written as "%" and two upper-case hex digits.
-bool WriteDClick(const FileSet& set);
+// other than "%" written as "%" and two upper-case hex digits. `written`, when given, gets the
+// hand-off file's path: it stays there until the running program has taken it.
+bool WriteDClick(const FileSet& set, QString* written = nullptr);
 // The hand-off files waiting to be taken, oldest first.
 QStringList PendingHandOffs();
 // The set a hand-off file names; nothing for an empty, malformed or incomplete file (a FILECOUNT

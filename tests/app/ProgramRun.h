@@ -1,14 +1,21 @@
 #pragma once
 // Real starts of the program built beside the tests: each start runs with its folders under a
-// temporary home, on the offscreen platform, with the slot and message logs on, and its output is
-// collected. A start still running when the test ends is ended.
+// temporary home, on the offscreen platform, with the slot, message and hand-off logs on, and its
+// output is collected. A start still running when the test ends is ended.
+
+#include "fixtures/RecorderFiles.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 namespace fixtures {
 
@@ -17,7 +24,7 @@ inline QString programPath()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/plotwise");
 }
 
-// The program's folders under a temporary home; the slot and message logs on.
+// The program's folders under a temporary home; the slot, message and hand-off logs on.
 inline QProcessEnvironment programEnvironment(const QString& home)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -27,7 +34,7 @@ inline QProcessEnvironment programEnvironment(const QString& home)
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("QT_LOGGING_RULES"),
-               QStringLiteral("plotwise.slots.info=true\nplotwise.messages.info=true"));
+               QStringLiteral("plotwise.slots.info=true\nplotwise.messages.info=true\nplotwise.handoff.info=true"));
     return env;
 }
 
@@ -40,10 +47,14 @@ inline QString programAnalysisFolder(const QString& home)
 // One start of the program, its output collected; ended when the test ends.
 class ProgramRun {
 public:
-    // `folder`: the start's working folder (this process's when empty).
-    ProgramRun(const QString& home, const QStringList& args, const QString& folder = {})
+    // `folder`: the start's working folder (this process's when empty); `environment`: more
+    // variables, each "NAME=value".
+    ProgramRun(const QString& home, const QStringList& args, const QString& folder = {}, const QStringList& environment = {})
     {
-        m_process.setProcessEnvironment(programEnvironment(home));
+        QProcessEnvironment env = programEnvironment(home);
+        for (const QString& variable : environment)
+            env.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
+        m_process.setProcessEnvironment(env);
         if (!folder.isEmpty())
             m_process.setWorkingDirectory(folder);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
@@ -61,8 +72,18 @@ public:
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
 
-    bool started() { return m_process.waitForStarted(10000); }
-    bool finished(int ms = 15000) { return m_process.waitForFinished(ms); }
+    // Whether the start began (also when it has ended since).
+    bool started()
+    {
+        return m_process.waitForStarted(10000) ||
+               (m_process.state() == QProcess::NotRunning && m_process.error() != QProcess::FailedToStart);
+    }
+    // Whether the start has ended within the time (also when it had ended before).
+    bool finished(int ms = 15000)
+    {
+        return m_process.waitForFinished(ms) ||
+               (m_process.state() == QProcess::NotRunning && m_process.error() != QProcess::FailedToStart);
+    }
     bool running() const { return m_process.state() != QProcess::NotRunning; }
     int exitCode() const { return m_process.exitCode(); }
     qint64 processId() const { return m_process.processId(); }
@@ -87,6 +108,8 @@ public:
         m_process.waitForFinished(5000);
         return log();
     }
+    // A line to the start's standard input.
+    void answer(const QString& line) { m_process.write((line + u'\n').toLocal8Bit()); }
     // The output so far.
     const QString& log()
     {
@@ -97,6 +120,51 @@ public:
 private:
     QProcess m_process;
     QString m_log;
+};
+
+// Waits until each start has either ended or runs as the program (its first window has opened),
+// and gives those that run as the program, and those still running when the time is up.
+inline std::vector<ProgramRun*> programsAmong(const std::vector<std::unique_ptr<ProgramRun>>& runs, int ms = 60000)
+{
+    const QString opened = QStringLiteral("slot 1 opens ");
+    std::vector<ProgramRun*> programs;
+    (void)QTest::qWaitFor(
+        [&] {
+            programs.clear();
+            bool decided = true;
+            for (const auto& run : runs) {
+                const bool program = run->seen(opened, 0);
+                if (!program && run->running())
+                    decided = false;
+                if (program || run->running())
+                    programs.push_back(run.get());
+            }
+            return decided;
+        },
+        ms);
+    return programs;
+}
+
+// Tests of real starts: skipped where the program is not built beside them; they hand the starts
+// small recorder files.
+class ProgramStartTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!QFile::exists(programPath()))
+            GTEST_SKIP() << "the program is not built beside the tests";
+    }
+    // A QVF file of one channel and two samples.
+    QString qvfFile(const QString& name, uint32_t start)
+    {
+        QvfFile qvf;
+        qvf.channels.resize(1);
+        qvf.samples = {{{.code = 1}}, {{.code = 2}}};
+        qvf.start = start;
+        return files.write(name, qvf.build());
+    }
+
+    RecorderFolder files;
 };
 
 } // namespace fixtures

@@ -4,6 +4,8 @@
 // hanging the start.
 #include "fixtures/DamagedFiles.h"
 #include "fixtures/FileFixtures.h"
+#include "fixtures/FoundationFixtures.h"
+#include "fixtures/Pictures.h"
 #include "fixtures/RecorderFiles.h"
 #include "ProgramRun.h"
 
@@ -34,21 +36,8 @@ namespace {
 using fixtures::ProgramRun;
 using fixtures::programPath;
 
-class SingleInstance : public ::testing::Test {
+class SingleInstance : public fixtures::ProgramStartTest {
 protected:
-    void SetUp() override
-    {
-        if (!QFile::exists(programPath()))
-            GTEST_SKIP() << "the program is not built beside the tests";
-    }
-    QString qvfFile(const QString& name, uint32_t start)
-    {
-        fixtures::QvfFile qvf;
-        qvf.channels.resize(1);
-        qvf.samples = {{{.code = 1}}, {{.code = 2}}};
-        qvf.start = start;
-        return files.write(name, qvf.build());
-    }
     QString handOffFolder() const { return fixtures::programAnalysisFolder(home.path()); }
     // A second start for each file, all at once; each hands its file over and ends.
     void secondStarts(const QStringList& handed)
@@ -72,7 +61,6 @@ protected:
     }
 
     QTemporaryDir home;
-    fixtures::RecorderFolder files;
 };
 
 } // namespace
@@ -176,17 +164,16 @@ TEST_F(SingleInstance, SimultaneousColdStartsLoseNoFile)
         runs.push_back(std::make_unique<ProgramRun>(home.path(), QStringList{file}));
     for (auto& run : runs)
         ASSERT_TRUE(run->started());
-    // The starts that found the program running end; the one that is the program stays.
-    ProgramRun* program = nullptr;
+    // The starts that found the program running end once it has taken their files; the one that
+    // is the program stays.
+    const std::vector<ProgramRun*> programs = fixtures::programsAmong(runs);
+    ASSERT_EQ(programs.size(), 1u) << "starts running as the program";
+    ProgramRun* program = programs.front();
     for (auto& run : runs) {
-        if (run->finished(program ? 15000 : 3000)) {
+        if (run.get() != program) {
             EXPECT_EQ(run->exitCode(), 0) << run->log().toStdString();
-        } else {
-            ASSERT_EQ(program, nullptr) << "two starts run as the program";
-            program = run.get();
         }
     }
-    ASSERT_NE(program, nullptr);
     for (const QString& file : handed)
         EXPECT_TRUE(program->seen(QStringLiteral("opens 1 file(s): ") + file, 10000)) << program->log().toStdString();
     for (int slot = 1; slot <= 5; ++slot)
@@ -224,8 +211,13 @@ TEST_F(SingleInstance, SecondStartWithAFullDataFolderFailsWithAMessage)
     ASSERT_TRUE(second.started());
     ASSERT_TRUE(second.finished());
     EXPECT_NE(second.exitCode(), 0);
-    EXPECT_TRUE(second.seen(handOffFolder() + QStringLiteral("D_Click.ini: ") + qt_error_string(ENOSPC), 1000))
-        << second.log().toStdString();
+    // The cause in the session's language, as the start speaks it.
+    const QString cause = [] {
+        fixtures::ScopedProgramFolder program;
+        fixtures::SessionLanguage language(program);
+        return qt_error_string(ENOSPC);
+    }();
+    EXPECT_TRUE(second.seen(handOffFolder() + QStringLiteral("D_Click.ini: ") + cause, 1000)) << second.log().toStdString();
     EXPECT_TRUE(QDir(handOffFolder()).entryList({QStringLiteral("*D_Click*")}, QDir::Files | QDir::Hidden).isEmpty());
 }
 

@@ -10,6 +10,9 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include <optional>
+#include <string>
+
 namespace appearance_test {
 
 using namespace channelsettings_test;
@@ -79,6 +82,25 @@ inline void typeBox(QLineEdit& box, const QString& text)
     QTest::keyClicks(&box, text);
     QApplication::processEvents();
 }
+
+// The message a number box's refused text gets, as the box shows it: text 557 and the line of
+// what the box takes (text `takes`) from low to high.
+inline QString boxRefusal(int takes, int low, int high)
+{
+    QString range = GetLangText(takes);
+    range.replace(QStringLiteral("%1"), QString::number(low)).replace(QStringLiteral("%2"), QString::number(high));
+    return GetLangText(557) + u'\n' + range;
+}
+
+// A text typed into a number box and the number a German and an English session take of it;
+// nothing where the box refuses it. A Japanese session reads as an English one.
+struct TypedBoxCase {
+    const char* typed;
+    std::optional<int> german;
+    std::optional<int> english;
+    std::optional<int> meant(const char* session) const { return std::string(session) == "de_DE" ? german : english; }
+    std::string trace(const char* session) const { return std::string(session) + " \"" + typed + "\""; }
+};
 
 // Picks entry `index` of a drop-down list with the keyboard.
 inline void selectEntry(QComboBox& box, int index)

@@ -4,6 +4,10 @@
 #include "AppearanceFixture.h"
 
 #include "appearance/frmYAxesStyle.h"
+#include "fixtures/AxisTexts.h"
+#include "fixtures/Pictures.h"
+#include "foundation/Message.h"
+#include "platform/locale/LocaleInfo.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -156,6 +160,95 @@ TEST_F(AxisDialogs, RefusedInputShowsItsMessageAndChangesNothing)
         typeInCell(d.settingsGrid(), 1, Y::RowLabelInterval2, QStringLiteral("3"));
         EXPECT_TRUE(d.okButton().isEnabled());
     });
+}
+
+// Fixed limits the chart cannot divide as they are (one double apart near 1e16 or -1e16, near
+// 1e-300, the smallest denormals, a distance that overflows, beyond 1e249, a logarithmic maximum
+// at the largest double) are refused by Preview and OK with a message that names them as typed;
+// the axis stays as it was and the window draws it. Limits as near as the chart divides them,
+// and steps of the smallest denormal, are taken and the axis drawn with what numbers it can give.
+TEST_F(AxisDialogs, LimitsTheChartCannotDivideAreNamedAndStepsItCannotTakeNumberNothing)
+{
+    const QString mark = platform::userLocale().decimalSeparator;
+    const auto typed = [&](const char* text) { return QString::fromLatin1(text).replace(u'.', mark); };
+    struct Case {
+        const char* min;
+        const char* max;
+        bool log = false;
+        bool refused = true;
+        const char* step = nullptr; // label interval and sub-grid
+        int fewest = 2;             // numbers drawn after OK
+    };
+    const Case cases[] = {
+        {"1E16", "10000000000000002"},
+        {"-10000000000000002", "-1E16"},
+        {"1E-300", "2E-300"},
+        {"4.9E-324", "9.9E-324"},
+        {"-1.7E308", "1.7E308"},
+        {"1E300", "1E301"},
+        {"1", "1.7976E308", true},
+        {"1E16", "1.00000000001E16", false, false},
+        {"0", "1", false, false, "4.9E-324", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.min) + " .. " + c.max + (c.log ? " logarithmic" : "") + (c.step ? " step " : "") +
+                     (c.step ? c.step : ""));
+        const std::string before = yAxes(trend());
+        const size_t shown = env.messages.shown().size();
+        viewCommand<Y>(11, [&](Y& d) {
+            Grid& g = d.settingsGrid();
+            typeInCell(g, 1, Y::RowMax, typed(c.max));
+            typeInCell(g, 1, Y::RowMin, typed(c.min));
+            if (c.step) {
+                typeInCell(g, 1, Y::RowLabelInterval, typed(c.step));
+                typeInCell(g, 1, Y::RowSubGrid, typed(c.step));
+            }
+            if (c.log)
+                ClickOnMark(d.logarithmicBox());
+            ClickButton(d.previewButton());
+            ClickButton(d.okButton());
+            EXPECT_EQ(d.unloaded(), !c.refused);
+            if (c.refused)
+                ClickButton(d.cancelButton());
+        });
+        EXPECT_TRUE(fixtures::AxisNumbersReadable(trend(), AxisId::Y, c.fewest, 40));
+        if (!c.refused) {
+            EXPECT_EQ(env.messages.shown().size(), shown);
+            EXPECT_EQ(trend().axis(AxisId::Y).min(), *vb::TypedNumber(typed(c.min)));
+            EXPECT_EQ(trend().axis(AxisId::Y).max(), *vb::TypedNumber(typed(c.max)));
+            continue;
+        }
+        ASSERT_EQ(env.messages.shown().size(), shown + 2) << "Preview and OK";
+        const QString message = env.messages.shown().back().text;
+        EXPECT_TRUE(message.startsWith(GetLangText(770))) << message.toStdString();
+        EXPECT_TRUE(message.contains(GetLangText(72) + QStringLiteral(": ") + typed(c.min))) << message.toStdString();
+        EXPECT_TRUE(message.contains(GetLangText(71) + QStringLiteral(": ") + typed(c.max))) << message.toStdString();
+        EXPECT_EQ(yAxes(trend()), before);
+    }
+}
+
+// The message of limits the axis cannot divide as the user sees it, in the session's language,
+// over the dialog that keeps them.
+TEST_F(AxisDialogs, PicturesOfLimitsTheChartCannotDivide)
+{
+    if (fixtures::picturesFolder().isEmpty())
+        GTEST_SKIP() << "PLOTWISE_SHOTS not set";
+    const fixtures::SessionLanguage session(env.program);
+    int taken = 0;
+    viewCommand<Y>(11, [&](Y& d) {
+        typeInCell(d.settingsGrid(), 1, Y::RowMax, QStringLiteral("10000000000000002"));
+        typeInCell(d.settingsGrid(), 1, Y::RowMin, QStringLiteral("1E16"));
+        EXPECT_TRUE(fixtures::SessionLanguage::save(d, QStringLiteral("AxisLimits-typed")));
+        setMessageBoxHook([&](frmMessageBox& box) {
+            EXPECT_TRUE(fixtures::SessionLanguage::save(box, QStringLiteral("AxisLimits-refused")));
+            ++taken;
+            box.reject();
+        });
+        ClickButton(d.okButton());
+        setMessageBoxHook({});
+        ClickButton(d.cancelButton());
+    });
+    EXPECT_EQ(taken, 1);
 }
 
 TEST_F(AxisDialogs, EveryValueShownAtOpenIsAcceptedAndAHiddenY2AsksNothing)

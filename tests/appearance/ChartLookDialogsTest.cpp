@@ -114,12 +114,12 @@ TEST_F(ChartLookDialogs, TimeLabelsStepsFontAndColourThenRestore)
         EXPECT_EQ(d.sample().font().pointSizeF(), 7.5) << "the size keeps its half point";
         ClickOnMark(d.option(1));
         typeBox(d.box(1), QStringLiteral("9"));
-        EXPECT_EQ(d.box(1).text(), QString()) << "more than the 8 points: the digit goes";
+        EXPECT_EQ(d.box(1).text(), QStringLiteral("9")) << "more than the 8 points stays as typed, for OK to refuse";
         typeBox(d.box(1), QStringLiteral("2"));
         ClickOnMark(d.option(6));
         typeBox(d.box(6), QStringLiteral("1"));
         typeBox(d.box(10), QStringLiteral("360"));
-        EXPECT_EQ(d.box(10).text(), QStringLiteral("36"));
+        EXPECT_EQ(d.box(10).text(), QStringLiteral("360"));
         typeBox(d.box(10), QStringLiteral("30"));
         ClickButton(d.fontButton());
         ClickButton(d.colourButton());

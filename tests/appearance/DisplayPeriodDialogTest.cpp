@@ -9,6 +9,8 @@
 #include <QDate>
 #include "fixtures/GridActions.h"
 #include "fixtures/Pictures.h"
+#include "fixtures/FoundationFixtures.h"
+#include "fixtures/TypedNumbers.h"
 #include <QRegularExpression>
 #include <QDateTimeEdit>
 #include <QLabel>
@@ -182,24 +184,75 @@ TEST_F(DisplayPeriodDialog, CalendarsUseTheProgramsNamesAndTheFocusIsFramed)
     });
 }
 
-TEST_F(DisplayPeriodDialog, NumberBoxesTakeDigitsInTheirUnitsRange)
+// The number boxes keep every key typed but Enter, so nothing typed is dropped to make another
+// number of the rest; a box is blue while it holds a whole number of its unit's range and red
+// while it holds what OK refuses.
+TEST_F(DisplayPeriodDialog, NumberBoxesKeepWhatIsTypedAndMarkANumberOfTheirUnitsRange)
 {
     openPeriod([&](P& d) {
         ClickOnMark(d.mode(0));
         struct Typed {
             int unit;
             const char* keys;
-            const char* left;
+            bool taken;
         };
-        for (const Typed& t : {Typed{0, "0", ""}, Typed{0, "60", "6"}, Typed{2, "24", "2"}, Typed{3, "31", "31"},
-                               Typed{1, "4x5", "45"}}) {
+        for (const Typed& t : {Typed{0, "0", false}, Typed{0, "60", false}, Typed{0, "59", true}, Typed{2, "24", false},
+                               Typed{3, "31", true}, Typed{1, "4x5", false}, Typed{2, "1.5", false}}) {
+            SCOPED_TRACE(t.keys);
             ClickOnMark(d.unit(t.unit));
-            typeBox(d.number(t.unit), QString::fromLatin1(t.keys));
-            EXPECT_EQ(d.number(t.unit).text(), QString::fromLatin1(t.left)) << t.keys;
+            QLineEdit& box = d.number(t.unit);
+            typeBox(box, QString::fromLatin1(t.keys));
+            QTest::keyClick(&box, Qt::Key_Return);
+            EXPECT_EQ(box.text(), QString::fromLatin1(t.keys));
+            EXPECT_EQ(box.palette().color(QPalette::Text), t.taken ? QColor(0, 0, 255) : QColor(255, 0, 0));
         }
+        EXPECT_FALSE(d.unloaded()) << "Enter is no OK";
         ClickButton(d.cancelButton());
     });
     EXPECT_EQ(Slot(kSlot).gJumpRange, (std::array<int32_t, 2>{0, 0}));
+}
+
+// A length typed key by key into the seconds box, in German, English and Japanese sessions, from
+// the first of the 8 samples (one a second): a whole number of seconds as the session means the
+// text ends the range that many samples on. A decimal, a text that is no number or one the
+// session reads beyond 1..59 seconds is refused with the dialog's message, the dialog stays open
+// and no range is written: never "1.5" as 15 seconds, "-5" as 5, "60" as 6, nor "1.000" as 1
+// where the session means a thousand.
+TEST_F(DisplayPeriodDialog, LengthIsAWholeNumberOfItsUnitAsTheSessionMeansIt)
+{
+    // The seconds taken in each session; nothing: refused.
+    const TypedBoxCase cases[] = {
+        {"3", 3, 3},         {"2,0", 2, 2},      {"2.0", 2, 2},      {"1.5", {}, {}}, {"1,5", {}, {}},
+        {"1.000", {}, 1},    {"1,000", 1, {}},   {"12a", {}, {}},    {"4x5", {}, {}}, {"-5", {}, {}},
+        {"1.2.3", {}, {}},   {"0", {}, {}},      {"60", {}, {}},
+    };
+    for (const char* session : fixtures::kTypedNumberSessions) {
+        const fixtures::ScopedSession user(session);
+        for (const TypedBoxCase& c : cases) {
+            SCOPED_TRACE(c.trace(session));
+            const std::optional<int> meant = c.meant(session);
+            Slot(kSlot).gJumpRange = {0, 0};
+            const size_t shown = env.messages.shown().size();
+            openPeriod([&](P& d) {
+                ClickOnMark(d.mode(0));
+                enter(d, 2, day(), at(0, 0, 0));
+                typeBox(d.number(0), QString::fromLatin1(c.typed));
+                ClickButton(d.okButton());
+                EXPECT_EQ(d.unloaded(), meant.has_value());
+                if (!meant) {
+                    EXPECT_TRUE(d.number(0).hasFocus());
+                    ClickButton(d.cancelButton());
+                }
+            });
+            ASSERT_EQ(env.messages.shown().size(), shown + (meant ? 0 : 1));
+            if (meant) {
+                EXPECT_EQ(Slot(kSlot).gJumpRange, (std::array<int32_t, 2>{1, 1 + *meant}));
+            } else {
+                EXPECT_EQ(env.messages.shown().back().text, boxRefusal(790, 1, 59));
+                EXPECT_EQ(Slot(kSlot).gJumpRange, (std::array<int32_t, 2>{0, 0}));
+            }
+        }
+    }
 }
 
 } // namespace

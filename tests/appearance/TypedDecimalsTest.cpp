@@ -1,17 +1,20 @@
 // Numbers typed into the chart appearance dialogs in German, English and Japanese sessions: the
 // Y-axis limits and intervals and the grid spacing take the session's own form with its grouping,
-// or the other mark as the decimal, and show the user's form; the time-axis steps and the label angle are whole counts and take digits only.
+// or the other mark as the decimal, and show the user's form; the time-axis steps are whole
+// counts and the label angle whole degrees, each read whole as the session means it.
 
 #include "AppearanceFixture.h"
 
+#include "appearance/AppearanceCells.h"
 #include "appearance/frmBackStyleSetting.h"
 #include "appearance/frmXlblSet.h"
 #include "appearance/frmYAxesStyle.h"
 #include "fixtures/FoundationFixtures.h"
+#include "fixtures/Pictures.h"
+#include "foundation/Message.h"
 #include "fixtures/TypedNumbers.h"
 #include "platform/vbrt/Vbrt.h"
 
-#include <QRegularExpression>
 
 using namespace appearance_test;
 using appearance::frmBackStyleSetting;
@@ -230,34 +233,167 @@ TEST_F(TypedDecimals, PercentLimitIsAWholeNumberAsTheSessionMeansIt)
     Slot(kSlot).gMultiScale = 0;
 }
 
-// The label and grid steps count samples and the angle whole degrees: whatever the session, a
-// mark typed is not taken, so "2.5" or "1.000" mean the same step in every session.
-TEST_F(TypedDecimals, TimeAxisStepsTakeDigitsOnly)
+// "12a" left in the percent limit's cell when OK or Preview is pressed: the press ends the entry,
+// which the cell refuses; the message comes once and the dialog stays open with the limit it
+// had, nothing applied.
+TEST_F(TypedDecimals, OkOrPreviewThatEndsARefusedPercentLimitKeepsTheDialogOpen)
 {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
-    for (const char* typed : {"2.5", "2,5", "1.000", "1,000"}) {
-        std::vector<int32_t> steps;
-        for (const char* session : kSessions) {
-            SCOPED_TRACE(std::string(session) + " " + typed);
-            const fixtures::ScopedSession user(session);
+    Slot(kSlot).gMultiScale = 1;
+    for (const char* session : {"de_DE", "en_US"}) {
+        const fixtures::ScopedSession user(session);
+        for (const bool ok : {true, false}) {
+            SCOPED_TRACE(std::string(session) + (ok ? " OK" : " Preview"));
+            const size_t messagesBefore = env.messages.shown().size();
+            const double maxBefore = trend().axis(AxisId::Y).max();
+            viewCommand<Y>(11, [&](Y& d) {
+                Grid& g = d.settingsGrid();
+                const QString was = g.text(1, Y::RowMax);
+                fixtures::typeInCellLeavingItOpen(g, 1, Y::RowMax, QStringLiteral("12a"));
+                ClickButton(ok ? d.okButton() : d.previewButton());
+                EXPECT_FALSE(d.unloaded());
+                EXPECT_FALSE(d.previewed()) << "nothing applied";
+                ASSERT_EQ(env.messages.shown().size(), messagesBefore + 1);
+                EXPECT_EQ(env.messages.shown().back().text, GetLangText(557));
+                EXPECT_EQ(g.text(1, Y::RowMax), was);
+                ClickButton(d.cancelButton());
+            });
+            EXPECT_EQ(trend().axis(AxisId::Y).max(), maxBefore);
+        }
+    }
+    Slot(kSlot).gMultiScale = 0;
+}
+
+// The label angle typed key by key into its box in German, English and Japanese sessions: the box
+// keeps every key. OK draws the number the session means, rounded to whole degrees with halves to
+// the even one ("2.5" is 2), and the box shows that angle when the dialog opens again. A text that
+// is no number, or one the session reads beyond 0..359 ("1.000" in German, "360"), is refused by
+// Preview and OK with the dialog's message, the dialog stays open with the text to be corrected
+// and the chart keeps its angle; the box shows which by its colour, blue or red. Never "1.5" as
+// 15, "360" as 36, nor "-" or an empty box as 0, nor "1,000" as 1 where the session means a
+// thousand.
+TEST_F(TypedDecimals, LabelAngleIsTheNumberTheSessionMeansInWholeDegrees)
+{
+    // The angle drawn in each session; nothing: refused.
+    const TypedBoxCase cases[] = {
+        {"1.5", 2, 2},      {"1,5", 2, 2},       {"2.5", 2, 2},       {"2,5", 2, 2},   {"3.5", 4, 4},
+        {"0.4", 0, 0},      {"90", 90, 90},      {"270", 270, 270},   {"359", 359, 359}, {"358.6", 359, 359},
+        {"359.4", {}, {}},  {"360", {}, {}},     {"400", {}, {}},     {"-45", {}, {}}, {"-", {}, {}},
+        {"12a", {}, {}},    {"1a5", {}, {}},     {"1.000", {}, 1},    {"1,000", 1, {}}, {"1.2.3", {}, {}},
+        {"", {}, {}},
+    };
+    constexpr double kBefore = 30; // the angle each case starts from
+    for (const char* session : fixtures::kTypedNumberSessions) {
+        const fixtures::ScopedSession user(session);
+        for (const TypedBoxCase& c : cases) {
+            SCOPED_TRACE(c.trace(session));
+            const std::optional<int> meant = c.meant(session);
+            trend().axis(AxisId::X).setLabelRotationAngle(kBefore);
+            const size_t messages = env.messages.shown().size();
+            viewCommand<frmXlblSet>(13, [&](frmXlblSet& d) {
+                ASSERT_EQ(d.box(10).text(), QStringLiteral("30"));
+                typeBox(d.box(10), QString::fromLatin1(c.typed));
+                EXPECT_EQ(d.box(10).text(), QString::fromLatin1(c.typed)) << "every key is taken";
+                EXPECT_EQ(d.box(10).palette().color(QPalette::Text), meant ? QColor(0, 0, 255) : QColor(255, 0, 0))
+                    << "blue: taken, red: refused";
+                if (!meant) {
+                    ClickButton(d.previewButton());
+                    EXPECT_EQ(trend().axis(AxisId::X).labelRotationAngle(), kBefore);
+                }
+                ClickButton(d.okButton());
+                EXPECT_EQ(d.unloaded(), meant.has_value());
+                if (!meant) {
+                    EXPECT_EQ(d.box(10).text(), QString::fromLatin1(c.typed)) << "the refused text stays";
+                    EXPECT_TRUE(d.box(10).hasFocus());
+                    ClickButton(d.cancelButton());
+                }
+            });
+            ASSERT_EQ(env.messages.shown().size(), messages + (meant ? 0 : 2));
+            if (!meant) {
+                EXPECT_EQ(env.messages.shown().back().text, boxRefusal(791, 0, 359));
+            }
+            const double drawn = meant ? appearance::RotationToChart(*meant) : kBefore;
+            EXPECT_EQ(trend().axis(AxisId::X).labelRotationAngle(), drawn);
+            viewCommand<frmXlblSet>(13, [&](frmXlblSet& d) {
+                EXPECT_EQ(d.box(10).text(), QString::number(meant.value_or(int(kBefore))));
+                ClickButton(d.cancelButton());
+            });
+        }
+    }
+}
+
+// The label and grid steps count the window's 8 points: the table of typed numbers, with a few
+// more, typed into both step boxes. A whole number from 1 to 8 as the session means the text is
+// the step after OK and shows when the dialog opens again; anything else (a decimal, "12a", 0, a
+// number the session reads beyond 8) is refused with the dialog's message for each box in turn,
+// and the steps stay as they were: never "1.5" as 15, "-5" as 5, "800.5" as 8, nor "1.000" as 1
+// where the session means a thousand.
+TEST_F(TypedDecimals, TimeAxisStepsAreWholeCountsAsTheSessionMeansThem)
+{
+    ASSERT_EQ(Slot(kSlot).gDataCount, 8);
+    std::vector<fixtures::TypedNumberCase> cases = fixtures::typedNumberCases();
+    cases.insert(cases.end(), {{"5", 5.0, 5.0}, {"8", 8.0, 8.0}, {"2,0", 2.0, 2.0}, {"2.0", 2.0, 2.0},
+                               {"2.5", 2.5, 2.5}, {"12a", {}, {}}, {"-5", {}, {}}, {"9", 9.0, 9.0},
+                               {"0", 0.0, 0.0}});
+    for (const char* session : fixtures::kTypedNumberSessions) {
+        const fixtures::ScopedSession user(session);
+        for (const fixtures::TypedNumberCase& c : cases) {
+            SCOPED_TRACE(fixtures::typedNumberTrace(session, c));
+            const std::optional<double> meant = c.meantWhole(session, 1, 8);
+            Slot(kSlot).gXLabelStep = 3;
+            Slot(kSlot).gXLabelStep2 = 1;
+            const size_t messages = env.messages.shown().size();
             viewCommand<frmXlblSet>(13, [&](frmXlblSet& d) {
                 ClickOnMark(d.option(1));
-                typeBox(d.box(1), QString::fromLatin1(typed));
+                typeBox(d.box(1), QString::fromLatin1(c.typed));
                 ClickOnMark(d.option(6));
-                typeBox(d.box(6), QString::fromLatin1(typed));
-                typeBox(d.box(10), QString::fromLatin1(typed));
-                for (int i : {1, 6, 10})
-                    EXPECT_TRUE(digits.match(d.box(i).text()).hasMatch()) << d.box(i).text().toStdString();
+                typeBox(d.box(6), QString::fromLatin1(c.typed));
                 ClickButton(d.okButton());
+                if (!meant) {
+                    // The label step is refused first; once it is a step, the grid step.
+                    EXPECT_TRUE(d.box(1).hasFocus());
+                    typeBox(d.box(1), QStringLiteral("2"));
+                    ClickButton(d.okButton());
+                    EXPECT_TRUE(d.box(6).hasFocus());
+                    ClickButton(d.cancelButton());
+                }
                 EXPECT_TRUE(d.unloaded());
-                EXPECT_EQ(Slot(kSlot).gXLabelStep, d.box(1).text().toInt());
-                EXPECT_EQ(Slot(kSlot).gXLabelStep2, d.box(6).text().toInt());
             });
-            steps.push_back(Slot(kSlot).gXLabelStep);
-            steps.push_back(Slot(kSlot).gXLabelStep2);
+            ASSERT_EQ(env.messages.shown().size(), messages + (meant ? 0 : 2));
+            if (!meant) {
+                EXPECT_EQ(env.messages.shown().back().text, boxRefusal(790, 1, 8));
+            }
+            EXPECT_EQ(Slot(kSlot).gXLabelStep, meant ? int32_t(*meant) : 3);
+            EXPECT_EQ(Slot(kSlot).gXLabelStep2, meant ? int32_t(*meant) : 1);
+            if (meant) {
+                viewCommand<frmXlblSet>(13, [&](frmXlblSet& d) {
+                    EXPECT_EQ(d.box(1).text(), QString::number(*meant));
+                    EXPECT_EQ(d.box(6).text(), QString::number(*meant));
+                    ClickButton(d.cancelButton());
+                });
+            }
         }
-        EXPECT_EQ(steps, std::vector<int32_t>(6, steps.front())) << typed;
     }
+}
+
+// Pictures of the time-axis label dialog with a refused angle and its message, in the session's
+// language (PLOTWISE_SHOTS; LANG for the language).
+TEST_F(TypedDecimals, RefusedAnglePictures)
+{
+    if (fixtures::picturesFolder().isEmpty())
+        GTEST_SKIP() << "PLOTWISE_SHOTS not set";
+    fixtures::SessionLanguage session(env.program);
+    const MessageBoxHook recorder = messageBoxHook();
+    viewCommand<frmXlblSet>(13, [&](frmXlblSet& d) {
+        typeBox(d.box(10), QStringLiteral("12a"));
+        setMessageBoxHook([&](frmMessageBox& box) {
+            fixtures::SessionLanguage::save(d, QStringLiteral("label_angle_refused"));
+            fixtures::SessionLanguage::save(box, QStringLiteral("label_angle_message"));
+            recorder(box);
+        });
+        ClickButton(d.okButton());
+        setMessageBoxHook(recorder);
+        ClickButton(d.cancelButton());
+    });
 }
 
 } // namespace

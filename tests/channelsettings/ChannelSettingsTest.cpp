@@ -3,6 +3,8 @@
 
 #include "ChannelSettingsFixture.h"
 
+#include "fixtures/AxisTexts.h"
+
 #include "fixtures/Pictures.h"
 #include "fixtures/ProgressWatch.h"
 #include "channelsettings/ChannelScaleCheck.h"
@@ -17,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProgressBar>
+#include <QSet>
 #include <QToolBar>
 
 using namespace channelsettings_test;
@@ -501,6 +504,52 @@ TEST_F(ChannelSettings, MultiScaleColumnsGridAndRightAxis)
             ClickButton(d.okButton());
         });
         EXPECT_TRUE(trend.axis(AxisId::Y).majorGrid().spacingAutomatic) << "one axis: the grid as before";
+    }
+}
+
+// Scale ends typed near 1e16 (two neighbouring doubles, also below zero), near 1e-300 and over the
+// largest double, in the channel settings and in the range dialog of the multi-scale display, are
+// refused by their cells with a message, each cell keeping its end; the window then shows its
+// scale columns and Y axis with their few distinct numbers.
+TEST_F(ChannelSettings, ScaleEndsAndMultiScaleRangesTheChartCannotDivideAreRefused)
+{
+    Chart& trend = *window->widgets().Chart2D1[0];
+    const QString mark = platform::userLocale().decimalSeparator;
+    const auto typed = [&](const char* text) { return QString::fromLatin1(text).replace(u'.', mark); };
+    const std::pair<const char*, const char*> cases[] = {
+        {"1E16", "10000000000000002"}, {"-10000000000000002", "-1E16"}, {"1E-300", "2E-300"},
+        {"0.0000000001", "0.0000000002"}, {"-1.7E308", "1.7E308"},
+    };
+    for (const auto& [low, high] : cases) {
+        SCOPED_TRACE(std::string(low) + " .. " + high);
+        const size_t shown = env.messages.shown().size();
+        const auto typeEnds = [&](Grid& g, int lowColumn, int highColumn) {
+            const QString lowBefore = g.text(lowColumn, 1), highBefore = g.text(highColumn, 1);
+            typeInCell(g, lowColumn, 1, typed(low));
+            typeInCell(g, highColumn, 1, typed(high));
+            EXPECT_EQ(g.text(lowColumn, 1), lowBefore);
+            EXPECT_EQ(g.text(highColumn, 1), highBefore);
+        };
+        useRanges = [&](frmMultiScaleSet& d) {
+            typeEnds(d.grid(), frmMultiScaleSet::ColLow, frmMultiScaleSet::ColHigh);
+            ClickButton(d.okButton());
+        };
+        openDialog([&](frmRECSUB& d) {
+            ClickButton(d.modeButton(2));
+            typeEnds(d.grid(), frmRECSUB::ColLow, frmRECSUB::ColHigh);
+            ClickButton(d.okButton());
+        });
+        ASSERT_EQ(Slot(kSlot).gScaleSetting.ScaleMode, 2);
+        ASSERT_EQ(env.messages.shown().size(), shown + 4) << "each end refused";
+        EXPECT_EQ(env.messages.shown().back().text, GetLangText(557));
+        window->Form_Resize();
+        QApplication::processEvents();
+        EXPECT_TRUE(fixtures::AxisNumbersReadable(trend, AxisId::Y, 2, 40));
+        auto* column = static_cast<MultiScaleColumn*>(window->widgets().picMultiScale[0]);
+        ASSERT_FALSE(column->isHidden());
+        const std::vector<QString> labels = column->labels();
+        EXPECT_EQ(labels.size(), 5u);
+        EXPECT_EQ(QSet<QString>(labels.begin(), labels.end()).size(), qsizetype(labels.size())) << "each number once";
     }
 }
 

@@ -10,6 +10,7 @@
 #include "foundation/Language.h"
 #include "ftp/FTPFile.h"
 #include "ftp/AddressEntry.h"
+#include "ftp/DownloadLog.h"
 #include "ftp/FtpDialogs.h"
 #include "ftp/FtpListing.h"
 #include "ftp/FtpManager.h"
@@ -493,7 +494,7 @@ TEST_F(FtpWindowsTest, StatusWindowDownloadsStopsAndOpensFolders)
     EXPECT_TRUE(status.cmdGet->isEnabled());
     EXPECT_FALSE(status.cmdStop->isEnabled());
 
-    // Stop while the first recorder starts: it fails, the run goes no further.
+    // Stop while the first recorder starts: it is stopped, the run goes no further.
     QObject::disconnect(watch);
     QFile::remove(pc.filePath(QStringLiteral("one/a.qvf")));
     QFile::remove(pc.filePath(QStringLiteral("three/a.qvf")));
@@ -502,7 +503,7 @@ TEST_F(FtpWindowsTest, StatusWindowDownloadsStopsAndOpensFolders)
             ClickButton(status.cmdStop);
     });
     ClickButton(status.cmdGet);
-    EXPECT_EQ(g.text(5, 1), T(496));
+    EXPECT_EQ(g.text(5, 1), T(496) + u' ' + T(796));
     EXPECT_FALSE(QFile::exists(pc.filePath(QStringLiteral("three/a.qvf"))));
     QObject::disconnect(stopper);
 
@@ -566,16 +567,16 @@ TEST_F(FtpWindowsTest, StatusWindowNamesTheFilesWhoseNamesCannotBeLocalFiles)
     EXPECT_EQ(read(QStringLiteral("after.QVF")), "after");
     EXPECT_EQ(read(longest), "longest");
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 2);
-    // A run that cannot reach the recorder names nothing.
+    // A run that cannot reach the recorder names no file: only that it was not reached.
     listing.stop();
     clickCell(*status.vaSpread1, 4, 1);
-    EXPECT_EQ(g.text(5, 1), T(496));
+    EXPECT_EQ(g.text(5, 1), T(496) + u' ' + T(795));
     EXPECT_FALSE(g.textTip(5, 1).show);
 }
 
-// A recorder that fails for a cause the user can act on shows it after its status: one whose
-// time ran out (a recorder that trickles), one whose PC folder cannot be written (a file stands
-// where a folder of its path should be). One that cannot be reached shows its failure alone.
+// A recorder that fails shows its cause after its status: one whose time ran out (a recorder
+// that trickles), one whose PC folder cannot be written (a file stands where a folder of its path
+// should be), one that cannot be reached.
 TEST_F(FtpWindowsTest, StatusWindowNamesWhyARecorderFailed)
 {
     folder.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(1000));
@@ -606,7 +607,7 @@ TEST_F(FtpWindowsTest, StatusWindowNamesWhyARecorderFailed)
 
     server.stop();
     clickCell(*run.status.vaSpread1, 4, 1);
-    EXPECT_EQ(g.text(5, 1), T(496));
+    EXPECT_EQ(g.text(5, 1), T(496) + u' ' + T(795));
 }
 
 // The status window after a recorder failed for its PC folder, in the session's language: the
@@ -632,6 +633,133 @@ TEST_F(FtpWindowsTest, PicturesOfAStatusNamingWhyARecorderFailed)
     fixtures::ExpectTextsWhole(run.status, QStringLiteral("download status"));
     if (!fixtures::picturesFolder().isEmpty())
         fixtures::SessionLanguage::save(run.status, QStringLiteral("download_status_failed_cause"));
+}
+
+namespace {
+
+// The lines of the download log (empty when there is none).
+QStringList downloadLogLines()
+{
+    QFile file(DownloadLogPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+// Recorders that fail in every way a download can, each downloaded by its download mark in the
+// session's language: each shows "failed" with its cause in the status window, and the download
+// log (in the analysis folder) has a line for it that names that cause and the step that failed,
+// taken from the error that ended it (never a message the transfer library left from an earlier
+// step, never the password a server quoted back). Stop pressed before the connection is made
+// shows and logs the recorder as stopped. With PLOTWISE_SHOTS set, the window is saved as a
+// picture.
+TEST_F(FtpWindowsTest, StatusWindowAndLogNameWhyEachRecorderFailed)
+{
+    fixtures::SessionLanguage session(folder);
+    REQUIRE_FTP_SERVER(server);
+    server.addFile(QStringLiteral("DATA/a.qvf"), "abc");
+    const int port = server.port();
+    LoopbackFtpOptions stalling;
+    stalling.stallAfter = 1000;
+    LoopbackFtpOptions dropping;
+    dropping.dropAfter = 1000;
+    LoopbackFtpOptions refusing;
+    refusing.refuseLogin = true;
+    LoopbackFtpServer slow(QString(), QString(), serverAt(QStringLiteral("127.0.0.2"), port, tricklingServer(64)));
+    LoopbackFtpServer stall(QString(), QString(), serverAt(QStringLiteral("127.0.0.3"), port, stalling));
+    LoopbackFtpServer drop(QString(), QString(), serverAt(QStringLiteral("127.0.0.4"), port, dropping));
+    LoopbackFtpServer refuse(QString(), QString(), serverAt(QStringLiteral("127.0.0.5"), port, refusing));
+    for (LoopbackFtpServer* other : {&slow, &stall, &drop, &refuse}) {
+        REQUIRE_FTP_SERVER(*other);
+        other->addFile(QStringLiteral("DATA/file.qvf"), QByteArray(4000, 'f'));
+    }
+    const QString password = QStringLiteral("hunter2zz");
+    struct Case {
+        const char* what;
+        const char* address;
+        const char* remote;
+        int32_t cause;
+        QStringList logged; // what the log line holds
+    } cases[] = {
+        {"a recorder that sends each file too slowly", "127.0.0.2", "DATA", RecorderDownload::kCauseTooSlow,
+         {"the download failed: the recorder answers too slowly; 0 of 1 files fetched; fetch of file.qvf (4000 bytes"}},
+        {"a recorder that stops sending in the middle of a file", "127.0.0.3", "DATA", RecorderDownload::kCauseTooSlow,
+         {"the download failed: the recorder answers too slowly; 0 of 1 files fetched; fetch of file.qvf (4000 bytes"}},
+        {"a connection that breaks off in the middle of a file", "127.0.0.4", "DATA", RecorderDownload::kCauseConnectionLost,
+         {"the download failed: the connection was lost; 0 of 1 files fetched; fetch of file.qvf (4000 bytes"}},
+        {"a recorder that refuses the login", "127.0.0.5", "DATA", RecorderDownload::kCauseLoginRefused,
+         {"the download failed: the recorder refused the login; 0 of 0 files fetched; login: 12003 530 Login refused for password '********'"}},
+        {"a recorder that cannot be reached", "127.0.0.6", "DATA", RecorderDownload::kCauseNotReached,
+         {"the download failed: the recorder cannot be reached; 0 of 0 files fetched; login: 12029"}},
+        {"a remote folder the recorder does not have", "127.0.0.1", "NOPE", RecorderDownload::kCauseRecorderAnswered,
+         {"the download failed: the recorder refused a request; 0 of 0 files fetched; remote folder NOPE: 12003 550 "}},
+        {"Stop pressed before the connection is made", "127.0.0.1", "DATA", RecorderDownload::kCauseStopped,
+         {"attempt 1 of 1: stopped by the user; 0 of 0 files fetched"}},
+    };
+    DownloadLimits limits;
+    limits.fileFloorMs = 2500;
+    limits.recorderFloorMs = 60000;
+    limits.minBytesPerSecond = 1024 * 1024;
+    engine.setDownloadLimits(limits);
+    engine.setTimeouts(3000, 3000, 1000);
+    engine.settings().Retry = 0;
+    int row = 0;
+    for (const Case& c : cases) {
+        ++row;
+        configure(row, QString::fromLatin1(c.remote), pc.filePath(QStringLiteral("pc%1").arg(row)));
+        engine.settings().entry(row).IPAddress = QString::fromLatin1(c.address);
+        engine.settings().entry(row).Password = password;
+    }
+    RecorderDownload download(engine);
+    ftpDataForm status(engine, download);
+    status.setAttribute(Qt::WA_DeleteOnClose, false); // on the stack here
+    status.show();
+    const Grid& g = *status.vaSpread1;
+    row = 0;
+    for (const Case& c : cases) {
+        ++row;
+        SCOPED_TRACE(c.what);
+        const QStringList before = downloadLogLines();
+        QMetaObject::Connection stopper;
+        if (c.cause == RecorderDownload::kCauseStopped)
+            stopper = QObject::connect(&download, &RecorderDownload::attemptStarted, &status, [&status] { ClickButton(status.cmdStop); });
+        clickCell(*status.vaSpread1, 4, row);
+        QObject::disconnect(stopper);
+        EXPECT_FALSE(GetLangText(c.cause).isEmpty());
+        QString cause = GetLangText(c.cause);
+        if (c.cause == RecorderDownload::kCauseRecorderAnswered) {
+            ASSERT_TRUE(cause.contains(QStringLiteral("%1")));
+            ASSERT_TRUE(engine.settings().entry(row).CauseReply.startsWith(QStringLiteral("550 ")))
+                << engine.settings().entry(row).CauseReply.toStdString();
+            cause.replace(QStringLiteral("%1"), engine.settings().entry(row).CauseReply);
+        }
+        EXPECT_EQ(g.text(5, row), GetLangText(496) + u' ' + cause);
+        const QStringList lines = downloadLogLines();
+        ASSERT_EQ(lines.size(), before.size() + 1) << lines.join(u'\n').toStdString();
+        const QString line = lines.back();
+        EXPECT_TRUE(line.contains(QStringLiteral("recorder %1 (REC%1, %2 into ").arg(row).arg(QString::fromLatin1(c.address))))
+            << line.toStdString();
+        for (const QString& logged : c.logged)
+            EXPECT_TRUE(line.contains(logged)) << line.toStdString();
+        for (const char* never : {"inet_ntop", "Callback aborted"})
+            EXPECT_FALSE(line.contains(QLatin1String(never))) << line.toStdString();
+        if (c.cause == RecorderDownload::kCauseStopped) {
+            EXPECT_FALSE(line.contains(QStringLiteral("failed"))) << line.toStdString();
+        }
+    }
+    // The password a server quoted back is in neither the log nor the window.
+    QFile log(DownloadLogPath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(log.readAll().contains(password.toUtf8()));
+    for (int r = 1; r <= row; ++r)
+        EXPECT_FALSE(g.text(5, r).contains(password, Qt::CaseInsensitive)) << g.text(5, r).toStdString();
+    QApplication::processEvents();
+    EXPECT_LE(g.maxTextColWidth(5), g.colWidth(5)) << "each status whole in its column";
+    fixtures::ExpectTextsWhole(status, QStringLiteral("download status"));
+    if (!fixtures::picturesFolder().isEmpty())
+        fixtures::SessionLanguage::save(status, QStringLiteral("download_status_causes"));
 }
 
 // The status window after a download that passed a file over, and its tip, in the session's

@@ -2,7 +2,8 @@
 // A real FTP server on the loopback interface for the tests (Debian's python3-pyftpdlib, run by
 // tests/ftp/ftp_server.py): it serves a temporary folder at a free port, lets the anonymous user
 // read and an optional named user write. Names are served as their bytes on disk. Options make a
-// hostile server: one that trickles every listing and file, or lists a folder without end.
+// hostile server: one that trickles every listing and file, lists a folder without end, hangs or
+// breaks off in the middle of every file, or refuses every login.
 // Stopped (killed) when the object goes; it stops by itself after a few minutes in any case.
 
 #include <QDir>
@@ -27,7 +28,20 @@ struct LoopbackFtpOptions {
     QString endlessFolder;                      // folders of this name list without end
     QByteArray listedOnly;                      // every folder lists a file of this name first,
                                                 // which is not on disk
+    int stallAfter = -1;                        // every file stops after this many bytes, its
+                                                // connections left open
+    int dropAfter = -1;                         // every file's connections close after this many bytes
+    bool refuseLogin = false;                   // every login is refused, the reply quoting the
+                                                // password given
 };
+
+// A server on `host` (at `port`) with the given hostile behaviour.
+inline LoopbackFtpOptions serverAt(const QString& host, int port, LoopbackFtpOptions options = {})
+{
+    options.host = host;
+    options.port = port;
+    return options;
+}
 
 // A server that sends every listing and file at about `bytesPerSecond`.
 inline LoopbackFtpOptions tricklingServer(int bytesPerSecond, const QString& host = QStringLiteral("127.0.0.1"), int port = 0)
@@ -66,6 +80,12 @@ public:
             arguments << QStringLiteral("--endless") << options.endlessFolder;
         if (!options.listedOnly.isEmpty())
             arguments << QStringLiteral("--listed") << QFile::decodeName(options.listedOnly);
+        if (options.stallAfter >= 0)
+            arguments << QStringLiteral("--stall-after") << QString::number(options.stallAfter);
+        if (options.dropAfter >= 0)
+            arguments << QStringLiteral("--drop-after") << QString::number(options.dropAfter);
+        if (options.refuseLogin)
+            arguments << QStringLiteral("--refuse-login");
         m_process.setProgram(python);
         m_process.setArguments(arguments);
         m_process.start();

@@ -4,6 +4,7 @@
 #include "foundation/clsCommon.h"
 #include "foundation/clsConst.h"
 #include "fixtures/FoundationFixtures.h"
+#include "ftp/DownloadLog.h"
 #include "ftp/FTPFile.h"
 #include "ftp/FatDrive.h"
 #include "ftp/FolderOfOtherRules.h"
@@ -278,6 +279,19 @@ protected:
             EXPECT_EQ(after.at(name), blank) << name.toStdString() << " fetched again";
     }
 
+    // One attempt of recorder 1, which fails for the cause `cause` shows: the line it logs.
+    QString failedAttemptOfRecorder1(int32_t cause)
+    {
+        engine.settings().Retry = 0;
+        DownloadLog log;
+        RecorderDownload run(engine);
+        EXPECT_TRUE(run.downloadOne(1));
+        EXPECT_EQ(engine.settings().entry(1).Status, RecorderDownload::kStatusFailed);
+        EXPECT_EQ(engine.settings().entry(1).Cause, cause);
+        EXPECT_EQ(log.lines().size(), 1) << log.text().toStdString();
+        return log.lines().value(0);
+    }
+
     LoopbackFtpServer server;
     QTemporaryDir pc;
     FTPFile engine;
@@ -393,6 +407,7 @@ TEST_F(RecorderDownloadTest, StopEndsTheRecorderInProgressAndTheRun)
     });
     ASSERT_TRUE(run.downloadAll(true));
     EXPECT_EQ(engine.settings().entry(1).Status, RecorderDownload::kStatusFailed);
+    EXPECT_EQ(engine.settings().entry(1).Cause, RecorderDownload::kCauseStopped);
     EXPECT_EQ(engine.settings().entry(2).Status, 0); // never started
     EXPECT_FALSE(QFile::exists(pcFolder(2)));
     EXPECT_FALSE(engine.stopRequested());
@@ -798,15 +813,8 @@ TEST_F(RecorderDownloadTest, APcFolderThatCannotBeWrittenIsNamed)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     engine.settings().entry(1).PCDir = blocker.fileName() + QStringLiteral("/REC1");
-    engine.settings().Retry = 0;
-    DownloadLog log;
-    RecorderDownload run(engine);
-    ASSERT_TRUE(run.downloadOne(1));
-    EXPECT_EQ(engine.settings().entry(1).Status, RecorderDownload::kStatusFailed);
-    EXPECT_EQ(engine.settings().entry(1).Cause, RecorderDownload::kCauseFolderNotWritable);
-    ASSERT_EQ(log.lines().size(), 1);
-    EXPECT_TRUE(log.lines().front().contains(QStringLiteral("the PC folder cannot be written; 0 of 3 files fetched")))
-        << log.text().toStdString();
+    const QString line = failedAttemptOfRecorder1(RecorderDownload::kCauseFolderNotWritable);
+    EXPECT_TRUE(line.contains(QStringLiteral("the PC folder cannot be written; 0 of 3 files fetched"))) << line.toStdString();
 }
 
 // A full FAT drive (a memory card, a USB drive) fails the recorder at the first file that does
@@ -843,7 +851,10 @@ TEST_F(RecorderDownloadTest, OnAFullFatDriveTheRecorderIsNamedAndTheNextRunGoesO
         EXPECT_EQ(engine.settings().entry(1).Cause, RecorderDownload::kCauseDriveFull);
         EXPECT_EQ(engine.lastOutcome().fetched, 3);
         ASSERT_EQ(log.lines().size(), 1);
-        EXPECT_TRUE(log.lines().front().contains(QStringLiteral("the PC drive is full; 3 of 6 files fetched")))
+        // The cause, and the write error that ended the fourth file as the last answer.
+        EXPECT_TRUE(log.lines().front().contains(QStringLiteral("the PC drive is full; 3 of 6 files fetched; fetch of F3.QVF (65536 bytes, ")))
+            << log.text().toStdString();
+        EXPECT_TRUE(log.lines().front().contains(QStringLiteral(": 5 cannot write ") + folder + QStringLiteral("/F3.QVF: ")))
             << log.text().toStdString();
         EXPECT_EQ(filesIn(folder).size(), 3u);
         EXPECT_TRUE(leftBehind(folder).isEmpty()) << leftBehind(folder).join(u' ').toStdString();
@@ -893,4 +904,75 @@ TEST_F(RecorderDownloadTest, OnAFatDriveAFileHeldInAnotherCaseOfTheNameGivenIsNo
     ASSERT_TRUE(run.downloadOne(1));
     EXPECT_EQ(engine.settings().entry(1).Status, RecorderDownload::kStatusDone);
     EXPECT_EQ(filesIn(folder), blanked) << "fetched again, or under other names";
+}
+
+// A recorder that stops sending in the middle of a file, its connections left open, is given up
+// once it has sent no byte for the time a transfer may stall (long before the file's own time),
+// shown as answering too slowly and logged with the bytes it sent.
+TEST_F(RecorderDownloadTest, ARecorderThatHangsInTheMiddleOfAFileIsNamedTooSlow)
+{
+    LoopbackFtpOptions options;
+    options.stallAfter = 1000;
+    LoopbackFtpServer hanging(QString(), QString(), options);
+    REQUIRE_FTP_SERVER(hanging);
+    hanging.addFile(QStringLiteral("DATA/file.qvf"), QByteArray(4000, 'f'));
+    configure(1, QStringLiteral("DATA"));
+    engine.settings().Port = hanging.port();
+    engine.setTimeouts(3000, 3000, 1000);
+    DownloadLimits limits;
+    limits.fileFloorMs = 60000;
+    engine.setDownloadLimits(limits);
+    const QString line = failedAttemptOfRecorder1(RecorderDownload::kCauseTooSlow);
+    EXPECT_TRUE(line.contains(QStringLiteral("the recorder answers too slowly; 0 of 1 files fetched; fetch of file.qvf (4000 bytes, ")))
+        << line.toStdString();
+    EXPECT_TRUE(line.contains(QStringLiteral("12002 the transfer stalled after 1000 bytes"))) << line.toStdString();
+    EXPECT_TRUE(leftBehind(pcFolder(1)).isEmpty());
+}
+
+// The download log is kept in the analysis folder; a line that would take it past its limit
+// first moves it to download.log.1 (replacing the one before), so the two stay bounded and the
+// newest lines are in download.log.
+TEST_F(RecorderDownloadTest, TheDownloadLogIsBegunAnewAtItsLimit)
+{
+    const fixtures::ScopedWorkFolders work;
+    configure(1, QStringLiteral("DATA"));
+    engine.settings().Port = 1; // nothing listens there: the recorder cannot be reached
+    engine.settings().Retry = 0;
+    RecorderDownload run(engine);
+    const QString path = work.path() + QStringLiteral("download.log");
+    ASSERT_EQ(DownloadLogPath(), path);
+    const auto read = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    };
+    const auto write = [](const QString& file, const QByteArray& content) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    };
+    // The first failure makes the log.
+    ASSERT_TRUE(run.downloadOne(1));
+    const QByteArray first = read(path);
+    EXPECT_EQ(first.count('\n'), 1);
+    EXPECT_TRUE(first.contains("recorder 1 (REC1, 127.000.000.001 into ")) << first.toStdString();
+    EXPECT_TRUE(first.contains("the recorder cannot be reached")) << first.toStdString();
+    EXPECT_FALSE(QFile::exists(DownloadLogBackupPath()));
+    // A log that has room for one line more but not two: the next line is added.
+    const qint64 line = first.size();
+    QByteArray nearlyFull = first;
+    nearlyFull += QByteArray(kDownloadLogLimit - line - line / 2 - nearlyFull.size() - 1, 'x') + '\n';
+    write(path, nearlyFull);
+    write(DownloadLogBackupPath(), "an older log\n");
+    ASSERT_TRUE(run.downloadOne(1));
+    const QByteArray added = read(path);
+    EXPECT_TRUE(added.startsWith(nearlyFull));
+    EXPECT_EQ(added.count('\n'), nearlyFull.count('\n') + 1);
+    EXPECT_EQ(read(DownloadLogBackupPath()), "an older log\n");
+    // The next would pass it: the log moves aside whole and begins anew with that line.
+    ASSERT_TRUE(run.downloadOne(1));
+    EXPECT_EQ(read(DownloadLogBackupPath()), added);
+    const QByteArray begun = read(path);
+    EXPECT_EQ(begun.count('\n'), 1);
+    EXPECT_TRUE(begun.contains("the recorder cannot be reached")) << begun.toStdString();
+    EXPECT_LE(QFileInfo(DownloadLogBackupPath()).size(), kDownloadLogLimit);
 }

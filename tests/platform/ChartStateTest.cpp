@@ -232,7 +232,8 @@ TEST(ChartState, TruncatedOrLyingFilesAreRefused)
 
 // A state read apart from a chart is refused at a section longer than its bounds allow, at more
 // series or more labels than they allow, at a series of more points or at more points in all,
-// before any of them is read; within its bounds a chart takes it as it would have loaded it.
+// before any of them is read, and at labels of more characters in all; within its bounds a chart
+// takes it as it would have loaded it.
 TEST(ChartState, StatesReadApartKeepToTheirBounds)
 {
     auto original = richChart();
@@ -253,6 +254,13 @@ TEST(ChartState, StatesReadApartKeepToTheirBounds)
     EXPECT_TRUE(readApart({.series = series}).has_value());
     EXPECT_FALSE(readApart({.labels = labels - 1}).has_value());
     EXPECT_TRUE(readApart({.labels = labels}).has_value());
+    // The characters of the labels' texts, all together.
+    qint64 labelChars = 0;
+    for (int i = 1; i <= labels; ++i)
+        labelChars += original->labels().item(i).text().size();
+    ASSERT_GT(labelChars, 0);
+    EXPECT_FALSE(readApart({.labelChars = labelChars - 1}).has_value());
+    EXPECT_TRUE(readApart({.labelChars = labelChars}).has_value());
     EXPECT_FALSE(readApart({.sectionBytes = 16}).has_value());
     // The points of its longest series, and of all of them.
     qint64 most = 0;

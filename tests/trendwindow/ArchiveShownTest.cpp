@@ -11,6 +11,7 @@
 #include "appearance/frmBarGraphViewSetting.h"
 #include "channelsettings/frmCalcLineSet.h"
 #include "datafiles/TrendSlot.h"
+#include "fixtures/AxisTexts.h"
 #include "fixtures/ButtonClicks.h"
 #include "fixtures/DropFiles.h"
 #include "fixtures/GridActions.h"
@@ -670,6 +671,67 @@ TEST_F(ArchiveAsSaved, ShownStateMemberOrLineThatCannotBeReadIsLeftOutAndNamed)
         if (messages.shown().size() > before) {
             EXPECT_TRUE(messages.shown().back().text.contains(GetLangText(720)));
         }
+        w.close();
+    }
+}
+
+// The value range of the member altered in an archive saved by the Save button, opened by a drop:
+// a range the chart cannot divide as it is (two neighbouring doubles near 1e16 or -1e16, also
+// after a sound range line; near 1e-300; the smallest denormals; a distance that overflows; ends
+// beyond 1e249) is left out and the display settings named as reset: the window opens on the
+// range of its data, its Y axis numbered as without the line.
+TEST_F(ArchiveAsSaved, ValueRangeTheChartCannotDivideIsLeftOutAndNamed)
+{
+    const fixtures::ScopedSession session("en_US");
+    QString archive;
+    {
+        frmScrollTime w(kSavingSlot);
+        open(w, false);
+        archive = save(w, QStringLiteral("range.qvb"));
+        w.close();
+    }
+    const QString member = QString::fromUtf8(shownMember(archive));
+    static const QRegularExpression rangeLine(QStringLiteral("ValueRange=[^\r\n]*\r\n"));
+    ASSERT_TRUE(member.contains(rangeLine)) << member.toStdString();
+    const QString sound = rangeLine.match(member).captured(0);
+    const QString withoutRange = QString(member).remove(rangeLine);
+    // The window of the data's own range: the archive without the line.
+    std::pair<double, double> ofTheData;
+    {
+        ResetSlot(kFreshSlot);
+        frmScrollTime w(kFreshSlot);
+        dropOn(w, withShownMember(archive, withoutRange.toUtf8()));
+        const Axis y = w.widgets().Chart2D1[0]->axis(AxisId::Y);
+        ofTheData = {y.min(), y.max()};
+        w.close();
+    }
+    ASSERT_TRUE(messages.shown().empty());
+    struct Case {
+        const char* name;
+        QString lines;
+    };
+    const Case cases[] = {
+        {"two neighbouring doubles", QStringLiteral("ValueRange=1e16;1.0000000000000002e16\r\n")},
+        {"two neighbouring doubles below zero", QStringLiteral("ValueRange=-1.0000000000000002e16;-1e16\r\n")},
+        {"after a sound range", sound + QStringLiteral("ValueRange=1e16;1.0000000000000002e16\r\n")},
+        {"near 1e-300", QStringLiteral("ValueRange=1e-300;2e-300\r\n")},
+        {"the smallest denormals", QStringLiteral("ValueRange=4.9406564584124654e-324;9.8813129168249309e-324\r\n")},
+        {"a distance that overflows", QStringLiteral("ValueRange=-1.7e308;1.7e308\r\n")},
+        {"ends beyond 1e249", QStringLiteral("ValueRange=1e300;1e301\r\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetSlot(kFreshSlot);
+        const size_t before = messages.shown().size();
+        frmScrollTime w(kFreshSlot);
+        dropOn(w, withShownMember(archive, (withoutRange + c.lines).toUtf8()));
+        Chart& chart = *w.widgets().Chart2D1[0];
+        EXPECT_TRUE(fixtures::AxisNumbersReadable(chart, AxisId::Y, 2, 40));
+        EXPECT_EQ(chart.axis(AxisId::Y).min(), ofTheData.first);
+        EXPECT_EQ(chart.axis(AxisId::Y).max(), ofTheData.second);
+        EXPECT_EQ(channelsOutsidePlot(w), std::vector<int>{});
+        ASSERT_EQ(messages.shown().size(), before + 1) << "the display settings named as reset";
+        EXPECT_TRUE(messages.shown().back().text.contains(GetLangText(720)));
         w.close();
     }
 }

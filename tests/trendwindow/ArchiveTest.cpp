@@ -4,6 +4,7 @@
 // behind.
 #include "LoaderTestSupport.h"
 
+#include "fixtures/ArchiveLies.h"
 #include "fixtures/CsvFiles.h"
 #include "fixtures/FileFixtures.h"
 #include "fixtures/ProcessCounters.h"
@@ -11,6 +12,7 @@
 
 #include "datafiles/ArchiveRecords.h"
 #include "datafiles/BackupRecords.h"
+#include "datafiles/CommentText.h"
 #include "foundation/Language.h"
 #include "foundation/Message.h"
 #include "foundation/SharedState.h"
@@ -43,6 +45,10 @@
 #include "foundation/Progress.h"
 #include "trendwindow/WindowProgress.h"
 #include "fixtures/DropFiles.h"
+#include "fixtures/ButtonClicks.h"
+#include "fixtures/GridActions.h"
+#include "RoundTripSteps.h"
+#include "channelsettings/frmRECSUB.h"
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QProcess>
@@ -180,6 +186,16 @@ std::vector<std::string> chartContent(const QByteArray& state)
     return facts;
 }
 
+// The state a chart saves.
+QByteArray savedState(const platform::chart::Chart& chart)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(chart.saveState(buffer));
+    return bytes;
+}
+
 // A grid file's bytes into a sheet.
 bool gridFromBytes(const QByteArray& file, platform::GridSheet& sheet)
 {
@@ -221,6 +237,15 @@ QString resetText(const QString& archive, const QList<int32_t>& parts)
         names << GetLangText(part);
     return NamedRefusal(GetLangText(590), {archive}, names.join(QStringLiteral(", ")))
         .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+// What the most comments a window keeps take at their longest in `member`: the comment table and
+// the trend chart (their labels) hold each text once (three bytes a character), with a kilobyte
+// of other fields.
+int64_t longestComments(const QString& member, const ArchiveWindowCounts& counts)
+{
+    const bool holdsComments = member == u"Message.ss2" || member == u"chart2d1_0.oc2";
+    return holdsComments ? counts.mostComments() * (3 * datafiles::kCommentTextMost + 1024) : 0;
 }
 
 // The counts of the window of `slot` as the record of its archive gives them.
@@ -347,9 +372,57 @@ protected:
         return m;
     }
 
+    // The window saved with its toolbar's Save button as `name`, and the archive dropped on
+    // `other`: true when it opened there without a word.
+    bool savedAndDroppedOn(frmScrollTime& other, const QString& name)
+    {
+        dialogAnswer = archives.filePath(name);
+        window.ToolbarButton(1, 3)->trigger();
+        const size_t before = messages.shown().size();
+        return fixtures::DropFiles(other, {dialogAnswer}) && messages.shown().size() == before;
+    }
+    // The bytes of one member of an archive.
+    static QByteArray memberBytes(const QString& archive, const QString& name)
+    {
+        platform::zip::MemberReader member(archive, name);
+        return member.open(QIODevice::ReadOnly) ? member.readAll() : QByteArray();
+    }
+    // A copy of `archive` at `path` whose member `name` holds `bytes`; the other members are
+    // copied as they are stored.
+    static bool copyWithMember(const QString& archive, const QString& path, const QString& name, const QByteArray& bytes)
+    {
+        QFile::remove(path);
+        if (!QFile::copy(archive, path))
+            return false;
+        int error = 0;
+        zip_t* z = zip_open(QFile::encodeName(path).constData(), 0, &error);
+        if (!z)
+            return false;
+        const zip_int64_t at = zip_name_locate(z, name.toUtf8().constData(), 0);
+        zip_source_t* source = zip_source_buffer(z, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+        const bool replaced = at >= 0 && zip_file_replace(z, zip_uint64_t(at), source, 0) == 0;
+        if (!replaced)
+            zip_source_free(source);
+        return zip_close(z) == 0 && replaced;
+    }
+
     QTemporaryDir archives;
     QString dialogAnswer;
 };
+
+// Opens `archive` in a new window of the second slot, expecting the load to fail or succeed as
+// `opens` tells, taking less than 300 MiB of memory above what was resident before (the peak
+// resident memory of the process while it loads). How long it takes is measured by bench_archive.
+void expectOpensCheaply(const QString& archive, bool opens)
+{
+    ASSERT_TRUE(fixtures::resetPeakMemory());
+    const qint64 resident = fixtures::residentMemory();
+    {
+        frmScrollTime other(kSecondSlot);
+        EXPECT_EQ(other.ArchiveSaveLoad(1, archive), opens);
+    }
+    EXPECT_LT(fixtures::peakMemory() - resident, int64_t(300) << 20);
+}
 
 TEST_F(Archive, SavedWindowComesBackInAnotherSlot)
 {
@@ -1325,7 +1398,8 @@ TEST_F(Archive, LoadsWithinOneGigabyteOfAddressSpace)
 }
 
 // An archive whose data table unpacks to far more than its own counts give, or which states a
-// size of gigabytes for it, is refused at once with its own message; the window stays empty.
+// size of gigabytes for it, is refused with its own message before the table takes memory for it
+// (less than 300 MiB); the window stays empty.
 TEST_F(Archive, BombArchivesAreRefusedBeforeTheirMembersAreTakenOut)
 {
     ASSERT_EQ(load({archiveSource()}), LoadResult::Loaded);
@@ -1350,12 +1424,8 @@ TEST_F(Archive, BombArchivesAreRefusedBeforeTheirMembersAreTakenOut)
 
     for (const QString& bomb : {unpacksLarge, statesGigabytes}) {
         SCOPED_TRACE(bomb.toStdString());
-        frmScrollTime other(kSecondSlot);
         const size_t before = messages.shown().size();
-        QElapsedTimer clock;
-        clock.start();
-        EXPECT_FALSE(other.ArchiveSaveLoad(1, bomb));
-        EXPECT_LT(clock.elapsed(), 1000);
+        expectOpensCheaply(bomb, false);
         ASSERT_EQ(messages.shown().size(), before + 1);
         // The table holds (or claims) far more than its own head tells: the archive is damaged.
         EXPECT_EQ(messages.shown().back().text, damagedText(bomb));
@@ -1364,10 +1434,10 @@ TEST_F(Archive, BombArchivesAreRefusedBeforeTheirMembersAreTakenOut)
 }
 
 // An archive whose chart states, value list, comments or pen strokes unpack to a gigabyte of zeros
-// each (about a megabyte on disk), far more than such a member can hold for the window the
-// archive describes (its channels, samples and files), opens with that part reset to its
-// defaults, named in the message with the archive, whether the member states more than it can
-// hold or the size of the sound member: it is left in the archive, or read no further than its
+// each (about a megabyte on disk), no member such as the window the archive describes (its
+// channels, samples and files) holds, opens with that part reset to its defaults, named in the
+// message with the archive, whether the member states more than it can hold or the size of the
+// sound member: it is left in the archive, or read no further than its
 // first bytes. So is a sound member one byte larger than its bound for the window (its bytes
 // past what it holds in sections that no reader knows, which a reader passes over): nothing
 // large is written and the load takes no memory for it; the rest comes back.
@@ -1392,10 +1462,11 @@ TEST_F(Archive, MembersUnpackingToAGigabyteAreResetWithoutBeingTakenOut)
         const QString member = QString::fromLatin1(c.member);
         const QByteArray sound = parts.value(member);
         ASSERT_FALSE(sound.isEmpty()) << c.member;
-        // What a window of 50 samples and two channels may hold stays far below a gigabyte.
+        // What a window of 50 samples and two channels may hold stays below 300 MiB, but for its
+        // comments at their longest.
         const int64_t bound = ArchiveMemberMostBytes(member, counts);
         ASSERT_GT(bound, sound.size()) << c.member;
-        EXPECT_LT(bound, int64_t(300) << 20) << c.member;
+        EXPECT_LT(bound, (int64_t(300) << 20) + longestComments(member, counts)) << c.member;
         // Stated: one byte more than a member of its kind holds for this window, or the size of
         // the sound member.
         fixtures::DeflatedMember statesLarge = gigabyte;
@@ -1403,15 +1474,14 @@ TEST_F(Archive, MembersUnpackingToAGigabyteAreResetWithoutBeingTakenOut)
         fixtures::DeflatedMember statesSound = gigabyte;
         statesSound.size = uint64_t(sound.size());
         std::vector<fixtures::DeflatedMember> bombs = {statesLarge, statesSound};
-        // The pen strokes have no sections to pass over. A member of this window never takes
-        // 300 MiB: one padded past that is reset whatever the bound says.
+        // The pen strokes have no sections to pass over.
         if (member != u"PenData.sys")
-            bombs.push_back(paddedMember(member, sound, std::min(bound, int64_t(300) << 20) + 1));
+            bombs.push_back(paddedMember(member, sound, bound + 1));
         for (const fixtures::DeflatedMember& bomb : bombs) {
             const QString path = archives.filePath(QStringLiteral("%1-%2-%3.qvb").arg(member).arg(bomb.size).arg(bomb.crc));
             SCOPED_TRACE(path.toStdString());
             ASSERT_TRUE(fixtures::writeArchiveWithMember(path, parts, member, bomb));
-            ASSERT_LT(QFileInfo(path).size(), 2 << 20);
+            ASSERT_LT(QFileInfo(path).size(), 4 << 20);
             frmScrollTime other(kSecondSlot);
             const size_t before = messages.shown().size();
             expectLoadsCheaply(other, path);
@@ -1510,18 +1580,6 @@ TEST_F(Archive, MembersOfALongWindowAreReadNoFurtherThanTheyAreSound)
 
 namespace {
 
-// The window record `record` (the bytes of "TrndParaSet.sys") claiming a window of `samples`
-// samples, `shown` channels shown and `data` channels in its data table.
-QByteArray recordClaiming(const QByteArray& record, int32_t samples, int16_t shown, int16_t data)
-{
-    auto window = std::make_unique<TrndParaSet>();
-    EXPECT_TRUE(records::decodeRecord(record, *window));
-    window->Head.DataCount = samples;
-    window->Head.ChCount = shown;
-    window->Head.DataChCount = data;
-    return records::encodeRecord(*window);
-}
-
 // The chart state `sound` as a chart takes it, changed by `change`, and saved again: a state as
 // sound in form as the chart's own.
 QByteArray chartStateChanged(const QByteArray& sound, const std::function<void(platform::chart::ChartGroup&)>& change)
@@ -1547,50 +1605,6 @@ void seriesOfPoints(platform::chart::ChartGroup& group, int s, int64_t points, d
     group.series(s).setValues(ys, 0.0, 1.0);
 }
 
-// A chart state whose series each hold one point (values from 0, a unit apart) with each of them
-// holding `points` zero values instead, as one deflate stream of about a thousandth of its size.
-fixtures::DeflatedMember seriesWidened(const QByteArray& state, int64_t points)
-{
-    const QByteArray onePoint = littleEndian(quint32(1)) + QByteArray(1, '\0') + littleEndian(0.0) + littleEndian(1.0);
-    std::vector<std::pair<QByteArray, int64_t>> runs;
-    qsizetype at = platform::chart::kStateHeadBytes;
-    QByteArray pending = state.left(at);
-    while (at + 6 <= state.size()) {
-        const quint16 tag = qFromLittleEndian<quint16>(state.constData() + at);
-        const quint32 length = qFromLittleEndian<quint32>(state.constData() + at + 2);
-        QByteArray section = state.mid(at, 6 + qsizetype(length));
-        at += 6 + qsizetype(length);
-        const qsizetype data = tag == 6 ? section.indexOf(onePoint) : -1;
-        if (data < 0) {
-            pending += section;
-            continue;
-        }
-        qToLittleEndian(quint32(length + (points - 1) * 8), section.data() + 2);
-        qToLittleEndian(quint32(points), section.data() + data);
-        const qsizetype values = data + onePoint.size();
-        runs.push_back({pending + section.left(values), points * 8});
-        pending = section.mid(values + 8);
-    }
-    return fixtures::deflatedRuns(runs, pending);
-}
-
-// Opens `archive` in a new window of the second slot, expecting the load to fail or succeed as
-// `opens` tells, within `seconds` and taking less than 300 MiB of memory above what was resident
-// before (the peak resident memory of the process while it loads).
-void expectOpensCheaply(const QString& archive, bool opens, qint64 milliseconds)
-{
-    ASSERT_TRUE(fixtures::resetPeakMemory());
-    const qint64 resident = fixtures::residentMemory();
-    QElapsedTimer clock;
-    clock.start();
-    {
-        frmScrollTime other(kSecondSlot);
-        EXPECT_EQ(other.ArchiveSaveLoad(1, archive), opens);
-    }
-    EXPECT_LT(clock.elapsed(), milliseconds);
-    EXPECT_LT(fixtures::peakMemory() - resident, int64_t(300) << 20);
-}
-
 } // namespace
 
 // An archive the program saved (300 samples of two channels) whose window record claims another
@@ -1598,8 +1612,8 @@ void expectOpensCheaply(const QString& archive, bool opens, qint64 milliseconds)
 // of two, twice its samples, the most samples a count gives, a channel more in its data or more
 // than a window shows; and one claiming 3,599,999 samples whose trend chart state holds 20 series
 // of 18.9 million points each (3 GB once unpacked). Each is named as a damaged archive at once,
-// before any other member is unpacked or anything is sized from its record, within a second and
-// 300 MiB of memory; the window stays empty. The archive as saved opens as before.
+// before any other member is unpacked or anything is sized from its record, within 300 MiB of
+// memory; the window stays empty. The archive as saved opens as before.
 TEST_F(Archive, AWindowRecordOtherThanItsDataTableIsNamedAsDamagedAtOnce)
 {
     ASSERT_EQ(load({archiveSourceOf(300)}), LoadResult::Loaded);
@@ -1628,7 +1642,7 @@ TEST_F(Archive, AWindowRecordOtherThanItsDataTableIsNamedAsDamagedAtOnce)
     };
     for (const Lie& lie : lies) {
         QMap<QString, QByteArray> lying = parts;
-        lying[QStringLiteral("TrndParaSet.sys")] = recordClaiming(record, lie.samples, lie.shown, lie.data);
+        lying[QStringLiteral("TrndParaSet.sys")] = fixtures::windowRecordClaiming(record, lie.samples, lie.shown, lie.data);
         const QString path = archives.filePath(QLatin1String(lie.name) + QStringLiteral(".qvb"));
         SCOPED_TRACE(path.toStdString());
         if (lie.manyPoints) {
@@ -1640,7 +1654,7 @@ TEST_F(Archive, AWindowRecordOtherThanItsDataTableIsNamedAsDamagedAtOnce)
                 for (int s = 1; s <= 20; ++s)
                     seriesOfPoints(group, s, 1, 0.0);
             });
-            const fixtures::DeflatedMember many = seriesWidened(state, 18900000);
+            const fixtures::DeflatedMember many = fixtures::chartSeriesWidened(state, 18900000);
             ASSERT_GT(many.size, uint64_t(3000000000));
             ASSERT_TRUE(fixtures::writeArchiveWithMember(path, lying, trend, many));
             ASSERT_LT(QFileInfo(path).size(), 4 << 20);
@@ -1648,7 +1662,7 @@ TEST_F(Archive, AWindowRecordOtherThanItsDataTableIsNamedAsDamagedAtOnce)
             ASSERT_TRUE(writeArchiveMembers(path, memberList(lying)));
         }
         const size_t before = messages.shown().size();
-        expectOpensCheaply(path, false, 1000);
+        expectOpensCheaply(path, false);
         ASSERT_EQ(messages.shown().size(), before + 1);
         const bool damaged = lie.shown <= 372;
         EXPECT_EQ(messages.shown().back().text, damaged ? damagedText(path) : refusedText(553, path));
@@ -1657,7 +1671,7 @@ TEST_F(Archive, AWindowRecordOtherThanItsDataTableIsNamedAsDamagedAtOnce)
 
     // The truth: the window as it was saved, without a word.
     const size_t before = messages.shown().size();
-    expectOpensCheaply(truth, true, 10000);
+    expectOpensCheaply(truth, true);
     EXPECT_EQ(messages.shown().size(), before);
     EXPECT_EQ(Slot(kSecondSlot).gDataCount, 300);
     EXPECT_EQ(Slot(kSecondSlot).gPenData, Slot(kFirstSlot).gPenData);
@@ -1692,14 +1706,293 @@ TEST_F(Archive, AWindowRecordOfTooManyPointsIsRefusedBeforeItsMembersAreRead)
     qToLittleEndian(qint32(most), table.data());
     parts[QStringLiteral("sprd1.ss2")] = table;
     parts[QStringLiteral("TrndParaSet.sys")] =
-        recordClaiming(parts.value(QStringLiteral("TrndParaSet.sys")), most, Slot(kFirstSlot).gChCount, Slot(kFirstSlot).gDataChCount);
+        fixtures::windowRecordClaiming(parts.value(QStringLiteral("TrndParaSet.sys")), most, Slot(kFirstSlot).gChCount, Slot(kFirstSlot).gDataChCount);
     const QString path = archives.filePath(QStringLiteral("most.qvb"));
     ASSERT_TRUE(writeArchiveMembers(path, memberList(parts)));
     const size_t before = messages.shown().size();
-    expectOpensCheaply(path, false, 1000);
+    expectOpensCheaply(path, false);
     ASSERT_EQ(messages.shown().size(), before + 1);
     EXPECT_EQ(messages.shown().back().text, refusedText(578, path));
     EXPECT_EQ(Slot(kSecondSlot).gDataCount, 0);
+}
+
+// Archives the program saved of a window of two channels over 3,599,999 and over 300,000 samples,
+// whose window records claim 372 channels shown, or 129: a window over two channels shows at most
+// the 128 channels the channel settings offer, as many as a load of more channels would set. Over
+// 300,000 samples also with a trend chart state of every series 372 channels draw, each of every
+// point (1.8 GB once unpacked). Each is named as a damaged archive before any other member is
+// unpacked or anything is sized from its record, taking less than 300 MiB of memory; the window
+// stays empty. The archive as saved opens as before, without a word.
+TEST_F(Archive, ShownChannelsBeyondWhatAWindowOverItsTableShowsAreNamedAsDamagedAtOnce)
+{
+    struct Lie {
+        const char* name;
+        int16_t shown;
+        bool everyPoint = false;
+    };
+    const Lie lies[] = {{"372-shown", 372}, {"129-shown", 129}, {"372-shown-every-point", 372, true}};
+    const QString recordName = QStringLiteral("TrndParaSet.sys");
+    const QString trend = QStringLiteral("chart2d1_0.oc2");
+    for (const int32_t samples : {3599999, 300000}) {
+        ASSERT_EQ(load({archiveSourceOf(samples)}), LoadResult::Loaded);
+        ASSERT_EQ(Slot(kFirstSlot).gChCount, 2);
+        const QString truth = save(window, QStringLiteral("truth-%1.qvb").arg(samples));
+        const QByteArray record = memberBytes(truth, recordName);
+        for (const Lie& lie : lies) {
+            if (lie.everyPoint && samples != 300000)
+                continue;
+            const QByteArray lyingRecord = fixtures::windowRecordClaiming(record, samples, lie.shown, 2);
+            const QString path = archives.filePath(QStringLiteral("%1-%2.qvb").arg(samples).arg(QLatin1String(lie.name)));
+            SCOPED_TRACE(path.toStdString());
+            if (lie.everyPoint) {
+                QMap<QString, QByteArray> lying = members(truth);
+                lying[recordName] = lyingRecord;
+                const int series = 2 * lie.shown + int(kArchiveOtherSeries);
+                const QByteArray state = chartStateChanged(lying.value(trend), [series](platform::chart::ChartGroup& group) {
+                    group.setSeriesCount(series);
+                    for (int s = 1; s <= series; ++s)
+                        seriesOfPoints(group, s, 1, 0.0);
+                });
+                const fixtures::DeflatedMember every = fixtures::chartSeriesWidened(state, samples);
+                ASSERT_GT(every.size, uint64_t(1800000000));
+                ASSERT_TRUE(fixtures::writeArchiveWithMember(path, lying, trend, every));
+                ASSERT_LT(QFileInfo(path).size(), 4 << 20);
+            } else {
+                ASSERT_TRUE(copyWithMember(truth, path, recordName, lyingRecord));
+            }
+            const size_t before = messages.shown().size();
+            expectOpensCheaply(path, false);
+            ASSERT_EQ(messages.shown().size(), before + 1);
+            EXPECT_EQ(messages.shown().back().text, damagedText(path));
+            EXPECT_EQ(Slot(kSecondSlot).gDataCount, 0);
+        }
+        const size_t before = messages.shown().size();
+        {
+            frmScrollTime other(kSecondSlot);
+            ASSERT_TRUE(other.ArchiveSaveLoad(1, truth));
+            EXPECT_EQ(other.trendChart().chartGroup().seriesCount(), window.trendChart().chartGroup().seriesCount());
+        }
+        EXPECT_EQ(messages.shown().size(), before);
+        EXPECT_EQ(Slot(kSecondSlot).gDataCount, samples);
+        EXPECT_EQ(Slot(kSecondSlot).gChCount, 2);
+    }
+}
+
+// A window of two channels whose channel settings show a copy of channel 1 in their last row (128,
+// more channels than its data has): its archive, saved with the Save button and dropped on a new
+// window, opens as saved without a word, showing its 128 channels.
+TEST_F(Archive, AWindowShowingMoreChannelsThanItsDataHasOpensFromItsArchive)
+{
+    window.show();
+    ASSERT_EQ(load({archiveSource()}), LoadResult::Loaded);
+    roundtrip::InDialog<frmRECSUB>([&] { fixtures::ClickToolbarButton(window.widgets().Toolbar1, 4); }, [](frmRECSUB& d) {
+        fixtures::pickEntry(d.grid(), frmRECSUB::ColSource, frmRECSUB::kMinRows, 1);
+        fixtures::clickCell(d.grid(), frmRECSUB::ColShown, frmRECSUB::kMinRows);
+        fixtures::ClickButton(d.okButton());
+    });
+    ASSERT_EQ(Slot(kFirstSlot).gChCount, 128);
+    ASSERT_EQ(Slot(kFirstSlot).gDataChCount, 2);
+    frmScrollTime other(kSecondSlot);
+    EXPECT_TRUE(savedAndDroppedOn(other, QStringLiteral("shows-128.qvb")));
+    EXPECT_EQ(Slot(kSecondSlot).gChCount, 128);
+    const platform::chart::ChartGroup saved = window.trendChart().chartGroup();
+    const platform::chart::ChartGroup opened = other.trendChart().chartGroup();
+    ASSERT_EQ(opened.seriesCount(), saved.seriesCount());
+    for (const int s : {1, 2, 128}) {
+        SCOPED_TRACE(s);
+        ASSERT_EQ(opened.series(s).pointCount(), saved.series(s).pointCount());
+        for (int p = 1; p <= saved.series(s).pointCount(); ++p)
+            ASSERT_EQ(opened.series(s).y(p), saved.series(s).y(p)) << p;
+    }
+    EXPECT_EQ(saved.series(128).y(1), saved.series(1).y(1));
+}
+
+// An archive whose window record and data table agree on 3,599,999 samples of 74 channels (a
+// table of 4.29 GB, within what an archive may unpack on its own) and whose pen strokes, listed
+// before the table, state 16 MiB: together its members state more than an archive may unpack. It
+// is refused with its message before anything of them is unpacked (no more than the window's
+// records and a few heads), taking less than 300 MiB of memory; the window stays empty.
+TEST_F(Archive, MembersStatingMoreThanAnArchiveMayUnpackTogetherAreRefusedAtOnce)
+{
+    ASSERT_EQ(load({archiveSource()}), LoadResult::Loaded);
+    QMap<QString, QByteArray> parts = members(save(window, QStringLiteral("good.qvb")));
+    constexpr int32_t kSamples = 3599999;
+    constexpr int16_t kChannels = 74;
+    parts[QStringLiteral("TrndParaSet.sys")] =
+        fixtures::windowRecordClaiming(parts.value(QStringLiteral("TrndParaSet.sys")), kSamples, kChannels, kChannels);
+    const QByteArray pen(16 << 20, '\0');
+    ASSERT_GT(ArchiveMemberMostBytes(QStringLiteral("PenData.sys"), {kSamples, kChannels}), pen.size());
+    parts[QStringLiteral("PenData.sys")] = pen;
+    const fixtures::DeflatedMember table = fixtures::emptyDataTable(kSamples, 2 * kChannels);
+    const int64_t cap = int64_t(4) << 30;
+    ASSERT_LT(int64_t(table.size), cap);
+    ASSERT_GT(int64_t(table.size) + pen.size(), cap);
+    const QString path = archives.filePath(QStringLiteral("together.qvb"));
+    ASSERT_TRUE(fixtures::writeArchiveWithMember(path, parts, QStringLiteral("sprd1.ss2"), table));
+    ASSERT_LT(QFileInfo(path).size(), 8 << 20);
+
+    const size_t before = messages.shown().size();
+    const int64_t unpacked = platform::zip::unpackedBytes();
+    expectOpensCheaply(path, false);
+    EXPECT_LT(platform::zip::unpackedBytes() - unpacked, 1 << 20);
+    ASSERT_EQ(messages.shown().size(), before + 1);
+    EXPECT_EQ(messages.shown().back().text, refusedText(594, path));
+    EXPECT_EQ(Slot(kSecondSlot).gDataCount, 0);
+}
+
+// A window of as many channels as a window shows (372, from one recorder file), its value list,
+// trend chart (two series a channel and its marker and calculation lines) and bar graph (a bar a
+// channel), saved with the Save button and dropped on a new window: it opens as saved, without a
+// word.
+TEST_F(Archive, AWindowOfTheMostChannelsOpensFromItsArchive)
+{
+    fixtures::YqFile wide;
+    wide.version = 3;
+    for (int c = 1; c <= datafiles::kChannelEntries; ++c)
+        wide.channels.push_back({.channelNo = uint16_t(c), .tag = "T" + QByteArray::number(c)});
+    for (uint32_t s = 0; s < 20; ++s) {
+        wide.records.push_back({1400000000 + s, {}});
+        for (int c = 1; c <= datafiles::kChannelEntries; ++c)
+            wide.records.back().columns.push_back({.code = int16_t(c + int(s))});
+    }
+    window.show();
+    window.fileSet().mFileNames = {folder.write(QStringLiteral("WIDE.Y7F"), wide.build())};
+    window.fileSet().mFileCount = 1;
+    ASSERT_EQ(window.LoadFileData(window.fileSet()), LoadResult::Loaded);
+    ASSERT_EQ(Slot(kFirstSlot).gChCount, datafiles::kChannelEntries);
+    frmScrollTime other(kSecondSlot);
+    EXPECT_TRUE(savedAndDroppedOn(other, QStringLiteral("most-channels.qvb")));
+    EXPECT_EQ(Slot(kSecondSlot).gChCount, datafiles::kChannelEntries);
+    EXPECT_EQ(gridTexts(other.widgets().vaSpread2->sheet().fileBytes()), gridTexts(window.widgets().vaSpread2->sheet().fileBytes()));
+    EXPECT_EQ(other.trendChart().chartGroup().seriesCount(), window.trendChart().chartGroup().seriesCount());
+    EXPECT_EQ(chartContent(savedState(*other.widgets().Chart2D1[1])), chartContent(savedState(*window.widgets().Chart2D1[1])));
+}
+
+// A window of as many comments as a window keeps: four recorder files of 65,535 comments each,
+// dropped on the window and confirmed in the selection dialog, saved with the Save button. Its
+// archive dropped on a new window opens without a word, with every comment and the trend chart
+// (two labels a comment) and the bar graph as they were saved.
+TEST_F(Archive, AWindowOfTheMostCommentsOpensFromItsArchiveAsSaved)
+{
+    QStringList files;
+    for (int f = 0; f < int(kArchiveFullFiles); ++f) {
+        fixtures::QvfFile file = archiveSourceOf(10);
+        file.start = kStart + uint32_t(100 * f);
+        file.penRecords.clear();
+        file.commentBlocks.clear();
+        for (int c = 0; c < 65535; ++c)
+            file.commentBlocks.push_back(
+                fixtures::qvfCommentBlock(44, file.start + uint32_t(c % 10), 0, QByteArray::number(f * 65535 + c), c % 16));
+        files << folder.write(QStringLiteral("C%1.QVF").arg(f + 1), file.build());
+    }
+    ShellDialog::setModalHook([](ShellDialog& d) { static_cast<dlgSelect&>(d).btnRegisterClick(); });
+    EXPECT_TRUE(fixtures::DropFiles(window, files));
+    ShellDialog::setModalHook({});
+    ASSERT_EQ(window.comments().size(), size_t(kArchiveFullFiles * 65535));
+    ASSERT_GE(window.trendChart().labels().count(), 2 * kArchiveFullFiles * 65535);
+    frmScrollTime other(kSecondSlot);
+    EXPECT_TRUE(savedAndDroppedOn(other, QStringLiteral("most-comments.qvb")));
+    EXPECT_EQ(other.comments(), window.comments());
+    // The labels of the trend chart (each comment's mark and text, where they stand), and the
+    // whole bar graph.
+    platform::chart::ChartLabels saved = window.trendChart().labels();
+    platform::chart::ChartLabels opened = other.trendChart().labels();
+    ASSERT_EQ(opened.count(), saved.count());
+    for (int i = 1; i <= saved.count(); ++i) {
+        const platform::chart::ChartLabel a = saved.item(i);
+        const platform::chart::ChartLabel b = opened.item(i);
+        ASSERT_TRUE(a.name() == b.name() && a.text() == b.text() && a.attachPoint() == b.attachPoint() &&
+                    a.attachX() == b.attachX() && a.attachY() == b.attachY() && a.isShown() == b.isShown())
+            << i << ": " << a.text().toStdString() << " " << b.text().toStdString();
+    }
+    EXPECT_EQ(chartContent(savedState(*other.widgets().Chart2D1[1])), chartContent(savedState(*window.widgets().Chart2D1[1])));
+}
+
+// Comments at their longest (4,096 characters of three bytes each in UTF-8, from a CSV file dropped
+// on the window) take in the comment table and the trend chart's state no more than their
+// archive allows: 64 of them, beyond the same window without comments, taken as many times as a
+// window keeps comments, stay within the bytes of both members and the characters of the chart's
+// labels. The window's archive opens as saved, the comments whole.
+TEST_F(Archive, CommentsAtTheirLongestFitWhatTheArchiveOfTheMostCommentsAllows)
+{
+    constexpr int kComments = 64;
+    fixtures::CsvFile csv = fixtures::numericCsv(2, 100);
+    csv.utf8 = true;
+    // The members of the window saved, and the characters of its trend chart's labels.
+    struct Saved {
+        QMap<QString, QByteArray> parts;
+        int64_t labelChars = 0;
+        QString archive;
+    };
+    const auto saved = [&](const QString& name) {
+        const QString file = folder.write(name + QStringLiteral(".csv"), csv.build());
+        Saved out;
+        if (!fixtures::DropFiles(window, {file}))
+            return out;
+        platform::chart::ChartLabels labels = window.trendChart().labels();
+        for (int i = 1; i <= labels.count(); ++i)
+            out.labelChars += labels.item(i).text().size();
+        out.archive = save(window, name + QStringLiteral(".qvb"));
+        out.parts = members(out.archive);
+        return out;
+    };
+    const Saved none = saved(QStringLiteral("none"));
+    for (int c = 0; c < kComments; ++c)
+        csv.comments.push_back({vb::Date(csv.start.serial + c / 86400.0), -1, QString(datafiles::kCommentTextMost, QChar(0x65E5))});
+    const Saved longest = saved(QStringLiteral("longest"));
+    ASSERT_EQ(window.comments().size(), size_t(kComments));
+    ASSERT_EQ(window.comments().front()[2].size(), datafiles::kCommentTextMost);
+
+    const ArchiveWindowCounts counts = windowCounts(kFirstSlot);
+    const int64_t most = counts.mostComments();
+    const auto forTheMost = [most](int64_t without, int64_t with) { return without + (with - without) * most / kComments; };
+    for (const char* name : {"Message.ss2", "chart2d1_0.oc2"}) {
+        const QString member = QString::fromLatin1(name);
+        SCOPED_TRACE(name);
+        EXPECT_LE(forTheMost(none.parts.value(member).size(), longest.parts.value(member).size()),
+                  ArchiveMemberMostBytes(member, counts));
+    }
+    EXPECT_LE(forTheMost(none.labelChars, longest.labelChars),
+              ArchiveChartBounds(QStringLiteral("chart2d1_0.oc2"), counts).labelChars);
+
+    frmScrollTime other(kSecondSlot);
+    const size_t before = messages.shown().size();
+    EXPECT_TRUE(fixtures::DropFiles(other, {longest.archive}));
+    EXPECT_EQ(messages.shown().size(), before);
+    EXPECT_EQ(other.comments(), window.comments());
+}
+
+// A comment in an archive's comment table longer than a window keeps one (as an earlier build
+// could save it) comes back cut to the 4,096 characters a window keeps, without a word; a cell
+// longer than any text a user can give (64 KiB) is not read: the comments are reset and named.
+TEST_F(Archive, CommentsLongerThanAWindowKeepsAreCutOrLeftOut)
+{
+    ASSERT_EQ(load({archiveSource()}), LoadResult::Loaded);
+    const QMap<QString, QByteArray> parts = members(save(window, QStringLiteral("good.qvb")));
+    const QString name = QStringLiteral("Message.ss2");
+    ASSERT_EQ(window.comments().size(), 1u);
+    const auto withText = [&](const QString& text) {
+        platform::GridSheet sheet;
+        EXPECT_TRUE(gridFromBytes(parts.value(name), sheet));
+        sheet.setText(3, 1, text);
+        QMap<QString, QByteArray> changed = parts;
+        changed[name] = sheet.fileBytes();
+        return changed;
+    };
+    const QString longer(datafiles::kCommentTextMost + 1000, QChar(0x65E5));
+    const QString cut = archives.filePath(QStringLiteral("cut.qvb"));
+    ASSERT_TRUE(writeArchiveMembers(cut, memberList(withText(longer))));
+    {
+        frmScrollTime other(kSecondSlot);
+        const size_t before = messages.shown().size();
+        ASSERT_TRUE(other.ArchiveSaveLoad(1, cut));
+        EXPECT_EQ(messages.shown().size(), before);
+        ASSERT_EQ(other.comments().size(), 1u);
+        EXPECT_EQ(other.comments().front()[2], longer.left(datafiles::kCommentTextMost));
+    }
+    const QString left = archives.filePath(QStringLiteral("left-out.qvb"));
+    ASSERT_TRUE(writeArchiveMembers(left, memberList(withText(QString(64 * 1024 + 1, u'x')))));
+    expectOpensWithPartsReset(left, name, {704});
 }
 
 // The members of a long window (20,000 samples of two channels in one file) each made one section
@@ -1710,9 +2003,9 @@ TEST_F(Archive, AWindowRecordOfTooManyPointsIsRefusedBeforeItsMembersAreRead)
 // comments of a row more than four files full of them hold, pen strokes of a file more than the
 // window has or of more bytes than four files full of them take; and every member that has
 // sections (all but the pen strokes) padded to one section over the most bytes it may take for
-// the window (which stays below 300 MiB). Each is reset with
-// its part named, read no further than its bound, writing less than 64 MiB and taking less than
-// 300 MiB of memory; the rest of the window comes back.
+// the window (below 300 MiB but for its comments at their longest). Each is reset
+// with its part named, read no further than its bound, writing less than 64 MiB and taking less
+// than 300 MiB of memory; the rest of the window comes back.
 TEST_F(Archive, MembersOfALongWindowOneSectionOverTheirBoundsAreReset)
 {
     ASSERT_EQ(load({archiveSourceOf(20000)}), LoadResult::Loaded);
@@ -1797,16 +2090,15 @@ TEST_F(Archive, MembersOfALongWindowOneSectionOverTheirBoundsAreReset)
         expectOpensWithPartsReset(path, member, c.reset);
     }
     // Padded with sections no reader knows (which a reader passes over) to one section over the
-    // most bytes the member may take for the window.
-    const int64_t most = int64_t(300) << 20;
+    // most bytes the member may take for the window (below 300 MiB but for its comments at their
+    // longest).
     for (const char* name : {"chart2d1_0.oc2", "chart2d1_1.oc2", "sprd2.ss2", "Message.ss2"}) {
         const QString member = QString::fromLatin1(name);
         const int64_t bound = ArchiveMemberMostBytes(member, counts);
-        EXPECT_LT(bound, most) << name;
+        EXPECT_LT(bound, (int64_t(300) << 20) + longestComments(member, counts)) << name;
         const QString path = archives.filePath(QStringLiteral("%1-padded.qvb").arg(member));
         SCOPED_TRACE(path.toStdString());
-        ASSERT_TRUE(fixtures::writeArchiveWithMember(path, parts, member,
-                                                     paddedMember(member, parts.value(member), std::min(bound, most) + 1)));
+        ASSERT_TRUE(fixtures::writeArchiveWithMember(path, parts, member, paddedMember(member, parts.value(member), bound + 1)));
         expectOpensWithPartsReset(path, member, member.endsWith(u".oc2") ? QList<int32_t>{210, 262}
                                                 : member == u"sprd2.ss2"   ? QList<int32_t>{705}
                                                                            : QList<int32_t>{704});

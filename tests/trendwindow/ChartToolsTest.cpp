@@ -5,8 +5,10 @@
 
 #include "ChartWindowFixture.h"
 
+#include "fixtures/AxisTexts.h"
 #include "fixtures/CsvFiles.h"
 #include "fixtures/DropFiles.h"
+#include "fixtures/Pictures.h"
 #include "fixtures/ButtonClicks.h"
 
 #include "app/OpenWindows.h"
@@ -44,6 +46,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 
 using namespace platform::chart;
@@ -499,6 +502,93 @@ TEST_F(ChartToolsTest, ZoomModeAddsALevelEscCancelsAndResetGoesBack)
     EXPECT_NEAR(trend().axis(AxisId::X).min(), 299, 1);
     EXPECT_TRUE(trend().actionMaps().empty());
     EXPECT_FALSE(Slot(kSlot).gWinBusy);
+}
+
+// A file whose values lie one double apart near 1e16 opens by a drop; then the zoom mode's box is
+// drawn again and again about its trace (and about a trace near 1e-300 in another file), and the
+// scale mode widens the view until its width would overflow. The view goes as far as the chart
+// divides the value axis and stops there: the window draws the axis with a few distinct numbers,
+// over a range it shows as it is, holding the trace. Each file is dropped on the window zoomed
+// into the file before: after a zoom of its own, the zoom reset shows its own range.
+TEST_F(ChartToolsTest, ZoomAndScaleStopWhereTheChartCannotDivideTheValueAxis)
+{
+    // With PLOTWISE_SHOTS the windows as each case leaves them, in the session's language.
+    std::optional<fixtures::SessionLanguage> language;
+    if (!fixtures::picturesFolder().isEmpty())
+        language.emplace(env.program);
+    loadShown();
+    struct Case {
+        const char* name;
+        QString trace, neighbour; // the values of channels 1 and 2
+        QString top;              // of channel 3, which runs from 0 up to it and back
+        int mode;
+        int steps;
+    };
+    const Case cases[] = {
+        {"zoomed to 1e16", QStringLiteral("1E16"), QStringLiteral("10000000000000002"), QStringLiteral("2E16"),
+         frmGraphAction::Zoom, 12},
+        {"zoomed to -1e16", QStringLiteral("-1E16"), QStringLiteral("-10000000000000002"), QStringLiteral("-2E16"),
+         frmGraphAction::Zoom, 12},
+        {"zoomed to 1e-300", QStringLiteral("1E-300"), QStringLiteral("3E-300"), QStringLiteral("1"), frmGraphAction::Zoom,
+         12},
+        {"widened beyond the largest double", QStringLiteral("1E16"), QStringLiteral("10000000000000002"),
+         QStringLiteral("2E16"), frmGraphAction::Scale, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixtures::CsvFile file;
+        file.columns = {{QStringLiteral("A"), QStringLiteral("V")}, {QStringLiteral("B"), QStringLiteral("V")},
+                        {QStringLiteral("C"), QStringLiteral("V")}};
+        for (int r = 0; r < 200; ++r)
+            file.rows.push_back({c.trace, c.neighbour, r % 2 == 0 ? QStringLiteral("0") : c.top});
+        env.program.writeFile(QStringLiteral("near.csv"), file.build());
+        ASSERT_TRUE(fixtures::DropFiles(trend(), {env.program.path() + QStringLiteral("near.csv")}));
+        QApplication::processEvents();
+        ASSERT_EQ(Slot(kSlot).gDataCount, 200);
+        const Axis y = trend().axis(AxisId::Y);
+        EXPECT_TRUE(fixtures::AxisNumbersReadable(trend(), AxisId::Y, 2, 40)) << "as opened";
+        // A time band, then the zoom reset: this file's range, not one the file before was zoomed
+        // to.
+        const std::pair<double, double> opened{y.min(), y.max()};
+        drag(Qt::LeftButton, pixelOf(50), pixelOf(150));
+        ASSERT_EQ(window.zoom().mZoomLevel, 1);
+        clickButton(2, 2);
+        EXPECT_EQ(std::pair(y.min(), y.max()), opened) << "zoom reset";
+
+        frmGraphAction& dialog = openActions();
+        choose(dialog, c.mode);
+        const QRect plot = trend().chartArea().plotRect();
+        const double value = *vb::TypedNumber(c.trace);
+        for (int i = 0; i < c.steps; ++i) {
+            if (c.mode == frmGraphAction::Zoom) {
+                // A box two points inside either end of the time shown, six pixels high about the
+                // trace.
+                const Axis x = trend().axis(AxisId::X);
+                const QPointF from = trend().dataToPixel(x.min() + 2, value).value_or(QPointF());
+                const QPointF to = trend().dataToPixel(x.max() - 2, value).value_or(QPointF());
+                drag(Qt::LeftButton, from.toPoint() - QPoint(0, 3), to.toPoint() + QPoint(0, 3));
+            } else {
+                drag(Qt::LeftButton, plot.center(), plot.center() + QPoint(0, 2000));
+            }
+            QApplication::processEvents();
+        }
+        EXPECT_TRUE(fixtures::AxisNumbersReadable(trend(), AxisId::Y, 2, 40));
+        EXPECT_TRUE(IsShownAxisRange(y.min(), y.max())) << y.min() << " .. " << y.max();
+        EXPECT_LE(y.min(), value);
+        EXPECT_GE(y.max(), value);
+        const double width = y.max() - y.min(), openedWidth = opened.second - opened.first;
+        if (c.mode == frmGraphAction::Zoom) {
+            EXPECT_LT(width, openedWidth * 1e-9) << "zoomed in";
+        } else {
+            EXPECT_GT(width, openedWidth * 1e200) << "widened";
+        }
+        if (language) {
+            EXPECT_TRUE(fixtures::SessionLanguage::save(window, QStringLiteral("AxisRange-%1").arg(&c - cases)));
+        }
+        choose(dialog, frmGraphAction::None);
+        QTest::mouseClick(dialog.controls().btnClose, Qt::LeftButton);
+        QApplication::processEvents();
+    }
 }
 
 TEST_F(ChartToolsTest, CircularZoomEndAndTheChartTheEventsActOn)

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <utility>
 
 namespace platform::chart {
@@ -219,11 +220,11 @@ void Chart::Impl::takeViewSnapshot()
 
 namespace {
 
-// Fixes the limits of an axis at the given values.
+// Fixes the limits of an axis at the range it shows for the given values (a zoom or a drag
+// beyond what the chart divides stops there).
 void fixLimits(AxisModel& axis, double lo, double hi)
 {
-    axis.min = std::min(lo, hi);
-    axis.max = std::max(lo, hi);
+    std::tie(axis.min, axis.max) = ShownAxisRange(std::min(lo, hi), std::max(lo, hi));
     axis.minAuto = axis.maxAuto = false;
 }
 

@@ -108,6 +108,22 @@ inline bool isHole(double y) noexcept
     return y == kHole || !std::isfinite(y);
 }
 
+// The limits of an axis the chart shows as they are: ends at most kAxisMostValue from zero (the
+// plot under the chart places no farther ones), at least kAxisLeastSpan apart (an axis writes a
+// number nearer zero than 1E-12 as 0: a hundred numbers over a narrower range would not all be
+// told apart) and at least a trillionth of the larger end (nearer ends are one number for the
+// numbers of that size and for the pixels).
+inline constexpr double kAxisMostValue = 1.0E249;
+inline constexpr double kAxisLeastSpan = 1.0E-10;
+inline constexpr double kAxisLeastRelativeSpan = 1.0E-12;
+
+// The range an axis shows for the limits lo and hi (in their order): the limits themselves where
+// the chart can divide them; for nearer limits twice the least range it divides, about their
+// middle; ends beyond kAxisMostValue (or infinite) cut there, a NaN end read as 0.
+std::pair<double, double> ShownAxisRange(double lo, double hi);
+// Whether lo..hi (lo below hi) is shown as it is.
+bool IsShownAxisRange(double lo, double hi);
+
 // A colour as the program stores it: red in the low byte, then green, then blue.
 using Rgb = std::uint32_t;
 inline constexpr Rgb kNoColor = 0xFFFFFFFFu; // -1 as a 32-bit value: transparent
@@ -868,8 +884,9 @@ public:
     // while the chart is busy), for a chart to take later: nothing when loadState would refuse it.
     // `bounds` refuses, before it is read, a section longer than a state of such a chart holds,
     // more series or more labels than it draws, a series of more points (or point styles) than
-    // one of its series holds, or more points (or point styles) in all than its series hold
-    // together.
+    // one of its series holds, more points (or point styles) in all than its series hold
+    // together, or labels of more characters in all than its labels' texts hold (a label is
+    // refused once read, within its section's bytes).
     struct ReadState {
         std::shared_ptr<detail::Model> model;
         int seriesCount() const;
@@ -880,6 +897,7 @@ public:
         qint64 labels = std::numeric_limits<qint64>::max();
         qint64 seriesPoints = std::numeric_limits<qint64>::max();
         qint64 allPoints = std::numeric_limits<qint64>::max();
+        qint64 labelChars = std::numeric_limits<qint64>::max();
     };
     static std::optional<ReadState> readState(QIODevice& device, const StateBounds& bounds);
     // Takes a state readState made, as loadState takes one (a series with the very points the

@@ -34,6 +34,45 @@ Rgb toRgb(const QColor& c)
     return rgb(c.red(), c.green(), c.blue());
 }
 
+namespace {
+
+// The least width the chart divides at ends of the given size.
+double leastSpanAt(double magnitude)
+{
+    return std::max(kAxisLeastSpan, magnitude * kAxisLeastRelativeSpan);
+}
+
+bool wideEnough(double lo, double hi)
+{
+    return hi - lo >= leastSpanAt(std::max(std::fabs(lo), std::fabs(hi)));
+}
+
+} // namespace
+
+std::pair<double, double> ShownAxisRange(double lo, double hi)
+{
+    const auto within = [](double v) { return std::isnan(v) ? 0.0 : std::clamp(v, -kAxisMostValue, kAxisMostValue); };
+    double a = within(lo);
+    double b = within(hi);
+    const bool reversed = a > b;
+    if (reversed)
+        std::swap(a, b);
+    if (!wideEnough(a, b)) {
+        // Twice the least width about the middle (once might fall short by a rounding of the
+        // ends), inside the ends the chart takes.
+        const double middle = a / 2 + b / 2;
+        const double half = leastSpanAt(std::fabs(middle));
+        a = std::clamp(middle - half, -kAxisMostValue, kAxisMostValue - 2 * half);
+        b = std::min(a + 2 * half, kAxisMostValue);
+    }
+    return reversed ? std::pair(b, a) : std::pair(a, b);
+}
+
+bool IsShownAxisRange(double lo, double hi)
+{
+    return lo < hi && ShownAxisRange(lo, hi) == std::pair(lo, hi);
+}
+
 namespace detail {
 
 // ---------------------------------------------------------------------------------------------
@@ -809,6 +848,17 @@ bool dataExtent(const Model& m, AxisId id, double& lo, double& hi)
 
 } // namespace
 
+namespace {
+
+// The range an axis shows for its limits (ShownAxisRange).
+AxisRange shown(const AxisRange& range)
+{
+    const auto [lo, hi] = ShownAxisRange(range.lo, range.hi);
+    return {lo, hi};
+}
+
+} // namespace
+
 AxisScale axisScale(const Model& m, AxisId id, double lengthPx)
 {
     const AxisModel& axis = m.axes[int(id)];
@@ -819,6 +869,7 @@ AxisScale axisScale(const Model& m, AxisId id, double lengthPx)
             y.range.lo = axis.min;
         if (!axis.maxAuto)
             y.range.hi = axis.max;
+        y.range = shown(y.range);
         if (!axis.labelIntervalAuto && axis.labelInterval > 0)
             y.interval = axis.labelInterval;
         else if (!axis.minAuto || !axis.maxAuto)
@@ -862,8 +913,7 @@ AxisScale axisScale(const Model& m, AxisId id, double lengthPx)
             }
         }
     }
-    scale.range.lo = axis.minAuto ? lo : axis.min;
-    scale.range.hi = axis.maxAuto ? hi : axis.max;
+    scale.range = shown({axis.minAuto ? lo : axis.min, axis.maxAuto ? hi : axis.max});
     if (!axis.labelIntervalAuto && axis.labelInterval > 0)
         scale.interval = axis.labelInterval;
     else
@@ -875,14 +925,14 @@ AxisScale axisScale(const Model& m, AxisId id, double lengthPx)
 namespace {
 
 // A number of the axis in exponent form: the mantissa with the digits the value has (the numbers
-// are multiples of a round interval; 14 significant digits leave out the noise of the
+// are multiples of a round interval; 15 significant digits leave out the noise of the
 // multiplication) or with a fixed precision's decimals, trailing zeros dropped, then "E", the
 // sign and at least two exponent digits.
 QString exponentNumberText(const AxisModel& axis, double value)
 {
     if (value == 0.0 || !std::isfinite(value))
         return QStringLiteral("0E+00");
-    const int digits = axis.precisionAuto ? 13 : std::clamp(axis.precision, 0, 14);
+    const int digits = axis.precisionAuto ? 14 : std::clamp(axis.precision, 0, 14);
     QString text = QString::number(value, 'E', digits);
     const qsizetype e = text.indexOf(QLatin1Char('E'));
     QString mantissa = text.left(e);
@@ -898,11 +948,11 @@ QString exponentNumberText(const AxisModel& axis, double value)
 
 } // namespace
 
-QString axisNumberText(const AxisModel& axis, double value, double interval)
+QString axisNumberText(const AxisModel& axis, double value, double interval, bool exponent)
 {
     if (axis.numberFormat == NumberFormat::FormatText && !axis.formatText.isEmpty())
         return vb::Format(value, axis.formatText);
-    if (axis.exponentLabels) {
+    if (exponent) {
         if (std::fabs(value) < 1e-12 * std::max(1.0, std::fabs(interval == kHole ? 1.0 : interval)))
             value = 0.0;
         return exponentNumberText(axis, value);
@@ -922,12 +972,39 @@ QString axisNumberText(const AxisModel& axis, double value, double interval)
     return text.replace(QLatin1Char('.'), userLocale().decimalSeparator);
 }
 
+std::vector<double> multiplesIn(double lo, double hi, double step, int most)
+{
+    std::vector<double> result;
+    if (!(step > 0) || step == kHole || !std::isfinite(step) || !std::isfinite(lo) || !std::isfinite(hi))
+        return result;
+    if (lo > hi)
+        std::swap(lo, hi);
+    // Halves first: the width of a range across most of the doubles does not overflow.
+    const double half = hi / 2 - lo / 2;
+    if (!(half / step * 2 <= double(most)))
+        return result;
+    const double slack = half * 2e-9;
+    const double first = std::ceil(lo / step - 1e-9);
+    if (!std::isfinite(first))
+        return result;
+    // At most `most` steps fit in the range: one more ends the walk whatever the numbers do.
+    for (int i = 0; i <= most + 1; ++i) {
+        const double p = (first + double(i)) * step;
+        if (p > hi + slack)
+            break;
+        // A multiple beyond the largest double is none.
+        if (std::isfinite(p) && (result.empty() || p > result.back()))
+            result.push_back(p);
+    }
+    return result;
+}
+
 std::vector<Tick> axisTicks(const AxisModel& axis, const AxisRange& range, double interval)
 {
     std::vector<Tick> ticks;
     const double lo = std::min(range.lo, range.hi);
     const double hi = std::max(range.lo, range.hi);
-    const double eps = (hi - lo) * 1e-9;
+    const double eps = (hi / 2 - lo / 2) * 2e-9;
     if (axis.annotationMethod == AnnotationMethod::ValueLabels) {
         for (const ValueLabel& v : axis.valueLabels) {
             if (v.position >= lo - eps && v.position <= hi + eps) {
@@ -941,39 +1018,29 @@ std::vector<Tick> axisTicks(const AxisModel& axis, const AxisRange& range, doubl
                          [](const Tick& a, const Tick& b) { return a.position < b.position; });
         return ticks;
     }
+    const bool exponent = axis.exponentLabels || !(std::max(std::fabs(lo), std::fabs(hi)) < kPlainNumbersBelow);
     if (axis.logarithmic) {
         if (lo <= 0)
             return ticks;
-        for (double p = std::pow(10.0, std::ceil(std::log10(lo) - 1e-9)); p <= hi * (1 + 1e-9); p *= 10.0)
-            ticks.push_back({p, axisNumberText(axis, p, p)});
+        // The powers of ten from the smallest double to the largest are fewer than this.
+        constexpr int kMostDecades = 700;
+        double p = std::pow(10.0, std::ceil(std::log10(lo) - 1e-9));
+        for (int k = 0; k < kMostDecades && std::isfinite(p) && p <= hi * (1 + 1e-9); ++k, p *= 10.0)
+            ticks.push_back({p, axisNumberText(axis, p, p, exponent)});
         return ticks;
     }
-    if (interval == kHole || !(interval > 0) || !std::isfinite(lo) || !std::isfinite(hi))
-        return ticks;
-    if ((hi - lo) / interval > 2000) // a fixed interval far too small for the range
-        return ticks;
-    for (double k = std::ceil(lo / interval - 1e-9);; k += 1.0) {
-        const double p = k * interval;
-        if (p > hi + eps)
-            break;
-        ticks.push_back({p, axisNumberText(axis, p, interval)});
-    }
+    // A fixed interval far too small for the range numbers nothing.
+    for (const double p : multiplesIn(lo, hi, interval, kMostAxisNumbers))
+        ticks.push_back({p, axisNumberText(axis, p, interval, exponent)});
     return ticks;
 }
 
 std::vector<double> subTicks(const AxisModel& axis, const AxisRange& range)
 {
-    std::vector<double> result;
     const double step = axis.subGridInterval;
     if (axis.subGridIntervalAuto || axis.logarithmic || !(step > 0))
-        return result;
-    const double lo = std::min(range.lo, range.hi);
-    const double hi = std::max(range.lo, range.hi);
-    if ((hi - lo) / step > 5000)
-        return result;
-    for (double k = std::ceil(lo / step - 1e-9); k * step <= hi + (hi - lo) * 1e-9; k += 1.0)
-        result.push_back(k * step);
-    return result;
+        return {};
+    return multiplesIn(range.lo, range.hi, step, kMostAxisSubTicks);
 }
 
 } // namespace detail

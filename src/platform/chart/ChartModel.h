@@ -320,8 +320,19 @@ double niceStep(double span, double lengthPx, double minSpacingPx);
 // lengthPx pixels (unrounded); kHole for an empty or endless span.
 double leastStep(double span, double lengthPx, double minSpacingPx);
 
-// The limits of an axis as drawn and the interval of its numbers, for an axis of the given
-// length in pixels.
+// The multiples k x step (k a whole number) within lo..hi, the ends taken with a billionth of the
+// range to spare, in ascending order: none where there would be more than `most`, or the step is
+// no step (at or below zero, not finite, a hole). Counted with a whole number: where multiples
+// next to each other are one number (a step below what numbers of that size tell apart) the
+// number is given once.
+std::vector<double> multiplesIn(double lo, double hi, double step, int most);
+// The most numbers an axis (and grid lines the chart draws at their interval) and the most
+// sub-ticks it is given: an interval too small for the range gives none.
+inline constexpr int kMostAxisNumbers = 2000;
+inline constexpr int kMostAxisSubTicks = 5000;
+
+// The limits of an axis as drawn (as ShownAxisRange gives them) and the interval of its numbers,
+// for an axis of the given length in pixels.
 struct AxisScale {
     AxisRange range;
     double interval = kHole; // kHole: nothing to number
@@ -334,9 +345,12 @@ struct Tick {
     QString text;
 };
 // Positions and texts along an axis within [lo, hi]: the value labels, or numbers at the
-// interval.
+// interval. The numbers of a range reaching kPlainNumbersBelow or beyond are written in exponent
+// form: written out, their digits past the fifteenth would be those of the binary double.
 std::vector<Tick> axisTicks(const AxisModel& axis, const AxisRange& range, double interval);
 std::vector<double> subTicks(const AxisModel& axis, const AxisRange& range);
-QString axisNumberText(const AxisModel& axis, double value, double interval);
+inline constexpr double kPlainNumbersBelow = 1e15;
+// A number of the axis, in exponent form where `exponent` says so (else the axis's own switch).
+QString axisNumberText(const AxisModel& axis, double value, double interval, bool exponent);
 
 } // namespace platform::chart::detail

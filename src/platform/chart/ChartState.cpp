@@ -469,6 +469,7 @@ Model parse(Sections& file, const Model* held, std::vector<char>* kept, const Re
     bool groupRead = false;
     size_t seriesRead = 0;
     PointBudget budget{bounds};
+    qint64 labelChars = 0;
     for (;;) {
         const QByteArray sectionHead = file.take(6);
         Reader sh(sectionHead.constData(), sectionHead.size());
@@ -577,6 +578,9 @@ Model parse(Sections& file, const Model* held, std::vector<char>* kept, const Re
                 throw Refused{};
             LabelModel l;
             labelFields(r, l);
+            labelChars += l.text.size();
+            if (labelChars > bounds.labelChars)
+                throw Refused{};
             l.id = m.nextLabelId++;
             m.labels.push_back(std::move(l));
             break;

@@ -422,12 +422,14 @@ void ChartView::Private::sync()
         scales[id] = axisScale(m, AxisId(id), axisLength(AxisId(id)));
         if (circ && id == int(AxisId::X) && a.labelIntervalAuto)
             scales[id].interval = 30.0;
+        // The scale's range is one the chart divides (ShownAxisRange); a positive end so small
+        // beside the other that their ratio overflows the plot takes as zero.
         double lo = std::min(scales[id].range.lo, scales[id].range.hi);
         double hi = std::max(scales[id].range.lo, scales[id].range.hi);
-        if (!(hi - lo > std::max(1e-300, std::fabs(lo) * 1e-12))) {
-            lo -= 0.5;
-            hi += 0.5;
-        }
+        if (lo > 0 && !std::isfinite(hi / lo))
+            lo = 0;
+        if (hi < 0 && !std::isfinite(lo / hi))
+            hi = 0;
         ax->setScaleType(a.logarithmic ? QCPAxis::stLogarithmic : QCPAxis::stLinear);
         ax->setRange(lo, hi);
         // Y2 beside Y: while it follows the limits of Y it also follows its direction.
@@ -1182,17 +1184,7 @@ namespace {
 // Positions of grid lines within [lo, hi]: multiples of the spacing.
 std::vector<double> gridPositions(double lo, double hi, double spacing)
 {
-    std::vector<double> result;
-    if (!(spacing > 0) || spacing == kHole || !std::isfinite(lo) || !std::isfinite(hi))
-        return result;
-    if (lo > hi)
-        std::swap(lo, hi);
-    if ((hi - lo) / spacing > 2000)
-        return result;
-    const double eps = (hi - lo) * 1e-9;
-    for (double k = std::ceil(lo / spacing - 1e-9); k * spacing <= hi + eps; k += 1.0)
-        result.push_back(k * spacing);
-    return result;
+    return multiplesIn(lo, hi, spacing, kMostAxisNumbers);
 }
 
 } // namespace

@@ -327,10 +327,15 @@ struct Connection::Impl {
     QList<QByteArray> levels; // the current folder, as levels below "/", in the bytes sent
     int code = 0;
     QString text;
+    Failure failure = Failure::None;
+    // The last reply of the server to the request under way.
     QString lastReply;
+    // Why the local file of the request under way could not be written or read.
+    QString localError;
+    // The login is under way: no connection was made before it.
+    bool opening = false;
     std::function<bool()> cancelled;
     bool cancelSeen = false;
-    char errorBuffer[CURL_ERROR_SIZE] = {};
 
     ~Impl() { closeHandle(); }
 
@@ -341,10 +346,27 @@ struct Connection::Impl {
         curl = nullptr;
     }
 
-    bool fail(int errorCode, const QString& errorText)
+    static Failure failureOf(int errorCode)
+    {
+        switch (errorCode) {
+        case kCancelled: return Failure::Cancelled;
+        case kTimeout: return Failure::TimedOut;
+        case kNameNotResolved:
+        case kCannotConnect: return Failure::NotReached;
+        case kConnectionAborted: return Failure::ConnectionLost;
+        case kServerError: return Failure::ServerRefused;
+        case kLocalFile:
+        case kFileExists: return Failure::LocalFile;
+        case kListingTooLarge: return Failure::ListingTooLarge;
+        default: return Failure::Other;
+        }
+    }
+
+    bool fail(int errorCode, const QString& errorText, std::optional<Failure> kind = std::nullopt)
     {
         code = errorCode;
         text = errorText;
+        failure = kind.value_or(failureOf(errorCode));
         return false;
     }
 
@@ -422,44 +444,52 @@ struct Connection::Impl {
         // However slowly a server keeps sending, the operation ends at its deadline.
         if (deadline && !deadline->isForever())
             curlApi().easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(std::max<qint64>(1, deadline->remainingTime())));
-        curlApi().easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
         curlApi().easy_setopt(curl, CURLOPT_VERBOSE, 1L);
         curlApi().easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &Impl::onDebug);
         curlApi().easy_setopt(curl, CURLOPT_DEBUGDATA, this);
         curlApi().easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
         curlApi().easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Impl::onProgress);
         curlApi().easy_setopt(curl, CURLOPT_XFERINFODATA, this);
-        errorBuffer[0] = 0;
         lastReply.clear();
+        localError.clear();
         cancelSeen = false;
     }
 
+    // Runs the prepared request. A failure is named from its result code and the server's reply
+    // to it: the library's error buffer is not read, as it keeps the first message of a request
+    // (an active-mode data connection notes a harmless address error while it listens) rather than
+    // the one that ended it.
     bool perform()
     {
         if (deadline && deadline->hasExpired())
-            return fail(kTimeout, QStringLiteral("the time for this operation is over"));
+            return fail(kTimeout, QStringLiteral("the time given for it ran out"), Failure::DeadlinePassed);
         const CURLcode rc = curlApi().easy_perform(curl);
         if (rc == CURLE_OK) {
             code = 0;
             text.clear();
+            failure = Failure::None;
             return true;
         }
         long response = 0;
         curlApi().easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response);
-        const QString detail = errorBuffer[0] ? QString::fromLocal8Bit(errorBuffer) : QString::fromLatin1(curlApi().easy_strerror(rc));
+        const QString said = QString::fromLatin1(curlApi().easy_strerror(rc));
+        const QString reply = lastReply.isEmpty() ? said : lastReply;
         if (cancelSeen || rc == CURLE_ABORTED_BY_CALLBACK)
-            return fail(kCancelled, detail);
+            return fail(kCancelled, QStringLiteral("stopped"));
         switch (rc) {
-        case CURLE_COULDNT_RESOLVE_HOST: return fail(kNameNotResolved, detail);
-        case CURLE_COULDNT_CONNECT: return fail(kCannotConnect, detail);
+        case CURLE_COULDNT_RESOLVE_HOST: return fail(kNameNotResolved, said + QStringLiteral(": ") + options.host);
+        case CURLE_COULDNT_CONNECT: return fail(kCannotConnect, said);
         case CURLE_OPERATION_TIMEDOUT:
-        case CURLE_FTP_ACCEPT_TIMEOUT: return fail(kTimeout, detail);
+        case CURLE_FTP_ACCEPT_TIMEOUT: return timedOut();
         case CURLE_WRITE_ERROR:
-        case CURLE_READ_ERROR: return fail(kLocalFile, detail);
+        case CURLE_READ_ERROR: return fail(kLocalFile, localError.isEmpty() ? said : localError);
+        case CURLE_LOGIN_DENIED: return fail(kServerError, reply, Failure::LoginRefused);
         default: break;
         }
+        if (response == 530)
+            return fail(kServerError, reply, Failure::LoginRefused);
         if (response >= 400)
-            return fail(kServerError, lastReply);
+            return fail(kServerError, reply);
         switch (rc) {
         case CURLE_RECV_ERROR:
         case CURLE_SEND_ERROR:
@@ -470,9 +500,28 @@ struct Connection::Impl {
         case CURLE_FTP_WEIRD_227_FORMAT:
         case CURLE_FTP_CANT_GET_HOST:
         case CURLE_FTP_ACCEPT_FAILED:
-        case CURLE_FTP_PORT_FAILED: return fail(kConnectionAborted, detail);
-        default: return fail(kInternalError, detail);
+        case CURLE_FTP_PORT_FAILED: return fail(kConnectionAborted, said);
+        default: return fail(kInternalError, said);
         }
+    }
+
+    // A request that ran out of time: its deadline, the connect timeout of the login (no
+    // connection was made), or the response or stall timeout.
+    bool timedOut()
+    {
+        if (deadline && deadline->hasExpired())
+            return fail(kTimeout, QStringLiteral("the time given for it ran out"), Failure::DeadlinePassed);
+        curl_off_t connectedAfter = 0;
+        curlApi().easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connectedAfter);
+        if (opening && connectedAfter == 0 && lastReply.isEmpty())
+            return fail(kTimeout, QStringLiteral("no connection within %1 ms").arg(options.connectTimeoutMs), Failure::NotReached);
+        curl_off_t received = 0;
+        curlApi().easy_getinfo(curl, CURLINFO_SIZE_DOWNLOAD_T, &received);
+        if (received > 0)
+            return fail(kTimeout, QStringLiteral("the transfer stalled after %1 bytes: no byte for %2 ms")
+                                      .arg(qint64(received))
+                                      .arg(options.stallTimeoutMs));
+        return fail(kTimeout, QStringLiteral("no answer within %1 ms").arg(std::max(options.responseTimeoutMs, options.stallTimeoutMs)));
     }
 
     bool requireOpen()
@@ -560,7 +609,10 @@ bool Connection::open(const ConnectionOptions& options)
     // The login: the request names the login folder itself and transfers nothing.
     d->prepare(d->urlOf({}));
     curlApi().easy_setopt(d->curl, CURLOPT_NOBODY, 1L);
-    if (!d->perform()) {
+    d->opening = true;
+    const bool loggedIn = d->perform();
+    d->opening = false;
+    if (!loggedIn) {
         d->closeHandle();
         return false;
     }
@@ -670,21 +722,32 @@ bool Connection::download(const QByteArray& name, const QString& localPath, bool
     if (failIfExists && QFileInfo::exists(localPath))
         return d->fail(kFileExists, QStringLiteral("the file exists: ") + localPath);
     bool transferred = false;
+    bool requested = false;
+    const QString cannotWrite = QStringLiteral("cannot write ") + localPath + QStringLiteral(": ");
+    platform::clearLastWriteFailure();
     const bool written = platform::writeFileAtomic(localPath, [&](QIODevice& device) {
         d->prepare(d->urlOf(d->levels, name));
+        requested = true;
+        struct Sink {
+            QIODevice* device;
+            QString* failure;
+            const QString* cannotWrite;
+        } sink{&device, &d->localError, &cannotWrite};
         curlApi().easy_setopt(d->curl, CURLOPT_TRANSFERTEXT, ascii ? 1L : 0L);
         curlApi().easy_setopt(d->curl, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* user) -> size_t {
-            auto* out = static_cast<QIODevice*>(user);
-            return out->write(data, qint64(size * count)) == qint64(size * count) ? size * count : 0;
+            auto* out = static_cast<Sink*>(user);
+            if (out->device->write(data, qint64(size * count)) == qint64(size * count))
+                return size * count;
+            *out->failure = *out->cannotWrite + out->device->errorString();
+            return 0;
         });
-        curlApi().easy_setopt(d->curl, CURLOPT_WRITEDATA, &device);
+        curlApi().easy_setopt(d->curl, CURLOPT_WRITEDATA, &sink);
         transferred = d->perform();
         return transferred;
     });
-    if (transferred && !written)
-        return d->fail(kLocalFile, QStringLiteral("cannot write ") + localPath);
-    if (!transferred && d->code == 0)
-        return d->fail(kLocalFile, QStringLiteral("cannot write ") + localPath);
+    // The file could not be made, or not be completed and put in its place.
+    if (!written && (transferred || !requested))
+        return d->fail(kLocalFile, cannotWrite + platform::lastWriteFailure().reason);
     return transferred && written;
 }
 
@@ -752,6 +815,11 @@ int Connection::errorCode() const
 QString Connection::errorText() const
 {
     return d->text;
+}
+
+Failure Connection::failure() const
+{
+    return d->failure;
 }
 
 } // namespace platform::ftp

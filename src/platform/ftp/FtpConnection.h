@@ -15,7 +15,11 @@
 // (12004, libcurl could not be loaded, or had no memory for a connection), kLocalFile (5, the
 // local file could not be read or written), kListingTooLarge (8, a listing past its limits). A
 // listing is read up to a limit of bytes and entries; an operation may be given a deadline, after
-// which it ends with kTimeout however slowly the server keeps sending. Nothing is ever logged; the
+// which it ends with kTimeout however slowly the server keeps sending. Each failure is also named
+// by what it was (failure(): the deadline, a timeout, a refused login, a lost connection ...),
+// taken from the result of the request that failed and its server's reply; the error text says
+// it in words (a write error with the system's reason, the server's reply), never a message the
+// library left from an earlier, harmless step of the same request. Nothing is ever logged; the
 // password is kept only in memory. Downloads are written to a temporary file beside the target
 // and renamed, so a failed or cancelled download leaves the old file as it was.
 //
@@ -83,6 +87,22 @@ bool isPlainRawName(const QByteArray& name);
 // 0..255. Octets are always read as decimal, never as octal.
 QString normalizedIPv4(const QString& text);
 
+// What a failure was.
+enum class Failure {
+    None,
+    Cancelled,       // the cancel check asked to stop
+    DeadlinePassed,  // the deadline of setDeadline passed
+    TimedOut,        // the server sent no reply or no byte within the response or stall timeout
+    NotReached,      // no connection: the name is not resolved, the server refuses it or does not
+                     // answer it within the connect timeout
+    LoginRefused,    // the server refused the user or the password
+    ConnectionLost,  // the connection broke off
+    ServerRefused,   // the server answered a request with an error reply (the error text)
+    LocalFile,       // the local file could not be read or written (the error text says why)
+    ListingTooLarge, // the listing passed its limits
+    Other,           // a name that is no plain name, no connection open, the library unusable
+};
+
 struct ConnectionOptions {
     QString host; // host name or dotted IPv4 address
     int port = 21;
@@ -148,6 +168,7 @@ public:
 
     int errorCode() const;
     QString errorText() const;
+    Failure failure() const;
 
 private:
     struct Impl;

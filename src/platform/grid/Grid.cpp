@@ -628,6 +628,12 @@ void Grid::setActiveCell(int col, int row)
     m_view->scrollTo(i);
 }
 
+bool Grid::endEdit()
+{
+    m_view->endEdit();
+    return m_refusalsToTell == 0;
+}
+
 void Grid::setUserResize(bool columns, bool rows)
 {
     m_userResizeCols = columns;

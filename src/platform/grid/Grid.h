@@ -39,6 +39,10 @@
 // cell moved, key pressed, mouse moved. The tip of a cell comes from a handler (setTextTipHandler). Text and
 // formats written through this API never raise events; only the user's actions do.
 //
+// KEYS. A key typed into a cell that takes edits starts its edit; into one that takes none
+// (locked, or of a kind without an editor) it only beeps: the grid has no search by typing that
+// would move to another row.
+//
 // POSITION, SIZE AND VISIBILITY are those of the QWidget (move, resize, setGeometry,
 // setVisible); a grid with autoSize on sizes itself to its cells.
 //
@@ -285,6 +289,11 @@ public:
     void sortRows(int keyCol, bool ascending, int firstRow = 1, int lastRow = -1);
     // Shows the rows and columns of a cell (scrolling as needed).
     void showCell(int col, int row);
+    // Ends the edit in progress as leaving its cell does: the text typed is judged, and taken or
+    // refused (editRefused). False when the text the user last ended an edit with was refused and
+    // editRefused is still to come (a dialog's OK whose press ended the edit): what was typed was
+    // not taken.
+    bool endEdit();
 
     // ---- Tips --------------------------------------------------------------------------------
     // Asked for the tip of the cell under the resting mouse pointer (headers included).
@@ -401,6 +410,8 @@ private:
     bool m_syncing = false;
     bool m_autoSize = false;
     bool m_retainSelection = true;
+    // Refused edits whose editRefused is still to come.
+    int m_refusalsToTell = 0;
     bool m_userResizeCols = true;
     bool m_userResizeRows = true;
     GridSelection m_selection = GridSelection::Block;

@@ -599,7 +599,14 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
                 // the edit has ended.
                 QApplication::beep();
                 Grid* grid = m_grid;
-                QMetaObject::invokeMethod(grid, [grid, c, r] { emit grid->editRefused(c, r); }, Qt::QueuedConnection);
+                ++grid->m_refusalsToTell;
+                QMetaObject::invokeMethod(
+                    grid,
+                    [grid, c, r] {
+                        --grid->m_refusalsToTell;
+                        emit grid->editRefused(c, r);
+                    },
+                    Qt::QueuedConnection);
                 return;
             }
             text = whole ? QString::number(std::llround(*v)) : formatNumber(*v, type.decimals);
@@ -1096,6 +1103,22 @@ void GridTableView::keyPressEvent(QKeyEvent* event)
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+void GridTableView::endEdit()
+{
+    QWidget* editor = state() == EditingState ? indexWidget(currentIndex()) : nullptr;
+    if (editor == nullptr)
+        return;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void GridTableView::keyboardSearch(const QString&)
+{
+    // The views' search would move to the next row whose text starts with the key, and the keys
+    // after it would edit that row's cell.
+    QApplication::beep();
 }
 
 void GridTableView::focusInEvent(QFocusEvent* event)

@@ -160,6 +160,11 @@ public:
     QRect visualRect(const QModelIndex& index) const override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     void setTipDelay(int ms) { m_tipTimer.setInterval(ms); }
+    // Commits and closes the editor of the current cell, if one is open.
+    void endEdit();
+    // A grid has no search by typing: a key typed into a cell that takes no edit moves to no other
+    // cell; it only beeps.
+    void keyboardSearch(const QString& search) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

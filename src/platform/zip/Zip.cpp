@@ -520,6 +520,23 @@ ExtractResult extractMembers(const QString& archivePath, const QStringList& want
 
 namespace {
 
+// Every byte unpacked from a member by this process, whatever reads it.
+std::atomic<int64_t> g_unpacked{0};
+
+zip_int64_t unpackRead(zip_file_t* file, void* into, zip_uint64_t bytes)
+{
+    const zip_int64_t n = zip_fread(file, into, bytes);
+    if (n > 0)
+        g_unpacked += n;
+    return n;
+}
+
+} // namespace
+
+int64_t unpackedBytes() { return g_unpacked.load(); }
+
+namespace {
+
 // Members are unpacked through buffers of at most this size.
 constexpr int64_t kUnpackBufferBytes = 256 * 1024;
 // The size a member's first bytes tell; std::nullopt when they cannot be read or tell none.
@@ -529,41 +546,36 @@ std::optional<int64_t> sizeFromMemberHead(zip_t* z, zip_uint64_t index, const Me
     if (!zf)
         return std::nullopt;
     QByteArray head(limit.headBytes, Qt::Uninitialized);
-    const zip_int64_t n = zip_fread(zf, head.data(), zip_uint64_t(head.size()));
+    const zip_int64_t n = unpackRead(zf, head.data(), zip_uint64_t(head.size()));
     zip_fclose(zf);
     if (n != zip_int64_t(head.size()))
         return std::nullopt;
     return limit.sizeFromHead(head, stated);
 }
 
-} // namespace
+// A member chosen to be unpacked into the folder.
+struct Take {
+    zip_uint64_t index;
+    QString name;
+    int64_t stated; // the size the archive states
+    bool resettable;
+};
 
-ExtractResult extractLimitedMembers(const QString& archivePath, const QList<MemberLimit>& wanted,
-                                    const QString& folder, int64_t maxTotalBytes, int64_t parallelFromBytes)
+// The members of an archive to be taken, chosen by the sizes the archive states for them: those
+// written into the folder (`takes`), in `result` those read in place and those left out, and the
+// bytes they state together. False (with `result.status`) when the stated sizes or the heads
+// already refuse the archive; nothing is unpacked but the heads of the members that have one.
+bool chooseMembers(zip_t* z, const QList<MemberLimit>& wanted, int64_t maxTotalBytes, ExtractResult& result,
+                   std::vector<Take>& takes, int64_t& stated, int64_t& inPlace)
 {
-    ExtractResult result;
-    ZipHandle h = openArchive(archivePath, ZIP_RDONLY | ZIP_CHECKCONS);
-    if (!h.z)
-        return result;
-    const zip_int64_t count = zip_get_num_entries(h.z, 0);
+    const zip_int64_t count = zip_get_num_entries(z, 0);
     if (count < 0)
-        return result;
-
-    // First pass: choose the members and check their stated sizes.
-    struct Take {
-        zip_uint64_t index;
-        QString name;
-        int64_t stated; // the size the archive states
-        bool resettable;
-    };
-    std::vector<Take> takes;
-    int64_t stated = 0;
-    int64_t inPlace = 0; // stated bytes of the members read in place
+        return false;
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
         zip_stat_init(&st);
-        if (zip_stat_index(h.z, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
-            return result;
+        if (zip_stat_index(z, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
+            return false;
         const QString name = QString::fromUtf8(st.name);
         const bool duplicate = std::any_of(takes.begin(), takes.end(), [&](const Take& t) { return t.name == name; });
         const auto limit = std::find_if(wanted.begin(), wanted.end(), [&](const MemberLimit& l) { return l.name == name; });
@@ -572,7 +584,7 @@ ExtractResult extractLimitedMembers(const QString& archivePath, const QList<Memb
             continue;
         }
         if (!(st.valid & ZIP_STAT_SIZE))
-            return result;
+            return false;
         // A member the caller can do without that states more than it may hold is left in the
         // archive.
         if (limit->resettable && (st.size > zip_uint64_t(std::min(limit->maxBytes, maxTotalBytes)) ||
@@ -583,25 +595,25 @@ ExtractResult extractLimitedMembers(const QString& archivePath, const QList<Memb
         // More than the member's own format holds is damage, not size.
         if (limit->maxBytes < maxTotalBytes && st.size > zip_uint64_t(limit->maxBytes)) {
             result.status = ExtractStatus::Damaged;
-            return result;
+            return false;
         }
         const int64_t cap = std::min(limit->maxBytes, maxTotalBytes);
         if (st.size > zip_uint64_t(cap) || stated + int64_t(st.size) > maxTotalBytes) {
             result.status = ExtractStatus::TooLarge;
-            return result;
+            return false;
         }
         // A member whose head tells its size must have that size: more is refused before any
         // of it is unpacked.
         if (limit->sizeFromHead) {
             const std::optional<int64_t> told =
-                st.size >= zip_uint64_t(limit->headBytes) ? sizeFromMemberHead(h.z, zip_uint64_t(i), *limit, int64_t(st.size)) : std::nullopt;
+                st.size >= zip_uint64_t(limit->headBytes) ? sizeFromMemberHead(z, zip_uint64_t(i), *limit, int64_t(st.size)) : std::nullopt;
             if (told != int64_t(st.size) && limit->resettable) {
                 result.reset << name;
                 continue;
             }
             if (told != int64_t(st.size)) {
                 result.status = told && *told < int64_t(st.size) ? ExtractStatus::Damaged : ExtractStatus::NotZip;
-                return result;
+                return false;
             }
         }
         // A member read in place by the caller counts towards the cap but is not written here.
@@ -613,6 +625,37 @@ ExtractResult extractLimitedMembers(const QString& archivePath, const QList<Memb
         }
         takes.push_back({zip_uint64_t(i), name, int64_t(st.size), limit->resettable});
     }
+    return true;
+}
+
+} // namespace
+
+ExtractResult checkLimitedMembers(const QString& archivePath, const QList<MemberLimit>& wanted, int64_t maxTotalBytes)
+{
+    ExtractResult result;
+    ZipHandle h = openArchive(archivePath, ZIP_RDONLY | ZIP_CHECKCONS);
+    std::vector<Take> takes;
+    int64_t stated = 0;
+    int64_t inPlace = 0;
+    if (h.z && chooseMembers(h.z, wanted, maxTotalBytes, result, takes, stated, inPlace))
+        result.status = ExtractStatus::Ok;
+    return result;
+}
+
+ExtractResult extractLimitedMembers(const QString& archivePath, const QList<MemberLimit>& wanted,
+                                    const QString& folder, int64_t maxTotalBytes, int64_t parallelFromBytes)
+{
+    ExtractResult result;
+    ZipHandle h = openArchive(archivePath, ZIP_RDONLY | ZIP_CHECKCONS);
+    if (!h.z)
+        return result;
+
+    // First pass: choose the members and check their stated sizes.
+    std::vector<Take> takes;
+    int64_t stated = 0;
+    int64_t inPlace = 0; // stated bytes of the members read in place
+    if (!chooseMembers(h.z, wanted, maxTotalBytes, result, takes, stated, inPlace))
+        return result;
 
     // Second pass: write them, counting the bytes actually read against the cap. Large members
     // are unpacked side by side, each through a handle of its own (a handle serves one thread);
@@ -642,7 +685,7 @@ ExtractResult extractLimitedMembers(const QString& archivePath, const QList<Memb
         int failure = kOk;
         int64_t read = 0;
         for (;;) {
-            const zip_int64_t n = zip_fread(zf, buffer.data(), zip_uint64_t(buffer.size()));
+            const zip_int64_t n = unpackRead(zf, buffer.data(), zip_uint64_t(buffer.size()));
             if (n < 0) {
                 failure = kNotZip;
                 break;
@@ -787,7 +830,7 @@ qint64 MemberReader::readData(char* data, qint64 length)
     }
     char skip[16384];
     while (m_at < pos()) {
-        const zip_int64_t n = zip_fread(m_file, skip, zip_uint64_t(std::min<qint64>(sizeof skip, pos() - m_at)));
+        const zip_int64_t n = unpackRead(m_file, skip, zip_uint64_t(std::min<qint64>(sizeof skip, pos() - m_at)));
         if (n <= 0) {
             m_failed = true;
             return -1;
@@ -796,7 +839,7 @@ qint64 MemberReader::readData(char* data, qint64 length)
     }
     qint64 got = 0;
     for (const qint64 wanted = std::min(length, m_size - m_at); got < wanted;) {
-        const zip_int64_t n = zip_fread(m_file, data + got, zip_uint64_t(wanted - got));
+        const zip_int64_t n = unpackRead(m_file, data + got, zip_uint64_t(wanted - got));
         if (n < 0) {
             m_failed = true;
             return -1;
@@ -825,7 +868,7 @@ bool MemberReader::complete()
         return false;
     // Reading past the end checks the CRC: nothing may follow, and closing must succeed.
     char extra = 0;
-    const bool ended = zip_fread(m_file, &extra, 1) == 0;
+    const bool ended = unpackRead(m_file, &extra, 1) == 0;
     const bool checked = zip_fclose(m_file) == 0;
     m_file = nullptr;
     return ended && checked;

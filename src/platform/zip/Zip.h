@@ -117,6 +117,12 @@ ExtractResult extractLimitedMembers(const QString& archivePath, const QList<Memb
                                     const QString& folder, int64_t maxTotalBytes,
                                     int64_t parallelFromBytes = kParallelUnpackBytes);
 
+// The choice extractLimitedMembers makes before it unpacks anything, alone: the members' sizes as
+// the archive states them (and the sizes their heads tell) checked against their limits and
+// against `maxTotalBytes` together. Nothing is written and no member is unpacked beyond its head;
+// the status, `reset` and `inPlace` are those extractLimitedMembers would give at that point.
+ExtractResult checkLimitedMembers(const QString& archivePath, const QList<MemberLimit>& wanted, int64_t maxTotalBytes);
+
 // A member of an archive read in place as a device of the size the archive states, without
 // unpacking it into a file first. It reads forward; a seek back reads the member again from its
 // start. A read fails (-1) on a damaged archive. complete() tells whether the member held
@@ -158,6 +164,10 @@ private:
     bool m_tooLarge = false;
     int m_rereads = 0;
 };
+
+// The bytes this process has unpacked from archive members so far, by every reader (a measure of
+// the work a load did, for tests and benchmarks).
+int64_t unpackedBytes();
 
 // The member names of an archive in archive order; empty when it cannot be read.
 QStringList memberNames(const QString& archivePath);

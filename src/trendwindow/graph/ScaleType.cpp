@@ -128,8 +128,9 @@ void frmScrollTime::ScaleLookSet()
 
 void frmScrollTime::YRangeSet(double a, double b, int32_t level)
 {
-    const double lo = std::min(a, b);
-    const double hi = std::max(a, b);
+    // A zoom between values nearer than the chart divides shows the least range it does about
+    // them (the values of a file may lie one double apart).
+    const auto [lo, hi] = platform::chart::ShownAxisRange(std::min(a, b), std::max(a, b));
     Axis y = ui.Chart2D1[0]->axis(AxisId::Y);
     y.setMax(hi);
     y.setMin(lo);

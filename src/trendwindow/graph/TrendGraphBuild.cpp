@@ -267,9 +267,12 @@ void frmScrollTime::FreshChartLook()
 {
     Chart* trend = ui.Chart2D1[0];
     // The Y axes as in a new window: no grid spacing or blank titles of a multi-scale display or
-    // of an archive's chart that the window showed before.
+    // of an archive's chart that the window showed before, and limits of the data (not those a
+    // zoom of the data before fixed, which zoom level 0 would keep).
     for (AxisId id : {AxisId::Y, AxisId::Y2}) {
         Axis axis = trend->axis(id);
+        axis.setMinAutomatic(true);
+        axis.setMaxAutomatic(true);
         platform::chart::Grid grid = axis.majorGrid();
         grid.spacing = 0;
         grid.spacingAutomatic = true;
