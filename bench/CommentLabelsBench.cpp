@@ -167,6 +167,7 @@ void paintRound(bench::LoaderBench& b, int files, int rounds)
     print("whole view drawn (median)", {median(cpu), median(wall)});
     cpu.clear();
     wall.clear();
+    const std::int64_t drawnBefore = trend.labelDrawCount();
     for (int r = 0; r < rounds; ++r) {
         const Cost c = cost([&] {
             window.resize(r % 2 ? 1200 : 1201, 700);
@@ -175,9 +176,11 @@ void paintRound(bench::LoaderBench& b, int files, int rounds)
         cpu.push_back(c.cpu);
         wall.push_back(c.wall);
     }
+    const std::int64_t drawnByResizes = trend.labelDrawCount() - drawnBefore;
     window.resize(1200, 700);
     QApplication::processEvents();
     print("window a pixel wider or narrower (median)", {median(cpu), median(wall)});
+    std::printf("  (%lld labels drawn a resize)\n", static_cast<long long>(drawnByResizes / std::max(rounds, 1)));
 
     QWidget* plot = plotOf(trend);
     const QRect area = trend.chartArea().plotRect();
@@ -234,6 +237,7 @@ void paintRound(bench::LoaderBench& b, int files, int rounds)
     }
     print("a tenth in view drawn (median)", {median(cpu), median(wall)});
     QScrollBar* bar = window.widgets().hsbTrendGraph;
+    const std::int64_t drawnBeforeSteps = trend.labelDrawCount();
     cpu.clear();
     wall.clear();
     for (int r = 0; r < rounds; ++r) {
@@ -245,6 +249,7 @@ void paintRound(bench::LoaderBench& b, int files, int rounds)
         wall.push_back(c.wall);
     }
     print("a scroll step (median)", {median(cpu), median(wall)});
+    std::printf("  (%lld labels drawn a step)\n", static_cast<long long>((trend.labelDrawCount() - drawnBeforeSteps) / std::max(rounds, 1)));
     window.close();
     QApplication::processEvents();
     gTrendWin[0] = nullptr;

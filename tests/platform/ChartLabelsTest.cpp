@@ -88,6 +88,48 @@ TEST(ChartLabels, LabelsAttachedToDataMoveWithIt)
     EXPECT_TRUE(label.location().isEmpty());
 }
 
+TEST(ChartLabels, WhereLabelsOfANameStandFollowsEveryChange)
+{
+    auto chart = chartWithLine();
+    ChartLabel byIndex = addLabel(*chart, QStringLiteral("MarkerText"), AttachMethod::DataIndex);
+    byIndex.setAttachDataIndex(1, 31);
+    addLabel(*chart, QStringLiteral("pos"), AttachMethod::DataCoord).setAttachDataCoord(60, 20);
+    ChartLabel byCoord = addLabel(*chart, QStringLiteral("MarkerText"), AttachMethod::DataCoord);
+    byCoord.setAttachDataCoord(150, 40);
+    // What placed() tells of each label is what the label itself tells, however often it is asked.
+    const auto expectAsEachLabelTells = [&](const char* after) {
+        SCOPED_TRACE(after);
+        for (int round = 0; round < 2; ++round) {
+            const auto placed = chart->labels().placed(QStringLiteral("MarkerText"));
+            ASSERT_EQ(placed.size(), 2U);
+            const ChartLabel labels[] = {byIndex, byCoord};
+            for (size_t i = 0; i < 2; ++i) {
+                EXPECT_EQ(placed[i].position, i == 0 ? 1 : 3);
+                EXPECT_EQ(placed[i].box, labels[i].location());
+                EXPECT_EQ(placed[i].anchor, labels[i].anchor());
+            }
+        }
+    };
+    expectAsEachLabelTells("first asked");
+    byCoord.setAnchor(Anchor::West);
+    expectAsEachLabelTells("an anchor changed");
+    byIndex.setText(QStringLiteral("a longer note than before"));
+    expectAsEachLabelTells("a text changed");
+    chart->axis(AxisId::X).setMin(20);
+    expectAsEachLabelTells("the time axis scrolled");
+    chart->chartGroup().series(1).setY(31, 80);
+    expectAsEachLabelTells("the point a label stands on changed");
+    chart->resize(700, 400);
+    expectAsEachLabelTells("the chart resized");
+    QFont font = chart->font();
+    font.setPointSize(font.pointSize() + 6);
+    chart->setFont(font);
+    expectAsEachLabelTells("the chart's font changed");
+    byCoord.setShown(false);
+    expectAsEachLabelTells("a label hidden");
+    EXPECT_TRUE(chart->labels().placed(QStringLiteral("MarkerText"))[1].box.isEmpty());
+}
+
 TEST(ChartLabels, AnchorsPlaceTheBoxAroundItsPoint)
 {
     auto chart = chartWithLine();

@@ -1593,6 +1593,15 @@ std::vector<ChartLabels::Placed> ChartLabels::placed(const QString& name) const
     Chart::Impl& d = *m_chart->d;
     d.view->prepare();
     const Projection proj = d.view->projection();
+    std::vector<std::uint64_t> stamps;
+    stamps.reserve(d.model.group.series.size());
+    for (const auto& s : d.model.group.series)
+        stamps.push_back(s.data.stamp());
+    if (const auto& k = d.placedKept; k && k->name == name && k->revision == d.labelsRevision &&
+                                      sameProjection(k->proj, proj) && k->font == m_chart->font() &&
+                                      k->dataLayout == d.model.group.dataLayout && k->stamps == stamps)
+        return k->placed;
+    d.placedKept.reset();
     std::vector<Placed> out;
     const auto& labels = d.model.labels;
     for (size_t i = 0; i < labels.size(); ++i) {
@@ -1607,6 +1616,8 @@ std::vector<ChartLabels::Placed> ChartLabels::placed(const QString& name) const
         if (l.attachMethod == AttachMethod::DataCoord && !isHole(l.attachX) && !isHole(l.attachY))
             p.coordinatePixel = proj.toPixel(l.attachX, l.attachY);
     }
+    d.placedKept = Chart::Impl::PlacedKept{name, d.labelsRevision, proj, m_chart->font(), d.model.group.dataLayout,
+                                           std::move(stamps), out};
     return out;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 namespace platform::chart {
 
@@ -30,6 +31,18 @@ struct Chart::Impl {
     // Changes with every change of the label list or of a label's properties (what the label
     // layer drew can tell whether it is still current).
     std::uint64_t labelsRevision = 0;
+    // The last answer of ChartLabels::placed, given again while the labels, the projection, the
+    // chart's font and the points are as they were (a window asks after every click).
+    struct PlacedKept {
+        QString name;
+        std::uint64_t revision = 0;
+        detail::Projection proj;
+        QFont font;
+        int dataLayout = 0;
+        std::vector<std::uint64_t> stamps;
+        std::vector<ChartLabels::Placed> placed;
+    };
+    std::optional<PlacedKept> placedKept;
 
     // Axis limits before the first interactive change of the view (restored by action 10).
     struct Limits {

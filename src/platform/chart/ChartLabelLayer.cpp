@@ -605,8 +605,6 @@ struct LabelLayer::Private {
     const LabelLookPicture* pictureOf(const Item& item, QPainter& painter);
 };
 
-namespace {
-
 bool sameProjection(const Projection& a, const Projection& b)
 {
     return a.polar == b.polar && a.inverted == b.inverted && a.plot == b.plot && a.kLo == b.kLo && a.kHi == b.kHi &&
@@ -614,6 +612,8 @@ bool sameProjection(const Projection& a, const Projection& b)
            a.kLog == b.kLog && a.vLog == b.vLog && a.centre == b.centre && a.radius == b.radius &&
            a.startAngle == b.startAngle && a.clockwise == b.clockwise;
 }
+
+namespace {
 
 // Whether pixels drawn with this painter land one for one on its surface's pixels, so that what
 // paints over what can be told pixel by pixel and a picture of a look gives the pixels drawing

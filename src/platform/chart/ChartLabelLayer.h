@@ -34,6 +34,9 @@ QSize labelBoxSize(const LabelModel& label, const QFont& font);
 QRect labelBox(const Model& m, const LabelModel& label, const Projection& proj, const QFont& chartFont,
                QSize* size = nullptr);
 
+// Whether two projections put every point on the same pixel.
+bool sameProjection(const Projection& a, const Projection& b);
+
 class LabelLayer {
 public:
     LabelLayer();
