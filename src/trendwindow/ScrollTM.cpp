@@ -34,37 +34,29 @@ void MarkerTextRelocate(frmScrollTime& window)
     Chart* trend = window.widgets().Chart2D1[0];
     const QRect area = trend->chartArea().location();
     const int64_t edge = int64_t(area.left()) + area.width();
-    // Label boxes are read as drawn now (a batched chart has none), then changed in one batch.
-    const bool batched = trend->isBatched();
-    trend->setBatch(false);
     ChartLabels labels = trend->labels();
     std::vector<std::pair<int, int>> anchors;
-    for (int i = 1; i <= labels.count(); ++i) {
-        const ChartLabel label = labels.item(i);
-        if (label.name() != u"MarkerText")
-            continue;
-        const QRect box = label.location();
+    for (const ChartLabels::Placed& label : labels.placed(QStringLiteral("MarkerText"))) {
         // A label not drawn now (hidden, off the plot) keeps its side.
-        if (box.isEmpty())
+        if (label.box.isEmpty())
             continue;
         // Its right edge at anchor 1: its offset right of its point. (The drawn box may have
         // moved in from the plot's edge.)
         int64_t right = 0;
-        const std::optional<QPointF> at = label.attachMethod() == AttachMethod::DataCoord
-                                              ? trend->dataToPixel(label.attachX(), label.attachY())
-                                              : std::nullopt;
-        if (at) {
-            right = int64_t(std::lround(at->x())) + label.offset() + box.width();
+        if (label.coordinatePixel) {
+            right = int64_t(std::lround(label.coordinatePixel->x())) + label.offset + label.box.width();
         } else {
-            const int64_t m = label.anchor() == Anchor::West ? 2 : 1;
-            right = int64_t(box.left()) + m * box.width();
+            const int64_t m = label.anchor == Anchor::West ? 2 : 1;
+            right = int64_t(label.box.left()) + m * label.box.width();
         }
-        anchors.emplace_back(i, right > edge ? Anchor::West : Anchor::East);
+        const int anchor = right > edge ? Anchor::West : Anchor::East;
+        if (anchor != label.anchor)
+            anchors.emplace_back(label.position, anchor);
     }
-    trend->setBatch(true);
+    // The sides that change, in one batch.
+    const platform::chart::ScopedBatch batch(*trend);
     for (const auto& [i, anchor] : anchors)
         labels.item(i).setAnchor(anchor);
-    trend->setBatch(batched);
 }
 
 QImage CaptureActiveWindow(QWidget* current)

@@ -47,15 +47,6 @@ QString indexClock(TrendWindowApi& window, int32_t index, const QString& pattern
     return vb::Format(IndexDate(s.gStartTime, s.gStartMsec, s.gInterval, index), pattern);
 }
 
-// The comment text of a label without the "hh:nn" time its text starts with.
-QString withoutTimePrefix(const QString& text, const QString& clock)
-{
-    const QStringList parts = text.split(u' ');
-    if (parts.size() >= 2 && parts.first() == clock)
-        return parts.mid(1).join(u' ');
-    return text;
-}
-
 // Turns lines into bytes: the ANSI code page with a quick path for plain ASCII, or UTF-8.
 class LineEncoder {
 public:
@@ -76,6 +67,14 @@ private:
 };
 
 } // namespace
+
+qsizetype CommentTextStart(const QString& text, const QString& timeText)
+{
+    if (timeText.contains(u' ') || !text.startsWith(timeText) || text.size() <= timeText.size() ||
+        text[timeText.size()] != u' ')
+        return 0;
+    return timeText.size() + 1;
+}
 
 int32_t SkipCount()
 {
@@ -121,7 +120,8 @@ std::vector<ListComment> TrendComments(TrendWindowApi& window)
         c.index = int32_t(std::nearbyint(x)) + pageStart;
         c.date = GetIndexTime(c.index, window.session().slotNumber()).date;
         c.time = indexClock(window, c.index, QStringLiteral("hh:nn:ss"));
-        c.text = withoutTimePrefix(label.text(), indexClock(window, c.index, QStringLiteral("hh:nn")));
+        c.labelText = label.text();
+        c.textFrom = CommentTextStart(c.labelText, indexClock(window, c.index, QStringLiteral("hh:nn")));
         comments.push_back(std::move(c));
     }
     std::stable_sort(comments.begin(), comments.end(),
@@ -194,20 +194,37 @@ bool WriteListText(QIODevice& out, const ListTextJob& job, const std::function<b
     StoredDayTexter storedDays(slot);
     const auto field = [sep](const QString& text) { return platform::delimitedField(text, sep); };
 
-    // Header and comment lines are known before the rows: they decide the encoding.
+    // Header and comment lines are known before the rows: they decide the encoding. Each comment
+    // line is made when it is needed, twice (the comments can run to hundreds of megabytes).
     QStringList head{QString(), field(job.columns.timeHeader)};
     for (const QString& h : job.columns.headers)
         head << field(h);
     const QString headerLine = head.join(sep);
-    QStringList tail;
+    QStringList tailHead;
     if (job.withComments) {
-        tail << QString() << field(GetLangText(292));
-        tail << QStringList{field(GetLangText(220)), field(GetLangText(77)), field(GetLangText(293))}.join(sep);
-        for (const ListComment& c : job.comments)
-            tail << QStringList{field(job.storedTimes ? storedDays(c.index) : c.date), field(c.time), field(c.text)}.join(sep);
+        tailHead << QString() << field(GetLangText(292));
+        tailHead << QStringList{field(GetLangText(220)), field(GetLangText(77)), field(GetLangText(293))}.join(sep);
     }
+    const auto commentLine = [&](const ListComment& c) {
+        QString line = field(job.storedTimes ? storedDays(c.index) : c.date);
+        line += sep;
+        line += field(c.time);
+        line += sep;
+        line += field(c.text());
+        return line;
+    };
     bool lossless = true;
-    platform::encodeAnsi(headerLine + tail.join(QString()), &lossless);
+    const auto check = [&lossless](const QString& text) {
+        if (lossless)
+            platform::encodeAnsi(text, &lossless);
+    };
+    check(headerLine);
+    for (const QString& l : tailHead)
+        check(l);
+    if (job.withComments) {
+        for (const ListComment& c : job.comments)
+            check(commentLine(c));
+    }
     const LineEncoder encoder(!lossless);
 
     QByteArray buffer;
@@ -242,8 +259,15 @@ bool WriteListText(QIODevice& out, const ListTextJob& job, const std::function<b
         if ((++written & 255) == 0 && progress && !progress(int(r * 100 / job.rowCount)))
             return false;
     }
-    for (const QString& l : tail)
+    for (const QString& l : tailHead)
         encoder.append(buffer, l);
+    if (job.withComments) {
+        for (const ListComment& c : job.comments) {
+            encoder.append(buffer, commentLine(c));
+            if (!flush(false))
+                return false;
+        }
+    }
     if (!flush(true))
         return false;
     return !progress || progress(100);

@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -29,13 +30,21 @@ void SetSkipCount(int32_t count);
 // The list rows an export writes: 1, 1 + step, 1 + 2 step, ... up to rowCount (step = skip + 1).
 int32_t ExportedRowCount(int32_t rowCount, int32_t skip);
 
-// One comment of a trend window: its data index, date and time ("hh:nn:ss") texts and text.
+// One comment of a trend window: its data index, date and time ("hh:nn:ss") texts and text. The
+// text is read from its label's text (shared with the label, not copied: a window may hold
+// hundreds of thousands of comments of thousands of characters) from textFrom on.
 struct ListComment {
     int32_t index = 0;
     QString date;
     QString time;
-    QString text;
+    QString labelText;
+    qsizetype textFrom = 0;
+    QStringView textView() const { return QStringView(labelText).mid(textFrom); }
+    QString text() const { return textFrom == 0 ? labelText : labelText.mid(textFrom); }
 };
+// Where the comment of a label's text starts: after the "hh:nn" time it starts with and the blank
+// after that time (the text's first word is the time), else at its start.
+qsizetype CommentTextStart(const QString& text, const QString& timeText);
 // Whether the exports of the list of this window carry a comment section: the last file
 // selection was of QVF or QVB files and the trend chart holds more than one chart label.
 bool CommentSectionWanted(TrendWindowApi& window);

@@ -256,7 +256,7 @@ bool WriteListWorkbook(const QString& path, const ListWorkbookJob& job, const st
                 ++r;
                 book.writeString(sheet, r, 0, c.date);
                 book.writeString(sheet, r, 1, c.time);
-                book.writeString(sheet, r, 2, c.text);
+                book.writeString(sheet, r, 2, c.text());
             }
         }
         if (!logarithmic && channels > 0 && !book.insertLineChart(sheet, sheetChart(window, job.columns, name, row)))

@@ -18,10 +18,12 @@
 #include "trendwindow/TrendSession.h"
 #include "trendwindow/TrendWindowApi.h"
 #include "trendwindow/graph/ViewSupport.h"
+#include "views/ListExport.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QHBoxLayout>
@@ -34,7 +36,9 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 
 using namespace platform::chart;
 using platform::GridRange;
@@ -50,6 +54,7 @@ const QString kPos = QStringLiteral("pos");
 constexpr OleColor kWhite = RGB(255, 255, 255);
 constexpr OleColor kHighlight = RGB(255, 255, 128);
 constexpr double kMinColWidth = 12.0;
+constexpr int kTextMarginX = 8; // pixels the grid leaves beside a text
 constexpr int kFirstRepeatMs = 200;
 constexpr int kRepeatStepMs = 20;
 
@@ -204,7 +209,6 @@ void frmCommentMove::Load()
     mWindowNo = m_window.session().slotNumber();
     ApplyFormFont(this);
     SetCaptions();
-    FillCommentList();
     // Decided here only: a comment dropped on the bar graph later does not show the menu.
     mnuView->menuAction()->setVisible(HasBarGraphComments());
     mnuGraphSelect[0]->setChecked(false);
@@ -262,25 +266,17 @@ QString frmCommentMove::prefixTimeText(int32_t dataIndex) const
 
 QString frmCommentMove::StripTimePrefix(const QString& text, const QString& timeText)
 {
-    const QStringList parts = text.split(QLatin1Char(' '));
-    if (parts.size() >= 2 && parts.first() == timeText)
-        return parts.mid(1).join(QLatin1Char(' '));
-    return text;
+    const qsizetype start = views::CommentTextStart(text, timeText);
+    return start == 0 ? text : text.mid(start);
 }
 
 void frmCommentMove::FillCommentList()
 {
     Chart& chart = shownChart();
     const bool trend = mGraphIndex == 0;
-    struct Row {
-        int64_t key;
-        int labelId;
-        QString position, time, text;
-        QFont font;
-        Rgb color;
-        bool ownFont;
-    };
-    std::vector<Row> rows;
+    // The rows: each comment's label and its place in the order, nothing else; the texts of a
+    // row are made from its label when the row is shown or read.
+    mRows.clear();
     const ChartLabels labels = chart.labels();
     for (int i = 1; i <= labels.count(); ++i) {
         const ChartLabel label = labels.item(i);
@@ -288,80 +284,148 @@ void frmCommentMove::FillCommentList()
         const bool dropped = name == kDropped;
         if ((!dropped && name != kMarkerText) || !label.isShown())
             continue;
-        Row row{0, label.id(), {}, {}, {}, label.font(), label.foreground(), dropped};
-        row.position = dropped ? QString::number(label.attachPoint() - 1) : vb::CStr(label.attachX());
-        QString prefix;
-        if (trend) {
-            const int32_t index = ToDataIndex(wholeNumber(row.position));
-            row.key = index;
-            row.time = listTimeText(index);
-            prefix = prefixTimeText(index);
-        } else {
-            // Marker texts have no place in the list of the bar graph.
-            if (!dropped)
-                continue;
-            row.key = int64_t(label.attachPoint()) * 2 + (label.attachSeries() == 1 ? 0 : 1);
-            row.time = barRowText(label);
-        }
-        row.text = StripTimePrefix(label.text(), prefix);
-        rows.push_back(row);
+        if (trend)
+            mRows.push_back({ToDataIndex(labelPosition(label)), label.id()});
+        else if (dropped) // marker texts have no place in the list of the bar graph
+            mRows.push_back({int64_t(label.attachPoint()) * 2 + (label.attachSeries() == 1 ? 0 : 1), label.id()});
     }
     // Ordered by data index (bar graph: by channel, marker A first); equal ones in label order.
-    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.key < b.key; });
+    std::stable_sort(mRows.begin(), mRows.end(), [](const ListRow& a, const ListRow& b) { return a.key < b.key; });
 
     // The list is written in the window's own font size (a comment with a font of its own keeps
     // its size).
-    const double listFontSize = font().pointSizeF() > 0 ? font().pointSizeF() : 9.0;
+    mListFontSize = font().pointSizeF() > 0 ? font().pointSizeF() : 9.0;
     platform::Grid& g = *SpreadComment;
     g.setRedraw(false);
+    g.setVirtualMode(true);
     g.setMaxCols(4);
-    g.setMaxRows(int(rows.size()));
+    g.setMaxRows(int(mRows.size()));
     g.clearText(GridRange::all());
     g.setText(ColTime, 0, trend ? GetLangText(77) : QStringLiteral("No"));
     g.setText(ColText, 0, GetLangText(79));
     g.setText(ColLabel, 0, QStringLiteral("SeqNo"));
-    for (size_t r = 0; r < rows.size(); ++r) {
-        const Row& row = rows[r];
-        const int gr = int(r) + 1;
-        g.setText(ColPosition, gr, row.position);
-        g.setText(ColTime, gr, row.time);
-        g.setText(ColText, gr, row.text);
-        g.setText(ColLabel, gr, QString::number(row.labelId));
-        g.setRowHidden(gr, false);
-        if (row.ownFont) {
-            const GridRange cell{ColText, gr};
-            g.setFontName(cell, row.font.family());
-            g.setFontItalic(cell, row.font.italic());
-            g.setFontBold(cell, row.font.bold());
-            g.setFontSize(cell, row.font.pointSizeF() > 0 ? row.font.pointSizeF() : listFontSize);
-            g.setForeColor(cell, OleColor(row.color));
-        } else {
-            g.setFontSize({ColText, gr}, listFontSize);
-        }
-    }
-    g.setFontSize({ColPosition, -1}, listFontSize);
-    g.setFontSize({ColTime, -1}, listFontSize);
-    g.setFontSize({-1, 0}, listFontSize);
+    g.setFontSize({ColPosition, -1}, mListFontSize);
+    g.setFontSize({ColTime, -1}, mListFontSize);
+    g.setFontSize({ColText, -1}, mListFontSize);
+    g.setFontSize({-1, 0}, mListFontSize);
+    g.setVirtualRowSource([this](int first, int last) { WriteRows(first, last); });
     g.setColHidden(ColPosition, true);
     g.setColHidden(ColLabel, true);
     g.setRowHeadersShown(false);
-    g.setColWidth(ColTime, std::max(kMinColWidth, g.maxTextColWidth(ColTime)));
-    g.setColWidth(ColText, std::max(kMinColWidth, g.maxTextColWidth(ColText)));
+    FitColumns();
     g.setLocked(GridRange::all(), false);
     g.setLocked({ColTime, -1}, true);
     g.setSelectionPolicy(platform::GridSelection::Single);
     g.setRedraw(true);
 }
 
+int32_t frmCommentMove::labelPosition(const ChartLabel& label)
+{
+    if (label.name() == kDropped)
+        return label.attachPoint() - 1;
+    // The position as the list writes it, taken back as a whole number.
+    const double x = label.attachX();
+    if (x == std::trunc(x) && std::fabs(x) <= 2147483647.0)
+        return int32_t(x);
+    return wholeNumber(vb::CStr(x));
+}
+
+void frmCommentMove::WriteRows(int first, int last)
+{
+    platform::Grid& g = *SpreadComment;
+    const bool trend = mGraphIndex == 0;
+    const ChartLabels labels = shownChart().labels();
+    for (int r = std::max(first, 1); r <= last && r <= int(mRows.size()); ++r) {
+        const int id = mRows[size_t(r - 1)].labelId;
+        g.setText(ColLabel, r, QString::number(id));
+        if (r == mMarkedRow)
+            g.setBackColor({-1, r}, kHighlight);
+        const std::optional<ChartLabel> label = labels.findById(id);
+        if (!label)
+            continue; // removed elsewhere: a row of no comment
+        const bool dropped = label->name() == kDropped;
+        g.setText(ColPosition, r, dropped ? QString::number(label->attachPoint() - 1) : vb::CStr(label->attachX()));
+        if (trend) {
+            const int32_t index = ToDataIndex(labelPosition(*label));
+            g.setText(ColTime, r, listTimeText(index));
+            g.setText(ColText, r, StripTimePrefix(label->text(), prefixTimeText(index)));
+        } else {
+            g.setText(ColTime, r, barRowText(*label));
+            g.setText(ColText, r, label->text());
+        }
+        if (dropped) {
+            const QFont font = label->font();
+            const GridRange cell{ColText, r};
+            g.setFontName(cell, font.family());
+            g.setFontItalic(cell, font.italic());
+            g.setFontBold(cell, font.bold());
+            g.setFontSize(cell, font.pointSizeF() > 0 ? font.pointSizeF() : mListFontSize);
+            g.setForeColor(cell, OleColor(label->foreground()));
+        }
+    }
+}
+
+void frmCommentMove::FitColumns()
+{
+    platform::Grid& g = *SpreadComment;
+    // The time column: its texts are of one form; the first rows and the last one tell its width.
+    if (!mRows.empty()) {
+        g.text(ColTime, int(mRows.size()));
+        g.text(ColTime, 1);
+    }
+    g.setColWidth(ColTime, std::max(kMinColWidth, g.maxTextColWidth(ColTime)));
+    // The comment column: the comments that look widest by their characters' advances are
+    // measured whole (measuring every comment of a list of hundreds of thousands would stall it).
+    const double perChar = g.colWidthToPixels(1000.0) / 1000.0;
+    double widest = g.maxTextColWidth(ColText) * perChar;
+    const ChartLabels labels = shownChart().labels();
+    QFont listFont = g.gridFont();
+    listFont.setPointSizeF(mListFontSize);
+    const QFontMetricsF metrics(listFont);
+    std::array<double, 128> ascii{};
+    for (int c = 0; c < 128; ++c)
+        ascii[size_t(c)] = metrics.horizontalAdvance(QChar(c));
+    const auto estimate = [&](const QString& text) {
+        // The first characters' advances, and as many more of their mean width for the rest.
+        constexpr qsizetype kCounted = 512;
+        double w = 0;
+        const qsizetype n = std::min(text.size(), kCounted);
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t c = text[i].unicode();
+            w += c < 128 ? ascii[c] : metrics.horizontalAdvance(text[i]);
+        }
+        return n > 0 ? w * double(text.size()) / double(n) : 0.0;
+    };
+    constexpr size_t kMeasured = 8;
+    std::vector<std::pair<double, int>> candidates; // estimated width, row
+    for (size_t r = 0; r < mRows.size(); ++r) {
+        const std::optional<ChartLabel> label = labels.findById(mRows[r].labelId);
+        if (!label)
+            continue;
+        candidates.emplace_back(estimate(label->text()), int(r) + 1);
+        if (candidates.size() > 4 * kMeasured) {
+            std::nth_element(candidates.begin(), candidates.begin() + kMeasured, candidates.end(), std::greater<>());
+            candidates.resize(kMeasured);
+        }
+    }
+    std::sort(candidates.begin(), candidates.end(), std::greater<>());
+    candidates.resize(std::min(candidates.size(), kMeasured));
+    for (const auto& [width, row] : candidates) {
+        const QString text = g.text(ColText, row);
+        const QFontMetrics fm(g.cellFont(g.cellInfo(ColText, row)));
+        int w = 0;
+        for (const QString& line : text.split(u'\n'))
+            w = std::max(w, fm.horizontalAdvance(line));
+        widest = std::max(widest, double(w + kTextMarginX));
+    }
+    g.setColWidth(ColText, std::max(kMinColWidth, widest / perChar));
+}
+
 std::optional<ChartLabel> frmCommentMove::labelOfRow(int row) const
 {
-    if (row < 1 || row > SpreadComment->maxRows())
+    if (row < 1 || row > int(mRows.size()))
         return std::nullopt;
-    bool ok = false;
-    const int id = SpreadComment->text(ColLabel, row).toInt(&ok);
-    if (!ok)
-        return std::nullopt;
-    return shownChart().labels().findById(id);
+    return shownChart().labels().findById(mRows[size_t(row - 1)].labelId);
 }
 
 int frmCommentMove::CurrentLabelId() const
@@ -381,6 +445,7 @@ void frmCommentMove::SelectRow(int row)
         return;
     platform::Grid& g = *SpreadComment;
     g.setRedraw(false);
+    mMarkedRow = row;
     g.setBackColor(GridRange::all(), kWhite);
     g.setBackColor({-1, row}, kHighlight);
     g.setRedraw(true);
@@ -491,6 +556,7 @@ void frmCommentMove::GraphSelect(int index)
     mnuGraphSelect[size_t(index)]->setChecked(true);
     mnuGraphSelect[size_t(1 - index)]->setChecked(false);
     mGraphIndex = index;
+    mMarkedRow = 0;
     SpreadComment->setRedraw(false);
     SpreadComment->reset();
     SpreadComment->setGridFont(gFontName);

@@ -23,6 +23,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -105,8 +106,23 @@ private:
     void LongPressTick();
     // The place of a "MarkerText" label among the trend chart's "MarkerText" labels (from 1).
     int markerTextOrdinal(int position) const;
+    // The chart position of a comment's label: a dropped label's point - 1, a marker text's X.
+    static int32_t labelPosition(const platform::chart::ChartLabel& label);
+    // Writes rows first..last of the list from their labels (the grid asks for the rows it shows
+    // or reads).
+    void WriteRows(int first, int last);
+    // The widths of the time and comment columns, for their widest texts.
+    void FitColumns();
 
     TrendWindowApi& m_window;
+    // The rows of the list: each comment's label by its id, and the key it is ordered by.
+    struct ListRow {
+        int64_t key;
+        int labelId;
+    };
+    std::vector<ListRow> mRows;
+    int mMarkedRow = 0; // the row the user picked (0: none)
+    double mListFontSize = 9.0;
     int16_t mWindowNo = 0;
     int mGraphIndex = 0;
     bool mDeleteChosen = false;

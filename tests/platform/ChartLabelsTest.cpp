@@ -1,9 +1,11 @@
 #include "ChartTestSupport.h"
+#include "platform/chart/ChartPaint.h"
 #include "fixtures/AxisTexts.h"
 #include "platform/vbrt/Vbrt.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QPainter>
 
 #include <algorithm>
 #include <iterator>
@@ -84,6 +86,48 @@ TEST(ChartLabels, LabelsAttachedToDataMoveWithIt)
     EXPECT_NEAR(label.location().center().y(), pixel(*chart, 30, 70).y(), 1);
     s.setY(31, kHole);
     EXPECT_TRUE(label.location().isEmpty());
+}
+
+TEST(ChartLabels, WhereLabelsOfANameStandFollowsEveryChange)
+{
+    auto chart = chartWithLine();
+    ChartLabel byIndex = addLabel(*chart, QStringLiteral("MarkerText"), AttachMethod::DataIndex);
+    byIndex.setAttachDataIndex(1, 31);
+    addLabel(*chart, QStringLiteral("pos"), AttachMethod::DataCoord).setAttachDataCoord(60, 20);
+    ChartLabel byCoord = addLabel(*chart, QStringLiteral("MarkerText"), AttachMethod::DataCoord);
+    byCoord.setAttachDataCoord(150, 40);
+    // What placed() tells of each label is what the label itself tells, however often it is asked.
+    const auto expectAsEachLabelTells = [&](const char* after) {
+        SCOPED_TRACE(after);
+        for (int round = 0; round < 2; ++round) {
+            const auto placed = chart->labels().placed(QStringLiteral("MarkerText"));
+            ASSERT_EQ(placed.size(), 2U);
+            const ChartLabel labels[] = {byIndex, byCoord};
+            for (size_t i = 0; i < 2; ++i) {
+                EXPECT_EQ(placed[i].position, i == 0 ? 1 : 3);
+                EXPECT_EQ(placed[i].box, labels[i].location());
+                EXPECT_EQ(placed[i].anchor, labels[i].anchor());
+            }
+        }
+    };
+    expectAsEachLabelTells("first asked");
+    byCoord.setAnchor(Anchor::West);
+    expectAsEachLabelTells("an anchor changed");
+    byIndex.setText(QStringLiteral("a longer note than before"));
+    expectAsEachLabelTells("a text changed");
+    chart->axis(AxisId::X).setMin(20);
+    expectAsEachLabelTells("the time axis scrolled");
+    chart->chartGroup().series(1).setY(31, 80);
+    expectAsEachLabelTells("the point a label stands on changed");
+    chart->resize(700, 400);
+    expectAsEachLabelTells("the chart resized");
+    QFont font = chart->font();
+    font.setPointSize(font.pointSize() + 6);
+    chart->setFont(font);
+    expectAsEachLabelTells("the chart's font changed");
+    byCoord.setShown(false);
+    expectAsEachLabelTells("a label hidden");
+    EXPECT_TRUE(chart->labels().placed(QStringLiteral("MarkerText"))[1].box.isEmpty());
 }
 
 TEST(ChartLabels, AnchorsPlaceTheBoxAroundItsPoint)
@@ -398,4 +442,276 @@ TEST(ChartAxes, NumbersStandWholeInTheRoomTheLayoutGives)
     EXPECT_TRUE(std::any_of(cut.begin(), cut.end(), [](const QRect& box) { return box.left() < 0; }));
     y.setShown(false);
     EXPECT_TRUE(y.texts().empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The label layer
+
+namespace {
+
+ChartLabel addText(Chart& chart, const QString& text, double x, double y, int anchor, const Border& border,
+                   Rgb foreground = 0, Rgb background = kNoColor)
+{
+    ChartLabel label = chart.labels().add();
+    label.setText(text);
+    label.setAttachDataCoord(x, y);
+    label.setAnchor(anchor);
+    label.setBorder(border);
+    label.setForeground(foreground);
+    label.setBackground(background);
+    return label;
+}
+
+// Every look the comments and the user's labels take, piled up: comment pairs a fraction of a
+// pixel apart (a mark above each point, the text beside it, the ones near the right edge turned
+// to its left), boxes with backgrounds and borders of every kind, coloured texts, a text that
+// reaches out of its box, several lines, a turned text, labels joined to their point, a label
+// by pixel, hidden, batched and off the plot.
+void pileUp(Chart& chart)
+{
+    const Border lowered{BorderType::Lowered, 1};
+    for (int i = 0; i <= 1800; ++i) {
+        const double x = 10 + i / 10.0;
+        ChartLabel mark = addText(chart, QStringLiteral("V"), x, 50, Anchor::North, {});
+        mark.setName(QStringLiteral("pos"));
+        const QString text = QStringLiteral("%1:%2 Note %3").arg(10 + i / 60).arg(i % 60, 2, 10, QLatin1Char('0')).arg(i + 1);
+        addText(chart, text, x, 50, x > 160 ? Anchor::West : Anchor::East, lowered);
+    }
+    const Border kinds[] = {{BorderType::Plain, 1},  {BorderType::Raised, 2},      {BorderType::Lowered, 3},
+                            {BorderType::Etched, 2}, {BorderType::RaisedBevel, 1}, {BorderType::LoweredBevel, 2},
+                            {BorderType::Shadow, 2}, {BorderType::None, 1}};
+    int k = 0;
+    for (const Border& border : kinds) {
+        for (int j = 0; j < 6; ++j, ++k) {
+            const Rgb background = j % 3 == 0 ? rgb(255, 255, 160) : j % 3 == 1 ? kNoColor : rgb(200, 230, 255);
+            const Rgb foreground = j % 2 ? rgb(200, 0, 0) : 0;
+            addText(chart, QStringLiteral("jog %1 Wf").arg(k), 10 + k * 3.7, 20 + (k % 9) * 7, Anchor::NorthEast, border,
+                    foreground, background);
+        }
+    }
+    ChartLabel lines = addText(chart, QStringLiteral("two\nlines"), 60, 80, Anchor::East, {BorderType::Plain, 1});
+    QFont italic = lines.font();
+    italic.setItalic(true);
+    italic.setPointSizeF(italic.pointSizeF() * 1.5);
+    addText(chart, QStringLiteral("fjord"), 62, 82, Anchor::East, {BorderType::Lowered, 1}).setFont(italic);
+    addText(chart, QStringLiteral("turned"), 64, 78, Anchor::East, {BorderType::Plain, 1}).setRotation(Rotation::Rotate90);
+    // A text whose ink reaches out of its box, under a box of the same place and size that
+    // paints its box over: what reaches out still shows.
+    QFont slanted = italic;
+    slanted.setPointSizeF(italic.pointSizeF() * 3);
+    for (const Rgb background : {kNoColor, rgb(255, 255, 160)})
+        addText(chart, QStringLiteral("jff"), 30, 15, Anchor::East, {}, 0, background).setFont(slanted);
+    for (int j = 0; j < 5; ++j) {
+        ChartLabel joined = addText(chart, QStringLiteral("joined"), 100 + j * 2, 30, Anchor::NorthEast, {BorderType::Plain, 1});
+        joined.setOffset(15);
+        joined.setConnected(true);
+    }
+    ChartLabel byIndex = addText(chart, QStringLiteral("on the line"), 0, 0, Anchor::East, {BorderType::Raised, 1});
+    byIndex.setAttachMethod(AttachMethod::DataIndex);
+    byIndex.setAttachDataIndex(1, 120);
+    ChartLabel title = addText(chart, QStringLiteral("Title"), 0, 0, Anchor::North, {BorderType::Shadow, 2});
+    title.setAttachMethod(AttachMethod::Pixel);
+    title.setAttachPixel(QPoint(300, 30));
+    addText(chart, QStringLiteral("hidden"), 120, 50, Anchor::East, {BorderType::Plain, 1}).setShown(false);
+    addText(chart, QStringLiteral("batched"), 122, 50, Anchor::East, {BorderType::Plain, 1}).setBatched(true);
+    addText(chart, QStringLiteral("off the plot"), 260, 50, Anchor::East, {BorderType::Plain, 1});
+}
+
+// The labels drawn one after the other on `surface`, each whole at its box as the chart places
+// it, as a chart drawing every label in turn draws them (its label layer is clipped a row above
+// the bottom edge).
+void drawEachLabel(Chart& chart, QImage& surface)
+{
+    QPainter painter(&surface);
+    painter.setClipRect(QRect(0, -1, surface.width(), surface.height()));
+    const ChartLabels labels = chart.labels();
+    for (int i = 1; i <= labels.count(); ++i) {
+        const ChartLabel label = labels.item(i);
+        const QRect box = label.location();
+        if (box.isEmpty())
+            continue;
+        if (label.isConnected()) {
+            const Series line = chart.chartGroup().series(1);
+            const QPointF at = label.attachMethod() == AttachMethod::DataIndex
+                                   ? *chart.dataToPixel(line.x(label.attachPoint()), line.y(label.attachPoint()))
+                                   : *chart.dataToPixel(label.attachX(), label.attachY());
+            const QPointF edge(std::clamp(at.x(), double(box.left()), double(box.right())),
+                               std::clamp(at.y(), double(box.top()), double(box.bottom())));
+            painter.setPen(QPen(toQColor(label.foreground()), 1));
+            painter.drawLine(QLineF(at, edge).toLine());
+        }
+        detail::drawTextBox(painter, box, label.text(), label.font(), label.rotation(), label.border(), label.foreground(),
+                            label.background());
+    }
+}
+
+std::unique_ptr<Chart> withoutLabels(const Chart& chart)
+{
+    auto copy = reloaded(chart);
+    copy->resize(chart.size());
+    copy->labels().clear();
+    return copy;
+}
+
+QImage argb(const QImage& image)
+{
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+} // namespace
+
+
+// However the chart spares itself the labels that the ones after them paint over and draws
+// looks it has drawn before from their pictures, what it draws is, pixel for pixel, every label
+// drawn in turn over the ones before it: in a picture of the chart and on the screen, where the
+// labels lie on a layer of their own over the series.
+TEST(ChartLabelLayer, LabelsOverEachOtherAreDrawnAsEachDrawnInTurn)
+{
+    auto chart = chartWithLine();
+    pileUp(*chart);
+    const QImage plain = withoutLabels(*chart)->toImage();
+
+    int inView = 0;
+    for (int i = 1; i <= chart->labels().count(); ++i)
+        inView += chart->labels().item(i).location().isEmpty() ? 0 : 1;
+    const std::int64_t before = chart->labelDrawCount();
+    const QImage picture = argb(chart->toImage());
+    const std::int64_t drawn = chart->labelDrawCount() - before;
+    QImage expected = argb(plain);
+    drawEachLabel(*chart, expected);
+    EXPECT_TRUE(picture == expected) << "the picture of the chart";
+    EXPECT_LT(drawn, inView * 3 / 4) << "the labels painted over by the ones after them are not drawn";
+    // Drawn again from the pictures of their looks: the same.
+    EXPECT_TRUE(argb(chart->toImage()) == expected) << "drawn again";
+
+    chart->show();
+    auto bare = withoutLabels(*chart);
+    bare->show();
+    QApplication::processEvents();
+    QImage layer(chart->size(), QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    drawEachLabel(*chart, layer);
+    QImage screen = argb(bare->grab().toImage());
+    QPainter(&screen).drawImage(0, 0, layer);
+    EXPECT_TRUE(argb(chart->grab().toImage()) == screen) << "on the screen";
+}
+
+// A label is measured once, and again whenever its text, font, border or rotation changes: its
+// box and what is drawn follow each change, on the screen as in pictures.
+TEST(ChartLabelLayer, AChangedLabelIsMeasuredAndDrawnAgain)
+{
+    auto chart = chartWithLine();
+    ChartLabel label = addText(*chart, QStringLiteral("AB"), 100, 50, Anchor::East, {BorderType::Plain, 1}, rgb(0, 0, 255));
+    chart->show();
+    QApplication::processEvents();
+    const auto blueIn = [&](const QRect& area) { return countColor(chart->grab().toImage(), area, rgb(0, 0, 255)); };
+    const QSize first = label.size();
+    const QRect firstBox = label.location();
+    ASSERT_GT(blueIn(firstBox), 0);
+    const QRect beyond(firstBox.right() + 1, firstBox.top(), 60, firstBox.height());
+    EXPECT_EQ(blueIn(beyond), 0);
+
+    label.setText(QStringLiteral("ABCDEFGHIJ"));
+    QApplication::processEvents();
+    EXPECT_GT(label.size().width(), first.width() + 20);
+    EXPECT_EQ(label.size().height(), first.height());
+    EXPECT_GT(blueIn(beyond), 0) << "the longer text is drawn";
+    EXPECT_EQ(argb(chart->toImage()), argb(chart->grab().toImage())) << "the picture shows the same";
+
+    const QSize plain = label.size();
+    label.setBorder({BorderType::Plain, 3});
+    EXPECT_EQ(label.size(), plain + QSize(4, 4));
+    QFont big = label.font();
+    big.setPointSizeF(big.pointSizeF() * 2);
+    label.setFont(big);
+    EXPECT_GT(label.size().height(), plain.height() + 8);
+    const QSize wide = label.size();
+    label.setRotation(Rotation::Rotate90);
+    EXPECT_EQ(label.size(), wide.transposed());
+    label.setText(QStringLiteral("AB"));
+    label.setRotation(Rotation::None);
+    label.setFont(chart->font());
+    label.setBorder({BorderType::Plain, 1});
+    EXPECT_EQ(label.size(), first);
+    QApplication::processEvents();
+    EXPECT_EQ(label.location(), firstBox);
+    EXPECT_EQ(blueIn(beyond), 0) << "the short text again";
+}
+
+// While neither the labels nor the plot's geometry nor a series a label stands on changes, the
+// chart puts back the drawing of its labels as it was (a cursor line moved, another series
+// changed); any of those changes draws them again, and then only those on the plot.
+TEST(ChartLabelLayer, DrawingOfTheLabelsIsKeptUntilSomethingTheyShowChanges)
+{
+    auto chart = chartWithLine();
+    for (int i = 0; i < 20; ++i)
+        addText(*chart, QStringLiteral("note %1").arg(i), 5 + i * 10, 60, Anchor::East, {BorderType::Lowered, 1});
+    ChartLabel onLine = addText(*chart, QStringLiteral("on the line"), 0, 0, Anchor::East, {BorderType::Plain, 1}, rgb(0, 0, 255));
+    onLine.setAttachMethod(AttachMethod::DataIndex);
+    onLine.setAttachDataIndex(1, 31);
+    chart->show();
+    QApplication::processEvents();
+    const auto settled = [&] {
+        QApplication::processEvents();
+        return chart->labelDrawCount();
+    };
+    std::int64_t count = settled();
+    const int fullDraws = chart->fullDrawCount();
+    CursorMarker cursor = chart->marker(QStringLiteral("X"));
+    cursor.setShown(true);
+    cursor.setValue(70);
+    EXPECT_EQ(settled(), count) << "a cursor line moved";
+    chart->chartGroup().setSeriesCount(2);
+    chart->chartGroup().series(2).setValues(std::vector<double>(201, 20.0));
+    EXPECT_EQ(settled(), count) << "a series added";
+    chart->chartGroup().series(2).setY(10, 5.0);
+    EXPECT_EQ(settled(), count) << "a series no label stands on";
+    EXPECT_GT(chart->fullDrawCount(), fullDraws);
+    chart->refresh();
+    EXPECT_EQ(settled(), count) << "a drawing of everything";
+
+    const QRect before = onLine.location();
+    chart->chartGroup().series(1).setY(31, 90.0);
+    const std::int64_t afterPoint = settled();
+    EXPECT_GT(afterPoint, count) << "the point a label stands on";
+    EXPECT_LT(onLine.location().top(), before.top());
+    EXPECT_GT(countColor(chart->grab().toImage(), onLine.location(), rgb(0, 0, 255)), 0);
+    EXPECT_EQ(countColor(chart->grab().toImage(), before, rgb(0, 0, 255)), 0);
+
+    // Zoomed in to a fifth: only the labels on the plot are drawn.
+    chart->axis(AxisId::X).setMax(40);
+    const std::int64_t zoomed = settled() - afterPoint;
+    int onPlot = 0;
+    for (int i = 1; i <= chart->labels().count(); ++i)
+        onPlot += chart->labels().item(i).location().isEmpty() ? 0 : 1;
+    EXPECT_EQ(zoomed, onPlot);
+    EXPECT_LT(onPlot, 10);
+    count = settled();
+    chart->resize(chart->width() + 1, chart->height());
+    EXPECT_EQ(settled(), count + onPlot) << "another size";
+    onLine.setText(QStringLiteral("moved on"));
+    EXPECT_EQ(settled(), count + 2 * onPlot) << "a label changed";
+}
+
+// A comment of thousands of characters makes a label far wider than any plot: its box keeps to
+// the plot's left edge, and its text is drawn from the box's start as far as the chart reaches,
+// so that the characters no chart can show make no difference to what is drawn.
+TEST(ChartLabelLayer, ALabelOfThousandsOfCharactersIsDrawnFromItsStart)
+{
+    auto chart = chartWithLine();
+    const QString start = QStringLiteral("12:00 Comment 1 lot 7");
+    ChartLabel label = addText(*chart, start + QString(4000, u'a'), 100, 50, Anchor::East, {BorderType::Lowered, 1});
+    const QRect box = label.location();
+    const QRect plot = chart->chartArea().plotRect();
+    EXPECT_GT(label.size().width(), 4096 * 4);
+    EXPECT_EQ(box.left(), plot.left());
+    const QImage picture = argb(chart->toImage());
+    EXPECT_GT(countInk(picture, QRect(box.left() + 3, box.top(), 60, box.height())), 20) << "its start is drawn";
+
+    label.setText(start + QString(1000, u'a') + QString(3000, u'W'));
+    EXPECT_NE(label.size().width(), box.width());
+    EXPECT_TRUE(argb(chart->toImage()) == picture) << "what lies beyond the chart";
+    chart->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(argb(chart->grab().toImage()) == picture) << "on the screen";
 }

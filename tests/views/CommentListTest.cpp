@@ -3,8 +3,10 @@
 
 #include "trendwindow/LoaderTestSupport.h"
 
+#include "datafiles/CommentText.h"
 #include "datafiles/TrendSlot.h"
 #include "fixtures/GridActions.h"
+#include "fixtures/Pictures.h"
 #include "foundation/Language.h"
 #include "platform/chart/Chart.h"
 #include "platform/grid/Grid.h"
@@ -490,4 +492,63 @@ TEST_F(CommentList, FollowsTheLoadsOfItsWindowAndClosesWithIt)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(list);
     EXPECT_FALSE(window.satellites().commentList);
+}
+
+// A list of thousands of comments: every row is made from its comment's label when it is shown
+// or read, in the order of their times; the comment column is as wide as the widest comment
+// wherever it stands; the picked row stays marked however far the list is moved.
+TEST_F(CommentList, ThousandsOfCommentsAreListedFromTheirLabels)
+{
+    fixtures::QvfFile many = commentedFile(3000);
+    many.commentBlocks.clear();
+    QStringList texts;
+    const QByteArray wide = "A comment wider than any other " + QByteArray(120, 'W');
+    many.commentBlockSize = uint32_t(wide.size()) + 16;
+    for (int i = 0; i < 2000; ++i) {
+        const QByteArray text = i == 1200 ? wide : "Note " + QByteArray::number(i + 1);
+        many.commentBlocks.push_back(fixtures::qvfCommentBlock(many.commentBlockSize, kStart + uint32_t(i), 0, text, 7));
+        texts << QString::fromLatin1(text);
+    }
+    ASSERT_EQ(load({many}), LoadResult::Loaded);
+    frmCommentMove& list = open();
+    ASSERT_EQ(list.grid().maxRows(), 2000);
+    EXPECT_EQ(column(list, frmCommentMove::ColText), texts);
+    EXPECT_TRUE(list.grid().text(frmCommentMove::ColTime, 2000).endsWith(QLatin1String(" 10:53:49")));
+    const QFontMetrics fm(list.grid().cellFont(list.grid().cellInfo(frmCommentMove::ColText, 1201)));
+    EXPECT_GE(list.grid().colWidthToPixels(list.grid().colWidth(frmCommentMove::ColText)),
+              fm.horizontalAdvance(QString::fromLatin1(wide)));
+
+    clickRow(list, 5);
+    EXPECT_EQ(list.grid().text(frmCommentMove::ColText, 1900), QStringLiteral("Note 1900"));
+    EXPECT_EQ(list.grid().backColor(2, 1900), platform::RGB(255, 255, 255));
+    EXPECT_EQ(list.grid().backColor(2, 5), platform::RGB(255, 255, 128)) << "still marked";
+    EXPECT_EQ(labelOf(trend(), list, 1900).text(), QStringLiteral("10:52 Note 1900"));
+}
+
+// Pictures of a window of 2,000 comments and one of 4,096 characters, with its comment list.
+TEST_F(CommentList, PicturesOfManyComments)
+{
+    if (fixtures::picturesFolder().isEmpty())
+        GTEST_SKIP() << "PLOTWISE_SHOTS not set";
+    fixtures::SessionLanguage session(program);
+    fixtures::QvfFile many = commentedFile(3000);
+    many.commentBlockSize = 12 + datafiles::kCommentTextMost;
+    many.commentBlocks.clear();
+    for (int i = 0; i < 2000; ++i) {
+        QByteArray text = "Note " + QByteArray::number(i + 1);
+        if (i == 1000)
+            while (text.size() < datafiles::kCommentTextMost)
+                text += " a comment of the most characters a window keeps,";
+        many.commentBlocks.push_back(fixtures::qvfCommentBlock(many.commentBlockSize, kStart + uint32_t(i), 0,
+                                                               text.left(datafiles::kCommentTextMost), 7));
+    }
+    ASSERT_EQ(load({many}), LoadResult::Loaded);
+    QApplication::processEvents();
+    fixtures::SessionLanguage::save(window, QStringLiteral("comments_window"));
+    frmCommentMove& list = open();
+    list.resize(700, 420);
+    clickRow(list, 1001);
+    QApplication::processEvents();
+    fixtures::SessionLanguage::save(list, QStringLiteral("comments_list"));
+    fixtures::SessionLanguage::save(window, QStringLiteral("comments_window_marked"));
 }

@@ -327,3 +327,47 @@ TEST_F(SampleListTest, TextExportIsInTheAnsiCodePage)
     const QByteArray first = read(path).split('\n').value(0);
     EXPECT_EQ(first, QByteArray("\t\x8e\x9e\x8d\x8f\t\x89\xb7\x93\x78 [degC]\tFLOW,A\r")) << first.toHex().toStdString();
 }
+
+// A comment section of many long comments is written as it is made, a few lines at a time, and
+// whole: the export holds neither all its lines nor copies of the comments at once (a window may
+// hold hundreds of megabytes of them).
+TEST_F(SampleListTest, ManyLongCommentsAreWrittenAsTheyGo)
+{
+    fixtures::QvfFile file = sampleFile();
+    file.commentBlockSize = 12 + 4000;
+    file.commentBlocks.clear();
+    for (int i = 0; i < 300; ++i) {
+        QByteArray text(4000, char('a' + i % 26));
+        text.replace(0, 8, "Comment ");
+        file.commentBlocks.push_back(fixtures::qvfCommentBlock(file.commentBlockSize, kStart + uint32_t(i % 10), 0, text, 5));
+    }
+    load(file);
+    views::ListTextJob job;
+    job.withComments = true;
+    job.comments = views::TrendComments(*window);
+    ASSERT_EQ(job.comments.size(), 300u);
+
+    // Keeps what is written and the most written at once.
+    struct Recorder : QIODevice {
+        QByteArray bytes;
+        qint64 most = 0;
+        qint64 readData(char*, qint64) override { return -1; }
+        qint64 writeData(const char* data, qint64 size) override
+        {
+            bytes.append(data, size);
+            most = std::max(most, size);
+            return size;
+        }
+    } recorder;
+    recorder.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(views::WriteListText(recorder, job, {}));
+    EXPECT_LT(recorder.most, 256 * 1024);
+    const QList<QByteArray> lines = recorder.bytes.split('\n');
+    ASSERT_EQ(lines.size(), 1 + 3 + 300 + 1);
+    for (int i = 0; i < 300; ++i) {
+        const QList<QByteArray> fields = lines[4 + i].split(',');
+        ASSERT_EQ(fields.size(), 3);
+        EXPECT_EQ(fields[2].size(), 4001); // the text and the CR
+        EXPECT_TRUE(fields[2].startsWith("Comment "));
+    }
+}

@@ -3,6 +3,7 @@
 #include "platform/parallel/ParallelFor.h"
 
 #include "platform/chart/ChartImpl.h"
+#include "platform/chart/ChartLabelLayer.h"
 #include "platform/chart/ChartState.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/shell/Clipboard.h"
@@ -59,6 +60,18 @@ void assignLabel(Chart::Impl& d, T& field, const V& value)
     assignThen<&Chart::Impl::labelsChanged>(d, field, value);
 }
 
+// A property of a label that its measure depends on (text, font, rotation, border): the label is
+// measured again when it is next drawn or asked for its size.
+template <class T, class V>
+void assignLabelLook(Chart::Impl& d, LabelModel& label, T& field, const V& value)
+{
+    if (field == value)
+        return;
+    field = value;
+    label.measured = {};
+    d.labelsChanged();
+}
+
 // Values over an X rule with what they were made from (see Series::setValues); codeRoom as
 // SeriesData::assign.
 void storeValues(detail::SeriesData& data, LargeVector<double>&& ys, double firstX, double xStep,
@@ -105,6 +118,7 @@ void Chart::Impl::flushDraw()
 
 void Chart::Impl::labelsChanged()
 {
+    ++labelsRevision;
     if (batched) {
         labelsWaiting = true;
         return;
@@ -475,13 +489,15 @@ void Chart::setBatch(bool on)
         d->requestDraw();
         return;
     }
-    if (labels)
+    // A drawing of everything already queued draws these as well.
+    if (labels && !d->drawQueued)
         d->view->drawLabels();
-    if (overlay)
+    if (overlay && !d->drawQueued)
         d->view->drawOverlay();
 }
 
 int Chart::fullDrawCount() const noexcept { return d->view->fullDrawCount(); }
+std::int64_t Chart::labelDrawCount() const noexcept { return d->view->labelDrawCount(); }
 
 void Chart::refresh()
 {
@@ -647,6 +663,7 @@ void Chart::takeModel(Model&& model, const std::vector<char>& kept)
     }
     d->model = std::move(model);
     d->labelSlotsStale = true;
+    ++d->labelsRevision;
     d->viewSnapshot.reset();
     d->zooming = false;
     d->view->setZoomBox({});
@@ -694,6 +711,7 @@ void Chart::putBack(const Kept& kept)
     }
     d->model = std::move(model);
     d->labelSlotsStale = true;
+    ++d->labelsRevision;
     d->changed();
 }
 
@@ -1447,7 +1465,11 @@ int ChartLabel::position() const
 QString ChartLabel::name() const { return labelModel(*m_chart->d, m_id).name; }
 void ChartLabel::setName(const QString& name) { labelModel(*m_chart->d, m_id).name = name; }
 QString ChartLabel::text() const { return labelModel(*m_chart->d, m_id).text; }
-void ChartLabel::setText(const QString& text) { assignLabel(*m_chart->d, labelModel(*m_chart->d, m_id).text, text); }
+void ChartLabel::setText(const QString& text)
+{
+    LabelModel& label = labelModel(*m_chart->d, m_id);
+    assignLabelLook(*m_chart->d, label, label.text, text);
+}
 bool ChartLabel::isBatched() const { return labelModel(*m_chart->d, m_id).batched; }
 void ChartLabel::setBatched(bool batched) { assignLabel(*m_chart->d, labelModel(*m_chart->d, m_id).batched, batched); }
 int ChartLabel::attachMethod() const { return labelModel(*m_chart->d, m_id).attachMethod; }
@@ -1493,7 +1515,8 @@ Border ChartLabel::border() const { return labelModel(*m_chart->d, m_id).border;
 void ChartLabel::setBorder(const Border& border)
 {
     require(border.width >= 0);
-    assignLabel(*m_chart->d, labelModel(*m_chart->d, m_id).border, border);
+    LabelModel& label = labelModel(*m_chart->d, m_id);
+    assignLabelLook(*m_chart->d, label, label.border, border);
 }
 
 Rgb ChartLabel::background() const { return labelModel(*m_chart->d, m_id).background; }
@@ -1501,9 +1524,17 @@ void ChartLabel::setBackground(Rgb color) { assignLabel(*m_chart->d, labelModel(
 Rgb ChartLabel::foreground() const { return labelModel(*m_chart->d, m_id).foreground; }
 void ChartLabel::setForeground(Rgb color) { assignLabel(*m_chart->d, labelModel(*m_chart->d, m_id).foreground, color); }
 QFont ChartLabel::font() const { return labelModel(*m_chart->d, m_id).font; }
-void ChartLabel::setFont(const QFont& font) { assignLabel(*m_chart->d, labelModel(*m_chart->d, m_id).font, font); }
+void ChartLabel::setFont(const QFont& font)
+{
+    LabelModel& label = labelModel(*m_chart->d, m_id);
+    assignLabelLook(*m_chart->d, label, label.font, font);
+}
 int ChartLabel::rotation() const { return labelModel(*m_chart->d, m_id).rotation; }
-void ChartLabel::setRotation(int rotation) { assignLabel(*m_chart->d, labelModel(*m_chart->d, m_id).rotation, rotation); }
+void ChartLabel::setRotation(int rotation)
+{
+    LabelModel& label = labelModel(*m_chart->d, m_id);
+    assignLabelLook(*m_chart->d, label, label.rotation, rotation);
+}
 bool ChartLabel::isShown() const { return labelModel(*m_chart->d, m_id).shown; }
 void ChartLabel::setShown(bool shown) { assignLabel(*m_chart->d, labelModel(*m_chart->d, m_id).shown, shown); }
 
@@ -1555,6 +1586,39 @@ std::optional<ChartLabel> ChartLabels::findById(int id) const noexcept
     if (m_chart->d->labelPosition(id) == 0)
         return std::nullopt;
     return ChartLabel(m_chart, id);
+}
+
+std::vector<ChartLabels::Placed> ChartLabels::placed(const QString& name) const
+{
+    Chart::Impl& d = *m_chart->d;
+    d.view->prepare();
+    const Projection proj = d.view->projection();
+    std::vector<std::uint64_t> stamps;
+    stamps.reserve(d.model.group.series.size());
+    for (const auto& s : d.model.group.series)
+        stamps.push_back(s.data.stamp());
+    if (const auto& k = d.placedKept; k && k->name == name && k->revision == d.labelsRevision &&
+                                      sameProjection(k->proj, proj) && k->font == m_chart->font() &&
+                                      k->dataLayout == d.model.group.dataLayout && k->stamps == stamps)
+        return k->placed;
+    d.placedKept.reset();
+    std::vector<Placed> out;
+    const auto& labels = d.model.labels;
+    for (size_t i = 0; i < labels.size(); ++i) {
+        const LabelModel& l = labels[i];
+        if (l.name != name)
+            continue;
+        Placed& p = out.emplace_back();
+        p.position = int(i) + 1;
+        p.box = labelBox(d.model, l, proj, m_chart->font());
+        p.anchor = l.anchor;
+        p.offset = l.offset;
+        if (l.attachMethod == AttachMethod::DataCoord && !isHole(l.attachX) && !isHole(l.attachY))
+            p.coordinatePixel = proj.toPixel(l.attachX, l.attachY);
+    }
+    d.placedKept = Chart::Impl::PlacedKept{name, d.labelsRevision, proj, m_chart->font(), d.model.group.dataLayout,
+                                           std::move(stamps), out};
+    return out;
 }
 
 ChartLabel ChartLabels::item(const QString& name) const

@@ -675,6 +675,18 @@ public:
     ChartLabel item(const QString& name) const; // as find, raises 9 when there is none
     // The label with this id (ChartLabel::id); nothing once it has been removed.
     std::optional<ChartLabel> findById(int id) const noexcept;
+    // Where the labels of this name stand now, in list order, read in one pass over the list (a
+    // chart may hold hundreds of thousands): each one's position, its box as location() gives it
+    // (empty when it is not drawn), its anchor and offset, and for a label attached by data
+    // coordinates the pixel of those coordinates (as Chart::dataToPixel gives it).
+    struct Placed {
+        int position = 0;
+        QRect box;
+        int anchor = Anchor::NorthEast;
+        int offset = 0;
+        std::optional<QPointF> coordinatePixel;
+    };
+    std::vector<Placed> placed(const QString& name) const;
     // Appended at the end of the list: empty name and text, attached by data coordinates at
     // (0, 0), anchor north-east, offset 0, no border, transparent background, black text in the
     // chart's font, shown.
@@ -825,6 +837,10 @@ public:
     // changes of label properties (text, place, font, colours, shown) draw only the label layer,
     // also at the end of a batch that changed nothing else.
     int fullDrawCount() const noexcept;
+    // How many labels the chart has drawn: a drawing draws the labels on the plot that the labels
+    // after them do not paint over; while neither the labels nor the plot's geometry nor the
+    // series they stand on change, the drawing of the labels is kept and none is drawn again.
+    std::int64_t labelDrawCount() const noexcept;
     // Performs a queued drawing now; nothing when none is queued or while batched.
     void flushDraw();
 

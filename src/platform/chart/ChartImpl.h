@@ -6,8 +6,10 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 namespace platform::chart {
 
@@ -26,6 +28,21 @@ struct Chart::Impl {
     bool overlayWaiting = false; // only the cursor lines or the zoom box changed while batched
     bool labelsQueued = false;   // a drawing of the label layer waits for the next pass
     bool labelsWaiting = false;  // label properties changed while batched
+    // Changes with every change of the label list or of a label's properties (what the label
+    // layer drew can tell whether it is still current).
+    std::uint64_t labelsRevision = 0;
+    // The last answer of ChartLabels::placed, given again while the labels, the projection, the
+    // chart's font and the points are as they were (a window asks after every click).
+    struct PlacedKept {
+        QString name;
+        std::uint64_t revision = 0;
+        detail::Projection proj;
+        QFont font;
+        int dataLayout = 0;
+        std::vector<std::uint64_t> stamps;
+        std::vector<ChartLabels::Placed> placed;
+    };
+    std::optional<PlacedKept> placedKept;
 
     // Axis limits before the first interactive change of the view (restored by action 10).
     struct Limits {

@@ -107,8 +107,15 @@ void SeriesData::resize(int n)
     m_ascending = -1;
 }
 
+void SeriesData::stampChange()
+{
+    static std::atomic<std::uint64_t> last{0};
+    m_stamp = ++last;
+}
+
 void SeriesData::valuesChanged()
 {
+    stampChange();
     m_yRangeValid = false;
     if (m_summaryValid) {
         m_summaryValid = false;
@@ -125,6 +132,7 @@ void SeriesData::setX(int i, double v)
             return;
         if (count() == 1) { // a single point: the rule simply starts there
             m_x0 = v;
+            stampChange();
             return;
         }
         m_x.resize(size_t(count()));
@@ -135,6 +143,7 @@ void SeriesData::setX(int i, double v)
     m_ascending = -1;
     m_xChanged = true;
     m_valuesKey.clear();
+    stampChange();
 }
 
 void SeriesData::pack(LargeVector<std::int32_t>&& room)

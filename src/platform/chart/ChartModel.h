@@ -6,6 +6,9 @@
 #include "platform/chart/DecimalCodes.h"
 #include "platform/memory/LargeAllocator.h"
 
+#include <QMargins>
+#include <QRect>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -77,6 +80,9 @@ public:
     bool xRange(double& lo, double& hi) const;
 
     std::int64_t bytes() const;
+    // A number that changes with every change of the points (no two changes of any series give
+    // the same one), so that what is drawn from them can tell whether it is still current.
+    std::uint64_t stamp() const { return m_stamp; }
 
     // The statistics of the Y values, kept until they change.
     const Statistics& statistics() const;
@@ -111,6 +117,8 @@ private:
     mutable bool m_statisticsValid = false;
     mutable Statistics m_statistics;
     std::string m_valuesKey;
+    std::uint64_t m_stamp = 0;
+    void stampChange();
 
     // The summary behind yRangeOf: level 0 holds the range of each kSummaryBlock points, each
     // further level the range of kSummaryBlock blocks of the level below. A block that may hold
@@ -186,6 +194,18 @@ struct MarkerModel {
     LineStyle line{LinePattern::Solid, rgb(255, 0, 0), 1};
 };
 
+// What a label's look measures, kept with the label until its text, font, rotation or border
+// changes (the chart's setters forget it then): the size of its box, and how far beyond each
+// side of the box the ink of its text may reach, where that is known.
+struct LabelMeasure {
+    QSize size;            // invalid until measured
+    bool inkKnown = false; // whether `ink` holds
+    QMargins ink;          // pixels beyond the box's left, top, right and bottom edges
+    QRect textInk;         // where the text's ink may lie, from the box's top left (while inkKnown)
+    bool longLine = false; // a line far wider than any plot, drawn from its start (ChartLabelLayer)
+    std::size_t lookKey = 0; // a hash of the text, font, rotation and border
+};
+
 struct LabelModel {
     int id = 0;
     QString name;
@@ -206,6 +226,7 @@ struct LabelModel {
     QFont font;
     int rotation = Rotation::None;
     bool shown = true;
+    mutable LabelMeasure measured;
 };
 
 struct TextAreaModel {

@@ -1,6 +1,7 @@
 #include "platform/chart/ChartView.h"
 
 #include "platform/chart/ChartImpl.h"
+#include "platform/chart/ChartLabelLayer.h"
 #include "platform/chart/ChartPaint.h"
 
 #include <qcustomplot.h>
@@ -207,6 +208,8 @@ struct ChartView::Private {
     QString pictureLoaded;
     QPixmap picture;
     std::unique_ptr<SpanCanvas> canvas = std::make_unique<SpanCanvas>();
+    LabelLayer labelLayer;
+    bool drawingElsewhere = false; // a picture or a printout is being drawn
 
     const Model& model() const { return impl.model; }
     bool circle() const { return model().group.chartType == ChartType::Circle; }
@@ -1399,93 +1402,17 @@ void ChartView::Private::drawLegend(QCPPainter* painter)
 
 QRect ChartView::Private::labelRect(const LabelModel& l, const Projection& proj, QSize* sizeOut) const
 {
-    const Model& m = model();
-    // The text is measured only for a label that is drawn or whose size is asked: a chart of
-    // many labels draws those in its plot, whatever the others hold.
-    std::optional<QSize> measured;
-    const auto boxSize = [&] {
-        if (!measured)
-            measured = textBoxSize(l.text, fontOr(l.font, chart), l.rotation, l.border);
-        return *measured;
-    };
-    if (sizeOut)
-        *sizeOut = boxSize();
-    if (!l.shown || l.batched)
-        return {};
-    QPointF at;
-    if (l.attachMethod == AttachMethod::Pixel) {
-        at = l.attachPixel;
-    } else {
-        double x = l.attachX, y = l.attachY;
-        if (l.attachMethod == AttachMethod::DataIndex) {
-            const int s = l.attachSeries - 1, i = l.attachPoint - 1;
-            if (s < 0 || s >= int(m.group.series.size()) || i < 0 || i >= m.group.series[size_t(s)].data.count())
-                return {};
-            x = pointX(m, s, i);
-            y = m.group.series[size_t(s)].data.y(i);
-        }
-        if (isHole(x) || isHole(y))
-            return {};
-        at = proj.toPixel(x, y);
-        if (!proj.plot.adjusted(-0.5, -0.5, 1.5, 1.5).contains(at))
-            return {};
-    }
-    int anchor = l.anchor;
-    const int off = std::clamp(l.offset, -10000, 10000);
-    const QSize size = boxSize();
-    auto place = [&](int a) {
-        double left = at.x() - size.width() / 2.0, top = at.y() - size.height() / 2.0;
-        if (a & Anchor::East)
-            left = at.x() + off;
-        else if (a & Anchor::West)
-            left = at.x() - off - size.width();
-        if (a & Anchor::North)
-            top = at.y() - off - size.height();
-        else if (a & Anchor::South)
-            top = at.y() + off;
-        return QRect(QPoint(int(std::lround(left)), int(std::lround(top))), size);
-    };
-    if (anchor == Anchor::Automatic) {
-        anchor = Anchor::NorthEast;
-        QRect r = place(anchor);
-        if (r.right() > proj.plot.right())
-            anchor = (anchor & ~Anchor::East) | Anchor::West;
-        if (r.top() < proj.plot.top())
-            anchor = (anchor & ~Anchor::North) | Anchor::South;
-    }
-    QRect box = place(anchor);
-    if (l.attachMethod != AttachMethod::Pixel) {
-        // A label of a data point stays inside the plot: near an edge it moves in as far as it
-        // must (a label larger than the plot keeps its left or top edge on the plot's).
-        const QRect plot = proj.plot.toAlignedRect();
-        box.moveLeft(std::max(std::min(box.left(), plot.right() - box.width() + 1), plot.left()));
-        box.moveTop(std::max(std::min(box.top(), plot.bottom() - box.height() + 1), plot.top()));
-    }
-    return box;
+    return labelBox(model(), l, proj, chart.font(), sizeOut);
 }
 
 void ChartView::Private::drawLabels(QCPPainter* painter)
 {
-    const Projection proj = projection();
-    for (const LabelModel& l : model().labels) {
-        const QRect box = labelRect(l, proj, nullptr);
-        if (box.isEmpty())
-            continue;
-        if (l.connected && l.attachMethod != AttachMethod::Pixel) {
-            double x = l.attachX, y = l.attachY;
-            if (l.attachMethod == AttachMethod::DataIndex) {
-                const SeriesModel& s = model().group.series[size_t(l.attachSeries - 1)];
-                x = pointX(model(), l.attachSeries - 1, l.attachPoint - 1);
-                y = s.data.y(l.attachPoint - 1);
-            }
-            const QPointF at = proj.toPixel(x, y);
-            const QPointF edge(std::clamp(at.x(), double(box.left()), double(box.right())),
-                               std::clamp(at.y(), double(box.top()), double(box.bottom())));
-            painter->setPen(QPen(toQColor(l.foreground == kNoColor ? 0 : l.foreground), 1));
-            painter->drawLine(at, edge);
-        }
-        drawTextBox(*painter, box, l.text, fontOr(l.font, chart), l.rotation, l.border, l.foreground, l.background);
-    }
+    // On the chart's own label layer what was drawn is kept while it is current; pictures of
+    // other sizes and printouts draw the labels afresh.
+    if (drawingElsewhere)
+        labelLayer.draw(*painter, model(), projection(), chart.font());
+    else
+        labelLayer.drawKept(*painter, model(), projection(), chart.font(), impl.labelsRevision, plot->viewport().size());
 }
 
 void ChartView::Private::drawOverlay(QCPPainter* painter)
@@ -1588,6 +1515,7 @@ void ChartView::drawLabels()
 }
 
 int ChartView::fullDrawCount() const { return p->fullDraws; }
+std::int64_t ChartView::labelDrawCount() const { return p->labelLayer.drawnCount(); }
 
 void ChartView::drawOverlay()
 {
@@ -1668,7 +1596,9 @@ QImage ChartView::image(QSize size)
     }
     {
         QCPPainter painter(&image);
+        p->drawingElsewhere = true;
         p->plot->toPainter(&painter, size.width(), size.height());
+        p->drawingElsewhere = false;
     }
     p->dirty = true;
     p->prepare();
@@ -1682,7 +1612,9 @@ void ChartView::render(QPainter& painter, const QRectF& target)
     QPicture picture;
     {
         QCPPainter cp(&picture);
+        p->drawingElsewhere = true;
         p->plot->toPainter(&cp, size.width(), size.height());
+        p->drawingElsewhere = false;
     }
     painter.save();
     painter.translate(target.topLeft());

@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -43,8 +44,9 @@ public:
     // Redraws the label layer alone (the labels and the program's own drawing over the series);
     // everything when the chart has not been drawn or its layout changed since.
     void drawLabels();
-    // How many times everything was drawn.
+    // How many times everything was drawn; how many labels were drawn.
     int fullDrawCount() const;
+    std::int64_t labelDrawCount() const;
 
     const Areas& areas() const;
     Projection projection() const;

@@ -13,21 +13,28 @@ using namespace platform::chart;
 namespace {
 
 struct PositionLabelStyle {
-    const char* name;
+    QString name; // a literal: every label of the name shares its text
     int borderType;
     int anchor;
 };
 
 void addPositionLabel(Chart& chart, const PositionLabelStyle& style, const QString& text, int32_t index, double y)
 {
-    ChartLabel label = chart.labels().add();
+    ChartLabels labels = chart.labels();
+    ChartLabel label = labels.add();
     label.setBatched(true);
-    label.setName(QString::fromLatin1(style.name));
+    label.setName(style.name);
     label.setText(text);
     label.setBorder(Border{style.borderType, 1});
     label.setAnchor(style.anchor);
     QFont font = label.font();
     font.setFamily(gFontName);
+    // The labels of the notes share one font (a window may hold hundreds of thousands of them).
+    if (labels.count() > 1) {
+        const QFont before = labels.item(labels.count() - 1).font();
+        if (before == font)
+            font = before;
+    }
     label.setFont(font);
     label.setAttachDataCoord(double(index), y);
     label.setAttachPoint(index);
@@ -49,9 +56,9 @@ void frmScrollTime::PositionLabelAdd(int32_t index, int32_t percent, const QStri
         return (100.0 - double(percent)) * y.min() / 100.0 + double(percent) * y.max() / 100.0;
     };
     const QString mark = gLangIndex == 0 ? QStringLiteral("\u25BC") : QStringLiteral("V");
-    addPositionLabel(chart, {"pos", BorderType::None, Anchor::North}, mark, index, height());
+    addPositionLabel(chart, {QStringLiteral("pos"), BorderType::None, Anchor::North}, mark, index, height());
 
     const vb::Date time = IndexDate(Slot(mWindowNo).gStartTime, Slot(mWindowNo).gStartMsec, Slot(mWindowNo).gInterval, index);
     const QString caption = vb::Format(time, QStringLiteral("hh:nn")) + QLatin1Char(' ') + text;
-    addPositionLabel(chart, {"MarkerText", BorderType::Lowered, Anchor::East}, caption, index, height());
+    addPositionLabel(chart, {QStringLiteral("MarkerText"), BorderType::Lowered, Anchor::East}, caption, index, height());
 }

@@ -1,0 +1,344 @@
+// The comment labels of a window at their most, as the user meets them: a shown trend window
+// (offscreen, 1200 x 700) of one QVF file of 65,535 comments (10 channels x 36,000 samples) and
+// one of four such files (262,140 comments, the most a window keeps), every comment in view.
+// For each: the processor time of the first drawing after the load, of a drawing of the whole
+// view, of the window made a pixel wider (all laid out and drawn again), of a click on the chart,
+// of marker A placed by a click, of the comment list opened, and, zoomed in to a tenth, of the
+// drawing of that view and of one step of the scroll bar.
+//
+// Then the comment bound at its longest: 65,535 comments of 4,096 characters in a recorder file
+// (QVF, about 271 MB) and the same comments in the program's CSV form, each loaded in a process
+// of its own, drawn, listed in the comment list and exported from the sample list (CSV, with its
+// comment section for the recorder file): time and the process's peak resident memory after each.
+//
+// Run: cmake --build build/release --target bench_commentlabels &&
+//      build/release/bin/bench_commentlabels [paint|long|all] [ROUNDS]
+#include "LoaderBench.h"
+#include "fixtures/CsvFiles.h"
+#include "fixtures/RecorderFiles.h"
+#include "foundation/clsLibrary.h"
+#include "platform/chart/Chart.h"
+#include "platform/grid/Grid.h"
+#include "platform/shell/Shell.h"
+#include "trendwindow/frmScrollTime.h"
+#include "views/frmCommentMove.h"
+#include "views/frmItiran.h"
+#include "workspace/WindowSlots.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kChannels = 10;
+constexpr int kSamples = 36000; // ten hours at one sample a second
+constexpr int kComments = 65535; // a recorder file's most
+
+// Processor time of the whole process so far, in ms.
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Processor time and wall time of f, in ms.
+struct Cost {
+    double cpu = 0, wall = 0;
+};
+template <class F>
+Cost cost(F&& f)
+{
+    QElapsedTimer wall;
+    wall.start();
+    const double c0 = cpuMs();
+    f();
+    return {cpuMs() - c0, double(wall.nsecsElapsed()) / 1e6};
+}
+
+void print(const char* what, const Cost& c)
+{
+    std::printf("  %-44s %9.1f ms cpu %9.1f ms wall\n", what, c.cpu, c.wall);
+    std::fflush(stdout);
+}
+
+// A comment text of about `length` characters: its number, then words.
+QByteArray commentText(int i, int length)
+{
+    QByteArray text = "Comment " + QByteArray::number(i + 1) + " batch A";
+    static const QByteArray words = " lot 7 tank 12 valve open pressure 0.82 MPa checked by shift B;";
+    while (text.size() < length)
+        text += words;
+    return text.left(std::max<qsizetype>(length, 0));
+}
+
+// A QVF file of `samples` samples from `start` (seconds since 2000), one a second, with
+// `comments` comments of `length` characters spread over them a few a second apart by tenths,
+// all at the middle of the Y axis (display position 7 of 14).
+QByteArray qvfFile(uint32_t start, int samples, int comments, int length)
+{
+    fixtures::QvfFile file = bench::qvfFile(kChannels, samples);
+    file.start = start;
+    file.commentBlockSize = uint32_t(std::max(44, length + 12));
+    for (int i = 0; i < comments; ++i) {
+        const int64_t tenth = int64_t(i) * samples * 10 / std::max(comments, 1);
+        file.commentBlocks.push_back(fixtures::qvfCommentBlock(file.commentBlockSize, start + uint32_t(tenth / 10),
+                                                               uint32_t(tenth % 10), commentText(i, length), 7));
+    }
+    return file.build();
+}
+
+// The program's CSV form of the same samples and comments.
+QByteArray csvFile(int comments, int length)
+{
+    fixtures::CsvFile file = fixtures::numericCsv(kChannels, kSamples);
+    file.intervalMs = 1000;
+    for (int i = 0; i < comments; ++i) {
+        const int64_t tenth = int64_t(i) * kSamples * 10 / std::max(comments, 1);
+        file.comments.push_back({vb::Date(file.start.serial + double(tenth / 10) / 86400.0), int(tenth % 10),
+                                 QString::fromLatin1(commentText(i, length))});
+    }
+    return file.build();
+}
+
+QWidget* plotOf(platform::chart::Chart& chart)
+{
+    return chart.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).value(0);
+}
+
+// One drawing of everything the chart shows, as after any change of the view, put on screen.
+void wholeDrawing(platform::chart::Chart& chart)
+{
+    chart.refresh();
+    chart.flushDraw();
+    chart.repaint();
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+// A shown window of `files` files of 65,535 comments each (36,000 samples in all).
+void paintRound(bench::LoaderBench& b, int files, int rounds)
+{
+    std::printf("%d file%s of %d comments (%d comments, %d samples):\n", files, files > 1 ? "s" : "", kComments,
+                files * kComments, kSamples);
+    frmScrollTime window(1);
+    gTrendWin[0] = &window;
+    window.resize(1200, 700);
+    window.show();
+    QApplication::processEvents();
+    window.fileSet().mFileNames.clear();
+    for (int f = 0; f < files; ++f) {
+        const int samples = kSamples / files;
+        window.fileSet().mFileNames << b.folder.write(QStringLiteral("C%1_%2.QVF").arg(files).arg(f + 1),
+                                                      qvfFile(uint32_t(f * samples), samples, kComments, 20));
+    }
+    window.fileSet().mFileCount = files;
+    LoadResult result = LoadResult::Refused;
+    print("load", cost([&] { result = window.LoadFileData(window.fileSet()); }));
+    if (result != LoadResult::Loaded) {
+        std::printf("  NOT loaded\n");
+        gTrendWin[0] = nullptr;
+        return;
+    }
+    platform::chart::Chart& trend = window.trendChart();
+    print("first drawing after the load", cost([] { QApplication::processEvents(); }));
+    std::printf("  %d chart labels, resident %.0f MB\n", trend.labels().count(), bench::statusKb("VmRSS") / 1024.0);
+
+    std::vector<double> cpu, wall;
+    for (int r = 0; r < rounds; ++r) {
+        const Cost c = cost([&] { wholeDrawing(trend); });
+        cpu.push_back(c.cpu);
+        wall.push_back(c.wall);
+    }
+    print("whole view drawn (median)", {median(cpu), median(wall)});
+    cpu.clear();
+    wall.clear();
+    const std::int64_t drawnBefore = trend.labelDrawCount();
+    for (int r = 0; r < rounds; ++r) {
+        const Cost c = cost([&] {
+            window.resize(r % 2 ? 1200 : 1201, 700);
+            QApplication::processEvents();
+        });
+        cpu.push_back(c.cpu);
+        wall.push_back(c.wall);
+    }
+    const std::int64_t drawnByResizes = trend.labelDrawCount() - drawnBefore;
+    window.resize(1200, 700);
+    QApplication::processEvents();
+    print("window a pixel wider or narrower (median)", {median(cpu), median(wall)});
+    std::printf("  (%lld labels drawn a resize)\n", static_cast<long long>(drawnByResizes / std::max(rounds, 1)));
+
+    QWidget* plot = plotOf(trend);
+    const QRect area = trend.chartArea().plotRect();
+    const QPoint middle = area.center();
+    cpu.clear();
+    wall.clear();
+    for (int r = 0; r < rounds; ++r) {
+        const Cost c = cost([&] {
+            QTest::mouseClick(plot, Qt::LeftButton, {}, middle + QPoint(r, 0));
+            QApplication::processEvents();
+        });
+        cpu.push_back(c.cpu);
+        wall.push_back(c.wall);
+    }
+    print("click on the chart (median)", {median(cpu), median(wall)});
+
+    QAction* markerA = window.widgets().Toolbar2->actions().value(5);
+    markerA->trigger();
+    cpu.clear();
+    wall.clear();
+    for (int r = 0; r < rounds; ++r) {
+        const Cost c = cost([&] {
+            QTest::mouseClick(plot, Qt::LeftButton, {}, QPoint(area.left() + area.width() * (r + 1) / (rounds + 2), middle.y()));
+            QApplication::processEvents();
+        });
+        cpu.push_back(c.cpu);
+        wall.push_back(c.wall);
+    }
+    markerA->trigger();
+    std::printf("  (marker A at sample %d)\n", Slot(1).gMarkerIndex[0]);
+    print("marker A placed by a click (median)", {median(cpu), median(wall)});
+
+    frmCommentMove* list = nullptr;
+    print("comment list opened and drawn", cost([&] {
+              list = &ShowCommentList(window);
+              QApplication::processEvents();
+          }));
+    std::printf("  (%d rows)\n", list->grid().maxRows());
+    list->close();
+    QApplication::processEvents();
+
+    // A tenth of the data in view.
+    Slot(1).gJumpRange = {kSamples / 2, kSamples / 2 + kSamples / 10};
+    print("zoomed to a tenth", cost([&] {
+              window.pushZoomHistory();
+              QApplication::processEvents();
+          }));
+    cpu.clear();
+    wall.clear();
+    for (int r = 0; r < rounds; ++r) {
+        const Cost c = cost([&] { wholeDrawing(trend); });
+        cpu.push_back(c.cpu);
+        wall.push_back(c.wall);
+    }
+    print("a tenth in view drawn (median)", {median(cpu), median(wall)});
+    QScrollBar* bar = window.widgets().hsbTrendGraph;
+    const std::int64_t drawnBeforeSteps = trend.labelDrawCount();
+    cpu.clear();
+    wall.clear();
+    for (int r = 0; r < rounds; ++r) {
+        const Cost c = cost([&] {
+            bar->triggerAction(r % 2 ? QAbstractSlider::SliderSingleStepSub : QAbstractSlider::SliderSingleStepAdd);
+            QApplication::processEvents();
+        });
+        cpu.push_back(c.cpu);
+        wall.push_back(c.wall);
+    }
+    print("a scroll step (median)", {median(cpu), median(wall)});
+    std::printf("  (%lld labels drawn a step)\n", static_cast<long long>((trend.labelDrawCount() - drawnBeforeSteps) / std::max(rounds, 1)));
+    window.close();
+    QApplication::processEvents();
+    gTrendWin[0] = nullptr;
+}
+
+// In a process of its own: loads the file into a shown window and exports the sample list as
+// CSV with its comment section, printing time and the peak resident memory after each.
+int measureLong(int argc, char** argv, const QString& path, bool csv)
+{
+    bench::LoaderBench b(argc, argv, "en_US");
+    frmScrollTime window(1);
+    gTrendWin[0] = &window;
+    window.resize(1200, 700);
+    window.show();
+    QApplication::processEvents();
+    const double startMb = bench::statusKb("VmRSS") / 1024.0;
+    LoadResult result = LoadResult::Refused;
+    const Cost load = cost([&] { result = bench::loadInto(window, path, csv); });
+    std::printf("  %s load: %s, %.0f ms wall, %.0f ms cpu; peak %.0f MB (%.0f MB before)\n", csv ? "CSV" : "QVF",
+                result == LoadResult::Loaded ? "loaded" : "NOT loaded", load.wall, load.cpu,
+                bench::statusKb("VmHWM") / 1024.0, startMb);
+    const Cost drawn = cost([] { QApplication::processEvents(); });
+    std::printf("  %s first drawing: %.0f ms wall, %.0f ms cpu; peak %.0f MB\n", csv ? "CSV" : "QVF", drawn.wall,
+                drawn.cpu, bench::statusKb("VmHWM") / 1024.0);
+    std::printf("  %d chart labels, resident now %.0f MB\n", window.trendChart().labels().count(),
+                bench::statusKb("VmRSS") / 1024.0);
+    std::fflush(stdout);
+    if (result != LoadResult::Loaded)
+        return 1;
+
+    frmCommentMove* comments = nullptr;
+    const Cost listed = cost([&] {
+        comments = &ShowCommentList(window);
+        QApplication::processEvents();
+    });
+    std::printf("  %s comment list of %d rows opened: %.0f ms wall, %.0f ms cpu; peak %.0f MB\n", csv ? "CSV" : "QVF",
+                comments->grid().maxRows(), listed.wall, listed.cpu, bench::statusKb("VmHWM") / 1024.0);
+    std::fflush(stdout);
+    comments->close();
+    QApplication::processEvents();
+
+    QTemporaryDir out;
+    const QString target = out.filePath(QStringLiteral("list.csv"));
+    clsLibrary::setDialogHook([&](LibraryDialog& d) {
+        d.path = target;
+        d.accepted = true;
+    });
+    platform::shell::setOpenHook([](const QString&) { return true; });
+    frmItiran* list = frmItiran::ShowFor(window);
+    QApplication::processEvents();
+    const Cost exported = cost([&] {
+        list->Toolbar1->actions().at(7)->trigger();
+        QApplication::processEvents();
+    });
+    std::printf("  %s list export: %.0f ms wall, %.0f ms cpu, %.1f MB written; peak of the process %.0f MB\n",
+                csv ? "CSV" : "QVF", exported.wall, exported.cpu, QFileInfo(target).size() / 1e6,
+                bench::statusKb("VmHWM") / 1024.0);
+    std::fflush(stdout);
+    delete list;
+    clsLibrary::setDialogHook({});
+    platform::shell::setOpenHook({});
+    gTrendWin[0] = nullptr;
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string mode = argc > 1 ? argv[1] : "all";
+    if (mode == "measure-qvf" || mode == "measure-csv")
+        return argc > 2 ? measureLong(argc, argv, QString::fromLocal8Bit(argv[2]), mode == "measure-csv") : 2;
+
+    bench::LoaderBench b(argc, argv, "en_US");
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    if (mode == "paint" || mode == "all") {
+        paintRound(b, 1, rounds);
+        paintRound(b, 4, rounds);
+    }
+    if (mode == "long" || mode == "all") {
+        const QString qvf = b.folder.write(QStringLiteral("LONG.QVF"), qvfFile(0, kSamples, kComments, 4096));
+        const QString csv = b.folder.write(QStringLiteral("long.csv"), csvFile(kComments, 4096));
+        std::printf("65,535 comments of 4,096 characters: QVF %.1f MB, CSV %.1f MB\n", QFileInfo(qvf).size() / 1e6,
+                    QFileInfo(csv).size() / 1e6);
+        std::fflush(stdout);
+        // Each in a fresh process, so that its peak is its own.
+        const QString self = QCoreApplication::applicationFilePath();
+        QProcess::execute(self, {QStringLiteral("measure-qvf"), qvf});
+        QProcess::execute(self, {QStringLiteral("measure-csv"), csv});
+    }
+    return 0;
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The chart labels as the chart draws them: the box of each label, placed from its measured
+// text, and the label layer, every label in list order over the ones before it.
+//
+// A label is measured once (the size of its box, and how far the ink of its text may reach
+// beyond the box) and keeps its measure until its text, font, rotation or border changes. A
+// drawing passes over a label whose point lies outside the plot at the cost of a comparison. On a
+// raster surface a label whose every pixel later labels paint over with opaque frames or
+// backgrounds is not drawn at all, and labels of one look (text, font, colours, border and size)
+// are put on the surface from one picture of that look, made once, which gives the very pixels
+// that drawing the label gives. On the chart's own label layer what was drawn is kept and put
+// back as it is while nothing it shows changed. Nothing here fails: a picture that cannot be
+// made leaves its labels drawn one by one.
+
+#include "platform/chart/ChartGeometry.h"
+
+#include <QFont>
+#include <QRect>
+#include <QSize>
+#include <cstdint>
+#include <memory>
+
+class QPainter;
+
+namespace platform::chart::detail {
+
+// The size of the label's box in `font` (the label's own font, or the chart's where the label
+// names none), measured once and kept in the label.
+QSize labelBoxSize(const LabelModel& label, const QFont& font);
+
+// The label's box as it is drawn with the projection: empty when it is not drawn (hidden,
+// batched, its point missing or a hole, or its point outside the plot). `size`, when given, gets
+// the box's size, also for a label that is not drawn.
+QRect labelBox(const Model& m, const LabelModel& label, const Projection& proj, const QFont& chartFont,
+               QSize* size = nullptr);
+
+// Whether two projections put every point on the same pixel.
+bool sameProjection(const Projection& a, const Projection& b);
+
+class LabelLayer {
+public:
+    LabelLayer();
+    ~LabelLayer();
+    LabelLayer(const LabelLayer&) = delete;
+    LabelLayer& operator=(const LabelLayer&) = delete;
+
+    // Draws every label of the model, in list order, on the painter's surface.
+    void draw(QPainter& painter, const Model& m, const Projection& proj, const QFont& chartFont);
+    // The same on the chart's own label layer, a surface of `surface` pixels that starts empty:
+    // what is drawn is kept, and put back as it is while the labels (by `revision`, which changes
+    // with every change of them), the projection, the series that labels stand on, the fonts and
+    // the surface are as they were.
+    void drawKept(QPainter& painter, const Model& m, const Projection& proj, const QFont& chartFont,
+                  std::uint64_t revision, QSize surface);
+    // How many labels were drawn since the layer was made, one by one or from the picture of
+    // their look (a label painted over, or outside the plot, is not drawn; nor is any label when
+    // the kept layer is put back).
+    std::int64_t drawnCount() const;
+
+    struct Private;
+
+private:
+    std::unique_ptr<Private> p;
+};
+
+} // namespace platform::chart::detail
