@@ -40,6 +40,7 @@ void frmScrollTime::markerTextRemoved(int ordinal)
 {
     if (ordinal >= 1 && size_t(ordinal) <= mMessagePositions.size())
         mMessagePositions.erase(mMessagePositions.begin() + (ordinal - 1));
+    ++mMessagePositionsChanges;
 }
 
 void frmScrollTime::markerTextHeightSet(int ordinal, double y)
@@ -52,6 +53,7 @@ void frmScrollTime::markerTextHeightSet(int ordinal, double y)
         return;
     // Positions count 0 at the minimum to 15 at the maximum.
     mMessagePositions[size_t(ordinal - 1)] = vb::CStr((y - axis.min()) * 15.0 / span);
+    ++mMessagePositionsChanges;
 }
 
 void frmScrollTime::MessagePositionsTake()
@@ -59,6 +61,7 @@ void frmScrollTime::MessagePositionsTake()
     const TextTable& messages = TrMdiForm::instance().MessageSet;
     CommentsKeep();
     mMessagePositions.clear();
+    ++mMessagePositionsChanges;
     for (int row = 1; row <= messages.rowCount(); ++row)
         mMessagePositions.push_back(messages.cell(row, 4));
     // Rows after the last one holding data do not count.
@@ -122,6 +125,10 @@ void frmScrollTime::MarkerTextRelocate()
     Chart* trend = ui.Chart2D1[0];
     ChartLabels labels = trend->labels();
     const Axis y = trend->axis(AxisId::Y);
+    // A scroll sets axis Y up again without changing it: the pairs stay where they stand.
+    MessagesPlaced now{labels.revision(), mMessagePositionsChanges, y.min(), y.max(), trend->chartArea().isInverted()};
+    if (mMessagesPlaced == now)
+        return;
     const int count = labels.count();
     const auto place = [&](int i, double height) {
         labels.item(i).setAttachY(height);
@@ -134,6 +141,8 @@ void frmScrollTime::MarkerTextRelocate()
             if (labels.item(i).name() == kMarkerText)
                 place(i, height);
         }
+        now.labels = labels.revision();
+        mMessagesPlaced = now;
         return;
     }
     size_t n = 0;
@@ -147,4 +156,6 @@ void frmScrollTime::MarkerTextRelocate()
         if (const auto height = MessageLabelHeight(mMessagePositions[n - 1], y.min(), y.max()))
             place(i, *height);
     }
+    now.labels = labels.revision();
+    mMessagesPlaced = now;
 }
