@@ -695,16 +695,6 @@ private:
     // Per "MarkerText" label, in label order: the vertical position 0..15 of its message (every
     // message row until the comment labels are placed, then the rows that got a label).
     std::vector<QString> mMessagePositions;
-    std::uint64_t mMessagePositionsChanges = 0; // counts every change of mMessagePositions
-    // What MarkerTextRelocate last put the pairs back for: while the labels, axis Y and the
-    // positions are as they were then, the pairs stand where it put them.
-    struct MessagesPlaced {
-        std::uint64_t labels = 0, positions = 0;
-        double yMin = 0, yMax = 0;
-        bool inverted = false;
-        friend bool operator==(const MessagesPlaced&, const MessagesPlaced&) = default;
-    };
-    std::optional<MessagesPlaced> mMessagesPlaced;
     bool mPenOverlayHooked = false;
     // Copy of the calculation-line styles (index k: series n + k, k = 3..14) and group channels.
     std::array<int16_t, 15> mSavedLinePattern{};

@@ -1558,7 +1558,6 @@ QSize ChartLabel::size() const
 // ChartLabels
 
 int ChartLabels::count() const noexcept { return int(m_chart->d->model.labels.size()); }
-std::uint64_t ChartLabels::revision() const noexcept { return m_chart->d->labelsRevision; }
 
 ChartLabel ChartLabels::item(int position) const
 {

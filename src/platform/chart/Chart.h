@@ -668,8 +668,6 @@ private:
 class ChartLabels {
 public:
     int count() const noexcept;
-    // A number that changes with every change of the list or of any label's properties.
-    std::uint64_t revision() const noexcept;
     ChartLabel item(int position) const; // 1-based; raises 9 beyond the count
     std::optional<ChartLabel> find(int position) const noexcept; // nothing beyond the count
     // The first label with exactly this name (case-sensitive); nothing when there is none.

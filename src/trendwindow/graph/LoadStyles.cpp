@@ -112,5 +112,4 @@ void frmScrollTime::CommentLabelsSet()
         positions.push_back(comments.cell(row, 4));
     }
     mMessagePositions = std::move(positions);
-    ++mMessagePositionsChanges;
 }

@@ -40,7 +40,6 @@ void frmScrollTime::markerTextRemoved(int ordinal)
 {
     if (ordinal >= 1 && size_t(ordinal) <= mMessagePositions.size())
         mMessagePositions.erase(mMessagePositions.begin() + (ordinal - 1));
-    ++mMessagePositionsChanges;
 }
 
 void frmScrollTime::markerTextHeightSet(int ordinal, double y)
@@ -53,7 +52,6 @@ void frmScrollTime::markerTextHeightSet(int ordinal, double y)
         return;
     // Positions count 0 at the minimum to 15 at the maximum.
     mMessagePositions[size_t(ordinal - 1)] = vb::CStr((y - axis.min()) * 15.0 / span);
-    ++mMessagePositionsChanges;
 }
 
 void frmScrollTime::MessagePositionsTake()
@@ -61,7 +59,6 @@ void frmScrollTime::MessagePositionsTake()
     const TextTable& messages = TrMdiForm::instance().MessageSet;
     CommentsKeep();
     mMessagePositions.clear();
-    ++mMessagePositionsChanges;
     for (int row = 1; row <= messages.rowCount(); ++row)
         mMessagePositions.push_back(messages.cell(row, 4));
     // Rows after the last one holding data do not count.
@@ -125,10 +122,6 @@ void frmScrollTime::MarkerTextRelocate()
     Chart* trend = ui.Chart2D1[0];
     ChartLabels labels = trend->labels();
     const Axis y = trend->axis(AxisId::Y);
-    // A scroll sets axis Y up again without changing it: the pairs stay where they stand.
-    MessagesPlaced now{labels.revision(), mMessagePositionsChanges, y.min(), y.max(), trend->chartArea().isInverted()};
-    if (mMessagesPlaced == now)
-        return;
     const int count = labels.count();
     const auto place = [&](int i, double height) {
         labels.item(i).setAttachY(height);
@@ -141,8 +134,6 @@ void frmScrollTime::MarkerTextRelocate()
             if (labels.item(i).name() == kMarkerText)
                 place(i, height);
         }
-        now.labels = labels.revision();
-        mMessagesPlaced = now;
         return;
     }
     size_t n = 0;
@@ -156,6 +147,4 @@ void frmScrollTime::MarkerTextRelocate()
         if (const auto height = MessageLabelHeight(mMessagePositions[n - 1], y.min(), y.max()))
             place(i, *height);
     }
-    now.labels = labels.revision();
-    mMessagesPlaced = now;
 }
