@@ -26,6 +26,7 @@
 #include "platform/parallel/ParallelFor.h"
 #include "platform/zip/Zip.h"
 #include "trendwindow/ArchiveBounds.h"
+#include "trendwindow/ArchiveRecordTimes.h"
 #include "trendwindow/ArchiveShown.h"
 #include "trendwindow/BinaryLoader.h"
 #include "trendwindow/CircleArchive.h"
@@ -331,19 +332,26 @@ bool frmScrollTime::ArchiveFilesExist(const QStringList& elsewhere) const
 
 bool frmScrollTime::ArchiveSaveLoad(int16_t mode, QString name)
 {
+    QString opened;
     try {
         if (mode == 0) {
             const QString path = withArchiveExtension(ArchiveFileAsk(true));
             return path.isEmpty() || ArchiveSave(path);
         }
-        const QString path = name.isEmpty() ? ArchiveFileAsk(false) : name;
-        return path.isEmpty() || ArchiveLoad(path);
+        opened = name.isEmpty() ? ArchiveFileAsk(false) : name;
+        return opened.isEmpty() || ArchiveLoad(opened);
     } catch (const vb::Error& e) {
         // A chart or control refused a value on the way: the window is left as after a failure.
         ShowProgress(false, mWindowNo, false, 0);
-        if (mode != 0 && mLoading)
-            LoadEndEmpty();
-        ShowMessage(2, QString::number(e.number()) + u':' + QString::fromUtf8(e.what()), QString());
+        if (opened.isEmpty()) {
+            ShowMessage(2, QString::number(e.number()) + u':' + QString::fromUtf8(e.what()), QString());
+            return false;
+        }
+        // The value came from the archive being opened (its checks let no other through): the
+        // archive is damaged, and the window shows nothing of it, however far the load went.
+        mComments.clear();
+        LoadEndEmpty();
+        ShowMessage(2, UnreadableMessage({{opened, unreadable::kDamaged}}), QString());
         return false;
     }
 }
@@ -568,6 +576,12 @@ bool frmScrollTime::ArchiveMembersTake(ArchiveLoadRun& run)
         auto window = std::make_unique<TrndParaSet>();
         if (records::loadRecordFile(gPath[2] + kArchiveWindowRecord, *window) != records::RecordLoad::Read) {
             refusal = platform::zip::ExtractStatus::NotZip;
+            return fail();
+        }
+        // Times no window has (a start on no day the program's dates hold) are damage, named at
+        // once: the window's times would fail in the middle of the load.
+        if (!ArchiveRecordTimesShown(window->Head)) {
+            refusal = platform::zip::ExtractStatus::Damaged;
             return fail();
         }
         // What the other members may hold follows from the record's counts: they are the data

@@ -20,6 +20,7 @@
 #include "platform/grid/GridFile.h"
 #include "platform/grid/GridSheet.h"
 #include "platform/locale/LocaleInfo.h"
+#include "platform/vbrt/Vbrt.h"
 #include "platform/zip/Zip.h"
 #include "trendwindow/ArchiveBounds.h"
 #include "trendwindow/CircleArchive.h"
@@ -65,6 +66,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <limits>
 #include <optional>
 #include <memory>
 #include <sys/resource.h>
@@ -1714,6 +1717,100 @@ TEST_F(Archive, AWindowRecordOfTooManyPointsIsRefusedBeforeItsMembersAreRead)
     ASSERT_EQ(messages.shown().size(), before + 1);
     EXPECT_EQ(messages.shown().back().text, refusedText(578, path));
     EXPECT_EQ(Slot(kSecondSlot).gDataCount, 0);
+}
+
+// Archives the program saved (100,000 samples, and the same window in the circular form with its
+// time grid) whose window records give times no window has: a start time of NaN, of either
+// infinity, of 1e300 days or -1e300, of 1e8 days or -1e8, on the day after 9999-12-31 or the day
+// before 100-01-01; an interval of 0, -1 ms or the least 32-bit number; a time-axis label or grid
+// step below 0. Each, dropped on a new window, is named as a damaged archive with its name at
+// once (before its data table of 4 MB is unpacked), without a run-time error, and the window
+// stays empty. The archives as saved, and those of a start on the first and on the last day a
+// window shows, open without a word.
+TEST_F(Archive, TimesOfAWindowRecordThatNoWindowHasAreNamedAsDamagedAtOnce)
+{
+    ASSERT_EQ(load({archiveSourceOf(100000)}), LoadResult::Loaded);
+    const QString continuous = save(window, QStringLiteral("continuous.qvb"));
+    window.formChange_Click(2);
+    ASSERT_TRUE(trendview::IsCircular(window.trendChart()));
+    const QString circular = save(window, QStringLiteral("circular.qvb"));
+    const QString recordName = QStringLiteral("TrndParaSet.sys");
+    const double firstDay = vb::DateSerial(100, 1, 1).serial;
+    const double lastDay = vb::DateSerial(9999, 12, 31).serial;
+    const double inf = std::numeric_limits<double>::infinity();
+
+    struct Times {
+        const char* name;
+        std::function<void(TrndParaHead&)> change;
+        bool circular = false;
+    };
+    const auto start = [](double serial) { return [serial](TrndParaHead& h) { h.StartTime = serial; }; };
+    const auto interval = [](int32_t ms) { return [ms](TrndParaHead& h) { h.Interval = ms; }; };
+    const Times lies[] = {
+        {"start-nan", start(std::numeric_limits<double>::quiet_NaN())},
+        {"start-inf", start(inf)},
+        {"start-minus-inf", start(-inf)},
+        {"start-1e300", start(1e300)},
+        {"start-minus-1e300", start(-1e300)},
+        {"start-1e8", start(1e8)},
+        {"start-minus-1e8", start(-1e8)},
+        {"start-after-9999", start(lastDay + 1.0)},
+        {"start-before-100", start(firstDay - 1.0)},
+        {"interval-0", interval(0)},
+        {"interval-minus-1", interval(-1)},
+        {"interval-least", interval(std::numeric_limits<int32_t>::min())},
+        {"label-step-minus-1", [](TrndParaHead& h) { h.XLabelStep = -1; }},
+        {"grid-step-minus-1", [](TrndParaHead& h) { h.XLabelStep2 = -1; }},
+        {"circle-label-step-minus-5", [](TrndParaHead& h) {
+             h.XLabelStep = -5;
+             h.TimeGridOn = -1;
+         }, true},
+        {"circle-start-nan", start(std::numeric_limits<double>::quiet_NaN()), true},
+    };
+    const auto changed = [&](const Times& times) {
+        const QString truth = times.circular ? circular : continuous;
+        const QString path = archives.filePath(QLatin1String(times.name) + QStringLiteral(".qvb"));
+        const QByteArray record = fixtures::windowRecordChanged(memberBytes(truth, recordName),
+                                                                [&times](TrndParaSet& r) { times.change(r.Head); });
+        EXPECT_TRUE(copyWithMember(truth, path, recordName, record));
+        return path;
+    };
+    for (const Times& lie : lies) {
+        const QString path = changed(lie);
+        SCOPED_TRACE(path.toStdString());
+        const size_t before = messages.shown().size();
+        const int64_t unpacked = platform::zip::unpackedBytes();
+        frmScrollTime other(kSecondSlot);
+        other.show();
+        EXPECT_TRUE(fixtures::DropFiles(other, {path}));
+        EXPECT_LT(platform::zip::unpackedBytes() - unpacked, 1 << 20);
+        EXPECT_EQ(messages.shown().size(), before + 1);
+        if (messages.shown().size() > before) {
+            EXPECT_EQ(messages.shown().back().text.toStdString(), damagedText(path).toStdString());
+        }
+        EXPECT_EQ(Slot(kSecondSlot).gDataCount, 0);
+        EXPECT_EQ(other.spreadReadData().MaxRows(), 0);
+    }
+
+    // The truth, and the first and the last day a window shows (at noon and at 18:00: a day
+    // before day 0 counts its time forward from its whole part).
+    const Times truths[] = {
+        {"as-saved", [](TrndParaHead&) {}},
+        {"circle-as-saved", [](TrndParaHead&) {}, true},
+        {"start-on-the-first-day", start(firstDay - 0.5)},
+        {"start-on-the-last-day", start(lastDay + 0.75)},
+    };
+    for (const Times& truth : truths) {
+        const QString path = changed(truth);
+        SCOPED_TRACE(path.toStdString());
+        const size_t before = messages.shown().size();
+        frmScrollTime other(kSecondSlot);
+        other.show();
+        EXPECT_TRUE(fixtures::DropFiles(other, {path}));
+        EXPECT_EQ(messages.shown().size(), before);
+        EXPECT_EQ(Slot(kSecondSlot).gDataCount, 100000);
+        EXPECT_EQ(trendview::IsCircular(other.trendChart()), truth.circular);
+    }
 }
 
 // Archives the program saved of a window of two channels over 3,599,999 and over 300,000 samples,
