@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <fcntl.h>
 #include <memory>
 #include <optional>
@@ -107,19 +108,26 @@ private:
     QString m_reason;
 };
 
+// Runs the check in the folder of each place that can be had here, the others named as skipped.
+void forEachPlace(const std::function<void(const PlaceFolder&)>& check)
+{
+    for (const Place& place : kPlaces) {
+        SCOPED_TRACE(place.name);
+        const PlaceFolder folder(place);
+        if (folder.path().isEmpty())
+            std::printf("[ ROW SKIP ] %s: %s\n", place.name, qPrintable(folder.reason()));
+        else
+            check(folder);
+    }
+}
+
 } // namespace
 
 // A complete file is placed where no file stands; a file, an empty one or a claim another process
 // holds, is never replaced; either way the temporary file goes.
 TEST(PlaceNewFile, AFileIsPlacedOnlyWhereNoneStandsByEveryWay)
 {
-    for (const Place& place : kPlaces) {
-        SCOPED_TRACE(place.name);
-        const PlaceFolder folder(place);
-        if (folder.path().isEmpty()) {
-            std::printf("[ ROW SKIP ] %s: %s\n", place.name, qPrintable(folder.reason()));
-            continue;
-        }
+    forEachPlace([](const PlaceFolder& folder) {
         const QString temporary = folder.file(QStringLiteral(".D_Click.ini.~pw1-a"));
         const QString target = folder.file(QStringLiteral("D_Click.ini"));
         ASSERT_TRUE(writePlain(temporary, "FILECOUNT=1\r\n"));
@@ -142,7 +150,7 @@ TEST(PlaceNewFile, AFileIsPlacedOnlyWhereNoneStandsByEveryWay)
         // Nobody holds it now: an empty file left by a killed start is nothing being placed.
         EXPECT_FALSE(platform::isBeingPlaced(target));
         ASSERT_TRUE(QFile::remove(target));
-    }
+    });
 }
 
 // New files written whole and the program's lock go the same way: the hand-off appears whole or a
@@ -150,13 +158,7 @@ TEST(PlaceNewFile, AFileIsPlacedOnlyWhereNoneStandsByEveryWay)
 // second lock finds the place taken. Nothing is left beside them.
 TEST(PlaceNewFile, NewFilesAndTheLockArePlacedByEveryWay)
 {
-    for (const Place& place : kPlaces) {
-        SCOPED_TRACE(place.name);
-        const PlaceFolder folder(place);
-        if (folder.path().isEmpty()) {
-            std::printf("[ ROW SKIP ] %s: %s\n", place.name, qPrintable(folder.reason()));
-            continue;
-        }
+    forEachPlace([](const PlaceFolder& folder) {
         const QString handOff = folder.file(QStringLiteral("D_Click.ini"));
         EXPECT_TRUE(platform::writeNewFileAtomic(handOff, "FILECOUNT=1\r\n")) << platform::lastWriteFailure().reason.toStdString();
         EXPECT_FALSE(platform::writeNewFileAtomic(handOff, "FILECOUNT=2\r\n"));
@@ -176,5 +178,5 @@ TEST(PlaceNewFile, NewFilesAndTheLockArePlacedByEveryWay)
             EXPECT_EQ(entries(folder.path()), (QStringList{QStringLiteral("D_Click.ini"), QStringLiteral("plotwise.lock")}));
         }
         EXPECT_EQ(entries(folder.path()), QStringList{QStringLiteral("D_Click.ini")});
-    }
+    });
 }
