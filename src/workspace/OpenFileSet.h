@@ -45,11 +45,12 @@ FileSet SingleFileSet(const QString& path, DataFileType type);
 
 // The hand-off file of a second start, "D_Click.ini" in the analysis root.
 QString DClickPath();
-// Writes the set as a hand-off file (through a temporary name, so the running
-// instance never reads half a file, whatever file system the data folder is on): "D_Click.ini", or while that one still waits to be taken,
-// a file of its own beside it ("D_Click-<time>-<process>.ini"); no hand-off ever replaces
-// another. False when it cannot be written (platform::lastWriteFailure says why), for an empty
-// set, and for a set whose file would be larger than the reader takes (EFBIG: never written).
+// Writes the set as a hand-off file (through a temporary name, so the running instance never
+// reads half a file, whatever file system the data folder is on): "D_Click.ini", or while that
+// one still waits to be taken, a file of its own beside it ("D_Click-<time>-<process>.ini"); no
+// hand-off ever replaces another. False when it cannot be written (platform::lastWriteFailure
+// says why), for an empty set, and for a set whose file would be larger than the reader takes
+// (EFBIG: never written).
 // Each name is written with its folder: a relative name is taken in this process's working
 // folder. The file is written in UTF-8. A name that a plain line gives back as it is (Japanese
 // and German names included; no line break or other control character, no blank at either end)

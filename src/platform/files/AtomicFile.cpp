@@ -335,10 +335,10 @@ bool writeAndPlace(const QString& path, const std::function<bool(QIODevice&)>& w
              (replace ? std::rename(tempName.constData(), QFile::encodeName(path).constData()) == 0 : placeNewFile(temp, path));
         error = ok ? 0 : errno;
     }
-    if (!ok)
+    if (!ok) {
         ::unlink(tempName.constData());
-    if (!ok)
         return failed(path, error);
+    }
     // The rename is made durable with the folder's entry.
     const int dirFd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
