@@ -4,6 +4,7 @@
 #include "foundation/SharedState.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/PathChecks.h"
+#include "platform/files/PlaceNewFile.h"
 #include "platform/files/TextFile.h"
 #include "platform/vbrt/Vbrt.h"
 #include "workspace/UnreadableFiles.h"
@@ -228,8 +229,11 @@ QStringList PendingHandOffs()
         return ta != tb ? ta < tb : a.fileName() < b.fileName();
     });
     QStringList paths;
-    for (const QFileInfo& f : files)
-        paths << f.filePath();
+    for (const QFileInfo& f : files) {
+        // A hand-off is never empty: an empty one that a start holds gets its content next.
+        if (f.size() > 0 || !platform::isBeingPlaced(f.filePath()))
+            paths << f.filePath();
+    }
     return paths;
 }
 

@@ -45,11 +45,12 @@ FileSet SingleFileSet(const QString& path, DataFileType type);
 
 // The hand-off file of a second start, "D_Click.ini" in the analysis root.
 QString DClickPath();
-// Writes the set as a hand-off file (through a temporary name, so the running
-// instance never reads half a file): "D_Click.ini", or while that one still waits to be taken,
-// a file of its own beside it ("D_Click-<time>-<process>.ini"); no hand-off ever replaces
-// another. False when it cannot be written (platform::lastWriteFailure says why), for an empty
-// set, and for a set whose file would be larger than the reader takes (EFBIG: never written).
+// Writes the set as a hand-off file (through a temporary name, so the running instance never
+// reads half a file, whatever file system the data folder is on): "D_Click.ini", or while that
+// one still waits to be taken, a file of its own beside it ("D_Click-<time>-<process>.ini"); no
+// hand-off ever replaces another. False when it cannot be written (platform::lastWriteFailure
+// says why), for an empty set, and for a set whose file would be larger than the reader takes
+// (EFBIG: never written).
 // Each name is written with its folder: a relative name is taken in this process's working
 // folder. The file is written in UTF-8. A name that a plain line gives back as it is (Japanese
 // and German names included; no line break or other control character, no blank at either end)
@@ -58,7 +59,9 @@ QString DClickPath();
 // other than "%" written as "%" and two upper-case hex digits. `written`, when given, gets the
 // hand-off file's path: it stays there until the running program has taken it.
 bool WriteDClick(const FileSet& set, QString* written = nullptr);
-// The hand-off files waiting to be taken, oldest first.
+// The hand-off files waiting to be taken, oldest first. A file a start is still placing (on a drive
+// without hard links, for an instant, an empty file it holds) is left for a later look; an empty
+// file nobody holds (its start was killed while placing it) is one that cannot be read.
 QStringList PendingHandOffs();
 // The set a hand-off file names; nothing for an empty, malformed or incomplete file (a FILECOUNT
 // missing, given twice or after a name, or that does not match the NAME lines; an empty name; an

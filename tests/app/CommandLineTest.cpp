@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 
 using fixtures::RecorderFolder;
 
@@ -183,6 +184,26 @@ TEST_F(CommandLineTest, IncompleteHandOffOpensNothing)
         f.close();
         EXPECT_FALSE(ReadDClick());
     }
+}
+
+// A hand-off a start is still placing (on a drive without hard links: its name claimed by an empty
+// file the start holds, its content renamed over it next) is left for a later look, never read as
+// an empty hand-off; one that nobody holds any more is taken, to be named as one that cannot be read.
+TEST_F(CommandLineTest, AHandOffBeingPlacedIsLeftUntilItsContentIsThere)
+{
+    const QString b = qvf(QStringLiteral("b.qvf"), 200);
+    ASSERT_TRUE(WriteDClick(ParseCommandLine(QStringList{b}).set));
+    const QString other = PendingHandOffs().value(0);
+    ASSERT_FALSE(other.isEmpty());
+    const QString claimed = DClickPath().chopped(4) + QStringLiteral("-claimed.ini");
+    QFile claim(claimed);
+    ASSERT_TRUE(claim.open(QIODevice::WriteOnly));
+    ASSERT_EQ(::flock(claim.handle(), LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(PendingHandOffs().join(u'|').toStdString(), other.toStdString());
+    claim.close();
+    QStringList waiting = PendingHandOffs();
+    waiting.sort();
+    EXPECT_EQ(waiting.join(u'|').toStdString(), (claimed + u'|' + other).toStdString());
 }
 
 // A hand-off file far larger than any second start writes is not one: nothing opens, and it is

@@ -4,6 +4,7 @@
 // program took its files, or names them when it has not; slow starts never both run as the
 // program, and every start's files open in the one that does.
 #include "app/SingleInstance.h"
+#include "fixtures/FatDrive.h"
 #include "fixtures/FoundationFixtures.h"
 #include "fixtures/Pictures.h"
 #include "fixtures/RecorderFiles.h"
@@ -390,6 +391,88 @@ TEST_F(ProgramLock, SlowStartsNeverBothRunAsTheProgram)
         EXPECT_EQ(homes[k]->lockBytes().split('\n').value(0).toLongLong(), program.processId());
         EXPECT_TRUE(QTest::qWaitFor([&] { return homes[k]->handOffs().isEmpty(); }, 5000));
     }
+}
+
+// The data folder on a FAT drive, which makes neither hard links nor renames that never replace
+// (a memory card, a USB drive): the lock and the hand-offs are placed all the same. Three starts
+// given a file each, one after another and all at one moment: one runs as the program, the others
+// end once it has taken their files, and every file opens there; nothing is left beside the lock.
+TEST_F(ProgramLock, OnAFatDriveEveryStartsFilesOpenInTheOneProgram)
+{
+    for (const bool atOneMoment : {false, true}) {
+        SCOPED_TRACE(atOneMoment ? "at one moment" : "one after another");
+        const FatDrive drive;
+        REQUIRE_FAT_DRIVE(drive);
+        const QTemporaryDir home;
+        const QStringList onTheDrive = {QStringLiteral("XDG_DATA_HOME=") + drive.root()};
+        const QString analysis = drive.root() + QStringLiteral("/Plotwise/Plotwise/analysis/");
+        QStringList given;
+        std::vector<std::unique_ptr<ProgramRun>> runs;
+        for (int i = 0; i < 3; ++i) {
+            given << qvfFile(QStringLiteral("fat %1-%2.qvf").arg(int(atOneMoment)).arg(i), 100 + 100 * uint32_t(i));
+            runs.push_back(std::make_unique<ProgramRun>(home.path(), QStringList{given.back()}, QString(), onTheDrive));
+            // The first one is the program before the others start.
+            if (i == 0 && !atOneMoment) {
+                ASSERT_TRUE(runs.front()->seen(QStringLiteral("slot 1 opens 1 file(s): ") + given.front())) << runs.front()->log().toStdString();
+            }
+        }
+        const std::vector<ProgramRun*> programs = programsAmong(runs);
+        ASSERT_EQ(programs.size(), 1u) << "starts running as the program";
+        ProgramRun& program = *programs.front();
+        for (const auto& run : runs) {
+            if (run.get() == &program)
+                continue;
+            EXPECT_EQ(run->exitCode(), 0) << run->log().toStdString();
+            EXPECT_TRUE(run->log().contains(QStringLiteral("taken:"))) << run->log().toStdString();
+        }
+        for (const QString& file : given)
+            EXPECT_TRUE(program.seen(QStringLiteral(" opens 1 file(s): ") + file)) << program.log().toStdString();
+        QFile lock(analysis + QStringLiteral("plotwise.lock"));
+        ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
+        EXPECT_EQ(lock.readAll().split('\n').value(0).toLongLong(), program.processId());
+        const auto beside = [&analysis] {
+            return QDir(analysis).entryList({QStringLiteral("*D_Click*"), QStringLiteral("*plotwise.lock?*"), QStringLiteral(".fuse_hidden*")},
+                                            QDir::Files | QDir::Hidden | QDir::System);
+        };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return beside().isEmpty(); }, 5000)) << beside().join(u' ').toStdString();
+    }
+}
+
+// A lock of another computer in a data folder on a FAT drive: a start given a file hands it over
+// there, and when no program takes it the start names the lock and asks whether to run here; on
+// Yes it runs as the program with its file, and a later start's file opens there too.
+TEST_F(ProgramLock, OnAFatDriveALockOfAnotherComputerIsNamedAndTheStartAsks)
+{
+    const FatDrive drive;
+    REQUIRE_FAT_DRIVE(drive);
+    const QTemporaryDir home;
+    const QStringList onTheDrive = {QStringLiteral("XDG_DATA_HOME=") + drive.root()};
+    const QString analysis = drive.root() + QStringLiteral("/Plotwise/Plotwise/analysis/");
+    const QString lockPath = analysis + QStringLiteral("plotwise.lock");
+    ASSERT_TRUE(QDir().mkpath(analysis));
+    {
+        QFile lock(lockPath);
+        const QByteArray other = lockOf(4242, kOtherComputer, kOtherMachine, kOtherBoot);
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly) && lock.write(other) == other.size());
+    }
+    const QString given = qvfFile(QStringLiteral("fat asks.qvf"), 100);
+    ProgramRun run(home.path(), {given}, QString(), QStringList{kAnswerBoxes} + onTheDrive);
+    ASSERT_TRUE(press(run, kYes));
+    const QString message = boxMessage(run);
+    for (const QString& named : {lockPath, kOtherComputer, QStringLiteral("4242")})
+        EXPECT_TRUE(message.contains(named)) << named.toStdString() << "\n" << run.log().toStdString();
+    EXPECT_TRUE(run.log().section(QStringLiteral("message:"), 0, 0).contains(QStringLiteral("handed over:"))) << run.log().toStdString();
+    ASSERT_TRUE(run.seen(QStringLiteral("slot 1 opens 1 file(s): ") + given)) << run.log().toStdString();
+
+    const QString later = qvfFile(QStringLiteral("fat later.qvf"), 200);
+    ProgramRun second(home.path(), {later}, QString(), onTheDrive);
+    ASSERT_TRUE(second.finished());
+    EXPECT_EQ(second.exitCode(), 0) << second.log().toStdString();
+    EXPECT_TRUE(second.log().contains(QStringLiteral("taken:"))) << second.log().toStdString();
+    EXPECT_TRUE(run.seen(QStringLiteral("slot 2 opens 1 file(s): ") + later)) << run.log().toStdString();
+    QFile lock(lockPath);
+    ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
+    EXPECT_EQ(lock.readAll().split('\n').value(0).toLongLong(), run.processId());
 }
 
 // Pictures (PLOTWISE_SHOTS) of what a start shows in the session's language: the question about a

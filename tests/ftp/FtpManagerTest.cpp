@@ -13,7 +13,7 @@
 #include "ftp/FtpDialogs.h"
 #include "ftp/FtpListing.h"
 #include "ftp/FtpManager.h"
-#include "ftp/FatDrive.h"
+#include "fixtures/FatDrive.h"
 #include "ftp/FolderOfOtherRules.h"
 #include "ftp/FtpSettings.h"
 #include "ftp/LoopbackFtpServer.h"

@@ -6,7 +6,7 @@
 #include "fixtures/FoundationFixtures.h"
 #include "ftp/DownloadLog.h"
 #include "ftp/FTPFile.h"
-#include "ftp/FatDrive.h"
+#include "fixtures/FatDrive.h"
 #include "ftp/FolderOfOtherRules.h"
 #include "ftp/LoopbackFtpServer.h"
 #include "ftp/RecorderDownload.h"

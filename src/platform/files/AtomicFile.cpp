@@ -1,5 +1,7 @@
 #include "platform/files/AtomicFile.h"
 
+#include "platform/files/PlaceNewFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -272,9 +274,9 @@ bool clearNonFileAt(const QString& path)
         struct stat moved {};
         const bool same = ::lstat(asideName.constData(), &moved) == 0 && moved.st_dev == seen.st_dev && moved.st_ino == seen.st_ino;
         // A regular file another process put in the place after it was looked at goes back, unless
-        // the place is taken again (link() never replaces what stands there).
+        // the place is taken again (placing never replaces what stands there).
         if (!same && S_ISREG(moved.st_mode))
-            ::link(asideName.constData(), name.constData());
+            placeNewFile(aside, path);
     }
     ::unlink(asideName.constData());
     return freeOrFileOrFolder();
@@ -294,7 +296,7 @@ void removeStaleTemporariesIn(const QString& folder)
 namespace {
 
 // The content written, flushed and synced into a new temporary file beside path, which is then
-// renamed over path (replace) or linked to path when path does not exist yet.
+// renamed over path (replace) or placed at path when no file has that name (placeNewFile).
 bool writeAndPlace(const QString& path, const std::function<bool(QIODevice&)>& write, bool replace,
                    std::optional<unsigned> mode = std::nullopt)
 {
@@ -328,16 +330,15 @@ bool writeAndPlace(const QString& path, const std::function<bool(QIODevice&)>& w
             ::close(fd);
         }
     }
-    const QByteArray target = QFile::encodeName(path);
     if (ok) {
-        ok = !injected(WriteStep::Rename) && (replace ? std::rename(tempName.constData(), target.constData()) == 0
-                                                      : ::link(tempName.constData(), target.constData()) == 0);
+        ok = !injected(WriteStep::Rename) &&
+             (replace ? std::rename(tempName.constData(), QFile::encodeName(path).constData()) == 0 : placeNewFile(temp, path));
         error = ok ? 0 : errno;
     }
-    if (!ok || !replace)
+    if (!ok) {
         ::unlink(tempName.constData());
-    if (!ok)
         return failed(path, error);
+    }
     // The rename is made durable with the folder's entry.
     const int dirFd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {

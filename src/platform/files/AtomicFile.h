@@ -29,7 +29,9 @@ struct AtomicWriteOptions {
 };
 bool writeFileAtomic(const QString& path, const std::function<bool(QIODevice&)>& write, const AtomicWriteOptions& options);
 // Like writeFileAtomic, for a file that must not exist yet: the complete file appears under
-// `path` only when no file has that name; false (nothing changed) when one has.
+// `path` only when no file has that name, on every file system (placeNewFile: a reader may find
+// an empty file that another process holds for an instant, never part of the content); false
+// (nothing changed, the last failure's error EEXIST) when one has.
 bool writeNewFileAtomic(const QString& path, const QByteArray& bytes);
 
 // A fresh, unused temporary name of our naming beside `path`, created empty with the user's usual

@@ -1,6 +1,7 @@
 #include "platform/files/ProgramLock.h"
 
 #include "platform/files/AtomicFile.h"
+#include "platform/files/PlaceNewFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -85,21 +86,6 @@ void stallWhereTestsAsk()
     static const int stallMs = qEnvironmentVariableIntValue("PLOTWISE_TEST_LOCK_STALL_MS");
     if (stallMs > 0)
         ::usleep(useconds_t(stallMs) * 1000);
-}
-
-// Takes the kernel lock of a descriptor without waiting. A process that only looks holds its
-// shared lock for an instant: a few tries tell that from a real holder.
-bool lockExclusively(int fd, int& error)
-{
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            return true;
-        error = errno;
-        if (error != EWOULDBLOCK)
-            return false;
-        ::usleep(2000);
-    }
-    return false;
 }
 
 bool sameFile(const struct stat& st, uint64_t device, uint64_t inode)
@@ -261,40 +247,8 @@ ProgramLock::Outcome ProgramLock::claim()
     int fd = -1;
     if (!prepare(temporary, fd))
         return Outcome::Failed;
-    const QByteArray from = encoded(temporary);
-    const QByteArray to = encoded(m_path);
-    int rc = ::link(from.constData(), to.constData());
-    int error = rc == 0 ? 0 : errno;
-    struct stat st {};
-    // Over a network the link can be made while its answer is lost: the file then has two names.
-    if (rc != 0 && error != EEXIST && ::fstat(fd, &st) == 0 && st.st_nlink == 2) {
-        rc = 0;
-        error = 0;
-    }
-    if (rc != 0 && error != EEXIST) {
-        // A file system without hard links: a rename that never replaces, else a file made only
-        // where none is (seen before its owner is written, but held from the first moment).
-        rc = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
-        error = rc == 0 ? 0 : errno;
-        if (rc != 0 && error != EEXIST) {
-            ::close(fd);
-            ::unlink(from.constData());
-            fd = ::open(to.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-            if (fd < 0)
-                return errno == EEXIST ? Outcome::Occupied : failed(errno);
-            ::flock(fd, LOCK_EX | LOCK_NB);
-            if (!writeAll(fd, ownerBytes(thisProcessOwner())) || ::fsync(fd) != 0) {
-                const int cause = errno;
-                ::close(fd);
-                ::unlink(to.constData());
-                return failed(cause);
-            }
-            m_fd = fd;
-            return Outcome::Taken;
-        }
-    }
-    ::unlink(from.constData());
-    if (rc != 0) {
+    if (!placeNewFile(temporary, m_path)) {
+        const int error = errno;
         ::close(fd);
         return error == EEXIST ? Outcome::Occupied : failed(error);
     }

@@ -7,11 +7,14 @@
 // (a copied data folder, a shared home folder, a renamed computer) is only what it says, and the
 // caller decides whether to believe it.
 //
-// A lock appears whole or not at all: it is written completely under a temporary name beside its
-// place, held, and only then linked into the place (link() never replaces what stands there), so
-// no start ever sees a lock without its owner, however slowly its maker runs. A lock is replaced
-// only by a process that holds the old file's kernel lock and finds it still in the place, which
-// one process at a time can do; two starts therefore never both hold the place.
+// A lock appears whole and held: it is written completely under a temporary name beside its place,
+// held, and only then put in the place by placeNewFile, which never replaces what stands there, on
+// every file system the data folder may be on. So a start sees no lock or a lock with its owner;
+// on a file system that makes neither links nor renames that never replace, for an instant, an
+// empty claim that its maker holds (a maker that finds another start holding its claim first gives
+// it up to that start). A lock is replaced only by a process that holds the old file's kernel lock
+// and finds it still in the place, which one process at a time can do; two starts therefore never
+// both hold the place.
 //
 // Failures: claim() and the replacements report what went wrong by their result and lastError()
 // (an errno value); look() never fails (what cannot be read is a lock naming no owner). The
