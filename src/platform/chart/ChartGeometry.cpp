@@ -57,6 +57,39 @@ double Projection::valuePixel(double y) const
     return clampPx(plot.top() + plot.height() - 1 - f * plot.height());
 }
 
+double Projection::drawnValuePixel(double y) const
+{
+    const double p = valuePixel(y);
+    // The ends of the value range lie on whole pixel positions (the low end on the key axis's
+    // line, the high end one pixel beyond the plot's background), where a one-pixel line falls
+    // on one pixel or the other by its drawing's rounding. Inside the plot, half a pixel from
+    // a pixel's edge, both roundings take the same pixel.
+    double end0, end1, inner0, inner1;
+    if (inverted) {
+        end0 = plot.left();
+        end1 = plot.left() + plot.width();
+        inner0 = plot.left() + 1.5;
+        inner1 = plot.left() + plot.width() - 0.5;
+    } else {
+        end0 = plot.top() - 1;
+        end1 = plot.top() + plot.height() - 1;
+        inner0 = plot.top() + 0.5;
+        inner1 = plot.top() + plot.height() - 1.5;
+    }
+    if (p < end0 - 1 || p > end1 + 1 || inner0 > inner1)
+        return p;
+    return std::clamp(p, inner0, inner1);
+}
+
+QPointF Projection::drawnPixel(double x, double y) const
+{
+    if (polar)
+        return toPixel(x, y);
+    if (inverted)
+        return {drawnValuePixel(y), keyPixel(x)};
+    return {keyPixel(x), drawnValuePixel(y)};
+}
+
 QPointF Projection::toPixel(double x, double y) const
 {
     if (polar) {

@@ -30,6 +30,11 @@ struct Projection {
     double keyPixel(double x) const;
     double valuePixel(double y) const;
     QPointF toPixel(double x, double y) const;
+    // Where a series draws a point: as toPixel, but a value on an end of the value range, or less
+    // than a pixel beyond it, is drawn on the pixels just inside the plot's edge (beside the key
+    // axis's line at the low end), so that a trace on an end shows along the edge.
+    double drawnValuePixel(double y) const;
+    QPointF drawnPixel(double x, double y) const;
     // Data coordinates at a pixel (circle: X in [0, 360)).
     void fromPixel(QPointF p, double& x, double& y) const;
     // The key coordinate of a pixel (x or y by orientation).

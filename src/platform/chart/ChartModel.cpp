@@ -885,9 +885,13 @@ AxisScale axisScale(const Model& m, AxisId id, double lengthPx)
             lo = 0.0;
             hi = 10.0;
         }
+        // The ends are rounded outwards; where the rounding of a logarithm, a power or a
+        // multiple leaves a value a hair beyond its round end, that end is the value itself, so
+        // the range holds every value drawn.
+        const double dataLo = lo, dataHi = hi;
         if (axis.logarithmic) {
-            lo = lo > 0 ? std::pow(10.0, std::floor(std::log10(lo))) : 1.0;
-            hi = hi > 0 ? std::pow(10.0, std::ceil(std::log10(hi))) : 10.0;
+            lo = lo > 0 ? std::min(std::pow(10.0, std::floor(std::log10(lo))), dataLo) : 1.0;
+            hi = hi > 0 ? std::max(std::pow(10.0, std::ceil(std::log10(hi))), dataHi) : 10.0;
             if (hi <= lo)
                 hi = lo * 10.0;
         } else if (id == AxisId::X) {
@@ -908,8 +912,8 @@ AxisScale axisScale(const Model& m, AxisId id, double lengthPx)
             const double fixedHi = axis.maxAuto ? hi : axis.max;
             const double step = niceStep(fixedHi - fixedLo, lengthPx, minLabelSpacing(m, id));
             if (step != kHole) {
-                lo = std::floor(lo / step + 1e-9) * step;
-                hi = std::ceil(hi / step - 1e-9) * step;
+                lo = std::min(std::floor(lo / step + 1e-9) * step, dataLo);
+                hi = std::max(std::ceil(hi / step - 1e-9) * step, dataHi);
             }
         }
     }

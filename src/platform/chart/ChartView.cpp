@@ -990,7 +990,7 @@ void ChartView::Private::drawLines(QCPPainter* painter, const Projection& proj, 
                     runs.flush();
                     continue;
                 }
-                runs.add(proj.toPixel(x, v));
+                runs.add(proj.drawnPixel(x, v));
             }
             runs.flush();
         }
@@ -1024,8 +1024,8 @@ void ChartView::Private::drawDenseLine(QCPPainter* painter, const Projection& pr
     auto emitColumn = [&] {
         if (column == std::numeric_limits<long long>::min())
             return;
-        spans.add(column, proj.valuePixel(first), proj.valuePixel(lo), proj.valuePixel(hi), proj.valuePixel(last),
-                  lo == hi);
+        spans.add(column, proj.drawnValuePixel(first), proj.drawnValuePixel(lo), proj.drawnValuePixel(hi),
+                  proj.drawnValuePixel(last), lo == hi);
         column = std::numeric_limits<long long>::min();
     };
     // One point at a time, for slices that may hold holes.
@@ -1095,7 +1095,7 @@ void ChartView::Private::drawPointSymbols(QCPPainter* painter, const Projection&
                 ++i;
                 continue;
             }
-            drawSymbol(*painter, sym.shape, proj.toPixel(x, v), sym.size, sym.color);
+            drawSymbol(*painter, sym.shape, proj.drawnPixel(x, v), sym.size, sym.color);
             i = walk.end(i);
         }
     } else if (symbols) {
@@ -1105,7 +1105,7 @@ void ChartView::Private::drawPointSymbols(QCPPainter* painter, const Projection&
             const double v = s.data.y(i), x = pointX(m, index, i);
             if (isHole(v) || isHole(x) || s.pointStyles.count(i + 1))
                 continue;
-            const QPointF p = proj.toPixel(x, v);
+            const QPointF p = proj.drawnPixel(x, v);
             const long long column = (long long)std::floor(proj.polar ? double(i) : proj.keyOf(p));
             if (column == lastColumn)
                 continue;
@@ -1121,7 +1121,7 @@ void ChartView::Private::drawPointSymbols(QCPPainter* painter, const Projection&
         if (isHole(v) || isHole(x))
             continue;
         const PointStyle& ps = it->second;
-        drawSeriesSymbol(*painter, s, ps.symbolShape.value_or(sym.shape), proj.toPixel(x, v),
+        drawSeriesSymbol(*painter, s, ps.symbolShape.value_or(sym.shape), proj.drawnPixel(x, v),
                          ps.symbolSize.value_or(sym.size), ps.symbolColor.value_or(sym.color));
     }
 }

@@ -1,0 +1,214 @@
+// Channels whose values lie on an end of the value axis, opened from a CSV file as a user opens it
+// (dropped on the window) and shown on each kind of axis a user chooses: the plain Y axis, the Y2
+// axis and a multi-scale column (the channel settings' scale modes), and a logarithmic Y axis (the
+// Y-axis dialog). Every such trace is drawn along the plot's edge, never cut away.
+
+#include "ChartWindowFixture.h"
+#include "ScaleModeChoice.h"
+
+#include "appearance/frmYAxesStyle.h"
+#include "fixtures/ButtonClicks.h"
+#include "fixtures/CsvFiles.h"
+#include "fixtures/DropFiles.h"
+#include "fixtures/Pictures.h"
+#include "trendwindow/TrendWindowControls.h"
+#include "workspace/ShellDialog.h"
+
+#include <QImage>
+
+#include <optional>
+
+using namespace platform::chart;
+
+namespace {
+
+using chartwindow::kSlot;
+
+class AxisEndTraces : public chartwindow::ChartWindowTest {
+protected:
+    void SetUp() override
+    {
+        ChartWindowTest::SetUp();
+        // Texts up to those of the axis dialogs.
+        env.program.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(1000));
+        TrMdiForm::unload();
+    }
+    // The window loaded, its commands enabled as a load leaves them.
+    void loadShown()
+    {
+        load();
+        TrendControlsEnable(window);
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        ShellDialog::setModalHook({});
+        window.close();
+        ChartWindowTest::TearDown();
+    }
+
+    // The file of two channels, `rows` rows a second apart, dropped on the window.
+    void open(const QString& name, const std::vector<fixtures::CsvColumn>& columns,
+              const std::function<QStringList(int)>& row, int rows)
+    {
+        fixtures::CsvFile file;
+        file.columns = columns;
+        for (int r = 0; r < rows; ++r)
+            file.rows.push_back(row(r));
+        env.program.writeFile(name, file.build());
+        ASSERT_TRUE(fixtures::DropFiles(trend(), {env.program.path() + name}));
+        QApplication::processEvents();
+        ASSERT_EQ(Slot(kSlot).gDataCount, rows);
+    }
+
+    // The Y axis made logarithmic in the Y-axis dialog (view command 11), its limits automatic.
+    void makeLogarithmic()
+    {
+        bool opened = false;
+        ShellDialog::setModalHook([&](ShellDialog& d) {
+            auto* dialog = dynamic_cast<appearance::frmYAxesStyle*>(&d);
+            ASSERT_NE(dialog, nullptr);
+            opened = true;
+            dialog->show();
+            QApplication::processEvents();
+            if (!dialog->logarithmicBox().isChecked())
+                fixtures::ClickOnMark(dialog->logarithmicBox());
+            fixtures::ClickButton(dialog->okButton());
+        });
+        window.ToolbarButton(2, 11)->trigger();
+        ShellDialog::setModalHook({});
+        QApplication::processEvents();
+        EXPECT_TRUE(opened);
+        ASSERT_TRUE(trend().axis(AxisId::Y).isLogarithmic());
+    }
+
+    // How many pixel columns between points `from` and `to` of series s show none of the series'
+    // colour inside the plot; the first such column in `firstMissing`.
+    int columnsWithoutTrace(int s, int from, int to, int* firstMissing = nullptr)
+    {
+        trend().flushDraw();
+        const QImage image = trend().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRgb colour = toQColor(trend().chartGroup().series(s).line().color).rgb() & 0xFFFFFF;
+        const QRect plot = trend().chartArea().plotRect();
+        const int x0 = pixelOf(from, s).x() + 1, x1 = pixelOf(to, s).x() - 1;
+        int missing = 0;
+        for (int x = x0; x <= x1; ++x) {
+            bool found = false;
+            for (int y = plot.top(); y <= plot.bottom() && !found; ++y)
+                found = (image.pixel(x, y) & 0xFFFFFF) == colour;
+            if (!found && missing++ == 0 && firstMissing)
+                *firstMissing = x;
+        }
+        return missing;
+    }
+};
+
+// The kinds of axis a user puts a channel on.
+enum class Kind { Y, Y2, MultiScale, Log };
+
+} // namespace
+
+// A table of files whose second channel lies on an end of its range: exactly on a round end, a
+// hair above it and a hair below it, at the top and at the bottom; each file on each kind of axis,
+// with few points and with many points a pixel column. The range runs from 10 to 100 (or from 0.7
+// to 1.6): the channel's first value is the other end, then it stays at its end. An automatic
+// range holds every value, and every such trace shows in every pixel column of its time inside
+// the plot.
+TEST_F(AxisEndTraces, ATraceOnAnEndOfItsRangeIsDrawnAlongThePlotsEdge)
+{
+    loadShown();
+    struct End {
+        const char* name;
+        const char* other; // the first value: the range's other end
+        QStringList values; // the values taken in turn after it
+    };
+    const End ends[] = {
+        {"on the top", "10", {"100"}},
+        {"a hair above the top", "10", {"100", "100.0000002", "100.0000004", "100.0000006", "100.0000008"}},
+        {"a hair below the top", "10", {"99.9999992", "99.9999994", "99.99999", "99.999992", "99.999998"}},
+        {"on the bottom", "100", {"10"}},
+        {"a hair above the bottom", "100", {"10", "10.0000002", "10.0000004", "10.0000006", "10.0000008"}},
+        {"a hair below the bottom", "100", {"9.9999992", "9.9999994", "9.99999", "9.999992", "9.9999998"}},
+        // 0.7 / 0.1 is a hair below 7, and 7 x 0.1 a hair above 0.7: the round end passes the value.
+        {"on a bottom end a multiple of a tenth", "1.6", {"0.7"}},
+    };
+    const std::pair<Kind, const char*> kinds[] = {
+        {Kind::Y, "Y axis"}, {Kind::Y2, "Y2 axis"}, {Kind::MultiScale, "multi-scale column"}, {Kind::Log, "logarithmic"}};
+    const std::vector<fixtures::CsvColumn> columns = {{QStringLiteral("Other"), QStringLiteral("u")},
+                                                      {QStringLiteral("Edge"), QStringLiteral("u")}};
+    for (const auto& [kind, kindName] : kinds) {
+        for (const End& end : ends) {
+            for (const int rows : {600, 5000}) {
+                SCOPED_TRACE(std::string(kindName) + ", " + end.name + ", " + std::to_string(rows) + " rows");
+                open(QStringLiteral("edge.csv"), columns,
+                     [&](int r) {
+                         const QString other = QString::fromLatin1(end.other);
+                         if (r == 0)
+                             return QStringList{end.values.front(), other};
+                         return QStringList{other, end.values[(r - 1) % end.values.size()]};
+                     },
+                     rows);
+                const int mode = kind == Kind::Y2 ? 1 : kind == Kind::MultiScale ? 2 : 0;
+                if (Slot(kSlot).gScaleSetting.ScaleMode != mode)
+                    ChooseScaleMode(window, mode);
+                ASSERT_EQ(Slot(kSlot).gScaleSetting.ScaleMode, mode);
+                if (kind == Kind::Log)
+                    makeLogarithmic();
+                else
+                    ASSERT_FALSE(trend().axis(AxisId::Y).isLogarithmic());
+                if (kind == Kind::Y2) {
+                    ASSERT_EQ(Slot(kSlot).gYAxisCh[1], 2) << "the channel is the one on Y2";
+                    ASSERT_TRUE(trend().axis(AxisId::Y2).isShown());
+                }
+                const Axis y = trend().axis(AxisId::Y);
+                if (mode == 0) {
+                    // The automatic range holds every value.
+                    const Statistics values = trend().chartGroup().series(2).statistics();
+                    EXPECT_LE(y.min(), values.minimum);
+                    EXPECT_GE(y.max(), values.maximum);
+                }
+                int first = -1;
+                const int missing = columnsWithoutTrace(2, 2, rows, &first);
+                EXPECT_EQ(missing, 0) << "first at column " << first << "; axis " << y.min() << " .. " << y.max()
+                                      << ", value " << trend().chartGroup().series(2).y(rows) << " at row "
+                                      << pixelOf(rows, 2).y() << " of the plot's rows "
+                                      << trend().chartArea().plotRect().top() << " .. "
+                                      << trend().chartArea().plotRect().bottom();
+            }
+        }
+    }
+}
+
+// The two files of the report, in the session's language: a channel Top of 100 ... 100.0000008
+// beside Low of 90 ... 90.0000006, and Big of 1E16 + 0 ... 8 beside Big2 of 9E15. Both channels
+// of each are drawn, on the ends of the automatic axis. With PLOTWISE_SHOTS set, the windows are
+// saved as pictures.
+TEST_F(AxisEndTraces, BothChannelsOfAFileOnTheEndsOfItsRangeAreDrawn)
+{
+    fixtures::SessionLanguage session(env.program);
+    loadShown();
+    struct File {
+        const char* name;
+        fixtures::CsvColumn high, low;
+        std::function<QStringList(int)> row;
+    };
+    const File files[] = {
+        {"TopLow", {QStringLiteral("Top"), QStringLiteral("u")}, {QStringLiteral("Low"), QStringLiteral("u")},
+         [](int r) {
+             return QStringList{QStringLiteral("100.000000%1").arg(2 * (r % 5)), QStringLiteral("90.000000%1").arg(2 * (r % 4))};
+         }},
+        {"BigBig2", {QStringLiteral("Big"), QStringLiteral("u")}, {QStringLiteral("Big2"), QStringLiteral("u")},
+         [](int r) { return QStringList{QStringLiteral("1000000000000000%1").arg(2 * (r % 5)), QStringLiteral("9E15")}; }},
+    };
+    for (const File& f : files) {
+        SCOPED_TRACE(f.name);
+        open(QStringLiteral("%1.csv").arg(QLatin1StringView(f.name)), {f.high, f.low}, f.row, 600);
+        for (int s = 1; s <= 2; ++s) {
+            int first = -1;
+            EXPECT_EQ(columnsWithoutTrace(s, 1, 600, &first), 0) << "channel " << s << ", first at column " << first;
+        }
+        if (!fixtures::picturesFolder().isEmpty()) {
+            EXPECT_TRUE(fixtures::SessionLanguage::save(window, QStringLiteral("AxisEnd-%1").arg(QLatin1StringView(f.name))));
+        }
+    }
+}
