@@ -2,8 +2,8 @@
 // samples) is loaded into a trend window, saved as an archive and loaded into a second window;
 // then copies of that archive that lie about their window are refused, each timed with the bytes
 // it unpacked and its peak memory (a window record of other samples than its table, one showing
-// more channels than a window over its table shows, members stating more than an archive may
-// unpack together); then the same save and load in the circular form, whose archive holds the
+// more channels than a window over its table shows, a table stating more than its stored bytes
+// unpack to); then the same save and load in the circular form, whose archive holds the
 // pages of the circular display too.
 // Run: build/release/bin/bench_archive [archive.qvb]
 #include "LoaderBench.h"
@@ -55,10 +55,11 @@ void timedRefusals(bench::LoaderBench& setting, const QString& archive, frmScrol
     std::vector<Lie> lies;
     lies.push_back({"a record of 3,599,999 samples over a table of 100,000", parts, recordName, claiming(3599999, 36, 36)});
     lies.push_back({"a record of 372 channels shown over 36", parts, recordName, claiming(100000, 372, 36)});
-    // A table of 3,599,999 rows of 74 channels (4.29 GB, within the cap alone), with pen strokes
-    // of 16 MiB before it.
-    Lie together{"members stating more than the cap together", parts, QStringLiteral("sprd1.ss2"),
-                 fixtures::emptyDataTable(3599999, 148)};
+    // A table of 3,599,999 rows of 74 channels (4.29 GB of zeros deflated to a thousandth) that
+    // states a hundred emptied column slots more than it holds, with pen strokes of 16 MiB before it.
+    fixtures::DeflatedMember overstated = fixtures::emptyDataTable(3599999, 148);
+    overstated.size += 100 * (10 + 8 * uint64_t(3599999 + 1));
+    Lie together{"a table stating more than its stored bytes unpack to", parts, QStringLiteral("sprd1.ss2"), overstated};
     together.members[recordName] = fixtures::windowRecordClaiming(record, 3599999, 74, 74);
     together.members[QStringLiteral("PenData.sys")] = QByteArray(16 << 20, '\0');
     lies.push_back(together);

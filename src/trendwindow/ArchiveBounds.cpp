@@ -3,9 +3,13 @@
 #include "datafiles/ArchiveRecords.h"
 #include "datafiles/CommentText.h"
 #include "datafiles/WindowTables.h"
+#include "datafiles/clsStorage.h"
 #include "trendwindow/CirclePages.h"
 
+#include <QByteArray>
+
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -66,11 +70,32 @@ int64_t gridMostBytes(int64_t rows, int64_t cols, int64_t cellBytes)
     return kMemberSlack + (rows + 1) * (cols + 1) * cellBytes;
 }
 
+// A data table of `rows` rows written with `slotCount` column slots, as its writer gives its size.
+int64_t dataTableBytes(int64_t rows, int64_t slotCount)
+{
+    QByteArray head(clsStorage::FileHeadBytes, '\0');
+    const auto put = [&head](int at, int64_t value) {
+        for (int i = 0; i < 4; ++i)
+            head[at + i] = char((value >> (8 * i)) & 0xFF);
+    };
+    put(0, std::min<int64_t>(rows, std::numeric_limits<int32_t>::max()));
+    put(4, slotCount - 1);
+    return clsStorage::FileBytesFromHead(head, 0).value_or(0);
+}
+
 } // namespace
 
 int64_t ArchiveWindowCounts::files() const { return std::clamp<int64_t>(samples, 0, kMostPenFiles); }
 
-int64_t ArchiveWindowCounts::mostComments() const { return std::min(files(), kArchiveFullFiles) * 65535; }
+int64_t ArchiveWindowCounts::mostComments() const
+{
+    return std::max(std::min(files(), kArchiveFullFiles) * 65535, std::max<int64_t>(comments, 0));
+}
+
+int64_t ArchiveCommentRows(int64_t rows, int64_t length)
+{
+    return rows >= 0 && length >= 0 && rows <= length / kArchiveCommentRowLeastBytes ? rows : 0;
+}
 
 int64_t ArchiveWindowCounts::series() const { return 2 * std::max<int64_t>(channels, 0) + kArchiveOtherSeries; }
 
@@ -106,5 +131,9 @@ int64_t ArchiveMemberMostBytes(const QString& name, const ArchiveWindowCounts& c
     // The comments: a row each, its time, milliseconds, text and display position.
     if (name == u"Message.ss2")
         return gridMostBytes(counts.mostComments(), 4, 32) + counts.mostComments() * kCommentTextBytes;
+    // The data table writes its own size from its counts: the head, and per column slot a block
+    // of a cell a row (and row 0).
+    if (name == u"sprd1.ss2")
+        return dataTableBytes(std::max<int64_t>(counts.samples, 0), kArchiveMostTableSlots);
     return 0;
 }

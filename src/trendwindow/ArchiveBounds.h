@@ -2,11 +2,15 @@
 // What each member of an analysis archive may hold for the window the archive describes: the
 // counts of that window as its record "TrndParaSet.sys" gives them, once they are found to be
 // those of the data table the archive carries (ArchiveRecordFitsTable; an archive whose record
-// and table differ is damaged, and nothing is sized from its record), and the most comments and
-// pen strokes a window takes from its files, each comment's text as long as a window keeps it. A
-// member's bound never follows a count the member states about itself. A member larger than its
-// bound is left in the archive, and its part of the window takes its defaults.
+// and table differ is damaged, and nothing is sized from its record), the comments of the window
+// (the most its files give, or as many as its comment table states, once that table's own length
+// holds them), and the pen strokes a window takes from its files, each comment's text as long as
+// a window keeps it. Every bound is what the writers write for such a window at their largest
+// encodings, so that every window the program makes opens again from its archive. A member
+// larger than its bound is left in the archive, and its part of the window takes its defaults;
+// a data table larger than its bound is damage.
 
+#include "datafiles/WindowTables.h"
 #include "platform/chart/Chart.h"
 
 #include <QString>
@@ -24,9 +28,13 @@ struct ArchiveWindowCounts {
     // are more).
     int64_t samples = 0;
     int64_t channels = 0;
+    // The rows of the window's comment table, as its archive states them (ArchiveCommentRows), or
+    // as the window holds them when it is saved.
+    int64_t comments = 0;
     // Every file of the window holds a sample at least.
     int64_t files() const;
-    // The comments of the window's files.
+    // The comments of the window: those its files give at most, or as many as it holds when
+    // that is more (a CSV file's comments have no count of their own).
     int64_t mostComments() const;
     // The series of its charts: two a channel (its values, and its range between the markers
     // while the calculation lines show it), and those drawn besides (markers, calculation lines).
@@ -43,9 +51,23 @@ inline constexpr int64_t kArchiveOtherSeries = 16;
 // data sets, or as many as the channel settings can show over them (kLeastSettingChannels).
 bool ArchiveRecordFitsTable(int64_t samples, int64_t shownChannels, int64_t dataChannels, int64_t rows, int64_t cols);
 
+// The least bytes a row of the comment table takes in its grid file: a row holds its time at
+// least, a cell of its column, row, text of a character and empty formats.
+inline constexpr int64_t kArchiveCommentRowLeastBytes = 4 + 4 + 4 + 1 + 1;
+// The rows a comment table of a grid file's length `length` states in its head (`rows`) that an
+// archive's window may be given: those rows when the table's length holds as many rows at least,
+// else none (the comments a window's files give stay allowed; a table stating more than they and
+// its length hold is left out).
+int64_t ArchiveCommentRows(int64_t rows, int64_t length);
+
+// The column slots a window's data table writes at most: two a channel of the most a window
+// holds, and its column 0. A table that held more channels before writes their emptied slots too.
+inline constexpr int64_t kArchiveMostTableSlots = 2 * int64_t(datafiles::kChannelEntries) + 1;
+
 // The most bytes the member `name` takes for a window of these counts: the pen strokes, the
-// chart states of the trend chart and the bar graph, the value list and the comments. 0 for
-// any other name.
+// chart states of the trend chart and the bar graph, the value list, the comments and the data
+// table ("sprd1.ss2": a row a sample, as many column slots as a window's table writes at most).
+// 0 for any other name.
 int64_t ArchiveMemberMostBytes(const QString& name, const ArchiveWindowCounts& counts);
 // What a chart state of the trend chart ("chart2d1_0.oc2") or the bar graph ("chart2d1_1.oc2")
 // holds for such a window, section by section: its longest section (a series of every point),

@@ -94,8 +94,15 @@ constexpr int32_t kTextShownState = 720;
 constexpr std::array<int32_t, 8> kArchivePartTexts = {210, 262, kTextValueList, kTextComments, kTextPenStrokes, 420,
                                                       kTextCirclePages, kTextShownState};
 
-// What the members of one archive may hold together once taken out.
-constexpr int64_t kArchiveExtractCap = int64_t(4) << 30;
+// What the members `limits` may hold together once taken out: each its own bound.
+int64_t limitsTotal(const QList<platform::zip::MemberLimit>& limits)
+{
+    int64_t total = 0;
+    for (const platform::zip::MemberLimit& limit : limits)
+        total += limit.maxBytes;
+    return total;
+}
+
 // A chart state's head: the size it states when the head is one of a chart state.
 std::optional<int64_t> chartStateHeadSize(const QByteArray& head, int64_t stated)
 {
@@ -132,18 +139,21 @@ QList<platform::zip::MemberLimit> archiveRecordLimits()
 
 // The window record against the data table the archive carries, before any other member is
 // unpacked or anything is sized from the record: Ok when the table's head (read in place, its
-// rows and columns) holds exactly the samples and data channels of the record, and a window over
-// them shows as many channels as the record; Damaged when it holds others or shows more; TooLarge when the table states more than the cap; NotZip when the record's counts are
-// none a window has, or the table or its head cannot be read (the load fails as it would at them).
+// rows and columns; nothing is sized from the size the archive states) holds exactly the samples
+// and data channels of the record, and a window over them shows as many channels as the record;
+// Damaged when it holds others or shows more, or the table states more than its stored bytes
+// unpack to; NotZip when the record's counts are none a window has, or the table or its head
+// cannot be read (the load fails as it would at them). What the table may state for the record
+// is checked with the other members (ArchiveMemberMostBytes).
 platform::zip::ExtractStatus archiveRecordAgainstTable(const QString& path, const TrndParaHead& record)
 {
     using platform::zip::ExtractStatus;
     const auto channels = [](int16_t count) { return count >= 0 && count <= datafiles::kChannelEntries; };
     if (record.DataCount < 0 || !channels(record.ChCount) || !channels(record.DataChCount))
         return ExtractStatus::NotZip;
-    platform::zip::MemberReader table(path, kArchiveDataTable, kArchiveExtractCap);
+    platform::zip::MemberReader table(path, kArchiveDataTable);
     if (!table.open(QIODevice::ReadOnly))
-        return table.tooLarge() ? ExtractStatus::TooLarge : ExtractStatus::NotZip;
+        return table.overstated() ? ExtractStatus::Damaged : ExtractStatus::NotZip;
     const std::optional<clsStorage::FileShape> shape = clsStorage::FileShapeFromHead(table.read(clsStorage::FileHeadBytes));
     if (!shape)
         return ExtractStatus::NotZip;
@@ -151,9 +161,25 @@ platform::zip::ExtractStatus archiveRecordAgainstTable(const QString& path, cons
     return fits ? ExtractStatus::Ok : ExtractStatus::Damaged;
 }
 
+// The rows of the archive's comment table that its window may hold (ArchiveCommentRows): as its
+// head states them when the table's length holds them, read in place from the head alone; none
+// when the archive holds no comment table, or one whose head is no grid file's or tells another
+// length than the archive states (the table is then checked and left out with the others).
+int64_t archiveCommentRows(const QString& path)
+{
+    platform::zip::MemberReader member(path, kArchiveComments);
+    if (!member.open(QIODevice::ReadOnly))
+        return 0;
+    const std::optional<platform::GridFileHead> head = platform::gridFileHead(member.read(platform::kGridFileHeadBytes));
+    if (!head || int64_t(head->length) != member.size())
+        return 0;
+    return ArchiveCommentRows(head->rows, member.size());
+}
+
 // What the other members may hold for the window the records describe (ArchiveMemberMostBytes):
-// the batch record what the window's can take; the data table exactly what its counts give (it
-// is read in place, straight into the window's table). The pen strokes, chart states, value list
+// the batch record what the window's can take; the data table what its counts give, and no more
+// than a window's table of its samples writes (it is read in place, straight into the window's
+// table). The pen strokes, chart states, value list
 // and comments are read in place too, each decoded as it is unpacked, section by section. A
 // member the window can do without that states more than its bound, or whose head is not of its
 // kind, is left in the archive and reset, as is one that unpacks to more than it states; the data
@@ -179,7 +205,7 @@ QList<platform::zip::MemberLimit> archiveMemberLimits(const ArchiveWindowCounts&
         chart(kArchiveBarChart),
         grid(kArchiveValueList, [listRows](const auto& head) { return head.rows <= listRows && head.cols <= 16; }),
         grid(kArchiveComments, [mostComments](const auto& head) { return head.rows <= mostComments && head.cols <= 16; }),
-        {kArchiveDataTable, kArchiveExtractCap, clsStorage::FileHeadBytes, &clsStorage::FileBytesFromHead, true},
+        {kArchiveDataTable, bound(kArchiveDataTable), clsStorage::FileHeadBytes, &clsStorage::FileBytesFromHead, true},
     };
 }
 
@@ -246,8 +272,10 @@ std::vector<std::array<QString, 4>> archiveCommentRows(const TextTable& table)
 
 // The comment rows of a comment member, read cell by cell: a cell no longer than any text a user
 // can give is taken, its text cut to what a window keeps of a comment (as a recorder file's
-// longer comment is), so the rows never hold more than the comments of a window's files; a
-// longer cell, or any unsound record, leaves the member unread.
+// longer comment is). A row is added as its first cell is read: every comment holds its time, so
+// the cells come row after row (a row without a cell before the next is unsound), and the rows
+// never take more memory than the cells read give, whatever the table's head states. A longer
+// cell, a row past the table's shape, or any unsound record leaves the member unread.
 bool archiveCommentRowsRead(QIODevice& member, std::vector<std::array<QString, 4>>& rows)
 {
     constexpr qint64 kCellBytes = 64 * 1024;
@@ -255,13 +283,20 @@ bool archiveCommentRowsRead(QIODevice& member, std::vector<std::array<QString, 4
     platform::GridCellReader reader;
     reader.mostTextBytes = kCellBytes;
     reader.mostOtherRecordBytes = kOtherRecordBytes;
-    reader.shape = [&rows](int32_t, int32_t count) {
-        rows.assign(size_t(std::max(count, 0)), {});
+    size_t shapeRows = 0;
+    reader.shape = [&rows, &shapeRows](int32_t, int32_t count) {
+        rows.clear();
+        shapeRows = size_t(std::max(count, 0));
         return true;
     };
-    reader.cell = [&rows](int32_t col, int32_t row, QByteArrayView text) {
-        if (col >= 1 && col <= 4 && row >= 1 && size_t(row) <= rows.size())
-            rows[size_t(row - 1)][size_t(col - 1)] = QString::fromUtf8(text).left(datafiles::kCommentTextMost);
+    reader.cell = [&rows, &shapeRows](int32_t col, int32_t row, QByteArrayView text) {
+        if (row < 1 || col < 1 || col > 4)
+            return true;
+        if (size_t(row) > shapeRows || size_t(row) > rows.size() + 1)
+            return false;
+        if (size_t(row) == rows.size() + 1)
+            rows.emplace_back();
+        rows[size_t(row - 1)][size_t(col - 1)] = QString::fromUtf8(text).left(datafiles::kCommentTextMost);
         return true;
     };
     return platform::readGridFileCells(member, reader);
@@ -568,7 +603,7 @@ bool frmScrollTime::ArchiveMembersTake(ArchiveLoadRun& run)
         return fail();
     // The window's records first: their counts tell what the other members may hold.
     const platform::zip::ExtractResult records =
-        platform::zip::extractLimitedMembers(path, archiveRecordLimits(), run.folder.path(), kArchiveExtractCap);
+        platform::zip::extractLimitedMembers(path, archiveRecordLimits(), run.folder.path(), limitsTotal(archiveRecordLimits()));
     refusal = records.status;
     if (records.status != platform::zip::ExtractStatus::Ok || !archiveOlderGenerationConvert())
         return fail();
@@ -596,10 +631,14 @@ bool frmScrollTime::ArchiveMembersTake(ArchiveLoadRun& run)
         run.counts.samples = window->Head.DataCount;
         run.counts.channels = std::max(window->Head.ChCount, window->Head.DataChCount);
     }
-    // What the sizes the archive states refuse (more than the cap together, a member larger than
-    // its head tells) is refused before anything is unpacked: the table is not read for minutes
-    // beside a refusal known at once.
-    refusal = platform::zip::checkLimitedMembers(path, archiveMemberLimits(run.counts), kArchiveExtractCap).status;
+    // The comments as many as the comment table states, when its length holds them: a window of a
+    // CSV file holds as many as the file gave.
+    run.counts.comments = archiveCommentRows(path);
+    // What the sizes the archive states refuse (a member larger than its bound for the window,
+    // or than its head tells) is refused before anything is unpacked: the table is not read for
+    // minutes beside a refusal known at once.
+    const QList<platform::zip::MemberLimit> limits = archiveMemberLimits(run.counts);
+    refusal = platform::zip::checkLimitedMembers(path, limits, limitsTotal(limits)).status;
     if (refusal != platform::zip::ExtractStatus::Ok)
         return fail();
     // The other members are taken out into the folder while the data table is read beside them, in
@@ -612,8 +651,7 @@ bool frmScrollTime::ArchiveMembersTake(ArchiveLoadRun& run)
     clsStorage data;
     platform::parallelFor(2, [&](int part) {
         if (part == 0) {
-            taken = platform::zip::extractLimitedMembers(path, archiveMemberLimits(run.counts), run.folder.path(),
-                                                         kArchiveExtractCap);
+            taken = platform::zip::extractLimitedMembers(path, limits, run.folder.path(), limitsTotal(limits));
             if (taken.status != platform::zip::ExtractStatus::Ok)
                 return;
             // The chart states are decoded here as they are unpacked, for the charts to take
@@ -631,9 +669,9 @@ bool frmScrollTime::ArchiveMembersTake(ArchiveLoadRun& run)
             chartState(kArchiveBarChart, run.barState);
             return;
         }
-        // The table sizes its buffers from the size the archive states: more than the cap is
+        // The table sizes its buffers from the size the archive states: more than its bound is
         // refused before anything is taken.
-        platform::zip::MemberReader table(path, kArchiveDataTable, kArchiveExtractCap);
+        platform::zip::MemberReader table(path, kArchiveDataTable, ArchiveMemberMostBytes(kArchiveDataTable, run.counts));
         try {
             run.tableRead = table.open(QIODevice::ReadOnly) && data.LoadFrom(table) && table.skipRest() && table.complete();
         } catch (const std::bad_alloc&) {
@@ -834,7 +872,7 @@ void frmScrollTime::ArchiveShownFinish(ArchiveLoadRun& run)
         // The pages of the circular display are read only now that the window shows in that
         // form, in place from the archive cell by cell, within what its pages hold.
         const platform::zip::ExtractResult pages = platform::zip::extractLimitedMembers(
-            run.path, {archiveCirclePagesLimit(w)}, run.folder.path(), kArchiveExtractCap);
+            run.path, {archiveCirclePagesLimit(w)}, run.folder.path(), archiveCirclePagesLimit(w).maxBytes);
         if (pages.status != platform::zip::ExtractStatus::Ok || !pages.reset.isEmpty())
             run.reset(archivePartText(kCrlDataMember));
         else

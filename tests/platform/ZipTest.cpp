@@ -312,6 +312,44 @@ TEST_F(ZipLayer, MemberUnpackingToMoreThanItStatesStopsAtOnce)
     }
 }
 
+// A member whose archive states more than its stored bytes can unpack to (deflated zeros stated
+// as 1,100 times their deflated size, more than deflate unpacks to), within its limit, is
+// damaged before anything is unpacked; one the caller can do without is left out; read in place
+// it is not opened. Deflated zeros stated as what they unpack to (about a thousand times) are
+// taken whole.
+TEST_F(ZipLayer, MemberStatingMoreThanItsStoredBytesUnpackToIsDamaged)
+{
+    const QMap<QString, QByteArray> small = {{QStringLiteral("a.sys"), QByteArray(5000, 'a')}};
+    const fixtures::DeflatedMember zeros = fixtures::deflatedZeros(int64_t(4) << 20);
+    fixtures::DeflatedMember over = zeros;
+    over.size = uint64_t(zeros.deflated.size()) * 1100;
+    {
+        ASSERT_TRUE(fixtures::writeArchiveWithMember(archive(), small, QStringLiteral("z.sys"), over));
+        const QList<platform::zip::MemberLimit> limits = {{"a.sys", 5000, 0, {}}, {"z.sys", int64_t(1) << 30, 0, {}}};
+        const int64_t unpacked = platform::zip::unpackedBytes();
+        const auto r = platform::zip::extractLimitedMembers(archive(), limits, out(), int64_t(4) << 30);
+        EXPECT_EQ(r.status, platform::zip::ExtractStatus::Damaged);
+        EXPECT_EQ(platform::zip::unpackedBytes(), unpacked);
+        EXPECT_TRUE(filesUnder(out()).isEmpty());
+        const QList<platform::zip::MemberLimit> resettable = {{"a.sys", 5000, 0, {}},
+                                                              {"z.sys", int64_t(1) << 30, 0, {}, false, true}};
+        const auto left = platform::zip::extractLimitedMembers(archive(), resettable, out(), int64_t(4) << 30);
+        EXPECT_EQ(left.status, platform::zip::ExtractStatus::Ok);
+        EXPECT_EQ(left.reset, QStringList{QStringLiteral("z.sys")});
+        EXPECT_EQ(left.written, QStringList{QStringLiteral("a.sys")});
+        QFile::remove(out() + QStringLiteral("/a.sys"));
+        platform::zip::MemberReader reader(archive(), QStringLiteral("z.sys"));
+        EXPECT_FALSE(reader.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(reader.overstated());
+        EXPECT_FALSE(reader.tooLarge());
+    }
+    ASSERT_TRUE(fixtures::writeArchiveWithMember(archive(), small, QStringLiteral("z.sys"), zeros));
+    const QList<platform::zip::MemberLimit> limits = {{"a.sys", 5000, 0, {}}, {"z.sys", int64_t(1) << 30, 0, {}}};
+    const auto r = platform::zip::extractLimitedMembers(archive(), limits, out(), int64_t(4) << 30);
+    EXPECT_EQ(r.status, platform::zip::ExtractStatus::Ok);
+    EXPECT_EQ(QFileInfo(out() + QStringLiteral("/z.sys")).size(), int64_t(4) << 20);
+}
+
 // Members made in memory go to the archive as they are written, in small and odd-sized pieces
 // across the runs' borders: they read back whole, in the order of their names, and a name added
 // twice keeps its last bytes.

@@ -69,6 +69,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <map>
 #include <memory>
 #include <sys/resource.h>
 
@@ -1905,11 +1906,13 @@ TEST_F(Archive, AWindowShowingMoreChannelsThanItsDataHasOpensFromItsArchive)
 }
 
 // An archive whose window record and data table agree on 3,599,999 samples of 74 channels (a
-// table of 4.29 GB, within what an archive may unpack on its own) and whose pen strokes, listed
-// before the table, state 16 MiB: together its members state more than an archive may unpack. It
-// is refused with its message before anything of them is unpacked (no more than the window's
-// records and a few heads), taking less than 300 MiB of memory; the window stays empty.
-TEST_F(Archive, MembersStatingMoreThanAnArchiveMayUnpackTogetherAreRefusedAtOnce)
+// table of 4.29 GB, its zeros deflated to a thousandth), with pen strokes of 16 MiB listed before
+// the table: its table states more than a window's table of those samples writes (one column slot
+// more than the most), or a hundred emptied slots more, within that but more than its stored
+// bytes unpack to. Each is named as damaged before anything of its members is
+// unpacked (no more than the window's records and a few heads), taking less than 300 MiB of
+// memory; the window stays empty.
+TEST_F(Archive, ATableStatingMoreThanItsWindowWritesIsNamedAsDamagedAtOnce)
 {
     ASSERT_EQ(load({archiveSource()}), LoadResult::Loaded);
     QMap<QString, QByteArray> parts = members(save(window, QStringLiteral("good.qvb")));
@@ -1921,20 +1924,72 @@ TEST_F(Archive, MembersStatingMoreThanAnArchiveMayUnpackTogetherAreRefusedAtOnce
     ASSERT_GT(ArchiveMemberMostBytes(QStringLiteral("PenData.sys"), {kSamples, kChannels}), pen.size());
     parts[QStringLiteral("PenData.sys")] = pen;
     const fixtures::DeflatedMember table = fixtures::emptyDataTable(kSamples, 2 * kChannels);
-    const int64_t cap = int64_t(4) << 30;
-    ASSERT_LT(int64_t(table.size), cap);
-    ASSERT_GT(int64_t(table.size) + pen.size(), cap);
-    const QString path = archives.filePath(QStringLiteral("together.qvb"));
-    ASSERT_TRUE(fixtures::writeArchiveWithMember(path, parts, QStringLiteral("sprd1.ss2"), table));
-    ASSERT_LT(QFileInfo(path).size(), 8 << 20);
+    const int64_t block = (int64_t(table.size) - clsStorage::FileHeadBytes) / (2 * kChannels + 1);
+    const int64_t most = ArchiveMemberMostBytes(QStringLiteral("sprd1.ss2"), {kSamples, kChannels});
+    ASSERT_EQ(most, clsStorage::FileHeadBytes + kArchiveMostTableSlots * block);
+    ASSERT_GT(int64_t(table.size), int64_t(4000000000));
+    struct Lie {
+        const char* name;
+        uint64_t stated;
+    };
+    const Lie lies[] = {{"one-slot-more", uint64_t(most + block)}, {"more-than-stored", table.size + uint64_t(100 * block)}};
+    for (const Lie& lie : lies) {
+        fixtures::DeflatedMember stating = table;
+        stating.size = lie.stated;
+        const QString path = archives.filePath(QLatin1String(lie.name) + QStringLiteral(".qvb"));
+        SCOPED_TRACE(path.toStdString());
+        ASSERT_TRUE(fixtures::writeArchiveWithMember(path, parts, QStringLiteral("sprd1.ss2"), stating));
+        ASSERT_LT(QFileInfo(path).size(), 8 << 20);
+        const size_t before = messages.shown().size();
+        const int64_t unpacked = platform::zip::unpackedBytes();
+        expectOpensCheaply(path, false);
+        EXPECT_LT(platform::zip::unpackedBytes() - unpacked, 1 << 20);
+        ASSERT_EQ(messages.shown().size(), before + 1);
+        EXPECT_EQ(messages.shown().back().text, damagedText(path));
+        EXPECT_EQ(Slot(kSecondSlot).gDataCount, 0);
+    }
+}
 
-    const size_t before = messages.shown().size();
-    const int64_t unpacked = platform::zip::unpackedBytes();
-    expectOpensCheaply(path, false);
-    EXPECT_LT(platform::zip::unpackedBytes() - unpacked, 1 << 20);
-    ASSERT_EQ(messages.shown().size(), before + 1);
-    EXPECT_EQ(messages.shown().back().text, refusedText(594, path));
-    EXPECT_EQ(Slot(kSecondSlot).gDataCount, 0);
+// A window's data table written with the emptied column slots of as many channels as a window
+// holds (the slots of 372 channels, of cells of any bytes, after its own blocks) opens from its
+// archive without a word; one slot more is no table a window writes, named as damaged at once.
+TEST_F(Archive, ATableOfTheMostColumnSlotsOpensAndOneSlotMoreIsDamaged)
+{
+    ASSERT_EQ(load({archiveSourceOf(400)}), LoadResult::Loaded);
+    const QMap<QString, QByteArray> parts = members(save(window, QStringLiteral("good.qvb")));
+    const QByteArray table = parts.value(QStringLiteral("sprd1.ss2"));
+    const std::optional<clsStorage::FileShape> shape = clsStorage::FileShapeFromHead(table.left(clsStorage::FileHeadBytes));
+    ASSERT_TRUE(shape);
+    ASSERT_EQ(shape->rows, Slot(kFirstSlot).gDataCount);
+    const qsizetype block = 10 + 8 * (qsizetype(shape->rows) + 1);
+    ASSERT_EQ(table.size(), clsStorage::FileHeadBytes + (shape->cols + 1) * block);
+    // Cells of bytes that do not compress, as a table's emptied slotCount may hold.
+    QByteArray cells(block - 10, Qt::Uninitialized);
+    uint32_t seed = 12345;
+    for (char& c : cells) {
+        seed = seed * 1103515245u + 12345u;
+        c = char(seed >> 24);
+    }
+    for (const int64_t slotCount : {kArchiveMostTableSlots, kArchiveMostTableSlots + 1}) {
+        QMap<QString, QByteArray> wider = parts;
+        QByteArray& bytes = wider[QStringLiteral("sprd1.ss2")];
+        for (int64_t c = shape->cols + 1; c < slotCount; ++c)
+            bytes += table.mid(clsStorage::FileHeadBytes, 10) + cells;
+        ASSERT_EQ(bytes.size(), clsStorage::FileHeadBytes + slotCount * block);
+        const QString path = archives.filePath(QStringLiteral("slotCount-%1.qvb").arg(slotCount));
+        SCOPED_TRACE(path.toStdString());
+        ASSERT_TRUE(writeArchiveMembers(path, memberList(wider)));
+        const bool opens = slotCount == kArchiveMostTableSlots;
+        const size_t before = messages.shown().size();
+        expectOpensCheaply(path, opens);
+        if (opens) {
+            EXPECT_EQ(messages.shown().size(), before);
+            EXPECT_EQ(Slot(kSecondSlot).gDataCount, Slot(kFirstSlot).gDataCount);
+        } else {
+            ASSERT_EQ(messages.shown().size(), before + 1);
+            EXPECT_EQ(messages.shown().back().text, damagedText(path));
+        }
+    }
 }
 
 // A window of as many channels as a window shows (372, from one recorder file), its value list,
@@ -2005,6 +2060,25 @@ TEST_F(Archive, AWindowOfTheMostCommentsOpensFromItsArchiveAsSaved)
     EXPECT_EQ(chartContent(savedState(*other.widgets().Chart2D1[1])), chartContent(savedState(*window.widgets().Chart2D1[1])));
 }
 
+// A CSV file gives a window as many comments as it holds: more than four recorder files give
+// (262,141). The window saved with the Save button and its archive dropped on a new window opens
+// without a word, with every comment and the trend chart's labels (two a comment) as saved.
+TEST_F(Archive, AWindowOfMoreCommentsThanFourFilesGiveOpensFromItsArchiveAsSaved)
+{
+    const int64_t comments = kArchiveFullFiles * 65535 + 1;
+    fixtures::CsvFile csv = fixtures::numericCsv(2, 100);
+    for (int64_t c = 0; c < comments; ++c)
+        csv.comments.push_back({vb::Date(csv.start.serial + double(c % 100) / 86400.0), -1, QString::number(c)});
+    window.show();
+    ASSERT_TRUE(fixtures::DropFiles(window, {folder.write(QStringLiteral("many.csv"), csv.build())}));
+    ASSERT_EQ(window.comments().size(), size_t(comments));
+    frmScrollTime other(kSecondSlot);
+    EXPECT_TRUE(savedAndDroppedOn(other, QStringLiteral("many-comments.qvb")));
+    ASSERT_EQ(other.comments().size(), window.comments().size());
+    EXPECT_TRUE(other.comments() == window.comments());
+    EXPECT_EQ(other.trendChart().labels().count(), window.trendChart().labels().count());
+}
+
 // Comments at their longest (4,096 characters of three bytes each in UTF-8, from a CSV file dropped
 // on the window) take in the comment table and the trend chart's state no more than their
 // archive allows: 64 of them, beyond the same window without comments, taken as many times as a
@@ -2057,6 +2131,137 @@ TEST_F(Archive, CommentsAtTheirLongestFitWhatTheArchiveOfTheMostCommentsAllows)
     EXPECT_TRUE(fixtures::DropFiles(other, {longest.archive}));
     EXPECT_EQ(messages.shown().size(), before);
     EXPECT_EQ(other.comments(), window.comments());
+}
+
+namespace {
+
+// The sizes of the members of an archive, by name.
+std::map<QString, int64_t> memberSizes(const QMap<QString, QByteArray>& parts)
+{
+    std::map<QString, int64_t> sizes;
+    for (auto it = parts.begin(); it != parts.end(); ++it)
+        sizes[it.key()] = it.value().size();
+    return sizes;
+}
+
+// A member's size as it grows with a window: a + b x samples + c x channels + d x samples x
+// channels + e x comments, fitted exactly to what the writers wrote for small windows.
+struct Growth {
+    double a = 0, b = 0, c = 0, d = 0, e = 0;
+    double at(double samples, double channels, double comments) const
+    {
+        return a + b * samples + c * channels + d * samples * channels + e * comments;
+    }
+};
+
+} // namespace
+
+// What the writers write for a window against the bound each member is given for its checked
+// record, over a table of window shapes up to 372 channels of 3,599,999 samples and 10 million
+// comments (as many as a comment table holds), each comment of 4,096 characters of three bytes.
+// The growth of each member is measured on windows the program saves (400 and 800 samples of 2
+// and 6 channels; 16 comments at their longest from a CSV file) and taken at the largest
+// encodings where the saved windows use smaller ones: the trend chart two series a channel of a
+// point a sample, each point with its X and a point style of every field (8 + 8 + 25 bytes); the
+// data table as many column slots as a window's table writes, by its own size formula; the pen
+// strokes of four files full of them by theirs. The window of 74 channels of 3,599,999 samples
+// with the most comments of four files writes more than 4 GiB together.
+TEST_F(Archive, MemberBoundsHoldWhatTheWritersWriteForEveryWindowShape)
+{
+    const QStringList grown = {QStringLiteral("chart2d1_0.oc2"), QStringLiteral("chart2d1_1.oc2"),
+                               QStringLiteral("sprd2.ss2"), QStringLiteral("Message.ss2")};
+    // The members of the window of `samples` samples of `channels` channels, saved.
+    const auto savedOf = [&](int samples, int channels) {
+        fixtures::QvfFile f = archiveSource();
+        f.channels.clear();
+        for (int c = 0; c < channels; ++c)
+            f.channels.push_back({.tag = "T" + QByteArray::number(c + 1)});
+        f.samples.clear();
+        for (int i = 0; i < samples; ++i) {
+            f.samples.emplace_back();
+            for (int c = 0; c < channels; ++c)
+                f.samples.back().push_back({.code = int16_t((i * (c + 3)) % 1000)});
+        }
+        EXPECT_EQ(load({f}), LoadResult::Loaded);
+        EXPECT_EQ(Slot(kFirstSlot).gDataCount, samples);
+        return memberSizes(members(save(window, QStringLiteral("shape-%1-%2.qvb").arg(samples).arg(channels))));
+    };
+    const int s1 = 400, s2 = 800, c1 = 2, c2 = 6;
+    const std::map<QString, int64_t> m11 = savedOf(s1, c1), m21 = savedOf(s2, c1), m12 = savedOf(s1, c2),
+                                     m22 = savedOf(s2, c2);
+    // The comments at their longest, from a CSV file of two channels.
+    constexpr int kComments = 16;
+    fixtures::CsvFile csv = fixtures::numericCsv(2, 100);
+    csv.utf8 = true;
+    const auto csvSaved = [&](const QString& name) {
+        EXPECT_TRUE(fixtures::DropFiles(window, {folder.write(name + QStringLiteral(".csv"), csv.build())}));
+        return memberSizes(members(save(window, name + QStringLiteral(".qvb"))));
+    };
+    const std::map<QString, int64_t> none = csvSaved(QStringLiteral("none"));
+    for (int c = 0; c < kComments; ++c)
+        csv.comments.push_back({vb::Date(csv.start.serial + c / 86400.0), -1, QString(datafiles::kCommentTextMost, QChar(0x65E5))});
+    const std::map<QString, int64_t> longest = csvSaved(QStringLiteral("longest"));
+    ASSERT_EQ(window.comments().size(), size_t(kComments));
+
+    std::map<QString, Growth> growth;
+    for (const QString& member : grown) {
+        Growth g;
+        const auto at = [&member](const std::map<QString, int64_t>& sizes) { return double(sizes.at(member)); };
+        g.d = (at(m22) - at(m21) - at(m12) + at(m11)) / double((s2 - s1) * (c2 - c1));
+        g.b = (at(m21) - at(m11)) / double(s2 - s1) - g.d * c1;
+        g.c = (at(m12) - at(m11)) / double(c2 - c1) - g.d * s1;
+        g.a = at(m11) - g.b * s1 - g.c * c1 - g.d * s1 * c1;
+        g.e = (at(longest) - at(none)) / kComments;
+        growth[member] = g;
+    }
+    // The largest encoding of a trend chart's point, and the most the saved windows wrote a point.
+    constexpr double kLargestPoint = 8 + 8 + (4 + 1 + 4 * 5);
+    ASSERT_LE(growth[QStringLiteral("chart2d1_0.oc2")].d, 2 * kLargestPoint);
+    growth[QStringLiteral("chart2d1_0.oc2")].d = 2 * kLargestPoint;
+    // A comment at its longest takes its text in three bytes a character at least in the table.
+    ASSERT_GE(growth[QStringLiteral("Message.ss2")].e, 3 * datafiles::kCommentTextMost);
+
+    struct Shape {
+        int64_t samples;
+        int64_t channels;
+        int64_t comments;
+    };
+    const Shape shapes[] = {
+        {300, 1, 0},           {400, 2, 1},
+        {100000, 36, 1000},    {3599999, 74, kArchiveFullFiles * 65535},
+        {3599999, 74, kArchiveFullFiles * 65535 + 1},   {3599999, 372, kArchiveFullFiles * 65535},
+        {1000, 372, 10000000}, {3599999, 372, 10000000},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(QStringLiteral("%1 samples, %2 channels, %3 comments").arg(shape.samples).arg(shape.channels).arg(shape.comments).toStdString());
+        const ArchiveWindowCounts counts{shape.samples, shape.channels, shape.comments};
+        int64_t written = 0;
+        for (const QString& member : grown) {
+            const double writes = growth[member].at(double(shape.samples), double(shape.channels), double(shape.comments));
+            EXPECT_LE(writes, double(ArchiveMemberMostBytes(member, counts))) << member.toStdString();
+            written += int64_t(writes);
+        }
+        // The data table of the most column slots, by its writer's own formula.
+        QByteArray head(clsStorage::FileHeadBytes, '\0');
+        qToLittleEndian(qint32(shape.samples), head.data());
+        qToLittleEndian(qint32(kArchiveMostTableSlots - 1), head.data() + 4);
+        const int64_t table = clsStorage::FileBytesFromHead(head, 0).value_or(-1);
+        EXPECT_LE(table, ArchiveMemberMostBytes(QStringLiteral("sprd1.ss2"), counts));
+        written += table;
+        // Four files full of pen strokes.
+        EXPECT_LE(PenDataMostBytes(kArchiveFullFiles), ArchiveMemberMostBytes(QStringLiteral("PenData.sys"), counts));
+        // The trend chart's reading bounds: its series, a series of every point, and its labels.
+        const platform::chart::Chart::StateBounds trend = ArchiveChartBounds(QStringLiteral("chart2d1_0.oc2"), counts);
+        EXPECT_GE(trend.series, 2 * shape.channels + 16);
+        EXPECT_GE(trend.seriesPoints, shape.samples);
+        EXPECT_GE(trend.allPoints, 2 * shape.channels * shape.samples);
+        EXPECT_GE(trend.sectionBytes, int64_t(shape.samples * kLargestPoint));
+        EXPECT_GE(trend.labels, 2 * shape.comments);
+        EXPECT_GE(trend.labelChars, shape.comments * datafiles::kCommentTextMost);
+        if (shape.channels == 74 && shape.comments == kArchiveFullFiles * 65535) {
+            EXPECT_GT(written, int64_t(4) << 30);
+        }
+    }
 }
 
 // A comment in an archive's comment table longer than a window keeps one (as an earlier build
@@ -2342,9 +2547,9 @@ TEST_F(Archive, SaveOnAFullDiskNamesTheArchiveAndWhy)
 }
 
 // An archive whose data table states 16 GiB, with a head whose counts agree (a few bytes of real
-// content), is refused as too large before the table takes memory for it: the load runs in a
-// child process (this test alone) with 1 GiB of address space. The window stays empty.
-TEST_F(Archive, TableStatingMoreThanTheCapIsRefusedBeforeItIsRead)
+// content), is named as damaged before the table takes memory for it: the load runs in a child
+// process (this test alone) with 1 GiB of address space. The window stays empty.
+TEST_F(Archive, TableStatingGigabytesIsRefusedBeforeItIsRead)
 {
     const char* childMark = "PLOTWISE_ARCHIVE_STATED_TABLE_CHILD";
     if (qEnvironmentVariableIsSet(childMark)) {
@@ -2371,12 +2576,12 @@ TEST_F(Archive, TableStatingMoreThanTheCapIsRefusedBeforeItIsRead)
         const size_t before = messages.shown().size();
         EXPECT_FALSE(other.ArchiveSaveLoad(1, path));
         ASSERT_EQ(messages.shown().size(), before + 1);
-        EXPECT_EQ(messages.shown().back().text, refusedText(594, path));
+        EXPECT_EQ(messages.shown().back().text, damagedText(path));
         EXPECT_EQ(Slot(kSecondSlot).gDataCount, 0);
         EXPECT_EQ(other.spreadReadData().MaxRows(), 0);
         return;
     }
-    passesAloneInAChild(childMark, "Archive.TableStatingMoreThanTheCapIsRefusedBeforeItIsRead");
+    passesAloneInAChild(childMark, "Archive.TableStatingGigabytesIsRefusedBeforeItIsRead");
 }
 
 // A window showing data opens an archive whose data table is sound but a member it cannot do

@@ -531,6 +531,26 @@ zip_int64_t unpackRead(zip_file_t* file, void* into, zip_uint64_t bytes)
     return n;
 }
 
+// Deflate unpacks to at most 1,032 bytes a byte (a match of 258 bytes in two bits), and a
+// block's head besides.
+constexpr zip_uint64_t kMostDeflateRatio = 1032;
+constexpr zip_uint64_t kDeflateSlack = 1024;
+
+// Whether the size the archive states for a member is one its stored bytes can unpack to: stored
+// as it stands, or deflated at the most deflate unpacks to. A member of any other method, or
+// without its compressed size, states what no member we read holds.
+bool statedWithinStored(const zip_stat_t& st)
+{
+    if (!(st.valid & ZIP_STAT_COMP_SIZE) || !(st.valid & ZIP_STAT_COMP_METHOD) || !(st.valid & ZIP_STAT_SIZE))
+        return false;
+    if (st.comp_method == ZIP_CM_STORE)
+        return st.size <= st.comp_size;
+    if (st.comp_method != ZIP_CM_DEFLATE)
+        return false;
+    return st.comp_size > (std::numeric_limits<zip_uint64_t>::max() - kDeflateSlack) / kMostDeflateRatio ||
+           st.size <= st.comp_size * kMostDeflateRatio + kDeflateSlack;
+}
+
 } // namespace
 
 int64_t unpackedBytes() { return g_unpacked.load(); }
@@ -592,8 +612,13 @@ bool chooseMembers(zip_t* z, const QList<MemberLimit>& wanted, int64_t maxTotalB
             result.reset << name;
             continue;
         }
+        // More than its stored bytes can unpack to is damage, whatever its limit.
+        if (!statedWithinStored(st) && limit->resettable) {
+            result.reset << name;
+            continue;
+        }
         // More than the member's own format holds is damage, not size.
-        if (limit->maxBytes < maxTotalBytes && st.size > zip_uint64_t(limit->maxBytes)) {
+        if (!statedWithinStored(st) || (limit->maxBytes < maxTotalBytes && st.size > zip_uint64_t(limit->maxBytes))) {
             result.status = ExtractStatus::Damaged;
             return false;
         }
@@ -783,6 +808,10 @@ bool MemberReader::restart()
         m_tooLarge = true;
         return false;
     }
+    if (!statedWithinStored(st)) {
+        m_overstated = true;
+        return false;
+    }
     m_size = qint64(st.size);
     m_file = zip_fopen_index(m_archive, zip_uint64_t(index), 0);
     return m_file != nullptr;
@@ -795,6 +824,7 @@ bool MemberReader::open(OpenMode mode)
     ZipHandle h = openArchive(m_path, ZIP_RDONLY);
     m_archive = std::exchange(h.z, nullptr);
     m_tooLarge = false;
+    m_overstated = false;
     m_rereads = 0;
     if (!m_archive || !restart()) {
         close();

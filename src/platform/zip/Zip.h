@@ -67,7 +67,7 @@ enum class ExtractStatus {
     NotZip,    // missing, unreadable, truncated or damaged archive
     TooLarge,  // a member, or the members taken together, would exceed the size cap
     Damaged,   // a member holds more than its own limit, its head tells (junk after its content) or
-               // the archive states for it
+               // the archive states for it, or states more than its stored bytes can unpack to
 };
 
 // A member that may be taken out, and what it may hold: at most `maxBytes`, and when
@@ -81,10 +81,11 @@ struct MemberLimit {
     std::function<std::optional<int64_t>(const QByteArray& head, int64_t stated)> sizeFromHead;
     // Checked like the others but not written: the caller reads it in place (MemberReader).
     bool inPlace = false;
-    // A member the caller can do without: one that states more than `maxBytes`, or whose head
-    // tells no size or another than it states, is not unpacked, and one that unpacks to more than
-    // it states or cannot be read is removed again; either is named in `ExtractResult::reset`,
-    // and the other members are taken as if it were missing.
+    // A member the caller can do without: one that states more than `maxBytes` (or than its
+    // stored bytes can unpack to), or whose head tells no size or another than it states, is not
+    // unpacked, and one that unpacks to more than it states or cannot be read is removed again;
+    // either is named in `ExtractResult::reset`, and the other members are taken as if it were
+    // missing.
     bool resettable = false;
 };
 
@@ -144,6 +145,8 @@ public:
     bool skipRest();
     // open() failed because the member states more than its limit.
     bool tooLarge() const { return m_tooLarge; }
+    // open() failed because the member states more than its stored bytes can unpack to (damage).
+    bool overstated() const { return m_overstated; }
     // How often the member was read again from its start (a seek back) since it was opened.
     int rereads() const { return m_rereads; }
 
@@ -162,6 +165,7 @@ private:
     qint64 m_at = 0; // position of the unpacked stream
     bool m_failed = false;
     bool m_tooLarge = false;
+    bool m_overstated = false;
     int m_rereads = 0;
 };
 
