@@ -22,6 +22,7 @@
 #include "trendwindow/BinaryLoader.h"
 #include "trendwindow/frmScrollTime.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QDir>
@@ -97,6 +98,11 @@ void timedRefusals(bench::LoaderBench& setting, const QString& archive, frmScrol
 int mostJapaneseComments(bench::LoaderBench& setting)
 {
     gLangIndex = 0; // the recorder's texts in Shift-JIS
+    // The program's own texts, for what the save says (printed in English).
+    QFile table(QCoreApplication::applicationDirPath() + QStringLiteral("/langQV.txt"));
+    if (table.open(QIODevice::ReadOnly))
+        setting.program.writeFile(QStringLiteral("langQV.txt"), table.readAll());
+    TrMdiForm::unload();
     constexpr int kFiles = 4;
     constexpr int kComments = 65535;
     constexpr int kTextBytes = 2 * 4096;
@@ -134,6 +140,7 @@ int mostJapaneseComments(bench::LoaderBench& setting)
     const QString archive = setting.folder.path(QStringLiteral("japanese.qvb"));
     const bool peakReset = bench::resetPeak();
     const long before = bench::statusKb("VmRSS");
+    gLangIndex = 1;
     timer.restart();
     const bool saved = window.ArchiveSave(archive);
     std::printf("archive save: %s in %lld ms, %.1f MB; resident %.1f MB before, peak %.1f MB during%s\n",
