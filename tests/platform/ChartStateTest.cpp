@@ -90,6 +90,14 @@ QByteArray saved(const Chart& chart)
     return buffer.data();
 }
 
+// A saved state read apart from any chart, within `bounds`.
+std::optional<Chart::ReadState> stateReadApart(QByteArray bytes, const Chart::StateBounds& bounds)
+{
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return Chart::readState(buffer, bounds);
+}
+
 bool load(Chart& chart, const QByteArray& bytes)
 {
     QBuffer buffer;
@@ -238,12 +246,7 @@ TEST(ChartState, StatesReadApartKeepToTheirBounds)
 {
     auto original = richChart();
     const QByteArray bytes = saved(*original);
-    const auto readApart = [&bytes](const Chart::StateBounds& bounds) {
-        QByteArray copy = bytes;
-        QBuffer buffer(&copy);
-        buffer.open(QIODevice::ReadOnly);
-        return Chart::readState(buffer, bounds);
-    };
+    const auto readApart = [&bytes](const Chart::StateBounds& bounds) { return stateReadApart(bytes, bounds); };
     const std::optional<Chart::ReadState> whole = readApart({});
     ASSERT_TRUE(whole.has_value());
     const int series = original->chartGroup().seriesCount();
@@ -288,12 +291,7 @@ TEST(ChartState, StatesAreSavedForTheirBoundsOnlyWhereTheyAreReadAgain)
 {
     auto chart = richChart();
     const QByteArray bytes = saved(*chart);
-    const auto read = [&bytes](const Chart::StateBounds& bounds) {
-        QByteArray copy = bytes;
-        QBuffer buffer(&copy);
-        buffer.open(QIODevice::ReadOnly);
-        return Chart::readState(buffer, bounds).has_value();
-    };
+    const auto read = [&bytes](const Chart::StateBounds& bounds) { return stateReadApart(bytes, bounds).has_value(); };
     qint64 longestSection = 0;
     for (qsizetype at = 12; at + 6 <= bytes.size();) {
         const qint64 length = qFromLittleEndian<quint32>(bytes.constData() + at + 2);
