@@ -5,18 +5,27 @@
 // more channels than a window over its table shows, a table stating more than its stored bytes
 // unpack to); then the same save and load in the circular form, whose archive holds the
 // pages of the circular display too.
-// Run: build/release/bin/bench_archive [archive.qvb]
+//
+// With "cjk-comments": the window of the most comments at their longest, in Japanese: four
+// recorder files of 65,535 comments of 4,096 Japanese characters each (Shift-JIS), loaded into one
+// window (some 3.2 GB of comment table in UTF-8), saved as an archive: the time and peak resident
+// memory of the load and of the save, what the save said, and, when it saved, what opening the
+// archive in a second window gives. It takes several GB: run it alone.
+// Run: build/release/bin/bench_archive [archive.qvb | cjk-comments]
 #include "LoaderBench.h"
 #include "fixtures/ArchiveLies.h"
 #include "fixtures/ZipFixtures.h"
 #include "platform/zip/Zip.h"
+#include "foundation/Language.h"
 #include "workspace/WindowSlots.h"
 #include "fixtures/RecorderFiles.h"
 #include "trendwindow/BinaryLoader.h"
 #include "trendwindow/frmScrollTime.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
@@ -85,11 +94,84 @@ void timedRefusals(bench::LoaderBench& setting, const QString& archive, frmScrol
     }
 }
 
+// The window of four recorder files of 65,535 comments of 4,096 Japanese characters, saved and,
+// when it was saved, opened again.
+int mostJapaneseComments(bench::LoaderBench& setting)
+{
+    gLangIndex = 0; // the recorder's texts in Shift-JIS
+    // The program's own texts, for what the save says (printed in English).
+    QFile table(QCoreApplication::applicationDirPath() + QStringLiteral("/langQV.txt"));
+    if (table.open(QIODevice::ReadOnly))
+        setting.program.writeFile(QStringLiteral("langQV.txt"), table.readAll());
+    TrMdiForm::unload();
+    constexpr int kFiles = 4;
+    constexpr int kComments = 65535;
+    constexpr int kTextBytes = 2 * 4096;
+    const QByteArray kanji = QByteArray::fromHex("93fa967b8cea"); // three characters of two bytes
+    frmScrollTime window(1);
+    gTrendWin[0] = &window;
+    window.resize(1200, 700);
+    TrendFileSet set;
+    for (int f = 0; f < kFiles; ++f) {
+        fixtures::QvfFile file = bench::qvfFile(4, 3600);
+        file.start = 447330030u + uint32_t(f) * 3600u;
+        file.commentBlockSize = uint32_t(kTextBytes + 12);
+        for (int c = 0; c < kComments; ++c) {
+            // Each text its own: its number (8 digits), then 1,364 times the three characters.
+            QByteArray text = QByteArray::number(f * kComments + c).rightJustified(8, '0');
+            while (text.size() + kanji.size() <= kTextBytes)
+                text += kanji;
+            file.commentBlocks.push_back(fixtures::qvfCommentBlock(file.commentBlockSize,
+                                                                   file.start + uint32_t(int64_t(c) * 3600 / kComments),
+                                                                   uint32_t(c % 10), text, 7));
+        }
+        set.mFileNames << setting.folder.write(QStringLiteral("J%1.QVF").arg(f + 1), file.build());
+    }
+    set.mFileCount = kFiles;
+    QElapsedTimer timer;
+    timer.start();
+    const LoadResult loaded = window.LoadFileData(set);
+    std::printf("load of 4 files: %s in %lld ms, %zu comments of %lld characters first; peak %.1f MB\n",
+                loaded == LoadResult::Loaded ? "loaded" : "NOT loaded", static_cast<long long>(timer.elapsed()),
+                window.comments().size(), window.comments().empty() ? 0LL : static_cast<long long>(window.comments()[0][2].size()),
+                bench::LoaderBench::peakMb());
+    std::fflush(stdout);
+    if (loaded != LoadResult::Loaded)
+        return 1;
+    const QString archive = setting.folder.path(QStringLiteral("japanese.qvb"));
+    const bool peakReset = bench::resetPeak();
+    const long before = bench::statusKb("VmRSS");
+    gLangIndex = 1;
+    timer.restart();
+    const bool saved = window.ArchiveSave(archive);
+    std::printf("archive save: %s in %lld ms, %.1f MB; resident %.1f MB before, peak %.1f MB during%s\n",
+                saved ? "saved" : "NOT saved", static_cast<long long>(timer.elapsed()), QFileInfo(archive).size() / 1e6,
+                before / 1024.0, bench::statusKb("VmHWM") / 1024.0, peakReset ? "" : " (of the whole run)");
+    std::printf("files beside the archive: %s\n",
+                qPrintable(QDir(QFileInfo(archive).absolutePath()).entryList({QStringLiteral("japanese*")}, QDir::Files | QDir::Hidden)
+                               .join(QStringLiteral(", "))));
+    std::printf("comments the window holds after the save: %zu\n", window.comments().size());
+    std::fflush(stdout);
+    if (!saved)
+        return 0;
+    frmScrollTime other(2);
+    gTrendWin[1] = &other;
+    other.resize(1200, 700);
+    bench::resetPeak();
+    timer.restart();
+    const bool opened = other.ArchiveLoad(archive);
+    std::printf("archive load: %s in %lld ms, %zu comments; peak %.1f MB\n", opened ? "loaded" : "NOT loaded",
+                static_cast<long long>(timer.elapsed()), other.comments().size(), bench::statusKb("VmHWM") / 1024.0);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     bench::LoaderBench setting(argc, argv, "en_US");
+    if (argc > 1 && std::strcmp(argv[1], "cjk-comments") == 0)
+        return mostJapaneseComments(setting);
     const QString path = setting.folder.write(QStringLiteral("big.QVF"), bench::bigWaveQvf());
     // With a path argument the archive is written there (to open it in the program).
     const QString archive = argc > 1 ? QString::fromLocal8Bit(argv[1]) : setting.folder.path(QStringLiteral("big.qvb"));

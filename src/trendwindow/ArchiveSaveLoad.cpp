@@ -48,6 +48,7 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <limits>
 #include <array>
 #include <new>
 #include <optional>
@@ -80,6 +81,17 @@ const QStringList kArchiveRequiredMembers = {
 
 // The archive was not saved: its file could not be written (named after it with the cause).
 constexpr int32_t kTextArchiveNotSaved = 760;
+// The archive was not saved: it would not open again as the window is (named after it with the
+// part of the window and why).
+constexpr int32_t kTextArchiveCannotHold = 810;
+// Why: a part takes more than the load gives it for the window; a part passes what a field of its
+// file can state; a part holds more rows, series, points or labels than the load takes for the
+// window.
+constexpr int32_t kTextPartPassesItsBound = 811;
+constexpr int32_t kTextPartPassesItsFile = 813;
+constexpr int32_t kTextPartHoldsTooMuch = 814;
+// The window's data and records, as a part of it.
+constexpr int32_t kTextWindowData = 815;
 // The window would hold more points than a window shows.
 constexpr int32_t kTextWindowTooManyPoints = 578;
 // The parts of a window an archive load may reset, as the message names them.
@@ -135,6 +147,16 @@ QList<platform::zip::MemberLimit> archiveRecordLimits()
         record(QStringLiteral("SaveParaData.sys"), SaveParaDataOld::RecordBytes, SaveParaData::RecordBytes),
         record(QStringLiteral("AlmStyle.sys"), AlmStyleOld::RecordBytes, AlmStyle::RecordBytes),
     };
+}
+
+// The counts of the window a window record describes, which the bounds of the other members
+// follow: at a load those of the record the archive holds, at a save those of the record saved.
+ArchiveWindowCounts archiveWindowCounts(const TrndParaHead& head)
+{
+    ArchiveWindowCounts counts;
+    counts.samples = head.DataCount;
+    counts.channels = std::max(head.ChCount, head.DataChCount);
+    return counts;
 }
 
 // The window record against the data table the archive carries, before any other member is
@@ -332,6 +354,150 @@ int32_t archivePartText(const QString& member)
     return kTextPenStrokes;
 }
 
+// The bytes a member's fill writes, handed on while they stay within `most`: the write that
+// would pass it fails, and `passed` hears once the bytes it would have made of the member. The
+// first `keep` bytes are kept (the head).
+class BoundedMemberDevice : public QIODevice {
+public:
+    BoundedMemberDevice(QIODevice& out, int64_t most, qsizetype keep, std::function<void(int64_t)> passed)
+        : m_out(out), m_most(most), m_keep(keep), m_passed(std::move(passed))
+    {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+    int64_t written() const { return m_written; }
+    const QByteArray& head() const { return m_head; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 length) override
+    {
+        if (length > m_most - m_written) {
+            if (m_passed)
+                std::exchange(m_passed, {})(m_written + length);
+            return -1;
+        }
+        if (m_head.size() < m_keep)
+            m_head.append(data, qsizetype(std::min<qint64>(length, m_keep - m_head.size())));
+        m_written += length;
+        return m_out.write(data, length) == length ? length : -1;
+    }
+
+private:
+    QIODevice& m_out;
+    int64_t m_most;
+    qsizetype m_keep;
+    std::function<void(int64_t)> m_passed;
+    QByteArray m_head;
+    int64_t m_written = 0;
+};
+
+// What an archive being saved holds, checked as its members are made against what its load will
+// take, with the very limits the load gives them (archiveRecordLimits, archiveMemberLimits for the
+// counts of the window record saved and the comments saved, archiveCirclePagesLimit), so that the
+// window is never saved into an archive that will not open again as it is: each member within its
+// limit (what the load takes together is the sum of the limits), and a member whose head the load
+// asks its size of telling it. A member passing its limit is stopped
+// where it passes it; the save is then refused with `refusal` (the part of the window and why),
+// before anything is written.
+class ArchiveSaveCheck {
+public:
+    // `comments`: the rows of the comment table saved, which the load learns from that table.
+    ArchiveSaveCheck(platform::zip::MemberSink out, int16_t w, int64_t comments)
+        : m_out(std::move(out)), m_window(w), m_comments(comments)
+    {
+    }
+
+    // The members go through the check on their way to the archive.
+    platform::zip::MemberSink sink()
+    {
+        return [this](const QString& name, const platform::zip::MemberFill& fill) { return add(name, fill); };
+    }
+    // Whether a member of `bytes` (known before it is made) fits its limits; else refused.
+    bool fits(const QString& name, int64_t bytes)
+    {
+        const platform::zip::MemberLimit limit = limitOf(name);
+        if (bytes > limit.maxBytes)
+            refuse(name, GetLangText(kTextPartPassesItsBound).arg(megabytes(limit.maxBytes)));
+        return refusal.isEmpty();
+    }
+    // The save is refused at the member `name` for `why`: the first refusal is kept.
+    void refuse(const QString& name, const QString& why)
+    {
+        if (refusal.isEmpty())
+            refusal = partName(name) + QStringLiteral(": ") + why;
+    }
+    // The counts of the window, as the record saved gives them (the window record is the first
+    // member saved), and its comments.
+    const ArchiveWindowCounts& counts() const { return m_counts; }
+
+    QString refusal;
+
+private:
+    platform::zip::MemberLimit limitOf(const QString& name) const
+    {
+        for (const platform::zip::MemberLimit& limit : archiveRecordLimits()) {
+            if (limit.name == name)
+                return limit;
+        }
+        if (name == kCrlDataMember)
+            return archiveCirclePagesLimit(m_window);
+        for (const platform::zip::MemberLimit& limit : archiveMemberLimits(m_counts)) {
+            if (limit.name == name)
+                return limit;
+        }
+        // A member the load does not take is not held to anything.
+        return {name, std::numeric_limits<int64_t>::max(), 0, {}};
+    }
+    bool add(const QString& name, const platform::zip::MemberFill& fill)
+    {
+        if (!refusal.isEmpty())
+            return false;
+        const platform::zip::MemberLimit limit = limitOf(name);
+        const bool record = name == kArchiveWindowRecord;
+        int64_t written = 0;
+        QByteArray head;
+        const bool made = m_out(name, [&](QIODevice& device) {
+            BoundedMemberDevice bounded(device, limit.maxBytes,
+                                        record ? qsizetype(TrndParaSet::RecordBytes) : qsizetype(limit.headBytes),
+                                        [&](int64_t bytes) { fits(name, bytes); });
+            const bool filled = fill(bounded);
+            written = bounded.written();
+            head = bounded.head();
+            return filled;
+        });
+        if (!made)
+            return false;
+        if (limit.sizeFromHead && (head.size() < limit.headBytes || limit.sizeFromHead(head, written) != written)) {
+            refuse(name, GetLangText(kTextPartHoldsTooMuch));
+            return false;
+        }
+        if (record) {
+            auto saved = std::make_unique<TrndParaSet>();
+            if (!records::decodeRecord(head, *saved)) {
+                refuse(name, GetLangText(kTextPartHoldsTooMuch));
+                return false;
+            }
+            m_counts = archiveWindowCounts(saved->Head);
+            m_counts.comments = m_comments;
+        }
+        return true;
+    }
+    static QString megabytes(int64_t bytes) { return QString::number(bytes >> 20); }
+    static QString partName(const QString& name)
+    {
+        const QList<platform::zip::MemberLimit> records = archiveRecordLimits();
+        const bool data = name == kArchiveDataTable ||
+                          std::any_of(records.begin(), records.end(), [&name](const auto& limit) { return limit.name == name; });
+        return GetLangText(data ? kTextWindowData : archivePartText(name));
+    }
+
+    platform::zip::MemberSink m_out;
+    int16_t m_window;
+    int64_t m_comments;
+    ArchiveWindowCounts m_counts;
+};
+
 } // namespace
 
 void frmScrollTime::setArchiveDialogHook(ArchiveDialogHook hook) { archiveDialogHook() = std::move(hook); }
@@ -404,28 +570,47 @@ bool frmScrollTime::ArchiveSave(const QString& path)
     // threads while the next ones are made.
     platform::clearLastWriteFailure();
     platform::zip::ArchiveWriter archive(path);
-    const platform::zip::MemberSink out = archive.sink();
-    const auto chartState = [](const Chart* chart) {
-        return [chart](QIODevice& device) { return chart->saveState(device); };
+    // Each member within what the archive's load will take for this window: a window it cannot
+    // hold is refused, naming the part that passes and why, before anything is written.
+    ArchiveSaveCheck check(archive.sink(), w, int64_t(mComments.size()));
+    const platform::zip::MemberSink out = check.sink();
+    const auto chartState = [this, &check](int index, const QString& name) {
+        return [this, &check, index, name](QIODevice& device) {
+            if (ui.Chart2D1[index]->saveState(device, ArchiveChartBounds(name, check.counts())))
+                return true;
+            check.refuse(name, GetLangText(kTextPartHoldsTooMuch));
+            return false;
+        };
+    };
+    // A grid member is measured before it is made.
+    const auto grid = [&check, &out](const QString& name, const platform::GridSheet& sheet) {
+        const std::optional<qint64> bytes = platform::gridFileSize(sheet, false);
+        if (!bytes)
+            check.refuse(name, GetLangText(kTextPartPassesItsFile));
+        return bytes && check.fits(name, *bytes) && out(name, MemberBytes(sheet.fileBytes()));
     };
     bool ok = SaveTrndParaSet(w, out) && SaveFileHeader(w, out) && ViewStateSave(out) && AlmStyleSave(out) &&
               SavePenData(w, out) && mBatchInfo.Save(out) &&
               out(kArchiveShownMember, MemberBytes(ArchiveShownBytes(ArchiveShownTake())));
     // The pages of the circular display only while it is shown.
     ok = ok && (!trendview::IsCircular(*ui.Chart2D1[0]) || SaveCrlData(w, mPageData, out));
-    ok = ok && out(kArchiveTrendChart, chartState(ui.Chart2D1[0])) && out(kArchiveBarChart, chartState(ui.Chart2D1[1])) &&
+    ok = ok && out(kArchiveTrendChart, chartState(0, kArchiveTrendChart)) &&
+         out(kArchiveBarChart, chartState(1, kArchiveBarChart)) &&
          out(kArchiveDataTable, [this](QIODevice& device) { return spreadReadData().SaveTo(device); }) &&
-         out(kArchiveValueList, MemberBytes(ui.vaSpread2->sheet().fileBytes()));
+         grid(kArchiveValueList, ui.vaSpread2->sheet());
     if (ok) {
         // The member is the comment table as the loaders leave it, header row included.
         TextTable comments;
         TrMdiForm::instance().CommentHeadersWrite(comments);
         archiveCommentRowsPut(mComments, comments);
-        ok = out(kArchiveComments, MemberBytes(comments.fileBytes()));
+        ok = grid(kArchiveComments, comments);
     }
     if (!ok) {
         ShowProgress(false, w, false, 0);
-        ShowMessage(2, path + QStringLiteral("\r\n") + GetLangText(562), QString());
+        if (!check.refusal.isEmpty())
+            ShowMessage(2, NamedRefusal(GetLangText(kTextArchiveCannotHold), {path}, check.refusal), QString());
+        else
+            ShowMessage(2, path + QStringLiteral("\r\n") + GetLangText(562), QString());
         return false;
     }
     // Compressing a large window takes a moment: the bar shows how far it is, and Cancel stops it
@@ -628,8 +813,7 @@ bool frmScrollTime::ArchiveMembersTake(ArchiveLoadRun& run)
             LoadRefused(GetLangText(kTextWindowTooManyPoints));
             return false;
         }
-        run.counts.samples = window->Head.DataCount;
-        run.counts.channels = std::max(window->Head.ChCount, window->Head.DataChCount);
+        run.counts = archiveWindowCounts(window->Head);
     }
     // The comments as many as the comment table states, when its length holds them: a window of a
     // CSV file holds as many as the file gave.

@@ -90,6 +90,14 @@ QByteArray saved(const Chart& chart)
     return buffer.data();
 }
 
+// A saved state read apart from any chart, within `bounds`.
+std::optional<Chart::ReadState> stateReadApart(QByteArray bytes, const Chart::StateBounds& bounds)
+{
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return Chart::readState(buffer, bounds);
+}
+
 bool load(Chart& chart, const QByteArray& bytes)
 {
     QBuffer buffer;
@@ -238,12 +246,7 @@ TEST(ChartState, StatesReadApartKeepToTheirBounds)
 {
     auto original = richChart();
     const QByteArray bytes = saved(*original);
-    const auto readApart = [&bytes](const Chart::StateBounds& bounds) {
-        QByteArray copy = bytes;
-        QBuffer buffer(&copy);
-        buffer.open(QIODevice::ReadOnly);
-        return Chart::readState(buffer, bounds);
-    };
+    const auto readApart = [&bytes](const Chart::StateBounds& bounds) { return stateReadApart(bytes, bounds); };
     const std::optional<Chart::ReadState> whole = readApart({});
     ASSERT_TRUE(whole.has_value());
     const int series = original->chartGroup().seriesCount();
@@ -280,6 +283,62 @@ TEST(ChartState, StatesReadApartKeepToTheirBounds)
     Chart target;
     target.takeState(*whole);
     EXPECT_EQ(saved(target), bytes);
+}
+
+// A state saved for a reader of some bounds is saved exactly when that reader takes it: for each
+// bound the chart's state just holds, and one less.
+TEST(ChartState, StatesAreSavedForTheirBoundsOnlyWhereTheyAreReadAgain)
+{
+    auto chart = richChart();
+    const QByteArray bytes = saved(*chart);
+    const auto read = [&bytes](const Chart::StateBounds& bounds) { return stateReadApart(bytes, bounds).has_value(); };
+    qint64 longestSection = 0;
+    for (qsizetype at = 12; at + 6 <= bytes.size();) {
+        const qint64 length = qFromLittleEndian<quint32>(bytes.constData() + at + 2);
+        longestSection = std::max(longestSection, length);
+        at += 6 + qsizetype(length);
+    }
+    qint64 most = 0;
+    qint64 all = 0;
+    for (int s = 1; s <= chart->chartGroup().seriesCount(); ++s) {
+        most = std::max<qint64>(most, chart->chartGroup().series(s).pointCount());
+        all += chart->chartGroup().series(s).pointCount();
+    }
+    qint64 labelChars = 0;
+    for (int i = 1; i <= chart->labels().count(); ++i)
+        labelChars += chart->labels().item(i).text().size();
+    const qint64 series = chart->chartGroup().seriesCount();
+    const qint64 labels = chart->labels().count();
+    const Chart::StateBounds cases[] = {
+        {},
+        {.sectionBytes = longestSection},
+        {.sectionBytes = longestSection - 1},
+        {.series = series},
+        {.series = series - 1},
+        {.labels = labels},
+        {.labels = labels - 1},
+        {.seriesPoints = most},
+        {.seriesPoints = most - 1},
+        {.seriesPoints = most, .allPoints = all},
+        {.allPoints = all - 1},
+        {.labelChars = labelChars},
+        {.labelChars = labelChars - 1},
+    };
+    int refused = 0;
+    for (const Chart::StateBounds& bounds : cases) {
+        SCOPED_TRACE(testing::Message() << bounds.sectionBytes << " " << bounds.series << " " << bounds.labels << " "
+                                        << bounds.seriesPoints << " " << bounds.allPoints << " " << bounds.labelChars);
+        QByteArray made;
+        QBuffer buffer(&made);
+        buffer.open(QIODevice::WriteOnly);
+        const bool savedWithin = chart->saveState(buffer, bounds);
+        EXPECT_EQ(savedWithin, read(bounds));
+        if (savedWithin) {
+            EXPECT_EQ(made, bytes);
+        }
+        refused += savedWithin ? 0 : 1;
+    }
+    EXPECT_EQ(refused, 6);
 }
 
 namespace {

@@ -1,8 +1,11 @@
 // The grid file: a whole grid saved and loaded back, data-only files, and damaged files refused.
 #include "fixtures/FileFixtures.h"
+#include "fixtures/ProcessCounters.h"
 #include "platform/grid/GridFile.h"
+#include "platform/grid/GridFileWriter.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -425,4 +428,87 @@ TEST(GridFile, CellsWrittenOneByOneGiveTheBytesOfTheSheet)
     QBuffer out(&bytes);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     EXPECT_FALSE(writeGridFile(out, 4, 4, changing));
+}
+
+// A file is measured before it is made: the size measured is that of the bytes made, for a sheet
+// of every kind of format and for texts of every width of UTF-8 (a character of one, two, three
+// and four bytes, and a surrogate without its pair).
+TEST(GridFile, TheSizeMeasuredIsThatOfTheBytesMade)
+{
+    GridSheet texts;
+    texts.setMaxCols(2);
+    texts.setMaxRows(3);
+    texts.setText(1, 1, QStringLiteral("a\u00E9\u65E5") + QString::fromUcs4(U"\U0001F600"));
+    texts.setText(2, 2, QString(QChar(0xD800)) + u'x' + QChar(0xDC00));
+    texts.setText(2, 3, QStringLiteral("\u00E9") + QChar(0xD83D));
+    texts.setText(1, 3, QString(5000, QChar(0x65E5)));
+    for (const GridSheet* sheet : {&texts}) {
+        for (const bool dataOnly : {false, true}) {
+            EXPECT_EQ(gridFileSize(*sheet, dataOnly), sheet->fileBytes(dataOnly).size());
+        }
+    }
+    const GridSheet list = valueList();
+    for (const bool dataOnly : {false, true}) {
+        SCOPED_TRACE(dataOnly);
+        EXPECT_EQ(gridFileSize(list, dataOnly), list.fileBytes(dataOnly).size());
+    }
+}
+
+// A layer written past the first 2 GiB of a file (the bytes before it left as they are, never
+// touched, so that they take no memory) is written where it stands, as it is at the start of a
+// file: the offsets of its count and its properties' lengths hold the whole file.
+TEST(GridFile, LayersPastTwoGigabytesAreWrittenWhereTheyStand)
+{
+    using namespace platform::grid_detail;
+    Layer layer;
+    layer.fore = {RGB(1, 2, 3), 4};
+    layer.back = {RGB(5, 6, 7), 8};
+    layer.style = std::make_unique<Style>();
+    layer.style->fontName = {QStringLiteral("\u660E\u671D"), 9};
+    layer.style->bold = {true, 10};
+    layer.style->border = {{CellBorder::AllSides, RGB(9, 9, 9)}, 11};
+    layer.style->type = {std::make_shared<const CellType>(CellType::comboList(QStringList{"a", "\u6E29\u5EA6"}, true)), 12};
+    GridFileWriter alone;
+    writeLayer(alone, layer);
+    ASSERT_GT(alone.size(), 40);
+
+    ASSERT_TRUE(fixtures::resetPeakMemory());
+    const qint64 resident = fixtures::residentMemory();
+    for (const qsizetype before : {(qsizetype(1) << 31) - 3, (qsizetype(1) << 31) + 5, (qsizetype(1) << 32) + 7}) {
+        SCOPED_TRACE(before);
+        GridFileWriter far;
+        far.bytes.reserve(before + alone.size());
+        far.bytes.resize(before);
+        writeLayer(far, layer);
+        EXPECT_EQ(far.size(), before + alone.size());
+        EXPECT_TRUE(QByteArrayView(far.bytes).sliced(before) == QByteArrayView(alone.bytes));
+        EXPECT_TRUE(far.fits());
+    }
+    EXPECT_LT(fixtures::peakMemory() - resident, qint64(64) << 20);
+}
+
+// A sheet whose cell record passes the 4 GiB its u32 length states (1,500 cells of a million
+// three-byte characters, one text shared by all) has no file: none is made nor written, and
+// finding that out takes no memory for the file.
+TEST(GridFile, ASheetOfMoreThanItsRecordsStateHasNoFile)
+{
+    GridSheet sheet;
+    sheet.setMaxCols(1);
+    sheet.setMaxRows(1500);
+    const QString text(1 << 20, QChar(0x65E5));
+    for (int r = 1; r <= sheet.maxRows(); ++r)
+        sheet.setText(1, r, text);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.ss2"));
+    ASSERT_TRUE(fixtures::resetPeakMemory());
+    const qint64 resident = fixtures::residentMemory();
+    EXPECT_EQ(gridFileSize(sheet, false), std::nullopt);
+    EXPECT_TRUE(sheet.fileBytes(true).isEmpty());
+    EXPECT_FALSE(sheet.saveToFile(path, false));
+    EXPECT_LT(fixtures::peakMemory() - resident, qint64(64) << 20);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+    // One cell fewer than passes it is measured to the byte.
+    sheet.setMaxRows(1365);
+    EXPECT_EQ(gridFileSize(sheet, true), 24 + 16 + 8 + 4 + qint64(1365) * (4 + 4 + 4 + 3 * (1 << 20) + 1) + 8);
 }

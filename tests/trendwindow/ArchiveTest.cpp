@@ -49,6 +49,7 @@
 #include "fixtures/ButtonClicks.h"
 #include "fixtures/GridActions.h"
 #include "RoundTripSteps.h"
+#include "TrendWindowTestAccess.h"
 #include "channelsettings/frmRECSUB.h"
 #include <QBuffer>
 #include <QCoreApplication>
@@ -2522,6 +2523,67 @@ TEST_F(Archive, SaveWithAMemberThatCannotBeMadeKeepsTheOldArchive)
     EXPECT_TRUE(messages.shown().back().text.startsWith(path + u'\n')) << messages.shown().back().text.toStdString();
     EXPECT_EQ(fileBytes(path), old);
     EXPECT_EQ(QDir(archives.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kept.qvb")});
+}
+
+// A window its archive cannot hold, saved with the Save command, is refused before anything is
+// written, the message naming the archive, the part of the window and why: comments past what one
+// part of an archive can hold (350,000 comments of 4,096 three-byte characters, as a CSV file's
+// comments may be: 4.3 GB of comment table, all one shared text, so that the test takes no
+// gigabytes of memory), and a bar graph of more series than an archive of this window opens
+// again. (Any count of comments is opened again: the load learns it from the comment table.)
+// The archive saved before stays as it was, with nothing beside it, and the window keeps what it
+// holds; as it was, it is saved again.
+TEST_F(Archive, AWindowItsArchiveCannotHoldIsRefusedAtSaveBeforeAnythingIsWritten)
+{
+    // With the texts of the refusal.
+    program.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(815));
+    TrMdiForm::unload();
+    const QString path = archives.filePath(QStringLiteral("kept.qvb"));
+    const QByteArray old = savedThroughCommand(path);
+    ASSERT_FALSE(old.isEmpty());
+    const int32_t points = Slot(kFirstSlot).gDataCount;
+    const std::vector<std::array<QString, 4>> comments = window.comments();
+    ASSERT_EQ(comments.size(), 1u);
+    std::array<QString, 4> longest = comments.front();
+    longest[2] = QString(datafiles::kCommentTextMost, QChar(0x65E5));
+    std::vector<std::array<QString, 4>>& held = TrendWindowTestAccess::comments(window);
+    platform::chart::Chart& bar = *window.widgets().Chart2D1[1];
+    const int barSeries = bar.chartGroup().seriesCount();
+    const int64_t mostSeries = ArchiveChartBounds(QStringLiteral("chart2d1_1.oc2"), windowCounts(kFirstSlot)).series;
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        int32_t part;
+        int32_t why;
+    };
+    const Case cases[] = {
+        {"comments past what a part of an archive holds", [&] { held.assign(350000, longest); }, 704, 813},
+        {"a bar graph of more series than an archive of this window opens again",
+         [&] { bar.chartGroup().setSeriesCount(int(mostSeries + 1)); }, 262, 814},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        const size_t held_ = held.size();
+        const size_t before = messages.shown().size();
+        ASSERT_TRUE(fixtures::resetPeakMemory());
+        const qint64 resident = fixtures::residentMemory();
+        window.widgets().Trndsaveload[0]->trigger();
+        EXPECT_LT(fixtures::peakMemory() - resident, qint64(512) << 20);
+        ASSERT_EQ(messages.shown().size(), before + 1);
+        const QString why = GetLangText(c.part) + QStringLiteral(": ") + GetLangText(c.why);
+        EXPECT_EQ(messages.shown().back().text,
+                  NamedRefusal(GetLangText(810), {path}, why).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        EXPECT_EQ(fileBytes(path), old);
+        EXPECT_EQ(QDir(archives.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kept.qvb")});
+        EXPECT_EQ(held.size(), held_);
+        EXPECT_EQ(Slot(kFirstSlot).gDataCount, points);
+        held = comments;
+        bar.chartGroup().setSeriesCount(barSeries);
+    }
+    const size_t before = messages.shown().size();
+    window.widgets().Trndsaveload[0]->trigger();
+    EXPECT_EQ(messages.shown().size(), before);
 }
 
 // An archive that cannot be written (a full disk, at each step of the write): the save names

@@ -618,10 +618,12 @@ void Chart::render(QPainter& painter, const QRectF& target) const
     d->view->render(painter, target);
 }
 
-bool Chart::saveState(QIODevice& device) const
+bool Chart::saveState(QIODevice& device) const { return saveState(device, StateBounds{}); }
+
+bool Chart::saveState(QIODevice& device, const StateBounds& bounds) const
 {
     d->compactData();
-    return writeChartState(d->model, device);
+    return writeChartState(d->model, device, bounds);
 }
 
 bool Chart::loadState(QIODevice& device)

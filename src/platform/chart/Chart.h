@@ -900,6 +900,11 @@ public:
         qint64 labelChars = std::numeric_limits<qint64>::max();
     };
     static std::optional<ReadState> readState(QIODevice& device, const StateBounds& bounds);
+    // The state saved for a reader of these bounds: false, before anything is written, when the
+    // chart holds more series, points, point styles, labels or label characters than readState
+    // with them takes, and as soon as a section would be longer than it takes (or than its u32
+    // length states).
+    bool saveState(QIODevice& device, const StateBounds& bounds) const;
     // Takes a state readState made, as loadState takes one (a series with the very points the
     // chart holds keeps them with what is known of them).
     void takeState(ReadState state);

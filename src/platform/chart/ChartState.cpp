@@ -426,8 +426,11 @@ bool readSeriesData(Reader& r, SeriesModel& s, const SeriesData* held, PointBudg
     return same;
 }
 
-bool writeSection(QIODevice& device, Tag tag, const Writer& payload)
+// A section longer than its u32 length states, or than `most`, is not written.
+bool writeSection(QIODevice& device, Tag tag, const Writer& payload, qint64 most)
 {
+    if (qint64(payload.bytes.size()) > std::min<qint64>(most, std::numeric_limits<quint32>::max()))
+        return false;
     Writer head;
     head.u16(tag);
     head.u32(quint32(payload.bytes.size()));
@@ -608,8 +611,30 @@ Model parse(Sections& file, const Model* held, std::vector<char>* kept, const Re
 
 } // namespace
 
-bool writeChartState(const Model& model, QIODevice& device)
+bool stateWithin(const Model& model, const ReadBounds& bounds)
 {
+    if (qint64(model.group.series.size()) > bounds.series || qint64(model.labels.size()) > bounds.labels)
+        return false;
+    qint64 points = 0;
+    qint64 styles = 0;
+    for (const SeriesModel& s : model.group.series) {
+        const qint64 n = s.data.count();
+        const qint64 m = qint64(s.pointStyles.size());
+        if (n > bounds.seriesPoints || m > bounds.seriesPoints)
+            return false;
+        points += n;
+        styles += m;
+    }
+    qint64 labelChars = 0;
+    for (const LabelModel& l : model.labels)
+        labelChars += l.text.size();
+    return points <= bounds.allPoints && styles <= bounds.allPoints && labelChars <= bounds.labelChars;
+}
+
+bool writeChartState(const Model& model, QIODevice& device, const ReadBounds& bounds)
+{
+    if (!stateWithin(model, bounds))
+        return false;
     Writer head;
     head.bytes.append(kMagic, 8);
     head.u16(kVersion);
@@ -623,7 +648,7 @@ bool writeChartState(const Model& model, QIODevice& device)
             return;
         Writer w;
         fill(w);
-        ok = writeSection(device, tag, w);
+        ok = writeSection(device, tag, w, bounds.sectionBytes);
     };
     section(ChartTag, [&](Writer& w) {
         w.colour(model.background);

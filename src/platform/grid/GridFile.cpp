@@ -1,6 +1,6 @@
 #include "platform/grid/GridFile.h"
 
-#include "platform/grid/GridSheetData.h"
+#include "platform/grid/GridFileWriter.h"
 #include "platform/files/TextFile.h"
 #include "platform/parallel/ParallelFor.h"
 
@@ -58,69 +58,7 @@ enum PropId : uint8_t {
 // ---------------------------------------------------------------------------------------------
 // Writing.
 
-class Writer {
-public:
-    QByteArray bytes;
-
-    void raw(const void* p, int n) { bytes.append(static_cast<const char*>(p), n); }
-    template <class T>
-    void num(T v)
-    {
-        T le = qToLittleEndian(v);
-        raw(&le, sizeof le);
-    }
-    void u8(uint8_t v) { bytes.append(static_cast<char>(v)); }
-    void flag(bool v) { u8(v ? 1 : 0); }
-    void u32(uint32_t v) { num(v); }
-    void i32(int32_t v) { num(v); }
-    void f64(double v)
-    {
-        uint64_t bits;
-        std::memcpy(&bits, &v, sizeof bits);
-        num(bits);
-    }
-    void text(const QString& s)
-    {
-        const QByteArray utf8 = s.toUtf8();
-        u32(static_cast<uint32_t>(utf8.size()));
-        bytes.append(utf8);
-    }
-    void blob(const QByteArray& b)
-    {
-        u32(static_cast<uint32_t>(b.size()));
-        bytes.append(b);
-    }
-    // Starts a record or property whose u32 length is patched by end().
-    int begin()
-    {
-        const int at = static_cast<int>(bytes.size());
-        u32(0);
-        return at;
-    }
-    void end(int at) { patch(at, static_cast<uint32_t>(bytes.size() - at - 4)); }
-    void patch(int at, uint32_t v)
-    {
-        const uint32_t le = qToLittleEndian(v);
-        std::memcpy(bytes.data() + at, &le, 4);
-    }
-    template <class Fn>
-    void record(uint32_t t, Fn body)
-    {
-        u32(t);
-        const int at = begin();
-        body();
-        end(at);
-    }
-    // A record holding a u32 count of items; body writes them and returns how many.
-    template <class Fn>
-    void countedRecord(uint32_t t, Fn body)
-    {
-        record(t, [&] {
-            const int at = begin();
-            patch(at, body());
-        });
-    }
-};
+using Writer = GridFileWriter;
 
 QByteArray pngOf(const QImage& image)
 {
@@ -144,7 +82,7 @@ void writeType(Writer& w, const CellType& t)
     w.flag(t.spin);
     w.f64(t.step);
     w.flag(t.wrap);
-    w.u32(static_cast<uint32_t>(t.items.size()));
+    w.length(t.items.size());
     for (const QString& item : t.items)
         w.text(item);
     w.flag(t.editable);
@@ -154,9 +92,37 @@ void writeType(Writer& w, const CellType& t)
     w.text(t.format);
 }
 
-void writeLayer(Writer& w, const Layer& l)
+} // namespace
+
+qsizetype grid_detail::utf8Bytes(QStringView text)
 {
-    const int countAt = static_cast<int>(w.bytes.size());
+    // One byte a character below 0x80, two below 0x800, else three; a surrogate pair takes four,
+    // an unpaired surrogate one ('?'). Counted without branches first (the common case, no
+    // surrogate at all), the pairs only where there are surrogates.
+    const char16_t* p = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype n = 0;
+    qsizetype surrogates = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = p[i];
+        n += 1 + (c >= 0x80) + (c >= 0x800);
+        surrogates += (c & 0xF800) == 0xD800;
+    }
+    if (surrogates == 0)
+        return n;
+    qsizetype paired = 0;
+    for (qsizetype i = 0; i + 1 < size; ++i) {
+        if (QChar::isHighSurrogate(p[i]) && QChar::isLowSurrogate(p[i + 1])) {
+            paired += 2;
+            ++i;
+        }
+    }
+    return n - paired - 2 * (surrogates - paired);
+}
+
+void grid_detail::writeLayer(GridFileWriter& w, const Layer& l)
+{
+    const qsizetype countAt = w.size();
     w.u8(0);
     uint8_t count = 0;
     auto prop = [&](uint8_t id, uint32_t stamp, auto value) {
@@ -164,7 +130,7 @@ void writeLayer(Writer& w, const Layer& l)
             return;
         w.u8(id);
         w.u32(stamp);
-        const int at = w.begin();
+        const qsizetype at = w.begin();
         value();
         w.end(at);
         ++count;
@@ -186,8 +152,10 @@ void writeLayer(Writer& w, const Layer& l)
         });
         prop(PType, s->type.stamp, [&] { writeType(w, *s->type.value); });
     }
-    w.bytes[countAt] = static_cast<char>(count);
+    w.patchByte(countAt, count);
 }
+
+namespace {
 
 // ---------------------------------------------------------------------------------------------
 // Reading. Every read checks the bytes that remain; the first failure sticks.
@@ -691,7 +659,8 @@ bool parse(QIODevice& device, Loaded& out, const GridCellReader* cells = nullptr
 
 bool saveGridFile(const GridSheet& sheet, const QString& path, bool dataOnly)
 {
-    return platform::writeFileAtomic(path, gridFileBytes(sheet, dataOnly));
+    const QByteArray bytes = gridFileBytes(sheet, dataOnly);
+    return !bytes.isEmpty() && platform::writeFileAtomic(path, bytes);
 }
 
 namespace {
@@ -741,7 +710,7 @@ void writeHead(Writer& w, const SheetData& d, bool dataOnly)
             writeLayer(w, fmt);
         };
         w.countedRecord(kColumns, [&] {
-            uint32_t count = 0;
+            uint64_t count = 0;
             for (int c = 0; c <= d.maxCols; ++c) {
                 const ColumnData& col = d.columns[c];
                 if (col.width >= 0 || col.hidden || !col.fmt.empty()) {
@@ -752,7 +721,7 @@ void writeHead(Writer& w, const SheetData& d, bool dataOnly)
             return count;
         });
         w.countedRecord(kRows, [&] {
-            uint32_t count = 0;
+            uint64_t count = 0;
             forEachRow([&](int r, const RowData& row) {
                 if (row.height >= 0 || row.hidden || !row.fmt.empty()) {
                     writeSized(r, d.isVirtual && r > 0 ? -1.0 : row.height, row.hidden, row.fmt);
@@ -767,17 +736,18 @@ void writeHead(Writer& w, const SheetData& d, bool dataOnly)
 
 } // namespace
 
-QByteArray gridFileBytes(const GridSheet& sheet, bool dataOnly)
+namespace {
+
+// The whole file of the sheet, its length in its header.
+void writeFile(Writer& w, const SheetData& d, bool dataOnly)
 {
-    const SheetData& d = *sheet.d;
-    Writer w;
     writeHead(w, d, dataOnly);
     auto forEachRow = [&](auto fn) {
         fn(0, d.headerRow);
         d.forEachRow(fn);
     };
     w.countedRecord(kCells, [&] {
-        uint32_t count = 0;
+        uint64_t count = 0;
         const Layer none;
         forEachRow([&](int r, const RowData& row) {
             const int last = std::min(static_cast<int>(row.cells.size()) - 1, d.maxCols);
@@ -795,8 +765,29 @@ QByteArray gridFileBytes(const GridSheet& sheet, bool dataOnly)
         return count;
     });
     w.record(kEnd, [] {});
+    if (!w.bytes.isEmpty())
+        qToLittleEndian(static_cast<uint64_t>(w.size()), w.bytes.data() + 16);
+}
 
-    qToLittleEndian(static_cast<uint64_t>(w.bytes.size()), w.bytes.data() + 16);
+} // namespace
+
+std::optional<qint64> gridFileSize(const GridSheet& sheet, bool dataOnly)
+{
+    Writer measured(true);
+    writeFile(measured, *sheet.d, dataOnly);
+    return measured.fits() ? std::optional<qint64>(measured.size()) : std::nullopt;
+}
+
+QByteArray gridFileBytes(const GridSheet& sheet, bool dataOnly)
+{
+    // Measured first: a file that cannot be written is known before any byte is made, and the
+    // bytes of one that can are taken at once at their size.
+    const std::optional<qint64> size = gridFileSize(sheet, dataOnly);
+    if (!size)
+        return {};
+    Writer w;
+    w.bytes.reserve(qsizetype(*size));
+    writeFile(w, *sheet.d, dataOnly);
     return std::move(w.bytes);
 }
 

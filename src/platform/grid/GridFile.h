@@ -64,8 +64,12 @@ namespace platform {
 
 // The same as GridSheet::saveToFile and GridSheet::loadFromFile.
 bool saveGridFile(const GridSheet& sheet, const QString& path, bool dataOnly);
-// The bytes saveGridFile writes.
+// The bytes saveGridFile writes; none when the sheet's file cannot be written: a record, a text or
+// a count would pass what its u32 field states (a sheet of more than 4 GiB of cells), so nothing
+// is written. The file is measured before its bytes are made (gridFileSize).
 QByteArray gridFileBytes(const GridSheet& sheet, bool dataOnly);
+// The bytes gridFileBytes gives, counted without making them; std::nullopt when it gives none.
+std::optional<qint64> gridFileSize(const GridSheet& sheet, bool dataOnly);
 
 // A grid file written cell by cell into a device, without a sheet: the bytes fileBytes() gives for
 // a sheet of `cols` x `rows` (clamped as setMaxCols/setMaxRows clamp them), its look, formats and

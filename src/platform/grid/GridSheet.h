@@ -28,6 +28,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QIODevice;
 
@@ -182,7 +183,8 @@ public:
     // the shape and the texts. Written to a temporary file and renamed over the old one; false
     // when it cannot be written. A virtual sheet saves its buffered rows only.
     bool saveToFile(const QString& path, bool dataOnly = false) const;
-    // The bytes saveToFile writes.
+    // The bytes saveToFile writes; none when its file cannot be written (more than 4 GiB of
+    // cells: gridFileBytes, GridFile.h).
     QByteArray fileBytes(bool dataOnly = false) const;
     // Replaces the sheet by a grid file; false, with the sheet unchanged, when the file is
     // missing, not a grid file, of a newer major version, or damaged (any size or count that
@@ -214,6 +216,7 @@ public:
 private:
     friend bool saveGridFile(const GridSheet& sheet, const QString& path, bool dataOnly);
     friend QByteArray gridFileBytes(const GridSheet& sheet, bool dataOnly);
+    friend std::optional<qint64> gridFileSize(const GridSheet& sheet, bool dataOnly);
     friend bool writeGridFile(QIODevice& out, int32_t cols, int32_t rows, const std::function<QString(int32_t, int32_t)>& text);
     friend bool loadGridFile(GridSheet& sheet, const QString& path);
     friend bool loadGridFile(GridSheet& sheet, QIODevice& device);
