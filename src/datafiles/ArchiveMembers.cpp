@@ -177,7 +177,7 @@ bool SaveTrndParaSet(int16_t w, const platform::zip::MemberSink& out)
     return out(kTrndParaSet, MemberBytes(records::encodeRecord(*record)));
 }
 
-bool LoadTrndParaSet(int16_t w)
+bool LoadTrndParaSet(int16_t w, std::vector<int16_t>* scalesLeftOut)
 {
     auto record = std::make_unique<TrndParaSet>();
     if (!validWindow(w) || !loadMember(kTrndParaSet, *record))
@@ -193,8 +193,18 @@ bool LoadTrndParaSet(int16_t w)
     datafiles::ChannelSetting& t = Slot(w).gChannelTable;
     ScaleTexts texts;
     for (size_t k = 1; k <= kChannels; ++k) {
-        t[int64_t(k)].ScaleLow = texts(record->Channels.ScaleLow[k]);
-        t[int64_t(k)].ScaleHigh = texts(record->Channels.ScaleHigh[k]);
+        const double low = record->Channels.ScaleLow[k];
+        const double high = record->Channels.ScaleHigh[k];
+        // Read as doubles: their texts of fifteen digits may make neighbouring doubles one number.
+        if (k <= size_t(h.ChCount) && !datafiles::ScaleEndsNumbered(low, high)) {
+            t[int64_t(k)].ScaleLow = datafiles::UnsetScaleLow();
+            t[int64_t(k)].ScaleHigh = datafiles::UnsetScaleHigh();
+            if (scalesLeftOut)
+                scalesLeftOut->push_back(int16_t(k));
+            continue;
+        }
+        t[int64_t(k)].ScaleLow = texts(low);
+        t[int64_t(k)].ScaleHigh = texts(high);
     }
     return true;
 }

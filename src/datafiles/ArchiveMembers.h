@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 // The default sink of the save routines: the member as a file of the staging folder, written to
 // a temporary file renamed over the old one.
@@ -26,8 +27,11 @@ bool SaveTrndParaSet(int16_t w);
 bool SaveTrndParaSet(int16_t w, const platform::zip::MemberSink& out);
 // Reads "TrndParaSet.sys" into window w; the marker-value and data-list window flags become
 // False whatever the file says, and the window-in-use flag (gWinUsed) stays as the window has
-// it. Refused when a count in it is negative or the displayed channel count exceeds 372.
-bool LoadTrndParaSet(int16_t w);
+// it. Refused when a count in it is negative or the displayed channel count exceeds 372. The
+// scale ends of a displayed channel that the value axis does not number (datafiles::
+// ScaleEndsNumbered: NaN and infinite ends too) are left out: the channel's scale is unset, and
+// the channel goes into *scalesLeftOut when given.
+bool LoadTrndParaSet(int16_t w, std::vector<int16_t>* scalesLeftOut = nullptr);
 
 bool SaveFileHeader(int16_t w, const platform::zip::MemberSink& out = StagingMember);
 // Reads "FileHeader.sys" into gFileHeader; tags and units lose their zero bytes and are padded

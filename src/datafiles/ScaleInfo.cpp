@@ -42,8 +42,14 @@ struct ChannelScale {
     int32_t decimals = 0;
 };
 
-void mergeInto(ChannelSetting& table, int64_t first, int64_t last, const ChannelScale& scale)
+// A pair of ends the value axis does not number is left out (ScaleText.h): counted in `leftOut`.
+void mergeInto(ChannelSetting& table, int64_t first, int64_t last, ChannelScale scale, int32_t& leftOut)
 {
+    if (scale.low && scale.high && !ScaleEndsNumbered(*scale.low, *scale.high)) {
+        scale.low.reset();
+        scale.high.reset();
+        ++leftOut;
+    }
     for (int64_t e = first; e <= last; ++e) {
         if (scale.low)
             LowerScaleEnd(table[e].ScaleLow, *scale.low, scale.lowText);
@@ -62,7 +68,7 @@ ChannelScale plainScale(double low, double high, int32_t decimals)
 }
 
 void readQvScales(const HeaderFields& file, const ChannelTarget& target, const QString& headerCode, int32_t count,
-                  int32_t dataKind, int32_t offset)
+                  int32_t dataKind, int32_t offset, int32_t& leftOut)
 {
     ChannelSetting& table = Slot(target.slot).gChannelTable;
     const int64_t base = QvTableBasesOf(headerCode).color;
@@ -77,7 +83,7 @@ void readQvScales(const HeaderFields& file, const ChannelTarget& target, const Q
             if (last > kChannelEntries)
                 return;
             mergeInto(table, last - 1, last,
-                      plainScale(scaled(rawLow, lowDecimals), scaled(rawHigh, highDecimals), highDecimals));
+                      plainScale(scaled(rawLow, lowDecimals), scaled(rawHigh, highDecimals), highDecimals), leftOut);
             continue;
         }
         const int64_t e = int64_t(offset) + i;
@@ -91,7 +97,7 @@ void readQvScales(const HeaderFields& file, const ChannelTarget& target, const Q
         scale.low = FileScaleEnd(scale.lowText);
         scale.high = FileScaleEnd(scale.highText);
         scale.decimals = highDecimals;
-        mergeInto(table, e, e, scale);
+        mergeInto(table, e, e, scale, leftOut);
         PenDataScale& pen = Slot(target.slot).gPenDataScale;
         pen.ScaleLow = static_cast<float>(vb::CDbl(table[1].ScaleLow));
         pen.ScaleHigh = static_cast<float>(vb::CDbl(table[1].ScaleHigh));
@@ -109,7 +115,7 @@ void readDnScales(const ChannelTarget& target, int32_t count, int32_t offset)
     }
 }
 
-void readYqScales(const HeaderFields& file, const ChannelTarget& target, int32_t count, int32_t offset)
+void readYqScales(const HeaderFields& file, const ChannelTarget& target, int32_t count, int32_t offset, int32_t& leftOut)
 {
     ChannelSetting& table = Slot(target.slot).gChannelTable;
     const YqChannelTable channels = YqChannelTableOf(file, target.operationMode);
@@ -121,7 +127,7 @@ void readYqScales(const HeaderFields& file, const ChannelTarget& target, int32_t
         const int32_t d = file.ReadUInt16BigEndian(wide ? r + 48 : r + 42);
         const int64_t low = wide ? file.ReadInt32BigEndian(r + 56) : file.ReadInt16BigEndian(r + 38);
         const int64_t high = wide ? file.ReadInt32BigEndian(r + 60) : file.ReadInt16BigEndian(r + 40);
-        mergeInto(table, e, e, plainScale(scaled(low, d), scaled(high, d), d));
+        mergeInto(table, e, e, plainScale(scaled(low, d), scaled(high, d), d), leftOut);
     }
 }
 
@@ -133,7 +139,7 @@ std::optional<double> spanNumber(const QString& text)
 }
 
 void readZpScales(const HeaderFields& file, const ChannelTarget& target, int32_t count, int32_t dataKind,
-                  int16_t headerKind, int32_t offset)
+                  int16_t headerKind, int32_t offset, int32_t& leftOut)
 {
     ChannelSetting& table = Slot(target.slot).gChannelTable;
     for (int32_t i = 1; i <= count; ++i) {
@@ -152,7 +158,7 @@ void readZpScales(const HeaderFields& file, const ChannelTarget& target, int32_t
         const int64_t last = dataKind == 4 ? int64_t(offset) + 2 * i : int64_t(offset) + i;
         const int64_t first = dataKind == 4 ? last - 1 : last;
         CheckIndex(last, 1, kChannelEntries);
-        mergeInto(table, first, last, scale);
+        mergeInto(table, first, last, scale, leftOut);
     }
 }
 
@@ -186,26 +192,28 @@ QString PackedScaleText(int32_t raw, int32_t decimals)
         + (negative ? QStringLiteral("E-") : QStringLiteral("E+")) + QString::number(exponent);
 }
 
-void ReadScaleInfo(const HeaderFields& file, const ChannelTarget& target, const QString& headerCode,
-                   int32_t channelCount, int32_t dataKind, int16_t headerKind, int32_t channelOffset)
+int32_t ReadScaleInfo(const HeaderFields& file, const ChannelTarget& target, const QString& headerCode,
+                      int32_t channelCount, int32_t dataKind, int16_t headerKind, int32_t channelOffset)
 {
+    int32_t leftOut = 0;
     switch (headerKind) {
     case HeaderKindQV:
-        readQvScales(file, target, headerCode, channelCount, dataKind, channelOffset);
+        readQvScales(file, target, headerCode, channelCount, dataKind, channelOffset, leftOut);
         break;
     case HeaderKindDN:
         readDnScales(target, channelCount, channelOffset);
         break;
     case HeaderKindYQ:
-        readYqScales(file, target, channelCount, channelOffset);
+        readYqScales(file, target, channelCount, channelOffset, leftOut);
         break;
     case HeaderKindZP6:
     case HeaderKindZP12:
-        readZpScales(file, target, channelCount, dataKind, headerKind, channelOffset);
+        readZpScales(file, target, channelCount, dataKind, headerKind, channelOffset, leftOut);
         break;
     default:
         break;
     }
+    return leftOut;
 }
 
 } // namespace datafiles

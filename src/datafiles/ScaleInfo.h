@@ -28,7 +28,10 @@ double ShiftRightBit(double& x);
 // part. Raises vb::Error 9 for decimals outside 0..3.
 QString PackedScaleText(int32_t raw, int32_t decimals);
 
-void ReadScaleInfo(const HeaderFields& file, const ChannelTarget& target, const QString& headerCode,
-                   int32_t channelCount, int32_t dataKind, int16_t headerKind, int32_t channelOffset);
+// Answers how many of the file's channel scales were left out: ends the value axis does not
+// number (ScaleEndsNumbered) leave the entries as they were (unset after the channel table's
+// reset, or as the files before gave them).
+int32_t ReadScaleInfo(const HeaderFields& file, const ChannelTarget& target, const QString& headerCode,
+                      int32_t channelCount, int32_t dataKind, int16_t headerKind, int32_t channelOffset);
 
 } // namespace datafiles

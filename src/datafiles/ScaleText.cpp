@@ -1,6 +1,9 @@
 #include "datafiles/ScaleText.h"
 
+#include "platform/chart/AxisRange.h"
 #include "platform/vbrt/Vbrt.h"
+
+#include <algorithm>
 
 
 namespace datafiles {
@@ -16,6 +19,14 @@ double FileScaleEnd(const QString& text)
     if (!v)
         throw vb::Error(13);
     return *v;
+}
+
+bool ScaleEndsNumbered(double low, double high)
+{
+    constexpr double kUnset = 1.0E308;
+    if (std::fabs(low) == kUnset || std::fabs(high) == kUnset || low == high)
+        return true;
+    return platform::chart::IsShownAxisRange(std::min(low, high), std::max(low, high));
 }
 
 void LowerScaleEnd(QString& low, double value, const QString& text)

@@ -21,6 +21,12 @@
 //    multi-scale display, the percentages, the graph build). A text that is no number gives
 //    nothing there, and the caller falls back to an unset scale; it never throws.
 // The unset marks (1E308 for a low end, -1E308 for a high end) are numbers to both.
+//
+// A pair of ends is a scale the value axis numbers by its own rule (ScaleEndsNumbered), or none:
+// ends too near for numbers of their size, beyond 1E+249, or NaN or infinite. Such a pair is left
+// out where it is read, and the channel takes the range of its values, as an unset scale does:
+// ScaleInfo leaves the entry as it was and counts the channel (the binary loader names the file
+// after the load); the archive load names the channel scales among the parts it reset.
 
 #include <QString>
 
@@ -34,6 +40,11 @@ std::optional<double> ScaleTextNumber(const QString& text);
 // The number of a scale-end text read from a data file; vb::Error 13 (the file is damaged) for a
 // text that is no finite number.
 double FileScaleEnd(const QString& text);
+
+// Whether the value axis numbers a scale of these ends (platform::chart::IsShownAxisRange over
+// them, in either order). Ends not set (an unset mark at either end) and equal ends pass: they
+// stand for no range, and a load gives the channel the range of its values.
+bool ScaleEndsNumbered(double low, double high);
 
 // The merge of the files of one load: a low end goes down to `value` (a high end up to it) and
 // takes its text; an end that holds no number (ScaleTextNumber) always takes it.

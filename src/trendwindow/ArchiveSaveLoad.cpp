@@ -52,7 +52,9 @@
 #include <array>
 #include <new>
 #include <optional>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 using platform::chart::AxisId;
 using platform::chart::Chart;
@@ -100,11 +102,12 @@ constexpr int32_t kTextComments = 704;
 constexpr int32_t kTextValueList = 705;
 constexpr int32_t kTextCirclePages = 706;
 constexpr int32_t kTextShownState = 720;
+constexpr int32_t kTextChannelScales = 801;
 // The parts, in the order a message names them: the trend and bar graphs, the value list, the
 // comments, the pen strokes, the batch information, the pages of the circular display, the
-// display settings (scale mode, side panel, calculation lines).
-constexpr std::array<int32_t, 8> kArchivePartTexts = {210, 262, kTextValueList, kTextComments, kTextPenStrokes, 420,
-                                                      kTextCirclePages, kTextShownState};
+// display settings (scale mode, side panel, calculation lines), the channels' scales.
+constexpr std::array<int32_t, 9> kArchivePartTexts = {210, 262, kTextValueList, kTextComments, kTextPenStrokes, 420,
+                                                      kTextCirclePages, kTextShownState, kTextChannelScales};
 
 // What the members `limits` may hold together once taken out: each its own bound.
 int64_t limitsTotal(const QList<platform::zip::MemberLimit>& limits)
@@ -691,6 +694,10 @@ struct ArchiveLoadRun {
     double yMin = 0.0;
     bool yMaxAuto = false;
     bool yMinAuto = false;
+    // The channels whose scale ends in the window record the value axis does not number, and the
+    // range of their values they take instead (low and high texts), once the graph drew them.
+    std::vector<int16_t> scalesLeftOut;
+    std::vector<std::pair<QString, QString>> scalesOfData;
 };
 
 namespace {
@@ -884,8 +891,11 @@ bool frmScrollTime::ArchiveTablesFill(ArchiveLoadRun& run)
     };
     // The data and the records: without them there is nothing to show.
     GraphInit(*this);
-    if (!run.tableRead || !LoadTrndParaSet(w) || !LoadFileHeader(w) || !AlmStyleLoad())
+    run.scalesLeftOut.clear();
+    if (!run.tableRead || !LoadTrndParaSet(w, &run.scalesLeftOut) || !LoadFileHeader(w) || !AlmStyleLoad())
         return fail();
+    if (!run.scalesLeftOut.empty())
+        run.reset(kTextChannelScales);
     // Members in our own formats of what controls once kept: one that cannot be read leaves
     // its defaults, and the user is told once the window shows.
     // An archive without pen strokes leaves the window none.
@@ -932,10 +942,21 @@ bool frmScrollTime::ArchiveViewRestore(ArchiveLoadRun& run)
         LoadRefused(GetLangText(553), 2);
         return false;
     };
+    // The channels whose scale ends were left out take the range of their values as the build
+    // drew them (without a scale, the values themselves).
+    if (!run.scalesLeftOut.empty()) {
+        AutoScaleFromData();
+        for (const int16_t c : run.scalesLeftOut)
+            run.scalesOfData.emplace_back(Slot(w).gChannelTable[c].ScaleLow, Slot(w).gChannelTable[c].ScaleHigh);
+    }
     // The build derives some tables from the data; the records say what the window held.
     Slot(w).gPenData = run.pen;
     if (!LoadTrndParaSet(w) || !LoadFileHeader(w) || !AlmStyleLoad())
         return fail();
+    for (size_t i = 0; i < run.scalesOfData.size(); ++i) {
+        datafiles::ChannelSettingEntry& e = Slot(w).gChannelTable[run.scalesLeftOut[i]];
+        std::tie(e.ScaleLow, e.ScaleHigh) = run.scalesOfData[i];
+    }
     Chart* trend = ui.Chart2D1[0];
     // A sound chart state of the trend chart holds a series a channel, that of the bar graph its
     // bars: one of no series (a head and an empty chart) is of another window.

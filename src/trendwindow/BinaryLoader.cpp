@@ -51,6 +51,8 @@ namespace {
 constexpr int64_t kMaximumPoints = 3600000;
 // The language text of a load whose files hold no sample.
 constexpr int32_t kTextNoSamples = 640;
+// A file gave a channel a scale the value axis does not number: the channel takes its values' range.
+constexpr int32_t kTextScalesLeftOut = 800;
 
 } // namespace
 
@@ -214,6 +216,8 @@ LoadResult frmScrollTime::LoadFileData(TrendFileSet set)
     steps.files = mFiles.mFileNames.mid(0, mFiles.mFileCount);
     steps.read = [&] { return BinaryFilesRead(family); };
     steps.finish = [&] {
+        if (!mScalesLeftOut.isEmpty())
+            ShowMessage(2, NamedRefusal(GetLangText(kTextScalesLeftOut), mScalesLeftOut), QString());
         const int32_t elapsed = watch.ElapsedMillSeconds();
         const int32_t files = std::min<int32_t>(mFiles.mFileCount, int32_t(mFiles.mFileNames.size()));
         // Only a log file of ours: a named pipe or a device in its place is left alone.
@@ -240,6 +244,7 @@ LoadResult frmScrollTime::BinaryFilesRead(const QString& family)
     pen = PenData{};
     pen.Files.assign(1, PenFile{{PenStroke{std::vector<PenPoint>(1)}}});
     mModelCode.clear();
+    mScalesLeftOut.clear();
     bool exponentUsed = false;
     int16_t penKind = -1;
     TextTable& comments = TrMdiForm::instance().MessageSet;
@@ -322,7 +327,9 @@ LoadResult frmScrollTime::BinaryFilesRead(const QString& family)
             const QvTableBases tables = header ? header->tables : QvTableBases{};
             SetupChannelsFromHeader(file, target, facts.channelCount, facts.dataType, kind, channelOffset, tables.tag,
                                     tables.unit, tables.color);
-            ReadScaleInfo(file, target, file.mHeaderCode, facts.channelCount, facts.dataType, kind, channelOffset);
+            if (ReadScaleInfo(file, target, file.mHeaderCode, facts.channelCount, facts.dataType, kind, channelOffset) > 0 &&
+                !mScalesLeftOut.contains(path))
+                mScalesLeftOut << path;
             const bool exponent = header ? QvColumnFormsSet(file, *header, mWindowNo, channelOffset, forms)
                                          : FamilyColumnFormsSet(*family, mWindowNo, channelOffset);
             exponentUsed = exponent || exponentUsed;

@@ -8,6 +8,7 @@
 #include "foundation/Language.h"
 #include "foundation/clsConst.h"
 #include "platform/locale/LocaleInfo.h"
+#include "platform/chart/AxisRange.h"
 #include "platform/vbrt/Vbrt.h"
 #include "trendwindow/frmScrollTime.h"
 #include "trendwindow/graph/DisplayStyle.h"
@@ -169,5 +170,9 @@ double PercentToSpan(double x, int16_t c, int16_t n)
         return x;
     const Scale scale = scaleOf(c, n);
     const double y = (scale.high - scale.low) * x / 100;
+    // A span the fixed form of values cannot write (a scale of 2E-12 .. 8E-12 or of 1E+20) keeps
+    // its fifteen digits: rounded to 4 decimals it would be none, or carry the double's noise.
+    if (platform::chart::AxisNumbersInExponentForm(y, y, y, 4))
+        return vb::CDbl(vb::CStr(y));
     return vb::CDbl(vb::Format(y, clsConst::FixedPattern(4)));
 }

@@ -677,6 +677,9 @@ private:
     bool mExponentUsed = false;    // a channel of the last load is in exponent form
     int16_t mPenKind = -1;         // pen kind of the first pen record (-1 none)
     bool mLoadRefused = false;     // the last graph build refused the load at the point limit
+    // The files of the running binary load that gave a channel a scale the value axis does not
+    // number (left out: the channel takes the range of its values); named once the window shows.
+    QStringList mScalesLeftOut;
     // The message a failing step of the running load noted (kind 0: none).
     struct LoadFailure {
         int16_t kind = 0;

@@ -165,8 +165,9 @@ TEST_F(AxisDialogs, RefusedInputShowsItsMessageAndChangesNothing)
 // Fixed limits the chart cannot divide as they are (one double apart near 1e16 or -1e16, near
 // 1e-300, the smallest denormals, a distance that overflows, beyond 1e249, a logarithmic maximum
 // at the largest double) are refused by Preview and OK with a message that names them as typed;
-// the axis stays as it was and the window draws it. Limits as near as the chart divides them,
-// and steps of the smallest denormal, are taken and the axis drawn with what numbers it can give.
+// the axis stays as it was and the window draws it. Limits as near as the chart divides them
+// (0 .. 1E-11 too, linear, and 1E-12 .. 1E-8 logarithmic, each power of ten numbered), and steps
+// of the smallest denormal, are taken and the axis drawn with what numbers it can give.
 TEST_F(AxisDialogs, LimitsTheChartCannotDivideAreNamedAndStepsItCannotTakeNumberNothing)
 {
     const QString mark = platform::userLocale().decimalSeparator;
@@ -188,7 +189,10 @@ TEST_F(AxisDialogs, LimitsTheChartCannotDivideAreNamedAndStepsItCannotTakeNumber
         {"1E300", "1E301"},
         {"1", "1.7976E308", true},
         {"1E16", "1.00000000001E16", false, false},
+        {"0", "1E-11", false, false},
         {"0", "1", false, false, "4.9E-324", 0},
+        // Last: the box stays ticked.
+        {"1E-12", "1E-8", true, false, nullptr, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.min) + " .. " + c.max + (c.log ? " logarithmic" : "") + (c.step ? " step " : "") +

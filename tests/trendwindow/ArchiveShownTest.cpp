@@ -10,7 +10,9 @@
 
 #include "appearance/frmBarGraphViewSetting.h"
 #include "channelsettings/frmCalcLineSet.h"
+#include "datafiles/ScaleText.h"
 #include "datafiles/TrendSlot.h"
+#include "fixtures/ArchiveLies.h"
 #include "fixtures/AxisTexts.h"
 #include "fixtures/ButtonClicks.h"
 #include "fixtures/DropFiles.h"
@@ -42,6 +44,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 using namespace platform::chart;
 
@@ -392,9 +395,9 @@ protected:
         showAtTestSize(w);
         settle(w);
     }
-    // A copy of the archive whose member of the shown state holds `bytes`, or, without them, the
-    // archive as an earlier build wrote it: without that member.
-    QString withShownMember(const QString& archive, const std::optional<QByteArray>& bytes)
+    // A copy of the archive whose member `name` holds `bytes`, or, without them, the archive
+    // without that member.
+    QString withMember(const QString& archive, const QString& name, const std::optional<QByteArray>& bytes)
     {
         const QString copy = archives.path() + (bytes ? QStringLiteral("/other-") : QStringLiteral("/earlier-")) +
                              QFileInfo(archive).fileName();
@@ -404,7 +407,7 @@ protected:
         zip_t* z = zip_open(QFile::encodeName(copy).constData(), 0, &error);
         EXPECT_NE(z, nullptr);
         if (z) {
-            const zip_int64_t at = zip_name_locate(z, kShownMember.toUtf8().constData(), 0);
+            const zip_int64_t at = zip_name_locate(z, name.toUtf8().constData(), 0);
             EXPECT_GE(at, 0) << "the archive carries the member";
             if (at >= 0 && bytes) {
                 zip_source_t* source = zip_source_buffer(z, bytes->constData(), zip_uint64_t(bytes->size()), 0);
@@ -416,9 +419,15 @@ protected:
         }
         return copy;
     }
+    // A copy of the archive whose member of the shown state holds `bytes`, or, without them, the
+    // archive as an earlier build wrote it: without that member.
+    QString withShownMember(const QString& archive, const std::optional<QByteArray>& bytes)
+    {
+        return withMember(archive, kShownMember, bytes);
+    }
     QString earlier(const QString& archive) { return withShownMember(archive, std::nullopt); }
-    // The bytes of the member of the shown state as the archive holds it.
-    static QByteArray shownMember(const QString& archive)
+    // The bytes of the member `name` as the archive holds it.
+    static QByteArray memberOf(const QString& archive, const QString& name)
     {
         QByteArray bytes;
         int error = 0;
@@ -428,7 +437,7 @@ protected:
             return bytes;
         zip_stat_t stat;
         zip_file_t* f = nullptr;
-        if (zip_stat(z, kShownMember.toUtf8().constData(), 0, &stat) == 0 && (f = zip_fopen(z, kShownMember.toUtf8().constData(), 0))) {
+        if (zip_stat(z, name.toUtf8().constData(), 0, &stat) == 0 && (f = zip_fopen(z, name.toUtf8().constData(), 0))) {
             bytes.resize(qsizetype(stat.size));
             EXPECT_EQ(zip_fread(f, bytes.data(), stat.size), zip_int64_t(stat.size));
             zip_fclose(f);
@@ -437,6 +446,7 @@ protected:
         EXPECT_FALSE(bytes.isEmpty()) << "the archive carries the member";
         return bytes;
     }
+    static QByteArray shownMember(const QString& archive) { return memberOf(archive, kShownMember); }
 
     QTemporaryDir archives;
     QString archivePath;
@@ -732,6 +742,91 @@ TEST_F(ArchiveAsSaved, ValueRangeTheChartCannotDivideIsLeftOutAndNamed)
         EXPECT_EQ(channelsOutsidePlot(w), std::vector<int>{});
         ASSERT_EQ(messages.shown().size(), before + 1) << "the display settings named as reset";
         EXPECT_TRUE(messages.shown().back().text.contains(GetLangText(720)));
+        w.close();
+    }
+}
+
+// An archive saved by the Save button in the display of two axes (axis Y numbers channel 1's
+// scale), its window record then giving channel 1 other scale ends, opened by a drop. Ends of any
+// size the value axis numbers are written as the axis writes its own numbers (exponent form for
+// -1E+200 .. 1E+200 and for 2E-12 .. 8E-12); ends it cannot number (beyond 1E+249, 1e16 and its
+// neighbour, 1e-300 .. 2e-300, NaN, infinite, 0 .. 5e-324) are left out: channel 1 takes the
+// range of its values, and the message names the archive with the channel scales. Either way
+// axis Y shows a few short distinct numbers.
+TEST_F(ArchiveAsSaved, ScaleEndsOfTheWindowRecordAreNumberedByTheAxisRuleOrLeftOutAndNamed)
+{
+    // With PLOTWISE_SHOTS the windows as each case opens them, in the session's language.
+    std::optional<fixtures::SessionLanguage> language;
+    if (!fixtures::picturesFolder().isEmpty())
+        language.emplace(program);
+    const QString record = QStringLiteral("TrndParaSet.sys");
+    QString archive;
+    {
+        frmScrollTime w(kSavingSlot);
+        open(w, false);
+        run(w, {Step::TwoAxes});
+        archive = save(w, QStringLiteral("scales.qvb"));
+        w.close();
+    }
+    const QByteArray sound = memberOf(archive, record);
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        double low, high;
+        bool leftOut;
+    };
+    const Case cases[] = {
+        {"of 1e200", -1e200, 1e200, false},
+        {"of a pressure gauge", 2e-12, 8e-12, false},
+        {"of 1e300", -1e300, 1e300, true},
+        {"1e16 and its neighbour", 1e16, std::nextafter(1e16, kInf), true},
+        {"near 1e-300", 1e-300, 2e-300, true},
+        {"NaN", std::numeric_limits<double>::quiet_NaN(), 100, true},
+        {"infinite", 0, kInf, true},
+        {"up to the smallest denormal", 0, std::numeric_limits<double>::denorm_min(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray changed = fixtures::windowRecordWithScale(sound, 1, c.low, c.high);
+        ASSERT_FALSE(changed.isEmpty());
+        const QString copy = withMember(archive, record, changed);
+        ResetSlot(kFreshSlot);
+        const size_t before = messages.shown().size();
+        frmScrollTime w(kFreshSlot);
+        dropOn(w, copy);
+        ASSERT_NE(Slot(kFreshSlot).gMultiScale, 0) << "two axes, as saved";
+        const Axis y = w.widgets().Chart2D1[0]->axis(AxisId::Y);
+        QStringList numbers;
+        for (const AxisText& t : y.texts()) {
+            if (!t.text.isEmpty())
+                numbers << t.text;
+        }
+        EXPECT_GE(numbers.size(), 2) << numbers.join(u' ').toStdString();
+        EXPECT_EQ(numbers.removeDuplicates(), 0) << numbers.join(u' ').toStdString();
+        for (const QString& number : numbers)
+            EXPECT_LE(number.size(), 24) << number.left(80).toStdString();
+        const std::optional<double> low = datafiles::ScaleTextNumber(Slot(kFreshSlot).gChannelTable[1].ScaleLow);
+        const std::optional<double> high = datafiles::ScaleTextNumber(Slot(kFreshSlot).gChannelTable[1].ScaleHigh);
+        ASSERT_TRUE(low && high);
+        if (!c.leftOut) {
+            EXPECT_EQ(messages.shown().size(), before);
+            EXPECT_EQ(*low, c.low);
+            EXPECT_EQ(*high, c.high);
+            for (const QString& number : numbers)
+                EXPECT_TRUE(number.contains(u'E')) << number.toStdString();
+        } else {
+            ASSERT_EQ(messages.shown().size(), before + 1) << "the channel scales named as reset";
+            const QString message = messages.shown().back().text;
+            EXPECT_TRUE(message.contains(GetLangText(801))) << message.toStdString();
+            EXPECT_TRUE(message.contains(QFileInfo(copy).fileName())) << message.toStdString();
+            // The range of channel 1's values (200 .. 900).
+            EXPECT_GE(*low, 190);
+            EXPECT_LE(*high, 910);
+            EXPECT_LT(*low, *high);
+        }
+        if (language) {
+            EXPECT_TRUE(fixtures::SessionLanguage::save(w, QStringLiteral("ScaleEnds-%1").arg(&c - cases)));
+        }
         w.close();
     }
 }

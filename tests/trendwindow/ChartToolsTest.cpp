@@ -12,6 +12,8 @@
 #include "fixtures/ButtonClicks.h"
 
 #include "app/OpenWindows.h"
+#include "appearance/frmYAxesStyle.h"
+#include "workspace/ShellDialog.h"
 #include "datafiles/TrendSlot.h"
 #include "datafiles/WindowTables.h"
 #include "fixtures/SlotFixtures.h"
@@ -46,6 +48,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <optional>
 
@@ -589,6 +592,92 @@ TEST_F(ChartToolsTest, ZoomAndScaleStopWhereTheChartCannotDivideTheValueAxis)
         QTest::mouseClick(dialog.controls().btnClose, Qt::LeftButton);
         QApplication::processEvents();
     }
+}
+
+// A pressure gauge's channel of 2E-12 .. 8E-12 mbar opens from a CSV dropped on the window: on
+// the automatic value axis, linear and logarithmic (ticked in the Y-axis dialog), its trace spans
+// the plot as the same values at size 1 do, and the axis is numbered in distinct numbers of
+// exponent form. A value band over a part of the trace zooms the axis into that part.
+TEST_F(ChartToolsTest, ValuesOfAnySizeFillTheirAxisAsValuesOfSizeOneDo)
+{
+    std::optional<fixtures::SessionLanguage> language;
+    if (!fixtures::picturesFolder().isEmpty())
+        language.emplace(env.program);
+    loadShown();
+    // The values 2 .. 8 times 10 to the power `exponent`, up and down again.
+    const auto open = [&](int exponent) {
+        fixtures::CsvFile file;
+        file.columns = {{QStringLiteral("P"), QStringLiteral("mbar")}};
+        for (int r = 0; r < 200; ++r) {
+            const int step = r % 12;
+            file.rows.push_back({QStringLiteral("%1E%2").arg(2 + std::min(step, 12 - step)).arg(exponent)});
+        }
+        env.program.writeFile(QStringLiteral("gauge.csv"), file.build());
+        ASSERT_TRUE(fixtures::DropFiles(trend(), {env.program.path() + QStringLiteral("gauge.csv")}));
+        QApplication::processEvents();
+        ASSERT_EQ(Slot(kSlot).gDataCount, 200);
+    };
+    const auto logarithmic = [&](bool on) {
+        bool opened = false;
+        ShellDialog::setModalHook([&](ShellDialog& d) {
+            auto* dialog = dynamic_cast<appearance::frmYAxesStyle*>(&d);
+            ASSERT_NE(dialog, nullptr);
+            opened = true;
+            dialog->show();
+            QApplication::processEvents();
+            if (dialog->logarithmicBox().isChecked() != on)
+                clickIndicator(&dialog->logarithmicBox());
+            fixtures::ClickButton(dialog->okButton());
+        });
+        clickButton(2, 11);
+        ShellDialog::setModalHook({});
+        ASSERT_TRUE(opened);
+        QApplication::processEvents();
+    };
+    // The pixel rows the trace spans, from its top to its bottom.
+    const auto extent = [&] {
+        const Series trace = trend().chartGroup().series(1);
+        int top = INT_MAX, bottom = INT_MIN;
+        for (int p = 1; p <= trace.pointCount(); ++p) {
+            const std::optional<QPointF> at = trace.pixelOf(p);
+            if (!at)
+                continue;
+            top = std::min(top, int(std::lround(at->y())));
+            bottom = std::max(bottom, int(std::lround(at->y())));
+        }
+        return std::pair(top, bottom);
+    };
+    for (const bool log : {false, true}) {
+        SCOPED_TRACE(log ? "logarithmic" : "linear");
+        open(0);
+        logarithmic(log);
+        const std::pair<int, int> ofOnes = extent();
+        open(-12);
+        logarithmic(log);
+        const std::pair<int, int> ofTiny = extent();
+        EXPECT_NEAR(ofTiny.first, ofOnes.first, 1);
+        EXPECT_NEAR(ofTiny.second, ofOnes.second, 1);
+        const QRect plot = trend().chartArea().plotRect();
+        EXPECT_GT(ofTiny.second - ofTiny.first, plot.height() / 2) << "the values over much of the plot";
+        EXPECT_TRUE(fixtures::AxisNumbersReadable(trend(), AxisId::Y, 2, 40));
+        for (const AxisText& number : trend().axis(AxisId::Y).texts())
+            EXPECT_TRUE(number.text.contains(QStringLiteral("E-1"))) << number.text.toStdString();
+        if (language) {
+            EXPECT_TRUE(fixtures::SessionLanguage::save(window, QStringLiteral("TinyValues-%1").arg(log ? "log" : "linear")));
+        }
+    }
+    logarithmic(false);
+    // The value band from 3E-12 to 6E-12: the axis shows about that much.
+    const Axis y = trend().axis(AxisId::Y);
+    const double opened = y.max() - y.min();
+    const int x = trend().chartArea().plotRect().center().x();
+    drag(Qt::RightButton, QPoint(x, trend().dataToPixel(100, 6e-12)->toPoint().y()),
+         QPoint(x, trend().dataToPixel(100, 3e-12)->toPoint().y()));
+    EXPECT_EQ(zoom().mZoomLevel, 1);
+    EXPECT_LT(y.max() - y.min(), opened * 0.7) << y.min() << " .. " << y.max();
+    EXPECT_GE(y.min(), 2e-12);
+    EXPECT_LE(y.max(), 8e-12);
+    EXPECT_TRUE(fixtures::AxisNumbersReadable(trend(), AxisId::Y, 2, 40));
 }
 
 TEST_F(ChartToolsTest, CircularZoomEndAndTheChartTheEventsActOn)

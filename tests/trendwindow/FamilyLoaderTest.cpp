@@ -9,6 +9,7 @@
 #include "app/OpenWindows.h"
 #include "datafiles/ColorMaps.h"
 #include "datafiles/QvSeriesFile.h"
+#include "datafiles/ScaleText.h"
 #include "datafiles/WindowTables.h"
 #include "datafiles/clsStorage.h"
 #include "fixtures/FoundationFixtures.h"
@@ -17,6 +18,7 @@
 #include "foundation/MousePointer.h"
 #include "foundation/Progress.h"
 #include "foundation/clsLibrary.h"
+#include "platform/chart/Chart.h"
 #include "trendwindow/WindowProgress.h"
 
 #include <QApplication>
@@ -28,6 +30,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
 #include <vector>
 
 using namespace datafiles;
@@ -334,6 +339,59 @@ TEST_F(FamilyLoader, YqLayoutFollowsTheJxMode)
     gIniFolder = iniFolder;
     gProgramTitle.suffix = suffix;
     gProgramTitle.jxTitle = jxTitle;
+}
+
+// A ZP file whose span texts give channel 2 a scale the value axis does not number (1e-300 ..
+// 2e-300, narrower than 1E-249, up to the smallest denormal) opens: the channel takes the range
+// of its values, and a message names the file. A scale of small or large numbers the axis numbers
+// (0 .. 1E-11, -1E+30 .. 1E+30) is kept without a word. (Spans beyond the single-precision values
+// of the file are damaged, as before.)
+TEST_F(FamilyLoader, ZpScaleTheValueAxisDoesNotNumberIsLeftOutAndTheFileNamed)
+{
+    // Texts up to the loader's own.
+    program.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(1000));
+    TrMdiForm::unload();
+    struct Case {
+        QByteArray low, high;
+        bool leftOut;
+    };
+    const Case cases[] = {
+        {"1E-300", "2E-300", true},
+        {"1E-260", "1E-259", true},
+        {"0", "5E-324", true},
+        {"0", "1E-11", false},
+        {"-1E30", "1E+30", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.low + " .. " + c.high).toStdString());
+        fixtures::ZpFile f = zp();
+        f.displays[2].low = c.low;
+        f.displays[2].high = c.high;
+        const size_t before = messages.shown().size();
+        ASSERT_EQ(load({{"GAUGE.ZP", f.build()}}), LoadResult::Loaded);
+        const std::optional<double> low = ScaleTextNumber(Slot(kSlot).gChannelTable[2].ScaleLow);
+        const std::optional<double> high = ScaleTextNumber(Slot(kSlot).gChannelTable[2].ScaleHigh);
+        ASSERT_TRUE(low && high);
+        if (!c.leftOut) {
+            EXPECT_EQ(messages.shown().size(), before);
+            EXPECT_EQ(*low, *ScaleTextNumber(QString::fromLatin1(c.low)));
+            EXPECT_EQ(*high, *ScaleTextNumber(QString::fromLatin1(c.high)));
+            continue;
+        }
+        ASSERT_EQ(messages.shown().size(), before + 1);
+        const QString message = messages.shown().back().text;
+        EXPECT_TRUE(message.startsWith(GetLangText(800))) << message.toStdString();
+        EXPECT_TRUE(message.contains(folder.path(QStringLiteral("GAUGE.ZP")))) << message.toStdString();
+        // The range of the values the window holds.
+        const platform::chart::Series values = window.widgets().Chart2D1[0]->chartGroup().series(2);
+        double least = values.y(1), most = values.y(1);
+        for (int p = 1; p <= values.pointCount(); ++p) {
+            least = std::min(least, values.y(p));
+            most = std::max(most, values.y(p));
+        }
+        EXPECT_NEAR(*low, least, std::fabs(least) * 1e-12);
+        EXPECT_NEAR(*high, most, std::fabs(most) * 1e-12);
+    }
 }
 
 TEST_F(FamilyLoader, BadFilesLeaveTheWindowEmptyWithTheirMessage)

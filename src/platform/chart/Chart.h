@@ -59,6 +59,7 @@
 // Saved state: saveState / loadState write and read the whole chart in the format described in
 // ChartStateFormat.md beside this header (the ".oc2" members of the analysis archive).
 
+#include "platform/chart/AxisRange.h"
 #include "platform/memory/LargeAllocator.h"
 
 #include <QColor>
@@ -108,21 +109,10 @@ inline bool isHole(double y) noexcept
     return y == kHole || !std::isfinite(y);
 }
 
-// The limits of an axis the chart shows as they are: ends at most kAxisMostValue from zero (the
-// plot under the chart places no farther ones), at least kAxisLeastSpan apart (an axis writes a
-// number nearer zero than 1E-12 as 0: a hundred numbers over a narrower range would not all be
-// told apart) and at least a trillionth of the larger end (nearer ends are one number for the
-// numbers of that size and for the pixels).
-inline constexpr double kAxisMostValue = 1.0E249;
-inline constexpr double kAxisLeastSpan = 1.0E-10;
-inline constexpr double kAxisLeastRelativeSpan = 1.0E-12;
-
-// The range an axis shows for the limits lo and hi (in their order): the limits themselves where
-// the chart can divide them; for nearer limits twice the least range it divides, about their
-// middle; ends beyond kAxisMostValue (or infinite) cut there, a NaN end read as 0.
-std::pair<double, double> ShownAxisRange(double lo, double hi);
-// Whether lo..hi (lo below hi) is shown as it is.
-bool IsShownAxisRange(double lo, double hi);
+// A number in the exponent form of the axes: fifteen significant digits at most (the digits a
+// multiple of a round step has, without the noise of the multiplication), trailing zeros dropped,
+// the session's decimal mark, then "E", the sign and at least two exponent digits.
+QString AxisExponentText(double value);
 
 // A colour as the program stores it: red in the low byte, then green, then blue.
 using Rgb = std::uint32_t;

@@ -34,45 +34,6 @@ Rgb toRgb(const QColor& c)
     return rgb(c.red(), c.green(), c.blue());
 }
 
-namespace {
-
-// The least width the chart divides at ends of the given size.
-double leastSpanAt(double magnitude)
-{
-    return std::max(kAxisLeastSpan, magnitude * kAxisLeastRelativeSpan);
-}
-
-bool wideEnough(double lo, double hi)
-{
-    return hi - lo >= leastSpanAt(std::max(std::fabs(lo), std::fabs(hi)));
-}
-
-} // namespace
-
-std::pair<double, double> ShownAxisRange(double lo, double hi)
-{
-    const auto within = [](double v) { return std::isnan(v) ? 0.0 : std::clamp(v, -kAxisMostValue, kAxisMostValue); };
-    double a = within(lo);
-    double b = within(hi);
-    const bool reversed = a > b;
-    if (reversed)
-        std::swap(a, b);
-    if (!wideEnough(a, b)) {
-        // Twice the least width about the middle (once might fall short by a rounding of the
-        // ends), inside the ends the chart takes.
-        const double middle = a / 2 + b / 2;
-        const double half = leastSpanAt(std::fabs(middle));
-        a = std::clamp(middle - half, -kAxisMostValue, kAxisMostValue - 2 * half);
-        b = std::min(a + 2 * half, kAxisMostValue);
-    }
-    return reversed ? std::pair(b, a) : std::pair(a, b);
-}
-
-bool IsShownAxisRange(double lo, double hi)
-{
-    return lo < hi && ShownAxisRange(lo, hi) == std::pair(lo, hi);
-}
-
 namespace detail {
 
 // ---------------------------------------------------------------------------------------------
@@ -928,15 +889,12 @@ AxisScale axisScale(const Model& m, AxisId id, double lengthPx)
 
 namespace {
 
-// A number of the axis in exponent form: the mantissa with the digits the value has (the numbers
-// are multiples of a round interval; 15 significant digits leave out the noise of the
-// multiplication) or with a fixed precision's decimals, trailing zeros dropped, then "E", the
-// sign and at least two exponent digits.
-QString exponentNumberText(const AxisModel& axis, double value)
+// A number in exponent form with `digits` decimals in its mantissa, trailing zeros dropped, then
+// "E", the sign and at least two exponent digits.
+QString exponentText(double value, int digits)
 {
     if (value == 0.0 || !std::isfinite(value))
         return QStringLiteral("0E+00");
-    const int digits = axis.precisionAuto ? 14 : std::clamp(axis.precision, 0, 14);
     QString text = QString::number(value, 'E', digits);
     const qsizetype e = text.indexOf(QLatin1Char('E'));
     QString mantissa = text.left(e);
@@ -950,26 +908,46 @@ QString exponentNumberText(const AxisModel& axis, double value)
     return mantissa + text.mid(e);
 }
 
+// A multiple of a step that lies nearer zero than the noise of the multiplication is zero.
+double zeroAtNoise(double value, double interval)
+{
+    return interval != kHole && std::fabs(value) < std::fabs(interval) * 1e-9 ? 0.0 : value;
+}
+
 } // namespace
+
+} // namespace detail
+
+QString AxisExponentText(double value)
+{
+    // 14 decimals: fifteen significant digits.
+    return detail::exponentText(value, 14);
+}
+
+namespace detail {
 
 QString axisNumberText(const AxisModel& axis, double value, double interval, bool exponent)
 {
     if (axis.numberFormat == NumberFormat::FormatText && !axis.formatText.isEmpty())
         return vb::Format(value, axis.formatText);
+    value = zeroAtNoise(value, interval);
     if (exponent) {
-        if (std::fabs(value) < 1e-12 * std::max(1.0, std::fabs(interval == kHole ? 1.0 : interval)))
-            value = 0.0;
-        return exponentNumberText(axis, value);
+        // A fixed precision, or as many digits as tell numbers `interval` apart where it has fewer.
+        int digits = 14;
+        if (!axis.precisionAuto) {
+            digits = axis.precision;
+            if (value != 0.0 && std::isfinite(value) && interval > 0 && interval != kHole)
+                digits = std::max(digits, int(std::floor(std::log10(std::fabs(value))) - std::floor(std::log10(interval))));
+        }
+        return exponentText(value, std::clamp(digits, 0, 14));
     }
     int digits = axis.precision;
     if (axis.precisionAuto) {
         digits = 0;
-        if (interval != kHole && interval > 0 && interval < 1.0)
-            digits = std::min(15, int(std::ceil(-std::log10(interval) - 1e-9)));
+        if (interval != kHole && interval > 0)
+            digits = std::min(kMostFixedDecimals, DecimalsOfStep(interval));
     }
-    digits = std::clamp(digits, 0, 15);
-    if (std::fabs(value) < 1e-12 * std::max(1.0, std::fabs(interval == kHole ? 1.0 : interval)))
-        value = 0.0;
+    digits = std::clamp(digits, 0, kMostFixedDecimals);
     QString text = QString::number(value, 'f', digits);
     if (text.startsWith(QLatin1Char('-')) && text.count(QLatin1Char('0')) + (digits > 0 ? 2 : 1) == text.size())
         text.remove(0, 1); // "-0.0"
@@ -1022,17 +1000,19 @@ std::vector<Tick> axisTicks(const AxisModel& axis, const AxisRange& range, doubl
                          [](const Tick& a, const Tick& b) { return a.position < b.position; });
         return ticks;
     }
-    const bool exponent = axis.exponentLabels || !(std::max(std::fabs(lo), std::fabs(hi)) < kPlainNumbersBelow);
+    const int decimals = axis.precisionAuto ? kMostFixedDecimals : std::clamp(axis.precision, 0, kMostFixedDecimals);
     if (axis.logarithmic) {
         if (lo <= 0)
             return ticks;
         // The powers of ten from the smallest double to the largest are fewer than this.
         constexpr int kMostDecades = 700;
         double p = std::pow(10.0, std::ceil(std::log10(lo) - 1e-9));
+        const bool exponent = axis.exponentLabels || AxisNumbersInExponentForm(lo, hi, p, decimals);
         for (int k = 0; k < kMostDecades && std::isfinite(p) && p <= hi * (1 + 1e-9); ++k, p *= 10.0)
             ticks.push_back({p, axisNumberText(axis, p, p, exponent)});
         return ticks;
     }
+    const bool exponent = axis.exponentLabels || AxisNumbersInExponentForm(lo, hi, interval, decimals);
     // A fixed interval far too small for the range numbers nothing.
     for (const double p : multiplesIn(lo, hi, interval, kMostAxisNumbers))
         ticks.push_back({p, axisNumberText(axis, p, interval, exponent)});

@@ -345,11 +345,11 @@ struct Tick {
     QString text;
 };
 // Positions and texts along an axis within [lo, hi]: the value labels, or numbers at the
-// interval. The numbers of a range reaching kPlainNumbersBelow or beyond are written in exponent
-// form: written out, their digits past the fifteenth would be those of the binary double.
+// interval, in exponent form where the axis's switch or AxisNumbersInExponentForm says so (for
+// the step of the numbers, or on a logarithmic axis the smallest power of ten it numbers, in the
+// decimals of the axis's precision).
 std::vector<Tick> axisTicks(const AxisModel& axis, const AxisRange& range, double interval);
 std::vector<double> subTicks(const AxisModel& axis, const AxisRange& range);
-inline constexpr double kPlainNumbersBelow = 1e15;
 // A number of the axis, in exponent form where `exponent` says so (else the axis's own switch).
 QString axisNumberText(const AxisModel& axis, double value, double interval, bool exponent);
 

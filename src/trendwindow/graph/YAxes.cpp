@@ -1,6 +1,7 @@
 // The Y and Y2 axes of the trend chart. With per-channel scales on, every series holds percent of
 // its own channel's scale, so the axes are labelled by the program: value labels at the
-// percentage positions of engineering values of one chosen channel, titled with its tag and unit.
+// percentage positions of engineering values of one chosen channel, titled with its tag and unit,
+// written as the value axis writes its own numbers (platform::chart::AxisNumbersInExponentForm).
 
 #include "datafiles/SampleCodes.h"
 #include "datafiles/TrendSlot.h"
@@ -22,6 +23,8 @@ namespace {
 // No axis gets more labels than this from one walk: a step far too small for the range ends the
 // walk instead of running it for ever.
 constexpr int kMaxWalkSteps = 2000;
+// The most decimals a channel's values are written with in fixed form (FormatDecimals).
+constexpr int kMostValueDecimals = 4;
 
 // The value as carried between the rounds of a walk: through its general text form.
 double carried(double x)
@@ -125,11 +128,17 @@ void frmScrollTime::Y_AxisSet(int16_t formatFlag, int16_t channel, int16_t axisN
         try {
             walk(n, channel, start, PercentToSpan(subGrid, channel, n), low, high, minimum,
                  [&](double, double p) { labels.push_back({p, QString()}); });
-            walk(n, channel, start, PercentToSpan(interval, channel, n), low, high, minimum, [&](double x, double p) {
+            // The numbers of the scale take the form the value axis gives its own: exponent form
+            // where the fixed form of a channel's values (at most 4 decimals) cannot write them
+            // at their size.
+            const double step = PercentToSpan(interval, channel, n);
+            const bool exponent = AxisNumbersInExponentForm(low, high, step, kMostValueDecimals);
+            walk(n, channel, start, step, low, high, minimum, [&](double x, double p) {
                 const auto tick = std::find_if(labels.begin(), labels.end(), [&](const ValueLabel& l) { return l.position == p; });
                 if (tick != labels.end())
                     labels.erase(tick);
                 const QString text = setting.FormatKind == 1 ? vb::Format(x, exponentFormat)
+                                     : exponent              ? AxisExponentText(x)
                                                              : datafiles::FormatDecimals(decimals, vb::CStr(x));
                 labels.push_back({p, text});
             });
