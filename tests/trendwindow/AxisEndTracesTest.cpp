@@ -6,7 +6,6 @@
 #include "ChartWindowFixture.h"
 #include "ScaleModeChoice.h"
 
-#include "appearance/frmYAxesStyle.h"
 #include "fixtures/ButtonClicks.h"
 #include "fixtures/CsvFiles.h"
 #include "fixtures/DropFiles.h"
@@ -64,21 +63,7 @@ protected:
     // The Y axis made logarithmic in the Y-axis dialog (view command 11), its limits automatic.
     void makeLogarithmic()
     {
-        bool opened = false;
-        ShellDialog::setModalHook([&](ShellDialog& d) {
-            auto* dialog = dynamic_cast<appearance::frmYAxesStyle*>(&d);
-            ASSERT_NE(dialog, nullptr);
-            opened = true;
-            dialog->show();
-            QApplication::processEvents();
-            if (!dialog->logarithmicBox().isChecked())
-                fixtures::ClickOnMark(dialog->logarithmicBox());
-            fixtures::ClickButton(dialog->okButton());
-        });
-        window.ToolbarButton(2, 11)->trigger();
-        ShellDialog::setModalHook({});
-        QApplication::processEvents();
-        EXPECT_TRUE(opened);
+        EXPECT_TRUE(ChooseLogarithmic(window, true));
         ASSERT_TRUE(trend().axis(AxisId::Y).isLogarithmic());
     }
 

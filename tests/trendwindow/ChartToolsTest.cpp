@@ -4,6 +4,7 @@
 // dialog whose modes move, scale, zoom and reset the chart under real presses and drags.
 
 #include "ChartWindowFixture.h"
+#include "ScaleModeChoice.h"
 
 #include "fixtures/AxisTexts.h"
 #include "fixtures/CsvFiles.h"
@@ -12,7 +13,6 @@
 #include "fixtures/ButtonClicks.h"
 
 #include "app/OpenWindows.h"
-#include "appearance/frmYAxesStyle.h"
 #include "workspace/ShellDialog.h"
 #include "datafiles/TrendSlot.h"
 #include "datafiles/WindowTables.h"
@@ -617,23 +617,7 @@ TEST_F(ChartToolsTest, ValuesOfAnySizeFillTheirAxisAsValuesOfSizeOneDo)
         QApplication::processEvents();
         ASSERT_EQ(Slot(kSlot).gDataCount, 200);
     };
-    const auto logarithmic = [&](bool on) {
-        bool opened = false;
-        ShellDialog::setModalHook([&](ShellDialog& d) {
-            auto* dialog = dynamic_cast<appearance::frmYAxesStyle*>(&d);
-            ASSERT_NE(dialog, nullptr);
-            opened = true;
-            dialog->show();
-            QApplication::processEvents();
-            if (dialog->logarithmicBox().isChecked() != on)
-                clickIndicator(&dialog->logarithmicBox());
-            fixtures::ClickButton(dialog->okButton());
-        });
-        clickButton(2, 11);
-        ShellDialog::setModalHook({});
-        ASSERT_TRUE(opened);
-        QApplication::processEvents();
-    };
+    const auto logarithmic = [&](bool on) { ASSERT_TRUE(ChooseLogarithmic(window, on)); };
     // The pixel rows the trace spans, from its top to its bottom.
     const auto extent = [&] {
         const Series trace = trend().chartGroup().series(1);

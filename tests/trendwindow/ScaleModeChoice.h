@@ -1,8 +1,10 @@
 #pragma once
 // A scale mode chosen as a user does it: the channel settings (the window's toolbar button), the
 // mode's button (2: multi-scale, then OK in the range dialog it opens, "keep the scales" ticked or
-// not as asked), OK. A dialog that is not one of these fails the test.
+// not as asked), OK. The value axis made logarithmic or linear as a user does it: the Y-axis
+// dialog, its box, OK. A dialog that is not one of these fails the test.
 
+#include "appearance/frmYAxesStyle.h"
 #include "channelsettings/frmMultiScaleSet.h"
 #include "channelsettings/frmRECSUB.h"
 #include "fixtures/ButtonClicks.h"
@@ -33,4 +35,25 @@ inline void ChooseScaleMode(frmScrollTime& window, int button, bool keep = false
     });
     fixtures::ClickToolbarButton(window.widgets().Toolbar1, 4);
     ShellDialog::setModalHook({});
+}
+
+// The value axis logarithmic when `on`, else linear, set in the Y-axis dialog (button 11 of the
+// window's second toolbar); false when the dialog did not open.
+inline bool ChooseLogarithmic(frmScrollTime& window, bool on)
+{
+    bool opened = false;
+    ShellDialog::setModalHook([&opened, on](ShellDialog& d) {
+        auto* dialog = dynamic_cast<appearance::frmYAxesStyle*>(&d);
+        ASSERT_NE(dialog, nullptr);
+        opened = true;
+        dialog->show();
+        QApplication::processEvents();
+        if (dialog->logarithmicBox().isChecked() != on)
+            fixtures::ClickOnMark(dialog->logarithmicBox());
+        fixtures::ClickButton(dialog->okButton());
+    });
+    fixtures::ClickToolbarButton(window.widgets().Toolbar2, 11);
+    ShellDialog::setModalHook({});
+    QApplication::processEvents();
+    return opened;
 }
