@@ -464,9 +464,10 @@ ChartLabel addText(Chart& chart, const QString& text, double x, double y, int an
 
 // Every look the comments and the user's labels take, piled up: comment pairs a fraction of a
 // pixel apart (a mark above each point, the text beside it, the ones near the right edge turned
-// to its left), boxes with backgrounds and borders of every kind, coloured texts, a text that
-// reaches out of its box, several lines, a turned text, labels joined to their point, a label
-// by pixel, hidden, batched and off the plot.
+// to its left), the same in a Japanese window's font over the frames of the ones before them,
+// boxes with backgrounds and borders of every kind, coloured texts, a text that reaches out of
+// its box, several lines, a turned text, labels joined to their point, a label by pixel, hidden,
+// batched and off the plot.
 void pileUp(Chart& chart)
 {
     const Border lowered{BorderType::Lowered, 1};
@@ -476,6 +477,17 @@ void pileUp(Chart& chart)
         mark.setName(QStringLiteral("pos"));
         const QString text = QStringLiteral("%1:%2 Note %3").arg(10 + i / 60).arg(i % 60, 2, 10, QLatin1Char('0')).arg(i + 1);
         addText(chart, text, x, 50, x > 160 ? Anchor::West : Anchor::East, lowered);
+    }
+    QFont japanese = chart.font();
+    japanese.setFamily(QStringLiteral("Noto Sans CJK JP"));
+    for (int i = 0; i < 40; ++i) {
+        const double x = 20 + i * 1.5;
+        ChartLabel mark = addText(chart, QStringLiteral("\u25BC"), x, 65, Anchor::North, {});
+        mark.setName(QStringLiteral("pos"));
+        mark.setFont(japanese);
+        addText(chart, QStringLiteral("%1:%2 コメント 温度上昇 %3").arg(11).arg(i, 2, 10, QLatin1Char('0')).arg(i + 1), x, 65,
+                Anchor::East, lowered)
+            .setFont(japanese);
     }
     const Border kinds[] = {{BorderType::Plain, 1},  {BorderType::Raised, 2},      {BorderType::Lowered, 3},
                             {BorderType::Etched, 2}, {BorderType::RaisedBevel, 1}, {BorderType::LoweredBevel, 2},
@@ -714,4 +726,118 @@ TEST(ChartLabelLayer, ALabelOfThousandsOfCharactersIsDrawnFromItsStart)
     chart->show();
     QApplication::processEvents();
     EXPECT_TRUE(argb(chart->grab().toImage()) == picture) << "on the screen";
+}
+
+// The text of a label is laid out once, when the label is first drawn, and kept: the drawings
+// after it, for another size, range or place of the labels, on the screen or in a picture of the
+// chart, put the kept glyphs on the surface, the very pixels drawing the text anew gives. A text
+// or font changed is laid out anew.
+TEST(ChartLabelLayer, ALabelsTextIsLaidOutOnceAndKeptUntilItChanges)
+{
+    auto chart = chartWithLine();
+    const Border lowered{BorderType::Lowered, 1};
+    std::vector<ChartLabel> notes;
+    for (int i = 0; i < 30; ++i) {
+        const QString text = QStringLiteral("10:%1 Note %2 コメント").arg(i, 2, 10, QLatin1Char('0')).arg(i + 1);
+        notes.push_back(addText(*chart, text, 10 + i * 6, 30 + (i % 3) * 15, Anchor::East, lowered));
+    }
+    chart->show();
+    QApplication::processEvents();
+    const std::int64_t laidOut = chart->labelTextLayoutCount();
+    EXPECT_GT(laidOut, 10);
+    EXPECT_LE(laidOut, std::int64_t(notes.size())) << "each text once";
+
+    const std::int64_t drawn = chart->labelDrawCount();
+    chart->resize(chart->width() + 1, chart->height());
+    QApplication::processEvents();
+    Axis x = chart->axis(AxisId::X);
+    for (const auto& [min, max] : {std::pair(20.0, 120.0), std::pair(25.0, 125.0), std::pair(0.0, 200.0)}) {
+        x.setMin(min);
+        x.setMax(max);
+        QApplication::processEvents();
+    }
+    const QImage picture = argb(chart->toImage());
+    EXPECT_GT(chart->labelDrawCount(), drawn + 4 * laidOut) << "every drawing drew the labels again";
+    EXPECT_EQ(chart->labelTextLayoutCount(), laidOut) << "and laid out none of their texts again";
+    QImage expected = argb(withoutLabels(*chart)->toImage());
+    drawEachLabel(*chart, expected);
+    EXPECT_TRUE(picture == expected);
+
+    notes[3].setText(QStringLiteral("10:03 changed"));
+    QFont bigger = notes[4].font();
+    bigger.setPointSizeF(bigger.pointSizeF() * 1.5);
+    notes[4].setFont(bigger);
+    QApplication::processEvents();
+    EXPECT_EQ(chart->labelTextLayoutCount(), laidOut + 2);
+    expected = argb(withoutLabels(*chart)->toImage());
+    drawEachLabel(*chart, expected);
+    EXPECT_TRUE(argb(chart->toImage()) == expected) << "the changed labels";
+}
+
+// A text laid out once is drawn as QPainter::drawText draws it in the same rectangle, centred (or
+// from the left on a painter laid out from the left), wherever the rectangle and the painter
+// stand (fractions of a pixel, either side of the origin), whether the painter is moved or the
+// text is drawn as on a moved painter, in one line or several, in the fonts of a window of any
+// language, over a clear or an opaque ground.
+TEST(ChartLabelLayer, ALaidOutTextIsDrawnAsDrawTextDrawsIt)
+{
+    const QStringList texts = {QStringLiteral("12:03 Comment 17 batch A"), QStringLiteral("Prüfung 3: Ventil geöffnet, 0,82 MPa"),
+                               QStringLiteral("12:04 コメント 5 タンク12 圧力確認済み"), QStringLiteral("fi ffl AV To Wa\tTy  "),
+                               QStringLiteral("two\r\nlines, the second longer"), QStringLiteral("\u25BC"),
+                               QStringLiteral("مرحبا 12 بالعالم")};
+    QFont plain;
+    QFont japanese(QStringLiteral("Noto Sans CJK JP"));
+    QFont bold = plain;
+    bold.setBold(true);
+    QFont italic = japanese;
+    italic.setItalic(true);
+    italic.setPointSizeF(italic.pointSizeF() * 1.7);
+    const QSizeF sizes[] = {{203, 17}, {240, 22}, {31, 40}};
+    const QPointF moves[] = {{0, 0}, {150.5, 30}, {149, 40.5}, {300.5, 60.5}};
+    int cases = 0;
+    for (const QFont& font : {plain, japanese, bold, italic}) {
+        for (const QString& text : texts) {
+            for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+                const auto laidOut = detail::LaidOutText::make(text, font, Rotation::None, direction);
+                ASSERT_TRUE(laidOut) << qPrintable(text);
+                for (const Qt::Alignment horizontal : {Qt::AlignHCenter, Qt::AlignLeft}) {
+                    if (horizontal == Qt::AlignLeft && direction == Qt::RightToLeft)
+                        continue;
+                    for (const QSizeF& size : sizes) {
+                        for (const QPointF& move : moves) {
+                            const QRectF area = move.isNull() ? QRectF(QPointF(20.5, 30), size)
+                                                              : QRectF(QPointF(-size.width() / 2, -size.height() / 2), size);
+                            QImage drawn(480, 120, QImage::Format_ARGB32_Premultiplied);
+                            drawn.fill(cases % 2 ? QColor(200, 220, 240) : QColor(Qt::transparent));
+                            QImage fromLayout = drawn.copy(), asMoved = drawn.copy();
+                            const auto paint = [&](QImage& on, auto&& draw) {
+                                QPainter painter(&on);
+                                painter.setLayoutDirection(direction);
+                                painter.setPen(cases % 3 ? QColor(200, 0, 0) : QColor(Qt::black));
+                                draw(painter);
+                            };
+                            paint(drawn, [&](QPainter& p) {
+                                p.translate(move);
+                                p.setFont(font);
+                                p.drawText(area, Qt::AlignVCenter | Qt::TextDontClip | horizontal, detail::normalisedLines(text));
+                            });
+                            paint(fromLayout, [&](QPainter& p) {
+                                p.translate(move);
+                                laidOut->draw(p, area, horizontal);
+                            });
+                            paint(asMoved, [&](QPainter& p) { laidOut->draw(p, area, horizontal, move); });
+                            EXPECT_TRUE(fromLayout == drawn) << qPrintable(text) << " in " << qPrintable(font.family());
+                            EXPECT_TRUE(asMoved == drawn) << qPrintable(text) << " in " << qPrintable(font.family());
+                            ++cases;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(cases, 500);
+    QFont underlined;
+    underlined.setUnderline(true);
+    EXPECT_FALSE(detail::LaidOutText::make(texts[0], underlined, Rotation::None, Qt::LeftToRight))
+        << "a line under the text is left to drawText";
 }

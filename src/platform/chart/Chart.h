@@ -831,6 +831,10 @@ public:
     // after them do not paint over; while neither the labels nor the plot's geometry nor the
     // series they stand on change, the drawing of the labels is kept and none is drawn again.
     std::int64_t labelDrawCount() const noexcept;
+    // How many label texts the chart has laid out (shaped into glyphs and their places): a text is
+    // laid out when its label is first drawn on the screen or into a picture and kept for the
+    // drawings after, of any size, range or place of the labels, until its text or font changes.
+    std::int64_t labelTextLayoutCount() const noexcept;
     // Performs a queued drawing now; nothing when none is queued or while batched.
     void flushDraw();
 

@@ -372,10 +372,13 @@ namespace {
 
 // Draws an unrotated label with no border or a plain, raised or lowered one on a pixel-exact
 // surface, pixel for pixel as drawTextBox draws it, with fewer changes of the painter's state:
-// the frame's lines are filled rectangles (the very pixels the lines cover), and the font is set
-// only when it changes (the caller keeps the painter's font and pen and gives them back). Without
-// its text where the caller clips the text away. False for other labels.
-bool drawPlainLabel(QPainter& painter, const QRect& box, const LabelModel& l, const QFont& font, bool withText)
+// the frame's lines are filled rectangles (the very pixels the lines cover), the font and pen are
+// set only when they change (the caller keeps the painter's font and pen and gives them back),
+// and a laid-out text is put where drawTextBox would draw it without moving the painter. Without
+// its text where the caller clips the text away, and from its text laid out where the caller
+// gives that. False for other labels.
+bool drawPlainLabel(QPainter& painter, const QRect& box, const LabelModel& l, const QFont& font, bool withText,
+                    const LaidOutText* laidOut = nullptr)
 {
     QColor topLeft, bottomRight;
     switch (l.border.type) {
@@ -401,47 +404,71 @@ bool drawPlainLabel(QPainter& painter, const QRect& box, const LabelModel& l, co
             painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), bottomRight);
         }
     }
-    const QString text = withText ? normalisedLines(l.text) : QString();
-    if (text.isEmpty())
+    if (!withText || l.text.isEmpty())
         return true;
     const int b = borderThickness(l.border);
     const QRect inner = box.adjusted(b, b, -b, -b);
-    if (painter.font() != font)
-        painter.setFont(font);
-    painter.setPen(toQColor(l.foreground == kNoColor ? 0 : l.foreground));
-    const QTransform at = painter.worldTransform();
-    painter.translate(QRectF(inner).center());
+    const QColor ink = toQColor(l.foreground == kNoColor ? 0 : l.foreground);
+    if (painter.pen().color() != ink || painter.pen().style() != Qt::SolidLine)
+        painter.setPen(ink);
+    // Centred as drawTextBox centres it: in the inner box about its centre.
+    const QPointF centre = QRectF(inner).center();
     const QSizeF size = inner.size();
-    painter.drawText(QRectF(-size.width() / 2, -size.height() / 2, size.width(), size.height()),
-                     Qt::AlignCenter | Qt::TextDontClip, text);
-    painter.setWorldTransform(at);
+    const QRectF area(-size.width() / 2, -size.height() / 2, size.width(), size.height());
+    if (laidOut) {
+        laidOut->draw(painter, area, Qt::AlignHCenter, centre);
+    } else {
+        if (painter.font() != font)
+            painter.setFont(font);
+        const QTransform at = painter.worldTransform();
+        painter.translate(centre);
+        painter.drawText(area, Qt::AlignCenter | Qt::TextDontClip, normalisedLines(l.text));
+        painter.setWorldTransform(at);
+    }
     return true;
 }
 
-// Draws a long line's label (see longLineSize): its box as drawTextBox draws it, and its text from
-// the start of the box (the padding in) as far as `right`, the surface's right edge, and a little
-// beyond.
-void drawLongLine(QPainter& painter, const QRect& box, const LabelModel& l, const QFont& font, double right)
+// The inside of a long line's box, where its text is drawn.
+QRect longLineInner(const QRect& box, const LabelModel& l)
 {
-    drawBox(painter, box, l.border, l.background);
     const int b = borderThickness(l.border);
     QRect inner = box.adjusted(b, b, -b, -b);
     if (l.border.type == BorderType::Shadow)
         inner.adjust(0, 0, -(b - 1), -(b - 1));
-    const QString text = normalisedLines(l.text);
+    return inner;
+}
+
+// How many characters of a long line's text (see longLineSize) are drawn: from the start of its
+// box (the padding in) as far as `right`, the surface's right edge, and a little beyond. What
+// lies beyond them no surface shows, so that drawing more of the text gives the same pixels.
+qsizetype longLineShown(const QRect& box, const LabelModel& l, const QString& text, const QFont& font, double right)
+{
     FontInk& metrics = fontInk(font);
-    const double start = inner.x() + kTextPadX;
     const double reach = right + 2 * QFontMetricsF(font).height();
-    double x = start;
+    double x = longLineInner(box, l).x() + kTextPadX;
     qsizetype n = 0;
     while (n < text.size() && x <= reach)
         x += metrics.of(text[n++].unicode()).advance;
-    n = std::min(text.size(), n + 16);
+    return std::min(text.size(), n + 16);
+}
+
+// Draws a long line's label: its box as drawTextBox draws it, and the first `shown` characters
+// of its text from the start of the box, or its text as far as `laidOut` holds it (at least as
+// many characters).
+void drawLongLine(QPainter& painter, const QRect& box, const LabelModel& l, const QFont& font, const QString& text,
+                  qsizetype shown, const LaidOutText* laidOut)
+{
+    drawBox(painter, box, l.border, l.background);
+    const QRect inner = longLineInner(box, l);
+    const QRectF area(inner.x() + kTextPadX, inner.y(), 1.0e7, inner.height());
     painter.save();
-    painter.setFont(font);
     painter.setPen(toQColor(l.foreground == kNoColor ? 0 : l.foreground));
-    painter.drawText(QRectF(start, inner.y(), 1.0e7, inner.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
-                     text.left(n));
+    if (laidOut) {
+        laidOut->draw(painter, area, Qt::AlignLeft);
+    } else {
+        painter.setFont(font);
+        painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, text.left(shown));
+    }
     painter.restore();
 }
 
@@ -474,7 +501,7 @@ struct LabelLookHash {
 };
 
 struct LabelLookPicture {
-    QImage image;  // the box with the ink's margins around it
+    QImage image;  // the box with the ink's margins around it; none where it would not give the very pixels
     QPoint offset; // where the box's top left lies in it
     std::uint64_t lastPass = 0;
 };
@@ -573,12 +600,36 @@ struct LabelLayer::Private {
     };
 
     // Pictures of looks, up to kPictureBytes in all; a look that finds no room is drawn directly.
+    // Room is made from the pictures that neither this drawing nor the one before used, so that
+    // looks that do not all find room keep the pictures they have instead of taking them from
+    // one another at every drawing.
     static constexpr qint64 kPictureBytes = 64 * 1024 * 1024;
     std::unordered_map<LabelLook, LabelLookPicture, LabelLookHash> pictures;
     qint64 pictureBytes = 0;
     std::uint64_t pass = 0;
     std::uint64_t sweptPass = 0; // the drawing that last made room
     std::int64_t drawn = 0; // labels drawn, one by one or from a picture, since the layer was made
+
+    // The texts of the labels drawn one by one, laid out (LaidOutText), found by the key of their
+    // look and kept up to kTextBytes in all (the texts of a few hundred thousand comments in
+    // view); room is made as for the pictures. A text that finds no room is laid out for the one
+    // drawing.
+    static constexpr qint64 kTextBytes = 64 * 1024 * 1024;
+    struct KeptText {
+        QString text; // the label's text
+        QFont font;
+        int rotation = 0;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        qsizetype length = -1; // the characters laid out, of a long line; -1: all
+        std::shared_ptr<const LaidOutText> laidOut;
+        qint64 bytes = 0;
+        std::uint64_t lastPass = 0;
+    };
+    std::unordered_multimap<std::size_t, KeptText> texts;
+    qint64 textBytes = 0;
+    std::uint64_t textsSweptPass = 0;
+    std::shared_ptr<const LaidOutText> unkept; // laid out for the one drawing
+    std::int64_t laidOutCount = 0; // texts laid out since the layer was made
 
     // The kept layer and what it showed.
     struct Shown {
@@ -603,6 +654,7 @@ struct LabelLayer::Private {
     void draw(QPainter& painter, const Model& m, const Projection& proj, const QFont& chartFont,
               std::vector<int>* seriesUsed);
     const LabelLookPicture* pictureOf(const Item& item, QPainter& painter);
+    const LaidOutText* laidOutOf(const Item& item, Qt::LayoutDirection direction, const QString& text, qsizetype length);
 };
 
 bool sameProjection(const Projection& a, const Projection& b)
@@ -650,13 +702,13 @@ const LabelLookPicture* LabelLayer::Private::pictureOf(const Item& item, QPainte
         if (bytes > kPictureBytes / 8)
             return nullptr;
         if (pictureBytes + bytes > kPictureBytes) {
-            // Room is made once a drawing from the looks it has not used; when that is not
-            // enough, its other new looks are drawn directly.
+            // Room is made once a drawing from the looks neither it nor the one before used;
+            // when that is not enough, its other new looks are drawn directly.
             if (sweptPass == pass)
                 return nullptr;
             sweptPass = pass;
             for (auto p = pictures.begin(); p != pictures.end();) {
-                if (p->second.lastPass != pass) {
+                if (p->second.lastPass + 1 < pass) {
                     pictureBytes -= qint64(p->second.image.sizeInBytes()) + 256;
                     p = pictures.erase(p);
                 } else {
@@ -676,18 +728,94 @@ const LabelLookPicture* LabelLayer::Private::pictureOf(const Item& item, QPainte
         picture.image.setDotsPerMeterX(qRound(device->logicalDpiX() / 0.0254));
         picture.image.setDotsPerMeterY(qRound(device->logicalDpiY() / 0.0254));
         picture.offset = QPoint(ink.left(), ink.top());
-        {
-            QPainter p(&picture.image);
+        const auto drawLook = [&](QImage& on) {
+            QPainter p(&on);
             p.setRenderHints(painter.renderHints());
             p.setLayoutDirection(painter.layoutDirection());
             drawTextBox(p, QRect(picture.offset, item.box.size()), l.text, *item.font, l.rotation, l.border, l.foreground,
                         l.background);
+        };
+        drawLook(picture.image);
+        // The picture put on a surface gives the pixels drawing gives where its glyph is laid on
+        // the surface as on the clear picture. Most fonts lay their glyphs so on whatever lies
+        // under them; a font that blends them otherwise with what is opaque (as the font of a
+        // Japanese window does) gets no picture, and its labels are drawn one by one. Tried on
+        // two opaque grounds.
+        for (const QColor ground : {QColor(96, 96, 96), QColor(255, 255, 255)}) {
+            QImage drawn(size, QImage::Format_ARGB32_Premultiplied);
+            drawn.setDotsPerMeterX(picture.image.dotsPerMeterX());
+            drawn.setDotsPerMeterY(picture.image.dotsPerMeterY());
+            drawn.fill(ground);
+            QImage put = drawn.copy();
+            drawLook(drawn);
+            QPainter(&put).drawImage(0, 0, picture.image);
+            if (drawn != put) {
+                picture.image = QImage();
+                break;
+            }
         }
         pictureBytes += qint64(picture.image.sizeInBytes()) + 256;
         it = pictures.emplace(std::move(look), std::move(picture)).first;
     }
     it->second.lastPass = pass;
-    return &it->second;
+    return it->second.image.isNull() ? nullptr : &it->second;
+}
+
+const LaidOutText* LabelLayer::Private::laidOutOf(const Item& item, Qt::LayoutDirection direction, const QString& text,
+                                                  qsizetype length)
+{
+    const LabelModel& l = *item.label;
+    const auto sameText = [](const QString& a, const QString& b) {
+        return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+    };
+    auto [first, last] = texts.equal_range(item.lookKey);
+    auto found = texts.end();
+    for (auto it = first; it != last; ++it) {
+        const KeptText& k = it->second;
+        if (k.rotation == l.rotation && k.direction == direction && (k.length < 0) == (length < 0) &&
+            sameText(k.text, l.text) && (k.font.isCopyOf(*item.font) || k.font == *item.font)) {
+            found = it;
+            break;
+        }
+    }
+    if (found != texts.end() && found->second.length >= length) {
+        found->second.lastPass = pass;
+        return found->second.laidOut.get();
+    }
+    // A long line is laid out somewhat further than this drawing needs, so that the next ones
+    // find it as long as they draw about as much of it.
+    const qsizetype laidLength = length < 0 ? -1 : std::min(text.size(), length + length / 2 + 64);
+    std::shared_ptr<const LaidOutText> laidOut =
+        LaidOutText::make(length < 0 ? l.text : text.left(laidLength), *item.font, length < 0 ? l.rotation : Rotation::None,
+                          direction);
+    if (!laidOut)
+        return nullptr;
+    ++laidOutCount;
+    if (found != texts.end()) {
+        textBytes -= found->second.bytes;
+        texts.erase(found);
+    }
+    const qint64 bytes = qint64(laidOut->bytes()) + qint64(sizeof(KeptText)) + 64;
+    if (textBytes + bytes > kTextBytes && textsSweptPass != pass) {
+        textsSweptPass = pass;
+        for (auto k = texts.begin(); k != texts.end();) {
+            if (k->second.lastPass + 1 < pass) {
+                textBytes -= k->second.bytes;
+                k = texts.erase(k);
+            } else {
+                ++k;
+            }
+        }
+    }
+    if (textBytes + bytes > kTextBytes) {
+        unkept = std::move(laidOut);
+        return unkept.get();
+    }
+    textBytes += bytes;
+    KeptText& kept = texts.emplace(item.lookKey, KeptText{l.text, *item.font, l.rotation, direction, laidLength,
+                                                          std::move(laidOut), bytes, pass})
+                         ->second;
+    return kept.laidOut.get();
 }
 
 void LabelLayer::Private::draw(QPainter& painter, const Model& m, const Projection& proj, const QFont& chartFont,
@@ -770,13 +898,32 @@ void LabelLayer::Private::draw(QPainter& painter, const Model& m, const Projecti
         // Where only a part of its frame shows, its text is not drawn at all.
         const bool textShows =
             !clipped || !item.ink || item.uncovered.intersects(item.textInk.translated(item.box.topLeft()));
+        // On a pixel-exact surface a text is drawn from its kept layout (the very pixels drawing
+        // it gives).
+        const Qt::LayoutDirection direction = painter.layoutDirection();
         if (item.longLine) {
-            drawLongLine(painter, item.box, l, *item.font, surfaceRight);
+            const QString text = normalisedLines(l.text);
+            const qsizetype shown = longLineShown(item.box, l, text, *item.font, surfaceRight);
+            // Aligned left only on a surface laid out from the left.
+            const bool keep = exact && direction == Qt::LeftToRight;
+            drawLongLine(painter, item.box, l, *item.font, text, shown, keep ? laidOutOf(item, direction, text, shown) : nullptr);
         } else if (exact && !textShows && drawPlainLabel(painter, item.box, l, *item.font, false)) {
-        } else if (const LabelLookPicture* picture = exact && item.ink ? pictureOf(item, painter) : nullptr) {
-            painter.drawImage(item.box.topLeft() - picture->offset, picture->image);
-        } else if (!exact || !drawPlainLabel(painter, item.box, l, *item.font, true)) {
+        } else if (!exact) {
             drawTextBox(painter, item.box, l.text, *item.font, l.rotation, l.border, l.foreground, l.background);
+        } else {
+            const bool turned =
+                l.rotation == Rotation::Rotate90 || l.rotation == Rotation::Rotate270 || l.rotation == Rotation::Rotate180;
+            const LaidOutText* laidOut = turned ? nullptr : laidOutOf(item, direction, l.text, -1);
+            // A picture gives the very pixels drawing gives only where no two glyphs of the look
+            // meet (drawn, each is laid over the surface; in a picture, over the other first):
+            // looks of a mark of one glyph, as the marks of a file's notes, and boxes without
+            // text are put on the surface from their pictures, other labels are drawn from their
+            // kept texts.
+            const bool pictured = item.ink && (laidOut ? laidOut->glyphCount() <= 1 : normalisedLines(l.text).isEmpty());
+            if (const LabelLookPicture* picture = pictured ? pictureOf(item, painter) : nullptr)
+                painter.drawImage(item.box.topLeft() - picture->offset, picture->image);
+            else if (!drawPlainLabel(painter, item.box, l, *item.font, true, laidOut))
+                drawTextBox(painter, item.box, l.text, *item.font, l.rotation, l.border, l.foreground, l.background, laidOut);
         }
         if (clipped)
             painter.restore();
@@ -789,6 +936,7 @@ LabelLayer::LabelLayer() : p(std::make_unique<Private>()) {}
 LabelLayer::~LabelLayer() = default;
 
 std::int64_t LabelLayer::drawnCount() const { return p->drawn; }
+std::int64_t LabelLayer::laidOutCount() const { return p->laidOutCount; }
 
 void LabelLayer::draw(QPainter& painter, const Model& m, const Projection& proj, const QFont& chartFont)
 {

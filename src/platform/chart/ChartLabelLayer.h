@@ -6,11 +6,14 @@
 // beyond the box) and keeps its measure until its text, font, rotation or border changes. A
 // drawing passes over a label whose point lies outside the plot at the cost of a comparison. On a
 // raster surface a label whose every pixel later labels paint over with opaque frames or
-// backgrounds is not drawn at all, and labels of one look (text, font, colours, border and size)
-// are put on the surface from one picture of that look, made once, which gives the very pixels
-// that drawing the label gives. On the chart's own label layer what was drawn is kept and put
-// back as it is while nothing it shows changed. Nothing here fails: a picture that cannot be
-// made leaves its labels drawn one by one.
+// backgrounds is not drawn at all; the text of each label drawn is laid out once and kept (up to
+// a bound of memory) until its text or font changes, so that a drawing for another size, range or
+// place of the labels only puts its glyphs on the surface; and labels of one look whose picture
+// gives the very pixels drawing gives (a mark of one glyph, a box without text) are put on the
+// surface from one picture of that look, made once. On the chart's own label layer what was drawn
+// is kept and put back as it is while nothing it shows changed. Nothing here fails: a picture
+// that cannot be made leaves its labels drawn one by one, a text that finds no room is laid out
+// for the one drawing.
 
 #include "platform/chart/ChartGeometry.h"
 
@@ -56,6 +59,10 @@ public:
     // their look (a label painted over, or outside the plot, is not drawn; nor is any label when
     // the kept layer is put back).
     std::int64_t drawnCount() const;
+    // How many label texts were laid out since the layer was made: on a raster surface a text is
+    // laid out once and kept for the next drawings (up to a bound of memory), until its text or
+    // font changes.
+    std::int64_t laidOutCount() const;
 
     struct Private;
 

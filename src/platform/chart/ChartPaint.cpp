@@ -1,8 +1,10 @@
 #include "platform/chart/ChartPaint.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -243,8 +245,123 @@ QSize textBoxSize(const QString& text, const QFont& font, int rotation, const Bo
     return inner + QSize(2 * b, 2 * b);
 }
 
+namespace {
+
+// One raw font for each font engine texts are laid out in, shared by the texts that use it (a
+// chart may keep the texts of hundreds of thousands of labels). Kept for the run of the program,
+// never torn down with it, so that no font outlives the application object that fonts need.
+QRawFont sharedRawFont(const QRawFont& font)
+{
+    static auto* fonts = new std::vector<QRawFont>;
+    for (const QRawFont& known : *fonts) {
+        if (known == font)
+            return known;
+    }
+    if (fonts->size() >= 64)
+        fonts->erase(fonts->begin());
+    fonts->push_back(font);
+    return font;
+}
+
+} // namespace
+
+std::shared_ptr<const LaidOutText> LaidOutText::make(const QString& text, const QFont& font, int rotation,
+                                                     Qt::LayoutDirection direction)
+{
+    // The font as a painter takes it: what it leaves open, the application's font gives.
+    const QFont resolved = font.resolve(QFont());
+    if (resolved.underline() || resolved.overline() || resolved.strikeOut())
+        return nullptr;
+    // drawText draws line breaks as lines and carriage returns and tabs as blanks, and takes
+    // U+009C for the end of one of several texts of different lengths.
+    QString t = layoutText(text, rotation);
+    if (t.isEmpty())
+        return nullptr;
+    for (QChar& c : t) {
+        if (c == u'\r' || c == u'\t')
+            c = u' ';
+        else if (c == u'\n')
+            c = QChar::LineSeparator;
+        else if (c == QChar(0x9C))
+            return nullptr;
+    }
+    QTextLayout layout(t, resolved);
+    QTextOption option;
+    option.setTextDirection(direction);
+    option.setAlignment(Qt::AlignLeft);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    // Lines one below the other as drawText places them: each on a whole pixel after the
+    // leading, its height that of its ascent and descent.
+    const double leading = QFontMetricsF(resolved).leading();
+    double height = -leading;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(0x01000000);
+        height = std::ceil(height + leading);
+        line.setPosition(QPointF(0, height));
+        height += line.ascent() + line.descent();
+    }
+    layout.endLayout();
+
+    auto laid = std::make_shared<LaidOutText>();
+    laid->m_height = height;
+    laid->m_lines.reserve(size_t(layout.lineCount()));
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        Line& l = laid->m_lines.emplace_back(Line{line.horizontalAdvance(), std::uint32_t(laid->m_runs.size()), 0});
+        for (const QGlyphRun& run : line.glyphRuns()) {
+            const QList<quint32> indexes = run.glyphIndexes();
+            const QList<QPointF> places = run.positions();
+            const qsizetype count = std::min(indexes.size(), places.size());
+            laid->m_runs.push_back(Run{sharedRawFont(run.rawFont()), std::uint32_t(laid->m_glyphs.size()), std::uint32_t(count)});
+            for (qsizetype g = 0; g < count; ++g) {
+                // The places are whole 64ths (the layout counts in them).
+                laid->m_glyphs.push_back(indexes[g]);
+                laid->m_places.push_back(std::int32_t(std::lround(places[g].x() * 64)));
+                laid->m_places.push_back(std::int32_t(std::lround(places[g].y() * 64)));
+            }
+            ++l.runs;
+        }
+    }
+    laid->m_glyphs.shrink_to_fit();
+    laid->m_places.shrink_to_fit();
+    laid->m_runs.shrink_to_fit();
+    return laid;
+}
+
+void LaidOutText::draw(QPainter& painter, const QRectF& area, Qt::Alignment horizontal, QPointF moved) const
+{
+    const double top = area.y() + (area.height() - m_height) / 2;
+    static thread_local std::vector<QPointF> places;
+    QGlyphRun glyphs;
+    for (const Line& line : m_lines) {
+        const double left = area.x() + (horizontal & Qt::AlignHCenter ? (area.width() - line.advance) / 2 : 0.0);
+        // drawText counts the places of a line's glyphs in 64ths of a pixel from where the line
+        // starts, cut to 64ths towards zero.
+        const QPointF origin = moved + QPointF(std::trunc(left * 64) / 64, std::trunc(top * 64) / 64);
+        for (std::uint32_t r = line.firstRun; r < line.firstRun + line.runs; ++r) {
+            const Run& run = m_runs[r];
+            places.resize(run.count);
+            const std::int32_t* place = m_places.data() + 2 * size_t(run.first);
+            for (std::uint32_t g = 0; g < run.count; ++g)
+                places[g] = QPointF(place[2 * g] / 64.0, place[2 * g + 1] / 64.0);
+            // The glyph run only points at the indexes and places.
+            glyphs.setRawFont(run.font);
+            glyphs.setRawData(m_glyphs.data() + run.first, places.data(), int(run.count));
+            painter.drawGlyphRun(origin, glyphs);
+        }
+    }
+}
+
+std::size_t LaidOutText::bytes() const
+{
+    return sizeof(LaidOutText) + 32 + m_glyphs.capacity() * sizeof(quint32) +
+           m_places.capacity() * sizeof(std::int32_t) + m_runs.capacity() * sizeof(Run) + m_lines.capacity() * sizeof(Line);
+}
+
 void drawTextBox(QPainter& painter, const QRect& box, const QString& text, const QFont& font,
-                 int rotation, const Border& border, Rgb foreground, Rgb background)
+                 int rotation, const Border& border, Rgb foreground, Rgb background, const LaidOutText* laidOut)
 {
     drawBox(painter, box, border, background);
     const QString t = layoutText(text, rotation);
@@ -267,7 +384,10 @@ void drawTextBox(QPainter& painter, const QRect& box, const QString& text, const
     default: break;
     }
     const QRectF area(-size.width() / 2, -size.height() / 2, size.width(), size.height());
-    painter.drawText(area, Qt::AlignCenter | Qt::TextDontClip, t);
+    if (laidOut && painter.transform().type() <= QTransform::TxTranslate)
+        laidOut->draw(painter, area, Qt::AlignHCenter);
+    else
+        painter.drawText(area, Qt::AlignCenter | Qt::TextDontClip, t);
     painter.restore();
 }
 

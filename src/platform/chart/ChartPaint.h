@@ -1,11 +1,17 @@
 #pragma once
 // Drawing helpers shared by every part of the chart: pens, fills, symbols, borders and boxed
-// texts, in the chart's codes.
+// texts, in the chart's codes, and texts laid out once to be drawn again. Nothing here fails: a
+// text that cannot be laid out so is drawn with drawText.
 
 #include "platform/chart/Chart.h"
 
 #include <QBrush>
 #include <QPen>
+#include <QRawFont>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
 
 class QPainter;
 
@@ -23,11 +29,51 @@ int borderThickness(const Border& border);
 // Background (unless kNoColor) and border of a box.
 void drawBox(QPainter& painter, const QRect& box, const Border& border, Rgb background);
 
+// A text laid out once in a font, as QPainter::drawText lays out a text it aligns in a
+// rectangle each time it draws it: its lines, and the glyphs of each line with their places.
+// Drawing it again only puts the glyphs on the surface, the very pixels drawText gives, where
+// the painter only moves (a rotated or scaled painter draws the text with drawText). Fonts with
+// a line under, over or through their text are not laid out (make gives nothing), nor texts
+// drawText would take for several texts of different lengths.
+class LaidOutText {
+public:
+    // The text as drawTextBox draws it with this rotation code (several lines for a stacked
+    // one), for a painter of this layout direction.
+    static std::shared_ptr<const LaidOutText> make(const QString& text, const QFont& font, int rotation,
+                                                   Qt::LayoutDirection direction);
+    // Draws it as drawText(area, Qt::AlignVCenter | Qt::TextDontClip | horizontal) does, with
+    // `horizontal` Qt::AlignHCenter, or Qt::AlignLeft on a painter laid out left to right, in the
+    // painter's pen; with `moved`, as drawText does on the painter moved by it (the painter itself
+    // is not moved).
+    void draw(QPainter& painter, const QRectF& area, Qt::Alignment horizontal, QPointF moved = {}) const;
+    // The memory it holds.
+    std::size_t bytes() const;
+    // How many glyphs it draws.
+    std::size_t glyphCount() const { return m_glyphs.size(); }
+
+private:
+    struct Run {
+        QRawFont font;
+        std::uint32_t first, count;
+    };
+    struct Line {
+        double advance;
+        std::uint32_t firstRun, runs;
+    };
+    std::vector<quint32> m_glyphs;      // glyph indexes, line by line, run by run
+    std::vector<std::int32_t> m_places; // x and y of each glyph, in 64ths of a pixel from the top left
+    std::vector<Run> m_runs;
+    std::vector<Line> m_lines;
+    double m_height = 0;
+};
+
 // A boxed text: its outer size with padding and border, and its drawing. The text may hold
-// several lines; rotation is a rotation code.
+// several lines; rotation is a rotation code. `laidOut`, when given, is the text laid out in
+// the font with the rotation, for the painter's layout direction (LaidOutText::make).
 QSize textBoxSize(const QString& text, const QFont& font, int rotation, const Border& border);
 void drawTextBox(QPainter& painter, const QRect& box, const QString& text, const QFont& font,
-                 int rotation, const Border& border, Rgb foreground, Rgb background);
+                 int rotation, const Border& border, Rgb foreground, Rgb background,
+                 const LaidOutText* laidOut = nullptr);
 
 // Text with "\r\n" or "\r" line breaks turned into "\n".
 QString normalisedLines(const QString& text);

@@ -1516,6 +1516,7 @@ void ChartView::drawLabels()
 
 int ChartView::fullDrawCount() const { return p->fullDraws; }
 std::int64_t ChartView::labelDrawCount() const { return p->labelLayer.drawnCount(); }
+std::int64_t ChartView::labelTextLayoutCount() const { return p->labelLayer.laidOutCount(); }
 
 void ChartView::drawOverlay()
 {

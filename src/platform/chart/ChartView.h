@@ -44,9 +44,11 @@ public:
     // Redraws the label layer alone (the labels and the program's own drawing over the series);
     // everything when the chart has not been drawn or its layout changed since.
     void drawLabels();
-    // How many times everything was drawn; how many labels were drawn.
+    // How many times everything was drawn; how many labels were drawn; how many label texts were
+    // laid out.
     int fullDrawCount() const;
     std::int64_t labelDrawCount() const;
+    std::int64_t labelTextLayoutCount() const;
 
     const Areas& areas() const;
     Projection projection() const;
