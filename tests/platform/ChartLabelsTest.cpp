@@ -195,11 +195,19 @@ TEST(ChartLabels, IdsStayWithTheirLabelWhenOthersAreRemoved)
     const int third = labels.add().id();
     EXPECT_NE(first, second);
     EXPECT_NE(second, third);
+    // A label taken by its position stays that label when the ones before it go.
+    for (int position = 1; position <= 3; ++position)
+        labels.item(position).setText(QString::number(position));
+    ChartLabel takenSecond = labels.item(2);
 
     labels.remove(1);
     ASSERT_TRUE(labels.findById(third).has_value());
     EXPECT_EQ(labels.findById(third)->position(), 2);
     EXPECT_FALSE(labels.findById(first).has_value());
+    EXPECT_EQ(takenSecond.text(), QStringLiteral("2"));
+    takenSecond.setText(QStringLiteral("second"));
+    EXPECT_EQ(labels.item(1).text(), QStringLiteral("second"));
+    EXPECT_EQ(labels.item(2).text(), QStringLiteral("3"));
 
     const int fourth = labels.add().id();
     EXPECT_NE(fourth, first); // a removed label's id is never given again

@@ -1452,7 +1452,14 @@ void CursorMarker::setLine(const LineStyle& line)
 
 namespace {
 
-LabelModel& labelModel(Chart::Impl& d, int id) { return d.labelById(id); }
+LabelModel& labelModel(Chart::Impl& d, int id, std::size_t& at)
+{
+    if (at < d.model.labels.size() && d.model.labels[at].id == id)
+        return d.model.labels[at];
+    LabelModel& label = d.labelById(id);
+    at = std::size_t(&label - d.model.labels.data());
+    return label;
+}
 
 } // namespace
 
@@ -1465,28 +1472,28 @@ int ChartLabel::position() const
     return pos;
 }
 
-QString ChartLabel::name() const { return labelModel(*m_chart->d, m_id).name; }
-void ChartLabel::setName(const QString& name) { labelModel(*m_chart->d, m_id).name = name; }
-QString ChartLabel::text() const { return labelModel(*m_chart->d, m_id).text; }
+QString ChartLabel::name() const { return labelModel(*m_chart->d, m_id, m_at).name; }
+void ChartLabel::setName(const QString& name) { labelModel(*m_chart->d, m_id, m_at).name = name; }
+QString ChartLabel::text() const { return labelModel(*m_chart->d, m_id, m_at).text; }
 void ChartLabel::setText(const QString& text)
 {
-    LabelModel& label = labelModel(*m_chart->d, m_id);
+    LabelModel& label = labelModel(*m_chart->d, m_id, m_at);
     assignLabelLook(*m_chart->d, label, label.text, text);
 }
-bool ChartLabel::isBatched() const { return labelModel(*m_chart->d, m_id).batched; }
-void ChartLabel::setBatched(bool batched) { assignLabel(*m_chart->d, labelModel(*m_chart->d, m_id).batched, batched); }
-int ChartLabel::attachMethod() const { return labelModel(*m_chart->d, m_id).attachMethod; }
+bool ChartLabel::isBatched() const { return labelModel(*m_chart->d, m_id, m_at).batched; }
+void ChartLabel::setBatched(bool batched) { assignLabel(*m_chart->d, labelModel(*m_chart->d, m_id, m_at).batched, batched); }
+int ChartLabel::attachMethod() const { return labelModel(*m_chart->d, m_id, m_at).attachMethod; }
 
 void ChartLabel::setAttachMethod(int method)
 {
     require(method >= AttachMethod::Pixel && method <= AttachMethod::DataCoord);
-    assignLabel(*m_chart->d, labelModel(*m_chart->d, m_id).attachMethod, method);
+    assignLabel(*m_chart->d, labelModel(*m_chart->d, m_id, m_at).attachMethod, method);
 }
 
-int ChartLabel::attachSeries() const { return labelModel(*m_chart->d, m_id).attachSeries; }
-void ChartLabel::setAttachSeries(int series) { assignLabel(*m_chart->d, labelModel(*m_chart->d, m_id).attachSeries, series); }
-int ChartLabel::attachPoint() const { return labelModel(*m_chart->d, m_id).attachPoint; }
-void ChartLabel::setAttachPoint(int point) { assignLabel(*m_chart->d, labelModel(*m_chart->d, m_id).attachPoint, point); }
+int ChartLabel::attachSeries() const { return labelModel(*m_chart->d, m_id, m_at).attachSeries; }
+void ChartLabel::setAttachSeries(int series) { assignLabel(*m_chart->d, labelModel(*m_chart->d, m_id, m_at).attachSeries, series); }
+int ChartLabel::attachPoint() const { return labelModel(*m_chart->d, m_id, m_at).attachPoint; }
+void ChartLabel::setAttachPoint(int point) { assignLabel(*m_chart->d, labelModel(*m_chart->d, m_id, m_at).attachPoint, point); }
 
 void ChartLabel::setAttachDataIndex(int series, int point)
 {
@@ -1494,10 +1501,10 @@ void ChartLabel::setAttachDataIndex(int series, int point)
     setAttachPoint(point);
 }
 
-double ChartLabel::attachX() const { return labelModel(*m_chart->d, m_id).attachX; }
-void ChartLabel::setAttachX(double x) { assignLabel(*m_chart->d, labelModel(*m_chart->d, m_id).attachX, x); }
-double ChartLabel::attachY() const { return labelModel(*m_chart->d, m_id).attachY; }
-void ChartLabel::setAttachY(double y) { assignLabel(*m_chart->d, labelModel(*m_chart->d, m_id).attachY, y); }
+double ChartLabel::attachX() const { return labelModel(*m_chart->d, m_id, m_at).attachX; }
+void ChartLabel::setAttachX(double x) { assignLabel(*m_chart->d, labelModel(*m_chart->d, m_id, m_at).attachX, x); }
+double ChartLabel::attachY() const { return labelModel(*m_chart->d, m_id, m_at).attachY; }
+void ChartLabel::setAttachY(double y) { assignLabel(*m_chart->d, labelModel(*m_chart->d, m_id, m_at).attachY, y); }
 
 void ChartLabel::setAttachDataCoord(double x, double y)
 {
@@ -1505,45 +1512,45 @@ void ChartLabel::setAttachDataCoord(double x, double y)
     setAttachY(y);
 }
 
-QPoint ChartLabel::attachPixel() const { return labelModel(*m_chart->d, m_id).attachPixel; }
-void ChartLabel::setAttachPixel(QPoint pixel) { assignLabel(*m_chart->d, labelModel(*m_chart->d, m_id).attachPixel, pixel); }
-int ChartLabel::anchor() const { return labelModel(*m_chart->d, m_id).anchor; }
-void ChartLabel::setAnchor(int anchor) { assignLabel(*m_chart->d, labelModel(*m_chart->d, m_id).anchor, anchor); }
-int ChartLabel::offset() const { return labelModel(*m_chart->d, m_id).offset; }
-void ChartLabel::setOffset(int pixels) { assignLabel(*m_chart->d, labelModel(*m_chart->d, m_id).offset, pixels); }
-bool ChartLabel::isConnected() const { return labelModel(*m_chart->d, m_id).connected; }
-void ChartLabel::setConnected(bool connected) { assignLabel(*m_chart->d, labelModel(*m_chart->d, m_id).connected, connected); }
-Border ChartLabel::border() const { return labelModel(*m_chart->d, m_id).border; }
+QPoint ChartLabel::attachPixel() const { return labelModel(*m_chart->d, m_id, m_at).attachPixel; }
+void ChartLabel::setAttachPixel(QPoint pixel) { assignLabel(*m_chart->d, labelModel(*m_chart->d, m_id, m_at).attachPixel, pixel); }
+int ChartLabel::anchor() const { return labelModel(*m_chart->d, m_id, m_at).anchor; }
+void ChartLabel::setAnchor(int anchor) { assignLabel(*m_chart->d, labelModel(*m_chart->d, m_id, m_at).anchor, anchor); }
+int ChartLabel::offset() const { return labelModel(*m_chart->d, m_id, m_at).offset; }
+void ChartLabel::setOffset(int pixels) { assignLabel(*m_chart->d, labelModel(*m_chart->d, m_id, m_at).offset, pixels); }
+bool ChartLabel::isConnected() const { return labelModel(*m_chart->d, m_id, m_at).connected; }
+void ChartLabel::setConnected(bool connected) { assignLabel(*m_chart->d, labelModel(*m_chart->d, m_id, m_at).connected, connected); }
+Border ChartLabel::border() const { return labelModel(*m_chart->d, m_id, m_at).border; }
 
 void ChartLabel::setBorder(const Border& border)
 {
     require(border.width >= 0);
-    LabelModel& label = labelModel(*m_chart->d, m_id);
+    LabelModel& label = labelModel(*m_chart->d, m_id, m_at);
     assignLabelLook(*m_chart->d, label, label.border, border);
 }
 
-Rgb ChartLabel::background() const { return labelModel(*m_chart->d, m_id).background; }
-void ChartLabel::setBackground(Rgb color) { assignLabel(*m_chart->d, labelModel(*m_chart->d, m_id).background, color); }
-Rgb ChartLabel::foreground() const { return labelModel(*m_chart->d, m_id).foreground; }
-void ChartLabel::setForeground(Rgb color) { assignLabel(*m_chart->d, labelModel(*m_chart->d, m_id).foreground, color); }
-QFont ChartLabel::font() const { return labelModel(*m_chart->d, m_id).font; }
+Rgb ChartLabel::background() const { return labelModel(*m_chart->d, m_id, m_at).background; }
+void ChartLabel::setBackground(Rgb color) { assignLabel(*m_chart->d, labelModel(*m_chart->d, m_id, m_at).background, color); }
+Rgb ChartLabel::foreground() const { return labelModel(*m_chart->d, m_id, m_at).foreground; }
+void ChartLabel::setForeground(Rgb color) { assignLabel(*m_chart->d, labelModel(*m_chart->d, m_id, m_at).foreground, color); }
+QFont ChartLabel::font() const { return labelModel(*m_chart->d, m_id, m_at).font; }
 void ChartLabel::setFont(const QFont& font)
 {
-    LabelModel& label = labelModel(*m_chart->d, m_id);
+    LabelModel& label = labelModel(*m_chart->d, m_id, m_at);
     assignLabelLook(*m_chart->d, label, label.font, font);
 }
-int ChartLabel::rotation() const { return labelModel(*m_chart->d, m_id).rotation; }
+int ChartLabel::rotation() const { return labelModel(*m_chart->d, m_id, m_at).rotation; }
 void ChartLabel::setRotation(int rotation)
 {
-    LabelModel& label = labelModel(*m_chart->d, m_id);
+    LabelModel& label = labelModel(*m_chart->d, m_id, m_at);
     assignLabelLook(*m_chart->d, label, label.rotation, rotation);
 }
-bool ChartLabel::isShown() const { return labelModel(*m_chart->d, m_id).shown; }
-void ChartLabel::setShown(bool shown) { assignLabel(*m_chart->d, labelModel(*m_chart->d, m_id).shown, shown); }
+bool ChartLabel::isShown() const { return labelModel(*m_chart->d, m_id, m_at).shown; }
+void ChartLabel::setShown(bool shown) { assignLabel(*m_chart->d, labelModel(*m_chart->d, m_id, m_at).shown, shown); }
 
 QRect ChartLabel::location() const
 {
-    const LabelModel& label = labelModel(*m_chart->d, m_id);
+    const LabelModel& label = labelModel(*m_chart->d, m_id, m_at);
     m_chart->d->view->prepare();
     return m_chart->d->view->labelRect(label);
 }
@@ -1551,7 +1558,7 @@ QRect ChartLabel::location() const
 QSize ChartLabel::size() const
 {
     QSize size;
-    const LabelModel& label = labelModel(*m_chart->d, m_id);
+    const LabelModel& label = labelModel(*m_chart->d, m_id, m_at);
     m_chart->d->view->prepare();
     m_chart->d->view->labelRect(label, &size);
     return size;
@@ -1565,14 +1572,14 @@ int ChartLabels::count() const noexcept { return int(m_chart->d->model.labels.si
 ChartLabel ChartLabels::item(int position) const
 {
     require(position >= 1 && position <= count(), kSubscriptOutOfRange);
-    return ChartLabel(m_chart, m_chart->d->model.labels[size_t(position - 1)].id);
+    return ChartLabel(m_chart, m_chart->d->model.labels[size_t(position - 1)].id, size_t(position - 1));
 }
 
 std::optional<ChartLabel> ChartLabels::find(int position) const noexcept
 {
     if (position < 1 || position > count())
         return std::nullopt;
-    return ChartLabel(m_chart, m_chart->d->model.labels[size_t(position - 1)].id);
+    return ChartLabel(m_chart, m_chart->d->model.labels[size_t(position - 1)].id, size_t(position - 1));
 }
 
 std::optional<ChartLabel> ChartLabels::find(const QString& name) const

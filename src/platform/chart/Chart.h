@@ -71,6 +71,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -650,9 +651,12 @@ public:
 
 private:
     friend class ChartLabels;
-    ChartLabel(Chart* chart, int id) : m_chart(chart), m_id(id) {}
+    ChartLabel(Chart* chart, int id, std::size_t at = std::size_t(-1)) : m_chart(chart), m_id(id), m_at(at) {}
     Chart* m_chart;
     int m_id;
+    // Where in the list the label was last found: a label handed out by position, as the loops
+    // over a chart's hundreds of thousands of labels take them, is found there at once.
+    mutable std::size_t m_at;
 };
 
 class ChartLabels {
