@@ -4,7 +4,11 @@
 // For each: the processor time of the first drawing after the load, of a drawing of the whole
 // view, of the window made a pixel wider (all laid out and drawn again), of a click on the chart,
 // of marker A placed by a click, of the comment list opened, and, zoomed in to a tenth, of the
-// drawing of that view and of one step of the scroll bar.
+// drawing of that view. The resize, a step of the scroll bar at a tenth and a zoom back from a
+// tenth to the whole view are measured as the user meets them: each posted to the event loop,
+// with its processor time until the window is idle again and the longest time meanwhile that the
+// window answered nothing (the longest gap between the ticks of a timer of a millisecond), and
+// with how many labels it drew and how many label texts it laid out.
 //
 // Then the comment bound at its longest: 65,535 comments of 4,096 characters in a recorder file
 // (QVF, about 271 MB) and the same comments in the program's CSV form, each loaded in a process
@@ -28,6 +32,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QScrollBar>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -124,10 +129,75 @@ void wholeDrawing(platform::chart::Chart& chart)
     chart.repaint();
 }
 
+// A step as the user meets it: posted to the event loop, which then runs until the window has
+// been idle for half a second. Its processor time until the end of the last stretch of work, and
+// the longest time the window answered nothing meanwhile: the longest gap between the ticks of a
+// timer of a millisecond, which the window serves between its work as it serves the user's input.
+struct Answer {
+    double cpu = 0, longest = 0;
+};
+template <class F>
+Answer answered(F&& step)
+{
+    constexpr double kBusyGapMs = 20; // a gap longer than this was the window at work
+    constexpr double kIdleMs = 500;
+    QElapsedTimer clock;
+    clock.start();
+    const double cpu0 = cpuMs();
+    Answer a;
+    double last = 0, busyEnd = 0, busyCpu = cpu0;
+    bool stepped = false;
+    QEventLoop loop;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        const double now = double(clock.nsecsElapsed()) / 1e6;
+        const double gap = now - last;
+        last = now;
+        a.longest = std::max(a.longest, gap);
+        if (gap > kBusyGapMs || !stepped) {
+            busyEnd = now;
+            busyCpu = cpuMs();
+        } else if (now - busyEnd >= kIdleMs) {
+            loop.quit();
+        }
+    });
+    QTimer::singleShot(0, &loop, [&] {
+        step();
+        stepped = true;
+    });
+    tick.start();
+    loop.exec();
+    a.cpu = busyCpu - cpu0;
+    return a;
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+// The medians of the rounds of a step, and the longest time unanswered of them all.
+void print(const char* what, const std::vector<Answer>& rounds)
+{
+    std::vector<double> cpu, longest;
+    for (const Answer& a : rounds) {
+        cpu.push_back(a.cpu);
+        longest.push_back(a.longest);
+    }
+    std::printf("  %-44s %9.1f ms cpu %9.1f ms unanswered (median; longest %.1f ms)\n", what, median(cpu),
+                median(longest), longest.empty() ? 0.0 : *std::max_element(longest.begin(), longest.end()));
+    std::fflush(stdout);
+}
+
+// Labels drawn and label texts laid out by the steps since `drawn` and `laidOut`, a step.
+void printCounts(platform::chart::Chart& chart, std::int64_t drawn, std::int64_t laidOut, int steps, const char* step)
+{
+    std::printf("  (%lld labels drawn, %lld texts laid out %s)\n",
+                static_cast<long long>((chart.labelDrawCount() - drawn) / std::max(steps, 1)),
+                static_cast<long long>((chart.labelTextLayoutCount() - laidOut) / std::max(steps, 1)), step);
 }
 
 // A shown window of `files` files of 65,535 comments each (36,000 samples in all).
@@ -165,22 +235,14 @@ void paintRound(bench::LoaderBench& b, int files, int rounds)
         wall.push_back(c.wall);
     }
     print("whole view drawn (median)", {median(cpu), median(wall)});
-    cpu.clear();
-    wall.clear();
-    const std::int64_t drawnBefore = trend.labelDrawCount();
-    for (int r = 0; r < rounds; ++r) {
-        const Cost c = cost([&] {
-            window.resize(r % 2 ? 1200 : 1201, 700);
-            QApplication::processEvents();
-        });
-        cpu.push_back(c.cpu);
-        wall.push_back(c.wall);
-    }
-    const std::int64_t drawnByResizes = trend.labelDrawCount() - drawnBefore;
+    std::vector<Answer> steps;
+    std::int64_t drawn = trend.labelDrawCount(), laidOut = trend.labelTextLayoutCount();
+    for (int r = 0; r < rounds; ++r)
+        steps.push_back(answered([&] { window.resize(r % 2 ? 1200 : 1201, 700); }));
+    print("window a pixel wider or narrower", steps);
+    printCounts(trend, drawn, laidOut, rounds, "a resize");
     window.resize(1200, 700);
     QApplication::processEvents();
-    print("window a pixel wider or narrower (median)", {median(cpu), median(wall)});
-    std::printf("  (%lld labels drawn a resize)\n", static_cast<long long>(drawnByResizes / std::max(rounds, 1)));
 
     QWidget* plot = plotOf(trend);
     const QRect area = trend.chartArea().plotRect();
@@ -237,19 +299,38 @@ void paintRound(bench::LoaderBench& b, int files, int rounds)
     }
     print("a tenth in view drawn (median)", {median(cpu), median(wall)});
     QScrollBar* bar = window.widgets().hsbTrendGraph;
-    const std::int64_t drawnBeforeSteps = trend.labelDrawCount();
-    cpu.clear();
-    wall.clear();
+    drawn = trend.labelDrawCount();
+    laidOut = trend.labelTextLayoutCount();
+    steps.clear();
     for (int r = 0; r < rounds; ++r) {
-        const Cost c = cost([&] {
+        steps.push_back(answered([&] {
             bar->triggerAction(r % 2 ? QAbstractSlider::SliderSingleStepSub : QAbstractSlider::SliderSingleStepAdd);
-            QApplication::processEvents();
-        });
-        cpu.push_back(c.cpu);
-        wall.push_back(c.wall);
+        }));
     }
-    print("a scroll step (median)", {median(cpu), median(wall)});
-    std::printf("  (%lld labels drawn a step)\n", static_cast<long long>((trend.labelDrawCount() - drawnBeforeSteps) / std::max(rounds, 1)));
+    print("a scroll step", steps);
+    printCounts(trend, drawn, laidOut, rounds, "a step");
+
+    // Back to the whole view by the toolbar's zoom back, from a tenth each time (the zoom in to
+    // it is not counted).
+    QAction* zoomBack = window.widgets().Toolbar2->actions().value(0);
+    steps.clear();
+    std::int64_t drawnByBacks = 0, laidOutByBacks = 0;
+    for (int r = 0; r < rounds; ++r) {
+        if (r > 0) {
+            Slot(1).gJumpRange = {kSamples / 2, kSamples / 2 + kSamples / 10};
+            window.pushZoomHistory();
+            QApplication::processEvents();
+        }
+        drawn = trend.labelDrawCount();
+        laidOut = trend.labelTextLayoutCount();
+        steps.push_back(answered([&] { zoomBack->trigger(); }));
+        drawnByBacks += trend.labelDrawCount() - drawn;
+        laidOutByBacks += trend.labelTextLayoutCount() - laidOut;
+    }
+    print("zoom back from a tenth to the whole view", steps);
+    std::printf("  (%lld labels drawn, %lld texts laid out a zoom back)\n",
+                static_cast<long long>(drawnByBacks / std::max(rounds, 1)),
+                static_cast<long long>(laidOutByBacks / std::max(rounds, 1)));
     window.close();
     QApplication::processEvents();
     gTrendWin[0] = nullptr;
