@@ -611,10 +611,10 @@ struct LabelLayer::Private {
     std::int64_t drawn = 0; // labels drawn, one by one or from a picture, since the layer was made
 
     // The texts of the labels drawn one by one, laid out (LaidOutText), found by the key of their
-    // look and kept up to kTextBytes in all (the texts of a few hundred thousand comments in
-    // view); room is made as for the pictures. A text that finds no room is laid out for the one
-    // drawing.
-    static constexpr qint64 kTextBytes = 64 * 1024 * 1024;
+    // look and kept up to kTextBytes in all (the texts of the 120,000 and more comments a window
+    // of the most comments draws, at about 600 bytes a text); room is made as for the pictures. A
+    // text that finds no room is laid out for the one drawing.
+    static constexpr qint64 kTextBytes = 96 * 1024 * 1024;
     struct KeptText {
         QString text; // the label's text
         QFont font;
