@@ -1,10 +1,10 @@
 // The comment labels of a window at their most, as the user meets them: a shown trend window
 // (offscreen, 1200 x 700) of one QVF file of 65,535 comments (10 channels x 36,000 samples) and
 // one of four such files (262,140 comments, the most a window keeps), every comment in view.
-// For each: the processor time of the first drawing after the load, of a drawing of the whole
-// view, of the window made a pixel wider (all laid out and drawn again), of a click on the chart,
-// of marker A placed by a click, of the comment list opened, and, zoomed in to a tenth, of the
-// drawing of that view. The resize, a step of the scroll bar at a tenth and a zoom back from a
+// For each: the processor time of a drawing of the whole view, of a click on the chart, of marker
+// A placed by a click, of the comment list opened, and, zoomed in to a tenth, of the drawing of
+// that view. The first drawing after the load, the window made a pixel wider (all laid out and
+// drawn again), the zoom in to a tenth, a step of the scroll bar at a tenth and a zoom back from a
 // tenth to the whole view are measured as the user meets them: each posted to the event loop,
 // with its processor time until the window is idle again and the longest time meanwhile that the
 // window answered nothing (the longest gap between the ticks of a timer of a millisecond), and
@@ -225,7 +225,7 @@ void paintRound(bench::LoaderBench& b, int files, int rounds)
         return;
     }
     platform::chart::Chart& trend = window.trendChart();
-    print("first drawing after the load", cost([] { QApplication::processEvents(); }));
+    print("first drawing after the load", std::vector<Answer>{answered([] {})});
     std::printf("  %d chart labels, resident %.0f MB\n", trend.labels().count(), bench::statusKb("VmRSS") / 1024.0);
 
     std::vector<double> cpu, wall;
@@ -241,8 +241,7 @@ void paintRound(bench::LoaderBench& b, int files, int rounds)
         steps.push_back(answered([&] { window.resize(r % 2 ? 1200 : 1201, 700); }));
     print("window a pixel wider or narrower", steps);
     printCounts(trend, drawn, laidOut, rounds, "a resize");
-    window.resize(1200, 700);
-    QApplication::processEvents();
+    answered([&] { window.resize(1200, 700); });
 
     QWidget* plot = plotOf(trend);
     const QRect area = trend.chartArea().plotRect();
@@ -286,10 +285,7 @@ void paintRound(bench::LoaderBench& b, int files, int rounds)
 
     // A tenth of the data in view.
     Slot(1).gJumpRange = {kSamples / 2, kSamples / 2 + kSamples / 10};
-    print("zoomed to a tenth", cost([&] {
-              window.pushZoomHistory();
-              QApplication::processEvents();
-          }));
+    print("zoomed to a tenth", std::vector<Answer>{answered([&] { window.pushZoomHistory(); })});
     cpu.clear();
     wall.clear();
     for (int r = 0; r < rounds; ++r) {

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
 #include <iterator>
@@ -734,6 +735,74 @@ TEST(ChartLabelLayer, ALabelOfThousandsOfCharactersIsDrawnFromItsStart)
     chart->show();
     QApplication::processEvents();
     EXPECT_TRUE(argb(chart->grab().toImage()) == picture) << "on the screen";
+}
+
+// A drawing of more labels than one turn of the event loop draws goes on over several turns, and
+// the window answers between them: a timer ticking meanwhile finds the labels drawn in part. A
+// label changed and one added while the drawing is under way start it afresh, and what the screen
+// shows at the end is every label drawn in turn over the ones before it.
+TEST(ChartLabelLayer, ALayerOfVeryManyLabelsIsDrawnOverSeveralTurnsAsEachDrawnInTurn)
+{
+    auto chart = chartWithLine();
+    const Rgb colours[] = {rgb(200, 0, 0), rgb(0, 0, 200), rgb(0, 140, 0)};
+    for (int i = 0; i < 90000; ++i)
+        addText(*chart, QStringLiteral("V"), (i * 7919 % 2000) / 10.0, 5 + (i * 31 % 90), Anchor::North, {},
+                colours[i % 3]);
+    pileUp(*chart);
+    chart->show();
+    const auto settled = [&] {
+        std::int64_t count = -1;
+        for (int still = 0; still < 3;) {
+            QApplication::processEvents();
+            const std::int64_t now = chart->labelDrawCount();
+            still = now == count ? still + 1 : 0;
+            count = now;
+        }
+        return count;
+    };
+    // Another size: the labels drawn in part between the turns.
+    std::int64_t before = settled();
+    std::vector<std::int64_t> seen;
+    QTimer tick;
+    tick.setInterval(0);
+    QObject::connect(&tick, &QTimer::timeout, [&] { seen.push_back(chart->labelDrawCount()); });
+    tick.start();
+    chart->resize(chart->width() + 1, chart->height());
+    const std::int64_t drawing = settled() - before;
+    tick.stop();
+    EXPECT_GT(drawing, 80000);
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [&](std::int64_t n) { return n > before && n < before + drawing; }))
+        << "the window answered while the labels were drawn";
+
+    // Changes while the labels are drawn in part.
+    before = chart->labelDrawCount();
+    bool changed = false;
+    QTimer change;
+    change.setInterval(0);
+    QObject::connect(&change, &QTimer::timeout, [&] {
+        if (changed || chart->labelDrawCount() == before)
+            return;
+        changed = true;
+        ChartLabel first = chart->labels().item(2);
+        first.setText(QStringLiteral("changed"));
+        first.setForeground(rgb(0, 0, 0));
+        addText(*chart, QStringLiteral("added"), 100, 50, Anchor::East, {BorderType::Plain, 1}, rgb(0, 0, 255));
+    });
+    change.start();
+    chart->resize(chart->width() - 1, chart->height());
+    settled();
+    change.stop();
+    EXPECT_TRUE(changed);
+
+    auto bare = withoutLabels(*chart);
+    bare->show();
+    QApplication::processEvents();
+    QImage layer(chart->size(), QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    drawEachLabel(*chart, layer);
+    QImage screen = argb(bare->grab().toImage());
+    QPainter(&screen).drawImage(0, 0, layer);
+    EXPECT_TRUE(argb(chart->grab().toImage()) == screen);
 }
 
 // The text of a label is laid out once, when the label is first drawn, and kept: the drawings

@@ -2,6 +2,7 @@
 
 #include "platform/chart/ChartPaint.h"
 
+#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
@@ -651,8 +652,32 @@ struct LabelLayer::Private {
     std::vector<Item> items;
     LabelCoverage coverage;
 
+    // The drawing of the kept layer, which may take several turns of the event loop: its labels
+    // (pointing into the model's labels, which it was made of, and to keptChartFont), whether its
+    // surface is pixel-exact, and the next of them to draw (items done: the layer is whole).
+    std::vector<Item> keptItems;
+    bool keptExact = false;
+    std::size_t keptNext = 0;
+    const LabelModel* keptLabels = nullptr;
+    std::size_t keptLabelCount = 0;
+    QFont keptChartFont;
+
+    // A turn draws up to kLabelsPerTurn labels, and stops sooner when it has drawn kLabelsAtLeast
+    // and taken kTurnMs: the window answers its user between the turns of a drawing of hundreds
+    // of thousands of labels.
+    static constexpr std::int64_t kLabelsPerTurn = 40000;
+    static constexpr std::int64_t kLabelsAtLeast = 4096;
+    static constexpr qint64 kTurnMs = 120;
+
     void draw(QPainter& painter, const Model& m, const Projection& proj, const QFont& chartFont,
               std::vector<int>* seriesUsed);
+    // The labels of the model to draw on the painter's surface, in list order, and, on a
+    // pixel-exact surface, what of each shows under the ones after it. Whether it is pixel-exact.
+    bool gather(std::vector<Item>& out, QPainter& painter, const Model& m, const Projection& proj, const QFont& chartFont,
+                std::vector<int>* seriesUsed);
+    // Draws the items from `from` on, all of them (turn false) or those of one turn; the index of
+    // the first item left to draw.
+    std::size_t drawItems(QPainter& painter, const std::vector<Item>& items, bool exact, std::size_t from, bool turn);
     const LabelLookPicture* pictureOf(const Item& item, QPainter& painter);
     const LaidOutText* laidOutOf(const Item& item, Qt::LayoutDirection direction, const QString& text, qsizetype length);
 };
@@ -821,6 +846,13 @@ const LaidOutText* LabelLayer::Private::laidOutOf(const Item& item, Qt::LayoutDi
 void LabelLayer::Private::draw(QPainter& painter, const Model& m, const Projection& proj, const QFont& chartFont,
                                std::vector<int>* seriesUsed)
 {
+    const bool exact = gather(items, painter, m, proj, chartFont, seriesUsed);
+    drawItems(painter, items, exact, 0, false);
+}
+
+bool LabelLayer::Private::gather(std::vector<Item>& items, QPainter& painter, const Model& m, const Projection& proj,
+                                 const QFont& chartFont, std::vector<int>* seriesUsed)
+{
     ++pass;
     items.clear();
     for (const LabelModel& l : m.labels) {
@@ -845,10 +877,8 @@ void LabelLayer::Private::draw(QPainter& painter, const Model& m, const Projecti
             item.joint = QLineF(*at, edge).toLine();
         }
     }
-    if (items.empty())
-        return;
     const bool exact = pixelExact(painter);
-    if (exact) {
+    if (exact && !items.empty()) {
         // From the last label back: a label whose pixels the labels after it paint over shows
         // nothing of its own.
         const QTransform t = painter.combinedTransform();
@@ -875,14 +905,32 @@ void LabelLayer::Private::draw(QPainter& painter, const Model& m, const Projecti
             addOpaque(coverage, *item->label, item->box);
         }
     }
+    return exact;
+}
+
+std::size_t LabelLayer::Private::drawItems(QPainter& painter, const std::vector<Item>& items, bool exact, 
+                                           std::size_t from, bool turn)
+{
+    if (from >= items.size())
+        return items.size();
+    QElapsedTimer clock;
+    if (turn)
+        clock.start();
+    std::int64_t drawnThisTurn = 0;
     const double surfaceRight = painter.hasClipping() ? painter.clipBoundingRect().right() : painter.window().right();
     const QFont fontBefore = painter.font();
     const QPen penBefore = painter.pen();
-    for (const Item& item : items) {
+    std::size_t next = from;
+    for (; next < items.size(); ++next) {
+        if (turn && (drawnThisTurn >= kLabelsPerTurn ||
+                     (drawnThisTurn >= kLabelsAtLeast && drawnThisTurn % 256 == 0 && clock.elapsed() >= kTurnMs)))
+            break;
+        const Item& item = items[next];
         if (!item.shows)
             continue;
         const LabelModel& l = *item.label;
         ++drawn;
+        ++drawnThisTurn;
         const bool clipped = !item.uncovered.isNull();
         if (clipped) {
             painter.save();
@@ -930,6 +978,7 @@ void LabelLayer::Private::draw(QPainter& painter, const Model& m, const Projecti
     }
     painter.setFont(fontBefore);
     painter.setPen(penBefore);
+    return next;
 }
 
 LabelLayer::LabelLayer() : p(std::make_unique<Private>()) {}
@@ -943,7 +992,7 @@ void LabelLayer::draw(QPainter& painter, const Model& m, const Projection& proj,
     p->draw(painter, m, proj, chartFont, nullptr);
 }
 
-void LabelLayer::drawKept(QPainter& painter, const Model& m, const Projection& proj, const QFont& chartFont,
+bool LabelLayer::drawKept(QPainter& painter, const Model& m, const Projection& proj, const QFont& chartFont,
                           std::uint64_t revision, QSize surface)
 {
     QPaintDevice* device = painter.device();
@@ -961,38 +1010,54 @@ void LabelLayer::drawKept(QPainter& painter, const Model& m, const Projection& p
     const auto stampOf = [&](int s) {
         return s >= 0 && size_t(s) < m.group.series.size() ? m.group.series[size_t(s)].data.stamp() : 0;
     };
+    const auto keptPainterOn = [&](QPainter& keptPainter) {
+        keptPainter.setRenderHints(painter.renderHints());
+        keptPainter.setLayoutDirection(painter.layoutDirection());
+        keptPainter.setFont(painter.font());
+    };
     if (p->shown && !p->kept.isNull()) {
         const Private::Shown& was = *p->shown;
         bool same = was.revision == now.revision && sameProjection(was.proj, now.proj) && was.surface == now.surface &&
                     was.ratio == now.ratio && was.dpiX == now.dpiX && was.dpiY == now.dpiY &&
                     was.chartFont == now.chartFont && was.hints == now.hints && was.direction == now.direction &&
-                    was.dataLayout == now.dataLayout;
+                    was.dataLayout == now.dataLayout && p->keptLabels == m.labels.data() &&
+                    p->keptLabelCount == m.labels.size();
         for (const auto& [s, stamp] : was.stamps)
             same = same && stampOf(s) == stamp;
         if (same) {
+            // A drawing under way goes on where its last turn stopped.
+            if (p->keptNext < p->keptItems.size()) {
+                QPainter keptPainter(&p->kept);
+                keptPainterOn(keptPainter);
+                p->keptNext = p->drawItems(keptPainter, p->keptItems, p->keptExact, p->keptNext, true);
+            }
             painter.drawImage(QPointF(0, 0), p->kept);
-            return;
+            return p->keptNext >= p->keptItems.size();
         }
     }
     p->shown.reset();
+    p->keptItems.clear();
+    p->keptNext = 0;
     const QSize pixels = (QSizeF(surface) * now.ratio).toSize();
     if (p->kept.size() != pixels)
         p->kept = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     if (p->kept.isNull()) {
         p->draw(painter, m, proj, chartFont, nullptr);
-        return;
+        return true;
     }
     p->kept.setDevicePixelRatio(now.ratio);
     p->kept.setDotsPerMeterX(qRound(now.dpiX / 0.0254));
     p->kept.setDotsPerMeterY(qRound(now.dpiY / 0.0254));
     p->kept.fill(Qt::transparent);
+    p->keptChartFont = chartFont;
+    p->keptLabels = m.labels.data();
+    p->keptLabelCount = m.labels.size();
     std::vector<int> seriesUsed;
     {
         QPainter keptPainter(&p->kept);
-        keptPainter.setRenderHints(painter.renderHints());
-        keptPainter.setLayoutDirection(painter.layoutDirection());
-        keptPainter.setFont(painter.font());
-        p->draw(keptPainter, m, proj, chartFont, &seriesUsed);
+        keptPainterOn(keptPainter);
+        p->keptExact = p->gather(p->keptItems, keptPainter, m, proj, p->keptChartFont, &seriesUsed);
+        p->keptNext = p->drawItems(keptPainter, p->keptItems, p->keptExact, 0, true);
     }
     // The shared X of the first series places the points of every series.
     if (m.group.dataLayout == DataLayout::SharedX)
@@ -1001,6 +1066,7 @@ void LabelLayer::drawKept(QPainter& painter, const Model& m, const Projection& p
         now.stamps.emplace_back(s, stampOf(s));
     p->shown = std::move(now);
     painter.drawImage(QPointF(0, 0), p->kept);
+    return p->keptNext >= p->keptItems.size();
 }
 
 } // namespace platform::chart::detail

@@ -8,6 +8,7 @@
 
 #include <QPicture>
 #include <QPixmapCache>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -209,6 +210,7 @@ struct ChartView::Private {
     QPixmap picture;
     std::unique_ptr<SpanCanvas> canvas = std::make_unique<SpanCanvas>();
     LabelLayer labelLayer;
+    bool labelsLeft = false;       // a drawing of the label layer goes on at the next turn
     bool drawingElsewhere = false; // a picture or a printout is being drawn
 
     const Model& model() const { return impl.model; }
@@ -1409,10 +1411,21 @@ void ChartView::Private::drawLabels(QCPPainter* painter)
 {
     // On the chart's own label layer what was drawn is kept while it is current; pictures of
     // other sizes and printouts draw the labels afresh.
-    if (drawingElsewhere)
+    if (drawingElsewhere) {
         labelLayer.draw(*painter, model(), projection(), chart.font());
-    else
-        labelLayer.drawKept(*painter, model(), projection(), chart.font(), impl.labelsRevision, plot->viewport().size());
+        return;
+    }
+    if (labelLayer.drawKept(*painter, model(), projection(), chart.font(), impl.labelsRevision, plot->viewport().size()) ||
+        labelsLeft)
+        return;
+    // Very many labels are drawn over several turns, the window answering between them; the
+    // turns stop with the plot.
+    labelsLeft = true;
+    QTimer::singleShot(0, plot, [this] {
+        labelsLeft = false;
+        if (chart.isVisible() && drawnOnce && !dirty)
+            plot->layer(QStringLiteral("labels"))->replot();
+    });
 }
 
 void ChartView::Private::drawOverlay(QCPPainter* painter)
