@@ -3,8 +3,8 @@
 // axis and a multi-scale column (the channel settings' scale modes), and a logarithmic Y axis (the
 // Y-axis dialog). Every such trace is drawn along the plot's edge, never cut away.
 
-#include "ChartWindowFixture.h"
-#include "ScaleModeChoice.h"
+#include "trendwindow/ChartWindowFixture.h"
+#include "trendwindow/ScaleModeChoice.h"
 
 #include "fixtures/ButtonClicks.h"
 #include "fixtures/CsvFiles.h"

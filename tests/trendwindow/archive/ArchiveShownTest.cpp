@@ -4,9 +4,9 @@
 // An archive of an earlier build, which carries none of that, opens on one Y axis with every
 // channel inside the plot.
 
-#include "LoaderTestSupport.h"
-#include "RoundTripSteps.h"
-#include "ScaleModeChoice.h"
+#include "trendwindow/LoaderTestSupport.h"
+#include "trendwindow/RoundTripSteps.h"
+#include "trendwindow/ScaleModeChoice.h"
 
 #include "appearance/frmBarGraphViewSetting.h"
 #include "channelsettings/frmCalcLineSet.h"

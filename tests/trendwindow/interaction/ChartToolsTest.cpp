@@ -3,8 +3,8 @@
 // platform delivers it: drag enter, move and drop on the chart widget), and the mouse-action
 // dialog whose modes move, scale, zoom and reset the chart under real presses and drags.
 
-#include "ChartWindowFixture.h"
-#include "ScaleModeChoice.h"
+#include "trendwindow/ChartWindowFixture.h"
+#include "trendwindow/ScaleModeChoice.h"
 
 #include "fixtures/AxisTexts.h"
 #include "fixtures/CsvFiles.h"

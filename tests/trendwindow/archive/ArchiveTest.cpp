@@ -2,7 +2,7 @@
 // back member by member, in the circular form with its pages; archives that are damaged,
 // incomplete or carry foreign members are refused with the load message and leave no files
 // behind.
-#include "LoaderTestSupport.h"
+#include "trendwindow/LoaderTestSupport.h"
 
 #include "fixtures/ArchiveLies.h"
 #include "fixtures/CsvFiles.h"
@@ -48,8 +48,8 @@
 #include "fixtures/DropFiles.h"
 #include "fixtures/ButtonClicks.h"
 #include "fixtures/GridActions.h"
-#include "RoundTripSteps.h"
-#include "TrendWindowTestAccess.h"
+#include "trendwindow/RoundTripSteps.h"
+#include "trendwindow/TrendWindowTestAccess.h"
 #include "channelsettings/frmRECSUB.h"
 #include <QBuffer>
 #include <QCoreApplication>
