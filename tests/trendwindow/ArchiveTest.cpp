@@ -13,6 +13,7 @@
 #include "datafiles/ArchiveRecords.h"
 #include "datafiles/BackupRecords.h"
 #include "datafiles/CommentText.h"
+#include "datafiles/ScaleText.h"
 #include "foundation/Language.h"
 #include "foundation/Message.h"
 #include "foundation/SharedState.h"
@@ -2078,6 +2079,39 @@ TEST_F(Archive, AWindowOfMoreCommentsThanFourFilesGiveOpensFromItsArchiveAsSaved
     ASSERT_EQ(other.comments().size(), window.comments().size());
     EXPECT_TRUE(other.comments() == window.comments());
     EXPECT_EQ(other.trendChart().labels().count(), window.trendChart().labels().count());
+}
+
+// CSV files of one channel whose values are two neighbouring doubles, as software writing full
+// double precision gives them (0.3 and 0.30000000000000004, 100 and 100.00000000000001, 1E16 and
+// 10000000000000002): the channel's scale ends are too near to tell apart at their size, which is
+// no damage. The window saved with the Save button and its archive dropped on a new window opens
+// without a word, the channel's scale ends as the window record holds them and its values as saved.
+TEST_F(Archive, ScaleEndsTooNearForTheirSizeOpenFromTheirArchiveWithoutAWord)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"0.3", "0.30000000000000004"}, {"100", "100.00000000000001"}, {"1E16", "10000000000000002"}};
+    window.show();
+    for (const auto& [low, high] : cases) {
+        SCOPED_TRACE(std::string(low) + " .. " + high);
+        fixtures::CsvFile csv;
+        csv.columns = {{QStringLiteral("T1"), QStringLiteral("V")}};
+        csv.rows = {{QString::fromLatin1(low)}, {QString::fromLatin1(high)}, {QString::fromLatin1(low)}};
+        const size_t before = messages.shown().size();
+        ASSERT_TRUE(fixtures::DropFiles(window, {folder.write(QStringLiteral("near.csv"), csv.build())}));
+        const double lowEnd = *datafiles::ScaleTextNumber(QString::fromLatin1(low));
+        const double highEnd = *datafiles::ScaleTextNumber(QString::fromLatin1(high));
+        ASSERT_EQ(std::nextafter(lowEnd, highEnd), highEnd);
+        ASSERT_EQ(datafiles::ScaleTextNumber(Slot(kFirstSlot).gChannelTable[1].ScaleHigh), highEnd);
+        frmScrollTime other(kSecondSlot);
+        EXPECT_TRUE(savedAndDroppedOn(other, QStringLiteral("near.qvb")));
+        EXPECT_EQ(messages.shown().size(), before);
+        EXPECT_EQ(Slot(kSecondSlot).gDataCount, 3);
+        EXPECT_EQ(other.spreadReadData().MaxRows(), 3);
+        // The window record's ends, written with fifteen digits as every scale end it gives.
+        EXPECT_EQ(datafiles::ScaleTextNumber(Slot(kSecondSlot).gChannelTable[1].ScaleLow), vb::CDbl(vb::CStr(lowEnd)));
+        EXPECT_EQ(datafiles::ScaleTextNumber(Slot(kSecondSlot).gChannelTable[1].ScaleHigh), vb::CDbl(vb::CStr(highEnd)));
+        other.close();
+    }
 }
 
 // Comments at their longest (4,096 characters of three bytes each in UTF-8, from a CSV file dropped
