@@ -2114,6 +2114,34 @@ TEST_F(Archive, ScaleEndsTooNearForTheirSizeOpenFromTheirArchiveWithoutAWord)
     }
 }
 
+// A window's comment rows with rows of four empty cells among them (no comment: no time, no text,
+// no label), saved with the Save button: the archive dropped on a new window opens without a
+// word, with every comment the window holds, in their order, and their labels on the trend chart.
+TEST_F(Archive, EveryCommentTheSaveTakesComesBackFromItsArchive)
+{
+    fixtures::CsvFile csv = fixtures::numericCsv(2, 100);
+    for (int c = 0; c < 3; ++c)
+        csv.comments.push_back({vb::Date(csv.start.serial + (10.0 + c) / 86400.0), -1, QStringLiteral("note %1").arg(c)});
+    window.show();
+    ASSERT_TRUE(fixtures::DropFiles(window, {folder.write(QStringLiteral("notes.csv"), csv.build())}));
+    std::vector<std::array<QString, 4>>& held = TrendWindowTestAccess::comments(window);
+    ASSERT_EQ(held.size(), 3u);
+    const std::vector<std::array<QString, 4>> comments = held;
+    held.insert(held.begin() + 1, std::array<QString, 4>{});
+    held.push_back({});
+    frmScrollTime other(kSecondSlot);
+    const size_t before = messages.shown().size();
+    EXPECT_TRUE(savedAndDroppedOn(other, QStringLiteral("notes.qvb")));
+    EXPECT_EQ(messages.shown().size(), before);
+    EXPECT_EQ(other.comments(), comments);
+    EXPECT_EQ(other.trendChart().labels().count(), window.trendChart().labels().count());
+    // The comment table saved states the rows the Save counted: a row a comment.
+    const std::optional<platform::GridFileHead> head =
+        platform::gridFileHead(memberBytes(dialogAnswer, QStringLiteral("Message.ss2")).left(platform::kGridFileHeadBytes));
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->rows, 3);
+}
+
 // Comments at their longest (4,096 characters of three bytes each in UTF-8, from a CSV file dropped
 // on the window) take in the comment table and the trend chart's state no more than their
 // archive allows: 64 of them, beyond the same window without comments, taken as many times as a
@@ -2330,6 +2358,62 @@ TEST_F(Archive, CommentsLongerThanAWindowKeepsAreCutOrLeftOut)
     const QString left = archives.filePath(QStringLiteral("left-out.qvb"));
     ASSERT_TRUE(writeArchiveMembers(left, memberList(withText(QString(64 * 1024 + 1, u'x')))));
     expectOpensWithPartsReset(left, name, {704});
+}
+
+// A window of one sample (its files may give it 65,535 comments) saved with its one comment, whose
+// archive then carries a comment table whose head states 200,000 rows, its length holding them in
+// zero-filled records a reader passes over (a few kilobytes in the archive), and a trend chart
+// state of 400,000 labels, as many as those rows' comments would place (150 kB in all). The
+// archive dropped on a new window opens within 150 MiB of memory with its one comment: the trend
+// chart may hold the labels of the comments read, not of the rows stated, and its 400,000 are
+// left out with the bar graph, named in the message.
+TEST_F(Archive, ACommentTableStatingRowsItDoesNotHoldGivesItsChartNoMoreLabels)
+{
+    fixtures::QvfFile one = archiveSourceOf(1);
+    one.penRecords.clear();
+    one.commentBlocks = {fixtures::qvfCommentBlock(44, kStart, 0, "NOTE", 5)};
+    ASSERT_EQ(load({one}), LoadResult::Loaded);
+    ASSERT_EQ(window.comments().size(), 1u);
+    QMap<QString, QByteArray> parts = members(save(window, QStringLiteral("one.qvb")));
+    constexpr int32_t kStatedRows = 200000;
+    constexpr int kLabels = 2 * kStatedRows;
+    ArchiveWindowCounts counts = windowCounts(kFirstSlot);
+    counts.comments = kStatedRows;
+    ASSERT_GE(ArchiveChartBounds(QStringLiteral("chart2d1_0.oc2"), counts).labels, kLabels + 2);
+    counts.comments = 1;
+    ASSERT_LT(ArchiveChartBounds(QStringLiteral("chart2d1_0.oc2"), counts).labels, kLabels);
+    {
+        platform::chart::Chart chart;
+        QByteArray in = parts.value(QStringLiteral("chart2d1_0.oc2"));
+        QBuffer device(&in);
+        device.open(QIODevice::ReadOnly);
+        ASSERT_TRUE(chart.loadState(device));
+        platform::chart::ChartLabels labels = chart.labels();
+        for (int i = 0; i < kLabels; ++i)
+            labels.add().setName(QStringLiteral("Dropped"));
+        QByteArray out;
+        QBuffer saved(&out);
+        saved.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(chart.saveState(saved));
+        parts[QStringLiteral("chart2d1_0.oc2")] = out;
+    }
+    QByteArray table = parts.value(QStringLiteral("Message.ss2"));
+    ASSERT_EQ(platform::gridFileHead(table.left(platform::kGridFileHeadBytes))->rows, 1);
+    qToLittleEndian(kStatedRows, table.data() + 36);
+    const int64_t length = int64_t(kStatedRows) * kArchiveCommentRowLeastBytes;
+    const QString path = archives.filePath(QStringLiteral("stated-rows.qvb"));
+    ASSERT_TRUE(fixtures::writeArchiveWithMember(path, parts, QStringLiteral("Message.ss2"),
+                                                 paddedMember(QStringLiteral("Message.ss2"), table, length)));
+    frmScrollTime other(kSecondSlot);
+    const size_t before = messages.shown().size();
+    ASSERT_TRUE(fixtures::resetPeakMemory());
+    const qint64 resident = fixtures::residentMemory();
+    EXPECT_TRUE(fixtures::DropFiles(other, {path}));
+    EXPECT_LT(fixtures::peakMemory() - resident, int64_t(150) << 20);
+    ASSERT_EQ(messages.shown().size(), before + 1);
+    EXPECT_EQ(messages.shown().back().text, resetText(path, {210, 262}));
+    EXPECT_EQ(other.comments(), window.comments());
+    EXPECT_EQ(Slot(kSecondSlot).gDataCount, 1);
 }
 
 // The members of a long window (20,000 samples of two channels in one file) each made one section
