@@ -845,7 +845,7 @@ bool frmScrollTime::ArchiveMembersTake(ArchiveLoadRun& run)
         if (refusal == platform::zip::ExtractStatus::Damaged)
             LoadRefused(UnreadableMessage({{path, unreadable::kDamaged}}), 2);
         else
-            LoadRefused(GetLangText(refusal == platform::zip::ExtractStatus::TooLarge ? 594 : 553), 2);
+            LoadRefused(GetLangText(553), 2);
         return false;
     };
     if (!run.folder.isValid())
@@ -899,7 +899,6 @@ bool frmScrollTime::ArchiveMembersTake(ArchiveLoadRun& run)
     // the window's only once both succeeded: until then the window shows (and repaints) the table
     // it had. A failure of either leaves the window empty.
     platform::zip::ExtractResult taken;
-    bool tableTooLarge = false;
     clsStorage data;
     platform::parallelFor(2, [&](int part) {
         if (part == 0) {
@@ -921,19 +920,16 @@ bool frmScrollTime::ArchiveMembersTake(ArchiveLoadRun& run)
             chartState(kArchiveBarChart, run.barState);
             return;
         }
-        // The table sizes its buffers from the size the archive states: more than its bound is
-        // refused before anything is taken.
+        // The table sizes its buffers from the size the archive states, which its limit held to its
+        // bound above; the reader takes no more.
         platform::zip::MemberReader table(path, kArchiveDataTable, ArchiveMemberMostBytes(kArchiveDataTable, run.counts));
         try {
             run.tableRead = table.open(QIODevice::ReadOnly) && data.LoadFrom(table) && table.skipRest() && table.complete();
         } catch (const std::bad_alloc&) {
             run.tableRead = false;
         }
-        tableTooLarge = table.tooLarge();
     });
-    refusal = tableTooLarge ? platform::zip::ExtractStatus::TooLarge : taken.status;
-    if (tableTooLarge)
-        return fail();
+    refusal = taken.status;
     if (taken.status != platform::zip::ExtractStatus::Ok || !ArchiveFilesExist(taken.reset + taken.inPlace))
         return fail();
     for (const QString& member : taken.reset)

@@ -1195,6 +1195,53 @@ TEST_F(ArchiveCircular, PagesAndPageComeBackInAnotherSlot)
 // A slot that keeps the multi-scale display for later loads: an archive saved on one axis opens
 // on it, circular as saved; one of an earlier build, which does not tell its mode, takes the
 // slot's and shows its data continuous, as that display has no circular form.
+// An archive saved in the circular form whose trend chart state places a comment's text label
+// beyond any point a window has (its X 3E9, past 32 bits, or NaN): the conversion of its place
+// refuses it on the way of the load, after every check before; the archive dropped on a window is
+// named as damaged and the window left empty, as for any value of the archive refused on the way.
+TEST_F(ArchiveCircular, ACommentLabelBeyondAnyPointNamesTheArchiveAsDamaged)
+{
+    fixtures::QvfFile f = circularSource(800);
+    f.commentBlocks = {fixtures::qvfCommentBlock(44, kStart + 400, 0, "NOTE", 5)};
+    ASSERT_EQ(load({f}), LoadResult::Loaded);
+    toCircle(2);
+    const QString saved = save(window, QStringLiteral("circle.qvb"));
+    const QByteArray sound = memberBytes(saved, QStringLiteral("chart2d1_0.oc2"));
+    for (const double x : {3e9, std::numeric_limits<double>::quiet_NaN()}) {
+        SCOPED_TRACE(x);
+        platform::chart::Chart chart;
+        QByteArray in = sound;
+        QBuffer device(&in);
+        device.open(QIODevice::ReadOnly);
+        ASSERT_TRUE(chart.loadState(device));
+        platform::chart::ChartLabels labels = chart.labels();
+        int placed = 0;
+        for (int i = 1; i <= labels.count(); ++i) {
+            platform::chart::ChartLabel label = labels.item(i);
+            if (label.name() == u"MarkerText") {
+                label.setAttachX(x);
+                ++placed;
+            }
+        }
+        ASSERT_EQ(placed, 1);
+        QByteArray state;
+        QBuffer out(&state);
+        out.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(chart.saveState(out));
+        const QString path = archives.filePath(QStringLiteral("beyond.qvb"));
+        ASSERT_TRUE(copyWithMember(saved, path, QStringLiteral("chart2d1_0.oc2"), state));
+        frmScrollTime other(kSecondSlot);
+        other.show();
+        const size_t before = messages.shown().size();
+        EXPECT_TRUE(fixtures::DropFiles(other, {path}));
+        ASSERT_EQ(messages.shown().size(), before + 1);
+        EXPECT_EQ(messages.shown().back().text, damagedText(path));
+        EXPECT_EQ(Slot(kSecondSlot).gDataCount, 0);
+        EXPECT_EQ(other.spreadReadData().MaxRows(), 0);
+        EXPECT_TRUE(other.comments().empty());
+    }
+}
+
 TEST_F(ArchiveCircular, MultiScaleSlotShowsTheDataContinuous)
 {
     ASSERT_EQ(load({circularSource(1000)}), LoadResult::Loaded);
