@@ -202,6 +202,19 @@ QByteArray savedState(const platform::chart::Chart& chart)
     return bytes;
 }
 
+// The chart state `sound` as a chart takes it, changed by `change`, and saved again: a state as
+// sound in form as the chart's own.
+QByteArray chartStateChanged(const QByteArray& sound, const std::function<void(platform::chart::Chart&)>& change)
+{
+    platform::chart::Chart chart;
+    QByteArray in = sound;
+    QBuffer device(&in);
+    device.open(QIODevice::ReadOnly);
+    EXPECT_TRUE(chart.loadState(device));
+    change(chart);
+    return savedState(chart);
+}
+
 // A grid file's bytes into a sheet.
 bool gridFromBytes(const QByteArray& file, platform::GridSheet& sheet)
 {
@@ -1209,25 +1222,18 @@ TEST_F(ArchiveCircular, ACommentLabelBeyondAnyPointNamesTheArchiveAsDamaged)
     const QByteArray sound = memberBytes(saved, QStringLiteral("chart2d1_0.oc2"));
     for (const double x : {3e9, std::numeric_limits<double>::quiet_NaN()}) {
         SCOPED_TRACE(x);
-        platform::chart::Chart chart;
-        QByteArray in = sound;
-        QBuffer device(&in);
-        device.open(QIODevice::ReadOnly);
-        ASSERT_TRUE(chart.loadState(device));
-        platform::chart::ChartLabels labels = chart.labels();
         int placed = 0;
-        for (int i = 1; i <= labels.count(); ++i) {
-            platform::chart::ChartLabel label = labels.item(i);
-            if (label.name() == u"MarkerText") {
-                label.setAttachX(x);
-                ++placed;
+        const QByteArray state = chartStateChanged(sound, [&](platform::chart::Chart& chart) {
+            platform::chart::ChartLabels labels = chart.labels();
+            for (int i = 1; i <= labels.count(); ++i) {
+                platform::chart::ChartLabel label = labels.item(i);
+                if (label.name() == u"MarkerText") {
+                    label.setAttachX(x);
+                    ++placed;
+                }
             }
-        }
+        });
         ASSERT_EQ(placed, 1);
-        QByteArray state;
-        QBuffer out(&state);
-        out.open(QIODevice::WriteOnly);
-        ASSERT_TRUE(chart.saveState(out));
         const QString path = archives.filePath(QStringLiteral("beyond.qvb"));
         ASSERT_TRUE(copyWithMember(saved, path, QStringLiteral("chart2d1_0.oc2"), state));
         frmScrollTime other(kSecondSlot);
@@ -1633,22 +1639,13 @@ TEST_F(Archive, MembersOfALongWindowAreReadNoFurtherThanTheyAreSound)
 
 namespace {
 
-// The chart state `sound` as a chart takes it, changed by `change`, and saved again: a state as
-// sound in form as the chart's own.
+// The same with its first chart group changed.
 QByteArray chartStateChanged(const QByteArray& sound, const std::function<void(platform::chart::ChartGroup&)>& change)
 {
-    platform::chart::Chart chart;
-    QByteArray in = sound;
-    QBuffer device(&in);
-    device.open(QIODevice::ReadOnly);
-    EXPECT_TRUE(chart.loadState(device));
-    platform::chart::ChartGroup group = chart.chartGroup();
-    change(group);
-    QByteArray out;
-    QBuffer saved(&out);
-    saved.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(chart.saveState(saved));
-    return out;
+    return chartStateChanged(sound, [&change](platform::chart::Chart& chart) {
+        platform::chart::ChartGroup group = chart.chartGroup();
+        change(group);
+    });
 }
 
 // Series `s` of the group holding `points` points (values from 0, a unit apart) of the value `y`.
@@ -2429,21 +2426,12 @@ TEST_F(Archive, ACommentTableStatingRowsItDoesNotHoldGivesItsChartNoMoreLabels)
     ASSERT_GE(ArchiveChartBounds(QStringLiteral("chart2d1_0.oc2"), counts).labels, kLabels + 2);
     counts.comments = 1;
     ASSERT_LT(ArchiveChartBounds(QStringLiteral("chart2d1_0.oc2"), counts).labels, kLabels);
-    {
-        platform::chart::Chart chart;
-        QByteArray in = parts.value(QStringLiteral("chart2d1_0.oc2"));
-        QBuffer device(&in);
-        device.open(QIODevice::ReadOnly);
-        ASSERT_TRUE(chart.loadState(device));
-        platform::chart::ChartLabels labels = chart.labels();
-        for (int i = 0; i < kLabels; ++i)
-            labels.add().setName(QStringLiteral("Dropped"));
-        QByteArray out;
-        QBuffer saved(&out);
-        saved.open(QIODevice::WriteOnly);
-        ASSERT_TRUE(chart.saveState(saved));
-        parts[QStringLiteral("chart2d1_0.oc2")] = out;
-    }
+    parts[QStringLiteral("chart2d1_0.oc2")] =
+        chartStateChanged(parts.value(QStringLiteral("chart2d1_0.oc2")), [](platform::chart::Chart& chart) {
+            platform::chart::ChartLabels labels = chart.labels();
+            for (int i = 0; i < kLabels; ++i)
+                labels.add().setName(QStringLiteral("Dropped"));
+        });
     QByteArray table = parts.value(QStringLiteral("Message.ss2"));
     ASSERT_EQ(platform::gridFileHead(table.left(platform::kGridFileHeadBytes))->rows, 1);
     qToLittleEndian(kStatedRows, table.data() + 36);
