@@ -879,20 +879,22 @@ bool frmScrollTime::ArchiveMembersTake(ArchiveLoadRun& run)
         }
         run.counts = archiveWindowCounts(window->Head);
     }
-    // The comments first, in place: a window of a CSV file holds as many as the file gave, and the
-    // members that mark or list them (the labels of the trend chart) may hold as many as the
-    // comment table truly holds, not as many as its head states.
+    // What the sizes the archive states refuse (a data table larger than its bound for the window,
+    // or than its head tells) is refused before anything is unpacked: neither the comments nor the
+    // table are read for minutes beside a refusal known at once. (What a member the window can do
+    // without may hold is judged once the comments are read.)
+    const QList<platform::zip::MemberLimit> beforeComments = archiveMemberLimits(run.counts);
+    refusal = platform::zip::checkLimitedMembers(path, beforeComments, limitsTotal(beforeComments)).status;
+    if (refusal != platform::zip::ExtractStatus::Ok)
+        return fail();
+    // The comments then, in place: a window of a CSV file holds as many as the file gave, and the
+    // members that mark them (the labels of the trend chart) may hold as many as the comment table
+    // truly holds, not as many as its head states.
     if (!archiveCommentsTake(run)) {
         refusal = platform::zip::ExtractStatus::NotZip;
         return fail();
     }
-    // What the sizes the archive states refuse (a member larger than its bound for the window,
-    // or than its head tells) is refused before anything is unpacked: the table is not read for
-    // minutes beside a refusal known at once.
     const QList<platform::zip::MemberLimit> limits = archiveMemberLimits(run.counts);
-    refusal = platform::zip::checkLimitedMembers(path, limits, limitsTotal(limits)).status;
-    if (refusal != platform::zip::ExtractStatus::Ok)
-        return fail();
     // The other members are taken out into the folder while the data table is read beside them, in
     // place from the archive as it is unpacked (it must hold exactly its stated bytes, checked by
     // its CRC; the emptied column slots after its blocks are passed over). The table read becomes
