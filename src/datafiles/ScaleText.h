@@ -22,11 +22,14 @@
 //    nothing there, and the caller falls back to an unset scale; it never throws.
 // The unset marks (1E308 for a low end, -1E308 for a high end) are numbers to both.
 //
-// A pair of ends is a scale the value axis numbers by its own rule (ScaleEndsNumbered), or none:
-// ends too near for numbers of their size, beyond 1E+249, or NaN or infinite. Such a pair is left
-// out where it is read, and the channel takes the range of its values, as an unset scale does:
-// ScaleInfo leaves the entry as it was and counts the channel (the binary loader names the file
-// after the load); the archive load names the channel scales among the parts it reset.
+// A pair of ends is a scale (ScaleEndsNumbered), or none: an end NaN, infinite or beyond 1E+249
+// (the axis places no farther one), or ends apart at their size yet nearer than the axis divides
+// (1E-249: 1E-300 .. 2E-300, 0 .. 5E-324). Such a pair is left out where it is read, and the
+// channel takes the range of its values, as an unset scale does: ScaleInfo leaves the entry as it
+// was and counts the channel (the binary loader names the file after the load); the archive load
+// names the channel scales among the parts it reset. Ends too near to tell apart at their size
+// (0.3 and 0.30000000000000004, as software writing full double precision gives them) are a scale:
+// they stand for no range, as equal ends do, and the axis widens them as any narrow range.
 
 #include <QString>
 
@@ -41,9 +44,11 @@ std::optional<double> ScaleTextNumber(const QString& text);
 // text that is no finite number.
 double FileScaleEnd(const QString& text);
 
-// Whether the value axis numbers a scale of these ends (platform::chart::IsShownAxisRange over
-// them, in either order). Ends not set (an unset mark at either end) and equal ends pass: they
-// stand for no range, and a load gives the channel the range of its values.
+// Whether these ends (in either order) are a scale: ends the value axis numbers as they are
+// (platform::chart::IsShownAxisRange), ends not set (an unset mark at either end), equal ends and
+// ends within 1E+249 too near to tell apart at their size (less than a trillionth of the larger
+// apart). Not: NaN, infinite ends, ends beyond 1E+249, and ends that are apart at their size but
+// nearer than the axis divides.
 bool ScaleEndsNumbered(double low, double high);
 
 // The merge of the files of one load: a low end goes down to `value` (a high end up to it) and

@@ -13,6 +13,7 @@
 #include "datafiles/ArchiveRecords.h"
 #include "datafiles/BackupRecords.h"
 #include "datafiles/CommentText.h"
+#include "datafiles/ScaleText.h"
 #include "foundation/Language.h"
 #include "foundation/Message.h"
 #include "foundation/SharedState.h"
@@ -199,6 +200,19 @@ QByteArray savedState(const platform::chart::Chart& chart)
     buffer.open(QIODevice::WriteOnly);
     EXPECT_TRUE(chart.saveState(buffer));
     return bytes;
+}
+
+// The chart state `sound` as a chart takes it, changed by `change`, and saved again: a state as
+// sound in form as the chart's own.
+QByteArray chartStateChanged(const QByteArray& sound, const std::function<void(platform::chart::Chart&)>& change)
+{
+    platform::chart::Chart chart;
+    QByteArray in = sound;
+    QBuffer device(&in);
+    device.open(QIODevice::ReadOnly);
+    EXPECT_TRUE(chart.loadState(device));
+    change(chart);
+    return savedState(chart);
 }
 
 // A grid file's bytes into a sheet.
@@ -1194,6 +1208,46 @@ TEST_F(ArchiveCircular, PagesAndPageComeBackInAnotherSlot)
 // A slot that keeps the multi-scale display for later loads: an archive saved on one axis opens
 // on it, circular as saved; one of an earlier build, which does not tell its mode, takes the
 // slot's and shows its data continuous, as that display has no circular form.
+// An archive saved in the circular form whose trend chart state places a comment's text label
+// beyond any point a window has (its X 3E9, past 32 bits, or NaN): the conversion of its place
+// refuses it on the way of the load, after every check before; the archive dropped on a window is
+// named as damaged and the window left empty, as for any value of the archive refused on the way.
+TEST_F(ArchiveCircular, ACommentLabelBeyondAnyPointNamesTheArchiveAsDamaged)
+{
+    fixtures::QvfFile f = circularSource(800);
+    f.commentBlocks = {fixtures::qvfCommentBlock(44, kStart + 400, 0, "NOTE", 5)};
+    ASSERT_EQ(load({f}), LoadResult::Loaded);
+    toCircle(2);
+    const QString saved = save(window, QStringLiteral("circle.qvb"));
+    const QByteArray sound = memberBytes(saved, QStringLiteral("chart2d1_0.oc2"));
+    for (const double x : {3e9, std::numeric_limits<double>::quiet_NaN()}) {
+        SCOPED_TRACE(x);
+        int placed = 0;
+        const QByteArray state = chartStateChanged(sound, [&](platform::chart::Chart& chart) {
+            platform::chart::ChartLabels labels = chart.labels();
+            for (int i = 1; i <= labels.count(); ++i) {
+                platform::chart::ChartLabel label = labels.item(i);
+                if (label.name() == u"MarkerText") {
+                    label.setAttachX(x);
+                    ++placed;
+                }
+            }
+        });
+        ASSERT_EQ(placed, 1);
+        const QString path = archives.filePath(QStringLiteral("beyond.qvb"));
+        ASSERT_TRUE(copyWithMember(saved, path, QStringLiteral("chart2d1_0.oc2"), state));
+        frmScrollTime other(kSecondSlot);
+        other.show();
+        const size_t before = messages.shown().size();
+        EXPECT_TRUE(fixtures::DropFiles(other, {path}));
+        ASSERT_EQ(messages.shown().size(), before + 1);
+        EXPECT_EQ(messages.shown().back().text, damagedText(path));
+        EXPECT_EQ(Slot(kSecondSlot).gDataCount, 0);
+        EXPECT_EQ(other.spreadReadData().MaxRows(), 0);
+        EXPECT_TRUE(other.comments().empty());
+    }
+}
+
 TEST_F(ArchiveCircular, MultiScaleSlotShowsTheDataContinuous)
 {
     ASSERT_EQ(load({circularSource(1000)}), LoadResult::Loaded);
@@ -1585,22 +1639,13 @@ TEST_F(Archive, MembersOfALongWindowAreReadNoFurtherThanTheyAreSound)
 
 namespace {
 
-// The chart state `sound` as a chart takes it, changed by `change`, and saved again: a state as
-// sound in form as the chart's own.
+// The same with its first chart group changed.
 QByteArray chartStateChanged(const QByteArray& sound, const std::function<void(platform::chart::ChartGroup&)>& change)
 {
-    platform::chart::Chart chart;
-    QByteArray in = sound;
-    QBuffer device(&in);
-    device.open(QIODevice::ReadOnly);
-    EXPECT_TRUE(chart.loadState(device));
-    platform::chart::ChartGroup group = chart.chartGroup();
-    change(group);
-    QByteArray out;
-    QBuffer saved(&out);
-    saved.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(chart.saveState(saved));
-    return out;
+    return chartStateChanged(sound, [&change](platform::chart::Chart& chart) {
+        platform::chart::ChartGroup group = chart.chartGroup();
+        change(group);
+    });
 }
 
 // Series `s` of the group holding `points` points (values from 0, a unit apart) of the value `y`.
@@ -2080,6 +2125,67 @@ TEST_F(Archive, AWindowOfMoreCommentsThanFourFilesGiveOpensFromItsArchiveAsSaved
     EXPECT_EQ(other.trendChart().labels().count(), window.trendChart().labels().count());
 }
 
+// CSV files of one channel whose values are two neighbouring doubles, as software writing full
+// double precision gives them (0.3 and 0.30000000000000004, 100 and 100.00000000000001, 1E16 and
+// 10000000000000002): the channel's scale ends are too near to tell apart at their size, which is
+// no damage. The window saved with the Save button and its archive dropped on a new window opens
+// without a word, the channel's scale ends as the window record holds them and its values as saved.
+TEST_F(Archive, ScaleEndsTooNearForTheirSizeOpenFromTheirArchiveWithoutAWord)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"0.3", "0.30000000000000004"}, {"100", "100.00000000000001"}, {"1E16", "10000000000000002"}};
+    window.show();
+    for (const auto& [low, high] : cases) {
+        SCOPED_TRACE(std::string(low) + " .. " + high);
+        fixtures::CsvFile csv;
+        csv.columns = {{QStringLiteral("T1"), QStringLiteral("V")}};
+        csv.rows = {{QString::fromLatin1(low)}, {QString::fromLatin1(high)}, {QString::fromLatin1(low)}};
+        const size_t before = messages.shown().size();
+        ASSERT_TRUE(fixtures::DropFiles(window, {folder.write(QStringLiteral("near.csv"), csv.build())}));
+        const double lowEnd = *datafiles::ScaleTextNumber(QString::fromLatin1(low));
+        const double highEnd = *datafiles::ScaleTextNumber(QString::fromLatin1(high));
+        ASSERT_EQ(std::nextafter(lowEnd, highEnd), highEnd);
+        ASSERT_EQ(datafiles::ScaleTextNumber(Slot(kFirstSlot).gChannelTable[1].ScaleHigh), highEnd);
+        frmScrollTime other(kSecondSlot);
+        EXPECT_TRUE(savedAndDroppedOn(other, QStringLiteral("near.qvb")));
+        EXPECT_EQ(messages.shown().size(), before);
+        EXPECT_EQ(Slot(kSecondSlot).gDataCount, 3);
+        EXPECT_EQ(other.spreadReadData().MaxRows(), 3);
+        // The window record's ends, written with fifteen digits as every scale end it gives.
+        EXPECT_EQ(datafiles::ScaleTextNumber(Slot(kSecondSlot).gChannelTable[1].ScaleLow), vb::CDbl(vb::CStr(lowEnd)));
+        EXPECT_EQ(datafiles::ScaleTextNumber(Slot(kSecondSlot).gChannelTable[1].ScaleHigh), vb::CDbl(vb::CStr(highEnd)));
+        other.close();
+    }
+}
+
+// A window's comment rows with rows of four empty cells among them (no comment: no time, no text,
+// no label), saved with the Save button: the archive dropped on a new window opens without a
+// word, with every comment the window holds, in their order, and their labels on the trend chart.
+TEST_F(Archive, EveryCommentTheSaveTakesComesBackFromItsArchive)
+{
+    fixtures::CsvFile csv = fixtures::numericCsv(2, 100);
+    for (int c = 0; c < 3; ++c)
+        csv.comments.push_back({vb::Date(csv.start.serial + (10.0 + c) / 86400.0), -1, QStringLiteral("note %1").arg(c)});
+    window.show();
+    ASSERT_TRUE(fixtures::DropFiles(window, {folder.write(QStringLiteral("notes.csv"), csv.build())}));
+    std::vector<std::array<QString, 4>>& held = TrendWindowTestAccess::comments(window);
+    ASSERT_EQ(held.size(), 3u);
+    const std::vector<std::array<QString, 4>> comments = held;
+    held.insert(held.begin() + 1, std::array<QString, 4>{});
+    held.push_back({});
+    frmScrollTime other(kSecondSlot);
+    const size_t before = messages.shown().size();
+    EXPECT_TRUE(savedAndDroppedOn(other, QStringLiteral("notes.qvb")));
+    EXPECT_EQ(messages.shown().size(), before);
+    EXPECT_EQ(other.comments(), comments);
+    EXPECT_EQ(other.trendChart().labels().count(), window.trendChart().labels().count());
+    // The comment table saved states the rows the Save counted: a row a comment.
+    const std::optional<platform::GridFileHead> head =
+        platform::gridFileHead(memberBytes(dialogAnswer, QStringLiteral("Message.ss2")).left(platform::kGridFileHeadBytes));
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->rows, 3);
+}
+
 // Comments at their longest (4,096 characters of three bytes each in UTF-8, from a CSV file dropped
 // on the window) take in the comment table and the trend chart's state no more than their
 // archive allows: 64 of them, beyond the same window without comments, taken as many times as a
@@ -2296,6 +2402,53 @@ TEST_F(Archive, CommentsLongerThanAWindowKeepsAreCutOrLeftOut)
     const QString left = archives.filePath(QStringLiteral("left-out.qvb"));
     ASSERT_TRUE(writeArchiveMembers(left, memberList(withText(QString(64 * 1024 + 1, u'x')))));
     expectOpensWithPartsReset(left, name, {704});
+}
+
+// A window of one sample (its files may give it 65,535 comments) saved with its one comment, whose
+// archive then carries a comment table whose head states 200,000 rows, its length holding them in
+// zero-filled records a reader passes over (a few kilobytes in the archive), and a trend chart
+// state of 400,000 labels, as many as those rows' comments would place (150 kB in all). The
+// archive dropped on a new window opens within 150 MiB of memory with its one comment: the trend
+// chart may hold the labels of the comments read, not of the rows stated, and its 400,000 are
+// left out with the bar graph, named in the message.
+TEST_F(Archive, ACommentTableStatingRowsItDoesNotHoldGivesItsChartNoMoreLabels)
+{
+    fixtures::QvfFile one = archiveSourceOf(1);
+    one.penRecords.clear();
+    one.commentBlocks = {fixtures::qvfCommentBlock(44, kStart, 0, "NOTE", 5)};
+    ASSERT_EQ(load({one}), LoadResult::Loaded);
+    ASSERT_EQ(window.comments().size(), 1u);
+    QMap<QString, QByteArray> parts = members(save(window, QStringLiteral("one.qvb")));
+    constexpr int32_t kStatedRows = 200000;
+    constexpr int kLabels = 2 * kStatedRows;
+    ArchiveWindowCounts counts = windowCounts(kFirstSlot);
+    counts.comments = kStatedRows;
+    ASSERT_GE(ArchiveChartBounds(QStringLiteral("chart2d1_0.oc2"), counts).labels, kLabels + 2);
+    counts.comments = 1;
+    ASSERT_LT(ArchiveChartBounds(QStringLiteral("chart2d1_0.oc2"), counts).labels, kLabels);
+    parts[QStringLiteral("chart2d1_0.oc2")] =
+        chartStateChanged(parts.value(QStringLiteral("chart2d1_0.oc2")), [](platform::chart::Chart& chart) {
+            platform::chart::ChartLabels labels = chart.labels();
+            for (int i = 0; i < kLabels; ++i)
+                labels.add().setName(QStringLiteral("Dropped"));
+        });
+    QByteArray table = parts.value(QStringLiteral("Message.ss2"));
+    ASSERT_EQ(platform::gridFileHead(table.left(platform::kGridFileHeadBytes))->rows, 1);
+    qToLittleEndian(kStatedRows, table.data() + 36);
+    const int64_t length = int64_t(kStatedRows) * kArchiveCommentRowLeastBytes;
+    const QString path = archives.filePath(QStringLiteral("stated-rows.qvb"));
+    ASSERT_TRUE(fixtures::writeArchiveWithMember(path, parts, QStringLiteral("Message.ss2"),
+                                                 paddedMember(QStringLiteral("Message.ss2"), table, length)));
+    frmScrollTime other(kSecondSlot);
+    const size_t before = messages.shown().size();
+    ASSERT_TRUE(fixtures::resetPeakMemory());
+    const qint64 resident = fixtures::residentMemory();
+    EXPECT_TRUE(fixtures::DropFiles(other, {path}));
+    EXPECT_LT(fixtures::peakMemory() - resident, int64_t(150) << 20);
+    ASSERT_EQ(messages.shown().size(), before + 1);
+    EXPECT_EQ(messages.shown().back().text, resetText(path, {210, 262}));
+    EXPECT_EQ(other.comments(), window.comments());
+    EXPECT_EQ(Slot(kSecondSlot).gDataCount, 1);
 }
 
 // The members of a long window (20,000 samples of two channels in one file) each made one section
