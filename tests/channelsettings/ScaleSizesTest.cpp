@@ -109,9 +109,10 @@ protected:
             EXPECT_EQ(zip_fread(f, record.data(), stat.size), zip_int64_t(stat.size));
             zip_fclose(f);
         }
-        m_record = fixtures::windowRecordWithScale(record, 1, low, high);
-        EXPECT_FALSE(m_record.isEmpty());
-        zip_source_t* source = zip_source_buffer(z, m_record.constData(), zip_uint64_t(m_record.size()), 0);
+        const QByteArray changed = fixtures::windowRecordWithScale(record, 1, low, high);
+        EXPECT_FALSE(changed.isEmpty());
+        // The buffer is read when the archive closes, below.
+        zip_source_t* source = zip_source_buffer(z, changed.constData(), zip_uint64_t(changed.size()), 0);
         EXPECT_EQ(zip_file_replace(z, zip_uint64_t(zip_name_locate(z, kRecord, 0)), source, 0), 0);
         EXPECT_EQ(zip_close(z), 0);
         return copy;
@@ -119,7 +120,6 @@ protected:
 
 private:
     static constexpr const char* kRecord = "TrndParaSet.sys";
-    QByteArray m_record; // the changed record, until the archive is closed
 };
 
 // The file opened by a drop: the scale cells of the channel settings read each channel's scale as
