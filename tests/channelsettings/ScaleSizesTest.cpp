@@ -261,6 +261,55 @@ TEST_F(ScaleSizes, ArchiveScalesOfAnySizeGoThroughTheScaleModes)
 }
 
 
+// Scales kept for later loads ("keep the scales" ticked in the range dialog): a file whose first
+// channel runs from -1E+200 to 1E+200 (beyond what the window's backup of the ranges holds) beside
+// one whose range is typed as 0 .. 10. After the window is closed and a new one of the slot opens
+// the file again, the second channel keeps 0 .. 10 and the first its own scale, numbered in its
+// scale column: never the 0 .. 1000 of a range the backup could not hold.
+TEST_F(ScaleSizes, RangesKeptForLaterLoadsBeyondWhatTheBackupHoldsTakeTheChannelsOwnScale)
+{
+    fixtures::CsvFile file;
+    file.columns = {{QStringLiteral("Huge"), QStringLiteral("u")}, {QStringLiteral("One"), QStringLiteral("u")}};
+    file.rows = {{QStringLiteral("-1E+200"), QStringLiteral("1")}, {QStringLiteral("0"), QStringLiteral("2")},
+                 {QStringLiteral("1E+200"), QStringLiteral("3")}};
+    env.program.writeFile(QStringLiteral("huge.csv"), file.build());
+    const auto open = [&] {
+        ASSERT_TRUE(fixtures::DropFiles(*window, {env.program.file(QStringLiteral("huge.csv"))}));
+        QApplication::processEvents();
+        ASSERT_EQ(Slot(kSlot).gChCount, 2);
+    };
+    open();
+    ASSERT_EQ(scaleOf(1), std::pair(std::optional(-1e200), std::optional(1e200)));
+    useRanges = [&](frmMultiScaleSet& d) {
+        typeInCell(d.grid(), frmMultiScaleSet::ColLow, 2, QStringLiteral("0"));
+        typeInCell(d.grid(), frmMultiScaleSet::ColHigh, 2, QStringLiteral("10"));
+        fixtures::ClickOnMark(d.keepBox());
+        ClickButton(d.okButton());
+        EXPECT_TRUE(d.unloaded());
+    };
+    openDialog([&](frmRECSUB& d) {
+        ClickButton(d.modeButton(2));
+        ClickButton(d.okButton());
+    });
+    ASSERT_EQ(Slot(kSlot).gScaleSetting.KeepScales, -1);
+
+    window->close();
+    window = std::make_unique<frmScrollTime>(kSlot);
+    gTrendWin[kSlot - 1] = window.get();
+    window->resize(1100, 700);
+    window->show();
+    open();
+    EXPECT_EQ(env.messages.shown().size(), 0u);
+    EXPECT_EQ(Slot(kSlot).gScaleSetting.ScaleMode, 2) << "the kept scales in force";
+    EXPECT_EQ(scaleOf(1), std::pair(std::optional(-1e200), std::optional(1e200)));
+    EXPECT_EQ(scaleOf(2), std::pair(std::optional(0.0), std::optional(10.0)));
+    EXPECT_EQ(series(1), (std::vector<double>{0, 50, 100}));
+    const std::vector<QString> labels = columnLabels(1);
+    ASSERT_EQ(labels.size(), 5u);
+    EXPECT_EQ(labels.front(), QStringLiteral("-1E+200"));
+    EXPECT_EQ(labels.back(), QStringLiteral("1E+200"));
+}
+
 // A constant past the reach of the value axis (1E300, -1E250), typed into row 2 on one Y axis
 // (where no scale is checked): the cell takes it, OK refuses it with the message naming the row
 // and the constant, the dialog stays open and nothing reaches the window; a constant of 1E249 is

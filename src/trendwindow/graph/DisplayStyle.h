@@ -25,6 +25,10 @@ std::optional<double> NumberOfText(const QString& text);
 // channels 1 and 2 on axes Y and Y2.
 TrndBakRecord DefaultTrndBak();
 
+// Whether a single (the multi-scale backup's scale ends, a scale column's numbers) holds v at its
+// size: zero, or a number within its range no nearer zero than its least normal number.
+bool SingleHoldsScaleEnd(double v);
+
 // A multi-scale end as text: the single in the general form with the user's decimal separator,
 // cut (not rounded) to `decimals` decimals, or to none for 0; 12.345 with 2 decimals is 12.34.
 // A value the general form writes with an exponent keeps that form whole.

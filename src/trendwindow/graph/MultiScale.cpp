@@ -76,13 +76,6 @@ int columnWidthPx(const ScaleSetting& s)
     return MultiScaleColumn::widthFor(labels, pixelsOf(kColumnTwips));
 }
 
-// Whether a single holds v at its size: a number within its range, no nearer zero than its least
-// normal number but zero itself.
-bool singleHolds(double v)
-{
-    return v == 0 || (std::fabs(v) <= double(FLT_MAX) && std::fabs(v) >= double(FLT_MIN));
-}
-
 // Labels of a scale column whose ends a single cannot hold at their size (-1E+200 .. 1E+200,
 // 1E-40 .. 5E-40): computed in doubles and written in the general form, fifteen digits; none for
 // ends the value axis cannot number (beyond 1E+249, the marks 1E308 of a scale not set, too near).
@@ -106,13 +99,18 @@ std::vector<QString> doubleColumnLabels(double low, double high, int divisions)
 
 } // namespace
 
+bool SingleHoldsScaleEnd(double v)
+{
+    return v == 0 || (std::fabs(v) <= double(FLT_MAX) && std::fabs(v) >= double(FLT_MIN));
+}
+
 std::vector<QString> ScaleColumnLabels(const QString& lowText, const QString& highText, int divisions)
 {
     const std::optional<double> lowValue = NumberOfText(lowText);
     const std::optional<double> highValue = NumberOfText(highText);
     if (!lowValue || !highValue)
         return {};
-    if (!singleHolds(*lowValue) || !singleHolds(*highValue))
+    if (!SingleHoldsScaleEnd(*lowValue) || !SingleHoldsScaleEnd(*highValue))
         return doubleColumnLabels(*lowValue, *highValue, divisions);
     float low = 0, high = 0;
     if (!singleOf(lowText, low) || !singleOf(highText, high))
