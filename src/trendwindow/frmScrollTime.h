@@ -234,7 +234,8 @@ public:
     // Builds the chart of freshly loaded data; false when the point limit refuses the load
     // (mLoadRefused) or the alarm matrix cannot be had (the table is then emptied).
     bool BuildTrendGraph();
-    // Chooses the scale mode from the slot's multi-scale backup and writes the real values.
+    // Chooses the scale mode from the slot's multi-scale backup and writes the real values; a
+    // channel whose own scale the backup's singles cannot hold keeps its texts.
     void RefreshScaleMode();
     // Refills the channel series and what depends on them; ScaleCalculateSet must follow (it ends
     // the chart batch this one leaves open). `progress` (percent) serves a settings dialog's own
@@ -473,7 +474,8 @@ public:
     // and drops it (data loaded since is kept as it is).
     void CirclePageDataRemake();
     // The window's look into "TrndBak" n ".sys" (nothing while the window shows no data) and its
-    // scale settings into "MultiScaleBak" n ".sys" (nothing for a window that never held data).
+    // scale settings into "MultiScaleBak" n ".sys" (nothing for a window that never held data; a
+    // range whose ends the record's singles cannot hold as "the channel's own scale").
     // False when the backup record could not be written (nothing to write is no failure).
     bool SaveTrendSettings();
     bool SaveMultiScaleSettings();
