@@ -2106,15 +2106,18 @@ TEST_F(Archive, AWindowOfTheMostCommentsOpensFromItsArchiveAsSaved)
     EXPECT_EQ(chartContent(savedState(*other.widgets().Chart2D1[1])), chartContent(savedState(*window.widgets().Chart2D1[1])));
 }
 
-// A CSV file gives a window as many comments as it holds: more than four recorder files give
-// (262,141). The window saved with the Save button and its archive dropped on a new window opens
-// without a word, with every comment and the trend chart's labels (two a comment) as saved.
-TEST_F(Archive, AWindowOfMoreCommentsThanFourFilesGiveOpensFromItsArchiveAsSaved)
+// A CSV file gives a window as many comments as it holds: more than its recorder files would give.
+// An archive's window record tells no file count; its samples bound it (a file holds one sample at
+// least), so that a window of two samples (the fewest a CSV file gives) stands for two files of
+// 65,535 comments at most, and one comment more shows what a CSV window of 262,141 comments shows
+// at half its cost. The window saved with the Save button and its archive dropped on a new window
+// opens without a word, with every comment and the trend chart's labels (two a comment) as saved.
+TEST_F(Archive, AWindowOfMoreCommentsThanItsFilesGiveOpensFromItsArchiveAsSaved)
 {
-    const int64_t comments = kArchiveFullFiles * 65535 + 1;
-    fixtures::CsvFile csv = fixtures::numericCsv(2, 100);
+    const int64_t comments = 2 * 65535 + 1;
+    fixtures::CsvFile csv = fixtures::numericCsv(2, 2);
     for (int64_t c = 0; c < comments; ++c)
-        csv.comments.push_back({vb::Date(csv.start.serial + double(c % 100) / 86400.0), -1, QString::number(c)});
+        csv.comments.push_back({vb::Date(csv.start.serial + double(c % 2) / 86400.0), -1, QString::number(c)});
     window.show();
     ASSERT_TRUE(fixtures::DropFiles(window, {folder.write(QStringLiteral("many.csv"), csv.build())}));
     ASSERT_EQ(window.comments().size(), size_t(comments));
