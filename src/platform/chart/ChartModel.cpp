@@ -1112,7 +1112,8 @@ std::vector<Tick> axisTicks(const AxisModel& axis, const AxisRange& range, doubl
             return ticks;
         // Numbered at the powers, each its own step; else at the steps between them.
         const bool powers = step == kHole;
-        const bool exponent = axis.exponentLabels || AxisNumbersInExponentForm(lo, hi, powers ? places.front() : step, decimals);
+        const double least = powers ? places.front() : step;
+        const bool exponent = axis.exponentLabels || AxisNumbersInExponentForm(lo, hi, least, decimals);
         for (const double p : places)
             ticks.push_back({p, axisNumberText(axis, p, powers ? p : step, exponent)});
         return ticks;
