@@ -5,6 +5,7 @@
 // the plot's edge, never cut away.
 
 #include "ChartWindowFixture.h"
+#include "RoundTripSteps.h"
 #include "ScaleModeChoice.h"
 
 #include "appearance/frmTrndStyleSet.h"
@@ -183,21 +184,12 @@ TEST_F(AxisEndTraces, SymbolsOnAnEndOfTheRangeAreDrawnInsideThePlot)
          },
          kRows);
     using Style = appearance::frmTrndStyleSet;
-    bool opened = false;
-    ShellDialog::setModalHook([&](ShellDialog& d) {
-        auto* dialog = dynamic_cast<Style*>(&d);
-        ASSERT_NE(dialog, nullptr);
-        opened = true;
-        dialog->show();
-        QApplication::processEvents();
-        fixtures::pickEntry(dialog->grid(), Style::ColShow, 2, 2);  // symbols
-        fixtures::pickEntry(dialog->grid(), Style::ColShape, 2, 2); // the box
-        fixtures::typeInCell(dialog->grid(), Style::ColSymbolSize, 2, QStringLiteral("1"));
-        fixtures::ClickButton(dialog->okButton());
+    roundtrip::InDialog<Style>([&] { fixtures::ClickToolbarButton(window.widgets().Toolbar2, 10); }, [](Style& d) {
+        fixtures::pickEntry(d.grid(), Style::ColShow, 2, 2);  // symbols
+        fixtures::pickEntry(d.grid(), Style::ColShape, 2, 2); // the box
+        fixtures::typeInCell(d.grid(), Style::ColSymbolSize, 2, QStringLiteral("1"));
+        fixtures::ClickButton(d.okButton());
     });
-    fixtures::ClickToolbarButton(window.widgets().Toolbar2, 10);
-    ShellDialog::setModalHook({});
-    ASSERT_TRUE(opened);
     const Series edge = trend().chartGroup().series(2);
     ASSERT_EQ(edge.line().pattern, LinePattern::None);
     ASSERT_EQ(edge.symbol().shape, SymbolShape::Box);

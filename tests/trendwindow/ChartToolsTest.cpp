@@ -4,6 +4,7 @@
 // dialog whose modes move, scale, zoom and reset the chart under real presses and drags.
 
 #include "ChartWindowFixture.h"
+#include "RoundTripSteps.h"
 #include "ScaleModeChoice.h"
 
 #include "fixtures/AxisTexts.h"
@@ -787,25 +788,20 @@ TEST_F(ChartToolsTest, EveryAxisShowsNumbersThatTellItsValuesApartAtTheirSize)
             }
         }
         if (c.intervalCell) {
+            using YAxes = appearance::frmYAxesStyle;
             QString shown;
             int textWidth = 0, cellWidth = 0;
-            ShellDialog::setModalHook([&](ShellDialog& d) {
-                auto* dialog = dynamic_cast<appearance::frmYAxesStyle*>(&d);
-                ASSERT_NE(dialog, nullptr);
-                dialog->show();
-                QApplication::processEvents();
-                const platform::Grid& g = dialog->settingsGrid();
-                const int row = appearance::frmYAxesStyle::RowLabelInterval;
+            roundtrip::InDialog<YAxes>([&] { clickButton(2, 11); }, [&](YAxes& d) {
+                const platform::Grid& g = d.settingsGrid();
+                const int row = YAxes::RowLabelInterval;
                 shown = g.text(1, row);
                 textWidth = QFontMetrics(g.cellFont(g.cellInfo(1, row))).horizontalAdvance(shown);
                 cellWidth = g.view()->visualRect(g.view()->model()->index(row - 1, 0)).width();
                 if (language) {
-                    EXPECT_TRUE(fixtures::SessionLanguage::save(*dialog, QStringLiteral("AxisIntervalCell")));
+                    EXPECT_TRUE(fixtures::SessionLanguage::save(d, QStringLiteral("AxisIntervalCell")));
                 }
-                fixtures::ClickButton(dialog->cancelButton());
+                fixtures::ClickButton(d.cancelButton());
             });
-            fixtures::ClickToolbarButton(window.widgets().Toolbar2, 11);
-            ShellDialog::setModalHook({});
             EXPECT_EQ(vb::TypedNumber(shown), y.labelInterval()) << shown.toStdString();
             EXPECT_LT(textWidth, cellWidth - 4) << "\"" << shown.toStdString() << "\" cut in its cell";
         }
