@@ -228,6 +228,8 @@ public:
     // its buffered rows), and the height the tallest text of a row needs.
     double maxTextColWidth(int col) const;
     double maxTextRowHeight(int row) const;
+    // Whether `text` would show whole in cell (col, row) at its column's present width.
+    bool textFits(int col, int row, const QString& text) const;
     // Shorthands: the width (height) becomes the one the texts need.
     void fitColWidthToText(int col) { setColWidth(col, maxTextColWidth(col)); }
     void fitRowHeightToText(int row) { setRowHeight(row, maxTextRowHeight(row)); }

@@ -130,16 +130,19 @@ void frmScrollTime::Y_AxisSet(int16_t formatFlag, int16_t channel, int16_t axisN
                  [&](double, double p) { labels.push_back({p, QString()}); });
             // The numbers of the scale take the form the value axis gives its own: exponent form
             // where the fixed form of a channel's values (at most 4 decimals) cannot write them
-            // at their size.
+            // at their size, each with the digits that tell the numbers a step apart (more
+            // decimals than the channel's where the step needs them), none with the noise of the
+            // walk's sums.
             const double step = PercentToSpan(interval, channel, n);
             const bool exponent = AxisNumbersInExponentForm(low, high, step, kMostValueDecimals);
+            int16_t stepDecimals = int16_t(std::max<int>(decimals, DecimalsOfStep(step)));
             walk(n, channel, start, step, low, high, minimum, [&](double x, double p) {
                 const auto tick = std::find_if(labels.begin(), labels.end(), [&](const ValueLabel& l) { return l.position == p; });
                 if (tick != labels.end())
                     labels.erase(tick);
                 const QString text = setting.FormatKind == 1 ? vb::Format(x, exponentFormat)
-                                     : exponent              ? AxisExponentText(x)
-                                                             : datafiles::FormatDecimals(decimals, vb::CStr(x));
+                                     : exponent              ? AxisExponentText(x, step)
+                                                             : datafiles::FormatDecimals(stepDecimals, vb::CStr(x));
                 labels.push_back({p, text});
             });
         } catch (const vb::Error&) {
