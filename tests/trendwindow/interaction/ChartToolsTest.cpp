@@ -675,10 +675,10 @@ TEST_F(ChartToolsTest, ValuesOfAnySizeFillTheirAxisAsValuesOfSizeOneDo)
 // into one decade, at size 1 and times 1E-12; a logarithmic axis over four decades; a linear axis
 // 7E15 wide, whose label interval the Y-axis dialog shows; and the scale of a channel on the Y
 // axis of the Y and Y2 scale mode (the channel settings), whose steps of a tenth carry the noise of
-// their sums (-0.0002 ... 0.0005) or fall between its whole numbers (-2 ... 5). Every axis shows
-// at least two distinct numbers in order, each a number within what the axis shows, without the
-// digits of a double's rounding; the four decades have grid lines inside each decade; the
-// dialog's cell shows the interval whole, a number read back as the interval.
+// their sums (-0.0002 ... 0.0005, -2E-247 ... 5E-247) or fall between its whole numbers (-2 ... 5).
+// Every axis shows at least two distinct numbers in order, each a number within what the axis
+// shows, without the digits of a double's rounding; the four decades have grid lines inside each
+// decade; the dialog's cell shows the interval whole, a number read back as the interval.
 TEST_F(ChartToolsTest, EveryAxisShowsNumbersThatTellItsValuesApartAtTheirSize)
 {
     std::optional<fixtures::SessionLanguage> language;
@@ -723,6 +723,7 @@ TEST_F(ChartToolsTest, EveryAxisShowsNumbersThatTellItsValuesApartAtTheirSize)
         {"linear, 7E15 wide", turns("0", "7E15"), false, 0, 0, 0, false, true},
         {"a channel scale of -0.0002 ... 0.0005", turns("-0.0002", "0.0005"), false, 0, 0, 1},
         {"a channel scale of whole numbers -2 ... 5", turns("-2", "5"), false, 0, 0, 1},
+        {"a channel scale of -2E-247 ... 5E-247", turns("-2E-247", "5E-247"), false, 0, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
