@@ -43,6 +43,13 @@ bool ScaleEndsNumbered(double low, double high)
     return IsShownAxisRange(lo, hi);
 }
 
+std::pair<double, double> ScaleEndsOfValues(double low, double high)
+{
+    if (ScaleEndsNumbered(low, high))
+        return {low, high};
+    return platform::chart::ShownAxisRange(low, high);
+}
+
 void LowerScaleEnd(QString& low, double value, const QString& text)
 {
     const std::optional<double> now = ScaleTextNumber(low);
