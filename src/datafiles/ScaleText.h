@@ -50,10 +50,10 @@ std::optional<double> ScaleTextNumber(const QString& text);
 double FileScaleEnd(const QString& text);
 
 // Whether these ends (in either order) are a scale: ends the value axis numbers as they are
-// (platform::chart::IsShownAxisRange), ends not set (an unset mark at either end), equal ends and
-// ends within 1E+249 too near to tell apart at their size (less than a trillionth of the larger
-// apart). Not: NaN, infinite ends, ends beyond 1E+249, and ends that are apart at their size but
-// nearer than the axis divides.
+// (platform::chart::IsShownAxisRange), ends not set (an unset mark at either end), and equal ends
+// or ends too near to tell apart at their size (less than a trillionth of the larger apart)
+// within 1E+249. Not: NaN, infinite ends, ends beyond 1E+249 (equal ones too), and ends that are
+// apart at their size but nearer than the axis divides.
 bool ScaleEndsNumbered(double low, double high);
 
 // The scale a channel whose values run from `low` to `high` takes: these ends where they are a

@@ -96,11 +96,13 @@ TEST(ScaleText, ValuesTakeTheScaleTheAxisShowsOfThem)
         {-2.5, 7.5, true},
         {0.3, 0.30000000000000004, true}, // too near to tell apart: no range
         {5, 5, true},
+        {0, 0, true},
         {1.0E308, -1.0E308, true}, // not set
         {-1e249, 1e249, true},
         {0, 1e300, false},
         {-1e300, 5, false},
         {1e260, 1e300, false},
+        {1e300, 1e300, false}, // equal, but beyond the axis's reach
         {-1e250, 1e250, false},
         {1e-300, 2e-300, false},
         {0, kDenormal, false},

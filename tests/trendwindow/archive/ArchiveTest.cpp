@@ -2161,8 +2161,8 @@ TEST_F(Archive, ScaleEndsTooNearForTheirSizeOpenFromTheirArchiveWithoutAWord)
 }
 
 // CSV files of one channel whose values the value axis cannot number as they are: beyond its
-// reach (1E+300, 1E+250) or apart at their size yet nearer than it divides (1E-300 .. 2E-300, 0 ..
-// 5E-324). Dropped on the window, the channel's scale is what the axis shows of its values; saved
+// reach (1E+300, 1E+250, 1E+300 throughout) or apart at their size yet nearer than it divides
+// (1E-300 .. 2E-300, 0 .. 5E-324). Dropped on the window, the channel's scale is what the axis shows of its values; saved
 // with the Save button, the archive dropped on a new window opens without a word, with the same
 // ends, and the channel settings take two axes and the multi-scale display for them without a
 // word. A channel of sound values keeps the ends of its file.
@@ -2181,6 +2181,7 @@ TEST_F(Archive, ACsvWindowOfValuesTheAxisCannotNumberOpensFromItsArchiveWithoutA
     const Case cases[] = {
         {"beyond", {"0", "1E300", "5E299"}, 0, 1e249},
         {"of-1E250", {"-1E250", "1E250", "0"}, -1e249, 1e249},
+        {"1E300-throughout", {"1E300", "1E300", "1E300"}, 9.99999999998e248, 1e249},
         {"near-1E-300", {"1E-300", "2E-300", "1.5E-300"}, -1e-249, 1e-249},
         {"to-the-smallest-denormal", {"0", "5E-324", "0"}, -1e-249, 1e-249},
         {"sound", {"-2.5", "7.5", "1"}, -2.5, 7.5},
