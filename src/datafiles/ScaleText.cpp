@@ -26,9 +26,9 @@ bool ScaleEndsNumbered(double low, double high)
 {
     using namespace platform::chart;
     constexpr double kUnset = 1.0E308;
-    if (std::fabs(low) == kUnset || std::fabs(high) == kUnset || low == high)
+    if (std::fabs(low) == kUnset || std::fabs(high) == kUnset)
         return true;
-    // NaN, an infinity, and ends beyond what the axis places.
+    // NaN, an infinity, and ends beyond what the axis places, equal or not.
     if (!std::isfinite(low) || !std::isfinite(high))
         return false;
     const double lo = std::min(low, high);
@@ -36,11 +36,18 @@ bool ScaleEndsNumbered(double low, double high)
     const double size = std::max(std::fabs(lo), std::fabs(hi));
     if (size > kAxisMostValue)
         return false;
-    // Ends too near to tell apart at their size stand for no range, as equal ends do: the axis
+    // Equal ends, and ends too near to tell apart at their size, stand for no range: the axis
     // widens them as any range too narrow for it.
-    if (hi - lo < size * kAxisLeastRelativeSpan)
+    if (lo == hi || hi - lo < size * kAxisLeastRelativeSpan)
         return true;
     return IsShownAxisRange(lo, hi);
+}
+
+std::pair<double, double> ScaleEndsOfValues(double low, double high)
+{
+    if (ScaleEndsNumbered(low, high))
+        return {low, high};
+    return platform::chart::ShownAxisRange(low, high);
 }
 
 void LowerScaleEnd(QString& low, double value, const QString& text)

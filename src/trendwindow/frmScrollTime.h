@@ -255,7 +255,8 @@ public:
     void OwnChannelValuesSet(int16_t n, int32_t count);
     void Y_Axis_Mode_change(int16_t flag, int16_t channelCount);
     void Y_AxisSet(int16_t formatFlag, int16_t channel, int16_t axisNumber);
-    // Gives every channel whose scale no file set the range of its plotted values.
+    // Gives every channel whose scale no file set the range of its plotted values, or what the
+    // value axis shows of them where they are no scale (datafiles::ScaleEndsOfValues).
     void AutoScaleFromData();
     // What a load puts back to a new window's look before it builds the graph: the Y axes' grid
     // spacing and titles, no time marked from the comment list.

@@ -26,6 +26,7 @@
 #include "trendwindow/frmScrollTime.h"
 #include "trendwindow/graph/AlarmMatrix.h"
 #include "trendwindow/graph/AlarmSymbols.h"
+#include "trendwindow/graph/DisplayStyle.h"
 #include "trendwindow/graph/ViewHooks.h"
 
 #include <QComboBox>

@@ -4,6 +4,7 @@
 // written as the value axis writes its own numbers (platform::chart::AxisNumbersInExponentForm).
 
 #include "datafiles/SampleCodes.h"
+#include "datafiles/ScaleText.h"
 #include "datafiles/TrendSlot.h"
 #include "datafiles/WindowTables.h"
 #include "platform/chart/Chart.h"
@@ -187,8 +188,15 @@ void frmScrollTime::AutoScaleFromData()
                 hi = y;
         }
         datafiles::ChannelSettingEntry& e = Slot(n).gChannelTable[c];
-        e.ScaleHigh = hi == kNoValue ? QStringLiteral("1000") : vb::CStr(hi);
-        e.ScaleLow = lo == kNoValue ? QStringLiteral("0") : vb::CStr(lo);
+        if (hi == kNoValue) {
+            e.ScaleHigh = QStringLiteral("1000");
+            e.ScaleLow = QStringLiteral("0");
+            return;
+        }
+        // Values the value axis cannot number as they are take what it shows of them.
+        const auto [low, high] = datafiles::ScaleEndsOfValues(lo, hi);
+        e.ScaleHigh = vb::CStr(high);
+        e.ScaleLow = vb::CStr(low);
     };
     for (int16_t c = 1; c <= std::min<int16_t>(Slot(n).gChCount, datafiles::kChannelEntries); ++c) {
         datafiles::ChannelSettingEntry& e = Slot(n).gChannelTable[c];

@@ -753,8 +753,8 @@ TEST_F(ArchiveAsSaved, ValueRangeTheChartCannotDivideIsLeftOutAndNamed)
 // too near to tell apart at their size (1e16 and its neighbour, as a file of full double
 // precision gives them) are no damage: they stand for no range, as equal ends do, and are kept
 // without a word. Ends no window holds (beyond 1E+249, 1e-300 .. 2e-300, NaN, infinite,
-// 0 .. 5e-324) are left out: channel 1 takes the range of its values, axis Y numbers it, and the
-// message names the archive with the channel scales.
+// 0 .. 5e-324, infinite or 1e300 at both ends) are left out: channel 1 takes the range of its
+// values, axis Y numbers it, and the message names the archive with the channel scales.
 TEST_F(ArchiveAsSaved, ScaleEndsOfTheWindowRecordAreKeptOrLeftOutAndNamed)
 {
     // With PLOTWISE_SHOTS the windows as each case opens them, in the session's language.
@@ -786,6 +786,8 @@ TEST_F(ArchiveAsSaved, ScaleEndsOfTheWindowRecordAreKeptOrLeftOutAndNamed)
         {"near 1e-300", 1e-300, 2e-300, Kept::LeftOut},
         {"NaN", std::numeric_limits<double>::quiet_NaN(), 100, Kept::LeftOut},
         {"infinite", 0, kInf, Kept::LeftOut},
+        {"infinite at both ends", kInf, kInf, Kept::LeftOut},
+        {"1e300 at both ends", 1e300, 1e300, Kept::LeftOut},
         {"up to the smallest denormal", 0, std::numeric_limits<double>::denorm_min(), Kept::LeftOut},
     };
     for (const Case& c : cases) {

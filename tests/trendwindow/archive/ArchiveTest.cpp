@@ -50,6 +50,8 @@
 #include "fixtures/ButtonClicks.h"
 #include "fixtures/GridActions.h"
 #include "trendwindow/RoundTripSteps.h"
+#include "trendwindow/ScaleModeChoice.h"
+#include "fixtures/Pictures.h"
 #include "trendwindow/TrendWindowTestAccess.h"
 #include "channelsettings/frmRECSUB.h"
 #include <QBuffer>
@@ -2159,6 +2161,104 @@ TEST_F(Archive, ScaleEndsTooNearForTheirSizeOpenFromTheirArchiveWithoutAWord)
         EXPECT_EQ(datafiles::ScaleTextNumber(Slot(kSecondSlot).gChannelTable[1].ScaleHigh), vb::CDbl(vb::CStr(highEnd)));
         other.close();
     }
+}
+
+// CSV files of one channel whose values the value axis cannot number as they are: beyond its
+// reach (1E+300, 1E+250, 1E+300 throughout) or apart at their size yet nearer than it divides
+// (1E-300 .. 2E-300, 0 .. 5E-324). Dropped on the window, the channel's scale is what the axis shows of its values; saved
+// with the Save button, the archive dropped on a new window opens without a word, with the same
+// ends, and the channel settings take two axes and the multi-scale display for them without a
+// word. A channel of sound values keeps the ends of its file.
+TEST_F(Archive, ACsvWindowOfValuesTheAxisCannotNumberOpensFromItsArchiveWithoutAWord)
+{
+    // With PLOTWISE_SHOTS the window of each file and the window of its archive on two axes and in
+    // the multi-scale display.
+    std::optional<fixtures::SessionLanguage> language;
+    if (!fixtures::picturesFolder().isEmpty())
+        language.emplace(program);
+    struct Case {
+        const char* name;
+        QStringList values;
+        double low, high; // the channel's scale
+    };
+    const Case cases[] = {
+        {"beyond", {"0", "1E300", "5E299"}, 0, 1e249},
+        {"of-1E250", {"-1E250", "1E250", "0"}, -1e249, 1e249},
+        {"1E300-throughout", {"1E300", "1E300", "1E300"}, 9.99999999998e248, 1e249},
+        {"near-1E-300", {"1E-300", "2E-300", "1.5E-300"}, -1e-249, 1e-249},
+        {"to-the-smallest-denormal", {"0", "5E-324", "0"}, -1e-249, 1e-249},
+        {"sound", {"-2.5", "7.5", "1"}, -2.5, 7.5},
+    };
+    const auto ends = [](int16_t slot) {
+        return std::pair(datafiles::ScaleTextNumber(Slot(slot).gChannelTable[1].ScaleLow),
+                         datafiles::ScaleTextNumber(Slot(slot).gChannelTable[1].ScaleHigh));
+    };
+    window.show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        fixtures::CsvFile csv;
+        csv.columns = {{QStringLiteral("T1"), QStringLiteral("V")}};
+        for (const QString& value : c.values)
+            csv.rows.push_back({value});
+        const size_t before = messages.shown().size();
+        ASSERT_TRUE(fixtures::DropFiles(window, {folder.write(name + QStringLiteral(".csv"), csv.build())}));
+        EXPECT_EQ(ends(kFirstSlot), std::pair(std::optional(c.low), std::optional(c.high)));
+        if (language) {
+            EXPECT_TRUE(fixtures::SessionLanguage::save(window, QStringLiteral("CsvScale-%1").arg(name)));
+        }
+        frmScrollTime other(kSecondSlot);
+        other.show();
+        EXPECT_TRUE(savedAndDroppedOn(other, name + QStringLiteral(".qvb")));
+        EXPECT_EQ(ends(kSecondSlot), ends(kFirstSlot));
+        ChooseScaleMode(other, 1);
+        EXPECT_NE(Slot(kSecondSlot).gMultiScale, 0) << "two axes";
+        EXPECT_EQ(ends(kSecondSlot), ends(kFirstSlot));
+        EXPECT_EQ(messages.shown().size(), before);
+        if (language) {
+            EXPECT_TRUE(fixtures::SessionLanguage::save(other, QStringLiteral("CsvScale-%1-TwoAxes").arg(name)));
+        }
+        ChooseScaleMode(other, 2);
+        EXPECT_EQ(Slot(kSecondSlot).gScaleSetting.ScaleMode, 2) << "the multi-scale display";
+        EXPECT_EQ(ends(kSecondSlot), ends(kFirstSlot));
+        EXPECT_EQ(messages.shown().size(), before);
+        if (language) {
+            EXPECT_TRUE(fixtures::SessionLanguage::save(other, QStringLiteral("CsvScale-%1-Multi").arg(name)));
+        }
+        other.close();
+    }
+}
+
+// The archive of a CSV window of values beyond the axis's reach (0 .. 1E+300) whose window record
+// gives the channel a NaN scale: the load names the channel scales, and the channel takes what the
+// axis shows of its values. That window saved with the Save button opens from its archive without
+// a word.
+TEST_F(Archive, AChannelScaleLeftOutAtTheLoadComesBackFromTheNextArchiveWithoutAWord)
+{
+    fixtures::CsvFile csv;
+    csv.columns = {{QStringLiteral("T1"), QStringLiteral("V")}};
+    csv.rows = {{QStringLiteral("0")}, {QStringLiteral("1E300")}, {QStringLiteral("5E299")}};
+    window.show();
+    ASSERT_TRUE(fixtures::DropFiles(window, {folder.write(QStringLiteral("beyond.csv"), csv.build())}));
+    const QString saved = archives.filePath(QStringLiteral("beyond.qvb"));
+    dialogAnswer = saved;
+    window.ToolbarButton(1, 3)->trigger();
+    const QString record = QStringLiteral("TrndParaSet.sys");
+    const QByteArray noScale =
+        fixtures::windowRecordWithScale(memberBytes(saved, record), 1, std::numeric_limits<double>::quiet_NaN(), 100);
+    ASSERT_FALSE(noScale.isEmpty());
+    const QString damaged = archives.filePath(QStringLiteral("no-scale.qvb"));
+    ASSERT_TRUE(copyWithMember(saved, damaged, record, noScale));
+    const size_t before = messages.shown().size();
+    ASSERT_TRUE(fixtures::DropFiles(window, {damaged}));
+    ASSERT_EQ(messages.shown().size(), before + 1);
+    EXPECT_EQ(messages.shown().back().text, resetText(damaged, {801}));
+    EXPECT_EQ(datafiles::ScaleTextNumber(Slot(kFirstSlot).gChannelTable[1].ScaleLow), 0.0);
+    EXPECT_EQ(datafiles::ScaleTextNumber(Slot(kFirstSlot).gChannelTable[1].ScaleHigh), 1e249);
+    frmScrollTime other(kSecondSlot);
+    EXPECT_TRUE(savedAndDroppedOn(other, QStringLiteral("again.qvb")));
+    EXPECT_EQ(messages.shown().size(), before + 1);
+    EXPECT_EQ(datafiles::ScaleTextNumber(Slot(kSecondSlot).gChannelTable[1].ScaleHigh), 1e249);
 }
 
 // A window's comment rows with rows of four empty cells among them (no comment: no time, no text,
