@@ -199,6 +199,17 @@ StartDecision TakeProgramLock(ProgramLock& lock, const FileSet& files)
     const bool withFilesGiven = !files.files.isEmpty();
     QString handOff;       // this start's hand-off while it waits to be taken
     LockHolder waitedFor;  // the other computer's lock this start's files already waited for
+    // The other computer's lock this start's files wait for now, and when they have waited long
+    // enough: the time they wait while another start asks about it counts.
+    LockHolder waitingOn;
+    QDeadlineTimer waitEnds;
+    const auto timeLeftFor = [&](const LockHolder& seen) {
+        if (!seen.sameFileAs(waitingOn)) {
+            waitingOn = seen;
+            waitEnds.setRemainingTime(kHandOffTakenWithinMs);
+        }
+        return int(waitEnds.remainingTime());
+    };
     for (;;) {
         if (const QString inTheWay = ClearLockPlace(lock.path()); !inTheWay.isEmpty()) {
             // Whatever this start would hand over, nobody would read: it ends with the cause.
@@ -232,6 +243,8 @@ StartDecision TakeProgramLock(ProgramLock& lock, const FileSet& files)
             // A program of this computer that does not take them is busy; a lock of another
             // computer held here is a start asking the user about it, whose answer is waited for.
             const bool here = namesThisComputer(seen);
+            if (!here)
+                timeLeftFor(seen);
             const Waited waited = waitForTaken(lock, handOff, seen, here ? kHandOffTakenWithinMs : -1);
             if (waited == Waited::Taken)
                 return ends(0);
@@ -247,7 +260,7 @@ StartDecision TakeProgramLock(ProgramLock& lock, const FileSet& files)
             if (withFilesGiven && !seen.sameFileAs(waitedFor)) {
                 if (handOff.isEmpty() && !handOver(files, handOff))
                     return ends(2);
-                const Waited waited = waitForTaken(lock, handOff, seen, kHandOffTakenWithinMs);
+                const Waited waited = waitForTaken(lock, handOff, seen, timeLeftFor(seen));
                 if (waited == Waited::Taken)
                     return ends(0);
                 if (waited == Waited::Changed)

@@ -12,12 +12,13 @@
 //   program.
 // - naming another computer and held by nobody here (the data folder was copied from there, a
 //   home folder is shared with it, or this computer was renamed): hands its files over, in case a
-//   program there reads this folder. When they are not taken within kHandOffTakenWithinMs, it
-//   takes them back and asks, naming the lock and the computer, whether to run as the program
-//   here; Yes puts its lock in the old one's place and runs as the program, No ends with
-//   status 1. One start asks at a time: the others keep their files handed over until its answer
-//   (Yes: the new program takes them; No: the next one asks). Without a screen to ask on, the
-//   start says so on its error output and ends with status 1.
+//   program there reads this folder. When they are not taken within kHandOffTakenWithinMs (the
+//   time they wait while another start asks about the lock counts), it takes them back and asks,
+//   naming the lock and the computer, whether to run as the program here; Yes puts its lock in
+//   the old one's place and runs as the program, No ends with status 1. One start asks at a
+//   time: the others keep their files handed over until its answer (Yes: the new program takes
+//   them; No: the next one asks). Without a screen to ask on, the start says so on its error
+//   output and ends with status 1.
 // Two starts never both run as the program: a lock appears in its place only whole, and is
 // replaced only by the one start that holds the old file. A lock that cannot be made or a hand-off
 // that cannot be written is named, and the start ends with status 1 or 2.

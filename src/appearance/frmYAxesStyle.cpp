@@ -233,19 +233,29 @@ void frmYAxesStyle::ShowSettings()
     Check1[0]->setChecked(mLogarithmic);
     Check1[1]->setChecked(mReversed);
     Check1[2]->setChecked(mPercent);
-    const auto number = [](double v) { return platform::chart::isHole(v) ? QString() : vb::CStr(v); };
+    // A number shows whole in its cell: as its text, or where that is wider than the cell, in
+    // its exponent form (the same number, in fewer characters).
+    const auto number = [&g](int row, double v) {
+        if (platform::chart::isHole(v))
+            return QString();
+        const QString text = vb::CStr(v);
+        if (g.textFits(1, row, text))
+            return text;
+        const QString exponent = platform::chart::AxisExponentText(v);
+        return exponent.size() < text.size() ? exponent : text;
+    };
     g.setComboIndex(1, RowScaleMode, mScaleAuto ? 1 : 0);
     const bool percent = m_target == 0 && multiScale();
-    g.setText(1, RowMax, percent ? QString::number(vb::CLng(mMax)) : number(mMax));
-    g.setText(1, RowMin, percent ? QString::number(vb::CLng(mMin)) : number(mMin));
+    g.setText(1, RowMax, percent ? QString::number(vb::CLng(mMax)) : number(RowMax, mMax));
+    g.setText(1, RowMin, percent ? QString::number(vb::CLng(mMin)) : number(RowMin, mMin));
     // The chart numbers the axis at its own distance while the label interval is automatic.
     g.setComboIndex(1, RowIntervalMode, mLabelIntervalAuto ? 1 : 0);
-    g.setText(1, RowLabelInterval, number(mLabelInterval));
+    g.setText(1, RowLabelInterval, number(RowLabelInterval, mLabelInterval));
     g.setText(1, RowRotation, QString::number(RotationToDialog(mRotation)));
-    g.setText(1, RowSubGrid, number(mSubGridInterval));
-    g.setText(1, RowLabelInterval2, number(mLabelInterval2));
+    g.setText(1, RowSubGrid, number(RowSubGrid, mSubGridInterval));
+    g.setText(1, RowLabelInterval2, number(RowLabelInterval2, mLabelInterval2));
     g.setText(1, RowRotation2, QString::number(RotationToDialog(mRotation2)));
-    g.setText(1, RowSubGrid2, number(mSubGridInterval2));
+    g.setText(1, RowSubGrid2, number(RowSubGrid2, mSubGridInterval2));
     const int origin = mOriginPlacement <= 1 ? 0 : mOriginPlacement == 2 ? 1 : 2;
     Option1[size_t(origin)]->setChecked(true);
     Check1[2]->setVisible(chartType() == ChartType::StackingBar);

@@ -6,6 +6,7 @@
 #include "foundation/DialogFit.h"
 #include "foundation/Language.h"
 #include "foundation/Message.h"
+#include "platform/chart/AxisRange.h"
 #include "platform/grid/Grid.h"
 #include "platform/vbrt/Vbrt.h"
 #include "trendwindow/ValueTexts.h"
@@ -15,6 +16,8 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 using platform::CellType;
@@ -23,7 +26,8 @@ using platform::GridRange;
 
 namespace {
 
-constexpr double kBound = 300000.0;
+// The range cells take every number a double holds; OK refuses what the value axis cannot draw.
+constexpr double kLargestEnd = std::numeric_limits<double>::max();
 constexpr int kDefaultDivisions = 4;
 constexpr int kDefaultSubDivisions = 5;
 // The dialog's layout in pixels: the check box and the OK button above the grid.
@@ -31,13 +35,14 @@ constexpr int kMargin = 8;
 constexpr int kButtonWidth = 96;
 constexpr int kGridTop = kMargin + 36;
 
-// A stored scale end shown in a cell of `decimals` decimals: only a number within the bounds.
+// A stored scale end shown in a cell of `decimals` decimals, at its size; empty for a text that
+// is no number or the mark of an unset scale (1E308).
 QString rangeText(const QString& stored, int decimals)
 {
     const std::optional<double> v = NumberOfText(stored);
-    if (!v || *v < -kBound || *v > kBound)
+    if (!v || std::fabs(*v) == kNoValue)
         return {};
-    return channelsettings::FixedNumberText(*v, decimals);
+    return channelsettings::ScaleNumberText(*v, decimals);
 }
 
 // A divisions cell as a number 1..10; the default for an empty or unreadable cell.
@@ -109,7 +114,7 @@ void frmMultiScaleSet::GridFill()
         g.setText(0, r, QStringLiteral("No.%1").arg(r));
         g.setRowHeight(r, 15);
         const int decimals = std::clamp<int>(m_record.MultiDecimals[size_t(r)], 0, 4);
-        g.setCellType(GridRange::block(ColLow, r, ColHigh, r), CellType::number(-kBound, kBound, decimals));
+        g.setCellType(GridRange::block(ColLow, r, ColHigh, r), CellType::anySizeNumber(-kLargestEnd, kLargestEnd, decimals));
         const ScaleEntry& e = m_record.Entries[size_t(r - 1)];
         if (keep) {
             g.setText(ColLow, r, e.Low);
@@ -153,9 +158,15 @@ void frmMultiScaleSet::ShownClicked(int col, int row)
 
 void frmMultiScaleSet::CellChanged(int col, int row)
 {
+    Grid& g = *vaSpread1;
+    if (row >= 1 && (col == ColLow || col == ColHigh)) {
+        // A range end typed is taken at its size and shown as the channel settings show it.
+        if (const std::optional<double> v = vb::TypedNumber(g.text(col, row)))
+            g.setText(col, row, channelsettings::ScaleNumberText(*v, g.cellType(col, row).decimals));
+        return;
+    }
     if (row < 1 || (col != ColDivisions && col != ColSubDivisions))
         return;
-    Grid& g = *vaSpread1;
     const int fallback = col == ColDivisions ? kDefaultDivisions : kDefaultSubDivisions;
     const QString text = QString::number(divisions(g.text(col, row), fallback));
     if (g.text(col, row) != text)
@@ -174,8 +185,36 @@ void frmMultiScaleSet::OkClick()
         ShowMessage(4, GetLangText(582), QString());
         return;
     }
+    if (!RangesDrawn())
+        return;
     SaveScales();
     done(QDialog::Accepted);
+}
+
+bool frmMultiScaleSet::RangesDrawn() const
+{
+    const Grid& g = *vaSpread1;
+    for (int r = 1; r <= kRows; ++r) {
+        const QString lowText = g.text(ColLow, r);
+        const QString highText = g.text(ColHigh, r);
+        // Cells hold the texts of stored ranges or of numbers in the user's form (without
+        // grouping): read as stored.
+        const std::optional<double> low = NumberOfText(lowText);
+        const std::optional<double> high = NumberOfText(highText);
+        if (!low || !high || std::fabs(*low) == kNoValue || std::fabs(*high) == kNoValue)
+            continue;
+        // Ends in the wrong order are the channel settings' to refuse, for the rows of channels.
+        const bool beyondReach = std::max(std::fabs(*low), std::fabs(*high)) > platform::chart::kAxisMostValue;
+        if (!beyondReach && (*low >= *high || platform::chart::IsShownAxisRange(*low, *high)))
+            continue;
+        ShowMessage(2,
+                    QStringLiteral("No.%1\r\n").arg(r) + GetLangText(770) + QStringLiteral("\r\n") + GetLangText(278) +
+                        QStringLiteral(": ") + lowText.trimmed() + QStringLiteral("\r\n") + GetLangText(277) +
+                        QStringLiteral(": ") + highText.trimmed(),
+                    QString());
+        return false;
+    }
+    return true;
 }
 
 void frmMultiScaleSet::SaveScales()

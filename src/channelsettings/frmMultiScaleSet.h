@@ -7,8 +7,11 @@
 // copy) and writes it only on OK; closing it any other way leaves the record as it was. OK with
 // no channel chosen for a column shows a message and keeps the dialog open. A divisions cell
 // always holds 1..10 (an emptied one takes its default), so a scale column never divides by zero.
-// A range end typed that is no number the cell takes (or beyond -300000..300000) is refused with
-// a message; the cell keeps its end, and an OK whose press ended that entry leaves the dialog open.
+// A range end is shown and taken at its size (exponent form where fixed form cannot write it, as
+// the channel settings show scale ends); a text typed that is no number is refused with a
+// message, the cell keeps its end, and an OK whose press ended that entry leaves the dialog open.
+// OK refuses, with a message naming the row and its ends, a range the value axis cannot draw as
+// it is (ends too near for numbers of their size, or beyond ±1E+249).
 
 #include "workspace/ShellDialog.h"
 
@@ -35,6 +38,9 @@ public:
 
 private:
     void GridFill();
+    // False, after a message naming the first such row and its ends, when a row holds ends the
+    // value axis cannot draw as they are (platform::chart::IsShownAxisRange).
+    bool RangesDrawn() const;
     void SaveScales();
     void ShownClicked(int col, int row);
     void CellChanged(int col, int row);

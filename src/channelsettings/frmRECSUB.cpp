@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using platform::CellKind;
 using platform::CellType;
@@ -42,7 +43,11 @@ using platform::chart::Chart;
 
 namespace {
 
+// What an emptied scale end becomes.
 constexpr double kScaleBound = 300000.0;
+// The scale cells take every number a double holds; what the value axis cannot draw is refused
+// at OK, named.
+constexpr double kLargestScaleEnd = std::numeric_limits<double>::max();
 using channelsettings::kChangedText;
 constexpr platform::OleColor kLockedBack = RGB(225, 225, 225);
 constexpr platform::OleColor kWhite = RGB(255, 255, 255);
@@ -249,19 +254,19 @@ void frmRECSUB::SetScaleCellTypes(int row, int32_t valueKind, int decimals)
         g.setCellType({ColDecimals, row}, CellType::integer(0, 2, true, 1, false));
     } else {
         g.setCellType(GridRange::block(ColLow, row, ColHigh, row),
-                      CellType::number(-kScaleBound, kScaleBound, std::clamp(decimals, 0, 4)));
+                      CellType::anySizeNumber(-kLargestScaleEnd, kLargestScaleEnd, std::clamp(decimals, 0, 4)));
         g.setCellType({ColDecimals, row}, CellType::integer(0, 3, true, 1, false));
     }
 }
 
-QString frmRECSUB::FixedText(double value, int decimals)
+QString frmRECSUB::ScaleText(double value, int decimals)
 {
-    return channelsettings::FixedNumberText(value, decimals);
+    return channelsettings::ScaleNumberText(value, decimals);
 }
 
 bool frmRECSUB::ScaleValue(const QString& text, double& value)
 {
-    return numeric(text, value) && value >= -kScaleBound && value <= kScaleBound;
+    return numeric(text, value) && std::fabs(value) != kNoValue;
 }
 
 int frmRECSUB::CellDecimals(int col, int row) const
@@ -296,7 +301,7 @@ void frmRECSUB::FillGridFromRecord()
             if (e.FormatKind == 1)
                 g.setText(col, r, text);
             else if (!text.isEmpty() && ScaleValue(text, v))
-                g.setText(col, r, FixedText(v, CellDecimals(col, r)));
+                g.setText(col, r, ScaleText(v, CellDecimals(col, r)));
             else
                 g.setText(col, r, QString());
             multi = g.text(col, r);
@@ -392,7 +397,7 @@ void frmRECSUB::Command3_Click(int index)
                 multi = fallback;
             double v = 0;
             if (g.cellType(col, r).kind == CellKind::Number && ScaleValue(multi, v))
-                g.setText(col, r, FixedText(v, CellDecimals(col, r)));
+                g.setText(col, r, ScaleText(v, CellDecimals(col, r)));
         };
         copyBack(s.MultiLow[size_t(r)], QStringLiteral("0"), ColLow);
         copyBack(s.MultiHigh[size_t(r)], QStringLiteral("100"), ColHigh);
@@ -423,7 +428,7 @@ void frmRECSUB::ComboCloseUp(int col, int row, int index)
                 double v = 0;
                 if (!numeric(g.text(c, index), v))
                     v = fallback;
-                g.setText(c, row, c == ColDecimals ? QString::number(int(v)) : FixedText(v, CellDecimals(c, row)));
+                g.setText(c, row, c == ColDecimals ? QString::number(int(v)) : ScaleText(v, CellDecimals(c, row)));
                 g.setForeColor({c, row}, kChangedText);
                 return true;
             };
@@ -455,6 +460,9 @@ void frmRECSUB::CellChanged(int col, int row)
         return;
     Grid& g = *vaSpread1;
     const CellType& type = g.cellType(col, row);
+    // An emptied scale end of a fixed-point row takes the upper bound its cells always had.
+    if ((col == ColLow || col == ColHigh) && type.kind == CellKind::Number && g.text(col, row).isEmpty())
+        g.setText(col, row, ScaleText(kScaleBound, type.decimals));
     if (channelsettings::MarkCellEdited(g, col, row) && type.kind == CellKind::ComboList)
         ComboCloseUp(col, row, 0);
     bool refused = false;
@@ -464,8 +472,12 @@ void frmRECSUB::CellChanged(int col, int row)
         break;
     case ColLow:
     case ColHigh:
-        if (type.kind == CellKind::Text) // an exponent text: its mantissa shown with the user's mark
+        if (type.kind == CellKind::Text) { // an exponent text: its mantissa shown with the user's mark
             channelsettings::TakeTypedNumber(g, col, row);
+        } else if (const std::optional<double> v = vb::TypedNumber(g.text(col, row))) {
+            // Taken at its size, shown as the scale cells show their ends.
+            g.setText(col, row, ScaleText(*v, type.decimals));
+        }
         CopyScaleCells(row);
         break;
     case ColDecimals:
@@ -513,7 +525,7 @@ void frmRECSUB::DecimalsChanged(int row)
         for (int col : {ColLow, ColHigh}) {
             double v = 0;
             if (numeric(g.text(col, row), v))
-                g.setText(col, row, FixedText(v, d));
+                g.setText(col, row, ScaleText(v, d));
         }
         m_work.gScaleSetting.MultiDecimals[size_t(row)] = int16_t(d);
         if (m_work.gScaleSetting.ScaleMode == 2)
@@ -643,8 +655,11 @@ std::vector<channelsettings::ScaleRow> frmRECSUB::ScaleRows() const
     std::vector<channelsettings::ScaleRow> rows;
     for (int r = 1; r <= m_rows; ++r) {
         const datafiles::ChannelSettingEntry& e = m_work.gChannelTable[r];
+        std::optional<QString> constant;
+        if (g.comboIndex(ColSecond, r) <= 0)
+            constant = g.text(ColConstant, r);
         rows.push_back({int16_t(std::max(g.comboIndex(ColSource, r), 0)), g.text(ColLow, r), g.text(ColHigh, r),
-                        g.text(ColDecimals, r), e.FormatKind, e.Decimals});
+                        g.text(ColDecimals, r), e.FormatKind, e.Decimals, constant});
     }
     return rows;
 }

@@ -9,9 +9,12 @@
 // reported with a message and the dialog stays open), write the copy into the window's slot and
 // have the window apply it; Cancel, or closing by the window frame, after a Preview puts the slot
 // as it was at open back and has the window apply that, so the chart is as before. Nothing
-// reaches the window while the check refuses. A scale end typed that is no number its cell takes
-// (or beyond -300000..300000) is refused with a message at once; the cell keeps its end, and an OK
-// or Preview whose press ended that entry does nothing more, so the user can type it again.
+// reaches the window while the check refuses. The scale cells of a fixed-point channel show and
+// take its ends at their size (channelsettings::ScaleNumberText: exponent form where fixed form
+// cannot write them); a scale end typed that is no number is refused with a message at once, the
+// cell keeps its end, and an OK or Preview whose press ended that entry does nothing more, so the
+// user can type it again. Scales the value axis cannot draw and constants beyond its reach are
+// refused by the check, which names them.
 
 #include "channelsettings/ChannelScaleCheck.h"
 #include "dialogbase/PreviewKeeper.h"
@@ -113,9 +116,10 @@ private:
     int16_t SeriesCount() const;
     std::vector<ChannelGridRow> GridRows() const;
     std::vector<channelsettings::ScaleRow> ScaleRows() const;
-    // A fixed-point number text with d decimals and the user's decimal separator.
-    static QString FixedText(double value, int decimals);
-    // The value of a fixed-point scale text within the scale cells' bounds, or nothing.
+    // A scale end as a cell of a fixed-point row shows it (channelsettings::ScaleNumberText).
+    static QString ScaleText(double value, int decimals);
+    // The value of a scale text that is a number but no mark of an unset scale (1E308); false
+    // otherwise.
     static bool ScaleValue(const QString& text, double& value);
     int CellDecimals(int col, int row) const;
     void SetScaleCellTypes(int row, int32_t valueKind, int decimals);

@@ -28,9 +28,9 @@ bool SaveTrndParaSet(int16_t w, const platform::zip::MemberSink& out);
 // Reads "TrndParaSet.sys" into window w; the marker-value and data-list window flags become
 // False whatever the file says, and the window-in-use flag (gWinUsed) stays as the window has
 // it. Refused when a count in it is negative or the displayed channel count exceeds 372. The
-// scale ends of a displayed channel that the value axis does not number (datafiles::
-// ScaleEndsNumbered: NaN and infinite ends too) are left out: the channel's scale is unset, and
-// the channel goes into *scalesLeftOut when given.
+// scale ends of a displayed channel that are no scale (datafiles::ScaleEndsNumbered: NaN,
+// infinite, beyond 1E+249) are left out: the channel's scale is unset, and the channel goes into
+// *scalesLeftOut when given.
 bool LoadTrndParaSet(int16_t w, std::vector<int16_t>* scalesLeftOut = nullptr);
 
 bool SaveFileHeader(int16_t w, const platform::zip::MemberSink& out = StagingMember);

@@ -42,7 +42,7 @@ struct ChannelScale {
     int32_t decimals = 0;
 };
 
-// A pair of ends the value axis does not number is left out (ScaleText.h): counted in `leftOut`.
+// A pair of ends that is no scale is left out (ScaleText.h): counted in `leftOut`.
 void mergeInto(ChannelSetting& table, int64_t first, int64_t last, ChannelScale scale, int32_t& leftOut)
 {
     if (scale.low && scale.high && !ScaleEndsNumbered(*scale.low, *scale.high)) {

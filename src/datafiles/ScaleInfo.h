@@ -28,9 +28,9 @@ double ShiftRightBit(double& x);
 // part. Raises vb::Error 9 for decimals outside 0..3.
 QString PackedScaleText(int32_t raw, int32_t decimals);
 
-// Answers how many of the file's channel scales were left out: ends the value axis does not
-// number (ScaleEndsNumbered) leave the entries as they were (unset after the channel table's
-// reset, or as the files before gave them).
+// Answers how many of the file's channel scales were left out: ends that are no scale
+// (ScaleEndsNumbered) leave the entries as they were (unset after the channel table's reset, or
+// as the files before gave them).
 int32_t ReadScaleInfo(const HeaderFields& file, const ChannelTarget& target, const QString& headerCode,
                       int32_t channelCount, int32_t dataKind, int16_t headerKind, int32_t channelOffset);
 

@@ -4,6 +4,7 @@
 #include "platform/vbrt/Vbrt.h"
 
 #include <algorithm>
+#include <cmath>
 
 
 namespace datafiles {
@@ -23,10 +24,30 @@ double FileScaleEnd(const QString& text)
 
 bool ScaleEndsNumbered(double low, double high)
 {
+    using namespace platform::chart;
     constexpr double kUnset = 1.0E308;
-    if (std::fabs(low) == kUnset || std::fabs(high) == kUnset || low == high)
+    if (std::fabs(low) == kUnset || std::fabs(high) == kUnset)
         return true;
-    return platform::chart::IsShownAxisRange(std::min(low, high), std::max(low, high));
+    // NaN, an infinity, and ends beyond what the axis places, equal or not.
+    if (!std::isfinite(low) || !std::isfinite(high))
+        return false;
+    const double lo = std::min(low, high);
+    const double hi = std::max(low, high);
+    const double size = std::max(std::fabs(lo), std::fabs(hi));
+    if (size > kAxisMostValue)
+        return false;
+    // Equal ends, and ends too near to tell apart at their size, stand for no range: the axis
+    // widens them as any range too narrow for it.
+    if (lo == hi || hi - lo < size * kAxisLeastRelativeSpan)
+        return true;
+    return IsShownAxisRange(lo, hi);
+}
+
+std::pair<double, double> ScaleEndsOfValues(double low, double high)
+{
+    if (ScaleEndsNumbered(low, high))
+        return {low, high};
+    return platform::chart::ShownAxisRange(low, high);
 }
 
 void LowerScaleEnd(QString& low, double value, const QString& text)

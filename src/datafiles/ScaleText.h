@@ -22,15 +22,23 @@
 //    nothing there, and the caller falls back to an unset scale; it never throws.
 // The unset marks (1E308 for a low end, -1E308 for a high end) are numbers to both.
 //
-// A pair of ends is a scale the value axis numbers by its own rule (ScaleEndsNumbered), or none:
-// ends too near for numbers of their size, beyond 1E+249, or NaN or infinite. Such a pair is left
-// out where it is read, and the channel takes the range of its values, as an unset scale does:
-// ScaleInfo leaves the entry as it was and counts the channel (the binary loader names the file
-// after the load); the archive load names the channel scales among the parts it reset.
+// A pair of ends is a scale (ScaleEndsNumbered), or none: an end NaN, infinite or beyond 1E+249
+// (the axis places no farther one), or ends apart at their size yet nearer than the axis divides
+// (1E-249: 1E-300 .. 2E-300, 0 .. 5E-324). Such a pair is left out where it is read, and the
+// channel takes the range of its values, as an unset scale does: ScaleInfo leaves the entry as it
+// was and counts the channel (the binary loader names the file after the load); the archive load
+// names the channel scales among the parts it reset. Ends too near to tell apart at their size
+// (0.3 and 0.30000000000000004, as software writing full double precision gives them) are a scale:
+// they stand for no range, as equal ends do, and the axis widens them as any narrow range.
+// Where the program itself gives a channel a scale from the range of its values (a CSV file's
+// channels, a channel whose scale was left out or never set), it takes ScaleEndsOfValues: what the
+// axis shows of values that are no scale as they are (1E+300, 1E-300 .. 2E-300), so that every
+// scale a window holds is one its archive keeps.
 
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 namespace datafiles {
 
@@ -41,10 +49,18 @@ std::optional<double> ScaleTextNumber(const QString& text);
 // text that is no finite number.
 double FileScaleEnd(const QString& text);
 
-// Whether the value axis numbers a scale of these ends (platform::chart::IsShownAxisRange over
-// them, in either order). Ends not set (an unset mark at either end) and equal ends pass: they
-// stand for no range, and a load gives the channel the range of its values.
+// Whether these ends (in either order) are a scale: ends the value axis numbers as they are
+// (platform::chart::IsShownAxisRange), ends not set (an unset mark at either end), and equal ends
+// or ends too near to tell apart at their size (less than a trillionth of the larger apart)
+// within 1E+249. Not: NaN, infinite ends, ends beyond 1E+249 (equal ones too), and ends that are
+// apart at their size but nearer than the axis divides.
 bool ScaleEndsNumbered(double low, double high);
+
+// The scale a channel whose values run from `low` to `high` takes: these ends where they are a
+// scale (ScaleEndsNumbered, the unset marks included), else the range the value axis shows of
+// them (platform::chart::ShownAxisRange: ends beyond 1E+249 cut there, ends nearer than the axis
+// divides widened about their middle), which is a scale again as written with fifteen digits.
+std::pair<double, double> ScaleEndsOfValues(double low, double high);
 
 // The merge of the files of one load: a low end goes down to `value` (a high end up to it) and
 // takes its text; an end that holds no number (ScaleTextNumber) always takes it.

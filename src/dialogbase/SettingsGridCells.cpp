@@ -3,11 +3,14 @@
 #include "foundation/Language.h"
 #include "foundation/Message.h"
 #include "foundation/clsLibrary.h"
+#include "platform/chart/AxisRange.h"
+#include "platform/chart/Chart.h"
 #include "platform/grid/Grid.h"
 #include "platform/vbrt/Vbrt.h"
 #include "trendwindow/ValueTexts.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace channelsettings {
 
@@ -77,6 +80,30 @@ bool PickCellColour(platform::Grid& grid, int col, int row, QWidget* owner)
 QString FixedNumberText(double value, int decimals)
 {
     QString text = QString::number(value, 'f', std::clamp(decimals, 0, 4));
+    return text.replace(QLatin1Char('.'), UserDecimalSeparator());
+}
+
+QString ScaleNumberText(double value, int decimals)
+{
+    using namespace platform::chart;
+    if (!std::isfinite(value))
+        return {};
+    const int least = std::clamp(decimals, 0, 4);
+    if (value == 0)
+        return FixedNumberText(0, least);
+    const double size = std::fabs(value);
+    if (size >= kPlainNumbersBelow || size < kPlainNumbersFrom)
+        return AxisExponentText(value);
+    // The decimals its fifteen significant digits take, trailing zeros dropped.
+    const QString digits = QString::number(value, 'f', std::max(0, 14 - int(std::floor(std::log10(size)))));
+    const qsizetype point = digits.indexOf(u'.');
+    qsizetype last = digits.size() - 1;
+    while (point >= 0 && last > point && digits[last] == u'0')
+        --last;
+    const int needed = point < 0 ? 0 : int(last - point);
+    if (AxisNumbersInExponentForm(value, value, std::pow(10.0, -needed)))
+        return AxisExponentText(value);
+    QString text = QString::number(value, 'f', std::max(least, needed));
     return text.replace(QLatin1Char('.'), UserDecimalSeparator());
 }
 

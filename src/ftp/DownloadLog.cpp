@@ -1,6 +1,7 @@
 #include "ftp/DownloadLog.h"
 
 #include "foundation/SharedState.h"
+#include "platform/files/TextFile.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <QLoggingCategory>
 
 #include <cstdio>
+#include <optional>
 
 Q_LOGGING_CATEGORY(lcDownload, "plotwise.download")
 
@@ -37,7 +39,13 @@ void LogDownload(const QString& line)
     // The rename replaces the older log in one step.
     if (info.exists() && info.size() + entry.size() > kDownloadLogLimit)
         std::rename(QFile::encodeName(path).constData(), QFile::encodeName(DownloadLogBackupPath()).constData());
+    const qint64 before = QFileInfo(path).size();
     QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append))
-        file.write(entry);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append) && file.write(entry) == entry.size() && file.flush())
+        return;
+    file.close();
+    // A drive that takes a file only in one pass from its start (the FAT driver of FUSE) refuses
+    // a line added to it: the log is written anew, with the line, in one pass.
+    if (const std::optional<QByteArray> log = platform::readFileUpTo(path, kDownloadLogLimit))
+        platform::writeFileAtomic(path, log->left(before) + entry);
 }

@@ -5,8 +5,10 @@
 // When a line would take the file past its limit, the file becomes "download.log.1" (replacing
 // the one before) and a new file is begun, so the two hold at most about twice the limit.
 //
-// Failures: a line that cannot be written to the file (no analysis folder, a folder that takes no
-// file) is left out of it without a word; the error output still has it. Callers keep secrets
+// Failures: a line that cannot be added to the file is written with the whole log anew (a drive
+// that takes a file only in one pass from its start, as the FAT driver of FUSE); one that cannot be
+// written at all (no analysis folder, a folder that takes no file) is left out of it without a
+// word; the error output still has it. Callers keep secrets
 // (passwords) out of the lines.
 
 #include <QString>

@@ -5,13 +5,14 @@
 //
 // The file is plain text, one "key=value" line per item, CR LF line ends, in the ANSI code page
 // (UTF-8 when a text does not fit it). It holds the recorders' passwords, which an unattended
-// download needs, so it is written readable by its owner only (mode 0600), through a temporary
-// file renamed over the old one; the file it replaces is kept as "FTPDataSet.ini.bak" (also
-// 0600). A failed write leaves the old file and answers false. Reading passes over a line it
-// cannot take in (an empty line, a known key without "=", a number that is none, an entry key
-// before the first entry, entries past the 30th) and reads on, so the lines after it keep their
-// values; a missing file changes nothing, and a file that cannot be read at all (or is larger
-// than any settings file) answers false. Nothing here shows a message.
+// download needs, so it is written readable by its owner only (mode 0600; on a drive that keeps
+// no permissions, a FAT drive, as the drive allows), through a temporary file renamed over the
+// old one; the file it replaces is kept as "FTPDataSet.ini.bak" (also 0600). A failed write
+// leaves the old file and answers false. Reading passes over a line it cannot take in (an empty
+// line, a known key without "=", a number that is none, an entry key before the first entry,
+// entries past the 30th) and reads on, so the lines after it keep their values; a missing file
+// changes nothing, and a file that cannot be read at all (or is larger than any settings file)
+// answers false. Nothing here shows a message.
 //
 // The FTP file manager's "FTPset.ini" (its last address, local folder and port) is read by
 // parseFtpSetIni and written by writeFtpSetIni with the same rules: an unreadable line is passed

@@ -3,12 +3,13 @@
 // counts of that window as its record "TrndParaSet.sys" gives them, once they are found to be
 // those of the data table the archive carries (ArchiveRecordFitsTable; an archive whose record
 // and table differ is damaged, and nothing is sized from its record), the comments of the window
-// (the most its files give, or as many as its comment table states, once that table's own length
-// holds them), and the pen strokes a window takes from its files, each comment's text as long as
-// a window keeps it. Every bound is what the writers write for such a window at their largest
-// encodings, so that every window the program makes opens again from its archive. A member
-// larger than its bound is left in the archive, and its part of the window takes its defaults;
-// a data table larger than its bound is damage.
+// (the most its files give, or as many as its comment table truly holds: that table is read
+// first, within as many rows as it states once its own length holds them), and the pen strokes a
+// window takes from its files, each comment's text as long as a window keeps it. Every bound is
+// what the writers write for such a window at their largest encodings, so that every window the
+// program makes opens again from its archive. A member larger than its bound is left in the
+// archive, and its part of the window takes its defaults; a data table larger than its bound is
+// damage.
 
 #include "datafiles/WindowTables.h"
 #include "platform/chart/Chart.h"
@@ -28,8 +29,9 @@ struct ArchiveWindowCounts {
     // are more).
     int64_t samples = 0;
     int64_t channels = 0;
-    // The rows of the window's comment table, as its archive states them (ArchiveCommentRows), or
-    // as the window holds them when it is saved.
+    // The comments of the window: the rows its archive's comment table holds as they were read,
+    // or, when it is saved, the rows of its comment table that are comments (a row of empty cells
+    // is none). The table itself is checked with the rows its head states (ArchiveCommentRows).
     int64_t comments = 0;
     // Every file of the window holds a sample at least.
     int64_t files() const;
@@ -54,8 +56,8 @@ bool ArchiveRecordFitsTable(int64_t samples, int64_t shownChannels, int64_t data
 // The least bytes a row of the comment table takes in its grid file: a row holds its time at
 // least, a cell of its column, row, text of a character and empty formats.
 inline constexpr int64_t kArchiveCommentRowLeastBytes = 4 + 4 + 4 + 1 + 1;
-// The rows a comment table of a grid file's length `length` states in its head (`rows`) that an
-// archive's window may be given: those rows when the table's length holds as many rows at least,
+// The rows a comment table of a grid file's length `length` states in its head (`rows`) that the
+// table may hold when it is read: those rows when the table's length holds as many rows at least,
 // else none (the comments a window's files give stay allowed; a table stating more than they and
 // its length hold is left out).
 int64_t ArchiveCommentRows(int64_t rows, int64_t length);

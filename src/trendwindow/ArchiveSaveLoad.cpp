@@ -189,7 +189,7 @@ platform::zip::ExtractStatus archiveRecordAgainstTable(const QString& path, cons
 // The rows of the archive's comment table that its window may hold (ArchiveCommentRows): as its
 // head states them when the table's length holds them, read in place from the head alone; none
 // when the archive holds no comment table, or one whose head is no grid file's or tells another
-// length than the archive states (the table is then checked and left out with the others).
+// length than the archive states (the table is then checked and left out by its limit).
 int64_t archiveCommentRows(const QString& path)
 {
     platform::zip::MemberReader member(path, kArchiveComments);
@@ -201,15 +201,32 @@ int64_t archiveCommentRows(const QString& path)
     return ArchiveCommentRows(head->rows, member.size());
 }
 
-// What the other members may hold for the window the records describe (ArchiveMemberMostBytes):
-// the batch record what the window's can take; the data table what its counts give, and no more
-// than a window's table of its samples writes (it is read in place, straight into the window's
-// table). The pen strokes, chart states, value list
-// and comments are read in place too, each decoded as it is unpacked, section by section. A
-// member the window can do without that states more than its bound, or whose head is not of its
-// kind, is left in the archive and reset, as is one that unpacks to more than it states; the data
-// table is damaged. The pages of the circular display are not checked here
-// (archiveCirclePagesLimit).
+// A grid member of the window, read in place: at most `maxBytes`, of the length its head tells,
+// and of a shape within `fits`.
+platform::zip::MemberLimit archiveGridLimit(const QString& name, int64_t maxBytes, GridFits fits)
+{
+    return {name, maxBytes, platform::kGridFileHeadBytes, gridHeadSize(std::move(fits)), true, true};
+}
+
+// The comment table: a row a comment, of four columns. Its load takes it first, as many rows as
+// the table states (`counts` with those comments); the members whose bounds follow the comments
+// are held to the rows it truly holds.
+platform::zip::MemberLimit archiveCommentsLimit(const ArchiveWindowCounts& counts)
+{
+    const int64_t mostComments = counts.mostComments();
+    return archiveGridLimit(kArchiveComments, ArchiveMemberMostBytes(kArchiveComments, counts),
+                            [mostComments](const auto& head) { return head.rows <= mostComments && head.cols <= 16; });
+}
+
+// What the other members may hold for the window the records and the comments read describe
+// (ArchiveMemberMostBytes): the batch record what the window's can take; the data table what its
+// counts give, and no more than a window's table of its samples writes (it is read in place,
+// straight into the window's table). The pen strokes, chart states and value list are read in
+// place too, each decoded as it is unpacked, section by section. A member the window can do
+// without that states more than its bound, or whose head is not of its kind, is left in the
+// archive and reset, as is one that unpacks to more than it states; the data table is damaged.
+// The comments (archiveCommentsLimit) and the pages of the circular display
+// (archiveCirclePagesLimit) are not checked here.
 QList<platform::zip::MemberLimit> archiveMemberLimits(const ArchiveWindowCounts& counts)
 {
     using platform::zip::MemberLimit;
@@ -217,10 +234,6 @@ QList<platform::zip::MemberLimit> archiveMemberLimits(const ArchiveWindowCounts&
     const auto chart = [&bound](const QString& name) {
         return MemberLimit{name, bound(name), platform::chart::kStateHeadBytes, &chartStateHeadSize, true, true};
     };
-    const auto grid = [&bound](const QString& name, GridFits fits) {
-        return MemberLimit{name, bound(name), platform::kGridFileHeadBytes, gridHeadSize(std::move(fits)), true, true};
-    };
-    const int64_t mostComments = counts.mostComments();
     const int64_t listRows = counts.channels + 4;
     return {
         {kArchivePenData, bound(kArchivePenData), 0, {}, true, true},
@@ -228,8 +241,8 @@ QList<platform::zip::MemberLimit> archiveMemberLimits(const ArchiveWindowCounts&
         {kArchiveShownMember, kArchiveShownMostBytes, 0, {}, false, true},
         chart(kArchiveTrendChart),
         chart(kArchiveBarChart),
-        grid(kArchiveValueList, [listRows](const auto& head) { return head.rows <= listRows && head.cols <= 16; }),
-        grid(kArchiveComments, [mostComments](const auto& head) { return head.rows <= mostComments && head.cols <= 16; }),
+        archiveGridLimit(kArchiveValueList, bound(kArchiveValueList),
+                         [listRows](const auto& head) { return head.rows <= listRows && head.cols <= 16; }),
         {kArchiveDataTable, bound(kArchiveDataTable), clsStorage::FileHeadBytes, &clsStorage::FileBytesFromHead, true},
     };
 }
@@ -241,9 +254,8 @@ platform::zip::MemberLimit archiveCirclePagesLimit(int16_t w)
 {
     const int32_t channels = Slot(w).gChCount;
     const int32_t points = Slot(w).gDataCount;
-    return {kCrlDataMember, CrlDataMostBytes(channels, points), platform::kGridFileHeadBytes,
-            gridHeadSize([channels, points](const auto& head) { return head.cols == channels && head.rows <= points; }),
-            true, true};
+    return archiveGridLimit(kCrlDataMember, CrlDataMostBytes(channels, points),
+                            [channels, points](const auto& head) { return head.cols == channels && head.rows <= points; });
 }
 
 frmScrollTime::ArchiveDialogHook& archiveDialogHook()
@@ -295,12 +307,19 @@ std::vector<std::array<QString, 4>> archiveCommentRows(const TextTable& table)
     return rows;
 }
 
+// Whether a comment row is a comment: it holds a text in one of its cells. A row of empty cells
+// is none; its table writes no cell of it, and the archive keeps no row of it.
+bool archiveCommentHolds(const std::array<QString, 4>& row)
+{
+    return std::any_of(row.begin(), row.end(), [](const QString& cell) { return !cell.isEmpty(); });
+}
+
 // The comment rows of a comment member, read cell by cell: a cell no longer than any text a user
 // can give is taken, its text cut to what a window keeps of a comment (as a recorder file's
-// longer comment is). A row is added as its first cell is read: every comment holds its time, so
-// the cells come row after row (a row without a cell before the next is unsound), and the rows
-// never take more memory than the cells read give, whatever the table's head states. A longer
-// cell, a row past the table's shape, or any unsound record leaves the member unread.
+// longer comment is). A row is added as its first cell with a text is read, and rows without one
+// are none (archiveCommentHolds): the cells come row after row, so the rows never take more
+// memory than the cells read give, whatever the table's head states. A longer cell, a row past
+// the table's shape or before one read already, or any unsound record leaves the member unread.
 bool archiveCommentRowsRead(QIODevice& member, std::vector<std::array<QString, 4>>& rows)
 {
     constexpr qint64 kCellBytes = 64 * 1024;
@@ -308,31 +327,40 @@ bool archiveCommentRowsRead(QIODevice& member, std::vector<std::array<QString, 4
     platform::GridCellReader reader;
     reader.mostTextBytes = kCellBytes;
     reader.mostOtherRecordBytes = kOtherRecordBytes;
-    size_t shapeRows = 0;
-    reader.shape = [&rows, &shapeRows](int32_t, int32_t count) {
+    int64_t shapeRows = 0;
+    int64_t lastRow = 0;
+    reader.shape = [&rows, &shapeRows, &lastRow](int32_t, int32_t count) {
         rows.clear();
-        shapeRows = size_t(std::max(count, 0));
+        shapeRows = count;
+        lastRow = 0;
         return true;
     };
-    reader.cell = [&rows, &shapeRows](int32_t col, int32_t row, QByteArrayView text) {
-        if (row < 1 || col < 1 || col > 4)
+    reader.cell = [&rows, &shapeRows, &lastRow](int32_t col, int32_t row, QByteArrayView text) {
+        if (row < 1 || col < 1 || col > 4 || text.isEmpty())
             return true;
-        if (size_t(row) > shapeRows || size_t(row) > rows.size() + 1)
+        if (row > shapeRows || row < lastRow)
             return false;
-        if (size_t(row) == rows.size() + 1)
+        if (row > lastRow) {
             rows.emplace_back();
-        rows[size_t(row - 1)][size_t(col - 1)] = QString::fromUtf8(text).left(datafiles::kCommentTextMost);
+            lastRow = row;
+        }
+        rows.back()[size_t(col - 1)] = QString::fromUtf8(text).left(datafiles::kCommentTextMost);
         return true;
     };
     return platform::readGridFileCells(member, reader);
 }
 
+// The comments of `rows` into a comment table, a row each (rows that are no comment are left out).
 void archiveCommentRowsPut(const std::vector<std::array<QString, 4>>& rows, TextTable& table)
 {
     table.clear();
-    for (size_t i = 0; i < rows.size(); ++i) {
+    int row = 0;
+    for (const std::array<QString, 4>& comment : rows) {
+        if (!archiveCommentHolds(comment))
+            continue;
+        ++row;
         for (int c = 0; c < 4; ++c)
-            table.setCell(int(i) + 1, c + 1, rows[i][size_t(c)]);
+            table.setCell(row, c + 1, comment[size_t(c)]);
     }
 }
 
@@ -396,16 +424,16 @@ private:
 };
 
 // What an archive being saved holds, checked as its members are made against what its load will
-// take, with the very limits the load gives them (archiveRecordLimits, archiveMemberLimits for the
-// counts of the window record saved and the comments saved, archiveCirclePagesLimit), so that the
-// window is never saved into an archive that will not open again as it is: each member within its
-// limit (what the load takes together is the sum of the limits), and a member whose head the load
-// asks its size of telling it. A member passing its limit is stopped
-// where it passes it; the save is then refused with `refusal` (the part of the window and why),
-// before anything is written.
+// take, with the very limits the load gives them (archiveRecordLimits, archiveCommentsLimit and
+// archiveMemberLimits for the counts of the window record saved and the comments saved,
+// archiveCirclePagesLimit), so that the window is never saved into an archive that will not open
+// again as it is: each member within its limit, and a member whose head the load asks its size of
+// telling it. A member passing its limit is stopped where it passes it; the save is then refused
+// with `refusal` (the part of the window and why), before anything is written.
 class ArchiveSaveCheck {
 public:
-    // `comments`: the rows of the comment table saved, which the load learns from that table.
+    // `comments`: the comments of the comment table saved (archiveCommentHolds), as many as its
+    // load reads from that table.
     ArchiveSaveCheck(platform::zip::MemberSink out, int16_t w, int64_t comments)
         : m_out(std::move(out)), m_window(w), m_comments(comments)
     {
@@ -445,6 +473,8 @@ private:
         }
         if (name == kCrlDataMember)
             return archiveCirclePagesLimit(m_window);
+        if (name == kArchiveComments)
+            return archiveCommentsLimit(m_counts);
         for (const platform::zip::MemberLimit& limit : archiveMemberLimits(m_counts)) {
             if (limit.name == name)
                 return limit;
@@ -575,7 +605,7 @@ bool frmScrollTime::ArchiveSave(const QString& path)
     platform::zip::ArchiveWriter archive(path);
     // Each member within what the archive's load will take for this window: a window it cannot
     // hold is refused, naming the part that passes and why, before anything is written.
-    ArchiveSaveCheck check(archive.sink(), w, int64_t(mComments.size()));
+    ArchiveSaveCheck check(archive.sink(), w, std::count_if(mComments.begin(), mComments.end(), archiveCommentHolds));
     const platform::zip::MemberSink out = check.sink();
     const auto chartState = [this, &check](int index, const QString& name) {
         return [this, &check, index, name](QIODevice& device) {
@@ -677,6 +707,8 @@ struct ArchiveLoadRun {
     // The chart states of the trend chart and the bar graph, read while the data table is.
     std::optional<Chart::ReadState> trendState;
     std::optional<Chart::ReadState> barState;
+    // The comments of the archive's comment table, read before the chart states that mark them.
+    std::vector<std::array<QString, 4>> comments;
     // The data table was read whole from the archive.
     bool tableRead = false;
     PenData pen;
@@ -694,7 +726,7 @@ struct ArchiveLoadRun {
     double yMin = 0.0;
     bool yMaxAuto = false;
     bool yMinAuto = false;
-    // The channels whose scale ends in the window record the value axis does not number, and the
+    // The channels whose scale ends in the window record are no scale (NaN, infinite ...), and the
     // range of their values they take instead (low and high texts), once the graph drew them.
     std::vector<int16_t> scalesLeftOut;
     std::vector<std::pair<QString, QString>> scalesOfData;
@@ -745,6 +777,31 @@ InPlaceRead archiveMemberRead(const ArchiveLoadRun& run, const QString& name, co
     return archiveMemberRead(run, name, ArchiveMemberMostBytes(name, run.counts), read);
 }
 
+// The comments of the archive's comment table into `run`, read in place before the members whose
+// bounds follow them, and those bounds held to the rows it truly holds; a table that cannot be
+// read or passes its limit is left out and its part named. False when the archive cannot be read.
+bool archiveCommentsTake(ArchiveLoadRun& run)
+{
+    // The table is checked within what its head states, when its length holds that many rows.
+    ArchiveWindowCounts stated = run.counts;
+    stated.comments = archiveCommentRows(run.path);
+    const platform::zip::MemberLimit limit = archiveCommentsLimit(stated);
+    const platform::zip::ExtractResult checked = platform::zip::checkLimitedMembers(run.path, {limit}, limit.maxBytes);
+    if (checked.status != platform::zip::ExtractStatus::Ok)
+        return false;
+    run.inPlace += checked.inPlace;
+    std::vector<std::array<QString, 4>> comments;
+    const InPlaceRead read = archiveMemberRead(run, kArchiveComments, limit.maxBytes, [&comments](QIODevice& member) {
+        return archiveCommentRowsRead(member, comments);
+    });
+    if (read == InPlaceRead::Unreadable || !checked.reset.isEmpty())
+        run.reset(archivePartText(kArchiveComments));
+    run.comments = read == InPlaceRead::Read ? std::move(comments) : std::vector<std::array<QString, 4>>{};
+    // The window holds the comments read: what follows them is held to these.
+    run.counts.comments = int64_t(run.comments.size());
+    return true;
+}
+
 } // namespace
 
 bool frmScrollTime::ArchiveLoad(QString path)
@@ -788,7 +845,7 @@ bool frmScrollTime::ArchiveMembersTake(ArchiveLoadRun& run)
         if (refusal == platform::zip::ExtractStatus::Damaged)
             LoadRefused(UnreadableMessage({{path, unreadable::kDamaged}}), 2);
         else
-            LoadRefused(GetLangText(refusal == platform::zip::ExtractStatus::TooLarge ? 594 : 553), 2);
+            LoadRefused(GetLangText(553), 2);
         return false;
     };
     if (!run.folder.isValid())
@@ -822,23 +879,28 @@ bool frmScrollTime::ArchiveMembersTake(ArchiveLoadRun& run)
         }
         run.counts = archiveWindowCounts(window->Head);
     }
-    // The comments as many as the comment table states, when its length holds them: a window of a
-    // CSV file holds as many as the file gave.
-    run.counts.comments = archiveCommentRows(path);
-    // What the sizes the archive states refuse (a member larger than its bound for the window,
-    // or than its head tells) is refused before anything is unpacked: the table is not read for
-    // minutes beside a refusal known at once.
-    const QList<platform::zip::MemberLimit> limits = archiveMemberLimits(run.counts);
-    refusal = platform::zip::checkLimitedMembers(path, limits, limitsTotal(limits)).status;
+    // What the sizes the archive states refuse (a data table larger than its bound for the window,
+    // or than its head tells) is refused before anything is unpacked: neither the comments nor the
+    // table are read for minutes beside a refusal known at once. (What a member the window can do
+    // without may hold is judged once the comments are read.)
+    const QList<platform::zip::MemberLimit> beforeComments = archiveMemberLimits(run.counts);
+    refusal = platform::zip::checkLimitedMembers(path, beforeComments, limitsTotal(beforeComments)).status;
     if (refusal != platform::zip::ExtractStatus::Ok)
         return fail();
+    // The comments then, in place: a window of a CSV file holds as many as the file gave, and the
+    // members that mark them (the labels of the trend chart) may hold as many as the comment table
+    // truly holds, not as many as its head states.
+    if (!archiveCommentsTake(run)) {
+        refusal = platform::zip::ExtractStatus::NotZip;
+        return fail();
+    }
+    const QList<platform::zip::MemberLimit> limits = archiveMemberLimits(run.counts);
     // The other members are taken out into the folder while the data table is read beside them, in
     // place from the archive as it is unpacked (it must hold exactly its stated bytes, checked by
     // its CRC; the emptied column slots after its blocks are passed over). The table read becomes
     // the window's only once both succeeded: until then the window shows (and repaints) the table
     // it had. A failure of either leaves the window empty.
     platform::zip::ExtractResult taken;
-    bool tableTooLarge = false;
     clsStorage data;
     platform::parallelFor(2, [&](int part) {
         if (part == 0) {
@@ -860,19 +922,16 @@ bool frmScrollTime::ArchiveMembersTake(ArchiveLoadRun& run)
             chartState(kArchiveBarChart, run.barState);
             return;
         }
-        // The table sizes its buffers from the size the archive states: more than its bound is
-        // refused before anything is taken.
+        // The table sizes its buffers from the size the archive states, which its limit held to its
+        // bound above; the reader takes no more.
         platform::zip::MemberReader table(path, kArchiveDataTable, ArchiveMemberMostBytes(kArchiveDataTable, run.counts));
         try {
             run.tableRead = table.open(QIODevice::ReadOnly) && data.LoadFrom(table) && table.skipRest() && table.complete();
         } catch (const std::bad_alloc&) {
             run.tableRead = false;
         }
-        tableTooLarge = table.tooLarge();
     });
-    refusal = tableTooLarge ? platform::zip::ExtractStatus::TooLarge : taken.status;
-    if (tableTooLarge)
-        return fail();
+    refusal = taken.status;
     if (taken.status != platform::zip::ExtractStatus::Ok || !ArchiveFilesExist(taken.reset + taken.inPlace))
         return fail();
     for (const QString& member : taken.reset)
@@ -906,14 +965,7 @@ bool frmScrollTime::ArchiveTablesFill(ArchiveLoadRun& run)
         Slot(w).gPenData = PenData{};
         run.reset(archivePartText(kArchivePenData));
     }
-    mComments.clear();
-    std::vector<std::array<QString, 4>> comments;
-    switch (archiveMemberRead(run, kArchiveComments,
-                              [&comments](QIODevice& member) { return archiveCommentRowsRead(member, comments); })) {
-    case InPlaceRead::Read: mComments = std::move(comments); break;
-    case InPlaceRead::Unreadable: run.reset(archivePartText(kArchiveComments)); break;
-    case InPlaceRead::Missing: break;
-    }
+    mComments = std::move(run.comments);
     CommentsToTable();
     if (!mBatchInfo.Load())
         run.reset(archivePartText(QStringLiteral("BatchInfo.sys")));

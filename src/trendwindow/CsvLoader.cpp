@@ -9,6 +9,7 @@
 #include "datafiles/Sec2000.h"
 #include "datafiles/NumberText.h"
 #include "datafiles/SampleCodes.h"
+#include "datafiles/ScaleText.h"
 #include "datafiles/clsCSV.h"
 #include "foundation/Language.h"
 #include "foundation/Message.h"
@@ -551,9 +552,13 @@ void frmScrollTime::CsvWindowFill(const QString& path, CsvWindowData& data)
         header[k].setTag(data.tags[size_t(k) - 1]);
         header[k].setUnit(data.units[size_t(k) - 1]);
         header[k].Color = GetPenColorQV(colors, mModelCode, (k - 1) % 12);
+        // The channel's scale is the range of its values, in the file's texts; values the value
+        // axis cannot number as they are (1E+300, 1E-300 .. 2E-300) take what it shows of them.
         const CsvChannelScale& scale = data.scales[size_t(k) - 1];
-        settings[k].ScaleLow = scale.lowText;
-        settings[k].ScaleHigh = scale.highText;
+        const auto [low, high] = datafiles::ScaleEndsOfValues(scale.low, scale.high);
+        const bool ownEnds = low == scale.low && high == scale.high;
+        settings[k].ScaleLow = ownEnds ? scale.lowText : vb::CStr(low);
+        settings[k].ScaleHigh = ownEnds ? scale.highText : vb::CStr(high);
         settings[k].Decimals = scale.decimals;
     }
     spreadReadData() = std::move(data.table);

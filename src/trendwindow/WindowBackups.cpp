@@ -15,18 +15,16 @@
 
 #include <QToolBar>
 
-#include <cmath>
-#include <limits>
-
 using namespace platform::chart;
 
 namespace {
 
-// A scale end text as the single the record holds; nothing when it is no number or out of range.
+// A scale end text as the single the record holds; nothing when it is no number or one a single
+// cannot hold at its size.
 std::optional<float> backupScaleEnd(const QString& text)
 {
     const std::optional<double> v = NumberOfText(text);
-    if (!v || std::fabs(*v) > double(std::numeric_limits<float>::max()))
+    if (!v || !SingleHoldsScaleEnd(*v))
         return std::nullopt;
     return float(*v);
 }
@@ -111,7 +109,17 @@ bool frmScrollTime::SaveMultiScaleSettings()
                 m.Low = *low;
             if (const auto high = backupScaleEnd(e.High))
                 m.High = *high;
-            if (m.Low == m.High) {
+            // Ends a single cannot hold at their size (-1E+200 .. 1E+200) are kept as the record
+            // keeps "the channel's own scale", 0 and 0: the next load gives the channel the scale
+            // of its data, never a scale the range did not have.
+            const auto beyondSingle = [](const QString& text) {
+                const std::optional<double> v = NumberOfText(text);
+                return v && !SingleHoldsScaleEnd(*v);
+            };
+            if (beyondSingle(e.Low) || beyondSingle(e.High)) {
+                m.Low = 0.0f;
+                m.High = 0.0f;
+            } else if (m.Low == m.High) {
                 m.Low = 0.0f;
                 m.High = 1000.0f;
             }

@@ -234,7 +234,8 @@ public:
     // Builds the chart of freshly loaded data; false when the point limit refuses the load
     // (mLoadRefused) or the alarm matrix cannot be had (the table is then emptied).
     bool BuildTrendGraph();
-    // Chooses the scale mode from the slot's multi-scale backup and writes the real values.
+    // Chooses the scale mode from the slot's multi-scale backup and writes the real values; a
+    // channel whose own scale the backup's singles cannot hold keeps its texts.
     void RefreshScaleMode();
     // Refills the channel series and what depends on them; ScaleCalculateSet must follow (it ends
     // the chart batch this one leaves open). `progress` (percent) serves a settings dialog's own
@@ -254,7 +255,8 @@ public:
     void OwnChannelValuesSet(int16_t n, int32_t count);
     void Y_Axis_Mode_change(int16_t flag, int16_t channelCount);
     void Y_AxisSet(int16_t formatFlag, int16_t channel, int16_t axisNumber);
-    // Gives every channel whose scale no file set the range of its plotted values.
+    // Gives every channel whose scale no file set the range of its plotted values, or what the
+    // value axis shows of them where they are no scale (datafiles::ScaleEndsOfValues).
     void AutoScaleFromData();
     // What a load puts back to a new window's look before it builds the graph: the Y axes' grid
     // spacing and titles, no time marked from the comment list.
@@ -473,7 +475,8 @@ public:
     // and drops it (data loaded since is kept as it is).
     void CirclePageDataRemake();
     // The window's look into "TrndBak" n ".sys" (nothing while the window shows no data) and its
-    // scale settings into "MultiScaleBak" n ".sys" (nothing for a window that never held data).
+    // scale settings into "MultiScaleBak" n ".sys" (nothing for a window that never held data; a
+    // range whose ends the record's singles cannot hold as "the channel's own scale").
     // False when the backup record could not be written (nothing to write is no failure).
     bool SaveTrendSettings();
     bool SaveMultiScaleSettings();

@@ -13,7 +13,9 @@
 #include "ProgramRun.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLockFile>
 #include <QProcess>
@@ -23,6 +25,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -473,6 +476,98 @@ TEST_F(ProgramLock, OnAFatDriveALockOfAnotherComputerIsNamedAndTheStartAsks)
     QFile lock(lockPath);
     ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
     EXPECT_EQ(lock.readAll().split('\n').value(0).toLongLong(), run.processId());
+}
+
+// Starts at one moment against a lock of another computer in a data folder on a FAT drive (where a
+// start that reads the lock while the others do may be given a page of zeros for its lines): every
+// one names the lock and the computer, none runs as the program or takes the lock, and no hand-off
+// is left. Two starts with no screen to ask on say so and end; five that can ask ask one at a time,
+// each answered No, each once its file has waited for a program there (not again while the others
+// asked). Each case on a drive of its own, all at once.
+TEST_F(ProgramLock, OnAFatDriveStartsAtOneMomentEachNameALockOfAnotherComputer)
+{
+    struct Case {
+        const char* name;
+        int starts;
+        bool screen;
+    };
+    const Case cases[] = {
+        {"two starts, no screen to ask on", 2, false},
+        {"five starts, each asked and answering No", 5, true},
+    };
+    const QByteArray other = lockOf(4242, kOtherComputer, kOtherMachine, kOtherBoot);
+    const QTemporaryDir home;
+    std::vector<std::unique_ptr<FatDrive>> drives;
+    std::vector<QString> locks;
+    std::vector<QStringList> given;
+    std::vector<std::vector<std::unique_ptr<ProgramRun>>> runs;
+    for (const Case& c : cases) {
+        drives.push_back(std::make_unique<FatDrive>());
+        REQUIRE_FAT_DRIVE(*drives.back());
+        const QString analysis = drives.back()->root() + QStringLiteral("/Plotwise/Plotwise/analysis/");
+        locks.push_back(analysis + QStringLiteral("plotwise.lock"));
+        QFile lock(locks.back());
+        ASSERT_TRUE(QDir().mkpath(analysis) && lock.open(QIODevice::WriteOnly) && lock.write(other) == other.size());
+        lock.close();
+        QStringList environment = {QStringLiteral("XDG_DATA_HOME=") + drives.back()->root()};
+        if (c.screen)
+            environment << kAnswerBoxes;
+        given.emplace_back();
+        runs.emplace_back();
+        for (int i = 0; i < c.starts; ++i) {
+            given.back() << qvfFile(QStringLiteral("fat at once %1-%2.qvf").arg(runs.size()).arg(i), 100 + 100 * uint32_t(i));
+            runs.back().push_back(std::make_unique<ProgramRun>(home.path(), QStringList{given.back().back()}, QString(), environment));
+        }
+    }
+    // Each box is answered No as it comes; a start that runs as the program ends the wait. When
+    // each start handed its file over and when it asked, as the output shows them.
+    QElapsedTimer clock;
+    clock.start();
+    std::map<ProgramRun*, std::pair<qint64, qint64>> handedAndAsked;
+    (void)QTest::qWaitFor(
+        [&] {
+            bool ended = true;
+            for (size_t k = 0; k < std::size(cases); ++k) {
+                for (const auto& run : runs[k]) {
+                    const QString& output = run->log();
+                    if (output.contains(QStringLiteral("slot 1 opens ")))
+                        return true;
+                    auto& [handed, asked] = handedAndAsked.try_emplace(run.get(), -1, -1).first->second;
+                    if (handed < 0 && output.contains(QStringLiteral("handed over:")))
+                        handed = clock.elapsed();
+                    if (cases[k].screen && asked < 0 && output.contains(QStringLiteral("box: "))) {
+                        asked = clock.elapsed();
+                        EXPECT_TRUE(press(*run, kNo));
+                    }
+                    ended = ended && !run->running();
+                }
+            }
+            return ended;
+        },
+        60000);
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        SCOPED_TRACE(cases[k].name);
+        for (size_t i = 0; i < runs[k].size(); ++i) {
+            ProgramRun& run = *runs[k][i];
+            EXPECT_FALSE(run.log().contains(QStringLiteral("slot 1 opens "))) << "it runs as the program: "
+                                                                              << run.log().toStdString();
+            ASSERT_TRUE(run.finished(0)) << "it has not ended: " << run.log().toStdString();
+            EXPECT_EQ(run.exitCode(), 1) << run.log().toStdString();
+            const QString said = cases[k].screen ? boxMessage(run) : run.log();
+            for (const QString& named : {locks[k], kOtherComputer, QStringLiteral("4242")})
+                EXPECT_TRUE(said.contains(named)) << named.toStdString() << "\n" << run.log().toStdString();
+            EXPECT_TRUE(run.log().contains(given[k][qsizetype(i)])) << run.log().toStdString();
+            // Its file waited for a program there once, also while other starts asked first.
+            if (cases[k].screen) {
+                const auto [handed, asked] = handedAndAsked[&run];
+                EXPECT_TRUE(handed >= 0 && asked >= 0 && asked - handed < 2 * kHandOffTakenWithinMs - 1000)
+                    << "handed over at " << handed << " ms, asked at " << asked << " ms";
+            }
+        }
+        QFile lock(locks[k]);
+        EXPECT_TRUE(lock.open(QIODevice::ReadOnly) && lock.readAll() == other);
+        EXPECT_TRUE(QDir(QFileInfo(locks[k]).path()).entryList({QStringLiteral("*D_Click*")}, QDir::Files | QDir::Hidden).isEmpty());
+    }
 }
 
 // Pictures (PLOTWISE_SHOTS) of what a start shows in the session's language: the question about a

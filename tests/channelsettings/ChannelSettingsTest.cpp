@@ -3,6 +3,7 @@
 
 #include "ChannelSettingsFixture.h"
 
+#include "datafiles/ScaleText.h"
 #include "fixtures/AxisTexts.h"
 
 #include "fixtures/Pictures.h"
@@ -507,41 +508,70 @@ TEST_F(ChannelSettings, MultiScaleColumnsGridAndRightAxis)
     }
 }
 
-// Scale ends typed near 1e16 (two neighbouring doubles, also below zero), near 1e-300 and over the
-// largest double, in the channel settings and in the range dialog of the multi-scale display, are
-// refused by their cells with a message, each cell keeping its end; the window then shows its
-// scale columns and Y axis with their few distinct numbers.
-TEST_F(ChannelSettings, ScaleEndsAndMultiScaleRangesTheChartCannotDivideAreRefused)
+// Scale ends typed near 1e16 (ends fifteen digits tell apart, also below zero), near 1e-300 and
+// past the reach of the value axis, in the range dialog of the multi-scale display and in the
+// channel settings, are taken by their cells at their size; OK refuses them in either dialog with
+// the message naming the row and its ends, and the dialog stays open. Typed again as 0 .. 50 they
+// are taken. Ends of 1E-10 .. 2E-10, which the axis divides, are taken as they are. Either way the
+// window shows its scale columns and Y axis with their few distinct numbers.
+TEST_F(ChannelSettings, ScaleEndsAndMultiScaleRangesTheChartCannotDivideAreRefusedAtOk)
 {
     Chart& trend = *window->widgets().Chart2D1[0];
     const QString mark = platform::userLocale().decimalSeparator;
-    const auto typed = [&](const char* text) { return QString::fromLatin1(text).replace(u'.', mark); };
-    const std::pair<const char*, const char*> cases[] = {
-        {"1E16", "10000000000000002"}, {"-10000000000000002", "-1E16"}, {"1E-300", "2E-300"},
-        {"0.0000000001", "0.0000000002"}, {"-1.7E308", "1.7E308"},
+    const auto inForm = [&](const char* text) { return QString::fromLatin1(text).replace(u'.', mark); };
+    const struct {
+        const char *low, *high;           // as typed
+        const char *shownLow, *shownHigh; // as the cells show them
+        bool divided;
+    } cases[] = {
+        {"1E16", "1.00000000000001E16", "1E+16", "1.00000000000001E+16", false},
+        {"-1.00000000000001E16", "-1E16", "-1.00000000000001E+16", "-1E+16", false},
+        {"1E-300", "2E-300", "1E-300", "2E-300", false},
+        {"-1.7E308", "1.7E308", "-1.7E+308", "1.7E+308", false},
+        {"0.0000000001", "0.0000000002", "1E-10", "2E-10", true},
     };
-    for (const auto& [low, high] : cases) {
-        SCOPED_TRACE(std::string(low) + " .. " + high);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.low) + " .. " + c.high);
         const size_t shown = env.messages.shown().size();
-        const auto typeEnds = [&](Grid& g, int lowColumn, int highColumn) {
-            const QString lowBefore = g.text(lowColumn, 1), highBefore = g.text(highColumn, 1);
-            typeInCell(g, lowColumn, 1, typed(low));
-            typeInCell(g, highColumn, 1, typed(high));
-            EXPECT_EQ(g.text(lowColumn, 1), lowBefore);
-            EXPECT_EQ(g.text(highColumn, 1), highBefore);
+        // The ends typed into row 1 and OK pressed: taken, or refused with the message naming the
+        // row and the ends, and then typed again as 0 .. 50.
+        const auto typeEnds = [&](ShellDialog& d, Grid& g, int lowColumn, int highColumn, QPushButton& ok,
+                                  const QString& row, const QString& lowName, const QString& highName) {
+            typeInCell(g, lowColumn, 1, inForm(c.low));
+            typeInCell(g, highColumn, 1, inForm(c.high));
+            EXPECT_EQ(g.text(lowColumn, 1), inForm(c.shownLow));
+            EXPECT_EQ(g.text(highColumn, 1), inForm(c.shownHigh));
+            const size_t before = env.messages.shown().size();
+            ClickButton(ok);
+            if (c.divided) {
+                EXPECT_TRUE(d.unloaded());
+                return;
+            }
+            EXPECT_FALSE(d.unloaded());
+            ASSERT_EQ(env.messages.shown().size(), before + 1);
+            EXPECT_EQ(env.messages.shown().back().text, row + u'\n' + GetLangText(770) + u'\n' + lowName + QStringLiteral(": ") +
+                                                            inForm(c.shownLow) + u'\n' + highName + QStringLiteral(": ") + inForm(c.shownHigh));
+            EXPECT_EQ(env.messages.shown().back().icon, 2);
+            typeInCell(g, lowColumn, 1, QStringLiteral("0"));
+            typeInCell(g, highColumn, 1, QStringLiteral("50"));
+            ClickButton(ok);
+            EXPECT_TRUE(d.unloaded());
         };
         useRanges = [&](frmMultiScaleSet& d) {
-            typeEnds(d.grid(), frmMultiScaleSet::ColLow, frmMultiScaleSet::ColHigh);
-            ClickButton(d.okButton());
+            typeEnds(d, d.grid(), frmMultiScaleSet::ColLow, frmMultiScaleSet::ColHigh, d.okButton(), QStringLiteral("No.1"),
+                     GetLangText(278), GetLangText(277));
         };
         openDialog([&](frmRECSUB& d) {
             ClickButton(d.modeButton(2));
-            typeEnds(d.grid(), frmRECSUB::ColLow, frmRECSUB::ColHigh);
-            ClickButton(d.okButton());
+            typeEnds(d, d.grid(), frmRECSUB::ColLow, frmRECSUB::ColHigh, d.okButton(), QStringLiteral("No1"), GetLangText(72),
+                     GetLangText(71));
         });
         ASSERT_EQ(Slot(kSlot).gScaleSetting.ScaleMode, 2);
-        ASSERT_EQ(env.messages.shown().size(), shown + 4) << "each end refused";
-        EXPECT_EQ(env.messages.shown().back().text, GetLangText(557));
+        EXPECT_EQ(env.messages.shown().size(), shown + (c.divided ? 0 : 2)) << "each dialog's OK refused once";
+        const std::optional<double> low = datafiles::ScaleTextNumber(Slot(kSlot).gChannelTable[1].ScaleLow);
+        const std::optional<double> high = datafiles::ScaleTextNumber(Slot(kSlot).gChannelTable[1].ScaleHigh);
+        EXPECT_EQ(low, c.divided ? vb::TypedNumber(inForm(c.low)) : 0.0);
+        EXPECT_EQ(high, c.divided ? vb::TypedNumber(inForm(c.high)) : 50.0);
         window->Form_Resize();
         QApplication::processEvents();
         EXPECT_TRUE(fixtures::AxisNumbersReadable(trend, AxisId::Y, 2, 40));

@@ -12,6 +12,8 @@
 #include "fixtures/TypedNumbers.h"
 #include "platform/vbrt/Vbrt.h"
 
+#include <map>
+
 using namespace channelsettings_test;
 
 namespace {
@@ -64,16 +66,25 @@ TEST_F(ChannelSettings, TypedConstantIsReadAsTheSessionMeansIt)
 }
 
 // The table of typed numbers in the upper scale end of channel 1 and in the upper end of its
-// multi-scale range, cells of one and of three decimals, with two more texts at the cells' bound
-// of 300000: the whole text is typed, and when Return ends the edit the number the session means
-// is shown in the user's form and kept after OK. A text the session refuses, or one beyond the
-// bound, is refused whole with the dialog's message: the cell and the channel keep their ends, never
-// a part of the text ("1.800,5" as 1.8 in an English session) nor the text cut to the bound.
+// multi-scale range, cells of one and of three decimals, with more texts of any size: the cells'
+// bound of earlier builds (300000) and beyond it, exponent forms with either mark, and a number
+// no double holds. The whole text is typed, and when Return ends the edit the number the session
+// means is shown in the user's form (exponent form where fixed form cannot write it at its size)
+// and kept after OK. A text the session refuses is refused whole with the dialog's message: the
+// cell and the channel keep their ends, never a part of the text ("1.800,5" as 1.8 in an English
+// session) nor the text cut to a bound.
 TEST_F(ChannelSettings, TypedScaleEndsAndRangesAreReadAsTheSessionMeansThem)
 {
     std::vector<fixtures::TypedNumberCase> cases = fixtures::typedNumberCases();
-    cases.push_back({"300000", 300000.0, 300000.0});
-    cases.push_back({"300001", {}, {}});
+    cases.insert(cases.end(), {{"300000", 300000.0, 300000.0},
+                               {"300001", 300001.0, 300001.0},
+                               {"1E-12", 1e-12, 1e-12},
+                               {"1,5E-12", 1.5e-12, 1.5e-12},
+                               {"1.5E-12", 1.5e-12, 1.5e-12},
+                               {"2.5E+20", 2.5e20, 2.5e20},
+                               {"1E400", {}, {}}});
+    // How the cells show the numbers of exponent form (with the user's mark).
+    const std::map<double, const char*> exponentForms = {{1e-12, "1E-12"}, {1.5e-12, "1.5E-12"}, {2.5e20, "2.5E+20"}};
     for (const int decimals : {1, 3}) {
         Slot(kSlot).gChannelTable[1].Decimals = int16_t(decimals); // the range cells of channel 1
         for (const char* session : fixtures::kTypedNumberSessions) {
@@ -88,7 +99,10 @@ TEST_F(ChannelSettings, TypedScaleEndsAndRangesAreReadAsTheSessionMeansThem)
                 const auto typeEnd = [&](Grid& g, int col) {
                     const QString was = g.text(col, 1);
                     EXPECT_EQ(fixtures::typeInCellAndEnd(g, col, 1, typed, Qt::Key_Return), typed) << "every key is taken";
-                    EXPECT_EQ(g.text(col, 1), meant ? channelsettings::FixedNumberText(*meant, decimals) : was);
+                    const auto exponent = meant ? exponentForms.find(*meant) : exponentForms.end();
+                    EXPECT_EQ(g.text(col, 1), !meant                          ? was
+                                              : exponent != exponentForms.end() ? shown(exponent->second)
+                                                                                : channelsettings::FixedNumberText(*meant, decimals));
                 };
                 useRanges = [&](frmMultiScaleSet& d) {
                     typeEnd(d.grid(), frmMultiScaleSet::ColHigh);

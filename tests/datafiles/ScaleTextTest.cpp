@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 
 using namespace datafiles;
@@ -79,4 +80,49 @@ TEST(ScaleText, MergeWidensAndReplacesWhatIsNoNumber)
     RaiseScaleEnd(high, 40, QStringLiteral("40"));
     EXPECT_EQ(low, QStringLiteral("10"));
     EXPECT_EQ(high, QStringLiteral("40"));
+}
+
+// The scale of a channel's values: values that are a scale keep their ends; others take what the
+// value axis shows of them, which stays a scale as a window writes its ends (fifteen digits) and
+// reads them back.
+TEST(ScaleText, ValuesTakeTheScaleTheAxisShowsOfThem)
+{
+    constexpr double kDenormal = std::numeric_limits<double>::denorm_min();
+    struct Case {
+        double low, high;
+        bool kept;
+    };
+    const Case cases[] = {
+        {-2.5, 7.5, true},
+        {0.3, 0.30000000000000004, true}, // too near to tell apart: no range
+        {5, 5, true},
+        {0, 0, true},
+        {1.0E308, -1.0E308, true}, // not set
+        {-1e249, 1e249, true},
+        {0, 1e300, false},
+        {-1e300, 5, false},
+        {1e260, 1e300, false},
+        {1e300, 1e300, false}, // equal, but beyond the axis's reach
+        {-1e250, 1e250, false},
+        {1e-300, 2e-300, false},
+        {0, kDenormal, false},
+        {1e-240, 1e-240 + 5e-250, false},
+        {-1e-238, -1e-238 + 3e-250, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.low << " .. " << c.high);
+        EXPECT_EQ(ScaleEndsNumbered(c.low, c.high), c.kept);
+        const auto [low, high] = ScaleEndsOfValues(c.low, c.high);
+        if (c.kept) {
+            EXPECT_EQ(std::pair(low, high), std::pair(c.low, c.high));
+            continue;
+        }
+        EXPECT_LT(low, high);
+        EXPECT_LE(low, std::max(c.low, -1e249));
+        EXPECT_GE(high, std::min(c.high, 1e249));
+        const std::optional<double> lowRead = ScaleTextNumber(vb::CStr(low));
+        const std::optional<double> highRead = ScaleTextNumber(vb::CStr(high));
+        ASSERT_TRUE(lowRead && highRead);
+        EXPECT_TRUE(ScaleEndsNumbered(*lowRead, *highRead)) << vb::CStr(low).toStdString() << " .. " << vb::CStr(high).toStdString();
+    }
 }

@@ -26,6 +26,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -290,11 +291,14 @@ TEST_F(DownloadRacesTest, FailedOrRefusedSaveIsReportedOnceAndKeepsTheFile)
     struct Case {
         const char* what;
         QByteArray content;
-        bool injectFailure;
+        std::optional<platform::WriteStep> failing;
     } cases[] = {
-        {"the write fails", "Retry=2\r\n[FTPData]=1\r\nTag=KEPT\r\n", true},
+        {"the write fails", "Retry=2\r\n[FTPData]=1\r\nTag=KEPT\r\n", platform::WriteStep::Rename},
+        // A drive that keeps modes but cannot give the new file its own (a failing disk): no
+        // password goes into a file others may read.
+        {"the file cannot be made the owner's only", "Retry=2\r\n[FTPData]=1\r\nTag=KEPT\r\n", platform::WriteStep::Mode},
         // Larger than any settings file: damaged, neither read nor replaced.
-        {"the file cannot be read", "Retry=2\r\n[FTPData]=1\r\nTag=KEPT\r\n" + QByteArray(2 * 1024 * 1024, ' '), false},
+        {"the file cannot be read", "Retry=2\r\n[FTPData]=1\r\nTag=KEPT\r\n" + QByteArray(2 * 1024 * 1024, ' '), std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -308,8 +312,8 @@ TEST_F(DownloadRacesTest, FailedOrRefusedSaveIsReportedOnceAndKeepsTheFile)
         {
             frmMain main;
             main.show();
-            if (c.injectFailure)
-                platform::injectWriteFailure(platform::WriteStep::Rename);
+            if (c.failing)
+                platform::injectWriteFailure(*c.failing);
             main.close();
             platform::clearWriteFailure();
         }

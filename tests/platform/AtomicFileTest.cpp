@@ -1,5 +1,6 @@
 // Atomic whole-file writes: a failure at any step leaves the old file and no temporary file and
-// is reported; saved files take the mode a plain new file gets; temporary files left by a killed
+// is reported; saved files take the mode a plain new file gets (one that holds passwords its
+// owner's only, from its temporary file's creation); temporary files left by a killed
 // process are removed at the next save of the same file and by the folder sweep at start.
 #include "platform/files/AtomicFile.h"
 #include "platform/files/TextFile.h"
@@ -114,6 +115,16 @@ TEST(AtomicFile, SavedFilesTakeTheUsualModeOfANewFile)
         EXPECT_EQ(modeOf(text), 0666u & ~unsigned(mask));
         EXPECT_EQ(modeOf(archive), 0666u & ~unsigned(mask));
     }
+    // A file that holds passwords is its owner's only from the creation of its temporary file, so
+    // nobody else has it open when the content goes in.
+    const ScopedUmask open(0);
+    const QString temporary = platform::createTemporaryBeside(dir.filePath(QStringLiteral("FTPDataSet.ini")), 0600);
+    EXPECT_EQ(modeOf(temporary), 0600u);
+    QFile::remove(temporary);
+    platform::AtomicWriteOptions ownerOnly;
+    ownerOnly.mode = 0600;
+    ASSERT_TRUE(platform::writeFileAtomic(text, [](QIODevice& device) { return device.write("Password=x\r\n") > 0; }, ownerOnly));
+    EXPECT_EQ(modeOf(text), 0600u);
 }
 
 TEST(AtomicFile, TemporaryFilesOfEndedProcessesAreRemoved)

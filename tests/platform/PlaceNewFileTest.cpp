@@ -1,7 +1,7 @@
 // Files placed only where no file stands, by each way a file system allows (a hard link, a rename
 // that never replaces, a held claim renamed over), and on a real FAT drive: the complete file
 // appears, a file already there is never replaced, no temporary file is left; the program's lock
-// and new files written whole go the same way.
+// and new files written whole go the same way. Where renames never replace, no empty claim stands.
 #include "platform/files/AtomicFile.h"
 #include "platform/files/PlaceNewFile.h"
 #include "platform/files/ProgramLock.h"
@@ -21,7 +21,9 @@
 #include <memory>
 #include <optional>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -179,4 +181,42 @@ TEST(PlaceNewFile, NewFilesAndTheLockArePlacedByEveryWay)
         }
         EXPECT_EQ(entries(folder.path()), QStringList{QStringLiteral("D_Click.ini")});
     });
+}
+
+// A drive that makes no hard links but renames without replacing (a FAT or exFAT drive the system
+// mounts; stood in for by the seam on a folder that renames so): a hand-off appears in its place
+// in one step, whole, and no empty claim ever stands there for the running program to wait out.
+TEST(PlaceNewFile, WithoutHardLinksAFileAppearsInOneStepWhereRenamesNeverReplace)
+{
+    QTemporaryDir folder;
+    {
+        const QByteArray probe = QFile::encodeName(folder.filePath(QStringLiteral("probe")));
+        ASSERT_TRUE(writePlain(folder.filePath(QStringLiteral("probe")), "x"));
+        const int renamed = ::renameat2(AT_FDCWD, probe.constData(), AT_FDCWD, (probe + "2").constData(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+        ::unlink(probe.constData());
+        ::unlink((probe + "2").constData());
+        if (renamed != 0)
+            GTEST_SKIP() << "the temporary folder does not rename without replacing: " << std::strerror(renamed);
+    }
+    const ScopedPlacingWay way(PlacingWay::RenameNoReplace);
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0) << std::strerror(errno);
+    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(folder.path()).constData(), IN_CREATE | IN_MOVED_TO), 0);
+    const QString handOff = folder.filePath(QStringLiteral("D_Click.ini"));
+    EXPECT_TRUE(platform::writeNewFileAtomic(handOff, "FILECOUNT=1\r\n")) << platform::lastWriteFailure().reason.toStdString();
+    EXPECT_EQ(readAll(handOff), "FILECOUNT=1\r\n");
+    // What the folder saw of the place: a file moved in, nothing made there before.
+    std::vector<uint32_t> seen;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t got; (got = ::read(watch, events, sizeof events)) > 0;) {
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+            if (event->len > 0 && QByteArray(event->name) == "D_Click.ini")
+                seen.push_back(event->mask);
+            at += ssize_t(sizeof(inotify_event) + event->len);
+        }
+    }
+    ::close(watch);
+    EXPECT_EQ(seen, std::vector<uint32_t>{IN_MOVED_TO});
+    EXPECT_EQ(entries(folder.path()), QStringList{QStringLiteral("D_Click.ini")});
 }

@@ -1,8 +1,11 @@
 // The Excel workbook export of the sample list, read back with openpyxl: sheets, cells, number
-// formats, the comment section and the chart's series; the rows per worksheet and sheet names.
+// formats, the comment section and the chart's series; the rows per worksheet and sheet names; a
+// workbook saved onto a FAT drive.
 #include "SampleListSupport.h"
 
+#include "fixtures/FatDrive.h"
 #include "platform/chart/Chart.h"
+#include "platform/files/AtomicFile.h"
 #include "platform/xlsx/Xlsx.h"
 #include "views/ListWorkbook.h"
 
@@ -333,4 +336,28 @@ print(json.dumps({"cells": cells, "ymin": ch.y_axis.scaling.min, "ymax": ch.y_ax
               R"(["D4", 20, "int"], ["C5", 24.5, "float"], ["D5", 30, "int"]], "commas": [], )"
               R"("crossesAt": -20.5, "widths": ["float", "float", "float", "float"], "ymax": 50.25, )"
               R"("ymin": -20.5})");
+}
+
+// A workbook saved onto a FAT drive mounted through FUSE, whose driver takes a file only in one
+// pass from its start: it is saved whole and reads back, and nothing is left beside it or in the
+// system's temporary folder.
+TEST_F(SampleListTest, WorkbookIsSavedOntoAFatDrive)
+{
+    const FatDrive drive;
+    REQUIRE_FAT_DRIVE(drive);
+    load();
+    ASSERT_NE(openList(), nullptr);
+    const QString path = drive.root() + QStringLiteral("/book.xlsx");
+    exportTo(9, path);
+    ASSERT_FALSE(messages.shown().empty());
+    EXPECT_EQ(messages.shown().back().text.toStdString(), "The operation completed successfully.");
+    EXPECT_EQ(QDir(drive.root()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(u' ').toStdString(), "book.xlsx");
+    const QStringList madeHere = QDir::temp().entryList({platform::temporaryPrefix(QStringLiteral("book.xlsx")) + u'*'}, QDir::Files | QDir::Hidden);
+    EXPECT_TRUE(madeHere.isEmpty()) << madeHere.join(u' ').toStdString();
+    const auto cell = python(QStringLiteral("import sys, openpyxl\n"
+                                            "print(openpyxl.load_workbook(sys.argv[1]).worksheets[0]['C3'].value)\n"),
+                             {path}, QStringLiteral("openpyxl"));
+    if (!cell)
+        GTEST_SKIP() << "python3 with openpyxl is not installed (scripts/install-deps installs it)";
+    EXPECT_EQ(*cell, QStringLiteral("21.5\n"));
 }

@@ -114,6 +114,10 @@ inline bool isHole(double y) noexcept
 // multiple of a round step has, without the noise of the multiplication), trailing zeros dropped,
 // the session's decimal mark, then "E", the sign and at least two exponent digits.
 QString AxisExponentText(double value);
+// The same for a number of numbers `step` apart (a walk from an end by a step carried through
+// texts): the digits that tell them apart and two more, without the noise of the sums, a number
+// nearer zero than that noise as 0.
+QString AxisExponentText(double value, double step);
 
 // A colour as the program stores it: red in the low byte, then green, then blue.
 using Rgb = std::uint32_t;

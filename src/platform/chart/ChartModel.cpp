@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <numbers>
 #include <utility>
 
 namespace platform::chart {
@@ -737,6 +738,85 @@ double niceStep(double span, double lengthPx, double minSpacingPx)
     return 10.0 * power;
 }
 
+double logStep(double lo, double hi, double lengthPx, double minSpacingPx)
+{
+    if (!(lo > 0) || !(hi > lo) || !std::isfinite(hi))
+        return kHole;
+    const double decades = std::log10(hi) - std::log10(lo);
+    // Numbers d apart below hi stand log10(hi / (hi - d)) decades apart, the nearest two.
+    const double pixelsPerDecade = std::max(lengthPx, 1.0) / decades;
+    const double least = -hi * std::expm1(-minSpacingPx / pixelsPerDecade * std::numbers::ln10);
+    return niceStep(least, 1.0, 1.0);
+}
+
+namespace {
+
+// The most powers of ten one axis holds: those from the smallest double to the largest are fewer.
+constexpr int kMostDecades = 700;
+
+// The powers of ten within lo..hi (0 < lo), in ascending order.
+std::vector<double> powersIn(double lo, double hi)
+{
+    std::vector<double> powers;
+    double p = std::pow(10.0, std::ceil(std::log10(lo) - 1e-9));
+    for (int k = 0; k < kMostDecades && std::isfinite(p) && p <= hi * (1 + 1e-9); ++k, p *= 10.0)
+        powers.push_back(p);
+    return powers;
+}
+
+} // namespace
+
+std::vector<double> logAxisPlaces(double lo, double hi, double& step)
+{
+    if (!(lo > 0) || !(hi >= lo) || !std::isfinite(hi))
+        return {};
+    std::vector<double> places = powersIn(lo, hi);
+    if (places.size() >= 2) {
+        step = kHole;
+        return places;
+    }
+    // Inside a decade, or across one power: the steps between the powers number it.
+    std::vector<double> multiples = multiplesIn(lo, hi, step, kMostAxisNumbers);
+    if (multiples.size() + places.size() < 2) {
+        step = niceStep(hi - lo, 5.0, 1.0);
+        multiples = multiplesIn(lo, hi, step, kMostAxisNumbers);
+    }
+    // The one power there may be, once: where it is a multiple too, as the power.
+    const bool power = !places.empty();
+    const double p = power ? places.front() : 0.0;
+    for (const double m : multiples) {
+        if (!power || std::fabs(p - m) > step * 1e-9)
+            places.push_back(m);
+    }
+    std::sort(places.begin(), places.end());
+    return places;
+}
+
+std::vector<double> logGridPlaces(double lo, double hi, double step, double lengthPx)
+{
+    if (!(lo > 0) || !(hi >= lo) || !std::isfinite(hi))
+        return {};
+    const std::vector<double> powers = powersIn(lo, hi);
+    if (powers.size() < 2)
+        return logAxisPlaces(lo, hi, step);
+    // Nine lines a decade where they stand a few pixels apart at the top of it (9 and 10).
+    const double decades = std::log10(hi) - std::log10(lo);
+    const bool nine = std::max(lengthPx, 1.0) / decades * std::log10(10.0 / 9.0) >= 3.0;
+    if (!nine)
+        return powers;
+    std::vector<double> lines;
+    const double first = powers.front() / 10.0;
+    for (size_t d = 0; d <= powers.size(); ++d) {
+        const double power = d == 0 ? first : powers[d - 1];
+        for (int k = 1; k <= 9; ++k) {
+            const double v = k * power;
+            if (v >= lo * (1 - 1e-9) && v <= hi * (1 + 1e-9) && std::isfinite(v))
+                lines.push_back(v);
+        }
+    }
+    return lines;
+}
+
 namespace {
 
 bool horizontalAxis(const Model& m, AxisId id)
@@ -818,6 +898,18 @@ AxisRange shown(const AxisRange& range)
     return {lo, hi};
 }
 
+// The interval an axis numbers its range at by itself: a round step that fills it with numbers
+// minSpacingPx apart, on a logarithmic axis the step between its powers of ten (logStep).
+double automaticInterval(const AxisModel& axis, const AxisRange& range, double lengthPx, double minSpacingPx)
+{
+    if (axis.logarithmic) {
+        const double step = logStep(std::min(range.lo, range.hi), std::max(range.lo, range.hi), lengthPx, minSpacingPx);
+        if (step != kHole)
+            return step;
+    }
+    return niceStep(range.hi - range.lo, lengthPx, minSpacingPx);
+}
+
 } // namespace
 
 AxisScale axisScale(const Model& m, AxisId id, double lengthPx)
@@ -833,8 +925,8 @@ AxisScale axisScale(const Model& m, AxisId id, double lengthPx)
         y.range = shown(y.range);
         if (!axis.labelIntervalAuto && axis.labelInterval > 0)
             y.interval = axis.labelInterval;
-        else if (!axis.minAuto || !axis.maxAuto)
-            y.interval = niceStep(y.range.hi - y.range.lo, lengthPx, minLabelSpacing(m, id));
+        else if (!axis.minAuto || !axis.maxAuto || axis.logarithmic != m.axes[int(AxisId::Y)].logarithmic)
+            y.interval = automaticInterval(axis, y.range, lengthPx, minLabelSpacing(m, id));
         y.least = leastStep(y.range.hi - y.range.lo, lengthPx, minLabelSpacing(m, id));
         return y;
     }
@@ -882,7 +974,7 @@ AxisScale axisScale(const Model& m, AxisId id, double lengthPx)
     if (!axis.labelIntervalAuto && axis.labelInterval > 0)
         scale.interval = axis.labelInterval;
     else
-        scale.interval = niceStep(scale.range.hi - scale.range.lo, lengthPx, minLabelSpacing(m, id));
+        scale.interval = automaticInterval(axis, scale.range, lengthPx, minLabelSpacing(m, id));
     scale.least = leastStep(scale.range.hi - scale.range.lo, lengthPx, minLabelSpacing(m, id));
     return scale;
 }
@@ -922,6 +1014,18 @@ QString AxisExponentText(double value)
 {
     // 14 decimals: fifteen significant digits.
     return detail::exponentText(value, 14);
+}
+
+QString AxisExponentText(double value, double step)
+{
+    step = std::fabs(step);
+    if (!(step > 0) || !std::isfinite(step))
+        return AxisExponentText(value);
+    value = detail::zeroAtNoise(value, step);
+    if (value == 0.0 || !std::isfinite(value))
+        return detail::exponentText(value, 14);
+    const double digits = std::floor(std::log10(std::fabs(value))) - std::floor(std::log10(step)) + 2;
+    return detail::exponentText(value, int(std::clamp(digits, 0.0, 14.0)));
 }
 
 namespace detail {
@@ -1002,14 +1106,16 @@ std::vector<Tick> axisTicks(const AxisModel& axis, const AxisRange& range, doubl
     }
     const int decimals = axis.precisionAuto ? kMostFixedDecimals : std::clamp(axis.precision, 0, kMostFixedDecimals);
     if (axis.logarithmic) {
-        if (lo <= 0)
+        double step = interval;
+        const std::vector<double> places = logAxisPlaces(lo, hi, step);
+        if (places.empty())
             return ticks;
-        // The powers of ten from the smallest double to the largest are fewer than this.
-        constexpr int kMostDecades = 700;
-        double p = std::pow(10.0, std::ceil(std::log10(lo) - 1e-9));
-        const bool exponent = axis.exponentLabels || AxisNumbersInExponentForm(lo, hi, p, decimals);
-        for (int k = 0; k < kMostDecades && std::isfinite(p) && p <= hi * (1 + 1e-9); ++k, p *= 10.0)
-            ticks.push_back({p, axisNumberText(axis, p, p, exponent)});
+        // Numbered at the powers, each its own step; else at the steps between them.
+        const bool powers = step == kHole;
+        const double least = powers ? places.front() : step;
+        const bool exponent = axis.exponentLabels || AxisNumbersInExponentForm(lo, hi, least, decimals);
+        for (const double p : places)
+            ticks.push_back({p, axisNumberText(axis, p, powers ? p : step, exponent)});
         return ticks;
     }
     const bool exponent = axis.exponentLabels || AxisNumbersInExponentForm(lo, hi, interval, decimals);

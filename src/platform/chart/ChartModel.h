@@ -320,6 +320,21 @@ double niceStep(double span, double lengthPx, double minSpacingPx);
 // lengthPx pixels (unrounded); kHole for an empty or endless span.
 double leastStep(double span, double lengthPx, double minSpacingPx);
 
+// The round step of the numbers a logarithmic axis lo..hi (0 < lo < hi) of lengthPx pixels gives
+// between its powers of ten: the least that keeps the two top numbers, which stand nearest,
+// minSpacingPx apart. kHole for a range that is none such.
+double logStep(double lo, double hi, double lengthPx, double minSpacingPx);
+
+// The places a logarithmic axis lo..hi numbers: the powers of ten within it where it holds two or
+// more; else those and the multiples of `step` within it (with a step of a fifth of the range at
+// most where these are fewer than two), `step` then set to the step of the multiples. None for a
+// range not above zero.
+std::vector<double> logAxisPlaces(double lo, double hi, double& step);
+// The automatic grid lines of a logarithmic axis lo..hi of lengthPx pixels: over two or more powers
+// of ten at 1 to 9 times each power (at the powers alone where a decade has no room for nine
+// lines), else at its numbers (logAxisPlaces).
+std::vector<double> logGridPlaces(double lo, double hi, double step, double lengthPx);
+
 // The multiples k x step (k a whole number) within lo..hi, the ends taken with a billionth of the
 // range to spare, in ascending order: none where there would be more than `most`, or the step is
 // no step (at or below zero, not finite, a hole). Counted with a whole number: where multiples
@@ -345,9 +360,9 @@ struct Tick {
     QString text;
 };
 // Positions and texts along an axis within [lo, hi]: the value labels, or numbers at the
-// interval, in exponent form where the axis's switch or AxisNumbersInExponentForm says so (for
-// the step of the numbers, or on a logarithmic axis the smallest power of ten it numbers, in the
-// decimals of the axis's precision).
+// interval (on a logarithmic axis at logAxisPlaces), in exponent form where the axis's switch or
+// AxisNumbersInExponentForm says so (for the step of the numbers, or on a logarithmic axis
+// numbered at its powers of ten the smallest of them, in the decimals of the axis's precision).
 std::vector<Tick> axisTicks(const AxisModel& axis, const AxisRange& range, double interval);
 std::vector<double> subTicks(const AxisModel& axis, const AxisRange& range);
 // A number of the axis, in exponent form where `exponent` says so (else the axis's own switch).

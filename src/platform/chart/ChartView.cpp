@@ -1248,9 +1248,16 @@ void ChartView::Private::drawGridLines(QCPPainter* painter, bool inFront)
             continue;
         }
         const bool keyAxis = id == AxisId::X;
-        std::vector<double> positions =
-            gridPositions(keyAxis ? proj.kLo : proj.vLo, keyAxis ? proj.kHi : proj.vHi, spacing);
+        std::vector<double> positions;
         const AxisModel& axis = m.axes[int(id)];
+        if (g.spacingAutomatic && axis.logarithmic && axis.annotationMethod != AnnotationMethod::ValueLabels) {
+            // An automatic grid of a logarithmic axis: lines in every decade, or at its numbers.
+            const double lo = keyAxis ? std::min(proj.kLo, proj.kHi) : std::min(proj.vLo, proj.vHi);
+            const double hi = keyAxis ? std::max(proj.kLo, proj.kHi) : std::max(proj.vLo, proj.vHi);
+            positions = logGridPlaces(lo, hi, spacing, axisLength(id));
+        } else {
+            positions = gridPositions(keyAxis ? proj.kLo : proj.vLo, keyAxis ? proj.kHi : proj.vHi, spacing);
+        }
         if (g.spacingAutomatic && axis.annotationMethod == AnnotationMethod::ValueLabels) {
             // An automatic grid of a labelled axis stands at its labels (not at empty ticks).
             positions.clear();

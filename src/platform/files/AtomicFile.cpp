@@ -15,8 +15,10 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace platform {
@@ -31,12 +33,12 @@ std::optional<WriteStep>& injectedFailure()
     return step;
 }
 
-// An injected failure looks like a full disk to the caller.
+// An injected failure looks like a full disk to the caller, a refused mode like a failing disk.
 bool injected(WriteStep step)
 {
     if (injectedFailure() != step)
         return false;
-    errno = ENOSPC;
+    errno = step == WriteStep::Mode ? EIO : ENOSPC;
     return true;
 }
 
@@ -194,7 +196,7 @@ void setFolderNameRulesHook(FolderNameRulesHook hook)
     rulesHook() = std::move(hook);
 }
 
-QString createTemporaryBeside(const QString& path)
+QString createTemporaryBeside(const QString& path, unsigned mode)
 {
     if (injected(WriteStep::Create))
         return QString();
@@ -218,7 +220,7 @@ QString createTemporaryBeside(const QString& path)
             }
         }
         const QString candidate = prefix + random;
-        const int fd = ::open(QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ::open(QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode_t(mode));
         if (fd >= 0) {
             ::close(fd);
             return candidate;
@@ -295,6 +297,35 @@ void removeStaleTemporariesIn(const QString& folder)
 
 namespace {
 
+// Whether a file's mode was refused because its file system keeps none (FAT and exFAT drives): one
+// mounted through FUSE has no way to set it (ENOSYS, EOPNOTSUPP), one the system mounts refuses a
+// mode its mount's mask does not give (EPERM). Any other refusal, and EPERM on a file system that
+// keeps modes, is an error.
+bool keepsNoModes(int fd, int error)
+{
+    if (error == ENOSYS || error == EOPNOTSUPP)
+        return true;
+    struct statfs drive {};
+    return error == EPERM && ::fstatfs(fd, &drive) == 0 &&
+           (drive.f_type == MSDOS_SUPER_MAGIC || drive.f_type == EXFAT_SUPER_MAGIC);
+}
+
+// Gives the open file `mode` before anything is written into it; where the drive keeps no modes
+// the file stays as the drive makes it (nothing can make it more private there). False with errno
+// set when the mode is refused otherwise.
+bool setMode(int fd, mode_t mode)
+{
+    if (injected(WriteStep::Mode))
+        return false;
+    if (::fchmod(fd, mode) == 0)
+        return true;
+    const int error = errno;
+    if (keepsNoModes(fd, error))
+        return true;
+    errno = error;
+    return false;
+}
+
 // The content written, flushed and synced into a new temporary file beside path, which is then
 // renamed over path (replace) or placed at path when no file has that name (placeNewFile).
 bool writeAndPlace(const QString& path, const std::function<bool(QIODevice&)>& write, bool replace,
@@ -302,7 +333,9 @@ bool writeAndPlace(const QString& path, const std::function<bool(QIODevice&)>& w
 {
     removeStaleTemporaries(path);
     errno = 0;
-    const QString temp = createTemporaryBeside(path);
+    // A file of its own mode has no more from its creation: nobody else opens it before the mode is
+    // set and the content written.
+    const QString temp = createTemporaryBeside(path, mode.value_or(0666));
     if (temp.isEmpty())
         return failed(path, errno);
     const QByteArray tempName = QFile::encodeName(temp);
@@ -312,7 +345,7 @@ bool writeAndPlace(const QString& path, const std::function<bool(QIODevice&)>& w
         const int fd = ::open(tempName.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
         error = fd < 0 ? errno : 0;
         QFile file;
-        if (fd >= 0 && mode && ::fchmod(fd, mode_t(*mode)) != 0) {
+        if (fd >= 0 && mode && !setMode(fd, mode_t(*mode))) {
             error = errno;
             ::close(fd);
         } else if (fd >= 0 && file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {

@@ -23,7 +23,9 @@ namespace platform {
 // returns false when it cannot. False (old file untouched, no temporary file left) on any failure.
 bool writeFileAtomic(const QString& path, const std::function<bool(QIODevice&)>& write);
 // How a file is written: `mode` gives the new file these permission bits (0600 for a file that
-// holds passwords) instead of the user's usual mode.
+// holds passwords) instead of the user's usual mode, before any content goes into it. On a drive
+// that keeps no permissions (FAT and exFAT drives) the file is written as the drive makes it; a
+// mode refused for any other cause fails the write.
 struct AtomicWriteOptions {
     std::optional<unsigned> mode;
 };
@@ -34,9 +36,11 @@ bool writeFileAtomic(const QString& path, const std::function<bool(QIODevice&)>&
 // (nothing changed, the last failure's error EEXIST) when one has.
 bool writeNewFileAtomic(const QString& path, const QByteArray& bytes);
 
-// A fresh, unused temporary name of our naming beside `path`, created empty with the user's usual
-// mode so no other writer takes it; empty when the folder cannot be written.
-QString createTemporaryBeside(const QString& path);
+// A fresh, unused temporary name of our naming beside `path`, created empty so no other writer
+// takes it, with the permission bits `mode` under the umask (the user's usual mode of a new file
+// by default; given 0600, nobody else can open it from the start); empty when the folder cannot be
+// written.
+QString createTemporaryBeside(const QString& path, unsigned mode = 0666);
 // The longest file name `folder` takes, in bytes of the local encoding: its file system's own
 // limit (255 on most, 143 in an encrypted home folder); 255 when the folder cannot be asked.
 // The temporary names beside a file fit it.
@@ -98,9 +102,10 @@ void clearLastWriteFailure();
 void noteWriteFailure(const QString& path, int error);
 
 // The steps of an atomic write, for the test seam.
-enum class WriteStep { Create, Write, Flush, Sync, Rename };
+enum class WriteStep { Create, Mode, Write, Flush, Sync, Rename };
 // Test seam: makes the given step of every following atomic write fail as the system call would
-// on a full disk (ENOSPC), until clearWriteFailure. Only tests call these.
+// on a full disk (ENOSPC; the change of a file's mode as on a failing disk, EIO), until
+// clearWriteFailure. Only tests call these.
 void injectWriteFailure(WriteStep step);
 void clearWriteFailure();
 

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -88,6 +90,43 @@ void stallWhereTestsAsk()
         ::usleep(useconds_t(stallMs) * 1000);
 }
 
+// The first kMostLockBytes of the lock file open at fd, as the file system holds them: read
+// directly where the file was opened so (`direct`). Through the page cache a FUSE drive (a FAT
+// drive by fusefat) may give a reader a page of zeros in place of the file's lines while other
+// processes open and read the same file, as starts at one moment all look at the lock; a lock of
+// another computer would then read as one naming no owner, and be taken. Where the file system
+// refuses the direct read, the ordinary one serves.
+QByteArray lockBytes(int fd, bool direct)
+{
+    static_assert(kMostLockBytes % 4096 == 0, "a direct read takes whole blocks");
+    struct FreeBuffer {
+        void operator()(void* p) const { std::free(p); }
+    };
+    const std::unique_ptr<void, FreeBuffer> buffer(std::aligned_alloc(4096, kMostLockBytes));
+    if (!buffer)
+        return {};
+    char* const data = static_cast<char*>(buffer.get());
+    qsizetype size = 0;
+    while (size < kMostLockBytes) {
+        const ssize_t n = ::pread(fd, data + size, size_t(kMostLockBytes - size), off_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno == EINVAL && direct) {
+            direct = false;
+            const int flags = ::fcntl(fd, F_GETFL);
+            if (flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_DIRECT) == 0)
+                continue;
+        }
+        if (n <= 0)
+            break;
+        size += n;
+        // A direct read stops short only at the file's end.
+        if (direct)
+            break;
+    }
+    return QByteArray(data, size);
+}
+
 bool sameFile(const struct stat& st, uint64_t device, uint64_t inode)
 {
     return uint64_t(st.st_dev) == device && uint64_t(st.st_ino) == inode;
@@ -161,10 +200,17 @@ ProgramLock::~ProgramLock()
 LockHolder ProgramLock::look() const
 {
     LockHolder holder;
-    const int fd = ::open(encoded(m_path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const QByteArray name = encoded(m_path);
+    constexpr int kFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    bool direct = true;
+    int fd = ::open(name.constData(), kFlags | O_DIRECT);
+    if (fd < 0 && errno == EINVAL) {
+        direct = false;
+        fd = ::open(name.constData(), kFlags);
+    }
     if (fd < 0) {
         struct stat st {};
-        if (::lstat(encoded(m_path).constData(), &st) != 0)
+        if (::lstat(name.constData(), &st) != 0)
             return holder;
         // Something that cannot be opened (a link, a file this user may not read): it names no
         // owner, and whether anyone holds it cannot be told.
@@ -187,20 +233,8 @@ LockHolder ProgramLock::look() const
     } else {
         holder.hold = errno == EWOULDBLOCK ? LockHolder::Hold::Held : LockHolder::Hold::Unknown;
     }
-    if (S_ISREG(st.st_mode)) {
-        QByteArray bytes(kMostLockBytes, Qt::Uninitialized);
-        qsizetype size = 0;
-        while (size < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + size, size_t(bytes.size() - size));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            size += n;
-        }
-        bytes.truncate(size);
-        holder.owner = ownerOf(bytes);
-    }
+    if (S_ISREG(st.st_mode))
+        holder.owner = ownerOf(lockBytes(fd, direct));
     ::close(fd);
     return holder;
 }

@@ -100,7 +100,9 @@ public:
     bool isHeld() const { return m_fd >= 0; }
 
     // What stands at the place now. Only a regular file is opened (never a link, a pipe or a
-    // device: those read as a lock naming no owner).
+    // device: those read as a lock naming no owner). Its lines are read from the file system
+    // itself where it reads so, never from a page a drive's cache may give wrong while other
+    // starts look at the same moment.
     LockHolder look() const;
 
     enum class Outcome {

@@ -313,6 +313,15 @@ void Grid::setRowHeight(int row, double height)
     applyAutoSize();
 }
 
+bool Grid::textFits(int col, int row, const QString& text) const
+{
+    const QFontMetrics fm(cellFont(cellInfo(col, row)));
+    int w = 0;
+    for (const QString& line : text.split(u'\n'))
+        w = std::max(w, fm.horizontalAdvance(line));
+    return w + kTextMarginX <= colWidthToPixels(colWidth(col));
+}
+
 double Grid::maxTextColWidth(int col) const
 {
     if (col < 0 || col > maxCols())

@@ -228,6 +228,8 @@ public:
     // its buffered rows), and the height the tallest text of a row needs.
     double maxTextColWidth(int col) const;
     double maxTextRowHeight(int row) const;
+    // Whether `text` would show whole in cell (col, row) at its column's present width.
+    bool textFits(int col, int row, const QString& text) const;
     // Shorthands: the width (height) becomes the one the texts need.
     void fitColWidthToText(int col) { setColWidth(col, maxTextColWidth(col)); }
     void fitRowHeightToText(int row) { setRowHeight(row, maxTextRowHeight(row)); }
@@ -347,7 +349,8 @@ signals:
     void editChanged(int col, int row);
     // The user ended the edit of a decimal or whole-number cell (spin buttons or not) with a text
     // it does not take (no number, an exponent, more decimals than it keeps, any in a whole-number
-    // cell, beyond its bounds; vb::TypedCellNumber): the cell keeps its text. Raised once the edit
+    // cell, beyond its bounds; vb::TypedCellNumber; a decimal cell of any size refuses only what
+    // is no number or beyond its bounds): the cell keeps its text. Raised once the edit
     // has ended, for the dialog's message.
     void editRefused(int col, int row);
     // The drop-down list of a list cell closed: the index of the entry the user picked, -1 when

@@ -22,6 +22,13 @@ CellType CellType::number(double minimum, double maximum, int decimals)
     return {.kind = CellKind::Number, .minimum = minimum, .maximum = maximum, .decimals = decimals > 0 ? decimals : 0};
 }
 
+CellType CellType::anySizeNumber(double minimum, double maximum, int decimals)
+{
+    CellType type = number(minimum, maximum, decimals);
+    type.anySize = true;
+    return type;
+}
+
 CellType CellType::checkBox(const QString& caption) { return {.kind = CellKind::CheckBox, .caption = caption}; }
 
 CellType CellType::comboList(const QStringList& items, bool editable)
@@ -48,7 +55,7 @@ CellType CellType::time(const QString& format) { return {.kind = CellKind::Time,
 bool CellType::operator==(const CellType& o) const
 {
     return kind == o.kind && maxLength == o.maxLength && password == o.password && minimum == o.minimum &&
-           maximum == o.maximum && decimals == o.decimals && spin == o.spin && step == o.step && wrap == o.wrap &&
+           maximum == o.maximum && decimals == o.decimals && anySize == o.anySize && spin == o.spin && step == o.step && wrap == o.wrap &&
            items == o.items && editable == o.editable && caption == o.caption && image == o.image &&
            centred == o.centred && format == o.format;
 }

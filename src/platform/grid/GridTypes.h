@@ -81,6 +81,12 @@ struct CellType {
     double minimum = -99999999.0;
     double maximum = 99999999.0;
     int decimals = 0;
+    // Number of any size (anySizeNumber): the cell takes every number vb::TypedNumber reads
+    // within its bounds, in exponent form and with more decimals than `decimals` too, and keeps it
+    // as typed in the user's form (vb::TypedNumberText); its owner writes it in the form it shows
+    // such numbers. Not kept by the grid file (GridFile.h): a cell read from one takes numbers of
+    // `decimals` decimals.
+    bool anySize = false;
     bool spin = false;
     double step = 1.0;
     bool wrap = false;
@@ -98,6 +104,7 @@ struct CellType {
     static CellType text(int maxLength = 0, bool password = false);
     static CellType integer(int minimum, int maximum, bool spin = false, int step = 1, bool wrap = false);
     static CellType number(double minimum, double maximum, int decimals);
+    static CellType anySizeNumber(double minimum, double maximum, int decimals);
     static CellType checkBox(const QString& caption = {});
     static CellType comboList(const QStringList& items, bool editable = false);
     // Entries separated by tab characters, as the dialogs write their lists.

@@ -75,6 +75,14 @@ QString formatNumber(double value, int decimals)
     return text.replace(u'.', platform::userLocale().decimalSeparator);
 }
 
+// The number a cell of any size takes from the whole text typed into it: what vb::TypedNumber
+// reads, within the cell's bounds.
+std::optional<double> anySizeNumber(const QString& text, double minimum, double maximum)
+{
+    const std::optional<double> v = vb::TypedNumber(text);
+    return v && *v >= minimum && *v <= maximum ? v : std::nullopt;
+}
+
 // The spin editor of a whole-number cell takes every key, as the text editors do, and steps from
 // a number the cell takes: a key refused on the way would leave a part of the text ("1.5" as 15,
 // "25" as 2). The cell judges the text the edit ended with (setModelData).
@@ -593,7 +601,8 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
         text = line ? line->text() : spin->typedText();
         const bool whole = type.kind == CellKind::Integer;
         if ((type.kind == CellKind::Number || whole) && !text.trimmed().isEmpty()) {
-            const std::optional<double> v = vb::TypedCellNumber(text, whole ? 0 : type.decimals, type.minimum, type.maximum);
+            const std::optional<double> v = type.anySize && !whole ? anySizeNumber(text, type.minimum, type.maximum)
+                                                                   : vb::TypedCellNumber(text, whole ? 0 : type.decimals, type.minimum, type.maximum);
             if (!v) {
                 // Not a number the cell takes: the cell keeps its text, and the user is told once
                 // the edit has ended.
@@ -609,7 +618,10 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
                     Qt::QueuedConnection);
                 return;
             }
-            text = whole ? QString::number(std::llround(*v)) : formatNumber(*v, type.decimals);
+            if (whole)
+                text = QString::number(std::llround(*v));
+            else
+                text = type.anySize ? vb::TypedNumberText(text).value_or(text) : formatNumber(*v, type.decimals);
         }
     } else if (auto* combo = qobject_cast<GridComboEditor*>(editor)) {
         if (combo->isEditable())

@@ -11,8 +11,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <linux/magic.h>
 #include <locale.h>
 #include <map>
+#include <sys/vfs.h>
 
 namespace platform::xlsx {
 
@@ -128,6 +130,7 @@ struct Workbook::Impl {
     QString tempPath;
     QByteArray tempName;
     QByteArray tempDir;
+    bool madeElsewhere = false; // in the system's temporary folder, then written into place
     lxw_workbook* book = nullptr;
     std::vector<lxw_worksheet*> sheets;
     std::vector<QByteArray> sheetNames;
@@ -184,17 +187,51 @@ struct Workbook::Impl {
     }
 };
 
+namespace {
+
+// Whether the workbook must be made elsewhere and written into `folder` in one pass: the library
+// goes back into the workbook's file to complete what it wrote before, and keeps the rows of each
+// worksheet in files it removes at once and holds open. On a FUSE drive the FUSE library only
+// renames a file removed while open, and some drivers (the FAT one) refuse a write into what an
+// earlier write left ("Operation not permitted") or lose what goes to such a file. Elsewhere the
+// workbook is made beside its place, which has room for it (the system's temporary folder may be
+// a small one in memory).
+bool writtenInOnePass(const QString& folder)
+{
+    struct statfs drive {};
+    return ::statfs(QFile::encodeName(folder).constData(), &drive) == 0 && drive.f_type == FUSE_SUPER_MAGIC;
+}
+
+// Writes the complete workbook `made` into `path` in one pass (the old file kept on failure).
+bool writeWhole(const QString& made, const QString& path)
+{
+    QFile from(made);
+    if (!from.open(QIODevice::ReadOnly))
+        return false;
+    return writeFileAtomic(path, [&from](QIODevice& to) {
+        QByteArray chunk;
+        while (!(chunk = from.read(1 << 20)).isEmpty()) {
+            if (to.write(chunk) != chunk.size())
+                return false;
+        }
+        return from.error() == QFileDevice::NoError;
+    });
+}
+
+} // namespace
+
 Workbook::Workbook(const QString& path) : d(std::make_unique<Impl>())
 {
     const ClassicNumbers classic;
     d->path = path;
-    d->tempPath = createTemporaryBeside(path);
+    d->madeElsewhere = writtenInOnePass(QFileInfo(path).absolutePath());
+    d->tempPath = createTemporaryBeside(d->madeElsewhere ? QDir::tempPath() + u'/' + QFileInfo(path).fileName() : path);
     if (d->tempPath.isEmpty() || !ClassicNumbers::available()) {
         d->failed = true;
         return;
     }
     d->tempName = QFile::encodeName(d->tempPath);
-    // The library's own row files go to the same folder (the test's or the user's), not /tmp.
+    // The library's own row files go beside the workbook it makes, not to its default /tmp.
     d->tempDir = QFile::encodeName(QFileInfo(d->tempPath).absolutePath());
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
@@ -398,8 +435,10 @@ bool Workbook::close()
         return false;
     }
     const QByteArray target = QFile::encodeName(d->path);
-    const bool placed = std::rename(d->tempName.constData(), target.constData()) == 0;
-    if (!placed)
+    const bool placed = d->madeElsewhere ? writeWhole(d->tempPath, d->path)
+                                         : std::rename(d->tempName.constData(), target.constData()) == 0;
+    // A workbook made elsewhere is gone once its copy is in place.
+    if (!placed || d->madeElsewhere)
         QFile::remove(d->tempPath);
     d->tempPath.clear();
     return placed;

@@ -7,7 +7,9 @@
 // session, whatever the locale of the process (a German one has a comma).
 //
 // Failure: the workbook is written to a temporary file beside its path and renamed over the path
-// only when close() has written everything; a failed step (a cell, a chart, the file) makes
+// only when close() has written everything (on a FUSE drive, whose FAT driver takes a file only in
+// one pass from its start, it is made in the system's temporary folder and then written into its
+// place whole); a failed step (a cell, a chart, the file) makes
 // close() answer false and leaves an old file of that path as it was. Text is always a string
 // cell, never a formula.
 

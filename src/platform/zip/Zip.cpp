@@ -682,13 +682,13 @@ ExtractResult extractLimitedMembers(const QString& archivePath, const QList<Memb
     if (!chooseMembers(h.z, wanted, maxTotalBytes, result, takes, stated, inPlace))
         return result;
 
-    // Second pass: write them, counting the bytes actually read against the cap. Large members
-    // are unpacked side by side, each through a handle of its own (a handle serves one thread);
-    // small ones one after the other through the handle open already.
-    enum : int { kOk, kNotZip, kTooLarge, kDamaged };
+    // Second pass: write them, each cut one byte past what it states, so that together they never
+    // pass the cap their stated sizes were held to. Large members are unpacked side by side, each
+    // through a handle of its own (a handle serves one thread); small ones one after the other
+    // through the handle open already.
+    enum : int { kOk, kNotZip, kDamaged };
     std::vector<int> outcome(takes.size(), kOk);
     std::vector<char> opened(takes.size(), 0);
-    std::atomic<int64_t> total{inPlace};
     std::atomic<int64_t> unpacked{0};
     const auto unpack = [&](zip_t* z, int k) {
         const Take& t = takes[size_t(k)];
@@ -721,10 +721,6 @@ ExtractResult extractLimitedMembers(const QString& archivePath, const QList<Memb
             unpacked += n;
             if (read > t.stated) {
                 failure = kDamaged;
-                break;
-            }
-            if (total.fetch_add(n) + n > maxTotalBytes) {
-                failure = kTooLarge;
                 break;
             }
             if (out.write(buffer.constData(), n) != n) {
@@ -767,15 +763,13 @@ ExtractResult extractLimitedMembers(const QString& archivePath, const QList<Memb
     for (size_t k = 0; k < takes.size(); ++k) {
         if (outcome[k] == kOk)
             continue;
-        // A member over the cap is what the user is told of, then one that holds more than it
-        // states, before an unreadable one.
+        // A member that holds more than it states is what the user is told of, before an
+        // unreadable one.
         const auto any = [&](int kind) { return std::find(outcome.begin(), outcome.end(), kind) != outcome.end(); };
         for (const QString& name : result.written)
             QFile::remove(QDir(folder).filePath(name));
         result.written.clear();
-        result.status = any(kTooLarge) ? ExtractStatus::TooLarge
-                        : any(kDamaged) ? ExtractStatus::Damaged
-                                        : ExtractStatus::NotZip;
+        result.status = any(kDamaged) ? ExtractStatus::Damaged : ExtractStatus::NotZip;
         return result;
     }
     result.status = ExtractStatus::Ok;

@@ -25,6 +25,10 @@ std::optional<double> NumberOfText(const QString& text);
 // channels 1 and 2 on axes Y and Y2.
 TrndBakRecord DefaultTrndBak();
 
+// Whether a single (the multi-scale backup's scale ends, a scale column's numbers) holds v at its
+// size: zero, or a number within its range no nearer zero than its least normal number.
+bool SingleHoldsScaleEnd(double v);
+
 // A multi-scale end as text: the single in the general form with the user's decimal separator,
 // cut (not rounded) to `decimals` decimals, or to none for 0; 12.345 with 2 decimals is 12.34.
 // A value the general form writes with an exponent keeps that form whole.
@@ -33,7 +37,9 @@ QString ScaleEndText(float value, int decimals);
 // Labels of a scale column from its low text to its high text with `divisions` major
 // divisions, low first (divisions + 1 texts). The low text's decimals decide the middle labels;
 // both ends keep their own text then. One label (the low end) when divisions is below 1 or the
-// ends are equal; none when an end is no number a single can hold.
+// ends are equal; none when an end is no number. Ends a single cannot hold at their size
+// (-1E+200 .. 1E+200) are divided in doubles and every label written in the general form; none
+// then where the value axis cannot number them (beyond 1E+249, the marks 1E308 of an unset scale).
 std::vector<QString> ScaleColumnLabels(const QString& lowText, const QString& highText, int divisions);
 
 // One scale column (rows in the vertical display form) beside the trend chart's plot area: a

@@ -76,10 +76,42 @@ int columnWidthPx(const ScaleSetting& s)
     return MultiScaleColumn::widthFor(labels, pixelsOf(kColumnTwips));
 }
 
+// Labels of a scale column whose ends a single cannot hold at their size (-1E+200 .. 1E+200,
+// 1E-40 .. 5E-40): computed in doubles and written in the general form, fifteen digits; none for
+// ends the value axis cannot number (beyond 1E+249, the marks 1E308 of a scale not set, too near).
+std::vector<QString> doubleColumnLabels(double low, double high, int divisions)
+{
+    if (std::max(std::fabs(low), std::fabs(high)) > kAxisMostValue ||
+        (low != high && !IsShownAxisRange(std::min(low, high), std::max(low, high))))
+        return {};
+    std::vector<QString> labels{vb::CStr(low)};
+    if (divisions < 1 || low == high)
+        return labels;
+    const double step = (high - low) / divisions;
+    for (int i = 1; i < divisions; ++i) {
+        const double v = low + i * step;
+        // A division nearer zero than the noise of the sum is zero.
+        labels.push_back(vb::CStr(std::fabs(v) < std::fabs(step) * 1e-9 ? 0.0 : v));
+    }
+    labels.push_back(vb::CStr(high));
+    return labels;
+}
+
 } // namespace
+
+bool SingleHoldsScaleEnd(double v)
+{
+    return v == 0 || (std::fabs(v) <= double(FLT_MAX) && std::fabs(v) >= double(FLT_MIN));
+}
 
 std::vector<QString> ScaleColumnLabels(const QString& lowText, const QString& highText, int divisions)
 {
+    const std::optional<double> lowValue = NumberOfText(lowText);
+    const std::optional<double> highValue = NumberOfText(highText);
+    if (!lowValue || !highValue)
+        return {};
+    if (!SingleHoldsScaleEnd(*lowValue) || !SingleHoldsScaleEnd(*highValue))
+        return doubleColumnLabels(*lowValue, *highValue, divisions);
     float low = 0, high = 0;
     if (!singleOf(lowText, low) || !singleOf(highText, high))
         return {};

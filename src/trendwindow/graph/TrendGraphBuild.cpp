@@ -26,6 +26,7 @@
 #include "trendwindow/frmScrollTime.h"
 #include "trendwindow/graph/AlarmMatrix.h"
 #include "trendwindow/graph/AlarmSymbols.h"
+#include "trendwindow/graph/DisplayStyle.h"
 #include "trendwindow/graph/ViewHooks.h"
 
 #include <QComboBox>
@@ -51,12 +52,22 @@ int32_t maximumPoints()
     return gConst ? gConst->MaximumAlarmCount() : kMaximumPoints;
 }
 
-// Entries of a multi-scale backup whose ends are both 0 take the channel's own scale.
+// The channel's own scale where a single cannot hold it at its size (-1E+200 .. 1E+200).
+std::optional<ScaleEnds> scaleBeyondSingle(int16_t n, int16_t c)
+{
+    const std::optional<ScaleEnds> ends = ReadScaleEnds(Slot(n).gChannelTable[c]);
+    if (ends && (!SingleHoldsScaleEnd(ends->low) || !SingleHoldsScaleEnd(ends->high)))
+        return ends;
+    return std::nullopt;
+}
+
+// Entries of a multi-scale backup whose ends are both 0 take the channel's own scale; one a single
+// cannot hold stays 0 and 0 in the record (the window keeps its texts).
 void FillScaleDefaults(int16_t n, int16_t channels, MultiScaleBakRecord& record)
 {
     for (int16_t c = 1; c <= std::min<int16_t>(channels, 128); ++c) {
         MultiScaleEntry& entry = record.Entries[size_t(c - 1)];
-        if (entry.High != 0 || entry.Low != 0)
+        if (entry.High != 0 || entry.Low != 0 || scaleBeyondSingle(n, c))
             continue;
         // A scale text that is no number leaves the entry as it was.
         if (const std::optional<ScaleEnds> ends = ReadScaleEnds(Slot(n).gChannelTable[c])) {
@@ -224,10 +235,24 @@ void frmScrollTime::RefreshScaleMode()
     if (notFound == 0 && backup.ScaleFlag != 0 && !penData) {
         FillScaleDefaults(n, channels, backup);
         ScaleTextSeparatorFix(backup);
+        // A channel's own scale that the record could not hold keeps its texts, in the channel
+        // and in its range.
+        std::vector<bool> ownTexts(129, false);
+        for (int16_t c = 1; c <= channels; ++c) {
+            const MultiScaleEntry& kept = backup.Entries[size_t(c - 1)];
+            if (kept.Low == 0 && kept.High == 0 && scaleBeyondSingle(n, c)) {
+                ownTexts[size_t(c)] = true;
+                ScaleEntry& range = Slot(n).gScaleSetting.Entries[size_t(c - 1)];
+                range.Low = Slot(n).gChannelTable[c].ScaleLow;
+                range.High = Slot(n).gChannelTable[c].ScaleHigh;
+            }
+        }
         Slot(n).gScaleSetting.ScaleMode = 2;
         ScaleTypeInit();
         MultiScaleDisp(false);
         for (int16_t c = 1; c <= 128; ++c) {
+            if (ownTexts[size_t(c)])
+                continue;
             Slot(n).gChannelTable[c].ScaleHigh = vb::CStrSingle(backup.Entries[size_t(c - 1)].High);
             Slot(n).gChannelTable[c].ScaleLow = vb::CStrSingle(backup.Entries[size_t(c - 1)].Low);
         }

@@ -4,6 +4,7 @@
 // written as the value axis writes its own numbers (platform::chart::AxisNumbersInExponentForm).
 
 #include "datafiles/SampleCodes.h"
+#include "datafiles/ScaleText.h"
 #include "datafiles/TrendSlot.h"
 #include "datafiles/WindowTables.h"
 #include "platform/chart/Chart.h"
@@ -130,16 +131,19 @@ void frmScrollTime::Y_AxisSet(int16_t formatFlag, int16_t channel, int16_t axisN
                  [&](double, double p) { labels.push_back({p, QString()}); });
             // The numbers of the scale take the form the value axis gives its own: exponent form
             // where the fixed form of a channel's values (at most 4 decimals) cannot write them
-            // at their size.
+            // at their size, each with the digits that tell the numbers a step apart (more
+            // decimals than the channel's where the step needs them), none with the noise of the
+            // walk's sums.
             const double step = PercentToSpan(interval, channel, n);
             const bool exponent = AxisNumbersInExponentForm(low, high, step, kMostValueDecimals);
+            int16_t stepDecimals = int16_t(std::max<int>(decimals, DecimalsOfStep(step)));
             walk(n, channel, start, step, low, high, minimum, [&](double x, double p) {
                 const auto tick = std::find_if(labels.begin(), labels.end(), [&](const ValueLabel& l) { return l.position == p; });
                 if (tick != labels.end())
                     labels.erase(tick);
                 const QString text = setting.FormatKind == 1 ? vb::Format(x, exponentFormat)
-                                     : exponent              ? AxisExponentText(x)
-                                                             : datafiles::FormatDecimals(decimals, vb::CStr(x));
+                                     : exponent              ? AxisExponentText(x, step)
+                                                             : datafiles::FormatDecimals(stepDecimals, vb::CStr(x));
                 labels.push_back({p, text});
             });
         } catch (const vb::Error&) {
@@ -184,8 +188,15 @@ void frmScrollTime::AutoScaleFromData()
                 hi = y;
         }
         datafiles::ChannelSettingEntry& e = Slot(n).gChannelTable[c];
-        e.ScaleHigh = hi == kNoValue ? QStringLiteral("1000") : vb::CStr(hi);
-        e.ScaleLow = lo == kNoValue ? QStringLiteral("0") : vb::CStr(lo);
+        if (hi == kNoValue) {
+            e.ScaleHigh = QStringLiteral("1000");
+            e.ScaleLow = QStringLiteral("0");
+            return;
+        }
+        // Values the value axis cannot number as they are take what it shows of them.
+        const auto [low, high] = datafiles::ScaleEndsOfValues(lo, hi);
+        e.ScaleHigh = vb::CStr(high);
+        e.ScaleLow = vb::CStr(low);
     };
     for (int16_t c = 1; c <= std::min<int16_t>(Slot(n).gChCount, datafiles::kChannelEntries); ++c) {
         datafiles::ChannelSettingEntry& e = Slot(n).gChannelTable[c];

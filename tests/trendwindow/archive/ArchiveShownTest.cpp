@@ -4,9 +4,9 @@
 // An archive of an earlier build, which carries none of that, opens on one Y axis with every
 // channel inside the plot.
 
-#include "LoaderTestSupport.h"
-#include "RoundTripSteps.h"
-#include "ScaleModeChoice.h"
+#include "trendwindow/LoaderTestSupport.h"
+#include "trendwindow/RoundTripSteps.h"
+#include "trendwindow/ScaleModeChoice.h"
 
 #include "appearance/frmBarGraphViewSetting.h"
 #include "channelsettings/frmCalcLineSet.h"
@@ -749,11 +749,13 @@ TEST_F(ArchiveAsSaved, ValueRangeTheChartCannotDivideIsLeftOutAndNamed)
 // An archive saved by the Save button in the display of two axes (axis Y numbers channel 1's
 // scale), its window record then giving channel 1 other scale ends, opened by a drop. Ends of any
 // size the value axis numbers are written as the axis writes its own numbers (exponent form for
-// -1E+200 .. 1E+200 and for 2E-12 .. 8E-12); ends it cannot number (beyond 1E+249, 1e16 and its
-// neighbour, 1e-300 .. 2e-300, NaN, infinite, 0 .. 5e-324) are left out: channel 1 takes the
-// range of its values, and the message names the archive with the channel scales. Either way
-// axis Y shows a few short distinct numbers.
-TEST_F(ArchiveAsSaved, ScaleEndsOfTheWindowRecordAreNumberedByTheAxisRuleOrLeftOutAndNamed)
+// -1E+200 .. 1E+200 and for 2E-12 .. 8E-12), and axis Y shows a few short distinct numbers. Ends
+// too near to tell apart at their size (1e16 and its neighbour, as a file of full double
+// precision gives them) are no damage: they stand for no range, as equal ends do, and are kept
+// without a word. Ends no window holds (beyond 1E+249, 1e-300 .. 2e-300, NaN, infinite,
+// 0 .. 5e-324, infinite or 1e300 at both ends) are left out: channel 1 takes the range of its
+// values, axis Y numbers it, and the message names the archive with the channel scales.
+TEST_F(ArchiveAsSaved, ScaleEndsOfTheWindowRecordAreKeptOrLeftOutAndNamed)
 {
     // With PLOTWISE_SHOTS the windows as each case opens them, in the session's language.
     std::optional<fixtures::SessionLanguage> language;
@@ -770,20 +772,23 @@ TEST_F(ArchiveAsSaved, ScaleEndsOfTheWindowRecordAreNumberedByTheAxisRuleOrLeftO
     }
     const QByteArray sound = memberOf(archive, record);
     constexpr double kInf = std::numeric_limits<double>::infinity();
+    enum class Kept { Numbered, NoRange, LeftOut };
     struct Case {
         const char* name;
         double low, high;
-        bool leftOut;
+        Kept kept;
     };
     const Case cases[] = {
-        {"of 1e200", -1e200, 1e200, false},
-        {"of a pressure gauge", 2e-12, 8e-12, false},
-        {"of 1e300", -1e300, 1e300, true},
-        {"1e16 and its neighbour", 1e16, std::nextafter(1e16, kInf), true},
-        {"near 1e-300", 1e-300, 2e-300, true},
-        {"NaN", std::numeric_limits<double>::quiet_NaN(), 100, true},
-        {"infinite", 0, kInf, true},
-        {"up to the smallest denormal", 0, std::numeric_limits<double>::denorm_min(), true},
+        {"of 1e200", -1e200, 1e200, Kept::Numbered},
+        {"of a pressure gauge", 2e-12, 8e-12, Kept::Numbered},
+        {"1e16 and its neighbour", 1e16, std::nextafter(1e16, kInf), Kept::NoRange},
+        {"of 1e300", -1e300, 1e300, Kept::LeftOut},
+        {"near 1e-300", 1e-300, 2e-300, Kept::LeftOut},
+        {"NaN", std::numeric_limits<double>::quiet_NaN(), 100, Kept::LeftOut},
+        {"infinite", 0, kInf, Kept::LeftOut},
+        {"infinite at both ends", kInf, kInf, Kept::LeftOut},
+        {"1e300 at both ends", 1e300, 1e300, Kept::LeftOut},
+        {"up to the smallest denormal", 0, std::numeric_limits<double>::denorm_min(), Kept::LeftOut},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -801,17 +806,21 @@ TEST_F(ArchiveAsSaved, ScaleEndsOfTheWindowRecordAreNumberedByTheAxisRuleOrLeftO
             if (!t.text.isEmpty())
                 numbers << t.text;
         }
-        EXPECT_GE(numbers.size(), 2) << numbers.join(u' ').toStdString();
+        // A scale of no range has no numbers on the axis of its percents.
+        if (c.kept != Kept::NoRange) {
+            EXPECT_GE(numbers.size(), 2) << numbers.join(u' ').toStdString();
+        }
         EXPECT_EQ(numbers.removeDuplicates(), 0) << numbers.join(u' ').toStdString();
         for (const QString& number : numbers)
             EXPECT_LE(number.size(), 24) << number.left(80).toStdString();
         const std::optional<double> low = datafiles::ScaleTextNumber(Slot(kFreshSlot).gChannelTable[1].ScaleLow);
         const std::optional<double> high = datafiles::ScaleTextNumber(Slot(kFreshSlot).gChannelTable[1].ScaleHigh);
         ASSERT_TRUE(low && high);
-        if (!c.leftOut) {
+        if (c.kept != Kept::LeftOut) {
             EXPECT_EQ(messages.shown().size(), before);
-            EXPECT_EQ(*low, c.low);
-            EXPECT_EQ(*high, c.high);
+            // As the window record gives them, written with fifteen digits.
+            EXPECT_EQ(*low, vb::CDbl(vb::CStr(c.low)));
+            EXPECT_EQ(*high, vb::CDbl(vb::CStr(c.high)));
             for (const QString& number : numbers)
                 EXPECT_TRUE(number.contains(u'E')) << number.toStdString();
         } else {

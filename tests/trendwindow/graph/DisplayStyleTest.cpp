@@ -57,8 +57,13 @@ TEST(ScaleColumnLabels, TextsFromTheLowEndsDecimals)
         {"0", "100", 0, {"0"}},
         {"5", "5", 4, {"5"}},
         {"2.50", "2.5", 3, {"2.50"}},
-        // Ends that a single cannot hold, or no numbers at all: ticks only.
+        // Ends a single cannot hold at their size: divided in doubles, written in general form.
+        {"-1E+200", "1E+200", 4, {"-1E+200", "-5E+199", "0", "5E+199", "1E+200"}},
+        {"1E-40", "5E-40", 4, {"1E-40", "2E-40", "3E-40", "4E-40", "5E-40"}},
+        // Ends the value axis cannot number (the marks of an unset scale), or no numbers at all:
+        // ticks only.
         {"1E+308", "-1E+308", 4, {}},
+        {"0", "1E+300", 4, {}},
         {"", "100", 4, {}},
         {"abc", "1", 2, {}},
     };

@@ -7,7 +7,7 @@
 #include "trendwindow/WindowProgress.h"
 #include "trendwindow/graph/MarkerCells.h"
 #include "trendwindow/graph/Overlays.h"
-#include "TrendWindowData.h"
+#include "trendwindow/TrendWindowData.h"
 
 #include "app/OpenWindows.h"
 #include "datafiles/BackupRecords.h"

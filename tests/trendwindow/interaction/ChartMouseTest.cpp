@@ -1,7 +1,7 @@
 // The mouse on a trend window's charts, driven as a user drives it: presses, moves and releases
 // on the chart widget, the zoom buttons and the trend scroll bar.
 
-#include "ChartWindowFixture.h"
+#include "trendwindow/ChartWindowFixture.h"
 
 #include "app/OpenWindows.h"
 #include "datafiles/TrendSlot.h"

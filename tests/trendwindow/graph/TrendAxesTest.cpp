@@ -1,6 +1,6 @@
 // The time axis, the zoom history, the visible range and the trend scroll bars.
 
-#include "TrendViewFixture.h"
+#include "trendwindow/TrendViewFixture.h"
 #include "datafiles/TrendSlot.h"
 
 #include "trendwindow/graph/TimeAxis.h"

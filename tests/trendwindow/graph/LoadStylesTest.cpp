@@ -2,7 +2,7 @@
 // channel lines in their channels' colours and patterns, the file's comments as labels, the Y
 // axes' exponent labels, the orientation that pen data asks for, the percentages of the
 // multi-scale display, and the header row of the comment table.
-#include "LoaderTestSupport.h"
+#include "trendwindow/LoaderTestSupport.h"
 #include "datafiles/TrendSlot.h"
 
 #include "datafiles/BackupRecords.h"

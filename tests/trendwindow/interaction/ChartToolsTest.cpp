@@ -3,8 +3,9 @@
 // platform delivers it: drag enter, move and drop on the chart widget), and the mouse-action
 // dialog whose modes move, scale, zoom and reset the chart under real presses and drags.
 
-#include "ChartWindowFixture.h"
-#include "ScaleModeChoice.h"
+#include "trendwindow/ChartWindowFixture.h"
+#include "trendwindow/RoundTripSteps.h"
+#include "trendwindow/ScaleModeChoice.h"
 
 #include "fixtures/AxisTexts.h"
 #include "fixtures/CsvFiles.h"
@@ -22,7 +23,9 @@
 #include "foundation/Progress.h"
 #include "foundation/clsLibrary.h"
 #include "platform/chart/Chart.h"
+#include "platform/grid/Grid.h"
 #include "trendwindow/TrendWindowControls.h"
+#include "trendwindow/ValueTexts.h"
 #include "trendwindow/WindowProgress.h"
 #include "trendwindow/frmScrollTime.h"
 #include "trendwindow/interaction/LabelSample.h"
@@ -36,13 +39,16 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QGroupBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -662,6 +668,148 @@ TEST_F(ChartToolsTest, ValuesOfAnySizeFillTheirAxisAsValuesOfSizeOneDo)
     EXPECT_GE(y.min(), 2e-12);
     EXPECT_LE(y.max(), 8e-12);
     EXPECT_TRUE(fixtures::AxisNumbersReadable(trend(), AxisId::Y, 2, 40));
+}
+
+// A table of value axes as users reach them, each read from the numbers the axis draws: a
+// logarithmic axis (the Y-axis dialog's box) over a sine between 2 and 6 zoomed by a value band
+// into one decade, at size 1 and times 1E-12; a logarithmic axis over four decades; a linear axis
+// 7E15 wide, whose label interval the Y-axis dialog shows; and the scale of a channel on the Y
+// axis of the Y and Y2 scale mode (the channel settings), whose steps of a tenth carry the noise of
+// their sums (-0.0002 ... 0.0005, -2E-247 ... 5E-247) or fall between its whole numbers (-2 ... 5).
+// Every axis shows at least two distinct numbers in order, each a number within what the axis
+// shows, without the digits of a double's rounding; the four decades have grid lines inside each
+// decade; the dialog's cell shows the interval whole, a number read back as the interval.
+TEST_F(ChartToolsTest, EveryAxisShowsNumbersThatTellItsValuesApartAtTheirSize)
+{
+    std::optional<fixtures::SessionLanguage> language;
+    if (!fixtures::picturesFolder().isEmpty())
+        language.emplace(env.program);
+    loadShown();
+    // The sine between 2 and 6 with three decimals, times 10 to the power `exponent`.
+    const auto sine = [](int exponent) {
+        return [exponent](int r) {
+            return QString::number(4 + 2 * std::sin(r * 0.2), 'f', 3) +
+                   (exponent != 0 ? QStringLiteral("E%1").arg(exponent) : QString());
+        };
+    };
+    // Two values in turn.
+    const auto turns = [](const char* first, const char* second) {
+        return [=](int r) { return QString::fromLatin1(r % 2 == 0 ? first : second); };
+    };
+    // The significant digits of a number text (its mantissa's, zeros at either end left out).
+    const auto digits = [](QString text) {
+        text = text.left(text.indexOf(QLatin1Char('E'), 0, Qt::CaseInsensitive));
+        text.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+        while (text.startsWith(QLatin1Char('0')))
+            text.remove(0, 1);
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        return text.size();
+    };
+    struct Case {
+        const char* name;
+        std::function<QString(int)> value; // of channel 1 at row r
+        bool logarithmic;
+        double bandFrom = 0, bandTo = 0; // a value band dragged from one value to the other
+        int scaleMode = 0;
+        bool decades = false;      // grid lines inside every decade
+        bool intervalCell = false; // the label interval as the Y-axis dialog shows it
+    };
+    const Case cases[] = {
+        {"logarithmic, zoomed inside one decade", sine(0), true, 6, 3},
+        {"logarithmic, zoomed inside one decade at 1E-12", sine(-12), true, 6e-12, 3e-12},
+        {"logarithmic over four decades",
+         [](int r) { return QString::number(std::lround(std::pow(10.0, (r % 50) / 12.25))); }, true, 0, 0, 0, true},
+        {"linear, 7E15 wide", turns("0", "7E15"), false, 0, 0, 0, false, true},
+        {"a channel scale of -0.0002 ... 0.0005", turns("-0.0002", "0.0005"), false, 0, 0, 1},
+        {"a channel scale of whole numbers -2 ... 5", turns("-2", "5"), false, 0, 0, 1},
+        {"a channel scale of -2E-247 ... 5E-247", turns("-2E-247", "5E-247"), false, 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // On one Y axis the channel alone; beside it on Y2 a channel of 0 ... 10.
+        fixtures::CsvFile file;
+        file.columns = {{QStringLiteral("S"), QStringLiteral("u")}};
+        if (c.scaleMode != 0)
+            file.columns.push_back({QStringLiteral("T"), QStringLiteral("u")});
+        for (int r = 0; r < 200; ++r) {
+            file.rows.push_back({c.value(r)});
+            if (c.scaleMode != 0)
+                file.rows.back().push_back(r % 2 == 0 ? QStringLiteral("0") : QStringLiteral("10"));
+        }
+        env.program.writeFile(QStringLiteral("axis.csv"), file.build());
+        ASSERT_TRUE(fixtures::DropFiles(trend(), {env.program.path() + QStringLiteral("axis.csv")}));
+        QApplication::processEvents();
+        ASSERT_EQ(Slot(kSlot).gDataCount, 200);
+        if (Slot(kSlot).gScaleSetting.ScaleMode != c.scaleMode)
+            ChooseScaleMode(window, c.scaleMode);
+        ASSERT_EQ(Slot(kSlot).gScaleSetting.ScaleMode, c.scaleMode);
+        const Axis y = trend().axis(AxisId::Y);
+        if (y.isLogarithmic() != c.logarithmic) {
+            ASSERT_TRUE(ChooseLogarithmic(window, c.logarithmic));
+        }
+        if (c.bandFrom != c.bandTo) {
+            const int x = trend().chartArea().plotRect().center().x();
+            drag(Qt::RightButton, QPoint(x, trend().dataToPixel(100, c.bandFrom)->toPoint().y()),
+                 QPoint(x, trend().dataToPixel(100, c.bandTo)->toPoint().y()));
+            ASSERT_EQ(zoom().mZoomLevel, 1);
+            EXPECT_GT(y.min(), c.bandTo * 0.9);
+            EXPECT_LT(y.max(), c.bandFrom * 1.1);
+        }
+        // What the numbers stand for: the axis's values, or on a channel's scale its values.
+        double lo = y.min(), hi = y.max();
+        if (c.scaleMode != 0) {
+            ASSERT_TRUE(ChannelScaleNumbers(kSlot, 1, lo, hi));
+        }
+        EXPECT_TRUE(fixtures::AxisNumbersReadable(trend(), AxisId::Y, 2, 40));
+        for (const AxisText& number : y.texts()) {
+            const std::optional<double> value = vb::TypedNumber(number.text);
+            ASSERT_TRUE(value) << number.text.toStdString();
+            EXPECT_GE(*value, lo - (hi - lo) * 1e-9) << number.text.toStdString();
+            EXPECT_LE(*value, hi + (hi - lo) * 1e-9) << number.text.toStdString();
+            EXPECT_LE(digits(number.text), 6) << "rounding noise in " << number.text.toStdString();
+        }
+        if (c.decades) {
+            // Grid lines are the rows of the plot that show the grid's colour across most of it.
+            trend().flushDraw();
+            const QImage image = trend().toImage().convertToFormat(QImage::Format_RGB32);
+            const QRgb grid = toQColor(y.majorGrid().line.color).rgb() & 0xFFFFFF;
+            const QRect plot = trend().chartArea().plotRect();
+            for (double power = 1; power < 10000; power *= 10) {
+                const int top = trend().dataToPixel(100, power * 10)->toPoint().y();
+                const int bottom = trend().dataToPixel(100, power)->toPoint().y();
+                int lines = 0;
+                for (int row = top + 2; row <= bottom - 2; ++row) {
+                    int gridColumns = 0;
+                    for (int x = plot.left(); x <= plot.right(); ++x)
+                        gridColumns += (image.pixel(x, row) & 0xFFFFFF) == grid ? 1 : 0;
+                    lines += gridColumns > plot.width() / 2 ? 1 : 0;
+                }
+                EXPECT_GE(lines, 8) << "grid lines between " << power << " and " << power * 10;
+            }
+        }
+        if (c.intervalCell) {
+            using YAxes = appearance::frmYAxesStyle;
+            QString shown;
+            int textWidth = 0, cellWidth = 0;
+            roundtrip::InDialog<YAxes>([&] { clickButton(2, 11); }, [&](YAxes& d) {
+                const platform::Grid& g = d.settingsGrid();
+                const int row = YAxes::RowLabelInterval;
+                shown = g.text(1, row);
+                textWidth = QFontMetrics(g.cellFont(g.cellInfo(1, row))).horizontalAdvance(shown);
+                cellWidth = g.view()->visualRect(g.view()->model()->index(row - 1, 0)).width();
+                if (language) {
+                    EXPECT_TRUE(fixtures::SessionLanguage::save(d, QStringLiteral("AxisIntervalCell")));
+                }
+                fixtures::ClickButton(d.cancelButton());
+            });
+            EXPECT_EQ(vb::TypedNumber(shown), y.labelInterval()) << shown.toStdString();
+            EXPECT_LT(textWidth, cellWidth - 4) << "\"" << shown.toStdString() << "\" cut in its cell";
+        }
+        if (language && c.bandFrom == 6) {
+            EXPECT_TRUE(fixtures::SessionLanguage::save(window, QStringLiteral("LogAxisZoomed")));
+        }
+    }
 }
 
 TEST_F(ChartToolsTest, CircularZoomEndAndTheChartTheEventsActOn)

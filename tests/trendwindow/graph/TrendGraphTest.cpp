@@ -5,7 +5,7 @@
 #include "trendwindow/graph/AlarmSymbols.h"
 #include "trendwindow/ValueTexts.h"
 #include "trendwindow/WindowProgress.h"
-#include "TrendWindowData.h"
+#include "trendwindow/TrendWindowData.h"
 
 #include "workspace/OpenFileSet.h"
 #include "app/OpenWindows.h"

@@ -1,6 +1,6 @@
 // The scale type, the title label, the legend texts and the position labels of the trend chart.
 
-#include "TrendViewFixture.h"
+#include "trendwindow/TrendViewFixture.h"
 #include "datafiles/TrendSlot.h"
 
 #include "trendwindow/graph/TitleLegend.h"

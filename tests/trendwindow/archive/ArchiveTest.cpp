@@ -2,7 +2,7 @@
 // back member by member, in the circular form with its pages; archives that are damaged,
 // incomplete or carry foreign members are refused with the load message and leave no files
 // behind.
-#include "LoaderTestSupport.h"
+#include "trendwindow/LoaderTestSupport.h"
 
 #include "fixtures/ArchiveLies.h"
 #include "fixtures/CsvFiles.h"
@@ -13,6 +13,7 @@
 #include "datafiles/ArchiveRecords.h"
 #include "datafiles/BackupRecords.h"
 #include "datafiles/CommentText.h"
+#include "datafiles/ScaleText.h"
 #include "foundation/Language.h"
 #include "foundation/Message.h"
 #include "foundation/SharedState.h"
@@ -48,8 +49,10 @@
 #include "fixtures/DropFiles.h"
 #include "fixtures/ButtonClicks.h"
 #include "fixtures/GridActions.h"
-#include "RoundTripSteps.h"
-#include "TrendWindowTestAccess.h"
+#include "trendwindow/RoundTripSteps.h"
+#include "trendwindow/ScaleModeChoice.h"
+#include "fixtures/Pictures.h"
+#include "trendwindow/TrendWindowTestAccess.h"
 #include "channelsettings/frmRECSUB.h"
 #include <QBuffer>
 #include <QCoreApplication>
@@ -199,6 +202,19 @@ QByteArray savedState(const platform::chart::Chart& chart)
     buffer.open(QIODevice::WriteOnly);
     EXPECT_TRUE(chart.saveState(buffer));
     return bytes;
+}
+
+// The chart state `sound` as a chart takes it, changed by `change`, and saved again: a state as
+// sound in form as the chart's own.
+QByteArray chartStateChanged(const QByteArray& sound, const std::function<void(platform::chart::Chart&)>& change)
+{
+    platform::chart::Chart chart;
+    QByteArray in = sound;
+    QBuffer device(&in);
+    device.open(QIODevice::ReadOnly);
+    EXPECT_TRUE(chart.loadState(device));
+    change(chart);
+    return savedState(chart);
 }
 
 // A grid file's bytes into a sheet.
@@ -1194,6 +1210,46 @@ TEST_F(ArchiveCircular, PagesAndPageComeBackInAnotherSlot)
 // A slot that keeps the multi-scale display for later loads: an archive saved on one axis opens
 // on it, circular as saved; one of an earlier build, which does not tell its mode, takes the
 // slot's and shows its data continuous, as that display has no circular form.
+// An archive saved in the circular form whose trend chart state places a comment's text label
+// beyond any point a window has (its X 3E9, past 32 bits, or NaN): the conversion of its place
+// refuses it on the way of the load, after every check before; the archive dropped on a window is
+// named as damaged and the window left empty, as for any value of the archive refused on the way.
+TEST_F(ArchiveCircular, ACommentLabelBeyondAnyPointNamesTheArchiveAsDamaged)
+{
+    fixtures::QvfFile f = circularSource(800);
+    f.commentBlocks = {fixtures::qvfCommentBlock(44, kStart + 400, 0, "NOTE", 5)};
+    ASSERT_EQ(load({f}), LoadResult::Loaded);
+    toCircle(2);
+    const QString saved = save(window, QStringLiteral("circle.qvb"));
+    const QByteArray sound = memberBytes(saved, QStringLiteral("chart2d1_0.oc2"));
+    for (const double x : {3e9, std::numeric_limits<double>::quiet_NaN()}) {
+        SCOPED_TRACE(x);
+        int placed = 0;
+        const QByteArray state = chartStateChanged(sound, [&](platform::chart::Chart& chart) {
+            platform::chart::ChartLabels labels = chart.labels();
+            for (int i = 1; i <= labels.count(); ++i) {
+                platform::chart::ChartLabel label = labels.item(i);
+                if (label.name() == u"MarkerText") {
+                    label.setAttachX(x);
+                    ++placed;
+                }
+            }
+        });
+        ASSERT_EQ(placed, 1);
+        const QString path = archives.filePath(QStringLiteral("beyond.qvb"));
+        ASSERT_TRUE(copyWithMember(saved, path, QStringLiteral("chart2d1_0.oc2"), state));
+        frmScrollTime other(kSecondSlot);
+        other.show();
+        const size_t before = messages.shown().size();
+        EXPECT_TRUE(fixtures::DropFiles(other, {path}));
+        ASSERT_EQ(messages.shown().size(), before + 1);
+        EXPECT_EQ(messages.shown().back().text, damagedText(path));
+        EXPECT_EQ(Slot(kSecondSlot).gDataCount, 0);
+        EXPECT_EQ(other.spreadReadData().MaxRows(), 0);
+        EXPECT_TRUE(other.comments().empty());
+    }
+}
+
 TEST_F(ArchiveCircular, MultiScaleSlotShowsTheDataContinuous)
 {
     ASSERT_EQ(load({circularSource(1000)}), LoadResult::Loaded);
@@ -1585,22 +1641,13 @@ TEST_F(Archive, MembersOfALongWindowAreReadNoFurtherThanTheyAreSound)
 
 namespace {
 
-// The chart state `sound` as a chart takes it, changed by `change`, and saved again: a state as
-// sound in form as the chart's own.
+// The same with its first chart group changed.
 QByteArray chartStateChanged(const QByteArray& sound, const std::function<void(platform::chart::ChartGroup&)>& change)
 {
-    platform::chart::Chart chart;
-    QByteArray in = sound;
-    QBuffer device(&in);
-    device.open(QIODevice::ReadOnly);
-    EXPECT_TRUE(chart.loadState(device));
-    platform::chart::ChartGroup group = chart.chartGroup();
-    change(group);
-    QByteArray out;
-    QBuffer saved(&out);
-    saved.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(chart.saveState(saved));
-    return out;
+    return chartStateChanged(sound, [&change](platform::chart::Chart& chart) {
+        platform::chart::ChartGroup group = chart.chartGroup();
+        change(group);
+    });
 }
 
 // Series `s` of the group holding `points` points (values from 0, a unit apart) of the value `y`.
@@ -2061,15 +2108,18 @@ TEST_F(Archive, AWindowOfTheMostCommentsOpensFromItsArchiveAsSaved)
     EXPECT_EQ(chartContent(savedState(*other.widgets().Chart2D1[1])), chartContent(savedState(*window.widgets().Chart2D1[1])));
 }
 
-// A CSV file gives a window as many comments as it holds: more than four recorder files give
-// (262,141). The window saved with the Save button and its archive dropped on a new window opens
-// without a word, with every comment and the trend chart's labels (two a comment) as saved.
-TEST_F(Archive, AWindowOfMoreCommentsThanFourFilesGiveOpensFromItsArchiveAsSaved)
+// A CSV file gives a window as many comments as it holds: more than its recorder files would give.
+// An archive's window record tells no file count; its samples bound it (a file holds one sample at
+// least), so that a window of two samples (the fewest a CSV file gives) stands for two files of
+// 65,535 comments at most, and one comment more shows what a CSV window of 262,141 comments shows
+// at half its cost. The window saved with the Save button and its archive dropped on a new window
+// opens without a word, with every comment and the trend chart's labels (two a comment) as saved.
+TEST_F(Archive, AWindowOfMoreCommentsThanItsFilesGiveOpensFromItsArchiveAsSaved)
 {
-    const int64_t comments = kArchiveFullFiles * 65535 + 1;
-    fixtures::CsvFile csv = fixtures::numericCsv(2, 100);
+    const int64_t comments = 2 * 65535 + 1;
+    fixtures::CsvFile csv = fixtures::numericCsv(2, 2);
     for (int64_t c = 0; c < comments; ++c)
-        csv.comments.push_back({vb::Date(csv.start.serial + double(c % 100) / 86400.0), -1, QString::number(c)});
+        csv.comments.push_back({vb::Date(csv.start.serial + double(c % 2) / 86400.0), -1, QString::number(c)});
     window.show();
     ASSERT_TRUE(fixtures::DropFiles(window, {folder.write(QStringLiteral("many.csv"), csv.build())}));
     ASSERT_EQ(window.comments().size(), size_t(comments));
@@ -2078,6 +2128,165 @@ TEST_F(Archive, AWindowOfMoreCommentsThanFourFilesGiveOpensFromItsArchiveAsSaved
     ASSERT_EQ(other.comments().size(), window.comments().size());
     EXPECT_TRUE(other.comments() == window.comments());
     EXPECT_EQ(other.trendChart().labels().count(), window.trendChart().labels().count());
+}
+
+// CSV files of one channel whose values are two neighbouring doubles, as software writing full
+// double precision gives them (0.3 and 0.30000000000000004, 100 and 100.00000000000001, 1E16 and
+// 10000000000000002): the channel's scale ends are too near to tell apart at their size, which is
+// no damage. The window saved with the Save button and its archive dropped on a new window opens
+// without a word, the channel's scale ends as the window record holds them and its values as saved.
+TEST_F(Archive, ScaleEndsTooNearForTheirSizeOpenFromTheirArchiveWithoutAWord)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"0.3", "0.30000000000000004"}, {"100", "100.00000000000001"}, {"1E16", "10000000000000002"}};
+    window.show();
+    for (const auto& [low, high] : cases) {
+        SCOPED_TRACE(std::string(low) + " .. " + high);
+        fixtures::CsvFile csv;
+        csv.columns = {{QStringLiteral("T1"), QStringLiteral("V")}};
+        csv.rows = {{QString::fromLatin1(low)}, {QString::fromLatin1(high)}, {QString::fromLatin1(low)}};
+        const size_t before = messages.shown().size();
+        ASSERT_TRUE(fixtures::DropFiles(window, {folder.write(QStringLiteral("near.csv"), csv.build())}));
+        const double lowEnd = *datafiles::ScaleTextNumber(QString::fromLatin1(low));
+        const double highEnd = *datafiles::ScaleTextNumber(QString::fromLatin1(high));
+        ASSERT_EQ(std::nextafter(lowEnd, highEnd), highEnd);
+        ASSERT_EQ(datafiles::ScaleTextNumber(Slot(kFirstSlot).gChannelTable[1].ScaleHigh), highEnd);
+        frmScrollTime other(kSecondSlot);
+        EXPECT_TRUE(savedAndDroppedOn(other, QStringLiteral("near.qvb")));
+        EXPECT_EQ(messages.shown().size(), before);
+        EXPECT_EQ(Slot(kSecondSlot).gDataCount, 3);
+        EXPECT_EQ(other.spreadReadData().MaxRows(), 3);
+        // The window record's ends, written with fifteen digits as every scale end it gives.
+        EXPECT_EQ(datafiles::ScaleTextNumber(Slot(kSecondSlot).gChannelTable[1].ScaleLow), vb::CDbl(vb::CStr(lowEnd)));
+        EXPECT_EQ(datafiles::ScaleTextNumber(Slot(kSecondSlot).gChannelTable[1].ScaleHigh), vb::CDbl(vb::CStr(highEnd)));
+        other.close();
+    }
+}
+
+// CSV files of one channel whose values the value axis cannot number as they are: beyond its
+// reach (1E+300, 1E+250, 1E+300 throughout) or apart at their size yet nearer than it divides
+// (1E-300 .. 2E-300, 0 .. 5E-324). Dropped on the window, the channel's scale is what the axis shows of its values; saved
+// with the Save button, the archive dropped on a new window opens without a word, with the same
+// ends, and the channel settings take two axes and the multi-scale display for them without a
+// word. A channel of sound values keeps the ends of its file.
+TEST_F(Archive, ACsvWindowOfValuesTheAxisCannotNumberOpensFromItsArchiveWithoutAWord)
+{
+    // With PLOTWISE_SHOTS the window of each file and the window of its archive on two axes and in
+    // the multi-scale display.
+    std::optional<fixtures::SessionLanguage> language;
+    if (!fixtures::picturesFolder().isEmpty())
+        language.emplace(program);
+    struct Case {
+        const char* name;
+        QStringList values;
+        double low, high; // the channel's scale
+    };
+    const Case cases[] = {
+        {"beyond", {"0", "1E300", "5E299"}, 0, 1e249},
+        {"of-1E250", {"-1E250", "1E250", "0"}, -1e249, 1e249},
+        {"1E300-throughout", {"1E300", "1E300", "1E300"}, 9.99999999998e248, 1e249},
+        {"near-1E-300", {"1E-300", "2E-300", "1.5E-300"}, -1e-249, 1e-249},
+        {"to-the-smallest-denormal", {"0", "5E-324", "0"}, -1e-249, 1e-249},
+        {"sound", {"-2.5", "7.5", "1"}, -2.5, 7.5},
+    };
+    const auto ends = [](int16_t slot) {
+        return std::pair(datafiles::ScaleTextNumber(Slot(slot).gChannelTable[1].ScaleLow),
+                         datafiles::ScaleTextNumber(Slot(slot).gChannelTable[1].ScaleHigh));
+    };
+    window.show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        fixtures::CsvFile csv;
+        csv.columns = {{QStringLiteral("T1"), QStringLiteral("V")}};
+        for (const QString& value : c.values)
+            csv.rows.push_back({value});
+        const size_t before = messages.shown().size();
+        ASSERT_TRUE(fixtures::DropFiles(window, {folder.write(name + QStringLiteral(".csv"), csv.build())}));
+        EXPECT_EQ(ends(kFirstSlot), std::pair(std::optional(c.low), std::optional(c.high)));
+        if (language) {
+            EXPECT_TRUE(fixtures::SessionLanguage::save(window, QStringLiteral("CsvScale-%1").arg(name)));
+        }
+        frmScrollTime other(kSecondSlot);
+        other.show();
+        EXPECT_TRUE(savedAndDroppedOn(other, name + QStringLiteral(".qvb")));
+        EXPECT_EQ(ends(kSecondSlot), ends(kFirstSlot));
+        ChooseScaleMode(other, 1);
+        EXPECT_NE(Slot(kSecondSlot).gMultiScale, 0) << "two axes";
+        EXPECT_EQ(ends(kSecondSlot), ends(kFirstSlot));
+        EXPECT_EQ(messages.shown().size(), before);
+        if (language) {
+            EXPECT_TRUE(fixtures::SessionLanguage::save(other, QStringLiteral("CsvScale-%1-TwoAxes").arg(name)));
+        }
+        ChooseScaleMode(other, 2);
+        EXPECT_EQ(Slot(kSecondSlot).gScaleSetting.ScaleMode, 2) << "the multi-scale display";
+        EXPECT_EQ(ends(kSecondSlot), ends(kFirstSlot));
+        EXPECT_EQ(messages.shown().size(), before);
+        if (language) {
+            EXPECT_TRUE(fixtures::SessionLanguage::save(other, QStringLiteral("CsvScale-%1-Multi").arg(name)));
+        }
+        other.close();
+    }
+}
+
+// The archive of a CSV window of values beyond the axis's reach (0 .. 1E+300) whose window record
+// gives the channel a NaN scale: the load names the channel scales, and the channel takes what the
+// axis shows of its values. That window saved with the Save button opens from its archive without
+// a word.
+TEST_F(Archive, AChannelScaleLeftOutAtTheLoadComesBackFromTheNextArchiveWithoutAWord)
+{
+    fixtures::CsvFile csv;
+    csv.columns = {{QStringLiteral("T1"), QStringLiteral("V")}};
+    csv.rows = {{QStringLiteral("0")}, {QStringLiteral("1E300")}, {QStringLiteral("5E299")}};
+    window.show();
+    ASSERT_TRUE(fixtures::DropFiles(window, {folder.write(QStringLiteral("beyond.csv"), csv.build())}));
+    const QString saved = archives.filePath(QStringLiteral("beyond.qvb"));
+    dialogAnswer = saved;
+    window.ToolbarButton(1, 3)->trigger();
+    const QString record = QStringLiteral("TrndParaSet.sys");
+    const QByteArray noScale =
+        fixtures::windowRecordWithScale(memberBytes(saved, record), 1, std::numeric_limits<double>::quiet_NaN(), 100);
+    ASSERT_FALSE(noScale.isEmpty());
+    const QString damaged = archives.filePath(QStringLiteral("no-scale.qvb"));
+    ASSERT_TRUE(copyWithMember(saved, damaged, record, noScale));
+    const size_t before = messages.shown().size();
+    ASSERT_TRUE(fixtures::DropFiles(window, {damaged}));
+    ASSERT_EQ(messages.shown().size(), before + 1);
+    EXPECT_EQ(messages.shown().back().text, resetText(damaged, {801}));
+    EXPECT_EQ(datafiles::ScaleTextNumber(Slot(kFirstSlot).gChannelTable[1].ScaleLow), 0.0);
+    EXPECT_EQ(datafiles::ScaleTextNumber(Slot(kFirstSlot).gChannelTable[1].ScaleHigh), 1e249);
+    frmScrollTime other(kSecondSlot);
+    EXPECT_TRUE(savedAndDroppedOn(other, QStringLiteral("again.qvb")));
+    EXPECT_EQ(messages.shown().size(), before + 1);
+    EXPECT_EQ(datafiles::ScaleTextNumber(Slot(kSecondSlot).gChannelTable[1].ScaleHigh), 1e249);
+}
+
+// A window's comment rows with rows of four empty cells among them (no comment: no time, no text,
+// no label), saved with the Save button: the archive dropped on a new window opens without a
+// word, with every comment the window holds, in their order, and their labels on the trend chart.
+TEST_F(Archive, EveryCommentTheSaveTakesComesBackFromItsArchive)
+{
+    fixtures::CsvFile csv = fixtures::numericCsv(2, 100);
+    for (int c = 0; c < 3; ++c)
+        csv.comments.push_back({vb::Date(csv.start.serial + (10.0 + c) / 86400.0), -1, QStringLiteral("note %1").arg(c)});
+    window.show();
+    ASSERT_TRUE(fixtures::DropFiles(window, {folder.write(QStringLiteral("notes.csv"), csv.build())}));
+    std::vector<std::array<QString, 4>>& held = TrendWindowTestAccess::comments(window);
+    ASSERT_EQ(held.size(), 3u);
+    const std::vector<std::array<QString, 4>> comments = held;
+    held.insert(held.begin() + 1, std::array<QString, 4>{});
+    held.push_back({});
+    frmScrollTime other(kSecondSlot);
+    const size_t before = messages.shown().size();
+    EXPECT_TRUE(savedAndDroppedOn(other, QStringLiteral("notes.qvb")));
+    EXPECT_EQ(messages.shown().size(), before);
+    EXPECT_EQ(other.comments(), comments);
+    EXPECT_EQ(other.trendChart().labels().count(), window.trendChart().labels().count());
+    // The comment table saved states the rows the Save counted: a row a comment.
+    const std::optional<platform::GridFileHead> head =
+        platform::gridFileHead(memberBytes(dialogAnswer, QStringLiteral("Message.ss2")).left(platform::kGridFileHeadBytes));
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->rows, 3);
 }
 
 // Comments at their longest (4,096 characters of three bytes each in UTF-8, from a CSV file dropped
@@ -2296,6 +2505,53 @@ TEST_F(Archive, CommentsLongerThanAWindowKeepsAreCutOrLeftOut)
     const QString left = archives.filePath(QStringLiteral("left-out.qvb"));
     ASSERT_TRUE(writeArchiveMembers(left, memberList(withText(QString(64 * 1024 + 1, u'x')))));
     expectOpensWithPartsReset(left, name, {704});
+}
+
+// A window of one sample (its files may give it 65,535 comments) saved with its one comment, whose
+// archive then carries a comment table whose head states 200,000 rows, its length holding them in
+// zero-filled records a reader passes over (a few kilobytes in the archive), and a trend chart
+// state of 400,000 labels, as many as those rows' comments would place (150 kB in all). The
+// archive dropped on a new window opens within 150 MiB of memory with its one comment: the trend
+// chart may hold the labels of the comments read, not of the rows stated, and its 400,000 are
+// left out with the bar graph, named in the message.
+TEST_F(Archive, ACommentTableStatingRowsItDoesNotHoldGivesItsChartNoMoreLabels)
+{
+    fixtures::QvfFile one = archiveSourceOf(1);
+    one.penRecords.clear();
+    one.commentBlocks = {fixtures::qvfCommentBlock(44, kStart, 0, "NOTE", 5)};
+    ASSERT_EQ(load({one}), LoadResult::Loaded);
+    ASSERT_EQ(window.comments().size(), 1u);
+    QMap<QString, QByteArray> parts = members(save(window, QStringLiteral("one.qvb")));
+    constexpr int32_t kStatedRows = 200000;
+    constexpr int kLabels = 2 * kStatedRows;
+    ArchiveWindowCounts counts = windowCounts(kFirstSlot);
+    counts.comments = kStatedRows;
+    ASSERT_GE(ArchiveChartBounds(QStringLiteral("chart2d1_0.oc2"), counts).labels, kLabels + 2);
+    counts.comments = 1;
+    ASSERT_LT(ArchiveChartBounds(QStringLiteral("chart2d1_0.oc2"), counts).labels, kLabels);
+    parts[QStringLiteral("chart2d1_0.oc2")] =
+        chartStateChanged(parts.value(QStringLiteral("chart2d1_0.oc2")), [](platform::chart::Chart& chart) {
+            platform::chart::ChartLabels labels = chart.labels();
+            for (int i = 0; i < kLabels; ++i)
+                labels.add().setName(QStringLiteral("Dropped"));
+        });
+    QByteArray table = parts.value(QStringLiteral("Message.ss2"));
+    ASSERT_EQ(platform::gridFileHead(table.left(platform::kGridFileHeadBytes))->rows, 1);
+    qToLittleEndian(kStatedRows, table.data() + 36);
+    const int64_t length = int64_t(kStatedRows) * kArchiveCommentRowLeastBytes;
+    const QString path = archives.filePath(QStringLiteral("stated-rows.qvb"));
+    ASSERT_TRUE(fixtures::writeArchiveWithMember(path, parts, QStringLiteral("Message.ss2"),
+                                                 paddedMember(QStringLiteral("Message.ss2"), table, length)));
+    frmScrollTime other(kSecondSlot);
+    const size_t before = messages.shown().size();
+    ASSERT_TRUE(fixtures::resetPeakMemory());
+    const qint64 resident = fixtures::residentMemory();
+    EXPECT_TRUE(fixtures::DropFiles(other, {path}));
+    EXPECT_LT(fixtures::peakMemory() - resident, int64_t(150) << 20);
+    ASSERT_EQ(messages.shown().size(), before + 1);
+    EXPECT_EQ(messages.shown().back().text, resetText(path, {210, 262}));
+    EXPECT_EQ(other.comments(), window.comments());
+    EXPECT_EQ(Slot(kSecondSlot).gDataCount, 1);
 }
 
 // The members of a long window (20,000 samples of two channels in one file) each made one section

@@ -1,14 +1,18 @@
 // Channels whose values lie on an end of the value axis, opened from a CSV file as a user opens it
 // (dropped on the window) and shown on each kind of axis a user chooses: the plain Y axis, the Y2
 // axis and a multi-scale column (the channel settings' scale modes), and a logarithmic Y axis (the
-// Y-axis dialog). Every such trace is drawn along the plot's edge, never cut away.
+// Y-axis dialog), as a line or as symbols (the line-style dialog). Every such trace is drawn along
+// the plot's edge, never cut away.
 
-#include "ChartWindowFixture.h"
-#include "ScaleModeChoice.h"
+#include "trendwindow/ChartWindowFixture.h"
+#include "trendwindow/RoundTripSteps.h"
+#include "trendwindow/ScaleModeChoice.h"
 
+#include "appearance/frmTrndStyleSet.h"
 #include "fixtures/ButtonClicks.h"
 #include "fixtures/CsvFiles.h"
 #include "fixtures/DropFiles.h"
+#include "fixtures/GridActions.h"
 #include "fixtures/Pictures.h"
 #include "trendwindow/TrendWindowControls.h"
 #include "workspace/ShellDialog.h"
@@ -162,6 +166,55 @@ TEST_F(AxisEndTraces, ATraceOnAnEndOfItsRangeIsDrawnAlongThePlotsEdge)
             }
         }
     }
+}
+
+// A channel drawn as small symbols alone (the line-style dialog: symbols, the box of size 1),
+// its values on the top end of its range: every point's symbol shows inside the plot, on its top
+// row, not beyond it.
+TEST_F(AxisEndTraces, SymbolsOnAnEndOfTheRangeAreDrawnInsideThePlot)
+{
+    loadShown();
+    constexpr int kRows = 60;
+    const std::vector<fixtures::CsvColumn> columns = {{QStringLiteral("Other"), QStringLiteral("u")},
+                                                      {QStringLiteral("Edge"), QStringLiteral("u")}};
+    open(QStringLiteral("edge.csv"), columns,
+         [](int r) {
+             return r == 0 ? QStringList{QStringLiteral("100"), QStringLiteral("10")}
+                           : QStringList{QStringLiteral("10"), QStringLiteral("100")};
+         },
+         kRows);
+    using Style = appearance::frmTrndStyleSet;
+    roundtrip::InDialog<Style>([&] { fixtures::ClickToolbarButton(window.widgets().Toolbar2, 10); }, [](Style& d) {
+        fixtures::pickEntry(d.grid(), Style::ColShow, 2, 2);  // symbols
+        fixtures::pickEntry(d.grid(), Style::ColShape, 2, 2); // the box
+        fixtures::typeInCell(d.grid(), Style::ColSymbolSize, 2, QStringLiteral("1"));
+        fixtures::ClickButton(d.okButton());
+    });
+    const Series edge = trend().chartGroup().series(2);
+    ASSERT_EQ(edge.line().pattern, LinePattern::None);
+    ASSERT_EQ(edge.symbol().shape, SymbolShape::Box);
+    ASSERT_EQ(edge.symbol().size, 1);
+    trend().flushDraw();
+    const QImage image = trend().toImage().convertToFormat(QImage::Format_RGB32);
+    // The symbol's colour, give or take the smoothing of its edges (a pixel nine tenths covered).
+    const QColor colour = toQColor(edge.symbol().color);
+    const auto symbolAt = [&](int x, int y) {
+        const QColor c = image.pixelColor(x, y);
+        return std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                   std::abs(c.blue() - colour.blue()) <=
+               60;
+    };
+    const QRect plot = trend().chartArea().plotRect();
+    int missing = 0, first = -1;
+    for (int p = 2; p <= kRows; ++p) {
+        const int x = pixelOf(p, 2).x();
+        bool found = false;
+        for (int column = x - 2; column <= x + 2 && !found; ++column)
+            found = symbolAt(column, plot.top());
+        if (!found && missing++ == 0)
+            first = p;
+    }
+    EXPECT_EQ(missing, 0) << "first at point " << first << " of the top row " << plot.top();
 }
 
 // The two files of the report, in the session's language: a channel Top of 100 ... 100.0000008

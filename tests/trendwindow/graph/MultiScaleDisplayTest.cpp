@@ -3,8 +3,8 @@
 // the time axis keeps its labelled times, the plot its grid lines (on the columns' divisions),
 // and the comment labels stay inside the plot, as in the plain display.
 
-#include "LoaderTestSupport.h"
-#include "ScaleModeChoice.h"
+#include "trendwindow/LoaderTestSupport.h"
+#include "trendwindow/ScaleModeChoice.h"
 
 #include "channelsettings/frmMultiScaleSet.h"
 #include "channelsettings/frmRECSUB.h"

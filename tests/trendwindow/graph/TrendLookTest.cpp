@@ -2,7 +2,7 @@
 // graph every bar, the channel selector keeps clear of the buttons, and the marker lines span
 // the Y axis after a zoom reset.
 
-#include "LoaderTestSupport.h"
+#include "trendwindow/LoaderTestSupport.h"
 #include "datafiles/TrendSlot.h"
 #include "fixtures/RecorderFiles.h"
 #include "platform/chart/Chart.h"

@@ -1,0 +1,374 @@
+// Channels whose values are tiny or huge (1E-12, 1E+15, -1E-12 beside 1 and 1E+6), opened from a
+// CSV file or from an archive that keeps such a scale, in the channel settings and the range
+// dialog of the multi-scale display as a user works them: the scale cells read as the scale, a
+// number typed in exponent form is taken at its size, and the scales go to the Y and Y2 axes and
+// to the multi-scale display; what the value axis cannot draw is refused at OK and named.
+
+#include "ChannelSettingsFixture.h"
+
+#include "datafiles/ScaleText.h"
+#include "fixtures/ArchiveLies.h"
+#include "fixtures/CsvFiles.h"
+#include "fixtures/DropFiles.h"
+#include "fixtures/Pictures.h"
+#include "platform/locale/LocaleInfo.h"
+#include "trendwindow/graph/DisplayStyle.h"
+
+#include <QFile>
+
+#include <zip.h>
+
+using namespace channelsettings_test;
+
+namespace {
+
+// The file's channels: values 1, 2 and 3 times 1E-12, 1, 1E+6, 1E+15 and -1E-12.
+constexpr double kSizes[] = {1e-12, 1, 1e6, 1e15, -1e-12};
+constexpr int kChannels = 5;
+
+class ScaleSizes : public ChannelSettings {
+protected:
+    // The CSV file dropped on the window, which opens it.
+    void openSizes()
+    {
+        fixtures::CsvFile file;
+        file.columns = {{QStringLiteral("Pico"), QStringLiteral("u")},
+                        {QStringLiteral("One"), QStringLiteral("u")},
+                        {QStringLiteral("Mega"), QStringLiteral("u")},
+                        {QStringLiteral("Peta"), QStringLiteral("u")},
+                        {QStringLiteral("NegPico"), QStringLiteral("u")}};
+        for (int k = 1; k <= 3; ++k) {
+            file.rows.push_back({QStringLiteral("%1.000E-12").arg(k), QStringLiteral("%1.00").arg(k), QString::number(k * 1000000),
+                                 QString::number(k) + QStringLiteral("000000000000000"), QStringLiteral("-%1.000E-12").arg(k)});
+        }
+        env.program.writeFile(QStringLiteral("sizes.csv"), file.build());
+        ASSERT_TRUE(fixtures::DropFiles(*window, {env.program.file(QStringLiteral("sizes.csv"))}));
+        QApplication::processEvents();
+        ASSERT_EQ(Slot(kSlot).gChCount, kChannels);
+        ASSERT_EQ(Slot(kSlot).gDataCount, 3);
+    }
+    // The low and high cells of rows 1..rows, in turn.
+    static QStringList cells(const Grid& g, int lowColumn, int highColumn, int rows)
+    {
+        QStringList texts;
+        for (int r = 1; r <= rows; ++r)
+            texts << g.text(lowColumn, r) << g.text(highColumn, r);
+        return texts;
+    }
+    // Texts written with "." as the session writes them.
+    static QString inForm(const char* text)
+    {
+        return QString::fromLatin1(text).replace(u'.', platform::userLocale().decimalSeparator);
+    }
+    static QStringList inForm(std::initializer_list<const char*> texts)
+    {
+        QStringList out;
+        for (const char* t : texts)
+            out << inForm(t);
+        return out;
+    }
+    // The scale ends of channel c as numbers.
+    static std::pair<std::optional<double>, std::optional<double>> scaleOf(int c)
+    {
+        return {datafiles::ScaleTextNumber(Slot(kSlot).gChannelTable[c].ScaleLow),
+                datafiles::ScaleTextNumber(Slot(kSlot).gChannelTable[c].ScaleHigh)};
+    }
+    // The labels of scale column k of the multi-scale display; none when it is hidden.
+    std::vector<QString> columnLabels(int k)
+    {
+        window->Form_Resize();
+        QApplication::processEvents();
+        auto* column = static_cast<MultiScaleColumn*>(window->widgets().picMultiScale[size_t(k - 1)]);
+        return column && !column->isHidden() ? column->labels() : std::vector<QString>{};
+    }
+    // The window's archive, saved by its Save button.
+    QString saveArchive()
+    {
+        const QString archive = env.program.file(QStringLiteral("sizes.qvb"));
+        frmScrollTime::setArchiveDialogHook([&](bool) { return archive; });
+        window->widgets().Trndsaveload[0]->trigger();
+        frmScrollTime::setArchiveDialogHook({});
+        EXPECT_TRUE(QFile::exists(archive));
+        return archive;
+    }
+    // A copy of the archive whose window record keeps channel 1's scale at low .. high.
+    QString withScale(const QString& archive, double low, double high)
+    {
+        const QString copy = env.program.file(QStringLiteral("kept.qvb"));
+        QFile::remove(copy);
+        EXPECT_TRUE(QFile::copy(archive, copy));
+        int error = 0;
+        zip_t* z = zip_open(QFile::encodeName(copy).constData(), 0, &error);
+        EXPECT_NE(z, nullptr);
+        if (!z)
+            return copy;
+        QByteArray record;
+        zip_stat_t stat;
+        if (zip_file_t* f = zip_stat(z, kRecord, 0, &stat) == 0 ? zip_fopen(z, kRecord, 0) : nullptr) {
+            record.resize(qsizetype(stat.size));
+            EXPECT_EQ(zip_fread(f, record.data(), stat.size), zip_int64_t(stat.size));
+            zip_fclose(f);
+        }
+        const QByteArray changed = fixtures::windowRecordWithScale(record, 1, low, high);
+        EXPECT_FALSE(changed.isEmpty());
+        // The buffer is read when the archive closes, below.
+        zip_source_t* source = zip_source_buffer(z, changed.constData(), zip_uint64_t(changed.size()), 0);
+        EXPECT_EQ(zip_file_replace(z, zip_uint64_t(zip_name_locate(z, kRecord, 0)), source, 0), 0);
+        EXPECT_EQ(zip_close(z), 0);
+        return copy;
+    }
+
+private:
+    static constexpr const char* kRecord = "TrndParaSet.sys";
+};
+
+// The file opened by a drop: the scale cells of the channel settings read each channel's scale as
+// it is (1E-12 .. 3E-12, not 0.0000 .. 0.0000; 1000000 and 1E+15, not blank), and "Y / Y2 axes"
+// with OK, then "Multi-scale" with its range dialog reading the same and OK, take them without a
+// message: every channel is plotted over 0 .. 100 % of its own scale and the scale columns are
+// numbered in distinct numbers from end to end. Numbers typed in exponent form (1E-12, 1.5E-12 in
+// the session's form) into scale cells and into a range are taken at their size.
+TEST_F(ScaleSizes, CellsReadScalesOfAnySizeAndTheScaleModesTakeThem)
+{
+    openSizes();
+    const QStringList shown =
+        inForm({"1E-12", "3E-12", "1.00", "3.00", "1000000", "3000000", "1E+15", "3E+15", "-3E-12", "-1E-12"});
+    const auto plottedOnTheirScales = [&] {
+        for (int c = 1; c <= kChannels; ++c) {
+            SCOPED_TRACE("channel " + std::to_string(c));
+            const double size = kSizes[c - 1];
+            EXPECT_EQ(scaleOf(c), std::pair(std::optional(size < 0 ? 3 * size : size), std::optional(size < 0 ? size : 3 * size)));
+            const std::vector<double> ys = series(c);
+            ASSERT_EQ(ys.size(), 3u);
+            EXPECT_NEAR(ys[0], size < 0 ? 100 : 0, 1e-9);
+            EXPECT_NEAR(ys[1], 50, 1e-9);
+            EXPECT_NEAR(ys[2], size < 0 ? 0 : 100, 1e-9);
+        }
+    };
+    openDialog([&](frmRECSUB& d) {
+        EXPECT_EQ(cells(d.grid(), frmRECSUB::ColLow, frmRECSUB::ColHigh, kChannels), shown);
+        ClickButton(d.modeButton(1));
+        ClickButton(d.okButton());
+        EXPECT_TRUE(d.unloaded());
+    });
+    EXPECT_EQ(env.messages.shown().size(), 0u);
+    EXPECT_EQ(Slot(kSlot).gScaleSetting.ScaleMode, 1);
+    plottedOnTheirScales();
+
+    useRanges = [&](frmMultiScaleSet& d) {
+        EXPECT_EQ(cells(d.grid(), frmMultiScaleSet::ColLow, frmMultiScaleSet::ColHigh, kChannels), shown);
+        ClickButton(d.okButton());
+        EXPECT_TRUE(d.unloaded());
+    };
+    openDialog([&](frmRECSUB& d) {
+        ClickButton(d.modeButton(2));
+        EXPECT_EQ(cells(d.grid(), frmRECSUB::ColLow, frmRECSUB::ColHigh, kChannels), shown) << "the ranges back in the cells";
+        ClickButton(d.okButton());
+        EXPECT_TRUE(d.unloaded());
+    });
+    EXPECT_EQ(env.messages.shown().size(), 0u);
+    EXPECT_EQ(Slot(kSlot).gScaleSetting.ScaleMode, 2);
+    plottedOnTheirScales();
+    for (int k = 1; k <= 4; ++k) {
+        SCOPED_TRACE("column " + std::to_string(k));
+        const std::vector<QString> labels = columnLabels(k);
+        ASSERT_EQ(labels.size(), 5u);
+        EXPECT_EQ(QSet<QString>(labels.begin(), labels.end()).size(), 5) << QStringList(labels.begin(), labels.end()).join(u' ').toStdString();
+        EXPECT_EQ(labels.front(), shown[2 * (k - 1)]);
+        EXPECT_EQ(labels.back(), shown[2 * (k - 1) + 1]);
+    }
+
+    // Typed in exponent form, in the session's form.
+    openDialog([&](frmRECSUB& d) {
+        Grid& g = d.grid();
+        ClickButton(d.modeButton(1));
+        typeInCell(g, frmRECSUB::ColLow, 2, QStringLiteral("1E-12"));
+        typeInCell(g, frmRECSUB::ColHigh, 5, inForm("1.5E-12"));
+        EXPECT_EQ(g.text(frmRECSUB::ColLow, 2), QStringLiteral("1E-12"));
+        EXPECT_EQ(g.text(frmRECSUB::ColHigh, 5), inForm("1.5E-12"));
+        ClickButton(d.okButton());
+        EXPECT_TRUE(d.unloaded());
+    });
+    EXPECT_EQ(env.messages.shown().size(), 0u);
+    EXPECT_EQ(scaleOf(2).first, 1e-12);
+    EXPECT_EQ(scaleOf(5).second, 1.5e-12);
+    useRanges = [&](frmMultiScaleSet& d) {
+        typeInCell(d.grid(), frmMultiScaleSet::ColLow, 3, QStringLiteral("1E-12"));
+        EXPECT_EQ(d.grid().text(frmMultiScaleSet::ColLow, 3), QStringLiteral("1E-12"));
+        ClickButton(d.okButton());
+        EXPECT_TRUE(d.unloaded());
+    };
+    openDialog([&](frmRECSUB& d) {
+        ClickButton(d.modeButton(2));
+        EXPECT_EQ(d.grid().text(frmRECSUB::ColLow, 3), QStringLiteral("1E-12"));
+        ClickButton(d.okButton());
+        EXPECT_TRUE(d.unloaded());
+    });
+    EXPECT_EQ(env.messages.shown().size(), 0u);
+    EXPECT_EQ(scaleOf(3).first, 1e-12);
+    EXPECT_EQ(vb::StoredNumber(Slot(kSlot).gScaleSetting.Entries[2].Low), 1e-12);
+}
+
+// An archive of that window keeping channel 1's scale at 2E-12 .. 8E-12 or at -1E+200 .. 1E+200,
+// opened by a drop: the channel settings read the scale as kept (not 0 .. 0, not blank); "Y / Y2
+// axes", then "Multi-scale" (its range dialog reading the same) and "Y / Y2 axes" again, each with
+// OK, take it without a message: the scale stays as kept (never 0 .. 100), channel 1 is plotted
+// on it, and its scale column is numbered from end to end in distinct numbers.
+TEST_F(ScaleSizes, ArchiveScalesOfAnySizeGoThroughTheScaleModes)
+{
+    openSizes();
+    const QString archive = saveArchive();
+    const struct {
+        double low, high;
+        const char *shownLow, *shownHigh;
+    } cases[] = {{2e-12, 8e-12, "2E-12", "8E-12"}, {-1e200, 1e200, "-1E+200", "1E+200"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shownHigh);
+        ASSERT_TRUE(fixtures::DropFiles(*window, {withScale(archive, c.low, c.high)}));
+        QApplication::processEvents();
+        ASSERT_EQ(scaleOf(1), std::pair(std::optional(c.low), std::optional(c.high))) << "the scale as kept";
+        const QStringList shown = inForm({c.shownLow, c.shownHigh});
+        std::vector<double> onTheScale;
+        for (int k = 1; k <= 3; ++k)
+            onTheScale.push_back(PercentThroughTexts(k * 1e-12, c.low, c.high));
+        for (const int mode : {1, 2, 1}) {
+            SCOPED_TRACE("mode " + std::to_string(mode));
+            useRanges = [&](frmMultiScaleSet& d) {
+                EXPECT_EQ(cells(d.grid(), frmMultiScaleSet::ColLow, frmMultiScaleSet::ColHigh, 1), shown);
+                ClickButton(d.okButton());
+                EXPECT_TRUE(d.unloaded());
+            };
+            openDialog([&](frmRECSUB& d) {
+                EXPECT_EQ(cells(d.grid(), frmRECSUB::ColLow, frmRECSUB::ColHigh, 1), shown);
+                ClickButton(d.modeButton(mode));
+                EXPECT_EQ(cells(d.grid(), frmRECSUB::ColLow, frmRECSUB::ColHigh, 1), shown);
+                ClickButton(d.okButton());
+                EXPECT_TRUE(d.unloaded());
+            });
+            EXPECT_EQ(env.messages.shown().size(), 0u);
+            EXPECT_EQ(Slot(kSlot).gScaleSetting.ScaleMode, mode);
+            EXPECT_EQ(scaleOf(1), std::pair(std::optional(c.low), std::optional(c.high)));
+            EXPECT_EQ(series(1), onTheScale);
+            if (mode == 2) {
+                const std::vector<QString> labels = columnLabels(1);
+                ASSERT_EQ(labels.size(), 5u);
+                EXPECT_EQ(QSet<QString>(labels.begin(), labels.end()).size(), 5);
+                EXPECT_EQ(labels.front(), shown[0]);
+                EXPECT_EQ(labels.back(), shown[1]);
+            }
+        }
+    }
+}
+
+
+// Scales kept for later loads ("keep the scales" ticked in the range dialog): a file whose first
+// channel runs from -1E+200 to 1E+200 (beyond what the window's backup of the ranges holds) beside
+// one whose range is typed as 0 .. 10. After the window is closed and a new one of the slot opens
+// the file again, the second channel keeps 0 .. 10 and the first its own scale, numbered in its
+// scale column: never the 0 .. 1000 of a range the backup could not hold.
+TEST_F(ScaleSizes, RangesKeptForLaterLoadsBeyondWhatTheBackupHoldsTakeTheChannelsOwnScale)
+{
+    fixtures::CsvFile file;
+    file.columns = {{QStringLiteral("Huge"), QStringLiteral("u")}, {QStringLiteral("One"), QStringLiteral("u")}};
+    file.rows = {{QStringLiteral("-1E+200"), QStringLiteral("1")}, {QStringLiteral("0"), QStringLiteral("2")},
+                 {QStringLiteral("1E+200"), QStringLiteral("3")}};
+    env.program.writeFile(QStringLiteral("huge.csv"), file.build());
+    const auto open = [&] {
+        ASSERT_TRUE(fixtures::DropFiles(*window, {env.program.file(QStringLiteral("huge.csv"))}));
+        QApplication::processEvents();
+        ASSERT_EQ(Slot(kSlot).gChCount, 2);
+    };
+    open();
+    ASSERT_EQ(scaleOf(1), std::pair(std::optional(-1e200), std::optional(1e200)));
+    useRanges = [&](frmMultiScaleSet& d) {
+        typeInCell(d.grid(), frmMultiScaleSet::ColLow, 2, QStringLiteral("0"));
+        typeInCell(d.grid(), frmMultiScaleSet::ColHigh, 2, QStringLiteral("10"));
+        fixtures::ClickOnMark(d.keepBox());
+        ClickButton(d.okButton());
+        EXPECT_TRUE(d.unloaded());
+    };
+    openDialog([&](frmRECSUB& d) {
+        ClickButton(d.modeButton(2));
+        ClickButton(d.okButton());
+    });
+    ASSERT_EQ(Slot(kSlot).gScaleSetting.KeepScales, -1);
+
+    window->close();
+    window = std::make_unique<frmScrollTime>(kSlot);
+    gTrendWin[kSlot - 1] = window.get();
+    window->resize(1100, 700);
+    window->show();
+    open();
+    EXPECT_EQ(env.messages.shown().size(), 0u);
+    EXPECT_EQ(Slot(kSlot).gScaleSetting.ScaleMode, 2) << "the kept scales in force";
+    EXPECT_EQ(scaleOf(1), std::pair(std::optional(-1e200), std::optional(1e200)));
+    EXPECT_EQ(scaleOf(2), std::pair(std::optional(0.0), std::optional(10.0)));
+    EXPECT_EQ(series(1), (std::vector<double>{0, 50, 100}));
+    const std::vector<QString> labels = columnLabels(1);
+    ASSERT_EQ(labels.size(), 5u);
+    EXPECT_EQ(labels.front(), QStringLiteral("-1E+200"));
+    EXPECT_EQ(labels.back(), QStringLiteral("1E+200"));
+}
+
+// A constant past the reach of the value axis (1E300, -1E250), typed into row 2 on one Y axis
+// (where no scale is checked): the cell takes it, OK refuses it with the message naming the row
+// and the constant, the dialog stays open and nothing reaches the window; a constant of 1E249 is
+// taken, and the channel is plotted with it.
+TEST_F(ChannelSettings, AConstantPastTheReachOfTheValueAxisIsRefusedAndNamedAtOk)
+{
+    const struct {
+        const char* typed;
+        bool refused;
+    } cases[] = {{"1E300", true}, {"-1E250", true}, {"1E249", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QStringList settings = settingsOf(kSlot);
+        const size_t messages = env.messages.shown().size();
+        openDialog([&](frmRECSUB& d) {
+            typeInCell(d.grid(), frmRECSUB::ColConstant, 2, QString::fromLatin1(c.typed));
+            EXPECT_EQ(env.messages.shown().size(), messages) << "taken by the cell";
+            ClickButton(d.okButton());
+            EXPECT_EQ(d.unloaded(), !c.refused);
+            if (!c.refused)
+                return;
+            ASSERT_EQ(env.messages.shown().size(), messages + 1);
+            EXPECT_EQ(env.messages.shown().back().text,
+                      QStringLiteral("No2\n") + GetLangText(820) + u'\n' + GetLangText(205) + QStringLiteral(": ") + QString::fromLatin1(c.typed));
+            EXPECT_EQ(settingsOf(kSlot), settings) << "nothing applied";
+            ClickButton(d.cancelButton());
+        });
+        EXPECT_EQ(Slot(kSlot).gChannelTable[2].Constant, c.refused ? 0.0 : vb::TypedNumber(QString::fromLatin1(c.typed)));
+    }
+    EXPECT_EQ(series(2), column(2, [](double v) { return v - 1e249; }));
+}
+
+// Pictures of the file's five channels: the channel settings with their scale cells, the window on
+// the Y and Y2 axes, the range dialog of the multi-scale display and the window in it.
+TEST_F(ScaleSizes, PicturesOfTinyAndHugeChannelsInTheScaleModes)
+{
+    if (fixtures::picturesFolder().isEmpty())
+        GTEST_SKIP() << "PLOTWISE_SHOTS not set";
+    const fixtures::SessionLanguage session(env.program);
+    openSizes();
+    openDialog([&](frmRECSUB& d) {
+        ClickButton(d.modeButton(1));
+        fixtures::SessionLanguage::save(d, QStringLiteral("ScaleSizes-ChannelSettings"));
+        ClickButton(d.okButton());
+    });
+    window->Form_Resize();
+    QApplication::processEvents();
+    fixtures::SessionLanguage::save(*window, QStringLiteral("ScaleSizes-YAndY2"));
+    useRanges = [&](frmMultiScaleSet& d) {
+        fixtures::SessionLanguage::save(d, QStringLiteral("ScaleSizes-Ranges"));
+        ClickButton(d.okButton());
+    };
+    openDialog([&](frmRECSUB& d) {
+        ClickButton(d.modeButton(2));
+        ClickButton(d.okButton());
+    });
+    window->Form_Resize();
+    QApplication::processEvents();
+    fixtures::SessionLanguage::save(*window, QStringLiteral("ScaleSizes-MultiScale"));
+}
+
+} // namespace
