@@ -348,9 +348,9 @@ int measureLong(int argc, char** argv, const QString& path, bool csv)
     std::printf("  %s load: %s, %.0f ms wall, %.0f ms cpu; peak %.0f MB (%.0f MB before)\n", csv ? "CSV" : "QVF",
                 result == LoadResult::Loaded ? "loaded" : "NOT loaded", load.wall, load.cpu,
                 bench::statusKb("VmHWM") / 1024.0, startMb);
-    const Cost drawn = cost([] { QApplication::processEvents(); });
-    std::printf("  %s first drawing: %.0f ms wall, %.0f ms cpu; peak %.0f MB\n", csv ? "CSV" : "QVF", drawn.wall,
-                drawn.cpu, bench::statusKb("VmHWM") / 1024.0);
+    const Answer drawn = answered([] {});
+    std::printf("  %s first drawing: %.0f ms cpu, %.0f ms unanswered at most; peak %.0f MB\n", csv ? "CSV" : "QVF",
+                drawn.cpu, drawn.longest, bench::statusKb("VmHWM") / 1024.0);
     std::printf("  %d chart labels, resident now %.0f MB\n", window.trendChart().labels().count(),
                 bench::statusKb("VmRSS") / 1024.0);
     std::fflush(stdout);
