@@ -579,6 +579,21 @@ QImage argb(const QImage& image)
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
+// What the screen shows of a chart whose labels are each drawn in turn on a layer of their own
+// over the chart without them.
+QImage screenOfEachLabel(Chart& chart)
+{
+    auto bare = withoutLabels(chart);
+    bare->show();
+    QApplication::processEvents();
+    QImage layer(chart.size(), QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    drawEachLabel(chart, layer);
+    QImage screen = argb(bare->grab().toImage());
+    QPainter(&screen).drawImage(0, 0, layer);
+    return screen;
+}
+
 } // namespace
 
 
@@ -606,14 +621,7 @@ TEST(ChartLabelLayer, LabelsOverEachOtherAreDrawnAsEachDrawnInTurn)
     EXPECT_TRUE(argb(chart->toImage()) == expected) << "drawn again";
 
     chart->show();
-    auto bare = withoutLabels(*chart);
-    bare->show();
-    QApplication::processEvents();
-    QImage layer(chart->size(), QImage::Format_ARGB32_Premultiplied);
-    layer.fill(Qt::transparent);
-    drawEachLabel(*chart, layer);
-    QImage screen = argb(bare->grab().toImage());
-    QPainter(&screen).drawImage(0, 0, layer);
+    const QImage screen = screenOfEachLabel(*chart);
     EXPECT_TRUE(argb(chart->grab().toImage()) == screen) << "on the screen";
 }
 
@@ -794,14 +802,7 @@ TEST(ChartLabelLayer, ALayerOfVeryManyLabelsIsDrawnOverSeveralTurnsAsEachDrawnIn
     change.stop();
     EXPECT_TRUE(changed);
 
-    auto bare = withoutLabels(*chart);
-    bare->show();
-    QApplication::processEvents();
-    QImage layer(chart->size(), QImage::Format_ARGB32_Premultiplied);
-    layer.fill(Qt::transparent);
-    drawEachLabel(*chart, layer);
-    QImage screen = argb(bare->grab().toImage());
-    QPainter(&screen).drawImage(0, 0, layer);
+    const QImage screen = screenOfEachLabel(*chart);
     EXPECT_TRUE(argb(chart->grab().toImage()) == screen);
 }
 

@@ -837,7 +837,10 @@ public:
     int fullDrawCount() const noexcept;
     // How many labels the chart has drawn: a drawing draws the labels on the plot that the labels
     // after them do not paint over; while neither the labels nor the plot's geometry nor the
-    // series they stand on change, the drawing of the labels is kept and none is drawn again.
+    // series they stand on change, the drawing of the labels is kept and none is drawn again. On
+    // the screen, hundreds of thousands of labels are drawn over several turns of the event loop,
+    // the window answering its user between them and showing what is drawn so far; a picture or
+    // a printout draws them all at once.
     std::int64_t labelDrawCount() const noexcept;
     // How many label texts the chart has laid out (shaped into glyphs and their places): a text is
     // laid out when its label is first drawn on the screen or into a picture and kept for the
