@@ -908,7 +908,7 @@ bool LabelLayer::Private::gather(std::vector<Item>& items, QPainter& painter, co
     return exact;
 }
 
-std::size_t LabelLayer::Private::drawItems(QPainter& painter, const std::vector<Item>& items, bool exact, 
+std::size_t LabelLayer::Private::drawItems(QPainter& painter, const std::vector<Item>& items, bool exact,
                                            std::size_t from, bool turn)
 {
     if (from >= items.size())
