@@ -506,6 +506,19 @@ TEST_F(ScaleSizes, PicturesOfTinyAndHugeChannelsInTheScaleModes)
     window->Form_Resize();
     QApplication::processEvents();
     fixtures::SessionLanguage::save(*window, QStringLiteral("ScaleSizes-MultiScale"));
+
+    // The file of values that vary from row to row, in a window 1600 pixels wide.
+    window->resize(1600, 900);
+    env.program.writeFile(QStringLiteral("varied.csv"), variedSizes().build());
+    ASSERT_TRUE(fixtures::DropFiles(*window, {env.program.file(QStringLiteral("varied.csv"))}));
+    QApplication::processEvents();
+    openDialog([&](frmRECSUB& d) {
+        ClickButton(d.modeButton(2));
+        ClickButton(d.okButton());
+    });
+    window->Form_Resize();
+    QApplication::processEvents();
+    fixtures::SessionLanguage::save(*window, QStringLiteral("ScaleSizes-MultiScaleVaried"));
 }
 
 } // namespace
