@@ -118,6 +118,22 @@ protected:
         return copy;
     }
 
+    // `file` dropped on the window, 1600 pixels wide, and put on the multi-scale display by the
+    // channel settings' "Multi-scale" and OK (the range dialog on the way worked by useRanges).
+    void openOnMultiScale(const fixtures::CsvFile& file)
+    {
+        window->resize(1600, 900);
+        env.program.writeFile(QStringLiteral("multi.csv"), file.build());
+        ASSERT_TRUE(fixtures::DropFiles(*window, {env.program.file(QStringLiteral("multi.csv"))}));
+        QApplication::processEvents();
+        ASSERT_EQ(Slot(kSlot).gChCount, int(file.columns.size()));
+        openDialog([&](frmRECSUB& d) {
+            ClickButton(d.modeButton(2));
+            ClickButton(d.okButton());
+            EXPECT_TRUE(d.unloaded());
+        });
+        ASSERT_EQ(Slot(kSlot).gScaleSetting.ScaleMode, 2);
+    }
     // The plot keeps most of the chart's width beside the scale columns, and every number of a
     // shown column stands whole inside it.
     void expectPlotKeepsItsRoom()
@@ -380,24 +396,14 @@ TEST_F(ScaleSizes, ScaleColumnsOfTinyAndHugeChannelsNumberTheirLinesAndLeaveTheP
         fixtures::ResetAllSlots();
         window.reset();
         window = openWindow(kSlot);
-        window->resize(1600, 900);
-        env.program.writeFile(QStringLiteral("sizes.csv"), c.file.build());
-        ASSERT_TRUE(fixtures::DropFiles(*window, {env.program.file(QStringLiteral("sizes.csv"))}));
-        QApplication::processEvents();
-        ASSERT_EQ(Slot(kSlot).gChCount, int(c.file.columns.size()));
         useRanges = [&](frmMultiScaleSet& d) {
             if (c.typedLow)
                 typeInCell(d.grid(), frmMultiScaleSet::ColLow, 1, inForm(c.typedLow));
             ClickButton(d.okButton());
             EXPECT_TRUE(d.unloaded());
         };
-        openDialog([&](frmRECSUB& d) {
-            ClickButton(d.modeButton(2));
-            ClickButton(d.okButton());
-            EXPECT_TRUE(d.unloaded());
-        });
+        ASSERT_NO_FATAL_FAILURE(openOnMultiScale(c.file));
         EXPECT_EQ(env.messages.shown().size(), 0u);
-        ASSERT_EQ(Slot(kSlot).gScaleSetting.ScaleMode, 2);
         for (size_t k = 1; k <= c.columns.size(); ++k) {
             SCOPED_TRACE("column " + std::to_string(k));
             const std::vector<QString> labels = columnLabels(int(k));
@@ -417,15 +423,7 @@ TEST_F(ScaleSizes, MultiScaleArchiveOfTinyAndHugeChannelsOpensInAGermanSessionWi
     QString archive;
     {
         const fixtures::ScopedSession session("en_US");
-        window->resize(1600, 900);
-        env.program.writeFile(QStringLiteral("sizes.csv"), variedSizes().build());
-        ASSERT_TRUE(fixtures::DropFiles(*window, {env.program.file(QStringLiteral("sizes.csv"))}));
-        QApplication::processEvents();
-        openDialog([&](frmRECSUB& d) {
-            ClickButton(d.modeButton(2));
-            ClickButton(d.okButton());
-        });
-        ASSERT_EQ(Slot(kSlot).gScaleSetting.ScaleMode, 2);
+        ASSERT_NO_FATAL_FAILURE(openOnMultiScale(variedSizes()));
         archive = saveArchive();
         window->close();
         window.reset();
@@ -508,14 +506,8 @@ TEST_F(ScaleSizes, PicturesOfTinyAndHugeChannelsInTheScaleModes)
     fixtures::SessionLanguage::save(*window, QStringLiteral("ScaleSizes-MultiScale"));
 
     // The file of values that vary from row to row, in a window 1600 pixels wide.
-    window->resize(1600, 900);
-    env.program.writeFile(QStringLiteral("varied.csv"), variedSizes().build());
-    ASSERT_TRUE(fixtures::DropFiles(*window, {env.program.file(QStringLiteral("varied.csv"))}));
-    QApplication::processEvents();
-    openDialog([&](frmRECSUB& d) {
-        ClickButton(d.modeButton(2));
-        ClickButton(d.okButton());
-    });
+    useRanges = [](frmMultiScaleSet& d) { ClickButton(d.okButton()); };
+    ASSERT_NO_FATAL_FAILURE(openOnMultiScale(variedSizes()));
     window->Form_Resize();
     QApplication::processEvents();
     fixtures::SessionLanguage::save(*window, QStringLiteral("ScaleSizes-MultiScaleVaried"));
