@@ -118,6 +118,40 @@ protected:
         return copy;
     }
 
+    // `file` dropped on the window, 1600 pixels wide, and put on the multi-scale display by the
+    // channel settings' "Multi-scale" and OK (the range dialog on the way worked by useRanges).
+    void openOnMultiScale(const fixtures::CsvFile& file)
+    {
+        window->resize(1600, 900);
+        env.program.writeFile(QStringLiteral("multi.csv"), file.build());
+        ASSERT_TRUE(fixtures::DropFiles(*window, {env.program.file(QStringLiteral("multi.csv"))}));
+        QApplication::processEvents();
+        ASSERT_EQ(Slot(kSlot).gChCount, int(file.columns.size()));
+        openDialog([&](frmRECSUB& d) {
+            ClickButton(d.modeButton(2));
+            ClickButton(d.okButton());
+            EXPECT_TRUE(d.unloaded());
+        });
+        ASSERT_EQ(Slot(kSlot).gScaleSetting.ScaleMode, 2);
+    }
+    // The plot keeps most of the chart's width beside the scale columns, and every number of a
+    // shown column stands whole inside it.
+    void expectPlotKeepsItsRoom()
+    {
+        window->Form_Resize();
+        QApplication::processEvents();
+        Chart& trend = *window->widgets().Chart2D1[0];
+        EXPECT_GE(trend.chartArea().plotRect().width(), trend.width() / 2) << "chart " << trend.width();
+        for (QWidget* w : window->widgets().picMultiScale) {
+            const auto* column = static_cast<const MultiScaleColumn*>(w);
+            if (!column || column->isHidden())
+                continue;
+            EXPECT_GE(column->x(), 0);
+            for (const QRectF& box : column->labelBoxes())
+                EXPECT_LE(box.right(), column->width()) << "a number whole in a column " << column->width() << " wide";
+        }
+    }
+
 private:
     static constexpr const char* kRecord = "TrndParaSet.sys";
 };
@@ -310,6 +344,107 @@ TEST_F(ScaleSizes, RangesKeptForLaterLoadsBeyondWhatTheBackupHoldsTakeTheChannel
     EXPECT_EQ(labels.back(), QStringLiteral("1E+200"));
 }
 
+// The file of tiny, ordinary and 15-digit channels with values that vary from row to row, and one
+// of a single channel of 1.5E-12 .. 8.5E-12.
+fixtures::CsvFile variedSizes()
+{
+    fixtures::CsvFile file;
+    for (const char* tag : {"Pico", "One", "Mega", "Peta", "NegPico"})
+        file.columns.push_back({QString::fromLatin1(tag), QStringLiteral("u")});
+    file.rows = {{"1.000E-12", "1.00", "1000000", "1000001087726440", "-1.000E-12"},
+                 {"3.000E-12", "1.20", "1200000", "1203636163289062", "-3.000E-12"},
+                 {"2.000E-12", "1.40", "1400000", "1399999999999999", "-2.000E-12"},
+                 {"4.000E-12", "1.30", "1300000", "1100000000000001", "-4.000E-12"}};
+    return file;
+}
+fixtures::CsvFile tinyChannel()
+{
+    fixtures::CsvFile file;
+    file.columns = {{QStringLiteral("Tiny"), QStringLiteral("u")}};
+    file.rows = {{"1.5000E-12"}, {"3.2500E-12"}, {"5.0000E-12"}, {"6.7500E-12"}, {"8.5000E-12"}};
+    return file;
+}
+
+// Channels of tiny and 15-digit values on the multi-scale display, as a user sets it (the file
+// dropped on a window 1600 pixels wide, channel settings, "Multi-scale", the range dialog with or
+// without a low end typed, OK): every scale column is numbered with the values at its lines, told
+// apart and at their size as the value axis writes such numbers, an ordinary channel as before;
+// every number stands whole in its column and the plot keeps most of the chart's width.
+TEST_F(ScaleSizes, ScaleColumnsOfTinyAndHugeChannelsNumberTheirLinesAndLeaveThePlotItsRoom)
+{
+    const struct {
+        const char* name;
+        fixtures::CsvFile file;
+        const char* typedLow;
+        std::vector<std::vector<const char*>> columns;
+    } cases[] = {
+        {"five channels",
+         variedSizes(),
+         nullptr,
+         {{"1E-12", "1.75E-12", "2.5E-12", "3.25E-12", "4E-12"},
+          {"1.00", "1.10", "1.20", "1.30", "1.40"},
+          {"1000000", "1100000", "1200000", "1300000", "1400000"},
+          {"1E+15", "1.1E+15", "1.2E+15", "1.3E+15", "1.4E+15"}}},
+        {"tiny", tinyChannel(), nullptr, {{"1.5E-12", "3.25E-12", "5E-12", "6.75E-12", "8.5E-12"}}},
+        {"tiny, a low end typed",
+         tinyChannel(),
+         "1.23456789E-13",
+         {{"1.2E-13", "2.22E-12", "4.31E-12", "6.41E-12", "8.5E-12"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixtures::ResetAllSlots();
+        window.reset();
+        window = openWindow(kSlot);
+        useRanges = [&](frmMultiScaleSet& d) {
+            if (c.typedLow)
+                typeInCell(d.grid(), frmMultiScaleSet::ColLow, 1, inForm(c.typedLow));
+            ClickButton(d.okButton());
+            EXPECT_TRUE(d.unloaded());
+        };
+        ASSERT_NO_FATAL_FAILURE(openOnMultiScale(c.file));
+        EXPECT_EQ(env.messages.shown().size(), 0u);
+        for (size_t k = 1; k <= c.columns.size(); ++k) {
+            SCOPED_TRACE("column " + std::to_string(k));
+            const std::vector<QString> labels = columnLabels(int(k));
+            QStringList expected;
+            for (const char* text : c.columns[k - 1])
+                expected << inForm(text);
+            EXPECT_EQ(QStringList(labels.begin(), labels.end()), expected);
+        }
+        expectPlotKeepsItsRoom();
+    }
+}
+
+// The window of the five channels on the multi-scale display, saved in an English session and
+// opened in a German one: the columns numbered in the German form, the plot where it was.
+TEST_F(ScaleSizes, MultiScaleArchiveOfTinyAndHugeChannelsOpensInAGermanSessionWithItsPlot)
+{
+    QString archive;
+    {
+        const fixtures::ScopedSession session("en_US");
+        ASSERT_NO_FATAL_FAILURE(openOnMultiScale(variedSizes()));
+        archive = saveArchive();
+        window->close();
+        window.reset();
+        gTrendWin[kSlot - 1] = nullptr;
+    }
+    const fixtures::ScopedSession session("de_DE");
+    fixtures::ResetAllSlots();
+    window = std::make_unique<frmScrollTime>(kSlot);
+    gTrendWin[kSlot - 1] = window.get();
+    window->show();
+    window->resize(1600, 900);
+    ASSERT_TRUE(fixtures::DropFiles(*window, {archive}));
+    QApplication::processEvents();
+    EXPECT_EQ(env.messages.shown().size(), 0u);
+    ASSERT_EQ(Slot(kSlot).gScaleSetting.ScaleMode, 2);
+    EXPECT_EQ(columnLabels(1), (std::vector<QString>{"1E-12", "1,75E-12", "2,5E-12", "3,25E-12", "4E-12"}));
+    EXPECT_EQ(columnLabels(4), (std::vector<QString>{"1E+15", "1,1E+15", "1,2E+15", "1,3E+15", "1,4E+15"}));
+    expectPlotKeepsItsRoom();
+    window->close();
+}
+
 // A constant past the reach of the value axis (1E300, -1E250), typed into row 2 on one Y axis
 // (where no scale is checked): the cell takes it, OK refuses it with the message naming the row
 // and the constant, the dialog stays open and nothing reaches the window; a constant of 1E249 is
@@ -369,6 +504,13 @@ TEST_F(ScaleSizes, PicturesOfTinyAndHugeChannelsInTheScaleModes)
     window->Form_Resize();
     QApplication::processEvents();
     fixtures::SessionLanguage::save(*window, QStringLiteral("ScaleSizes-MultiScale"));
+
+    // The file of values that vary from row to row, in a window 1600 pixels wide.
+    useRanges = [](frmMultiScaleSet& d) { ClickButton(d.okButton()); };
+    ASSERT_NO_FATAL_FAILURE(openOnMultiScale(variedSizes()));
+    window->Form_Resize();
+    QApplication::processEvents();
+    fixtures::SessionLanguage::save(*window, QStringLiteral("ScaleSizes-MultiScaleVaried"));
 }
 
 } // namespace

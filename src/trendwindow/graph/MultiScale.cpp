@@ -27,6 +27,8 @@ constexpr int kColumnTwips = 555;   // width of a column (horizontal form)
 constexpr int kRowPitchTwips = 450; // distance of the rows (vertical form)
 constexpr int kRowHeight = 30;      // pixels
 constexpr int kColumns = 4;
+// The most decimals a channel's values are written with in fixed form.
+constexpr int kMostChannelDecimals = 4;
 
 int pixelsOf(double twips)
 {
@@ -43,14 +45,26 @@ bool singleOf(const QString& text, float& value)
     return true;
 }
 
-// Characters after the first decimal point ("." or the user's separator) of a text.
+// The decimals the fixed form of a text's number takes: the characters after its first decimal
+// point ("." or the user's separator), less its power of ten where the text has one ("1.5E-3"
+// takes 4, "2.5E+3" none), at most the most the fixed form writes.
 int decimalsOf(const QString& text, const QString& sep)
 {
-    qsizetype at = text.indexOf(u'.');
-    const qsizetype local = sep.isEmpty() ? -1 : text.indexOf(sep);
+    QString mantissa = text;
+    int exponent = 0;
+    const qsizetype e = text.indexOf(u'E', 0, Qt::CaseInsensitive);
+    if (e >= 0) {
+        bool ok = false;
+        exponent = text.mid(e + 1).trimmed().toInt(&ok);
+        exponent = ok ? std::clamp(exponent, -1000, 1000) : 0;
+        mantissa = text.left(e);
+    }
+    qsizetype at = mantissa.indexOf(u'.');
+    const qsizetype local = sep.isEmpty() ? -1 : mantissa.indexOf(sep);
     if (at < 0 || (local >= 0 && local < at))
         at = local;
-    return at < 0 ? 0 : int(text.size() - at - 1);
+    const int written = at < 0 ? 0 : int(mantissa.trimmed().size() - at - 1);
+    return std::clamp(written - exponent, 0, kMostFixedDecimals);
 }
 
 // Channels whose entry is shown, in channel order, at most four.
@@ -76,13 +90,19 @@ int columnWidthPx(const ScaleSetting& s)
     return MultiScaleColumn::widthFor(labels, pixelsOf(kColumnTwips));
 }
 
+// Whether the value axis shows low .. high as it is (ends within its reach, far enough apart).
+bool axisNumbers(double low, double high)
+{
+    return std::max(std::fabs(low), std::fabs(high)) <= kAxisMostValue &&
+           (low == high || IsShownAxisRange(std::min(low, high), std::max(low, high)));
+}
+
 // Labels of a scale column whose ends a single cannot hold at their size (-1E+200 .. 1E+200,
 // 1E-40 .. 5E-40): computed in doubles and written in the general form, fifteen digits; none for
 // ends the value axis cannot number (beyond 1E+249, the marks 1E308 of a scale not set, too near).
 std::vector<QString> doubleColumnLabels(double low, double high, int divisions)
 {
-    if (std::max(std::fabs(low), std::fabs(high)) > kAxisMostValue ||
-        (low != high && !IsShownAxisRange(std::min(low, high), std::max(low, high))))
+    if (!axisNumbers(low, high))
         return {};
     std::vector<QString> labels{vb::CStr(low)};
     if (divisions < 1 || low == high)
@@ -94,6 +114,20 @@ std::vector<QString> doubleColumnLabels(double low, double high, int divisions)
         labels.push_back(vb::CStr(std::fabs(v) < std::fabs(step) * 1e-9 ? 0.0 : v));
     }
     labels.push_back(vb::CStr(high));
+    return labels;
+}
+
+// Labels of a scale column the value axis writes in exponent form (1.5E-12 .. 8.5E-12, a range of
+// 15-digit values): the values at the lines in doubles, each as the axis writes numbers `step`
+// apart (the digits that tell them apart and two more), a line at zero as "0".
+std::vector<QString> exponentColumnLabels(double low, double high, int divisions)
+{
+    const double step = high / divisions - low / divisions;
+    std::vector<QString> labels;
+    for (int i = 0; i <= divisions; ++i) {
+        const double v = i == 0 ? low : i == divisions ? high : low + i * step;
+        labels.push_back(std::fabs(v) < std::fabs(step) * 1e-9 ? QStringLiteral("0") : AxisExponentText(v, step));
+    }
     return labels;
 }
 
@@ -110,27 +144,39 @@ std::vector<QString> ScaleColumnLabels(const QString& lowText, const QString& hi
     const std::optional<double> highValue = NumberOfText(highText);
     if (!lowValue || !highValue)
         return {};
+    const QString sep = platform::userLocale().decimalSeparator;
+    int d = decimalsOf(lowText, sep);
+    const bool divided = divisions >= 1 && *lowValue != *highValue;
+    const double step = divided ? std::fabs(*highValue / divisions - *lowValue / divisions) : 0.0;
+    // Numbers the value axis writes in exponent form (tiny, 15 digits and more, or a step finer
+    // than the decimals of the low end and of a channel's values) are written as it writes them:
+    // the fixed form would write them as 0, as one number, or wider than the plot.
+    if (divided && axisNumbers(*lowValue, *highValue) &&
+        AxisNumbersInExponentForm(*lowValue, *highValue, step, std::max(d, kMostChannelDecimals)))
+        return exponentColumnLabels(*lowValue, *highValue, divisions);
     if (!SingleHoldsScaleEnd(*lowValue) || !SingleHoldsScaleEnd(*highValue))
         return doubleColumnLabels(*lowValue, *highValue, divisions);
     float low = 0, high = 0;
     if (!singleOf(lowText, low) || !singleOf(highText, high))
         return {};
-    const QString sep = platform::userLocale().decimalSeparator;
-    const int d = decimalsOf(lowText, sep);
+    // Numbers of the low end's decimals, or of more where a step needs them to be told apart.
+    if (d > 0)
+        d = std::max(d, DecimalsOfStep(step));
     const auto endLabel = [&](const QString& text, float v) {
         return d == 0 ? vb::CStrSingle(v) : QString(text).replace(u'.', sep);
     };
     std::vector<QString> labels{endLabel(lowText, low)};
     if (divisions < 1 || low == high)
         return labels;
-    const float step = (high - low) / float(divisions);
+    const float singleStep = (high - low) / float(divisions);
     for (int i = 1; i < divisions; ++i) {
-        const float v = low + float(i) * step;
+        const float v = low + float(i) * singleStep;
         QString t = vb::CStrSingle(v);
         if (d > 0) {
             if (v == 0.0f) {
                 t = QStringLiteral("0");
-            } else if (t.contains(sep)) {
+            } else if (t.contains(sep) || t.contains(u'E')) {
+                // Also a general form in exponent form (3E+07): written out with the decimals.
                 t = vb::Format(double(v), QStringLiteral("0.") + QString(d, u'0'));
                 const qsizetype at = t.indexOf(sep);
                 if (at >= 0)

@@ -60,6 +60,16 @@ TEST(ScaleColumnLabels, TextsFromTheLowEndsDecimals)
         // Ends a single cannot hold at their size: divided in doubles, written in general form.
         {"-1E+200", "1E+200", 4, {"-1E+200", "-5E+199", "0", "5E+199", "1E+200"}},
         {"1E-40", "5E-40", 4, {"1E-40", "2E-40", "3E-40", "4E-40", "5E-40"}},
+        // Numbers the value axis writes in exponent form, written as it writes them: the values at
+        // the lines with the digits that tell them apart, never 0 or 15 decimals of noise.
+        {"1.5E-12", "8.5E-12", 4, {"1.5E-12", "3.25E-12", "5E-12", "6.75E-12", "8.5E-12"}},
+        {"1.23456789E-13", "8.5E-12", 4, {"1.2E-13", "2.22E-12", "4.31E-12", "6.41E-12", "8.5E-12"}},
+        {"1.00000108772644E+15", "1.4E+15", 4, {"1E+15", "1.1E+15", "1.2E+15", "1.3E+15", "1.4E+15"}},
+        {"-1.5E-12", "1.5E-12", 2, {"-1.5E-12", "0", "1.5E-12"}},
+        // The low end's decimals raised to those a step needs; a general form in exponent form
+        // written out with them.
+        {"0.0", "0.1", 4, {"0.0", "0.03", "0.05", "0.08", "0.1"}},
+        {"0.5", "4E+7", 4, {"0.5", "10000000.0", "20000000.0", "30000000.0", "4E+7"}},
         // Ends the value axis cannot number (the marks of an unset scale), or no numbers at all:
         // ticks only.
         {"1E+308", "-1E+308", 4, {}},
