@@ -371,7 +371,7 @@ TEST_F(TrendPrint, MultiScaleDisplayUsesThePictureOfTheGraphArea)
 // a text each, spread over its samples), and with pen strokes when `pens`.
 fixtures::QvfFile commentedRecording(bool pens)
 {
-    constexpr int kComments = 24000;
+    constexpr int kComments = 42000;
     fixtures::QvfFile f = recording(false);
     for (int i = 0; i < kComments; ++i) {
         const int tenth = i * 590 / kComments;
