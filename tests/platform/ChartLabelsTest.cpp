@@ -1,6 +1,7 @@
 #include "ChartTestSupport.h"
 #include "platform/chart/ChartPaint.h"
 #include "fixtures/AxisTexts.h"
+#include "fixtures/LabelDrawing.h"
 #include "platform/vbrt/Vbrt.h"
 
 #include <QApplication>
@@ -765,25 +766,12 @@ std::unique_ptr<Chart> chartOfVeryManyLabels()
     return chart;
 }
 
-// Lets the event loop run until the chart draws no more labels; the count of labels drawn.
-std::int64_t labelsSettled(Chart& chart)
-{
-    std::int64_t count = -1;
-    for (int still = 0; still < 3;) {
-        QApplication::processEvents();
-        const std::int64_t now = chart.labelDrawCount();
-        still = now == count ? still + 1 : 0;
-        count = now;
-    }
-    return count;
-}
-
 } // namespace
 
 TEST(ChartLabelLayer, ALayerOfVeryManyLabelsIsDrawnOverSeveralTurnsAsEachDrawnInTurn)
 {
     auto chart = chartOfVeryManyLabels();
-    const auto settled = [&] { return labelsSettled(*chart); };
+    const auto settled = [&] { return fixtures::LabelsSettled(*chart); };
     // Another size: the labels drawn in part between the turns.
     std::int64_t before = settled();
     std::vector<std::int64_t> seen;
@@ -828,9 +816,9 @@ TEST(ChartLabelLayer, ALayerOfVeryManyLabelsIsDrawnOverSeveralTurnsAsEachDrawnIn
 TEST(ChartLabelLayer, APictureTakenWhileTheLabelsAreDrawnInPartHoldsThemAll)
 {
     auto chart = chartOfVeryManyLabels();
-    std::int64_t before = labelsSettled(*chart);
+    std::int64_t before = fixtures::LabelsSettled(*chart);
     chart->resize(chart->width() + 1, chart->height());
-    const std::int64_t whole = labelsSettled(*chart) - before;
+    const std::int64_t whole = fixtures::LabelsSettled(*chart) - before;
 
     // Another size, the first turn of its drawing done: the screen shows a part of the labels.
     before = chart->labelDrawCount();
@@ -840,7 +828,7 @@ TEST(ChartLabelLayer, APictureTakenWhileTheLabelsAreDrawnInPartHoldsThemAll)
     ASSERT_GT(chart->labelDrawCount(), before);
     ASSERT_LT(chart->labelDrawCount() - before, whole) << "the labels are drawn in part";
     const QImage picture = argb(chart->grab().toImage());
-    labelsSettled(*chart);
+    fixtures::LabelsSettled(*chart);
     const QImage expected = screenOfEachLabel(*chart);
     EXPECT_TRUE(picture == expected) << "the picture";
     EXPECT_TRUE(argb(chart->grab().toImage()) == expected) << "the screen";

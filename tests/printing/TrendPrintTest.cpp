@@ -7,6 +7,7 @@
 
 #include "platform/chart/Chart.h"
 #include "platform/shell/Clipboard.h"
+#include "fixtures/LabelDrawing.h"
 #include "fixtures/Pictures.h"
 #include "platform/shell/Shell.h"
 #include "printing/frmPrintSet.h"
@@ -408,16 +409,7 @@ TEST_F(TrendPrint, APictureTakenWhileTheCommentLabelsAreDrawnHoldsThemAll)
         return true;
     });
     platform::chart::Chart& trend = window.trendChart();
-    const auto settled = [&] {
-        std::int64_t count = -1;
-        for (int still = 0; still < 3;) {
-            QApplication::processEvents();
-            const std::int64_t now = trend.labelDrawCount();
-            still = now == count ? still + 1 : 0;
-            count = now;
-        }
-        return count;
-    };
+    const auto settled = [&] { return fixtures::LabelsSettled(trend); };
     // The print window's copy and page.
     struct Taken {
         QImage copy, page;
