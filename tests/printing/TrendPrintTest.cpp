@@ -455,11 +455,13 @@ TEST_F(TrendPrint, APictureTakenWhileTheCommentLabelsAreDrawnHoldsThemAll)
         ASSERT_FALSE(late.page.isNull());
         EXPECT_TRUE(early.copy == late.copy) << "the copy";
         EXPECT_TRUE(early.page == late.page) << "the page";
-        if (!fixtures::picturesFolder().isEmpty())
-            early.copy.save(QDir(fixtures::picturesFolder())
-                                .filePath(QStringLiteral("print-labels-%1_%2.png")
-                                              .arg(pens ? QStringLiteral("pens") : QStringLiteral("multiscale"),
-                                                   QLocale::system().name())));
+        if (!fixtures::picturesFolder().isEmpty()) {
+            const QString name = QStringLiteral("print-labels-%1-%2_%3.png")
+                                     .arg(pens ? QStringLiteral("pens") : QStringLiteral("multiscale"));
+            const QDir shots(fixtures::picturesFolder());
+            early.copy.save(shots.filePath(name.arg(QStringLiteral("copy"), QLocale::system().name())));
+            early.page.save(shots.filePath(name.arg(QStringLiteral("page"), QLocale::system().name())));
+        }
         if (!pens)
             ChooseScaleMode(window, 0);
     }
