@@ -1,6 +1,7 @@
 #include "ChartTestSupport.h"
 #include "platform/chart/ChartPaint.h"
 #include "fixtures/AxisTexts.h"
+#include "fixtures/LabelDrawing.h"
 #include "platform/vbrt/Vbrt.h"
 
 #include <QApplication>
@@ -749,7 +750,11 @@ TEST(ChartLabelLayer, ALabelOfThousandsOfCharactersIsDrawnFromItsStart)
 // the window answers between them: a timer ticking meanwhile finds the labels drawn in part. A
 // label changed and one added while the drawing is under way start it afresh, and what the screen
 // shows at the end is every label drawn in turn over the ones before it.
-TEST(ChartLabelLayer, ALayerOfVeryManyLabelsIsDrawnOverSeveralTurnsAsEachDrawnInTurn)
+namespace {
+
+// A chart of more labels than one turn of the event loop draws: marks of three colours over the
+// whole plot, then the labels piled up; shown.
+std::unique_ptr<Chart> chartOfVeryManyLabels()
 {
     auto chart = chartWithLine();
     const Rgb colours[] = {rgb(200, 0, 0), rgb(0, 0, 200), rgb(0, 140, 0)};
@@ -758,16 +763,15 @@ TEST(ChartLabelLayer, ALayerOfVeryManyLabelsIsDrawnOverSeveralTurnsAsEachDrawnIn
                 colours[i % 3]);
     pileUp(*chart);
     chart->show();
-    const auto settled = [&] {
-        std::int64_t count = -1;
-        for (int still = 0; still < 3;) {
-            QApplication::processEvents();
-            const std::int64_t now = chart->labelDrawCount();
-            still = now == count ? still + 1 : 0;
-            count = now;
-        }
-        return count;
-    };
+    return chart;
+}
+
+} // namespace
+
+TEST(ChartLabelLayer, ALayerOfVeryManyLabelsIsDrawnOverSeveralTurnsAsEachDrawnInTurn)
+{
+    auto chart = chartOfVeryManyLabels();
+    const auto settled = [&] { return fixtures::LabelsSettled(*chart); };
     // Another size: the labels drawn in part between the turns.
     std::int64_t before = settled();
     std::vector<std::int64_t> seen;
@@ -804,6 +808,30 @@ TEST(ChartLabelLayer, ALayerOfVeryManyLabelsIsDrawnOverSeveralTurnsAsEachDrawnIn
 
     const QImage screen = screenOfEachLabel(*chart);
     EXPECT_TRUE(argb(chart->grab().toImage()) == screen);
+}
+
+// A picture of the chart taken while the screen shows its labels drawn in part (a grab of it or
+// of a window holding it, as a printout or a copy of the window takes) holds every label, as the
+// screen does once the drawing has ended; the screen then shows them all as well.
+TEST(ChartLabelLayer, APictureTakenWhileTheLabelsAreDrawnInPartHoldsThemAll)
+{
+    auto chart = chartOfVeryManyLabels();
+    std::int64_t before = fixtures::LabelsSettled(*chart);
+    chart->resize(chart->width() + 1, chart->height());
+    const std::int64_t whole = fixtures::LabelsSettled(*chart) - before;
+
+    // Another size, the first turn of its drawing done: the screen shows a part of the labels.
+    before = chart->labelDrawCount();
+    chart->resize(chart->width() + 1, chart->height());
+    for (int round = 0; round < 100 && chart->labelDrawCount() == before; ++round)
+        QApplication::processEvents();
+    ASSERT_GT(chart->labelDrawCount(), before);
+    ASSERT_LT(chart->labelDrawCount() - before, whole) << "the labels are drawn in part";
+    const QImage picture = argb(chart->grab().toImage());
+    fixtures::LabelsSettled(*chart);
+    const QImage expected = screenOfEachLabel(*chart);
+    EXPECT_TRUE(picture == expected) << "the picture";
+    EXPECT_TRUE(argb(chart->grab().toImage()) == expected) << "the screen";
 }
 
 // The text of a label is laid out once, when the label is first drawn, and kept: the drawings

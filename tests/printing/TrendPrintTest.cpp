@@ -3,9 +3,11 @@
 // chart saved as BMP and JPEG and read back, the popup that picks the chart, and the picture of
 // the graph area in the multi-scale display.
 #include "PrintWindowSupport.h"
+#include "trendwindow/ScaleModeChoice.h"
 
 #include "platform/chart/Chart.h"
 #include "platform/shell/Clipboard.h"
+#include "fixtures/LabelDrawing.h"
 #include "fixtures/Pictures.h"
 #include "platform/shell/Shell.h"
 #include "printing/frmPrintSet.h"
@@ -364,6 +366,105 @@ TEST_F(TrendPrint, MultiScaleDisplayUsesThePictureOfTheGraphArea)
     EXPECT_LT(captured.height(), 560) << "the toolbars are not in the picture";
     EXPECT_EQ(printtest::pdfPages(env.pdf()), 1);
     Slot(kSlot).gScaleSetting.ScaleMode = 0;
+}
+
+// A recording with more comments than one turn of the comment labels' drawing draws (a mark and
+// a text each, spread over its samples), and with pen strokes when `pens`.
+fixtures::QvfFile commentedRecording(bool pens)
+{
+    constexpr int kComments = 42000;
+    fixtures::QvfFile f = recording(false);
+    for (int i = 0; i < kComments; ++i) {
+        const int tenth = i * 590 / kComments;
+        f.commentBlocks.push_back(fixtures::qvfCommentBlock(44, printtest::kStart + uint32_t(tenth / 10),
+                                                            uint32_t(tenth % 10), "Note " + QByteArray::number(i + 1),
+                                                            uint32_t(1 + i % 13)));
+    }
+    if (pens) {
+        fixtures::ByteWriter pen;
+        pen.u32le(0, printtest::kStart);
+        pen.u8(10, 0x40);
+        pen.u8(13, 0);
+        f.penRecords = {pen.bytes};
+    }
+    return f;
+}
+
+// The print window's picture of the graph area in the multi-scale display (chosen in the channel
+// settings) and of a window with pen strokes, taken while the screen still draws the comment
+// labels over several turns: its copy and its printed page are those the print window gives once
+// the drawing has ended, every label in them.
+TEST_F(TrendPrint, APictureTakenWhileTheCommentLabelsAreDrawnHoldsThemAll)
+{
+    struct Restore {
+        ~Restore()
+        {
+            Slot(kSlot).gScaleSetting.ScaleMode = 0;
+            platform::shell::setClipboardHook({});
+        }
+    } restore;
+    QImage copied;
+    platform::shell::setClipboardHook([&](const QImage& picture) {
+        copied = picture;
+        return true;
+    });
+    platform::chart::Chart& trend = window.trendChart();
+    const auto settled = [&] { return fixtures::LabelsSettled(trend); };
+    // The print window's copy and page.
+    struct Taken {
+        QImage copy, page;
+    };
+    const auto take = [&] {
+        copied = QImage();
+        QFile::remove(env.pdf());
+        withPrintWindow([](frmPrintSet& print) {
+            EXPECT_TRUE(print.capturedMode());
+            QTest::mouseClick(print.Toolbar1->widgetForAction(print.buttons[3]), Qt::LeftButton);
+            QTest::mouseClick(print.Toolbar1->widgetForAction(print.buttons[1]), Qt::LeftButton);
+        });
+        return Taken{copied, printtest::pdfImage(env.pdf(), 1, 100)};
+    };
+    const auto widen = [&] { window.resize(window.width() + 1, window.height()); };
+
+    for (const bool pens : {false, true}) {
+        SCOPED_TRACE(pens ? "pen data" : "multi-scale");
+        Slot(kSlot).gSidePanelPos = 0;
+        window.resize(900, 600);
+        window.show();
+        ASSERT_EQ(load({commentedRecording(pens)}), LoadResult::Loaded);
+        if (!pens)
+            ChooseScaleMode(window, 2);
+        ASSERT_EQ(Slot(kSlot).gScaleSetting.ScaleMode == 2, !pens);
+        ASSERT_EQ(Slot(kSlot).gPenData.HasPenData != 0, pens);
+        settled();
+        std::int64_t before = trend.labelDrawCount();
+        widen();
+        const std::int64_t whole = settled() - before;
+
+        // A pixel wider, the first turn of the drawing done, and the print window opened.
+        before = trend.labelDrawCount();
+        widen();
+        for (int round = 0; round < 100 && trend.labelDrawCount() == before; ++round)
+            QApplication::processEvents();
+        ASSERT_GT(trend.labelDrawCount(), before);
+        ASSERT_LT(trend.labelDrawCount() - before, whole) << "the labels are drawn in part";
+        const Taken early = take();
+        settled();
+        const Taken late = take();
+        ASSERT_FALSE(late.copy.isNull());
+        ASSERT_FALSE(late.page.isNull());
+        EXPECT_TRUE(early.copy == late.copy) << "the copy";
+        EXPECT_TRUE(early.page == late.page) << "the page";
+        if (!fixtures::picturesFolder().isEmpty()) {
+            const QString name = QStringLiteral("print-labels-%1-%2_%3.png")
+                                     .arg(pens ? QStringLiteral("pens") : QStringLiteral("multiscale"));
+            const QDir shots(fixtures::picturesFolder());
+            early.copy.save(shots.filePath(name.arg(QStringLiteral("copy"), QLocale::system().name())));
+            early.page.save(shots.filePath(name.arg(QStringLiteral("page"), QLocale::system().name())));
+        }
+        if (!pens)
+            ChooseScaleMode(window, 0);
+    }
 }
 
 } // namespace

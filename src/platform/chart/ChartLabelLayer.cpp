@@ -993,7 +993,7 @@ void LabelLayer::draw(QPainter& painter, const Model& m, const Projection& proj,
 }
 
 bool LabelLayer::drawKept(QPainter& painter, const Model& m, const Projection& proj, const QFont& chartFont,
-                          std::uint64_t revision, QSize surface)
+                          std::uint64_t revision, QSize surface, bool whole)
 {
     QPaintDevice* device = painter.device();
     Private::Shown now;
@@ -1029,7 +1029,7 @@ bool LabelLayer::drawKept(QPainter& painter, const Model& m, const Projection& p
             if (p->keptNext < p->keptItems.size()) {
                 QPainter keptPainter(&p->kept);
                 keptPainterOn(keptPainter);
-                p->keptNext = p->drawItems(keptPainter, p->keptItems, p->keptExact, p->keptNext, true);
+                p->keptNext = p->drawItems(keptPainter, p->keptItems, p->keptExact, p->keptNext, !whole);
             }
             painter.drawImage(QPointF(0, 0), p->kept);
             return p->keptNext >= p->keptItems.size();
@@ -1057,7 +1057,7 @@ bool LabelLayer::drawKept(QPainter& painter, const Model& m, const Projection& p
         QPainter keptPainter(&p->kept);
         keptPainterOn(keptPainter);
         p->keptExact = p->gather(p->keptItems, keptPainter, m, proj, p->keptChartFont, &seriesUsed);
-        p->keptNext = p->drawItems(keptPainter, p->keptItems, p->keptExact, 0, true);
+        p->keptNext = p->drawItems(keptPainter, p->keptItems, p->keptExact, 0, !whole);
     }
     // The shared X of the first series places the points of every series.
     if (m.group.dataLayout == DataLayout::SharedX)

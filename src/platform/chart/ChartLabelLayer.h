@@ -55,9 +55,10 @@ public:
     // the surface are as they were. A drawing of very many labels takes several turns: each draws
     // a part of them over the kept layer (at most some tenths of a second of work) and puts back
     // what is drawn so far; false while labels are left to draw, for the caller to call again on
-    // a later turn of the event loop (a change meanwhile starts the drawing afresh).
+    // a later turn of the event loop (a change meanwhile starts the drawing afresh). `whole` draws
+    // every label left at once (for a picture taken of the layer while it is drawn in part).
     bool drawKept(QPainter& painter, const Model& m, const Projection& proj, const QFont& chartFont,
-                  std::uint64_t revision, QSize surface);
+                  std::uint64_t revision, QSize surface, bool whole = false);
     // How many labels were drawn since the layer was made, one by one or from the picture of
     // their look (a label painted over, or outside the plot, is not drawn; nor is any label when
     // the kept layer is put back).

@@ -6,6 +6,7 @@
 
 #include <qcustomplot.h>
 
+#include <QBackingStore>
 #include <QPicture>
 #include <QPixmapCache>
 #include <QTimer>
@@ -49,9 +50,12 @@ class PlotWidget : public QCustomPlot {
 public:
     using QCustomPlot::QCustomPlot;
     void layoutNow() { updateLayout(); }
-    // Called before the widget is painted (the chart draws a queued change first) and when it
-    // is resized (the chart queues its drawing instead of drawing at once).
+    // Called before the widget is painted (the chart draws a queued change first), then before
+    // it is painted anywhere but on the screen (a grab of it or of a window holding it: the chart
+    // finishes what it draws over several turns), and when it is resized (the chart queues its
+    // drawing instead of drawing at once).
     std::function<void()> beforePaint;
+    std::function<void()> beforePicture;
     std::function<void()> resized;
 
 protected:
@@ -59,7 +63,16 @@ protected:
     {
         if (beforePaint)
             beforePaint();
+        if (beforePicture && !paintsScreen())
+            beforePicture();
         QCustomPlot::paintEvent(event);
+    }
+    // Whether the paint event under way paints the window's surface on the screen: the painting
+    // goes to its backing store (a grab or a rendering goes to the picture it makes).
+    bool paintsScreen() const
+    {
+        QBackingStore* store = backingStore();
+        return store && redirected(nullptr) == store->paintDevice();
     }
     void resizeEvent(QResizeEvent*) override
     {
@@ -211,6 +224,8 @@ struct ChartView::Private {
     std::unique_ptr<SpanCanvas> canvas = std::make_unique<SpanCanvas>();
     LabelLayer labelLayer;
     bool labelsLeft = false;       // a drawing of the label layer goes on at the next turn
+    bool labelsInPart = false;     // the label layer as last drawn holds only a part of the labels
+    bool labelsWhole = false;      // the label layer is drawn with every label left
     bool drawingElsewhere = false; // a picture or a printout is being drawn
 
     const Model& model() const { return impl.model; }
@@ -253,6 +268,8 @@ struct ChartView::Private {
     void drawPolarAxes(QCPPainter* painter, const Projection& proj);
     void drawLegend(QCPPainter* painter);
     void drawLabels(QCPPainter* painter);
+    // Draws the labels left of a drawing under way now, for a picture of the widget.
+    void finishLabels();
     void drawOverlay(QCPPainter* painter);
     void drawUserOverlay(QCPPainter* painter);
 };
@@ -379,6 +396,7 @@ void ChartView::Private::build()
 
     sync();
     plot->beforePaint = [this] { impl.flushDraw(); };
+    plot->beforePicture = [this] { finishLabels(); };
     plot->resized = [this] { impl.changed(); };
 
     QObject::connect(plot, &QCustomPlot::mousePress, &chart, [this](QMouseEvent* e) { impl.mouseEvent(0, e); });
@@ -1422,8 +1440,10 @@ void ChartView::Private::drawLabels(QCPPainter* painter)
         labelLayer.draw(*painter, model(), projection(), chart.font());
         return;
     }
-    if (labelLayer.drawKept(*painter, model(), projection(), chart.font(), impl.labelsRevision, plot->viewport().size()) ||
-        labelsLeft)
+    const bool whole = labelLayer.drawKept(*painter, model(), projection(), chart.font(), impl.labelsRevision,
+                                           plot->viewport().size(), labelsWhole);
+    labelsInPart = !whole;
+    if (whole || labelsLeft)
         return;
     // Very many labels are drawn over several turns, the window answering between them; the
     // turns stop with the plot.
@@ -1433,6 +1453,17 @@ void ChartView::Private::drawLabels(QCPPainter* painter)
         if (chart.isVisible() && drawnOnce && !dirty)
             plot->layer(QStringLiteral("labels"))->replot();
     });
+}
+
+void ChartView::Private::finishLabels()
+{
+    // A picture of the screen holds every label, however many of them the screen shows so far;
+    // the screen then shows them all too.
+    if (!labelsInPart)
+        return;
+    labelsWhole = true;
+    plot->layer(QStringLiteral("labels"))->replot();
+    labelsWhole = false;
 }
 
 void ChartView::Private::drawOverlay(QCPPainter* painter)
