@@ -104,10 +104,14 @@ MarkerCell MarkerDifferenceCell(const QString& a, const QString& b, int32_t kind
         return cell;
     const double x = vb::CDbl(a);
     const double y = vb::CDbl(b);
-    if (kind != 0)
-        cell.text = FormatValueText(x - y, kind);
-    else
-        cell.text = vb::Format(x - y, frmScrollTime::DecimalTextFormat(vb::CStr(x), vb::CStr(y)));
+    const double d = ValueDifference(x, y);
+    if (kind != 0) {
+        cell.text = FormatValueText(d, kind);
+    } else {
+        // At the decimals of the two values, where those write the difference itself.
+        const QString text = vb::Format(d, frmScrollTime::DecimalTextFormat(vb::CStr(x), vb::CStr(y)));
+        cell.text = vb::NumericValue(text) == d ? text : FormatValueText(d, 0);
+    }
     cell.alarm = vb::IsNumeric(cell.text) && vb::CDbl(cell.text) < 0;
     return cell;
 }
