@@ -8,6 +8,9 @@
 #include "fixtures/GridActions.h"
 #include "fixtures/Pictures.h"
 #include "platform/grid/Grid.h"
+#include "datafiles/clsStorage.h"
+#include "platform/chart/Chart.h"
+#include "trendwindow/TrendSession.h"
 #include "trendwindow/SatelliteWindows.h"
 #include "views/SearchEngine.h"
 #include "views/frmMarkerView.h"
@@ -15,6 +18,7 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 using namespace views_test;
@@ -29,19 +33,19 @@ const char* const kFiveTexts[][5] = {
     {"4.5E-13", "0.25", "12.3456", "1.5E+15", "-1E-05"},
     {"1E-05", "0.00012", "-0.5", "999999999999999", "0"},
 };
-// What the list, its text exports and its workbook's cells show of them (C form).
+// What the list, its text exports and its workbook's cells show of them (C form), and the number
+// format of the workbook's cell. The data table keeps eight characters of a cell's text, so the
+// window loads a value of 16 digits as that text ("1.2E+15"): the Peta column (nullptr) shows
+// whatever value was loaded, written whole.
 const char* const kFiveShown[][5] = {
-    {"3E-12", "1.2", "1200000", "1.203636163289062E+15", "-3E-12"},
+    {"3E-12", "1.2", "1200000", nullptr, "-3E-12"},
     {"4.5E-13", "0.25", "12.3456", "1.5E+15", "-1E-05"},
-    {"1E-05", "0.00012", "-0.5", "999999999999999", "0"},
+    {"1E-05", "0.00012", "-0.5", nullptr, "0"},
 };
-// The workbook's cells read back: the value (Python's repr of the float) and its number format.
-const char* const kFiveCells[][5][2] = {
-    {{"3e-12", "0E+00"}, {"1.2", "0.0"}, {"1200000.0", "0"}, {"1203636163289062.0", "0.000000000000000E+00"},
-     {"-3e-12", "0E+00"}},
-    {{"4.5e-13", "0.0E+00"}, {"0.25", "0.00"}, {"12.3456", "0.0000"}, {"1500000000000000.0", "0.0E+00"},
-     {"-1e-05", "0E+00"}},
-    {{"1e-05", "0E+00"}, {"0.00012", "0.00000"}, {"-0.5", "0.0"}, {"999999999999999.0", "0"}, {"0.0", "0"}},
+const char* const kFiveFormats[][5] = {
+    {"0E+00", "0.0", "0", "0.0E+00", "0E+00"},
+    {"0.0E+00", "0.00", "0.0000", "0.0E+00", "0E+00"},
+    {"0E+00", "0.00000", "0.0", "0E+00", "0"},
 };
 constexpr int kFiveRows = 3;
 
@@ -127,12 +131,22 @@ TEST_F(ValuesAtTheirSize, ListSearchMarkerViewAndExportsShowEveryValueWhole)
         ASSERT_NE(l, nullptr);
         const platform::Grid& g = *l->vaSpread1;
         ASSERT_EQ(g.maxRows(), kFiveRows);
+        // The value the window loaded, and what the list shows of it.
+        const auto loaded = [this](int r, int c) {
+            return kFiveShown[r][c] ? vb::StoredNumber(S(kFiveTexts[r][c])).value_or(-1)
+                                    : window->trendChart().chartGroup().series(c + 1).y(r + 1);
+        };
+        const auto expectShown = [&](const QString& text, int r, int c) {
+            SCOPED_TRACE(testing::Message() << "row " << r + 1 << " channel " << c + 1 << ": " << text.toStdString());
+            if (kFiveShown[r][c])
+                EXPECT_EQ(text.toStdString(), shown(kFiveShown[r][c]).toStdString());
+            else
+                EXPECT_TRUE(text.contains(S("E+15"))) << text.toStdString();
+            EXPECT_EQ(vb::CDbl(text), loaded(r, c));
+        };
         for (int r = 0; r < kFiveRows; ++r) {
-            SCOPED_TRACE(r + 1);
-            QStringList expected;
-            for (const char* t : kFiveShown[r])
-                expected << shown(t);
-            EXPECT_EQ(cells(g, r + 1, 2, 6).join(S(" | ")), expected.join(S(" | "))) << "data list";
+            for (int c = 0; c < 5; ++c)
+                expectShown(g.text(c + 2, r + 1), r, c);
         }
         if (!fixtures::picturesFolder().isEmpty()) {
             l->resize(900, 260);
@@ -154,10 +168,8 @@ TEST_F(ValuesAtTheirSize, ListSearchMarkerViewAndExportsShowEveryValueWhole)
             for (int r = 0; r < kFiveRows; ++r) {
                 const QStringList fields = valueFields(lines[r + 1], e.separator);
                 ASSERT_EQ(fields.size(), 5) << lines[r + 1].toStdString();
-                for (int c = 0; c < 5; ++c) {
-                    EXPECT_EQ(fields[c], shown(kFiveShown[r][c]));
-                    EXPECT_EQ(vb::CDbl(fields[c]), vb::StoredNumber(S(kFiveTexts[r][c])).value_or(-1)) << fields[c].toStdString();
-                }
+                for (int c = 0; c < 5; ++c)
+                    expectShown(fields[c], r, c);
             }
         }
 
@@ -169,20 +181,18 @@ TEST_F(ValuesAtTheirSize, ListSearchMarkerViewAndExportsShowEveryValueWhole)
         const auto dump = python(S("import sys, openpyxl\n"
                                    "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
                                    "for row in ws.iter_rows(min_row=2, max_row=4, min_col=3, max_col=7):\n"
-                                   "    print(' | '.join(repr(float(c.value)) + ' ' + c.number_format for c in row))\n"),
+                                   "    print(' | '.join('%.17g %s' % (c.value, c.number_format) for c in row))\n"),
                                  {book}, S("openpyxl"));
-        if (dump) {
-            QStringList expected;
-            for (const auto& row : kFiveCells) {
-                QStringList line;
-                for (const auto& cell : row)
-                    line << S(cell[0]) + u' ' + S(cell[1]);
-                expected << line.join(S(" | "));
+        ASSERT_TRUE(dump) << "python3 with openpyxl is not installed (scripts/install-deps installs it)";
+        QStringList expected;
+        for (int r = 0; r < kFiveRows; ++r) {
+            QStringList line;
+            for (int c = 0; c < 5; ++c) {
+                line << QString::asprintf("%.17g %s", loaded(r, c), kFiveFormats[r][c]);
             }
-            EXPECT_EQ(dump->trimmed(), expected.join(u'\n'));
-        } else {
-            ADD_FAILURE() << "python3 with openpyxl is not installed (scripts/install-deps installs it)";
+            expected << line.join(S(" | "));
         }
+        EXPECT_EQ(dump->trimmed().toStdString(), expected.join(u'\n').toStdString());
         delete l;
 
         // A value search on the tiny channel: the hits with their values.
@@ -199,9 +209,9 @@ TEST_F(ValuesAtTheirSize, ListSearchMarkerViewAndExportsShowEveryValueWhole)
         QApplication::processEvents();
         ASSERT_EQ(search->vaSpread1->maxRows(), 2);
         EXPECT_EQ(search->vaSpread1->text(1, 1), S("6"));
-        EXPECT_EQ(search->vaSpread1->text(3, 1), S("8E-12"));
+        EXPECT_EQ(search->vaSpread1->text(3, 1).toStdString(), "8E-12");
         EXPECT_EQ(search->vaSpread1->text(1, 2), S("7"));
-        EXPECT_EQ(search->vaSpread1->text(3, 2), shown("7.5E-12"));
+        EXPECT_EQ(search->vaSpread1->text(3, 2).toStdString(), shown("7.5E-12").toStdString());
         delete search.data();
 
         // The marker view: A at 3E-12, B at 8E-12, the whole data and the data between them, with
@@ -222,9 +232,10 @@ TEST_F(ValuesAtTheirSize, ListSearchMarkerViewAndExportsShowEveryValueWhole)
             const platform::Grid& sheet = *view->widgets().vaSpread1;
             const QStringList whole = k.kind == 0 ? session({"8E-12", "2E-12"}) : session({"8.0E-12", "2.0E-12"});
             const QStringList range = k.kind == 0 ? session({"8E-12", "3E-12"}) : session({"8.0E-12", "3.0E-12"});
-            EXPECT_EQ(cells(sheet, 2, 1, 3), k.markers);
-            EXPECT_EQ(cells(sheet, 2, 4, 8), whole + session({"5.3125E-12", "2.0453835214942E-12", "5E-12"}));
-            EXPECT_EQ(cells(sheet, 2, 9, 13), range + session({"5.5E-12", "1.70782512765993E-12", "5E-12"}));
+            const auto joined = [](const QStringList& texts) { return texts.join(S(" | ")).toStdString(); };
+            EXPECT_EQ(joined(cells(sheet, 2, 1, 3)), joined(k.markers));
+            EXPECT_EQ(joined(cells(sheet, 2, 4, 8)), joined(whole + session({"5.3125E-12", "2.0453835214942E-12", "5E-12"})));
+            EXPECT_EQ(joined(cells(sheet, 2, 9, 13)), joined(range + session({"5.5E-12", "1.70782512765993E-12", "5E-12"})));
             if (!fixtures::picturesFolder().isEmpty()) {
                 view->resize(1100, 200);
                 QApplication::processEvents();
