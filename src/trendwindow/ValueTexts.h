@@ -3,8 +3,9 @@
 // in the value format kinds of the channels, and the percentages the multi-scale display plots
 // (each channel's scale low .. high mapped onto 0 .. 100).
 //
-// Number texts are those of vb::CStr in the user's locale and are read back with vb::CDbl; a
-// scale end that no file has set reads as 1E308 (low) or -1E308 (high).
+// Number texts are those of vb::CStr in the user's locale (with 16 or 17 digits where a value
+// holds more than CStr's fifteen, vb::CStrWhole) and are read back with vb::CDbl; a scale end
+// that no file has set reads as 1E308 (low) or -1E308 (high).
 
 #include "datafiles/RecorderText.h"
 #include "datafiles/ScaleInfo.h"
