@@ -14,7 +14,9 @@
 #include "trendwindow/graph/DisplayStyle.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace {
 
@@ -34,6 +36,40 @@ QString formatBelowOne(double v, const QString& text)
     if (decimals <= 0)
         return vb::Format(v, clsConst::FixedPattern(0));
     return vb::Format(v, QStringLiteral("###0.") + QString(decimals, QLatin1Char('0')));
+}
+
+// The text the value format writes for v where it reads back as v; else the number text with the
+// digits v holds (exponent form for the tiny and the huge): a value never reads as another one.
+QString wholeOr(double v, const QString& text)
+{
+    const std::optional<double> back = vb::NumericValue(text);
+    return back && *back == v ? text : vb::CStrWhole(v);
+}
+
+// The decimal exponent of v (its first significant digit's place), v nonzero and finite.
+int decimalExponent(double v)
+{
+    char buf[64];
+    const auto written = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
+    const char* e = std::find(buf, written.ptr, 'e');
+    int exponent = 0;
+    std::from_chars(e + 1 + (e + 1 < written.ptr && e[1] == '+' ? 1 : 0), written.ptr, exponent);
+    return exponent;
+}
+
+// v rounded to the place of the fifteenth significant digit of `largest`.
+double roundedToDigitsOf(double v, double largest)
+{
+    if (v == 0 || !std::isfinite(v) || largest == 0 || !std::isfinite(largest))
+        return v;
+    const int significant = 15 - (decimalExponent(largest) - decimalExponent(v));
+    if (significant < 1)
+        return 0.0;
+    char buf[64];
+    const auto written = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, std::min(significant, 15) - 1);
+    double rounded = v;
+    std::from_chars(buf, written.ptr, rounded);
+    return rounded;
 }
 
 // The scale ends of a channel as numbers; a scale whose texts are no numbers counts as unset.
@@ -72,21 +108,78 @@ QString FormatValueText(const QString& value, int32_t kind)
 {
     if (kind < 0 || kind > 4)
         return vb::CStr(vb::Val(value));
-    if (!vb::IsNumeric(value))
+    const std::optional<double> number = vb::NumericValue(value);
+    if (!number)
         return value;
-    const double v = vb::CDbl(value);
+    const double v = *number;
     if (kind > 0)
         return vb::Format(v, kExponentPatterns[kind - 1]);
-    return std::fabs(v) >= 1 ? value : formatBelowOne(v, value);
+    return std::fabs(v) >= 1 ? value : wholeOr(v, formatBelowOne(v, value));
 }
 
 QString FormatValueText(double value, int32_t kind)
 {
-    // Kind 0 keeps the number text of a value of magnitude 1 or more as it is: no need to read
-    // the text back (lists and exports format millions of values).
-    if (kind == 0 && std::isfinite(value) && std::fabs(value) >= 1)
-        return vb::CStr(value);
+    if (kind == 0 && std::isfinite(value)) {
+        if (std::fabs(value) < 1)
+            return wholeOr(value, formatBelowOne(value, vb::CStr(value)));
+        // A value of magnitude 1 or more whose 15 digits hold it keeps CStr's text: checked
+        // without a text (lists and exports format millions of values).
+        return vb::CStrValue(value) == value ? vb::CStr(value) : vb::CStrWhole(value);
+    }
     return FormatValueText(vb::CStr(value), kind);
+}
+
+QString FormatComputedText(double value, int32_t kind)
+{
+    return FormatValueText(vb::CStrValue(value).value_or(value), kind);
+}
+
+double ValueDifference(double a, double b)
+{
+    const double d = a - b;
+    if (!std::isfinite(d) || d == 0)
+        return d;
+    // The decimals of the shorter operand text that reads back as it; the difference of two
+    // such texts has no more.
+    const auto decimals = [](double v) {
+        if (v == 0 || !std::isfinite(v))
+            return 0;
+        char buf[64];
+        const auto shortest = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+        const std::string_view text(buf, size_t(shortest.ptr - buf));
+        const size_t e = text.find('e');
+        const std::string_view mantissa = text.substr(0, e);
+        const int digits = int(mantissa.size()) - (mantissa.front() == '-' ? 1 : 0)
+                           - (mantissa.find('.') != std::string_view::npos ? 1 : 0);
+        int exponent = 0;
+        std::string_view tail = text.substr(e + 1);
+        if (!tail.empty() && tail.front() == '+')
+            tail.remove_prefix(1);
+        std::from_chars(tail.data(), tail.data() + tail.size(), exponent);
+        return std::max(0, digits - 1 - exponent);
+    };
+    // Fixed form at those decimals: at most 309 digits before the point and 1074 after it.
+    char buf[1500];
+    const auto written = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed, std::max(decimals(a), decimals(b)));
+    double rounded = d;
+    if (written.ec == std::errc())
+        std::from_chars(buf, written.ptr, rounded);
+    return rounded;
+}
+
+QString StatisticText(double v, int statistic, int16_t c, int16_t n)
+{
+    if (v == kNoValue || !std::isfinite(v))
+        return GetLangText(179);
+    // The deviation is a spread, not a value of the scale: it stays as the chart has it.
+    if (statistic != kStatisticDeviation)
+        v = PercentToValue(v, c, n);
+    const int32_t kind = statistic <= kStatisticMinimum ? Slot(n).gFileHeader[c].FormatKind : 0;
+    // The mean and the deviation are computed: their digits past CStr's fifteen are the
+    // arithmetic's. The extremes and the median are samples.
+    if (statistic == kStatisticMean || statistic == kStatisticDeviation)
+        return FormatComputedText(v, kind);
+    return FormatValueText(v, kind);
 }
 
 std::optional<ScaleEnds> ReadScaleEnds(const datafiles::ChannelSettingEntry& setting)
@@ -160,8 +253,14 @@ double PercentToValue(double x, int16_t c, int16_t n)
     if (std::fabs(scale.low) == kNoValue || std::fabs(scale.high) == kNoValue)
         return x;
     const double y = (scale.high - scale.low) * x / 100 + scale.low;
+    const int32_t decimals = std::clamp<int32_t>(settingOf(c, n).Decimals, 0, 4);
+    // A scale the fixed form of those decimals cannot write (2E-12 .. 8E-12, 0 .. 1E+20) keeps its
+    // values at the fifteen digits of its larger end: rounded to the decimals they would be 0, or
+    // carry the double's noise.
+    if (platform::chart::AxisNumbersInExponentForm(scale.low, scale.high, std::fabs(scale.high - scale.low), decimals))
+        return roundedToDigitsOf(y, std::max(std::fabs(scale.low), std::fabs(scale.high)));
     // Shown with the channel's decimals, at most the four the value formats hold.
-    return vb::CDbl(vb::Format(y, clsConst::FixedPattern(std::clamp<int32_t>(settingOf(c, n).Decimals, 0, 4))));
+    return vb::CDbl(vb::Format(y, clsConst::FixedPattern(decimals)));
 }
 
 double PercentToSpan(double x, int16_t c, int16_t n)

@@ -3,8 +3,9 @@
 // in the value format kinds of the channels, and the percentages the multi-scale display plots
 // (each channel's scale low .. high mapped onto 0 .. 100).
 //
-// Number texts are those of vb::CStr in the user's locale and are read back with vb::CDbl; a
-// scale end that no file has set reads as 1E308 (low) or -1E308 (high).
+// Number texts are those of vb::CStr in the user's locale (with 16 or 17 digits where a value
+// holds more than CStr's fifteen, vb::CStrWhole) and are read back with vb::CDbl; a scale end
+// that no file has set reads as 1E308 (low) or -1E308 (high).
 
 #include "datafiles/RecorderText.h"
 #include "datafiles/ScaleInfo.h"
@@ -42,8 +43,33 @@ QString ChartValueText(const clsStorage& table, int16_t n, int16_t c, double y, 
 // A value in a value format kind: 0 as its number text (values below 1 with a leading zero and
 // the decimals their text shows), 1..4 exponent form with 0..3 decimals, any other kind the
 // leading number of the text. A text that is no number comes back unchanged.
+// Kind 0 never writes a value as another one: where that form would not read back as the value
+// (1E-05 as "0", 1203636163289062 cut to 15 digits) the value is written with the digits it holds,
+// 15 to 17, in exponent form below 1E-04 and from 1E+15 ("1E-05", "1.203636163289062E+15").
+// Every table, tip, label and export writes sample values through this.
 QString FormatValueText(const QString& value, int32_t kind);
 QString FormatValueText(double value, int32_t kind);
+// A value computed from samples (a mean, a deviation) in a value format kind: as FormatValueText
+// of the value at CStr's 15 significant digits (those past them are the arithmetic's noise).
+QString FormatComputedText(double value, int32_t kind);
+// a - b at the decimals their shortest texts hold (1.2 - 1.1 is 0.1, 3E-12 - 2E-12 is 1E-12),
+// not the binary difference's noise; at most 17 significant digits.
+double ValueDifference(double a, double b);
+
+// The statistics of a channel's plotted series as the lists show them (maximum, minimum, mean,
+// standard deviation, lower median).
+enum : int {
+    kStatisticMaximum = 0,
+    kStatisticMinimum = 1,
+    kStatisticMean = 2,
+    kStatisticDeviation = 3,
+    kStatisticMedian = 4,
+};
+// The text of statistic `statistic` of channel c of window n whose chart value is v: the
+// no-value text (language text 179) for a hole; else the engineering value (the deviation stays
+// in the chart's units, percent of the scale in the multi-scale display), the extremes in the
+// channel's value format kind, the rest in kind 0; the mean and the deviation at 15 digits.
+QString StatisticText(double v, int statistic, int16_t c, int16_t n);
 
 // The scale ends of a channel setting as numbers: the display side's reading of the settings the
 // program wrote (datafiles/ScaleText.h, ScaleTextNumber): both texts must be finite numbers,

@@ -237,9 +237,14 @@ bool WriteListWorkbook(const QString& path, const ListWorkbookJob& job, const st
                 double value = 0;
                 QString format;
                 const QString text = job.rows->channelText(c, p, i);
-                if (!NumberCell(text, value, format))
+                if (!NumberCell(text, value, format)) {
                     book.writeString(sheet, row, j + 2, text);
-                else if (!logarithmic || value > 0)
+                    continue;
+                }
+                // The cell holds the value itself, shown in the form of the list's text (a
+                // value format kind's exponent form rounds the text, not the value).
+                value = job.rows->shownValue(c, p);
+                if (!logarithmic || value > 0)
                     book.writeNumber(sheet, row, j + 2, value, format);
             }
             if ((total <= 1000 || k % 100 == 0) && progress && !progress(int(int64_t(k) * 95 / total)))

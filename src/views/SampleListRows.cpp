@@ -70,6 +70,12 @@ double SampleListRows::valueAt(int16_t c, int32_t point) const
     return m_series[size_t(c)]->y(point);
 }
 
+double SampleListRows::shownValue(int16_t c, int32_t point) const
+{
+    const double y = valueAt(c, point);
+    return isHole(y) ? kHole : PercentToValue(y, c, m_slot);
+}
+
 QString SampleListRows::channelText(int16_t c, int32_t point, int32_t index) const
 {
     return ChartValueText(m_table, m_slot, c, valueAt(c, point), index + 1);

@@ -40,6 +40,9 @@ public:
     int32_t dataIndexOfPoint(int32_t point) const;
     // The chart's value of channel c at point p (kHole outside the series).
     double valueAt(int16_t c, int32_t point) const;
+    // The value channel c shows at point p: the engineering value in the multi-scale display
+    // (kHole outside the series or at a hole).
+    double shownValue(int16_t c, int32_t point) const;
     // The text of channel c at point p for data index `index`: the formatted value (engineering
     // value in the multi-scale display), or for a hole the stored status word or the no-value
     // text.

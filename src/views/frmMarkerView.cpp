@@ -294,19 +294,8 @@ void frmMarkerView::FillStatistics(int firstColumn, int seriesOffset)
         if (const auto series = group.findSeries(seriesOffset + c))
             st = series->statistics();
         const double values[5] = {st.maximum, st.minimum, st.mean, st.standardDeviation, st.lowerMedian};
-        for (int k = 0; k < 5; ++k) {
-            double v = values[k];
-            QString text;
-            if (isHole(v)) {
-                text = GetLangText(179);
-            } else {
-                // The deviation is a spread, not a value of the scale: it stays as the chart has it.
-                if (k != 3)
-                    v = PercentToValue(v, c, m_slot);
-                text = FormatValueText(v, k < 2 ? Slot(m_slot).gFileHeader[c].FormatKind : 0);
-            }
-            g.setText(firstColumn + k, c + 1, text);
-        }
+        for (int k = 0; k < 5; ++k)
+            g.setText(firstColumn + k, c + 1, StatisticText(values[k], k, c, m_slot));
     }
     // Every number shows whole.
     for (int k = firstColumn; k < firstColumn + 5; ++k)

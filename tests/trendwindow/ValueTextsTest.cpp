@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 // Channel 5 of window 4 with the given scale, cleared after.
@@ -44,7 +46,7 @@ TEST(FormatValueText, KindsAndLocales)
         {"en_US", "-0.5", 0, "-0.5"},
         {"en_US", "0", 0, "0"},
         {"en_US", "1.2E-04", 0, "0.00012"},
-        {"en_US", "1E-05", 0, "0"},
+        {"en_US", "1E-05", 0, "1E-05"},
         {"en_US", ".5", 0, "0.5"},
         {"en_US", "-12", 0, "-12"},
         {"de_DE", "0,25", 0, "0,25"},
@@ -67,6 +69,53 @@ TEST(FormatValueText, KindsAndLocales)
     EXPECT_EQ(FormatValueText(0.00012, 0), QStringLiteral("0.00012"));
     EXPECT_EQ(FormatValueText(0.25, 0), QStringLiteral("0.25"));
     EXPECT_EQ(FormatValueText(12345.0, 3), QStringLiteral("1.23E+04"));
+}
+
+// A value is never written as another one: kind 0 keeps its form where that form reads back as
+// the value, else writes the digits the value holds (exponent form below 1E-04 and from 1E+15).
+TEST(FormatValueText, EveryValueAtItsSizeWithItsDigits)
+{
+    struct Case {
+        const char* locale;
+        double value;
+        int32_t kind;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"en_US", 12.3456, 0, "12.3456"},
+        {"en_US", 0.25, 0, "0.25"},
+        {"de_DE", 0.25, 0, "0,25"},
+        {"en_US", 0.00012, 0, "0.00012"},
+        {"en_US", 1.2, 0, "1.2"},
+        {"en_US", 0.0, 0, "0"},
+        {"en_US", 3E-12, 0, "3E-12"},
+        {"en_US", -3E-12, 0, "-3E-12"},
+        {"de_DE", 4.5E-13, 0, "4,5E-13"},
+        {"en_US", 1E-05, 0, "1E-05"},
+        {"en_US", 0.12345678901234566, 0, "0.12345678901234566"},
+        {"en_US", 1203636163289062.0, 0, "1.203636163289062E+15"},
+        {"de_DE", 1203636163289062.0, 0, "1,203636163289062E+15"},
+        {"en_US", 999999999999999.0, 0, "999999999999999"},
+        {"en_US", 1.5E+15, 0, "1.5E+15"},
+        {"en_US", 3E-12, 2, "3.0E-12"},
+        {"en_US", 1203636163289062.0, 4, "1.204E+15"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.locale << " " << c.value << " kind " << c.kind);
+        fixtures::ServicesUnder services(c.locale);
+        EXPECT_EQ(FormatValueText(c.value, c.kind), QString::fromLatin1(c.text));
+    }
+    fixtures::ServicesUnder services("en_US");
+    // Computed values (a mean, a deviation) at CStr's 15 digits, never 0 either.
+    EXPECT_EQ(FormatComputedText(0.1 + 0.2, 0), QStringLiteral("0.3"));
+    EXPECT_EQ(FormatComputedText(42.5E-12 / 8, 0), QStringLiteral("5.3125E-12"));
+    EXPECT_EQ(FormatComputedText(std::sqrt(2.0), 0), QStringLiteral("1.4142135623731"));
+    // Differences at the decimals of their operands.
+    EXPECT_EQ(ValueDifference(1.2, 1.1), 0.1);
+    EXPECT_EQ(ValueDifference(3E-12, 8E-12), -5E-12);
+    EXPECT_EQ(ValueDifference(1203636163289062.0, 1200000.0), 1203636162089062.0);
+    EXPECT_EQ(ValueDifference(2.5, 6.5), -4.0);
+    EXPECT_EQ(ValueDifference(0.12345, 0.1), 0.02345);
 }
 
 TEST(GetDataStatusText, StatusWordsOnly)
@@ -140,6 +189,10 @@ TEST(ScalePercentages, BothWays)
         // More decimals than the value formats hold: shown with four.
         {"0", "1", 5, 1, 12.345678, 0.1235, 0.1235},
         {"0", "1", 9, 1, 12.345678, 0.1235, 0.1235},
+        // Scales the fixed form of the decimals cannot write: their values at fifteen digits.
+        {"2E-12", "8E-12", 4, 1, 50, 5E-12, 3E-12},
+        {"-3E-12", "3E-12", 4, 1, 25, -1.5E-12, 1.5E-12},
+        {"0", "1E+20", 2, 1, 12.5, 1.25E+19, 1.25E+19},
     };
     for (const Back& c : back) {
         SCOPED_TRACE(testing::Message() << c.low << ".." << c.high << " " << c.x);

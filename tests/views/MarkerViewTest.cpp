@@ -82,8 +82,9 @@ constexpr platform::OleColor kBlack = platform::RGB(0, 0, 0);
 QString S(const char* text) { return QString::fromUtf8(text); }
 QString T(int n) { return GetLangText(n); }
 
-// The number text of a value as the sheet shows statistics (value format kind 0).
-QString num(double v) { return FormatValueText(v, 0); }
+// The number text of a computed statistic (a mean, a deviation) as the sheet shows it (value
+// format kind 0).
+QString num(double v) { return FormatComputedText(v, 0); }
 
 // Mean, standard deviation (divisor n) of some values.
 std::pair<double, double> meanAndDeviation(const std::vector<double>& values)

@@ -365,6 +365,22 @@ QString CStr(double v)
     return generalNumber(v, 15, 15, platform::userLocale().decimalSeparator, true);
 }
 
+QString CStrWhole(double v)
+{
+    int digits = 15;
+    if (std::isfinite(v)) {
+        for (; digits < 17; ++digits) {
+            char buf[64];
+            const auto written = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, digits - 1);
+            double back = 0.0;
+            std::from_chars(buf, written.ptr, back);
+            if (back == v)
+                break;
+        }
+    }
+    return generalNumber(v, digits, 15, platform::userLocale().decimalSeparator, true);
+}
+
 namespace {
 
 // The text path of CStrValue: what CStr writes (digits and exponent) read back as CDbl reads

@@ -100,6 +100,10 @@ bool IsDate(const QString& text);
 // separator, no thousands separators, scientific form ("1E+15", "1.5E-05") when the decimal
 // exponent is 15 or more, or below -4 (what CStr gives).
 QString CStr(double v);
+// CStr's text with the significant digits, 15 to 17, that read back as v itself: CStr's text
+// where its 15 digits do, else 16 or 17 ("1.203636163289062E+15" where CStr writes
+// "1.20363616328906E+15"). The form (fixed or exponent) is CStr's.
+QString CStrWhole(double v);
 // The number CDbl(CStr(v)) reads back: v rounded to the 15 significant digits of its text, then
 // the double nearest to that decimal; the same in every locale, and made without the text (no
 // allocation, safe on any thread). -0 gives 0 (CStr writes "0"). Nothing where CDbl would raise:

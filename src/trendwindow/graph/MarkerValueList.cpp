@@ -92,19 +92,8 @@ void frmScrollTime::DataListMarkerRowsSet()
     for (int c = 1; c <= n && c <= group.seriesCount(); ++c) {
         const Statistics st = group.series(c).statistics();
         const double values[5] = {st.maximum, st.minimum, st.mean, st.standardDeviation, st.lowerMedian};
-        const int32_t kind = Slot(slot).gFileHeader[c].FormatKind;
-        for (int col = 4; col <= kListCols; ++col) {
-            double v = values[col - 4];
-            QString text;
-            if (isHole(v)) {
-                text = GetLangText(179);
-            } else {
-                if (col != kSpreadCol)
-                    v = PercentToValue(v, int16_t(c), slot);
-                text = FormatValueText(v, col <= 5 ? kind : 0);
-            }
-            ui.vaSpread2->setText(col, c + 2, text);
-        }
+        for (int col = 4; col <= kListCols; ++col)
+            ui.vaSpread2->setText(col, c + 2, StatisticText(values[col - 4], col - 4, int16_t(c), slot));
     }
 }
 

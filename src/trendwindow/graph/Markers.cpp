@@ -22,6 +22,7 @@
 #include "trendwindow/graph/ViewSupport.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 using namespace platform::chart;
@@ -104,10 +105,20 @@ MarkerCell MarkerDifferenceCell(const QString& a, const QString& b, int32_t kind
         return cell;
     const double x = vb::CDbl(a);
     const double y = vb::CDbl(b);
-    if (kind != 0)
-        cell.text = FormatValueText(x - y, kind);
-    else
-        cell.text = vb::Format(x - y, frmScrollTime::DecimalTextFormat(vb::CStr(x), vb::CStr(y)));
+    const double d = ValueDifference(x, y);
+    if (kind != 0) {
+        cell.text = FormatValueText(d, kind);
+    } else {
+        // At the decimals of the two values (at most four), where those write the difference at
+        // its size: not as 0 when it is not, nor short of digits before the separator.
+        const QString pattern = frmScrollTime::DecimalTextFormat(vb::CStr(x), vb::CStr(y));
+        const QString text = vb::Format(d, pattern);
+        const qsizetype point = pattern.indexOf(u'.');
+        const double half = 0.5 * std::pow(10.0, -(point < 0 ? 0 : pattern.size() - point - 1));
+        const std::optional<double> read = vb::NumericValue(text);
+        const bool atItsSize = read && (*read != 0 || d == 0) && std::fabs(*read - d) <= half * (1 + 1e-9);
+        cell.text = atItsSize ? text : FormatValueText(d, 0);
+    }
     cell.alarm = vb::IsNumeric(cell.text) && vb::CDbl(cell.text) < 0;
     return cell;
 }

@@ -502,13 +502,16 @@ void ChartMouse::barHover(QPoint pixel)
         return;
     if (hit.region == Region::ChartArea && hit.series > 0 && hit.point > 0 && hit.distance == 0) {
         ChartGroup group = chart.chartGroup();
-        double value = group.series(hit.series).y(hit.point);
-        if (group.chartType() == ChartType::StackingBar && group.seriesCount() >= 2)
-            value = group.series(2).y(hit.point) + group.series(1).y(hit.point);
+        const double value = group.series(hit.series).y(hit.point);
         const int16_t w = m_window.session().slotNumber();
         const int channel = std::clamp(hit.point, 1, 372);
+        const int32_t kind = Slot(w).gFileHeader[channel].FormatKind;
         label->setBatched(true);
-        label->setText(FormatValueText(value, Slot(w).gFileHeader[channel].FormatKind));
+        // A stacked bar's top is a sum: its digits past CStr's fifteen are the addition's.
+        if (group.chartType() == ChartType::StackingBar && group.seriesCount() >= 2)
+            label->setText(FormatComputedText(group.series(2).y(hit.point) + group.series(1).y(hit.point), kind));
+        else
+            label->setText(FormatValueText(value, kind));
         label->setAttachDataIndex(hit.series, hit.point);
         label->setAnchor(Anchor::Automatic);
         label->setOffset(0);

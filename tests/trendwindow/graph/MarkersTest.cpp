@@ -157,6 +157,11 @@ TEST(MarkerTexts, DifferenceOfTheShownValues)
         {"0.3", "0.1", 0, QStringLiteral("0.2"), false},
         {"1.23456", "1", 0, QStringLiteral("0.2346"), false},
         {"1.25E+01", "1.00E+01", 3, QStringLiteral("2.50E+00"), false},
+        // Differences the decimals of the values cannot write: never 0, never short of digits.
+        {"3E-12", "8E-12", 0, QStringLiteral("-5E-12"), true},
+        {"0.00012", "0.0001", 0, QStringLiteral("2E-05"), false},
+        {"1.5E+15", "1", 0, QStringLiteral("1.499999999999999E+15"), false},
+        {"3E-12", "8E-12", 2, QStringLiteral("-5.0E-12"), true},
         {"OVER", "1", 0, none, false},
         {"1", "", 0, none, false},
     };
