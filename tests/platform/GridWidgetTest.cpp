@@ -7,9 +7,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QImage>
+#include <QLocale>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
@@ -487,6 +489,14 @@ TEST(GridWidget, ACellShowsItsNumberWholeOrAShorterFormAtItsSize)
         ASSERT_EQ(g.view()->columnWidth(0), pixels);
         ASSERT_FALSE(g.textFits(1, 1, text));
         EXPECT_EQ(g.shownText(1, 1), shown);
+    }
+    // With PLOTWISE_SHOTS set, a picture of the value cut to its first column width.
+    if (const QString folder = qEnvironmentVariable("PLOTWISE_SHOTS"); !folder.isEmpty()) {
+        g.setText(1, 1, inForm("1.00000108772644E+15"));
+        g.setColWidth(1, 15);
+        QApplication::processEvents();
+        QDir().mkpath(folder);
+        g.grab().save(folder + QStringLiteral("/GridCellAtItsSize_") + QLocale::system().name().left(2) + QStringLiteral(".png"));
     }
     g.setText(1, 1, QStringLiteral("1203636163289062"));
     g.setColWidth(1, 1);
