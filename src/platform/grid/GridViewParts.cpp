@@ -31,10 +31,12 @@ namespace platform::grid_detail {
 namespace {
 
 // A number text taken apart: its sign as written, its digits without the separator, how many of
-// them stand before the separator, and the power of ten written after them ("E+15").
+// them stand before the separator, the separator, and the power of ten written after them
+// ("E+15").
 struct NumberParts {
     QString sign;
     QString digits;
+    QString separator;
     qsizetype whole = 0;
     int exponent = 0;
     bool hasExponent = false;
@@ -56,13 +58,17 @@ std::optional<NumberParts> numberParts(const QString& text)
     for (; i < n; ++i) {
         if (isDigit(text[i]))
             p.digits += text[i];
-        else if (isSeparator(text[i]) && separatorAt < 0)
+        else if (isSeparator(text[i]) && separatorAt < 0) {
             separatorAt = p.digits.size();
+            p.separator = text[i];
+        }
         else
             break;
     }
     if (p.digits.isEmpty())
         return std::nullopt;
+    if (p.separator.isEmpty())
+        p.separator = separator;
     p.whole = separatorAt < 0 ? p.digits.size() : separatorAt;
     if (i < n && (text[i] == u'E' || text[i] == u'e')) {
         ++i;
@@ -87,7 +93,6 @@ std::optional<NumberParts> numberParts(const QString& text)
 // digits; an elision mark wherever a nonzero digit is left out. Empty when no such form fits.
 QString fittedNumber(const QString& text, const NumberParts& p, const std::function<bool(const QString&)>& fits)
 {
-    const QString separator = platform::userLocale().decimalSeparator;
     const qsizetype first = [&] {
         for (qsizetype k = 0; k < p.digits.size(); ++k)
             if (p.digits[k] != u'0')
@@ -122,7 +127,7 @@ QString fittedNumber(const QString& text, const NumberParts& p, const std::funct
     for (qsizetype m = significant.size(); m >= 1; --m) {
         QString candidate = p.sign + significant.left(1);
         if (m > 1)
-            candidate += separator + significant.mid(1, m - 1);
+            candidate += p.separator + significant.mid(1, m - 1);
         if (m < significant.size())
             candidate += QChar(0x2026);
         candidate += tail;
