@@ -475,7 +475,7 @@ TEST(GridWidget, ACellShowsItsNumberWholeOrAShorterFormAtItsSize)
         {"1.00000108772644E+15", "1.000001…E+15"}, {"9.9996821064E+14", "9.99…E+14"},
         {"1203636163289062", "1.2036…E+15"},       {"-0.000000000003", "-3E-12"},
         {"12.345678", "12.34…"},                  {"0.000123456", "0.0001…"},
-        {"3.000E-12", "3E-12"},                    {"1.5000000000", "1.5"},
+        {"3.000E-12", "3E-12"},                    {"12.5000000000", "12.5"},
         {"Temperature of oven 3", "Temperat…"},
     };
     for (const auto& c : cases) {
@@ -484,7 +484,7 @@ TEST(GridWidget, ACellShowsItsNumberWholeOrAShorterFormAtItsSize)
         SCOPED_TRACE(text.toStdString());
         g.setText(1, 1, text);
         // The column just wide enough for the shown form.
-        const int pixels = int(std::ceil(fm.horizontalAdvance(shown))) + 6;
+        const int pixels = int(std::ceil(fm.horizontalAdvance(shown))) + 3;
         g.setColWidth(1, (pixels + 0.4) / digit);
         ASSERT_EQ(g.view()->columnWidth(0), pixels);
         ASSERT_FALSE(g.textFits(1, 1, text));

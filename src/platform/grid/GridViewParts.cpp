@@ -149,8 +149,10 @@ QString fittedText(const QString& text, const QFont& font, int width)
         shown.chop(1);
     if (shown.isEmpty() || shown.contains(u'\n'))
         return shown;
+    // The text is drawn within the cell's margins and may run into the one it is not aligned to:
+    // it shows whole while it is no wider than the cell less one margin.
     const QFontMetricsF fm(font);
-    const double room = width - 2 * kTextPadX;
+    const double room = width - kTextPadX;
     const auto fits = [&](const QString& t) { return fm.horizontalAdvance(t) <= room; };
     if (fits(shown))
         return shown;
