@@ -5,16 +5,27 @@
 #include "foundation/clsConst.h"
 #include "platform/print/Printer.h"
 
+#include <QFontMetricsF>
+
 namespace {
 
 struct PaperRow {
     const char* name;
     int16_t code;
+    double width; // portrait, in millimetres
+    double height;
 };
+constexpr double kInch = 25.4;
 constexpr PaperRow kPaperTable[] = {
-    {"A4 (210 x 297 mm)", 9},      {"A3 (297 x 420 mm)", 8},     {"A5 (148 x 210 mm)", 11},
-    {"B4 (257 x 364 mm)", 12},     {"B5 (182 x 257 mm)", 13},    {"Legal (8.5 x 14 inch)", 5},
-    {"Letter (8.5 x 11 inch)", 1}, {"Tabloid (11 x 17 inch)", 3}, {"", 256},
+    {"A4 (210 x 297 mm)", 9, 210, 297},
+    {"A3 (297 x 420 mm)", 8, 297, 420},
+    {"A5 (148 x 210 mm)", 11, 148, 210},
+    {"B4 (257 x 364 mm)", 12, 257, 364},
+    {"B5 (182 x 257 mm)", 13, 182, 257},
+    {"Legal (8.5 x 14 inch)", 5, 8.5 * kInch, 14 * kInch},
+    {"Letter (8.5 x 11 inch)", 1, 8.5 * kInch, 11 * kInch},
+    {"Tabloid (11 x 17 inch)", 3, 11 * kInch, 17 * kInch},
+    {"", 256, 0, 0},
 };
 
 QString codeString(const QString& font, int16_t size, bool bold, bool italic, const QString& left,
@@ -102,6 +113,26 @@ QString FooterCodeString(const PrintSettings& s)
 {
     return codeString(s.FooterFontName, s.FooterFontSize, s.FooterBold, s.FooterItalic, s.FooterLeft, s.FooterCenter,
                       s.FooterRight);
+}
+
+QSizeF PaperPageMillimetres(const PrintSettings& s)
+{
+    if (s.PaperIndex < 0 || s.PaperIndex > 7)
+        return {};
+    const PaperRow& row = kPaperTable[s.PaperIndex];
+    return s.Orientation == 2 ? QSizeF(row.height, row.width) : QSizeF(row.width, row.height);
+}
+
+bool MarginsLeaveRoom(const PrintSettings& s, const QSizeF& area)
+{
+    const double least = kLeastPrintRoomMillimetres * kTwipsPerMillimetre;
+    // The lines as the trend page prints them: the title with its rule, the header, the footer.
+    const double lines = QFontMetricsF(platform::printFont(gFontName, 9)).height() + 10 +
+                         QFontMetricsF(platform::printFont(s.HeaderFontName, s.HeaderFontSize, s.HeaderBold, s.HeaderItalic)).height() +
+                         QFontMetricsF(platform::printFont(s.FooterFontName, s.FooterFontSize, s.FooterBold, s.FooterItalic)).height();
+    const double across = area.width() - (double(s.MarginLeft) + s.MarginRight);
+    const double down = area.height() - (double(s.MarginTop) + s.MarginBottom) - lines;
+    return across >= least && down >= least;
 }
 
 bool ApplyPrinterSettings(const PrintSettings& s)

@@ -8,6 +8,7 @@
 // Failures: the look-ups give 0 when the printer cannot be asked; CheckPrinterInstalled tells
 // the user (text 564) when there is no printer and returns false.
 
+#include <QSizeF>
 #include <QString>
 #include <cstdint>
 
@@ -66,6 +67,18 @@ bool CheckPrinterInstalled();
 // left text, "/c", the centre text, "/r", the right text.
 QString HeaderCodeString(const PrintSettings& settings);
 QString FooterCodeString(const PrintSettings& settings);
+
+// The page of the settings' paper in their orientation, in millimetres (width and height); empty
+// for the user-defined size.
+QSizeF PaperPageMillimetres(const PrintSettings& settings);
+
+// The least room, across and down, that the margins must leave on a page for the chart or the
+// cells, besides the title, header and footer lines.
+inline constexpr double kLeastPrintRoomMillimetres = 20;
+// Whether the margins of the settings leave that room in a printable area of `areaTwips`: the
+// title line, the header and the footer line in their fonts, and kLeastPrintRoomMillimetres of
+// chart or cells across and down.
+bool MarginsLeaveRoom(const PrintSettings& settings, const QSizeF& areaTwips);
 
 // Makes the printer of the settings current and gives it their paper and orientation. False
 // when the printer refuses the paper or the orientation (what was applied before stays).

@@ -1,6 +1,7 @@
 #include "printing/SPRDprint.h"
 
 #include "foundation/Language.h"
+#include "foundation/Message.h"
 #include "foundation/ProgramIcons.h"
 #include "platform/print/Printer.h"
 #include "platform/vbrt/Vbrt.h"
@@ -337,17 +338,39 @@ void SPRDprint::okClicked()
     const int printer = platform::currentPrinterIndex();
     const int paper = platform::currentPaperCode();
     const int orientation = platform::currentOrientation();
-    if (!ApplyPrinterSettings(m_work)) {
+    const auto restorePrinter = [&] {
         platform::setCurrentPrinter(printer);
         platform::setCurrentPaperCode(paper);
         platform::setCurrentOrientation(orientation);
+    };
+    if (!ApplyPrinterSettings(m_work)) {
+        restorePrinter();
         gPrintSettings.Cancelled = true;
         cboSize->setFocus();
+        return;
+    }
+    // Margins that leave the page no room for the chart or the cells are not taken: the page
+    // would hold its title line only.
+    if (!MarginsLeaveRoom(m_work, platform::printableSizeTwips())) {
+        restorePrinter();
+        SSTab1->setCurrentIndex(1);
+        txtMagin[0]->setFocus();
+        ShowMessage(2, NoRoomMessage(m_work), QString());
         return;
     }
     gPrintSettings = m_work;
     gPrintSettings.Cancelled = false;
     done(QDialog::Accepted);
+}
+
+QString SPRDprint::NoRoomMessage(const PrintSettings& settings)
+{
+    const QSizeF page = PaperPageMillimetres(settings);
+    QString text = GetLangText(846) + u'\n' + PaperName(settings.PaperIndex) + QStringLiteral(", ") +
+                   GetLangText(settings.Orientation == 1 ? 842 : 841);
+    if (!page.isEmpty())
+        text += QStringLiteral(": %1 x %2 mm").arg(qRound(page.width())).arg(qRound(page.height()));
+    return text;
 }
 
 void SPRDprint::done(int result)

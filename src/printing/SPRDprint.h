@@ -8,8 +8,10 @@
 //
 // Failures: a paper or orientation the printer refuses keeps the dialog open with the focus on
 // the paper list and marks the settings cancelled; nothing of the refused choice is kept (the
-// settings and the current printer stay as they were). Cancel and closing by the frame mark the
-// settings cancelled and change nothing else. The dialog shows no message.
+// settings and the current printer stay as they were). Margins that leave the page no room for
+// the chart or the cells (MarginsLeaveRoom) are refused at OK the same way, with a message that
+// names the page (paper, orientation, width x height) and the margins tab in front. Cancel and
+// closing by the frame mark the settings cancelled and change nothing else.
 
 #include "printing/PrintSettings.h"
 #include "workspace/ShellDialog.h"
@@ -57,6 +59,10 @@ public:
     std::array<QPushButton*, 2> cmdFont{};
     QLabel* lblHeaderFont = nullptr;
     QLabel* lblFooterFont = nullptr;
+
+    // The message of margins that leave no room: text 846, then the paper, its orientation and
+    // the page's width x height in millimetres.
+    static QString NoRoomMessage(const PrintSettings& settings);
 
     // The working copy.
     const PrintSettings& workingCopy() const { return m_work; }

@@ -47,6 +47,21 @@ protected:
         ASSERT_EQ(Slot(kSlot).gChCount, kChannels);
         ASSERT_EQ(Slot(kSlot).gDataCount, 3);
     }
+    // A CSV file of the same channels whose Peta values have 16 digits, dropped on the window.
+    void openPeta()
+    {
+        fixtures::CsvFile file;
+        for (const char* tag : {"Pico", "One", "Mega", "Peta", "NegPico"})
+            file.columns.push_back({QString::fromLatin1(tag), QStringLiteral("u")});
+        const char* peta[] = {"1203636163289062", "1000001087726440", "1399996821064000"};
+        for (int k = 0; k < 3; ++k)
+            file.rows.push_back({QStringLiteral("%1.000E-12").arg(k + 3), QStringLiteral("1.%1").arg(k + 2), QString::number((k + 12) * 100000),
+                                 QString::fromLatin1(peta[k]), QStringLiteral("-%1.000E-12").arg(k + 3)});
+        env.program.writeFile(QStringLiteral("peta.csv"), file.build());
+        ASSERT_TRUE(fixtures::DropFiles(*window, {env.program.file(QStringLiteral("peta.csv"))}));
+        QApplication::processEvents();
+        ASSERT_EQ(Slot(kSlot).gChCount, kChannels);
+    }
     // The low and high cells of rows 1..rows, in turn.
     static QStringList cells(const Grid& g, int lowColumn, int highColumn, int rows)
     {
@@ -295,6 +310,40 @@ TEST_F(ScaleSizes, ArchiveScalesOfAnySizeGoThroughTheScaleModes)
 }
 
 
+// The CSV of five channels whose Peta channel holds 16-digit values, and the channel settings at
+// their first column widths: the Peta scale cells show their numbers whole (the column fits them),
+// never a part cut on the left that reads as another number ("0108772644E+15"); a range typed
+// with nine significant digits into the range dialog's cell shows whole too, not "23456789E-13".
+TEST_F(ScaleSizes, ScaleAndRangeCellsShowTheirNumbersWhole)
+{
+    const auto showsWhole = [](const Grid& g, int col, int row) {
+        const QString text = g.text(col, row);
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(g.shownText(col, row), text);
+        EXPECT_TRUE(g.textFits(col, row, text));
+    };
+    for (const char* session : {"en_US", "de_DE"}) {
+        SCOPED_TRACE(session);
+        const fixtures::ScopedSession inSession(session);
+        openPeta();
+        const QString typed = inForm("1.23456789E-13");
+        useRanges = [&](frmMultiScaleSet& d) {
+            typeInCell(d.grid(), frmMultiScaleSet::ColLow, 1, typed);
+            EXPECT_EQ(d.grid().text(frmMultiScaleSet::ColLow, 1), typed);
+            showsWhole(d.grid(), frmMultiScaleSet::ColLow, 1);
+            ClickButton(d.okButton());
+        };
+        openDialog([&](frmRECSUB& d) {
+            Grid& g = d.grid();
+            EXPECT_EQ(cells(g, frmRECSUB::ColLow, frmRECSUB::ColHigh, 4).mid(6).join(u' ').toStdString(),
+                      inForm({"1.00000108772644E+15", "1.399996821064E+15"}).join(u' ').toStdString());
+            for (const int col : {frmRECSUB::ColLow, frmRECSUB::ColHigh})
+                showsWhole(g, col, 4);
+            ClickButton(d.modeButton(2));
+        });
+    }
+}
+
 // Scales kept for later loads ("keep the scales" ticked in the range dialog): a file whose first
 // channel runs from -1E+200 to 1E+200 (beyond what the window's backup of the ranges holds) beside
 // one whose range is typed as 0 .. 10. After the window is closed and a new one of the slot opens
@@ -511,6 +560,26 @@ TEST_F(ScaleSizes, PicturesOfTinyAndHugeChannelsInTheScaleModes)
     window->Form_Resize();
     QApplication::processEvents();
     fixtures::SessionLanguage::save(*window, QStringLiteral("ScaleSizes-MultiScaleVaried"));
+}
+
+// Pictures of the Peta channel's scale cells in the channel settings at their first column widths
+// and of a range typed with nine significant digits in the range dialog.
+TEST_F(ScaleSizes, PicturesOfScaleAndRangeCellsShowingTheirNumbersWhole)
+{
+    if (fixtures::picturesFolder().isEmpty())
+        GTEST_SKIP() << "PLOTWISE_SHOTS not set";
+    const fixtures::SessionLanguage session(env.program);
+    openPeta();
+    useRanges = [&](frmMultiScaleSet& d) {
+        typeInCell(d.grid(), frmMultiScaleSet::ColLow, 1, inForm("1.23456789E-13"));
+        fixtures::SessionLanguage::save(d, QStringLiteral("CellsWhole-Ranges"));
+        ClickButton(d.okButton());
+    };
+    openDialog([&](frmRECSUB& d) {
+        d.grid().showCell(frmRECSUB::ColHigh, 4);
+        fixtures::SessionLanguage::save(d, QStringLiteral("CellsWhole-ChannelSettings"));
+        ClickButton(d.modeButton(2));
+    });
 }
 
 } // namespace

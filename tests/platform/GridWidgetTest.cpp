@@ -7,15 +7,18 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QImage>
+#include <QLocale>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -446,4 +449,70 @@ TEST(GridWidget, SelectionGivesItsBlockAndClearsItsTexts)
     g.setSelectionPolicy(GridSelection::MultiRows);
     g.setSelectedBlock(GridRange::block(1, 3, 4, 4));
     EXPECT_EQ(g.selectedRows(), (QList<int>{3, 4}));
+}
+
+// A text wider than its cell: a number keeps its size in a shorter form with an elision mark
+// where digits are left out (never a part that reads as another number, as the right-aligned
+// text cut on its left read "0108772644E+15" for 1.00000108772644E+15), any other text ends in
+// the mark; a number typed into a decimal cell, or written there, widens the column and shows
+// whole.
+TEST(GridWidget, ACellShowsItsNumberWholeOrAShorterFormAtItsSize)
+{
+    const QString sep = platform::userLocale().decimalSeparator;
+    const auto inForm = [&](const char* text) { return QString::fromUtf8(text).replace(u'.', sep); };
+    Grid g;
+    g.setGridFont(QStringLiteral("DejaVu Sans"), 9);
+    g.setMaxCols(2);
+    g.setMaxRows(2);
+    g.setHAlign({1, 1}, HAlign::Right);
+    g.resize(400, 120);
+    show(g);
+    const QFontMetricsF fm(g.gridFont());
+    const double digit = fm.horizontalAdvance(u'0');
+    const struct {
+        const char *text, *shown;
+    } cases[] = {
+        {"1.00000108772644E+15", "1.000001…E+15"}, {"9.9996821064E+14", "9.99…E+14"},
+        {"1203636163289062", "1.2036…E+15"},       {"-0.000000000003", "-3E-12"},
+        {"12.345678", "12.34…"},                  {"0.000123456", "0.0001…"},
+        {"3.000E-12", "3E-12"},                    {"12.5000000000", "12.5"},
+        {"Temperature of oven 3", "Temperat…"},
+    };
+    for (const auto& c : cases) {
+        const QString text = inForm(c.text);
+        const QString shown = inForm(c.shown);
+        SCOPED_TRACE(text.toStdString());
+        g.setText(1, 1, text);
+        // The column just wide enough for the shown form.
+        const int pixels = int(std::ceil(fm.horizontalAdvance(shown))) + 3;
+        g.setColWidth(1, (pixels + 0.4) / digit);
+        ASSERT_EQ(g.view()->columnWidth(0), pixels);
+        ASSERT_FALSE(g.textFits(1, 1, text));
+        EXPECT_EQ(g.shownText(1, 1), shown);
+    }
+    // With PLOTWISE_SHOTS set, a picture of the value cut to its first column width.
+    if (const QString folder = qEnvironmentVariable("PLOTWISE_SHOTS"); !folder.isEmpty()) {
+        g.setText(1, 1, inForm("1.00000108772644E+15"));
+        g.setColWidth(1, 15);
+        QApplication::processEvents();
+        QDir().mkpath(folder);
+        g.grab().save(folder + QStringLiteral("/GridCellAtItsSize_") + QLocale::system().name().left(2) + QStringLiteral(".png"));
+    }
+    g.setText(1, 1, QStringLiteral("1203636163289062"));
+    g.setColWidth(1, 1);
+    EXPECT_EQ(g.shownText(1, 1), QStringLiteral("…")) << "no form fits: the mark alone";
+
+    // Typed into a decimal cell of any size, and written into one: the column widens.
+    g.setCellType({2, -1}, CellType::anySizeNumber(-1e300, 1e300, 0));
+    g.setColWidth(2, 6);
+    for (const auto& [row, text] : {std::pair{1, inForm("1.23456789E-13")}, std::pair{2, inForm("-1.00000108772644E+15")}}) {
+        SCOPED_TRACE(text.toStdString());
+        if (row == 1)
+            fixtures::typeInCell(g, 2, row, text);
+        else
+            g.setText(2, row, text);
+        EXPECT_EQ(g.text(2, row), text);
+        EXPECT_EQ(g.shownText(2, row), text);
+        EXPECT_TRUE(g.textFits(2, row, text));
+    }
 }

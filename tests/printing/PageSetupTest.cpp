@@ -8,6 +8,7 @@
 #include "fixtures/TextsWhole.h"
 #include "fixtures/TypedNumbers.h"
 #include "foundation/Language.h"
+#include "foundation/Message.h"
 #include "printing/HeaderFooter.h"
 
 #include <QComboBox>
@@ -94,13 +95,22 @@ TEST(PageSetup, EditsGoBackOnOkOnly)
     EXPECT_FALSE(runDialog([&](SPRDprint& d) { edit(d); }));
     EXPECT_EQ(gPrintSettings, cancelled);
 
+    // A top margin of 999 mm is 56643 twips, more than the Letter page holds: OK refuses it (the
+    // message is the test of margins that leave no room), and takes 99 mm.
+    fixtures::MessageRecorder messages;
     EXPECT_TRUE(runDialog([&](SPRDprint& d) {
         edit(d);
         EXPECT_EQ(d.txtMagin[2]->text(), QStringLiteral("0"));
         EXPECT_EQ(d.txtMagin[3]->text(), QStringLiteral("12"));
+        EXPECT_EQ(d.workingCopy().MarginTop, 56643);
+        QTest::mouseClick(d.Command1, Qt::LeftButton);
+        EXPECT_FALSE(d.unloaded());
+        EXPECT_EQ(messages.shown().size(), 1u);
+        d.txtMagin[0]->selectAll();
+        QTest::keyClicks(d.txtMagin[0], QStringLiteral("99"));
         QTest::mouseClick(d.Command1, Qt::LeftButton);
     }));
-    EXPECT_EQ(gPrintSettings.MarginTop, 56643);
+    EXPECT_EQ(gPrintSettings.MarginTop, 5613);
     EXPECT_EQ(gPrintSettings.MarginLeft, 567);
     EXPECT_EQ(gPrintSettings.MarginBottom, 0);
     EXPECT_EQ(gPrintSettings.MarginRight, 680);
@@ -116,7 +126,7 @@ TEST(PageSetup, EditsGoBackOnOkOnly)
 
     // Opening again shows what was stored.
     runDialog([&](SPRDprint& d) {
-        EXPECT_EQ(d.txtMagin[0]->text(), QStringLiteral("999"));
+        EXPECT_EQ(d.txtMagin[0]->text(), QStringLiteral("99"));
         EXPECT_TRUE(d.optDirection[1]->isChecked());
         EXPECT_EQ(d.Label3[0]->text(), QStringLiteral("2"));
         EXPECT_EQ(d.Label3[1]->text(), QStringLiteral("4"));
@@ -289,6 +299,35 @@ TEST(PageSetup, HeaderFontSizeIsReadAsTheSessionMeansIt)
             EXPECT_DOUBLE_EQ(printedPoints(header), c.meant(session).value_or(without));
         }
     }
+}
+
+// Pictures of margins of 150 mm at the top and the bottom of the A4 landscape page refused at OK:
+// the message naming the page and the margins tab in front of it, in the session's language.
+TEST(PageSetup, PicturesOfMarginsThatLeaveNoRoom)
+{
+    if (fixtures::picturesFolder().isEmpty())
+        GTEST_SKIP() << "PLOTWISE_SHOTS not set";
+    PrintEnv env;
+    fixtures::SessionLanguage session(env.program);
+    int shown = 0;
+    setMessageBoxHook([&](frmMessageBox& box) {
+        ++shown;
+        box.show();
+        QApplication::processEvents();
+        fixtures::SessionLanguage::save(box, QStringLiteral("page_setup_no_room_message"));
+        box.reject();
+    });
+    runDialog([&](SPRDprint& d) {
+        for (const size_t i : {size_t(0), size_t(2)}) {
+            d.txtMagin[i]->selectAll();
+            QTest::keyClicks(d.txtMagin[i], QStringLiteral("150"));
+        }
+        QTest::mouseClick(d.Command1, Qt::LeftButton);
+        QApplication::processEvents();
+        fixtures::SessionLanguage::save(d, QStringLiteral("page_setup_no_room"));
+    });
+    setMessageBoxHook({});
+    EXPECT_EQ(shown, 1);
 }
 
 TEST(PageSetup, RefusedPaperKeepsTheDialogOpen)

@@ -97,6 +97,61 @@ TEST_F(TrendPrint, PagePutsTitleHeaderGraphBatchBlockAndFooterInPlace)
     EXPECT_LE(lowest, footerTop);
 }
 
+// Top and bottom margins of 150 mm on the A4 landscape page (210 mm high), typed into the page
+// set-up that the print window's print button opens: OK refuses them with a message naming the
+// page, the dialog stays open and the settings keep what they held; margins of 20 mm are then
+// taken and the page is printed with its graph, not the title line alone.
+TEST_F(TrendPrint, MarginsThatLeaveNoRoomAreRefusedAtOkNamingThePage)
+{
+    ASSERT_EQ(load({recording(false)}), LoadResult::Loaded);
+    const PrintSettings before = gPrintSettings;
+    ASSERT_EQ(before.Orientation, 2);
+    ASSERT_EQ(before.PaperIndex, 0);
+    fixtures::MessageRecorder messages;
+    bool refused = false;
+    ShellDialog::setModalHook([&](ShellDialog& d) {
+        if (auto* setup = dynamic_cast<SPRDprint*>(&d)) {
+            setup->show();
+            const auto typeMargins = [&](const QString& mm) {
+                for (const size_t i : {size_t(0), size_t(2)}) {
+                    setup->txtMagin[i]->selectAll();
+                    QTest::keyClicks(setup->txtMagin[i], mm);
+                }
+            };
+            typeMargins(QStringLiteral("150"));
+            QTest::mouseClick(setup->Command1, Qt::LeftButton);
+            refused = !setup->unloaded();
+            ASSERT_EQ(messages.shown().size(), 1u);
+            EXPECT_EQ(messages.shown()[0].text,
+                      GetLangText(846) + QStringLiteral("\nA4 (210 x 297 mm), ") + GetLangText(841) + QStringLiteral(": 297 x 210 mm"));
+            EXPECT_EQ(setup->SSTab1->currentIndex(), 1) << "the margins in front";
+            EXPECT_EQ(gPrintSettings, before);
+            typeMargins(QStringLiteral("20"));
+            QTest::mouseClick(setup->Command1, Qt::LeftButton);
+            EXPECT_TRUE(setup->unloaded());
+            return;
+        }
+        auto* print = dynamic_cast<frmPrintSet*>(&d);
+        ASSERT_NE(print, nullptr);
+        QTest::mouseClick(print->Toolbar1->widgetForAction(print->buttons[1]), Qt::LeftButton);
+    });
+    window.ToolbarButton(1, 14)->trigger();
+    ShellDialog::setModalHook({});
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(gPrintSettings.MarginTop, 1134);
+    EXPECT_EQ(gPrintSettings.MarginBottom, 1134);
+    ASSERT_EQ(printtest::pdfPages(env.pdf()), 1);
+    // The graph fills the page between the margins: drawn at its left edge down past the middle.
+    const QImage page = printtest::pdfImage(env.pdf(), 1, 36);
+    ASSERT_FALSE(page.isNull());
+    int lowest = 0;
+    for (int y = 0; y < page.height(); ++y)
+        if (qGray(page.pixel(page.width() / 2, y)) < 200)
+            lowest = y;
+    EXPECT_GT(lowest, page.height() / 2);
+}
+
 TEST_F(TrendPrint, SidePanelListPrintsAfterThePageInPortrait)
 {
     ASSERT_EQ(load({recording(false)}), LoadResult::Loaded);

@@ -125,7 +125,22 @@ void Grid::reset()
 void Grid::setText(int col, int row, const QString& text)
 {
     m_sheet.setText(col, row, text);
+    widenToNumber(col, row);
     cellsChanged({col, row});
+}
+
+void Grid::widenToNumber(int col, int row)
+{
+    if (col < 1 || row < 1 || col > maxCols() || row > maxRows() || isVirtual())
+        return;
+    const CellKind kind = cellType(col, row).kind;
+    if (kind != CellKind::Number && kind != CellKind::Integer)
+        return;
+    const QString text = m_sheet.text(col, row);
+    if (text.contains(u'\n') || textFits(col, row, text))
+        return;
+    const int pixels = QFontMetrics(cellFont(cellInfo(col, row))).horizontalAdvance(text) + kTextMarginX + 1;
+    setColWidth(col, pixels / charWidth());
 }
 
 void Grid::clearText(const GridRange& range)
@@ -163,6 +178,7 @@ void Grid::userSetText(int col, int row, const QString& text)
     if (m_sheet.text(col, row) == text)
         return;
     m_sheet.setText(col, row, text);
+    widenToNumber(col, row);
     cellsChanged({col, row});
     emit cellChanged(col, row);
 }
@@ -320,6 +336,19 @@ bool Grid::textFits(int col, int row, const QString& text) const
     for (const QString& line : text.split(u'\n'))
         w = std::max(w, fm.horizontalAdvance(line));
     return w + kTextMarginX <= colWidthToPixels(colWidth(col));
+}
+
+QString Grid::shownText(int col, int row) const
+{
+    if (col < 0 || row < 0 || col > maxCols() || row > maxRows())
+        return {};
+    const GridCellInfo info = cellInfo(col, row);
+    const bool header = col == 0 || row == 0;
+    const QString text = header ? headerLabel(col, row) : info.displayText();
+    int width = col == 0 ? m_view->verticalHeader()->width() : m_view->horizontalHeader()->sectionSize(col - 1);
+    if (!header && info.kind() == CellKind::ComboList)
+        width -= comboButtonWidth(m_view->verticalHeader()->sectionSize(row - 1));
+    return fittedText(text, cellFont(info), width);
 }
 
 double Grid::maxTextColWidth(int col) const

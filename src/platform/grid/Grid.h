@@ -230,6 +230,11 @@ public:
     double maxTextRowHeight(int row) const;
     // Whether `text` would show whole in cell (col, row) at its column's present width.
     bool textFits(int col, int row, const QString& text) const;
+    // What cell (col, row) shows at its column's present width (headers included): its text, or
+    // when that does not fit, a shorter form that says it goes on and never reads as another
+    // number (GridViewParts.h, fittedText). A decimal or whole-number cell widens its column to
+    // the number it is given (by the program or the user), so that it shows whole.
+    QString shownText(int col, int row) const;
     // Shorthands: the width (height) becomes the one the texts need.
     void fitColWidthToText(int col) { setColWidth(col, maxTextColWidth(col)); }
     void fitRowHeightToText(int row) { setRowHeight(row, maxTextRowHeight(row)); }
@@ -397,6 +402,8 @@ private:
     void changeEvent(QEvent* event) override;
     // The user's change of a cell's text (from the editors); raises cellChanged.
     void userSetText(int col, int row, const QString& text);
+    // Widens the column of a decimal or whole-number cell to its text when that does not fit.
+    void widenToNumber(int col, int row);
 
     GridSheet m_sheet;
     grid_detail::GridModel* m_model = nullptr;

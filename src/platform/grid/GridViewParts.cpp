@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QDateEdit>
+#include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -22,8 +23,145 @@
 #include <QToolTip>
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
 
 namespace platform::grid_detail {
+
+namespace {
+
+// A number text taken apart: its sign as written, its digits without the separator, how many of
+// them stand before the separator, the separator, and the power of ten written after them
+// ("E+15").
+struct NumberParts {
+    QString sign;
+    QString digits;
+    QString separator;
+    qsizetype whole = 0;
+    int exponent = 0;
+    bool hasExponent = false;
+};
+
+// The parts of `text` when it is a plain number: digits with at most one separator (the
+// session's or "."), an optional sign before them and an optional exponent after them.
+std::optional<NumberParts> numberParts(const QString& text)
+{
+    const QString separator = platform::userLocale().decimalSeparator;
+    const auto isSeparator = [&](QChar ch) { return ch == u'.' || (separator.size() == 1 && ch == separator[0]); };
+    const auto isDigit = [](QChar ch) { return ch >= u'0' && ch <= u'9'; };
+    NumberParts p;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    if (i < n && (text[i] == u'-' || text[i] == u'+'))
+        p.sign = text[i++];
+    qsizetype separatorAt = -1;
+    for (; i < n; ++i) {
+        if (isDigit(text[i]))
+            p.digits += text[i];
+        else if (isSeparator(text[i]) && separatorAt < 0) {
+            separatorAt = p.digits.size();
+            p.separator = text[i];
+        }
+        else
+            break;
+    }
+    if (p.digits.isEmpty())
+        return std::nullopt;
+    if (p.separator.isEmpty())
+        p.separator = separator;
+    p.whole = separatorAt < 0 ? p.digits.size() : separatorAt;
+    if (i < n && (text[i] == u'E' || text[i] == u'e')) {
+        ++i;
+        bool negative = false;
+        if (i < n && (text[i] == u'-' || text[i] == u'+'))
+            negative = text[i++] == u'-';
+        const qsizetype start = i;
+        while (i < n && isDigit(text[i]) && i - start < 6)
+            ++i;
+        if (i == start)
+            return std::nullopt;
+        p.exponent = text.mid(start, i - start).toInt() * (negative ? -1 : 1);
+        p.hasExponent = true;
+    }
+    if (i != n)
+        return std::nullopt;
+    return p;
+}
+
+// A shorter form of a number text that does not fit, at its size: cut in its decimals when
+// all its whole digits and its first significant digit stay, else in exponent form from its own
+// digits; an elision mark wherever a nonzero digit is left out. Empty when no such form fits.
+QString fittedNumber(const QString& text, const NumberParts& p, const std::function<bool(const QString&)>& fits)
+{
+    const qsizetype first = [&] {
+        for (qsizetype k = 0; k < p.digits.size(); ++k)
+            if (p.digits[k] != u'0')
+                return k;
+        return qsizetype(-1);
+    }();
+    if (first < 0) {
+        const QString zero = QStringLiteral("0");
+        return fits(zero) ? zero : QString();
+    }
+    const auto nonzeroIn = [](const QString& part) {
+        return std::any_of(part.begin(), part.end(), [](QChar ch) { return ch >= u'1' && ch <= u'9'; });
+    };
+    if (!p.hasExponent && p.whole < p.digits.size()) {
+        // The text position just after the last character that must stay.
+        const qsizetype leastEnd = p.sign.size() + (first < p.whole ? p.whole : first + 2);
+        for (qsizetype end = text.size() - 1; end >= leastEnd; --end) {
+            QString head = text.left(end);
+            const bool cut = nonzeroIn(text.mid(end));
+            if (!head.back().isDigit())
+                head.chop(1); // "12." reads as 12
+            const QString candidate = cut ? head + QChar(0x2026) : head;
+            if (fits(candidate))
+                return candidate;
+        }
+    }
+    QString significant = p.digits.mid(first);
+    while (significant.size() > 1 && significant.endsWith(u'0'))
+        significant.chop(1);
+    const qsizetype power = p.exponent + p.whole - 1 - first;
+    const QString tail = (power < 0 ? QStringLiteral("E-") : QStringLiteral("E+")) + QString::number(std::abs(power));
+    for (qsizetype m = significant.size(); m >= 1; --m) {
+        QString candidate = p.sign + significant.left(1);
+        if (m > 1)
+            candidate += p.separator + significant.mid(1, m - 1);
+        if (m < significant.size())
+            candidate += QChar(0x2026);
+        candidate += tail;
+        if (fits(candidate))
+            return candidate;
+    }
+    return {};
+}
+
+} // namespace
+
+int comboButtonWidth(int cellHeight) { return std::min(16, std::max(cellHeight - 2, 8)); }
+
+QString fittedText(const QString& text, const QFont& font, int width)
+{
+    // A line break that ends the text starts no line of its own on screen (the cell keeps it).
+    QString shown = text;
+    while (shown.endsWith(u'\n') || shown.endsWith(u'\r'))
+        shown.chop(1);
+    if (shown.isEmpty() || shown.contains(u'\n'))
+        return shown;
+    // The text is drawn within the cell's margins and may run into the one it is not aligned to:
+    // it shows whole while it is no wider than the cell less one margin.
+    const QFontMetricsF fm(font);
+    const double room = width - kTextPadX;
+    const auto fits = [&](const QString& t) { return fm.horizontalAdvance(t) <= room; };
+    if (fits(shown))
+        return shown;
+    if (const std::optional<NumberParts> parts = numberParts(shown)) {
+        const QString number = fittedNumber(shown, *parts, fits);
+        return number.isEmpty() ? QString(QChar(0x2026)) : number;
+    }
+    return fm.elidedText(shown, Qt::ElideRight, room);
+}
 
 namespace {
 
@@ -46,16 +184,13 @@ int alignmentFlags(const GridCellInfo& info, const QString& shown)
 }
 
 // Inner margins of a cell's text.
-constexpr int kPadX = 3;
+constexpr int kPadX = kTextPadX;
 constexpr int kPadY = 1;
 
 void drawText(QPainter* p, const QRect& rect, const QString& text, const GridCellInfo& info, const QFont& font,
               const QColor& color)
 {
-    // A line break that ends the text starts no line of its own on screen (the cell keeps it).
-    QString shown = text;
-    while (shown.endsWith(u'\n') || shown.endsWith(u'\r'))
-        shown.chop(1);
+    const QString shown = fittedText(text, font, rect.width());
     if (shown.isEmpty())
         return;
     p->save();
@@ -66,8 +201,6 @@ void drawText(QPainter* p, const QRect& rect, const QString& text, const GridCel
     p->restore();
 }
 
-// The width of the drop-down button of a list cell.
-int comboButtonWidth(const QRect& cell) { return std::min(16, std::max(cell.height() - 2, 8)); }
 
 QString formatNumber(double value, int decimals)
 {
@@ -425,7 +558,7 @@ void GridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const 
         break;
     }
     case CellKind::ComboList: {
-        const int bw = comboButtonWidth(rect);
+        const int bw = comboButtonWidth(rect.height());
         const QRect button(rect.right() - bw, rect.y() + 1, bw, rect.height() - 2);
         drawText(p, rect.adjusted(0, 0, -bw, 0), info.displayText(), info, font, fore);
         if (!info.locked || !type.items.isEmpty()) {

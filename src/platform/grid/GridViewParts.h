@@ -15,6 +15,7 @@
 #include <QAbstractTableModel>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QFont>
 #include <QHeaderView>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -25,6 +26,19 @@
 class QLabel;
 
 namespace platform::grid_detail {
+
+// The space left and right of a cell's text, in pixels.
+inline constexpr int kTextPadX = 3;
+
+// What a single-line text shows in a cell `width` pixels wide in `font`: the text when it fits;
+// else a shorter form that says the text goes on and never reads as another number: a number
+// keeps its size (cut in its decimals, or in exponent form from its own digits, with an elision
+// mark "…" where digits are left out: "1.000001…E+15"), any other text ends in "…". A text of
+// several lines is shown as it is.
+QString fittedText(const QString& text, const QFont& font, int width);
+
+// The width of the drop-down button of a list cell of that height.
+int comboButtonWidth(int cellHeight);
 
 // Model rows and columns are the grid's from 1, less one: model (r, c) is grid (c + 1, r + 1).
 class GridModel : public QAbstractTableModel {
