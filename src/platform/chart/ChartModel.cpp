@@ -1124,9 +1124,11 @@ std::vector<double> multiplesIn(double lo, double hi, double step, int most)
     return result;
 }
 
-std::vector<Tick> axisTicks(const AxisModel& axis, const AxisRange& range, double interval, int every)
+std::vector<Tick> axisTicks(const AxisModel& axis, const AxisRange& range, double interval, double every)
 {
-    every = std::max(every, 1);
+    every = std::max(std::round(every), 1.0);
+    if (!std::isfinite(every))
+        return {};
     std::vector<Tick> ticks;
     const double lo = std::min(range.lo, range.hi);
     const double hi = std::max(range.lo, range.hi);
@@ -1158,7 +1160,7 @@ std::vector<Tick> axisTicks(const AxisModel& axis, const AxisRange& range, doubl
             // Every `every`-th: the powers whose exponent, the multiples whose count of steps
             // is a multiple of it.
             const double index = std::round(powers ? std::log10(p) : p / step);
-            if (every > 1 && std::fmod(index, double(every)) != 0.0)
+            if (every > 1 && std::fmod(index, every) != 0.0)
                 continue;
             ticks.push_back({p, axisNumberText(axis, p, powers ? p : step, exponent)});
         }

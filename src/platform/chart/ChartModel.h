@@ -367,10 +367,10 @@ struct Tick {
 // interval (on a logarithmic axis at logAxisPlaces), in exponent form where the axis's switch or
 // AxisNumbersInExponentForm says so (for the step of the numbers, or on a logarithmic axis
 // numbered at its powers of ten the smallest of them, in the decimals of the axis's precision).
-// With `every` above 1 only every `every`-th of the numbers: the multiples of every x interval,
+// With `every` (a whole number) above 1 only every `every`-th of the numbers: the multiples of every x interval,
 // on a logarithmic axis the powers (or steps) whose count is a multiple of `every`; each written
 // with the digits of the interval.
-std::vector<Tick> axisTicks(const AxisModel& axis, const AxisRange& range, double interval, int every = 1);
+std::vector<Tick> axisTicks(const AxisModel& axis, const AxisRange& range, double interval, double every = 1);
 std::vector<double> subTicks(const AxisModel& axis, const AxisRange& range);
 // A number of the axis, in exponent form where `exponent` says so (else the axis's own switch).
 QString axisNumberText(const AxisModel& axis, double value, double interval, bool exponent);

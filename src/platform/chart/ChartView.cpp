@@ -739,11 +739,11 @@ std::vector<Tick> ChartView::Private::axisNumbers(AxisId id, const AxisRange& r)
         return slant > 1e-6 ? std::min(along, fm.height() / slant) : along;
     };
     // A fixed interval that gives more numbers than an axis takes starts at every n-th of them.
-    int every = 1;
+    double every = 1;
     if (!log && interval != kHole && interval > 0 && std::isfinite(interval)) {
         const double count = (hi / 2 - lo / 2) / interval * 2;
         if (count > kMostAxisNumbers)
-            every = int(std::min(std::ceil(count / kMostAxisNumbers), 1e9));
+            every = std::ceil(count / kMostAxisNumbers);
     }
     std::vector<Tick> ticks = axisTicks(a, r, interval, every);
     // A few rounds: fewer numbers may be narrower ones, never wider by more than a digit.
@@ -757,10 +757,7 @@ std::vector<Tick> ChartView::Private::axisNumbers(AxisId id, const AxisRange& r)
         }
         if (nearest >= widest + kGap)
             break;
-        const double more = std::ceil((widest + kGap) / std::max(nearest, 1e-3));
-        if (!(double(every) * more < 1e9))
-            return {};
-        every = int(every * more);
+        every *= std::ceil((widest + kGap) / std::max(nearest, 1e-3));
         ticks = axisTicks(a, r, interval, every);
     }
     return ticks;

@@ -678,9 +678,15 @@ TEST_F(ChartToolsTest, ValuesOfAnySizeFillTheirAxisAsValuesOfSizeOneDo)
 // 7E15 wide, whose label interval the Y-axis dialog shows; and the scale of a channel on the Y
 // axis of the Y and Y2 scale mode (the channel settings), whose steps of a tenth carry the noise of
 // their sums (-0.0002 ... 0.0005, -2E-247 ... 5E-247) or fall between its whole numbers (-2 ... 5).
-// Every axis shows at least two distinct numbers in order, each a number within what the axis
-// shows, without the digits of a double's rounding; the four decades have grid lines inside each
-// decade; the dialog's cell shows the interval whole, a number read back as the interval.
+// A label interval typed in the Y-axis dialog (0.25 over 2 ... 8, 2.5E-13 over 2E-12 ... 8E-12,
+// 1E13 over an axis 2E15 wide); logarithmic axes over 1E295 ... 1E300 and 1E-300 ... 1E-290; and
+// the automatic logarithmic axis of a file of five channels from 3E-12 to 1.2E+15 (and one below
+// zero, which has no place there).
+// Every axis shows at least two distinct numbers in order, none over another, each a number
+// within what the axis shows, without the digits of a double's rounding, at a typed interval the
+// value of its line (2.25E-12, not 2.2E-12); the four decades have grid lines inside each decade;
+// the dialog's cell shows the interval whole, a number read back as the interval; every value
+// above zero of the file lies on the axis, its trace in the plot.
 TEST_F(ChartToolsTest, EveryAxisShowsNumbersThatTellItsValuesApartAtTheirSize)
 {
     std::optional<fixtures::SessionLanguage> language;
@@ -876,6 +882,9 @@ TEST_F(ChartToolsTest, EveryAxisShowsNumbersThatTellItsValuesApartAtTheirSize)
             });
             EXPECT_EQ(vb::TypedNumber(shown), y.labelInterval()) << shown.toStdString();
             EXPECT_LT(textWidth, cellWidth - 4) << "\"" << shown.toStdString() << "\" cut in its cell";
+        }
+        if (language && (c.interval || !c.numbers.empty() || c.fiveChannels)) {
+            EXPECT_TRUE(fixtures::SessionLanguage::save(window, QStringLiteral("AxisNumbers-%1").arg(&c - cases)));
         }
         if (language && c.bandFrom == 6) {
             EXPECT_TRUE(fixtures::SessionLanguage::save(window, QStringLiteral("LogAxisZoomed")));
