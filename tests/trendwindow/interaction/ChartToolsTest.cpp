@@ -762,7 +762,7 @@ TEST_F(ChartToolsTest, EveryAxisShowsNumbersThatTellItsValuesApartAtTheirSize)
             if (c.fiveChannels) {
                 const int k = r % 3;
                 file.rows.push_back({QStringLiteral("%1.000E-12").arg(3 + k), QStringLiteral("1.%1").arg(20 + k),
-                                     QStringLiteral("120%1000").arg(k), QStringLiteral("120363616328906%1").arg(2 + k),
+                                     QString::number(1200000 + 1000 * k), QStringLiteral("120363616328906%1").arg(2 + k),
                                      QStringLiteral("-%1.000E-12").arg(3 + k)});
                 continue;
             }
