@@ -755,11 +755,12 @@ double niceStep(double span, double lengthPx, double minSpacingPx)
     const double parts = std::max(1.0, std::floor(std::max(lengthPx, 1.0) / minSpacingPx));
     const double raw = span / parts;
     const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    // A step beyond the largest double (a range of nearly all of them) is none.
     for (double m : {1.0, 2.0, 5.0, 10.0}) {
         if (m * power >= raw * (1.0 - 1e-9))
-            return m * power;
+            return std::isfinite(m * power) ? m * power : kHole;
     }
-    return 10.0 * power;
+    return std::isfinite(10.0 * power) ? 10.0 * power : kHole;
 }
 
 double logStep(double lo, double hi, double lengthPx, double minSpacingPx)
