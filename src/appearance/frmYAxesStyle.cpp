@@ -334,7 +334,8 @@ bool frmYAxesStyle::validateInput()
         return refuse(567);
     // Limits the chart cannot divide (too near for numbers of their size, or too large) are named
     // as typed: an axis over them would show another range.
-    if (fixedLimits && !platform::chart::IsShownAxisRange(min, max)) {
+    const bool logarithmic = Check1[0]->isVisible() && Check1[0]->isChecked();
+    if (fixedLimits && !(logarithmic && min <= 0) && !platform::chart::IsShownAxisRange(min, max, logarithmic)) {
         const QString limits = GetLangText(72) + QStringLiteral(": ") + g.text(1, RowMin).trimmed() + QStringLiteral("\r\n") +
                                GetLangText(71) + QStringLiteral(": ") + g.text(1, RowMax).trimmed();
         ShowMessage(2, GetLangText(770) + QStringLiteral("\r\n") + limits, QString());
@@ -353,7 +354,7 @@ bool frmYAxesStyle::validateInput()
         }
     }
     // A logarithmic scale has no place for zero or below.
-    if (fixedLimits && Check1[0]->isVisible() && Check1[0]->isChecked() && min <= 0)
+    if (fixedLimits && logarithmic && min <= 0)
         return refuse(881);
     return true;
 }

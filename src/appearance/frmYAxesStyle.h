@@ -5,8 +5,10 @@
 // multi-scale display, the channel whose scale each axis shows. Y2 always takes the limits and
 // scale type of Y. OK and Preview refuse input that is not a number, fixed limits whose minimum is
 // not below the maximum, fixed limits the chart cannot divide as they are (platform::chart::
-// IsShownAxisRange; the message names them), intervals at or below zero and a logarithmic scale
-// with fixed limits at or below zero, each with a message; the dialog then stays open and nothing changes. A percent
+// IsShownAxisRange, by the rule of a logarithmic axis where the box is ticked; the message names
+// them), intervals at or below zero and a logarithmic scale with fixed limits at or below zero,
+// each with a message; the dialog then stays open and nothing changes. An interval that gives
+// more numbers than the axis has room for is taken: the axis draws every n-th of them. A percent
 // limit (multi-scale display) typed that is no whole number within its bounds is refused with a
 // message at once; the cell keeps its limit.
 

@@ -163,11 +163,11 @@ TEST_F(AxisDialogs, RefusedInputShowsItsMessageAndChangesNothing)
 }
 
 // Fixed limits the chart cannot divide as they are (one double apart near 1e16 or -1e16, near
-// 1e-300, the smallest denormals, a distance that overflows, beyond 1e249, a logarithmic maximum
-// at the largest double) are refused by Preview and OK with a message that names them as typed;
-// the axis stays as it was and the window draws it. Limits as near as the chart divides them
-// (0 .. 1E-11 too, linear, and 1E-12 .. 1E-8 logarithmic, each power of ten numbered), and steps
-// of the smallest denormal, are taken and the axis drawn with what numbers it can give.
+// 1e-300, the smallest denormals, a distance that overflows, beyond 1e249) are refused by Preview
+// and OK with a message that names them as typed; the axis stays as it was and the window draws
+// it. Limits as near as the chart divides them (0 .. 1E-11 too, linear, and 1E-12 .. 1E-8
+// logarithmic, each power of ten numbered), a logarithmic axis up to the largest double, and
+// steps of the smallest denormal, are taken and the axis drawn with what numbers it can give.
 TEST_F(AxisDialogs, LimitsTheChartCannotDivideAreNamedAndStepsItCannotTakeNumberNothing)
 {
     const QString mark = platform::userLocale().decimalSeparator;
@@ -187,11 +187,10 @@ TEST_F(AxisDialogs, LimitsTheChartCannotDivideAreNamedAndStepsItCannotTakeNumber
         {"4.9E-324", "9.9E-324"},
         {"-1.7E308", "1.7E308"},
         {"1E300", "1E301"},
-        {"1", "1.7976E308", true},
+        {"1", "1.7976E308", true, false},
         {"1E16", "1.00000000001E16", false, false},
         {"0", "1E-11", false, false},
         {"0", "1", false, false, "4.9E-324", 0},
-        // Last: the box stays ticked.
         {"1E-12", "1E-8", true, false, nullptr, 5},
     };
     for (const Case& c : cases) {
@@ -207,7 +206,7 @@ TEST_F(AxisDialogs, LimitsTheChartCannotDivideAreNamedAndStepsItCannotTakeNumber
                 typeInCell(g, 1, Y::RowLabelInterval, typed(c.step));
                 typeInCell(g, 1, Y::RowSubGrid, typed(c.step));
             }
-            if (c.log)
+            if (d.logarithmicBox().isChecked() != c.log)
                 ClickOnMark(d.logarithmicBox());
             ClickButton(d.previewButton());
             ClickButton(d.okButton());

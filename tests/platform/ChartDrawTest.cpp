@@ -126,8 +126,9 @@ TEST(ChartDraw, ExponentLabelsNumberTheAxisInExponentForm)
     axis.precisionAuto = false;
     axis.precision = 1;
     EXPECT_EQ(texts(axis, 0, 3000, 1500), (QStringList{"0E+00", "1.5E+03", "3E+03"}));
+    // A precision of fewer digits than the interval's: the line at 1500 still reads 1.5E+03.
     axis.precision = 0;
-    EXPECT_EQ(texts(axis, 0, 3000, 1500), (QStringList{"0E+00", "2E+03", "3E+03"}));
+    EXPECT_EQ(texts(axis, 0, 3000, 1500), (QStringList{"0E+00", "1.5E+03", "3E+03"}));
     axis.precisionAuto = true;
     {
         platform::ScopedUserLocale german(platform::LocaleInfo::fromName(QStringLiteral("de_DE")));

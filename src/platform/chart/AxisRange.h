@@ -7,6 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <utility>
 
 namespace platform::chart {
@@ -59,6 +63,55 @@ inline bool IsShownAxisRange(double lo, double hi)
     return lo < hi && ShownAxisRange(lo, hi) == std::pair(lo, hi);
 }
 
+// A logarithmic axis divides its range by the ratio of its ends, not by their difference: it
+// reaches every positive double, from the least (kLogAxisLeastValue, a subnormal one) to the
+// largest, with ends at least a trillionth of the larger apart (kAxisLeastRelativeSpan; among the
+// subnormal values, where fewer digits tell values apart, at least kLogAxisLeastSpan apart).
+inline constexpr double kLogAxisLeastValue = std::numeric_limits<double>::denorm_min();
+inline constexpr double kLogAxisMostValue = std::numeric_limits<double>::max();
+inline constexpr double kLogAxisLeastSpan = std::numeric_limits<double>::min() * kAxisLeastRelativeSpan;
+
+// The range a logarithmic axis shows for the limits lo and hi (in their order): the limits
+// themselves where it divides them; ends beyond its reach (or infinite) cut there; an end at or
+// below zero (or NaN) a tenth of the other (both: 1 .. 10); nearer limits twice the least range
+// about their middle.
+inline std::pair<double, double> ShownLogAxisRange(double lo, double hi)
+{
+    const auto positive = [](double v) { return v > 0; };
+    double a = lo, b = hi;
+    const bool reversed = a > b;
+    if (reversed)
+        std::swap(a, b);
+    if (!positive(b)) {
+        a = 1.0;
+        b = 10.0;
+    } else if (!positive(a)) {
+        a = std::min(b, kLogAxisMostValue) / 10;
+    }
+    a = std::clamp(a, kLogAxisLeastValue, kLogAxisMostValue);
+    b = std::clamp(b, kLogAxisLeastValue, kLogAxisMostValue);
+    const auto least = [](double magnitude) { return std::max(kLogAxisLeastSpan, magnitude * kAxisLeastRelativeSpan); };
+    if (!(b - a >= least(b))) {
+        const double middle = a / 2 + b / 2;
+        const double half = least(middle);
+        a = std::clamp(middle - half, kLogAxisLeastValue, kLogAxisMostValue - 2 * half);
+        b = std::min(a + 2 * half, kLogAxisMostValue);
+    }
+    return reversed ? std::pair(b, a) : std::pair(a, b);
+}
+
+// The range an axis shows, logarithmic or linear.
+inline std::pair<double, double> ShownAxisRange(double lo, double hi, bool logarithmic)
+{
+    return logarithmic ? ShownLogAxisRange(lo, hi) : ShownAxisRange(lo, hi);
+}
+
+// Whether lo..hi (lo below hi) is shown as it is on an axis logarithmic or linear.
+inline bool IsShownAxisRange(double lo, double hi, bool logarithmic)
+{
+    return lo < hi && ShownAxisRange(lo, hi, logarithmic) == std::pair(lo, hi);
+}
+
 // How a value axis writes its numbers, the chart's own and the value labels the program puts on
 // a channel's scale alike: in fixed form, or in exponent form ("2.5E-12") where fixed form cannot
 // write them at their size: numbers of a range reaching kPlainNumbersBelow (written out, their
@@ -74,6 +127,27 @@ inline constexpr int kMostFixedDecimals = 15;
 inline int DecimalsOfStep(double step)
 {
     return step > 0 && step < 1.0 ? int(std::ceil(-std::log10(step) - 1e-9)) : 0;
+}
+
+// The power of ten of the last digit of `step` written with the fewest significant digits (at most
+// fifteen) that give it back within its own hundred-trillionth: multiples of 2.5E-13 differ from
+// the 14th decimal place on (-14), of 0.25 from the 2nd (-2), of 500 from the hundreds (2). 0
+// for no step.
+inline int LastDigitOfStep(double step)
+{
+    step = std::fabs(step);
+    if (!(step > 0) || !std::isfinite(step))
+        return 0;
+    char text[64];
+    for (int digits = 1; digits <= 15; ++digits) {
+        std::snprintf(text, sizeof text, "%.*e", digits - 1, step);
+        const double back = std::strtod(text, nullptr);
+        if (digits == 15 || std::fabs(back - step) <= step * 1e-14) {
+            const char* e = std::strchr(text, 'e');
+            return (e ? std::atoi(e + 1) : 0) - (digits - 1);
+        }
+    }
+    return 0;
 }
 
 inline bool AxisNumbersInExponentForm(double lo, double hi, double step, int decimals = kMostFixedDecimals)

@@ -224,7 +224,7 @@ namespace {
 // beyond what the chart divides stops there).
 void fixLimits(AxisModel& axis, double lo, double hi)
 {
-    std::tie(axis.min, axis.max) = ShownAxisRange(std::min(lo, hi), std::max(lo, hi));
+    std::tie(axis.min, axis.max) = ShownAxisRange(std::min(lo, hi), std::max(lo, hi), axis.logarithmic);
     axis.minAuto = axis.maxAuto = false;
 }
 

@@ -79,6 +79,7 @@ void SeriesData::valuesChanged()
 {
     stampChange();
     m_yRangeValid = false;
+    m_leastPositiveFound = -1;
     if (m_summaryValid) {
         m_summaryValid = false;
         m_summary.clear();
@@ -450,6 +451,29 @@ bool SeriesData::yRange(double& lo, double& hi) const
     return m_yRangeFound;
 }
 
+bool SeriesData::leastPositiveY(double& least) const
+{
+    double lo = 0, hi = 0;
+    if (!yRange(lo, hi) || !(hi > 0))
+        return false;
+    if (lo > 0) {
+        least = lo;
+        return true;
+    }
+    if (m_leastPositiveFound < 0) {
+        double a = std::numeric_limits<double>::infinity();
+        for (int i = 0; i < count(); ++i) {
+            const double v = y(i);
+            if (v > 0 && v < a && !isHole(v))
+                a = v;
+        }
+        m_leastPositive = a;
+        m_leastPositiveFound = std::isfinite(a) ? 1 : 0;
+    }
+    least = m_leastPositive;
+    return m_leastPositiveFound == 1;
+}
+
 void SeriesData::makeSummary() const
 {
     m_summary.clear();
@@ -731,11 +755,12 @@ double niceStep(double span, double lengthPx, double minSpacingPx)
     const double parts = std::max(1.0, std::floor(std::max(lengthPx, 1.0) / minSpacingPx));
     const double raw = span / parts;
     const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    // A step beyond the largest double (a range of nearly all of them) is none.
     for (double m : {1.0, 2.0, 5.0, 10.0}) {
         if (m * power >= raw * (1.0 - 1e-9))
-            return m * power;
+            return std::isfinite(m * power) ? m * power : kHole;
     }
-    return 10.0 * power;
+    return std::isfinite(10.0 * power) ? 10.0 * power : kHole;
 }
 
 double logStep(double lo, double hi, double lengthPx, double minSpacingPx)
@@ -831,9 +856,11 @@ double minLabelSpacing(const Model& m, AxisId id)
 
 bool seriesCountsForAxes(const SeriesModel& s) { return s.countsForAxes && s.displayState != DisplayState::Excluded; }
 
-// Extent of the data along X or Y over the series that count for scaling.
+// Extent of the data along X or Y over the series that count for scaling; on a logarithmic
+// axis of the values above zero (the others have no place there).
 bool dataExtent(const Model& m, AxisId id, double& lo, double& hi)
 {
+    const bool logarithmic = m.axes[int(id)].logarithmic;
     lo = std::numeric_limits<double>::infinity();
     hi = -lo;
     const auto& series = m.group.series;
@@ -874,7 +901,7 @@ bool dataExtent(const Model& m, AxisId id, double& lo, double& hi)
             if (!seriesCountsForAxes(s))
                 continue;
             double a, b;
-            if (s.data.yRange(a, b)) {
+            if (s.data.yRange(a, b) && (!logarithmic || s.data.leastPositiveY(a))) {
                 lo = std::min(lo, a);
                 hi = std::max(hi, b);
             }
@@ -891,11 +918,21 @@ bool dataExtent(const Model& m, AxisId id, double& lo, double& hi)
 
 namespace {
 
-// The range an axis shows for its limits (ShownAxisRange).
-AxisRange shown(const AxisRange& range)
+// The range an axis shows for its limits (ShownAxisRange, logarithmic or linear).
+AxisRange shown(const AxisModel& axis, const AxisRange& range)
 {
-    const auto [lo, hi] = ShownAxisRange(range.lo, range.hi);
+    const auto [lo, hi] = ShownAxisRange(range.lo, range.hi, axis.logarithmic);
     return {lo, hi};
+}
+
+// The power of ten at or below (up: at or above) a value above zero, or the value itself where
+// that power is no double above zero (beyond the largest, below the least).
+double powerOfTenAbout(double v, bool up)
+{
+    const double power = std::pow(10.0, up ? std::ceil(std::log10(v)) : std::floor(std::log10(v)));
+    if (!(power > 0) || !std::isfinite(power))
+        return v;
+    return up ? std::max(power, v) : std::min(power, v);
 }
 
 // The interval an axis numbers its range at by itself: a round step that fills it with numbers
@@ -922,7 +959,7 @@ AxisScale axisScale(const Model& m, AxisId id, double lengthPx)
             y.range.lo = axis.min;
         if (!axis.maxAuto)
             y.range.hi = axis.max;
-        y.range = shown(y.range);
+        y.range = shown(axis, y.range);
         if (!axis.labelIntervalAuto && axis.labelInterval > 0)
             y.interval = axis.labelInterval;
         else if (!axis.minAuto || !axis.maxAuto || axis.logarithmic != m.axes[int(AxisId::Y)].logarithmic)
@@ -943,10 +980,12 @@ AxisScale axisScale(const Model& m, AxisId id, double lengthPx)
         // the range holds every value drawn.
         const double dataLo = lo, dataHi = hi;
         if (axis.logarithmic) {
-            lo = lo > 0 ? std::min(std::pow(10.0, std::floor(std::log10(lo))), dataLo) : 1.0;
-            hi = hi > 0 ? std::max(std::pow(10.0, std::ceil(std::log10(hi))), dataHi) : 10.0;
+            lo = lo > 0 ? powerOfTenAbout(dataLo, false) : 1.0;
+            hi = hi > 0 ? powerOfTenAbout(dataHi, true) : 10.0;
             if (hi <= lo)
-                hi = lo * 10.0;
+                hi = lo * 10.0 <= kLogAxisMostValue ? lo * 10.0 : kLogAxisMostValue;
+            if (hi <= lo)
+                lo = hi / 10.0;
         } else if (id == AxisId::X) {
             if (isBarType(m.group.chartType)) {
                 lo -= 1.0;
@@ -970,7 +1009,7 @@ AxisScale axisScale(const Model& m, AxisId id, double lengthPx)
             }
         }
     }
-    scale.range = shown({axis.minAuto ? lo : axis.min, axis.maxAuto ? hi : axis.max});
+    scale.range = shown(axis, {axis.minAuto ? lo : axis.min, axis.maxAuto ? hi : axis.max});
     if (!axis.labelIntervalAuto && axis.labelInterval > 0)
         scale.interval = axis.labelInterval;
     else
@@ -1035,22 +1074,23 @@ QString axisNumberText(const AxisModel& axis, double value, double interval, boo
     if (axis.numberFormat == NumberFormat::FormatText && !axis.formatText.isEmpty())
         return vb::Format(value, axis.formatText);
     value = zeroAtNoise(value, interval);
+    // Multiples of `interval` differ from its last digit on: every number takes the digits down
+    // to that one (2.25E-12 and 2.75E-12 at 2.5E-13, 2.25 and 2.75 at 0.25), more where the
+    // axis's precision asks for more.
+    const bool step = interval != kHole && interval > 0 && std::isfinite(interval);
+    const int last = step ? LastDigitOfStep(interval) : 0;
     if (exponent) {
-        // A fixed precision, or as many digits as tell numbers `interval` apart where it has fewer.
         int digits = 14;
         if (!axis.precisionAuto) {
             digits = axis.precision;
-            if (value != 0.0 && std::isfinite(value) && interval > 0 && interval != kHole)
-                digits = std::max(digits, int(std::floor(std::log10(std::fabs(value))) - std::floor(std::log10(interval))));
+            if (value != 0.0 && std::isfinite(value) && step)
+                digits = std::max(digits, int(std::floor(std::log10(std::fabs(value)))) - last);
         }
         return exponentText(value, std::clamp(digits, 0, 14));
     }
-    int digits = axis.precision;
-    if (axis.precisionAuto) {
-        digits = 0;
-        if (interval != kHole && interval > 0)
-            digits = std::min(kMostFixedDecimals, DecimalsOfStep(interval));
-    }
+    int digits = axis.precisionAuto ? 0 : axis.precision;
+    if (step)
+        digits = std::max(digits, -last);
     digits = std::clamp(digits, 0, kMostFixedDecimals);
     QString text = QString::number(value, 'f', digits);
     if (text.startsWith(QLatin1Char('-')) && text.count(QLatin1Char('0')) + (digits > 0 ? 2 : 1) == text.size())
@@ -1085,8 +1125,11 @@ std::vector<double> multiplesIn(double lo, double hi, double step, int most)
     return result;
 }
 
-std::vector<Tick> axisTicks(const AxisModel& axis, const AxisRange& range, double interval)
+std::vector<Tick> axisTicks(const AxisModel& axis, const AxisRange& range, double interval, double every)
 {
+    every = std::max(std::round(every), 1.0);
+    if (!std::isfinite(every))
+        return {};
     std::vector<Tick> ticks;
     const double lo = std::min(range.lo, range.hi);
     const double hi = std::max(range.lo, range.hi);
@@ -1114,13 +1157,19 @@ std::vector<Tick> axisTicks(const AxisModel& axis, const AxisRange& range, doubl
         const bool powers = step == kHole;
         const double least = powers ? places.front() : step;
         const bool exponent = axis.exponentLabels || AxisNumbersInExponentForm(lo, hi, least, decimals);
-        for (const double p : places)
+        for (const double p : places) {
+            // Every `every`-th: the powers whose exponent, the multiples whose count of steps
+            // is a multiple of it.
+            const double index = std::round(powers ? std::log10(p) : p / step);
+            if (every > 1 && std::fmod(index, every) != 0.0)
+                continue;
             ticks.push_back({p, axisNumberText(axis, p, powers ? p : step, exponent)});
+        }
         return ticks;
     }
     const bool exponent = axis.exponentLabels || AxisNumbersInExponentForm(lo, hi, interval, decimals);
     // A fixed interval far too small for the range numbers nothing.
-    for (const double p : multiplesIn(lo, hi, interval, kMostAxisNumbers))
+    for (const double p : multiplesIn(lo, hi, interval * every, kMostAxisNumbers))
         ticks.push_back({p, axisNumberText(axis, p, interval, exponent)});
     return ticks;
 }

@@ -71,6 +71,8 @@ public:
 
     // Smallest and largest Y that is not a hole; false when every point is a hole.
     bool yRange(double& lo, double& hi) const;
+    // Smallest Y above zero (what a logarithmic axis reaches down to); false when none is.
+    bool leastPositiveY(double& least) const;
     // Smallest and largest Y of the points from..to-1 (from < to); false when one of them may
     // be a hole (as valueRange). A summary of the values in blocks, made on the first call after
     // a change, answers it: the cost grows with the number of blocks the range spans (a few
@@ -112,6 +114,8 @@ private:
     mutable bool m_yRangeValid = false;
     mutable bool m_yRangeFound = false;
     mutable double m_yLo = 0.0, m_yHi = 0.0;
+    mutable int m_leastPositiveFound = -1; // -1 not known yet
+    mutable double m_leastPositive = 0.0;
     mutable int m_ascending = -1; // -1 unknown
     bool m_xChanged = false;      // X values set since the last compact()
     mutable bool m_statisticsValid = false;
@@ -363,7 +367,10 @@ struct Tick {
 // interval (on a logarithmic axis at logAxisPlaces), in exponent form where the axis's switch or
 // AxisNumbersInExponentForm says so (for the step of the numbers, or on a logarithmic axis
 // numbered at its powers of ten the smallest of them, in the decimals of the axis's precision).
-std::vector<Tick> axisTicks(const AxisModel& axis, const AxisRange& range, double interval);
+// With `every` (a whole number) above 1 only every `every`-th of the numbers: the multiples of every x interval,
+// on a logarithmic axis the powers (or steps) whose count is a multiple of `every`; each written
+// with the digits of the interval.
+std::vector<Tick> axisTicks(const AxisModel& axis, const AxisRange& range, double interval, double every = 1);
 std::vector<double> subTicks(const AxisModel& axis, const AxisRange& range);
 // A number of the axis, in exponent form where `exponent` says so (else the axis's own switch).
 QString axisNumberText(const AxisModel& axis, double value, double interval, bool exponent);

@@ -214,6 +214,8 @@ struct ChartView::Private {
     std::vector<QCPAbstractPlottable*> plottables;
     QCPAxis* axisOf[3] = {nullptr, nullptr, nullptr};
     AxisScale scales[3];
+    // The range each axis shows (the plot holds a logarithmic one as its logarithms).
+    AxisRange shownRange[3] = {{0, 5}, {0, 5}, {0, 5}};
     Areas areas;
     bool dirty = true;
     bool drawnOnce = false;
@@ -250,6 +252,9 @@ struct ChartView::Private {
     LegendLayout legendLayout(const QSize& room) const;
     LegendLayout legend;
     double axisLength(AxisId id) const;
+    // The numbers an axis draws over the range r: its ticks (axisTicks), but where numbers next
+    // to each other would overlap only every n-th of them, the least n that keeps them apart.
+    std::vector<Tick> axisNumbers(AxisId id, const AxisRange& r) const;
     Projection projection() const;
     QRect labelRect(const LabelModel& label, const Projection& proj, QSize* size) const;
 
@@ -330,13 +335,16 @@ public:
         if (labels)
             labels->clear();
         const AxisModel& axis = m_view->model().axes[int(m_id)];
-        const AxisRange r{range.lower, range.upper};
-        for (const Tick& t : axisTicks(axis, r, m_view->scales[int(m_id)].interval)) {
-            ticks.append(t.position);
+        // A logarithmic axis lies in the plot as the logarithms of its range (any positive range
+        // fits there): its ticks stand at the logarithms of their values.
+        const bool log = axis.logarithmic;
+        const AxisRange r = log ? m_view->shownRange[int(m_id)] : AxisRange{range.lower, range.upper};
+        for (const Tick& t : m_view->axisNumbers(m_id, r)) {
+            ticks.append(log ? std::log10(t.position) : t.position);
             if (labels)
                 labels->append(t.text);
         }
-        if (subTicks) {
+        if (subTicks && !log) {
             for (double v : detail::subTicks(axis, r))
                 subTicks->append(v);
         }
@@ -446,12 +454,18 @@ void ChartView::Private::sync()
         // beside the other that their ratio overflows the plot takes as zero.
         double lo = std::min(scales[id].range.lo, scales[id].range.hi);
         double hi = std::max(scales[id].range.lo, scales[id].range.hi);
-        if (lo > 0 && !std::isfinite(hi / lo))
+        if (!a.logarithmic && lo > 0 && !std::isfinite(hi / lo))
             lo = 0;
-        if (hi < 0 && !std::isfinite(lo / hi))
+        if (!a.logarithmic && hi < 0 && !std::isfinite(lo / hi))
             hi = 0;
-        ax->setScaleType(a.logarithmic ? QCPAxis::stLogarithmic : QCPAxis::stLinear);
-        ax->setRange(lo, hi);
+        shownRange[id] = {lo, hi};
+        // A logarithmic range as its logarithms: the plot's own logarithmic axis would take none
+        // beyond 1E+250 nor narrower than 1E-280 (an axis of 1E-300 .. 1E-290).
+        ax->setScaleType(QCPAxis::stLinear);
+        if (a.logarithmic && lo > 0)
+            ax->setRange(std::log10(lo), std::log10(hi));
+        else
+            ax->setRange(lo, hi);
         // Y2 beside Y: while it follows the limits of Y it also follows its direction.
         const AxisModel& ay = m.axes[int(AxisId::Y)];
         const bool followsY = id == int(AxisId::Y2) && (a.minAuto || a.maxAuto);
@@ -486,7 +500,7 @@ void ChartView::Private::sync()
         // Room for the texts at the ends of the axis, which stand out beyond the plot.
         const QFontMetrics fm(labelFont);
         int along = 0;
-        for (const Tick& t : axisTicks(a, {lo, hi}, scales[id].interval)) {
+        for (const Tick& t : axisNumbers(AxisId(id), {lo, hi})) {
             const QSize s = fm.boundingRect(QRect(0, 0, 10000, 10000), Qt::AlignCenter, t.text).size();
             along = std::max(along, vertical ? s.height() : s.width());
         }
@@ -716,6 +730,57 @@ QRect ChartView::Private::computeAreas(const QRect& viewport)
     return areas.chartArea;
 }
 
+std::vector<Tick> ChartView::Private::axisNumbers(AxisId id, const AxisRange& r) const
+{
+    const AxisModel& a = model().axes[int(id)];
+    const double interval = scales[int(id)].interval;
+    const double lo = std::min(r.lo, r.hi), hi = std::max(r.lo, r.hi);
+    if (a.annotationMethod == AnnotationMethod::ValueLabels || !(hi > lo))
+        return axisTicks(a, r, interval);
+    const bool log = a.logarithmic && lo > 0;
+    // Where along the axis a value stands, in pixels from its low end.
+    const double length = axisLength(id);
+    const auto pixel = [&](double v) {
+        return log ? (std::log10(v) - std::log10(lo)) / (std::log10(hi) - std::log10(lo)) * length
+                   : (v / 2 - lo / 2) / (hi / 2 - lo / 2) * length;
+    };
+    // The room a number takes along the axis: its height beside a vertical axis, its width under
+    // a horizontal one, a turned number the width of its line across its slant.
+    const QFontMetrics fm(fontOr(a.labelFont, chart));
+    const bool vertical = (id == AxisId::X) == (model().area.inverted && !circle());
+    const double angle = a.labelRotationAngle * std::numbers::pi / 180;
+    const auto room = [&](const QString& text) {
+        const QSize level = fm.boundingRect(QRect(0, 0, 10000, 10000), Qt::AlignCenter, text).size();
+        const double slant = std::fabs(vertical ? std::cos(angle) : std::sin(angle));
+        const QSize turned = QTransform().rotate(a.labelRotationAngle).mapRect(QRectF(QPointF(0, 0), level)).toAlignedRect().size();
+        const double along = vertical ? turned.height() : turned.width();
+        return slant > 1e-6 ? std::min(along, fm.height() / slant) : along;
+    };
+    // A fixed interval that gives more numbers than an axis takes starts at every n-th of them.
+    double every = 1;
+    if (!log && interval != kHole && interval > 0 && std::isfinite(interval)) {
+        const double count = (hi / 2 - lo / 2) / interval * 2;
+        if (count > kMostAxisNumbers)
+            every = std::ceil(count / kMostAxisNumbers);
+    }
+    std::vector<Tick> ticks = axisTicks(a, r, interval, every);
+    // A few rounds: fewer numbers may be narrower ones, never wider by more than a digit.
+    constexpr int kGap = 4;
+    for (int round = 0; round < 4 && ticks.size() >= 2; ++round) {
+        double widest = 0, nearest = std::numeric_limits<double>::infinity();
+        for (size_t i = 0; i < ticks.size(); ++i) {
+            widest = std::max(widest, room(ticks[i].text));
+            if (i > 0)
+                nearest = std::min(nearest, std::fabs(pixel(ticks[i].position) - pixel(ticks[i - 1].position)));
+        }
+        if (nearest >= widest + kGap)
+            break;
+        every *= std::ceil((widest + kGap) / std::max(nearest, 1e-3));
+        ticks = axisTicks(a, r, interval, every);
+    }
+    return ticks;
+}
+
 Projection ChartView::Private::projection() const
 {
     const Model& m = model();
@@ -725,11 +790,11 @@ Projection ChartView::Private::projection() const
     p.plot = QRectF(rect->rect());
     const AxisModel& ax = m.axes[int(AxisId::X)];
     const AxisModel& ay = m.axes[int(AxisId::Y)];
-    const QCPRange kr = axisOf[0]->range(), vr = axisOf[1]->range();
-    p.kLo = kr.lower;
-    p.kHi = kr.upper;
-    p.vLo = vr.lower;
-    p.vHi = vr.upper;
+    const AxisRange kr = shownRange[int(AxisId::X)], vr = shownRange[int(AxisId::Y)];
+    p.kLo = kr.lo;
+    p.kHi = kr.hi;
+    p.vLo = vr.lo;
+    p.vHi = vr.hi;
     p.kReversed = ax.reversed;
     p.vReversed = ay.reversed;
     p.kLog = ax.logarithmic;

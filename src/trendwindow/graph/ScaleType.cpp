@@ -130,8 +130,8 @@ void frmScrollTime::YRangeSet(double a, double b, int32_t level)
 {
     // A zoom between values nearer than the chart divides shows the least range it does about
     // them (the values of a file may lie one double apart).
-    const auto [lo, hi] = platform::chart::ShownAxisRange(std::min(a, b), std::max(a, b));
     Axis y = ui.Chart2D1[0]->axis(AxisId::Y);
+    const auto [lo, hi] = platform::chart::ShownAxisRange(std::min(a, b), std::max(a, b), y.isLogarithmic());
     y.setMax(hi);
     y.setMin(lo);
     // Unzoomed, the chart scales Y to the data again, except in the multi-scale display.

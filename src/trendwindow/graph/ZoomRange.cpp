@@ -127,7 +127,8 @@ void frmScrollTime::SetZoom(int32_t level)
         // so); any other (the multi-scale display's percent, a view restored from an archive)
         // is fixed.
         Axis y = chart.axis(AxisId::Y);
-        const auto [low, high] = platform::chart::ShownAxisRange(std::min(yRange[1], yRange[2]), std::max(yRange[1], yRange[2]));
+        const auto [low, high] = platform::chart::ShownAxisRange(std::min(yRange[1], yRange[2]), std::max(yRange[1], yRange[2]),
+                                                                 y.isLogarithmic());
         const bool dataRange = Slot(mWindowNo).gMultiScale == 0 && y.isMinAutomatic() && y.isMaxAutomatic() &&
                                y.min() == low && y.max() == high;
         if (!dataRange) {

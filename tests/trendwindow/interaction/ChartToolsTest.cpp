@@ -12,6 +12,7 @@
 #include "fixtures/DropFiles.h"
 #include "fixtures/Pictures.h"
 #include "fixtures/ButtonClicks.h"
+#include "fixtures/GridActions.h"
 
 #include "app/OpenWindows.h"
 #include "workspace/ShellDialog.h"
@@ -24,6 +25,7 @@
 #include "foundation/clsLibrary.h"
 #include "platform/chart/Chart.h"
 #include "platform/grid/Grid.h"
+#include "platform/locale/LocaleInfo.h"
 #include "trendwindow/TrendWindowControls.h"
 #include "trendwindow/ValueTexts.h"
 #include "trendwindow/WindowProgress.h"
@@ -676,9 +678,15 @@ TEST_F(ChartToolsTest, ValuesOfAnySizeFillTheirAxisAsValuesOfSizeOneDo)
 // 7E15 wide, whose label interval the Y-axis dialog shows; and the scale of a channel on the Y
 // axis of the Y and Y2 scale mode (the channel settings), whose steps of a tenth carry the noise of
 // their sums (-0.0002 ... 0.0005, -2E-247 ... 5E-247) or fall between its whole numbers (-2 ... 5).
-// Every axis shows at least two distinct numbers in order, each a number within what the axis
-// shows, without the digits of a double's rounding; the four decades have grid lines inside each
-// decade; the dialog's cell shows the interval whole, a number read back as the interval.
+// A label interval typed in the Y-axis dialog (0.25 over 2 ... 8, 2.5E-13 over 2E-12 ... 8E-12,
+// 1E13 over an axis 2E15 wide); logarithmic axes over 1E295 ... 1E300 and 1E-300 ... 1E-290; and
+// the automatic logarithmic axis of a file of five channels from 3E-12 to 1.2E+15 (and one below
+// zero, which has no place there).
+// Every axis shows at least two distinct numbers in order, none over another, each a number
+// within what the axis shows, without the digits of a double's rounding, at a typed interval the
+// value of its line (2.25E-12, not 2.2E-12); the four decades have grid lines inside each decade;
+// the dialog's cell shows the interval whole, a number read back as the interval; every value
+// above zero of the file lies on the axis, its trace in the plot.
 TEST_F(ChartToolsTest, EveryAxisShowsNumbersThatTellItsValuesApartAtTheirSize)
 {
     std::optional<fixtures::SessionLanguage> language;
@@ -714,6 +722,9 @@ TEST_F(ChartToolsTest, EveryAxisShowsNumbersThatTellItsValuesApartAtTheirSize)
         int scaleMode = 0;
         bool decades = false;      // grid lines inside every decade
         bool intervalCell = false; // the label interval as the Y-axis dialog shows it
+        const char* interval = nullptr; // a label interval typed in the Y-axis dialog, then OK
+        std::vector<const char*> numbers = {}; // numbers the axis must show, as the user reads them
+        bool fiveChannels = false; // the file of five channels from 3E-12 to 1.2E+15 and -3E-12
     };
     const Case cases[] = {
         {"logarithmic, zoomed inside one decade", sine(0), true, 6, 3},
@@ -724,6 +735,16 @@ TEST_F(ChartToolsTest, EveryAxisShowsNumbersThatTellItsValuesApartAtTheirSize)
         {"a channel scale of -0.0002 ... 0.0005", turns("-0.0002", "0.0005"), false, 0, 0, 1},
         {"a channel scale of whole numbers -2 ... 5", turns("-2", "5"), false, 0, 0, 1},
         {"a channel scale of -2E-247 ... 5E-247", turns("-2E-247", "5E-247"), false, 0, 0, 1},
+        {"a label interval of 0.25 over 2 ... 8", [](int r) { return QString::number(2 + r % 7); }, false, 0, 0, 0, false,
+         false, "0.25", {"2.25", "2.75", "3.25"}},
+        {"a label interval of 2.5E-13 over 2E-12 ... 8E-12", [](int r) { return QStringLiteral("%1E-12").arg(2 + r % 7); },
+         false, 0, 0, 0, false, false, "2.5E-13", {"2.25E-12", "2.75E-12", "3.25E-12"}},
+        {"a label interval of 1E13 over 0 ... 2E15", turns("0", "2E15"), false, 0, 0, 0, false, false, "1E13"},
+        {"logarithmic over 1E295 ... 1E300", [](int r) { return QStringLiteral("1E%1").arg(295 + r % 6); }, true, 0, 0, 0,
+         false, false, nullptr, {"1E+295", "1E+300"}},
+        {"logarithmic over 1E-300 ... 1E-290", [](int r) { return QStringLiteral("1E-%1").arg(290 + r % 11); }, true, 0,
+         0, 0, false, false, nullptr, {"1E-300", "1E-290"}},
+        {"the five channels on an automatic logarithmic axis", nullptr, true, 0, 0, 0, false, false, nullptr, {}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -732,7 +753,19 @@ TEST_F(ChartToolsTest, EveryAxisShowsNumbersThatTellItsValuesApartAtTheirSize)
         file.columns = {{QStringLiteral("S"), QStringLiteral("u")}};
         if (c.scaleMode != 0)
             file.columns.push_back({QStringLiteral("T"), QStringLiteral("u")});
+        if (c.fiveChannels) {
+            file.columns.clear();
+            for (const char* name : {"Pico", "One", "Mega", "Peta", "NegPico"})
+                file.columns.push_back({QString::fromLatin1(name), QStringLiteral("u")});
+        }
         for (int r = 0; r < 200; ++r) {
+            if (c.fiveChannels) {
+                const int k = r % 3;
+                file.rows.push_back({QStringLiteral("%1.000E-12").arg(3 + k), QStringLiteral("1.%1").arg(20 + k),
+                                     QString::number(1200000 + 1000 * k), QStringLiteral("120363616328906%1").arg(2 + k),
+                                     QStringLiteral("-%1.000E-12").arg(3 + k)});
+                continue;
+            }
             file.rows.push_back({c.value(r)});
             if (c.scaleMode != 0)
                 file.rows.back().push_back(r % 2 == 0 ? QStringLiteral("0") : QStringLiteral("10"));
@@ -748,6 +781,16 @@ TEST_F(ChartToolsTest, EveryAxisShowsNumbersThatTellItsValuesApartAtTheirSize)
         if (y.isLogarithmic() != c.logarithmic) {
             ASSERT_TRUE(ChooseLogarithmic(window, c.logarithmic));
         }
+        if (c.interval) {
+            // Typed in the user's form of numbers, the interval fixed by it, OK.
+            const QString typed = QString::fromLatin1(c.interval).replace(u'.', platform::userLocale().decimalSeparator);
+            using YAxes = appearance::frmYAxesStyle;
+            roundtrip::InDialog<YAxes>([&] { clickButton(2, 11); }, [&](YAxes& d) {
+                fixtures::typeInCell(d.settingsGrid(), 1, YAxes::RowLabelInterval, typed);
+                fixtures::ClickButton(d.okButton());
+            });
+            ASSERT_EQ(y.labelInterval(), *vb::TypedNumber(typed));
+        }
         if (c.bandFrom != c.bandTo) {
             const int x = trend().chartArea().plotRect().center().x();
             drag(Qt::RightButton, QPoint(x, trend().dataToPixel(100, c.bandFrom)->toPoint().y()),
@@ -762,12 +805,46 @@ TEST_F(ChartToolsTest, EveryAxisShowsNumbersThatTellItsValuesApartAtTheirSize)
             ASSERT_TRUE(ChannelScaleNumbers(kSlot, 1, lo, hi));
         }
         EXPECT_TRUE(fixtures::AxisNumbersReadable(trend(), AxisId::Y, 2, 40));
+        // Where the ranges of a logarithmic axis are told apart: by their ratio.
+        const double slack = y.isLogarithmic() ? 1e-9 : (hi - lo) * 1e-9;
+        QStringList shown;
         for (const AxisText& number : y.texts()) {
+            shown << number.text;
             const std::optional<double> value = vb::TypedNumber(number.text);
             ASSERT_TRUE(value) << number.text.toStdString();
-            EXPECT_GE(*value, lo - (hi - lo) * 1e-9) << number.text.toStdString();
-            EXPECT_LE(*value, hi + (hi - lo) * 1e-9) << number.text.toStdString();
+            EXPECT_GE(*value, y.isLogarithmic() ? lo * (1 - slack) : lo - slack) << number.text.toStdString();
+            EXPECT_LE(*value, y.isLogarithmic() ? hi * (1 + slack) : hi + slack) << number.text.toStdString();
             EXPECT_LE(digits(number.text), 6) << "rounding noise in " << number.text.toStdString();
+            if (c.interval) {
+                // The value of its line: a multiple of the interval.
+                const double steps = *value / y.labelInterval();
+                EXPECT_NEAR(steps, std::round(steps), 1e-6) << number.text.toStdString() << " is no line's value";
+            }
+        }
+        for (const char* number : c.numbers) {
+            const QString text = QString::fromLatin1(number).replace(u'.', platform::userLocale().decimalSeparator);
+            EXPECT_TRUE(shown.contains(text)) << number << " not among " << shown.join(u' ').toStdString();
+        }
+        // Numbers next to each other stand apart.
+        const std::vector<QRect> boxes = fixtures::AxisTextBoxes(trend(), AxisId::Y, Side::Left);
+        for (size_t i = 1; i < boxes.size(); ++i)
+            EXPECT_FALSE(boxes[i].intersects(boxes[i - 1])) << shown[qsizetype(i - 1)].toStdString() << " over "
+                                                            << shown[qsizetype(i)].toStdString();
+        // Every value above zero lies on the axis and its trace in the plot.
+        const QRect plot = trend().chartArea().plotRect();
+        for (int s = 1; s <= Slot(kSlot).gChCount; ++s) {
+            const Series trace = trend().chartGroup().series(s);
+            for (int p = 1; p <= std::min(trace.pointCount(), 3); ++p) {
+                const double v = trace.y(p);
+                if (!(v > 0) && y.isLogarithmic())
+                    continue;
+                EXPECT_GE(v, y.min()) << "channel " << s << " below the axis";
+                EXPECT_LE(v, y.max()) << "channel " << s << " above the axis";
+                const std::optional<QPointF> at = trace.pixelOf(p);
+                ASSERT_TRUE(at) << "channel " << s << " point " << p;
+                EXPECT_GE(at->y(), plot.top() - 1) << "channel " << s << " point " << p;
+                EXPECT_LE(at->y(), plot.bottom() + 1) << "channel " << s << " point " << p;
+            }
         }
         if (c.decades) {
             // Grid lines are the rows of the plot that show the grid's colour across most of it.
@@ -805,6 +882,9 @@ TEST_F(ChartToolsTest, EveryAxisShowsNumbersThatTellItsValuesApartAtTheirSize)
             });
             EXPECT_EQ(vb::TypedNumber(shown), y.labelInterval()) << shown.toStdString();
             EXPECT_LT(textWidth, cellWidth - 4) << "\"" << shown.toStdString() << "\" cut in its cell";
+        }
+        if (language && (c.interval || !c.numbers.empty() || c.fiveChannels)) {
+            EXPECT_TRUE(fixtures::SessionLanguage::save(window, QStringLiteral("AxisNumbers-%1").arg(&c - cases)));
         }
         if (language && c.bandFrom == 6) {
             EXPECT_TRUE(fixtures::SessionLanguage::save(window, QStringLiteral("LogAxisZoomed")));
