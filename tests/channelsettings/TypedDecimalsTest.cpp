@@ -12,6 +12,7 @@
 #include "fixtures/TypedNumbers.h"
 #include "platform/vbrt/Vbrt.h"
 
+#include <algorithm>
 #include <map>
 
 using namespace channelsettings_test;
@@ -65,14 +66,15 @@ TEST_F(ChannelSettings, TypedConstantIsReadAsTheSessionMeansIt)
     EXPECT_EQ(series(4), column(3, [](double v) { return v + 0.5; }));
 }
 
-// The table of typed numbers in the upper scale end of channel 1 and in the upper end of its
+// The table of typed numbers in the upper scale end of a channel and in the upper end of its
 // multi-scale range, cells of one and of three decimals, with more texts of any size: the cells'
 // bound of earlier builds (300000) and beyond it, exponent forms with either mark, and a number
 // no double holds. The whole text is typed, and when Return ends the edit the number the session
 // means is shown in the user's form (exponent form where fixed form cannot write it at its size)
 // and kept after OK. A text the session refuses is refused whole with the dialog's message: the
 // cell and the channel keep their ends, never a part of the text ("1.800,5" as 1.8 in an English
-// session) nor the text cut to a bound.
+// session) nor the text cut to a bound. Each opening of the dialogs takes a case in each of the
+// window's channels, a case a row.
 TEST_F(ChannelSettings, TypedScaleEndsAndRangesAreReadAsTheSessionMeansThem)
 {
     std::vector<fixtures::TypedNumberCase> cases = fixtures::typedNumberCases();
@@ -85,49 +87,86 @@ TEST_F(ChannelSettings, TypedScaleEndsAndRangesAreReadAsTheSessionMeansThem)
                                {"1E400", {}, {}}});
     // How the cells show the numbers of exponent form (with the user's mark).
     const std::map<double, const char*> exponentForms = {{1e-12, "1E-12"}, {1.5e-12, "1.5E-12"}, {2.5e20, "2.5E+20"}};
+    const int rows = Slot(kSlot).gChCount;
+    ASSERT_GE(rows, 2);
+    // Every channel's range first taken as the dialog shows it, so that a refused text has a range
+    // to keep.
+    openDialog([&](frmRECSUB& d) {
+        ClickButton(d.modeButton(2));
+        ClickButton(d.okButton());
+    });
+    openDialog([&](frmRECSUB& d) {
+        ClickButton(d.modeButton(0));
+        ClickButton(d.okButton());
+    });
+    for (int row = 1; row <= rows; ++row)
+        ASSERT_FALSE(Slot(kSlot).gScaleSetting.Entries[size_t(row - 1)].High.isEmpty()) << row;
     for (const int decimals : {1, 3}) {
-        Slot(kSlot).gChannelTable[1].Decimals = int16_t(decimals); // the range cells of channel 1
+        for (int row = 1; row <= rows; ++row)
+            Slot(kSlot).gChannelTable[row].Decimals = int16_t(decimals); // the range cells of the channel
         for (const char* session : fixtures::kTypedNumberSessions) {
-            for (const fixtures::TypedNumberCase& c : cases) {
-                SCOPED_TRACE(fixtures::typedNumberTrace(session, c) + " decimals " + std::to_string(decimals));
-                const fixtures::ScopedSession user(session);
-                const std::optional<double> meant = c.meant(session);
-                const QString typed = QString::fromLatin1(c.typed);
-                const QString highBefore = Slot(kSlot).gChannelTable[1].ScaleHigh;
-                const QString rangeBefore = Slot(kSlot).gScaleSetting.Entries[0].High;
+            const fixtures::ScopedSession user(session);
+            for (size_t first = 0; first < cases.size(); first += size_t(rows)) {
+                // Case first + row - 1 in row `row`.
+                const int used = int(std::min(cases.size() - first, size_t(rows)));
+                const auto caseOf = [&](int row) -> const fixtures::TypedNumberCase& { return cases[first + size_t(row - 1)]; };
+                const auto trace = [&](int row) {
+                    return fixtures::typedNumberTrace(session, caseOf(row)) + " decimals " + std::to_string(decimals) + " row " +
+                           std::to_string(row);
+                };
+                std::vector<QString> highBefore(size_t(used) + 1);
+                std::vector<QString> rangeBefore(size_t(used) + 1);
+                size_t refusals = 0;
+                for (int row = 1; row <= used; ++row) {
+                    highBefore[size_t(row)] = Slot(kSlot).gChannelTable[row].ScaleHigh;
+                    rangeBefore[size_t(row)] = Slot(kSlot).gScaleSetting.Entries[size_t(row - 1)].High;
+                    // The message once for each dialog's cell that refused the text.
+                    refusals += caseOf(row).meant(session) ? 0 : 2;
+                }
                 const size_t messagesBefore = env.messages.shown().size();
-                const auto typeEnd = [&](Grid& g, int col) {
-                    const QString was = g.text(col, 1);
-                    EXPECT_EQ(fixtures::typeInCellAndEnd(g, col, 1, typed, Qt::Key_Return), typed) << "every key is taken";
+                const auto typeEnd = [&](Grid& g, int col, int row) {
+                    SCOPED_TRACE(trace(row));
+                    const std::optional<double> meant = caseOf(row).meant(session);
+                    const QString typed = QString::fromLatin1(caseOf(row).typed);
+                    const QString was = g.text(col, row);
+                    EXPECT_EQ(fixtures::typeInCellAndEnd(g, col, row, typed, Qt::Key_Return), typed) << "every key is taken";
                     const auto exponent = meant ? exponentForms.find(*meant) : exponentForms.end();
-                    EXPECT_EQ(g.text(col, 1), !meant                          ? was
-                                              : exponent != exponentForms.end() ? shown(exponent->second)
-                                                                                : channelsettings::FixedNumberText(*meant, decimals));
+                    EXPECT_EQ(g.text(col, row), !meant                          ? was
+                                                : exponent != exponentForms.end() ? shown(exponent->second)
+                                                                                  : channelsettings::FixedNumberText(*meant, decimals));
                 };
                 useRanges = [&](frmMultiScaleSet& d) {
-                    typeEnd(d.grid(), frmMultiScaleSet::ColHigh);
+                    for (int row = 1; row <= used; ++row)
+                        typeEnd(d.grid(), frmMultiScaleSet::ColHigh, row);
                     ClickButton(d.okButton());
                 };
                 openDialog([&](frmRECSUB& d) {
                     ClickButton(d.modeButton(2));
-                    typeInCell(d.grid(), frmRECSUB::ColDecimals, 1, QString::number(decimals));
-                    typeEnd(d.grid(), frmRECSUB::ColHigh);
+                    for (int row = 1; row <= used; ++row) {
+                        typeInCell(d.grid(), frmRECSUB::ColDecimals, row, QString::number(decimals));
+                        typeEnd(d.grid(), frmRECSUB::ColHigh, row);
+                    }
                     ClickButton(d.okButton());
                     EXPECT_TRUE(d.unloaded());
                 });
-                // The message once for each dialog's cell that refused the text.
-                const size_t refusals = meant ? 0 : 2;
-                ASSERT_EQ(env.messages.shown().size(), messagesBefore + refusals);
+                ASSERT_EQ(env.messages.shown().size(), messagesBefore + refusals) << trace(1);
                 for (size_t m = messagesBefore; m < env.messages.shown().size(); ++m)
                     EXPECT_EQ(env.messages.shown()[m].text, GetLangText(557));
-                if (meant) {
-                    EXPECT_EQ(datafiles::ScaleTextNumber(Slot(kSlot).gChannelTable[1].ScaleHigh), meant);
-                    EXPECT_EQ(vb::StoredNumber(Slot(kSlot).gScaleSetting.Entries[0].High), meant);
-                } else {
-                    EXPECT_EQ(datafiles::ScaleTextNumber(Slot(kSlot).gChannelTable[1].ScaleHigh), datafiles::ScaleTextNumber(highBefore));
-                    EXPECT_EQ(Slot(kSlot).gScaleSetting.Entries[0].High, rangeBefore);
+                for (int row = 1; row <= used; ++row) {
+                    SCOPED_TRACE(trace(row));
+                    const std::optional<double> meant = caseOf(row).meant(session);
+                    const ScaleEntry& range = Slot(kSlot).gScaleSetting.Entries[size_t(row - 1)];
+                    if (meant) {
+                        EXPECT_EQ(datafiles::ScaleTextNumber(Slot(kSlot).gChannelTable[row].ScaleHigh), meant);
+                        EXPECT_EQ(vb::StoredNumber(range.High), meant);
+                    } else {
+                        EXPECT_EQ(datafiles::ScaleTextNumber(Slot(kSlot).gChannelTable[row].ScaleHigh),
+                                  datafiles::ScaleTextNumber(highBefore[size_t(row)]));
+                        // Kept at its value, written with the row's decimals.
+                        EXPECT_EQ(vb::StoredNumber(range.High), vb::StoredNumber(rangeBefore[size_t(row)]));
+                    }
                 }
-                // Back to one axis for the next case: the range dialog opens again with the mode.
+                // Back to one axis for the next cases: the range dialog opens again with the mode.
                 openDialog([&](frmRECSUB& d) {
                     ClickButton(d.modeButton(0));
                     ClickButton(d.okButton());
