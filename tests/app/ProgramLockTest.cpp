@@ -2,7 +2,8 @@
 // whether to run as the program here (answered through the box); a lock of this computer whose
 // program is gone is taken at once, whatever lies beside it; a start learns that the running
 // program took its files, or names them when it has not; slow starts never both run as the
-// program, and every start's files open in the one that does.
+// program, and every start's files open in the one that does. A start's files wait for a program of
+// another computer once, also while another start asks (told by a clock of the start's own).
 #include "app/SingleInstance.h"
 #include "fixtures/FatDrive.h"
 #include "fixtures/FoundationFixtures.h"

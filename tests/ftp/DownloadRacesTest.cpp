@@ -1,6 +1,7 @@
 // The recorder download inside the running program: the settings dialog reaching a recorder
 // while an unattended download runs, Stop and closing the program during a download, and the
-// settings file read at start and written at close (lines it cannot read, backups, failures).
+// settings file read at start and written at close (lines it cannot read, backups, failures, and
+// a file of passwords nobody else may read from the moment it is made).
 
 #include "app/AppTestSupport.h"
 #include "app/frmMain.h"

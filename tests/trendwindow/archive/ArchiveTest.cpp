@@ -402,6 +402,14 @@ protected:
         const size_t before = messages.shown().size();
         return fixtures::DropFiles(other, {dialogAnswer}) && messages.shown().size() == before;
     }
+    // A CSV file of two channels of 100 samples with three comments ("note 0" .. "note 2").
+    QString notesCsv()
+    {
+        fixtures::CsvFile csv = fixtures::numericCsv(2, 100);
+        for (int c = 0; c < 3; ++c)
+            csv.comments.push_back({vb::Date(csv.start.serial + (10.0 + c) / 86400.0), -1, QStringLiteral("note %1").arg(c)});
+        return folder.write(QStringLiteral("notes.csv"), csv.build());
+    }
     // The bytes of one member of an archive.
     static QByteArray memberBytes(const QString& archive, const QString& name)
     {
@@ -2266,11 +2274,8 @@ TEST_F(Archive, AChannelScaleLeftOutAtTheLoadComesBackFromTheNextArchiveWithoutA
 // word, with every comment the window holds, in their order, and their labels on the trend chart.
 TEST_F(Archive, EveryCommentTheSaveTakesComesBackFromItsArchive)
 {
-    fixtures::CsvFile csv = fixtures::numericCsv(2, 100);
-    for (int c = 0; c < 3; ++c)
-        csv.comments.push_back({vb::Date(csv.start.serial + (10.0 + c) / 86400.0), -1, QStringLiteral("note %1").arg(c)});
     window.show();
-    ASSERT_TRUE(fixtures::DropFiles(window, {folder.write(QStringLiteral("notes.csv"), csv.build())}));
+    ASSERT_TRUE(fixtures::DropFiles(window, {notesCsv()}));
     std::vector<std::array<QString, 4>>& held = TrendWindowTestAccess::comments(window);
     ASSERT_EQ(held.size(), 3u);
     const std::vector<std::array<QString, 4>> comments = held;
@@ -2295,11 +2300,8 @@ TEST_F(Archive, EveryCommentTheSaveTakesComesBackFromItsArchive)
 // window it opens without a word, with every comment, in their order, and their labels.
 TEST_F(Archive, AnArchiveOfTheEarlierFormWithAnEmptyCommentRowOpensWithEveryComment)
 {
-    fixtures::CsvFile csv = fixtures::numericCsv(2, 100);
-    for (int c = 0; c < 3; ++c)
-        csv.comments.push_back({vb::Date(csv.start.serial + (10.0 + c) / 86400.0), -1, QStringLiteral("note %1").arg(c)});
     window.show();
-    ASSERT_TRUE(fixtures::DropFiles(window, {folder.write(QStringLiteral("notes.csv"), csv.build())}));
+    ASSERT_TRUE(fixtures::DropFiles(window, {notesCsv()}));
     ASSERT_EQ(window.comments().size(), 3u);
     const QString saved = save(window, QStringLiteral("now.qvb"));
     const QByteArray table = memberBytes(saved, QStringLiteral("Message.ss2"));
