@@ -235,28 +235,46 @@ TEST_F(ChannelSettings, TypedScaleDecimalsAreWholeNumbersAsTheSessionMeansThem)
     std::vector<fixtures::TypedNumberCase> cases = fixtures::typedNumberCases();
     cases.insert(cases.end(), {{"2", 2.0, 2.0}, {"3", 3.0, 3.0}, {"4", 4.0, 4.0}, {"12a", {}, {}}, {"2,0", 2.0, 2.0},
                                {"-1", -1.0, -1.0}});
+    // Each opening of the dialog takes a case in each of the window's channels, a case a row.
+    const int rows = Slot(kSlot).gChCount;
+    ASSERT_GE(rows, 2);
     for (const char* session : fixtures::kTypedNumberSessions) {
-        for (const fixtures::TypedNumberCase& c : cases) {
-            SCOPED_TRACE(fixtures::typedNumberTrace(session, c));
-            const fixtures::ScopedSession user(session);
-            const std::optional<double> meant = c.meantWhole(session, 0, 3);
-            const QString typed = QString::fromLatin1(c.typed);
-            const int before = Slot(kSlot).gChannelTable[1].Decimals;
+        const fixtures::ScopedSession user(session);
+        for (size_t first = 0; first < cases.size(); first += size_t(rows)) {
+            const int used = int(std::min(cases.size() - first, size_t(rows)));
+            const auto caseOf = [&](int row) -> const fixtures::TypedNumberCase& { return cases[first + size_t(row - 1)]; };
+            const auto trace = [&](int row) { return fixtures::typedNumberTrace(session, caseOf(row)) + " row " + std::to_string(row); };
+            std::vector<int> before(size_t(used) + 1);
+            size_t refusals = 0;
+            for (int row = 1; row <= used; ++row) {
+                before[size_t(row)] = Slot(kSlot).gChannelTable[row].Decimals;
+                refusals += caseOf(row).meantWhole(session, 0, 3) ? 0 : 1;
+            }
             const size_t messagesBefore = env.messages.shown().size();
             openDialog([&](frmRECSUB& d) {
                 ClickButton(d.modeButton(1));
                 Grid& g = d.grid();
-                const QString was = g.text(frmRECSUB::ColDecimals, 1);
-                EXPECT_EQ(fixtures::typeInCellAndEnd(g, frmRECSUB::ColDecimals, 1, typed, Qt::Key_Return), typed) << "every key is taken";
-                EXPECT_EQ(g.text(frmRECSUB::ColDecimals, 1), meant ? QString::number(*meant) : was);
+                for (int row = 1; row <= used; ++row) {
+                    SCOPED_TRACE(trace(row));
+                    const std::optional<double> meant = caseOf(row).meantWhole(session, 0, 3);
+                    const QString typed = QString::fromLatin1(caseOf(row).typed);
+                    const QString was = g.text(frmRECSUB::ColDecimals, row);
+                    EXPECT_EQ(fixtures::typeInCellAndEnd(g, frmRECSUB::ColDecimals, row, typed, Qt::Key_Return), typed)
+                        << "every key is taken";
+                    EXPECT_EQ(g.text(frmRECSUB::ColDecimals, row), meant ? QString::number(*meant) : was);
+                }
                 ClickButton(d.okButton());
                 EXPECT_TRUE(d.unloaded());
             });
-            ASSERT_EQ(env.messages.shown().size(), messagesBefore + (meant ? 0 : 1));
-            if (!meant) {
-                EXPECT_EQ(env.messages.shown().back().text, GetLangText(557));
+            // The message once for each cell that refused the text.
+            ASSERT_EQ(env.messages.shown().size(), messagesBefore + refusals) << trace(1);
+            for (size_t m = messagesBefore; m < env.messages.shown().size(); ++m)
+                EXPECT_EQ(env.messages.shown()[m].text, GetLangText(557));
+            for (int row = 1; row <= used; ++row) {
+                SCOPED_TRACE(trace(row));
+                const std::optional<double> meant = caseOf(row).meantWhole(session, 0, 3);
+                EXPECT_EQ(Slot(kSlot).gChannelTable[row].Decimals, meant ? int(*meant) : before[size_t(row)]);
             }
-            EXPECT_EQ(Slot(kSlot).gChannelTable[1].Decimals, meant ? int(*meant) : before);
         }
     }
 }
