@@ -187,26 +187,42 @@ TEST_F(ChannelSettings, TypedRangeDivisionsAreWholeNumbersAsTheSessionMeansThem)
     cases.insert(cases.end(), {{"7", 7.0, 7.0}, {"10", 10.0, 10.0}, {"11", 11.0, 11.0}, {"0", 0.0, 0.0},
                                {"12a", {}, {}}, {"3,0", 3.0, 3.0}, {"-2", -2.0, -2.0}});
     // The range dialog opens with the divisions kept (the multi-scale button opens it again at each
-    // case), so that a refused text leaves the last taken.
+    // opening), so that a refused text leaves the last taken. Each opening takes a case in each of
+    // the window's channels, a case a row.
+    const int rows = Slot(kSlot).gChCount;
+    ASSERT_GE(rows, 2);
     ScaleSetting& ranges = Slot(kSlot).gScaleSetting;
     ranges.KeepScales = -1;
-    ranges.Entries[0].Divisions = 4;
-    ranges.Entries[0].SubDivisions = 5;
-    ranges.Entries[0].Shown = -1;
+    for (int row = 1; row <= rows; ++row) {
+        ranges.Entries[size_t(row - 1)].Divisions = 4;
+        ranges.Entries[size_t(row - 1)].SubDivisions = 5;
+        ranges.Entries[size_t(row - 1)].Shown = -1;
+    }
     for (const char* session : fixtures::kTypedNumberSessions) {
-        for (const fixtures::TypedNumberCase& c : cases) {
-            SCOPED_TRACE(fixtures::typedNumberTrace(session, c));
-            const fixtures::ScopedSession user(session);
-            const std::optional<double> meant = c.meantWhole(session, 1, 10);
-            const QString typed = QString::fromLatin1(c.typed);
-            const ScaleEntry before = Slot(kSlot).gScaleSetting.Entries[0];
+        const fixtures::ScopedSession user(session);
+        for (size_t first = 0; first < cases.size(); first += size_t(rows)) {
+            const int used = int(std::min(cases.size() - first, size_t(rows)));
+            const auto caseOf = [&](int row) -> const fixtures::TypedNumberCase& { return cases[first + size_t(row - 1)]; };
+            const auto trace = [&](int row) { return fixtures::typedNumberTrace(session, caseOf(row)) + " row " + std::to_string(row); };
+            std::vector<ScaleEntry> before;
+            size_t refusals = 0;
+            for (int row = 1; row <= used; ++row) {
+                before.push_back(Slot(kSlot).gScaleSetting.Entries[size_t(row - 1)]);
+                // The message once for each cell that refused the text.
+                refusals += caseOf(row).meantWhole(session, 1, 10) ? 0 : 2;
+            }
             const size_t messagesBefore = env.messages.shown().size();
             useRanges = [&](frmMultiScaleSet& d) {
                 EXPECT_TRUE(d.keepBox().isChecked());
-                for (const int col : {frmMultiScaleSet::ColDivisions, frmMultiScaleSet::ColSubDivisions}) {
-                    const QString was = d.grid().text(col, 1);
-                    EXPECT_EQ(fixtures::typeInCellAndEnd(d.grid(), col, 1, typed, Qt::Key_Return), typed) << "every key is taken";
-                    EXPECT_EQ(d.grid().text(col, 1), meant ? QString::number(*meant) : was);
+                for (int row = 1; row <= used; ++row) {
+                    SCOPED_TRACE(trace(row));
+                    const std::optional<double> meant = caseOf(row).meantWhole(session, 1, 10);
+                    const QString typed = QString::fromLatin1(caseOf(row).typed);
+                    for (const int col : {frmMultiScaleSet::ColDivisions, frmMultiScaleSet::ColSubDivisions}) {
+                        const QString was = d.grid().text(col, row);
+                        EXPECT_EQ(fixtures::typeInCellAndEnd(d.grid(), col, row, typed, Qt::Key_Return), typed) << "every key is taken";
+                        EXPECT_EQ(d.grid().text(col, row), meant ? QString::number(*meant) : was);
+                    }
                 }
                 ClickButton(d.okButton());
             };
@@ -215,13 +231,16 @@ TEST_F(ChannelSettings, TypedRangeDivisionsAreWholeNumbersAsTheSessionMeansThem)
                 ClickButton(d.okButton());
                 EXPECT_TRUE(d.unloaded());
             });
-            // The message once for each cell that refused the text.
-            ASSERT_EQ(env.messages.shown().size(), messagesBefore + (meant ? 0 : 2));
+            ASSERT_EQ(env.messages.shown().size(), messagesBefore + refusals) << trace(1);
             for (size_t m = messagesBefore; m < env.messages.shown().size(); ++m)
                 EXPECT_EQ(env.messages.shown()[m].text, GetLangText(557));
-            const ScaleEntry& after = Slot(kSlot).gScaleSetting.Entries[0];
-            EXPECT_EQ(after.Divisions, meant ? int(*meant) : before.Divisions);
-            EXPECT_EQ(after.SubDivisions, meant ? int(*meant) : before.SubDivisions);
+            for (int row = 1; row <= used; ++row) {
+                SCOPED_TRACE(trace(row));
+                const std::optional<double> meant = caseOf(row).meantWhole(session, 1, 10);
+                const ScaleEntry& after = Slot(kSlot).gScaleSetting.Entries[size_t(row - 1)];
+                EXPECT_EQ(after.Divisions, meant ? int(*meant) : before[size_t(row - 1)].Divisions);
+                EXPECT_EQ(after.SubDivisions, meant ? int(*meant) : before[size_t(row - 1)].SubDivisions);
+            }
         }
     }
 }
