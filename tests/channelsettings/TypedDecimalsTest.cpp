@@ -28,42 +28,80 @@ QString shown(const char* cForm)
 }
 
 // The table of typed numbers (fixtures/TypedNumbers.h) in the constant's cell: the number the
-// session means is the channel's constant after OK; a text it refuses brings the dialog's message,
-// the cell back to 0 and OK off, and the channel keeps its constant.
+// session means is the channel's constant after OK, and the channel is plotted with it; a text it
+// refuses brings the dialog's message, the cell back to 0 and OK off, and the channel keeps its
+// constant. Each opening of the dialog takes a case in each of the window's channels (each its
+// own source plus the constant), a case a row; one that holds a refused text is cancelled after
+// the refusals are seen, and the rows it took are typed again with the taken ones alone.
 TEST_F(ChannelSettings, TypedConstantIsReadAsTheSessionMeansIt)
 {
+    const std::vector<fixtures::TypedNumberCase>& cases = fixtures::typedNumberCases();
+    const int rows = Slot(kSlot).gChCount;
+    ASSERT_GE(rows, 2);
     for (const char* session : fixtures::kTypedNumberSessions) {
-        for (const fixtures::TypedNumberCase& c : fixtures::typedNumberCases()) {
-            SCOPED_TRACE(fixtures::typedNumberTrace(session, c));
-            const fixtures::ScopedSession user(session);
-            const std::optional<double> meant = c.meant(session);
-            const double before = Slot(kSlot).gChannelTable[4].Constant;
+        const fixtures::ScopedSession user(session);
+        for (size_t first = 0; first < cases.size(); first += size_t(rows)) {
+            const int used = int(std::min(cases.size() - first, size_t(rows)));
+            const auto caseOf = [&](int row) -> const fixtures::TypedNumberCase& { return cases[first + size_t(row - 1)]; };
+            const auto trace = [&](int row) { return fixtures::typedNumberTrace(session, caseOf(row)) + " row " + std::to_string(row); };
+            std::vector<double> before(size_t(used) + 1);
+            bool refusedAny = false;
+            for (int row = 1; row <= used; ++row) {
+                before[size_t(row)] = Slot(kSlot).gChannelTable[row].Constant;
+                refusedAny = refusedAny || !caseOf(row).meant(session);
+            }
+            // The refused texts, each with its message, the cell back to 0 and OK off.
+            if (refusedAny) {
+                openDialog([&](frmRECSUB& d) {
+                    Grid& g = d.grid();
+                    for (int row = 1; row <= used; ++row) {
+                        if (caseOf(row).meant(session))
+                            continue;
+                        SCOPED_TRACE(trace(row));
+                        const size_t messages = env.messages.shown().size();
+                        pickEntry(g, frmRECSUB::ColSource, row, row);
+                        pickEntry(g, frmRECSUB::ColOperation, row, 1);
+                        typeInCell(g, frmRECSUB::ColConstant, row, QString::fromLatin1(caseOf(row).typed));
+                        ASSERT_EQ(env.messages.shown().size(), messages + 1);
+                        EXPECT_EQ(env.messages.shown().back().text, GetLangText(557));
+                        EXPECT_EQ(g.text(frmRECSUB::ColConstant, row), QStringLiteral("0"));
+                        EXPECT_FALSE(d.okButton().isEnabled());
+                    }
+                    ClickButton(d.cancelButton());
+                });
+                for (int row = 1; row <= used; ++row)
+                    EXPECT_DOUBLE_EQ(Slot(kSlot).gChannelTable[row].Constant, before[size_t(row)]) << trace(row);
+            }
+            // The taken texts, all in one opening, and OK.
             const size_t messages = env.messages.shown().size();
             openDialog([&](frmRECSUB& d) {
                 Grid& g = d.grid();
-                pickEntry(g, frmRECSUB::ColSource, 4, 3); // row 4: 3 + constant
-                pickEntry(g, frmRECSUB::ColOperation, 4, 1);
-                typeInCell(g, frmRECSUB::ColConstant, 4, QString::fromLatin1(c.typed));
-                if (meant) {
+                for (int row = 1; row <= used; ++row) {
+                    const std::optional<double> meant = caseOf(row).meant(session);
+                    if (!meant)
+                        continue;
+                    SCOPED_TRACE(trace(row));
+                    pickEntry(g, frmRECSUB::ColSource, row, row);
+                    pickEntry(g, frmRECSUB::ColOperation, row, 1);
+                    typeInCell(g, frmRECSUB::ColConstant, row, QString::fromLatin1(caseOf(row).typed));
                     EXPECT_EQ(env.messages.shown().size(), messages);
-                    EXPECT_EQ(vb::TypedNumber(g.text(frmRECSUB::ColConstant, 4)), meant);
-                    EXPECT_FALSE(g.text(frmRECSUB::ColConstant, 4).contains(platform::userLocale().thousandSeparator));
-                    EXPECT_TRUE(d.okButton().isEnabled());
-                    ClickButton(d.okButton());
-                    EXPECT_TRUE(d.unloaded());
-                } else {
-                    ASSERT_EQ(env.messages.shown().size(), messages + 1);
-                    EXPECT_EQ(env.messages.shown().back().text, GetLangText(557));
-                    EXPECT_EQ(g.text(frmRECSUB::ColConstant, 4), QStringLiteral("0"));
-                    EXPECT_FALSE(d.okButton().isEnabled());
-                    ClickButton(d.cancelButton());
+                    EXPECT_EQ(vb::TypedNumber(g.text(frmRECSUB::ColConstant, row)), meant);
+                    EXPECT_FALSE(g.text(frmRECSUB::ColConstant, row).contains(platform::userLocale().thousandSeparator));
                 }
+                EXPECT_TRUE(d.okButton().isEnabled());
+                ClickButton(d.okButton());
+                EXPECT_TRUE(d.unloaded());
             });
-            EXPECT_DOUBLE_EQ(Slot(kSlot).gChannelTable[4].Constant, meant.value_or(before));
+            for (int row = 1; row <= used; ++row) {
+                SCOPED_TRACE(trace(row));
+                const std::optional<double> meant = caseOf(row).meant(session);
+                EXPECT_DOUBLE_EQ(Slot(kSlot).gChannelTable[row].Constant, meant.value_or(before[size_t(row)]));
+                if (meant) {
+                    EXPECT_EQ(series(row), column(row, [&](double v) { return v + *meant; }));
+                }
+            }
         }
     }
-    // The last number taken was "0.500": the refused texts after it left the channel as it was.
-    EXPECT_EQ(series(4), column(3, [](double v) { return v + 0.5; }));
 }
 
 // The table of typed numbers in the upper scale end of a channel and in the upper end of its
