@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
+#include <vector>
 
 using namespace channelsettings_test;
 
@@ -25,6 +27,39 @@ const char* const kSessions[] = {"de_DE", "en_US", "ja_JP"};
 QString shown(const char* cForm)
 {
     return QString::fromLatin1(cForm).replace(u'.', platform::userLocale().decimalSeparator);
+}
+
+// A turn of the table's cases, a case a row: rows 1 .. used take the cases from `first` on.
+struct CaseTurn {
+    const std::vector<fixtures::TypedNumberCase>* cases;
+    const char* session;
+    size_t first;
+    int used;
+    const fixtures::TypedNumberCase& at(int row) const { return (*cases)[first + size_t(row - 1)]; }
+    std::string trace(int row) const { return fixtures::typedNumberTrace(session, at(row)) + " row " + std::to_string(row); }
+};
+
+// The table's cases in turns of `rows` cases.
+std::vector<CaseTurn> caseTurns(const std::vector<fixtures::TypedNumberCase>& cases, const char* session, int rows)
+{
+    std::vector<CaseTurn> turns;
+    for (size_t first = 0; first < cases.size(); first += size_t(rows))
+        turns.push_back({&cases, session, first, int(std::min(cases.size() - first, size_t(rows)))});
+    return turns;
+}
+
+// The dialog's message (text 557) once for each of `refusals` refused texts, shown after the first
+// `before` messages.
+template <class Shown>
+::testing::AssertionResult refusedWithTheMessage(const Shown& shown, size_t before, size_t refusals)
+{
+    if (shown.size() != before + refusals)
+        return ::testing::AssertionFailure() << shown.size() - before << " messages for " << refusals << " refusals";
+    for (size_t m = before; m < shown.size(); ++m) {
+        if (shown[m].text != GetLangText(557))
+            return ::testing::AssertionFailure() << "the message " << shown[m].text.toStdString();
+    }
+    return ::testing::AssertionSuccess();
 }
 
 // The table of typed numbers (fixtures/TypedNumbers.h) in the constant's cell: the number the
@@ -40,28 +75,26 @@ TEST_F(ChannelSettings, TypedConstantIsReadAsTheSessionMeansIt)
     ASSERT_GE(rows, 2);
     for (const char* session : fixtures::kTypedNumberSessions) {
         const fixtures::ScopedSession user(session);
-        for (size_t first = 0; first < cases.size(); first += size_t(rows)) {
-            const int used = int(std::min(cases.size() - first, size_t(rows)));
-            const auto caseOf = [&](int row) -> const fixtures::TypedNumberCase& { return cases[first + size_t(row - 1)]; };
-            const auto trace = [&](int row) { return fixtures::typedNumberTrace(session, caseOf(row)) + " row " + std::to_string(row); };
+        for (const CaseTurn& turn : caseTurns(cases, session, rows)) {
+            const int used = turn.used;
             std::vector<double> before(size_t(used) + 1);
             bool refusedAny = false;
             for (int row = 1; row <= used; ++row) {
                 before[size_t(row)] = Slot(kSlot).gChannelTable[row].Constant;
-                refusedAny = refusedAny || !caseOf(row).meant(session);
+                refusedAny = refusedAny || !turn.at(row).meant(session);
             }
             // The refused texts, each with its message, the cell back to 0 and OK off.
             if (refusedAny) {
                 openDialog([&](frmRECSUB& d) {
                     Grid& g = d.grid();
                     for (int row = 1; row <= used; ++row) {
-                        if (caseOf(row).meant(session))
+                        if (turn.at(row).meant(session))
                             continue;
-                        SCOPED_TRACE(trace(row));
+                        SCOPED_TRACE(turn.trace(row));
                         const size_t messages = env.messages.shown().size();
                         pickEntry(g, frmRECSUB::ColSource, row, row);
                         pickEntry(g, frmRECSUB::ColOperation, row, 1);
-                        typeInCell(g, frmRECSUB::ColConstant, row, QString::fromLatin1(caseOf(row).typed));
+                        typeInCell(g, frmRECSUB::ColConstant, row, QString::fromLatin1(turn.at(row).typed));
                         ASSERT_EQ(env.messages.shown().size(), messages + 1);
                         EXPECT_EQ(env.messages.shown().back().text, GetLangText(557));
                         EXPECT_EQ(g.text(frmRECSUB::ColConstant, row), QStringLiteral("0"));
@@ -70,20 +103,20 @@ TEST_F(ChannelSettings, TypedConstantIsReadAsTheSessionMeansIt)
                     ClickButton(d.cancelButton());
                 });
                 for (int row = 1; row <= used; ++row)
-                    EXPECT_DOUBLE_EQ(Slot(kSlot).gChannelTable[row].Constant, before[size_t(row)]) << trace(row);
+                    EXPECT_DOUBLE_EQ(Slot(kSlot).gChannelTable[row].Constant, before[size_t(row)]) << turn.trace(row);
             }
             // The taken texts, all in one opening, and OK.
             const size_t messages = env.messages.shown().size();
             openDialog([&](frmRECSUB& d) {
                 Grid& g = d.grid();
                 for (int row = 1; row <= used; ++row) {
-                    const std::optional<double> meant = caseOf(row).meant(session);
+                    const std::optional<double> meant = turn.at(row).meant(session);
                     if (!meant)
                         continue;
-                    SCOPED_TRACE(trace(row));
+                    SCOPED_TRACE(turn.trace(row));
                     pickEntry(g, frmRECSUB::ColSource, row, row);
                     pickEntry(g, frmRECSUB::ColOperation, row, 1);
-                    typeInCell(g, frmRECSUB::ColConstant, row, QString::fromLatin1(caseOf(row).typed));
+                    typeInCell(g, frmRECSUB::ColConstant, row, QString::fromLatin1(turn.at(row).typed));
                     EXPECT_EQ(env.messages.shown().size(), messages);
                     EXPECT_EQ(vb::TypedNumber(g.text(frmRECSUB::ColConstant, row)), meant);
                     EXPECT_FALSE(g.text(frmRECSUB::ColConstant, row).contains(platform::userLocale().thousandSeparator));
@@ -93,8 +126,8 @@ TEST_F(ChannelSettings, TypedConstantIsReadAsTheSessionMeansIt)
                 EXPECT_TRUE(d.unloaded());
             });
             for (int row = 1; row <= used; ++row) {
-                SCOPED_TRACE(trace(row));
-                const std::optional<double> meant = caseOf(row).meant(session);
+                SCOPED_TRACE(turn.trace(row));
+                const std::optional<double> meant = turn.at(row).meant(session);
                 EXPECT_DOUBLE_EQ(Slot(kSlot).gChannelTable[row].Constant, meant.value_or(before[size_t(row)]));
                 if (meant) {
                     EXPECT_EQ(series(row), column(row, [&](double v) { return v + *meant; }));
@@ -144,14 +177,9 @@ TEST_F(ChannelSettings, TypedScaleEndsAndRangesAreReadAsTheSessionMeansThem)
             Slot(kSlot).gChannelTable[row].Decimals = int16_t(decimals); // the range cells of the channel
         for (const char* session : fixtures::kTypedNumberSessions) {
             const fixtures::ScopedSession user(session);
-            for (size_t first = 0; first < cases.size(); first += size_t(rows)) {
-                // Case first + row - 1 in row `row`.
-                const int used = int(std::min(cases.size() - first, size_t(rows)));
-                const auto caseOf = [&](int row) -> const fixtures::TypedNumberCase& { return cases[first + size_t(row - 1)]; };
-                const auto trace = [&](int row) {
-                    return fixtures::typedNumberTrace(session, caseOf(row)) + " decimals " + std::to_string(decimals) + " row " +
-                           std::to_string(row);
-                };
+            for (const CaseTurn& turn : caseTurns(cases, session, rows)) {
+                const int used = turn.used;
+                const auto trace = [&](int row) { return turn.trace(row) + " decimals " + std::to_string(decimals); };
                 std::vector<QString> highBefore(size_t(used) + 1);
                 std::vector<QString> rangeBefore(size_t(used) + 1);
                 size_t refusals = 0;
@@ -159,13 +187,13 @@ TEST_F(ChannelSettings, TypedScaleEndsAndRangesAreReadAsTheSessionMeansThem)
                     highBefore[size_t(row)] = Slot(kSlot).gChannelTable[row].ScaleHigh;
                     rangeBefore[size_t(row)] = Slot(kSlot).gScaleSetting.Entries[size_t(row - 1)].High;
                     // The message once for each dialog's cell that refused the text.
-                    refusals += caseOf(row).meant(session) ? 0 : 2;
+                    refusals += turn.at(row).meant(session) ? 0 : 2;
                 }
                 const size_t messagesBefore = env.messages.shown().size();
                 const auto typeEnd = [&](Grid& g, int col, int row) {
                     SCOPED_TRACE(trace(row));
-                    const std::optional<double> meant = caseOf(row).meant(session);
-                    const QString typed = QString::fromLatin1(caseOf(row).typed);
+                    const std::optional<double> meant = turn.at(row).meant(session);
+                    const QString typed = QString::fromLatin1(turn.at(row).typed);
                     const QString was = g.text(col, row);
                     EXPECT_EQ(fixtures::typeInCellAndEnd(g, col, row, typed, Qt::Key_Return), typed) << "every key is taken";
                     const auto exponent = meant ? exponentForms.find(*meant) : exponentForms.end();
@@ -187,12 +215,10 @@ TEST_F(ChannelSettings, TypedScaleEndsAndRangesAreReadAsTheSessionMeansThem)
                     ClickButton(d.okButton());
                     EXPECT_TRUE(d.unloaded());
                 });
-                ASSERT_EQ(env.messages.shown().size(), messagesBefore + refusals) << trace(1);
-                for (size_t m = messagesBefore; m < env.messages.shown().size(); ++m)
-                    EXPECT_EQ(env.messages.shown()[m].text, GetLangText(557));
+                ASSERT_TRUE(refusedWithTheMessage(env.messages.shown(), messagesBefore, refusals)) << trace(1);
                 for (int row = 1; row <= used; ++row) {
                     SCOPED_TRACE(trace(row));
-                    const std::optional<double> meant = caseOf(row).meant(session);
+                    const std::optional<double> meant = turn.at(row).meant(session);
                     const ScaleEntry& range = Slot(kSlot).gScaleSetting.Entries[size_t(row - 1)];
                     if (meant) {
                         EXPECT_EQ(datafiles::ScaleTextNumber(Slot(kSlot).gChannelTable[row].ScaleHigh), meant);
@@ -238,24 +264,22 @@ TEST_F(ChannelSettings, TypedRangeDivisionsAreWholeNumbersAsTheSessionMeansThem)
     }
     for (const char* session : fixtures::kTypedNumberSessions) {
         const fixtures::ScopedSession user(session);
-        for (size_t first = 0; first < cases.size(); first += size_t(rows)) {
-            const int used = int(std::min(cases.size() - first, size_t(rows)));
-            const auto caseOf = [&](int row) -> const fixtures::TypedNumberCase& { return cases[first + size_t(row - 1)]; };
-            const auto trace = [&](int row) { return fixtures::typedNumberTrace(session, caseOf(row)) + " row " + std::to_string(row); };
+        for (const CaseTurn& turn : caseTurns(cases, session, rows)) {
+            const int used = turn.used;
             std::vector<ScaleEntry> before;
             size_t refusals = 0;
             for (int row = 1; row <= used; ++row) {
                 before.push_back(Slot(kSlot).gScaleSetting.Entries[size_t(row - 1)]);
                 // The message once for each cell that refused the text.
-                refusals += caseOf(row).meantWhole(session, 1, 10) ? 0 : 2;
+                refusals += turn.at(row).meantWhole(session, 1, 10) ? 0 : 2;
             }
             const size_t messagesBefore = env.messages.shown().size();
             useRanges = [&](frmMultiScaleSet& d) {
                 EXPECT_TRUE(d.keepBox().isChecked());
                 for (int row = 1; row <= used; ++row) {
-                    SCOPED_TRACE(trace(row));
-                    const std::optional<double> meant = caseOf(row).meantWhole(session, 1, 10);
-                    const QString typed = QString::fromLatin1(caseOf(row).typed);
+                    SCOPED_TRACE(turn.trace(row));
+                    const std::optional<double> meant = turn.at(row).meantWhole(session, 1, 10);
+                    const QString typed = QString::fromLatin1(turn.at(row).typed);
                     for (const int col : {frmMultiScaleSet::ColDivisions, frmMultiScaleSet::ColSubDivisions}) {
                         const QString was = d.grid().text(col, row);
                         EXPECT_EQ(fixtures::typeInCellAndEnd(d.grid(), col, row, typed, Qt::Key_Return), typed) << "every key is taken";
@@ -269,12 +293,10 @@ TEST_F(ChannelSettings, TypedRangeDivisionsAreWholeNumbersAsTheSessionMeansThem)
                 ClickButton(d.okButton());
                 EXPECT_TRUE(d.unloaded());
             });
-            ASSERT_EQ(env.messages.shown().size(), messagesBefore + refusals) << trace(1);
-            for (size_t m = messagesBefore; m < env.messages.shown().size(); ++m)
-                EXPECT_EQ(env.messages.shown()[m].text, GetLangText(557));
+            ASSERT_TRUE(refusedWithTheMessage(env.messages.shown(), messagesBefore, refusals)) << turn.trace(1);
             for (int row = 1; row <= used; ++row) {
-                SCOPED_TRACE(trace(row));
-                const std::optional<double> meant = caseOf(row).meantWhole(session, 1, 10);
+                SCOPED_TRACE(turn.trace(row));
+                const std::optional<double> meant = turn.at(row).meantWhole(session, 1, 10);
                 const ScaleEntry& after = Slot(kSlot).gScaleSetting.Entries[size_t(row - 1)];
                 EXPECT_EQ(after.Divisions, meant ? int(*meant) : before[size_t(row - 1)].Divisions);
                 EXPECT_EQ(after.SubDivisions, meant ? int(*meant) : before[size_t(row - 1)].SubDivisions);
@@ -297,24 +319,22 @@ TEST_F(ChannelSettings, TypedScaleDecimalsAreWholeNumbersAsTheSessionMeansThem)
     ASSERT_GE(rows, 2);
     for (const char* session : fixtures::kTypedNumberSessions) {
         const fixtures::ScopedSession user(session);
-        for (size_t first = 0; first < cases.size(); first += size_t(rows)) {
-            const int used = int(std::min(cases.size() - first, size_t(rows)));
-            const auto caseOf = [&](int row) -> const fixtures::TypedNumberCase& { return cases[first + size_t(row - 1)]; };
-            const auto trace = [&](int row) { return fixtures::typedNumberTrace(session, caseOf(row)) + " row " + std::to_string(row); };
+        for (const CaseTurn& turn : caseTurns(cases, session, rows)) {
+            const int used = turn.used;
             std::vector<int> before(size_t(used) + 1);
             size_t refusals = 0;
             for (int row = 1; row <= used; ++row) {
                 before[size_t(row)] = Slot(kSlot).gChannelTable[row].Decimals;
-                refusals += caseOf(row).meantWhole(session, 0, 3) ? 0 : 1;
+                refusals += turn.at(row).meantWhole(session, 0, 3) ? 0 : 1;
             }
             const size_t messagesBefore = env.messages.shown().size();
             openDialog([&](frmRECSUB& d) {
                 ClickButton(d.modeButton(1));
                 Grid& g = d.grid();
                 for (int row = 1; row <= used; ++row) {
-                    SCOPED_TRACE(trace(row));
-                    const std::optional<double> meant = caseOf(row).meantWhole(session, 0, 3);
-                    const QString typed = QString::fromLatin1(caseOf(row).typed);
+                    SCOPED_TRACE(turn.trace(row));
+                    const std::optional<double> meant = turn.at(row).meantWhole(session, 0, 3);
+                    const QString typed = QString::fromLatin1(turn.at(row).typed);
                     const QString was = g.text(frmRECSUB::ColDecimals, row);
                     EXPECT_EQ(fixtures::typeInCellAndEnd(g, frmRECSUB::ColDecimals, row, typed, Qt::Key_Return), typed)
                         << "every key is taken";
@@ -324,12 +344,10 @@ TEST_F(ChannelSettings, TypedScaleDecimalsAreWholeNumbersAsTheSessionMeansThem)
                 EXPECT_TRUE(d.unloaded());
             });
             // The message once for each cell that refused the text.
-            ASSERT_EQ(env.messages.shown().size(), messagesBefore + refusals) << trace(1);
-            for (size_t m = messagesBefore; m < env.messages.shown().size(); ++m)
-                EXPECT_EQ(env.messages.shown()[m].text, GetLangText(557));
+            ASSERT_TRUE(refusedWithTheMessage(env.messages.shown(), messagesBefore, refusals)) << turn.trace(1);
             for (int row = 1; row <= used; ++row) {
-                SCOPED_TRACE(trace(row));
-                const std::optional<double> meant = caseOf(row).meantWhole(session, 0, 3);
+                SCOPED_TRACE(turn.trace(row));
+                const std::optional<double> meant = turn.at(row).meantWhole(session, 0, 3);
                 EXPECT_EQ(Slot(kSlot).gChannelTable[row].Decimals, meant ? int(*meant) : before[size_t(row)]);
             }
         }
