@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <iostream>
@@ -61,6 +62,27 @@ bool namesThisComputer(const LockHolder& seen)
     return !seen.owner || platform::namesThisComputer(*seen.owner);
 }
 
+StartClock& startClock()
+{
+    static StartClock clock;
+    return clock;
+}
+
+qint64 clockNow()
+{
+    const StartClock& clock = startClock();
+    return clock.now ? clock.now() : QDeadlineTimer::current().deadline();
+}
+
+void pause(int ms)
+{
+    const StartClock& clock = startClock();
+    if (clock.sleep)
+        clock.sleep(ms);
+    else
+        QThread::msleep(ulong(ms));
+}
+
 enum class Waited { Taken, Changed, TimedOut };
 
 bool handOffWaits(const QString& handOff)
@@ -72,7 +94,7 @@ bool handOffWaits(const QString& handOff)
 // same file now held or let go), or `ms` have passed (no limit when negative).
 Waited waitForTaken(const ProgramLock& lock, const QString& handOff, const LockHolder& seen, int ms)
 {
-    const QDeadlineTimer deadline = ms < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(ms);
+    const qint64 deadline = clockNow() + ms;
     for (;;) {
         if (!handOffWaits(handOff)) {
             qCInfo(lcHandOff).noquote() << "taken:" << handOff;
@@ -81,9 +103,9 @@ Waited waitForTaken(const ProgramLock& lock, const QString& handOff, const LockH
         const LockHolder now = lock.look();
         if (!now.sameFileAs(seen) || now.hold != seen.hold || now.owner.has_value() != seen.owner.has_value())
             return Waited::Changed;
-        if (deadline.hasExpired())
+        if (ms >= 0 && clockNow() >= deadline)
             return Waited::TimedOut;
-        QThread::msleep(50);
+        pause(50);
     }
 }
 
@@ -194,6 +216,11 @@ void AnswerBoxesFromInputWhereTestsAsk()
     });
 }
 
+void SetStartClock(StartClock clock)
+{
+    startClock() = std::move(clock);
+}
+
 StartDecision TakeProgramLock(ProgramLock& lock, const FileSet& files)
 {
     const bool withFilesGiven = !files.files.isEmpty();
@@ -202,13 +229,13 @@ StartDecision TakeProgramLock(ProgramLock& lock, const FileSet& files)
     // The other computer's lock this start's files wait for now, and when they have waited long
     // enough: the time they wait while another start asks about it counts.
     LockHolder waitingOn;
-    QDeadlineTimer waitEnds;
+    qint64 waitEnds = 0;
     const auto timeLeftFor = [&](const LockHolder& seen) {
         if (!seen.sameFileAs(waitingOn)) {
             waitingOn = seen;
-            waitEnds.setRemainingTime(kHandOffTakenWithinMs);
+            waitEnds = clockNow() + kHandOffTakenWithinMs;
         }
-        return int(waitEnds.remainingTime());
+        return int(std::clamp<qint64>(waitEnds - clockNow(), 0, kHandOffTakenWithinMs));
     };
     for (;;) {
         if (const QString inTheWay = ClearLockPlace(lock.path()); !inTheWay.isEmpty()) {
@@ -232,7 +259,7 @@ StartDecision TakeProgramLock(ProgramLock& lock, const FileSet& files)
             if (outcome == Outcome::Failed)
                 return cannotMakeLock(lock);
             if (outcome == Outcome::Busy)
-                QThread::msleep(50);
+                pause(50);
             continue;
         }
         case Verdict::Live: {
@@ -274,7 +301,7 @@ StartDecision TakeProgramLock(ProgramLock& lock, const FileSet& files)
             if (outcome == Outcome::Failed)
                 return cannotMakeLock(lock);
             if (outcome != Outcome::Taken) {
-                QThread::msleep(50);
+                pause(50);
                 continue;
             }
             if (!handOff.isEmpty() && !takeBack(handOff))

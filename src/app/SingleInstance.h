@@ -34,6 +34,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // How long a start waits for the running program to take its files before it says so.
 constexpr int kHandOffTakenWithinMs = 5000;
 
@@ -62,3 +64,13 @@ bool StartHasScreen();
 void TellStart(const QString& text, int16_t kind = 3);
 // Installs the test seam above when the environment asks for it.
 void AnswerBoxesFromInputWhereTestsAsk();
+
+// The clock a start's waits go by: `now` in milliseconds, and `sleep` for the pause between two
+// looks at the lock and the hand-off. Test seam: a test sets its own (a clock that moves only as
+// the start pauses tells how long a start waited without a wall clock); an empty one puts back
+// the steady clock and real pauses. Only tests call this.
+struct StartClock {
+    std::function<qint64()> now;
+    std::function<void(int ms)> sleep;
+};
+void SetStartClock(StartClock clock);

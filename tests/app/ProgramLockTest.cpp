@@ -2,7 +2,8 @@
 // whether to run as the program here (answered through the box); a lock of this computer whose
 // program is gone is taken at once, whatever lies beside it; a start learns that the running
 // program took its files, or names them when it has not; slow starts never both run as the
-// program, and every start's files open in the one that does.
+// program, and every start's files open in the one that does. A start's files wait for a program of
+// another computer once, also while another start asks (told by a clock of the start's own).
 #include "app/SingleInstance.h"
 #include "fixtures/FatDrive.h"
 #include "fixtures/FoundationFixtures.h"
@@ -13,7 +14,6 @@
 #include "ProgramRun.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -25,9 +25,12 @@
 
 #include <algorithm>
 #include <csignal>
+#include <fcntl.h>
 #include <map>
 #include <memory>
 #include <string>
+#include <sys/file.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -519,11 +522,11 @@ TEST_F(ProgramLock, OnAFatDriveStartsAtOneMomentEachNameALockOfAnotherComputer)
             runs.back().push_back(std::make_unique<ProgramRun>(home.path(), QStringList{given.back().back()}, QString(), environment));
         }
     }
-    // Each box is answered No as it comes; a start that runs as the program ends the wait. When
-    // each start handed its file over and when it asked, as the output shows them.
-    QElapsedTimer clock;
-    clock.start();
-    std::map<ProgramRun*, std::pair<qint64, qint64>> handedAndAsked;
+    // Each box is answered No as it comes; a start that runs as the program ends the wait. Whether
+    // each start handed its file over and whether it asked, as the output shows them. (That a start
+    // asks at once when the start before it is answered, its files having waited meanwhile, is
+    // AStartCountsTheTimeItsFilesAlreadyWaitedOnTheSameLock's, by a clock of the start's own.)
+    std::map<ProgramRun*, std::pair<bool, bool>> handedAndAsked;
     (void)QTest::qWaitFor(
         [&] {
             bool ended = true;
@@ -532,11 +535,10 @@ TEST_F(ProgramLock, OnAFatDriveStartsAtOneMomentEachNameALockOfAnotherComputer)
                     const QString& output = run->log();
                     if (output.contains(QStringLiteral("slot 1 opens ")))
                         return true;
-                    auto& [handed, asked] = handedAndAsked.try_emplace(run.get(), -1, -1).first->second;
-                    if (handed < 0 && output.contains(QStringLiteral("handed over:")))
-                        handed = clock.elapsed();
-                    if (cases[k].screen && asked < 0 && output.contains(QStringLiteral("box: "))) {
-                        asked = clock.elapsed();
+                    auto& [handed, asked] = handedAndAsked.try_emplace(run.get(), false, false).first->second;
+                    handed = handed || output.contains(QStringLiteral("handed over:"));
+                    if (cases[k].screen && !asked && output.contains(QStringLiteral("box: "))) {
+                        asked = true;
                         EXPECT_TRUE(press(*run, kNo));
                     }
                     ended = ended && !run->running();
@@ -557,16 +559,96 @@ TEST_F(ProgramLock, OnAFatDriveStartsAtOneMomentEachNameALockOfAnotherComputer)
             for (const QString& named : {locks[k], kOtherComputer, QStringLiteral("4242")})
                 EXPECT_TRUE(said.contains(named)) << named.toStdString() << "\n" << run.log().toStdString();
             EXPECT_TRUE(run.log().contains(given[k][qsizetype(i)])) << run.log().toStdString();
-            // Its file waited for a program there once, also while other starts asked first.
+            // Its file waited for a program there, and it asked.
             if (cases[k].screen) {
                 const auto [handed, asked] = handedAndAsked[&run];
-                EXPECT_TRUE(handed >= 0 && asked >= 0 && asked - handed < 2 * kHandOffTakenWithinMs - 1000)
-                    << "handed over at " << handed << " ms, asked at " << asked << " ms";
+                EXPECT_TRUE(handed && asked) << "handed over: " << handed << ", asked: " << asked;
             }
         }
         QFile lock(locks[k]);
         EXPECT_TRUE(lock.open(QIODevice::ReadOnly) && lock.readAll() == other);
         EXPECT_TRUE(QDir(QFileInfo(locks[k]).path()).entryList({QStringLiteral("*D_Click*")}, QDir::Files | QDir::Hidden).isEmpty());
+    }
+}
+
+// A start given a file against a lock of another computer, in this process, its waits going by a
+// clock that moves only as the start pauses between its looks at the lock (so the verdict is the
+// start's own count of its waits, never a wall clock). Alone, its file waits the whole time for a
+// program there before it asks. While another start asks about the lock (holding it) the file
+// waits as well, and when that start is answered No after the whole time, this one asks at once
+// instead of waiting the whole time again. Each question is answered No: the start ends with 1.
+TEST(ProgramLockWaits, AStartCountsTheTimeItsFilesAlreadyWaitedOnTheSameLock)
+{
+    fixtures::ScopedProgramFolder program;
+    fixtures::ScopedWorkFolders folders;
+    qputenv("PLOTWISE_TEST_ANSWER_BOXES", "1");
+    const MessageBoxHook boxesBefore = messageBoxHook();
+    struct Restore {
+        MessageBoxHook boxes;
+        ~Restore()
+        {
+            SetStartClock({});
+            setMessageBoxHook(boxes);
+            qunsetenv("PLOTWISE_TEST_ANSWER_BOXES");
+        }
+    } restore{boxesBefore};
+    FileSet files;
+    files.type = DataFileType::QVF;
+    files.files = {{.path = QStringLiteral("/home/user/records/line 1.qvf"), .interval = 1000}};
+    const QString lockPath = gPath[4] + QStringLiteral("plotwise.lock");
+    const QString handOffs = gPath[4];
+    // The start before it answered after the files had waited the whole time, and more.
+    constexpr qint64 kAnswered = kHandOffTakenWithinMs + 1000;
+    for (const bool anotherAsks : {false, true}) {
+        SCOPED_TRACE(anotherAsks ? "another start asks first" : "alone");
+        {
+            QFile lock(lockPath);
+            const QByteArray other = lockOf(4242, kOtherComputer, kOtherMachine, kOtherBoot);
+            ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate) && lock.write(other) == other.size());
+        }
+        // The other start holds the lock while it asks.
+        const int asking = ::open(QFile::encodeName(lockPath).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(asking, 0);
+        if (anotherAsks) {
+            ASSERT_EQ(::flock(asking, LOCK_EX | LOCK_NB), 0);
+        }
+        qint64 now = 0;
+        qint64 answered = -1;
+        qint64 asked = -1;
+        bool handedOverMeanwhile = false;
+        SetStartClock({[&now] { return now; }, [&](int ms) {
+                           now += ms;
+                           if (anotherAsks && answered < 0 && now >= kAnswered) {
+                               handedOverMeanwhile = !QDir(handOffs).entryList({QStringLiteral("*D_Click*")}, QDir::Files | QDir::Hidden).isEmpty();
+                               ::flock(asking, LOCK_UN);
+                               answered = now;
+                           }
+                       }});
+        QString shown;
+        setMessageBoxHook([&](frmMessageBox& box) {
+            asked = now;
+            shown = box.lblMessage->text();
+            box.reject();
+        });
+        {
+            platform::ProgramLock lock(lockPath);
+            EXPECT_EQ(TakeProgramLock(lock, files).exitCode, 1);
+        }
+        ::close(asking);
+        EXPECT_TRUE(shown.contains(lockPath)) << shown.toStdString();
+        if (anotherAsks) {
+            EXPECT_TRUE(handedOverMeanwhile) << "its file waited while the other start asked";
+            ASSERT_GE(answered, 0);
+            EXPECT_GE(asked, answered);
+            EXPECT_LE(asked - answered, 100) << "asked " << asked - answered << " ms after the other start was answered";
+        } else {
+            EXPECT_GE(asked, kHandOffTakenWithinMs);
+            EXPECT_LE(asked, kHandOffTakenWithinMs + 100);
+        }
+        EXPECT_TRUE(QDir(handOffs).entryList({QStringLiteral("*D_Click*")}, QDir::Files | QDir::Hidden).isEmpty());
+        QFile kept(lockPath);
+        EXPECT_TRUE(kept.open(QIODevice::ReadOnly) && kept.readAll() == lockOf(4242, kOtherComputer, kOtherMachine, kOtherBoot))
+            << "the lock kept";
     }
 }
 

@@ -2,12 +2,14 @@
 // CSV file or from an archive that keeps such a scale, in the channel settings and the range
 // dialog of the multi-scale display as a user works them: the scale cells read as the scale, a
 // number typed in exponent form is taken at its size, and the scales go to the Y and Y2 axes and
-// to the multi-scale display; what the value axis cannot draw is refused at OK and named.
+// to the multi-scale display; what the value axis cannot draw is refused at OK and named. Pictures
+// of the scale modes (PLOTWISE_SHOTS) are taken on the way.
 
 #include "ChannelSettingsFixture.h"
 
 #include "datafiles/ScaleText.h"
 #include "fixtures/ArchiveLies.h"
+#include "fixtures/AxisTexts.h"
 #include "fixtures/CsvFiles.h"
 #include "fixtures/DropFiles.h"
 #include "fixtures/Pictures.h"
@@ -15,6 +17,8 @@
 #include "trendwindow/graph/DisplayStyle.h"
 
 #include <QFile>
+
+#include <optional>
 
 #include <zip.h>
 
@@ -176,9 +180,20 @@ private:
 // with OK, then "Multi-scale" with its range dialog reading the same and OK, take them without a
 // message: every channel is plotted over 0 .. 100 % of its own scale and the scale columns are
 // numbered in distinct numbers from end to end. Numbers typed in exponent form (1E-12, 1.5E-12 in
-// the session's form) into scale cells and into a range are taken at their size.
+// the session's form) into scale cells and into a range are taken at their size. With
+// PLOTWISE_SHOTS, pictures in the session's language of the channel settings with their scale
+// cells, the window on the Y and Y2 axes (each numbered), the range dialog and the window in the
+// multi-scale display.
 TEST_F(ScaleSizes, CellsReadScalesOfAnySizeAndTheScaleModesTakeThem)
 {
+    std::optional<fixtures::SessionLanguage> pictures;
+    if (!fixtures::picturesFolder().isEmpty())
+        pictures.emplace(env.program);
+    const auto picture = [&](QWidget& widget, const char* name) {
+        if (pictures) {
+            EXPECT_TRUE(fixtures::SessionLanguage::save(widget, QString::fromLatin1(name)));
+        }
+    };
     openSizes();
     const QStringList shown =
         inForm({"1E-12", "3E-12", "1.00", "3.00", "1000000", "3000000", "1E+15", "3E+15", "-3E-12", "-1E-12"});
@@ -197,15 +212,26 @@ TEST_F(ScaleSizes, CellsReadScalesOfAnySizeAndTheScaleModesTakeThem)
     openDialog([&](frmRECSUB& d) {
         EXPECT_EQ(cells(d.grid(), frmRECSUB::ColLow, frmRECSUB::ColHigh, kChannels), shown);
         ClickButton(d.modeButton(1));
+        picture(d, "ScaleSizes-ChannelSettings");
         ClickButton(d.okButton());
         EXPECT_TRUE(d.unloaded());
     });
     EXPECT_EQ(env.messages.shown().size(), 0u);
     EXPECT_EQ(Slot(kSlot).gScaleSetting.ScaleMode, 1);
     plottedOnTheirScales();
+    window->Form_Resize();
+    QApplication::processEvents();
+    for (const AxisId axis : {AxisId::Y, AxisId::Y2}) {
+        SCOPED_TRACE(axis == AxisId::Y ? "Y axis" : "Y2 axis");
+        Chart& trend = *window->widgets().Chart2D1[0];
+        EXPECT_TRUE(trend.axis(axis).isShown());
+        EXPECT_TRUE(fixtures::AxisNumbersReadable(trend, axis, 2, 40));
+    }
+    picture(*window, "ScaleSizes-YAndY2");
 
     useRanges = [&](frmMultiScaleSet& d) {
         EXPECT_EQ(cells(d.grid(), frmMultiScaleSet::ColLow, frmMultiScaleSet::ColHigh, kChannels), shown);
+        picture(d, "ScaleSizes-Ranges");
         ClickButton(d.okButton());
         EXPECT_TRUE(d.unloaded());
     };
@@ -226,6 +252,7 @@ TEST_F(ScaleSizes, CellsReadScalesOfAnySizeAndTheScaleModesTakeThem)
         EXPECT_EQ(labels.front(), shown[2 * (k - 1)]);
         EXPECT_EQ(labels.back(), shown[2 * (k - 1) + 1]);
     }
+    picture(*window, "ScaleSizes-MultiScale");
 
     // Typed in exponent form, in the session's form.
     openDialog([&](frmRECSUB& d) {
@@ -322,6 +349,15 @@ TEST_F(ScaleSizes, ScaleAndRangeCellsShowTheirNumbersWhole)
         EXPECT_EQ(g.shownText(col, row), text);
         EXPECT_TRUE(g.textFits(col, row, text));
     };
+    // With PLOTWISE_SHOTS, pictures of both dialogs in the session's language.
+    std::optional<fixtures::SessionLanguage> pictures;
+    if (!fixtures::picturesFolder().isEmpty())
+        pictures.emplace(env.program);
+    const auto picture = [&](QWidget& widget, const QString& name) {
+        if (pictures) {
+            EXPECT_TRUE(fixtures::SessionLanguage::save(widget, name));
+        }
+    };
     for (const char* session : {"en_US", "de_DE"}) {
         SCOPED_TRACE(session);
         const fixtures::ScopedSession inSession(session);
@@ -331,6 +367,7 @@ TEST_F(ScaleSizes, ScaleAndRangeCellsShowTheirNumbersWhole)
             typeInCell(d.grid(), frmMultiScaleSet::ColLow, 1, typed);
             EXPECT_EQ(d.grid().text(frmMultiScaleSet::ColLow, 1), typed);
             showsWhole(d.grid(), frmMultiScaleSet::ColLow, 1);
+            picture(d, QStringLiteral("CellsWhole-Ranges-") + QString::fromLatin1(session));
             ClickButton(d.okButton());
         };
         openDialog([&](frmRECSUB& d) {
@@ -339,6 +376,8 @@ TEST_F(ScaleSizes, ScaleAndRangeCellsShowTheirNumbersWhole)
                       inForm({"1.00000108772644E+15", "1.399996821064E+15"}).join(u' ').toStdString());
             for (const int col : {frmRECSUB::ColLow, frmRECSUB::ColHigh})
                 showsWhole(g, col, 4);
+            g.showCell(frmRECSUB::ColHigh, 4);
+            picture(d, QStringLiteral("CellsWhole-ChannelSettings-") + QString::fromLatin1(session));
             ClickButton(d.modeButton(2));
         });
     }
@@ -440,6 +479,10 @@ TEST_F(ScaleSizes, ScaleColumnsOfTinyAndHugeChannelsNumberTheirLinesAndLeaveTheP
          "1.23456789E-13",
          {{"1.2E-13", "2.22E-12", "4.31E-12", "6.41E-12", "8.5E-12"}}},
     };
+    // With PLOTWISE_SHOTS, a picture of each window in the session's language.
+    std::optional<fixtures::SessionLanguage> pictures;
+    if (!fixtures::picturesFolder().isEmpty())
+        pictures.emplace(env.program);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fixtures::ResetAllSlots();
@@ -462,6 +505,9 @@ TEST_F(ScaleSizes, ScaleColumnsOfTinyAndHugeChannelsNumberTheirLinesAndLeaveTheP
             EXPECT_EQ(QStringList(labels.begin(), labels.end()), expected);
         }
         expectPlotKeepsItsRoom();
+        if (pictures) {
+            EXPECT_TRUE(fixtures::SessionLanguage::save(*window, QStringLiteral("ScaleColumns-") + QString::fromLatin1(c.name).replace(u' ', u'-').remove(u',')));
+        }
     }
 }
 
@@ -524,62 +570,6 @@ TEST_F(ChannelSettings, AConstantPastTheReachOfTheValueAxisIsRefusedAndNamedAtOk
         EXPECT_EQ(Slot(kSlot).gChannelTable[2].Constant, c.refused ? 0.0 : vb::TypedNumber(QString::fromLatin1(c.typed)));
     }
     EXPECT_EQ(series(2), column(2, [](double v) { return v - 1e249; }));
-}
-
-// Pictures of the file's five channels: the channel settings with their scale cells, the window on
-// the Y and Y2 axes, the range dialog of the multi-scale display and the window in it.
-TEST_F(ScaleSizes, PicturesOfTinyAndHugeChannelsInTheScaleModes)
-{
-    if (fixtures::picturesFolder().isEmpty())
-        GTEST_SKIP() << "PLOTWISE_SHOTS not set";
-    const fixtures::SessionLanguage session(env.program);
-    openSizes();
-    openDialog([&](frmRECSUB& d) {
-        ClickButton(d.modeButton(1));
-        fixtures::SessionLanguage::save(d, QStringLiteral("ScaleSizes-ChannelSettings"));
-        ClickButton(d.okButton());
-    });
-    window->Form_Resize();
-    QApplication::processEvents();
-    fixtures::SessionLanguage::save(*window, QStringLiteral("ScaleSizes-YAndY2"));
-    useRanges = [&](frmMultiScaleSet& d) {
-        fixtures::SessionLanguage::save(d, QStringLiteral("ScaleSizes-Ranges"));
-        ClickButton(d.okButton());
-    };
-    openDialog([&](frmRECSUB& d) {
-        ClickButton(d.modeButton(2));
-        ClickButton(d.okButton());
-    });
-    window->Form_Resize();
-    QApplication::processEvents();
-    fixtures::SessionLanguage::save(*window, QStringLiteral("ScaleSizes-MultiScale"));
-
-    // The file of values that vary from row to row, in a window 1600 pixels wide.
-    useRanges = [](frmMultiScaleSet& d) { ClickButton(d.okButton()); };
-    ASSERT_NO_FATAL_FAILURE(openOnMultiScale(variedSizes()));
-    window->Form_Resize();
-    QApplication::processEvents();
-    fixtures::SessionLanguage::save(*window, QStringLiteral("ScaleSizes-MultiScaleVaried"));
-}
-
-// Pictures of the Peta channel's scale cells in the channel settings at their first column widths
-// and of a range typed with nine significant digits in the range dialog.
-TEST_F(ScaleSizes, PicturesOfScaleAndRangeCellsShowingTheirNumbersWhole)
-{
-    if (fixtures::picturesFolder().isEmpty())
-        GTEST_SKIP() << "PLOTWISE_SHOTS not set";
-    const fixtures::SessionLanguage session(env.program);
-    openPeta();
-    useRanges = [&](frmMultiScaleSet& d) {
-        typeInCell(d.grid(), frmMultiScaleSet::ColLow, 1, inForm("1.23456789E-13"));
-        fixtures::SessionLanguage::save(d, QStringLiteral("CellsWhole-Ranges"));
-        ClickButton(d.okButton());
-    };
-    openDialog([&](frmRECSUB& d) {
-        d.grid().showCell(frmRECSUB::ColHigh, 4);
-        fixtures::SessionLanguage::save(d, QStringLiteral("CellsWhole-ChannelSettings"));
-        ClickButton(d.modeButton(2));
-    });
 }
 
 } // namespace

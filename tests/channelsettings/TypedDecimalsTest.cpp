@@ -12,7 +12,10 @@
 #include "fixtures/TypedNumbers.h"
 #include "platform/vbrt/Vbrt.h"
 
+#include <algorithm>
 #include <map>
+#include <string>
+#include <vector>
 
 using namespace channelsettings_test;
 
@@ -26,53 +29,123 @@ QString shown(const char* cForm)
     return QString::fromLatin1(cForm).replace(u'.', platform::userLocale().decimalSeparator);
 }
 
+// A turn of the table's cases, a case a row: rows 1 .. used take the cases from `first` on.
+struct CaseTurn {
+    const std::vector<fixtures::TypedNumberCase>* cases;
+    const char* session;
+    size_t first;
+    int used;
+    const fixtures::TypedNumberCase& at(int row) const { return (*cases)[first + size_t(row - 1)]; }
+    std::string trace(int row) const { return fixtures::typedNumberTrace(session, at(row)) + " row " + std::to_string(row); }
+};
+
+// The table's cases in turns of `rows` cases.
+std::vector<CaseTurn> caseTurns(const std::vector<fixtures::TypedNumberCase>& cases, const char* session, int rows)
+{
+    std::vector<CaseTurn> turns;
+    for (size_t first = 0; first < cases.size(); first += size_t(rows))
+        turns.push_back({&cases, session, first, int(std::min(cases.size() - first, size_t(rows)))});
+    return turns;
+}
+
+// The dialog's message (text 557) once for each of `refusals` refused texts, shown after the first
+// `before` messages.
+template <class Shown>
+::testing::AssertionResult refusedWithTheMessage(const Shown& shown, size_t before, size_t refusals)
+{
+    if (shown.size() != before + refusals)
+        return ::testing::AssertionFailure() << shown.size() - before << " messages for " << refusals << " refusals";
+    for (size_t m = before; m < shown.size(); ++m) {
+        if (shown[m].text != GetLangText(557))
+            return ::testing::AssertionFailure() << "the message " << shown[m].text.toStdString();
+    }
+    return ::testing::AssertionSuccess();
+}
+
 // The table of typed numbers (fixtures/TypedNumbers.h) in the constant's cell: the number the
-// session means is the channel's constant after OK; a text it refuses brings the dialog's message,
-// the cell back to 0 and OK off, and the channel keeps its constant.
+// session means is the channel's constant after OK, and the channel is plotted with it; a text it
+// refuses brings the dialog's message, the cell back to 0 and OK off, and the channel keeps its
+// constant. Each opening of the dialog takes a case in each of the window's channels (each its
+// own source plus the constant), a case a row; one that holds a refused text is cancelled after
+// the refusals are seen, and the rows it took are typed again with the taken ones alone.
 TEST_F(ChannelSettings, TypedConstantIsReadAsTheSessionMeansIt)
 {
+    const std::vector<fixtures::TypedNumberCase>& cases = fixtures::typedNumberCases();
+    const int rows = Slot(kSlot).gChCount;
+    ASSERT_GE(rows, 2);
     for (const char* session : fixtures::kTypedNumberSessions) {
-        for (const fixtures::TypedNumberCase& c : fixtures::typedNumberCases()) {
-            SCOPED_TRACE(fixtures::typedNumberTrace(session, c));
-            const fixtures::ScopedSession user(session);
-            const std::optional<double> meant = c.meant(session);
-            const double before = Slot(kSlot).gChannelTable[4].Constant;
+        const fixtures::ScopedSession user(session);
+        for (const CaseTurn& turn : caseTurns(cases, session, rows)) {
+            const int used = turn.used;
+            std::vector<double> before(size_t(used) + 1);
+            bool refusedAny = false;
+            for (int row = 1; row <= used; ++row) {
+                before[size_t(row)] = Slot(kSlot).gChannelTable[row].Constant;
+                refusedAny = refusedAny || !turn.at(row).meant(session);
+            }
+            // The refused texts, each with its message, the cell back to 0 and OK off.
+            if (refusedAny) {
+                openDialog([&](frmRECSUB& d) {
+                    Grid& g = d.grid();
+                    for (int row = 1; row <= used; ++row) {
+                        if (turn.at(row).meant(session))
+                            continue;
+                        SCOPED_TRACE(turn.trace(row));
+                        const size_t messages = env.messages.shown().size();
+                        pickEntry(g, frmRECSUB::ColSource, row, row);
+                        pickEntry(g, frmRECSUB::ColOperation, row, 1);
+                        typeInCell(g, frmRECSUB::ColConstant, row, QString::fromLatin1(turn.at(row).typed));
+                        ASSERT_EQ(env.messages.shown().size(), messages + 1);
+                        EXPECT_EQ(env.messages.shown().back().text, GetLangText(557));
+                        EXPECT_EQ(g.text(frmRECSUB::ColConstant, row), QStringLiteral("0"));
+                        EXPECT_FALSE(d.okButton().isEnabled());
+                    }
+                    ClickButton(d.cancelButton());
+                });
+                for (int row = 1; row <= used; ++row)
+                    EXPECT_DOUBLE_EQ(Slot(kSlot).gChannelTable[row].Constant, before[size_t(row)]) << turn.trace(row);
+            }
+            // The taken texts, all in one opening, and OK.
             const size_t messages = env.messages.shown().size();
             openDialog([&](frmRECSUB& d) {
                 Grid& g = d.grid();
-                pickEntry(g, frmRECSUB::ColSource, 4, 3); // row 4: 3 + constant
-                pickEntry(g, frmRECSUB::ColOperation, 4, 1);
-                typeInCell(g, frmRECSUB::ColConstant, 4, QString::fromLatin1(c.typed));
-                if (meant) {
+                for (int row = 1; row <= used; ++row) {
+                    const std::optional<double> meant = turn.at(row).meant(session);
+                    if (!meant)
+                        continue;
+                    SCOPED_TRACE(turn.trace(row));
+                    pickEntry(g, frmRECSUB::ColSource, row, row);
+                    pickEntry(g, frmRECSUB::ColOperation, row, 1);
+                    typeInCell(g, frmRECSUB::ColConstant, row, QString::fromLatin1(turn.at(row).typed));
                     EXPECT_EQ(env.messages.shown().size(), messages);
-                    EXPECT_EQ(vb::TypedNumber(g.text(frmRECSUB::ColConstant, 4)), meant);
-                    EXPECT_FALSE(g.text(frmRECSUB::ColConstant, 4).contains(platform::userLocale().thousandSeparator));
-                    EXPECT_TRUE(d.okButton().isEnabled());
-                    ClickButton(d.okButton());
-                    EXPECT_TRUE(d.unloaded());
-                } else {
-                    ASSERT_EQ(env.messages.shown().size(), messages + 1);
-                    EXPECT_EQ(env.messages.shown().back().text, GetLangText(557));
-                    EXPECT_EQ(g.text(frmRECSUB::ColConstant, 4), QStringLiteral("0"));
-                    EXPECT_FALSE(d.okButton().isEnabled());
-                    ClickButton(d.cancelButton());
+                    EXPECT_EQ(vb::TypedNumber(g.text(frmRECSUB::ColConstant, row)), meant);
+                    EXPECT_FALSE(g.text(frmRECSUB::ColConstant, row).contains(platform::userLocale().thousandSeparator));
                 }
+                EXPECT_TRUE(d.okButton().isEnabled());
+                ClickButton(d.okButton());
+                EXPECT_TRUE(d.unloaded());
             });
-            EXPECT_DOUBLE_EQ(Slot(kSlot).gChannelTable[4].Constant, meant.value_or(before));
+            for (int row = 1; row <= used; ++row) {
+                SCOPED_TRACE(turn.trace(row));
+                const std::optional<double> meant = turn.at(row).meant(session);
+                EXPECT_DOUBLE_EQ(Slot(kSlot).gChannelTable[row].Constant, meant.value_or(before[size_t(row)]));
+                if (meant) {
+                    EXPECT_EQ(series(row), column(row, [&](double v) { return v + *meant; }));
+                }
+            }
         }
     }
-    // The last number taken was "0.500": the refused texts after it left the channel as it was.
-    EXPECT_EQ(series(4), column(3, [](double v) { return v + 0.5; }));
 }
 
-// The table of typed numbers in the upper scale end of channel 1 and in the upper end of its
+// The table of typed numbers in the upper scale end of a channel and in the upper end of its
 // multi-scale range, cells of one and of three decimals, with more texts of any size: the cells'
 // bound of earlier builds (300000) and beyond it, exponent forms with either mark, and a number
 // no double holds. The whole text is typed, and when Return ends the edit the number the session
 // means is shown in the user's form (exponent form where fixed form cannot write it at its size)
 // and kept after OK. A text the session refuses is refused whole with the dialog's message: the
 // cell and the channel keep their ends, never a part of the text ("1.800,5" as 1.8 in an English
-// session) nor the text cut to a bound.
+// session) nor the text cut to a bound. Each opening of the dialogs takes a case in each of the
+// window's channels, a case a row.
 TEST_F(ChannelSettings, TypedScaleEndsAndRangesAreReadAsTheSessionMeansThem)
 {
     std::vector<fixtures::TypedNumberCase> cases = fixtures::typedNumberCases();
@@ -85,49 +158,79 @@ TEST_F(ChannelSettings, TypedScaleEndsAndRangesAreReadAsTheSessionMeansThem)
                                {"1E400", {}, {}}});
     // How the cells show the numbers of exponent form (with the user's mark).
     const std::map<double, const char*> exponentForms = {{1e-12, "1E-12"}, {1.5e-12, "1.5E-12"}, {2.5e20, "2.5E+20"}};
+    const int rows = Slot(kSlot).gChCount;
+    ASSERT_GE(rows, 2);
+    // Every channel's range first taken as the dialog shows it, so that a refused text has a range
+    // to keep.
+    openDialog([&](frmRECSUB& d) {
+        ClickButton(d.modeButton(2));
+        ClickButton(d.okButton());
+    });
+    openDialog([&](frmRECSUB& d) {
+        ClickButton(d.modeButton(0));
+        ClickButton(d.okButton());
+    });
+    for (int row = 1; row <= rows; ++row)
+        ASSERT_FALSE(Slot(kSlot).gScaleSetting.Entries[size_t(row - 1)].High.isEmpty()) << row;
     for (const int decimals : {1, 3}) {
-        Slot(kSlot).gChannelTable[1].Decimals = int16_t(decimals); // the range cells of channel 1
+        for (int row = 1; row <= rows; ++row)
+            Slot(kSlot).gChannelTable[row].Decimals = int16_t(decimals); // the range cells of the channel
         for (const char* session : fixtures::kTypedNumberSessions) {
-            for (const fixtures::TypedNumberCase& c : cases) {
-                SCOPED_TRACE(fixtures::typedNumberTrace(session, c) + " decimals " + std::to_string(decimals));
-                const fixtures::ScopedSession user(session);
-                const std::optional<double> meant = c.meant(session);
-                const QString typed = QString::fromLatin1(c.typed);
-                const QString highBefore = Slot(kSlot).gChannelTable[1].ScaleHigh;
-                const QString rangeBefore = Slot(kSlot).gScaleSetting.Entries[0].High;
+            const fixtures::ScopedSession user(session);
+            for (const CaseTurn& turn : caseTurns(cases, session, rows)) {
+                const int used = turn.used;
+                const auto trace = [&](int row) { return turn.trace(row) + " decimals " + std::to_string(decimals); };
+                std::vector<QString> highBefore(size_t(used) + 1);
+                std::vector<QString> rangeBefore(size_t(used) + 1);
+                size_t refusals = 0;
+                for (int row = 1; row <= used; ++row) {
+                    highBefore[size_t(row)] = Slot(kSlot).gChannelTable[row].ScaleHigh;
+                    rangeBefore[size_t(row)] = Slot(kSlot).gScaleSetting.Entries[size_t(row - 1)].High;
+                    // The message once for each dialog's cell that refused the text.
+                    refusals += turn.at(row).meant(session) ? 0 : 2;
+                }
                 const size_t messagesBefore = env.messages.shown().size();
-                const auto typeEnd = [&](Grid& g, int col) {
-                    const QString was = g.text(col, 1);
-                    EXPECT_EQ(fixtures::typeInCellAndEnd(g, col, 1, typed, Qt::Key_Return), typed) << "every key is taken";
+                const auto typeEnd = [&](Grid& g, int col, int row) {
+                    SCOPED_TRACE(trace(row));
+                    const std::optional<double> meant = turn.at(row).meant(session);
+                    const QString typed = QString::fromLatin1(turn.at(row).typed);
+                    const QString was = g.text(col, row);
+                    EXPECT_EQ(fixtures::typeInCellAndEnd(g, col, row, typed, Qt::Key_Return), typed) << "every key is taken";
                     const auto exponent = meant ? exponentForms.find(*meant) : exponentForms.end();
-                    EXPECT_EQ(g.text(col, 1), !meant                          ? was
-                                              : exponent != exponentForms.end() ? shown(exponent->second)
-                                                                                : channelsettings::FixedNumberText(*meant, decimals));
+                    EXPECT_EQ(g.text(col, row), !meant                          ? was
+                                                : exponent != exponentForms.end() ? shown(exponent->second)
+                                                                                  : channelsettings::FixedNumberText(*meant, decimals));
                 };
                 useRanges = [&](frmMultiScaleSet& d) {
-                    typeEnd(d.grid(), frmMultiScaleSet::ColHigh);
+                    for (int row = 1; row <= used; ++row)
+                        typeEnd(d.grid(), frmMultiScaleSet::ColHigh, row);
                     ClickButton(d.okButton());
                 };
                 openDialog([&](frmRECSUB& d) {
                     ClickButton(d.modeButton(2));
-                    typeInCell(d.grid(), frmRECSUB::ColDecimals, 1, QString::number(decimals));
-                    typeEnd(d.grid(), frmRECSUB::ColHigh);
+                    for (int row = 1; row <= used; ++row) {
+                        typeInCell(d.grid(), frmRECSUB::ColDecimals, row, QString::number(decimals));
+                        typeEnd(d.grid(), frmRECSUB::ColHigh, row);
+                    }
                     ClickButton(d.okButton());
                     EXPECT_TRUE(d.unloaded());
                 });
-                // The message once for each dialog's cell that refused the text.
-                const size_t refusals = meant ? 0 : 2;
-                ASSERT_EQ(env.messages.shown().size(), messagesBefore + refusals);
-                for (size_t m = messagesBefore; m < env.messages.shown().size(); ++m)
-                    EXPECT_EQ(env.messages.shown()[m].text, GetLangText(557));
-                if (meant) {
-                    EXPECT_EQ(datafiles::ScaleTextNumber(Slot(kSlot).gChannelTable[1].ScaleHigh), meant);
-                    EXPECT_EQ(vb::StoredNumber(Slot(kSlot).gScaleSetting.Entries[0].High), meant);
-                } else {
-                    EXPECT_EQ(datafiles::ScaleTextNumber(Slot(kSlot).gChannelTable[1].ScaleHigh), datafiles::ScaleTextNumber(highBefore));
-                    EXPECT_EQ(Slot(kSlot).gScaleSetting.Entries[0].High, rangeBefore);
+                ASSERT_TRUE(refusedWithTheMessage(env.messages.shown(), messagesBefore, refusals)) << trace(1);
+                for (int row = 1; row <= used; ++row) {
+                    SCOPED_TRACE(trace(row));
+                    const std::optional<double> meant = turn.at(row).meant(session);
+                    const ScaleEntry& range = Slot(kSlot).gScaleSetting.Entries[size_t(row - 1)];
+                    if (meant) {
+                        EXPECT_EQ(datafiles::ScaleTextNumber(Slot(kSlot).gChannelTable[row].ScaleHigh), meant);
+                        EXPECT_EQ(vb::StoredNumber(range.High), meant);
+                    } else {
+                        EXPECT_EQ(datafiles::ScaleTextNumber(Slot(kSlot).gChannelTable[row].ScaleHigh),
+                                  datafiles::ScaleTextNumber(highBefore[size_t(row)]));
+                        // Kept at its value, written with the row's decimals.
+                        EXPECT_EQ(vb::StoredNumber(range.High), vb::StoredNumber(rangeBefore[size_t(row)]));
+                    }
                 }
-                // Back to one axis for the next case: the range dialog opens again with the mode.
+                // Back to one axis for the next cases: the range dialog opens again with the mode.
                 openDialog([&](frmRECSUB& d) {
                     ClickButton(d.modeButton(0));
                     ClickButton(d.okButton());
@@ -148,26 +251,40 @@ TEST_F(ChannelSettings, TypedRangeDivisionsAreWholeNumbersAsTheSessionMeansThem)
     cases.insert(cases.end(), {{"7", 7.0, 7.0}, {"10", 10.0, 10.0}, {"11", 11.0, 11.0}, {"0", 0.0, 0.0},
                                {"12a", {}, {}}, {"3,0", 3.0, 3.0}, {"-2", -2.0, -2.0}});
     // The range dialog opens with the divisions kept (the multi-scale button opens it again at each
-    // case), so that a refused text leaves the last taken.
+    // opening), so that a refused text leaves the last taken. Each opening takes a case in each of
+    // the window's channels, a case a row.
+    const int rows = Slot(kSlot).gChCount;
+    ASSERT_GE(rows, 2);
     ScaleSetting& ranges = Slot(kSlot).gScaleSetting;
     ranges.KeepScales = -1;
-    ranges.Entries[0].Divisions = 4;
-    ranges.Entries[0].SubDivisions = 5;
-    ranges.Entries[0].Shown = -1;
+    for (int row = 1; row <= rows; ++row) {
+        ranges.Entries[size_t(row - 1)].Divisions = 4;
+        ranges.Entries[size_t(row - 1)].SubDivisions = 5;
+        ranges.Entries[size_t(row - 1)].Shown = -1;
+    }
     for (const char* session : fixtures::kTypedNumberSessions) {
-        for (const fixtures::TypedNumberCase& c : cases) {
-            SCOPED_TRACE(fixtures::typedNumberTrace(session, c));
-            const fixtures::ScopedSession user(session);
-            const std::optional<double> meant = c.meantWhole(session, 1, 10);
-            const QString typed = QString::fromLatin1(c.typed);
-            const ScaleEntry before = Slot(kSlot).gScaleSetting.Entries[0];
+        const fixtures::ScopedSession user(session);
+        for (const CaseTurn& turn : caseTurns(cases, session, rows)) {
+            const int used = turn.used;
+            std::vector<ScaleEntry> before;
+            size_t refusals = 0;
+            for (int row = 1; row <= used; ++row) {
+                before.push_back(Slot(kSlot).gScaleSetting.Entries[size_t(row - 1)]);
+                // The message once for each cell that refused the text.
+                refusals += turn.at(row).meantWhole(session, 1, 10) ? 0 : 2;
+            }
             const size_t messagesBefore = env.messages.shown().size();
             useRanges = [&](frmMultiScaleSet& d) {
                 EXPECT_TRUE(d.keepBox().isChecked());
-                for (const int col : {frmMultiScaleSet::ColDivisions, frmMultiScaleSet::ColSubDivisions}) {
-                    const QString was = d.grid().text(col, 1);
-                    EXPECT_EQ(fixtures::typeInCellAndEnd(d.grid(), col, 1, typed, Qt::Key_Return), typed) << "every key is taken";
-                    EXPECT_EQ(d.grid().text(col, 1), meant ? QString::number(*meant) : was);
+                for (int row = 1; row <= used; ++row) {
+                    SCOPED_TRACE(turn.trace(row));
+                    const std::optional<double> meant = turn.at(row).meantWhole(session, 1, 10);
+                    const QString typed = QString::fromLatin1(turn.at(row).typed);
+                    for (const int col : {frmMultiScaleSet::ColDivisions, frmMultiScaleSet::ColSubDivisions}) {
+                        const QString was = d.grid().text(col, row);
+                        EXPECT_EQ(fixtures::typeInCellAndEnd(d.grid(), col, row, typed, Qt::Key_Return), typed) << "every key is taken";
+                        EXPECT_EQ(d.grid().text(col, row), meant ? QString::number(*meant) : was);
+                    }
                 }
                 ClickButton(d.okButton());
             };
@@ -176,13 +293,14 @@ TEST_F(ChannelSettings, TypedRangeDivisionsAreWholeNumbersAsTheSessionMeansThem)
                 ClickButton(d.okButton());
                 EXPECT_TRUE(d.unloaded());
             });
-            // The message once for each cell that refused the text.
-            ASSERT_EQ(env.messages.shown().size(), messagesBefore + (meant ? 0 : 2));
-            for (size_t m = messagesBefore; m < env.messages.shown().size(); ++m)
-                EXPECT_EQ(env.messages.shown()[m].text, GetLangText(557));
-            const ScaleEntry& after = Slot(kSlot).gScaleSetting.Entries[0];
-            EXPECT_EQ(after.Divisions, meant ? int(*meant) : before.Divisions);
-            EXPECT_EQ(after.SubDivisions, meant ? int(*meant) : before.SubDivisions);
+            ASSERT_TRUE(refusedWithTheMessage(env.messages.shown(), messagesBefore, refusals)) << turn.trace(1);
+            for (int row = 1; row <= used; ++row) {
+                SCOPED_TRACE(turn.trace(row));
+                const std::optional<double> meant = turn.at(row).meantWhole(session, 1, 10);
+                const ScaleEntry& after = Slot(kSlot).gScaleSetting.Entries[size_t(row - 1)];
+                EXPECT_EQ(after.Divisions, meant ? int(*meant) : before[size_t(row - 1)].Divisions);
+                EXPECT_EQ(after.SubDivisions, meant ? int(*meant) : before[size_t(row - 1)].SubDivisions);
+            }
         }
     }
 }
@@ -196,28 +314,42 @@ TEST_F(ChannelSettings, TypedScaleDecimalsAreWholeNumbersAsTheSessionMeansThem)
     std::vector<fixtures::TypedNumberCase> cases = fixtures::typedNumberCases();
     cases.insert(cases.end(), {{"2", 2.0, 2.0}, {"3", 3.0, 3.0}, {"4", 4.0, 4.0}, {"12a", {}, {}}, {"2,0", 2.0, 2.0},
                                {"-1", -1.0, -1.0}});
+    // Each opening of the dialog takes a case in each of the window's channels, a case a row.
+    const int rows = Slot(kSlot).gChCount;
+    ASSERT_GE(rows, 2);
     for (const char* session : fixtures::kTypedNumberSessions) {
-        for (const fixtures::TypedNumberCase& c : cases) {
-            SCOPED_TRACE(fixtures::typedNumberTrace(session, c));
-            const fixtures::ScopedSession user(session);
-            const std::optional<double> meant = c.meantWhole(session, 0, 3);
-            const QString typed = QString::fromLatin1(c.typed);
-            const int before = Slot(kSlot).gChannelTable[1].Decimals;
+        const fixtures::ScopedSession user(session);
+        for (const CaseTurn& turn : caseTurns(cases, session, rows)) {
+            const int used = turn.used;
+            std::vector<int> before(size_t(used) + 1);
+            size_t refusals = 0;
+            for (int row = 1; row <= used; ++row) {
+                before[size_t(row)] = Slot(kSlot).gChannelTable[row].Decimals;
+                refusals += turn.at(row).meantWhole(session, 0, 3) ? 0 : 1;
+            }
             const size_t messagesBefore = env.messages.shown().size();
             openDialog([&](frmRECSUB& d) {
                 ClickButton(d.modeButton(1));
                 Grid& g = d.grid();
-                const QString was = g.text(frmRECSUB::ColDecimals, 1);
-                EXPECT_EQ(fixtures::typeInCellAndEnd(g, frmRECSUB::ColDecimals, 1, typed, Qt::Key_Return), typed) << "every key is taken";
-                EXPECT_EQ(g.text(frmRECSUB::ColDecimals, 1), meant ? QString::number(*meant) : was);
+                for (int row = 1; row <= used; ++row) {
+                    SCOPED_TRACE(turn.trace(row));
+                    const std::optional<double> meant = turn.at(row).meantWhole(session, 0, 3);
+                    const QString typed = QString::fromLatin1(turn.at(row).typed);
+                    const QString was = g.text(frmRECSUB::ColDecimals, row);
+                    EXPECT_EQ(fixtures::typeInCellAndEnd(g, frmRECSUB::ColDecimals, row, typed, Qt::Key_Return), typed)
+                        << "every key is taken";
+                    EXPECT_EQ(g.text(frmRECSUB::ColDecimals, row), meant ? QString::number(*meant) : was);
+                }
                 ClickButton(d.okButton());
                 EXPECT_TRUE(d.unloaded());
             });
-            ASSERT_EQ(env.messages.shown().size(), messagesBefore + (meant ? 0 : 1));
-            if (!meant) {
-                EXPECT_EQ(env.messages.shown().back().text, GetLangText(557));
+            // The message once for each cell that refused the text.
+            ASSERT_TRUE(refusedWithTheMessage(env.messages.shown(), messagesBefore, refusals)) << turn.trace(1);
+            for (int row = 1; row <= used; ++row) {
+                SCOPED_TRACE(turn.trace(row));
+                const std::optional<double> meant = turn.at(row).meantWhole(session, 0, 3);
+                EXPECT_EQ(Slot(kSlot).gChannelTable[row].Decimals, meant ? int(*meant) : before[size_t(row)]);
             }
-            EXPECT_EQ(Slot(kSlot).gChannelTable[1].Decimals, meant ? int(*meant) : before);
         }
     }
 }

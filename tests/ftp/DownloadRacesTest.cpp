@@ -1,6 +1,7 @@
 // The recorder download inside the running program: the settings dialog reaching a recorder
 // while an unattended download runs, Stop and closing the program during a download, and the
-// settings file read at start and written at close (lines it cannot read, backups, failures).
+// settings file read at start and written at close (lines it cannot read, backups, failures, and
+// a file of passwords nobody else may read from the moment it is made).
 
 #include "app/AppTestSupport.h"
 #include "app/frmMain.h"
@@ -18,6 +19,7 @@
 
 #include <QAction>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QToolBar>
 #include <QPushButton>
@@ -25,8 +27,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
 #include <functional>
 #include <optional>
+#include <sys/stat.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -286,17 +292,64 @@ TEST_F(DownloadRacesTest, UnreadableLinesKeepTheRestAndTheSaveKeepsABackup)
     EXPECT_EQ(QFile::permissions(FtpSettingsBackupPath(FtpSettingsPath())) & 0x0077, 0);
 }
 
+// The settings file holds the recorders' passwords: on a plain folder, under the usual umask
+// (a new file readable by all), the main window's close writes it and its backup through files
+// that nobody but their owner may read from the moment each is made, before anything is written
+// into it (each temporary file's mode looked at as it appears), and leaves both so.
+TEST_F(DownloadRacesTest, ThePasswordFilesAreTheOwnersOnlyFromTheMomentTheyAreMade)
+{
+    const QByteArray content = "Retry=2\r\n[FTPData]=1\r\nTag=ONE\r\nIPAddress=10.0.0.1\r\nPassword=secret\r\n";
+    {
+        QFile file(FtpSettingsPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    const mode_t umaskBefore = ::umask(022);
+    const QString settingsName = QFileInfo(FtpSettingsPath()).fileName();
+    std::vector<std::pair<QString, unsigned>> made;
+    platform::setTemporaryCreatedHook([&](const QString& temporary) {
+        struct stat info {};
+        if (QFileInfo(temporary).fileName().contains(settingsName) && ::stat(QFile::encodeName(temporary).constData(), &info) == 0)
+            made.emplace_back(QFileInfo(temporary).fileName(), unsigned(info.st_mode & 0777));
+    });
+    {
+        frmMain main;
+        main.show();
+        main.close();
+    }
+    platform::setTemporaryCreatedHook({});
+    ::umask(umaskBefore);
+    EXPECT_TRUE(messages.shown().empty());
+    // The backup's and the file's own.
+    ASSERT_EQ(made.size(), 2u);
+    for (const auto& [name, mode] : made)
+        EXPECT_EQ(mode & 077, 0u) << name.toStdString() << " made with mode " << std::oct << mode;
+    for (const QString& path : {FtpSettingsPath(), FtpSettingsBackupPath(FtpSettingsPath())}) {
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << path.toStdString();
+    }
+    FtpSettings saved;
+    ASSERT_TRUE(FTPDataFi(saved, FtpSettingsPath()));
+    EXPECT_EQ(saved.entry(1).Password, QStringLiteral("secret"));
+    EXPECT_EQ(fileBytes(FtpSettingsBackupPath(FtpSettingsPath())), content);
+}
+
 TEST_F(DownloadRacesTest, FailedOrRefusedSaveIsReportedOnceAndKeepsTheFile)
 {
     struct Case {
         const char* what;
         QByteArray content;
         std::optional<platform::WriteStep> failing;
+        int error = 0;
     } cases[] = {
         {"the write fails", "Retry=2\r\n[FTPData]=1\r\nTag=KEPT\r\n", platform::WriteStep::Rename},
-        // A drive that keeps modes but cannot give the new file its own (a failing disk): no
-        // password goes into a file others may read.
-        {"the file cannot be made the owner's only", "Retry=2\r\n[FTPData]=1\r\nTag=KEPT\r\n", platform::WriteStep::Mode},
+        // The drive keeps modes (the test's folder) but refuses the new file its own, as a failing
+        // disk does, or as a FAT drive the system mounts refuses every mode: whether it keeps modes
+        // is asked of the drive itself. No password goes into a file others may read.
+        {"the file cannot be made the owner's only", "Retry=2\r\n[FTPData]=1\r\nTag=KEPT\r\n", platform::WriteStep::Mode, EIO},
+        {"a drive that keeps modes refuses the owner's only as one that keeps none would",
+         "Retry=2\r\n[FTPData]=1\r\nTag=KEPT\r\n", platform::WriteStep::Mode, EPERM},
         // Larger than any settings file: damaged, neither read nor replaced.
         {"the file cannot be read", "Retry=2\r\n[FTPData]=1\r\nTag=KEPT\r\n" + QByteArray(2 * 1024 * 1024, ' '), std::nullopt},
     };
@@ -313,7 +366,7 @@ TEST_F(DownloadRacesTest, FailedOrRefusedSaveIsReportedOnceAndKeepsTheFile)
             frmMain main;
             main.show();
             if (c.failing)
-                platform::injectWriteFailure(*c.failing);
+                platform::injectWriteFailure(*c.failing, c.error);
             main.close();
             platform::clearWriteFailure();
         }

@@ -27,19 +27,32 @@ namespace {
 
 const QLatin1String kMark(".~pw");
 
-std::optional<WriteStep>& injectedFailure()
+struct InjectedFailure {
+    WriteStep step;
+    int error;
+};
+
+std::optional<InjectedFailure>& injectedFailure()
 {
-    static std::optional<WriteStep> step;
-    return step;
+    static std::optional<InjectedFailure> failure;
+    return failure;
 }
 
-// An injected failure looks like a full disk to the caller, a refused mode like a failing disk.
+// An injected failure looks like a full disk to the caller, a refused mode like a failing disk,
+// unless the test names the error.
 bool injected(WriteStep step)
 {
-    if (injectedFailure() != step)
+    const std::optional<InjectedFailure>& failure = injectedFailure();
+    if (!failure || failure->step != step)
         return false;
-    errno = step == WriteStep::Mode ? EIO : ENOSPC;
+    errno = failure->error ? failure->error : step == WriteStep::Mode ? EIO : ENOSPC;
     return true;
+}
+
+TemporaryCreatedHook& temporaryCreatedHook()
+{
+    static TemporaryCreatedHook hook;
+    return hook;
 }
 
 thread_local WriteFailure tLastFailure;
@@ -222,6 +235,8 @@ QString createTemporaryBeside(const QString& path, unsigned mode)
         const QString candidate = prefix + random;
         const int fd = ::open(QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode_t(mode));
         if (fd >= 0) {
+            if (const TemporaryCreatedHook& hook = temporaryCreatedHook())
+                hook(candidate);
             ::close(fd);
             return candidate;
         }
@@ -315,9 +330,8 @@ bool keepsNoModes(int fd, int error)
 // set when the mode is refused otherwise.
 bool setMode(int fd, mode_t mode)
 {
-    if (injected(WriteStep::Mode))
-        return false;
-    if (::fchmod(fd, mode) == 0)
+    // An injected failure stands in for the drive's answer; the drive is still asked what it keeps.
+    if (!injected(WriteStep::Mode) && ::fchmod(fd, mode) == 0)
         return true;
     const int error = errno;
     if (keepsNoModes(fd, error))
@@ -413,9 +427,14 @@ void noteWriteFailure(const QString& path, int error)
     failed(path, error);
 }
 
-void injectWriteFailure(WriteStep step)
+void injectWriteFailure(WriteStep step, int error)
 {
-    injectedFailure() = step;
+    injectedFailure() = InjectedFailure{step, error};
+}
+
+void setTemporaryCreatedHook(TemporaryCreatedHook hook)
+{
+    temporaryCreatedHook() = std::move(hook);
 }
 
 void clearWriteFailure()

@@ -104,9 +104,14 @@ void noteWriteFailure(const QString& path, int error);
 // The steps of an atomic write, for the test seam.
 enum class WriteStep { Create, Mode, Write, Flush, Sync, Rename };
 // Test seam: makes the given step of every following atomic write fail as the system call would
-// on a full disk (ENOSPC; the change of a file's mode as on a failing disk, EIO), until
-// clearWriteFailure. Only tests call these.
-void injectWriteFailure(WriteStep step);
+// on a full disk (ENOSPC; the change of a file's mode as on a failing disk, EIO), or with `error`
+// when it is given, until clearWriteFailure. A refused change of mode is judged as the drive's own
+// refusal would be (accepted where the drive keeps no modes). Only tests call these.
+void injectWriteFailure(WriteStep step, int error = 0);
 void clearWriteFailure();
+// Test seam: `hook` is called with the name of every temporary file createTemporaryBeside makes,
+// as soon as it is made (before anything goes into it), until an empty hook is set.
+using TemporaryCreatedHook = std::function<void(const QString& temporary)>;
+void setTemporaryCreatedHook(TemporaryCreatedHook hook);
 
 } // namespace platform

@@ -402,6 +402,14 @@ protected:
         const size_t before = messages.shown().size();
         return fixtures::DropFiles(other, {dialogAnswer}) && messages.shown().size() == before;
     }
+    // A CSV file of two channels of 100 samples with three comments ("note 0" .. "note 2").
+    QString notesCsv()
+    {
+        fixtures::CsvFile csv = fixtures::numericCsv(2, 100);
+        for (int c = 0; c < 3; ++c)
+            csv.comments.push_back({vb::Date(csv.start.serial + (10.0 + c) / 86400.0), -1, QStringLiteral("note %1").arg(c)});
+        return folder.write(QStringLiteral("notes.csv"), csv.build());
+    }
     // The bytes of one member of an archive.
     static QByteArray memberBytes(const QString& archive, const QString& name)
     {
@@ -2266,11 +2274,8 @@ TEST_F(Archive, AChannelScaleLeftOutAtTheLoadComesBackFromTheNextArchiveWithoutA
 // word, with every comment the window holds, in their order, and their labels on the trend chart.
 TEST_F(Archive, EveryCommentTheSaveTakesComesBackFromItsArchive)
 {
-    fixtures::CsvFile csv = fixtures::numericCsv(2, 100);
-    for (int c = 0; c < 3; ++c)
-        csv.comments.push_back({vb::Date(csv.start.serial + (10.0 + c) / 86400.0), -1, QStringLiteral("note %1").arg(c)});
     window.show();
-    ASSERT_TRUE(fixtures::DropFiles(window, {folder.write(QStringLiteral("notes.csv"), csv.build())}));
+    ASSERT_TRUE(fixtures::DropFiles(window, {notesCsv()}));
     std::vector<std::array<QString, 4>>& held = TrendWindowTestAccess::comments(window);
     ASSERT_EQ(held.size(), 3u);
     const std::vector<std::array<QString, 4>> comments = held;
@@ -2287,6 +2292,32 @@ TEST_F(Archive, EveryCommentTheSaveTakesComesBackFromItsArchive)
         platform::gridFileHead(memberBytes(dialogAnswer, QStringLiteral("Message.ss2")).left(platform::kGridFileHeadBytes));
     ASSERT_TRUE(head);
     EXPECT_EQ(head->rows, 3);
+}
+
+// An archive of the form the build before saved for a window holding a comment row of four empty
+// cells between its comments: its comment table one row longer than the comments, that row
+// holding no cell, so that the comments after it stand a row further down. Dropped on a new
+// window it opens without a word, with every comment, in their order, and their labels.
+TEST_F(Archive, AnArchiveOfTheEarlierFormWithAnEmptyCommentRowOpensWithEveryComment)
+{
+    window.show();
+    ASSERT_TRUE(fixtures::DropFiles(window, {notesCsv()}));
+    ASSERT_EQ(window.comments().size(), 3u);
+    const QString saved = save(window, QStringLiteral("now.qvb"));
+    const QByteArray table = memberBytes(saved, QStringLiteral("Message.ss2"));
+    const QByteArray earlier = fixtures::commentTableWithEmptyRowBefore(table, 2);
+    ASSERT_FALSE(earlier.isEmpty());
+    const std::optional<platform::GridFileHead> head = platform::gridFileHead(earlier.left(platform::kGridFileHeadBytes));
+    ASSERT_TRUE(head);
+    ASSERT_EQ(head->rows, 4);
+    const QString path = archives.filePath(QStringLiteral("earlier.qvb"));
+    ASSERT_TRUE(copyWithMember(saved, path, QStringLiteral("Message.ss2"), earlier));
+    frmScrollTime other(kSecondSlot);
+    const size_t before = messages.shown().size();
+    EXPECT_TRUE(fixtures::DropFiles(other, {path}));
+    EXPECT_EQ(messages.shown().size(), before) << messages.shown().back().text.toStdString();
+    EXPECT_EQ(other.comments(), window.comments());
+    EXPECT_EQ(other.trendChart().labels().count(), window.trendChart().labels().count());
 }
 
 // Comments at their longest (4,096 characters of three bytes each in UTF-8, from a CSV file dropped
