@@ -382,6 +382,24 @@ void paintRound(bench::LoaderBench& b, int files, int rounds)
 // `textOf` gives, every comment in view: the first drawing after the load, the window a pixel
 // wider or narrower, the zoom to a tenth, a scroll step at a tenth and the zoom back from a tenth
 // to the whole view, each posted to the event loop as the user meets it.
+// Processor time of a step until the labels are all drawn (the count of labels drawn stays the
+// same over three passes of the event loop): for steps too small for `answered` to tell from
+// the window's idle ticking.
+template <class F>
+double settledCpu(platform::chart::Chart& chart, F&& step)
+{
+    const double c0 = cpuMs();
+    step();
+    std::int64_t count = -1;
+    for (int still = 0, passes = 0; still < 3 && passes < 1000000; ++passes) {
+        QApplication::processEvents();
+        const std::int64_t now = chart.labelDrawCount();
+        still = now == count ? still + 1 : 0;
+        count = now;
+    }
+    return cpuMs() - c0;
+}
+
 template <class TextOf>
 void paintCsvRound(bench::LoaderBench& b, const char* title, int samples, int comments, TextOf&& textOf, int rounds)
 {
@@ -406,6 +424,14 @@ void paintCsvRound(bench::LoaderBench& b, const char* title, int samples, int co
     printCounts(trend, drawn, laidOut, 1, "the first drawing");
     std::printf("  %d chart labels (the last: %s), resident %.0f MB\n", trend.labels().count(),
                 qPrintable(trend.labels().item(trend.labels().count()).text().left(40)), bench::statusKb("VmRSS") / 1024.0);
+    // The window as the user sees it once its labels are drawn (PNG), to look at.
+    if (const QString picture = qEnvironmentVariable("PLOTWISE_BENCH_PICTURE"); !picture.isEmpty()) {
+        window.grab().save(picture);
+        answered([&] { window.resize(1000, 600); });
+        window.grab().save(QString(picture).replace(QStringLiteral(".png"), QStringLiteral("-resized.png")));
+        gTrendWin[0] = nullptr;
+        return;
+    }
 
     std::vector<Answer> steps;
     drawn = trend.labelDrawCount();
@@ -442,6 +468,17 @@ void paintCsvRound(bench::LoaderBench& b, const char* title, int samples, int co
         steps.push_back(answered([&] { zoomBack->trigger(); }));
     }
     print("zoom back from a tenth to the whole view", steps);
+    // The same steps again, each until its labels are drawn.
+    std::vector<double> resized, stepped, zoomedBack;
+    for (int r = 0; r < rounds; ++r) {
+        resized.push_back(settledCpu(trend, [&] { window.resize(r % 2 ? 1200 : 1201, 700); }));
+        Slot(1).gJumpRange = {samples / 2, samples / 2 + samples / 10};
+        settledCpu(trend, [&] { window.pushZoomHistory(); });
+        stepped.push_back(settledCpu(trend, [&] { bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); }));
+        zoomedBack.push_back(settledCpu(trend, [&] { zoomBack->trigger(); }));
+    }
+    std::printf("  until drawn (median cpu): resize %.1f ms, scroll step %.1f ms, zoom back %.1f ms\n", median(resized),
+                median(stepped), median(zoomedBack));
     std::printf("  (%lld labels drawn, %lld texts laid out by the zooms in and back, a round)\n",
                 static_cast<long long>((trend.labelDrawCount() - drawn) / std::max(rounds, 1)),
                 static_cast<long long>((textsLaidOut(trend) - laidOut) / std::max(rounds, 1)));
@@ -518,7 +555,10 @@ int main(int argc, char** argv)
     if (mode == "measure-qvf" || mode == "measure-csv")
         return argc > 2 ? measureLong(argc, argv, QString::fromLocal8Bit(argv[2]), mode == "measure-csv") : 2;
 
-    bench::LoaderBench b(argc, argv, "en_US");
+    // The session's locale: en_US unless PLOTWISE_BENCH_LOCALE names another (de_DE).
+    const QByteArray locale = qEnvironmentVariableIsEmpty("PLOTWISE_BENCH_LOCALE") ? QByteArray("en_US")
+                                                                                  : qgetenv("PLOTWISE_BENCH_LOCALE");
+    bench::LoaderBench b(argc, argv, locale.constData());
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     if (mode == "paint" || mode == "all") {
         paintRound(b, 1, rounds);

@@ -687,8 +687,11 @@ struct LabelLayer::Private {
     // between two readings take less than kReadingNs and shrinks while they take more, so that a
     // turn of labels of a few microseconds reads it seldom and one of labels of a millisecond
     // after each. Every turn starts reading it after its first label.
+    // The first turn of a drawing shares its turn of the event loop with the drawing of the rest
+    // of the chart, and has a quarter of the time (the gathering of the labels counted).
     static constexpr std::int64_t kLabelsPerTurn = 40000;
     static constexpr std::int64_t kTurnNs = 100'000'000;
+    static constexpr std::int64_t kFirstTurnNs = kTurnNs / 4;
     static constexpr std::int64_t kReadingNs = 2'000'000;
     static constexpr std::int64_t kMostStride = 64;
 
@@ -701,7 +704,7 @@ struct LabelLayer::Private {
     // Draws the items from `from` on: all of them, or those of one turn when the turn's start is
     // given (turnClockNow); the index of the first item left to draw.
     std::size_t drawItems(QPainter& painter, const std::vector<Item>& items, bool exact, std::size_t from,
-                          std::optional<std::int64_t> turnStarted);
+                          std::optional<std::int64_t> turnStarted, std::int64_t turnNs = kTurnNs);
     const LabelLookPicture* pictureOf(const Item& item, QPainter& painter);
     const LaidOutText* laidOutOf(const Item& item, Qt::LayoutDirection direction, const QString& text, qsizetype length);
 };
@@ -939,7 +942,8 @@ bool LabelLayer::Private::gather(std::vector<Item>& items, QPainter& painter, co
 }
 
 std::size_t LabelLayer::Private::drawItems(QPainter& painter, const std::vector<Item>& items, bool exact,
-                                           std::size_t from, std::optional<std::int64_t> turnStarted)
+                                           std::size_t from, std::optional<std::int64_t> turnStarted,
+                                           std::int64_t turnNs)
 {
     if (from >= items.size())
         return items.size();
@@ -960,7 +964,7 @@ std::size_t LabelLayer::Private::drawItems(QPainter& painter, const std::vector<
                 break;
             if (sinceReading >= clockStride) {
                 const std::int64_t now = turnClockNow();
-                if (now - started >= kTurnNs)
+                if (now - started >= turnNs)
                     break;
                 if (now - lastReading < kReadingNs / 2)
                     clockStride = std::min(clockStride * 2, kMostStride);
@@ -1104,7 +1108,7 @@ bool LabelLayer::drawKept(QPainter& painter, const Model& m, const Projection& p
         // The turn counts the gathering of the labels too.
         const std::int64_t started = turnClockNow();
         p->keptExact = p->gather(p->keptItems, keptPainter, m, proj, p->keptChartFont, &seriesUsed);
-        p->keptNext = p->drawItems(keptPainter, p->keptItems, p->keptExact, 0, started);
+        p->keptNext = p->drawItems(keptPainter, p->keptItems, p->keptExact, 0, started, Private::kFirstTurnNs);
     }
     // The shared X of the first series places the points of every series.
     if (m.group.dataLayout == DataLayout::SharedX)
