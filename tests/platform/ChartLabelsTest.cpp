@@ -595,6 +595,20 @@ QImage screenOfEachLabel(Chart& chart)
     return screen;
 }
 
+// The count of labels the chart has drawn once its drawing is done: the event loop run until the
+// count stays the same over three passes.
+std::int64_t settledDrawCount(Chart& chart)
+{
+    std::int64_t count = -1;
+    for (int still = 0; still < 3;) {
+        QApplication::processEvents();
+        const std::int64_t now = chart.labelDrawCount();
+        still = now == count ? still + 1 : 0;
+        count = now;
+    }
+    return count;
+}
+
 } // namespace
 
 
@@ -759,16 +773,7 @@ TEST(ChartLabelLayer, ALayerOfVeryManyLabelsIsDrawnOverSeveralTurnsAsEachDrawnIn
                 colours[i % 3]);
     pileUp(*chart);
     chart->show();
-    const auto settled = [&] {
-        std::int64_t count = -1;
-        for (int still = 0; still < 3;) {
-            QApplication::processEvents();
-            const std::int64_t now = chart->labelDrawCount();
-            still = now == count ? still + 1 : 0;
-            count = now;
-        }
-        return count;
-    };
+    const auto settled = [&] { return settledDrawCount(*chart); };
     // Another size: the labels drawn in part between the turns.
     std::int64_t before = settled();
     std::vector<std::int64_t> seen;
@@ -822,16 +827,7 @@ TEST(ChartLabelLayer, ATurnOfTheLabelsEndsWhenItsTimeIsUpHoweverFewItDrew)
                 40 + i % 30, Anchor::East, lowered);
     }
     chart->show();
-    const auto settled = [&] {
-        std::int64_t count = -1;
-        for (int still = 0; still < 3;) {
-            QApplication::processEvents();
-            const std::int64_t now = chart->labelDrawCount();
-            still = now == count ? still + 1 : 0;
-            count = now;
-        }
-        return count;
-    };
+    const auto settled = [&] { return settledDrawCount(*chart); };
     settled();
     chart->resize(chart->width() + 1, chart->height());
     const std::int64_t before = settled();
