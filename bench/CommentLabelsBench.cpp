@@ -10,13 +10,16 @@
 // window answered nothing (the longest gap between the ticks of a timer of a millisecond), and
 // with how many labels it drew and how many label texts it laid out.
 //
+// The same steps for a CSV window of 65,535 comments of 120 Japanese characters (each label
+// wider than the plot's half) and one of an everyday count of comments: 2,000 of 20 characters.
+//
 // Then the comment bound at its longest: 65,535 comments of 4,096 characters in a recorder file
 // (QVF, about 271 MB) and the same comments in the program's CSV form, each loaded in a process
 // of its own, drawn, listed in the comment list and exported from the sample list (CSV, with its
 // comment section for the recorder file): time and the process's peak resident memory after each.
 //
 // Run: cmake --build build/release --target bench_commentlabels &&
-//      build/release/bin/bench_commentlabels [paint|long|all] [ROUNDS]
+//      build/release/bin/bench_commentlabels [paint|japanese|everyday|long|all] [ROUNDS]
 #include "LoaderBench.h"
 #include "fixtures/CsvFiles.h"
 #include "fixtures/RecorderFiles.h"
@@ -103,17 +106,35 @@ QByteArray qvfFile(uint32_t start, int samples, int comments, int length)
     return file.build();
 }
 
+// A Japanese comment text of `length` characters: its number, then words.
+QString japaneseText(int i, int length)
+{
+    QString text = QStringLiteral("コメント%1 ").arg(i + 1);
+    static const QString words = QStringLiteral("温度上昇を確認、タンク十二番の弁を開放し圧力を点検済み。担当は夜勤の班長、記録は日報へ。");
+    while (text.size() < length)
+        text += words;
+    return text.left(std::max(length, 0));
+}
+
+// The program's CSV form of `samples` samples and `comments` comments of the texts `textOf`
+// gives, spread over them a few a second apart by tenths (UTF-8).
+template <class TextOf>
+QByteArray csvFile(int samples, int comments, TextOf&& textOf)
+{
+    fixtures::CsvFile file = fixtures::numericCsv(kChannels, samples);
+    file.intervalMs = 1000;
+    file.utf8 = true;
+    for (int i = 0; i < comments; ++i) {
+        const int64_t tenth = int64_t(i) * samples * 10 / std::max(comments, 1);
+        file.comments.push_back({vb::Date(file.start.serial + double(tenth / 10) / 86400.0), int(tenth % 10), textOf(i)});
+    }
+    return file.build();
+}
+
 // The program's CSV form of the same samples and comments.
 QByteArray csvFile(int comments, int length)
 {
-    fixtures::CsvFile file = fixtures::numericCsv(kChannels, kSamples);
-    file.intervalMs = 1000;
-    for (int i = 0; i < comments; ++i) {
-        const int64_t tenth = int64_t(i) * kSamples * 10 / std::max(comments, 1);
-        file.comments.push_back({vb::Date(file.start.serial + double(tenth / 10) / 86400.0), int(tenth % 10),
-                                 QString::fromLatin1(commentText(i, length))});
-    }
-    return file.build();
+    return csvFile(kSamples, comments, [&](int i) { return QString::fromLatin1(commentText(i, length)); });
 }
 
 QWidget* plotOf(platform::chart::Chart& chart)
@@ -132,10 +153,20 @@ void wholeDrawing(platform::chart::Chart& chart)
 // A step as the user meets it: posted to the event loop, which then runs until the window has
 // been idle for half a second. Its processor time until the end of the last stretch of work, and
 // the longest time the window answered nothing meanwhile: the longest gap between the ticks of a
-// timer of a millisecond, which the window serves between its work as it serves the user's input.
+// timer of a millisecond, which the window serves between its work as it serves the user's input;
+// and the longest turn of work: the most processor time the window's thread took between two
+// ticks (what the gap would be on a machine of its own).
 struct Answer {
-    double cpu = 0, longest = 0;
+    double cpu = 0, longest = 0, turn = 0;
 };
+
+// Processor time of the calling thread so far, in ms.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 template <class F>
 Answer answered(F&& step)
 {
@@ -145,7 +176,7 @@ Answer answered(F&& step)
     clock.start();
     const double cpu0 = cpuMs();
     Answer a;
-    double last = 0, busyEnd = 0, busyCpu = cpu0;
+    double last = 0, busyEnd = 0, busyCpu = cpu0, lastThreadCpu = threadCpuMs();
     bool stepped = false;
     QEventLoop loop;
     QTimer tick;
@@ -156,6 +187,9 @@ Answer answered(F&& step)
         const double gap = now - last;
         last = now;
         a.longest = std::max(a.longest, gap);
+        const double threadCpu = threadCpuMs();
+        a.turn = std::max(a.turn, threadCpu - lastThreadCpu);
+        lastThreadCpu = threadCpu;
         if (gap > kBusyGapMs || !stepped) {
             busyEnd = now;
             busyCpu = cpuMs();
@@ -173,6 +207,16 @@ Answer answered(F&& step)
     return a;
 }
 
+// The label texts the chart has laid out (none counted by a build that keeps no laid-out texts).
+template <class C>
+std::int64_t textsLaidOut(const C& chart)
+{
+    if constexpr (requires { chart.labelTextLayoutCount(); })
+        return chart.labelTextLayoutCount();
+    else
+        return 0;
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -182,13 +226,15 @@ double median(std::vector<double> v)
 // The medians of the rounds of a step, and the longest time unanswered of them all.
 void print(const char* what, const std::vector<Answer>& rounds)
 {
-    std::vector<double> cpu, longest;
+    std::vector<double> cpu, longest, turn;
     for (const Answer& a : rounds) {
         cpu.push_back(a.cpu);
         longest.push_back(a.longest);
+        turn.push_back(a.turn);
     }
-    std::printf("  %-44s %9.1f ms cpu %9.1f ms unanswered (median; longest %.1f ms)\n", what, median(cpu),
-                median(longest), longest.empty() ? 0.0 : *std::max_element(longest.begin(), longest.end()));
+    const auto most = [](const std::vector<double>& v) { return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end()); };
+    std::printf("  %-44s %9.1f ms cpu %9.1f ms unanswered (median; longest %.1f ms), longest turn %.1f ms cpu\n", what,
+                median(cpu), median(longest), most(longest), most(turn));
     std::fflush(stdout);
 }
 
@@ -197,7 +243,7 @@ void printCounts(platform::chart::Chart& chart, std::int64_t drawn, std::int64_t
 {
     std::printf("  (%lld labels drawn, %lld texts laid out %s)\n",
                 static_cast<long long>((chart.labelDrawCount() - drawn) / std::max(steps, 1)),
-                static_cast<long long>((chart.labelTextLayoutCount() - laidOut) / std::max(steps, 1)), step);
+                static_cast<long long>((textsLaidOut(chart) - laidOut) / std::max(steps, 1)), step);
 }
 
 // A shown window of `files` files of 65,535 comments each (36,000 samples in all).
@@ -236,7 +282,7 @@ void paintRound(bench::LoaderBench& b, int files, int rounds)
     }
     print("whole view drawn (median)", {median(cpu), median(wall)});
     std::vector<Answer> steps;
-    std::int64_t drawn = trend.labelDrawCount(), laidOut = trend.labelTextLayoutCount();
+    std::int64_t drawn = trend.labelDrawCount(), laidOut = textsLaidOut(trend);
     for (int r = 0; r < rounds; ++r)
         steps.push_back(answered([&] { window.resize(r % 2 ? 1200 : 1201, 700); }));
     print("window a pixel wider or narrower", steps);
@@ -296,7 +342,7 @@ void paintRound(bench::LoaderBench& b, int files, int rounds)
     print("a tenth in view drawn (median)", {median(cpu), median(wall)});
     QScrollBar* bar = window.widgets().hsbTrendGraph;
     drawn = trend.labelDrawCount();
-    laidOut = trend.labelTextLayoutCount();
+    laidOut = textsLaidOut(trend);
     steps.clear();
     for (int r = 0; r < rounds; ++r) {
         steps.push_back(answered([&] {
@@ -318,15 +364,124 @@ void paintRound(bench::LoaderBench& b, int files, int rounds)
             QApplication::processEvents();
         }
         drawn = trend.labelDrawCount();
-        laidOut = trend.labelTextLayoutCount();
+        laidOut = textsLaidOut(trend);
         steps.push_back(answered([&] { zoomBack->trigger(); }));
         drawnByBacks += trend.labelDrawCount() - drawn;
-        laidOutByBacks += trend.labelTextLayoutCount() - laidOut;
+        laidOutByBacks += textsLaidOut(trend) - laidOut;
     }
     print("zoom back from a tenth to the whole view", steps);
     std::printf("  (%lld labels drawn, %lld texts laid out a zoom back)\n",
                 static_cast<long long>(drawnByBacks / std::max(rounds, 1)),
                 static_cast<long long>(laidOutByBacks / std::max(rounds, 1)));
+    window.close();
+    QApplication::processEvents();
+    gTrendWin[0] = nullptr;
+}
+
+// A shown window of one CSV file of `samples` samples and `comments` comments of the texts
+// `textOf` gives, every comment in view: the first drawing after the load, the window a pixel
+// wider or narrower, the zoom to a tenth, a scroll step at a tenth and the zoom back from a tenth
+// to the whole view, each posted to the event loop as the user meets it.
+// Processor time of a step until the labels are all drawn (the count of labels drawn stays the
+// same over three passes of the event loop): for steps too small for `answered` to tell from
+// the window's idle ticking.
+template <class F>
+double settledCpu(platform::chart::Chart& chart, F&& step)
+{
+    const double c0 = cpuMs();
+    step();
+    std::int64_t count = -1;
+    for (int still = 0, passes = 0; still < 3 && passes < 1000000; ++passes) {
+        QApplication::processEvents();
+        const std::int64_t now = chart.labelDrawCount();
+        still = now == count ? still + 1 : 0;
+        count = now;
+    }
+    return cpuMs() - c0;
+}
+
+template <class TextOf>
+void paintCsvRound(bench::LoaderBench& b, const char* title, int samples, int comments, TextOf&& textOf, int rounds)
+{
+    std::printf("%s (%d comments, %d samples):\n", title, comments, samples);
+    std::fflush(stdout);
+    const QString path = b.folder.write(QStringLiteral("comments%1.csv").arg(comments), csvFile(samples, comments, textOf));
+    frmScrollTime window(1);
+    gTrendWin[0] = &window;
+    window.resize(1200, 700);
+    window.show();
+    QApplication::processEvents();
+    LoadResult result = LoadResult::Refused;
+    print("load", cost([&] { result = bench::loadInto(window, path, true); }));
+    if (result != LoadResult::Loaded) {
+        std::printf("  NOT loaded\n");
+        gTrendWin[0] = nullptr;
+        return;
+    }
+    platform::chart::Chart& trend = window.trendChart();
+    std::int64_t drawn = trend.labelDrawCount(), laidOut = textsLaidOut(trend);
+    print("first drawing after the load", std::vector<Answer>{answered([] {})});
+    printCounts(trend, drawn, laidOut, 1, "the first drawing");
+    std::printf("  %d chart labels (the last: %s), resident %.0f MB\n", trend.labels().count(),
+                qPrintable(trend.labels().item(trend.labels().count()).text().left(40)), bench::statusKb("VmRSS") / 1024.0);
+    // The window as the user sees it once its labels are drawn (PNG), to look at.
+    if (const QString picture = qEnvironmentVariable("PLOTWISE_BENCH_PICTURE"); !picture.isEmpty()) {
+        window.grab().save(picture);
+        answered([&] { window.resize(1000, 600); });
+        window.grab().save(QString(picture).replace(QStringLiteral(".png"), QStringLiteral("-resized.png")));
+        gTrendWin[0] = nullptr;
+        return;
+    }
+
+    std::vector<Answer> steps;
+    drawn = trend.labelDrawCount();
+    laidOut = textsLaidOut(trend);
+    for (int r = 0; r < rounds; ++r)
+        steps.push_back(answered([&] { window.resize(r % 2 ? 1200 : 1201, 700); }));
+    print("window a pixel wider or narrower", steps);
+    printCounts(trend, drawn, laidOut, rounds, "a resize");
+    answered([&] { window.resize(1200, 700); });
+
+    Slot(1).gJumpRange = {samples / 2, samples / 2 + samples / 10};
+    print("zoomed to a tenth", std::vector<Answer>{answered([&] { window.pushZoomHistory(); })});
+    QScrollBar* bar = window.widgets().hsbTrendGraph;
+    drawn = trend.labelDrawCount();
+    laidOut = textsLaidOut(trend);
+    steps.clear();
+    for (int r = 0; r < rounds; ++r) {
+        steps.push_back(answered([&] {
+            bar->triggerAction(r % 2 ? QAbstractSlider::SliderSingleStepSub : QAbstractSlider::SliderSingleStepAdd);
+        }));
+    }
+    print("a scroll step", steps);
+    printCounts(trend, drawn, laidOut, rounds, "a step");
+
+    QAction* zoomBack = window.widgets().Toolbar2->actions().value(0);
+    steps.clear();
+    drawn = trend.labelDrawCount();
+    laidOut = textsLaidOut(trend);
+    for (int r = 0; r < rounds; ++r) {
+        if (r > 0) {
+            Slot(1).gJumpRange = {samples / 2, samples / 2 + samples / 10};
+            answered([&] { window.pushZoomHistory(); });
+        }
+        steps.push_back(answered([&] { zoomBack->trigger(); }));
+    }
+    print("zoom back from a tenth to the whole view", steps);
+    // The same steps again, each until its labels are drawn.
+    std::vector<double> resized, stepped, zoomedBack;
+    for (int r = 0; r < rounds; ++r) {
+        resized.push_back(settledCpu(trend, [&] { window.resize(r % 2 ? 1200 : 1201, 700); }));
+        Slot(1).gJumpRange = {samples / 2, samples / 2 + samples / 10};
+        settledCpu(trend, [&] { window.pushZoomHistory(); });
+        stepped.push_back(settledCpu(trend, [&] { bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); }));
+        zoomedBack.push_back(settledCpu(trend, [&] { zoomBack->trigger(); }));
+    }
+    std::printf("  until drawn (median cpu): resize %.1f ms, scroll step %.1f ms, zoom back %.1f ms\n", median(resized),
+                median(stepped), median(zoomedBack));
+    std::printf("  (%lld labels drawn, %lld texts laid out by the zooms in and back, a round)\n",
+                static_cast<long long>((trend.labelDrawCount() - drawn) / std::max(rounds, 1)),
+                static_cast<long long>((textsLaidOut(trend) - laidOut) / std::max(rounds, 1)));
     window.close();
     QApplication::processEvents();
     gTrendWin[0] = nullptr;
@@ -400,12 +555,23 @@ int main(int argc, char** argv)
     if (mode == "measure-qvf" || mode == "measure-csv")
         return argc > 2 ? measureLong(argc, argv, QString::fromLocal8Bit(argv[2]), mode == "measure-csv") : 2;
 
-    bench::LoaderBench b(argc, argv, "en_US");
+    // The session's locale: en_US unless PLOTWISE_BENCH_LOCALE names another (de_DE).
+    const QByteArray locale = qEnvironmentVariableIsEmpty("PLOTWISE_BENCH_LOCALE") ? QByteArray("en_US")
+                                                                                  : qgetenv("PLOTWISE_BENCH_LOCALE");
+    bench::LoaderBench b(argc, argv, locale.constData());
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     if (mode == "paint" || mode == "all") {
         paintRound(b, 1, rounds);
         paintRound(b, 4, rounds);
     }
+    // Long Japanese comments, as a Japanese plant's shift log writes them, and an everyday count
+    // of short ones.
+    if (mode == "japanese" || mode == "all")
+        paintCsvRound(b, "65,535 comments of 120 Japanese characters", kSamples, kComments,
+                      [](int i) { return japaneseText(i, 120); }, rounds);
+    if (mode == "everyday" || mode == "all")
+        paintCsvRound(b, "2,000 comments of 20 characters", kSamples, 2000,
+                      [](int i) { return QString::fromLatin1(commentText(i, 20)); }, rounds);
     if (mode == "long" || mode == "all") {
         const QString qvf = b.folder.write(QStringLiteral("LONG.QVF"), qvfFile(0, kSamples, kComments, 4096));
         const QString csv = b.folder.write(QStringLiteral("long.csv"), csvFile(kComments, 4096));

@@ -1,4 +1,5 @@
 #include "ChartTestSupport.h"
+#include "platform/chart/ChartLabelLayer.h"
 #include "platform/chart/ChartPaint.h"
 #include "fixtures/AxisTexts.h"
 #include "fixtures/LabelDrawing.h"
@@ -597,7 +598,6 @@ QImage screenOfEachLabel(Chart& chart)
 
 } // namespace
 
-
 // However the chart spares itself the labels that the ones after them paint over and draws
 // looks it has drawn before from their pictures, what it draws is, pixel for pixel, every label
 // drawn in turn over the ones before it: in a picture of the chart and on the screen, where the
@@ -832,6 +832,54 @@ TEST(ChartLabelLayer, APictureTakenWhileTheLabelsAreDrawnInPartHoldsThemAll)
     const QImage expected = screenOfEachLabel(*chart);
     EXPECT_TRUE(picture == expected) << "the picture";
     EXPECT_TRUE(argb(chart->grab().toImage()) == expected) << "the screen";
+}
+
+// A turn of the drawing of the labels ends once its time is up, however few labels it has drawn
+// and whatever they cost: on a clock whose every reading finds the turn's time long past, each
+// turn draws a label, the window answering between the turns, until every label is drawn as
+// each drawn in turn over the ones before it.
+TEST(ChartLabelLayer, ATurnOfTheLabelsEndsWhenItsTimeIsUpHoweverFewItDrew)
+{
+    auto chart = chartWithLine();
+    const Border lowered{BorderType::Lowered, 1};
+    for (int i = 0; i < 150; ++i) {
+        const double x = 10 + i * 1.2;
+        addText(*chart, QStringLiteral("V"), x, 40 + i % 30, Anchor::North, {});
+        addText(*chart, QStringLiteral("10:%1 コメント 温度上昇 %2").arg(i % 60, 2, 10, QLatin1Char('0')).arg(i + 1), x,
+                40 + i % 30, Anchor::East, lowered);
+    }
+    chart->show();
+    const auto settled = [&] { return fixtures::LabelsSettled(*chart); };
+    settled();
+    chart->resize(chart->width() + 1, chart->height());
+    const std::int64_t before = settled();
+    chart->resize(chart->width() - 1, chart->height());
+    const std::int64_t whole = settled() - before; // the labels a drawing draws
+    ASSERT_GT(whole, 150);
+    struct SlowClock {
+        std::int64_t now = 0;
+        SlowClock()
+        {
+            detail::LabelLayer::setTurnClock([this] { return now += 1'000'000'000; }); // a second a reading
+        }
+        ~SlowClock() { detail::LabelLayer::setTurnClock({}); }
+    } slow;
+    std::vector<std::int64_t> seen;
+    QTimer tick;
+    tick.setInterval(0);
+    QObject::connect(&tick, &QTimer::timeout, [&] { seen.push_back(chart->labelDrawCount()); });
+    tick.start();
+    chart->resize(chart->width() + 1, chart->height());
+    const std::int64_t drawing = settled() - before - whole;
+    tick.stop();
+    EXPECT_EQ(drawing, whole);
+    std::int64_t most = 0, last = before + whole;
+    for (const std::int64_t n : seen) {
+        most = std::max(most, n - last);
+        last = n;
+    }
+    EXPECT_LE(most, 3) << "labels drawn between two ticks of the window";
+    EXPECT_TRUE(argb(chart->grab().toImage()) == screenOfEachLabel(*chart));
 }
 
 // The text of a label is laid out once, when the label is first drawn, and kept: the drawings

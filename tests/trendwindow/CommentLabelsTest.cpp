@@ -39,10 +39,18 @@ protected:
     CommentLabels() : LoaderWindowTest(kSlot) {}
     Chart& trend() { return window.trendChart(); }
     QWidget* plot() { return trend().findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).value(0); }
+    // The count of labels drawn once the drawing is done (very many labels are drawn over
+    // several turns of the event loop): the count stays the same over three passes.
     std::int64_t settled()
     {
-        QApplication::processEvents();
-        return trend().labelDrawCount();
+        std::int64_t count = -1;
+        for (int still = 0; still < 3;) {
+            QApplication::processEvents();
+            const std::int64_t now = trend().labelDrawCount();
+            still = now == count ? still + 1 : 0;
+            count = now;
+        }
+        return count;
     }
 };
 

@@ -2,7 +2,6 @@
 
 #include "platform/chart/ChartPaint.h"
 
-#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
@@ -12,7 +11,9 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -584,6 +585,24 @@ QRect labelBox(const Model& m, const LabelModel& l, const Projection& proj, cons
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+std::function<std::int64_t()>& turnClock()
+{
+    static auto* clock = new std::function<std::int64_t()>;
+    return *clock;
+}
+
+// The time the turns of a drawing read, in nanoseconds.
+std::int64_t turnClockNow()
+{
+    if (const std::function<std::int64_t()>& clock = turnClock())
+        return clock();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
 struct LabelLayer::Private {
     // One label to draw: its box, how far its ink reaches (nothing known: anywhere), the line
     // that joins it to its point.
@@ -662,12 +681,19 @@ struct LabelLayer::Private {
     std::size_t keptLabelCount = 0;
     QFont keptChartFont;
 
-    // A turn draws up to kLabelsPerTurn labels, and stops sooner when it has drawn kLabelsAtLeast
-    // and taken kTurnMs: the window answers its user between the turns of a drawing of hundreds
-    // of thousands of labels.
+    // A turn draws labels until it has taken kTurnNs (or drawn kLabelsPerTurn), at least one: the
+    // window answers its user between the turns, whatever its labels cost to draw. The clock is
+    // read after every `clockStride` labels drawn, a stride that grows while the labels drawn
+    // between two readings take less than kReadingNs and shrinks while they take more, so that a
+    // turn of labels of a few microseconds reads it seldom and one of labels of a millisecond
+    // after each. Every turn starts reading it after its first label.
+    // The first turn of a drawing shares its turn of the event loop with the drawing of the rest
+    // of the chart, and has a quarter of the time (the gathering of the labels counted).
     static constexpr std::int64_t kLabelsPerTurn = 40000;
-    static constexpr std::int64_t kLabelsAtLeast = 4096;
-    static constexpr qint64 kTurnMs = 120;
+    static constexpr std::int64_t kTurnNs = 100'000'000;
+    static constexpr std::int64_t kFirstTurnNs = kTurnNs / 4;
+    static constexpr std::int64_t kReadingNs = 2'000'000;
+    static constexpr std::int64_t kMostStride = 64;
 
     void draw(QPainter& painter, const Model& m, const Projection& proj, const QFont& chartFont,
               std::vector<int>* seriesUsed);
@@ -675,9 +701,10 @@ struct LabelLayer::Private {
     // pixel-exact surface, what of each shows under the ones after it. Whether it is pixel-exact.
     bool gather(std::vector<Item>& out, QPainter& painter, const Model& m, const Projection& proj, const QFont& chartFont,
                 std::vector<int>* seriesUsed);
-    // Draws the items from `from` on, all of them (turn false) or those of one turn; the index of
-    // the first item left to draw.
-    std::size_t drawItems(QPainter& painter, const std::vector<Item>& items, bool exact, std::size_t from, bool turn);
+    // Draws the items from `from` on: all of them, or those of one turn when the turn's start is
+    // given (turnClockNow); the index of the first item left to draw.
+    std::size_t drawItems(QPainter& painter, const std::vector<Item>& items, bool exact, std::size_t from,
+                          std::optional<std::int64_t> turnStarted, std::int64_t turnNs = kTurnNs);
     const LabelLookPicture* pictureOf(const Item& item, QPainter& painter);
     const LaidOutText* laidOutOf(const Item& item, Qt::LayoutDirection direction, const QString& text, qsizetype length);
 };
@@ -807,21 +834,18 @@ const LaidOutText* LabelLayer::Private::laidOutOf(const Item& item, Qt::LayoutDi
         found->second.lastPass = pass;
         return found->second.laidOut.get();
     }
-    // A long line is laid out somewhat further than this drawing needs, so that the next ones
-    // find it as long as they draw about as much of it.
-    const qsizetype laidLength = length < 0 ? -1 : std::min(text.size(), length + length / 2 + 64);
-    std::shared_ptr<const LaidOutText> laidOut =
-        LaidOutText::make(length < 0 ? l.text : text.left(laidLength), *item.font, length < 0 ? l.rotation : Rotation::None,
-                          direction);
-    if (!laidOut)
-        return nullptr;
-    ++laidOutCount;
     if (found != texts.end()) {
         textBytes -= found->second.bytes;
         texts.erase(found);
     }
-    const qint64 bytes = qint64(laidOut->bytes()) + qint64(sizeof(KeptText)) + 64;
-    if (textBytes + bytes > kTextBytes && textsSweptPass != pass) {
+    // A long line is laid out somewhat further than this drawing needs, so that the next ones
+    // find it as long as they draw about as much of it.
+    const qsizetype laidLength = length < 0 ? -1 : std::min(text.size(), length + length / 2 + 64);
+    // A text that finds no room is drawn directly: laid out for the one drawing, it would cost
+    // more than that. Room is judged from the least a text of its length takes.
+    const qint64 least = qint64(laidLength < 0 ? l.text.size() : laidLength) * qint64(sizeof(quint32) + 2 * sizeof(std::int32_t)) +
+                         qint64(sizeof(KeptText)) + 64;
+    if (textBytes + least > kTextBytes && textsSweptPass != pass) {
         textsSweptPass = pass;
         for (auto k = texts.begin(); k != texts.end();) {
             if (k->second.lastPass + 1 < pass) {
@@ -832,6 +856,15 @@ const LaidOutText* LabelLayer::Private::laidOutOf(const Item& item, Qt::LayoutDi
             }
         }
     }
+    if (textBytes + least > kTextBytes)
+        return nullptr;
+    std::shared_ptr<const LaidOutText> laidOut =
+        LaidOutText::make(length < 0 ? l.text : text.left(laidLength), *item.font, length < 0 ? l.rotation : Rotation::None,
+                          direction);
+    if (!laidOut)
+        return nullptr;
+    ++laidOutCount;
+    const qint64 bytes = qint64(laidOut->bytes()) + qint64(sizeof(KeptText)) + 64;
     if (textBytes + bytes > kTextBytes) {
         unkept = std::move(laidOut);
         return unkept.get();
@@ -847,7 +880,7 @@ void LabelLayer::Private::draw(QPainter& painter, const Model& m, const Projecti
                                std::vector<int>* seriesUsed)
 {
     const bool exact = gather(items, painter, m, proj, chartFont, seriesUsed);
-    drawItems(painter, items, exact, 0, false);
+    drawItems(painter, items, exact, 0, std::nullopt);
 }
 
 bool LabelLayer::Private::gather(std::vector<Item>& items, QPainter& painter, const Model& m, const Projection& proj,
@@ -909,28 +942,42 @@ bool LabelLayer::Private::gather(std::vector<Item>& items, QPainter& painter, co
 }
 
 std::size_t LabelLayer::Private::drawItems(QPainter& painter, const std::vector<Item>& items, bool exact,
-                                           std::size_t from, bool turn)
+                                           std::size_t from, std::optional<std::int64_t> turnStarted,
+                                           std::int64_t turnNs)
 {
     if (from >= items.size())
         return items.size();
-    QElapsedTimer clock;
-    if (turn)
-        clock.start();
-    std::int64_t drawnThisTurn = 0;
+    const bool turn = turnStarted.has_value();
+    const std::int64_t started = turnStarted.value_or(0);
+    std::int64_t lastReading = turn ? turnClockNow() : 0;
+    std::int64_t drawnThisTurn = 0, sinceReading = 0, clockStride = 1;
     const double surfaceRight = painter.hasClipping() ? painter.clipBoundingRect().right() : painter.window().right();
     const QFont fontBefore = painter.font();
     const QPen penBefore = painter.pen();
     std::size_t next = from;
     for (; next < items.size(); ++next) {
-        if (turn && (drawnThisTurn >= kLabelsPerTurn ||
-                     (drawnThisTurn >= kLabelsAtLeast && drawnThisTurn % 256 == 0 && clock.elapsed() >= kTurnMs)))
-            break;
         const Item& item = items[next];
         if (!item.shows)
             continue;
+        if (turn && drawnThisTurn > 0) {
+            if (drawnThisTurn >= kLabelsPerTurn)
+                break;
+            if (sinceReading >= clockStride) {
+                const std::int64_t now = turnClockNow();
+                if (now - started >= turnNs)
+                    break;
+                if (now - lastReading < kReadingNs / 2)
+                    clockStride = std::min(clockStride * 2, kMostStride);
+                else if (now - lastReading > kReadingNs)
+                    clockStride = std::max<std::int64_t>(clockStride / 2, 1);
+                lastReading = now;
+                sinceReading = 0;
+            }
+        }
         const LabelModel& l = *item.label;
         ++drawn;
         ++drawnThisTurn;
+        ++sinceReading;
         const bool clipped = !item.uncovered.isNull();
         if (clipped) {
             painter.save();
@@ -981,6 +1028,8 @@ std::size_t LabelLayer::Private::drawItems(QPainter& painter, const std::vector<
     return next;
 }
 
+void LabelLayer::setTurnClock(std::function<std::int64_t()> clock) { turnClock() = std::move(clock); }
+
 LabelLayer::LabelLayer() : p(std::make_unique<Private>()) {}
 LabelLayer::~LabelLayer() = default;
 
@@ -1029,7 +1078,8 @@ bool LabelLayer::drawKept(QPainter& painter, const Model& m, const Projection& p
             if (p->keptNext < p->keptItems.size()) {
                 QPainter keptPainter(&p->kept);
                 keptPainterOn(keptPainter);
-                p->keptNext = p->drawItems(keptPainter, p->keptItems, p->keptExact, p->keptNext, !whole);
+                p->keptNext = p->drawItems(keptPainter, p->keptItems, p->keptExact, p->keptNext,
+                                           whole ? std::nullopt : std::optional<std::int64_t>(turnClockNow()));
             }
             painter.drawImage(QPointF(0, 0), p->kept);
             return p->keptNext >= p->keptItems.size();
@@ -1056,8 +1106,11 @@ bool LabelLayer::drawKept(QPainter& painter, const Model& m, const Projection& p
     {
         QPainter keptPainter(&p->kept);
         keptPainterOn(keptPainter);
+        // The turn counts the gathering of the labels too.
+        const std::int64_t started = turnClockNow();
         p->keptExact = p->gather(p->keptItems, keptPainter, m, proj, p->keptChartFont, &seriesUsed);
-        p->keptNext = p->drawItems(keptPainter, p->keptItems, p->keptExact, 0, !whole);
+        p->keptNext = p->drawItems(keptPainter, p->keptItems, p->keptExact, 0,
+                                   whole ? std::nullopt : std::optional<std::int64_t>(started), Private::kFirstTurnNs);
     }
     // The shared X of the first series places the points of every series.
     if (m.group.dataLayout == DataLayout::SharedX)

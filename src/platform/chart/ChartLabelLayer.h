@@ -21,6 +21,7 @@
 #include <QRect>
 #include <QSize>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QPainter;
@@ -53,12 +54,16 @@ public:
     // what is drawn is kept, and put back as it is while the labels (by `revision`, which changes
     // with every change of them), the projection, the series that labels stand on, the fonts and
     // the surface are as they were. A drawing of very many labels takes several turns: each draws
-    // a part of them over the kept layer (at most some tenths of a second of work) and puts back
-    // what is drawn so far; false while labels are left to draw, for the caller to call again on
-    // a later turn of the event loop (a change meanwhile starts the drawing afresh). `whole` draws
-    // every label left at once (for a picture taken of the layer while it is drawn in part).
+    // a part of them over the kept layer (about a tenth of a second of work, whatever the labels
+    // cost to draw) and puts back what is drawn so far; false while labels are left to draw, for
+    // the caller to call again on a later turn of the event loop (a change meanwhile starts the
+    // drawing afresh). `whole` draws every label left at once (for a picture taken of the layer
+    // while it is drawn in part).
     bool drawKept(QPainter& painter, const Model& m, const Projection& proj, const QFont& chartFont,
                   std::uint64_t revision, QSize surface, bool whole = false);
+    // The clock the turns of the drawings of every layer read, in nanoseconds from any start: a
+    // test puts in its own; an empty one puts back the steady clock.
+    static void setTurnClock(std::function<std::int64_t()> clock);
     // How many labels were drawn since the layer was made, one by one or from the picture of
     // their look (a label painted over, or outside the plot, is not drawn; nor is any label when
     // the kept layer is put back).

@@ -263,6 +263,31 @@ QRawFont sharedRawFont(const QRawFont& font)
     return font;
 }
 
+// Whether two raw fonts draw a glyph alike: the same font, or fonts of one face, size and
+// style (a font taken for several scripts comes as one of them for each).
+// The fonts compared are the shared ones (sharedRawFont); the verdicts are kept as they are.
+bool sameFace(const QRawFont& a, const QRawFont& b)
+{
+    if (a == b)
+        return true;
+    struct Verdict {
+        QRawFont a, b;
+        bool same;
+    };
+    static auto* verdicts = new std::vector<Verdict>;
+    for (const Verdict& v : *verdicts) {
+        if (v.a == a && v.b == b)
+            return v.same;
+    }
+    const bool same = a.pixelSize() == b.pixelSize() && a.weight() == b.weight() && a.style() == b.style() &&
+                      a.hintingPreference() == b.hintingPreference() && a.familyName() == b.familyName() &&
+                      a.styleName() == b.styleName() && a.fontTable("head") == b.fontTable("head");
+    if (verdicts->size() >= 64)
+        verdicts->erase(verdicts->begin());
+    verdicts->push_back({a, b, same});
+    return same;
+}
+
 } // namespace
 
 std::shared_ptr<const LaidOutText> LaidOutText::make(const QString& text, const QFont& font, int rotation,
@@ -307,6 +332,9 @@ std::shared_ptr<const LaidOutText> LaidOutText::make(const QString& text, const 
     auto laid = std::make_shared<LaidOutText>();
     laid->m_height = height;
     laid->m_lines.reserve(size_t(layout.lineCount()));
+    laid->m_glyphs.reserve(size_t(t.size()));
+    laid->m_places.reserve(size_t(t.size()));
+    std::vector<std::int32_t> ys;
     for (int i = 0; i < layout.lineCount(); ++i) {
         const QTextLine line = layout.lineAt(i);
         Line& l = laid->m_lines.emplace_back(Line{line.horizontalAdvance(), std::uint32_t(laid->m_runs.size()), 0});
@@ -314,18 +342,36 @@ std::shared_ptr<const LaidOutText> LaidOutText::make(const QString& text, const 
             const QList<quint32> indexes = run.glyphIndexes();
             const QList<QPointF> places = run.positions();
             const qsizetype count = std::min(indexes.size(), places.size());
-            laid->m_runs.push_back(Run{sharedRawFont(run.rawFont()), std::uint32_t(laid->m_glyphs.size()), std::uint32_t(count)});
+            if (count == 0)
+                continue;
+            // The places are whole 64ths (the layout counts in them).
+            ys.clear();
+            for (qsizetype g = 0; g < count; ++g)
+                ys.push_back(std::int32_t(std::lround(places[g].y() * 64)));
+            const bool oneY = std::all_of(ys.begin(), ys.end(), [&](std::int32_t y) { return y == ys.front(); });
+            const QRawFont font = sharedRawFont(run.rawFont());
+            // A text of several scripts comes in runs of one script each, mostly in one font
+            // taken for each script alike: the runs of a line one after the other in the same
+            // font and at one height are one run, drawn as they are.
+            Run* last = l.runs > 0 ? &laid->m_runs.back() : nullptr;
+            if (last && oneY && last->ys == 0 && last->y == ys.front() && sameFace(last->font, font)) {
+                last->count += std::uint32_t(count);
+            } else {
+                laid->m_runs.push_back(Run{font, std::uint32_t(laid->m_glyphs.size()), std::uint32_t(count), ys.front(),
+                                           oneY ? 0 : std::uint32_t(laid->m_ys.size()) + 1});
+                if (!oneY)
+                    laid->m_ys.insert(laid->m_ys.end(), ys.begin(), ys.end());
+                ++l.runs;
+            }
             for (qsizetype g = 0; g < count; ++g) {
-                // The places are whole 64ths (the layout counts in them).
                 laid->m_glyphs.push_back(indexes[g]);
                 laid->m_places.push_back(std::int32_t(std::lround(places[g].x() * 64)));
-                laid->m_places.push_back(std::int32_t(std::lround(places[g].y() * 64)));
             }
-            ++l.runs;
         }
     }
     laid->m_glyphs.shrink_to_fit();
     laid->m_places.shrink_to_fit();
+    laid->m_ys.shrink_to_fit();
     laid->m_runs.shrink_to_fit();
     return laid;
 }
@@ -343,9 +389,16 @@ void LaidOutText::draw(QPainter& painter, const QRectF& area, Qt::Alignment hori
         for (std::uint32_t r = line.firstRun; r < line.firstRun + line.runs; ++r) {
             const Run& run = m_runs[r];
             places.resize(run.count);
-            const std::int32_t* place = m_places.data() + 2 * size_t(run.first);
-            for (std::uint32_t g = 0; g < run.count; ++g)
-                places[g] = QPointF(place[2 * g] / 64.0, place[2 * g + 1] / 64.0);
+            const std::int32_t* x = m_places.data() + run.first;
+            if (run.ys == 0) {
+                const double y = run.y / 64.0;
+                for (std::uint32_t g = 0; g < run.count; ++g)
+                    places[g] = QPointF(x[g] / 64.0, y);
+            } else {
+                const std::int32_t* y = m_ys.data() + (run.ys - 1);
+                for (std::uint32_t g = 0; g < run.count; ++g)
+                    places[g] = QPointF(x[g] / 64.0, y[g] / 64.0);
+            }
             // The glyph run only points at the indexes and places.
             glyphs.setRawFont(run.font);
             glyphs.setRawData(m_glyphs.data() + run.first, places.data(), int(run.count));
@@ -357,7 +410,8 @@ void LaidOutText::draw(QPainter& painter, const QRectF& area, Qt::Alignment hori
 std::size_t LaidOutText::bytes() const
 {
     return sizeof(LaidOutText) + 32 + m_glyphs.capacity() * sizeof(quint32) +
-           m_places.capacity() * sizeof(std::int32_t) + m_runs.capacity() * sizeof(Run) + m_lines.capacity() * sizeof(Line);
+           (m_places.capacity() + m_ys.capacity()) * sizeof(std::int32_t) + m_runs.capacity() * sizeof(Run) +
+           m_lines.capacity() * sizeof(Line);
 }
 
 void drawTextBox(QPainter& painter, const QRect& box, const QString& text, const QFont& font,

@@ -52,16 +52,21 @@ public:
     std::size_t glyphCount() const { return m_glyphs.size(); }
 
 private:
+    // Glyphs of one font, one after the other: their places along the line, and across it
+    // either one for all (ys 0) or each its own (from `ys`, in m_ys).
     struct Run {
         QRawFont font;
         std::uint32_t first, count;
+        std::int32_t y;
+        std::uint32_t ys;
     };
     struct Line {
         double advance;
         std::uint32_t firstRun, runs;
     };
     std::vector<quint32> m_glyphs;      // glyph indexes, line by line, run by run
-    std::vector<std::int32_t> m_places; // x and y of each glyph, in 64ths of a pixel from the top left
+    std::vector<std::int32_t> m_places; // x of each glyph, in 64ths of a pixel from the top left
+    std::vector<std::int32_t> m_ys;     // y of the glyphs of runs whose glyphs stand at several
     std::vector<Run> m_runs;
     std::vector<Line> m_lines;
     double m_height = 0;
