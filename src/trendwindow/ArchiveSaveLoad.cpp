@@ -1120,8 +1120,14 @@ void frmScrollTime::ArchiveShownFinish(ArchiveLoadRun& run)
     // data comes out otherwise for the size of this window.
     if (run.yRangeKept && run.shown && run.shown->valueRange) {
         platform::chart::Axis y = ui.Chart2D1[0]->axis(AxisId::Y);
-        y.setMax(run.shown->valueRange->second);
-        y.setMin(run.shown->valueRange->first);
+        const auto [low, high] = *run.shown->valueRange;
+        // A range only the other kind of axis shows as it is came from no window of ours.
+        if (platform::chart::IsShownAxisRange(low, high, y.isLogarithmic())) {
+            y.setMax(high);
+            y.setMin(low);
+        } else {
+            run.reset(archivePartText(kArchiveShownMember));
+        }
     }
     ZoomHistoryPush();
     Slot(w).gJumpRange = request;

@@ -52,7 +52,9 @@ std::optional<int> whole(const QString& text, int low, int high)
 }
 
 // A range of axis Y: two numbers with "." as their decimal mark, the low one first, that the
-// chart shows as they are (a range it cannot divide is no range of a window).
+// chart shows as they are on a linear or a logarithmic axis (a range neither divides is no range
+// of a window; which of the two the window's axis is, its chart state tells, and the load holds
+// the range to it).
 std::optional<std::pair<double, double>> valueRangeOf(const QString& text)
 {
     const QStringList parts = text.split(u';');
@@ -62,7 +64,8 @@ std::optional<std::pair<double, double>> valueRangeOf(const QString& text)
     bool highRead = false;
     const double low = parts[0].trimmed().toDouble(&lowRead);
     const double high = parts[1].trimmed().toDouble(&highRead);
-    if (!lowRead || !highRead || !platform::chart::IsShownAxisRange(low, high))
+    if (!lowRead || !highRead ||
+        !(platform::chart::IsShownAxisRange(low, high, false) || platform::chart::IsShownAxisRange(low, high, true)))
         return std::nullopt;
     return std::make_pair(low, high);
 }

@@ -746,6 +746,63 @@ TEST_F(ArchiveAsSaved, ValueRangeTheChartCannotDivideIsLeftOutAndNamed)
     }
 }
 
+// A window whose logarithmic axis Y shows values far beyond the reach of a linear one
+// (1E+295 .. 1E+300, 1E-300 .. 1E-290) is saved and opened again: the archive keeps the range it
+// showed and opens without a word. The same range on a linear axis is no range of a window: it is
+// left out and named.
+TEST_F(ArchiveAsSaved, ALogarithmicValueRangeOpensAsSavedWhereALinearAxisCouldNotShowIt)
+{
+    const fixtures::ScopedSession session("en_US");
+    const std::pair<double, double> ranges[] = {{1e295, 1e300}, {1e-300, 1e-290}};
+    for (const auto& [low, high] : ranges) {
+        SCOPED_TRACE(low);
+        for (const bool logarithmic : {true, false}) {
+            SCOPED_TRACE(logarithmic ? "logarithmic" : "linear");
+            QString archive;
+            {
+                ResetSlot(kSavingSlot);
+                frmScrollTime w(kSavingSlot);
+                open(w, false);
+                Axis y = w.widgets().Chart2D1[0]->axis(AxisId::Y);
+                y.setLogarithmic(true);
+                y.setMax(high);
+                y.setMin(low);
+                ASSERT_EQ(std::pair(y.min(), y.max()), std::pair(low, high));
+                archive = save(w, QStringLiteral("log.qvb"));
+                w.close();
+            }
+            if (!logarithmic) {
+                // The chart state of the same window with its axis linear.
+                QString member = QString::fromUtf8(shownMember(archive));
+                ASSERT_TRUE(member.contains(QStringLiteral("ValueRange="))) << member.toStdString();
+                ResetSlot(kSavingSlot);
+                frmScrollTime w(kSavingSlot);
+                open(w, false);
+                const QString linear = save(w, QStringLiteral("linear.qvb"));
+                w.close();
+                static const QRegularExpression rangeLine(QStringLiteral("ValueRange=[^\r\n]*\r\n"));
+                const QString kept = rangeLine.match(member).captured(0);
+                archive = withShownMember(linear, (QString::fromUtf8(shownMember(linear)).remove(rangeLine) + kept).toUtf8());
+            }
+            ResetSlot(kFreshSlot);
+            const size_t before = messages.shown().size();
+            frmScrollTime w(kFreshSlot);
+            dropOn(w, archive);
+            const Axis y = w.widgets().Chart2D1[0]->axis(AxisId::Y);
+            EXPECT_EQ(y.isLogarithmic(), logarithmic);
+            if (logarithmic) {
+                EXPECT_EQ(std::pair(y.min(), y.max()), std::pair(low, high));
+                EXPECT_EQ(messages.shown().size(), before) << "opens without a word";
+            } else {
+                EXPECT_TRUE(IsShownAxisRange(y.min(), y.max()));
+                ASSERT_EQ(messages.shown().size(), before + 1) << "the display settings named as reset";
+                EXPECT_TRUE(messages.shown().back().text.contains(GetLangText(720)));
+            }
+            w.close();
+        }
+    }
+}
+
 // An archive saved by the Save button in the display of two axes (axis Y numbers channel 1's
 // scale), its window record then giving channel 1 other scale ends, opened by a drop. Ends of any
 // size the value axis numbers are written as the axis writes its own numbers (exponent form for
