@@ -752,6 +752,26 @@ TEST(ChartLabelLayer, ALabelOfThousandsOfCharactersIsDrawnFromItsStart)
 // shows at the end is every label drawn in turn over the ones before it.
 namespace {
 
+// The chart's count of labels drawn at each turn of the event loop while what `step` changes is
+// drawn, and the count once the drawing is done.
+struct CountsWhileDrawn {
+    std::vector<std::int64_t> seen;
+    std::int64_t settled = 0;
+};
+template <class Step>
+CountsWhileDrawn countsWhileDrawn(Chart& chart, Step&& step)
+{
+    CountsWhileDrawn counts;
+    QTimer tick;
+    tick.setInterval(0);
+    QObject::connect(&tick, &QTimer::timeout, [&] { counts.seen.push_back(chart.labelDrawCount()); });
+    tick.start();
+    step();
+    counts.settled = fixtures::LabelsSettled(chart);
+    tick.stop();
+    return counts;
+}
+
 // A chart of more labels than one turn of the event loop draws: marks of three colours over the
 // whole plot, then the labels piled up; shown.
 std::unique_ptr<Chart> chartOfVeryManyLabels()
@@ -774,16 +794,11 @@ TEST(ChartLabelLayer, ALayerOfVeryManyLabelsIsDrawnOverSeveralTurnsAsEachDrawnIn
     const auto settled = [&] { return fixtures::LabelsSettled(*chart); };
     // Another size: the labels drawn in part between the turns.
     std::int64_t before = settled();
-    std::vector<std::int64_t> seen;
-    QTimer tick;
-    tick.setInterval(0);
-    QObject::connect(&tick, &QTimer::timeout, [&] { seen.push_back(chart->labelDrawCount()); });
-    tick.start();
-    chart->resize(chart->width() + 1, chart->height());
-    const std::int64_t drawing = settled() - before;
-    tick.stop();
+    const CountsWhileDrawn counts = countsWhileDrawn(*chart, [&] { chart->resize(chart->width() + 1, chart->height()); });
+    const std::int64_t drawing = counts.settled - before;
     EXPECT_GT(drawing, 80000);
-    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [&](std::int64_t n) { return n > before && n < before + drawing; }))
+    EXPECT_TRUE(std::any_of(counts.seen.begin(), counts.seen.end(),
+                            [&](std::int64_t n) { return n > before && n < before + drawing; }))
         << "the window answered while the labels were drawn";
 
     // Changes while the labels are drawn in part.
@@ -864,17 +879,11 @@ TEST(ChartLabelLayer, ATurnOfTheLabelsEndsWhenItsTimeIsUpHoweverFewItDrew)
         }
         ~SlowClock() { detail::LabelLayer::setTurnClock({}); }
     } slow;
-    std::vector<std::int64_t> seen;
-    QTimer tick;
-    tick.setInterval(0);
-    QObject::connect(&tick, &QTimer::timeout, [&] { seen.push_back(chart->labelDrawCount()); });
-    tick.start();
-    chart->resize(chart->width() + 1, chart->height());
-    const std::int64_t drawing = settled() - before - whole;
-    tick.stop();
+    const CountsWhileDrawn counts = countsWhileDrawn(*chart, [&] { chart->resize(chart->width() + 1, chart->height()); });
+    const std::int64_t drawing = counts.settled - before - whole;
     EXPECT_EQ(drawing, whole);
     std::int64_t most = 0, last = before + whole;
-    for (const std::int64_t n : seen) {
+    for (const std::int64_t n : counts.seen) {
         most = std::max(most, n - last);
         last = n;
     }
