@@ -234,16 +234,17 @@ bool WriteListWorkbook(const QString& path, const ListWorkbookJob& job, const st
                 const int16_t c = job.columns.channels[size_t(j)];
                 if (isHole(job.rows->valueAt(c, p)))
                     continue; // an empty cell: the chart leaves a gap
+                // The cell holds the value itself, shown in the form of the list's text (a
+                // value format kind's exponent form rounds the text, not the value).
+                const double shown = job.rows->shownValue(c, p);
+                const QString text = job.rows->shownValueText(c, shown);
                 double value = 0;
                 QString format;
-                const QString text = job.rows->channelText(c, p, i);
                 if (!NumberCell(text, value, format)) {
                     book.writeString(sheet, row, j + 2, text);
                     continue;
                 }
-                // The cell holds the value itself, shown in the form of the list's text (a
-                // value format kind's exponent form rounds the text, not the value).
-                value = job.rows->shownValue(c, p);
+                value = shown;
                 if (!logarithmic || value > 0)
                     book.writeNumber(sheet, row, j + 2, value, format);
             }

@@ -76,6 +76,11 @@ double SampleListRows::shownValue(int16_t c, int32_t point) const
     return isHole(y) ? kHole : PercentToValue(y, c, m_slot);
 }
 
+QString SampleListRows::shownValueText(int16_t c, double shown) const
+{
+    return FormatValueText(shown, Slot(m_slot).gFileHeader[c].FormatKind);
+}
+
 QString SampleListRows::channelText(int16_t c, int32_t point, int32_t index) const
 {
     return ChartValueText(m_table, m_slot, c, valueAt(c, point), index + 1);

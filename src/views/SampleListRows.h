@@ -43,6 +43,9 @@ public:
     // The value channel c shows at point p: the engineering value in the multi-scale display
     // (kHole outside the series or at a hole).
     double shownValue(int16_t c, int32_t point) const;
+    // The text of channel c's shown value `shown` (shownValue, not a hole): channelText's text
+    // without the value made twice.
+    QString shownValueText(int16_t c, double shown) const;
     // The text of channel c at point p for data index `index`: the formatted value (engineering
     // value in the multi-scale display), or for a hole the stored status word or the no-value
     // text.
