@@ -196,9 +196,13 @@ void SheetPageJob::drawPage(int page, PageCanvas& canvas) const
             if (!ps.color)
                 back = header ? QColor(230, 230, 230) : QColor(Qt::white);
             p->fillRect(cell, back);
-            const QString text = cellPrintText(m_grid, c.index, r.index, info);
+            const QFont font = cellPrintFont(m_grid, info);
+            // A text wider than its cell prints in the grid's shorter form: a number cut at
+            // either edge would read as another number.
+            const QString text = platform::printedCellText(cellPrintText(m_grid, c.index, r.index, info),
+                                                           QFontMetricsF(font), c.size - 2 * kCellPadding);
             if (!text.isEmpty()) {
-                p->setFont(cellPrintFont(m_grid, info));
+                p->setFont(font);
                 p->setPen(ps.color && !header ? platform::toQColor(info.foreColor) : QColor(Qt::black));
                 int flags = Qt::AlignVCenter | Qt::TextSingleLine;
                 flags |= header || info.hAlign == platform::HAlign::Center ? Qt::AlignHCenter

@@ -8,6 +8,7 @@
 #include "foundation/Language.h"
 #include "foundation/Progress.h"
 #include "platform/grid/Grid.h"
+#include "platform/locale/LocaleInfo.h"
 #include "printing/SheetPrint.h"
 #include "printing/clsSpreadPrint.h"
 #include "printing/sumPrev.h"
@@ -15,12 +16,15 @@
 #include "datafiles/TrendSlot.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -231,6 +235,109 @@ TEST(SheetPrint, RefusedPaperGivesOneMessageAndNoPrint)
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].text, GetLangText(566));
     EXPECT_FALSE(QFile::exists(env.pdf()));
+}
+
+// The words of a PDF with their boxes (points from the page's top-left corner).
+struct PdfWord {
+    QString text;
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+};
+std::vector<PdfWord> pdfWords(const QString& pdf)
+{
+    const QString bbox = printtest::run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    static const QRegularExpression word(QStringLiteral(
+        R"re(<word xMin="([-\d.]+)" yMin="([-\d.]+)" xMax="([-\d.]+)" yMax="([-\d.]+)">([^<]*)</word>)re"));
+    std::vector<PdfWord> words;
+    for (auto it = word.globalMatch(bbox); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        words.push_back({m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                         m.captured(4).toDouble()});
+    }
+    return words;
+}
+
+// The x of every vertical line of page 1 (points) that runs from y1 to y2 without a break.
+std::vector<double> verticalLines(const QString& pdf, double y1, double y2)
+{
+    constexpr int kDpi = 288;
+    constexpr double kScale = kDpi / 72.0;
+    const QImage page = printtest::pdfImage(pdf, 1, kDpi);
+    std::vector<double> lines;
+    for (int x = 0; x < page.width(); ++x) {
+        bool through = true;
+        for (int y = int(y1 * kScale); y <= int(y2 * kScale) && y < page.height() && through; ++y)
+            through = qGray(page.pixel(x, y)) < 200;
+        if (through && (lines.empty() || x / kScale - lines.back() > 1))
+            lines.push_back(x / kScale);
+    }
+    return lines;
+}
+
+// A number wider than its printed cell (the page leaves no room to widen its column) prints
+// whole when it fits, else in the grid's shorter form at its size, inside its cell: never cut
+// at an edge, where it would read as another number.
+TEST(SheetPrint, ANumberWiderThanItsCellPrintsAtItsSizeInsideIt)
+{
+    PrintEnv env;
+    gPrintSettings.MarginLeft = 5000; // a narrow page
+    gPrintSettings.MarginRight = 5000;
+    const QString separator = platform::userLocale().decimalSeparator;
+    struct Case {
+        const char* text;
+        double value;
+    };
+    const Case cases[] = {
+        {"1.00000108772644E+15", 1.00000108772644E+15},
+        {"-123456789012345678", -123456789012345678.0},
+        {"0.000012345678901234567", 0.000012345678901234567},
+        {"98765.4321098765", 98765.4321098765},
+        {"12.5", 12.5},
+    };
+    const int rows = int(std::size(cases));
+    Grid g;
+    g.setMaxCols(1);
+    g.setMaxRows(rows);
+    g.setHAlign(GridRange::column(1), platform::HAlign::Right);
+    g.setFontSize(GridRange::block(1, 1, 1, rows), 36);
+    for (int r = 1; r <= rows; ++r) {
+        g.setText(1, r, QString::fromLatin1(cases[r - 1].text).replace(u'.', separator));
+        g.fitRowHeightToText(r);
+    }
+    ASSERT_TRUE(PrintListSheet(g, 1));
+    ASSERT_EQ(pdfPages(env.pdf()), 1);
+    std::vector<PdfWord> printed;
+    for (const PdfWord& w : pdfWords(env.pdf()))
+        if (w.yMax - w.yMin > 20) // the numbers in their large font, not the row numbers
+            printed.push_back(w);
+    ASSERT_EQ(printed.size(), std::size(cases));
+    const std::vector<double> lines = verticalLines(env.pdf(), printed.front().yMin, printed.back().yMax);
+    ASSERT_EQ(lines.size(), 3u) << "the row-number column and the value column";
+    for (int r = 0; r < rows; ++r) {
+        const Case& c = cases[r];
+        const PdfWord& w = printed[size_t(r)];
+        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(w.text.toStdString());
+        EXPECT_GE(w.xMin, lines[1]) << "inside its cell";
+        EXPECT_LE(w.xMax, lines[2]);
+        // Its size: whole, or its leading digits with the power of ten it has.
+        QString shown = w.text;
+        shown.replace(separator, QStringLiteral("."));
+        if (!shown.contains(QChar(0x2026))) {
+            EXPECT_EQ(shown, QString::fromLatin1(c.text));
+            continue;
+        }
+        shown.remove(QChar(0x2026));
+        bool ok = false;
+        const double read = shown.toDouble(&ok);
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(std::floor(std::log10(std::abs(read))), std::floor(std::log10(std::abs(c.value))));
+        const auto digits = [](QString t) {
+            return t.left(t.indexOf(u'E')).remove(u'-').remove(u'.').remove(QRegularExpression(QStringLiteral("^0+")));
+        };
+        EXPECT_EQ(read < 0, c.value < 0);
+        EXPECT_TRUE(digits(QString::fromLatin1(c.text)).startsWith(digits(shown)))
+            << "leading digits of the value";
+    }
 }
 
 TEST(SheetPreview, PageButtonsStepThroughTheSheet)

@@ -1,6 +1,7 @@
 #include "platform/grid/GridPrint.h"
 
 #include "platform/grid/Grid.h"
+#include "platform/grid/GridViewParts.h"
 
 namespace platform {
 
@@ -103,6 +104,15 @@ GridPageLayout layoutGridPages(const Grid& grid, const GridRange& range, int wid
     out.bands = split(std::max(c1, grid.frozenCols() + 1), c2, out.colSize, width - fixedWidth);
     out.rowPages = split(std::max(r1, grid.frozenRows() + 1), r2, out.rowSize, height - fixedHeight);
     return out;
+}
+
+QString printedCellText(const QString& text, const QFontMetricsF& metrics, double room)
+{
+    QString line = text;
+    while (line.endsWith(u'\n') || line.endsWith(u'\r'))
+        line.chop(1);
+    line.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(u'\n', u' ');
+    return grid_detail::fittedLine(line, metrics, room);
 }
 
 } // namespace platform

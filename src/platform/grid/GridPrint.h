@@ -8,6 +8,9 @@
 
 #include "platform/grid/GridTypes.h"
 
+#include <QFontMetricsF>
+#include <QString>
+
 #include <vector>
 
 namespace platform {
@@ -54,5 +57,10 @@ struct GridPageLayout {
 // replaces the grid's widths of the columns it holds a width above 0 for.
 GridPageLayout layoutGridPages(const Grid& grid, const GridRange& range, int width, int height, bool colHeaders,
                                bool rowHeaders, const std::vector<int>& colWidths = {});
+
+// What a cell text prints as on one line with `room` (the units of `metrics`, twips on a page):
+// the text when it fits, else the shorter form the grid shows on screen, which says the text
+// goes on and never reads as another number (Grid::shownText). Line breaks print as spaces.
+QString printedCellText(const QString& text, const QFontMetricsF& metrics, double room);
 
 } // namespace platform

@@ -141,6 +141,18 @@ QString fittedNumber(const QString& text, const NumberParts& p, const std::funct
 
 int comboButtonWidth(int cellHeight) { return std::min(16, std::max(cellHeight - 2, 8)); }
 
+QString fittedLine(const QString& line, const QFontMetricsF& metrics, double room)
+{
+    const auto fits = [&](const QString& t) { return metrics.horizontalAdvance(t) <= room; };
+    if (line.isEmpty() || fits(line))
+        return line;
+    if (const std::optional<NumberParts> parts = numberParts(line)) {
+        const QString number = fittedNumber(line, *parts, fits);
+        return number.isEmpty() ? QString(QChar(0x2026)) : number;
+    }
+    return metrics.elidedText(line, Qt::ElideRight, room);
+}
+
 QString fittedText(const QString& text, const QFont& font, int width)
 {
     // A line break that ends the text starts no line of its own on screen (the cell keeps it).
@@ -151,16 +163,7 @@ QString fittedText(const QString& text, const QFont& font, int width)
         return shown;
     // The text is drawn within the cell's margins and may run into the one it is not aligned to:
     // it shows whole while it is no wider than the cell less one margin.
-    const QFontMetricsF fm(font);
-    const double room = width - kTextPadX;
-    const auto fits = [&](const QString& t) { return fm.horizontalAdvance(t) <= room; };
-    if (fits(shown))
-        return shown;
-    if (const std::optional<NumberParts> parts = numberParts(shown)) {
-        const QString number = fittedNumber(shown, *parts, fits);
-        return number.isEmpty() ? QString(QChar(0x2026)) : number;
-    }
-    return fm.elidedText(shown, Qt::ElideRight, room);
+    return fittedLine(shown, QFontMetricsF(font), width - kTextPadX);
 }
 
 namespace {

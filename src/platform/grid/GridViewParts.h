@@ -16,6 +16,7 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -36,6 +37,8 @@ inline constexpr int kTextPadX = 3;
 // mark "…" where digits are left out: "1.000001…E+15"), any other text ends in "…". A text of
 // several lines is shown as it is.
 QString fittedText(const QString& text, const QFont& font, int width);
+// The same for one line that has `room` (in the units of `metrics`) to show in.
+QString fittedLine(const QString& line, const QFontMetricsF& metrics, double room);
 
 // The width of the drop-down button of a list cell of that height.
 int comboButtonWidth(int cellHeight);
