@@ -756,16 +756,32 @@ std::vector<Tick> ChartView::Private::axisNumbers(AxisId id, const AxisRange& r)
         const double along = vertical ? turned.height() : turned.width();
         return slant > 1e-6 ? std::min(along, fm.height() / slant) : along;
     };
+    constexpr int kGap = 4;
     // A fixed interval that gives more numbers than an axis takes starts at every n-th of them.
     double every = 1;
+    double numbered = interval;
+    const AxisModel* numbering = &a;
+    AxisModel rounded;
     if (!log && interval != kHole && interval > 0 && std::isfinite(interval)) {
         const double count = (hi / 2 - lo / 2) / interval * 2;
-        if (count > kMostAxisNumbers)
+        // Past 2^53 lines per number an n-th is no longer counted exactly.
+        if (!(count < 0x1p53 * kMostAxisNumbers)) {
+            // Lines too many to count (a subnormal interval over values of size 1) are numbered
+            // at a round step of them, as an automatic axis is: each number stands on a line of
+            // the interval to every digit a double holds, and takes the digits of that step.
+            const double step = niceStep(hi / 2 - lo / 2, length / 2, fm.height() + kGap);
+            if (step != kHole) {
+                numbered = step;
+                rounded = a;
+                rounded.precisionAuto = true;
+                numbering = &rounded;
+            }
+        } else if (count > kMostAxisNumbers) {
             every = std::ceil(count / kMostAxisNumbers);
+        }
     }
-    std::vector<Tick> ticks = axisTicks(a, r, interval, every);
+    std::vector<Tick> ticks = axisTicks(*numbering, r, numbered, every);
     // A few rounds: fewer numbers may be narrower ones, never wider by more than a digit.
-    constexpr int kGap = 4;
     for (int round = 0; round < 4 && ticks.size() >= 2; ++round) {
         double widest = 0, nearest = std::numeric_limits<double>::infinity();
         for (size_t i = 0; i < ticks.size(); ++i) {
@@ -776,7 +792,7 @@ std::vector<Tick> ChartView::Private::axisNumbers(AxisId id, const AxisRange& r)
         if (nearest >= widest + kGap)
             break;
         every *= std::ceil((widest + kGap) / std::max(nearest, 1e-3));
-        ticks = axisTicks(a, r, interval, every);
+        ticks = axisTicks(*numbering, r, numbered, every);
     }
     return ticks;
 }

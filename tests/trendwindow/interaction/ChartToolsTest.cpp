@@ -740,6 +740,13 @@ TEST_F(ChartToolsTest, EveryAxisShowsNumbersThatTellItsValuesApartAtTheirSize)
         {"a label interval of 2.5E-13 over 2E-12 ... 8E-12", [](int r) { return QStringLiteral("%1E-12").arg(2 + r % 7); },
          false, 0, 0, 0, false, false, "2.5E-13", {"2.25E-12", "2.75E-12", "3.25E-12"}},
         {"a label interval of 1E13 over 0 ... 2E15", turns("0", "2E15"), false, 0, 0, 0, false, false, "1E13"},
+        // Lines of a subnormal interval too many to count: numbered at a round step of them.
+        {"a label interval of the least double over 2 ... 8", [](int r) { return QString::number(2 + r % 7); }, false, 0,
+         0, 0, false, false, "5E-324"},
+        {"a label interval of 4.9E-324 over 1E-20 ... 3E-20", turns("1E-20", "3E-20"), false, 0, 0, 0, false, false,
+         "4.9E-324"},
+        {"a label interval of the least double over 1E-250 ... 3E-250", turns("1E-250", "3E-250"), false, 0, 0, 0, false,
+         false, "5E-324"},
         {"logarithmic over 1E295 ... 1E300", [](int r) { return QStringLiteral("1E%1").arg(295 + r % 6); }, true, 0, 0, 0,
          false, false, nullptr, {"1E+295", "1E+300"}},
         {"logarithmic over 1E-300 ... 1E-290", [](int r) { return QStringLiteral("1E-%1").arg(290 + r % 11); }, true, 0,
@@ -817,8 +824,9 @@ TEST_F(ChartToolsTest, EveryAxisShowsNumbersThatTellItsValuesApartAtTheirSize)
             EXPECT_LE(digits(number.text), 6) << "rounding noise in " << number.text.toStdString();
             if (c.interval) {
                 // The value of its line: a multiple of the interval.
-                const double steps = *value / y.labelInterval();
-                EXPECT_NEAR(steps, std::round(steps), 1e-6) << number.text.toStdString() << " is no line's value";
+                const double rest = std::fabs(std::fmod(*value, y.labelInterval()));
+                EXPECT_LE(std::min(rest, y.labelInterval() - rest), y.labelInterval() * 1e-6)
+                    << number.text.toStdString() << " is no line's value";
             }
         }
         for (const char* number : c.numbers) {
