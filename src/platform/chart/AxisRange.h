@@ -123,12 +123,6 @@ inline constexpr double kPlainNumbersBelow = 1e15;
 inline constexpr double kPlainNumbersFrom = 1e-4;
 inline constexpr int kMostFixedDecimals = 15;
 
-// The decimals that tell numbers `step` apart in fixed form (0 for no step below 1).
-inline int DecimalsOfStep(double step)
-{
-    return step > 0 && step < 1.0 ? int(std::ceil(-std::log10(step) - 1e-9)) : 0;
-}
-
 // The power of ten of the last digit of `step` written with the fewest significant digits (at most
 // fifteen) that give it back within its own hundred-trillionth: multiples of 2.5E-13 differ from
 // the 14th decimal place on (-14), of 0.25 from the 2nd (-2), of 500 from the hundreds (2). 0
@@ -148,6 +142,18 @@ inline int LastDigitOfStep(double step)
         }
     }
     return 0;
+}
+
+// The decimals that write numbers `step` apart at their size in fixed form: down to the last
+// digit of the step (0.25: 2, 2.5: 1, 0.1: 1), at most two past its first one (a third: 3,
+// 0.333); 0 for a step of whole numbers or no step.
+inline int DecimalsOfStep(double step)
+{
+    step = std::fabs(step);
+    if (!(step > 0) || !std::isfinite(step))
+        return 0;
+    const int first = int(std::floor(std::log10(step)));
+    return std::clamp(-LastDigitOfStep(step), 0, std::max(0, 2 - first));
 }
 
 inline bool AxisNumbersInExponentForm(double lo, double hi, double step, int decimals = kMostFixedDecimals)

@@ -68,7 +68,9 @@ TEST(ScaleColumnLabels, TextsFromTheLowEndsDecimals)
         {"-1.5E-12", "1.5E-12", 2, {"-1.5E-12", "0", "1.5E-12"}},
         // The low end's decimals raised to those a step needs; a general form in exponent form
         // written out with them.
-        {"0.0", "0.1", 4, {"0.0", "0.03", "0.05", "0.08", "0.1"}},
+        {"0.0", "0.1", 4, {"0.0", "0.025", "0.050", "0.075", "0.1"}},
+        {"0.0", "1", 4, {"0.0", "0.25", "0.50", "0.75", "1"}},
+        {"0.0", "1", 3, {"0.0", "0.333", "0.667", "1"}},
         {"0.5", "4E+7", 4, {"0.5", "10000000.0", "20000000.0", "30000000.0", "4E+7"}},
         // Ends the value axis cannot number (the marks of an unset scale), or no numbers at all:
         // ticks only.

@@ -281,6 +281,7 @@ TEST_F(TrendGraph, AxisLabelsOfTheChannelScale)
         int decimals, kind;
         double interval, subGrid, minimum;
         std::vector<std::pair<double, QString>> expected;
+        int16_t axis = 1; // Y or Y2
     } cases[] = {
         {"ticks every 5, labels every 10", 1, "0", "50", 0, 0, 20, 10, 0,
          {P(0, "0"), P(10, ""), P(20, "10"), P(30, ""), P(40, "20"), P(50, ""), P(60, "30"), P(70, ""), P(80, "40"),
@@ -292,20 +293,34 @@ TEST_F(TrendGraph, AxisLabelsOfTheChannelScale)
         {"decimals", 1, "0", "1", 2, 0, 50, 0, 0, {P(0, "0.00"), P(50, "0.50"), P(100, "1.00")}},
         {"exponent form", 3, "0", "12.5", 2, 1, 100, 0, 0, {P(0, "0.00E+0"), P(100, "1.25E+1")}},
         {"no span: no labels", 1, "5", "5", 0, 0, 20, 10, 0, {}},
+        // A step finer than the channel's decimals: every number at its line's value.
+        {"a quarter step on Y", 1, "0", "1", 0, 0, 25, 0, 0,
+         {P(0, "0.00"), P(25, "0.25"), P(50, "0.50"), P(75, "0.75"), P(100, "1.00")}},
+        {"a quarter step on Y2", 1, "0", "1", 1, 0, 25, 0, 0,
+         {P(0, "0.00"), P(25, "0.25"), P(50, "0.50"), P(75, "0.75"), P(100, "1.00")}, 2},
+        {"a step of 2.5 on Y2", 1, "0", "10", 0, 0, 25, 0, 0,
+         {P(0, "0.0"), P(25, "2.5"), P(50, "5.0"), P(75, "7.5"), P(100, "10.0")}, 2},
+        {"an eighth step", 1, "0", "1", 2, 0, 12.5, 0, 0,
+         {P(0, "0.000"), P(12.5, "0.125"), P(25, "0.250"), P(37.5, "0.375"), P(50, "0.500"), P(62.5, "0.625"),
+          P(75, "0.750"), P(87.5, "0.875"), P(100, "1.000")}},
     };
+    Axis y2 = window.widgets().Chart2D1[0]->axis(AxisId::Y2);
+    y2.setMin(0);
+    y2.setMax(100);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         scale(c.channel, c.low, c.high, c.decimals);
         Slot(kSlot).gChannelTable[c.channel].FormatKind = c.kind;
-        y.setLabelInterval(c.interval);
+        Axis& a = c.axis == 1 ? y : y2;
+        a.setLabelInterval(c.interval);
         if (c.subGrid > 0)
-            y.setSubGridInterval(c.subGrid);
+            a.setSubGridInterval(c.subGrid);
         else
-            y.setSubGridInterval(0);
-        y.setMin(c.minimum);
-        window.Y_AxisSet(1, c.channel, 1);
-        EXPECT_EQ(labels(y), c.expected);
-        EXPECT_EQ(Slot(kSlot).gYAxisCh[0], c.channel);
+            a.setSubGridInterval(0);
+        a.setMin(c.minimum);
+        window.Y_AxisSet(1, c.channel, c.axis);
+        EXPECT_EQ(labels(a), c.expected);
+        EXPECT_EQ(Slot(kSlot).gYAxisCh[size_t(c.axis - 1)], c.channel);
     }
 }
 
