@@ -3,6 +3,7 @@
 #include "foundation/Language.h"
 #include "platform/color/OleColor.h"
 #include "platform/grid/Grid.h"
+#include "platform/grid/GridPrint.h"
 #include "platform/print/Printer.h"
 #include "printing/PrintRun.h"
 #include "printing/PrintSettings.h"
@@ -237,6 +238,11 @@ void clsSpreadPrint::PrintCellText(PageCanvas& canvas, int col, int row, double 
     const double next = m_columnLeft[static_cast<size_t>(col) + 1];
     const double right = left <= next ? next : limit;
     const platform::HAlign align = row == 0 ? platform::HAlign::Center : g.hAlign(col, row);
+    // A number wider than its cell takes the grid's shorter form at its size: cut at either
+    // end it would read as another number. Other texts lose characters at the end they are
+    // not aligned to.
+    if (canvas.textWidth(text) > right - x && platform::isNumberText(text))
+        text = platform::printedCellText(text, QFontMetricsF(canvas.font), right - x - 2 * m_cellPadX);
     while (!text.isEmpty() && canvas.textWidth(text) > right - x) {
         if (align == platform::HAlign::Right)
             text.remove(0, 1);

@@ -59,6 +59,49 @@ void makeList(Grid& g, int rows, int channels, double channelWidth = 10)
     });
 }
 
+// The words of a PDF with their boxes (points from the page's top-left corner).
+struct PdfWord {
+    QString text;
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+};
+std::vector<PdfWord> pdfWords(const QString& pdf)
+{
+    const QString bbox = printtest::run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    static const QRegularExpression word(QStringLiteral(
+        R"re(<word xMin="([-\d.]+)" yMin="([-\d.]+)" xMax="([-\d.]+)" yMax="([-\d.]+)">([^<]*)</word>)re"));
+    std::vector<PdfWord> words;
+    for (auto it = word.globalMatch(bbox); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        words.push_back({m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                         m.captured(4).toDouble()});
+    }
+    return words;
+}
+
+// A printed number `shown` of the cell text `text` (value `value`) reads at its size: it is the
+// text whole, or its leading digits with its power of ten and an elision mark.
+void ExpectPrintedAtItsSize(const QString& shown, const QString& text, double value)
+{
+    SCOPED_TRACE(text.toStdString() + " printed as " + shown.toStdString());
+    const QString separator = platform::userLocale().decimalSeparator;
+    if (!shown.contains(QChar(0x2026))) {
+        EXPECT_EQ(shown, text);
+        return;
+    }
+    QString read = shown;
+    read.remove(QChar(0x2026)).replace(separator, QStringLiteral("."));
+    bool ok = false;
+    const double number = read.toDouble(&ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(std::floor(std::log10(std::abs(number))), std::floor(std::log10(std::abs(value))));
+    EXPECT_EQ(number < 0, value < 0);
+    const auto digits = [&](QString t) {
+        t.replace(separator, QStringLiteral("."));
+        return t.left(t.indexOf(u'E')).remove(u'-').remove(u'.').remove(QRegularExpression(QStringLiteral("^0+")));
+    };
+    EXPECT_TRUE(digits(text).startsWith(digits(read))) << "leading digits of the value";
+}
+
 TEST(SampleListPrint, PagesRunDownThenAcrossWithPageNumberAndCount)
 {
     PrintEnv env;
@@ -117,6 +160,34 @@ TEST(SampleListPrint, AlarmValuesAreRedAndSkippedRowsAreLeftOut)
     // Without an alarm nothing is red.
     PrintSampleList(g, 1, 0, 0);
     EXPECT_EQ(printtest::redPixels(printtest::pdfImage(env.pdf(), 1, 100)), 0);
+}
+
+// A number wider than its printed column (a row of a long list its widths are not measured on)
+// prints in the grid's shorter form at its size: cut at its start it would read as another
+// number.
+TEST(SampleListPrint, ANumberWiderThanItsColumnPrintsAtItsSize)
+{
+    PrintEnv env;
+    const QString separator = platform::userLocale().decimalSeparator;
+    const QString wide = QStringLiteral("1.00000108772644E+15").replace(u'.', separator);
+    constexpr int kRows = 1010; // the first and last 500 rows measured
+    Grid g;
+    g.setMaxCols(2);
+    g.setMaxRows(kRows);
+    g.setFrozenCols(1);
+    g.setHAlign(GridRange::column(2), platform::HAlign::Right);
+    g.setText(2, 0, QStringLiteral("CH1 rate [m3/h]"));
+    for (int r = 1; r <= kRows; ++r) {
+        g.setText(1, r, QStringLiteral("T%1").arg(r));
+        g.setText(2, r, r == 505 ? wide : QStringLiteral("1") + separator + QStringLiteral("5"));
+    }
+    PrintSampleList(g, 1, 0, 0);
+    QStringList printed;
+    for (const PdfWord& w : pdfWords(env.pdf()))
+        if (w.text.contains(QStringLiteral("E+")))
+            printed << w.text;
+    ASSERT_EQ(printed.size(), 1) << printed.join(u' ').toStdString();
+    ExpectPrintedAtItsSize(printed[0], wide, 1.00000108772644E+15);
 }
 
 TEST(SampleListPrint, CancelStopsAVeryLongListBetweenPages)
@@ -237,25 +308,6 @@ TEST(SheetPrint, RefusedPaperGivesOneMessageAndNoPrint)
     EXPECT_FALSE(QFile::exists(env.pdf()));
 }
 
-// The words of a PDF with their boxes (points from the page's top-left corner).
-struct PdfWord {
-    QString text;
-    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
-};
-std::vector<PdfWord> pdfWords(const QString& pdf)
-{
-    const QString bbox = printtest::run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    static const QRegularExpression word(QStringLiteral(
-        R"re(<word xMin="([-\d.]+)" yMin="([-\d.]+)" xMax="([-\d.]+)" yMax="([-\d.]+)">([^<]*)</word>)re"));
-    std::vector<PdfWord> words;
-    for (auto it = word.globalMatch(bbox); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        words.push_back({m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
-                         m.captured(4).toDouble()});
-    }
-    return words;
-}
-
 // The x of every vertical line of page 1 (points) that runs from y1 to y2 without a break.
 std::vector<double> verticalLines(const QString& pdf, double y1, double y2)
 {
@@ -316,27 +368,9 @@ TEST(SheetPrint, ANumberWiderThanItsCellPrintsAtItsSizeInsideIt)
         const Case& c = cases[r];
         const PdfWord& w = printed[size_t(r)];
         SCOPED_TRACE(c.text);
-        SCOPED_TRACE(w.text.toStdString());
         EXPECT_GE(w.xMin, lines[1]) << "inside its cell";
         EXPECT_LE(w.xMax, lines[2]);
-        // Its size: whole, or its leading digits with the power of ten it has.
-        QString shown = w.text;
-        shown.replace(separator, QStringLiteral("."));
-        if (!shown.contains(QChar(0x2026))) {
-            EXPECT_EQ(shown, QString::fromLatin1(c.text));
-            continue;
-        }
-        shown.remove(QChar(0x2026));
-        bool ok = false;
-        const double read = shown.toDouble(&ok);
-        ASSERT_TRUE(ok);
-        EXPECT_EQ(std::floor(std::log10(std::abs(read))), std::floor(std::log10(std::abs(c.value))));
-        const auto digits = [](QString t) {
-            return t.left(t.indexOf(u'E')).remove(u'-').remove(u'.').remove(QRegularExpression(QStringLiteral("^0+")));
-        };
-        EXPECT_EQ(read < 0, c.value < 0);
-        EXPECT_TRUE(digits(QString::fromLatin1(c.text)).startsWith(digits(shown)))
-            << "leading digits of the value";
+        ExpectPrintedAtItsSize(w.text, QString::fromLatin1(c.text).replace(u'.', separator), c.value);
     }
 }
 

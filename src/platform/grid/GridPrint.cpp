@@ -106,6 +106,11 @@ GridPageLayout layoutGridPages(const Grid& grid, const GridRange& range, int wid
     return out;
 }
 
+bool isNumberText(const QString& text)
+{
+    return grid_detail::isNumberText(text);
+}
+
 QString printedCellText(const QString& text, const QFontMetricsF& metrics, double room)
 {
     QString line = text;

@@ -62,5 +62,7 @@ GridPageLayout layoutGridPages(const Grid& grid, const GridRange& range, int wid
 // the text when it fits, else the shorter form the grid shows on screen, which says the text
 // goes on and never reads as another number (Grid::shownText). Line breaks print as spaces.
 QString printedCellText(const QString& text, const QFontMetricsF& metrics, double room);
+// Whether a cell text is a plain number, which printedCellText shortens at its size.
+bool isNumberText(const QString& text);
 
 } // namespace platform

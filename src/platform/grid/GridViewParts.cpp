@@ -141,6 +141,11 @@ QString fittedNumber(const QString& text, const NumberParts& p, const std::funct
 
 int comboButtonWidth(int cellHeight) { return std::min(16, std::max(cellHeight - 2, 8)); }
 
+bool isNumberText(const QString& text)
+{
+    return numberParts(text).has_value();
+}
+
 QString fittedLine(const QString& line, const QFontMetricsF& metrics, double room)
 {
     const auto fits = [&](const QString& t) { return metrics.horizontalAdvance(t) <= room; };

@@ -39,6 +39,9 @@ inline constexpr int kTextPadX = 3;
 QString fittedText(const QString& text, const QFont& font, int width);
 // The same for one line that has `room` (in the units of `metrics`) to show in.
 QString fittedLine(const QString& line, const QFontMetricsF& metrics, double room);
+// Whether a text is a plain number (digits with at most one decimal mark, an optional sign
+// before them and an optional exponent after them), which fittedText shortens at its size.
+bool isNumberText(const QString& text);
 
 // The width of the drop-down button of a list cell of that height.
 int comboButtonWidth(int cellHeight);
