@@ -63,7 +63,7 @@ TEST(ChartAxisRange, LimitsAndStepsOfAnySizeAreNumberedWithFewDistinctNumbers)
         {"a trillionth apart near 1e-200", 1e-200, 1e-200 + 1e-212, 0, false, 2, 30, true},
         {"logarithmic over small values", 1e-12, 1e-8, 0, true, 5, 5, true},
         {"logarithmic below 1e-15", 1e-20, 1e-16, 0, true, 5, 5, true},
-        {"a step of the smallest denormal", 0, 1, kDenormal, false, 0, 0, true},
+        {"a step of the smallest denormal: numbered at a round step of its lines", 0, 1, kDenormal, false, 2, 30, true},
         {"a step giving more numbers than an axis draws", 1e15, 1e15 + 2e3, 0.5, false, 2, 30, true},
         {"a step giving more numbers than an axis has room for", 0, 2e15, 1e13, false, 2, 30, true},
         {"logarithmic up to the largest double", 1, DBL_MAX, 0, true, 2, 30, true},
