@@ -735,6 +735,8 @@ TEST_F(ChartToolsTest, EveryAxisShowsNumbersThatTellItsValuesApartAtTheirSize)
         {"a channel scale of -0.0002 ... 0.0005", turns("-0.0002", "0.0005"), false, 0, 0, 1},
         {"a channel scale of whole numbers -2 ... 5", turns("-2", "5"), false, 0, 0, 1},
         {"a channel scale of -2E-247 ... 5E-247", turns("-2E-247", "5E-247"), false, 0, 0, 1},
+        {"a channel scale of 0 ... 1 numbered every quarter", turns("0", "1"), false, 0, 0, 1, false, false, "25",
+         {"0.25", "0.50", "0.75"}},
         {"a label interval of 0.25 over 2 ... 8", [](int r) { return QString::number(2 + r % 7); }, false, 0, 0, 0, false,
          false, "0.25", {"2.25", "2.75", "3.25"}},
         {"a label interval of 2.5E-13 over 2E-12 ... 8E-12", [](int r) { return QStringLiteral("%1E-12").arg(2 + r % 7); },
@@ -823,9 +825,11 @@ TEST_F(ChartToolsTest, EveryAxisShowsNumbersThatTellItsValuesApartAtTheirSize)
             EXPECT_LE(*value, y.isLogarithmic() ? hi * (1 + slack) : hi + slack) << number.text.toStdString();
             EXPECT_LE(digits(number.text), 6) << "rounding noise in " << number.text.toStdString();
             if (c.interval) {
-                // The value of its line: a multiple of the interval.
-                const double rest = std::fabs(std::fmod(*value, y.labelInterval()));
-                EXPECT_LE(std::min(rest, y.labelInterval() - rest), y.labelInterval() * 1e-6)
+                // The value of its line: a multiple of the interval (on a channel's scale, of the
+                // part of its span the interval's percentage gives, from its low end).
+                const double interval = c.scaleMode != 0 ? y.labelInterval() / 100 * (hi - lo) : y.labelInterval();
+                const double rest = std::fabs(std::fmod(*value - (c.scaleMode != 0 ? lo : 0.0), interval));
+                EXPECT_LE(std::min(rest, interval - rest), interval * 1e-6)
                     << number.text.toStdString() << " is no line's value";
             }
         }
