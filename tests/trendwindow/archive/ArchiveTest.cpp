@@ -2294,6 +2294,61 @@ TEST_F(Archive, EveryCommentTheSaveTakesComesBackFromItsArchive)
     EXPECT_EQ(head->rows, 3);
 }
 
+// A window of one sample (its files may give it 65,535 comments) holding its one comment and,
+// after it, more rows of four empty cells than that (no comment: the archive keeps none of them),
+// its trend chart one label more than the archive of its one comment opens again (two labels a
+// comment and the text labels a chart may hold besides; the extra ones named as dropped labels
+// are). Saved with the Save command, it is refused before anything is written, naming the trend
+// chart: the Save holds the window to the comments its archive carries, as its load reads them,
+// not to its comment rows. The archive saved before stays as it was; without the extra labels the
+// window is saved again and opens as saved, with its one comment.
+TEST_F(Archive, TheSaveHoldsTheTrendChartToTheCommentsItsArchiveCarries)
+{
+    program.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(815));
+    TrMdiForm::unload();
+    fixtures::QvfFile one = archiveSourceOf(1);
+    one.penRecords.clear();
+    one.commentBlocks = {fixtures::qvfCommentBlock(44, kStart, 0, "NOTE", 5)};
+    ASSERT_EQ(load({one}), LoadResult::Loaded);
+    ASSERT_EQ(window.comments().size(), 1u);
+    const QString path = archives.filePath(QStringLiteral("kept.qvb"));
+    dialogAnswer = path;
+    window.widgets().Trndsaveload[0]->trigger();
+    const QByteArray old = fileBytes(path);
+    ASSERT_FALSE(old.isEmpty());
+    ArchiveWindowCounts counts = windowCounts(kFirstSlot);
+    counts.comments = 1;
+    const int64_t mostLabels = ArchiveChartBounds(QStringLiteral("chart2d1_0.oc2"), counts).labels;
+    ASSERT_EQ(counts.mostComments(), 65535);
+
+    const std::vector<std::array<QString, 4>> comments = window.comments();
+    std::vector<std::array<QString, 4>>& held = TrendWindowTestAccess::comments(window);
+    held.resize(size_t(counts.mostComments()) + 1000);
+    platform::chart::Chart& trend = window.trendChart();
+    const int labels = trend.labels().count();
+    {
+        const platform::chart::ScopedBatch batch(trend);
+        platform::chart::ChartLabels all = trend.labels();
+        while (all.count() <= mostLabels)
+            all.add().setName(QStringLiteral("Dropped"));
+    }
+    const size_t before = messages.shown().size();
+    window.widgets().Trndsaveload[0]->trigger();
+    ASSERT_EQ(messages.shown().size(), before + 1);
+    const QString why = GetLangText(210) + QStringLiteral(": ") + GetLangText(814);
+    EXPECT_EQ(messages.shown().back().text,
+              NamedRefusal(GetLangText(810), {path}, why).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    EXPECT_EQ(fileBytes(path), old);
+    EXPECT_EQ(QDir(archives.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kept.qvb")});
+
+    trend.labels().removeIf([](const platform::chart::ChartLabel& label) { return label.name() == u"Dropped"; });
+    ASSERT_EQ(trend.labels().count(), labels);
+    frmScrollTime other(kSecondSlot);
+    EXPECT_TRUE(savedAndDroppedOn(other, QStringLiteral("again.qvb")));
+    EXPECT_EQ(other.comments(), comments);
+    EXPECT_EQ(other.trendChart().labels().count(), labels);
+}
+
 // An archive of the form the build before saved for a window holding a comment row of four empty
 // cells between its comments: its comment table one row longer than the comments, that row
 // holding no cell, so that the comments after it stand a row further down. Dropped on a new
