@@ -118,16 +118,25 @@ QByteArray fileBytes(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Writes an archive with exactly these members (any names, any content) with libzip itself.
-bool writeArchiveMembers(const QString& path, const std::vector<std::pair<QByteArray, QByteArray>>& members)
+// Writes an archive with exactly these members (any names, any content) with libzip itself,
+// compressed as libzip does by default, or at its fastest level when `fast` (large members made
+// in a moment).
+bool writeArchiveMembers(const QString& path, const std::vector<std::pair<QByteArray, QByteArray>>& members,
+                         bool fast = false)
 {
     int error = 0;
     zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!z)
         return false;
-    for (const auto& [name, bytes] : members)
-        zip_file_add(z, name.constData(), zip_source_buffer(z, bytes.constData(), zip_uint64_t(bytes.size()), 0),
-                     ZIP_FL_ENC_UTF_8);
+    for (const auto& [name, bytes] : members) {
+        const zip_int64_t index =
+            zip_file_add(z, name.constData(), zip_source_buffer(z, bytes.constData(), zip_uint64_t(bytes.size()), 0),
+                         ZIP_FL_ENC_UTF_8);
+        if (fast && (index < 0 || zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_DEFLATE, 1) != 0)) {
+            zip_discard(z);
+            return false;
+        }
+    }
     return zip_close(z) == 0;
 }
 
@@ -2076,10 +2085,13 @@ TEST_F(Archive, AWindowOfTheMostChannelsOpensFromItsArchive)
     EXPECT_EQ(chartContent(savedState(*other.widgets().Chart2D1[1])), chartContent(savedState(*window.widgets().Chart2D1[1])));
 }
 
-// A window of as many comments as a window keeps: four recorder files of 65,535 comments each,
-// dropped on the window and confirmed in the selection dialog, saved with the Save button. Its
-// archive dropped on a new window opens without a word, with every comment and the trend chart
-// (two labels a comment) and the bar graph as they were saved.
+// A window of as many comments as a window keeps: four recorder files of 65,535 comments each.
+// Its archive is made from that of the window of the four files with one comment (dropped on the
+// window, confirmed in the selection dialog, saved with the Save button): the comment repeated,
+// each with a text of its own, in the comment table and as two labels in the trend chart's state,
+// as the program saves the window of them all (the members compressed at libzip's fastest level).
+// The archive dropped on a new window opens without a word, with every comment, the trend chart's
+// labels (each comment's mark and text, where they stand) and the bar graph as they were saved.
 TEST_F(Archive, AWindowOfTheMostCommentsOpensFromItsArchiveAsSaved)
 {
     QStringList files;
@@ -2088,30 +2100,60 @@ TEST_F(Archive, AWindowOfTheMostCommentsOpensFromItsArchiveAsSaved)
         file.start = kStart + uint32_t(100 * f);
         file.penRecords.clear();
         file.commentBlocks.clear();
-        for (int c = 0; c < 65535; ++c)
-            file.commentBlocks.push_back(
-                fixtures::qvfCommentBlock(44, file.start + uint32_t(c % 10), 0, QByteArray::number(f * 65535 + c), c % 16));
+        if (f == 0)
+            file.commentBlocks.push_back(fixtures::qvfCommentBlock(44, file.start + 3, 0, "0", 5));
         files << folder.write(QStringLiteral("C%1.QVF").arg(f + 1), file.build());
     }
     ShellDialog::setModalHook([](ShellDialog& d) { static_cast<dlgSelect&>(d).btnRegisterClick(); });
     EXPECT_TRUE(fixtures::DropFiles(window, files));
     ShellDialog::setModalHook({});
-    ASSERT_EQ(window.comments().size(), size_t(kArchiveFullFiles * 65535));
-    ASSERT_GE(window.trendChart().labels().count(), 2 * kArchiveFullFiles * 65535);
+    ASSERT_EQ(window.comments().size(), 1u);
+    dialogAnswer = archives.filePath(QStringLiteral("one-comment.qvb"));
+    window.ToolbarButton(1, 3)->trigger();
+    QMap<QString, QByteArray> parts = members(dialogAnswer);
+
+    constexpr int32_t kComments = int32_t(kArchiveFullFiles * 65535);
+    // The most comments the window's files give.
+    ASSERT_EQ(windowCounts(kFirstSlot).mostComments(), kComments);
+    const auto text = [](int32_t c) { return QString::number(c); };
+    const fixtures::CommentMembers made = fixtures::membersOfComments(
+        parts.value(QStringLiteral("Message.ss2")), parts.value(QStringLiteral("chart2d1_0.oc2")), kComments, text);
+    ASSERT_FALSE(made.table.isEmpty());
+    parts[QStringLiteral("Message.ss2")] = made.table;
+    parts[QStringLiteral("chart2d1_0.oc2")] = made.state;
+    const QString path = archives.filePath(QStringLiteral("most-comments.qvb"));
+    ASSERT_TRUE(writeArchiveMembers(path, memberList(parts), true));
     frmScrollTime other(kSecondSlot);
-    EXPECT_TRUE(savedAndDroppedOn(other, QStringLiteral("most-comments.qvb")));
-    EXPECT_EQ(other.comments(), window.comments());
-    // The labels of the trend chart (each comment's mark and text, where they stand), and the
-    // whole bar graph.
+    const size_t before = messages.shown().size();
+    EXPECT_TRUE(fixtures::DropFiles(other, {path}));
+    EXPECT_EQ(messages.shown().size(), before);
+
+    const std::array<QString, 4> first = window.comments().front();
+    const std::vector<std::array<QString, 4>>& opened = other.comments();
+    ASSERT_EQ(opened.size(), size_t(kComments));
+    for (int32_t c = 0; c < kComments; ++c) {
+        std::array<QString, 4> expected = first;
+        expected[2] = text(c);
+        ASSERT_EQ(opened[size_t(c)], expected) << c;
+    }
+    // Each comment's two labels where the one comment's stood, and the other labels as saved.
     platform::chart::ChartLabels saved = window.trendChart().labels();
-    platform::chart::ChartLabels opened = other.trendChart().labels();
-    ASSERT_EQ(opened.count(), saved.count());
-    for (int i = 1; i <= saved.count(); ++i) {
-        const platform::chart::ChartLabel a = saved.item(i);
-        const platform::chart::ChartLabel b = opened.item(i);
-        ASSERT_TRUE(a.name() == b.name() && a.text() == b.text() && a.attachPoint() == b.attachPoint() &&
+    platform::chart::ChartLabels labels = other.trendChart().labels();
+    ASSERT_EQ(labels.count(), saved.count() + 2 * (kComments - 1));
+    int mark = 0;
+    for (int i = 1; i <= saved.count() && mark == 0; ++i)
+        mark = saved.item(i).name() == u"pos" ? i : 0;
+    ASSERT_GT(mark, 0);
+    for (int i = 1; i <= labels.count(); ++i) {
+        const int pair = i < mark ? -1 : (i - mark) / 2;
+        const int from = pair < 0 ? i : pair < kComments ? mark + (i - mark) % 2 : i - 2 * (kComments - 1);
+        const platform::chart::ChartLabel a = saved.item(from);
+        const platform::chart::ChartLabel b = labels.item(i);
+        const QString expected =
+            pair >= 0 && pair < kComments && (i - mark) % 2 == 1 ? a.text().chopped(first[2].size()) + text(pair) : a.text();
+        ASSERT_TRUE(a.name() == b.name() && expected == b.text() && a.attachPoint() == b.attachPoint() &&
                     a.attachX() == b.attachX() && a.attachY() == b.attachY() && a.isShown() == b.isShown())
-            << i << ": " << a.text().toStdString() << " " << b.text().toStdString();
+            << i << ": " << expected.toStdString() << " " << b.text().toStdString();
     }
     EXPECT_EQ(chartContent(savedState(*other.widgets().Chart2D1[1])), chartContent(savedState(*window.widgets().Chart2D1[1])));
 }
@@ -2292,6 +2334,61 @@ TEST_F(Archive, EveryCommentTheSaveTakesComesBackFromItsArchive)
         platform::gridFileHead(memberBytes(dialogAnswer, QStringLiteral("Message.ss2")).left(platform::kGridFileHeadBytes));
     ASSERT_TRUE(head);
     EXPECT_EQ(head->rows, 3);
+}
+
+// A window of one sample (its files may give it 65,535 comments) holding its one comment and,
+// after it, more rows of four empty cells than that (no comment: the archive keeps none of them),
+// its trend chart one label more than the archive of its one comment opens again (two labels a
+// comment and the text labels a chart may hold besides; the extra ones named as dropped labels
+// are). Saved with the Save command, it is refused before anything is written, naming the trend
+// chart: the Save holds the window to the comments its archive carries, as its load reads them,
+// not to its comment rows. The archive saved before stays as it was; without the extra labels the
+// window is saved again and opens as saved, with its one comment.
+TEST_F(Archive, TheSaveHoldsTheTrendChartToTheCommentsItsArchiveCarries)
+{
+    program.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(815));
+    TrMdiForm::unload();
+    fixtures::QvfFile one = archiveSourceOf(1);
+    one.penRecords.clear();
+    one.commentBlocks = {fixtures::qvfCommentBlock(44, kStart, 0, "NOTE", 5)};
+    ASSERT_EQ(load({one}), LoadResult::Loaded);
+    ASSERT_EQ(window.comments().size(), 1u);
+    const QString path = archives.filePath(QStringLiteral("kept.qvb"));
+    dialogAnswer = path;
+    window.widgets().Trndsaveload[0]->trigger();
+    const QByteArray old = fileBytes(path);
+    ASSERT_FALSE(old.isEmpty());
+    ArchiveWindowCounts counts = windowCounts(kFirstSlot);
+    counts.comments = 1;
+    const int64_t mostLabels = ArchiveChartBounds(QStringLiteral("chart2d1_0.oc2"), counts).labels;
+    ASSERT_EQ(counts.mostComments(), 65535);
+
+    const std::vector<std::array<QString, 4>> comments = window.comments();
+    std::vector<std::array<QString, 4>>& held = TrendWindowTestAccess::comments(window);
+    held.resize(size_t(counts.mostComments()) + 1000);
+    platform::chart::Chart& trend = window.trendChart();
+    const int labels = trend.labels().count();
+    {
+        const platform::chart::ScopedBatch batch(trend);
+        platform::chart::ChartLabels all = trend.labels();
+        while (all.count() <= mostLabels)
+            all.add().setName(QStringLiteral("Dropped"));
+    }
+    const size_t before = messages.shown().size();
+    window.widgets().Trndsaveload[0]->trigger();
+    ASSERT_EQ(messages.shown().size(), before + 1);
+    const QString why = GetLangText(210) + QStringLiteral(": ") + GetLangText(814);
+    EXPECT_EQ(messages.shown().back().text,
+              NamedRefusal(GetLangText(810), {path}, why).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    EXPECT_EQ(fileBytes(path), old);
+    EXPECT_EQ(QDir(archives.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kept.qvb")});
+
+    trend.labels().removeIf([](const platform::chart::ChartLabel& label) { return label.name() == u"Dropped"; });
+    ASSERT_EQ(trend.labels().count(), labels);
+    frmScrollTime other(kSecondSlot);
+    EXPECT_TRUE(savedAndDroppedOn(other, QStringLiteral("again.qvb")));
+    EXPECT_EQ(other.comments(), comments);
+    EXPECT_EQ(other.trendChart().labels().count(), labels);
 }
 
 // An archive of the form the build before saved for a window holding a comment row of four empty
