@@ -556,6 +556,7 @@ bool clsStorage::WideNumberOf(const QString& text, const Cell& cell, double& val
     }
     int digits = 0;
     int decimals = 0;
+    int significant = 0; // from the first digit that is not 0
     bool point = false;
     for (; i < number.size(); ++i) {
         const QChar c = number[i];
@@ -563,6 +564,7 @@ bool clsStorage::WideNumberOf(const QString& text, const Cell& cell, double& val
             plain += char(c.unicode());
             ++digits;
             decimals += point ? 1 : 0;
+            significant += significant > 0 || c != u'0' ? 1 : 0;
         } else if (c == separator[0] && !point) {
             plain += '.';
             point = true;
@@ -570,9 +572,12 @@ bool clsStorage::WideNumberOf(const QString& text, const Cell& cell, double& val
             break;
         }
     }
-    if (digits == 0 || decimals > 0x7F)
-        return false;
     const bool exponent = i < number.size() && (number[i] == u'E' || number[i] == u'e');
+    // The exponent form is kept by its mantissa's digits after the first ("10.06E-13" as
+    // "1.006E-12"), the fixed form by its decimals.
+    const int kept = exponent ? std::max(significant, 1) - 1 : decimals;
+    if (digits == 0 || kept > 0x7F)
+        return false;
     if (exponent) {
         plain += 'e';
         ++i;
@@ -595,7 +600,7 @@ bool clsStorage::WideNumberOf(const QString& text, const Cell& cell, double& val
     if (CellNumber(cell.data(), held) && held == read)
         return false;
     value = read;
-    form = uint8_t(decimals) | (exponent ? kWideExponent : uint8_t(0));
+    form = uint8_t(kept) | (exponent ? kWideExponent : uint8_t(0));
     return true;
 }
 
@@ -621,7 +626,7 @@ QString clsStorage::WideText(double value, uint8_t form)
     double back = 0.0;
     std::from_chars(buf, end, back);
     if (back != value)
-        end = write(std::chars_format::scientific, 16);
+        end = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific).ptr; // the shortest
     std::string_view written(buf, size_t(end - buf));
     QString text;
     const size_t e = written.find('e');

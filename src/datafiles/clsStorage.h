@@ -76,8 +76,9 @@ public:
         return true;
     }
 
-    // Wide numbers. `form` tells how the number's text is written: bits 0..6 its decimals, in
-    // the fixed form (bit 7 clear) or in the mantissa of the exponent form (bit 7 set).
+    // Wide numbers. `form` tells how the number's text is written: bits 0..6 its decimals in the
+    // fixed form (bit 7 clear), or its mantissa's digits after the first in the exponent form
+    // (bit 7 set).
     struct WideNumber {
         int32_t row = 0;
         uint8_t form = 0;
@@ -91,8 +92,9 @@ public:
     // another number. Gives the number (exactly as the text reads) and its form.
     static bool WideNumberOf(const QString& text, const Cell& cell, double& value, uint8_t& form);
     // The text of a number in a form, under the user's decimal separator: the fixed form at its
-    // decimals, the exponent form ("1.234567890123E-13") at its mantissa's; never more than 17
-    // significant digits, and always a text that reads back as the value.
+    // decimals, the exponent form at its mantissa's digits, one before the point
+    // ("1.234567890123E-13"); never more than 17 significant digits, and always a text that reads
+    // back as the value (else its shortest exponent form).
     static QString WideText(double value, uint8_t form);
     // Keeps a finite number beside a value cell (an even column from 2, rows 1..MaxRows) and
     // yields true; false (nothing kept) for any other cell or value. The cell itself is left as
