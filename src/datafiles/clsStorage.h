@@ -83,7 +83,6 @@ public:
         int32_t row = 0;
         uint8_t form = 0;
         double value = 0.0;
-        bool operator==(const WideNumber&) const = default;
     };
     static constexpr uint8_t kWideExponent = 0x80;
     // Whether a text written into a value cell as `cell` (MakeCell of it) keeps its number beside
@@ -182,8 +181,9 @@ public:
     }
     static double NumberOfCell(const Cell& cell) { return NumberOfCell(cell.data()); }
     // The numbers of a whole column by row (element 0 unused): what GetNumber reads from each
-    // cell (wide numbers included), NaN where a cell holds no number. Made on first use and kept until a cell of the
-    // column or the shape of the table changes, or ReleaseNumbers; an empty list outside the table.
+    // cell (wide numbers included), NaN where a cell holds no number. Made on first use and kept
+    // until a cell of the column or the shape of the table changes, or ReleaseNumbers; an empty
+    // list outside the table.
     const platform::LargeVector<double>& ColumnNumbers(int32_t col) const;
     // Names the numbers of a column (see ColumnNumbersId) without making them, for a reader that
     // reads them a run of rows at a time with ColumnNumbersInto; 0 outside the table.
@@ -193,9 +193,10 @@ public:
     // once while no cell changes.
     void ColumnNumbersInto(int32_t col, int32_t from, int32_t to, double* out) const;
     // The numbers a loader read for the value columns it filled, each exactly what its cell reads
-    // as (its wide number where it keeps one): the columns' numbers come from them instead of the cells' texts until a cell of the
-    // column or the shape of the table changes, or ReleaseNumbers. Numbers for another row count
-    // than the table's, or read under another decimal separator than the user's, are not taken.
+    // as (its wide number where it keeps one): the columns' numbers come from them instead of the
+    // cells' texts until a cell of the column or the shape of the table changes, or
+    // ReleaseNumbers. Numbers for another row count than the table's, or read under another
+    // decimal separator than the user's, are not taken.
     void AdoptLoadedNumbers(datafiles::LoadedNumbers numbers);
     // Room for the numbers a loader reads along with the cells of channels 1..channels in rows
     // 1..rows (in runs of runRows rows), written from row firstRow + 1 and channel

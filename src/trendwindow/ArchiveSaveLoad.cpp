@@ -891,7 +891,8 @@ bool frmScrollTime::ArchiveMembersTake(ArchiveLoadRun& run)
     // table are read for minutes beside a refusal known at once. (What a member the window can do
     // without may hold is judged once the comments are read.)
     const QList<platform::zip::MemberLimit> beforeComments = archiveMemberLimits(run.counts);
-    const platform::zip::ExtractResult checked = platform::zip::checkLimitedMembers(path, beforeComments, limitsTotal(beforeComments));
+    const platform::zip::ExtractResult checked =
+        platform::zip::checkLimitedMembers(path, beforeComments, limitsTotal(beforeComments));
     refusal = checked.status;
     if (refusal != platform::zip::ExtractStatus::Ok)
         return fail();
@@ -938,7 +939,8 @@ bool frmScrollTime::ArchiveMembersTake(ArchiveLoadRun& run)
             run.tableRead = table.open(QIODevice::ReadOnly) && data.LoadFrom(table) && table.skipRest() && table.complete();
             // Its wide numbers, in place too: damaged ones are damage of the table.
             if (run.tableRead && wideNumbers) {
-                platform::zip::MemberReader wide(path, kArchiveWideNumbers, ArchiveMemberMostBytes(kArchiveWideNumbers, run.counts));
+                platform::zip::MemberReader wide(path, kArchiveWideNumbers,
+                                                 ArchiveMemberMostBytes(kArchiveWideNumbers, run.counts));
                 run.tableRead = wide.open(QIODevice::ReadOnly) && data.LoadWideNumbersFrom(wide) && wide.complete();
             }
         } catch (const std::bad_alloc&) {
