@@ -15,7 +15,7 @@ inline const QStringList kArchiveMembers = {
     QStringLiteral("AlmStyle.sys"),    QStringLiteral("PenData.sys"),    QStringLiteral("BatchInfo.sys"),
     QStringLiteral("chart2d1_0.oc2"),  QStringLiteral("chart2d1_1.oc2"), QStringLiteral("sprd1.ss2"),
     QStringLiteral("sprd2.ss2"),       QStringLiteral("Message.ss2"),    QStringLiteral("crlData.sys"),
-    QStringLiteral("ViewShown.ini")};
+    QStringLiteral("ViewShown.ini"),   QStringLiteral("WideNumbers.sys")};
 
 // Writes the parts as the members of a new archive at path, stored without compression; empty
 // parts and parts past the list are left out.

@@ -189,9 +189,16 @@ void archiveSeeds()
 {
     const QString qvfPath = fuzz::writeInput(QStringLiteral("A.QVF"), qvf().build());
     const QString csvPath = fuzz::writeInput(QStringLiteral("A.csv"), fixtures::numericCsv(3, 20).build());
+    // A CSV file of numbers longer than the data table's cells.
+    fixtures::CsvFile wide;
+    wide.columns = {{QStringLiteral("Peta"), QStringLiteral("u")}, {QStringLiteral("Tiny"), QStringLiteral("u")}};
+    wide.rows = {{QStringLiteral("1203636163289062"), QStringLiteral("1.234567890123E-13")},
+                 {QStringLiteral("-123.4567"), QStringLiteral("1.5")}};
+    const QString widePath = fuzz::writeInput(QStringLiteral("W.csv"), wide.build());
     const std::pair<QString, QByteArray> archives[] = {
         {QStringLiteral("qvf"), savedArchive({qvfPath}, fuzz::Load::Binary, QStringLiteral("qvf.qvb"))},
         {QStringLiteral("csv"), savedArchive({csvPath}, fuzz::Load::Csv, QStringLiteral("csv.qvb"))},
+        {QStringLiteral("wide"), savedArchive({widePath}, fuzz::Load::Csv, QStringLiteral("wide.qvb"))},
     };
     for (const auto& [name, bytes] : archives) {
         if (bytes.isEmpty())
@@ -222,6 +229,10 @@ void archiveSeeds()
                 seed("archive_records", name + u'-' + member, prefixed({4}, members[i]));
             if (member == u"crlData.sys")
                 seed("circle_pages", name + u'-' + member, prefixed({2, 3}, members[i]));
+            // The table's shape from the member's head (its rows and columns after the mark).
+            if (member == u"WideNumbers.sys" && members[i].size() >= 16)
+                seed("wide_numbers", name + u'-' + member,
+                     prefixed({uint8_t(members[i][8]), uint8_t(members[i][9]), uint8_t(members[i][12])}, members[i]));
         }
     }
 }

@@ -38,9 +38,29 @@ public:
     void make(Make make)
     {
         for (size_t i = m_cells.size(); i < m_codes.size(); ++i) {
-            m_cells.push_back(clsStorage::MakeCell(make(m_codes[i])));
-            m_numbers.push_back(clsStorage::NumberOfCell(m_cells.back()));
+            const QString text = make(m_codes[i]);
+            m_cells.push_back(clsStorage::MakeCell(text));
+            double number = 0.0;
+            uint8_t form = 0;
+            if (clsStorage::WideNumberOf(text, m_cells.back(), number, form)) {
+                // A number longer than its cell: the table keeps it beside the cell (wide).
+                m_forms.resize(m_codes.size(), kNoForm);
+                m_forms[i] = form;
+            } else {
+                number = clsStorage::NumberOfCell(m_cells.back());
+            }
+            m_numbers.push_back(number);
         }
+    }
+    // Whether the text of a code noted and made is a number longer than its cell (the table keeps
+    // it as a wide number, clsStorage::SetWideNumber, of this form and number()).
+    bool wide(uint16_t code, uint8_t& form) const
+    {
+        const uint32_t place = m_places[code];
+        if (place >= m_forms.size() || m_forms[place] == kNoForm)
+            return false;
+        form = uint8_t(m_forms[place]);
+        return true;
     }
     // The cell of a code noted and made.
     const Cell& at(uint16_t code) const { return m_cells[m_places[code]]; }
@@ -56,6 +76,10 @@ private:
     std::vector<uint16_t> m_codes;
     std::vector<Cell> m_cells;
     std::vector<double> m_numbers;
+    // The forms of the wide numbers by place (kNoForm for a cell that holds its number); as long
+    // as the last code with one.
+    static constexpr int16_t kNoForm = -1;
+    std::vector<int16_t> m_forms;
 };
 
 } // namespace datafiles

@@ -189,6 +189,32 @@ void QvSamplesToTable(const HeaderFields& file, const QvHeader& header, const Qv
             made[code >> 6] |= uint64_t(1) << (code & 63);
             return block[code & (kBlockCodes - 1)] = cell;
         }
+        // The cell of a value's text; a number longer than the cell is kept by code too (the
+        // table keeps it beside the cell, clsStorage::SetWideNumber).
+        const Cell& addValue(uint16_t code, const QString& text)
+        {
+            const Cell cell = clsStorage::MakeCell(text);
+            double value = 0.0;
+            uint8_t form = 0;
+            if (clsStorage::WideNumberOf(text, cell, value, form)) {
+                if (!wideForms) {
+                    wideForms.reset(new int16_t[size_t(1) << 16]);
+                    std::fill_n(wideForms.get(), size_t(1) << 16, int16_t(-1));
+                    wideValues.reset(new double[size_t(1) << 16]);
+                }
+                wideForms[code] = form;
+                wideValues[code] = value;
+            }
+            return add(code, cell);
+        }
+        bool wide(uint16_t code, double& value, uint8_t& form) const
+        {
+            if (!wideForms || wideForms[code] < 0)
+                return false;
+            value = wideValues[code];
+            form = uint8_t(wideForms[code]);
+            return true;
+        }
         // After every code's cell is made.
         void makeNumbers()
         {
@@ -196,7 +222,15 @@ void QvSamplesToTable(const HeaderFields& file, const QvHeader& header, const Qv
             for (size_t k = 0; k < blocks.size(); ++k)
                 for (size_t i = 0; i < kBlockCodes; ++i)
                     numbers[k * kBlockCodes + i] = clsStorage::NumberOfCell(blocks[k][i]);
+            for (size_t code = 0; wideForms && code < (size_t(1) << 16); ++code) {
+                if (wideForms[code] >= 0)
+                    numbers[code] = wideValues[code];
+            }
         }
+        // Numbers longer than their cells, by code: their forms (-1 for none) and values; taken
+        // when the first is met.
+        std::unique_ptr<int16_t[]> wideForms;
+        std::unique_ptr<double[]> wideValues;
     };
     // By decimals: fixed-point codes (0..4) and exponent-form words (0..3).
     std::array<CellCache, 5> valueCells;
@@ -208,22 +242,21 @@ void QvSamplesToTable(const HeaderFields& file, const QvHeader& header, const Qv
         const Cell* made = alarmCells.find(code);
         return made ? *made : alarmCells.add(code, clsStorage::MakeCell(QvAlarmText(b, pos)));
     };
+    const auto valueCache = [&](int32_t column) -> CellCache& {
+        const int32_t d = forms.decimals[size_t(column)];
+        return forms.exponent[size_t(column)] != 0 ? exponentCells[size_t(d)] : valueCells[size_t(d)];
+    };
     const auto valueCell = [&](int64_t pos, int32_t column) -> const Cell& {
         const int32_t d = forms.decimals[size_t(column)];
         const bool exponent = forms.exponent[size_t(column)] != 0;
-        CellCache& cache = exponent ? exponentCells[size_t(d)] : valueCells[size_t(d)];
+        CellCache& cache = valueCache(column);
         cache.prepare();
         const uint16_t code = word(pos);
         const Cell* made = cache.find(code);
         return made ? *made
-                    : cache.add(code, clsStorage::MakeCell(exponent ? StatusTextOfValue(b, pos, d)
-                                                                    : ValueCodeToText(int16_t(code), d)));
+                    : cache.addValue(code, exponent ? StatusTextOfValue(b, pos, d) : ValueCodeToText(int16_t(code), d));
     };
-    const auto valueNumber = [&](int64_t pos, int32_t column) {
-        const int32_t d = forms.decimals[size_t(column)];
-        const CellCache& cache = forms.exponent[size_t(column)] != 0 ? exponentCells[size_t(d)] : valueCells[size_t(d)];
-        return cache.numbers[word(pos)];
-    };
+    const auto valueNumber = [&](int64_t pos, int32_t column) { return valueCache(column).numbers[word(pos)]; };
     const int64_t w = header.sampleWidth();
     const bool pairs = header.dataType == 4;
     const int64_t q = header.dataOffset;
@@ -243,7 +276,7 @@ void QvSamplesToTable(const HeaderFields& file, const QvHeader& header, const Qv
         }
     }
     // One sample's cells; `put` is SetCell, or FillCell where several threads write; `number`
-    // gets each value's column (from 1) and the position of its code.
+    // gets each value's column (from 1), the position of its code and its row.
     const auto sampleCells = [&](int32_t s, auto put, auto number) {
         const int32_t row = firstRow + s;
         int64_t at = header.dataOffset + int64_t(s - 1) * header.channelCount * w;
@@ -255,12 +288,12 @@ void QvSamplesToTable(const HeaderFields& file, const QvHeader& header, const Qv
                 put(2 * (col + channelOffset), row, valueCell(at, col));
                 put(2 * (col + 1 + channelOffset) - 1, row, alarm);
                 put(2 * (col + 1 + channelOffset), row, valueCell(at + 2, col + 1));
-                number(col, at);
-                number(col + 1, at + 2);
+                number(col, at, row);
+                number(col + 1, at + 2, row);
             } else {
                 put(2 * (c + channelOffset) - 1, row, alarmCell(at + 2));
                 put(2 * (c + channelOffset), row, valueCell(at, c));
-                number(c, at);
+                number(c, at, row);
             }
         }
     };
@@ -270,7 +303,12 @@ void QvSamplesToTable(const HeaderFields& file, const QvHeader& header, const Qv
     if (int64_t(header.sampleCount) * header.columnCount() < kManyCells) {
         for (int32_t s = 1; s <= header.sampleCount; ++s) {
             sampleCells(s, [&](int32_t col, int32_t row, const Cell& cell) { table.SetCell(col, row, cell); },
-                        [](int32_t, int64_t) {});
+                        [&](int32_t column, int64_t pos, int32_t row) {
+                            double value = 0.0;
+                            uint8_t form = 0;
+                            if (valueCache(column).wide(word(pos), value, form))
+                                table.SetWideNumber(2 * (column + channelOffset), row, value, form);
+                        });
             if (progress)
                 progress(s);
         }
@@ -282,8 +320,12 @@ void QvSamplesToTable(const HeaderFields& file, const QvHeader& header, const Qv
     const auto makeAll = [&makers](CellCache& cache, std::function<QString(uint16_t)> text, bool values = true) {
         cache.prepare();
         makers.emplace_back([&cache, text = std::move(text), values] {
-            for (uint32_t code = 0; code < (uint32_t(1) << 16); ++code)
-                cache.add(uint16_t(code), clsStorage::MakeCell(text(uint16_t(code))));
+            for (uint32_t code = 0; code < (uint32_t(1) << 16); ++code) {
+                if (values)
+                    cache.addValue(uint16_t(code), text(uint16_t(code)));
+                else
+                    cache.add(uint16_t(code), clsStorage::MakeCell(text(uint16_t(code))));
+            }
             if (values)
                 cache.makeNumbers();
         });
@@ -312,19 +354,38 @@ void QvSamplesToTable(const HeaderFields& file, const QvHeader& header, const Qv
     // A file that fills the whole table hands the numbers of its cells over with them.
     LoadedNumbers numbers = table.NumbersToLoad(firstRow, channelOffset, header.sampleCount, header.columnCount(), kPiece);
     const bool whole = !numbers.empty();
+    // Numbers longer than their cells each piece met: the table takes them once the piece's run
+    // is written (its cells are written on several threads, its wide numbers on this one).
+    struct WideCell {
+        int32_t column;
+        int32_t row;
+        double value;
+        uint8_t form;
+    };
+    std::vector<std::vector<WideCell>> wideCells(size_t(kRun / kPiece) + 1);
     for (int32_t first = 1; first <= header.sampleCount; first += kRun) {
         const int32_t last = std::min(header.sampleCount, first + kRun - 1);
         platform::parallelFor((last - first) / kPiece + 1, [&](int piece) {
             const int32_t from = first + piece * kPiece;
             const int32_t to = std::min(last, from + kPiece - 1);
             std::vector<LoadedNumbers::Run> runs = numbers.runs(header.columnCount(), from);
+            std::vector<WideCell>& wide = wideCells[size_t(piece)];
             for (int32_t s = from; s <= to; ++s)
                 sampleCells(s, [&](int32_t col, int32_t row, const Cell& cell) { table.FillCell(col, row, cell); },
-                            [&](int32_t column, int64_t pos) {
+                            [&](int32_t column, int64_t pos, int32_t row) {
+                                double value = 0.0;
+                                uint8_t form = 0;
+                                if (valueCache(column).wide(word(pos), value, form))
+                                    wide.push_back({column, row, value, form});
                                 if (whole)
                                     runs[size_t(column - 1)].add(valueNumber(pos, column));
                             });
         });
+        for (std::vector<WideCell>& wide : wideCells) {
+            for (const WideCell& w : wide)
+                table.SetWideNumber(2 * (w.column + channelOffset), w.row, w.value, w.form);
+            wide.clear();
+        }
         if (progress)
             progress(last);
     }

@@ -87,29 +87,51 @@ public:
             ++m_bits;
         // Every slot starts as the cell of one word, so that a lookup of that word is right too.
         m_words.assign(size_t(1) << m_bits, kNone);
-        m_cells.assign(size_t(1) << m_bits, clsStorage::MakeCell(SentinelToStatusText(MsbinToSingle(kNone))));
-        m_numbers.assign(size_t(1) << m_bits, clsStorage::NumberOfCell(m_cells[0]));
+        m_cells.assign(size_t(1) << m_bits, Cell{});
+        m_numbers.assign(size_t(1) << m_bits, 0.0);
+        m_forms.assign(size_t(1) << m_bits, kNoForm);
+        make(0, kNone);
+        std::fill(m_cells.begin(), m_cells.end(), m_cells[0]);
+        std::fill(m_numbers.begin(), m_numbers.end(), m_numbers[0]);
+        std::fill(m_forms.begin(), m_forms.end(), m_forms[0]);
     }
-    // The cell of a word, and what it reads as.
-    const Cell& of(uint32_t word, double& number)
+    // The cell of a word, and what it reads as; `wide` tells whether that is a number longer
+    // than the cell (kept beside it, of form `form`).
+    const Cell& of(uint32_t word, double& number, uint8_t& form, bool& wide)
     {
         const size_t slot = size_t((word * 0x9E3779B1u) >> (32 - m_bits));
         if (m_words[slot] != word) {
             m_words[slot] = word;
-            m_cells[slot] = clsStorage::MakeCell(SentinelToStatusText(MsbinToSingle(word)));
-            m_numbers[slot] = clsStorage::NumberOfCell(m_cells[slot]);
+            make(slot, word);
         }
         number = m_numbers[slot];
+        wide = m_forms[slot] != kNoForm;
+        form = uint8_t(m_forms[slot]);
         return m_cells[slot];
     }
 
 private:
+    void make(size_t slot, uint32_t word)
+    {
+        const QString text = SentinelToStatusText(MsbinToSingle(word));
+        m_cells[slot] = clsStorage::MakeCell(text);
+        uint8_t form = 0;
+        if (clsStorage::WideNumberOf(text, m_cells[slot], m_numbers[slot], form)) {
+            m_forms[slot] = form;
+        } else {
+            m_forms[slot] = kNoForm;
+            m_numbers[slot] = clsStorage::NumberOfCell(m_cells[slot]);
+        }
+    }
+
     static constexpr int kMaxBits = 15;
     static constexpr uint32_t kNone = 0xFFFFFFFFu;
+    static constexpr int16_t kNoForm = -1;
     int m_bits = 4;
     std::vector<uint32_t> m_words;
     std::vector<Cell> m_cells;
     std::vector<double> m_numbers;
+    std::vector<int16_t> m_forms;
 };
 
 // The tables of float cells of one load: a piece of rows takes one, and gives it back for the
@@ -226,12 +248,22 @@ void FamilySamplesToTable(const HeaderFields& file, const FamilyHeader& header, 
     // A file that fills the whole table hands the numbers of its cells over with them.
     LoadedNumbers numbers = table.NumbersToLoad(firstRow, channelOffset, header.sampleCount, columns, kPiece);
     const bool whole = !numbers.empty();
+    // Numbers longer than their cells each piece met: the table takes them once the piece's
+    // run is written (its cells are written on several threads, its wide numbers on this one).
+    struct WideCell {
+        int32_t col;
+        int32_t row;
+        double value;
+        uint8_t form;
+    };
+    std::vector<std::vector<WideCell>> wideCells(size_t(kRun / kPiece) + 1);
     for (int32_t first = 1; first <= header.sampleCount; first += kRun) {
         const int32_t last = std::min(header.sampleCount, first + kRun - 1);
         platform::parallelFor((last - first) / kPiece + 1, [&](int piece) {
             const int32_t from = first + piece * kPiece;
             const int32_t to = std::min(last, from + kPiece - 1);
             std::vector<LoadedNumbers::Run> runs = numbers.runs(columns, from);
+            std::vector<WideCell>& wide = wideCells[size_t(piece)];
             // Float samples: the cells of the words met before, by word (recorded values repeat).
             std::unique_ptr<FloatCells> recent = floats ? floatCells.take() : nullptr;
             for (int32_t s = from; s <= to; ++s) {
@@ -249,13 +281,20 @@ void FamilySamplesToTable(const HeaderFields& file, const FamilyHeader& header, 
                     }
                     table.FillCell(2 * (c + channelOffset) - 1, row, alarmCells[alarm]);
                     double number = 0.0;
+                    uint8_t form = 0;
+                    bool wideNumber = false;
+                    const int32_t valueCol = 2 * (c + channelOffset);
                     if (floats) {
-                        table.FillCell(2 * (c + channelOffset), row, recent->of(le32(record + col.value), number));
+                        table.FillCell(valueCol, row, recent->of(le32(record + col.value), number, form, wideNumber));
                     } else {
                         const uint16_t code = codeAt(record, c);
-                        table.FillCell(2 * (c + channelOffset), row, cacheOf(c).at(code));
-                        number = cacheOf(c).number(code);
+                        const CodeCells& cache = cacheOf(c);
+                        table.FillCell(valueCol, row, cache.at(code));
+                        number = cache.number(code);
+                        wideNumber = cache.wide(code, form);
                     }
+                    if (wideNumber)
+                        wide.push_back({valueCol, row, number, form});
                     if (whole)
                         runs[size_t(c - 1)].add(number);
                 }
@@ -263,6 +302,11 @@ void FamilySamplesToTable(const HeaderFields& file, const FamilyHeader& header, 
             if (recent)
                 floatCells.give(std::move(recent));
         }, threads);
+        for (std::vector<WideCell>& wide : wideCells) {
+            for (const WideCell& w : wide)
+                table.SetWideNumber(w.col, w.row, w.value, w.form);
+            wide.clear();
+        }
         if (progress)
             progress(last);
     }

@@ -168,12 +168,17 @@ WzmRecordsEnd WzmRecordsToTable(const HeaderFields& file, const WzmLayout& layou
     using Cell = clsStorage::Cell;
     // The cells of the 16-bit codes are made once per decimals and then copied.
     std::array<CodeCells, kMaxDecimals + 1> codeCells;
-    // A value's cell, and what the cell reads as.
-    const auto valueCell = [&](float value, int32_t d, double& number) -> Cell {
+    // A value's cell, and what the cell reads as; a value whose text is longer than its cell
+    // keeps that text's number beside it (`wide`, with its form).
+    const auto valueCell = [&](float value, int32_t d, double& number, uint8_t& form, bool& wide) -> Cell {
+        wide = false;
         const auto code = sixteenBitCode(value, d);
         if (!code) {
-            const Cell cell = clsStorage::MakeCell(WzmValueText(value, d));
-            number = clsStorage::NumberOfCell(cell);
+            const QString text = WzmValueText(value, d);
+            const Cell cell = clsStorage::MakeCell(text);
+            wide = clsStorage::WideNumberOf(text, cell, number, form);
+            if (!wide)
+                number = clsStorage::NumberOfCell(cell);
             return cell;
         }
         CodeCells& cache = codeCells[size_t(d)];
@@ -209,8 +214,12 @@ WzmRecordsEnd WzmRecordsToTable(const HeaderFields& file, const WzmLayout& layou
             // Whole records lie inside the file: the value is always there.
             const float v = b.f32le(values + 4 * int64_t(c - 1)).value_or(0.0f);
             double number = 0.0;
+            uint8_t form = 0;
+            bool wide = false;
             table.SetCell(2 * c - 1, row, alarm);
-            table.SetCell(2 * c, row, valueCell(v, decimals[size_t(c - 1)], number));
+            table.SetCell(2 * c, row, valueCell(v, decimals[size_t(c - 1)], number, form, wide));
+            if (wide)
+                table.SetWideNumber(2 * c, row, number, form);
             if (whole)
                 runs[size_t(c - 1)].add(number);
         }

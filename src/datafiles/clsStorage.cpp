@@ -9,12 +9,16 @@
 #include "platform/vbrt/Vbrt.h"
 
 #include <QFile>
+#include <QtEndian>
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -275,6 +279,7 @@ void clsStorage::makeNumbers(int32_t col) const
         for (int32_t row = 0; row <= m_maxRows; ++row, cell += kCellBytes)
             numbers.push_back(NumberOfCell(cell));
     }
+    overlayWide(col, 0, m_maxRows, numbers.data());
     // Cells unchanged since the numbers were last made keep their name.
     if (m_numbersIds[size_t(col)] == 0)
         m_numbersIds[size_t(col)] = newNumbersId();
@@ -329,15 +334,19 @@ void clsStorage::ColumnNumbersInto(int32_t col, int32_t from, int32_t to, double
         size_t(col) < m_numbers.size() && !m_numbers[size_t(col)].empty() ? &m_numbers[size_t(col)] : nullptr;
     if (!made && loadedCovers(col)) {
         m_loaded.read(col, from, to, out);
+        overlayWide(col, from, to, out);
         return;
     }
     constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    double* const first = out;
     for (int32_t row = from; row <= to; ++row) {
         if (made)
             *out++ = row >= 0 && size_t(row) < made->size() ? (*made)[size_t(row)] : kNaN;
         else
             *out++ = NumberOfCell(cellAt(col, row));
     }
+    if (!made)
+        overlayWide(col, from, to, first);
 }
 
 void clsStorage::MakeColumnNumbers(std::span<const int32_t> cols) const
@@ -464,6 +473,8 @@ void clsStorage::Initialize()
 {
     ReleaseNumbers();
     m_common.clear();
+    m_wide.clear();
+    m_wideCount = 0;
     m_maxRows = 0;
     m_maxCols = 0;
     m_slotCount = 1;
@@ -476,6 +487,10 @@ void clsStorage::Initialize()
 bool clsStorage::GetText(int32_t col, int32_t row, QString& text) const
 {
     text.clear();
+    if (const WideNumber* wide = wideAt(col, row)) {
+        text = WideText(wide->value, wide->form);
+        return true;
+    }
     const char* cell = cellAt(col, row);
     if (!cell)
         return false;
@@ -512,7 +527,286 @@ clsStorage::Cell clsStorage::MakeCell(const QString& text)
 
 bool clsStorage::SetText(int32_t col, int32_t row, const QString& text)
 {
-    return SetCell(col, row, MakeCell(text));
+    const Cell cell = MakeCell(text);
+    if (!SetCell(col, row, cell))
+        return false;
+    double value = 0.0;
+    uint8_t form = 0;
+    if (!(col & 1) && WideNumberOf(text, cell, value, form))
+        SetWideNumber(col, row, value, form);
+    return true;
+}
+
+bool clsStorage::WideNumberOf(const QString& text, const Cell& cell, double& value, uint8_t& form)
+{
+    if (text.size() <= kCellBytes)
+        return false;
+    const QStringView number = QStringView(text).trimmed();
+    const QString& separator = platform::userLocale().decimalSeparator;
+    if (number.size() <= kCellBytes || separator.size() != 1)
+        return false;
+    // The plain form, in the C form for from_chars.
+    std::string plain;
+    plain.reserve(size_t(number.size()));
+    qsizetype i = 0;
+    if (number[0] == u'+' || number[0] == u'-') {
+        if (number[0] == u'-')
+            plain += '-';
+        ++i;
+    }
+    int digits = 0;
+    int decimals = 0;
+    int significant = 0; // from the first digit that is not 0
+    bool point = false;
+    for (; i < number.size(); ++i) {
+        const QChar c = number[i];
+        if (c >= u'0' && c <= u'9') {
+            plain += char(c.unicode());
+            ++digits;
+            decimals += point ? 1 : 0;
+            significant += significant > 0 || c != u'0' ? 1 : 0;
+        } else if (c == separator[0] && !point) {
+            plain += '.';
+            point = true;
+        } else {
+            break;
+        }
+    }
+    const bool exponent = i < number.size() && (number[i] == u'E' || number[i] == u'e');
+    // The exponent form is kept by its mantissa's digits after the first ("10.06E-13" as
+    // "1.006E-12"), the fixed form by its decimals.
+    const int kept = exponent ? std::max(significant, 1) - 1 : decimals;
+    if (digits == 0 || kept > 0x7F)
+        return false;
+    if (exponent) {
+        plain += 'e';
+        ++i;
+        if (i < number.size() && (number[i] == u'+' || number[i] == u'-'))
+            plain += char(number[i++].unicode());
+        const qsizetype first = i;
+        for (; i < number.size() && number[i] >= u'0' && number[i] <= u'9'; ++i)
+            plain += char(number[i].unicode());
+        if (i == first || i - first > 5)
+            return false;
+    }
+    if (i != number.size())
+        return false;
+    double read = 0.0;
+    const auto [end, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), read);
+    if (ec != std::errc() || end != plain.data() + plain.size() || !std::isfinite(read))
+        return false;
+    // A cell that holds the number itself needs none beside it.
+    double held = 0.0;
+    if (CellNumber(cell.data(), held) && held == read)
+        return false;
+    value = read;
+    form = uint8_t(kept) | (exponent ? kWideExponent : uint8_t(0));
+    return true;
+}
+
+QString clsStorage::WideText(double value, uint8_t form)
+{
+    // 309 digits before the point and 127 after it at most.
+    char buf[512];
+    const int decimals = form & 0x7F;
+    const auto write = [&](std::chars_format format, int precision) {
+        return std::to_chars(buf, buf + sizeof buf, value, format, precision).ptr;
+    };
+    char* end = nullptr;
+    if (form & kWideExponent) {
+        end = write(std::chars_format::scientific, std::min(decimals, 16));
+    } else {
+        // The decimal exponent of the first significant digit: 17 significant digits at most.
+        const char* scientific = write(std::chars_format::scientific, 16);
+        const char* e = std::find(static_cast<const char*>(buf), scientific, 'e');
+        int exponent = 0;
+        std::from_chars(e + 1 + (e + 1 < scientific && e[1] == '+' ? 1 : 0), scientific, exponent);
+        end = write(std::chars_format::fixed, std::min(decimals, std::max(0, 16 - exponent)));
+    }
+    double back = 0.0;
+    std::from_chars(buf, end, back);
+    if (back != value)
+        end = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific).ptr; // the shortest
+    std::string_view written(buf, size_t(end - buf));
+    QString text;
+    const size_t e = written.find('e');
+    text = QString::fromLatin1(written.data(), qsizetype(std::min(e, written.size())));
+    if (e != std::string_view::npos) {
+        // The exponent as the program writes it: "E", its sign, two digits at least.
+        std::string_view exponent = written.substr(e + 1);
+        const QChar sign = exponent.front() == '-' ? u'-' : u'+';
+        if (exponent.front() == '-' || exponent.front() == '+')
+            exponent.remove_prefix(1);
+        text += u'E';
+        text += sign;
+        if (exponent.size() < 2)
+            text += u'0';
+        text += QString::fromLatin1(exponent.data(), qsizetype(exponent.size()));
+    }
+    return text.replace(u'.', platform::userLocale().decimalSeparator);
+}
+
+const clsStorage::WideNumber* clsStorage::findWide(const std::vector<WideNumber>& numbers, int32_t row)
+{
+    const auto at = std::lower_bound(numbers.begin(), numbers.end(), row,
+                                     [](const WideNumber& w, int32_t r) { return w.row < r; });
+    return at != numbers.end() && at->row == row ? &*at : nullptr;
+}
+
+bool clsStorage::SetWideNumber(int32_t col, int32_t row, double value, uint8_t form)
+{
+    if (col < 2 || (col & 1) || col > m_maxCols || row < 1 || row > m_maxRows || !std::isfinite(value))
+        return false;
+    if (m_wide.size() <= size_t(col >> 1))
+        m_wide.resize(size_t(col >> 1) + 1);
+    std::vector<WideNumber>& numbers = m_wide[size_t(col >> 1)];
+    const WideNumber number{row, form, value};
+    // Loaders write row after row: a number after the last is appended.
+    if (numbers.empty() || numbers.back().row < row) {
+        numbers.push_back(number);
+        ++m_wideCount;
+    } else {
+        const auto at = std::lower_bound(numbers.begin(), numbers.end(), row,
+                                         [](const WideNumber& w, int32_t r) { return w.row < r; });
+        if (at != numbers.end() && at->row == row) {
+            *at = number;
+        } else {
+            numbers.insert(at, number);
+            ++m_wideCount;
+        }
+    }
+    if (size_t(col) < m_numbersIds.size() && m_numbersIds[size_t(col)] != 0)
+        dropNumbers(col);
+    if (!m_loaded.empty())
+        m_loaded.drop(col);
+    return true;
+}
+
+void clsStorage::dropWide(int32_t col, int32_t row)
+{
+    if ((col & 1) || col < 0 || size_t(col >> 1) >= m_wide.size())
+        return;
+    std::vector<WideNumber>& numbers = m_wide[size_t(col >> 1)];
+    if (const WideNumber* at = findWide(numbers, row)) {
+        numbers.erase(numbers.begin() + (at - numbers.data()));
+        --m_wideCount;
+    }
+}
+
+void clsStorage::clipWide()
+{
+    m_wideCount = 0;
+    for (std::vector<WideNumber>& numbers : m_wide) {
+        while (!numbers.empty() && numbers.back().row > m_maxRows)
+            numbers.pop_back();
+        m_wideCount += numbers.size();
+    }
+}
+
+void clsStorage::overlayWide(int32_t col, int32_t from, int32_t to, double* out) const
+{
+    const std::span<const WideNumber> numbers = WideNumbers(col);
+    auto at = std::lower_bound(numbers.begin(), numbers.end(), from,
+                               [](const WideNumber& w, int32_t r) { return w.row < r; });
+    for (; at != numbers.end() && at->row <= to; ++at)
+        out[at->row - from] = at->value;
+}
+
+namespace {
+
+constexpr char kWideMark[8] = {'P', 'W', 'W', 'I', 'D', 'E', '0', '1'};
+constexpr int64_t kWideHeadBytes = 8 + 3 * 4;
+constexpr int64_t kWideEntryBytes = 4 + 4 + 1 + 8;
+// Numbers read or written at a time.
+constexpr int64_t kWideRun = 4096;
+
+} // namespace
+
+int64_t clsStorage::WideNumbersBytes(int64_t count)
+{
+    return kWideHeadBytes + count * kWideEntryBytes;
+}
+
+bool clsStorage::SaveWideNumbersTo(QIODevice& f) const
+{
+    QByteArray bytes(kWideHeadBytes, '\0');
+    std::memcpy(bytes.data(), kWideMark, sizeof kWideMark);
+    qToLittleEndian<int32_t>(m_maxRows, bytes.data() + 8);
+    qToLittleEndian<int32_t>(m_maxCols, bytes.data() + 12);
+    qToLittleEndian<int32_t>(int32_t(m_wideCount), bytes.data() + 16);
+    bool ok = f.write(bytes) == bytes.size();
+    bytes.clear();
+    const auto flush = [&] {
+        ok = ok && f.write(bytes) == bytes.size();
+        bytes.clear();
+    };
+    for (size_t slot = 1; ok && slot < m_wide.size(); ++slot) {
+        for (const WideNumber& number : m_wide[slot]) {
+            char entry[kWideEntryBytes];
+            qToLittleEndian<int32_t>(int32_t(2 * slot), entry);
+            qToLittleEndian<int32_t>(number.row, entry + 4);
+            entry[8] = char(number.form);
+            qToLittleEndian<double>(number.value, entry + 9);
+            bytes.append(entry, kWideEntryBytes);
+            if (bytes.size() >= kWideRun * kWideEntryBytes)
+                flush();
+        }
+    }
+    flush();
+    return ok;
+}
+
+bool clsStorage::LoadWideNumbersFrom(QIODevice& f)
+{
+    const QByteArray head = f.read(kWideHeadBytes);
+    if (head.size() != kWideHeadBytes || std::memcmp(head.constData(), kWideMark, sizeof kWideMark) != 0)
+        return false;
+    const int32_t rows = qFromLittleEndian<int32_t>(head.constData() + 8);
+    const int32_t cols = qFromLittleEndian<int32_t>(head.constData() + 12);
+    const int32_t count = qFromLittleEndian<int32_t>(head.constData() + 16);
+    // The count is held against the table's value cells and the bytes the device says it holds;
+    // the numbers themselves are taken as their bytes come.
+    if (rows != m_maxRows || cols != m_maxCols || count < 0 || int64_t(count) > int64_t(rows) * (cols / 2) ||
+        (!f.isSequential() && f.size() != WideNumbersBytes(count)))
+        return false;
+    std::vector<std::vector<WideNumber>> wide(size_t(cols / 2) + 1);
+    int32_t lastCol = 0;
+    int32_t lastRow = 0;
+    QByteArray run;
+    for (int64_t done = 0; done < count;) {
+        const int64_t n = std::min<int64_t>(kWideRun, count - done);
+        run = f.read(n * kWideEntryBytes);
+        if (run.size() != n * kWideEntryBytes)
+            return false;
+        for (int64_t i = 0; i < n; ++i) {
+            const char* entry = run.constData() + i * kWideEntryBytes;
+            const int32_t col = qFromLittleEndian<int32_t>(entry);
+            const int32_t row = qFromLittleEndian<int32_t>(entry + 4);
+            const WideNumber number{row, uint8_t(entry[8]), qFromLittleEndian<double>(entry + 9)};
+            const bool inOrder = col > lastCol || (col == lastCol && row > lastRow);
+            if (!inOrder || col < 2 || (col & 1) || col > cols || row < 1 || row > rows || !std::isfinite(number.value))
+                return false;
+            wide[size_t(col >> 1)].push_back(number);
+            lastCol = col;
+            lastRow = row;
+        }
+        done += n;
+    }
+    if (!f.read(1).isEmpty())
+        return false;
+    m_wide = std::move(wide);
+    m_wideCount = size_t(count);
+    // The columns' numbers are made again with them.
+    for (size_t slot = 1; slot < m_wide.size(); ++slot) {
+        if (m_wide[slot].empty())
+            continue;
+        const auto col = int32_t(2 * slot);
+        if (size_t(col) < m_numbersIds.size() && m_numbersIds[size_t(col)] != 0)
+            dropNumbers(col);
+        if (!m_loaded.empty())
+            m_loaded.drop(col);
+    }
+    return true;
 }
 
 // Every slot of the buffer moves to its new place for cells 0..rows (`before` and `after` bytes
@@ -549,6 +843,7 @@ void clsStorage::resizeSlots(int32_t rows)
     resizeOddSlots(m_slotCount, rows);
     m_maxRows = rows;
     clipCommonRows();
+    clipWide();
 }
 
 void clsStorage::setMaxRows(int32_t rows)
@@ -576,6 +871,8 @@ void clsStorage::Action(int32_t code)
         return;
     ReleaseNumbers();
     m_common.clear();
+    m_wide.clear();
+    m_wideCount = 0;
     // Every slot keeps one unset cell.
     m_cells.resize(0);
     m_cells.resize(size_t(evenSlots(m_slotCount) * kCellBytes));
@@ -776,6 +1073,8 @@ bool clsStorage::LoadFrom(QIODevice& f)
     m_maxCols = cols;
     ReleaseNumbers();
     m_common = std::move(loadedCommon);
+    m_wide.clear();
+    m_wideCount = 0;
     m_slotCount = size_t(cols) + 1;
     m_cells = std::move(loaded);
     m_oddCells = std::move(loadedOdd);

@@ -12,6 +12,14 @@
 // Column slots and cells are numbered from 0; row 0 and column 0 exist but carry no data. A cell
 // that was never written holds 8 zero bytes; a written cell holds its text in the ANSI code page,
 // left-aligned and padded with blanks.
+//
+// A value cell whose number text is longer than its 8 bytes holds the form of at most 8
+// characters nearest its value; where that form reads as another number, the table keeps the
+// number itself beside the cell (a "wide number", with the form its text was written in), and
+// every reader of the cell's text or number gets that number: nothing is kept for a table whose
+// numbers fit their cells, about 16 bytes a wide number otherwise. The cells' bytes, and the file
+// of the table (SaveTo), stay as they are; the wide numbers are saved on their own
+// (SaveWideNumbersTo).
 
 #include "datafiles/LoadedNumbers.h"
 #include "platform/memory/LargeAllocator.h"
@@ -39,12 +47,14 @@ public:
     void Initialize();
 
     // The cell's text without leading and trailing blanks ("" for an unset cell) and true; ""
-    // and false for a cell outside the table.
+    // and false for a cell outside the table. A cell with a wide number gives that number in the
+    // form of its text, under the user's decimal separator ("1203636163289062", "-123.4567").
     bool GetText(int32_t col, int32_t row, QString& text) const;
     // Stores the text into the cell and yields true; false (nothing stored) outside the table.
     // Never grows the table. A text longer than 8 characters is cut to 8, except a number: that
     // is written in the form of at most 8 characters nearest its value (rounded, or its exponent
-    // form: "500000000" is stored as "5E+08", never as "50000000").
+    // form: "500000000" is stored as "5E+08", never as "50000000"), and a value cell keeps its
+    // number as a wide number where that form reads as another number (WideNumberOf).
     bool SetText(int32_t col, int32_t row, const QString& text);
 
     // The 8 bytes SetText stores for a text; a loader that writes the same text many times makes
@@ -57,12 +67,60 @@ public:
         if (!p)
             return false;
         writeCell(col, row, p, cell);
+        if (m_wideCount != 0)
+            dropWide(col, row);
         if (size_t(col) < m_numbersIds.size() && m_numbersIds[size_t(col)] != 0)
             dropNumbers(col);
         if (!m_loaded.empty())
             m_loaded.drop(col);
         return true;
     }
+
+    // Wide numbers. `form` tells how the number's text is written: bits 0..6 its decimals in the
+    // fixed form (bit 7 clear), or its mantissa's digits after the first in the exponent form
+    // (bit 7 set).
+    struct WideNumber {
+        int32_t row = 0;
+        uint8_t form = 0;
+        double value = 0.0;
+    };
+    static constexpr uint8_t kWideExponent = 0x80;
+    // Whether a text written into a value cell as `cell` (MakeCell of it) keeps its number beside
+    // the cell: a number of the plain form (sign, digits, the user's decimal separator, digits,
+    // an exponent), blanks around it allowed, of more than 8 characters, whose cell reads as
+    // another number. Gives the number (exactly as the text reads) and its form.
+    static bool WideNumberOf(const QString& text, const Cell& cell, double& value, uint8_t& form);
+    // The text of a number in a form, under the user's decimal separator: the fixed form at its
+    // decimals, the exponent form at its mantissa's digits, one before the point
+    // ("1.234567890123E-13"); never more than 17 significant digits, and always a text that reads
+    // back as the value (else its shortest exponent form).
+    static QString WideText(double value, uint8_t form);
+    // Keeps a finite number beside a value cell (an even column from 2, rows 1..MaxRows) and
+    // yields true; false (nothing kept) for any other cell or value. The cell itself is left as
+    // it is: its writer wrote it first. Not for several threads at once: a loader that fills
+    // cells on several threads hands the wide numbers over once they finished.
+    bool SetWideNumber(int32_t col, int32_t row, double value, uint8_t form);
+    // The wide numbers of a column, by row; none for a column without.
+    std::span<const WideNumber> WideNumbers(int32_t col) const
+    {
+        if (m_wideCount == 0 || (col & 1) || col < 0 || size_t(col >> 1) >= m_wide.size())
+            return {};
+        return m_wide[size_t(col >> 1)];
+    }
+    size_t WideNumberCount() const { return m_wideCount; }
+    // The wide numbers of the table as a file of their own: an 8-byte mark, the table's rows and
+    // columns and the count of numbers (signed 32-bit), then per number its column and row
+    // (signed 32-bit), form (one byte) and value (a 64-bit double), by column and row; little
+    // endian. False when the device refuses a write.
+    bool SaveWideNumbersTo(QIODevice& device) const;
+    // The bytes SaveWideNumbersTo writes for `count` wide numbers.
+    static int64_t WideNumbersBytes(int64_t count);
+    // Replaces the table's wide numbers by those of such a file, read to its end. Refused (false,
+    // the table's wide numbers unchanged) for bytes not of that layout: another mark, a shape
+    // other than the table's, a count other than the bytes hold (more than one a value cell),
+    // numbers out of order, outside the value cells or not finite. Reads in runs: the memory it
+    // takes follows the bytes truly read, never a count before the bytes hold it.
+    bool LoadWideNumbersFrom(QIODevice& device);
 
     // A column that holds one text in most of its rows (the alarm texts of a recording without
     // alarms) names it as its common cell for the rows a load fills: within those rows a cell
@@ -75,17 +133,23 @@ public:
 
     // For a loader that writes cells on several threads at once (different cells): writes a cell
     // and leaves the column's numbers alone, so the loader gives back the table's numbers
-    // (ReleaseNumbers) before it fills; they are made again from the cells on first use.
+    // (ReleaseNumbers) before it fills; they are made again from the cells on first use. A wide
+    // number of the cell goes as with SetCell; the table is then changed, so the cells such a
+    // loader fills on several threads are cells without one (new rows or columns, or a table
+    // cleared before).
     bool FillCell(int32_t col, int32_t row, const Cell& cell)
     {
         char* p = cellAt(col, row);
         if (!p)
             return false;
         writeCell(col, row, p, cell);
+        if (m_wideCount != 0 && wideAt(col, row))
+            dropWide(col, row);
         return true;
     }
 
-    // The 8 bytes of a cell, nullptr outside the table.
+    // The 8 bytes of a cell, nullptr outside the table. The number of a value cell is read with
+    // GetNumber or ColumnNumbers, which know its wide number.
     const char* CellBytes(int32_t col, int32_t row) const { return cellAt(col, row); }
     // The first row from `row` on (at least 0) whose cell may hold a text of its own, MaxRows() + 1
     // when there is none: every cell of the rows between reads as the column's common cell where
@@ -96,10 +160,15 @@ public:
     const Cell* CommonCell(int32_t col) const { return hasCommon(col) ? &m_common[size_t(col)]->cell : nullptr; }
     // The bytes of the table's cells the process has in memory (pages written or read).
     size_t ResidentBytes() const;
-    // The number a cell holds, read as IsNumeric and CDbl read its text under the user's settings;
-    // false outside the table, for an empty cell and for a text that is no number (status words).
+    // The number a cell holds, read as IsNumeric and CDbl read its text under the user's settings
+    // (its wide number where it has one); false outside the table, for an empty cell and for a
+    // text that is no number (status words).
     bool GetNumber(int32_t col, int32_t row, double& value) const
     {
+        if (const WideNumber* wide = wideAt(col, row)) {
+            value = wide->value;
+            return true;
+        }
         const char* cell = CellBytes(col, row);
         return cell && CellNumber(cell, value);
     }
@@ -112,8 +181,9 @@ public:
     }
     static double NumberOfCell(const Cell& cell) { return NumberOfCell(cell.data()); }
     // The numbers of a whole column by row (element 0 unused): what GetNumber reads from each
-    // cell, NaN where a cell holds no number. Made on first use and kept until a cell of the
-    // column or the shape of the table changes, or ReleaseNumbers; an empty list outside the table.
+    // cell (wide numbers included), NaN where a cell holds no number. Made on first use and kept
+    // until a cell of the column or the shape of the table changes, or ReleaseNumbers; an empty
+    // list outside the table.
     const platform::LargeVector<double>& ColumnNumbers(int32_t col) const;
     // Names the numbers of a column (see ColumnNumbersId) without making them, for a reader that
     // reads them a run of rows at a time with ColumnNumbersInto; 0 outside the table.
@@ -123,9 +193,10 @@ public:
     // once while no cell changes.
     void ColumnNumbersInto(int32_t col, int32_t from, int32_t to, double* out) const;
     // The numbers a loader read for the value columns it filled, each exactly what its cell reads
-    // as: the columns' numbers come from them instead of the cells' texts until a cell of the
-    // column or the shape of the table changes, or ReleaseNumbers. Numbers for another row count
-    // than the table's, or read under another decimal separator than the user's, are not taken.
+    // as (its wide number where it keeps one): the columns' numbers come from them instead of the
+    // cells' texts until a cell of the column or the shape of the table changes, or
+    // ReleaseNumbers. Numbers for another row count than the table's, or read under another
+    // decimal separator than the user's, are not taken.
     void AdoptLoadedNumbers(datafiles::LoadedNumbers numbers);
     // Room for the numbers a loader reads along with the cells of channels 1..channels in rows
     // 1..rows (in runs of runRows rows), written from row firstRow + 1 and channel
@@ -287,6 +358,17 @@ private:
     void resizeSlots(int32_t rows);
     bool numbersReady(int32_t col) const;
     void dropNumbers(int32_t col);
+    const WideNumber* wideAt(int32_t col, int32_t row) const
+    {
+        if (m_wideCount == 0 || (col & 1) || col < 0 || size_t(col >> 1) >= m_wide.size())
+            return nullptr;
+        return findWide(m_wide[size_t(col >> 1)], row);
+    }
+    static const WideNumber* findWide(const std::vector<WideNumber>& numbers, int32_t row);
+    void dropWide(int32_t col, int32_t row);
+    void clipWide();
+    // Wide numbers of rows from..to into out[0..to - from].
+    void overlayWide(int32_t col, int32_t from, int32_t to, double* out) const;
     void makeNumbers(int32_t col) const;
     static uint64_t newNumbersId();
 
@@ -315,6 +397,10 @@ private:
         }
     };
     std::vector<std::unique_ptr<CommonCells>> m_common;
+    // Per even column slot (a value column 2k at k), its wide numbers sorted by row; how many
+    // there are in all.
+    std::vector<std::vector<WideNumber>> m_wide;
+    size_t m_wideCount = 0;
     mutable std::vector<platform::LargeVector<double>> m_numbers; // per column slot, see ColumnNumbers
     mutable std::vector<uint64_t> m_numbersIds;         // per column slot, see ColumnNumbersId
     mutable QString m_numbersSeparator;                 // decimal separator they were read with

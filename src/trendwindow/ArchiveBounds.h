@@ -68,8 +68,8 @@ inline constexpr int64_t kArchiveMostTableSlots = 2 * int64_t(datafiles::kChanne
 
 // The most bytes the member `name` takes for a window of these counts: the pen strokes, the
 // chart states of the trend chart and the bar graph, the value list, the comments and the data
-// table ("sprd1.ss2": a row a sample, as many column slots as a window's table writes at most).
-// 0 for any other name.
+// table ("sprd1.ss2": a row a sample, as many column slots as a window's table writes at most)
+// and its wide numbers ("WideNumbers.sys": one a value cell). 0 for any other name.
 int64_t ArchiveMemberMostBytes(const QString& name, const ArchiveWindowCounts& counts);
 // What a chart state of the trend chart ("chart2d1_0.oc2") or the bar graph ("chart2d1_1.oc2")
 // holds for such a window, section by section: its longest section (a series of every point),

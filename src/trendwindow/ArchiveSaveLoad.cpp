@@ -64,6 +64,10 @@ namespace {
 const QString kArchiveTrendChart = QStringLiteral("chart2d1_0.oc2");
 const QString kArchiveBarChart = QStringLiteral("chart2d1_1.oc2");
 const QString kArchiveDataTable = QStringLiteral("sprd1.ss2");
+// The numbers of the data table too long for its cells (clsStorage::SaveWideNumbersTo); an
+// archive without it holds none (and a load of an earlier program passes it by: its window shows
+// the numbers as its cells keep them).
+const QString kArchiveWideNumbers = QStringLiteral("WideNumbers.sys");
 const QString kArchiveValueList = QStringLiteral("sprd2.ss2");
 const QString kArchiveComments = QStringLiteral("Message.ss2");
 const QString kArchivePenData = QStringLiteral("PenData.sys");
@@ -244,6 +248,7 @@ QList<platform::zip::MemberLimit> archiveMemberLimits(const ArchiveWindowCounts&
         archiveGridLimit(kArchiveValueList, bound(kArchiveValueList),
                          [listRows](const auto& head) { return head.rows <= listRows && head.cols <= 16; }),
         {kArchiveDataTable, bound(kArchiveDataTable), clsStorage::FileHeadBytes, &clsStorage::FileBytesFromHead, true},
+        {kArchiveWideNumbers, bound(kArchiveWideNumbers), 0, {}, true},
     };
 }
 
@@ -520,7 +525,7 @@ private:
     static QString partName(const QString& name)
     {
         const QList<platform::zip::MemberLimit> records = archiveRecordLimits();
-        const bool data = name == kArchiveDataTable ||
+        const bool data = name == kArchiveDataTable || name == kArchiveWideNumbers ||
                           std::any_of(records.begin(), records.end(), [&name](const auto& limit) { return limit.name == name; });
         return GetLangText(data ? kTextWindowData : archivePartText(name));
     }
@@ -630,6 +635,8 @@ bool frmScrollTime::ArchiveSave(const QString& path)
     ok = ok && out(kArchiveTrendChart, chartState(0, kArchiveTrendChart)) &&
          out(kArchiveBarChart, chartState(1, kArchiveBarChart)) &&
          out(kArchiveDataTable, [this](QIODevice& device) { return spreadReadData().SaveTo(device); }) &&
+         (spreadReadData().WideNumberCount() == 0 ||
+          out(kArchiveWideNumbers, [this](QIODevice& device) { return spreadReadData().SaveWideNumbersTo(device); })) &&
          grid(kArchiveValueList, ui.vaSpread2->sheet());
     if (ok) {
         // The member is the comment table as the loaders leave it, header row included.
@@ -884,9 +891,12 @@ bool frmScrollTime::ArchiveMembersTake(ArchiveLoadRun& run)
     // table are read for minutes beside a refusal known at once. (What a member the window can do
     // without may hold is judged once the comments are read.)
     const QList<platform::zip::MemberLimit> beforeComments = archiveMemberLimits(run.counts);
-    refusal = platform::zip::checkLimitedMembers(path, beforeComments, limitsTotal(beforeComments)).status;
+    const platform::zip::ExtractResult checked =
+        platform::zip::checkLimitedMembers(path, beforeComments, limitsTotal(beforeComments));
+    refusal = checked.status;
     if (refusal != platform::zip::ExtractStatus::Ok)
         return fail();
+    const bool wideNumbers = checked.inPlace.contains(kArchiveWideNumbers);
     // The comments then, in place: a window of a CSV file holds as many as the file gave, and the
     // members that mark them (the labels of the trend chart) may hold as many as the comment table
     // truly holds, not as many as its head states.
@@ -927,6 +937,12 @@ bool frmScrollTime::ArchiveMembersTake(ArchiveLoadRun& run)
         platform::zip::MemberReader table(path, kArchiveDataTable, ArchiveMemberMostBytes(kArchiveDataTable, run.counts));
         try {
             run.tableRead = table.open(QIODevice::ReadOnly) && data.LoadFrom(table) && table.skipRest() && table.complete();
+            // Its wide numbers, in place too: damaged ones are damage of the table.
+            if (run.tableRead && wideNumbers) {
+                platform::zip::MemberReader wide(path, kArchiveWideNumbers,
+                                                 ArchiveMemberMostBytes(kArchiveWideNumbers, run.counts));
+                run.tableRead = wide.open(QIODevice::ReadOnly) && data.LoadWideNumbersFrom(wide) && wide.complete();
+            }
         } catch (const std::bad_alloc&) {
             run.tableRead = false;
         }

@@ -285,10 +285,15 @@ TEST_F(RecorderFamilies, LongFilesGiveTheCellsOfEachCode)
 {
     constexpr int kSamples = 20011;
     const auto codeOf = [](int s, int c) { return int16_t((s * 7919 + c * 104729) % 65536 - 32768); };
-    // What the table shows of a text: the cell made of it.
+    // What a value cell of the table shows of a text.
     const auto shown = [](const QString& text) {
-        const clsStorage::Cell cell = clsStorage::MakeCell(text);
-        return QString::fromLatin1(cell.data(), int(cell.size())).trimmed();
+        clsStorage cell;
+        cell.setMaxRows(1);
+        cell.setMaxCols(2);
+        cell.SetText(2, 1, text);
+        QString back;
+        cell.GetText(2, 1, back);
+        return back;
     };
     int wrong = 0;
     const auto expect = [&](const QString& got, const QString& want, const char* kind, int s, int c) {
@@ -507,23 +512,23 @@ TEST_F(RecorderFamilies, YqSamplesOfEveryDataType)
         EXPECT_EQ(f.value(1, int(k) + 1), texts[k]);
     EXPECT_EQ(f.value(2, 2), status::Under);
     EXPECT_EQ(f.alarm(1, 1), QStringLiteral("0009"));
-    // A value whose text is longer than a cell keeps its value as nearly as the cell allows.
+    // A value whose text is longer than a cell keeps every digit of its text.
     floats.records = {{typical::kStart1970, {{.value = -1234.567f}, {.value = 1.0E20f}}}};
     const Decoded g = decode(floats.build());
-    EXPECT_LE(g.value(1, 1).size(), 8);
-    EXPECT_NEAR(vb::CDbl(g.value(1, 1)), -1234.567, 0.005);
+    EXPECT_EQ(g.value(1, 1), vb::CStrSingle(-1234.567f));
+    EXPECT_EQ(g.table.ColumnNumbers(2)[1], vb::CDbl(vb::CStrSingle(-1234.567f)));
     EXPECT_DOUBLE_EQ(vb::CDbl(g.value(2, 1)), 1.0E20);
     EXPECT_EQ(Slot(kSlot).gChannelTable[1].ScaleLow, QStringLiteral("-5"));
     EXPECT_EQ(Slot(kSlot).gChannelTable[1].ScaleHigh, QStringLiteral("25"));
     // Many records, values met again and again and each only once, read by several pieces:
-    // every cell holds its own value's text as a cell stores it.
+    // every cell holds its own value's text as a value cell stores it.
     const auto stored = [](float v) {
         clsStorage cell;
         cell.setMaxRows(1);
-        cell.setMaxCols(1);
-        cell.SetText(1, 1, SentinelToStatusText(v));
+        cell.setMaxCols(2);
+        cell.SetText(2, 1, SentinelToStatusText(v));
         QString text;
-        cell.GetText(1, 1, text);
+        cell.GetText(2, 1, text);
         return text;
     };
     floats.records.clear();

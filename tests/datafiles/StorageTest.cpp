@@ -7,9 +7,11 @@
 
 #include <QBuffer>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <cmath>
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -612,4 +614,103 @@ TEST(Storage, PlainAlarmColumnsComeBackFromAnArchiveReadOnce)
         for (const int32_t row : {0, 1, 2, 3, 4, 700, 8191, 8192, 9000, 20000, rows})
             EXPECT_EQ(textAt(back, c.col, row), textAt(saved, c.col, row)) << c.col << " row " << row;
     }
+}
+
+// Numbers longer than a value cell whose cell reads as another number are kept beside the cell:
+// its text and number are theirs, the cell's bytes and the table's file stay as they were. They
+// go with a new text of the cell, with their row, and with the table's contents; their file comes
+// back into a table of the same shape in another session, and bytes not of their layout are
+// refused.
+TEST(Storage, WideNumbersStayBesideTheirCellsUntilTheCellOrTheRowGoes)
+{
+    std::optional<platform::ScopedUserLocale> session;
+    session.emplace(platform::LocaleInfo::fromName(QStringLiteral("en_US")));
+    clsStorage s;
+    s.setMaxRows(3);
+    s.setMaxCols(4);
+    ASSERT_TRUE(s.SetText(2, 1, QStringLiteral("1203636163289062")));
+    ASSERT_TRUE(s.SetText(2, 2, QStringLiteral("-123.4567")));
+    ASSERT_TRUE(s.SetText(4, 3, QStringLiteral(" 1.234567890123E-13 ")));
+    ASSERT_TRUE(s.SetText(4, 1, QStringLiteral("1.00000000"))); // its cell holds its number
+    ASSERT_TRUE(s.SetText(3, 1, QStringLiteral("1203636163289062"))); // an alarm text is cut
+    EXPECT_EQ(s.WideNumberCount(), 3u);
+    EXPECT_EQ(std::string(s.CellBytes(2, 1), 8), "1.2E+15 ");
+    EXPECT_EQ(textAt(s, 2, 1), QStringLiteral("1203636163289062"));
+    EXPECT_EQ(textAt(s, 4, 3), QStringLiteral("1.234567890123E-13"));
+    EXPECT_EQ(textAt(s, 4, 1), QStringLiteral("1"));
+    double v = 0;
+    ASSERT_TRUE(s.GetNumber(2, 2, v));
+    EXPECT_EQ(v, -123.4567);
+    EXPECT_EQ(s.ColumnNumbers(2)[1], 1203636163289062.0);
+    double run[3] = {};
+    s.ColumnNumbersInto(4, 1, 3, run);
+    EXPECT_EQ(run[2], 1.234567890123E-13);
+
+    QBuffer table;
+    QBuffer wide;
+    ASSERT_TRUE(table.open(QIODevice::WriteOnly) && s.SaveTo(table));
+    ASSERT_TRUE(wide.open(QIODevice::WriteOnly) && s.SaveWideNumbersTo(wide));
+    EXPECT_EQ(wide.size(), clsStorage::WideNumbersBytes(3));
+
+    session.emplace(platform::LocaleInfo::fromName(QStringLiteral("de_DE")));
+    clsStorage read;
+    QBuffer tableIn(&table.buffer());
+    QBuffer wideIn(&wide.buffer());
+    ASSERT_TRUE(tableIn.open(QIODevice::ReadOnly) && read.LoadFrom(tableIn));
+    ASSERT_TRUE(wideIn.open(QIODevice::ReadOnly) && read.LoadWideNumbersFrom(wideIn));
+    EXPECT_EQ(textAt(read, 2, 1), QStringLiteral("1203636163289062"));
+    EXPECT_EQ(textAt(read, 2, 2), QStringLiteral("-123,4567"));
+    EXPECT_EQ(textAt(read, 4, 3), QStringLiteral("1,234567890123E-13"));
+    EXPECT_EQ(read.ColumnNumbers(2)[2], -123.4567);
+
+    // Bytes not of the layout leave the table's numbers as they are.
+    const QByteArray good = wide.buffer();
+    const auto changed = [&good](int at, QByteArray bytes) { return QByteArray(good).replace(at, bytes.size(), bytes); };
+    const auto le32 = [](int32_t n) {
+        QByteArray b(4, '\0');
+        qToLittleEndian<int32_t>(n, b.data());
+        return b;
+    };
+    const QByteArray nan = [] {
+        QByteArray b(8, '\0');
+        qToLittleEndian<double>(std::nan(""), b.data());
+        return b;
+    }();
+    struct Refused {
+        const char* why;
+        QByteArray bytes;
+    };
+    const Refused refused[] = {{"another mark", changed(0, "X")},
+                               {"another row count", changed(8, le32(4))},
+                               {"more numbers than the bytes", changed(16, le32(4))},
+                               {"more numbers than value cells", changed(16, le32(1 << 30))},
+                               {"an alarm column", changed(20, le32(3))},
+                               {"row 0", changed(24, le32(0))},
+                               {"out of order", changed(24, le32(3))},
+                               {"not finite", changed(29, nan)},
+                               {"a byte after the last", good + 'x'},
+                               {"cut short", good.left(good.size() - 1)}};
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.why);
+        QByteArray bytes = r.bytes;
+        QBuffer in(&bytes);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(read.LoadWideNumbersFrom(in));
+        EXPECT_EQ(read.WideNumberCount(), 3u);
+        EXPECT_EQ(textAt(read, 2, 2), QStringLiteral("-123,4567"));
+    }
+
+    // A new text of the cell, a row gone and an emptied table take them away.
+    ASSERT_TRUE(read.SetText(2, 1, QStringLiteral("5")));
+    EXPECT_EQ(textAt(read, 2, 1), QStringLiteral("5"));
+    ASSERT_TRUE(read.FillCell(2, 2, clsStorage::MakeCell(QStringLiteral("6"))));
+    EXPECT_TRUE(read.GetNumber(2, 2, v));
+    EXPECT_EQ(v, 6.0);
+    EXPECT_EQ(read.WideNumberCount(), 1u);
+    read.setMaxRows(2);
+    EXPECT_EQ(read.WideNumberCount(), 0u);
+    read.setMaxRows(3);
+    EXPECT_EQ(textAt(read, 4, 3), QString());
+    s.Action(28);
+    EXPECT_EQ(s.WideNumberCount(), 0u);
 }

@@ -273,7 +273,11 @@ TEST(WzmRecordFile, RecordsGoIntoTheirRowsAndCells)
     EXPECT_EQ(cell(table, 2, 1), QStringLiteral("0.0"));
     EXPECT_EQ(cell(table, 4, 3), QStringLiteral("2.10"));
     EXPECT_EQ(cell(table, 6, 10), QStringLiteral("9.2"));
-    EXPECT_EQ(cell(table, 4, 5), QStringLiteral("123456.8")); // nearest, not cut to "123456.7"
+    // More characters than a cell holds: the cell holds the nearest form ("123456.8", not cut to
+    // "123456.7"), the table the number whole.
+    EXPECT_EQ(std::string(table.CellBytes(4, 5), 8), "123456.8");
+    EXPECT_EQ(cell(table, 4, 5), QStringLiteral("123456.78"));
+    EXPECT_EQ(table.ColumnNumbers(4)[5], 123456.78);
     EXPECT_EQ(cell(table, 7, 1), QString());                  // no fourth channel
 }
 

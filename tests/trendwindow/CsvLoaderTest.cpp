@@ -158,7 +158,7 @@ TEST_F(CsvLoader, CellsTagsUnitsScalesAlarmsAndComments)
     struct Cell {
         int col, row;
         const char* text;
-    } cells[] = {{2, 1, "1.5"},  {4, 2, ""},       {6, 1, "x"},    {2, 5, "1.23E+08"}, {2, 4, "0.125"},
+    } cells[] = {{2, 1, "1.5"},  {4, 2, ""},       {6, 1, "x"},    {2, 5, "123456789"}, {2, 4, "0.125"},
                  {1, 1, "1234"}, {1, 2, "2345"},   {1, 3, "3451"}, {1, 4, "4512"},     {1, 5, "5123"},
                  {1, 6, "0000"}, {3, 1, "0000"},   {5, 3, "0000"}};
     for (const Cell& c : cells) {
@@ -231,7 +231,7 @@ TEST_F(CsvLoader, LargeFilesGiveWhatSmallOnesGive)
     struct Cell {
         int col, row;
         const char* text;
-    } cells[] = {{2, 5, "-7"}, {2, 20000, "x"}, {2, 40000, "1.5"}, {4, 39999, "1.234568"},
+    } cells[] = {{2, 5, "-7"}, {2, 20000, "x"}, {2, 40000, "1.5"}, {4, 39999, "1.23456789012"},
                  {1, 25000, "2000"}, {1, 24999, "0000"}, {3, 25000, "0000"}};
     for (const Cell& c : cells) {
         SCOPED_TRACE(testing::Message() << "column " << c.col << " row " << c.row);
@@ -246,7 +246,7 @@ TEST_F(CsvLoader, LargeFilesGiveWhatSmallOnesGive)
     EXPECT_EQ(Slot(kSlot).gChannelTable[2].Decimals, 4);
 
     // The chart shows what the cells hold, in the chunks read quickly as in those read in full
-    // (the cut "1.234568", not the file's longer number; a hole for "x").
+    // (the file's longer number whole; a hole for "x").
     const platform::chart::ChartGroup group = window.widgets().Chart2D1[0]->chartGroup();
     for (int s = 1; s <= 2; ++s) {
         SCOPED_TRACE(testing::Message() << "series " << s);
@@ -259,7 +259,7 @@ TEST_F(CsvLoader, LargeFilesGiveWhatSmallOnesGive)
                 ADD_FAILURE() << "row " << r << ": " << group.series(s).y(r) << " instead of " << expected;
         }
     }
-    EXPECT_EQ(group.series(2).y(39999), 1.234568);
+    EXPECT_EQ(group.series(2).y(39999), 1.23456789012);
     EXPECT_EQ(group.series(1).y(20000), platform::chart::kHole);
 }
 
@@ -322,7 +322,7 @@ TEST_F(CsvLoader, FileDecimalPointUnderAnyLocale)
             const char* text;
             double value;
         } cells[] = {{2, 1, "100.1", 100.1},    {2, 2, "220", 220},     {2, 3, "150.25", 150.25},
-                     {4, 1, "1.5E+01", 15},      {4, 2, "-0.25", -0.25}, {4, 3, "12.34568", 12.34568}};
+                     {4, 1, "1.5E+01", 15},      {4, 2, "-0.25", -0.25}, {4, 3, "12.3456789", 12.3456789}};
         const chart::ChartGroup group = window.widgets().Chart2D1[0]->chartGroup();
         for (const Cell& c : cells) {
             SCOPED_TRACE(testing::Message() << "column " << c.col << " row " << c.row);

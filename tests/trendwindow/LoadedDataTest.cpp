@@ -87,9 +87,10 @@ std::string loadedDigest(frmScrollTime& window)
     return hash.result().toHex().toStdString();
 }
 
-// Where a series and its cells disagree: every point of every channel series holds what its
-// data-table cell reads as (a cell without a number a hole), bit for bit, and each series'
-// statistics are those of these values; "" when all agree.
+// Where a series and its cells disagree: every point of every channel series holds the number the
+// data table gives for its cell (its text's, or the whole number of a text longer than the cell;
+// a cell without a number a hole), bit for bit, and each series' statistics are those of these
+// values; "" when all agree.
 std::string seriesAgainstCells(frmScrollTime& window)
 {
     const clsStorage& table = window.spreadReadData();
@@ -104,9 +105,9 @@ std::string seriesAgainstCells(frmScrollTime& window)
             return "series " + std::to_string(s) + " has " + std::to_string(series.pointCount()) + " points";
         std::vector<double> expected;
         for (int32_t p = 1; p <= table.MaxRows(); ++p) {
-            clsStorage::Cell bytes;
-            std::memcpy(bytes.data(), table.CellBytes(2 * s, p), bytes.size());
-            const double v = clsStorage::NumberOfCell(bytes);
+            double v = NAN;
+            if (!table.GetNumber(2 * s, p, v))
+                v = NAN;
             expected.push_back(std::isnan(v) || v == platform::chart::kHole ? platform::chart::kHole : v);
             if (!same(series.y(p), expected.back()))
                 return "series " + std::to_string(s) + " point " + std::to_string(p) + ": " +

@@ -5,6 +5,7 @@
 // decimal mark and date order) read the recorded values and times too.
 #include "SampleListSupport.h"
 
+#include "fixtures/CsvFiles.h"
 #include "fixtures/DropFiles.h"
 #include "fixtures/Pictures.h"
 
@@ -20,6 +21,7 @@
 #include "platform/grid/Grid.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QPushButton>
 #include <QTimeZone>
 
@@ -604,4 +606,61 @@ TEST_F(StoredFiles, PicturesOfExportsWithLineBreaksOpenedAgain)
     fixtures::DropFiles(*window, {files.write(S("comments.csv"), bytes)});
     setMessageBoxHook(recorder);
     EXPECT_EQ(taken, 1);
+}
+
+// Numbers longer than a cell of the data table (16 digits, many decimals, a long mantissa), read
+// from a CSV file in an English session and saved in the window's archive, open in a German one
+// with every digit: in the data list and in the table's texts, in the German mark.
+TEST_F(StoredFiles, NumbersLongerThanACellKeepEveryDigitFromAnEnglishArchiveInAGermanList)
+{
+    const char* const file[][6] = {
+        {"1203636163289062", "-123.4567", "12345.6789", "0.123456789012", "1.234567890123E-13", "1.5"},
+        {"2.5", "-1", "100", "0.5", "1E-13", "999999999999999"},
+    };
+    // The table's texts and the list's, in the German session.
+    const char* const texts[][6] = {
+        {"1203636163289062", "-123,4567", "12345,6789", "0,123456789012", "1,234567890123E-13", "1,5"},
+        {"2,5", "-1", "100", "0,5", "1E-13", "999999999999999"},
+    };
+    const char* const listed[][6] = {
+        {"1,203636163289062E+15", "-123,4567", "12345,6789", "0,123456789012", "1,234567890123E-13", "1,5"},
+        {"2,5", "-1", "100", "0,5", "1E-13", "999999999999999"},
+    };
+    const QString archive = out.filePath(S("wide.qvb"));
+    {
+        const fixtures::ScopedSession english("en_US");
+        fixtures::CsvFile csv;
+        for (const char* tag : {"Peta", "Neg", "Mid", "Small", "Tiny", "Plain"})
+            csv.columns.push_back({S(tag), S("u")});
+        for (const auto& row : file) {
+            QStringList cells;
+            for (const char* cell : row)
+                cells << S(cell);
+            csv.rows.push_back(cells);
+        }
+        ASSERT_EQ(window->LoadFileDataCsv(files.write(S("wide.csv"), csv.build())), LoadResult::Loaded);
+        saveArchive(archive);
+    }
+    const fixtures::ScopedSession german("de_DE");
+    ASSERT_TRUE(window->ArchiveSaveLoad(1, archive));
+    frmItiran* l = openList();
+    ASSERT_NE(l, nullptr);
+    const platform::Grid& g = *l->vaSpread1;
+    ASSERT_EQ(g.maxRows(), 2);
+    for (int r = 0; r < 2; ++r) {
+        for (int c = 0; c < 6; ++c) {
+            SCOPED_TRACE(testing::Message() << "row " << r + 1 << " channel " << c + 1);
+            QString text;
+            EXPECT_TRUE(window->spreadReadData().GetText(2 * (c + 1), r + 1, text));
+            EXPECT_EQ(text.toStdString(), texts[r][c]);
+            EXPECT_EQ(g.text(c + 2, r + 1).toStdString(), listed[r][c]);
+            EXPECT_EQ(window->trendChart().chartGroup().series(c + 1).y(r + 1), vb::StoredNumber(S(file[r][c])).value_or(-1));
+        }
+    }
+    if (!fixtures::picturesFolder().isEmpty()) {
+        l->resize(1000, 200);
+        QApplication::processEvents();
+        EXPECT_TRUE(l->grab().save(QDir(fixtures::picturesFolder()).filePath(S("data_list_wide_numbers.png"))));
+    }
+    delete l;
 }

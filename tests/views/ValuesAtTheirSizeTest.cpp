@@ -34,18 +34,17 @@ const char* const kFiveTexts[][5] = {
     {"1E-05", "0.00012", "-0.5", "999999999999999", "0"},
 };
 // What the list, its text exports and its workbook's cells show of them (C form), and the number
-// format of the workbook's cell. The data table keeps eight characters of a cell's text, so the
-// window loads a value of 16 digits as that text ("1.2E+15"): the Peta column (nullptr) shows
-// whatever value was loaded, written whole.
+// format of the workbook's cell. Values longer than a cell of the data table (16 and 15 digits)
+// keep every digit.
 const char* const kFiveShown[][5] = {
-    {"3E-12", "1.2", "1200000", nullptr, "-3E-12"},
+    {"3E-12", "1.2", "1200000", "1.203636163289062E+15", "-3E-12"},
     {"4.5E-13", "0.25", "12.3456", "1.5E+15", "-1E-05"},
-    {"1E-05", "0.00012", "-0.5", nullptr, "0"},
+    {"1E-05", "0.00012", "-0.5", "999999999999999", "0"},
 };
 const char* const kFiveFormats[][5] = {
-    {"0E+00", "0.0", "0", "0.0E+00", "0E+00"},
+    {"0E+00", "0.0", "0", "0.000000000000000E+00", "0E+00"},
     {"0.0E+00", "0.00", "0.0000", "0.0E+00", "0E+00"},
-    {"0E+00", "0.00000", "0.0", "0E+00", "0"},
+    {"0E+00", "0.00000", "0.0", "0", "0"},
 };
 constexpr int kFiveRows = 3;
 
@@ -131,17 +130,11 @@ TEST_F(ValuesAtTheirSize, ListSearchMarkerViewAndExportsShowEveryValueWhole)
         ASSERT_NE(l, nullptr);
         const platform::Grid& g = *l->vaSpread1;
         ASSERT_EQ(g.maxRows(), kFiveRows);
-        // The value the window loaded, and what the list shows of it.
-        const auto loaded = [this](int r, int c) {
-            return kFiveShown[r][c] ? vb::StoredNumber(S(kFiveTexts[r][c])).value_or(-1)
-                                    : window->trendChart().chartGroup().series(c + 1).y(r + 1);
-        };
+        // The value of the file, and what the list shows of it.
+        const auto loaded = [](int r, int c) { return vb::StoredNumber(S(kFiveTexts[r][c])).value_or(-1); };
         const auto expectShown = [&](const QString& text, int r, int c) {
             SCOPED_TRACE(testing::Message() << "row " << r + 1 << " channel " << c + 1 << ": " << text.toStdString());
-            if (kFiveShown[r][c])
-                EXPECT_EQ(text.toStdString(), shown(kFiveShown[r][c]).toStdString());
-            else
-                EXPECT_TRUE(text.contains(S("E+15"))) << text.toStdString();
+            EXPECT_EQ(text.toStdString(), shown(kFiveShown[r][c]).toStdString());
             EXPECT_EQ(vb::CDbl(text), loaded(r, c));
         };
         for (int r = 0; r < kFiveRows; ++r) {

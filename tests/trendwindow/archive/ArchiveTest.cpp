@@ -87,6 +87,9 @@ const QStringList kMembers = {"TrndParaSet.sys", "FileHeader.sys", "SaveParaData
                               "PenData.sys",     "BatchInfo.sys",  "chart2d1_0.oc2",   "chart2d1_1.oc2",
                               "sprd1.ss2",       "sprd2.ss2",      "Message.ss2"};
 
+// The numbers of the data table too long for its cells, saved only where a window has them.
+const QString kWideMember = QStringLiteral("WideNumbers.sys");
+
 fixtures::QvfFile archiveSource()
 {
     fixtures::QvfFile f;
@@ -394,7 +397,7 @@ protected:
     QMap<QString, QByteArray> members(const QString& archive)
     {
         QTemporaryDir dir;
-        const auto r = platform::zip::extractMembers(archive, kMembers + QStringList{kCrlDataMember}, dir.path(), 1 << 30);
+        const auto r = platform::zip::extractMembers(archive, kMembers + QStringList{kCrlDataMember, kWideMember}, dir.path(), 1 << 30);
         EXPECT_EQ(r.status, platform::zip::ExtractStatus::Ok);
         QMap<QString, QByteArray> m;
         for (const QString& name : r.written)
@@ -3091,3 +3094,62 @@ TEST_F(Archive, DamagedMemberLeavesTheWindowsTableUntilTheWindowEmpties)
     EXPECT_EQ(Slot(kSecondSlot).gDataCount, 0);
     EXPECT_EQ(other.spreadReadData().MaxRows(), 0);
 }
+
+namespace {
+
+// A window of numbers longer than a cell of its data table keeps them in a member of their own.
+// Without it (an archive of an earlier build) the archive opens as before, with the numbers as
+// the cells hold them; a member no load knows is passed by, as an earlier build passes this one
+// by. A member of the numbers that does not hold what it states is damage of the data.
+TEST_F(Archive, NumbersLongerThanACellComeBackAndTheirArchiveOpensWithoutOrBesideTheirMember)
+{
+    fixtures::CsvFile csv;
+    csv.columns = {{QStringLiteral("Peta"), QStringLiteral("u")}, {QStringLiteral("Neg"), QStringLiteral("u")}};
+    csv.rows = {{QStringLiteral("1203636163289062"), QStringLiteral("-123.4567")}, {QStringLiteral("2"), QStringLiteral("-1.5")}};
+    ASSERT_TRUE(fixtures::DropFiles(window, {folder.write(QStringLiteral("wide.csv"), csv.build())}));
+    const QMap<QString, QByteArray> parts = members(save(window, QStringLiteral("wide.qvb")));
+    ASSERT_TRUE(parts.contains(kWideMember));
+    const QByteArray wide = parts[kWideMember];
+
+    const std::vector<double> whole = {1203636163289062, -123.4567, 2, -1.5};
+    const std::vector<double> cells = {1.2E+15, -123.457, 2, -1.5};
+    QByteArray countLies = wide;
+    countLies[16] = char(0x7F); // a count of numbers far beyond the bytes
+    struct Case {
+        const char* name;
+        QMap<QString, QByteArray> members;
+        bool opens;
+        std::vector<double> values;
+    };
+    QMap<QString, QByteArray> without = parts;
+    without.remove(kWideMember);
+    QMap<QString, QByteArray> beside = parts;
+    beside[QStringLiteral("Later.sys")] = QByteArray("a member of a later build");
+    QMap<QString, QByteArray> cutShort = parts;
+    cutShort[kWideMember].chop(1);
+    QMap<QString, QByteArray> lying = parts;
+    lying[kWideMember] = countLies;
+    const Case cases[] = {{"as saved", parts, true, whole},
+                          {"without the member", without, true, cells},
+                          {"beside a member of a later build", beside, true, whole},
+                          {"member cut short", cutShort, false, {}},
+                          {"member stating more numbers", lying, false, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = archives.filePath(QStringLiteral("case.qvb"));
+        QFile::remove(path);
+        ASSERT_TRUE(writeArchiveMembers(path, memberList(c.members)));
+        frmScrollTime other(kSecondSlot);
+        ASSERT_EQ(other.ArchiveSaveLoad(1, path), c.opens);
+        if (!c.opens)
+            continue;
+        std::vector<double> values;
+        for (int row = 1; row <= 2; ++row) {
+            for (int ch = 1; ch <= 2; ++ch)
+                values.push_back(other.widgets().Chart2D1[0]->chartGroup().series(ch).y(row));
+        }
+        EXPECT_EQ(values, c.values);
+    }
+}
+
+} // namespace
