@@ -849,11 +849,10 @@ TEST(ChartLabelLayer, APictureTakenWhileTheLabelsAreDrawnInPartHoldsThemAll)
     EXPECT_TRUE(argb(chart->grab().toImage()) == expected) << "the screen";
 }
 
-// A turn of the drawing of the labels ends once its time is up, however few labels it has drawn
-// and whatever they cost: on a clock whose every reading finds the turn's time long past, each
-// turn draws a label, the window answering between the turns, until every label is drawn as
-// each drawn in turn over the ones before it.
-TEST(ChartLabelLayer, ATurnOfTheLabelsEndsWhenItsTimeIsUpHoweverFewItDrew)
+namespace {
+
+// A shown chart of 150 marks and 150 comments of Japanese text over them, settled.
+std::unique_ptr<Chart> chartOfMarksAndComments()
 {
     auto chart = chartWithLine();
     const Border lowered{BorderType::Lowered, 1};
@@ -864,21 +863,39 @@ TEST(ChartLabelLayer, ATurnOfTheLabelsEndsWhenItsTimeIsUpHoweverFewItDrew)
                 40 + i % 30, Anchor::East, lowered);
     }
     chart->show();
+    fixtures::LabelsSettled(*chart);
+    return chart;
+}
+
+// The clock of the turns of the label drawings while it lives: each reading `step` nanoseconds
+// after the one before.
+struct SteppingTurnClock {
+    std::int64_t now = 0;
+    explicit SteppingTurnClock(std::int64_t step)
+    {
+        detail::LabelLayer::setTurnClock([this, step] { return now += step; });
+    }
+    ~SteppingTurnClock() { detail::LabelLayer::setTurnClock({}); }
+    SteppingTurnClock(const SteppingTurnClock&) = delete;
+    SteppingTurnClock& operator=(const SteppingTurnClock&) = delete;
+};
+
+} // namespace
+
+// A turn of the drawing of the labels ends once its time is up, however few labels it has drawn
+// and whatever they cost: on a clock whose every reading finds the turn's time long past, each
+// turn draws a label, the window answering between the turns, until every label is drawn as
+// each drawn in turn over the ones before it.
+TEST(ChartLabelLayer, ATurnOfTheLabelsEndsWhenItsTimeIsUpHoweverFewItDrew)
+{
+    auto chart = chartOfMarksAndComments();
     const auto settled = [&] { return fixtures::LabelsSettled(*chart); };
-    settled();
     chart->resize(chart->width() + 1, chart->height());
     const std::int64_t before = settled();
     chart->resize(chart->width() - 1, chart->height());
     const std::int64_t whole = settled() - before; // the labels a drawing draws
     ASSERT_GT(whole, 150);
-    struct SlowClock {
-        std::int64_t now = 0;
-        SlowClock()
-        {
-            detail::LabelLayer::setTurnClock([this] { return now += 1'000'000'000; }); // a second a reading
-        }
-        ~SlowClock() { detail::LabelLayer::setTurnClock({}); }
-    } slow;
+    SteppingTurnClock slow(1'000'000'000); // a second a reading
     const CountsWhileDrawn counts = countsWhileDrawn(*chart, [&] { chart->resize(chart->width() + 1, chart->height()); });
     const std::int64_t drawing = counts.settled - before - whole;
     EXPECT_EQ(drawing, whole);
@@ -888,6 +905,26 @@ TEST(ChartLabelLayer, ATurnOfTheLabelsEndsWhenItsTimeIsUpHoweverFewItDrew)
         last = n;
     }
     EXPECT_LE(most, 3) << "labels drawn between two ticks of the window";
+    EXPECT_TRUE(argb(chart->grab().toImage()) == screenOfEachLabel(*chart));
+}
+
+// The turns of a drawing of the labels draw on the chart's kept label layer alone: the screen
+// gets what is drawn so far only once a quarter of a second has passed since it last got it, and
+// at the end, with every label drawn as each drawn in turn over the ones before it. On a clock of
+// a hundredth of a second a reading, each turn draws a few labels and takes a tenth of a second.
+TEST(ChartLabelLayer, TheTurnsOfTheLabelsPutThemOnTheScreenOnlyNowAndThen)
+{
+    auto chart = chartOfMarksAndComments();
+    SteppingTurnClock clock(10'000'000);
+    const std::int64_t shown = chart->labelLayerShowCount();
+    const CountsWhileDrawn counts = countsWhileDrawn(*chart, [&] { chart->resize(chart->width() + 1, chart->height()); });
+    int turns = 0;
+    for (std::size_t i = 1; i < counts.seen.size(); ++i)
+        turns += counts.seen[i] != counts.seen[i - 1] ? 1 : 0;
+    ASSERT_GT(turns, 12) << "the labels are drawn over several turns";
+    const std::int64_t shows = chart->labelLayerShowCount() - shown;
+    EXPECT_LE(shows, turns / 2) << "the screen gets the labels at most every other turn";
+    EXPECT_GE(shows, turns / 4) << "the screen shows the labels drawn so far while they are drawn";
     EXPECT_TRUE(argb(chart->grab().toImage()) == screenOfEachLabel(*chart));
 }
 

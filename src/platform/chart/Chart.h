@@ -846,6 +846,11 @@ public:
     // laid out when its label is first drawn on the screen or into a picture and kept for the
     // drawings after, of any size, range or place of the labels, until its text or font changes.
     std::int64_t labelTextLayoutCount() const noexcept;
+    // How many times the chart has put its label layer on the screen: once a drawing of
+    // everything or of the labels alone, and, while very many labels are drawn over several
+    // turns of the event loop, only about every quarter of a second and at the end (putting the
+    // layer there costs about as much as a turn of drawing).
+    std::int64_t labelLayerShowCount() const noexcept;
     // Performs a queued drawing now; nothing when none is queued or while batched.
     void flushDraw();
 

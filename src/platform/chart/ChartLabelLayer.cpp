@@ -603,6 +603,16 @@ std::int64_t turnClockNow()
 
 } // namespace
 
+namespace {
+
+// The stamp of the data of series s (0-based); 0 for a series the model does not hold.
+std::uint64_t stampOf(const Model& m, int s)
+{
+    return s >= 0 && size_t(s) < m.group.series.size() ? m.group.series[size_t(s)].data.stamp() : 0;
+}
+
+} // namespace
+
 struct LabelLayer::Private {
     // One label to draw: its box, how far its ink reaches (nothing known: anywhere), the line
     // that joins it to its point.
@@ -663,6 +673,7 @@ struct LabelLayer::Private {
         Qt::LayoutDirection direction = Qt::LeftToRight;
         int dataLayout = 0;
         std::vector<std::pair<int, std::uint64_t>> stamps; // the series labels stand on
+        QFont painterFont; // the font of the painter the drawing began on
     };
     QImage kept;
     std::optional<Shown> shown;
@@ -677,6 +688,7 @@ struct LabelLayer::Private {
     std::vector<Item> keptItems;
     bool keptExact = false;
     std::size_t keptNext = 0;
+    std::int64_t keptPutAt = 0; // when the kept layer was last put back while drawn in part
     const LabelModel* keptLabels = nullptr;
     std::size_t keptLabelCount = 0;
     QFont keptChartFont;
@@ -694,6 +706,9 @@ struct LabelLayer::Private {
     static constexpr std::int64_t kFirstTurnNs = kTurnNs / 4;
     static constexpr std::int64_t kReadingNs = 2'000'000;
     static constexpr std::int64_t kMostStride = 64;
+    // The turns of a drawing in part put the kept layer on the screen once this time has passed
+    // since they last did.
+    static constexpr std::int64_t kShowNs = 250'000'000;
 
     void draw(QPainter& painter, const Model& m, const Projection& proj, const QFont& chartFont,
               std::vector<int>* seriesUsed);
@@ -705,6 +720,11 @@ struct LabelLayer::Private {
     // given (turnClockNow); the index of the first item left to draw.
     std::size_t drawItems(QPainter& painter, const std::vector<Item>& items, bool exact, std::size_t from,
                           std::optional<std::int64_t> turnStarted, std::int64_t turnNs = kTurnNs);
+    // Whether the kept layer was drawn for the labels, projection, fonts, surface and series
+    // of `now`.
+    bool keptFor(const Model& m, const Shown& now) const;
+    // A painter on the kept layer, set as the painter the drawing began on.
+    void beginOnKept(QPainter& keptPainter, const Shown& began);
     const LabelLookPicture* pictureOf(const Item& item, QPainter& painter);
     const LaidOutText* laidOutOf(const Item& item, Qt::LayoutDirection direction, const QString& text, qsizetype length);
 };
@@ -1041,6 +1061,27 @@ void LabelLayer::draw(QPainter& painter, const Model& m, const Projection& proj,
     p->draw(painter, m, proj, chartFont, nullptr);
 }
 
+bool LabelLayer::Private::keptFor(const Model& m, const Shown& now) const
+{
+    if (!shown || kept.isNull())
+        return false;
+    const Shown& was = *shown;
+    bool same = was.revision == now.revision && sameProjection(was.proj, now.proj) && was.surface == now.surface &&
+                was.ratio == now.ratio && was.dpiX == now.dpiX && was.dpiY == now.dpiY &&
+                was.chartFont == now.chartFont && was.hints == now.hints && was.direction == now.direction &&
+                was.dataLayout == now.dataLayout && keptLabels == m.labels.data() && keptLabelCount == m.labels.size();
+    for (const auto& [s, stamp] : was.stamps)
+        same = same && stampOf(m, s) == stamp;
+    return same;
+}
+
+void LabelLayer::Private::beginOnKept(QPainter& keptPainter, const Shown& began)
+{
+    keptPainter.setRenderHints(began.hints);
+    keptPainter.setLayoutDirection(began.direction);
+    keptPainter.setFont(began.painterFont);
+}
+
 bool LabelLayer::drawKept(QPainter& painter, const Model& m, const Projection& proj, const QFont& chartFont,
                           std::uint64_t revision, QSize surface, bool whole)
 {
@@ -1056,34 +1097,17 @@ bool LabelLayer::drawKept(QPainter& painter, const Model& m, const Projection& p
     now.hints = painter.renderHints();
     now.direction = painter.layoutDirection();
     now.dataLayout = m.group.dataLayout;
-    const auto stampOf = [&](int s) {
-        return s >= 0 && size_t(s) < m.group.series.size() ? m.group.series[size_t(s)].data.stamp() : 0;
-    };
-    const auto keptPainterOn = [&](QPainter& keptPainter) {
-        keptPainter.setRenderHints(painter.renderHints());
-        keptPainter.setLayoutDirection(painter.layoutDirection());
-        keptPainter.setFont(painter.font());
-    };
-    if (p->shown && !p->kept.isNull()) {
-        const Private::Shown& was = *p->shown;
-        bool same = was.revision == now.revision && sameProjection(was.proj, now.proj) && was.surface == now.surface &&
-                    was.ratio == now.ratio && was.dpiX == now.dpiX && was.dpiY == now.dpiY &&
-                    was.chartFont == now.chartFont && was.hints == now.hints && was.direction == now.direction &&
-                    was.dataLayout == now.dataLayout && p->keptLabels == m.labels.data() &&
-                    p->keptLabelCount == m.labels.size();
-        for (const auto& [s, stamp] : was.stamps)
-            same = same && stampOf(s) == stamp;
-        if (same) {
-            // A drawing under way goes on where its last turn stopped.
-            if (p->keptNext < p->keptItems.size()) {
-                QPainter keptPainter(&p->kept);
-                keptPainterOn(keptPainter);
-                p->keptNext = p->drawItems(keptPainter, p->keptItems, p->keptExact, p->keptNext,
-                                           whole ? std::nullopt : std::optional<std::int64_t>(turnClockNow()));
-            }
-            painter.drawImage(QPointF(0, 0), p->kept);
-            return p->keptNext >= p->keptItems.size();
+    now.painterFont = painter.font();
+    if (p->keptFor(m, now)) {
+        // A drawing under way goes on at its turns (drawTurn); a picture of the layer draws
+        // every label left now.
+        if (whole && p->keptNext < p->keptItems.size()) {
+            QPainter keptPainter(&p->kept);
+            p->beginOnKept(keptPainter, *p->shown);
+            p->keptNext = p->drawItems(keptPainter, p->keptItems, p->keptExact, p->keptNext, std::nullopt);
         }
+        painter.drawImage(QPointF(0, 0), p->kept);
+        return p->keptNext >= p->keptItems.size();
     }
     p->shown.reset();
     p->keptItems.clear();
@@ -1105,9 +1129,10 @@ bool LabelLayer::drawKept(QPainter& painter, const Model& m, const Projection& p
     std::vector<int> seriesUsed;
     {
         QPainter keptPainter(&p->kept);
-        keptPainterOn(keptPainter);
+        p->beginOnKept(keptPainter, now);
         // The turn counts the gathering of the labels too.
         const std::int64_t started = turnClockNow();
+        p->keptPutAt = started;
         p->keptExact = p->gather(p->keptItems, keptPainter, m, proj, p->keptChartFont, &seriesUsed);
         p->keptNext = p->drawItems(keptPainter, p->keptItems, p->keptExact, 0,
                                    whole ? std::nullopt : std::optional<std::int64_t>(started), Private::kFirstTurnNs);
@@ -1116,10 +1141,37 @@ bool LabelLayer::drawKept(QPainter& painter, const Model& m, const Projection& p
     if (m.group.dataLayout == DataLayout::SharedX)
         seriesUsed.push_back(0);
     for (int s : seriesUsed)
-        now.stamps.emplace_back(s, stampOf(s));
+        now.stamps.emplace_back(s, stampOf(m, s));
     p->shown = std::move(now);
     painter.drawImage(QPointF(0, 0), p->kept);
     return p->keptNext >= p->keptItems.size();
+}
+
+LabelLayer::Turn LabelLayer::drawTurn(const Model& m, const Projection& proj, const QFont& chartFont,
+                                      std::uint64_t revision, QSize surface)
+{
+    if (!p->shown || p->kept.isNull() || p->keptNext >= p->keptItems.size())
+        return Turn::Idle;
+    Private::Shown now = *p->shown;
+    now.revision = revision;
+    now.proj = proj;
+    now.surface = surface;
+    now.chartFont = chartFont;
+    now.dataLayout = m.group.dataLayout;
+    if (!p->keptFor(m, now))
+        return Turn::Stale;
+    const std::int64_t started = turnClockNow();
+    {
+        QPainter keptPainter(&p->kept);
+        p->beginOnKept(keptPainter, *p->shown);
+        p->keptNext = p->drawItems(keptPainter, p->keptItems, p->keptExact, p->keptNext, started);
+    }
+    if (p->keptNext >= p->keptItems.size())
+        return Turn::Finished;
+    if (started - p->keptPutAt < Private::kShowNs)
+        return Turn::Left;
+    p->keptPutAt = started;
+    return Turn::ShowLeft;
 }
 
 } // namespace platform::chart::detail

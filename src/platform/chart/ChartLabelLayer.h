@@ -53,14 +53,31 @@ public:
     // The same on the chart's own label layer, a surface of `surface` pixels that starts empty:
     // what is drawn is kept, and put back as it is while the labels (by `revision`, which changes
     // with every change of them), the projection, the series that labels stand on, the fonts and
-    // the surface are as they were. A drawing of very many labels takes several turns: each draws
-    // a part of them over the kept layer (about a tenth of a second of work, whatever the labels
-    // cost to draw) and puts back what is drawn so far; false while labels are left to draw, for
-    // the caller to call again on a later turn of the event loop (a change meanwhile starts the
-    // drawing afresh). `whole` draws every label left at once (for a picture taken of the layer
-    // while it is drawn in part).
+    // the surface are as they were. A drawing of very many labels takes several turns: the first
+    // draws a part of them here (a quarter of a turn's time, the rest of the chart sharing its
+    // turn of the event loop), the others go on with drawTurn; false while labels are left to
+    // draw (a change meanwhile starts the drawing afresh). Put back while labels are left, the
+    // kept layer shows what is drawn so far. `whole` draws every label left at once (for a
+    // picture taken of the layer while it is drawn in part).
     bool drawKept(QPainter& painter, const Model& m, const Projection& proj, const QFont& chartFont,
                   std::uint64_t revision, QSize surface, bool whole = false);
+    // What a turn of a drawing under way did.
+    enum class Turn {
+        Idle,     // no drawing was under way: nothing done
+        Stale,    // the labels, projection, fonts or surface changed since the drawing began: nothing
+                  // done; a drawKept starts it afresh
+        Left,     // labels drawn on the kept layer, more left for another turn
+        ShowLeft, // the same, and the kept layer has not been put on the screen for a while: the
+                  // caller puts it back (drawKept) for the user to see the labels drawn so far
+        Finished, // the last labels drawn: the caller puts the kept layer back
+    };
+    // One turn of the drawing under way of the kept layer (about a tenth of a second of work,
+    // whatever the labels cost to draw), drawn on the kept layer alone, for the caller to call on
+    // a later turn of the event loop while labels are left. The arguments are those of drawKept;
+    // the surface's scale, resolution, hints and direction stay those of the drawing's start.
+    // Putting the layer on the screen costs about as much as a turn of very many labels, so it
+    // is asked for only every quarter of a second and at the end.
+    Turn drawTurn(const Model& m, const Projection& proj, const QFont& chartFont, std::uint64_t revision, QSize surface);
     // The clock the turns of the drawings of every layer read, in nanoseconds from any start: a
     // test puts in its own; an empty one puts back the steady clock.
     static void setTurnClock(std::function<std::int64_t()> clock);

@@ -229,6 +229,7 @@ struct ChartView::Private {
     bool labelsInPart = false;     // the label layer as last drawn holds only a part of the labels
     bool labelsWhole = false;      // the label layer is drawn with every label left
     bool drawingElsewhere = false; // a picture or a printout is being drawn
+    std::int64_t labelShows = 0;   // the label layer put on the screen
 
     const Model& model() const { return impl.model; }
     bool circle() const { return model().group.chartType == ChartType::Circle; }
@@ -275,6 +276,9 @@ struct ChartView::Private {
     void drawLabels(QCPPainter* painter);
     // Draws the labels left of a drawing under way now, for a picture of the widget.
     void finishLabels();
+    // A turn of a drawing of the labels under way, posted to the event loop once.
+    void postLabelTurn();
+    void labelTurn();
     void drawOverlay(QCPPainter* painter);
     void drawUserOverlay(QCPPainter* painter);
 };
@@ -1523,17 +1527,39 @@ void ChartView::Private::drawLabels(QCPPainter* painter)
     }
     const bool whole = labelLayer.drawKept(*painter, model(), projection(), chart.font(), impl.labelsRevision,
                                            plot->viewport().size(), labelsWhole);
+    ++labelShows;
     labelsInPart = !whole;
-    if (whole || labelsLeft)
-        return;
+    if (!whole)
+        postLabelTurn();
+}
+
+void ChartView::Private::postLabelTurn()
+{
     // Very many labels are drawn over several turns, the window answering between them; the
     // turns stop with the plot.
+    if (labelsLeft)
+        return;
     labelsLeft = true;
     QTimer::singleShot(0, plot, [this] {
         labelsLeft = false;
-        if (chart.isVisible() && drawnOnce && !dirty)
-            plot->layer(QStringLiteral("labels"))->replot();
+        labelTurn();
     });
+}
+
+void ChartView::Private::labelTurn()
+{
+    // A drawing of everything to come starts the labels afresh.
+    if (!chart.isVisible() || !drawnOnce || dirty)
+        return;
+    // Each turn draws on the kept layer alone; the screen gets it only now and then and at the
+    // end, putting it there costing about as much as a turn.
+    switch (labelLayer.drawTurn(model(), projection(), chart.font(), impl.labelsRevision, plot->viewport().size())) {
+    case LabelLayer::Turn::Idle: return;
+    case LabelLayer::Turn::Left: postLabelTurn(); return;
+    case LabelLayer::Turn::Stale:
+    case LabelLayer::Turn::ShowLeft:
+    case LabelLayer::Turn::Finished: plot->layer(QStringLiteral("labels"))->replot(); return;
+    }
 }
 
 void ChartView::Private::finishLabels()
@@ -1649,6 +1675,7 @@ void ChartView::drawLabels()
 int ChartView::fullDrawCount() const { return p->fullDraws; }
 std::int64_t ChartView::labelDrawCount() const { return p->labelLayer.drawnCount(); }
 std::int64_t ChartView::labelTextLayoutCount() const { return p->labelLayer.laidOutCount(); }
+std::int64_t ChartView::labelLayerShowCount() const { return p->labelShows; }
 
 void ChartView::drawOverlay()
 {

@@ -49,6 +49,7 @@ public:
     int fullDrawCount() const;
     std::int64_t labelDrawCount() const;
     std::int64_t labelTextLayoutCount() const;
+    std::int64_t labelLayerShowCount() const;
 
     const Areas& areas() const;
     Projection projection() const;
