@@ -38,18 +38,14 @@ public:
     void make(Make make)
     {
         for (size_t i = m_cells.size(); i < m_codes.size(); ++i) {
-            const QString text = make(m_codes[i]);
-            m_cells.push_back(clsStorage::MakeCell(text));
-            double number = 0.0;
-            uint8_t form = 0;
-            if (clsStorage::WideNumberOf(text, m_cells.back(), number, form)) {
+            const clsStorage::ValueCell made = clsStorage::MakeValueCell(make(m_codes[i]));
+            m_cells.push_back(made.cell);
+            m_numbers.push_back(made.number);
+            if (made.wide) {
                 // A number longer than its cell: the table keeps it beside the cell (wide).
                 m_forms.resize(m_codes.size(), kNoForm);
-                m_forms[i] = form;
-            } else {
-                number = clsStorage::NumberOfCell(m_cells.back());
+                m_forms[i] = made.form;
             }
-            m_numbers.push_back(number);
         }
     }
     // Whether the text of a code noted and made is a number longer than its cell (the table keeps

@@ -193,19 +193,17 @@ void QvSamplesToTable(const HeaderFields& file, const QvHeader& header, const Qv
         // table keeps it beside the cell, clsStorage::SetWideNumber).
         const Cell& addValue(uint16_t code, const QString& text)
         {
-            const Cell cell = clsStorage::MakeCell(text);
-            double value = 0.0;
-            uint8_t form = 0;
-            if (clsStorage::WideNumberOf(text, cell, value, form)) {
+            const clsStorage::ValueCell made = clsStorage::MakeValueCell(text);
+            if (made.wide) {
                 if (!wideForms) {
                     wideForms.reset(new int16_t[size_t(1) << 16]);
                     std::fill_n(wideForms.get(), size_t(1) << 16, int16_t(-1));
                     wideValues.reset(new double[size_t(1) << 16]);
                 }
-                wideForms[code] = form;
-                wideValues[code] = value;
+                wideForms[code] = made.form;
+                wideValues[code] = made.number;
             }
-            return add(code, cell);
+            return add(code, made.cell);
         }
         bool wide(uint16_t code, double& value, uint8_t& form) const
         {

@@ -113,15 +113,10 @@ public:
 private:
     void make(size_t slot, uint32_t word)
     {
-        const QString text = SentinelToStatusText(MsbinToSingle(word));
-        m_cells[slot] = clsStorage::MakeCell(text);
-        uint8_t form = 0;
-        if (clsStorage::WideNumberOf(text, m_cells[slot], m_numbers[slot], form)) {
-            m_forms[slot] = form;
-        } else {
-            m_forms[slot] = kNoForm;
-            m_numbers[slot] = clsStorage::NumberOfCell(m_cells[slot]);
-        }
+        const clsStorage::ValueCell made = clsStorage::MakeValueCell(SentinelToStatusText(MsbinToSingle(word)));
+        m_cells[slot] = made.cell;
+        m_numbers[slot] = made.number;
+        m_forms[slot] = made.wide ? int16_t(made.form) : kNoForm;
     }
 
     static constexpr int kMaxBits = 15;

@@ -174,12 +174,11 @@ WzmRecordsEnd WzmRecordsToTable(const HeaderFields& file, const WzmLayout& layou
         wide = false;
         const auto code = sixteenBitCode(value, d);
         if (!code) {
-            const QString text = WzmValueText(value, d);
-            const Cell cell = clsStorage::MakeCell(text);
-            wide = clsStorage::WideNumberOf(text, cell, number, form);
-            if (!wide)
-                number = clsStorage::NumberOfCell(cell);
-            return cell;
+            const clsStorage::ValueCell made = clsStorage::MakeValueCell(WzmValueText(value, d));
+            number = made.number;
+            form = made.form;
+            wide = made.wide;
+            return made.cell;
         }
         CodeCells& cache = codeCells[size_t(d)];
         const uint16_t word = uint16_t(*code);

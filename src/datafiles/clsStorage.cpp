@@ -527,14 +527,22 @@ clsStorage::Cell clsStorage::MakeCell(const QString& text)
 
 bool clsStorage::SetText(int32_t col, int32_t row, const QString& text)
 {
-    const Cell cell = MakeCell(text);
-    if (!SetCell(col, row, cell))
+    const ValueCell made = MakeValueCell(text);
+    if (!SetCell(col, row, made.cell))
         return false;
-    double value = 0.0;
-    uint8_t form = 0;
-    if (!(col & 1) && WideNumberOf(text, cell, value, form))
-        SetWideNumber(col, row, value, form);
+    if (!(col & 1) && made.wide)
+        SetWideNumber(col, row, made.number, made.form);
     return true;
+}
+
+clsStorage::ValueCell clsStorage::MakeValueCell(const QString& text)
+{
+    ValueCell made;
+    made.cell = MakeCell(text);
+    made.wide = WideNumberOf(text, made.cell, made.number, made.form);
+    if (!made.wide)
+        made.number = NumberOfCell(made.cell);
+    return made;
 }
 
 bool clsStorage::WideNumberOf(const QString& text, const Cell& cell, double& value, uint8_t& form)

@@ -90,6 +90,16 @@ public:
     // an exponent), blanks around it allowed, of more than 8 characters, whose cell reads as
     // another number. Gives the number (exactly as the text reads) and its form.
     static bool WideNumberOf(const QString& text, const Cell& cell, double& value, uint8_t& form);
+    // A value cell made from its text (MakeCell) with what it reads as: the text's own number
+    // where that is a wide number (`wide`, of `form`: WideNumberOf), else what the cell reads as
+    // (NumberOfCell). A loader stores `cell`, and keeps the number beside it where it is wide.
+    struct ValueCell {
+        Cell cell{};
+        double number = 0.0;
+        uint8_t form = 0;
+        bool wide = false;
+    };
+    static ValueCell MakeValueCell(const QString& text);
     // The text of a number in a form, under the user's decimal separator: the fixed form at its
     // decimals, the exponent form at its mantissa's digits, one before the point
     // ("1.234567890123E-13"); never more than 17 significant digits, and always a text that reads

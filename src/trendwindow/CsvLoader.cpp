@@ -270,16 +270,12 @@ public:
                     QString text = m_csv.decode(cell);
                     if (point >= 0)
                         text.replace(point, 1, m_separator);
-                    const clsStorage::Cell made = clsStorage::MakeCell(text);
-                    m_table.FillCell(2 * k, r, made);
+                    const clsStorage::ValueCell made = clsStorage::MakeValueCell(text);
+                    m_table.FillCell(2 * k, r, made.cell);
                     // A number longer than its cell is kept whole beside it (the full form runs
                     // alone, on this thread).
-                    double wide = 0.0;
-                    uint8_t form = 0;
-                    if (clsStorage::WideNumberOf(text, made, wide, form) && m_table.SetWideNumber(2 * k, r, wide, form))
-                        numbers[size_t(k) - 1].add(wide);
-                    else
-                        numbers[size_t(k) - 1].add(clsStorage::NumberOfCell(made));
+                    const bool kept = made.wide && m_table.SetWideNumber(2 * k, r, made.number, made.form);
+                    numbers[size_t(k) - 1].add(kept ? made.number : clsStorage::NumberOfCell(made.cell));
                 } else {
                     return false;
                 }
