@@ -2,12 +2,22 @@
 // Inputs shared by the timing programs.
 
 #include <QByteArray>
+#include <QString>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <functional>
 #include <cstdio>
+#include <ctime>
 
 namespace bench {
+
+// Processor time of the whole process so far, in ms.
+inline double processCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 // Best of `runs` timings of f, in ms.
 inline double best(int runs, const std::function<void()>& f)
@@ -20,6 +30,17 @@ inline double best(int runs, const std::function<void()>& f)
         b = std::min(b, double(t.nsecsElapsed()) / 1e6);
     }
     return b;
+}
+
+// A Japanese comment text of `length` characters: its number, then words of kanji, kana and
+// punctuation (a script change every two characters or so).
+inline QString japaneseText(int i, int length)
+{
+    QString text = QStringLiteral("コメント%1 ").arg(i + 1);
+    static const QString words = QStringLiteral("温度上昇を確認、タンク十二番の弁を開放し圧力を点検済み。担当は夜勤の班長、記録は日報へ。");
+    while (text.size() < length)
+        text += words;
+    return text.left(std::max(length, 0));
 }
 
 // A CSV data file of `channels` value columns ("CHk [degC]") and `rows` rows ten per second from

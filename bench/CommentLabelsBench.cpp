@@ -20,6 +20,8 @@
 //
 // Run: cmake --build build/release --target bench_commentlabels &&
 //      build/release/bin/bench_commentlabels [paint|japanese|everyday|long|all] [ROUNDS]
+// With PLOTWISE_BENCH_FIRST_ONLY set, a CSV window stops after its load and first drawing.
+#include "BenchFiles.h"
 #include "LoaderBench.h"
 #include "fixtures/CsvFiles.h"
 #include "fixtures/RecorderFiles.h"
@@ -104,16 +106,6 @@ QByteArray qvfFile(uint32_t start, int samples, int comments, int length)
                                                                uint32_t(tenth % 10), commentText(i, length), 7));
     }
     return file.build();
-}
-
-// A Japanese comment text of `length` characters: its number, then words.
-QString japaneseText(int i, int length)
-{
-    QString text = QStringLiteral("コメント%1 ").arg(i + 1);
-    static const QString words = QStringLiteral("温度上昇を確認、タンク十二番の弁を開放し圧力を点検済み。担当は夜勤の班長、記録は日報へ。");
-    while (text.size() < length)
-        text += words;
-    return text.left(std::max(length, 0));
 }
 
 // The program's CSV form of `samples` samples and `comments` comments of the texts `textOf`
@@ -422,6 +414,12 @@ void paintCsvRound(bench::LoaderBench& b, const char* title, int samples, int co
     std::int64_t drawn = trend.labelDrawCount(), laidOut = textsLaidOut(trend);
     print("first drawing after the load", std::vector<Answer>{answered([] {})});
     printCounts(trend, drawn, laidOut, 1, "the first drawing");
+    if (qEnvironmentVariableIsSet("PLOTWISE_BENCH_FIRST_ONLY")) {
+        window.close();
+        QApplication::processEvents();
+        gTrendWin[0] = nullptr;
+        return;
+    }
     std::printf("  %d chart labels (the last: %s), resident %.0f MB\n", trend.labels().count(),
                 qPrintable(trend.labels().item(trend.labels().count()).text().left(40)), bench::statusKb("VmRSS") / 1024.0);
     // The window as the user sees it once its labels are drawn (PNG), to look at.
@@ -568,7 +566,7 @@ int main(int argc, char** argv)
     // of short ones.
     if (mode == "japanese" || mode == "all")
         paintCsvRound(b, "65,535 comments of 120 Japanese characters", kSamples, kComments,
-                      [](int i) { return japaneseText(i, 120); }, rounds);
+                      [](int i) { return bench::japaneseText(i, 120); }, rounds);
     if (mode == "everyday" || mode == "all")
         paintCsvRound(b, "2,000 comments of 20 characters", kSamples, 2000,
                       [](int i) { return QString::fromLatin1(commentText(i, 20)); }, rounds);
