@@ -354,36 +354,27 @@ void QvSamplesToTable(const HeaderFields& file, const QvHeader& header, const Qv
     const bool whole = !numbers.empty();
     // Numbers longer than their cells each piece met: the table takes them once the piece's run
     // is written (its cells are written on several threads, its wide numbers on this one).
-    struct WideCell {
-        int32_t column;
-        int32_t row;
-        double value;
-        uint8_t form;
-    };
-    std::vector<std::vector<WideCell>> wideCells(size_t(kRun / kPiece) + 1);
+    std::vector<std::vector<clsStorage::WideCell>> wideCells(size_t(kRun / kPiece) + 1);
     for (int32_t first = 1; first <= header.sampleCount; first += kRun) {
         const int32_t last = std::min(header.sampleCount, first + kRun - 1);
         platform::parallelFor((last - first) / kPiece + 1, [&](int piece) {
             const int32_t from = first + piece * kPiece;
             const int32_t to = std::min(last, from + kPiece - 1);
             std::vector<LoadedNumbers::Run> runs = numbers.runs(header.columnCount(), from);
-            std::vector<WideCell>& wide = wideCells[size_t(piece)];
+            std::vector<clsStorage::WideCell>& wide = wideCells[size_t(piece)];
             for (int32_t s = from; s <= to; ++s)
                 sampleCells(s, [&](int32_t col, int32_t row, const Cell& cell) { table.FillCell(col, row, cell); },
                             [&](int32_t column, int64_t pos, int32_t row) {
                                 double value = 0.0;
                                 uint8_t form = 0;
                                 if (valueCache(column).wide(word(pos), value, form))
-                                    wide.push_back({column, row, value, form});
+                                    wide.push_back({2 * (column + channelOffset), row, value, form});
                                 if (whole)
                                     runs[size_t(column - 1)].add(valueNumber(pos, column));
                             });
         });
-        for (std::vector<WideCell>& wide : wideCells) {
-            for (const WideCell& w : wide)
-                table.SetWideNumber(2 * (w.column + channelOffset), w.row, w.value, w.form);
-            wide.clear();
-        }
+        for (std::vector<clsStorage::WideCell>& wide : wideCells)
+            table.TakeWideCells(wide);
         if (progress)
             progress(last);
     }

@@ -245,20 +245,14 @@ void FamilySamplesToTable(const HeaderFields& file, const FamilyHeader& header, 
     const bool whole = !numbers.empty();
     // Numbers longer than their cells each piece met: the table takes them once the piece's
     // run is written (its cells are written on several threads, its wide numbers on this one).
-    struct WideCell {
-        int32_t col;
-        int32_t row;
-        double value;
-        uint8_t form;
-    };
-    std::vector<std::vector<WideCell>> wideCells(size_t(kRun / kPiece) + 1);
+    std::vector<std::vector<clsStorage::WideCell>> wideCells(size_t(kRun / kPiece) + 1);
     for (int32_t first = 1; first <= header.sampleCount; first += kRun) {
         const int32_t last = std::min(header.sampleCount, first + kRun - 1);
         platform::parallelFor((last - first) / kPiece + 1, [&](int piece) {
             const int32_t from = first + piece * kPiece;
             const int32_t to = std::min(last, from + kPiece - 1);
             std::vector<LoadedNumbers::Run> runs = numbers.runs(columns, from);
-            std::vector<WideCell>& wide = wideCells[size_t(piece)];
+            std::vector<clsStorage::WideCell>& wide = wideCells[size_t(piece)];
             // Float samples: the cells of the words met before, by word (recorded values repeat).
             std::unique_ptr<FloatCells> recent = floats ? floatCells.take() : nullptr;
             for (int32_t s = from; s <= to; ++s) {
@@ -297,11 +291,8 @@ void FamilySamplesToTable(const HeaderFields& file, const FamilyHeader& header, 
             if (recent)
                 floatCells.give(std::move(recent));
         }, threads);
-        for (std::vector<WideCell>& wide : wideCells) {
-            for (const WideCell& w : wide)
-                table.SetWideNumber(w.col, w.row, w.value, w.form);
-            wide.clear();
-        }
+        for (std::vector<clsStorage::WideCell>& wide : wideCells)
+            table.TakeWideCells(wide);
         if (progress)
             progress(last);
     }

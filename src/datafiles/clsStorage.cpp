@@ -654,11 +654,17 @@ QString clsStorage::WideText(double value, uint8_t form)
     return text.replace(u'.', platform::userLocale().decimalSeparator);
 }
 
+size_t clsStorage::wideFrom(std::span<const WideNumber> numbers, int32_t row)
+{
+    return size_t(std::lower_bound(numbers.begin(), numbers.end(), row,
+                                   [](const WideNumber& w, int32_t r) { return w.row < r; }) -
+                  numbers.begin());
+}
+
 const clsStorage::WideNumber* clsStorage::findWide(const std::vector<WideNumber>& numbers, int32_t row)
 {
-    const auto at = std::lower_bound(numbers.begin(), numbers.end(), row,
-                                     [](const WideNumber& w, int32_t r) { return w.row < r; });
-    return at != numbers.end() && at->row == row ? &*at : nullptr;
+    const size_t at = wideFrom(numbers, row);
+    return at < numbers.size() && numbers[at].row == row ? &numbers[at] : nullptr;
 }
 
 bool clsStorage::SetWideNumber(int32_t col, int32_t row, double value, uint8_t form)
@@ -674,8 +680,7 @@ bool clsStorage::SetWideNumber(int32_t col, int32_t row, double value, uint8_t f
         numbers.push_back(number);
         ++m_wideCount;
     } else {
-        const auto at = std::lower_bound(numbers.begin(), numbers.end(), row,
-                                         [](const WideNumber& w, int32_t r) { return w.row < r; });
+        const auto at = numbers.begin() + std::ptrdiff_t(wideFrom(numbers, row));
         if (at != numbers.end() && at->row == row) {
             *at = number;
         } else {
@@ -683,11 +688,15 @@ bool clsStorage::SetWideNumber(int32_t col, int32_t row, double value, uint8_t f
             ++m_wideCount;
         }
     }
-    if (size_t(col) < m_numbersIds.size() && m_numbersIds[size_t(col)] != 0)
-        dropNumbers(col);
-    if (!m_loaded.empty())
-        m_loaded.drop(col);
+    numbersChanged(col);
     return true;
+}
+
+void clsStorage::TakeWideCells(std::vector<WideCell>& cells)
+{
+    for (const WideCell& w : cells)
+        SetWideNumber(w.col, w.row, w.value, w.form);
+    cells.clear();
 }
 
 void clsStorage::dropWide(int32_t col, int32_t row)
@@ -714,10 +723,8 @@ void clsStorage::clipWide()
 void clsStorage::overlayWide(int32_t col, int32_t from, int32_t to, double* out) const
 {
     const std::span<const WideNumber> numbers = WideNumbers(col);
-    auto at = std::lower_bound(numbers.begin(), numbers.end(), from,
-                               [](const WideNumber& w, int32_t r) { return w.row < r; });
-    for (; at != numbers.end() && at->row <= to; ++at)
-        out[at->row - from] = at->value;
+    for (size_t at = wideFrom(numbers, from); at < numbers.size() && numbers[at].row <= to; ++at)
+        out[numbers[at].row - from] = numbers[at].value;
 }
 
 namespace {
@@ -808,11 +815,7 @@ bool clsStorage::LoadWideNumbersFrom(QIODevice& f)
     for (size_t slot = 1; slot < m_wide.size(); ++slot) {
         if (m_wide[slot].empty())
             continue;
-        const auto col = int32_t(2 * slot);
-        if (size_t(col) < m_numbersIds.size() && m_numbersIds[size_t(col)] != 0)
-            dropNumbers(col);
-        if (!m_loaded.empty())
-            m_loaded.drop(col);
+        numbersChanged(int32_t(2 * slot));
     }
     return true;
 }

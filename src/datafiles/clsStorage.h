@@ -69,10 +69,7 @@ public:
         writeCell(col, row, p, cell);
         if (m_wideCount != 0)
             dropWide(col, row);
-        if (size_t(col) < m_numbersIds.size() && m_numbersIds[size_t(col)] != 0)
-            dropNumbers(col);
-        if (!m_loaded.empty())
-            m_loaded.drop(col);
+        numbersChanged(col);
         return true;
     }
 
@@ -110,6 +107,16 @@ public:
     // it is: its writer wrote it first. Not for several threads at once: a loader that fills
     // cells on several threads hands the wide numbers over once they finished.
     bool SetWideNumber(int32_t col, int32_t row, double value, uint8_t form);
+    // A wide number a loader met while it filled cells on several threads (FillCell), for the
+    // table to take once they finished.
+    struct WideCell {
+        int32_t col = 0;
+        int32_t row = 0;
+        double value = 0.0;
+        uint8_t form = 0;
+    };
+    // Keeps each (SetWideNumber) and empties the list.
+    void TakeWideCells(std::vector<WideCell>& cells);
     // The wide numbers of a column, by row; none for a column without.
     std::span<const WideNumber> WideNumbers(int32_t col) const
     {
@@ -374,7 +381,17 @@ private:
             return nullptr;
         return findWide(m_wide[size_t(col >> 1)], row);
     }
+    // The first of a column's wide numbers (sorted by row) at `row` or after it.
+    static size_t wideFrom(std::span<const WideNumber> numbers, int32_t row);
     static const WideNumber* findWide(const std::vector<WideNumber>& numbers, int32_t row);
+    // The column's kept numbers, made or loaded, no longer hold: they are made again on first use.
+    void numbersChanged(int32_t col)
+    {
+        if (size_t(col) < m_numbersIds.size() && m_numbersIds[size_t(col)] != 0)
+            dropNumbers(col);
+        if (!m_loaded.empty())
+            m_loaded.drop(col);
+    }
     void dropWide(int32_t col, int32_t row);
     void clipWide();
     // Wide numbers of rows from..to into out[0..to - from].

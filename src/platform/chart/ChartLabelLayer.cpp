@@ -601,10 +601,6 @@ std::int64_t turnClockNow()
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-} // namespace
-
-namespace {
-
 // The stamp of the data of series s (0-based); 0 for a series the model does not hold.
 std::uint64_t stampOf(const Model& m, int s)
 {
