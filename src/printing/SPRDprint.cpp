@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -135,7 +136,9 @@ SPRDprint::SPRDprint(QWidget* parent) : ShellDialog(0, parent)
     const int marginTexts[] = {213, 216, 214, 215};
     for (int i = 0; i < 4; ++i) {
         txtMagin[i] = new QLineEdit(tab1);
-        txtMagin[i]->setMaxLength(3);
+        // A pasted or dropped text is held to what the keys can type: up to three digits, or it
+        // is not taken at all ("-99", "abc" and "1000" leave the box as it was).
+        txtMagin[i]->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), txtMagin[i]));
         txtMagin[i]->setFixedWidth(60);
         txtMagin[i]->installEventFilter(this);
         marginLayout->addWidget(new QLabel(GetLangText(marginTexts[i]), tab1), i, 0);
@@ -389,7 +392,10 @@ bool SPRDprint::eventFilter(QObject* watched, QEvent* event)
                 continue;
             const auto* key = static_cast<QKeyEvent*>(event);
             const QString text = key->text();
-            if (key->key() == Qt::Key_Backspace || text.isEmpty() || (text[0].isNull() || text[0].category() == QChar::Other_Control))
+            // Backspace, moving keys and the box's own commands pass (a paste is held to what the
+            // keys can type by the box's validator).
+            if (key->key() == Qt::Key_Backspace || text.isEmpty() || (text[0].isNull() || text[0].category() == QChar::Other_Control) ||
+                key->modifiers().testFlag(Qt::ControlModifier))
                 return false;
             if (!(text[0] >= u'0' && text[0] <= u'9'))
                 return true;

@@ -11,7 +11,9 @@
 #include "foundation/Message.h"
 #include "printing/HeaderFooter.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -303,6 +305,35 @@ TEST(PageSetup, HeaderFontSizeIsReadAsTheSessionMeansIt)
 
 // Pictures of margins of 150 mm at the top and the bottom of the A4 landscape page refused at OK:
 // the message naming the page and the margins tab in front of it, in the session's language.
+// A margin box takes a pasted text through the same checks as typed keys: what the keys could not
+// type is not taken at all, the box and the margin stay as they were.
+TEST(PageSetup, APastedMarginIsTakenOnlyAsTypedKeysCouldMakeIt)
+{
+    PrintEnv env;
+    struct Case {
+        const char* pasted;
+        const char* shown;
+        int32_t twips;
+    };
+    const Case cases[] = {
+        {"25", "25", 1418},  {"-99", "10", 567}, {"abc", "10", 567},  {"NaN", "10", 567},
+        {"1000", "10", 567}, {"1e3", "10", 567}, {"12,5", "10", 567}, {"12.5", "10", 567},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+        EXPECT_FALSE(runDialog([&](SPRDprint& d) {
+            d.txtMagin[0]->setFocus();
+            d.txtMagin[0]->selectAll();
+            QTest::keySequence(d.txtMagin[0], QKeySequence::Paste);
+            EXPECT_EQ(d.txtMagin[0]->text(), QString::fromLatin1(c.shown));
+            EXPECT_EQ(d.workingCopy().MarginTop, c.twips);
+            QTest::mouseClick(d.Command2, Qt::LeftButton);
+        }));
+    }
+    QGuiApplication::clipboard()->clear();
+}
+
 TEST(PageSetup, PicturesOfMarginsThatLeaveNoRoom)
 {
     if (fixtures::picturesFolder().isEmpty())

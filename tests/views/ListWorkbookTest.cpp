@@ -3,13 +3,16 @@
 // workbook saved onto a FAT drive.
 #include "SampleListSupport.h"
 
+#include "channelsettings/frmRECSUB.h"
 #include "fixtures/FatDrive.h"
+#include "fixtures/GridActions.h"
 #include "platform/chart/Chart.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/xlsx/Xlsx.h"
 #include "views/ListWorkbook.h"
 
 #include <QJsonArray>
+#include <QPushButton>
 #include <QJsonDocument>
 
 using namespace views_test;
@@ -360,4 +363,34 @@ TEST_F(SampleListTest, WorkbookIsSavedOntoAFatDrive)
     if (!cell)
         GTEST_SKIP() << "python3 with openpyxl is not installed (scripts/install-deps installs it)";
     EXPECT_EQ(*cell, QStringLiteral("21.5\n"));
+}
+
+// A channel shown in the exponent form of one decimal (chosen in the channel settings): its cells
+// hold the values themselves, only shown in that form; the list's text "2.2E+01" is not the value
+// of 21.5.
+TEST_F(SampleListTest, WorkbookCellsHoldTheValuesThatTheirFormShowsRounded)
+{
+    load();
+    ShellDialog::setModalHook([](ShellDialog& d) {
+        auto* settings = dynamic_cast<frmRECSUB*>(&d);
+        ASSERT_NE(settings, nullptr);
+        d.show();
+        fixtures::pickEntry(settings->grid(), frmRECSUB::ColFormat, 1, 2);
+        fixtures::ClickButton(settings->okButton());
+    });
+    click(window->widgets().Toolbar1, 4);
+    ShellDialog::setModalHook({});
+    frmItiran* l = openList();
+    ASSERT_NE(l, nullptr);
+    ASSERT_EQ(l->vaSpread1->text(2, 2), QStringLiteral("2.2E+01"));
+    const QString path = out.filePath(QStringLiteral("kind.xlsx"));
+    exportTo(9, path);
+    ASSERT_TRUE(QFile::exists(path));
+    const auto dump = python(QStringLiteral("import sys, openpyxl\n"
+                                            "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                                            "print(' '.join('%r %s' % (c.value, c.number_format) for c in ws['C'][1:4]))\n"),
+                             {path}, QStringLiteral("openpyxl"));
+    if (!dump)
+        GTEST_SKIP() << "python3 with openpyxl is not installed (scripts/install-deps installs it)";
+    EXPECT_EQ(dump->trimmed().toStdString(), "20 0.0E+00 21.5 0.0E+00 None General");
 }
