@@ -171,9 +171,6 @@ QString StatisticText(double v, int statistic, int16_t c, int16_t n)
 {
     if (v == kNoValue || !std::isfinite(v))
         return GetLangText(179);
-    // The deviation is a spread, not a value of the scale: it stays as the chart has it.
-    if (statistic != kStatisticDeviation)
-        v = PercentToValue(v, c, n);
     const int32_t kind = statistic <= kStatisticMinimum ? Slot(n).gFileHeader[c].FormatKind : 0;
     // The mean and the deviation are computed: their digits past CStr's fifteen are the
     // arithmetic's. The extremes and the median are samples.
