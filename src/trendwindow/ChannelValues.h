@@ -1,8 +1,9 @@
 #pragma once
 // The engineering values of a trend window's display channel, straight from the data table:
 // the channel's source channel plus or minus a second channel or a constant, as its channel
-// setting says. The trend chart's channel series and the search read their values here, so both
-// see the same numbers. Widget-free.
+// setting says. The trend chart's channel series, the search, the lists, their exports, the
+// marker values and the statistics the lists show read their values here, so all see the same
+// numbers in every display. Widget-free.
 //
 // A sample with no value (a status word, an empty cell, a row outside the table, 1E308) gives
 // 1E308; a missing second channel leaves the first channel's value alone. A channel that is not
@@ -56,6 +57,21 @@ struct ChannelValues {
         return !std::isnan(v) && v != kNone;
     }
 };
+
+// The value of data-table row p (sample number p, from 1) of a channel with this setting, read
+// from the row's cells (wide numbers included) without making the columns' numbers: for readers
+// of a few rows at a time (a list's rows, a marker's sample, an export a row after the other).
+inline double ChannelValueAt(const clsStorage& table, const datafiles::ChannelSettingEntry& setting, int32_t p)
+{
+    if (setting.SourceCh == 0 || setting.Shown == 0)
+        return ChannelValues::kNone;
+    double a = ChannelValues::kNone;
+    double b = ChannelValues::kNone;
+    table.ColumnNumbersInto(2 * int32_t(setting.SourceCh), p, p, &a);
+    if (setting.SecondCh != 0)
+        table.ColumnNumbersInto(2 * int32_t(setting.SecondCh), p, p, &b);
+    return ChannelValues::of(setting, a, b);
+}
 
 // The values of a channel with this setting in this table (the table's column numbers are made
 // on first use; the result refers to them and to the setting until either changes).

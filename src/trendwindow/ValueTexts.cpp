@@ -96,10 +96,10 @@ QString GetDataStatusText(const clsStorage& table, int16_t n, int32_t p, int16_t
     return vb::IsNumeric(text) ? QString() : vb::Trim(text);
 }
 
-QString ChartValueText(const clsStorage& table, int16_t n, int16_t c, double y, int32_t p)
+QString ChannelValueText(const clsStorage& table, int16_t n, int16_t c, double v, int32_t p)
 {
-    if (y != kNoValue && std::isfinite(y))
-        return FormatValueText(PercentToValue(y, c, n), Slot(n).gFileHeader[c].FormatKind);
+    if (v != kNoValue && std::isfinite(v))
+        return FormatValueText(v, Slot(n).gFileHeader[c].FormatKind);
     const QString status = GetDataStatusText(table, n, p, c);
     return status.isEmpty() ? vb::Trim(GetLangText(179)) : status;
 }
@@ -171,9 +171,6 @@ QString StatisticText(double v, int statistic, int16_t c, int16_t n)
 {
     if (v == kNoValue || !std::isfinite(v))
         return GetLangText(179);
-    // The deviation is a spread, not a value of the scale: it stays as the chart has it.
-    if (statistic != kStatisticDeviation)
-        v = PercentToValue(v, c, n);
     const int32_t kind = statistic <= kStatisticMinimum ? Slot(n).gFileHeader[c].FormatKind : 0;
     // The mean and the deviation are computed: their digits past CStr's fifteen are the
     // arithmetic's. The extremes and the median are samples.
@@ -241,12 +238,17 @@ QString ValueToPercent(const QString& value, int16_t c, int16_t n)
     return vb::CStr(vb::CDbl(vb::CStr((v - scale.low) / (scale.high - scale.low))) * 100);
 }
 
+bool ChartHoldsValues(int16_t n)
+{
+    datafiles::CheckIndex(n, 1, datafiles::kWindowSlots);
+    return Slot(n).gMultiScale == 0;
+}
+
 double PercentToValue(double x, int16_t c, int16_t n)
 {
     if (x == kNoValue)
         return x;
-    datafiles::CheckIndex(n, 1, datafiles::kWindowSlots);
-    if (Slot(n).gMultiScale == 0)
+    if (ChartHoldsValues(n))
         return x;
     const Scale scale = scaleOf(c, n);
     // A channel whose scale no file set is plotted with its own values.

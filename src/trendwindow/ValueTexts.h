@@ -34,11 +34,12 @@ constexpr double kNoValue = 1.0E308;
 // channel c of window n, or "" when the cell holds a value, is blank or does not exist.
 QString GetDataStatusText(const clsStorage& table, int16_t n, int32_t p, int16_t c);
 
-// The text of chart value y of channel c of window n at sample p (from 1), as the lists show it:
-// the value in the channel's value format kind (the engineering value of a multi-scale
-// percentage), or at a hole the status word data table `table` holds there, else the no-value
-// text (language text 179).
-QString ChartValueText(const clsStorage& table, int16_t n, int16_t c, double y, int32_t p);
+// The text of value v of display channel c of window n at sample p (from 1), as the lists show
+// it: v in the channel's value format kind, or for no value (1E308) the status word data table
+// `table` holds there, else the no-value text (language text 179). v is the data table's value
+// of the sample (trendwindow/ChannelValues.h; on one Y axis the chart holds it, ChartHoldsValues),
+// never one taken back from the percentages the chart draws on per-channel scales.
+QString ChannelValueText(const clsStorage& table, int16_t n, int16_t c, double v, int32_t p);
 
 // A value in a value format kind: 0 as its number text (values below 1 with a leading zero and
 // the decimals their text shows), 1..4 exponent form with 0..3 decimals, any other kind the
@@ -65,10 +66,10 @@ enum : int {
     kStatisticDeviation = 3,
     kStatisticMedian = 4,
 };
-// The text of statistic `statistic` of channel c of window n whose chart value is v: the
-// no-value text (language text 179) for a hole; else the engineering value (the deviation stays
-// in the chart's units, percent of the scale in the multi-scale display), the extremes in the
-// channel's value format kind, the rest in kind 0; the mean and the deviation at 15 digits.
+// The text of statistic `statistic` of channel c of window n, v a statistic of the channel's
+// values (trendwindow/graph/ValueStatistics.h, in every display): the no-value text (language
+// text 179) for a hole; else the extremes in the channel's value format kind, the rest in kind 0;
+// the mean and the deviation at 15 digits.
 QString StatisticText(double v, int statistic, int16_t c, int16_t n);
 
 // The scale ends of a channel setting as numbers: the display side's reading of the settings the
@@ -98,8 +99,15 @@ double PercentOfScale(double v, double low, double high);
 // on a scale without a span, else 100 x the ratio through its text, through its text. kNoValue
 // where a text of the path would not read back as a number (the path raises there).
 double PercentThroughTexts(double v, double low, double high);
+// Whether the trend chart of window n holds its channels' values themselves (one Y axis: each
+// channel series was filled with the data table's values, trendwindow/ChannelValues.h), so that
+// a value shown may be read back from it. On per-channel scales (the multi-scale and the Y/Y2
+// display) it holds percentages of the channels' scales, for drawing, and every value shown or
+// written is read from the data table instead.
+bool ChartHoldsValues(int16_t n);
 // The value of a plotted percentage, rounded to the channel's decimals (0..4); unchanged while the
-// multi-scale display of window n is off, for 1E308 and on a scale with an unset end.
+// multi-scale display of window n is off, for 1E308 and on a scale with an unset end. For
+// drawings only (the playback's bars): a number shown or written is read from the data table.
 double PercentToValue(double x, int16_t c, int16_t n);
 // The span that a percentage covers on the channel's scale, rounded to 4 decimals where the fixed
 // form of values writes it (platform::chart::AxisNumbersInExponentForm), else to 15 digits.

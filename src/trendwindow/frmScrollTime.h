@@ -395,8 +395,10 @@ public:
     // Shows what marker `kind` stands on at data point `index`: the value list and, while it is
     // open, the marker view. The caller has stored the index in gMarkerIndex.
     void MarkABset(int16_t kind, int32_t index);
-    // Bar series `kind` takes every channel's value at series point `point` of the trend chart.
-    void UpdateBarGraphMarker(int16_t kind, int16_t unused, int32_t point);
+    // Bar series `kind` takes every channel's value at data point `index` (from 1; 0 none): the
+    // data table's value in every display (ChartHoldsValues); the bars take the colours of the
+    // channels' lines.
+    void UpdateBarGraphMarker(int16_t kind, int16_t unused, int32_t index);
     void SetBarScrollBarsVisible(bool vertical, bool horizontal);
     void hsbBarGraph_Change();
     void vsbBarGraph_Change();

@@ -232,11 +232,11 @@ bool WriteListWorkbook(const QString& path, const ListWorkbookJob& job, const st
             book.writeString(sheet, row, 1, t.time);
             for (int j = 0; j < channels; ++j) {
                 const int16_t c = job.columns.channels[size_t(j)];
-                if (isHole(job.rows->valueAt(c, p)))
+                const double shown = job.rows->shownValue(c, p);
+                if (isHole(shown))
                     continue; // an empty cell: the chart leaves a gap
                 // The cell holds the value itself, shown in the form of the list's text (a
                 // value format kind's exponent form rounds the text, not the value).
-                const double shown = job.rows->shownValue(c, p);
                 const QString text = job.rows->shownValueText(c, shown);
                 double value = 0;
                 QString format;

@@ -3,9 +3,9 @@
 // worksheets of a date column, a time column and one column per shown channel, the comments of
 // the trend window below the rows of each worksheet, and on each worksheet a line chart that
 // copies the look of the trend chart (none while the trend chart's Y axis is logarithmic).
-// Values go into number cells that hold the value itself (the engineering value in the
-// multi-scale display, every digit the double has), with a number format that shows it as the
-// list does; holes stay empty, so the chart leaves a gap there.
+// Values go into number cells that hold the value itself (the data table's value in every
+// display, every digit the double has), with a number format that shows it as the list does;
+// holes stay empty, so the chart leaves a gap there.
 //
 // Failure: WriteListWorkbook answers false when the workbook cannot be written or the progress
 // callback asks to stop; the file at the path is then left as it was (platform/xlsx).

@@ -1,6 +1,7 @@
 #include "views/SampleListRows.h"
 
 #include "datafiles/TrendSlot.h"
+#include "trendwindow/ChannelValues.h"
 #include "trendwindow/CirclePages.h"
 #include "trendwindow/TrendSession.h"
 #include "trendwindow/TrendWindowApi.h"
@@ -30,6 +31,7 @@ SampleListRows::SampleListRows(TrendWindowApi& window, int32_t rowStart)
     m_channels = slot.gChCount;
     ChartGroup group = window.trendChart().chartGroup();
     m_circular = group.chartType() == ChartType::Circle;
+    m_chartHoldsValues = ChartHoldsValues(m_slot);
     m_pageStart = m_circular ? (slot.gCurPage - 1) * kCirclePagePoints : 0;
     const int count = std::max<int>(1, m_channels);
     m_series.resize(size_t(count) + 1);
@@ -63,17 +65,19 @@ int32_t SampleListRows::dataIndexOfPoint(int32_t point) const
     return i;
 }
 
-double SampleListRows::valueAt(int16_t c, int32_t point) const
+double SampleListRows::sampleValue(int16_t c, int32_t point, int32_t index) const
 {
-    if (c < 1 || c > m_channels || point < 1 || point > m_pointCounts[size_t(c)])
+    if (c < 1 || c > m_channels || c > datafiles::kChannelEntries || point < 1 || point > m_pointCounts[size_t(c)])
         return kHole;
-    return m_series[size_t(c)]->y(point);
+    if (m_chartHoldsValues)
+        return m_series[size_t(c)]->y(point);
+    const double v = ChannelValueAt(m_table, Slot(m_slot).gChannelTable[c], index + 1);
+    return isHole(v) ? kHole : v;
 }
 
 double SampleListRows::shownValue(int16_t c, int32_t point) const
 {
-    const double y = valueAt(c, point);
-    return isHole(y) ? kHole : PercentToValue(y, c, m_slot);
+    return sampleValue(c, point, dataIndexOfPoint(point));
 }
 
 QString SampleListRows::shownValueText(int16_t c, double shown) const
@@ -83,7 +87,7 @@ QString SampleListRows::shownValueText(int16_t c, double shown) const
 
 QString SampleListRows::channelText(int16_t c, int32_t point, int32_t index) const
 {
-    return ChartValueText(m_table, m_slot, c, valueAt(c, point), index + 1);
+    return ChannelValueText(m_table, m_slot, c, sampleValue(c, point, index), index + 1);
 }
 
 bool SampleListRows::alarmAt(int16_t c, int32_t index) const

@@ -18,6 +18,7 @@
 #include "trendwindow/TimeConversions.h"
 #include "trendwindow/ValueTexts.h"
 #include "trendwindow/graph/MarkerCells.h"
+#include "trendwindow/graph/ValueStatistics.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -281,18 +282,15 @@ void frmMarkerView::BuildMarkerSheet()
     g.setRedraw(true);
 }
 
-void frmMarkerView::FillStatistics(int firstColumn, int seriesOffset)
+void frmMarkerView::FillStatistics(int firstColumn, StatisticsSpan span)
 {
     platform::Grid& g = *ui.vaSpread1;
-    const ChartGroup group = m_window.trendChart().chartGroup();
-    // Every series' statistics at once, on several threads (those still valid are kept).
-    group.prepareStatistics();
+    // Every channel's statistics at once, on several threads.
+    const std::vector<Statistics> statistics = ValueStatistics(m_window, span);
     const int16_t n = Slot(m_slot).gChCount;
     g.setRedraw(false);
-    for (int16_t c = 1; c <= n; ++c) {
-        Statistics st;
-        if (const auto series = group.findSeries(seriesOffset + c))
-            st = series->statistics();
+    for (int16_t c = 1; c <= n && c <= int16_t(statistics.size()); ++c) {
+        const Statistics& st = statistics[size_t(c - 1)];
         const double values[5] = {st.maximum, st.minimum, st.mean, st.standardDeviation, st.lowerMedian};
         for (int k = 0; k < 5; ++k)
             g.setText(firstColumn + k, c + 1, StatisticText(values[k], k, c, m_slot));
@@ -305,12 +303,12 @@ void frmMarkerView::FillStatistics(int firstColumn, int seriesOffset)
 
 void frmMarkerView::All_Cal_Set()
 {
-    FillStatistics(kFirstWholeColumn, 0);
+    FillStatistics(kFirstWholeColumn, StatisticsSpan::Whole);
 }
 
 void frmMarkerView::FillIntervalStats()
 {
-    FillStatistics(kFirstRangeColumn, Slot(m_slot).gChCount + 14);
+    FillStatistics(kFirstRangeColumn, StatisticsSpan::BetweenMarkers);
 }
 
 void frmMarkerView::FillMarkerValues()

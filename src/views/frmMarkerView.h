@@ -30,6 +30,7 @@ class QLabel;
 class QMenu;
 class QToolBar;
 class TrendWindowApi;
+enum class StatisticsSpan;
 namespace platform {
 class Grid;
 }
@@ -107,9 +108,9 @@ private:
     // calculation is on and both markers stand.
     void MarkerColumnSet(int16_t kind, int32_t index);
     void ApplyChannelVisibility();
-    // Columns first..first + 4 of every channel row from the statistics of the chart's series
-    // `seriesOffset` + c.
-    void FillStatistics(int firstColumn, int seriesOffset);
+    // Columns first..first + 4 of every channel row from the statistics of its values over the
+    // span (trendwindow/graph/ValueStatistics.h).
+    void FillStatistics(int firstColumn, StatisticsSpan span);
     void MarkerStepBack(int16_t marker);
     void MarkerStepForward(int16_t marker);
     void MarkerStep(int16_t marker, int step);

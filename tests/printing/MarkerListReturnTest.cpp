@@ -99,8 +99,9 @@ TEST_F(MarkerListReturn, AMarkerHiddenAndShownLeavesTheValueListAsItWas)
     }
 }
 
-// The standard deviation, which the multi-scale and Y/Y2 displays leave out, is listed and
-// printed again once the window is back on one Y axis.
+// The standard deviation, a value of the channel in every display, stays listed on per-channel
+// scales (the multi-scale and Y/Y2 displays) and is printed as before once the window is back on
+// one Y axis.
 TEST_F(MarkerListReturn, AScaleModeLeftForOneAxisLeavesTheValueListAsItWas)
 {
     showValueList();
@@ -114,7 +115,8 @@ TEST_F(MarkerListReturn, AScaleModeLeftForOneAxisLeavesTheValueListAsItWas)
     for (const int mode : {2, 1}) {
         SCOPED_TRACE(mode);
         ChooseScaleMode(window, mode);
-        ASSERT_TRUE(window.widgets().vaSpread2->isColHidden(7)) << "in percent of the scales: not listed";
+        EXPECT_FALSE(window.widgets().vaSpread2->isColHidden(7)) << "in the channel's units: listed";
+        EXPECT_EQ(window.widgets().vaSpread2->text(7, 3), deviation) << "the same deviation as on one axis";
         ChooseScaleMode(window, 0);
         EXPECT_FALSE(window.widgets().vaSpread2->isColHidden(7));
         EXPECT_EQ(listTexts(), before);

@@ -504,16 +504,15 @@ TEST_F(MarkerView, MultiScaleShowsEngineeringValues)
     double low = 0, high = 0;
     ASSERT_TRUE(ChannelScaleNumbers(kSlot, 1, low, high));
     EXPECT_EQ(row(2, 1, 3), (QStringList{S("20"), S("5"), S("15")}));
-    // Maximum, minimum, mean and lower median back in degrees, rounded to the channel's
-    // decimals; the deviation stays in percent of the scale.
+    // The chart plots percentages of the scale; the statistics are those of the degrees
+    // themselves, as on one axis: the mean 16.875 is not rounded to the channel's no decimals,
+    // and the deviation is in degrees.
+    EXPECT_EQ(trend().chartGroup().series(1).y(2), 50.0);
     const auto [tMean, tSd] = meanAndDeviation({10, 20, 15, 30, 25, 5, 12, 18});
-    EXPECT_EQ(cell(4, 2), S("30"));
-    EXPECT_EQ(cell(5, 2), S("5"));
-    EXPECT_EQ(cell(6, 2), S("17")) << tMean;
-    EXPECT_NEAR(vb::CDbl(cell(7, 2)), tSd / (high - low) * 100, 1e-6);
-    EXPECT_EQ(cell(8, 2), S("15"));
-    EXPECT_EQ(row(2, 9, 10), (QStringList{S("30"), S("5")}));
-    EXPECT_EQ(cell(13, 2), S("20"));
+    EXPECT_EQ(row(2, 4, 8), (QStringList{S("30"), S("5"), num(tMean), num(tSd), S("15")}));
+    EXPECT_EQ(cell(6, 2), S("16.875"));
+    const auto [rMean, rSd] = meanAndDeviation({20, 15, 30, 25, 5});
+    EXPECT_EQ(row(2, 9, 13), (QStringList{S("30"), S("5"), num(rMean), num(rSd), S("20")}));
     multi = MultiScaleBakRecord{};
     SaveMultiScaleBak(kSlot, multi);
 }

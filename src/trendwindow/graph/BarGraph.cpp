@@ -7,6 +7,7 @@
 #include "datafiles/TrendSlot.h"
 #include "foundation/Language.h"
 #include "platform/vbrt/Vbrt.h"
+#include "trendwindow/ChannelValues.h"
 #include "trendwindow/ValueTexts.h"
 #include "trendwindow/frmScrollTime.h"
 #include "trendwindow/graph/Overlays.h"
@@ -91,7 +92,7 @@ void frmScrollTime::MakerGraphSet()
     DataListBuild();
 }
 
-void frmScrollTime::UpdateBarGraphMarker(int16_t kind, int16_t /*unused*/, int32_t point)
+void frmScrollTime::UpdateBarGraphMarker(int16_t kind, int16_t /*unused*/, int32_t index)
 {
     const int16_t slot = mWindowNo;
     Chart* bar = ui.Chart2D1[1];
@@ -101,12 +102,20 @@ void frmScrollTime::UpdateBarGraphMarker(int16_t kind, int16_t /*unused*/, int32
         return;
     const platform::chart::ScopedBatch batch(*bar);
     Series bars = barGroup.series(kind);
-    const int n = std::min<int>({Slot(slot).gChCount, trendGroup.seriesCount(), bars.pointCount()});
+    const int n = std::min<int>({Slot(slot).gChCount, trendGroup.seriesCount(), bars.pointCount(), datafiles::kChannelEntries});
+    // The sample's values themselves (the value shown over a bar is its value): on per-channel
+    // scales the chart holds percentages, and the values are read from the data table.
+    const bool fromChart = ChartHoldsValues(slot);
+    const int32_t point = IsCircularForm(*this) ? PagePoint(index) : index;
     for (int i = 1; i <= n; ++i) {
         const Series channel = trendGroup.series(i);
-        const double v = point >= 1 && point <= channel.pointCount() ? channel.y(point) : kHole;
+        double v = kHole;
+        if (fromChart && point >= 1 && point <= channel.pointCount())
+            v = channel.y(point);
+        else if (!fromChart && index >= 1)
+            v = ChannelValueAt(spreadReadData(), Slot(slot).gChannelTable[i], index);
         bars.setX(i, i);
-        bars.setY(i, PercentToValue(v, int16_t(i), slot));
+        bars.setY(i, v);
         bars.setPointLineColor(i, channel.line().color);
     }
 }

@@ -16,8 +16,9 @@ struct MarkerCell {
     bool alarm = false; // red: the channel is in alarm at the marker, or A - B is negative
 };
 
-// Channel c at data point `index` (from 1): the value in the channel's value format (engineering
-// value in the multi-scale display), else the sample's status word, else text 179 trimmed.
+// Channel c at data point `index` (from 1): the data table's value of the sample in the
+// channel's value format (in every display), else the sample's status word, else text 179
+// trimmed.
 MarkerCell MarkerValueCell(TrendWindowApi& window, int16_t c, int32_t index);
 // A - B of two shown values in value format kind `kind`; text 179 unless both are numbers.
 MarkerCell MarkerDifferenceCell(const QString& a, const QString& b, int32_t kind);

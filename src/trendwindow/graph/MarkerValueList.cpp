@@ -1,6 +1,6 @@
 // The value list beside the trend chart (vaSpread2): rows 1 and 2 the dates and times of the
 // markers and the time between them, then one row per channel with its values at A and B, A - B
-// and five statistics of its whole plotted series. Read-only.
+// and five statistics of its values over its whole series. Read-only.
 
 #include "datafiles/WindowTables.h"
 #include "datafiles/TrendSlot.h"
@@ -13,6 +13,7 @@
 #include "trendwindow/frmScrollTime.h"
 #include "trendwindow/graph/MarkerCells.h"
 #include "trendwindow/graph/Overlays.h"
+#include "trendwindow/graph/ValueStatistics.h"
 
 #include <algorithm>
 
@@ -22,7 +23,7 @@ using platform::GridRange;
 namespace {
 
 constexpr int kListCols = 8;
-constexpr int kSpreadCol = 7; // the standard deviation: in percent of the scale in multi-scale
+constexpr int kSpreadCol = 7; // the standard deviation
 
 // Whether channel series c draws neither a line nor a symbol.
 bool seriesInvisible(const ChartGroup& group, int c)
@@ -88,9 +89,9 @@ void frmScrollTime::DataListMarkerRowsSet()
     const int16_t slot = mWindowNo;
     const int n = Slot(slot).gChCount;
     const ChartGroup group = ui.Chart2D1[0]->chartGroup();
-    group.prepareStatistics();
-    for (int c = 1; c <= n && c <= group.seriesCount(); ++c) {
-        const Statistics st = group.series(c).statistics();
+    const std::vector<Statistics> statistics = ValueStatistics(*this, StatisticsSpan::Whole);
+    for (int c = 1; c <= n && c <= group.seriesCount() && c <= int(statistics.size()); ++c) {
+        const Statistics& st = statistics[size_t(c - 1)];
         const double values[5] = {st.maximum, st.minimum, st.mean, st.standardDeviation, st.lowerMedian};
         for (int col = 4; col <= kListCols; ++col)
             ui.vaSpread2->setText(col, c + 2, StatisticText(values[col - 4], col - 4, int16_t(c), slot));
@@ -131,7 +132,8 @@ void frmScrollTime::DataListRowHide()
 void frmScrollTime::DataList_disp_check()
 {
     DataListRowHide();
-    // The standard deviation stays in percent of the scale on per-channel scales; on one axis
-    // it is a value of the channel again and shows.
-    ui.vaSpread2->setColHidden(kSpreadCol, Slot(mWindowNo).gMultiScale != 0);
+    // The standard deviation is one of the channel's values in every display (its statistics are
+    // of the data table's values, not of the chart's percentages): it shows on per-channel scales
+    // too, and a list an archive kept with it hidden shows it again.
+    ui.vaSpread2->setColHidden(kSpreadCol, false);
 }

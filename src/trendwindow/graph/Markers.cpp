@@ -10,6 +10,7 @@
 #include "foundation/clsConst.h"
 #include "platform/grid/Grid.h"
 #include "platform/vbrt/Vbrt.h"
+#include "trendwindow/ChannelValues.h"
 #include "trendwindow/CirclePages.h"
 #include "trendwindow/TimeConversions.h"
 #include "trendwindow/ValueTexts.h"
@@ -89,12 +90,19 @@ MarkerCell MarkerValueCell(TrendWindowApi& window, int16_t c, int32_t index)
     const int16_t slot = session.slotNumber();
     MarkerCell cell;
     cell.alarm = session.alarms().Any(c, index);
-    const ChartGroup group = window.trendChart().chartGroup();
-    const int32_t p = seriesPoint(window, index);
+    const clsStorage& table = session.dataTable();
     double v = kHole;
-    if (c >= 1 && c <= group.seriesCount() && p >= 1 && p <= group.series(c).pointCount())
-        v = group.series(c).y(p);
-    cell.text = ChartValueText(session.dataTable(), slot, c, v, index);
+    if (ChartHoldsValues(slot)) {
+        const ChartGroup group = window.trendChart().chartGroup();
+        const int32_t p = seriesPoint(window, index);
+        if (c >= 1 && c <= group.seriesCount() && p >= 1 && p <= group.series(c).pointCount())
+            v = group.series(c).y(p);
+    } else if (c >= 1 && c <= std::min<int>(session.slot().gChCount, datafiles::kChannelEntries) && index >= 1) {
+        // The sample's value in the data table: the chart holds a percentage of the channel's
+        // scale there.
+        v = ChannelValueAt(table, session.slot().gChannelTable[c], index);
+    }
+    cell.text = ChannelValueText(table, slot, c, v, index);
     return cell;
 }
 
@@ -178,7 +186,7 @@ void frmScrollTime::MarkerPlace(int16_t kind, int32_t index, bool rangeLines)
     } else {
         standMarkerLine(trend, s, seriesPoint(*this, index) - 1);
     }
-    UpdateBarGraphMarker(kind, 0, seriesPoint(*this, index));
+    UpdateBarGraphMarker(kind, 0, index);
     if (rangeLines && Slot(mWindowNo).gCalcLineCh[1] != 0) {
         SetStatRange(*this, Slot(mWindowNo).gMarkerIndex[0], Slot(mWindowNo).gMarkerIndex[1]);
         CalcLineRedraw(*this);

@@ -9,8 +9,9 @@
 //
 // Statistic kinds: 3 maximum, 4 minimum, 5 mean, 6 mean + standard deviation, 7 mean - standard
 // deviation, 8 lower median; 1E308 when the series holds no value, 0 for any other kind. All of
-// them come from the chart's own series statistics (holes skipped), the same numbers the value
-// list shows.
+// them come from the chart's own series statistics (holes skipped), in the chart's units: the
+// lines are drawn on the percentages of the multi-scale display (the lists show the statistics of
+// the values themselves, ValueStatistics.h).
 
 #include "platform/chart/Chart.h"
 #include "trendwindow/CirclePages.h"

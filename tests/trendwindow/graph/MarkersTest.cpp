@@ -545,7 +545,7 @@ TEST_F(Markers, ListRowsAndColumnsFollowTheSeries)
     EXPECT_FALSE(list().isColHidden(7));
     Slot(kSlot).gMultiScale = -1;
     window.DataList_disp_check();
-    EXPECT_TRUE(list().isColHidden(7)) << "the deviation stays in percent";
+    EXPECT_FALSE(list().isColHidden(7)) << "the deviation is in the channel's units on per-channel scales too";
 }
 
 TEST_F(Markers, MultiScaleShowsEngineeringValues)
