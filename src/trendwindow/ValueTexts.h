@@ -68,7 +68,8 @@ enum : int {
 // The text of statistic `statistic` of channel c of window n whose chart value is v: the
 // no-value text (language text 179) for a hole; else the engineering value (the deviation stays
 // in the chart's units, percent of the scale in the multi-scale display), the extremes in the
-// channel's value format kind, the rest in kind 0; the mean and the deviation at 15 digits.
+// channel's value format kind, the rest in kind 0; every digit of v shown, as of a value (the
+// chart's mean and deviation carry the values' precision, platform::chart::Statistics).
 QString StatisticText(double v, int statistic, int16_t c, int16_t n);
 
 // The scale ends of a channel setting as numbers: the display side's reading of the settings the
