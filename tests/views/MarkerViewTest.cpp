@@ -156,11 +156,12 @@ protected:
     Chart& trend() { return *window.widgets().Chart2D1[0]; }
     QWidget* plot() { return trend().findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).value(0); }
     static void click(QToolBar* bar, int button) { fixtures::ClickToolbarButton(bar, button); }
-    // Marker A or B placed by its placing mode and a click on the chart at point p.
-    void placeByClick(int kind, int p)
+    // Marker A or B placed by its placing mode and a click on the chart at point p (of the
+    // series of channel `channel`).
+    void placeByClick(int kind, int p, int channel = 1)
     {
         click(window.widgets().Toolbar2, kind == 1 ? 6 : 7);
-        const std::optional<QPointF> at = trend().chartGroup().series(1).pixelOf(p);
+        const std::optional<QPointF> at = trend().chartGroup().series(channel).pixelOf(p);
         ASSERT_TRUE(at.has_value());
         const QPoint pixel = at->toPoint();
         QMouseEvent move(QEvent::MouseMove, QPointF(pixel), plot()->mapToGlobal(QPointF(pixel)), Qt::NoButton,
@@ -924,6 +925,62 @@ TEST_F(MarkerView, StatisticsShowOnlyRightDigits)
         }
         view->close();
         QApplication::processEvents();
+    }
+}
+
+// A - B of two values beyond the largest double has no number: it is named (red when it is
+// negative), in the marker view, the value list and the export, never shown as an infinity.
+TEST_F(MarkerView, DifferenceBeyondTheLargestNumberIsNamed)
+{
+    const fixtures::SessionLanguage session(env.program);
+    CsvFile f;
+    f.columns = {{S("Far"), S("u")}, {S("Near"), S("u")}};
+    f.rows = {{S("1.7976931348623157E+308"), S("2.5")}, {S("-1.7976931348623157E+308"), S("1.25")}};
+    window.resize(1200, 800);
+    window.show();
+    ASSERT_TRUE(fixtures::DropFiles(window, {folder.write(S("far.csv"), f.build())}));
+    QApplication::processEvents();
+    showValueList();
+    view = openView();
+    ASSERT_TRUE(view);
+    const platform::Grid& list = *window.widgets().vaSpread2;
+    const QString above = T(989), below = T(990);
+    ASSERT_FALSE(above.isEmpty());
+    ASSERT_FALSE(below.isEmpty());
+    ASSERT_NE(above, below);
+    struct Case {
+        int a, b;
+        QString name;
+        platform::OleColor colour;
+        QString near;
+    } const cases[] = {
+        {1, 2, above, kBlack, vb::CStr(1.25)},
+        {2, 1, below, kRed, vb::CStr(-1.25)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.a);
+        // Clicked where the chart draws the near channel's points: the far one's lie beyond its
+        // axis.
+        placeByClick(1, c.a, 2);
+        placeByClick(2, c.b, 2);
+        EXPECT_EQ(cell(3, 2).toStdString(), c.name.toStdString());
+        EXPECT_EQ(sheet().foreColor(3, 2), c.colour);
+        EXPECT_EQ(list.text(3, 3).toStdString(), c.name.toStdString()) << "value list";
+        EXPECT_EQ(cell(3, 3).toStdString(), c.near.toStdString()) << "a difference within the range is a number";
+        const QStringList lines = exportTo(S("far.txt"));
+        ASSERT_EQ(lines.size(), 4);
+        EXPECT_EQ(lines[2].split(u'\t').value(3).toStdString(), c.name.toStdString()) << "export";
+        for (const QString& text : {cell(3, 2), list.text(3, 3)}) {
+            EXPECT_FALSE(text.contains(S("INF"), Qt::CaseInsensitive)) << text.toStdString();
+            EXPECT_FALSE(text.contains(S("nan"), Qt::CaseInsensitive)) << text.toStdString();
+        }
+    }
+    // The deviation of the two is the largest double itself, every digit of it.
+    EXPECT_EQ(vb::CDbl(cell(7, 2)), 1.7976931348623157E308);
+    if (!fixtures::picturesFolder().isEmpty()) {
+        view->resize(1100, 200);
+        QApplication::processEvents();
+        fixtures::SessionLanguage::save(*view, S("marker_view_beyond_largest"));
     }
 }
 
