@@ -47,7 +47,7 @@ TEST(ChartStatistics, FiveStatisticsSkipHoles)
 // The mean and the deviation are the exact ones of the values, rounded at the fifteenth
 // significant digit of the largest magnitude among them; values all alike have themselves as
 // their mean. Both for values the chart keeps as codes and for values it keeps as doubles
-// (statisticsOf), holes skipped, at every magnitude.
+// (statisticsOf), holes skipped, at every magnitude, for odd and even counts.
 TEST(ChartStatistics, MeanAndDeviationHoldTheValuesDigitsOnly)
 {
     const auto repeated = fixtures::repeatedTexts;
@@ -65,17 +65,25 @@ TEST(ChartStatistics, MeanAndDeviationHoldTheValuesDigitsOnly)
     group.setSeriesCount(1);
     for (const fixtures::ChannelTexts& c : cases) {
         SCOPED_TRACE(c.name);
+        // Holes among the values; in a copy NaN and infinities in their place, which count as
+        // holes (and keep the values from the compact form).
         std::vector<double> ys;
         for (const std::string& v : c.values) {
             ys.push_back(fixtures::decimalOf(std::string_view(v)).value());
             if (ys.size() % 97 == 0)
                 ys.push_back(kHole);
         }
+        std::vector<double> odd = ys;
+        const double noNumbers[] = {std::nan(""), INFINITY, -INFINITY};
+        for (size_t i = 0, k = 0; i < odd.size(); ++i) {
+            if (odd[i] == kHole && k++ % 4 != 3)
+                odd[i] = noNumbers[k % 3];
+        }
         const int place = fixtures::fifteenthDigitPlace(c.values);
         const double mean = fixtures::allAlike(c.values) ? ys[0] : fixtures::exactMean(c.values, place).value();
         const double deviation = fixtures::exactDeviation(c.values, place).value();
         group.series(1).setValues(ys);
-        for (const Statistics& s : {group.series(1).statistics(), statisticsOf(ys)}) {
+        for (const Statistics& s : {group.series(1).statistics(), statisticsOf(ys), statisticsOf(odd)}) {
             EXPECT_EQ(s.mean, mean) << std::setprecision(17) << s.mean;
             EXPECT_EQ(s.standardDeviation, deviation) << std::setprecision(17) << s.standardDeviation;
         }

@@ -680,29 +680,13 @@ Statistics statisticsOf(std::span<const double> values)
     Statistics s;
     const double* y = values.data();
     const int n = int(values.size());
-    int64_t count = 0;
-    // The sum with the error of every addition kept apart (an error-free sum of two doubles):
-    // sum + error is the exact sum to far below the values' last digit.
-    double sum = 0.0, error = 0.0;
-    double lo = 0.0, hi = 0.0;
-    for (int i = 0; i < n; ++i) {
-        const double v = y[i];
-        if (isHole(v))
-            continue;
-        lo = count == 0 ? v : std::min(lo, v);
-        hi = count == 0 ? v : std::max(hi, v);
-        const double t = sum + v;
-        const double z = t - sum;
-        error += (sum - (t - z)) + (v - z);
-        sum = t;
-        ++count;
-    }
-    if (count == 0)
+    const detail::ValueSums sums = detail::sumValues(y, n);
+    if (sums.count == 0)
         return s;
-    s.maximum = hi;
-    s.minimum = lo;
-    s.lowerMedian = selectValue(y, n, (count - 1) / 2);
-    detail::setMeanAndDeviation(s, y, n, count, sum, error);
+    s.maximum = sums.hi;
+    s.minimum = sums.lo;
+    s.lowerMedian = selectValue(y, n, (sums.count - 1) / 2);
+    detail::setMeanAndDeviation(s, y, n, sums);
     return s;
 }
 

@@ -18,10 +18,19 @@ using Int128 = __int128;
 // and s.maximum hold the smallest and largest value already.
 void setMeanAndDeviation(Statistics& s, int64_t count, int64_t sum, Int128 squares, double scale);
 
-// Sets s.mean and s.standardDeviation of the values of y[0..n-1] that are no holes: `count`
-// (>= 1) of them, whose sum is sum + error (the running sum and the errors of its additions).
-// s.minimum and s.maximum hold the smallest and largest of them already. Reads y once more unless
-// the values are all one number.
-void setMeanAndDeviation(Statistics& s, const double* y, int n, int64_t count, double sum, double error);
+// What one reading of the values of y[0..n-1] that are no holes gives: how many there are, the
+// smallest and the largest (infinities when there are none), and their sum as sum + error (the
+// running sum and the errors of its additions, each kept exactly).
+struct ValueSums {
+    int64_t count = 0;
+    double lo = 0.0, hi = 0.0;
+    double sum = 0.0, error = 0.0;
+};
+ValueSums sumValues(const double* y, int n);
+
+// Sets s.mean and s.standardDeviation of the values of y[0..n-1] that are no holes, whose
+// sumValues are `sums` (count >= 1). s.minimum and s.maximum hold the smallest and largest value
+// already. Reads y once more unless the values are all one number.
+void setMeanAndDeviation(Statistics& s, const double* y, int n, const ValueSums& sums);
 
 } // namespace platform::chart::detail
