@@ -919,7 +919,7 @@ TEST_F(MarkerView, StatisticsShowOnlyRightDigits)
         ASSERT_EQ(lines.size(), 3);
         EXPECT_EQ(lines[2].split(u'\t').mid(4), whole + whole) << "export";
         if (!fixtures::picturesFolder().isEmpty() && std::string_view(c.name) == "1.1 and 1.2 in turn") {
-            view->resize(1100, 160);
+            view->resize(1600, 200);
             QApplication::processEvents();
             fixtures::SessionLanguage::save(*view, S("marker_view_right_digits"));
         }
@@ -978,7 +978,7 @@ TEST_F(MarkerView, DifferenceBeyondTheLargestNumberIsNamed)
     // The deviation of the two is the largest double itself, every digit of it.
     EXPECT_EQ(vb::CDbl(cell(7, 2)), 1.7976931348623157E308);
     if (!fixtures::picturesFolder().isEmpty()) {
-        view->resize(1100, 200);
+        view->resize(1600, 240);
         QApplication::processEvents();
         fixtures::SessionLanguage::save(*view, S("marker_view_beyond_largest"));
     }
