@@ -5,6 +5,8 @@
 #include <QString>
 #include <QElapsedTimer>
 #include <algorithm>
+#include <cmath>
+#include <vector>
 #include <functional>
 #include <cstdio>
 #include <ctime>
@@ -30,6 +32,20 @@ inline double best(int runs, const std::function<void()>& f)
         b = std::min(b, double(t.nsecsElapsed()) / 1e6);
     }
     return b;
+}
+
+// The values of recorder channel c (from 0) over `points` samples: a slow wave with noise,
+// 20 x c + 15 sin(i / (3000 + 500 c)) + a noise of -1 .. 1.
+inline std::vector<double> waveValues(int c, int points)
+{
+    std::vector<double> values(size_t(std::max(points, 0)));
+    unsigned seed = 12345u + unsigned(c);
+    for (int i = 0; i < points; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const double noise = double((seed >> 16) & 0x7FFF) / 32768.0 - 0.5;
+        values[size_t(i)] = 20.0 * c + 15.0 * std::sin(i / (3000.0 + 500.0 * c)) + 2.0 * noise;
+    }
+    return values;
 }
 
 // A Japanese comment text of `length` characters: its number, then words of kanji, kana and

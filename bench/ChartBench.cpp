@@ -2,6 +2,8 @@
 // 1200 x 600, redraws after scrolling the X range, and the memory the chart adds.
 //   cmake --build build --target bench && build/bin/bench
 
+#include "BenchFiles.h"
+
 #include "platform/chart/Chart.h"
 
 #include <QApplication>
@@ -45,14 +47,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
 
     // The recorder's values: slow waves with noise and a few holes, one array per channel.
-    std::vector<std::vector<double>> data(kChannels, std::vector<double>(kPoints));
+    std::vector<std::vector<double>> data;
     for (int c = 0; c < kChannels; ++c) {
-        unsigned seed = 12345u + unsigned(c);
-        for (int i = 0; i < kPoints; ++i) {
-            seed = seed * 1103515245u + 12345u;
-            const double noise = double((seed >> 16) & 0x7FFF) / 32768.0 - 0.5;
-            data[size_t(c)][size_t(i)] = 20.0 * c + 15.0 * std::sin(i / (3000.0 + 500.0 * c)) + 2.0 * noise;
-        }
+        data.push_back(bench::waveValues(c, kPoints));
         for (int i = 1000 * (c + 1); i < 1000 * (c + 1) + 50; ++i)
             data[size_t(c)][size_t(i)] = kHole;
     }

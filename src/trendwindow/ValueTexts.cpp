@@ -46,32 +46,6 @@ QString wholeOr(double v, const QString& text)
     return back && *back == v ? text : vb::CStrWhole(v);
 }
 
-// The decimal exponent of v (its first significant digit's place), v nonzero and finite.
-int decimalExponent(double v)
-{
-    char buf[64];
-    const auto written = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
-    const char* e = std::find(buf, written.ptr, 'e');
-    int exponent = 0;
-    std::from_chars(e + 1 + (e + 1 < written.ptr && e[1] == '+' ? 1 : 0), written.ptr, exponent);
-    return exponent;
-}
-
-// v rounded to the place of the fifteenth significant digit of `largest`.
-double roundedToDigitsOf(double v, double largest)
-{
-    if (v == 0 || !std::isfinite(v) || largest == 0 || !std::isfinite(largest))
-        return v;
-    const int significant = 15 - (decimalExponent(largest) - decimalExponent(v));
-    if (significant < 1)
-        return 0.0;
-    char buf[64];
-    const auto written = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, std::min(significant, 15) - 1);
-    double rounded = v;
-    std::from_chars(buf, written.ptr, rounded);
-    return rounded;
-}
-
 // The scale ends of a channel as numbers; a scale whose texts are no numbers counts as unset.
 using Scale = ScaleEnds;
 
@@ -172,10 +146,8 @@ QString StatisticText(double v, int statistic, int16_t c, int16_t n)
     if (v == kNoValue || !std::isfinite(v))
         return GetLangText(179);
     const int32_t kind = statistic <= kStatisticMinimum ? Slot(n).gFileHeader[c].FormatKind : 0;
-    // The mean and the deviation are computed: their digits past CStr's fifteen are the
-    // arithmetic's. The extremes and the median are samples.
-    if (statistic == kStatisticMean || statistic == kStatisticDeviation)
-        return FormatComputedText(v, kind);
+    // The chart's mean and deviation hold the values' precision and no noise (the mean of values
+    // that are all one number is that number): every digit they hold is shown, as of a value.
     return FormatValueText(v, kind);
 }
 
@@ -260,7 +232,7 @@ double PercentToValue(double x, int16_t c, int16_t n)
     // values at the fifteen digits of its larger end: rounded to the decimals they would be 0, or
     // carry the double's noise.
     if (platform::chart::AxisNumbersInExponentForm(scale.low, scale.high, std::fabs(scale.high - scale.low), decimals))
-        return roundedToDigitsOf(y, std::max(std::fabs(scale.low), std::fabs(scale.high)));
+        return vb::RoundAtDigitsOf(y, std::max(std::fabs(scale.low), std::fabs(scale.high)));
     // Shown with the channel's decimals, at most the four the value formats hold.
     return vb::CDbl(vb::Format(y, clsConst::FixedPattern(decimals)));
 }

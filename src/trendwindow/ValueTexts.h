@@ -69,7 +69,8 @@ enum : int {
 // The text of statistic `statistic` of channel c of window n, v a statistic of the channel's
 // values (trendwindow/graph/ValueStatistics.h, in every display): the no-value text (language
 // text 179) for a hole; else the extremes in the channel's value format kind, the rest in kind 0;
-// the mean and the deviation at 15 digits.
+// every digit of v shown, as of a value (the statistics carry the values' precision,
+// platform::chart::Statistics).
 QString StatisticText(double v, int statistic, int16_t c, int16_t n);
 
 // The scale ends of a channel setting as numbers: the display side's reading of the settings the

@@ -1,9 +1,13 @@
 #include "platform/chart/Chart.h"
 
+#include "fixtures/ExactStatistics.h"
+
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iomanip>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -38,6 +42,57 @@ TEST(ChartStatistics, FiveStatisticsSkipHoles)
         EXPECT_NEAR(s.standardDeviation, c.expected.standardDeviation, 1e-12);
         EXPECT_DOUBLE_EQ(s.lowerMedian, c.expected.lowerMedian);
     }
+}
+
+// The mean and the deviation are the exact ones of the values, rounded at the fifteenth
+// significant digit of the largest magnitude among them; values all alike have themselves as
+// their mean. Both for values the chart keeps as codes and for values it keeps as doubles
+// (statisticsOf), holes skipped, at every magnitude, for odd and even counts.
+TEST(ChartStatistics, MeanAndDeviationHoldTheValuesDigitsOnly)
+{
+    const auto repeated = fixtures::repeatedTexts;
+    std::mt19937_64 random(95);
+    std::vector<std::string> hundredths; // as many as the exact sums of the test hold
+    for (int i = 0; i < 5000; ++i)
+        hundredths.push_back(std::to_string(int64_t(random() % 200001) - 100000) + "E-2");
+    std::vector<fixtures::ChannelTexts> cases = fixtures::noisyStatisticsChannels();
+    cases.push_back({"300,000 values spread far below their size", repeated({"1000000.1", "1000000.2", "1000000.4"}, 300000)});
+    cases.push_back({"hundredths of both signs", hundredths});
+    cases.push_back({"values far below one", repeated({"1E-300", "3E-300", "2.5E-300"}, 1000)});
+    cases.push_back({"values far above one", repeated({"1E+300", "3E+300", "-2.5E+300"}, 1000)});
+    Chart chart;
+    ChartGroup group = chart.chartGroup();
+    group.setSeriesCount(1);
+    for (const fixtures::ChannelTexts& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Holes among the values; in a copy NaN and infinities in their place, which count as
+        // holes (and keep the values from the compact form).
+        std::vector<double> ys;
+        for (const std::string& v : c.values) {
+            ys.push_back(fixtures::decimalOf(std::string_view(v)).value());
+            if (ys.size() % 97 == 0)
+                ys.push_back(kHole);
+        }
+        std::vector<double> odd = ys;
+        const double noNumbers[] = {std::nan(""), INFINITY, -INFINITY};
+        for (size_t i = 0, k = 0; i < odd.size(); ++i) {
+            if (odd[i] == kHole && k++ % 4 != 3)
+                odd[i] = noNumbers[k % 3];
+        }
+        const int place = fixtures::fifteenthDigitPlace(c.values);
+        const double mean = fixtures::allAlike(c.values) ? ys[0] : fixtures::exactMean(c.values, place).value();
+        const double deviation = fixtures::exactDeviation(c.values, place).value();
+        group.series(1).setValues(ys);
+        for (const Statistics& s : {group.series(1).statistics(), statisticsOf(ys), statisticsOf(odd)}) {
+            EXPECT_EQ(s.mean, mean) << std::setprecision(17) << s.mean;
+            EXPECT_EQ(s.standardDeviation, deviation) << std::setprecision(17) << s.standardDeviation;
+        }
+    }
+    // The ends of the double range: the mean 0, the deviation the largest double itself.
+    const double top = std::numeric_limits<double>::max();
+    const Statistics ends = statisticsOf(std::vector<double>{top, -top, kHole, top, -top});
+    EXPECT_EQ(ends.mean, 0.0);
+    EXPECT_EQ(ends.standardDeviation, top);
 }
 
 TEST(ChartStatistics, PointsAddedByTheCountAreHoles)

@@ -155,6 +155,46 @@ TEST(VbrtCStrValue, EqualsTheTextRoundTrip)
     EXPECT_FALSE(vb::CStrValue(std::numeric_limits<double>::quiet_NaN()));
 }
 
+// A number made from values is rounded at the precision of the largest of them, from its exact
+// decimal value, half to even; where it or the largest is 0 or not finite it stays as it is.
+TEST(VbrtRoundAtDigitsOf, RoundsAtTheFifteenthDigitOfTheLargest)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        double v, largest;
+        int digits;
+        double expected;
+    } const cases[] = {
+        {"the noise of a mean", 25.299999999999997, 25.3, 15, 25.3},
+        {"a deviation of 1.1 and 1.2 as doubles", 0.049999999999999933, 1.2, 15, 0.05},
+        {"digits beyond the largest's cut", 1.234567890123456, 10.0, 15, 1.2345678901235},
+        {"half a unit of the last place and more goes up", 6e-15, 1.2, 15, 1e-14},
+        {"less than half of it is 0", 4e-15, 1.2, 15, 0.0},
+        {"a negative number that rounds to 0 is 0", -4e-15, 1.2, 15, 0.0},
+        {"whole numbers at thousands", 123456789012345678.0, 1e17, 15, 123456789012346000.0},
+        {"the fraction decides past the place", 50.5, 1e16, 15, 100.0},
+        {"below half the place", 49.5, 1e16, 15, 0.0},
+        {"an exact half goes to the even digit, up", 150.0, 1e16, 15, 200.0},
+        {"an exact half goes to the even digit, down", 250.0, 1e16, 15, 200.0},
+        {"nines carry into a new digit", 9.999999999999998, 9.0, 15, 10.0},
+        {"three digits", 2.71828, 3.0, 3, 2.72},
+        {"far below one", 2.0000000000000004e-300, 3e-300, 15, 2e-300},
+        {"far above one", 2.0000000000000004e+300, 3e+300, 15, 2e+300},
+        {"past the double range stays", 1.7976931348623157e308, 1.7976931348623157e308, 15, 1.7976931348623157e308},
+        {"0", 0.0, 5.0, 15, 0.0},
+        {"the largest 0", 1.23, 0.0, 15, 1.23},
+        {"not finite", inf, 5.0, 15, inf},
+    };
+    for (const Case& c : cases) {
+        const double got = vb::RoundAtDigitsOf(c.v, c.largest, c.digits);
+        EXPECT_EQ(got, c.expected) << c.name << std::setprecision(17) << ": " << got;
+        EXPECT_EQ(std::signbit(got), std::signbit(c.expected)) << c.name;
+    }
+    EXPECT_TRUE(std::isnan(vb::RoundAtDigitsOf(std::nan(""), 1.0)));
+    EXPECT_EQ(vb::RoundAtDigitsOf(0.3333333333333333, std::nan("")), 0.3333333333333333);
+}
+
 TEST(VbrtCStr, SinglesAndWholeNumbers)
 {
     ScopedUserLocale guard(us());

@@ -1,7 +1,9 @@
 // What a load leaves in the window, pinned: the data table takes memory only for what the file
 // holds (the alarm columns of a file without alarms are never touched), and the cells, series,
 // statistics and alarm matrix of large files stay exactly what they were when these digests were
-// taken (a change of the loaders' inner loops must not alter one bit of them).
+// taken (a change of the loaders' inner loops must not alter one bit of them). Taken again when
+// the mean and the deviation came to be made from exact sums and rounded at the values' precision
+// (everything else checked unchanged against the earlier digests).
 #include "LoaderTestSupport.h"
 
 #include "fixtures/CsvFiles.h"
@@ -301,19 +303,19 @@ TEST_F(LoadedData, LargeFilesLoadToTheSameCellsSeriesAndStatistics)
     // 36 channels x 100,000 samples with alarms on two channels (3,600,000 channel-points, read
     // on several threads); a CSV file of 10 channels x 36,000 rows.
     ASSERT_EQ(load({waveFile(100000, {2, 17})}), LoadResult::Loaded);
-    EXPECT_EQ(loadedDigest(window), std::string("1222381ce7b89e719fb004fec36cf13e1eba6af012b597475a4aaaab325db125"));
+    EXPECT_EQ(loadedDigest(window), std::string("8e9c7ddfec2a3db696331a34d2f73e11b55bf84a16979d458c9aba88c7a4fd24"));
     // Its analysis archive, loaded into another window.
     const QString archive = folder.path(QStringLiteral("wave.qvb"));
     ASSERT_TRUE(window.ArchiveSave(archive));
     {
         frmScrollTime other(2);
         ASSERT_TRUE(other.ArchiveSaveLoad(1, archive));
-        EXPECT_EQ(loadedDigest(other), std::string("d0518297df6a8322eed2a83184b6325534915faf9fdc54cbd98d1c4c4286a667"));
+        EXPECT_EQ(loadedDigest(other), std::string("0b494f0f79888aa5c7c69c02f4ecb4395794a1156983f70c65961d15bd8b443a"));
     }
 
     const QString csv = folder.write(QStringLiteral("wave.csv"), fixtures::numericCsv(10, 36000).build());
     ASSERT_EQ(window.LoadFileDataCsv(csv), LoadResult::Loaded);
-    EXPECT_EQ(loadedDigest(window), std::string("1c7789e1c57a6304493927920709f51129ad5081d8ab74b4677b55d0e177fc74"));
+    EXPECT_EQ(loadedDigest(window), std::string("e8e21bd6c3bed35ec888cd1a9b4dc42f3723182ce2cc10d64c004f2544669b0a"));
 }
 
 // What the loaders read for the chart is given back once the graph is built, for every column

@@ -8,6 +8,8 @@
 #include "channelsettings/frmCalcLineSet.h"
 #include "fixtures/GridActions.h"
 #include "fixtures/ButtonClicks.h"
+#include "fixtures/DropFiles.h"
+#include "fixtures/ExactStatistics.h"
 #include "fixtures/Pictures.h"
 #include "fixtures/TextsWhole.h"
 #include "workspace/ShellDialog.h"
@@ -64,8 +66,11 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 using namespace platform::chart;
@@ -82,21 +87,14 @@ constexpr platform::OleColor kBlack = platform::RGB(0, 0, 0);
 QString S(const char* text) { return QString::fromUtf8(text); }
 QString T(int n) { return GetLangText(n); }
 
-// The number text of a computed statistic (a mean, a deviation) as the sheet shows it (value
-// format kind 0).
-QString num(double v) { return FormatComputedText(v, 0); }
-
-// Mean, standard deviation (divisor n) of some values.
-std::pair<double, double> meanAndDeviation(const std::vector<double>& values)
+// The texts of the mean and the standard deviation (divisor n) of some values as the sheet shows
+// them (value format kind 0): the exact statistics of the numbers, rounded at the fifteenth
+// significant digit of the largest of them.
+std::pair<QString, QString> meanAndDeviation(const std::vector<std::string>& values)
 {
-    double sum = 0;
-    for (double v : values)
-        sum += v;
-    const double mean = sum / double(values.size());
-    double squares = 0;
-    for (double v : values)
-        squares += (v - mean) * (v - mean);
-    return {mean, std::sqrt(squares / double(values.size()))};
+    const int place = fixtures::fifteenthDigitPlace(values);
+    return {FormatValueText(fixtures::exactMean(values, place).value(), 0),
+            FormatValueText(fixtures::exactDeviation(values, place).value(), 0)};
 }
 
 // Three channels over eight samples a second apart: a temperature with a unit, a flow without
@@ -158,11 +156,12 @@ protected:
     Chart& trend() { return *window.widgets().Chart2D1[0]; }
     QWidget* plot() { return trend().findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).value(0); }
     static void click(QToolBar* bar, int button) { fixtures::ClickToolbarButton(bar, button); }
-    // Marker A or B placed by its placing mode and a click on the chart at point p.
-    void placeByClick(int kind, int p)
+    // Marker A or B placed by its placing mode and a click on the chart at point p (of the
+    // series of channel `channel`).
+    void placeByClick(int kind, int p, int channel = 1)
     {
         click(window.widgets().Toolbar2, kind == 1 ? 6 : 7);
-        const std::optional<QPointF> at = trend().chartGroup().series(1).pixelOf(p);
+        const std::optional<QPointF> at = trend().chartGroup().series(channel).pixelOf(p);
         ASSERT_TRUE(at.has_value());
         const QPoint pixel = at->toPoint();
         QMouseEvent move(QEvent::MouseMove, QPointF(pixel), plot()->mapToGlobal(QPointF(pixel)), Qt::NoButton,
@@ -277,18 +276,18 @@ TEST_F(MarkerView, ShowsValuesAtTheMarkersTheirDifferenceAndStatistics)
 
     // Whole data: maximum, minimum, mean, deviation (divisor n), lower median; the hole of the
     // flow is skipped.
-    const auto [tMean, tSd] = meanAndDeviation({10, 20, 15, 30, 25, 5, 12, 18});
-    EXPECT_EQ(row(2, 4, 8), (QStringList{S("30"), S("5"), num(tMean), num(tSd), S("15")}));
-    const auto [fMean, fSd] = meanAndDeviation({1.5, 2.5, 4.5, 0.5, 6.5, 3.5, 2.5});
-    EXPECT_EQ(row(3, 4, 8), (QStringList{S("6.5"), S("0.5"), num(fMean), num(fSd), S("2.5")}));
+    const auto [tMean, tSd] = meanAndDeviation({"10", "20", "15", "30", "25", "5", "12", "18"});
+    EXPECT_EQ(row(2, 4, 8), (QStringList{S("30"), S("5"), tMean, tSd, S("15")}));
+    const auto [fMean, fSd] = meanAndDeviation({"1.5", "2.5", "4.5", "0.5", "6.5", "3.5", "2.5"});
+    EXPECT_EQ(row(3, 4, 8), (QStringList{S("6.5"), S("0.5"), fMean, fSd, S("2.5")}));
     EXPECT_EQ(row(2, 9, 13), (QStringList(5, QString()))) << "between the markers: not computed yet";
 
     // Between the markers on the button.
     press(8);
-    const auto [rMean, rSd] = meanAndDeviation({20, 15, 30, 25, 5});
-    EXPECT_EQ(row(2, 9, 13), (QStringList{S("30"), S("5"), num(rMean), num(rSd), S("20")}));
-    const auto [gMean, gSd] = meanAndDeviation({2.5, 4.5, 0.5, 6.5});
-    EXPECT_EQ(row(3, 9, 13), (QStringList{S("6.5"), S("0.5"), num(gMean), num(gSd), S("2.5")}));
+    const auto [rMean, rSd] = meanAndDeviation({"20", "15", "30", "25", "5"});
+    EXPECT_EQ(row(2, 9, 13), (QStringList{S("30"), S("5"), rMean, rSd, S("20")}));
+    const auto [gMean, gSd] = meanAndDeviation({"2.5", "4.5", "0.5", "6.5"});
+    EXPECT_EQ(row(3, 9, 13), (QStringList{S("6.5"), S("0.5"), gMean, gSd, S("2.5")}));
     EXPECT_EQ(sheet().backColor(9, 2), platform::RGB(192, 255, 192));
     EXPECT_EQ(sheet().backColor(4, 2), platform::RGB(192, 255, 255));
 
@@ -337,14 +336,14 @@ TEST_F(MarkerView, FollowsTheMarkersClickedOnTheChartAndClosesWithItsWindow)
     EXPECT_EQ(row(1, 1, 3), (QStringList{timeText(1), timeText(5), S("0:0:4")}));
     EXPECT_EQ(row(2, 1, 3), (QStringList{S("20"), S("5"), S("15")}));
     EXPECT_EQ(sheet().foreColor(3, 3), kRed);
-    const auto [rMean, rSd] = meanAndDeviation({20, 15, 30, 25, 5});
-    EXPECT_EQ(row(2, 9, 13), (QStringList{S("30"), S("5"), num(rMean), num(rSd), S("20")}));
+    const auto [rMean, rSd] = meanAndDeviation({"20", "15", "30", "25", "5"});
+    EXPECT_EQ(row(2, 9, 13), (QStringList{S("30"), S("5"), rMean, rSd, S("20")}));
 
     // A marker placed by another view (the session's command) reaches the sheet the same way.
     window.session().placeMarker(2, 8);
     EXPECT_EQ(row(2, 2, 3), (QStringList{S("18"), S("2")}));
-    const auto [sMean, sSd] = meanAndDeviation({20, 15, 30, 25, 5, 12, 18});
-    EXPECT_EQ(row(2, 9, 13), (QStringList{S("30"), S("5"), num(sMean), num(sSd), S("18")}));
+    const auto [sMean, sSd] = meanAndDeviation({"20", "15", "30", "25", "5", "12", "18"});
+    EXPECT_EQ(row(2, 9, 13), (QStringList{S("30"), S("5"), sMean, sSd, S("18")}));
 
     // The trend window closes: the view goes with it and lets go of the session.
     window.close();
@@ -431,10 +430,10 @@ TEST_F(MarkerView, StepsMoveTheMarkersWithinTheData)
         EXPECT_EQ(barA.y(1), vb::CDbl(S(temp[c.a - 1]))) << "the bar graph";
         // With the automatic calculation the statistics between the markers follow each step.
         EXPECT_EQ(cell(9, 2), S(c.b == 8 || c.a <= 4 ? "30" : "25"));
-        std::vector<double> between;
+        std::vector<std::string> between;
         for (int p = c.a; p <= c.b; ++p)
-            between.push_back(vb::CDbl(S(temp[p - 1])));
-        EXPECT_EQ(cell(11, 2), num(meanAndDeviation(between).first));
+            between.push_back(temp[p - 1]);
+        EXPECT_EQ(cell(11, 2), meanAndDeviation(between).first);
     }
     EXPECT_EQ(env.messages.shown().size(), messages) << "a refused step says nothing";
 
@@ -508,11 +507,11 @@ TEST_F(MarkerView, MultiScaleShowsEngineeringValues)
     // themselves, as on one axis: the mean 16.875 is not rounded to the channel's no decimals,
     // and the deviation is in degrees.
     EXPECT_EQ(trend().chartGroup().series(1).y(2), 50.0);
-    const auto [tMean, tSd] = meanAndDeviation({10, 20, 15, 30, 25, 5, 12, 18});
-    EXPECT_EQ(row(2, 4, 8), (QStringList{S("30"), S("5"), num(tMean), num(tSd), S("15")}));
+    const auto [tMean, tSd] = meanAndDeviation({"10", "20", "15", "30", "25", "5", "12", "18"});
+    EXPECT_EQ(row(2, 4, 8), (QStringList{S("30"), S("5"), tMean, tSd, S("15")}));
     EXPECT_EQ(cell(6, 2), S("16.875"));
-    const auto [rMean, rSd] = meanAndDeviation({20, 15, 30, 25, 5});
-    EXPECT_EQ(row(2, 9, 13), (QStringList{S("30"), S("5"), num(rMean), num(rSd), S("20")}));
+    const auto [rMean, rSd] = meanAndDeviation({"20", "15", "30", "25", "5"});
+    EXPECT_EQ(row(2, 9, 13), (QStringList{S("30"), S("5"), rMean, rSd, S("20")}));
     multi = MultiScaleBakRecord{};
     SaveMultiScaleBak(kSlot, multi);
 }
@@ -814,9 +813,10 @@ TEST_F(MarkerView, StatisticsShowTheirValuesInEnglishAndGerman)
     const char* level[] = {"0.59", "0.7", "0.2", "1.5", "0.33"};
     for (int r = 0; r < 5; ++r)
         f.rows.push_back({S(flow[r]), S(level[r])});
-    // Maximum, minimum, mean, deviation (divisor n) and lower median of each channel.
+    // Maximum, minimum, mean, deviation (divisor n) and lower median of each channel; the
+    // deviation to the fifteenth digit of the largest value (0.9: 1E-15; 1.5: 1E-14).
     const QStringList expected[] = {{S("0.9"), S("0.1"), S("0.4416"), S("0.265107978001417"), S("0.408")},
-                                    {S("1.5"), S("0.2"), S("0.664"), S("0.454427111867239"), S("0.59")}};
+                                    {S("1.5"), S("0.2"), S("0.664"), S("0.45442711186724"), S("0.59")}};
     for (const char* name : {"en_US", "de_DE"}) {
         SCOPED_TRACE(name);
         const fixtures::SessionLanguage session(env.program, platform::LocaleInfo::fromName(S(name)));
@@ -853,6 +853,133 @@ TEST_F(MarkerView, StatisticsShowTheirValuesInEnglishAndGerman)
         }
         view->close();
         QApplication::processEvents();
+    }
+}
+
+// The mean and the deviation show only digits that are right: those of the exact statistics of
+// the file's numbers, rounded at the fifteenth significant digit of the largest of them (a
+// constant channel's mean is its value, its deviation 0), in the marker view (whole data and
+// between the markers), the value list beside the chart and the view's export alike. The files
+// are dropped on the window and the markers clicked on its chart, at the first and last point.
+TEST_F(MarkerView, StatisticsShowOnlyRightDigits)
+{
+    const fixtures::SessionLanguage session(env.program);
+    QString separator = platform::userLocale().decimalSeparator;
+    const auto number = [&](const QString& shown) {
+        QString text = shown;
+        return fixtures::decimalOf(text.replace(separator, S(".")));
+    };
+    window.resize(1200, 800);
+    window.show();
+    for (const fixtures::ChannelTexts& c : fixtures::noisyStatisticsChannels()) {
+        SCOPED_TRACE(c.name);
+        CsvFile f;
+        f.columns = {{S("Level"), S("m")}};
+        for (const std::string& v : c.values)
+            f.rows.push_back({QString::fromStdString(v)});
+        ASSERT_TRUE(fixtures::DropFiles(window, {folder.write(S("level.csv"), f.build())}));
+        QApplication::processEvents();
+        ASSERT_EQ(Slot(kSlot).gDataCount, int32_t(c.values.size()));
+        showValueList();
+        placeByClick(1, 1);
+        placeByClick(2, int(c.values.size()));
+        view = openView();
+        ASSERT_TRUE(view);
+        press(8);
+
+        const QStringList whole = row(2, 4, 8);
+        const int place = fixtures::fifteenthDigitPlace(c.values);
+        const fixtures::Decimal mean = fixtures::exactMean(c.values, place);
+        const fixtures::Decimal deviation = fixtures::exactDeviation(c.values, place);
+        if (fixtures::allAlike(c.values)) {
+            // The value itself, as the marker shows it, every digit the double holds.
+            EXPECT_EQ(whole[2], cell(1, 2)) << "mean";
+            EXPECT_EQ(number(whole[2]).value(), fixtures::decimalOf(std::string_view(c.values[0])).value());
+        } else {
+            EXPECT_EQ(number(whole[2]), mean) << whole[2].toStdString() << " for " << mean.text();
+        }
+        EXPECT_EQ(number(whole[3]), deviation) << whole[3].toStdString() << " for " << deviation.text();
+        // The extremes and the lower median are values of the file.
+        std::vector<double> sorted;
+        for (const std::string& v : c.values)
+            sorted.push_back(fixtures::decimalOf(std::string_view(v)).value());
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(number(whole[0]).value(), sorted.back());
+        EXPECT_EQ(number(whole[1]).value(), sorted.front());
+        EXPECT_EQ(number(whole[4]).value(), sorted[(sorted.size() - 1) / 2]);
+
+        // The same texts between the markers, in the value list and in the export.
+        EXPECT_EQ(row(2, 9, 13), whole) << "between the markers";
+        QStringList inList;
+        for (int col = 4; col <= 8; ++col)
+            inList << window.widgets().vaSpread2->text(col, 3);
+        EXPECT_EQ(inList, whole) << "value list";
+        const QStringList lines = exportTo(S("level.txt"));
+        ASSERT_EQ(lines.size(), 3);
+        EXPECT_EQ(lines[2].split(u'\t').mid(4), whole + whole) << "export";
+        if (!fixtures::picturesFolder().isEmpty() && std::string_view(c.name) == "1.1 and 1.2 in turn") {
+            view->resize(1600, 200);
+            QApplication::processEvents();
+            fixtures::SessionLanguage::save(*view, S("marker_view_right_digits"));
+        }
+        view->close();
+        QApplication::processEvents();
+    }
+}
+
+// A - B of two values beyond the largest double has no number: it is named (red when it is
+// negative), in the marker view, the value list and the export, never shown as an infinity.
+TEST_F(MarkerView, DifferenceBeyondTheLargestNumberIsNamed)
+{
+    const fixtures::SessionLanguage session(env.program);
+    CsvFile f;
+    f.columns = {{S("Far"), S("u")}, {S("Near"), S("u")}};
+    f.rows = {{S("1.7976931348623157E+308"), S("2.5")}, {S("-1.7976931348623157E+308"), S("1.25")}};
+    window.resize(1200, 800);
+    window.show();
+    ASSERT_TRUE(fixtures::DropFiles(window, {folder.write(S("far.csv"), f.build())}));
+    QApplication::processEvents();
+    showValueList();
+    view = openView();
+    ASSERT_TRUE(view);
+    const platform::Grid& list = *window.widgets().vaSpread2;
+    const QString above = T(989), below = T(990);
+    ASSERT_FALSE(above.isEmpty());
+    ASSERT_FALSE(below.isEmpty());
+    ASSERT_NE(above, below);
+    struct Case {
+        int a, b;
+        QString name;
+        platform::OleColor colour;
+        QString near;
+    } const cases[] = {
+        {1, 2, above, kBlack, vb::CStr(1.25)},
+        {2, 1, below, kRed, vb::CStr(-1.25)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.a);
+        // Clicked where the chart draws the near channel's points: the far one's lie beyond its
+        // axis.
+        placeByClick(1, c.a, 2);
+        placeByClick(2, c.b, 2);
+        EXPECT_EQ(cell(3, 2).toStdString(), c.name.toStdString());
+        EXPECT_EQ(sheet().foreColor(3, 2), c.colour);
+        EXPECT_EQ(list.text(3, 3).toStdString(), c.name.toStdString()) << "value list";
+        EXPECT_EQ(cell(3, 3).toStdString(), c.near.toStdString()) << "a difference within the range is a number";
+        const QStringList lines = exportTo(S("far.txt"));
+        ASSERT_EQ(lines.size(), 4);
+        EXPECT_EQ(lines[2].split(u'\t').value(3).toStdString(), c.name.toStdString()) << "export";
+        for (const QString& text : {cell(3, 2), list.text(3, 3)}) {
+            EXPECT_FALSE(text.contains(S("INF"), Qt::CaseInsensitive)) << text.toStdString();
+            EXPECT_FALSE(text.contains(S("nan"), Qt::CaseInsensitive)) << text.toStdString();
+        }
+    }
+    // The deviation of the two is the largest double itself, every digit of it.
+    EXPECT_EQ(vb::CDbl(cell(7, 2)), 1.7976931348623157E308);
+    if (!fixtures::picturesFolder().isEmpty()) {
+        view->resize(1600, 240);
+        QApplication::processEvents();
+        fixtures::SessionLanguage::save(*view, S("marker_view_beyond_largest"));
     }
 }
 

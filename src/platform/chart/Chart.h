@@ -233,7 +233,12 @@ struct Border {
 
 // The five statistics of a series' Y values, holes skipped; each kHole when no point holds a
 // value. The standard deviation divides by the number of values; the lower median is the
-// smaller middle value (a value that occurs in the series).
+// smaller middle value (a value that occurs in the series). The mean and the deviation carry the
+// precision of the values and no noise of the arithmetic: they are the exact statistics of the
+// values (of the decimal numbers that values kept as codes stand for), rounded half to even at
+// the fifteenth significant digit of the largest magnitude among the values (25.3 repeated has
+// the mean 25.3; 1.1 and 1.2 have the mean 1.15 and the deviation 0.05); values that are all one
+// number have that number as their mean and the deviation 0.
 struct Statistics {
     double maximum = kHole;
     double minimum = kHole;

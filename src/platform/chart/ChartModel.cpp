@@ -1,6 +1,7 @@
 #include "platform/chart/ChartModel.h"
 
 #include "platform/chart/DecimalCodes.h"
+#include "platform/chart/MeanAndDeviation.h"
 
 #include "platform/locale/LocaleInfo.h"
 #include "platform/parallel/ParallelFor.h"
@@ -182,34 +183,30 @@ bool SeriesData::rangeOf(int i, int n, double& lo, double& hi) const
 
 Statistics SeriesData::packedStatistics() const
 {
-    // As statisticsOf reads the decoded values: the same additions in the same order; the codes
-    // keep the order of their values, so the middle code is the middle value.
+    // The codes are whole numbers: their count, sum and sum of squares in 64- and 128-bit
+    // integers are exact, so the mean and the deviation are those of the numbers the codes stand
+    // for, worked out from exact sums. The codes keep the order of their values, so the middle
+    // code is the middle value.
     Statistics s;
     int64_t count = 0;
-    double sum = 0.0;
+    int64_t sum = 0;
+    Int128 squares = 0;
     std::int32_t lo = 0, hi = 0;
     for (const std::int32_t c : m_codes) {
         if (c == kHoleCode)
             continue;
         lo = count == 0 ? c : std::min(lo, c);
         hi = count == 0 ? c : std::max(hi, c);
-        sum += decode(c);
+        sum += c;
+        squares += Int128(int64_t(c) * c);
         ++count;
     }
     if (count == 0)
         return s;
-    const double mean = sum / double(count);
-    double squares = 0.0;
-    for (const std::int32_t c : m_codes) {
-        if (c == kHoleCode)
-            continue;
-        squares += (decode(c) - mean) * (decode(c) - mean);
-    }
     s.maximum = decode(hi);
     s.minimum = decode(lo);
-    s.mean = mean;
-    s.standardDeviation = std::sqrt(squares / double(count));
     s.lowerMedian = decode(lowerMedianCode(count, lo, hi));
+    setMeanAndDeviation(s, count, sum, squares, m_scale);
     return s;
 }
 
@@ -683,31 +680,13 @@ Statistics statisticsOf(std::span<const double> values)
     Statistics s;
     const double* y = values.data();
     const int n = int(values.size());
-    int64_t count = 0;
-    double sum = 0.0;
-    double lo = 0.0, hi = 0.0;
-    for (int i = 0; i < n; ++i) {
-        const double v = y[i];
-        if (isHole(v))
-            continue;
-        lo = count == 0 ? v : std::min(lo, v);
-        hi = count == 0 ? v : std::max(hi, v);
-        sum += v;
-        ++count;
-    }
-    if (count == 0)
+    const detail::ValueSums sums = detail::sumValues(y, n);
+    if (sums.count == 0)
         return s;
-    const double mean = sum / double(count);
-    double squares = 0.0;
-    for (int i = 0; i < n; ++i) {
-        if (!isHole(y[i]))
-            squares += (y[i] - mean) * (y[i] - mean);
-    }
-    s.maximum = hi;
-    s.minimum = lo;
-    s.mean = mean;
-    s.standardDeviation = std::sqrt(squares / double(count));
-    s.lowerMedian = selectValue(y, n, (count - 1) / 2);
+    s.maximum = sums.hi;
+    s.minimum = sums.lo;
+    s.lowerMedian = selectValue(y, n, (sums.count - 1) / 2);
+    detail::setMeanAndDeviation(s, y, n, sums);
     return s;
 }
 

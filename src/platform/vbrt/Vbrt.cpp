@@ -496,6 +496,66 @@ std::optional<double> CStrValue(double v)
     return cstrValueThroughText(v);
 }
 
+namespace {
+
+// The exact decimal digits of |v| (finite): the whole part, then the fraction, and how many of
+// the digits are the whole part. Every double is a decimal of at most 309 digits before the
+// point and 1074 after it.
+struct ExactDigits {
+    std::string digits;
+    int wholeCount = 0;
+};
+
+ExactDigits exactDigits(double v)
+{
+    char buf[1500];
+    const auto written = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::fixed, 1074);
+    std::string text(buf, written.ptr);
+    const size_t point = text.find('.');
+    ExactDigits out;
+    out.wholeCount = int(point);
+    out.digits = text.substr(0, point) + text.substr(point + 1);
+    return out;
+}
+
+} // namespace
+
+double RoundAtDigitsOf(double v, double largest, int digits)
+{
+    if (v == 0 || largest == 0 || !std::isfinite(v) || !std::isfinite(largest))
+        return v;
+    // The place of the first significant digit of largest, as a power of ten.
+    const ExactDigits top = exactDigits(largest);
+    const int firstDigit = int(top.digits.find_first_not_of('0'));
+    const int place = top.wholeCount - 1 - firstDigit - (digits - 1);
+
+    // The digits of v down to that place are kept; the next one and the rest decide the rounding.
+    const ExactDigits exact = exactDigits(v);
+    const std::string& d = exact.digits;
+    const int keep = exact.wholeCount - place; // digits of v at the place or above it
+    if (keep >= int(d.size()))
+        return v;
+    std::string kept = keep > 0 ? d.substr(0, size_t(keep)) : std::string("0");
+    const char next = keep >= 0 ? d[size_t(keep)] : '0';
+    const bool restNonzero = keep >= 0 && d.find_first_not_of('0', size_t(keep) + 1) != std::string::npos;
+    const bool up = next > '5' || (next == '5' && (restNonzero || (kept.back() - '0') % 2 == 1));
+    if (up) {
+        size_t i = kept.size();
+        while (i > 0 && kept[i - 1] == '9')
+            kept[--i] = '0';
+        if (i == 0)
+            kept.insert(kept.begin(), '1');
+        else
+            ++kept[i - 1];
+    }
+    const std::string text = (v < 0 ? "-" : "") + kept + 'e' + std::to_string(place);
+    double rounded = v;
+    const auto read = std::from_chars(text.data(), text.data() + text.size(), rounded);
+    if (read.ec != std::errc())
+        return v;
+    return rounded + 0.0; // a negative number that rounds to zero is 0
+}
+
 QString CStrSingle(float v)
 {
     return generalNumber(double(v), 7, 7, platform::userLocale().decimalSeparator, true);

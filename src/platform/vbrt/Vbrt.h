@@ -109,6 +109,12 @@ QString CStrWhole(double v);
 // allocation, safe on any thread). -0 gives 0 (CStr writes "0"). Nothing where CDbl would raise:
 // NaN, infinities and values that round past the double range.
 std::optional<double> CStrValue(double v);
+// v rounded half to even at the place of the `digits`-th significant digit of `largest`: the
+// precision of a number made from values none of which is larger in magnitude than `largest`
+// (digits past that place are not the values' own). Exact: taken from v's exact decimal value,
+// and the double nearest to the rounded decimal. v itself where v or `largest` is 0 or not
+// finite, or where the rounded number would lie past the double range.
+double RoundAtDigitsOf(double v, double largest, int digits = 15);
 // The same for a single-precision value: at most 7 significant digits, scientific from 1E+07.
 QString CStrSingle(float v);
 QString CStr(int64_t v);

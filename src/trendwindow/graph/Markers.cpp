@@ -32,6 +32,9 @@ namespace {
 
 constexpr platform::OleColor kRed = platform::RGB(255, 0, 0);
 constexpr platform::OleColor kBlack = platform::RGB(0, 0, 0);
+// The names of a difference beyond the largest double, positive and negative.
+constexpr int16_t kTextBeyondLargest = 989;
+constexpr int16_t kTextBeyondLargestNegative = 990;
 
 QString timeSeparator()
 {
@@ -114,6 +117,13 @@ MarkerCell MarkerDifferenceCell(const QString& a, const QString& b, int32_t kind
     const double x = vb::CDbl(a);
     const double y = vb::CDbl(b);
     const double d = ValueDifference(x, y);
+    if (!std::isfinite(d)) {
+        // Two values far apart near the ends of the double range: the difference has no number,
+        // so it is named; red when it is negative, as a negative number would be.
+        cell.text = GetLangText(d > 0 ? kTextBeyondLargest : kTextBeyondLargestNegative);
+        cell.alarm = d < 0;
+        return cell;
+    }
     if (kind != 0) {
         cell.text = FormatValueText(d, kind);
     } else {

@@ -13,6 +13,7 @@
 #include "datafiles/BackupRecords.h"
 #include "datafiles/WindowTables.h"
 #include "datafiles/clsStorage.h"
+#include "fixtures/ExactStatistics.h"
 #include "fixtures/FoundationFixtures.h"
 #include "foundation/Language.h"
 #include "foundation/MousePointer.h"
@@ -28,6 +29,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 using namespace datafiles;
 using namespace platform::chart;
@@ -268,15 +271,15 @@ TEST_F(Markers, StatisticsOfTheListAndTheCalculationLines)
 {
     load({{"1", "4", "2", "8", "", "OVER", "5", "3"}, {"10", "10", "10", "10", "10", "10", "10", "10"}});
     // Channel 1 holds 1 4 2 8 5 3: max 8, min 1, mean 23/6, standard deviation (divisor n),
-    // lower median 3. Between points 2 and 5: 4 2 8 -> mean 14/3, lower median 4.
-    const double mean = 23.0 / 6;
-    double var = 0;
-    for (double v : {1.0, 4.0, 2.0, 8.0, 5.0, 3.0})
-        var += (v - mean) * (v - mean);
-    const double sd = std::sqrt(var / 6);
-    const double rangeMean = 14.0 / 3;
-    const double rangeSd = std::sqrt(((4 - rangeMean) * (4 - rangeMean) + (2 - rangeMean) * (2 - rangeMean) +
-                                      (8 - rangeMean) * (8 - rangeMean)) / 3);
+    // lower median 3. Between points 2 and 5: 4 2 8 -> mean 14/3, lower median 4. The mean and
+    // the deviation at the fifteenth digit of the largest value (8: 1E-14), the lines with them.
+    const std::vector<std::string> whole{"1", "4", "2", "8", "5", "3"}, between{"4", "2", "8"};
+    const double mean = fixtures::exactMean(whole, -14).value();
+    const double sd = fixtures::exactDeviation(whole, -14).value();
+    const double rangeMean = fixtures::exactMean(between, -14).value();
+    const double rangeSd = fixtures::exactDeviation(between, -14).value();
+    ASSERT_EQ(mean, 3.83333333333333);
+    ASSERT_EQ(rangeMean, 4.66666666666667);
 
     EXPECT_EQ(list().text(4, 3), QStringLiteral("8"));
     EXPECT_EQ(list().text(5, 3), QStringLiteral("1"));
