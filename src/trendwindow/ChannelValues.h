@@ -1,8 +1,8 @@
 #pragma once
 // The engineering values of a trend window's display channel, straight from the data table:
 // the channel's source channel plus or minus a second channel or a constant, as its channel
-// setting says. The trend chart's channel series and the search read their values here, so both
-// see the same numbers. Widget-free.
+// setting says. The trend chart's channel series, the search and the value tip read their values
+// here, so all see the same numbers. Widget-free.
 //
 // A sample with no value (a status word, an empty cell, a row outside the table, 1E308) gives
 // 1E308; a missing second channel leaves the first channel's value alone. A channel that is not
@@ -56,6 +56,20 @@ struct ChannelValues {
         return !std::isnan(v) && v != kNone;
     }
 };
+
+// The value of one sample p (from 1) of a channel with this setting, read from the cells of row p
+// alone: the column's numbers are not made for it (a pointer resting on the chart asks for one).
+inline double ChannelValueAt(const clsStorage& table, const datafiles::ChannelSettingEntry& setting, int32_t p)
+{
+    if (setting.SourceCh == 0 || setting.Shown == 0)
+        return ChannelValues::kNone;
+    const auto number = [&](int16_t channel) {
+        double v = 0.0;
+        return table.GetNumber(2 * int32_t(channel), p, v) ? v : ChannelValues::kNone;
+    };
+    return ChannelValues::of(setting, number(setting.SourceCh),
+                             setting.SecondCh != 0 ? number(setting.SecondCh) : ChannelValues::kNone);
+}
 
 // The values of a channel with this setting in this table (the table's column numbers are made
 // on first use; the result refers to them and to the setting until either changes).
