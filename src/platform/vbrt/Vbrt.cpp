@@ -498,7 +498,12 @@ std::optional<double> CStrValue(double v)
 
 QString CStrSingle(float v)
 {
-    return generalNumber(double(v), 7, 7, platform::userLocale().decimalSeparator, true);
+    return CStrSevenDigits(double(v));
+}
+
+QString CStrSevenDigits(double v)
+{
+    return generalNumber(v, 7, 7, platform::userLocale().decimalSeparator, true);
 }
 
 QString CStr(int64_t v)

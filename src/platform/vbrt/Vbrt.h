@@ -111,6 +111,9 @@ QString CStrWhole(double v);
 std::optional<double> CStrValue(double v);
 // The same for a single-precision value: at most 7 significant digits, scientific from 1E+07.
 QString CStrSingle(float v);
+// The general form of CStrSingle for a double: v rounded to at most 7 significant digits (not
+// first to a single, whose rounding may move the seventh), scientific from 1E+07.
+QString CStrSevenDigits(double v);
 QString CStr(int64_t v);
 inline QString CStr(int v)
 {
