@@ -425,6 +425,7 @@ void frmYAxesStyle::applySettings()
         m_window.markerLinesFit();
         m_window.yAxisChannelSet(1, int16_t(MarkedChannel(1)));
         m_window.yAxisChannelSet(2, int16_t(MarkedChannel(2)));
+        m_window.channelsBeyondAxisName();
     }
 }
 
@@ -436,6 +437,8 @@ void frmYAxesStyle::restoreSettings()
         m_window.yAxisChannelSet(2, mChannelY2);
     }
     putBackCharts();
+    if (m_target == 0)
+        m_window.channelsBeyondAxisName();
 }
 
 void frmYAxesStyle::resizeEvent(QResizeEvent* event)

@@ -11,8 +11,10 @@
 #include "datafiles/WindowTables.h"
 #include "datafiles/clsStorage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 struct ChannelValues {
     const datafiles::ChannelSettingEntry* setting = nullptr;
@@ -69,6 +71,29 @@ inline double ChannelValueAt(const clsStorage& table, const datafiles::ChannelSe
     };
     return ChannelValues::of(setting, number(setting.SourceCh),
                              setting.SecondCh != 0 ? number(setting.SecondCh) : ChannelValues::kNone);
+}
+
+// Hands f the value of each sample 1..count of a channel with this setting, in order (1E308 for
+// one without a value, throughout for a channel that is not shown or has no source), reading the
+// cells a run of rows at a time: the columns' numbers are neither made nor held whole. Several
+// threads may read at once while no cell changes.
+template <class F>
+void ForEachChannelValue(const clsStorage& table, const datafiles::ChannelSettingEntry& setting, int32_t count, F&& f)
+{
+    const bool source = setting.SourceCh != 0 && setting.Shown != 0;
+    const bool second = source && setting.SecondCh != 0;
+    constexpr int32_t kRun = 4096;
+    std::vector<double> a(source ? size_t(kRun) : 0), b(second ? size_t(kRun) : 0);
+    for (int32_t p = 1; p <= count; p += kRun) {
+        const int32_t last = std::min(count, p + kRun - 1);
+        if (source)
+            table.ColumnNumbersInto(2 * int32_t(setting.SourceCh), p, last, a.data());
+        if (second)
+            table.ColumnNumbersInto(2 * int32_t(setting.SecondCh), p, last, b.data());
+        for (int32_t k = 0; k <= last - p; ++k)
+            f(source ? ChannelValues::of(setting, a[size_t(k)], second ? b[size_t(k)] : ChannelValues::kNone)
+                     : ChannelValues::kNone);
+    }
 }
 
 // The values of a channel with this setting in this table (the table's column numbers are made

@@ -400,6 +400,9 @@ public:
     void setLabel(const QString& text);
 
     Statistics statistics() const;
+    // The smallest and largest Y that is not a hole (kept until the values change); false when
+    // every point is a hole.
+    bool yRange(double& lo, double& hi) const;
 
     // Lookups by value (binary searches where the X values ascend):
     // the first and last point whose X lies in [xFrom, xTo] ({0, 0} when none);
