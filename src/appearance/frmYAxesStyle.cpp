@@ -234,14 +234,17 @@ void frmYAxesStyle::ShowSettings()
     Check1[1]->setChecked(mReversed);
     Check1[2]->setChecked(mPercent);
     // A number shows whole in its cell: as its text, or where that is wider than the cell, in
-    // its exponent form (the same number, in fewer characters).
+    // its exponent form (the same number, in fewer characters). One whose fifteen digits would
+    // name a number beyond every double (the largest ones) takes the digits that read back as
+    // it, so that OK takes what the axis has.
     const auto number = [&g](int row, double v) {
         if (platform::chart::isHole(v))
             return QString();
-        const QString text = vb::CStr(v);
+        const bool fifteen = vb::CStrValue(v).has_value();
+        const QString text = fifteen ? vb::CStr(v) : vb::CStrWhole(v);
         if (g.textFits(1, row, text))
             return text;
-        const QString exponent = platform::chart::AxisExponentText(v);
+        const QString exponent = fifteen ? platform::chart::AxisExponentText(v) : platform::chart::AxisExponentTextWhole(v);
         return exponent.size() < text.size() ? exponent : text;
     };
     g.setComboIndex(1, RowScaleMode, mScaleAuto ? 1 : 0);
@@ -422,6 +425,7 @@ void frmYAxesStyle::applySettings()
         m_window.markerLinesFit();
         m_window.yAxisChannelSet(1, int16_t(MarkedChannel(1)));
         m_window.yAxisChannelSet(2, int16_t(MarkedChannel(2)));
+        m_window.channelsBeyondAxisName();
     }
 }
 
@@ -433,6 +437,8 @@ void frmYAxesStyle::restoreSettings()
         m_window.yAxisChannelSet(2, mChannelY2);
     }
     putBackCharts();
+    if (m_target == 0)
+        m_window.channelsBeyondAxisName();
 }
 
 void frmYAxesStyle::resizeEvent(QResizeEvent* event)

@@ -93,16 +93,22 @@ QString ScaleNumberText(double value, int decimals)
         return FixedNumberText(0, least);
     const double size = std::fabs(value);
     if (size >= kPlainNumbersBelow || size < kPlainNumbersFrom)
-        return AxisExponentText(value);
-    // The decimals its fifteen significant digits take, trailing zeros dropped.
-    const QString digits = QString::number(value, 'f', std::max(0, 14 - int(std::floor(std::log10(size)))));
+        return AxisExponentTextWhole(value);
+    // The decimals of the significant digits that read back as the value (15 to 17: 1234.5678901234567
+    // is no 1234.56789012346), trailing zeros dropped.
+    int exponent = int(std::floor(std::log10(size)));
+    if (size < std::pow(10.0, exponent))
+        --exponent;
+    else if (size >= std::pow(10.0, exponent + 1))
+        ++exponent;
+    const QString digits = QString::number(value, 'f', std::max(0, vb::WholeDigits(value) - 1 - exponent));
     const qsizetype point = digits.indexOf(u'.');
     qsizetype last = digits.size() - 1;
     while (point >= 0 && last > point && digits[last] == u'0')
         --last;
     const int needed = point < 0 ? 0 : int(last - point);
     if (AxisNumbersInExponentForm(value, value, std::pow(10.0, -needed)))
-        return AxisExponentText(value);
+        return AxisExponentTextWhole(value);
     QString text = QString::number(value, 'f', std::max(least, needed));
     return text.replace(QLatin1Char('.'), UserDecimalSeparator());
 }

@@ -45,12 +45,13 @@ bool PickCellColour(platform::Grid& grid, int col, int row, QWidget* owner);
 
 // A fixed-point number text with `decimals` (0..4) decimals and the user's decimal separator.
 QString FixedNumberText(double value, int decimals);
-// A scale end as the cells of a channel's scale show it, with the user's decimal separator: in
-// fixed form with `decimals` (0..4) decimals, or with as many more as its fifteen significant
-// digits need; in exponent form as the value axes write their numbers (platform::chart::
-// AxisExponentText) where fixed form cannot write it at its size (platform::chart::
-// AxisNumbersInExponentForm: from 1E+15, nearer zero than 1E-4, more than fifteen decimals).
-// vb::TypedNumber reads the text as the same number (to fifteen digits); "" for NaN or infinity.
+// A scale end as the cells of a channel's scale show it, with the user's decimal separator: the
+// value itself, in the significant digits (15 to 17, vb::WholeDigits) that read back as it. In
+// fixed form with `decimals` (0..4) decimals, or with as many more as those digits need; in
+// exponent form as the value axes write their numbers (platform::chart::AxisExponentTextWhole)
+// where fixed form cannot write it at its size (platform::chart::AxisNumbersInExponentForm: from
+// 1E+15, nearer zero than 1E-4, more than fifteen decimals). vb::TypedNumber reads the text as the
+// same number, the largest double included; "" for NaN or infinity.
 QString ScaleNumberText(double value, int decimals);
 
 // The entries of a line-type list (solid, dotted, dash-dot).

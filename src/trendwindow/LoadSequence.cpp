@@ -36,6 +36,7 @@ LoadResult frmScrollTime::RunLoad(const LoadSteps& steps)
     LoadEndShown();
     if (steps.finish)
         steps.finish();
+    ChannelsBeyondAxisName(true);
     return LoadResult::Loaded;
 }
 

@@ -88,6 +88,9 @@ public:
     virtual void titlePlace() = 0;
     // Makes the trend chart and the window's controls match the slot's scale mode again.
     virtual void scaleTypeApply() = 0;
+    // After the value axis changed (made logarithmic or linear): names the channels whose values
+    // it now cannot reach, when they are others than those named last.
+    virtual void channelsBeyondAxisName() = 0;
     // Hides the value-list rows of channels whose series shows neither line nor symbol.
     virtual void dataListRowsHide() = 0;
     // Whether the vertical and the horizontal scroll bar of the bar graph are shown, and showing

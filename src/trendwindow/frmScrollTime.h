@@ -129,6 +129,7 @@ public:
     void markerLinesFit() override;
     void titlePlace() override { TitleRolaction(); }
     void scaleTypeApply() override { ScaleTypeInit(); }
+    void channelsBeyondAxisName() override { ChannelsBeyondAxisName(false); }
     void dataListRowsHide() override { DataListRowHide(); }
     bool barScrollBarShown(bool vertical) const override;
     const QScrollBar& barScrollBar(bool vertical) const override;
@@ -363,6 +364,13 @@ public:
     void MultiScaleDispResize();
     // After an archive load: hides the series of the channels switched off, ends the chart batch.
     void HiddenChannelSeriesSet();
+    // The shown channels with values a linear value axis cannot reach (beyond
+    // ±platform::chart::kAxisMostValue), in channel order; none on a logarithmic axis.
+    std::vector<int16_t> ChannelsBeyondAxis() const;
+    // Names those channels in a message: always when `opened` (the end of a load, once the window
+    // shows), else when they, the scale mode or the kind of value axis changed since they were last
+    // named (nothing while a load runs). No message when there are none.
+    void ChannelsBeyondAxisName(bool opened);
     // Places and draws column k of n with the scale of channel c.
     void MultiScaleColumnDraw(int16_t k, int16_t c, int16_t n, bool vertical);
     // Pen strokes of the window are drawn by the trend chart over its series; this has the chart
@@ -664,6 +672,13 @@ private:
     std::optional<std::pair<double, bool>> mYGridKept;
     // The scale type whose look the chart wears (the titles of axes Y and Y2 are its own).
     int16_t mLookMode = 0;
+    // What the window showed when the channels beyond the value axis's reach were last named.
+    struct AxisReachShown {
+        std::vector<int16_t> channels;
+        int16_t scaleMode = 0;
+        bool logarithmic = false;
+        bool operator==(const AxisReachShown&) const = default;
+    } mReachNamed;
     bool mZipReady = false;
     // Exponent patterns by decimals 0..3 and number patterns by decimals 0..4.
     std::array<QString, 4> mExpFormat;

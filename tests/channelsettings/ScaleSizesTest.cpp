@@ -18,6 +18,7 @@
 
 #include <QFile>
 
+#include <limits>
 #include <optional>
 
 #include <zip.h>
@@ -508,6 +509,96 @@ TEST_F(ScaleSizes, ScaleColumnsOfTinyAndHugeChannelsNumberTheirLinesAndLeaveTheP
         if (pictures) {
             EXPECT_TRUE(fixtures::SessionLanguage::save(*window, QStringLiteral("ScaleColumns-") + QString::fromLatin1(c.name).replace(u' ', u'-').remove(u',')));
         }
+    }
+}
+
+// A channel rising from 1234.5678901234567 to 1851.85 on the multi-scale display, set as a user sets
+// it: its scale column is numbered with the values at its lines computed in doubles (1388.8884175925...
+// to fifteen digits, not the single-precision neighbour 1388.88842773438), its low end as the value
+// itself, in the session's form; the column is as wide as those numbers need, each whole in it.
+TEST_F(ScaleSizes, TheScaleColumnOfARampNumbersItsLinesWithTheirValues)
+{
+    fixtures::CsvFile file;
+    file.columns = {{QStringLiteral("Ramp"), QStringLiteral("u")}};
+    file.rows = {{"1234.5678901234567"}, {"1400.25"}, {"1600.5"}, {"1851.85"}};
+    for (const char* session : {"en_US", "de_DE"}) {
+        SCOPED_TRACE(session);
+        // With PLOTWISE_SHOTS, a picture of the window in the session's language.
+        const fixtures::PicturedSession inSession(env.program, session);
+        fixtures::ResetAllSlots();
+        window.reset();
+        window = openWindow(kSlot);
+        ASSERT_NO_FATAL_FAILURE(openOnMultiScale(file));
+        EXPECT_EQ(env.messages.shown().size(), 0u);
+        const std::vector<QString> labels = columnLabels(1);
+        const QStringList expected =
+            inForm({"1234.5678901234567", "1388.88841759259", "1543.20894506173", "1697.52947253086", "1851.850"});
+        EXPECT_EQ(QStringList(labels.begin(), labels.end()).join(u' ').toStdString(), expected.join(u' ').toStdString());
+        std::vector<QString> right(expected.begin(), expected.end());
+        const auto* column = static_cast<const MultiScaleColumn*>(window->widgets().picMultiScale[0]);
+        EXPECT_EQ(column->width(), MultiScaleColumn::widthFor(right, 1)) << "as wide as the widest of those numbers";
+        for (const QRectF& box : column->labelBoxes())
+            EXPECT_LE(box.right(), column->width()) << "each number whole in its column";
+        if (inSession.pictures()) {
+            EXPECT_TRUE(fixtures::SessionLanguage::save(*window, QStringLiteral("RampColumn-") + QString::fromLatin1(session)));
+        }
+    }
+}
+
+// A CSV of a 16-digit channel (1E+15 .. 1203636163289062) beside one of values at the largest
+// double, in the channel settings as a user opens them: each scale cell shows its end as the value
+// itself, 16 or 17 digits where fifteen would write another number (1.20363616328906E+15) or one
+// beyond every double (1.79769313486232E+308), whole in its cell and in the session's form; the end
+// no file set stays empty. OK takes them without a message and keeps each channel's scale as it was,
+// and the range dialog of the multi-scale button shows the 16-digit ends the same way.
+TEST_F(ScaleSizes, ScaleCellsShowTheEndsOf16DigitAndLargestChannelsAsTheValues)
+{
+    fixtures::CsvFile file;
+    file.columns = {{QStringLiteral("Peta"), QStringLiteral("u")}, {QStringLiteral("Max"), QStringLiteral("u")}};
+    file.rows = {{"1000000000000000", "1.7976931348623157E+308"}, {"1203636163289062", "1.7976931348623157E+308"}};
+    for (const char* session : {"en_US", "de_DE"}) {
+        SCOPED_TRACE(session);
+        // With PLOTWISE_SHOTS, a picture of the channel settings in the session's language.
+        const fixtures::PicturedSession inSession(env.program, session);
+        env.program.writeFile(QStringLiteral("ends.csv"), file.build());
+        ASSERT_TRUE(fixtures::DropFiles(*window, {env.program.file(QStringLiteral("ends.csv"))}));
+        QApplication::processEvents();
+        ASSERT_EQ(Slot(kSlot).gChCount, 2);
+        const auto scales = [] { return std::pair(scaleOf(1), scaleOf(2)); };
+        const auto before = scales();
+        ASSERT_EQ(before.first, std::pair(std::optional(1e15), std::optional(1203636163289062.0)));
+        ASSERT_EQ(before.second.second, std::optional(std::numeric_limits<double>::max()));
+        const size_t messages = env.messages.shown().size();
+        openDialog([&](frmRECSUB& d) {
+            Grid& g = d.grid();
+            EXPECT_EQ(cells(g, frmRECSUB::ColLow, frmRECSUB::ColHigh, 2).join(u' ').toStdString(),
+                      (inForm({"1E+15", "1.203636163289062E+15"}) + QStringList{QString()} +
+                       inForm({"1.7976931348623157E+308"}))
+                          .join(u' ')
+                          .toStdString());
+            for (const int row : {1, 2}) {
+                SCOPED_TRACE(row);
+                const QString high = g.text(frmRECSUB::ColHigh, row);
+                EXPECT_EQ(g.shownText(frmRECSUB::ColHigh, row), high);
+                EXPECT_TRUE(g.textFits(frmRECSUB::ColHigh, row, high));
+            }
+            if (inSession.pictures()) {
+                g.showCell(frmRECSUB::ColHigh, 2);
+                EXPECT_TRUE(fixtures::SessionLanguage::save(d, QStringLiteral("EndCells-") + QString::fromLatin1(session)));
+            }
+            ClickButton(d.okButton());
+            EXPECT_TRUE(d.unloaded());
+        });
+        EXPECT_EQ(env.messages.shown().size(), messages) << "taken without a word";
+        EXPECT_EQ(scales(), before) << "each channel keeps its scale";
+        useRanges = [&](frmMultiScaleSet& d) {
+            EXPECT_EQ(cells(d.grid(), frmMultiScaleSet::ColLow, frmMultiScaleSet::ColHigh, 1).join(u' ').toStdString(),
+                      inForm({"1E+15", "1.203636163289062E+15"}).join(u' ').toStdString());
+            d.close();
+        };
+        openDialog([&](frmRECSUB& d) { ClickButton(d.modeButton(2)); });
+        EXPECT_EQ(scales(), before) << "nothing taken from a dialog closed without OK";
+        useRanges = [](frmMultiScaleSet& d) { ClickButton(d.okButton()); };
     }
 }
 

@@ -15,12 +15,14 @@
 #include "platform/chart/Chart.h"
 #include "trendwindow/WindowProgress.h"
 #include "trendwindow/frmScrollTime.h"
+#include "trendwindow/interaction/ChartMouse.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -132,6 +134,18 @@ protected:
     }
     const ZoomState& zoom() { return window.zoom(); }
     QLabel& tip() { return *window.findChild<QLabel*>(QStringLiteral("txtToolTip")); }
+    // The pointer left to rest where the last move put it: the tooltip's delay, started by that
+    // move, runs out. Waits until its timer has fired, however busy the machine, not for a time.
+    void rest()
+    {
+        QTimer* delay = window.findChild<QTimer*>(QStringLiteral("Timer1"));
+        ASSERT_NE(delay, nullptr);
+        ASSERT_TRUE(delay->isActive()) << "a move over the chart starts the delay";
+        EXPECT_EQ(delay->interval(), ChartMouse::kTipDelayMs);
+        EXPECT_TRUE(delay->isSingleShot());
+        while (delay->isActive())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
 
     TrendWindowServices env;
     frmScrollTime window{kSlot};

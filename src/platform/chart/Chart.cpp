@@ -1167,6 +1167,11 @@ Statistics Series::statistics() const
     return m_chart->d->seriesAt(m_index).data.statistics();
 }
 
+bool Series::yRange(double& lo, double& hi) const
+{
+    return m_chart->d->seriesAt(m_index).data.yRange(lo, hi);
+}
+
 std::pair<int, int> Series::pointRange(double xFrom, double xTo) const
 {
     const Chart::Impl& d = *m_chart->d;

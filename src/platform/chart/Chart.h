@@ -114,6 +114,10 @@ inline bool isHole(double y) noexcept
 // multiple of a round step has, without the noise of the multiplication), trailing zeros dropped,
 // the session's decimal mark, then "E", the sign and at least two exponent digits.
 QString AxisExponentText(double value);
+// The same with the significant digits, 15 to 17, that read back as the value itself
+// (vb::WholeDigits): "1.203636163289062E+15" where fifteen digits write another number, and the
+// largest double as "1.7976931348623157E+308", never as a text beyond every double.
+QString AxisExponentTextWhole(double value);
 // The same for a number of numbers `step` apart (a walk from an end by a step carried through
 // texts): the digits that tell them apart and two more, without the noise of the sums, a number
 // nearer zero than that noise as 0.
@@ -401,6 +405,9 @@ public:
     void setLabel(const QString& text);
 
     Statistics statistics() const;
+    // The smallest and largest Y that is not a hole (kept until the values change); false when
+    // every point is a hole.
+    bool yRange(double& lo, double& hi) const;
 
     // Lookups by value (binary searches where the X values ascend):
     // the first and last point whose X lies in [xFrom, xTo] ({0, 0} when none);

@@ -1034,6 +1034,11 @@ QString AxisExponentText(double value)
     return detail::exponentText(value, 14);
 }
 
+QString AxisExponentTextWhole(double value)
+{
+    return detail::exponentText(value, vb::WholeDigits(value) - 1);
+}
+
 QString AxisExponentText(double value, double step)
 {
     step = std::fabs(step);

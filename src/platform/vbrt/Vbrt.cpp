@@ -365,7 +365,7 @@ QString CStr(double v)
     return generalNumber(v, 15, 15, platform::userLocale().decimalSeparator, true);
 }
 
-QString CStrWhole(double v)
+int WholeDigits(double v)
 {
     int digits = 15;
     if (std::isfinite(v)) {
@@ -378,7 +378,12 @@ QString CStrWhole(double v)
                 break;
         }
     }
-    return generalNumber(v, digits, 15, platform::userLocale().decimalSeparator, true);
+    return digits;
+}
+
+QString CStrWhole(double v)
+{
+    return generalNumber(v, WholeDigits(v), 15, platform::userLocale().decimalSeparator, true);
 }
 
 namespace {
@@ -558,7 +563,12 @@ double RoundAtDigitsOf(double v, double largest, int digits)
 
 QString CStrSingle(float v)
 {
-    return generalNumber(double(v), 7, 7, platform::userLocale().decimalSeparator, true);
+    return CStrSevenDigits(double(v));
+}
+
+QString CStrSevenDigits(double v)
+{
+    return generalNumber(v, 7, 7, platform::userLocale().decimalSeparator, true);
 }
 
 QString CStr(int64_t v)

@@ -104,6 +104,9 @@ QString CStr(double v);
 // where its 15 digits do, else 16 or 17 ("1.203636163289062E+15" where CStr writes
 // "1.20363616328906E+15"). The form (fixed or exponent) is CStr's.
 QString CStrWhole(double v);
+// The significant digits, 15 to 17, that CStrWhole writes v with: the fewest whose text reads back
+// as v itself (15 for NaN and infinities).
+int WholeDigits(double v);
 // The number CDbl(CStr(v)) reads back: v rounded to the 15 significant digits of its text, then
 // the double nearest to that decimal; the same in every locale, and made without the text (no
 // allocation, safe on any thread). -0 gives 0 (CStr writes "0"). Nothing where CDbl would raise:
@@ -117,6 +120,9 @@ std::optional<double> CStrValue(double v);
 double RoundAtDigitsOf(double v, double largest, int digits = 15);
 // The same for a single-precision value: at most 7 significant digits, scientific from 1E+07.
 QString CStrSingle(float v);
+// The general form of CStrSingle for a double: v rounded to at most 7 significant digits (not
+// first to a single, whose rounding may move the seventh), scientific from 1E+07.
+QString CStrSevenDigits(double v);
 QString CStr(int64_t v);
 inline QString CStr(int v)
 {

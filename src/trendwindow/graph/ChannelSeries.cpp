@@ -200,25 +200,12 @@ static void fillSeries(ChartGroup group, const clsStorage& table, const std::vec
             if (job.codeScale != 0.0)
                 return;
             const SeriesFill& fill = *job.fill;
-            const std::vector<int32_t> cols = columnsOf(fill.setting);
             // Percentages as the axis labels make them (ValueToPercent), through the 15-digit texts.
             std::optional<PercentMemo> memo;
             if (fill.percent)
                 memo.emplace(fill.count);
-            constexpr int32_t kRun = 4096;
-            std::vector<double> first(kRun), second(kRun);
-            for (int32_t p = 1; p <= fill.count; p += kRun) {
-                const int32_t last = std::min(fill.count, p + kRun - 1);
-                if (!cols.empty())
-                    table.ColumnNumbersInto(cols[0], p, last, first.data());
-                if (cols.size() > 1)
-                    table.ColumnNumbersInto(cols[1], p, last, second.data());
-                for (int32_t k = 0; k <= last - p; ++k) {
-                    const double v = cols.empty() ? ChannelValues::kNone
-                                                  : ChannelValues::of(fill.setting, first[size_t(k)], second[size_t(k)]);
-                    job.ys.push_back(memo ? memo->of(v, fill.low, fill.high) : v);
-                }
-            }
+            ForEachChannelValue(table, fill.setting, fill.count,
+                                [&](double v) { job.ys.push_back(memo ? memo->of(v, fill.low, fill.high) : v); });
         });
         // The chart holds what the loader's numbers gave: they need not be held beside it.
         std::vector<int32_t> used;
@@ -374,6 +361,7 @@ void frmScrollTime::drawChannelSettings(const ChannelApply& how)
     if (!how.rebuild || Slot(w).gChCount <= 0) {
         ScaleCalculateSet(how.progress);
         mSession.notifyChannelsChanged();
+        ChannelsBeyondAxisName(false);
         return;
     }
     Chart* trend = ui.Chart2D1[0];
@@ -431,4 +419,5 @@ void frmScrollTime::drawChannelSettings(const ChannelApply& how)
     mZoom.mZoomY[0][1] = yNow.min();
     mZoom.mZoomY[0][2] = yNow.max();
     mSession.notifyChannelsChanged();
+    ChannelsBeyondAxisName(false);
 }

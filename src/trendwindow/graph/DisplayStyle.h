@@ -35,16 +35,18 @@ bool SingleHoldsScaleEnd(double v);
 QString ScaleEndText(float value, int decimals);
 
 // Labels of a scale column from its low text to its high text with `divisions` major
-// divisions, low first (divisions + 1 texts): the values at the lines, told apart. Where the value
-// axis writes such numbers in exponent form (platform::chart::AxisNumbersInExponentForm: tiny
-// values, values of 15 digits and more, or a step finer than the low end's decimals and a
-// channel's four), every label is written as the axis writes numbers a step apart
-// (platform::chart::AxisExponentText), a line at zero as "0". Else the low text's decimals (those
-// of its number: "1.5E-3" has 4), raised to those a step needs, decide the middle labels and both
-// ends keep their own text then; with none, the labels are in the general form. One label (the
-// low end) when divisions is below 1 or the ends are equal; none when an end is no number. Ends a
-// single cannot hold at their size are divided in doubles; none then where the value axis cannot
-// number them (beyond 1E+249, the marks 1E308 of an unset scale).
+// divisions, low first (divisions + 1 texts): the values at the lines (computed in doubles), told
+// apart. Where the value axis writes such numbers in exponent form (platform::chart::
+// AxisNumbersInExponentForm: tiny values, values of 15 digits and more, or a step finer than the
+// low end's decimals and a channel's four), every label is written as the axis writes numbers a
+// step apart (platform::chart::AxisExponentText), a line at zero as "0". Else the low text's
+// decimals (those of its number: "1.5E-3" has 4), raised to those a step needs, decide the middle
+// labels (rounded to them, at most to the fifteenth significant digit) and both ends keep their
+// own text then; with none, the ends are their values (vb::CStr) and the middle labels the
+// general form of seven significant digits. One label (the low end) when divisions is below 1 or
+// the ends are equal; none when an end is no number. Ends a single cannot hold at their size are
+// written in the general form (fifteen digits); none then where the value axis cannot number
+// them (beyond 1E+249, the marks 1E308 of an unset scale).
 std::vector<QString> ScaleColumnLabels(const QString& lowText, const QString& highText, int divisions);
 
 // One scale column (rows in the vertical display form) beside the trend chart's plot area: a

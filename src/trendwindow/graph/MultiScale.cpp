@@ -35,16 +35,6 @@ int pixelsOf(double twips)
     return int(std::nearbyint(twips / std::max(1, platform::twipsPerPixel())));
 }
 
-// A scale end as a single; false when the text is no number or too large for one.
-bool singleOf(const QString& text, float& value)
-{
-    const std::optional<double> v = NumberOfText(text);
-    if (!v || std::fabs(*v) > FLT_MAX)
-        return false;
-    value = float(*v);
-    return true;
-}
-
 // The decimals the fixed form of a text's number takes: the characters after its first decimal
 // point ("." or the user's separator), less its power of ten where the text has one ("1.5E-3"
 // takes 4, "2.5E+3" none), at most the most the fixed form writes.
@@ -131,6 +121,18 @@ std::vector<QString> exponentColumnLabels(double low, double high, int divisions
     return labels;
 }
 
+// A middle label of a scale column whose low end has decimals: the value at the line with
+// `decimals` decimals (rounded), at most as many as its fifteen significant digits reach, "0"
+// for a line at zero.
+QString middleLabel(double v, int decimals)
+{
+    if (v == 0.0)
+        return QStringLiteral("0");
+    const int held = std::max(0, 14 - int(std::floor(std::log10(std::fabs(v)))));
+    const int shown = std::min(decimals, held);
+    return vb::Format(v, shown == 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(shown, u'0'));
+}
+
 } // namespace
 
 bool SingleHoldsScaleEnd(double v)
@@ -156,36 +158,27 @@ std::vector<QString> ScaleColumnLabels(const QString& lowText, const QString& hi
         return exponentColumnLabels(*lowValue, *highValue, divisions);
     if (!SingleHoldsScaleEnd(*lowValue) || !SingleHoldsScaleEnd(*highValue))
         return doubleColumnLabels(*lowValue, *highValue, divisions);
-    float low = 0, high = 0;
-    if (!singleOf(lowText, low) || !singleOf(highText, high))
-        return {};
+    const double low = *lowValue;
+    const double high = *highValue;
     // Numbers of the low end's decimals, or of more where a step needs them to be told apart.
     if (d > 0)
         d = std::max(d, DecimalsOfStep(step));
-    const auto endLabel = [&](const QString& text, float v) {
-        return d == 0 ? vb::CStrSingle(v) : QString(text).replace(u'.', sep);
+    // The ends as they are: their texts with decimals, else their values.
+    const auto endLabel = [&](const QString& text, double v) {
+        return d == 0 ? vb::CStr(v) : QString(text).replace(u'.', sep);
     };
     std::vector<QString> labels{endLabel(lowText, low)};
     if (divisions < 1 || low == high)
         return labels;
-    const float singleStep = (high - low) / float(divisions);
+    // The values at the lines, in doubles: a single's would be other values than the lines' from
+    // its eighth digit on (1388.88842773438 for a line at 1388.8884175925...).
+    const double span = (high - low) / divisions;
     for (int i = 1; i < divisions; ++i) {
-        const float v = low + float(i) * singleStep;
-        QString t = vb::CStrSingle(v);
-        if (d > 0) {
-            if (v == 0.0f) {
-                t = QStringLiteral("0");
-            } else if (t.contains(sep) || t.contains(u'E')) {
-                // Also a general form in exponent form (3E+07): written out with the decimals.
-                t = vb::Format(double(v), QStringLiteral("0.") + QString(d, u'0'));
-                const qsizetype at = t.indexOf(sep);
-                if (at >= 0)
-                    t = t.left(at + sep.size() + d);
-            } else {
-                t += sep + QString(d, u'0');
-            }
-        }
-        labels.push_back(t);
+        double v = low + i * span;
+        // A line nearer zero than the noise of the sum is at zero.
+        if (std::fabs(v) < std::fabs(span) * 1e-9)
+            v = 0.0;
+        labels.push_back(d == 0 ? vb::CStrSevenDigits(v) : middleLabel(v, d));
     }
     labels.push_back(endLabel(highText, high));
     return labels;

@@ -10,6 +10,7 @@
 #include "platform/chart/Chart.h"
 #include "platform/screen/Twips.h"
 #include "platform/vbrt/Vbrt.h"
+#include "trendwindow/ChannelValues.h"
 #include "trendwindow/CirclePages.h"
 #include "trendwindow/TimeConversions.h"
 #include "trendwindow/TrendSession.h"
@@ -64,16 +65,6 @@ QString TrimNulls(const QString& s)
     QString out = s;
     out.replace(QChar(0), QLatin1Char(' '));
     return out.trimmed();
-}
-
-QString TipValueText(const QString& text, int decimals, const QString& separator)
-{
-    const qsizetype at = separator.isEmpty() ? -1 : text.indexOf(separator);
-    if (decimals <= 0)
-        return at < 0 ? text : text.left(at);
-    QString whole = at < 0 ? text : text.left(at);
-    QString digits = at < 0 ? QString() : text.mid(at + separator.size(), decimals);
-    return whole + separator + digits.leftJustified(decimals, QLatin1Char('0'));
 }
 
 ChartMouse::ChartMouse(TrendWindowApi& window) : QObject(&window.windowWidget()), m_window(window)
@@ -603,17 +594,19 @@ void ChartMouse::buildTip()
     }
     if (!circle && axisY.isReversed())
         v = max - v + min;
+    // The band about the pointer's value, compared in doubles: a single would take a trace of
+    // 123456789 for one of 123456792, or none at all on a narrow axis.
     const double h = (max - min) / 100.0 * (turned ? 0.7 : 1.0);
-    const float low = float(v - h), high = float(v + h);
+    const double low = v - h, high = v + h;
 
     QString text;
     int n = 0;
     bool alarm = false;
     const int selected = m_window.selectedChannel();
-    const QString separator = UserDecimalSeparator();
+    const clsStorage* table = m_window.session().dataTableIfMade();
     ChartGroup group = chart.chartGroup();
     const int32_t seriesPoint = circle ? p - (Slot(w).gCurPage - 1) * kCirclePagePoints : p;
-    if (p >= 1 && p <= Slot(w).gDataCount) {
+    if (table && p >= 1 && p <= Slot(w).gDataCount) {
         for (int c = 1; c <= channelCount() && c <= group.seriesCount(); ++c) {
             const auto& setting = Slot(w).gChannelTable[c];
             if ((selected != 0 && selected != c) || setting.Shown != 1 || setting.FormatKind == 1)
@@ -621,30 +614,18 @@ void ChartMouse::buildTip()
             Series s = group.series(c);
             if (seriesPoint < 1 || seriesPoint > s.pointCount())
                 continue;
-            const double raw = s.y(seriesPoint);
-            if (isHole(raw))
+            const double drawn = s.y(seriesPoint);
+            if (isHole(drawn) || drawn < low || drawn > high)
                 continue;
-            const float value = float(raw);
-            if (value < low || value > high)
+            // The trace passes here; its value is the sample's in the data table (the drawing
+            // holds a percentage of the scale on per-channel scales), written as the lists write it.
+            const double value = ChannelValueAt(*table, setting, p);
+            if (value == ChannelValues::kNone)
                 continue;
             ++n;
-            QString valueText;
-            if (scaleMode() == 0) {
-                valueText = vb::CStrSingle(value);
-            } else {
-                const ScaleEnds ends = ReadScaleEnds(setting).value_or(ScaleEnds{0.0, 100.0});
-                const double lo = ends.low;
-                const double hi = ends.high;
-                const double e = lo + (hi - lo) * double(value / 100.0f);
-                QString pattern = QStringLiteral("#0");
-                if (setting.Decimals > 0)
-                    pattern += QLatin1Char('.') + QString(setting.Decimals, QLatin1Char('0'));
-                valueText = vb::Format(e, pattern);
-            }
-            valueText = TipValueText(valueText, setting.Decimals, separator);
             const auto& header = Slot(w).gFileHeader[c];
-            text += TrimNulls(header.Tag) + QStringLiteral(" \r\n") + valueText + QLatin1Char(' ') +
-                    TrimNulls(header.Unit) + QStringLiteral("\r\n");
+            text += TrimNulls(header.Tag) + QStringLiteral(" \r\n") + FormatValueText(value, header.FormatKind) +
+                    QLatin1Char(' ') + TrimNulls(header.Unit) + QStringLiteral("\r\n");
             if (m_window.session().alarms().Any(c, p))
                 alarm = true;
         }

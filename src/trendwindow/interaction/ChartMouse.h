@@ -2,8 +2,10 @@
 // The mouse on the two charts of a trend window: the time and value rubber bands that add zoom
 // levels, the right-click popup menu, the cursor time and cursor line while hovering, the bar
 // value under the pointer, bar styles by click, markers A and B placed by click, and the value
-// tooltip after the pointer has rested for 200 ms. It works on the window only through its
-// TrendWindowApi and its state in the window's ZoomState and ChartMouseState.
+// tooltip after the pointer has rested for 200 ms (the tag, value and unit of each channel whose
+// trace passes the pointer; the value is the sample's in the data table, at its size, written as
+// the lists write it). It works on the window only through its TrendWindowApi and its state in
+// the window's ZoomState and ChartMouseState.
 //
 // Nothing here raises: a lookup that finds no point or no data coordinate leaves things as
 // they were (no band, no marker, no tooltip); a chart call that fails on the window's settings
@@ -24,9 +26,6 @@ namespace platform::chart {
 class Chart;
 }
 
-// The text of a tooltip line's value, cut to `decimals` digits after the first decimal
-// separator (padded with zeros; nothing after it for 0 decimals).
-QString TipValueText(const QString& text, int decimals, const QString& separator);
 // s with every NUL replaced by a blank, then trimmed.
 QString TrimNulls(const QString& s);
 

@@ -14,11 +14,13 @@
 #include "fixtures/DropFiles.h"
 #include "fixtures/GridActions.h"
 #include "fixtures/Pictures.h"
+#include "foundation/Language.h"
 #include "trendwindow/TrendWindowControls.h"
 #include "workspace/ShellDialog.h"
 
 #include <QImage>
 
+#include <functional>
 #include <optional>
 
 using namespace platform::chart;
@@ -248,5 +250,54 @@ TEST_F(AxisEndTraces, BothChannelsOfAFileOnTheEndsOfItsRangeAreDrawn)
         if (!fixtures::picturesFolder().isEmpty()) {
             EXPECT_TRUE(fixtures::SessionLanguage::save(window, QStringLiteral("AxisEnd-%1").arg(QLatin1StringView(f.name))));
         }
+    }
+}
+
+// A CSV file of an ordinary channel beside one of values at the largest double (beyond ±1E+249,
+// where a linear value axis places nothing), dropped on the window: one message names that channel
+// as the window opens. Made logarithmic in the Y-axis dialog (an axis that reaches positive values
+// of any size), the window says nothing; made linear again, and switched to the multi-scale
+// display in the channel settings (where the channel is a percentage of its scale as large), it
+// names it again each time. A file whose channel holds the negative of the largest double names
+// that one; a file of ordinary values names none.
+TEST_F(AxisEndTraces, ChannelsBeyondTheReachOfALinearAxisAreNamed)
+{
+    loadShown();
+    const auto openFile = [&](const char* tag, const char* value) {
+        open(QStringLiteral("beyond.csv"), {{QStringLiteral("One"), QStringLiteral("V")}, {QString::fromLatin1(tag), QStringLiteral("V")}},
+             [&](int r) { return QStringList{QString::number(r + 1), QString::fromLatin1(value)}; }, 3);
+    };
+    const auto messagesSince = [&](size_t from) {
+        std::vector<std::string> texts;
+        for (size_t i = from; i < env.messages.shown().size(); ++i)
+            texts.push_back(env.messages.shown()[i].text.toStdString());
+        return texts;
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        const char* named; // the channel named, nullptr for no message
+    } const steps[] = {
+        {"opened", [&] { ASSERT_NO_FATAL_FAILURE(openFile("Max", "1.7976931348623157E+308")); }, "No2 Max"},
+        {"logarithmic", [&] { makeLogarithmic(); }, nullptr},
+        {"linear again", [&] {
+             EXPECT_TRUE(ChooseLogarithmic(window, false));
+             EXPECT_FALSE(trend().axis(AxisId::Y).isLogarithmic()) << "the dialog takes the limits it shows";
+         }, "No2 Max"},
+        {"multi-scale", [&] {
+             ChooseScaleMode(window, 2);
+             EXPECT_EQ(Slot(kSlot).gScaleSetting.ScaleMode, 2);
+         }, "No2 Max"},
+        {"the negative", [&] { ASSERT_NO_FATAL_FAILURE(openFile("Min", "-1.7976931348623157E+308")); }, "No2 Min"},
+        {"an ordinary file", [&] { ASSERT_NO_FATAL_FAILURE(openFile("Two", "2")); }, nullptr},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const size_t before = env.messages.shown().size();
+        step.act();
+        std::vector<std::string> expected;
+        if (step.named)
+            expected.push_back((GetLangText(802) + QStringLiteral("\n") + QString::fromLatin1(step.named)).toStdString());
+        EXPECT_EQ(messagesSince(before), expected);
     }
 }

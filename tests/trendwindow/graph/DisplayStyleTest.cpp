@@ -71,7 +71,13 @@ TEST(ScaleColumnLabels, TextsFromTheLowEndsDecimals)
         {"0.0", "0.1", 4, {"0.0", "0.025", "0.050", "0.075", "0.1"}},
         {"0.0", "1", 4, {"0.0", "0.25", "0.50", "0.75", "1"}},
         {"0.0", "1", 3, {"0.0", "0.333", "0.667", "1"}},
-        {"0.5", "4E+7", 4, {"0.5", "10000000.0", "20000000.0", "30000000.0", "4E+7"}},
+        {"0.5", "4E+7", 4, {"0.5", "10000000.4", "20000000.3", "30000000.1", "4E+7"}},
+        // The values at the lines in doubles, to at most fifteen digits, never a single's
+        // neighbours (1388.88842773438); ends without decimals as their values (123456789, never
+        // 1.234568E+08).
+        {"1234.5678901234567", "1851.85", 4,
+         {"1234.5678901234567", "1388.88841759259", "1543.20894506173", "1697.52947253086", "1851.85"}},
+        {"123456789", "987654321", 4, {"123456789", "3.395062E+08", "5.555556E+08", "7.716049E+08", "987654321"}},
         // Ends the value axis cannot number (the marks of an unset scale), or no numbers at all:
         // ticks only.
         {"1E+308", "-1E+308", 4, {}},
@@ -92,6 +98,8 @@ TEST(ScaleColumnLabels, CommaLocale)
               (QStringList{"-10,0", "-5,0", "0", "5,0", "10,0"}));
     EXPECT_EQ(joined(ScaleColumnLabels(QStringLiteral("0,25"), QStringLiteral("1"), 3)),
               (QStringList{"0,25", "0,50", "0,75", "1"}));
+    EXPECT_EQ(joined(ScaleColumnLabels(QStringLiteral("1234,5678901234567"), QStringLiteral("1851,85"), 4)),
+              (QStringList{"1234,5678901234567", "1388,88841759259", "1543,20894506173", "1697,52947253086", "1851,85"}));
 }
 
 TEST(ScaleEndText, CutToTheDecimals)

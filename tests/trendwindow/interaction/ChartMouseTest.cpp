@@ -6,6 +6,9 @@
 #include "app/OpenWindows.h"
 #include "datafiles/TrendSlot.h"
 #include "datafiles/WindowTables.h"
+#include "fixtures/CsvFiles.h"
+#include "fixtures/DropFiles.h"
+#include "fixtures/Pictures.h"
 #include "fixtures/ProgressWatch.h"
 #include "fixtures/RecorderFiles.h"
 #include "fixtures/SlotFixtures.h"
@@ -13,7 +16,9 @@
 #include "foundation/MousePointer.h"
 #include "foundation/Progress.h"
 #include "platform/chart/Chart.h"
+#include "platform/locale/LocaleInfo.h"
 #include "trendwindow/BinaryLoader.h"
+#include "trendwindow/ScaleModeChoice.h"
 #include "trendwindow/TimeConversions.h"
 #include "trendwindow/WindowProgress.h"
 #include "trendwindow/frmScrollTime.h"
@@ -34,6 +39,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 using namespace platform::chart;
 
@@ -349,7 +355,7 @@ TEST_F(ChartMouseTest, ValueTooltipAfterThePointerRests)
         EXPECT_NEAR(under, c.point, 1);
         EXPECT_EQ(window.widgets().lblDateTemp->text(),
                   GetIndexTime(under - 1, kSlot).date + QLatin1Char(' ') + GetIndexTime(under - 1, kSlot).time);
-        QTest::qWait(ChartMouse::kTipDelayMs + 100);
+        rest();
         ASSERT_TRUE(tip().isVisible());
         EXPECT_EQ(tip().text(), expected) << "two channels pass the pointer, channel 3 does not";
         const QColor back = tip().palette().color(QPalette::Window);
@@ -369,8 +375,64 @@ TEST_F(ChartMouseTest, ValueTooltipAfterThePointerRests)
     window.widgets().cbxSelectCH->setCurrentIndex(3);
     moveTo(pixelOf(300) + QPoint(40, 40));
     moveTo(pixelOf(300));
-    QTest::qWait(ChartMouse::kTipDelayMs + 100);
+    rest();
     EXPECT_FALSE(tip().isVisible());
+}
+
+// A CSV file of one channel rising from 0 through a value to twice it, dropped on the window: the
+// pointer moved onto the trace at that value and left to rest shows the value as the data list
+// writes it, at its size and in the session's form, on one Y axis and on the multi-scale display
+// (where the trace is a percentage of the scale): never a single's seven digits cut at the
+// channel's decimals (123456789 and 1203636163289062 read "1", 3E-12 "3E-12.000"), never rounded
+// to the decimals (0.00012 read "0.0001").
+TEST_F(ChartMouseTest, TheTipShowsTheValueUnderThePointerAtItsSize)
+{
+    const struct {
+        const char* value;
+        const char* twice;
+        const char* shown; // with "." for the session's decimal mark
+    } cases[] = {
+        {"123456789", "246913578", "123456789"},
+        {"1203636163289062", "2407272326578124", "1.203636163289062E+15"},
+        {"3.000E-12", "6.000E-12", "3E-12"},
+        {"0.00012", "0.00024", "0.00012"},
+        {"12.3456", "24.6912", "12.3456"},
+    };
+    window.resize(1200, 800);
+    window.show();
+    for (const char* session : {"en_US", "de_DE"}) {
+        // With PLOTWISE_SHOTS, pictures of the tips in the session's language.
+        const fixtures::PicturedSession inSession(env.program, session);
+        for (const auto& c : cases) {
+            for (const int mode : {0, 2}) {
+                SCOPED_TRACE(std::string(session) + " " + c.value + (mode == 2 ? " multi-scale" : " one Y axis"));
+                fixtures::CsvFile file;
+                file.columns = {{QStringLiteral("Flow"), QStringLiteral("l/s")}};
+                file.rows = {{QStringLiteral("0")}, {QString::fromLatin1(c.value)}, {QString::fromLatin1(c.twice)}};
+                env.program.writeFile(QStringLiteral("flow.csv"), file.build());
+                ASSERT_TRUE(fixtures::DropFiles(window, {env.program.file(QStringLiteral("flow.csv"))}));
+                QApplication::processEvents();
+                ASSERT_EQ(Slot(kSlot).gDataCount, 3);
+                if (Slot(kSlot).gScaleSetting.ScaleMode != mode)
+                    ChooseScaleMode(window, mode);
+                ASSERT_EQ(Slot(kSlot).gScaleSetting.ScaleMode, mode);
+                EXPECT_TRUE(env.messages.shown().empty());
+                const QPoint at = pixelOf(2);
+                moveTo(at + QPoint(40, 40));
+                moveTo(at);
+                ASSERT_NO_FATAL_FAILURE(rest());
+                ASSERT_TRUE(tip().isVisible());
+                const QString shown = QString::fromLatin1(c.shown).replace(u'.', platform::userLocale().decimalSeparator);
+                EXPECT_EQ(tip().text().toStdString(), (QStringLiteral("Flow \n") + shown + QStringLiteral(" l/s")).toStdString());
+                if (inSession.pictures()) {
+                    EXPECT_TRUE(fixtures::SessionLanguage::save(
+                        window, QStringLiteral("Tip-%1-%2-%3").arg(QLatin1String(session), QLatin1String(c.value)).arg(mode)));
+                }
+                moveTo(at + QPoint(40, 40));
+                EXPECT_FALSE(tip().isVisible());
+            }
+        }
+    }
 }
 
 TEST_F(ChartMouseTest, TheChartsOwnZoomBoxAddsALevel)
@@ -430,18 +492,8 @@ TEST_F(ChartMouseTest, ScrollingAFileOfFewerPointsThanScrollSteps)
     checkScrollCases(window, {{"a tenth of the data", 101, 200, 100, 20, 900, 101, {901, 1000}, {1, 100}, {121, 220}, {201, 300}}});
 }
 
-TEST(ChartMouseTexts, TooltipValueTexts)
+TEST(ChartMouseTexts, TooltipUnitTexts)
 {
-    struct Case {
-        QString text;
-        int decimals;
-        QString cut;
-    } const cases[] = {
-        {"12", 2, "12.00"}, {"12.3456", 2, "12.34"}, {"12.9", 0, "12"}, {"100.0", 1, "100.0"}, {"-3.5", 3, "-3.500"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(TipValueText(c.text, c.decimals, QStringLiteral(".")), c.cut) << c.text.toStdString();
-    EXPECT_EQ(TipValueText(QStringLiteral("7,25"), 1, QStringLiteral(",")), QStringLiteral("7,2"));
     EXPECT_EQ(TrimNulls(QStringLiteral("mV") + QChar(0) + QChar(0) + QStringLiteral("  ")), QStringLiteral("mV"));
 }
 
