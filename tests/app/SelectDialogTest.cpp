@@ -3,6 +3,8 @@
 #include "workspace/OpenFileSet.h"
 #include "workspace/SettingsFiles.h"
 #include "app/OpenWindows.h"
+#include "app/frmMain.h"
+#include "fixtures/StuckDrive.h"
 #include "trendwindow/TrendWindowSlot.h"
 #include "workspace/dlgSelect.h"
 #include "datafiles/WindowTables.h"
@@ -21,6 +23,8 @@
 #include "platform/locale/LocaleInfo.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QToolBar>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
@@ -773,4 +777,91 @@ TEST_F(SelectDialogTest, Pictures)
     QApplication::processEvents();
     QTest::qWait(300);
     fixtures::SessionLanguage::save(d, QStringLiteral("select_dialog"));
+}
+
+// A drive that does not answer (a network share whose server is gone): the dialog that the main
+// window's first button opens appears in the folder used last, which lies beside that drive, with
+// the drive listed as not answering; choosing it says so and leaves the folder open; the dialog
+// closes although its folder tree met the drive; a folder used last on the drive is passed over
+// (the dialog opens in the program's folder) - all while the drive is still stopped.
+TEST_F(SelectDialogTest, ADriveThatDoesNotAnswerHoldsNothing)
+{
+    fixtures::StuckDrive drive;
+    REQUIRE_STUCK_DRIVE(drive);
+    folder.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(999));
+    TrMdiForm::unload();
+    // The tree lists the folders beside the open one, the drive among them.
+    const QString beside = QDir::cleanPath(drive.folder() + QStringLiteral("/data"));
+    ASSERT_TRUE(QDir().mkpath(beside));
+    SaveDataFolder(beside);
+    frmMain main;
+    main.show();
+    fixtures::MessageRecorder messages;
+    int shown = 0;
+    ShellDialog::setModalHook([&](ShellDialog& d) {
+        auto* select = qobject_cast<dlgSelect*>(&d);
+        ASSERT_NE(select, nullptr) << d.metaObject()->className();
+        ++shown;
+        select->show();
+        QApplication::processEvents();
+        EXPECT_TRUE(drive.stopped()) << "the dialog waited on the drive";
+        if (shown == 1) {
+            EXPECT_EQ(select->dirPath(), beside);
+            fixtures::ExpectTheDriveToldOfInTheList(*select->Drive1, drive, messages);
+            EXPECT_EQ(select->dirPath(), beside);
+            EXPECT_NE(select->Drive1->currentData().toString(), drive.root());
+        } else {
+            EXPECT_EQ(select->dirPath(), QDir::cleanPath(gPath[0]));
+        }
+        fixtures::ClickButton(select->btnCancel);
+    });
+    const auto open = [&main] {
+        QTest::mouseClick(main.Toolbar1->widgetForAction(main.buttons[0]), Qt::LeftButton);
+        QApplication::processEvents();
+    };
+    open();
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(drive.stopped()) << "closing the dialog waited on the drive";
+    SaveDataFolder(drive.root() + QStringLiteral("/data"));
+    // No window open: the button opens the selection again, for a window in slot 1.
+    for (auto& w : gTrendWin)
+        delete w.data();
+    open();
+    ShellDialog::setModalHook(nullptr);
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(messages.shown().size(), 1u);
+    EXPECT_TRUE(drive.stopped()) << "the dialog waited on the drive";
+}
+
+// Pictures of the dialog with a drive that does not answer: its drive list open, and the message
+// that choosing the drive gives.
+TEST_F(SelectDialogTest, PicturesOfADriveThatDoesNotAnswer)
+{
+    if (fixtures::picturesFolder().isEmpty())
+        GTEST_SKIP() << "PLOTWISE_SHOTS not set";
+    fixtures::StuckDrive drive;
+    REQUIRE_STUCK_DRIVE(drive);
+    fixtures::SessionLanguage session(folder);
+    dlgSelect d(1, {}, DataFileType::None);
+    d.show();
+    QApplication::processEvents();
+    const int item = d.Drive1->findData(drive.root());
+    ASSERT_GE(item, 0);
+    fixtures::SessionLanguage::save(d, QStringLiteral("select_dialog_stuck_drive"));
+    d.Drive1->showPopup();
+    QApplication::processEvents();
+    d.Drive1->view()->setCurrentIndex(d.Drive1->model()->index(item, 0));
+    fixtures::SessionLanguage::save(*d.Drive1->view()->window(), QStringLiteral("select_dialog_stuck_drive_list"));
+    d.Drive1->hidePopup();
+    int taken = 0;
+    const MessageBoxHook previous = messageBoxHook();
+    setMessageBoxHook([&taken](frmMessageBox& box) {
+        EXPECT_TRUE(fixtures::SessionLanguage::save(box, QStringLiteral("select_dialog_stuck_drive_message")));
+        ++taken;
+        box.reject();
+    });
+    d.driveChange(drive.root());
+    setMessageBoxHook(previous);
+    EXPECT_EQ(taken, 1);
+    fixtures::ClickButton(d.btnCancel);
 }
