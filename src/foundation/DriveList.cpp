@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -82,4 +83,26 @@ bool OpenChosenFolder(const QString& folder, const std::function<bool(const QStr
     if (AskFolder(folder) == FolderState::NotAnswering)
         sayNotAnswering(folder);
     return false;
+}
+
+QStringList PathsThatAnswer(const QStringList& paths)
+{
+    QStringList answering;
+    QStringList answered;
+    QStringList silent;
+    for (const QString& path : paths) {
+        const QString folder = QFileInfo(path).absolutePath();
+        if (silent.contains(folder))
+            continue;
+        if (!answered.contains(folder)) {
+            if (AskFolder(folder) == FolderState::NotAnswering) {
+                silent << folder;
+                sayNotAnswering(folder);
+                continue;
+            }
+            answered << folder;
+        }
+        answering << path;
+    }
+    return answering;
 }

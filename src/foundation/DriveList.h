@@ -10,6 +10,7 @@
 // 576; the caller decides what the list shows then.
 
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <functional>
@@ -45,3 +46,8 @@ void ChooseDrive(QComboBox& list, int index, const QString& openFolder, const st
 // The user chose a folder (in a folder list or tree): `open` opens it. True when it did; when its
 // drive did not answer the user is told so; any other refusal is quiet.
 bool OpenChosenFolder(const QString& folder, const std::function<bool(const QString&)>& open);
+// The files of `paths` whose folders answer, in their order (each folder asked once, within
+// kFolderOpenBound); the user is told once of each folder whose drive did not answer. For files a
+// dialog would read on its own (a window's files it starts from): reading one on a drive that
+// does not answer would wait on it.
+QStringList PathsThatAnswer(const QStringList& paths);

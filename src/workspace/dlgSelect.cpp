@@ -639,9 +639,15 @@ void dlgSelect::RestoreSelection(const QStringList& files, DataFileType fileType
         setDirPath(gPath[0]);
     m_set.type = fileType;
     optionClick(m_set.type == DataFileType::None ? int16_t(0) : TypeCode(m_set.type));
-    for (const QString& path : files)
+    // The window's files on a drive that does not answer are left out (reading them would wait on
+    // it), and the user is told which folder; the type shown stays the window's.
+    const QStringList answering = PathsThatAnswer(files);
+    for (const QString& path : answering)
         addDataFile(entryOf(m_set.type, path));
+    if (answering.isEmpty() && !files.isEmpty())
+        m_set.type = DataFileType::None;
     if (m_set.type == DataFileType::ZP) {
+        m_set.messageFiles = PathsThatAnswer(m_set.messageFiles);
         for (const QString& path : m_set.messageFiles)
             AddMessageRow(path);
     }

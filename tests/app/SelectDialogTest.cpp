@@ -10,6 +10,7 @@
 #include "datafiles/WindowTables.h"
 #include "fixtures/ButtonClicks.h"
 #include "fixtures/CsvFiles.h"
+#include "fixtures/DropFiles.h"
 #include "fixtures/FoundationFixtures.h"
 #include "fixtures/Pictures.h"
 #include "fixtures/RecorderFiles.h"
@@ -831,6 +832,57 @@ TEST_F(SelectDialogTest, ADriveThatDoesNotAnswerHoldsNothing)
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(messages.shown().size(), 1u);
     EXPECT_TRUE(drive.stopped()) << "the dialog waited on the drive";
+}
+
+// A window whose files lie on a drive that has stopped answering: its Open shows the selection
+// dialog without those files and says which folder did not answer; cancelled, the window keeps
+// its files - all while the drive is still stopped.
+TEST_F(SelectDialogTest, TheWindowsFilesOnADriveThatStoppedAnsweringAreLeftOut)
+{
+    fixtures::StuckDrive drive(fixtures::StuckDrive::AnsweringFirst);
+    REQUIRE_STUCK_DRIVE(drive);
+    folder.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(999));
+    TrMdiForm::unload();
+    fixtures::QvfFile recorder;
+    recorder.start = 100000;
+    recorder.channels.resize(1);
+    recorder.samples = {{{10}}, {{20}}, {{30}}};
+    const QString path = drive.root() + QStringLiteral("/a.qvf");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(recorder.build()), recorder.build().size());
+    file.close();
+    frmMain main;
+    frmScrollTime* opened = TrendWindow(1);
+    ASSERT_NE(opened, nullptr);
+    opened->show();
+    ASSERT_TRUE(fixtures::DropFiles(*opened, {path}));
+    // The window loads its files after the drop's events.
+    ASSERT_TRUE(QTest::qWaitFor([] { return gTrendWin[0] && gTrendWin[0]->isVisible() && Slot(1).gDataCount == 3; }, 60000))
+        << Slot(1).gDataCount;
+    const QPointer<frmScrollTime> window = gTrendWin[0];
+    ASSERT_EQ(window->fileSet().mFileNames, QStringList{path});
+    ASSERT_TRUE(drive.stop()) << drive.reason().toStdString();
+
+    fixtures::MessageRecorder messages;
+    int shown = 0;
+    ShellDialog::setModalHook([&](ShellDialog& d) {
+        auto* select = qobject_cast<dlgSelect*>(&d);
+        ASSERT_NE(select, nullptr) << d.metaObject()->className();
+        ++shown;
+        EXPECT_TRUE(drive.stopped()) << "the dialog waited on the drive";
+        EXPECT_EQ(select->rowNames(1), QStringList());
+        EXPECT_EQ(select->selectedType(), -1);
+        fixtures::ClickButton(select->btnCancel);
+    });
+    window->widgets().Trndsaveload[1]->trigger();
+    ShellDialog::setModalHook(nullptr);
+    EXPECT_EQ(shown, 1);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, QStringLiteral("en:994\n") + drive.root());
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->fileSet().mFileNames, QStringList{path});
+    EXPECT_TRUE(drive.stopped()) << "the window waited on the drive";
 }
 
 // Pictures of the dialog with a drive that does not answer: its drive list open, and the message
