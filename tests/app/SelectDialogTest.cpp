@@ -42,6 +42,8 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class SelectDialogTest : public ShellTestBase {
@@ -59,6 +61,21 @@ protected:
     }
     QString dataFolder() const { return QDir::cleanPath(files.path(QStringLiteral("x")) + QStringLiteral("/..")); }
 
+    // From now on each selection dialog is shown and counted in `shown`, found to have come
+    // without waiting on the stopped drive, checked by `check`, and cancelled.
+    static void cancelEachSelection(const fixtures::StuckDrive& drive, int& shown, std::function<void(dlgSelect&)> check)
+    {
+        ShellDialog::setModalHook([&drive, &shown, check](ShellDialog& d) {
+            auto* select = qobject_cast<dlgSelect*>(&d);
+            ASSERT_NE(select, nullptr) << d.metaObject()->className();
+            ++shown;
+            select->show();
+            QApplication::processEvents();
+            EXPECT_TRUE(drive.stopped()) << "the dialog waited on the drive";
+            check(*select);
+            fixtures::ClickButton(select->btnCancel);
+        });
+    }
     // A refusal's text as the dialog shows it: the text, then the file of the folder it names.
     QString refused(const char* text, const QString& name) const { return QLatin1String(text) + u'\n' + files.path(name); }
     // Highlights one file of the folder list (after showing its type) and presses Add; returns the
@@ -799,22 +816,15 @@ TEST_F(SelectDialogTest, ADriveThatDoesNotAnswerHoldsNothing)
     main.show();
     fixtures::MessageRecorder messages;
     int shown = 0;
-    ShellDialog::setModalHook([&](ShellDialog& d) {
-        auto* select = qobject_cast<dlgSelect*>(&d);
-        ASSERT_NE(select, nullptr) << d.metaObject()->className();
-        ++shown;
-        select->show();
-        QApplication::processEvents();
-        EXPECT_TRUE(drive.stopped()) << "the dialog waited on the drive";
+    cancelEachSelection(drive, shown, [&](dlgSelect& select) {
         if (shown == 1) {
-            EXPECT_EQ(select->dirPath(), beside);
-            fixtures::ExpectTheDriveToldOfInTheList(*select->Drive1, drive, messages);
-            EXPECT_EQ(select->dirPath(), beside);
-            EXPECT_NE(select->Drive1->currentData().toString(), drive.root());
+            EXPECT_EQ(select.dirPath(), beside);
+            fixtures::ExpectTheDriveToldOfInTheList(*select.Drive1, drive, messages);
+            EXPECT_EQ(select.dirPath(), beside);
+            EXPECT_NE(select.Drive1->currentData().toString(), drive.root());
         } else {
-            EXPECT_EQ(select->dirPath(), QDir::cleanPath(gPath[0]));
+            EXPECT_EQ(select.dirPath(), QDir::cleanPath(gPath[0]));
         }
-        fixtures::ClickButton(select->btnCancel);
     });
     const auto open = [&main] {
         QTest::mouseClick(main.Toolbar1->widgetForAction(main.buttons[0]), Qt::LeftButton);
@@ -866,14 +876,9 @@ TEST_F(SelectDialogTest, TheWindowsFilesOnADriveThatStoppedAnsweringAreLeftOut)
 
     fixtures::MessageRecorder messages;
     int shown = 0;
-    ShellDialog::setModalHook([&](ShellDialog& d) {
-        auto* select = qobject_cast<dlgSelect*>(&d);
-        ASSERT_NE(select, nullptr) << d.metaObject()->className();
-        ++shown;
-        EXPECT_TRUE(drive.stopped()) << "the dialog waited on the drive";
-        EXPECT_EQ(select->rowNames(1), QStringList());
-        EXPECT_EQ(select->selectedType(), -1);
-        fixtures::ClickButton(select->btnCancel);
+    cancelEachSelection(drive, shown, [](dlgSelect& select) {
+        EXPECT_EQ(select.rowNames(1), QStringList());
+        EXPECT_EQ(select.selectedType(), -1);
     });
     window->widgets().Trndsaveload[1]->trigger();
     ShellDialog::setModalHook(nullptr);
