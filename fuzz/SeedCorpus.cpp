@@ -329,6 +329,12 @@ void textSeeds()
     seed("dclick", "relative",
          "FILECOUNT=2\r\nFILETYPE=0\r\nINTVAL=1000\r\nNAME=D1.QVF\r\nSTART=1\r\nNAME=" + first.toUtf8() + "\r\n");
     seed("dclick", "count-again", "FILECOUNT=1\r\nNAME=" + first.toUtf8() + "\r\nFILECOUNT=2\r\nNAME=" + second.toUtf8() + "\r\n");
+    // A mount table as the kernel writes it: optional fields, octal escapes, system mounts.
+    seed("mount_table", "kernel",
+         "21 27 0:20 / /proc rw,relatime - proc proc rw\n"
+         "27 1 254:0 / / rw,relatime shared:1 - ext4 /dev/vda rw\n"
+         "40 27 0:40 / /media/my\\040disk rw,nosuid master:3 - fuse.sshfs me@host:/a\\040b rw\n"
+         "41 27 0:41 / /mnt/t\\011a\\134c rw - nfs4 server:/x rw,vers=4.2\n");
 }
 
 void ftpSeeds()

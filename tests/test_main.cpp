@@ -1,4 +1,5 @@
 // Test entry point: every test program runs inside one QApplication on the offscreen platform.
+#include "fixtures/PrivateMounts.h"
 #include "fixtures/SlotFixtures.h"
 #include "foundation/GuardedApplication.h"
 #ifndef PLOTWISE_READERS_ONLY
@@ -31,6 +32,8 @@ class SlotReset : public ::testing::EmptyTestEventListener {
 
 int main(int argc, char** argv)
 {
+    // Before any thread starts: the drives the tests mount are this program's alone.
+    fixtures::makeMountTablePrivate();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);

@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStorageInfo>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -45,46 +44,6 @@ QHBoxLayout* RightButtonRow(std::initializer_list<QWidget*> buttons)
     for (QWidget* button : buttons)
         row->addWidget(button);
     return row;
-}
-
-void FillDriveList(QComboBox& list)
-{
-    // The "drives" of this system are its mounted file systems.
-    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        if (volume.isValid() && !volume.rootPath().startsWith(QLatin1String("/proc")) &&
-            !volume.rootPath().startsWith(QLatin1String("/sys")) && list.findData(volume.rootPath()) < 0)
-            list.addItem(volume.rootPath(), volume.rootPath());
-    }
-    if (list.findData(QStringLiteral("/")) < 0)
-        list.insertItem(0, QStringLiteral("/"), QStringLiteral("/"));
-}
-
-QString DriveOfFolder(const QComboBox& list, const QString& folder)
-{
-    const QString path = QDir::cleanPath(QDir(folder).absolutePath());
-    QString best;
-    for (int i = 0; i < list.count(); ++i) {
-        const QString root = list.itemData(i).toString();
-        const QString prefix = root.endsWith(u'/') ? root : root + u'/';
-        if ((path == root || path.startsWith(prefix)) && root.size() > best.size())
-            best = root;
-    }
-    return best;
-}
-
-void ShowDriveOf(QComboBox& list, const QString& folder)
-{
-    const int drive = list.findData(DriveOfFolder(list, folder));
-    if (drive >= 0)
-        list.setCurrentIndex(drive);
-}
-
-void ChooseDrive(QComboBox& list, int index, const QString& openFolder, const std::function<bool(const QString&)>& open)
-{
-    if (open(list.itemData(index).toString()))
-        return;
-    ShowMessage(3, GetLangText(576), QString());
-    ShowDriveOf(list, openFolder);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -296,11 +255,10 @@ frmDirectory::frmDirectory(const QString& folder, QWidget* owner) : ShellDialog(
     setMinimumSize(twipsToPixels(2400), twipsToPixels(2000));
     Drive1 = new QComboBox(this);
     FillDriveList(*Drive1);
-    m_model = new QFileSystemModel(this);
     m_model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     m_model->setRootPath(QStringLiteral("/"));
     Dir1 = new QTreeView(this);
-    Dir1->setModel(m_model);
+    Dir1->setModel(m_model.get());
     for (int c = 1; c < m_model->columnCount(); ++c)
         Dir1->hideColumn(c);
     Dir1->header()->hide();
@@ -313,8 +271,11 @@ frmDirectory::frmDirectory(const QString& folder, QWidget* owner) : ShellDialog(
     layout->addWidget(Dir1, 1);
     layout->addLayout(buttons);
     setTabOrder(Dir1, Drive1);
-    connect(Dir1, &QTreeView::activated, this, [this](const QModelIndex& index) { openFolder(m_model->filePath(index)); });
-    connect(Dir1, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) { openFolder(m_model->filePath(index)); });
+    const auto openChosen = [this](const QModelIndex& index) {
+        OpenChosenFolder(m_model->filePath(index), [this](const QString& folder) { return openFolder(folder); });
+    };
+    connect(Dir1, &QTreeView::activated, this, openChosen);
+    connect(Dir1, &QTreeView::doubleClicked, this, openChosen);
     connect(Drive1, &QComboBox::activated, this,
             [this](int index) { ChooseDrive(*Drive1, index, m_folder, [this](const QString& drive) { return openFolder(drive); }); });
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
@@ -326,10 +287,9 @@ frmDirectory::frmDirectory(const QString& folder, QWidget* owner) : ShellDialog(
 
 bool frmDirectory::openFolder(const QString& folder)
 {
-    const QFileInfo info(folder);
-    if (folder.isEmpty() || !info.isDir() || !info.isReadable())
+    if (folder.isEmpty() || AskFolder(folder) != FolderState::Opens)
         return false;
-    m_folder = QDir::cleanPath(info.absoluteFilePath());
+    m_folder = QDir::cleanPath(QDir(folder).absolutePath());
     const QModelIndex index = m_model->index(m_folder);
     Dir1->setCurrentIndex(index);
     Dir1->expand(index);

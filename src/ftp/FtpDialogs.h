@@ -6,10 +6,12 @@
 //
 // None of them reports an error itself: the address dialog's boxes accept digits only and keep
 // each octet within 0..255 ("." moves to the next box, an octet is registered without leading
-// zeros); a local drive that cannot be opened gives message 576 and the picker
-// shows the drive of its open folder again; the remote browser's folder changes and listings
-// fail quietly (the engine judges by results).
+// zeros); a local drive that cannot be opened gives message 576, one that does not answer says so
+// (foundation/DriveList.h), and the picker shows the drive of its open folder again; the remote
+// browser's folder changes and listings fail quietly (the engine judges by results).
 
+#include "foundation/DriveList.h"
+#include "platform/files/Drives.h"
 #include "workspace/ShellDialog.h"
 
 #include <QColor>
@@ -27,7 +29,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTreeView;
-class QFileSystemModel;
 
 namespace platform {
 class Grid;
@@ -36,17 +37,6 @@ class Grid;
 // Fills `widget` with the light-yellow background of the FTP windows, or with `colour` (the
 // green of their busy panels).
 void SetFtpBackground(QWidget* widget, const QColor& colour = QColor(255, 255, 225));
-// Fills a drive list with this system's "drives": its mounted file systems (each item's data is
-// the mount point); "/" is always there.
-void FillDriveList(QComboBox& list);
-// The drive of the list that holds `folder` (the longest mount point above it; the folder need
-// not exist).
-QString DriveOfFolder(const QComboBox& list, const QString& folder);
-// Shows in the list the drive that holds `folder` (nothing changes when none does).
-void ShowDriveOf(QComboBox& list, const QString& folder);
-// The user chose drive `index` of the list: `open` opens it; when it cannot, message 576 and the
-// list shows the drive of `openFolder` (the folder still open) again.
-void ChooseDrive(QComboBox& list, int index, const QString& openFolder, const std::function<bool(const QString&)>& open);
 // A row of buttons at the right end of a window.
 class QHBoxLayout;
 QHBoxLayout* RightButtonRow(std::initializer_list<QWidget*> buttons);
@@ -102,7 +92,8 @@ public:
     std::optional<QString> pick();
     // The folder the list has opened.
     QString currentFolder() const { return m_folder; }
-    // Opens `folder` in the list; false (and nothing changes) when it cannot be read.
+    // Opens `folder` in the list; false (and nothing changes) when it cannot be read or its drive
+    // does not answer.
     bool openFolder(const QString& folder);
 
     QComboBox* Drive1 = nullptr;
@@ -111,7 +102,7 @@ public:
     QPushButton* cmdCancel = nullptr;
 
 private:
-    QFileSystemModel* m_model = nullptr;
+    platform::FolderModel m_model;
     QString m_folder;
 };
 

@@ -235,8 +235,9 @@ ftpForm::ftpForm(QWidget* parent) : QWidget(parent, Qt::Window)
 
     connect(Drive, &QComboBox::activated, this,
             [this](int index) { ChooseDrive(*Drive, index, m_folder, [this](const QString& drive) { return setFolder(drive); }); });
-    connect(Dir, &QListWidget::itemActivated, this,
-            [this](QListWidgetItem* item) { setFolder(item->data(Qt::UserRole).toString()); });
+    connect(Dir, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+        OpenChosenFolder(item->data(Qt::UserRole).toString(), [this](const QString& folder) { return setFolder(folder); });
+    });
     connect(CGet, &QToolButton::clicked, this, &ftpForm::fetchSelected);
     connect(CPut, &QToolButton::clicked, this, &ftpForm::sendSelected);
     connect(vaSpread1, &Grid::clicked, this, [this](int col, int row) {
@@ -731,10 +732,9 @@ void ftpForm::sendSelected()
 
 bool ftpForm::setFolder(const QString& folder)
 {
-    const QFileInfo info(folder);
-    if (folder.isEmpty() || !info.isDir() || !info.isReadable() || !info.isExecutable())
+    if (folder.isEmpty() || AskFolder(folder, true) != FolderState::Opens)
         return false;
-    m_folder = QDir::cleanPath(info.absoluteFilePath());
+    m_folder = QDir::cleanPath(QDir(folder).absolutePath());
     Dir->clear();
     // The folders from the root down to the open one, then its sub-folders.
     QStringList levels;

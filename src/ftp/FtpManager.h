@@ -11,7 +11,8 @@
 // at that file with its name and message 570 (files before it stay; a fetched file is written
 // through a temporary file, so a failed fetch leaves an old local file as it was); a rename,
 // new folder or removal the recorder refuses gives the name and message 986; a local drive that
-// cannot be opened gives 576 and the drive list shows the open folder's drive again. Remote names
+// cannot be opened gives 576, one that does not answer says so (foundation/DriveList.h), and the
+// drive list shows the open folder's drive again. Remote names
 // with folder parts are refused by the FTP layer; a listed name is sent back to the recorder as
 // the bytes it listed, whatever their encoding, and every remote name is shown as plain text.
 // "FTPset.ini" that cannot be written at close is reported (message 593 with its path; the old

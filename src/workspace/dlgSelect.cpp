@@ -1,13 +1,13 @@
 #include "workspace/dlgSelect.h"
 #include "datafiles/TrendSlot.h"
 
-#include "platform/files/PathChecks.h"
 #include "workspace/OpenFileSet.h"
 #include "workspace/SettingsFiles.h"
 #include "workspace/UnreadableFiles.h"
 #include "datafiles/DataFileHeader.h"
 #include "datafiles/FileKind.h"
 #include "datafiles/Sec2000.h"
+#include "foundation/DriveList.h"
 #include "foundation/Language.h"
 #include "foundation/Message.h"
 #include "foundation/SharedState.h"
@@ -30,7 +30,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QStorageInfo>
 #include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -122,13 +121,6 @@ QString patternOf(int16_t type)
     }
 }
 
-// The mount point that holds a path (the drive of the path).
-QString driveOf(const QString& path)
-{
-    const QString root = QStorageInfo(path).rootPath();
-    return root.isEmpty() ? QStringLiteral("/") : root;
-}
-
 } // namespace
 
 dlgSelect::dlgSelect(int16_t slot, const QStringList& files, DataFileType fileType, QWidget* parent)
@@ -137,7 +129,7 @@ dlgSelect::dlgSelect(int16_t slot, const QStringList& files, DataFileType fileTy
     m_slot = slot;
     m_splitLeft = keptSplit();
     buildControls();
-    m_savedDrive = Drive1->currentText();
+    m_savedDrive = Drive1->currentData().toString();
     RestoreSelection(files, files.isEmpty() ? DataFileType::None : fileType);
     SetCaptions();
     btnUnSelect->setEnabled(false);
@@ -177,20 +169,13 @@ void dlgSelect::buildControls()
     setSizeGripEnabled(true);
 
     Drive1 = new QComboBox(this);
-    QStringList drives{QStringLiteral("/")};
-    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        if (volume.isValid() && !drives.contains(volume.rootPath()))
-            drives << volume.rootPath();
-    }
-    drives.sort();
-    Drive1->addItems(drives);
-    connect(Drive1, &QComboBox::activated, this, [this](int index) { driveChange(Drive1->itemText(index)); });
+    FillDriveList(*Drive1);
+    connect(Drive1, &QComboBox::activated, this, [this](int index) { driveChange(Drive1->itemData(index).toString()); });
 
-    m_dirModel = new QFileSystemModel(this);
     m_dirModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     m_dirModel->setRootPath(QStringLiteral("/"));
     Dir1 = new QTreeView(this);
-    Dir1->setModel(m_dirModel);
+    Dir1->setModel(m_dirModel.get());
     Dir1->setRootIndex(m_dirModel->index(QStringLiteral("/")));
     for (int c = 1; c < m_dirModel->columnCount(); ++c)
         Dir1->hideColumn(c);
@@ -210,18 +195,18 @@ void dlgSelect::buildControls()
         if (m_followCurrent)
             m_revealTimer->start();
     };
-    connect(m_dirModel, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+    connect(m_dirModel.get(), &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
         if (m_dirPath == loaded || m_dirPath.startsWith(loaded.endsWith(u'/') ? loaded : loaded + u'/'))
             m_revealTimer->start();
     });
-    connect(m_dirModel, &QAbstractItemModel::layoutChanged, this, follow);
-    connect(m_dirModel, &QAbstractItemModel::rowsInserted, this, follow);
+    connect(m_dirModel.get(), &QAbstractItemModel::layoutChanged, this, follow);
+    connect(m_dirModel.get(), &QAbstractItemModel::rowsInserted, this, follow);
     connect(Dir1->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { m_followCurrent = false; });
     Dir1->viewport()->installEventFilter(this);
     connect(Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& index) {
         const QString path = m_dirModel->filePath(index);
         if (!path.isEmpty() && path != m_dirPath)
-            setDirPath(path);
+            OpenChosenFolder(path, [this](const QString& folder) { return setDirPath(folder); });
     });
 
     picSplit = new QWidget(this);
@@ -525,25 +510,23 @@ void dlgSelect::optionClick(int16_t type)
 
 void dlgSelect::driveChange(const QString& drive)
 {
-    if (setDirPath(drive)) {
+    if (OpenChosenDrive(*Drive1, drive, [this](const QString& root) { return setDirPath(root); })) {
         m_savedDrive = drive;
         return;
     }
-    ShowMessage(3, GetLangText(576), QString());
     const QSignalBlocker block(Drive1);
-    Drive1->setCurrentIndex(Drive1->findText(m_savedDrive));
+    Drive1->setCurrentIndex(Drive1->findData(m_savedDrive));
 }
 
 bool dlgSelect::setDirPath(const QString& path)
 {
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.isDir() || !info.isReadable())
+    if (path.isEmpty() || AskFolder(path) != FolderState::Opens)
         return false;
-    m_dirPath = QDir::cleanPath(info.absoluteFilePath());
+    m_dirPath = QDir::cleanPath(QDir(path).absolutePath());
     m_followCurrent = true;
     {
         const QSignalBlocker block(Drive1);
-        const int index = Drive1->findText(driveOf(m_dirPath));
+        const int index = Drive1->findData(DriveOfFolder(*Drive1, m_dirPath));
         if (index >= 0)
             Drive1->setCurrentIndex(index);
     }
@@ -649,16 +632,22 @@ void dlgSelect::RestoreSelection(const QStringList& files, DataFileType fileType
     LoadMessageFiles();
     const QString folder = LoadDataFolder();
     if (!folder.isEmpty()) {
-        if (!(DirExistsEx(folder) && setDirPath(folder)))
+        if (!setDirPath(folder))
             setDirPath(gPath[0]);
     }
     if (m_dirPath.isEmpty())
         setDirPath(gPath[0]);
     m_set.type = fileType;
     optionClick(m_set.type == DataFileType::None ? int16_t(0) : TypeCode(m_set.type));
-    for (const QString& path : files)
+    // The window's files on a drive that does not answer are left out (reading them would wait on
+    // it), and the user is told which folder; the type shown stays the window's.
+    const QStringList answering = PathsThatAnswer(files);
+    for (const QString& path : answering)
         addDataFile(entryOf(m_set.type, path));
+    if (answering.isEmpty() && !files.isEmpty())
+        m_set.type = DataFileType::None;
     if (m_set.type == DataFileType::ZP) {
+        m_set.messageFiles = PathsThatAnswer(m_set.messageFiles);
         for (const QString& path : m_set.messageFiles)
             AddMessageRow(path);
     }

@@ -10,6 +10,7 @@
 #include "datafiles/TrendSlot.h"
 #include "workspace/DataFileType.h"
 #include "workspace/FileSetRules.h"
+#include "platform/files/Drives.h"
 
 #include <QVector>
 #include <array>
@@ -18,7 +19,6 @@
 #include <optional>
 
 class QComboBox;
-class QFileSystemModel;
 class QGroupBox;
 class QPushButton;
 class QRadioButton;
@@ -37,7 +37,7 @@ public:
     void setDispType(int16_t type) { m_shownType = type; }
 
     // ---- Controls ---------------------------------------------------------------------------
-    QComboBox* Drive1 = nullptr;   // mount points of the machine
+    QComboBox* Drive1 = nullptr;   // the drives (mount points) of the machine, item data the root
     QTreeView* Dir1 = nullptr;     // folder tree
     QWidget* picSplit = nullptr;   // vertical splitter between the folders and the files
     // 0 the folder's files, 1 the selected files, 2 the ZP message files.
@@ -68,9 +68,11 @@ public:
 
     // ---- Handlers (the controls' events; tests call them directly) ----------------------------
     void optionClick(int16_t type);
-    // Shows the folder in the folder tree and lists it; false when it cannot be read.
+    // Shows the folder in the folder tree and lists it; false when it cannot be read or its drive
+    // does not answer.
     bool setDirPath(const QString& path);
-    // A drive (mount point) chosen in Drive1.
+    // A drive (mount point) chosen in Drive1: opened, or the user is told why not (message 576, or
+    // that it does not answer) and Drive1 shows the drive before again.
     void driveChange(const QString& drive);
     void listFocused(int list);
     void foldersFocused();
@@ -153,7 +155,7 @@ private:
     bool m_messagesShown = false;
     int m_typesHeight = 2520; // of Frame2, in twips
     int m_dragStartX = 0;
-    QFileSystemModel* m_dirModel = nullptr;
+    platform::FolderModel m_dirModel;
     // Brings the current folder into the tree's view once the events at hand are handled.
     QTimer* m_revealTimer = nullptr;
     // The tree follows the current folder until the user scrolls it.

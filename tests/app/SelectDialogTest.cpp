@@ -3,11 +3,14 @@
 #include "workspace/OpenFileSet.h"
 #include "workspace/SettingsFiles.h"
 #include "app/OpenWindows.h"
+#include "app/frmMain.h"
+#include "fixtures/StuckDrive.h"
 #include "trendwindow/TrendWindowSlot.h"
 #include "workspace/dlgSelect.h"
 #include "datafiles/WindowTables.h"
 #include "fixtures/ButtonClicks.h"
 #include "fixtures/CsvFiles.h"
+#include "fixtures/DropFiles.h"
 #include "fixtures/FoundationFixtures.h"
 #include "fixtures/Pictures.h"
 #include "fixtures/RecorderFiles.h"
@@ -21,6 +24,8 @@
 #include "platform/locale/LocaleInfo.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QToolBar>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
@@ -36,6 +41,8 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -54,6 +61,21 @@ protected:
     }
     QString dataFolder() const { return QDir::cleanPath(files.path(QStringLiteral("x")) + QStringLiteral("/..")); }
 
+    // From now on each selection dialog is shown and counted in `shown`, found to have come
+    // without waiting on the stopped drive, checked by `check`, and cancelled.
+    static void cancelEachSelection(const fixtures::StuckDrive& drive, int& shown, std::function<void(dlgSelect&)> check)
+    {
+        ShellDialog::setModalHook([&drive, &shown, check](ShellDialog& d) {
+            auto* select = qobject_cast<dlgSelect*>(&d);
+            ASSERT_NE(select, nullptr) << d.metaObject()->className();
+            ++shown;
+            select->show();
+            QApplication::processEvents();
+            EXPECT_TRUE(drive.stopped()) << "the dialog waited on the drive";
+            check(*select);
+            fixtures::ClickButton(select->btnCancel);
+        });
+    }
     // A refusal's text as the dialog shows it: the text, then the file of the folder it names.
     QString refused(const char* text, const QString& name) const { return QLatin1String(text) + u'\n' + files.path(name); }
     // Highlights one file of the folder list (after showing its type) and presses Add; returns the
@@ -773,4 +795,130 @@ TEST_F(SelectDialogTest, Pictures)
     QApplication::processEvents();
     QTest::qWait(300);
     fixtures::SessionLanguage::save(d, QStringLiteral("select_dialog"));
+}
+
+// A drive that does not answer (a network share whose server is gone): the dialog that the main
+// window's first button opens appears in the folder used last, which lies beside that drive, with
+// the drive listed as not answering; choosing it says so and leaves the folder open; the dialog
+// closes although its folder tree met the drive; a folder used last on the drive is passed over
+// (the dialog opens in the program's folder) - all while the drive is still stopped.
+TEST_F(SelectDialogTest, ADriveThatDoesNotAnswerHoldsNothing)
+{
+    fixtures::StuckDrive drive;
+    REQUIRE_STUCK_DRIVE(drive);
+    folder.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(999));
+    TrMdiForm::unload();
+    // The tree lists the folders beside the open one, the drive among them.
+    const QString beside = QDir::cleanPath(drive.folder() + QStringLiteral("/data"));
+    ASSERT_TRUE(QDir().mkpath(beside));
+    SaveDataFolder(beside);
+    frmMain main;
+    main.show();
+    fixtures::MessageRecorder messages;
+    int shown = 0;
+    cancelEachSelection(drive, shown, [&](dlgSelect& select) {
+        if (shown == 1) {
+            EXPECT_EQ(select.dirPath(), beside);
+            fixtures::ExpectTheDriveToldOfInTheList(*select.Drive1, drive, messages);
+            EXPECT_EQ(select.dirPath(), beside);
+            EXPECT_NE(select.Drive1->currentData().toString(), drive.root());
+        } else {
+            EXPECT_EQ(select.dirPath(), QDir::cleanPath(gPath[0]));
+        }
+    });
+    const auto open = [&main] {
+        QTest::mouseClick(main.Toolbar1->widgetForAction(main.buttons[0]), Qt::LeftButton);
+        QApplication::processEvents();
+    };
+    open();
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(drive.stopped()) << "closing the dialog waited on the drive";
+    SaveDataFolder(drive.root() + QStringLiteral("/data"));
+    // No window open: the button opens the selection again, for a window in slot 1.
+    for (auto& w : gTrendWin)
+        delete w.data();
+    open();
+    ShellDialog::setModalHook(nullptr);
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(messages.shown().size(), 1u);
+    EXPECT_TRUE(drive.stopped()) << "the dialog waited on the drive";
+}
+
+// A window whose files lie on a drive that has stopped answering: its Open shows the selection
+// dialog without those files and says which folder did not answer; cancelled, the window keeps
+// its files - all while the drive is still stopped.
+TEST_F(SelectDialogTest, TheWindowsFilesOnADriveThatStoppedAnsweringAreLeftOut)
+{
+    fixtures::StuckDrive drive(fixtures::StuckDrive::AnsweringFirst);
+    REQUIRE_STUCK_DRIVE(drive);
+    folder.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(999));
+    TrMdiForm::unload();
+    fixtures::QvfFile recorder;
+    recorder.start = 100000;
+    recorder.channels.resize(1);
+    recorder.samples = {{{10}}, {{20}}, {{30}}};
+    const QString path = drive.root() + QStringLiteral("/a.qvf");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(recorder.build()), recorder.build().size());
+    file.close();
+    frmMain main;
+    frmScrollTime* opened = TrendWindow(1);
+    ASSERT_NE(opened, nullptr);
+    opened->show();
+    ASSERT_TRUE(fixtures::DropFiles(*opened, {path}));
+    // The window loads its files after the drop's events.
+    ASSERT_TRUE(QTest::qWaitFor([] { return gTrendWin[0] && gTrendWin[0]->isVisible() && Slot(1).gDataCount == 3; }, 60000))
+        << Slot(1).gDataCount;
+    const QPointer<frmScrollTime> window = gTrendWin[0];
+    ASSERT_EQ(window->fileSet().mFileNames, QStringList{path});
+    ASSERT_TRUE(drive.stop()) << drive.reason().toStdString();
+
+    fixtures::MessageRecorder messages;
+    int shown = 0;
+    cancelEachSelection(drive, shown, [](dlgSelect& select) {
+        EXPECT_EQ(select.rowNames(1), QStringList());
+        EXPECT_EQ(select.selectedType(), -1);
+    });
+    window->widgets().Trndsaveload[1]->trigger();
+    ShellDialog::setModalHook(nullptr);
+    EXPECT_EQ(shown, 1);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, QStringLiteral("en:994\n") + drive.root());
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->fileSet().mFileNames, QStringList{path});
+    EXPECT_TRUE(drive.stopped()) << "the window waited on the drive";
+}
+
+// Pictures of the dialog with a drive that does not answer: its drive list open, and the message
+// that choosing the drive gives.
+TEST_F(SelectDialogTest, PicturesOfADriveThatDoesNotAnswer)
+{
+    if (fixtures::picturesFolder().isEmpty())
+        GTEST_SKIP() << "PLOTWISE_SHOTS not set";
+    fixtures::StuckDrive drive;
+    REQUIRE_STUCK_DRIVE(drive);
+    fixtures::SessionLanguage session(folder);
+    dlgSelect d(1, {}, DataFileType::None);
+    d.show();
+    QApplication::processEvents();
+    const int item = d.Drive1->findData(drive.root());
+    ASSERT_GE(item, 0);
+    fixtures::SessionLanguage::save(d, QStringLiteral("select_dialog_stuck_drive"));
+    d.Drive1->showPopup();
+    QApplication::processEvents();
+    d.Drive1->view()->setCurrentIndex(d.Drive1->model()->index(item, 0));
+    fixtures::SessionLanguage::save(*d.Drive1->view()->window(), QStringLiteral("select_dialog_stuck_drive_list"));
+    d.Drive1->hidePopup();
+    int taken = 0;
+    const MessageBoxHook previous = messageBoxHook();
+    setMessageBoxHook([&taken](frmMessageBox& box) {
+        EXPECT_TRUE(fixtures::SessionLanguage::save(box, QStringLiteral("select_dialog_stuck_drive_message")));
+        ++taken;
+        box.reject();
+    });
+    d.driveChange(drive.root());
+    setMessageBoxHook(previous);
+    EXPECT_EQ(taken, 1);
+    fixtures::ClickButton(d.btnCancel);
 }

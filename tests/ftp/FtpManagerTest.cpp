@@ -14,6 +14,7 @@
 #include "ftp/FtpListing.h"
 #include "ftp/FtpManager.h"
 #include "fixtures/FatDrive.h"
+#include "fixtures/StuckDrive.h"
 #include "ftp/FolderOfOtherRules.h"
 #include "ftp/FtpSettings.h"
 #include "ftp/LoopbackFtpServer.h"
@@ -266,6 +267,55 @@ TEST_F(FtpManagerTest, MainWindowButtonOpensOneWindow)
     first->close();
     QApplication::processEvents();
     EXPECT_FALSE(first);
+}
+
+// A drive that does not answer (a network share whose server is gone): the window that the main
+// window's FTP button opens appears in the folder it kept, which holds that drive, with the drive
+// listed as not answering; choosing the drive in the drive list, or its folder in the folder
+// list, says so and leaves the folder open; a window whose kept folder lies on the drive opens in
+// the current folder instead - all while the drive is still stopped.
+TEST_F(FtpManagerTest, ADriveThatDoesNotAnswerHoldsNothing)
+{
+    fixtures::StuckDrive drive;
+    REQUIRE_STUCK_DRIVE(drive);
+    const QString parent = QDir::cleanPath(drive.folder());
+    writeSettings(QStringLiteral("IPaddress=127.0.0.1\r\nPASSNAME=%1\r\n").arg(parent).toUtf8());
+    frmMain main;
+    main.show();
+    clickButton(main.Toolbar1, main.buttons[3]);
+    QPointer<ftpForm> w = main.ftpManager();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(drive.stopped()) << "the window waited on the drive";
+    EXPECT_EQ(w->localFolder(), parent);
+    fixtures::ExpectTheDriveToldOfInTheList(*w->Drive, drive, messages);
+    EXPECT_EQ(w->localFolder(), parent);
+    EXPECT_EQ(w->Drive->currentData().toString(), DriveOfFolder(*w->Drive, parent));
+
+    const QList<QListWidgetItem*> folders = w->Dir->findItems(QStringLiteral(" drive"), Qt::MatchEndsWith);
+    ASSERT_EQ(folders.size(), 1);
+    const QPoint at = w->Dir->visualItemRect(folders[0]).center();
+    QTest::mouseClick(w->Dir->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(w->Dir->viewport(), Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+    EXPECT_TRUE(drive.stopped()) << "opening the drive's folder waited on it";
+    ASSERT_EQ(messages.shown().size(), 2u);
+    EXPECT_EQ(messages.shown()[1].text, QStringLiteral("en:994\n") + drive.root());
+    EXPECT_EQ(w->localFolder(), parent);
+    w->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(w);
+
+    writeSettings(QStringLiteral("IPaddress=127.0.0.1\r\nPASSNAME=%1/data\r\n").arg(drive.root()).toUtf8());
+    clickButton(main.Toolbar1, main.buttons[3]);
+    QPointer<ftpForm> again = main.ftpManager();
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->isVisible());
+    EXPECT_EQ(again->localFolder(), QDir::cleanPath(QDir::currentPath()));
+    again->close();
+    QApplication::processEvents();
+    EXPECT_EQ(messages.shown().size(), 2u);
+    EXPECT_TRUE(drive.stopped()) << "the window waited on the drive";
 }
 
 TEST_F(FtpManagerTest, ConnectRefusesBlankAddressAndUnreachableRecorder)

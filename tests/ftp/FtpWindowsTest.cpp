@@ -5,6 +5,7 @@
 #include "app/AppTestSupport.h"
 #include "fixtures/ButtonClicks.h"
 #include "fixtures/GridActions.h"
+#include "fixtures/StuckDrive.h"
 #include "fixtures/Pictures.h"
 #include "fixtures/TextsWhole.h"
 #include "foundation/Language.h"
@@ -390,6 +391,45 @@ TEST_F(FtpWindowsTest, SettingsDialogEditsTheTableAndHandsItOverOnOk)
     // The status window shows the new recorders.
     EXPECT_EQ(status.vaSpread1->text(3, 1), QDir::cleanPath(pc.path()));
     EXPECT_EQ(status.vaSpread1->cellType(4, 1).kind, platform::CellKind::Picture);
+}
+
+// A drive that does not answer (a network share whose server is gone): the PC folder picker of the
+// settings dialog opens although the row's folder lies on that drive (in the current folder
+// instead), with the drive listed as not answering; choosing it says so and leaves the open
+// folder; the row keeps its folder - all while the drive is still stopped.
+TEST_F(FtpWindowsTest, FolderPickerPassesOverADriveThatDoesNotAnswer)
+{
+    fixtures::StuckDrive drive;
+    REQUIRE_STUCK_DRIVE(drive);
+    folder.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(999));
+    TrMdiForm::unload();
+    const QString onTheDrive = drive.root() + QStringLiteral("/data");
+    StatusOfOneRecorder run(*this, server, onTheDrive);
+    ClickButton(run.status.cmdSet);
+    ftpSetForm* dialog = run.status.settingsDialog;
+    ASSERT_TRUE(dialog);
+    bool shown = false;
+    ShellDialog::setModalHook([&](ShellDialog& d) {
+        auto* picker = qobject_cast<frmDirectory*>(&d);
+        ASSERT_NE(picker, nullptr);
+        shown = true;
+        picker->show();
+        QApplication::processEvents();
+        EXPECT_TRUE(drive.stopped()) << "the picker waited on the drive";
+        const QString open = QDir::cleanPath(QDir::currentPath());
+        EXPECT_EQ(picker->currentFolder(), open);
+        fixtures::ExpectTheDriveToldOfInTheList(*picker->Drive1, drive, messages);
+        EXPECT_EQ(picker->currentFolder(), open);
+        EXPECT_EQ(picker->Drive1->currentData().toString(), DriveOfFolder(*picker->Drive1, open));
+        ClickButton(picker->cmdCancel);
+    });
+    clickCell(*dialog->vaSpread1, 6, 1);
+    ShellDialog::setModalHook(nullptr);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(dialog->vaSpread1->text(7, 1), onTheDrive);
+    EXPECT_TRUE(drive.stopped()) << "closing the picker waited on the drive";
+    dialog->close();
+    QApplication::processEvents();
 }
 
 TEST_F(FtpWindowsTest, SettingsDialogWaitsForTheRecorderItIsReaching)

@@ -1,0 +1,53 @@
+#pragma once
+// The drive lists of the folder dialogs (the data-file selection, the FTP file manager, the local
+// folder picker) and the opening of a folder or drive there. The list holds this system's drives,
+// each named by its root, a drive that does not answer marked so (language text 993). A folder
+// is opened only after it answered within a bound (platform/files/Drives.h): the user never waits
+// on a drive for more than about a second, and a drive or folder whose drive did not answer is
+// not opened, and the user who chose it is told so (text 994 with the path).
+//
+// Failure: nothing here fails. A drive chosen in the list that cannot be opened gives message
+// 576; the caller decides what the list shows then.
+
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <functional>
+
+class QComboBox;
+
+// How long a drive list waits on all drives at once, and an opening on a folder's drive.
+inline constexpr std::chrono::milliseconds kDriveListBound{300};
+inline constexpr std::chrono::milliseconds kFolderOpenBound{800};
+
+// What a folder answers to a dialog that would open it: it opens (a folder, readable, and when
+// `enter` is set its entries can be looked at), it is refused (missing, no folder, not readable),
+// or its drive gives no answer within kFolderOpenBound.
+enum class FolderState { Opens, Refused, NotAnswering };
+FolderState AskFolder(const QString& folder, bool enter = false);
+
+// Fills a drive list with this system's drives (each item's data is the root; "/" is always
+// there), the ones that did not answer within kDriveListBound marked so.
+void FillDriveList(QComboBox& list);
+// The drive of the list that holds `folder` (the longest root above it; the folder need not
+// exist, and is not looked at).
+QString DriveOfFolder(const QComboBox& list, const QString& folder);
+// Shows in the list the drive that holds `folder` (nothing changes when none does).
+void ShowDriveOf(QComboBox& list, const QString& folder);
+
+// The user chose the drive `root` (an item of `list`, or a path of the caller's): `open` opens
+// it. True when it did; otherwise the user is told why (the drive does not answer, or message
+// 576) and false. The drive's item in the list shows whether it answered.
+bool OpenChosenDrive(QComboBox& list, const QString& root, const std::function<bool(const QString&)>& open);
+// The user chose drive `index` of the list: OpenChosenDrive; when it did not open, the list shows
+// the drive of `openFolder` (the folder still open) again.
+void ChooseDrive(QComboBox& list, int index, const QString& openFolder, const std::function<bool(const QString&)>& open);
+// The user chose a folder (in a folder list or tree): `open` opens it. True when it did; when its
+// drive did not answer the user is told so; any other refusal is quiet.
+bool OpenChosenFolder(const QString& folder, const std::function<bool(const QString&)>& open);
+// The files of `paths` whose folders answer, in their order (each folder asked once, within
+// kFolderOpenBound); the user is told once of each folder whose drive did not answer. For files a
+// dialog would read on its own (a window's files it starts from): reading one on a drive that
+// does not answer would wait on it.
+QStringList PathsThatAnswer(const QStringList& paths);

@@ -1,0 +1,290 @@
+#include "platform/files/Drives.h"
+
+#include <QFile>
+#include <QFileSystemModel>
+
+#include <algorithm>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A mount table longer than this is read only this far (a machine has a few thousand mounts at
+// the very most, some hundred bytes each).
+constexpr qint64 kMountTableLimit = 16 * 1024 * 1024;
+
+// The short bound of the question whether a folder model may be dropped.
+constexpr std::chrono::milliseconds kDropBound{250};
+
+// A bound runs from when the question's thread began to ask, not from when it was started: a
+// thread that a busy machine starts late is waited on, up to this long.
+constexpr std::chrono::seconds kStartLimit{10};
+
+// What one look at a path found, on the thread that looked.
+struct Facts {
+    bool statfsDone = false;
+    uint64_t blocks = 0;
+    bool isFolder = false;
+    bool readable = false;
+    bool enterable = false;
+};
+
+// Looks at the path with the plain system calls only, so that a look that ends after the program
+// (its Qt objects) has gone touches nothing that is gone. The size question comes first: it is
+// always put to the file system itself, where a look at the folder may be answered from what the
+// kernel keeps.
+Facts look(const std::string& path)
+{
+    Facts facts;
+    struct statfs drive {};
+    if (::statfs(path.c_str(), &drive) == 0) {
+        facts.statfsDone = true;
+        facts.blocks = drive.f_blocks;
+    }
+    struct stat entry {};
+    facts.isFolder = ::stat(path.c_str(), &entry) == 0 && S_ISDIR(entry.st_mode);
+    if (facts.isFolder) {
+        facts.readable = ::access(path.c_str(), R_OK) == 0;
+        facts.enterable = ::access(path.c_str(), X_OK) == 0;
+    }
+    return facts;
+}
+
+// One question to a drive, shared by the thread that asks it and whoever waits on it.
+struct Question {
+    Clock::time_point started = Clock::now();
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::optional<Clock::time_point> began; // when its thread began to ask
+    bool answered = false;
+    Facts facts;
+};
+
+// The questions that are out, by path. It is never destroyed: a question may end after the
+// program's static objects have gone.
+class Board {
+public:
+    static Board& instance()
+    {
+        static Board* board = new Board;
+        return *board;
+    }
+
+    // The question about `path`: the one out, or a new one put on a thread of its own; null when
+    // no thread can be started.
+    std::shared_ptr<Question> ask(const std::string& path)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (const auto out = m_out.find(path); out != m_out.end())
+            return out->second;
+        auto question = std::make_shared<Question>();
+        try {
+            std::thread([this, question, path] {
+                {
+                    const std::lock_guard begin(question->mutex);
+                    question->began = Clock::now();
+                }
+                question->changed.notify_all();
+                const Facts facts = look(path);
+                {
+                    const std::lock_guard answer(question->mutex);
+                    question->facts = facts;
+                    question->answered = true;
+                }
+                question->changed.notify_all();
+                forget(path, question);
+            }).detach();
+        } catch (const std::system_error&) {
+            return nullptr;
+        }
+        m_out.emplace(path, question);
+        return question;
+    }
+
+private:
+    void forget(const std::string& path, const std::shared_ptr<Question>& question)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (const auto out = m_out.find(path); out != m_out.end() && out->second == question)
+            m_out.erase(out);
+    }
+
+    std::mutex m_mutex;
+    std::map<std::string, std::shared_ptr<Question>> m_out;
+};
+
+// The question's facts once it is answered, waiting up to `bound` from when its thread began to
+// ask (a question asked earlier has had part of its time or all of it); nothing when it is not
+// answered by then.
+std::optional<Facts> answerOf(const std::shared_ptr<Question>& question, std::chrono::milliseconds bound)
+{
+    if (!question)
+        return std::nullopt;
+    std::unique_lock lock(question->mutex);
+    for (;;) {
+        if (question->answered)
+            return question->facts;
+        const Clock::time_point until = question->began ? *question->began + bound : question->started + kStartLimit;
+        if (Clock::now() >= until)
+            return std::nullopt;
+        question->changed.wait_until(lock, until);
+    }
+}
+
+std::string nativePath(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+// "\ooo" (three octal digits) stands for the byte of that code; anything else is taken as it is.
+QByteArray unescaped(const QByteArray& field)
+{
+    QByteArray out;
+    out.reserve(field.size());
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        const auto octal = [&field](qsizetype at) { return at < field.size() && field[at] >= '0' && field[at] <= '7'; };
+        if (field[i] == '\\' && octal(i + 1) && octal(i + 2) && octal(i + 3) && field[i + 1] <= '3') {
+            out += char(((field[i + 1] - '0') << 6) | ((field[i + 2] - '0') << 3) | (field[i + 3] - '0'));
+            i += 3;
+        } else {
+            out += field[i];
+        }
+    }
+    return out;
+}
+
+bool isAtOrBelow(const QString& path, const QString& root)
+{
+    if (root == QLatin1String("/"))
+        return path.startsWith(u'/');
+    return path == root || (path.startsWith(root) && path.size() > root.size() && path[root.size()] == u'/');
+}
+
+// The calling thread's mount table (a thread may see another table than its process's first
+// thread).
+QByteArray readMountTable()
+{
+    for (const char* name : {"/proc/thread-self/mountinfo", "/proc/self/mountinfo"}) {
+        QFile table(QString::fromLatin1(name));
+        if (table.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+            QByteArray bytes;
+            // The kernel writes the table as it is read: read to its end, never by its stated size.
+            while (bytes.size() < kMountTableLimit) {
+                const QByteArray part = table.read(std::min<qint64>(64 * 1024, kMountTableLimit - bytes.size()));
+                if (part.isEmpty())
+                    break;
+                bytes += part;
+            }
+            return bytes;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+std::vector<MountEntry> parseMountTable(const QByteArray& table)
+{
+    // A line: id, parent id, major:minor, root within the file system, mount point, mount
+    // options, optional fields, "-", file-system type, source, super-block options.
+    std::vector<MountEntry> mounts;
+    for (const QByteArray& line : table.split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        const qsizetype separator = fields.indexOf(QByteArray("-"), 6);
+        if (fields.size() < 6 || separator < 0 || separator + 2 >= fields.size())
+            continue;
+        const QByteArray point = unescaped(fields[4]);
+        if (!point.startsWith('/'))
+            continue;
+        mounts.push_back({QFile::decodeName(point), unescaped(fields[separator + 1]), unescaped(fields[separator + 2])});
+    }
+    return mounts;
+}
+
+bool isSystemMount(const MountEntry& entry)
+{
+    for (const char* place : {"/dev", "/proc", "/sys", "/var/run", "/var/lock"}) {
+        if (isAtOrBelow(entry.root, QString::fromLatin1(place)))
+            return true;
+    }
+    static const QList<QByteArray> systemTypes = {
+        "rootfs",  "proc",   "sysfs",    "devtmpfs",  "devpts", "cgroup",      "cgroup2",  "securityfs",
+        "debugfs", "tracefs", "pstore",  "bpf",       "configfs", "fusectl",   "mqueue",   "hugetlbfs",
+        "autofs",  "binfmt_misc", "efivarfs", "nsfs", "rpc_pipefs", "selinuxfs"};
+    return systemTypes.contains(entry.type);
+}
+
+std::vector<Drive> listDrives(std::chrono::milliseconds bound)
+{
+    std::vector<QString> roots{QStringLiteral("/")};
+    for (const MountEntry& entry : parseMountTable(readMountTable())) {
+        if (!isSystemMount(entry) && std::find(roots.begin(), roots.end(), entry.root) == roots.end())
+            roots.push_back(entry.root);
+    }
+    std::sort(roots.begin() + 1, roots.end());
+    std::vector<std::shared_ptr<Question>> questions;
+    questions.reserve(roots.size());
+    for (const QString& root : roots)
+        questions.push_back(Board::instance().ask(nativePath(root)));
+    // All are asked at once: the waits overlap.
+    std::vector<Drive> drives;
+    for (size_t i = 0; i < roots.size(); ++i) {
+        const std::optional<Facts> facts = answerOf(questions[i], bound);
+        // The root is always there; a file system that holds no blocks holds no files.
+        if (i > 0 && facts && facts->statfsDone && facts->blocks == 0)
+            continue;
+        drives.push_back({roots[i], facts.has_value()});
+    }
+    return drives;
+}
+
+FolderAnswer askFolder(const QString& path, std::chrono::milliseconds bound)
+{
+    if (path.isEmpty())
+        return {true, false, false, false};
+    const std::optional<Facts> facts = answerOf(Board::instance().ask(nativePath(path)), bound);
+    if (!facts)
+        return {};
+    return {true, facts->isFolder, facts->readable, facts->enterable};
+}
+
+QString driveOfPath(const std::vector<QString>& roots, const QString& path)
+{
+    QString best;
+    for (const QString& root : roots) {
+        if (isAtOrBelow(path, root) && root.size() > best.size())
+            best = root;
+    }
+    return best;
+}
+
+FolderModel::FolderModel() : m_model(std::make_unique<QFileSystemModel>()) {}
+
+FolderModel::~FolderModel()
+{
+    // The models kept because a drive did not answer when their owners went.
+    static auto* kept = new std::vector<std::unique_ptr<QFileSystemModel>>;
+    const std::vector<Drive> drives = listDrives(kDropBound);
+    const bool allAnswer = std::all_of(drives.begin(), drives.end(), [](const Drive& d) { return d.answering; });
+    if (!allAnswer) {
+        m_model->disconnect();
+        kept->push_back(std::move(m_model));
+        return;
+    }
+    kept->clear();
+}
+
+} // namespace platform
