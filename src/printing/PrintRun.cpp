@@ -2,19 +2,15 @@
 
 #include "foundation/Language.h"
 #include "foundation/Message.h"
-#include "foundation/Progress.h"
 #include "foundation/SaveFolders.h"
 #include "foundation/clsLibrary.h"
 #include "platform/print/Printer.h"
-#include "datafiles/TrendSlot.h"
 #include "trendwindow/WindowProgress.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFontMetricsF>
-#include <QLabel>
 #include <QPainter>
-#include <QProgressBar>
 
 #include <algorithm>
 #include <cmath>
