@@ -18,24 +18,42 @@
 // of its own, drawn, listed in the comment list and exported from the sample list (CSV, with its
 // comment section for the recorder file): time and the process's peak resident memory after each.
 //
+// The print window of a CSV window of 10 channels x 360,000 rows and 65,535 comments of 120
+// Japanese characters, all in view ("print"): its copy and its saved BMP picture of the trend
+// chart once the labels are drawn, its copy while the screen still draws them (the window a pixel
+// wider, its first turn done) and its printout to PDF, each a click of the print window posted to
+// the event loop (processor time until the window is idle, the longest time it answered nothing),
+// in a process of its own per round; with the path of another build of this program (an older
+// one), its rounds alternate with this one's and both are shown side by side.
+//
 // Run: cmake --build build/release --target bench_commentlabels &&
 //      build/release/bin/bench_commentlabels [paint|japanese|everyday|long|all] [ROUNDS]
+//      LANG=ja_JP.UTF-8 build/release/bin/bench_commentlabels print [ROUNDS [OTHER_BUILD]]
 // With PLOTWISE_BENCH_FIRST_ONLY set, a CSV window stops after its load and first drawing.
 #include "BenchFiles.h"
+#include "app/TrendWindowCommands.h"
 #include "LoaderBench.h"
 #include "fixtures/CsvFiles.h"
 #include "fixtures/RecorderFiles.h"
 #include "foundation/clsLibrary.h"
 #include "platform/chart/Chart.h"
 #include "platform/grid/Grid.h"
+#include "platform/print/Printer.h"
+#include "platform/shell/Clipboard.h"
 #include "platform/shell/Shell.h"
+#include "printing/PrintSettings.h"
+#include "printing/SPRDprint.h"
+#include "printing/frmPrintSet.h"
 #include "trendwindow/frmScrollTime.h"
+#include "workspace/ShellDialog.h"
 #include "views/frmCommentMove.h"
 #include "views/frmItiran.h"
 #include "workspace/WindowSlots.h"
 
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
 #include <QTemporaryDir>
@@ -545,6 +563,138 @@ int measureLong(int argc, char** argv, const QString& path, bool csv)
     return 0;
 }
 
+// The session's locale: PLOTWISE_BENCH_LOCALE, else that of LANG (ja_JP.UTF-8 gives ja_JP), else
+// en_US.
+QByteArray sessionLocale()
+{
+    if (!qEnvironmentVariableIsEmpty("PLOTWISE_BENCH_LOCALE"))
+        return qgetenv("PLOTWISE_BENCH_LOCALE");
+    const QByteArray lang = qgetenv("LANG").split('.').value(0);
+    return lang.size() >= 5 && lang[2] == '_' ? lang : QByteArray("en_US");
+}
+
+// In a process of its own: the print window's copy, save, copy while the labels are drawn and
+// printout of the Japanese window, each printed as "RESULT name cpu unanswered".
+int printOnce(int argc, char** argv)
+{
+    bench::LoaderBench b(argc, argv, sessionLocale().constData());
+    RegisterTrendCommands();
+    QTemporaryDir out;
+    platform::setFakePrinters(QList<platform::FakePrinter>{});
+    platform::setPdfOutputPath(out.filePath(QStringLiteral("page.pdf")));
+    etc::InitPrintDefaults();
+    QImage copied;
+    platform::shell::setClipboardHook([&](const QImage& picture) {
+        copied = picture;
+        return true;
+    });
+    platform::shell::setOpenHook([](const QString&) { return true; });
+    frmPrintSet::setSaveNameHook([&](const QString&) { return out.filePath(QStringLiteral("graph.bmp")); });
+
+    constexpr int kRows = 360000;
+    const QString path = b.folder.write(QStringLiteral("print.csv"),
+                                        csvFile(kRows, kComments, [](int i) { return bench::japaneseText(i, 120); }));
+    frmScrollTime window(1);
+    gTrendWin[0] = &window;
+    window.resize(1200, 700);
+    window.show();
+    QApplication::processEvents();
+    if (bench::loadInto(window, path, true) != LoadResult::Loaded) {
+        std::printf("NOT loaded\n");
+        gTrendWin[0] = nullptr;
+        return 1;
+    }
+    platform::chart::Chart& trend = window.trendChart();
+    answered([] {});
+    settledCpu(trend, [] {});
+
+    // A click of the print window's button, the print window opened by the window's print command.
+    const auto click = [&](int button) {
+        ShellDialog::setModalHook([button](ShellDialog& d) {
+            if (auto* setup = dynamic_cast<SPRDprint*>(&d)) {
+                setup->Command1->click();
+                return;
+            }
+            if (auto* print = dynamic_cast<frmPrintSet*>(&d))
+                print->buttons[size_t(button)]->trigger();
+        });
+        const Answer a = answered([&] { window.ToolbarButton(1, 14)->trigger(); });
+        ShellDialog::setModalHook({});
+        return a;
+    };
+    const auto result = [](const char* name, const Answer& a) {
+        std::printf("RESULT %s %.1f %.1f\n", name, a.cpu, a.longest);
+        std::fflush(stdout);
+    };
+    result("copy", click(3));
+    const bool copiedWhole = !copied.isNull();
+    result("save", click(5));
+    // The window a pixel wider, the first turn of its drawing done.
+    const std::int64_t before = trend.labelDrawCount();
+    window.resize(1201, 700);
+    for (int round = 0; round < 1000 && trend.labelDrawCount() == before; ++round)
+        QApplication::processEvents();
+    copied = QImage();
+    result("copy-while-drawn", click(3));
+    result("print", click(1));
+    std::printf("COUNT labels %d, copy %s, page %s\n", trend.labels().count(), copiedWhole && !copied.isNull() ? "taken" : "MISSING",
+                QFileInfo(out.filePath(QStringLiteral("page.pdf"))).size() > 0 ? "printed" : "MISSING");
+    window.close();
+    QApplication::processEvents();
+    gTrendWin[0] = nullptr;
+    return 0;
+}
+
+// Rounds of printOnce in processes of their own, this build's and, alternating, another's.
+int printRounds(int rounds, const QString& other)
+{
+    const QStringList builds = other.isEmpty() ? QStringList{QCoreApplication::applicationFilePath()}
+                                               : QStringList{QCoreApplication::applicationFilePath(), other};
+    const QStringList names = other.isEmpty() ? QStringList{QStringLiteral("this")}
+                                              : QStringList{QStringLiteral("new"), QStringLiteral("old")};
+    // build -> step -> rounds of (cpu, unanswered)
+    QMap<QString, QMap<QString, std::vector<std::pair<double, double>>>> seen;
+    QStringList steps;
+    for (int r = 0; r < rounds; ++r) {
+        for (qsizetype k = 0; k < builds.size(); ++k) {
+            // Each round the other build goes first.
+            const qsizetype b = (k + r) % builds.size();
+            QProcess run;
+            run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            run.start(builds[b], {QStringLiteral("print-once")});
+            run.waitForFinished(-1);
+            for (const QByteArray& line : run.readAllStandardOutput().split('\n')) {
+                const QList<QByteArray> f = line.split(' ');
+                if (f.value(0) == "RESULT" && f.size() >= 4) {
+                    const QString step = QString::fromLatin1(f[1]);
+                    if (!steps.contains(step))
+                        steps << step;
+                    seen[names[b]][step].push_back({f[2].toDouble(), f[3].toDouble()});
+                    std::printf("round %d %-4s %-18s %10.1f ms cpu %9.1f ms unanswered\n", r + 1, qPrintable(names[b]),
+                                f[1].constData(), f[2].toDouble(), f[3].toDouble());
+                } else if (f.value(0) == "COUNT") {
+                    std::printf("round %d %-4s %s\n", r + 1, qPrintable(names[b]), line.constData());
+                }
+            }
+            std::fflush(stdout);
+        }
+    }
+    std::printf("medians of %d rounds (processor time until idle; longest time unanswered):\n", rounds);
+    for (const QString& step : steps) {
+        std::printf("  %-18s", qPrintable(step));
+        for (const QString& name : names) {
+            std::vector<double> cpu, longest;
+            for (const auto& [c, l] : seen[name][step]) {
+                cpu.push_back(c);
+                longest.push_back(l);
+            }
+            std::printf("  %s %10.1f ms cpu %9.1f ms", qPrintable(name), median(cpu), median(longest));
+        }
+        std::printf("\n");
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -552,6 +702,12 @@ int main(int argc, char** argv)
     const std::string mode = argc > 1 ? argv[1] : "all";
     if (mode == "measure-qvf" || mode == "measure-csv")
         return argc > 2 ? measureLong(argc, argv, QString::fromLocal8Bit(argv[2]), mode == "measure-csv") : 2;
+    if (mode == "print-once")
+        return printOnce(argc, argv);
+    if (mode == "print") {
+        QCoreApplication app(argc, argv);
+        return printRounds(argc > 2 ? std::max(1, std::atoi(argv[2])) : 3, argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString());
+    }
 
     // The session's locale: en_US unless PLOTWISE_BENCH_LOCALE names another (de_DE).
     const QByteArray locale = qEnvironmentVariableIsEmpty("PLOTWISE_BENCH_LOCALE") ? QByteArray("en_US")

@@ -16,6 +16,8 @@
 #include "channelsettings/frmRECSUB.h"
 #include "datafiles/TrendSlot.h"
 #include "printing/frmBatchInfo.h"
+#include "printing/ChartPictures.h"
+#include "printing/TrendPagePrint.h"
 #include "printing/frmPrintSet.h"
 #include "trendwindow/TrendCommandTable.h"
 #include "trendwindow/frmScrollTime.h"
@@ -66,6 +68,10 @@ void registerWindowCommands()
         batch->ShowModeless(window.batchInfo(), window.fileSet().mFileNames.value(0));
     });
     windowCommand(14, [](frmScrollTime& window, int16_t) {
+        // The picture of the window that the print window takes holds every label: the labels
+        // the screen still draws are drawn first.
+        if (UsesCapturedPicture(window) && !DrawShownLabels(window))
+            return;
         frmPrintSet print(window, &window);
         print.showModal();
     });

@@ -2,19 +2,15 @@
 
 #include "foundation/Language.h"
 #include "foundation/Message.h"
-#include "foundation/Progress.h"
 #include "foundation/SaveFolders.h"
 #include "foundation/clsLibrary.h"
 #include "platform/print/Printer.h"
-#include "datafiles/TrendSlot.h"
 #include "trendwindow/WindowProgress.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFontMetricsF>
-#include <QLabel>
 #include <QPainter>
-#include <QProgressBar>
 
 #include <algorithm>
 #include <cmath>
@@ -58,36 +54,22 @@ PrintOutcome RunPrintJob(const PrintRunOptions& options, const std::function<Pri
     lastOutput() = job.outputFile();
     const PrintPageRange pages = layout(QSizeF(job.width(), job.height()));
 
-    const bool withProgress = options.slot >= 1 && options.slot <= 10;
-    // The progress window's Cancel marks the slot; the mark is the job's and is taken back after.
-    const bool loadCancel = withProgress && Slot(options.slot).gLoadCancel;
-    auto cancelled = [&] { return withProgress && Slot(options.slot).gLoadCancel; };
-    if (withProgress) {
-        Slot(options.slot).gLoadCancel = false;
-        ShowProgress(true, options.slot, true, 1);
-        if (frmProgress* progress = gProgressWin[options.slot - 1]) {
-            progress->lblMessage->setText(GetLangText(96));
-            progress->SetRange(0, 100);
-            progress->SetValue(0);
-        }
-    }
     const int count = pages.last - pages.first + 1;
     bool stopped = false;
-    for (int page = pages.first; page <= pages.last; ++page) {
-        QCoreApplication::processEvents();
-        if (cancelled() || (page > pages.first && !job.newPage())) {
-            stopped = true;
-            break;
+    {
+        // The progress window's Cancel marks the slot; the mark is the job's and is taken back after.
+        SlotProgress progress(options.slot);
+        progress.show();
+        for (int page = pages.first; page <= pages.last; ++page) {
+            QCoreApplication::processEvents();
+            if (progress.cancelled() || (page > pages.first && !job.newPage())) {
+                stopped = true;
+                break;
+            }
+            PageCanvas canvas{job.painter(), job.width(), job.height(), platform::printFont(gFontName, 12)};
+            draw(page, canvas);
+            progress.setPercent((page - pages.first + 1) * 100 / std::max(count, 1));
         }
-        PageCanvas canvas{job.painter(), job.width(), job.height(), platform::printFont(gFontName, 12)};
-        draw(page, canvas);
-        if (withProgress)
-            if (frmProgress* progress = gProgressWin[options.slot - 1])
-                progress->SetValue((page - pages.first + 1) * 100 / std::max(count, 1));
-    }
-    if (withProgress) {
-        ShowProgress(false, options.slot, true, 1);
-        Slot(options.slot).gLoadCancel = loadCancel;
     }
     job.end();
     if (!job.errorText().isEmpty()) {

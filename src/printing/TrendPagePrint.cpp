@@ -4,8 +4,10 @@
 #include "foundation/Language.h"
 #include "foundation/SharedState.h"
 #include "platform/chart/Chart.h"
+#include "platform/chart/ChartPicture.h"
 #include "platform/grid/Grid.h"
 #include "platform/print/Printer.h"
+#include "printing/ChartPictures.h"
 #include "printing/PrintRun.h"
 #include "printing/PrintSettings.h"
 #include "printing/SPRDprint.h"
@@ -16,7 +18,10 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPicture>
 #include <QWidget>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -31,25 +36,95 @@ void textLine(QPainter& p, double y, double left, double width, double right, co
     p.drawText(QPointF(right - fm.horizontalAdvance(r), base), r);
 }
 
-// A chart drawn into its rectangle of the page, and nothing of it outside: laid out as on a
-// screen of the rectangle's size and drawn at three times the screen's resolution.
-void renderChart(QPainter& p, platform::chart::Chart& chart, const QRectF& target)
+// The pixels of the picture of a chart for its rectangle of the page: the rectangle as it would
+// be on the screen, at three times the screen's resolution.
+QSize chartPixels(const QRectF& target)
 {
-    if (target.width() <= 0 || target.height() <= 0)
-        return;
     constexpr double kOversample = 3.0;
     const QSizeF screen = target.size() / 15.0; // twips to screen pixels
-    QImage image((screen * kOversample).toSize().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainter ip(&image);
-        ip.setRenderHint(QPainter::Antialiasing);
-        ip.setRenderHint(QPainter::TextAntialiasing);
-        ip.scale(kOversample, kOversample);
-        chart.render(ip, QRectF(QPointF(0, 0), screen));
-    }
-    p.drawImage(target, image);
+    return (screen * kOversample).toSize().expandedTo(QSize(1, 1));
+}
 
+// A chart and the rectangle of the page (twips) it fills.
+struct ChartPlace {
+    platform::chart::Chart* chart = nullptr;
+    QRectF target;
+};
+
+// Draws the trend graph page on the canvas; `drawChart` fills each chart's rectangle, in the
+// page's order.
+void drawPage(TrendWindowApi& window, const PrintSettings& s, const QString& title, const QPixmap& captured,
+              PageCanvas& canvas, const std::function<void(const ChartPlace&)>& drawChart)
+{
+    const TrendSlot& slot = window.session().slot();
+    QPainter& p = *canvas.painter;
+    const double XL = s.MarginLeft;
+    const double WC = canvas.width - (s.MarginLeft + s.MarginRight);
+    const double right = canvas.width - s.MarginRight;
+    p.setPen(Qt::black);
+
+    p.setFont(platform::printFont(gFontName, 9));
+    QFontMetricsF fm(p.font());
+    p.drawText(QPointF(XL, s.MarginTop + fm.ascent()), title);
+    const double yRule = std::round(s.MarginTop + fm.height() + 10);
+    p.setPen(QPen(Qt::black, platform::kTwipsPerPrinterPixel));
+    p.drawLine(QPointF(XL, yRule), QPointF(right, yRule));
+
+    p.setFont(platform::printFont(s.HeaderFontName, s.HeaderFontSize, s.HeaderBold, s.HeaderItalic));
+    textLine(p, yRule, XL, WC, right, s.HeaderLeft, s.HeaderCenter, s.HeaderRight);
+    double yTop = yRule + QFontMetricsF(p.font()).height();
+
+    const QFont footerFont = platform::printFont(s.FooterFontName, s.FooterFontSize, s.FooterBold, s.FooterItalic);
+    const double yFooter = std::round(canvas.height - s.MarginBottom - QFontMetricsF(footerFont).height());
+    double available = yFooter - yTop;
+
+    const auto chart = [&](platform::chart::Chart& c, const QRectF& target) {
+        if (target.width() > 0 && target.height() > 0)
+            drawChart({&c, target});
+    };
+    if (UsesCapturedPicture(window)) {
+        p.drawPixmap(QRectF(XL, yTop, WC, std::max(available, 0.0)), captured, QRectF(captured.rect()));
+    } else if (slot.gSidePanelList == 1) {
+        chart(window.trendChart(), QRectF(XL, yTop, WC, available));
+    } else {
+        if (window.batchBandHeight() > 0) {
+            // The batch page goes first and the charts take what is left above the footer.
+            const double gap = 2 * kTwipsPerMillimetre;
+            const double used = window.printBatchPage(p, QPointF(XL, yTop + gap)) + 2 * gap;
+            yTop += used;
+            available -= used;
+        }
+        const double W = WC;
+        const double H = std::max(available, 0.0);
+        platform::chart::Chart& trend = window.trendChart();
+        platform::chart::Chart& bar = window.barGraph();
+        switch (slot.gSidePanelPos) {
+        case 0:
+            chart(trend, QRectF(XL, yTop, W, H));
+            break;
+        case 1:
+            chart(bar, QRectF(XL, yTop, W, H / 3));
+            chart(trend, QRectF(XL, yTop + H / 3, W, 2 * (H / 3)));
+            break;
+        case 2:
+            chart(trend, QRectF(XL, yTop, 2 * W / 3, H));
+            chart(bar, QRectF(XL + 2 * W / 3, yTop, W / 3, H));
+            break;
+        case 3:
+            chart(trend, QRectF(XL, yTop, W, 2 * (H / 3)));
+            chart(bar, QRectF(XL, yTop + 2 * (H / 3), W, H / 3));
+            break;
+        case 4:
+            chart(bar, QRectF(XL, yTop, W / 3, H));
+            chart(trend, QRectF(XL + W / 3, yTop, 2 * W / 3, H));
+            break;
+        default:
+            break;
+        }
+    }
+    p.setPen(Qt::black);
+    p.setFont(footerFont);
+    textLine(p, yFooter, XL, WC, right, s.FooterLeft, s.FooterCenter, s.FooterRight);
 }
 
 void printSidePanelList(TrendWindowApi& window)
@@ -96,79 +171,44 @@ void PrintTrendPage(TrendWindowApi& window, const QPixmap& captured, QWidget* ow
         return;
     const PrintSettings s = gPrintSettings;
     const TrendSlot& slot = window.session().slot();
-    const bool capturedMode = UsesCapturedPicture(window);
     QString title = window.trendChart().header().text().trimmed();
     if (title.isEmpty())
         title = window.windowWidget().windowTitle().trimmed();
+
+    // The pictures of the charts come first, where the page puts them (a page of the printable
+    // area drawn nowhere), so that a drawing the user cancels prints nothing.
+    std::vector<ChartPlace> places;
+    {
+        QPicture nowhere;
+        QPainter painter(&nowhere);
+        const QSizeF area = platform::printableSizeTwips();
+        PageCanvas canvas{&painter, area.width(), area.height(), platform::printFont(gFontName, 12)};
+        drawPage(window, s, title, captured, canvas, [&](const ChartPlace& place) { places.push_back(place); });
+    }
+    std::vector<platform::chart::ChartPicture> pictures;
+    for (const ChartPlace& place : places)
+        pictures.push_back(platform::chart::ChartPicture::stretched(*place.chart, chartPixels(place.target)));
+    if (!DrawChartPictures(window.session().slotNumber(), pictures))
+        return;
 
     const PrintOutcome outcome = RunPrintJob(
         {title.isEmpty() ? GetLangText(206) : title, 0, 3, window.session().fileSet().mFileNames.value(0), owner},
         [](QSizeF) { return PrintPageRange{1, 1}; },
         [&](int, PageCanvas& canvas) {
-            QPainter& p = *canvas.painter;
-            const double XL = s.MarginLeft;
-            const double WC = canvas.width - (s.MarginLeft + s.MarginRight);
-            const double right = canvas.width - s.MarginRight;
-            p.setPen(Qt::black);
-
-            p.setFont(platform::printFont(gFontName, 9));
-            QFontMetricsF fm(p.font());
-            p.drawText(QPointF(XL, s.MarginTop + fm.ascent()), title);
-            const double yRule = std::round(s.MarginTop + fm.height() + 10);
-            p.setPen(QPen(Qt::black, platform::kTwipsPerPrinterPixel));
-            p.drawLine(QPointF(XL, yRule), QPointF(right, yRule));
-
-            p.setFont(platform::printFont(s.HeaderFontName, s.HeaderFontSize, s.HeaderBold, s.HeaderItalic));
-            textLine(p, yRule, XL, WC, right, s.HeaderLeft, s.HeaderCenter, s.HeaderRight);
-            double yTop = yRule + QFontMetricsF(p.font()).height();
-
-            const QFont footerFont = platform::printFont(s.FooterFontName, s.FooterFontSize, s.FooterBold, s.FooterItalic);
-            const double yFooter = std::round(canvas.height - s.MarginBottom - QFontMetricsF(footerFont).height());
-            double available = yFooter - yTop;
-
-            if (capturedMode) {
-                p.drawPixmap(QRectF(XL, yTop, WC, std::max(available, 0.0)), captured, QRectF(captured.rect()));
-            } else if (slot.gSidePanelList == 1) {
-                renderChart(p, window.trendChart(), QRectF(XL, yTop, WC, available));
-            } else {
-                if (window.batchBandHeight() > 0) {
-                    // The batch page goes first and the charts take what is left above the footer.
-                    const double gap = 2 * kTwipsPerMillimetre;
-                    const double used = window.printBatchPage(p, QPointF(XL, yTop + gap)) + 2 * gap;
-                    yTop += used;
-                    available -= used;
+            std::size_t next = 0;
+            drawPage(window, s, title, captured, canvas, [&](const ChartPlace& place) {
+                // The picture drawn for it; the page's printable area is that the pictures were
+                // placed on, so each chart comes in its order.
+                const std::size_t at = next++;
+                if (at < places.size() && places[at].chart == place.chart) {
+                    canvas.painter->drawImage(place.target, pictures[at].image());
+                    return;
                 }
-                const double W = WC;
-                const double H = std::max(available, 0.0);
-                platform::chart::Chart& trend = window.trendChart();
-                platform::chart::Chart& bar = window.barGraph();
-                switch (slot.gSidePanelPos) {
-                case 0:
-                    renderChart(p, trend, QRectF(XL, yTop, W, H));
-                    break;
-                case 1:
-                    renderChart(p, bar, QRectF(XL, yTop, W, H / 3));
-                    renderChart(p, trend, QRectF(XL, yTop + H / 3, W, 2 * (H / 3)));
-                    break;
-                case 2:
-                    renderChart(p, trend, QRectF(XL, yTop, 2 * W / 3, H));
-                    renderChart(p, bar, QRectF(XL + 2 * W / 3, yTop, W / 3, H));
-                    break;
-                case 3:
-                    renderChart(p, trend, QRectF(XL, yTop, W, 2 * (H / 3)));
-                    renderChart(p, bar, QRectF(XL, yTop + 2 * (H / 3), W, H / 3));
-                    break;
-                case 4:
-                    renderChart(p, bar, QRectF(XL, yTop, W / 3, H));
-                    renderChart(p, trend, QRectF(XL + W / 3, yTop, 2 * W / 3, H));
-                    break;
-                default:
-                    break;
+                platform::chart::ChartPicture picture = platform::chart::ChartPicture::stretched(*place.chart, chartPixels(place.target));
+                while (!picture.turn()) {
                 }
-            }
-            p.setPen(Qt::black);
-            p.setFont(footerFont);
-            textLine(p, yFooter, XL, WC, right, s.FooterLeft, s.FooterCenter, s.FooterRight);
+                canvas.painter->drawImage(place.target, picture.image());
+            });
         });
     if (outcome != PrintOutcome::Printed)
         return;

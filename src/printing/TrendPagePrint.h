@@ -6,8 +6,12 @@
 // area stretched over it. The batch block takes its place in the page's flow, so the charts
 // never run into the footer; the footer's height is measured in the footer's font.
 //
-// Failures: a cancelled page set-up prints nothing; any other failure shows one message
-// (kind 3, number and description) and stops. The side panel's value list, printed after the
+// The pictures of the charts are drawn before the job starts; where they take long (very many
+// labels) the window's progress window shows how far they are.
+//
+// Failures: a cancelled page set-up, and a drawing of the charts' pictures cancelled in the
+// progress window, print nothing; any other failure shows one message (kind 3, number and
+// description) and stops. The side panel's value list, printed after the
 // page as a portrait job of its own, fails silently.
 
 #include <QPixmap>

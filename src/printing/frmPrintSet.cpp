@@ -10,11 +10,13 @@
 #include "foundation/clsCommon.h"
 #include "foundation/clsLibrary.h"
 #include "platform/chart/Chart.h"
+#include "platform/chart/ChartPicture.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/print/Printer.h"
 #include "platform/screen/Twips.h"
 #include "platform/shell/Clipboard.h"
 #include "platform/shell/Shell.h"
+#include "printing/ChartPictures.h"
 #include "printing/PrintSettings.h"
 #include "printing/TrendPagePrint.h"
 #include "trendwindow/TrendFileSet.h"
@@ -31,6 +33,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace {
 
@@ -197,9 +200,19 @@ bool frmPrintSet::chooseChart()
 void frmPrintSet::SaveChartImage(int mode, int choice)
 {
     platform::chart::Chart& chart = choice == 1 ? m_window.barGraph() : m_window.trendChart();
+    // The chart's picture, drawn with the progress window where it takes long; nothing when the
+    // user cancelled it.
+    const auto chartPicture = [&]() -> std::optional<QImage> {
+        platform::chart::ChartPicture picture = platform::chart::ChartPicture::ofChart(chart);
+        if (!DrawChartPictures(m_slot, std::span(&picture, 1)))
+            return std::nullopt;
+        return picture.image();
+    };
     if (mode == 2) {
-        const bool copied = m_captured ? platform::shell::copyPicture(m_picture.toImage()) : chart.copyToClipboard();
-        if (copied)
+        std::optional<QImage> picture = m_captured ? m_picture.toImage() : chartPicture();
+        if (!picture)
+            return;
+        if (platform::shell::copyPicture(*picture))
             ShowMessage(7, QString(), QString());
         else
             ShowMessage(2, GetLangText(361), QString());
@@ -224,10 +237,13 @@ void frmPrintSet::SaveChartImage(int mode, int choice)
         saved = platform::writeFileAtomic(name, [&](QIODevice& file) { return QImageWriter(&file, "bmp").write(image); });
     } else {
         const QString ending = name.right(3).toUpper();
-        if (ending == u"BMP")
-            saved = chart.exportPicture(name, platform::chart::PictureFormat::Bmp);
-        else if (ending == u"JPG")
-            saved = chart.exportPicture(name, platform::chart::PictureFormat::Jpeg, {}, 85);
+        if (ending == u"BMP" || ending == u"JPG") {
+            const std::optional<QImage> picture = chartPicture();
+            if (!picture)
+                return;
+            saved = ending == u"BMP" ? platform::chart::Chart::writePicture(name, *picture, platform::chart::PictureFormat::Bmp)
+                                     : platform::chart::Chart::writePicture(name, *picture, platform::chart::PictureFormat::Jpeg, 85);
+        }
     }
     if (!saved) {
         ShowMessage(2, name + QStringLiteral("\r\n") + GetLangText(562), QString());

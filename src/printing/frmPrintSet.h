@@ -5,9 +5,13 @@
 // which chart to take. In the multi-scale display and with pen strokes the picture is the one
 // of the window's graph area taken when the window opened.
 //
+// A picture of a chart whose labels the screen shows drawn is taken as the screen has them;
+// one that must still draw them shows the window's progress window (ChartPictures).
+//
 // Failures: a copy or save that fails is reported (texts 361, 562); a save writes a temporary
 // file renamed over the old one, so a failed save leaves an old file as it was. A closed popup
-// menu or save dialog ends the command without a message.
+// menu or save dialog, and a picture cancelled in the progress window, end the command without a
+// message, nothing copied or saved.
 
 #include "workspace/ShellDialog.h"
 

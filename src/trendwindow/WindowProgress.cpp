@@ -3,6 +3,7 @@
 #include "workspace/WindowSlots.h"
 #include "datafiles/TrendSlot.h"
 #include "datafiles/WindowTables.h"
+#include "foundation/Language.h"
 #include "foundation/MousePointer.h"
 #include "foundation/Progress.h"
 #include "foundation/SharedState.h"
@@ -10,6 +11,7 @@
 #include "trendwindow/frmScrollTime.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -24,7 +26,7 @@ void closeWindow(QWidget* window)
 
 } // namespace
 
-void ShowProgress(bool show, int16_t n, bool withBar, int16_t kind)
+void ShowProgress(bool show, int16_t n, bool withBar, int16_t kind, bool modal)
 {
     const size_t w = datafiles::SlotIndex(n);
     if (!show) {
@@ -51,13 +53,58 @@ void ShowProgress(bool show, int16_t n, bool withBar, int16_t kind)
         progress->move(area.x() + (area.width() - progress->width()) / 2,
                        area.y() + (area.height() - progress->height()) / 2);
     }
-    progress->setModal(false);
+    progress->setModal(modal);
     progress->show();
     progress->SetValue(0);
     progress->raise();
     QApplication::processEvents();
     if (HourGlassDepth() == 0)
         SetHourGlass();
+}
+
+SlotProgress::SlotProgress(int16_t n) : m_slot(n), m_valid(n >= 1 && n <= datafiles::kWindowSlots)
+{
+    if (!m_valid)
+        return;
+    m_markBefore = Slot(n).gLoadCancel;
+    Slot(n).gLoadCancel = false;
+}
+
+SlotProgress::~SlotProgress()
+{
+    if (!m_valid)
+        return;
+    if (m_shown)
+        ShowProgress(false, m_slot, true, 1);
+    Slot(m_slot).gLoadCancel = m_markBefore;
+}
+
+void SlotProgress::show(bool modal)
+{
+    if (!m_valid || m_shown)
+        return;
+    m_shown = true;
+    ShowProgress(true, m_slot, true, 1, modal);
+    if (frmProgress* progress = gProgressWin[datafiles::SlotIndex(m_slot)]) {
+        progress->lblMessage->setText(GetLangText(96));
+        progress->SetRange(0, 100);
+        progress->SetValue(0);
+        // A new piece of work: the bar starts at once from 0, whatever it showed last.
+        progress->pbProgress->setValue(0);
+    }
+}
+
+void SlotProgress::setPercent(int percent)
+{
+    if (!m_shown)
+        return;
+    if (frmProgress* progress = gProgressWin[datafiles::SlotIndex(m_slot)])
+        progress->SetValue(percent);
+}
+
+bool SlotProgress::cancelled() const
+{
+    return m_valid && Slot(m_slot).gLoadCancel;
 }
 
 void UnloadWindowForms(int16_t n, bool keepProgress)

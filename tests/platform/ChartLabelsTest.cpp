@@ -1,6 +1,7 @@
 #include "ChartTestSupport.h"
 #include "platform/chart/ChartLabelLayer.h"
 #include "platform/chart/ChartPaint.h"
+#include "platform/chart/ChartPicture.h"
 #include "fixtures/AxisTexts.h"
 #include "fixtures/LabelDrawing.h"
 #include "platform/vbrt/Vbrt.h"
@@ -540,13 +541,12 @@ void pileUp(Chart& chart)
     addText(chart, QStringLiteral("off the plot"), 260, 50, Anchor::East, {BorderType::Plain, 1});
 }
 
-// The labels drawn one after the other on `surface`, each whole at its box as the chart places
-// it, as a chart drawing every label in turn draws them (its label layer is clipped a row above
-// the bottom edge).
-void drawEachLabel(Chart& chart, QImage& surface)
+// The labels drawn one after the other with the painter (or on `surface`), each whole at its box
+// as the chart places it, as a chart drawing every label in turn draws them (its label layer is
+// clipped a row above the bottom edge).
+void drawEachLabel(Chart& chart, QPainter& painter)
 {
-    QPainter painter(&surface);
-    painter.setClipRect(QRect(0, -1, surface.width(), surface.height()));
+    painter.setClipRect(QRect(0, -1, chart.width(), chart.height()));
     const ChartLabels labels = chart.labels();
     for (int i = 1; i <= labels.count(); ++i) {
         const ChartLabel label = labels.item(i);
@@ -566,6 +566,12 @@ void drawEachLabel(Chart& chart, QImage& surface)
         detail::drawTextBox(painter, box, label.text(), label.font(), label.rotation(), label.border(), label.foreground(),
                             label.background());
     }
+}
+
+void drawEachLabel(Chart& chart, QImage& surface)
+{
+    QPainter painter(&surface);
+    drawEachLabel(chart, painter);
 }
 
 std::unique_ptr<Chart> withoutLabels(const Chart& chart)
@@ -867,18 +873,7 @@ std::unique_ptr<Chart> chartOfMarksAndComments()
     return chart;
 }
 
-// The clock of the turns of the label drawings while it lives: each reading `step` nanoseconds
-// after the one before.
-struct SteppingTurnClock {
-    std::int64_t now = 0;
-    explicit SteppingTurnClock(std::int64_t step)
-    {
-        detail::LabelLayer::setTurnClock([this, step] { return now += step; });
-    }
-    ~SteppingTurnClock() { detail::LabelLayer::setTurnClock({}); }
-    SteppingTurnClock(const SteppingTurnClock&) = delete;
-    SteppingTurnClock& operator=(const SteppingTurnClock&) = delete;
-};
+using fixtures::SteppingTurnClock;
 
 } // namespace
 
@@ -926,6 +921,79 @@ TEST(ChartLabelLayer, TheTurnsOfTheLabelsPutThemOnTheScreenOnlyNowAndThen)
     EXPECT_LE(shows, turns / 2) << "the screen gets the labels at most every other turn";
     EXPECT_GE(shows, turns / 4) << "the screen shows the labels drawn so far while they are drawn";
     EXPECT_TRUE(argb(chart->grab().toImage()) == screenOfEachLabel(*chart));
+}
+
+// A picture of a chart drawn over several turns is the chart as it is when the picture is done:
+// a label changed between its turns is in it as changed, whether the picture draws its labels
+// apart (stretched over another size, as a printed page's graph) or goes on with the screen's
+// drawing of them (at the chart's size while the screen draws them still). One whose chart went
+// away meanwhile is done and empty.
+TEST(ChartPicture, APictureDrawnOverSeveralTurnsIsTheChartAsItIsWhenItIsDone)
+{
+    auto chart = chartOfMarksAndComments();
+    const QSize pixels(chart->width() * 2, chart->height() * 3 / 2);
+    const auto turns = [](ChartPicture& picture, int count) {
+        for (int i = 0; i < count; ++i)
+            if (picture.turn())
+                return true;
+        return false;
+    };
+    const auto finished = [](ChartPicture picture) {
+        while (!picture.turn()) {
+        }
+        return picture.image();
+    };
+    const QImage before = finished(ChartPicture::stretched(*chart, pixels));
+    ASSERT_EQ(before.size(), pixels);
+    {
+        // Each label drawn in turn at that scale on a layer of its own over the chart without
+        // them, as a drawing of every label in turn draws them.
+        auto bare = withoutLabels(*chart);
+        QImage expected = finished(ChartPicture::stretched(*bare, pixels));
+        QImage layer(pixels, QImage::Format_ARGB32_Premultiplied);
+        layer.fill(Qt::transparent);
+        QPainter painter(&layer);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setRenderHint(QPainter::TextAntialiasing, true);
+        painter.scale(double(pixels.width()) / chart->width(), double(pixels.height()) / chart->height());
+        drawEachLabel(*chart, painter);
+        painter.end();
+        QPainter(&expected).drawImage(0, 0, layer);
+        EXPECT_TRUE(before == expected) << "every label drawn in turn";
+    }
+    SteppingTurnClock slow(1'000'000'000); // a turn draws one label
+
+    ChartPicture stretched = ChartPicture::stretched(*chart, pixels);
+    ASSERT_FALSE(turns(stretched, 10));
+    EXPECT_GT(stretched.done(), 0.0);
+    EXPECT_LT(stretched.done(), 0.5);
+    EXPECT_TRUE(stretched.image().isNull()) << "no picture before it is done";
+    chart->labels().item(2).setText(QStringLiteral("10:00 changed"));
+    QApplication::processEvents();
+    const QImage changed = finished(std::move(stretched));
+    EXPECT_FALSE(changed == before) << "the label as changed";
+    EXPECT_TRUE(changed == finished(ChartPicture::stretched(*chart, pixels)));
+
+    // A pixel wider, the first turn of the screen's drawing done.
+    const std::int64_t drawn = fixtures::LabelsSettled(*chart);
+    chart->resize(chart->width() + 1, chart->height());
+    for (int round = 0; round < 100 && chart->labelDrawCount() == drawn; ++round)
+        QApplication::processEvents();
+    ASSERT_EQ(chart->labelDrawCount(), drawn + 1);
+    ChartPicture own = ChartPicture::ofChart(*chart);
+    ASSERT_FALSE(turns(own, 10));
+    EXPECT_GT(chart->labelDrawCount(), drawn + 5) << "the screen's drawing goes on";
+    chart->labels().item(4).setText(QStringLiteral("10:01 changed"));
+    QApplication::processEvents();
+    const QImage ownPicture = finished(std::move(own));
+    fixtures::LabelsSettled(*chart);
+    EXPECT_TRUE(argb(ownPicture) == argb(chart->grab().toImage())) << "the screen's, the label as changed";
+
+    ChartPicture orphan = ChartPicture::stretched(*chart, pixels);
+    ASSERT_FALSE(turns(orphan, 3));
+    chart.reset();
+    EXPECT_TRUE(orphan.turn());
+    EXPECT_TRUE(orphan.image().isNull());
 }
 
 // The text of a label is laid out once, when the label is first drawn, and kept: the drawings

@@ -11,6 +11,8 @@
 #include "fixtures/Pictures.h"
 #include "platform/shell/Shell.h"
 #include "printing/frmPrintSet.h"
+#include "foundation/Progress.h"
+#include "trendwindow/WindowProgress.h"
 #include "printing/sumPrev.h"
 #include "views/frmMarkerView.h"
 #include "platform/grid/Grid.h"
@@ -29,6 +31,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolBar>
 #include <QtTest/QTest>
 
@@ -425,9 +428,8 @@ TEST_F(TrendPrint, MultiScaleDisplayUsesThePictureOfTheGraphArea)
 
 // A recording with more comments than one turn of the comment labels' drawing draws (a mark and
 // a text each, spread over its samples), and with pen strokes when `pens`.
-fixtures::QvfFile commentedRecording(bool pens)
+fixtures::QvfFile commentedRecording(bool pens, int kComments = 42000)
 {
-    constexpr int kComments = 42000;
     fixtures::QvfFile f = recording(false);
     for (int i = 0; i < kComments; ++i) {
         const int tenth = i * 590 / kComments;
@@ -520,6 +522,213 @@ TEST_F(TrendPrint, APictureTakenWhileTheCommentLabelsAreDrawnHoldsThemAll)
         if (!pens)
             ChooseScaleMode(window, 0);
     }
+}
+
+// What the progress window of the trend window did while a picture was drawn: a watch that, once
+// the window shows, checks that the trend window repaints meanwhile and then, with `cancel`, presses
+// Cancel as the user does (the click goes through the window system, which holds back a click on
+// a window a modal window blocks).
+struct ProgressWatch {
+    explicit ProgressWatch(QWidget& repainted, bool cancel) : m_repainted(repainted), m_cancel(cancel)
+    {
+        m_repainted.installEventFilter(&m_paints);
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+        m_timer.start();
+    }
+    bool shown = false;     // the progress window showed
+    bool repainted = false; // the trend window was painted while it showed
+    bool pressed = false;   // Cancel was pressed
+    QImage picture;         // the progress window as Cancel was pressed
+
+private:
+    void tick()
+    {
+        frmProgress* progress = gProgressWin[kSlot - 1];
+        if (!progress || !progress->isVisible() || pressed)
+            return;
+        if (!shown) {
+            shown = true;
+            m_paintsBefore = m_paints.count;
+            m_repainted.update();
+            return;
+        }
+        repainted = repainted || m_paints.count > m_paintsBefore;
+        if (!m_cancel || !repainted)
+            return;
+        picture = progress->grab().toImage();
+        pressed = true;
+        QPushButton* cancel = progress->btnCancel;
+        QTest::mouseClick(progress->windowHandle(), Qt::LeftButton, {}, cancel->mapTo(progress, cancel->rect().center()));
+    }
+    struct Paints : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            count += event->type() == QEvent::Paint;
+            return false;
+        }
+    } m_paints;
+    QWidget& m_repainted;
+    bool m_cancel;
+    int m_paintsBefore = 0;
+    QTimer m_timer;
+};
+
+// A copy, a saved picture and a printout from the print window, shown modal over the trend
+// window, whose pictures must still draw the comment labels (the screen draws them still, and the
+// printed page draws its own at the page's scale), each turn of a drawing drawing one label: the
+// progress window shows, the trend window repaints meanwhile, and Cancel, pressed in the progress
+// window, copies, saves and prints nothing, without a message. In the multi-scale display the
+// print window, which takes a picture of the window as it opens, then does not open.
+TEST_F(TrendPrint, APictureThatMustStillDrawItsLabelsShowsProgressAndCancelTakesNothing)
+{
+    fixtures::SessionLanguage language(env.program);
+    struct Restore {
+        ~Restore()
+        {
+            platform::shell::setClipboardHook({});
+            Slot(kSlot).gScaleSetting.ScaleMode = 0;
+        }
+    } restore;
+    int offered = 0;
+    platform::shell::setClipboardHook([&](const QImage&) {
+        ++offered;
+        return true;
+    });
+    QStringList opened;
+    platform::shell::setOpenHook([&](const QString& path) {
+        opened << path;
+        return true;
+    });
+    const QString saved = env.dir.path() + QStringLiteral("/graph.bmp");
+    frmPrintSet::setSaveNameHook([&](const QString&) { return saved; });
+    Slot(kSlot).gSidePanelPos = 0;
+    window.resize(900, 600);
+    window.show();
+    ASSERT_EQ(load({commentedRecording(false, 60)}), LoadResult::Loaded);
+    platform::chart::Chart& trend = window.trendChart();
+    fixtures::LabelsSettled(trend);
+    fixtures::SteppingTurnClock slow(1'000'000'000); // a turn draws one label
+
+    struct Case {
+        const char* what;
+        int button;
+    };
+    for (const Case c : {Case{"copy", 3}, Case{"save", 5}, Case{"print", 1}}) {
+        SCOPED_TRACE(c.what);
+        fixtures::writeFile(saved, "old picture");
+        // A pixel wider, the first turn of the screen's drawing done.
+        const std::int64_t before = trend.labelDrawCount();
+        window.resize(window.width() + 1, window.height());
+        for (int round = 0; round < 100 && trend.labelDrawCount() == before; ++round)
+            QApplication::processEvents();
+        ASSERT_EQ(trend.labelDrawCount(), before + 1) << "the screen draws the labels still";
+        const size_t messagesBefore = messages.shown().size();
+        ProgressWatch watch(window, true);
+        withPrintWindow([&](frmPrintSet& print) {
+            print.setWindowModality(Qt::ApplicationModal);
+            print.show();
+            QTest::mouseClick(print.Toolbar1->widgetForAction(print.buttons[c.button]), Qt::LeftButton);
+            print.hide();
+        });
+        EXPECT_TRUE(watch.shown);
+        EXPECT_TRUE(watch.repainted);
+        EXPECT_TRUE(watch.pressed);
+        EXPECT_EQ(offered, 0) << "nothing copied";
+        QFile savedFile(saved);
+        ASSERT_TRUE(savedFile.open(QIODevice::ReadOnly));
+        EXPECT_EQ(savedFile.readAll(), QByteArray("old picture")) << "nothing saved";
+        EXPECT_TRUE(opened.isEmpty());
+        EXPECT_FALSE(QFile::exists(env.pdf())) << "nothing printed";
+        EXPECT_EQ(messages.shown().size(), messagesBefore);
+        EXPECT_FALSE(gProgressWin[kSlot - 1]->isVisible());
+        EXPECT_FALSE(Slot(kSlot).gLoadCancel);
+        if (!fixtures::picturesFolder().isEmpty() && c.button == 3)
+            watch.picture.save(QDir(fixtures::picturesFolder())
+                                   .filePath(QStringLiteral("print-progress_%1.png").arg(QLocale::system().name().left(2))));
+    }
+
+    // The multi-scale display: the print window takes its picture of the window when it opens,
+    // once the screen has drawn every label; Cancel meanwhile keeps it closed.
+    ChooseScaleMode(window, 2);
+    const std::int64_t settled = fixtures::LabelsSettled(trend);
+    window.resize(window.width() + 1, window.height());
+    for (int round = 0; round < 100 && trend.labelDrawCount() == settled; ++round)
+        QApplication::processEvents();
+    ASSERT_EQ(trend.labelDrawCount(), settled + 1) << "the screen draws the labels still";
+    bool printWindow = false;
+    ShellDialog::setModalHook([&](ShellDialog&) { printWindow = true; });
+    ProgressWatch watch(window, true);
+    window.ToolbarButton(1, 14)->trigger();
+    ShellDialog::setModalHook({});
+    EXPECT_TRUE(watch.shown);
+    EXPECT_TRUE(watch.pressed);
+    EXPECT_FALSE(printWindow) << "the print window stays closed";
+    EXPECT_FALSE(Slot(kSlot).gLoadCancel);
+    ChooseScaleMode(window, 0);
+}
+
+// The print window's copy of the trend chart and its printed page hold every comment label. A
+// copy of a window whose labels the screen shows drawn takes them as the screen has them: it
+// draws no label and shows no progress, and it is the screen's picture of the chart. A copy taken
+// while the screen draws them still, and a page whose labels are drawn one a turn, are those
+// taken at once.
+TEST_F(TrendPrint, ACopyOrAPageHoldsEveryLabelAndACopyOfTheLabelsDrawnTakesTheScreens)
+{
+    struct Restore {
+        ~Restore() { platform::shell::setClipboardHook({}); }
+    } restore;
+    QImage copied;
+    platform::shell::setClipboardHook([&](const QImage& picture) {
+        copied = picture;
+        return true;
+    });
+    Slot(kSlot).gSidePanelPos = 0;
+    window.resize(900, 600);
+    window.show();
+    ASSERT_EQ(load({commentedRecording(false, 150)}), LoadResult::Loaded);
+    platform::chart::Chart& trend = window.trendChart();
+    fixtures::LabelsSettled(trend);
+    const auto take = [&](int button) {
+        copied = QImage();
+        QFile::remove(env.pdf());
+        ProgressWatch watch(window, false);
+        withPrintWindow([&](frmPrintSet& print) {
+            QTest::mouseClick(print.Toolbar1->widgetForAction(print.buttons[button]), Qt::LeftButton);
+        });
+        return watch.shown;
+    };
+
+    // The labels drawn: the screen's.
+    const std::int64_t drawn = trend.labelDrawCount();
+    EXPECT_FALSE(take(3));
+    EXPECT_EQ(trend.labelDrawCount(), drawn) << "no label drawn for the copy";
+    const QImage settledCopy = copied.convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(settledCopy.isNull());
+    EXPECT_TRUE(settledCopy == trend.grab().toImage().convertToFormat(QImage::Format_ARGB32)) << "the screen's picture";
+    EXPECT_FALSE(take(1));
+    const QImage page = printtest::pdfImage(env.pdf(), 1, 100);
+    ASSERT_FALSE(page.isNull());
+    if (!fixtures::picturesFolder().isEmpty()) {
+        const QDir shots(fixtures::picturesFolder());
+        const QString language = QLocale::system().name().left(2);
+        settledCopy.save(shots.filePath(QStringLiteral("print-copy_%1.png").arg(language)));
+        page.save(shots.filePath(QStringLiteral("print-page_%1.png").arg(language)));
+    }
+
+    // One label a turn.
+    fixtures::SteppingTurnClock slow(1'000'000'000);
+    window.resize(window.width() + 1, window.height());
+    const std::int64_t before = fixtures::LabelsSettled(trend);
+    window.resize(window.width() - 1, window.height());
+    for (int round = 0; round < 100 && trend.labelDrawCount() == before; ++round)
+        QApplication::processEvents();
+    ASSERT_EQ(trend.labelDrawCount(), before + 1) << "the screen draws the labels still";
+    EXPECT_TRUE(take(3));
+    EXPECT_TRUE(copied.convertToFormat(QImage::Format_ARGB32) == settledCopy) << "the copy";
+    EXPECT_TRUE(take(1));
+    EXPECT_TRUE(printtest::pdfImage(env.pdf(), 1, 100) == page) << "the page";
 }
 
 } // namespace

@@ -598,8 +598,13 @@ QImage Chart::toImage(QSize size) const
 
 bool Chart::exportPicture(const QString& path, int format, QSize size, int quality) const
 {
+    return writePicture(path, toImage(size), format, quality);
+}
+
+bool Chart::writePicture(const QString& path, const QImage& picture, int format, int quality)
+{
     const char* kind = format == PictureFormat::Bmp ? "bmp" : format == PictureFormat::Jpeg ? "jpg" : "png";
-    QImage image = toImage(size);
+    QImage image = picture;
     if (format == PictureFormat::Bmp || format == PictureFormat::Jpeg)
         image = image.convertToFormat(QImage::Format_RGB32);
     return platform::writeFileAtomic(path, [&](QIODevice& file) {

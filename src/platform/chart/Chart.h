@@ -887,10 +887,14 @@ public:
     DataIndexHit dataIndexAt(QPoint pixel, int focus, int firstSeries, int lastSeries) const;
     std::optional<QPointF> dataToPixel(double x, double y) const;
 
-    // Pictures: the chart drawn at a size (default: its own size).
+    // Pictures: the chart drawn at a size (default: its own size), its labels drawn on it at once
+    // (ChartPicture takes a picture over several turns of the event loop, and the labels the
+    // screen shows drawn as they are).
     QImage toImage(QSize size = {}) const;
     // Written to a temporary file and renamed over the old one; false when writing failed.
     bool exportPicture(const QString& path, int format, QSize size = {}, int quality = -1) const;
+    // A picture written as exportPicture writes the chart's.
+    static bool writePicture(const QString& path, const QImage& picture, int format, int quality = -1);
     // Puts the picture on the clipboard; false when the clipboard did not take it.
     bool copyToClipboard(QSize size = {}) const;
     // Draws the chart into any painter (a printer page) scaled into target.
@@ -995,6 +999,7 @@ private:
     friend class TextArea;
     friend class Legend;
     friend class ChartArea;
+    friend class ChartPicture;
     // Makes `model` the chart's; a series marked in `kept`, or of the very points the chart's
     // series of its index holds, keeps the chart's.
     void takeModel(detail::Model&& model, const std::vector<char>& kept);

@@ -721,6 +721,9 @@ struct LabelLayer::Private {
     bool keptFor(const Model& m, const Shown& now) const;
     // A painter on the kept layer, set as the painter the drawing began on.
     void beginOnKept(QPainter& keptPainter, const Shown& began);
+    // What a drawing on the painter's surface shows, the series labels stand on left out.
+    static Shown shownOn(QPainter& painter, const Model& m, const Projection& proj, const QFont& chartFont,
+                         std::uint64_t revision, QSize surface);
     const LabelLookPicture* pictureOf(const Item& item, QPainter& painter);
     const LaidOutText* laidOutOf(const Item& item, Qt::LayoutDirection direction, const QString& text, qsizetype length);
 };
@@ -1078,11 +1081,11 @@ void LabelLayer::Private::beginOnKept(QPainter& keptPainter, const Shown& began)
     keptPainter.setFont(began.painterFont);
 }
 
-bool LabelLayer::drawKept(QPainter& painter, const Model& m, const Projection& proj, const QFont& chartFont,
-                          std::uint64_t revision, QSize surface, bool whole)
+LabelLayer::Private::Shown LabelLayer::Private::shownOn(QPainter& painter, const Model& m, const Projection& proj,
+                                                        const QFont& chartFont, std::uint64_t revision, QSize surface)
 {
     QPaintDevice* device = painter.device();
-    Private::Shown now;
+    Shown now;
     now.revision = revision;
     now.proj = proj;
     now.surface = surface;
@@ -1094,6 +1097,13 @@ bool LabelLayer::drawKept(QPainter& painter, const Model& m, const Projection& p
     now.direction = painter.layoutDirection();
     now.dataLayout = m.group.dataLayout;
     now.painterFont = painter.font();
+    return now;
+}
+
+bool LabelLayer::drawKept(QPainter& painter, const Model& m, const Projection& proj, const QFont& chartFont,
+                          std::uint64_t revision, QSize surface, bool whole)
+{
+    Private::Shown now = Private::shownOn(painter, m, proj, chartFont, revision, surface);
     if (p->keptFor(m, now)) {
         // A drawing under way goes on at its turns (drawTurn); a picture of the layer draws
         // every label left now.
@@ -1168,6 +1178,80 @@ LabelLayer::Turn LabelLayer::drawTurn(const Model& m, const Projection& proj, co
         return Turn::Left;
     p->keptPutAt = started;
     return Turn::ShowLeft;
+}
+
+std::pair<std::size_t, std::size_t> LabelLayer::keptProgress() const
+{
+    return {std::min(p->keptNext, p->keptItems.size()), p->keptItems.size()};
+}
+
+LabelLayer::Kept LabelLayer::putKept(QPainter& painter, const Model& m, const Projection& proj, const QFont& chartFont,
+                                     std::uint64_t revision, QSize surface)
+{
+    if (!p->keptFor(m, Private::shownOn(painter, m, proj, chartFont, revision, surface)))
+        return Kept::Other;
+    if (p->keptNext < p->keptItems.size())
+        return Kept::Left;
+    painter.drawImage(QPointF(0, 0), p->kept);
+    return Kept::Put;
+}
+
+// The labels of a drawing apart and what it was begun for.
+struct LabelLayer::Apart::State {
+    std::vector<Private::Item> items;
+    bool exact = false;
+    std::size_t next = 0;
+    std::uint64_t revision = 0;
+    const LabelModel* labels = nullptr;
+    std::size_t labelCount = 0;
+    QFont chartFont; // the font the items of labels without their own point at
+    int dataLayout = 0;
+    std::vector<std::pair<int, std::uint64_t>> stamps; // the series labels stand on
+};
+
+LabelLayer::Apart::Apart() = default;
+LabelLayer::Apart::~Apart() = default;
+
+std::pair<std::size_t, std::size_t> LabelLayer::Apart::progress() const
+{
+    if (!s)
+        return {0, 0};
+    return {std::min(s->next, s->items.size()), s->items.size()};
+}
+
+void LabelLayer::beginApart(Apart& apart, QPainter& painter, const Model& m, const Projection& proj,
+                            const QFont& chartFont, std::uint64_t revision)
+{
+    apart.s = std::make_unique<Apart::State>();
+    Apart::State& s = *apart.s;
+    s.revision = revision;
+    s.labels = m.labels.data();
+    s.labelCount = m.labels.size();
+    s.chartFont = chartFont;
+    s.dataLayout = m.group.dataLayout;
+    std::vector<int> seriesUsed;
+    s.exact = p->gather(s.items, painter, m, proj, s.chartFont, &seriesUsed);
+    // The shared X of the first series places the points of every series.
+    if (m.group.dataLayout == DataLayout::SharedX)
+        seriesUsed.push_back(0);
+    for (int series : seriesUsed)
+        s.stamps.emplace_back(series, stampOf(m, series));
+}
+
+LabelLayer::Turn LabelLayer::drawApartTurn(Apart& apart, QPainter& painter, const Model& m, const QFont& chartFont,
+                                           std::uint64_t revision)
+{
+    if (!apart.s || apart.s->next >= apart.s->items.size())
+        return Turn::Idle;
+    Apart::State& s = *apart.s;
+    bool same = s.revision == revision && s.labels == m.labels.data() && s.labelCount == m.labels.size() &&
+                s.chartFont == chartFont && s.dataLayout == m.group.dataLayout;
+    for (const auto& [series, stamp] : s.stamps)
+        same = same && stampOf(m, series) == stamp;
+    if (!same)
+        return Turn::Stale;
+    s.next = p->drawItems(painter, s.items, s.exact, s.next, turnClockNow());
+    return s.next >= s.items.size() ? Turn::Finished : Turn::Left;
 }
 
 } // namespace platform::chart::detail

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 
 class QPainter;
 
@@ -78,6 +79,51 @@ public:
     // Putting the layer on the screen costs about as much as a turn of very many labels, so it
     // is asked for only every quarter of a second and at the end.
     Turn drawTurn(const Model& m, const Projection& proj, const QFont& chartFont, std::uint64_t revision, QSize surface);
+    // How far the drawing of the kept layer is: the labels drawn or passed over so far, of all
+    // it draws.
+    std::pair<std::size_t, std::size_t> keptProgress() const;
+
+    // What putKept found.
+    enum class Kept {
+        Put,   // the kept layer was drawn for the painter's surface and holds every label: put on it
+        Left,  // it is drawn for the painter's surface but labels are left to draw: nothing done
+        Other, // it was drawn for other labels, projection, fonts or surface, or not at all: nothing done
+    };
+    // Puts the kept layer on the painter's surface, drawing no label, when it was drawn for
+    // that surface (a picture of the chart at its size on the screen) and holds every label. The
+    // arguments are those of drawKept.
+    Kept putKept(QPainter& painter, const Model& m, const Projection& proj, const QFont& chartFont,
+                 std::uint64_t revision, QSize surface);
+
+    // A drawing of every label on a surface of its caller's over several turns, apart from the
+    // kept layer (the labels of a picture at another size or scale, put in the picture once they
+    // are all drawn). The caller holds it; it holds the places of the labels, which it reads from
+    // the model at every turn only while the labels and the series they stand on are as they
+    // were.
+    class Apart {
+    public:
+        Apart();
+        ~Apart();
+        Apart(const Apart&) = delete;
+        Apart& operator=(const Apart&) = delete;
+        // The labels drawn or passed over so far, of all it draws.
+        std::pair<std::size_t, std::size_t> progress() const;
+
+    private:
+        friend class LabelLayer;
+        struct State;
+        std::unique_ptr<State> s;
+    };
+    // Begins a drawing apart: gathers the labels of the model to draw on the painter's surface,
+    // drawing none.
+    void beginApart(Apart& apart, QPainter& painter, const Model& m, const Projection& proj, const QFont& chartFont,
+                    std::uint64_t revision);
+    // One turn of it (about a tenth of a second of work) on the painter it began on, or one set
+    // alike: Left while labels are left, Finished with the last of them, Stale, nothing drawn,
+    // when the labels, the series they stand on or the chart's font changed since it began (the
+    // caller begins afresh on a clear surface), Idle when it was not begun or is done.
+    Turn drawApartTurn(Apart& apart, QPainter& painter, const Model& m, const QFont& chartFont, std::uint64_t revision);
+
     // The clock the turns of the drawings of every layer read, in nanoseconds from any start: a
     // test puts in its own; an empty one puts back the steady clock.
     static void setTurnClock(std::function<std::int64_t()> clock);

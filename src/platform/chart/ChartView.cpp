@@ -231,6 +231,26 @@ struct ChartView::Private {
     bool drawingElsewhere = false; // a picture or a printout is being drawn
     std::int64_t labelShows = 0;   // the label layer put on the screen
 
+    // How the labels of a picture drawn over several turns are put in it (pictureTurn), and what
+    // the picture's painter was where it put them.
+    struct PictureLabels {
+        bool stretched = false;
+        bool direct = false;           // the labels drawn on the picture at once
+        const QImage* apart = nullptr; // the labels drawn apart, else the screen's where they fit
+        Projection proj;               // the projection they were drawn apart for
+        bool anyProjection = false;    // put whatever the projection (one that never compares alike)
+        bool put = false;              // the labels are in the picture
+        LabelLayer::Kept kept = LabelLayer::Kept::Other;
+        Projection seen; // the projection of the picture's layout
+        QPainter::RenderHints hints;
+        QTransform transform;
+        bool clipped = false;
+        QRectF clip; // the chart's layers clip to rectangles
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        QFont font;
+    };
+    PictureLabels* pictureLabels = nullptr; // set while a picture is drawn for pictureTurn
+
     const Model& model() const { return impl.model; }
     bool circle() const { return model().group.chartType == ChartType::Circle; }
 
@@ -276,6 +296,14 @@ struct ChartView::Private {
     void drawLabels(QCPPainter* painter);
     // Draws the labels left of a drawing under way now, for a picture of the widget.
     void finishLabels();
+    // Puts the labels of a picture drawn over several turns in it.
+    void putPictureLabels(QPainter& painter, PictureLabels& labels);
+    // The picture of pictureTurn, its labels put as `labels` says: at `size` as image() draws
+    // it, or stretched over `size` pixels.
+    QImage composePicture(QSize size, bool stretched, PictureLabels& labels);
+    // Shows the kept label layer as the screen's drawing under way has it, where the chart is
+    // drawn and current.
+    void showLabelLayer();
     // A turn of a drawing of the labels under way, posted to the event loop once.
     void postLabelTurn();
     void labelTurn();
@@ -1519,6 +1547,10 @@ QRect ChartView::Private::labelRect(const LabelModel& l, const Projection& proj,
 
 void ChartView::Private::drawLabels(QCPPainter* painter)
 {
+    if (pictureLabels) {
+        putPictureLabels(*painter, *pictureLabels);
+        return;
+    }
     // On the chart's own label layer what was drawn is kept while it is current; pictures of
     // other sizes and printouts draw the labels afresh.
     if (drawingElsewhere) {
@@ -1560,6 +1592,93 @@ void ChartView::Private::labelTurn()
     case LabelLayer::Turn::ShowLeft:
     case LabelLayer::Turn::Finished: plot->layer(QStringLiteral("labels"))->replot(); return;
     }
+}
+
+void ChartView::Private::putPictureLabels(QPainter& painter, PictureLabels& labels)
+{
+    if (labels.direct) {
+        labelLayer.draw(painter, model(), projection(), chart.font());
+        labels.put = true;
+        return;
+    }
+    labels.seen = projection();
+    labels.hints = painter.renderHints();
+    labels.transform = painter.worldTransform();
+    labels.clipped = painter.hasClipping();
+    labels.clip = labels.clipped ? painter.clipBoundingRect() : QRectF();
+    labels.direction = painter.layoutDirection();
+    labels.font = painter.font();
+    if (labels.apart) {
+        // Drawn in the picture's pixels.
+        if (!labels.anyProjection && !sameProjection(labels.seen, labels.proj))
+            return;
+        painter.save();
+        painter.resetTransform();
+        painter.setClipping(false);
+        painter.drawImage(QPointF(0, 0), *labels.apart);
+        painter.restore();
+        labels.put = true;
+        return;
+    }
+    // A picture at the chart's size takes the screen's labels where they were drawn for it.
+    if (labels.stretched)
+        return;
+    labels.kept = labelLayer.putKept(painter, model(), labels.seen, chart.font(), impl.labelsRevision,
+                                     plot->viewport().size());
+    labels.put = labels.kept == LabelLayer::Kept::Put;
+}
+
+QImage ChartView::Private::composePicture(QSize size, bool stretched, PictureLabels& labels)
+{
+    size = size.expandedTo(QSize(1, 1));
+    impl.compactData();
+    labels.stretched = stretched;
+    QImage image;
+    QSize layout = size;
+    if (stretched) {
+        // Laid out as on the screen.
+        image = QImage(size, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        prepare();
+        layout = plot->viewport().size().expandedTo(QSize(1, 1));
+    } else {
+        image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(toQColor(model().background));
+        // Lay the plot out at the picture's size, draw, and go back to the widget's size.
+        plot->setViewport(QRect(QPoint(0, 0), size));
+        dirty = true;
+        for (int pass = 0; pass < 3; ++pass) {
+            const double before[2] = {axisLength(AxisId::X), axisLength(AxisId::Y)};
+            sync();
+            layOut();
+            if (before[0] == axisLength(AxisId::X) && before[1] == axisLength(AxisId::Y))
+                break;
+        }
+    }
+    {
+        QCPPainter painter(&image);
+        if (stretched) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setRenderHint(QPainter::TextAntialiasing);
+            painter.scale(double(size.width()) / layout.width(), double(size.height()) / layout.height());
+        }
+        drawingElsewhere = true;
+        pictureLabels = &labels;
+        plot->toPainter(&painter, layout.width(), layout.height());
+        pictureLabels = nullptr;
+        drawingElsewhere = false;
+    }
+    if (!stretched) {
+        dirty = true;
+        prepare();
+    }
+    return image;
+}
+
+void ChartView::Private::showLabelLayer()
+{
+    if (chart.isVisible() && drawnOnce && !dirty)
+        plot->layer(QStringLiteral("labels"))->replot();
 }
 
 void ChartView::Private::finishLabels()
@@ -1739,30 +1858,116 @@ QRect ChartView::labelRect(const LabelModel& label, QSize* size) const
 
 QImage ChartView::image(QSize size)
 {
-    if (size.width() < 1 || size.height() < 1)
-        size = QSize(std::max(1, size.width()), std::max(1, size.height()));
-    p->impl.compactData();
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(toQColor(p->model().background));
-    // Lay the plot out at the picture's size, draw, and go back to the widget's size.
-    p->plot->setViewport(QRect(QPoint(0, 0), size));
-    p->dirty = true;
-    for (int pass = 0; pass < 3; ++pass) {
-        const double before[2] = {p->axisLength(AxisId::X), p->axisLength(AxisId::Y)};
-        p->sync();
-        p->layOut();
-        if (before[0] == p->axisLength(AxisId::X) && before[1] == p->axisLength(AxisId::Y))
-            break;
+    // The labels drawn on the picture at once.
+    Private::PictureLabels direct;
+    direct.direct = true;
+    return p->composePicture(size, false, direct);
+}
+
+ChartView::PictureWork::PictureWork() = default;
+ChartView::PictureWork::~PictureWork() = default;
+
+bool ChartView::pictureTurn(PictureWork& w)
+{
+    using Step = PictureWork::Step;
+    Private& d = *p;
+    const auto again = [&w] {
+        w.painter.reset();
+        w.labels = QImage();
+        w.image = QImage();
+        w.step = Step::Start;
+        return false;
+    };
+    switch (w.step) {
+    case Step::Done: return true;
+    case Step::Start: {
+        // What the screen waits to draw is drawn first, so that its labels are current.
+        if (!w.stretched && d.chart.isVisible())
+            d.impl.flushDraw();
+        Private::PictureLabels labels;
+        w.image = d.composePicture(w.size, w.stretched, labels);
+        if (labels.put) {
+            w.step = Step::Done;
+            w.done = 1;
+            return true;
+        }
+        if (labels.kept == LabelLayer::Kept::Left) {
+            // The screen draws them still: the turns go on with its drawing.
+            w.image = QImage();
+            w.step = Step::ScreenLabels;
+            return false;
+        }
+        // Drawn apart on a surface of the picture's pixels, the painter set as the picture's.
+        w.proj = labels.seen;
+        w.labels = QImage(w.image.size(), QImage::Format_ARGB32_Premultiplied);
+        w.labels.setDevicePixelRatio(w.image.devicePixelRatio());
+        w.labels.setDotsPerMeterX(w.image.dotsPerMeterX());
+        w.labels.setDotsPerMeterY(w.image.dotsPerMeterY());
+        w.labels.fill(Qt::transparent);
+        w.painter = std::make_unique<QPainter>(&w.labels);
+        w.painter->setRenderHints(~QPainter::RenderHints(), false);
+        w.painter->setRenderHints(labels.hints);
+        w.painter->setWorldTransform(labels.transform);
+        if (labels.clipped)
+            w.painter->setClipRect(labels.clip);
+        w.painter->setLayoutDirection(labels.direction);
+        w.painter->setFont(labels.font);
+        d.labelLayer.beginApart(w.apart, *w.painter, d.model(), w.proj, d.chart.font(), d.impl.labelsRevision);
+        if (w.apart.progress().second == 0) {
+            // No label to draw: the picture is whole.
+            w.painter.reset();
+            w.labels = QImage();
+            w.step = Step::Done;
+            w.done = 1;
+            return true;
+        }
+        w.image = QImage();
+        w.step = Step::Apart;
+        return false;
     }
-    {
-        QCPPainter painter(&image);
-        p->drawingElsewhere = true;
-        p->plot->toPainter(&painter, size.width(), size.height());
-        p->drawingElsewhere = false;
+    case Step::ScreenLabels: {
+        d.prepare();
+        const LabelLayer::Turn turn = d.labelLayer.drawTurn(d.model(), d.projection(), d.chart.font(),
+                                                            d.impl.labelsRevision, d.plot->viewport().size());
+        const auto [drawn, all] = d.labelLayer.keptProgress();
+        w.done = all > 0 ? 0.99 * double(drawn) / double(all) : 0.0;
+        switch (turn) {
+        case LabelLayer::Turn::Left: return false;
+        case LabelLayer::Turn::ShowLeft: d.showLabelLayer(); return false;
+        case LabelLayer::Turn::Idle: return again();
+        case LabelLayer::Turn::Stale:
+        case LabelLayer::Turn::Finished: d.showLabelLayer(); return again();
+        }
+        return false;
     }
-    p->dirty = true;
-    p->prepare();
-    return image;
+    case Step::Apart: {
+        const LabelLayer::Turn turn =
+            d.labelLayer.drawApartTurn(w.apart, *w.painter, d.model(), d.chart.font(), d.impl.labelsRevision);
+        const auto [drawn, all] = w.apart.progress();
+        w.done = all > 0 ? 0.99 * double(drawn) / double(all) : 0.0;
+        if (turn == LabelLayer::Turn::Left)
+            return false;
+        if (turn == LabelLayer::Turn::Stale)
+            return again();
+        w.painter.reset();
+        Private::PictureLabels labels;
+        labels.apart = &w.labels;
+        labels.proj = w.proj;
+        // A projection that never compares alike (a number that is none) does not start the
+        // picture afresh for ever.
+        labels.anyProjection = w.unsettled >= 2;
+        w.image = d.composePicture(w.size, w.stretched, labels);
+        if (!labels.put) {
+            ++w.unsettled;
+            return again(); // the view changed meanwhile
+        }
+        w.labels = QImage();
+        w.step = Step::Done;
+        w.done = 1;
+        return true;
+    }
+    }
+    return true;
 }
 
 void ChartView::render(QPainter& painter, const QRectF& target)

@@ -4,6 +4,7 @@
 // ChartView.cpp.
 
 #include "platform/chart/ChartGeometry.h"
+#include "platform/chart/ChartLabelLayer.h"
 
 #include <QImage>
 #include <QRect>
@@ -64,6 +65,30 @@ public:
 
     QImage image(QSize size);
     void render(QPainter& painter, const QRectF& target);
+
+    // A picture of the chart drawn over several turns (ChartPicture): at `size` as image() draws
+    // it, or, `stretched`, laid out at the chart's size and drawn over `size` pixels antialiased on
+    // white. Its labels are those the screen shows where they fit it (a picture at the chart's
+    // size), else drawn apart, a turn at a time.
+    struct PictureWork {
+        QSize size;
+        bool stretched = false;
+        enum class Step { Start, ScreenLabels, Apart, Done } step = Step::Start;
+        QImage image; // the picture, once done
+        // The labels drawn apart: on a surface of the picture's pixels, with the painter set as
+        // the picture's painter is where it draws its labels, for the projection the picture's
+        // layout gave.
+        QImage labels;
+        std::unique_ptr<QPainter> painter;
+        LabelLayer::Apart apart;
+        Projection proj;
+        double done = 0;
+        int unsettled = 0; // the view was found changed when the labels drawn apart were put
+        PictureWork();
+        ~PictureWork();
+    };
+    // One turn of the picture: true once it is done.
+    bool pictureTurn(PictureWork& work);
 
     // The rubber band of the zoom action (empty: none).
     void setZoomBox(const QRect& box);
