@@ -333,7 +333,7 @@ protected:
     {
         LoaderWindowTest::SetUp();
         // With the names of the parts a load may reset.
-        program.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(710));
+        program.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(1000));
         TrMdiForm::unload();
         GetLangText(1);
         frmScrollTime::setArchiveDialogHook([this](bool) { return dialogAnswer; });
@@ -412,8 +412,27 @@ protected:
         dialogAnswer = archives.filePath(name);
         window.ToolbarButton(1, 3)->trigger();
         const size_t before = messages.shown().size();
-        return fixtures::DropFiles(other, {dialogAnswer}) && messages.shown().size() == before;
+        return fixtures::DropFiles(other, {dialogAnswer}) && wordsSince(before).isEmpty();
     }
+    // The texts of the messages shown since the first `from`, but for the naming of channels
+    // whose values a linear value axis cannot reach (which a window of them gives as it opens and
+    // as its display changes, whatever it opened from).
+    QStringList wordsSince(size_t from) const
+    {
+        const QString naming = GetLangText(kBeyondAxisText);
+        QStringList texts;
+        for (size_t i = from; i < messages.shown().size(); ++i) {
+            if (naming.isEmpty() || !messages.shown()[i].text.startsWith(naming))
+                texts << messages.shown()[i].text;
+        }
+        return texts;
+    }
+    // How many of the messages shown since the first `from` name channels beyond the axis's reach.
+    qsizetype beyondAxisNamedSince(size_t from) const
+    {
+        return qsizetype(messages.shown().size() - from) - wordsSince(from).size();
+    }
+    static constexpr int32_t kBeyondAxisText = 802;
     // A CSV file of two channels of 100 samples with three comments ("note 0" .. "note 2").
     QString notesCsv()
     {
@@ -2233,14 +2252,15 @@ TEST_F(Archive, ACsvWindowOfValuesTheAxisCannotNumberOpensFromItsArchiveWithoutA
         const char* name;
         QStringList values;
         double low, high; // the channel's scale
+        bool beyond;      // values beyond a linear axis's reach: the channel is named, not drawn
     };
     const Case cases[] = {
-        {"beyond", {"0", "1E300", "5E299"}, 0, 1e249},
-        {"of-1E250", {"-1E250", "1E250", "0"}, -1e249, 1e249},
-        {"1E300-throughout", {"1E300", "1E300", "1E300"}, 9.99999999998e248, 1e249},
-        {"near-1E-300", {"1E-300", "2E-300", "1.5E-300"}, -1e-249, 1e-249},
-        {"to-the-smallest-denormal", {"0", "5E-324", "0"}, -1e-249, 1e-249},
-        {"sound", {"-2.5", "7.5", "1"}, -2.5, 7.5},
+        {"beyond", {"0", "1E300", "5E299"}, 0, 1e249, true},
+        {"of-1E250", {"-1E250", "1E250", "0"}, -1e249, 1e249, true},
+        {"1E300-throughout", {"1E300", "1E300", "1E300"}, 9.99999999998e248, 1e249, true},
+        {"near-1E-300", {"1E-300", "2E-300", "1.5E-300"}, -1e-249, 1e-249, false},
+        {"to-the-smallest-denormal", {"0", "5E-324", "0"}, -1e-249, 1e-249, false},
+        {"sound", {"-2.5", "7.5", "1"}, -2.5, 7.5, false},
     };
     const auto ends = [](int16_t slot) {
         return std::pair(datafiles::ScaleTextNumber(Slot(slot).gChannelTable[1].ScaleLow),
@@ -2262,19 +2282,21 @@ TEST_F(Archive, ACsvWindowOfValuesTheAxisCannotNumberOpensFromItsArchiveWithoutA
         }
         frmScrollTime other(kSecondSlot);
         other.show();
+        const size_t opened = messages.shown().size();
         EXPECT_TRUE(savedAndDroppedOn(other, name + QStringLiteral(".qvb")));
+        EXPECT_EQ(beyondAxisNamedSince(opened), c.beyond ? 1 : 0) << "the archive's window names them as it opens";
         EXPECT_EQ(ends(kSecondSlot), ends(kFirstSlot));
         ChooseScaleMode(other, 1);
         EXPECT_NE(Slot(kSecondSlot).gMultiScale, 0) << "two axes";
         EXPECT_EQ(ends(kSecondSlot), ends(kFirstSlot));
-        EXPECT_EQ(messages.shown().size(), before);
+        EXPECT_EQ(wordsSince(before), QStringList());
         if (language) {
             EXPECT_TRUE(fixtures::SessionLanguage::save(other, QStringLiteral("CsvScale-%1-TwoAxes").arg(name)));
         }
         ChooseScaleMode(other, 2);
         EXPECT_EQ(Slot(kSecondSlot).gScaleSetting.ScaleMode, 2) << "the multi-scale display";
         EXPECT_EQ(ends(kSecondSlot), ends(kFirstSlot));
-        EXPECT_EQ(messages.shown().size(), before);
+        EXPECT_EQ(wordsSince(before), QStringList());
         if (language) {
             EXPECT_TRUE(fixtures::SessionLanguage::save(other, QStringLiteral("CsvScale-%1-Multi").arg(name)));
         }
@@ -2304,13 +2326,12 @@ TEST_F(Archive, AChannelScaleLeftOutAtTheLoadComesBackFromTheNextArchiveWithoutA
     ASSERT_TRUE(copyWithMember(saved, damaged, record, noScale));
     const size_t before = messages.shown().size();
     ASSERT_TRUE(fixtures::DropFiles(window, {damaged}));
-    ASSERT_EQ(messages.shown().size(), before + 1);
-    EXPECT_EQ(messages.shown().back().text, resetText(damaged, {801}));
+    ASSERT_EQ(wordsSince(before), QStringList{resetText(damaged, {801})});
     EXPECT_EQ(datafiles::ScaleTextNumber(Slot(kFirstSlot).gChannelTable[1].ScaleLow), 0.0);
     EXPECT_EQ(datafiles::ScaleTextNumber(Slot(kFirstSlot).gChannelTable[1].ScaleHigh), 1e249);
     frmScrollTime other(kSecondSlot);
     EXPECT_TRUE(savedAndDroppedOn(other, QStringLiteral("again.qvb")));
-    EXPECT_EQ(messages.shown().size(), before + 1);
+    EXPECT_EQ(wordsSince(before), QStringList{resetText(damaged, {801})});
     EXPECT_EQ(datafiles::ScaleTextNumber(Slot(kSecondSlot).gChannelTable[1].ScaleHigh), 1e249);
 }
 
