@@ -2,6 +2,7 @@
 // is reported; saved files take the mode a plain new file gets (one that holds passwords its
 // owner's only, from its temporary file's creation); temporary files left by a killed
 // process are removed at the next save of the same file and by the folder sweep at start.
+#include "fixtures/ScopedHook.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/TextFile.h"
 #include "platform/zip/Zip.h"
@@ -58,12 +59,6 @@ struct FailingStep {
     ~FailingStep() { platform::clearWriteFailure(); }
 };
 
-struct ScopedUmask {
-    explicit ScopedUmask(mode_t mask) : old(::umask(mask)) {}
-    ~ScopedUmask() { ::umask(old); }
-    mode_t old;
-};
-
 } // namespace
 
 TEST(AtomicFile, AFailedStepKeepsTheOldFileAndLeavesNoTemporaryFile)
@@ -106,7 +101,7 @@ TEST(AtomicFile, SavedFilesTakeTheUsualModeOfANewFile)
     const QString archive = dir.filePath(QStringLiteral("a.qvb"));
     for (const mode_t mask : {mode_t(022), mode_t(027)}) {
         SCOPED_TRACE(mask);
-        const ScopedUmask umask(mask);
+        const fixtures::ScopedUmask umask(mask);
         // Replaced files too: an old file of another mode is written anew.
         for (const QString& path : {text, archive})
             ::chmod(QFile::encodeName(path).constData(), 0600);
@@ -117,7 +112,7 @@ TEST(AtomicFile, SavedFilesTakeTheUsualModeOfANewFile)
     }
     // A file that holds passwords is its owner's only from the creation of its temporary file, so
     // nobody else has it open when the content goes in.
-    const ScopedUmask open(0);
+    const fixtures::ScopedUmask open(0);
     const QString temporary = platform::createTemporaryBeside(dir.filePath(QStringLiteral("FTPDataSet.ini")), 0600);
     EXPECT_EQ(modeOf(temporary), 0600u);
     QFile::remove(temporary);
