@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <sys/stat.h>
 
 namespace {
@@ -120,6 +121,29 @@ TEST(AtomicFile, SavedFilesTakeTheUsualModeOfANewFile)
     ownerOnly.mode = 0600;
     ASSERT_TRUE(platform::writeFileAtomic(text, [](QIODevice& device) { return device.write("Password=x\r\n") > 0; }, ownerOnly));
     EXPECT_EQ(modeOf(text), 0600u);
+}
+
+// The tests' scoped hook and umask go when a step of the test throws: a save after the scope no
+// longer reaches the hook and takes the mode of the umask in force before.
+TEST(AtomicFile, ATestsHookAndUmaskAreGoneAfterAStepThrows)
+{
+    QTemporaryDir dir;
+    const QString text = dir.filePath(QStringLiteral("settings.ini"));
+    const fixtures::ScopedUmask usual(022);
+    QStringList made;
+    try {
+        const fixtures::ScopedUmask ownerOnly(077);
+        const fixtures::ScopedHook<&platform::setTemporaryCreatedHook> watch(
+            [&made](const QString& temporary) { made << temporary; });
+        ASSERT_TRUE(platform::writeTextLines(text, {QStringLiteral("x")}));
+        throw std::runtime_error("a step of the test fails");
+    } catch (const std::runtime_error&) {
+    }
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_EQ(modeOf(text), 0600u);
+    ASSERT_TRUE(platform::writeTextLines(text, {QStringLiteral("y")}));
+    EXPECT_EQ(made.size(), 1) << "the hook is gone";
+    EXPECT_EQ(modeOf(text), 0644u) << "the umask before is back";
 }
 
 TEST(AtomicFile, TemporaryFilesOfEndedProcessesAreRemoved)
