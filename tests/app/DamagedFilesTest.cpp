@@ -9,6 +9,7 @@
 #include "fixtures/DamagedFiles.h"
 #include "fixtures/DropFiles.h"
 #include "fixtures/Pictures.h"
+#include "fixtures/ScopedHook.h"
 #include "foundation/Language.h"
 #include "foundation/clsLibrary.h"
 #include "trendwindow/TrendWindowSlot.h"
@@ -230,6 +231,7 @@ TEST_F(DamagedFilesTest, EveryFamilyIsNamedByEveryWayItOpens)
     frmMain running;
     frmScrollTime dropTarget(kWindowSlot);
     std::unique_ptr<frmMain> started;
+    fixtures::ScopedHook<&ShellDialog::setModalHook> modal(nullptr); // the selection dialog's user
     using Open = std::function<void(const fixtures::DamagedFile&, const QStringList&)>;
     struct Way {
         const char* name;
@@ -258,7 +260,7 @@ TEST_F(DamagedFilesTest, EveryFamilyIsNamedByEveryWayItOpens)
          [&](const auto&, const QStringList& paths) { fixtures::DropFiles(dropTarget, paths); }},
         {"selection dialog", false,
          [&](const fixtures::DamagedFile& row, const QStringList& paths) {
-             ShellDialog::setModalHook([&](ShellDialog& d) {
+             modal.set([&](ShellDialog& d) {
                  auto* select = qobject_cast<dlgSelect*>(&d);
                  ASSERT_NE(select, nullptr);
                  select->optionClick(row.jx ? TypeCode(DataFileType::P8F) : TypeCode(row.type));
@@ -314,7 +316,7 @@ TEST_F(DamagedFilesTest, EveryFamilyIsNamedByEveryWayItOpens)
                     EXPECT_TRUE(eventsUntil([&] { return data() > 0; }));
                 }
                 ++opened;
-                ShellDialog::setModalHook(nullptr);
+                modal.reset();
                 started.reset();
                 for (auto& w : gTrendWin) {
                     if (w.data() != &dropTarget)
@@ -360,7 +362,7 @@ TEST_F(DamagedFilesTest, PicturesOfTheMessages)
         if (!row.everyWay || row.jx)
             continue;
         const QString name = QStringLiteral("refused_%1").arg(QFileInfo(row.path).fileName().replace(u'.', u'_'));
-        setMessageBoxHook([&](frmMessageBox& box) {
+        const fixtures::ScopedMessageBoxHook boxes([&](frmMessageBox& box) {
             EXPECT_TRUE(fixtures::SessionLanguage::save(box, name));
             ++taken;
             box.reject();
@@ -369,7 +371,6 @@ TEST_F(DamagedFilesTest, PicturesOfTheMessages)
         if (!row.dataFile.isEmpty())
             paths << row.dataFile;
         fixtures::DropFiles(window, paths << row.path);
-        setMessageBoxHook({});
     }
     EXPECT_GE(taken, 5);
 }

@@ -11,6 +11,7 @@
 #include "fixtures/DropFiles.h"
 #include "fixtures/FileFixtures.h"
 #include "fixtures/RecorderFiles.h"
+#include "fixtures/ScopedHook.h"
 #include "workspace/FileSetRules.h"
 #include "workspace/OpenFileSet.h"
 #include "workspace/SettingsFiles.h"
@@ -68,6 +69,7 @@ TEST_F(FileSetHandOn, EachWayReachesTheNewWindowWithItsFiles)
 
     using Way = std::function<void(const QStringList&)>;
     std::unique_ptr<frmMain> main;
+    fixtures::ScopedHook<&ShellDialog::setModalHook> modal(nullptr); // the selection dialog's user
     const Way commandLine = [&](const QStringList& paths) {
         // As at start-up: the command line's set goes to the main window, which opens it when
         // it first shows.
@@ -86,7 +88,7 @@ TEST_F(FileSetHandOn, EachWayReachesTheNewWindowWithItsFiles)
     };
     const Way selection = [&](const QStringList& paths) {
         main = std::make_unique<frmMain>();
-        ShellDialog::setModalHook([&paths](ShellDialog& d) {
+        modal.set([&paths](ShellDialog& d) {
             auto* select = qobject_cast<dlgSelect*>(&d);
             ASSERT_NE(select, nullptr);
             const DataFileType kind = KindByName(paths.first());
@@ -136,7 +138,7 @@ TEST_F(FileSetHandOn, EachWayReachesTheNewWindowWithItsFiles)
             EXPECT_EQ(window->fileSet().mFileType, DataFileType::QVF);
             EXPECT_EQ(handed.files.files.value(1).interval, 1000);
         }
-        ShellDialog::setModalHook(nullptr);
+        modal.reset();
         delete gTrendWin[0].data();
         main.reset();
         fixtures::ResetAllSlots();
@@ -270,7 +272,7 @@ TEST_F(FileSetHandOn, CancelInTheConfirmationOpensNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         int dialogs = 0;
-        ShellDialog::setModalHook([&dialogs](ShellDialog& d) {
+        fixtures::ScopedHook<&ShellDialog::setModalHook> modal([&dialogs](ShellDialog& d) {
             ++dialogs;
             auto* select = qobject_cast<dlgSelect*>(&d);
             ASSERT_NE(select, nullptr);
@@ -298,7 +300,7 @@ TEST_F(FileSetHandOn, CancelInTheConfirmationOpensNothing)
         for (int slot = 2; slot <= 10; ++slot)
             EXPECT_FALSE(gTrendWin[size_t(slot - 1)] && gTrendWin[size_t(slot - 1)]->isVisible()) << slot;
         EXPECT_TRUE(PendingHandOffs().isEmpty());
-        ShellDialog::setModalHook(nullptr);
+        modal.reset();
         delete gTrendWin[0].data();
         main.reset();
         fixtures::ResetAllSlots();
@@ -316,7 +318,7 @@ TEST_F(FileSetHandOn, FilesChosenForANewWindowAreNotAskedForAgain)
         SCOPED_TRACE(chosen.size());
         frmMain main;
         int dialogs = 0;
-        ShellDialog::setModalHook([&](ShellDialog& d) {
+        fixtures::ScopedHook<&ShellDialog::setModalHook> modal([&](ShellDialog& d) {
             ++dialogs;
             auto* select = qobject_cast<dlgSelect*>(&d);
             ASSERT_NE(select, nullptr);
@@ -338,7 +340,7 @@ TEST_F(FileSetHandOn, FilesChosenForANewWindowAreNotAskedForAgain)
         QCoreApplication::processEvents();
         EXPECT_EQ(dialogs, 1);
         EXPECT_EQ(window->fileSet().mFileNames, chosen);
-        ShellDialog::setModalHook(nullptr);
+        modal.reset();
         delete gTrendWin[0].data();
         fixtures::ResetAllSlots();
     }

@@ -10,6 +10,7 @@
 #include "fixtures/FileFixtures.h"
 #include "fixtures/Pictures.h"
 #include "fixtures/RecorderFiles.h"
+#include "fixtures/ScopedHook.h"
 #include "workspace/OpenFileSet.h"
 #include "workspace/WindowSlots.h"
 #include "workspace/dlgSelect.h"
@@ -101,7 +102,7 @@ TEST_F(HandOff, AWindowForFilesThatDoNotOpenGoesAgain)
         SCOPED_TRACE(c.name);
         frmMain main;
         int dialogs = 0;
-        ShellDialog::setModalHook([&dialogs](ShellDialog& d) {
+        fixtures::ScopedHook<&ShellDialog::setModalHook> modal([&dialogs](ShellDialog& d) {
             ++dialogs;
             auto* select = qobject_cast<dlgSelect*>(&d);
             ASSERT_NE(select, nullptr);
@@ -124,7 +125,7 @@ TEST_F(HandOff, AWindowForFilesThatDoNotOpenGoesAgain)
 
         // The main window's first button opens a window in the free slot with its selection.
         QStringList offered{QStringLiteral("none yet")};
-        ShellDialog::setModalHook([&offered](ShellDialog& d) {
+        modal.set([&offered](ShellDialog& d) {
             auto* select = qobject_cast<dlgSelect*>(&d);
             ASSERT_NE(select, nullptr);
             offered.clear();
@@ -134,7 +135,7 @@ TEST_F(HandOff, AWindowForFilesThatDoNotOpenGoesAgain)
         });
         main.buttons[0]->trigger();
         EXPECT_EQ(offered, QStringList());
-        ShellDialog::setModalHook(nullptr);
+        modal.reset();
         for (auto& w : gTrendWin)
             delete w.data();
         fixtures::ResetAllSlots();

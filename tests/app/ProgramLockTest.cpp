@@ -9,6 +9,7 @@
 #include "fixtures/FoundationFixtures.h"
 #include "fixtures/Pictures.h"
 #include "fixtures/RecorderFiles.h"
+#include "fixtures/ScopedHook.h"
 #include "foundation/Message.h"
 #include "foundation/SharedState.h"
 #include "ProgramRun.h"
@@ -663,10 +664,9 @@ TEST(ProgramLockPictures, TheQuestionAboutALockOfAnotherComputerAndTheNoteOfFile
     fixtures::SessionLanguage language(program);
     fixtures::ScopedWorkFolders folders;
     qputenv("PLOTWISE_TEST_ANSWER_BOXES", "1");
-    const MessageBoxHook before = messageBoxHook();
     QString picture;
     QString shown;
-    setMessageBoxHook([&](frmMessageBox& box) {
+    fixtures::ScopedMessageBoxHook boxes([&](frmMessageBox& box) {
         shown = box.lblMessage->text();
         EXPECT_TRUE(fixtures::SessionLanguage::save(box, picture));
         box.reject();
@@ -695,6 +695,6 @@ TEST(ProgramLockPictures, TheQuestionAboutALockOfAnotherComputerAndTheNoteOfFile
         EXPECT_EQ(TakeProgramLock(lock, files).exitCode, 0);
         EXPECT_TRUE(shown.contains(files.files[1].path)) << shown.toStdString();
     }
-    setMessageBoxHook(before);
+    boxes.reset();
     qunsetenv("PLOTWISE_TEST_ANSWER_BOXES");
 }

@@ -20,6 +20,7 @@
 #include "ftp/RecorderDownload.h"
 #include "datafiles/TrendSlot.h"
 #include "fixtures/RecorderFiles.h"
+#include "fixtures/ScopedHook.h"
 #include "foundation/SharedState.h"
 #include "workspace/WindowSlots.h"
 #include "trendwindow/frmScrollTime.h"
@@ -178,7 +179,7 @@ TEST_F(RecorderDownloadStartTest, OnAFatDriveTheSettingsAreWrittenWhereMissingAn
     ASSERT_TRUE(folders.failed().isEmpty()) << folders.failed().toStdString();
     fixtures::MessageRecorder messages;
     // The recorder's address in its dialog; retry once at once in the communication dialog.
-    ShellDialog::setModalHook([](ShellDialog& d) {
+    fixtures::ScopedHook<&ShellDialog::setModalHook> modal([](ShellDialog& d) {
         if (auto* address = dynamic_cast<frmIpInput*>(&d))
             enterAddress(*address, QStringLiteral("127.0.0.1"));
         if (auto* communication = dynamic_cast<frmEthernet*>(&d)) {
@@ -253,7 +254,7 @@ TEST_F(RecorderDownloadStartTest, OnAFatDriveTheSettingsAreWrittenWhereMissingAn
         fixtures::ClickButton(status->cmdOK);
         main.close();
     }
-    ShellDialog::setModalHook(nullptr);
+    modal.reset();
     FtpSettings saved;
     ASSERT_TRUE(FTPDataFi(saved, FtpSettingsPath()));
     EXPECT_EQ(saved.entry(1).Tag, QStringLiteral("REC1"));

@@ -19,6 +19,7 @@
 #include "foundation/clsConst.h"
 #include "foundation/clsLibrary.h"
 #include "fixtures/ButtonClicks.h"
+#include "fixtures/ScopedHook.h"
 #include "platform/files/AtomicFile.h"
 #include "trendwindow/frmScrollTime.h"
 #include "platform/locale/LocaleInfo.h"
@@ -61,11 +62,12 @@ protected:
     }
     QString dataFolder() const { return QDir::cleanPath(files.path(QStringLiteral("x")) + QStringLiteral("/..")); }
 
-    // From now on each selection dialog is shown and counted in `shown`, found to have come
-    // without waiting on the stopped drive, checked by `check`, and cancelled.
-    static void cancelEachSelection(const fixtures::StuckDrive& drive, int& shown, std::function<void(dlgSelect&)> check)
+    // While the returned object lives, each selection dialog is shown and counted in `shown`,
+    // found to have come without waiting on the stopped drive, checked by `check`, and cancelled.
+    [[nodiscard]] static fixtures::ScopedHook<&ShellDialog::setModalHook>
+    cancelEachSelection(const fixtures::StuckDrive& drive, int& shown, std::function<void(dlgSelect&)> check)
     {
-        ShellDialog::setModalHook([&drive, &shown, check](ShellDialog& d) {
+        return fixtures::ScopedHook<&ShellDialog::setModalHook>([&drive, &shown, check](ShellDialog& d) {
             auto* select = qobject_cast<dlgSelect*>(&d);
             ASSERT_NE(select, nullptr) << d.metaObject()->className();
             ++shown;
@@ -816,7 +818,7 @@ TEST_F(SelectDialogTest, ADriveThatDoesNotAnswerHoldsNothing)
     main.show();
     fixtures::MessageRecorder messages;
     int shown = 0;
-    cancelEachSelection(drive, shown, [&](dlgSelect& select) {
+    auto selections = cancelEachSelection(drive, shown, [&](dlgSelect& select) {
         if (shown == 1) {
             EXPECT_EQ(select.dirPath(), beside);
             fixtures::ExpectTheDriveToldOfInTheList(*select.Drive1, drive, messages);
@@ -838,7 +840,7 @@ TEST_F(SelectDialogTest, ADriveThatDoesNotAnswerHoldsNothing)
     for (auto& w : gTrendWin)
         delete w.data();
     open();
-    ShellDialog::setModalHook(nullptr);
+    selections.reset();
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(messages.shown().size(), 1u);
     EXPECT_TRUE(drive.stopped()) << "the dialog waited on the drive";
@@ -876,12 +878,12 @@ TEST_F(SelectDialogTest, TheWindowsFilesOnADriveThatStoppedAnsweringAreLeftOut)
 
     fixtures::MessageRecorder messages;
     int shown = 0;
-    cancelEachSelection(drive, shown, [](dlgSelect& select) {
+    auto selections = cancelEachSelection(drive, shown, [](dlgSelect& select) {
         EXPECT_EQ(select.rowNames(1), QStringList());
         EXPECT_EQ(select.selectedType(), -1);
     });
     window->widgets().Trndsaveload[1]->trigger();
-    ShellDialog::setModalHook(nullptr);
+    selections.reset();
     EXPECT_EQ(shown, 1);
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].text, QStringLiteral("en:994\n") + drive.root());
@@ -911,14 +913,13 @@ TEST_F(SelectDialogTest, PicturesOfADriveThatDoesNotAnswer)
     fixtures::SessionLanguage::save(*d.Drive1->view()->window(), QStringLiteral("select_dialog_stuck_drive_list"));
     d.Drive1->hidePopup();
     int taken = 0;
-    const MessageBoxHook previous = messageBoxHook();
-    setMessageBoxHook([&taken](frmMessageBox& box) {
+    fixtures::ScopedMessageBoxHook boxes([&taken](frmMessageBox& box) {
         EXPECT_TRUE(fixtures::SessionLanguage::save(box, QStringLiteral("select_dialog_stuck_drive_message")));
         ++taken;
         box.reject();
     });
     d.driveChange(drive.root());
-    setMessageBoxHook(previous);
+    boxes.reset();
     EXPECT_EQ(taken, 1);
     fixtures::ClickButton(d.btnCancel);
 }

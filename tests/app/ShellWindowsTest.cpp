@@ -11,6 +11,7 @@
 #include "fixtures/FoundationFixtures.h"
 #include "fixtures/Pictures.h"
 #include "fixtures/RecorderFiles.h"
+#include "fixtures/ScopedHook.h"
 #include "foundation/SharedState.h"
 #include "foundation/clsCommon.h"
 #include "foundation/clsConst.h"
@@ -307,14 +308,13 @@ TEST_F(ShellWindowsTest, PicturesOfTheFilesNoWindowTook)
     for (const char* name : {"line 3 boiler house 2024-11-03.qvf", "line 3 boiler house 2024-11-04.qvf", "feed.qvf"})
         dropped << qvf(QString::fromLatin1(name), 100);
     fixtures::SetAllSlotsUsed(true);
-    const MessageBoxHook previous = messageBoxHook();
     bool saved = false;
-    setMessageBoxHook([&saved](frmMessageBox& box) {
+    fixtures::ScopedMessageBoxHook boxes([&saved](frmMessageBox& box) {
         saved = fixtures::SessionLanguage::save(box, QStringLiteral("no_free_window"));
         box.reject();
     });
     fixtures::DropFiles(main, dropped);
-    setMessageBoxHook(previous);
+    boxes.reset();
     EXPECT_TRUE(saved);
 }
 

@@ -6,6 +6,7 @@
 #include "appearance/frmYAxesStyle.h"
 #include "fixtures/AxisTexts.h"
 #include "fixtures/Pictures.h"
+#include "fixtures/ScopedHook.h"
 #include "foundation/Message.h"
 #include "platform/locale/LocaleInfo.h"
 
@@ -242,13 +243,13 @@ TEST_F(AxisDialogs, PicturesOfLimitsTheChartCannotDivide)
         typeInCell(d.settingsGrid(), 1, Y::RowMax, QStringLiteral("10000000000000002"));
         typeInCell(d.settingsGrid(), 1, Y::RowMin, QStringLiteral("1E16"));
         EXPECT_TRUE(fixtures::SessionLanguage::save(d, QStringLiteral("AxisLimits-typed")));
-        setMessageBoxHook([&](frmMessageBox& box) {
+        fixtures::ScopedMessageBoxHook boxes([&](frmMessageBox& box) {
             EXPECT_TRUE(fixtures::SessionLanguage::save(box, QStringLiteral("AxisLimits-refused")));
             ++taken;
             box.reject();
         });
         ClickButton(d.okButton());
-        setMessageBoxHook({});
+        boxes.reset();
         ClickButton(d.cancelButton());
     });
     EXPECT_EQ(taken, 1);

@@ -11,6 +11,7 @@
 #include "appearance/frmYAxesStyle.h"
 #include "fixtures/FoundationFixtures.h"
 #include "fixtures/Pictures.h"
+#include "fixtures/ScopedHook.h"
 #include "foundation/Message.h"
 #include "fixtures/TypedNumbers.h"
 #include "platform/vbrt/Vbrt.h"
@@ -385,13 +386,13 @@ TEST_F(TypedDecimals, RefusedAnglePictures)
     const MessageBoxHook recorder = messageBoxHook();
     viewCommand<frmXlblSet>(13, [&](frmXlblSet& d) {
         typeBox(d.box(10), QStringLiteral("12a"));
-        setMessageBoxHook([&](frmMessageBox& box) {
+        fixtures::ScopedMessageBoxHook boxes([&](frmMessageBox& box) {
             fixtures::SessionLanguage::save(d, QStringLiteral("label_angle_refused"));
             fixtures::SessionLanguage::save(box, QStringLiteral("label_angle_message"));
             recorder(box);
         });
         ClickButton(d.okButton());
-        setMessageBoxHook(recorder);
+        boxes.reset();
         ClickButton(d.cancelButton());
     });
 }

@@ -9,6 +9,7 @@
 #include "datafiles/WindowTables.h"
 #include "fixtures/ButtonClicks.h"
 #include "fixtures/GridActions.h"
+#include "fixtures/ScopedHook.h"
 #include "fixtures/SlotFixtures.h"
 #include "foundation/Language.h"
 #include "platform/chart/Chart.h"
@@ -207,7 +208,7 @@ protected:
     void openWith(const std::function<void()>& open, const std::function<void(D&)>& use)
     {
         bool opened = false;
-        ShellDialog::setModalHook([&](ShellDialog& d) {
+        fixtures::ScopedHook<&ShellDialog::setModalHook> modal([&](ShellDialog& d) {
             if (auto* ranges = dynamic_cast<frmMultiScaleSet*>(&d); ranges && !std::is_same_v<D, frmMultiScaleSet>) {
                 ranges->show();
                 QApplication::processEvents();
@@ -224,7 +225,7 @@ protected:
                 dialog->close();
         });
         open();
-        ShellDialog::setModalHook({});
+        modal.reset();
         EXPECT_TRUE(opened);
     }
     // The channel settings, from the window's toolbar button; returns what the dialog returned

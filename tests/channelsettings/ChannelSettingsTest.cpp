@@ -8,6 +8,7 @@
 
 #include "fixtures/Pictures.h"
 #include "fixtures/ProgressWatch.h"
+#include "fixtures/ScopedHook.h"
 #include "channelsettings/ChannelScaleCheck.h"
 #include "platform/locale/LocaleInfo.h"
 #include "trendwindow/graph/DisplayStyle.h"
@@ -348,7 +349,7 @@ TEST_F(ChannelSettings, MessageLabelsKeepTheirPlaceInTheYRange)
 TEST_F(ChannelSettings, HelpOpensTheDialogsPageOrSaysHelpIsMissing)
 {
     QStringList opened;
-    platform::shell::setOpenHook([&](const QString& path) {
+    fixtures::ScopedHook<&platform::shell::setOpenHook> opening([&](const QString& path) {
         opened << path;
         return true;
     });
@@ -360,7 +361,7 @@ TEST_F(ChannelSettings, HelpOpensTheDialogsPageOrSaysHelpIsMissing)
     QDir(env.program.path()).mkpath(QStringLiteral("help"));
     env.program.writeFile(QStringLiteral("help/2005.html"), QByteArray("<html></html>"));
     openDialog([&](frmRECSUB& d) { ClickButton(d.helpButton()); });
-    platform::shell::setOpenHook({});
+    opening.reset();
     ASSERT_EQ(opened.size(), 1);
     EXPECT_TRUE(opened.front().endsWith(QStringLiteral("help/2005.html"))) << opened.front().toStdString();
     EXPECT_EQ(env.messages.shown().size(), 1u);

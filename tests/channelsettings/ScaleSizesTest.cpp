@@ -13,6 +13,7 @@
 #include "fixtures/CsvFiles.h"
 #include "fixtures/DropFiles.h"
 #include "fixtures/Pictures.h"
+#include "fixtures/ScopedHook.h"
 #include "platform/locale/LocaleInfo.h"
 #include "trendwindow/graph/DisplayStyle.h"
 
@@ -105,9 +106,9 @@ protected:
     QString saveArchive()
     {
         const QString archive = env.program.file(QStringLiteral("sizes.qvb"));
-        frmScrollTime::setArchiveDialogHook([&](bool) { return archive; });
+        fixtures::ScopedHook<&frmScrollTime::setArchiveDialogHook> archiveDialog([&](bool) { return archive; });
         window->widgets().Trndsaveload[0]->trigger();
-        frmScrollTime::setArchiveDialogHook({});
+        archiveDialog.reset();
         EXPECT_TRUE(QFile::exists(archive));
         return archive;
     }

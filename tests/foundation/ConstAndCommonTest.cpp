@@ -116,6 +116,7 @@ TEST(ClsCommon, IsReadableComparesOnTheIntervalGrid)
 }
 
 #include "fixtures/FoundationFixtures.h"
+#include "fixtures/ScopedHook.h"
 #include "foundation/Language.h"
 #include "platform/shell/Shell.h"
 
@@ -128,7 +129,7 @@ TEST(ClsCommon, ShowHelpOpensTheTopicPageOrSaysHelpIsMissing)
     folder.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(600));
     ServicesUnder services{platform::LocaleInfo{}};
     QStringList opened;
-    platform::shell::setOpenHook([&](const QString& path) {
+    const fixtures::ScopedHook<&platform::shell::setOpenHook> opening([&](const QString& path) {
         opened << path;
         return true;
     });
@@ -160,5 +161,4 @@ TEST(ClsCommon, ShowHelpOpensTheTopicPageOrSaysHelpIsMissing)
     }
     gLangIndex = saved;
     EXPECT_TRUE(opened.isEmpty());
-    platform::shell::setOpenHook(nullptr);
 }

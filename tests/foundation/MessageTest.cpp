@@ -1,4 +1,5 @@
 #include "fixtures/FoundationFixtures.h"
+#include "fixtures/ScopedHook.h"
 #include "foundation/Message.h"
 #include "platform/locale/LocaleInfo.h"
 #include "platform/screen/Twips.h"
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 using fixtures::MessageRecorder;
 using fixtures::ScopedProgramFolder;
@@ -117,6 +119,28 @@ TEST_F(MessageTest, StylesOfTheBoxItself)
     }
 }
 
+// A box hook set for a scope that a failing step leaves by an exception is gone after it: the
+// next box reaches the hook in place before (here a recorder; in a test program the guard against
+// unexpected boxes).
+TEST_F(MessageTest, AScopedBoxHookGivesWayToTheOneBeforeWhenAStepThrows)
+{
+    MessageRecorder before;
+    int inScope = 0;
+    try {
+        const fixtures::ScopedMessageBoxHook hook([&inScope](frmMessageBox& box) {
+            ++inScope;
+            box.reject();
+        });
+        ShowMessage(4, QStringLiteral("inside"), QString());
+        throw std::runtime_error("a step of the test fails");
+    } catch (const std::runtime_error&) {
+    }
+    ShowMessage(4, QStringLiteral("after"), QString());
+    EXPECT_EQ(inScope, 1);
+    ASSERT_EQ(before.shown().size(), 1u);
+    EXPECT_EQ(before.shown()[0].text, QStringLiteral("after"));
+}
+
 TEST_F(MessageTest, BoxWidensForLongTextAndStaysCentred)
 {
     const int designWidth = platform::twipsToPixels(5640);
@@ -124,8 +148,7 @@ TEST_F(MessageTest, BoxWidensForLongTextAndStaysCentred)
     int longWidth = 0;
     QPoint longCentre;
     QLabel* label = nullptr;
-    const MessageBoxHook previous = messageBoxHook();
-    setMessageBoxHook([&](frmMessageBox& box) {
+    fixtures::ScopedMessageBoxHook boxes([&](frmMessageBox& box) {
         if (box.lblMessage->text().size() < 10) {
             shortWidth = box.width();
         } else {
@@ -138,7 +161,7 @@ TEST_F(MessageTest, BoxWidensForLongTextAndStaysCentred)
     });
     ShowMessage(4, QStringLiteral("short"), QString());
     ShowMessage(4, QString(300, QLatin1Char('W')), QString());
-    setMessageBoxHook(previous);
+    boxes.reset();
     EXPECT_EQ(shortWidth, designWidth);
     EXPECT_GT(longWidth, designWidth);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -149,8 +172,7 @@ TEST_F(MessageTest, ManyLinesPushTheButtonsDownInsteadOfCoveringThem)
 {
     int shortHeight = 0;
     bool clear = false;
-    const MessageBoxHook previous = messageBoxHook();
-    setMessageBoxHook([&](frmMessageBox& box) {
+    fixtures::ScopedMessageBoxHook boxes([&](frmMessageBox& box) {
         if (box.lblMessage->text().count(u'\n') == 0) {
             shortHeight = box.height();
         } else {
@@ -162,7 +184,7 @@ TEST_F(MessageTest, ManyLinesPushTheButtonsDownInsteadOfCoveringThem)
     });
     ShowMessage(4, QStringLiteral("one line"), QString());
     ShowMessage(4, QStringLiteral("1\r\n2\r\n3\r\n4\r\n5\r\n6"), QString());
-    setMessageBoxHook(previous);
+    boxes.reset();
     EXPECT_EQ(shortHeight, platform::twipsToPixels(2040));
     EXPECT_TRUE(clear);
 }

@@ -7,6 +7,7 @@
 #include "app/frmMain.h"
 #include "fixtures/ButtonClicks.h"
 #include "fixtures/GridActions.h"
+#include "fixtures/ScopedHook.h"
 #include "ftp/FTPFile.h"
 #include "ftp/FtpDialogs.h"
 #include "ftp/FtpManager.h"
@@ -117,7 +118,7 @@ TEST_F(DownloadRacesTest, SettingsDialogReachesARecorderWhileTheUnattendedDownlo
     QPointer<ftpSetForm> dialog = main.downloadWindow()->settingsDialog;
     ASSERT_TRUE(dialog);
     int browsedRows = 0;
-    ShellDialog::setModalHook([&](ShellDialog& d) {
+    fixtures::ScopedHook<&ShellDialog::setModalHook> modal([&](ShellDialog& d) {
         if (auto* browser = dynamic_cast<ftpDir*>(&d)) {
             browsedRows = browser->vaSpread1->maxRows();
             fixtures::ClickButton(browser->cmdCancel);
@@ -142,7 +143,7 @@ TEST_F(DownloadRacesTest, SettingsDialogReachesARecorderWhileTheUnattendedDownlo
     EXPECT_TRUE(pcFiles().isEmpty()) << pcFiles().join(u',').toStdString();
     EXPECT_FALSE(main.ftp().working());
     EXPECT_FALSE(dialog);
-    ShellDialog::setModalHook(nullptr);
+    modal.reset();
     main.close();
 }
 
@@ -304,21 +305,19 @@ TEST_F(DownloadRacesTest, ThePasswordFilesAreTheOwnersOnlyFromTheMomentTheyAreMa
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(content);
     }
-    const mode_t umaskBefore = ::umask(022);
     const QString settingsName = QFileInfo(FtpSettingsPath()).fileName();
     std::vector<std::pair<QString, unsigned>> made;
-    platform::setTemporaryCreatedHook([&](const QString& temporary) {
-        struct stat info {};
-        if (QFileInfo(temporary).fileName().contains(settingsName) && ::stat(QFile::encodeName(temporary).constData(), &info) == 0)
-            made.emplace_back(QFileInfo(temporary).fileName(), unsigned(info.st_mode & 0777));
-    });
     {
+        const fixtures::ScopedUmask umask(022);
+        const fixtures::ScopedHook<&platform::setTemporaryCreatedHook> watch([&](const QString& temporary) {
+            struct stat info {};
+            if (QFileInfo(temporary).fileName().contains(settingsName) && ::stat(QFile::encodeName(temporary).constData(), &info) == 0)
+                made.emplace_back(QFileInfo(temporary).fileName(), unsigned(info.st_mode & 0777));
+        });
         frmMain main;
         main.show();
         main.close();
     }
-    platform::setTemporaryCreatedHook({});
-    ::umask(umaskBefore);
     EXPECT_TRUE(messages.shown().empty());
     // The backup's and the file's own.
     ASSERT_EQ(made.size(), 2u);

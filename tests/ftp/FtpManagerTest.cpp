@@ -9,6 +9,7 @@
 #include "foundation/SharedState.h"
 #include "fixtures/FoundationFixtures.h"
 #include "fixtures/GridActions.h"
+#include "fixtures/ScopedHook.h"
 #include "ftp/AddressEntry.h"
 #include "ftp/FtpDialogs.h"
 #include "ftp/FtpListing.h"
@@ -534,8 +535,9 @@ TEST_F(FtpManagerTest, MenuDeletesRenamesAndMakesAndRemovesFolders)
         QTest::mouseClick(w->PM, Qt::LeftButton, {}, w->PM->actionGeometry(action).center());
         QApplication::processEvents();
     };
-    const auto typeName = [](const QString& name, bool ok) {
-        ShellDialog::setModalHook([name, ok](ShellDialog& d) {
+    fixtures::ScopedHook<&ShellDialog::setModalHook> naming(nullptr);
+    const auto typeName = [&naming](const QString& name, bool ok) {
+        naming.set([name, ok](ShellDialog& d) {
             auto& input = static_cast<frmNameInput&>(d);
             input.txtName->selectAll();
             QTest::keyClicks(input.txtName, name);
@@ -576,7 +578,7 @@ TEST_F(FtpManagerTest, MenuDeletesRenamesAndMakesAndRemovesFolders)
     menuCommand(rowOf(g, QStringLiteral("kept.txt")), w->mnuNewFolder);
     EXPECT_TRUE(QFileInfo(server.root() + QStringLiteral("/NEW")).isDir());
     ASSERT_NE(rowOf(g, QStringLiteral("NEW")), 0);
-    ShellDialog::setModalHook(nullptr);
+    naming.reset();
     clickCell(g, 2, rowOf(g, QStringLiteral("NEW")));
     clickCell(g, 2, rowOf(g, QStringLiteral("EMPTY")), Qt::ControlModifier);
     messages.press(0);

@@ -7,6 +7,7 @@
 #include "fixtures/GridActions.h"
 #include "fixtures/StuckDrive.h"
 #include "fixtures/Pictures.h"
+#include "fixtures/ScopedHook.h"
 #include "fixtures/TextsWhole.h"
 #include "foundation/Language.h"
 #include "ftp/FTPFile.h"
@@ -126,7 +127,7 @@ TEST_F(FtpWindowsTest, AddressDialogKeepsOctetsAsTyped)
         QWidget owner;
         frmIpInput dialog(&owner);
         QStringList focusAfterThreeDigits;
-        ShellDialog::setModalHook([&](ShellDialog&) {
+        fixtures::ScopedHook<&ShellDialog::setModalHook> modal([&](ShellDialog&) {
             for (size_t i = 0; i < 4; ++i) {
                 if (!c.typed[i])
                     continue;
@@ -140,7 +141,7 @@ TEST_F(FtpWindowsTest, AddressDialogKeepsOctetsAsTyped)
             ClickButton(c.registered ? dialog.btnRegister : dialog.btnCancel);
         });
         const QString result = dialog.ShowModeress(1, &owner, QString::fromUtf8(c.address));
-        ShellDialog::setModalHook(nullptr);
+        modal.reset();
         EXPECT_EQ(result, QString::fromUtf8(c.result));
         if (!focusAfterThreeDigits.isEmpty() && dialog.isVisible()) {
             EXPECT_EQ(focusAfterThreeDigits, QStringList{"next"});
@@ -174,7 +175,7 @@ TEST_F(FtpWindowsTest, AddressTypedWithDotsMovesOnAndDropsLeadingZeros)
         SCOPED_TRACE(c.typed);
         QWidget owner;
         frmIpInput dialog(&owner);
-        ShellDialog::setModalHook([&](ShellDialog& d) {
+        const fixtures::ScopedHook<&ShellDialog::setModalHook> modal([&](ShellDialog& d) {
             d.show();
             d.activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
@@ -184,7 +185,6 @@ TEST_F(FtpWindowsTest, AddressTypedWithDotsMovesOnAndDropsLeadingZeros)
             ClickButton(dialog.btnRegister);
         });
         EXPECT_EQ(dialog.ShowModeress(1, &owner, QString::fromLatin1(c.address)), QString::fromLatin1(c.result));
-        ShellDialog::setModalHook(nullptr);
     }
 }
 
@@ -317,7 +317,7 @@ TEST_F(FtpWindowsTest, SettingsDialogEditsTheTableAndHandsItOverOnOk)
     EXPECT_TRUE(hour->text().isEmpty());
 
     // The address through its dialog (a double click on the locked cell).
-    ShellDialog::setModalHook(
+    fixtures::ScopedHook<&ShellDialog::setModalHook> modal(
         [](ShellDialog& d) { enterAddress(static_cast<frmIpInput&>(d), QStringLiteral("127.0.0.1")); });
     doubleClickCell(g, 2, 1);
     EXPECT_EQ(g.text(2, 1), QStringLiteral("127.0.0.1"));
@@ -331,7 +331,7 @@ TEST_F(FtpWindowsTest, SettingsDialogEditsTheTableAndHandsItOverOnOk)
     // The remote browser: only "DATA" is entered; OK names the active row below it.
     engine.settings().Port = server.port();
     QStringList listed;
-    ShellDialog::setModalHook([&listed](ShellDialog& d) {
+    modal.set([&listed](ShellDialog& d) {
         auto& browser = static_cast<ftpDir&>(d);
         Grid& list = *browser.vaSpread1;
         const auto rowOf = [&list](const QString& name) {
@@ -353,7 +353,7 @@ TEST_F(FtpWindowsTest, SettingsDialogEditsTheTableAndHandsItOverOnOk)
     EXPECT_EQ(g.text(5, 1), QStringLiteral("DATA/LOG"));
 
     // The PC folder picker; a cancelled picker keeps the cell.
-    ShellDialog::setModalHook([this](ShellDialog& d) {
+    modal.set([this](ShellDialog& d) {
         auto& picker = static_cast<frmDirectory&>(d);
         EXPECT_TRUE(picker.openFolder(pc.path()));
         // A drive that cannot be opened: message 576, and the list shows the open folder's drive.
@@ -372,10 +372,10 @@ TEST_F(FtpWindowsTest, SettingsDialogEditsTheTableAndHandsItOverOnOk)
     });
     clickCell(g, 6, 1);
     EXPECT_EQ(g.text(7, 1), QDir::cleanPath(pc.path()));
-    ShellDialog::setModalHook([](ShellDialog& d) { ClickButton(static_cast<frmDirectory&>(d).cmdCancel); });
+    modal.set([](ShellDialog& d) { ClickButton(static_cast<frmDirectory&>(d).cmdCancel); });
     clickCell(g, 6, 1);
     EXPECT_EQ(g.text(7, 1), QDir::cleanPath(pc.path()));
-    ShellDialog::setModalHook(nullptr);
+    modal.reset();
     g.setText(7, 3, QStringLiteral("  /tmp/x  "));
 
     ClickButton(dialog->cmdOK);
@@ -409,7 +409,7 @@ TEST_F(FtpWindowsTest, FolderPickerPassesOverADriveThatDoesNotAnswer)
     ftpSetForm* dialog = run.status.settingsDialog;
     ASSERT_TRUE(dialog);
     bool shown = false;
-    ShellDialog::setModalHook([&](ShellDialog& d) {
+    fixtures::ScopedHook<&ShellDialog::setModalHook> modal([&](ShellDialog& d) {
         auto* picker = qobject_cast<frmDirectory*>(&d);
         ASSERT_NE(picker, nullptr);
         shown = true;
@@ -424,7 +424,7 @@ TEST_F(FtpWindowsTest, FolderPickerPassesOverADriveThatDoesNotAnswer)
         ClickButton(picker->cmdCancel);
     });
     clickCell(*dialog->vaSpread1, 6, 1);
-    ShellDialog::setModalHook(nullptr);
+    modal.reset();
     EXPECT_TRUE(shown);
     EXPECT_EQ(dialog->vaSpread1->text(7, 1), onTheDrive);
     EXPECT_TRUE(drive.stopped()) << "closing the picker waited on the drive";
@@ -882,7 +882,7 @@ TEST_F(FtpWindowsTest, WindowsShowTheirTextsWholeInEnglishAndGerman)
         look(*settings);
 
         QStringList seen;
-        ShellDialog::setModalHook([&](ShellDialog& d) {
+        fixtures::ScopedHook<&ShellDialog::setModalHook> modal([&](ShellDialog& d) {
             seen << QString::fromLatin1(d.metaObject()->className());
             d.show();
             QApplication::processEvents();
@@ -892,7 +892,7 @@ TEST_F(FtpWindowsTest, WindowsShowTheirTextsWholeInEnglishAndGerman)
         ClickButton(settings->cmd);
         doubleClickCell(*settings->vaSpread1, 2, 1);
         clickCell(*settings->vaSpread1, 6, 1);
-        ShellDialog::setModalHook({});
+        modal.reset();
         EXPECT_EQ(seen, (QStringList{"frmEthernet", "frmIpInput", "frmDirectory"}));
         settings->close();
         status.close();

@@ -2,6 +2,7 @@
 // is reported; saved files take the mode a plain new file gets (one that holds passwords its
 // owner's only, from its temporary file's creation); temporary files left by a killed
 // process are removed at the next save of the same file and by the folder sweep at start.
+#include "fixtures/ScopedHook.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/TextFile.h"
 #include "platform/zip/Zip.h"
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <sys/stat.h>
 
 namespace {
@@ -58,12 +60,6 @@ struct FailingStep {
     ~FailingStep() { platform::clearWriteFailure(); }
 };
 
-struct ScopedUmask {
-    explicit ScopedUmask(mode_t mask) : old(::umask(mask)) {}
-    ~ScopedUmask() { ::umask(old); }
-    mode_t old;
-};
-
 } // namespace
 
 TEST(AtomicFile, AFailedStepKeepsTheOldFileAndLeavesNoTemporaryFile)
@@ -106,7 +102,7 @@ TEST(AtomicFile, SavedFilesTakeTheUsualModeOfANewFile)
     const QString archive = dir.filePath(QStringLiteral("a.qvb"));
     for (const mode_t mask : {mode_t(022), mode_t(027)}) {
         SCOPED_TRACE(mask);
-        const ScopedUmask umask(mask);
+        const fixtures::ScopedUmask umask(mask);
         // Replaced files too: an old file of another mode is written anew.
         for (const QString& path : {text, archive})
             ::chmod(QFile::encodeName(path).constData(), 0600);
@@ -117,7 +113,7 @@ TEST(AtomicFile, SavedFilesTakeTheUsualModeOfANewFile)
     }
     // A file that holds passwords is its owner's only from the creation of its temporary file, so
     // nobody else has it open when the content goes in.
-    const ScopedUmask open(0);
+    const fixtures::ScopedUmask open(0);
     const QString temporary = platform::createTemporaryBeside(dir.filePath(QStringLiteral("FTPDataSet.ini")), 0600);
     EXPECT_EQ(modeOf(temporary), 0600u);
     QFile::remove(temporary);
@@ -125,6 +121,29 @@ TEST(AtomicFile, SavedFilesTakeTheUsualModeOfANewFile)
     ownerOnly.mode = 0600;
     ASSERT_TRUE(platform::writeFileAtomic(text, [](QIODevice& device) { return device.write("Password=x\r\n") > 0; }, ownerOnly));
     EXPECT_EQ(modeOf(text), 0600u);
+}
+
+// The tests' scoped hook and umask go when a step of the test throws: a save after the scope no
+// longer reaches the hook and takes the mode of the umask in force before.
+TEST(AtomicFile, ATestsHookAndUmaskAreGoneAfterAStepThrows)
+{
+    QTemporaryDir dir;
+    const QString text = dir.filePath(QStringLiteral("settings.ini"));
+    const fixtures::ScopedUmask usual(022);
+    QStringList made;
+    try {
+        const fixtures::ScopedUmask ownerOnly(077);
+        const fixtures::ScopedHook<&platform::setTemporaryCreatedHook> watch(
+            [&made](const QString& temporary) { made << temporary; });
+        ASSERT_TRUE(platform::writeTextLines(text, {QStringLiteral("x")}));
+        throw std::runtime_error("a step of the test fails");
+    } catch (const std::runtime_error&) {
+    }
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_EQ(modeOf(text), 0600u);
+    ASSERT_TRUE(platform::writeTextLines(text, {QStringLiteral("y")}));
+    EXPECT_EQ(made.size(), 1) << "the hook is gone";
+    EXPECT_EQ(modeOf(text), 0644u) << "the umask before is back";
 }
 
 TEST(AtomicFile, TemporaryFilesOfEndedProcessesAreRemoved)

@@ -5,6 +5,7 @@
 #include "PrintTestSupport.h"
 
 #include "fixtures/Pictures.h"
+#include "fixtures/ScopedHook.h"
 #include "fixtures/TextsWhole.h"
 #include "fixtures/TypedNumbers.h"
 #include "foundation/Language.h"
@@ -341,7 +342,7 @@ TEST(PageSetup, PicturesOfMarginsThatLeaveNoRoom)
     PrintEnv env;
     fixtures::SessionLanguage session(env.program);
     int shown = 0;
-    setMessageBoxHook([&](frmMessageBox& box) {
+    fixtures::ScopedMessageBoxHook boxes([&](frmMessageBox& box) {
         ++shown;
         box.show();
         QApplication::processEvents();
@@ -357,7 +358,7 @@ TEST(PageSetup, PicturesOfMarginsThatLeaveNoRoom)
         QApplication::processEvents();
         fixtures::SessionLanguage::save(d, QStringLiteral("page_setup_no_room"));
     });
-    setMessageBoxHook({});
+    boxes.reset();
     EXPECT_EQ(shown, 1);
 }
 

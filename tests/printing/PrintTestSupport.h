@@ -5,6 +5,7 @@
 
 #include "fixtures/ButtonClicks.h"
 #include "fixtures/FoundationFixtures.h"
+#include "fixtures/ScopedHook.h"
 #include "foundation/Language.h"
 #include "platform/print/Printer.h"
 #include "printing/PrintSettings.h"
@@ -76,7 +77,7 @@ inline void SetPageRange(SPRDprint& d, int from, int to)
 // dialog as the user would and presses OK.
 inline void RunPageSetUp(const std::function<void()>& open, const std::function<void(SPRDprint&)>& choose)
 {
-    ShellDialog::setModalHook([&](ShellDialog& d) {
+    fixtures::ScopedHook<&ShellDialog::setModalHook> modal([&](ShellDialog& d) {
         auto* dialog = dynamic_cast<SPRDprint*>(&d);
         ASSERT_NE(dialog, nullptr);
         dialog->show();
@@ -84,7 +85,7 @@ inline void RunPageSetUp(const std::function<void()>& open, const std::function<
         fixtures::ClickButton(dialog->Command1);
     });
     open();
-    ShellDialog::setModalHook({});
+    modal.reset();
     EXPECT_FALSE(gPrintSettings.Cancelled);
 }
 

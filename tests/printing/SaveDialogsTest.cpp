@@ -6,6 +6,7 @@
 
 #include "fixtures/ButtonClicks.h"
 #include "fixtures/Pictures.h"
+#include "fixtures/ScopedHook.h"
 #include "foundation/SaveFolders.h"
 #include "foundation/clsLibrary.h"
 #include "printing/frmBatchInfo.h"
@@ -73,14 +74,13 @@ protected:
         window.ToolbarButton(1, command)->trigger();
         auto* satellite = qobject_cast<Satellite*>((window.satellites().*link).data());
         ASSERT_NE(satellite, nullptr);
-        ShellDialog::setModalHook([](ShellDialog& d) {
+        const fixtures::ScopedHook<&ShellDialog::setModalHook> modal([](ShellDialog& d) {
             if (auto* setup = dynamic_cast<SPRDprint*>(&d))
                 QTest::mouseClick(setup->Command1, Qt::LeftButton);
             else if (auto* preview = dynamic_cast<sumPrev*>(&d))
                 QTest::mouseClick(preview->cmdPrint, Qt::LeftButton);
         });
         fixtures::ClickToolbarButton(bar(*satellite), button);
-        ShellDialog::setModalHook({});
     }
 
     // A folder of the test's own for the files of one case.

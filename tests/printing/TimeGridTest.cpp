@@ -14,6 +14,7 @@
 #include "datafiles/TrendSlot.h"
 #include "fixtures/GridActions.h"
 #include "fixtures/Pictures.h"
+#include "fixtures/ScopedHook.h"
 #include "platform/chart/Chart.h"
 #include "platform/grid/Grid.h"
 #include "printing/frmPrintSet.h"
@@ -282,7 +283,7 @@ TEST_F(TimeGridTrips, ThePlaybackHasTheGridAtItsOwnTimeLabels)
     loadOffRound();
     zoomByBand();
     bool ran = false;
-    ShellDialog::setModalHook([&](ShellDialog& dialog) {
+    fixtures::ScopedHook<&ShellDialog::setModalHook> modal([&](ShellDialog& dialog) {
         auto& form = static_cast<frmRenzokuForm&>(dialog);
         form.show();
         QApplication::processEvents();
@@ -301,6 +302,6 @@ TEST_F(TimeGridTrips, ThePlaybackHasTheGridAtItsOwnTimeLabels)
     QAction* command = window.ToolbarButton(1, 12);
     ASSERT_TRUE(command->isEnabled());
     QTest::mouseClick(window.widgets().Toolbar1->widgetForAction(command), Qt::LeftButton);
-    ShellDialog::setModalHook({});
+    modal.reset();
     EXPECT_TRUE(ran);
 }

@@ -9,6 +9,7 @@
 #include "platform/shell/Clipboard.h"
 #include "fixtures/LabelDrawing.h"
 #include "fixtures/Pictures.h"
+#include "fixtures/ScopedHook.h"
 #include "platform/shell/Shell.h"
 #include "printing/frmPrintSet.h"
 #include "foundation/Progress.h"
@@ -112,7 +113,7 @@ TEST_F(TrendPrint, MarginsThatLeaveNoRoomAreRefusedAtOkNamingThePage)
     ASSERT_EQ(before.PaperIndex, 0);
     fixtures::MessageRecorder messages;
     bool refused = false;
-    ShellDialog::setModalHook([&](ShellDialog& d) {
+    fixtures::ScopedHook<&ShellDialog::setModalHook> modal([&](ShellDialog& d) {
         if (auto* setup = dynamic_cast<SPRDprint*>(&d)) {
             setup->show();
             const auto typeMargins = [&](const QString& mm) {
@@ -139,7 +140,7 @@ TEST_F(TrendPrint, MarginsThatLeaveNoRoomAreRefusedAtOkNamingThePage)
         QTest::mouseClick(print->Toolbar1->widgetForAction(print->buttons[1]), Qt::LeftButton);
     });
     window.ToolbarButton(1, 14)->trigger();
-    ShellDialog::setModalHook({});
+    modal.reset();
     EXPECT_TRUE(refused);
     EXPECT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(gPrintSettings.MarginTop, 1134);
@@ -658,10 +659,10 @@ TEST_F(TrendPrint, APictureThatMustStillDrawItsLabelsShowsProgressAndCancelTakes
         QApplication::processEvents();
     ASSERT_EQ(trend.labelDrawCount(), settled + 1) << "the screen draws the labels still";
     bool printWindow = false;
-    ShellDialog::setModalHook([&](ShellDialog&) { printWindow = true; });
+    fixtures::ScopedHook<&ShellDialog::setModalHook> modal([&](ShellDialog&) { printWindow = true; });
     ProgressWatch watch(window, true);
     window.ToolbarButton(1, 14)->trigger();
-    ShellDialog::setModalHook({});
+    modal.reset();
     EXPECT_TRUE(watch.shown);
     EXPECT_TRUE(watch.pressed);
     EXPECT_FALSE(printWindow) << "the print window stays closed";
@@ -676,11 +677,8 @@ TEST_F(TrendPrint, APictureThatMustStillDrawItsLabelsShowsProgressAndCancelTakes
 // taken at once.
 TEST_F(TrendPrint, ACopyOrAPageHoldsEveryLabelAndACopyOfTheLabelsDrawnTakesTheScreens)
 {
-    struct Restore {
-        ~Restore() { platform::shell::setClipboardHook({}); }
-    } restore;
     QImage copied;
-    platform::shell::setClipboardHook([&](const QImage& picture) {
+    const fixtures::ScopedHook<&platform::shell::setClipboardHook> clipboard([&](const QImage& picture) {
         copied = picture;
         return true;
     });

@@ -15,6 +15,7 @@
 #include "workspace/UnreadableFiles.h"
 #include "fixtures/FoundationFixtures.h"
 #include "fixtures/RecorderFiles.h"
+#include "fixtures/ScopedHook.h"
 #include "foundation/Language.h"
 #include "foundation/MousePointer.h"
 #include "foundation/Progress.h"
@@ -274,7 +275,7 @@ TEST_F(BinaryLoader, SeveralHandedOverFilesAreConfirmedInTheSelectionDialog)
         set.files = {{a}, {b}};
         shown.handOver(HandOverFor(set, false));
         QStringList offered;
-        ShellDialog::setModalHook([&](ShellDialog& d) {
+        fixtures::ScopedHook<&ShellDialog::setModalHook> modal([&](ShellDialog& d) {
             auto& select = static_cast<dlgSelect&>(d);
             offered = select.rowNames(1);
             if (c.confirm)
@@ -284,7 +285,7 @@ TEST_F(BinaryLoader, SeveralHandedOverFilesAreConfirmedInTheSelectionDialog)
         });
         shown.show();
         QApplication::processEvents();
-        ShellDialog::setModalHook({});
+        modal.reset();
         // The dialog opens with the handed-over files as the selection.
         EXPECT_EQ(offered, (QStringList{QStringLiteral("A.QVF"), QStringLiteral("B.QVF")}));
         if (c.confirm) {
@@ -313,12 +314,12 @@ TEST_F(BinaryLoader, SelectionCancelledAfterADropKeepsTheWindowsFiles)
     const QString b = folder.write(QStringLiteral("B.QVF"), qvf(2, kStart, 2).build());
     const QString c = folder.write(QStringLiteral("C.QVF"), qvf(3, kStart + 2, 2).build());
     int dialogs = 0;
-    ShellDialog::setModalHook([&](ShellDialog& d) {
+    fixtures::ScopedHook<&ShellDialog::setModalHook> modal([&](ShellDialog& d) {
         ++dialogs;
         static_cast<dlgSelect&>(d).btnCancelClick();
     });
     EXPECT_TRUE(fixtures::DropFiles(window, {b, c}));
-    ShellDialog::setModalHook({});
+    modal.reset();
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(window.fileSet().mFileNames, shownFiles);
     EXPECT_EQ(window.fileSet().mFileCount, 1);

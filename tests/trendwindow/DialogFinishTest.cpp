@@ -11,6 +11,7 @@
 #include "channelsettings/frmRECSUB.h"
 #include "fixtures/ButtonClicks.h"
 #include "fixtures/RecorderFiles.h"
+#include "fixtures/ScopedHook.h"
 #include "fixtures/TextsWhole.h"
 #include "foundation/DialogFit.h"
 #include "foundation/Language.h"
@@ -87,11 +88,12 @@ protected:
             closeWindow();
         }
     }
-    // Until the hook is reset, every modal dialog the window opens is shown, its name (the class
-    // name) added to `seen`, handed to `look` and closed.
-    static void lookAtDialogs(QStringList& seen, const std::function<void(ShellDialog&, const QString& name)>& look)
+    // While the returned object lives, every modal dialog the window opens is shown, its name (the
+    // class name) added to `seen`, handed to `look` and closed.
+    [[nodiscard]] static fixtures::ScopedHook<&ShellDialog::setModalHook>
+    lookAtDialogs(QStringList& seen, const std::function<void(ShellDialog&, const QString& name)>& look)
     {
-        ShellDialog::setModalHook([&seen, look](ShellDialog& d) {
+        return fixtures::ScopedHook<&ShellDialog::setModalHook>([&seen, look](ShellDialog& d) {
             d.show();
             QApplication::processEvents();
             const QString name = QString::fromLatin1(d.metaObject()->className()).section(QStringLiteral("::"), -1);
@@ -159,7 +161,7 @@ TEST_F(DialogFinish, PlaybackAndCommentListShowTheirTextsWhole)
         openWindow();
         const QString lang = language == 7 ? QStringLiteral("de_") : QStringLiteral("en_");
         bool playbackSeen = false;
-        ShellDialog::setModalHook([&](ShellDialog& d) {
+        fixtures::ScopedHook<&ShellDialog::setModalHook> modal([&](ShellDialog& d) {
             d.show();
             QApplication::processEvents();
             playbackSeen = d.inherits("frmRenzokuForm");
@@ -169,7 +171,7 @@ TEST_F(DialogFinish, PlaybackAndCommentListShowTheirTextsWhole)
         });
         ASSERT_TRUE(button(1, 12)->isEnabled());
         button(1, 12)->trigger();
-        ShellDialog::setModalHook({});
+        modal.reset();
         EXPECT_TRUE(playbackSeen);
 
         ASSERT_TRUE(button(1, 10)->isEnabled());
@@ -204,7 +206,7 @@ TEST_F(DialogFinish, ControlsTitlesHeadersAndGridsShowWhole)
         openWindow();
         const QString lang = language == 7 ? QStringLiteral("de_") : QStringLiteral("en_");
         QStringList seen;
-        lookAtDialogs(seen, [&](ShellDialog& d, const QString& name) {
+        auto dialogs = lookAtDialogs(seen, [&](ShellDialog& d, const QString& name) {
             checkFinish(d, lang + name, name != QStringLiteral("frmRECSUB") && name != QStringLiteral("frmBarGraphViewSetting"));
             // The multi-scale ranges through the channel settings' multi-scale button.
             if (auto* settings = dynamic_cast<frmRECSUB*>(&d))
@@ -221,7 +223,7 @@ TEST_F(DialogFinish, ControlsTitlesHeadersAndGridsShowWhole)
             if (auto* view = qobject_cast<frmMarkerView*>(w))
                 view->widgets().Toolbar1->actions()[6]->trigger();
         }
-        ShellDialog::setModalHook({});
+        dialogs.reset();
         EXPECT_EQ(seen, (QStringList{"frmRECSUB", "frmMultiScaleSet", "frmBarGraphViewSetting", "frmAlarmSymbolSetting",
                                      "frmMarkerViewSetting", "frmCalcLineSet"}));
         // The windows that stay open beside the trend window: add label, mouse action, search.
@@ -267,7 +269,7 @@ TEST_F(DialogFinish, ChartLookDialogsAndThePrintWindowShowWhole)
 {
     inEnglishAndGerman([&](const QString& lang) {
         QStringList seen;
-        lookAtDialogs(seen, [&](ShellDialog& d, const QString& name) {
+        auto dialogs = lookAtDialogs(seen, [&](ShellDialog& d, const QString& name) {
             checkFinish(d, lang + name, false);
             // Within the screen; short of its width, every column inside the grid.
             const int room = ScreenRoom(d).width();
@@ -287,7 +289,7 @@ TEST_F(DialogFinish, ChartLookDialogsAndThePrintWindowShowWhole)
         for (int command : {10, 11, 19, 12, 13, 14, 20, 15, 16, 21})
             button(2, command)->trigger();
         button(1, 14)->trigger();
-        ShellDialog::setModalHook({});
+        dialogs.reset();
         EXPECT_EQ(seen, (QStringList{"frmTrndStyleSet", "frmYAxesStyle", "frmYAxesStyle", "frmTimeAxisSetting",
                                      "frmXlblSet", "frmGraphTitleSetting", "frmGraphTitleSetting",
                                      "frmLegendSetting", "frmBackStyleSetting", "frmBackStyleSetting", "frmPrintSet",

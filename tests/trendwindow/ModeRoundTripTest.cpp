@@ -14,6 +14,7 @@
 #include "fixtures/ButtonClicks.h"
 #include "fixtures/GridActions.h"
 #include "fixtures/Pictures.h"
+#include "fixtures/ScopedHook.h"
 #include "platform/chart/Chart.h"
 #include "platform/grid/Grid.h"
 #include "platform/locale/LocaleInfo.h"
@@ -181,7 +182,7 @@ protected:
     static void barGraphPanel(frmScrollTime& w)
     {
         using V = appearance::frmBarGraphViewSetting;
-        ShellDialog::setModalHook([](ShellDialog& d) {
+        fixtures::ScopedHook<&ShellDialog::setModalHook> modal([](ShellDialog& d) {
             d.show();
             QApplication::processEvents();
             auto* view = dynamic_cast<V*>(&d);
@@ -192,7 +193,7 @@ protected:
             fixtures::ClickButton(view->okButton());
         });
         fixtures::ClickToolbarButton(w.widgets().Toolbar1, 8);
-        ShellDialog::setModalHook({});
+        modal.reset();
     }
     // The side panel dialog: the value list on the right of the chart, markers A and B placed.
     static void valueListPanel(frmScrollTime& w)

@@ -6,6 +6,7 @@
 
 #include "appearance/frmGraphTitleSetting.h"
 #include "fixtures/ButtonClicks.h"
+#include "fixtures/ScopedHook.h"
 #include "platform/chart/Chart.h"
 #include "workspace/ShellDialog.h"
 
@@ -31,7 +32,7 @@ template <class D>
 void InDialog(const std::function<void()>& open, const std::function<void(D&)>& use)
 {
     bool opened = false;
-    ShellDialog::setModalHook([&](ShellDialog& d) {
+    fixtures::ScopedHook<&ShellDialog::setModalHook> modal([&](ShellDialog& d) {
         auto* dialog = dynamic_cast<D*>(&d);
         ASSERT_NE(dialog, nullptr);
         opened = true;
@@ -42,7 +43,7 @@ void InDialog(const std::function<void()>& open, const std::function<void(D&)>& 
             dialog->close();
     });
     open();
-    ShellDialog::setModalHook({});
+    modal.reset();
     QApplication::processEvents();
     EXPECT_TRUE(opened);
 }

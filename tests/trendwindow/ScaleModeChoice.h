@@ -8,6 +8,7 @@
 #include "channelsettings/frmMultiScaleSet.h"
 #include "channelsettings/frmRECSUB.h"
 #include "fixtures/ButtonClicks.h"
+#include "fixtures/ScopedHook.h"
 #include "trendwindow/frmScrollTime.h"
 #include "workspace/ShellDialog.h"
 
@@ -19,7 +20,7 @@
 
 inline void ChooseScaleMode(frmScrollTime& window, int button, bool keep = false)
 {
-    ShellDialog::setModalHook([button, keep](ShellDialog& d) {
+    const fixtures::ScopedHook<&ShellDialog::setModalHook> modal([button, keep](ShellDialog& d) {
         d.show();
         QApplication::processEvents();
         if (auto* ranges = dynamic_cast<frmMultiScaleSet*>(&d)) {
@@ -34,7 +35,6 @@ inline void ChooseScaleMode(frmScrollTime& window, int button, bool keep = false
         fixtures::ClickButton(settings->okButton());
     });
     fixtures::ClickToolbarButton(window.widgets().Toolbar1, 4);
-    ShellDialog::setModalHook({});
 }
 
 // The value axis logarithmic when `on`, else linear, set in the Y-axis dialog (button 11 of the
@@ -42,7 +42,7 @@ inline void ChooseScaleMode(frmScrollTime& window, int button, bool keep = false
 inline bool ChooseLogarithmic(frmScrollTime& window, bool on)
 {
     bool opened = false;
-    ShellDialog::setModalHook([&opened, on](ShellDialog& d) {
+    fixtures::ScopedHook<&ShellDialog::setModalHook> modal([&opened, on](ShellDialog& d) {
         auto* dialog = dynamic_cast<appearance::frmYAxesStyle*>(&d);
         ASSERT_NE(dialog, nullptr);
         opened = true;
@@ -53,7 +53,7 @@ inline bool ChooseLogarithmic(frmScrollTime& window, bool on)
         fixtures::ClickButton(dialog->okButton());
     });
     fixtures::ClickToolbarButton(window.widgets().Toolbar2, 11);
-    ShellDialog::setModalHook({});
+    modal.reset();
     QApplication::processEvents();
     return opened;
 }

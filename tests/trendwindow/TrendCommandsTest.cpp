@@ -13,6 +13,7 @@
 #include "fixtures/CsvFiles.h"
 #include "fixtures/DropFiles.h"
 #include "fixtures/RecorderFiles.h"
+#include "fixtures/ScopedHook.h"
 #include "datafiles/WindowTables.h"
 #include "datafiles/clsStorage.h"
 #include "foundation/Language.h"
@@ -249,7 +250,7 @@ TEST_F(TrendCommands, AlarmSymbolsOnAndOffThroughTheirDialog)
 {
     ChartGroup group = trend().chartGroup();
     // The dialog's show box, ticked or cleared, then OK.
-    ShellDialog::setModalHook([](ShellDialog& d) {
+    fixtures::ScopedHook<&ShellDialog::setModalHook> modal([](ShellDialog& d) {
         auto* dialog = dynamic_cast<frmAlarmSymbolSetting*>(&d);
         ASSERT_NE(dialog, nullptr);
         dialog->show();
@@ -260,7 +261,7 @@ TEST_F(TrendCommands, AlarmSymbolsOnAndOffThroughTheirDialog)
     EXPECT_TRUE(Slot(kSlot).gAlarmSymbolOn);
     EXPECT_FALSE(group.series(1).pointStyle(2).isEmpty()) << "the alarmed sample has its symbol";
     window->widgets().topmenu[10]->trigger();
-    ShellDialog::setModalHook({});
+    modal.reset();
     EXPECT_FALSE(Slot(kSlot).gAlarmSymbolOn);
     EXPECT_TRUE(group.series(1).pointStyle(2).isEmpty());
 }
@@ -417,12 +418,12 @@ TEST_F(TrendCommands, HintGoesWhenThePointerLeavesOrTheCommandStarts)
     hover(alarmSymbols);
     ASSERT_EQ(shown(), GetLangText(310));
     QString duringDialog = QStringLiteral("no dialog");
-    ShellDialog::setModalHook([&](ShellDialog& d) {
+    fixtures::ScopedHook<&ShellDialog::setModalHook> modal([&](ShellDialog& d) {
         duringDialog = shown();
         d.reject();
     });
     QTest::mouseClick(alarmSymbols, Qt::LeftButton);
-    ShellDialog::setModalHook({});
+    modal.reset();
     EXPECT_EQ(duringDialog, QString());
     EXPECT_EQ(shown(), QString());
     if (const QString out = fixtures::picturesFolder(); !out.isEmpty())
@@ -515,7 +516,7 @@ TEST_F(TrendCommands, OpenLoadsTheSelectionByItsType)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ShellDialog::setModalHook([&](ShellDialog& d) {
+        fixtures::ScopedHook<&ShellDialog::setModalHook> modal([&](ShellDialog& d) {
             auto& select = static_cast<dlgSelect&>(d);
             // The window's own file set comes first; it is replaced.
             select.listFocused(1);
@@ -530,7 +531,7 @@ TEST_F(TrendCommands, OpenLoadsTheSelectionByItsType)
         });
         fixtures::MessageRecorder messages;
         window->widgets().Trndsaveload[1]->trigger();
-        ShellDialog::setModalHook({});
+        modal.reset();
         for (const auto& m : messages.shown())
             ADD_FAILURE() << "message: " << m.text.toStdString();
         EXPECT_EQ(window->fileSet().mFileType, c.fileType);

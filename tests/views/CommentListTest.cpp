@@ -7,6 +7,7 @@
 #include "datafiles/TrendSlot.h"
 #include "fixtures/GridActions.h"
 #include "fixtures/Pictures.h"
+#include "fixtures/ScopedHook.h"
 #include "foundation/Language.h"
 #include "platform/chart/Chart.h"
 #include "platform/grid/Grid.h"
@@ -279,9 +280,8 @@ namespace {
 // puts the comment pairs back to their heights.
 void runClosedAlarmSymbolCommand(frmScrollTime& window)
 {
-    ShellDialog::setModalHook([](ShellDialog& dialog) { dialog.reject(); });
+    const fixtures::ScopedHook<&ShellDialog::setModalHook> modal([](ShellDialog& dialog) { dialog.reject(); });
     window.CommandExecute(11);
-    ShellDialog::setModalHook(nullptr);
 }
 
 } // namespace

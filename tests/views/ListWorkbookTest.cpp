@@ -6,6 +6,7 @@
 #include "channelsettings/frmRECSUB.h"
 #include "fixtures/FatDrive.h"
 #include "fixtures/GridActions.h"
+#include "fixtures/ScopedHook.h"
 #include "platform/chart/Chart.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/xlsx/Xlsx.h"
@@ -371,7 +372,7 @@ TEST_F(SampleListTest, WorkbookIsSavedOntoAFatDrive)
 TEST_F(SampleListTest, WorkbookCellsHoldTheValuesThatTheirFormShowsRounded)
 {
     load();
-    ShellDialog::setModalHook([](ShellDialog& d) {
+    fixtures::ScopedHook<&ShellDialog::setModalHook> modal([](ShellDialog& d) {
         auto* settings = dynamic_cast<frmRECSUB*>(&d);
         ASSERT_NE(settings, nullptr);
         d.show();
@@ -379,7 +380,7 @@ TEST_F(SampleListTest, WorkbookCellsHoldTheValuesThatTheirFormShowsRounded)
         fixtures::ClickButton(settings->okButton());
     });
     click(window->widgets().Toolbar1, 4);
-    ShellDialog::setModalHook({});
+    modal.reset();
     frmItiran* l = openList();
     ASSERT_NE(l, nullptr);
     ASSERT_EQ(l->vaSpread1->text(2, 2), QStringLiteral("2.2E+01"));

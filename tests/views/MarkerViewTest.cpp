@@ -22,6 +22,7 @@
 #include "datafiles/WindowTables.h"
 #include "fixtures/CsvFiles.h"
 #include "fixtures/RecorderFiles.h"
+#include "fixtures/ScopedHook.h"
 #include "fixtures/SlotFixtures.h"
 #include "foundation/Language.h"
 #include "foundation/MousePointer.h"
@@ -176,7 +177,7 @@ protected:
     void showValueList()
     {
         using V = appearance::frmBarGraphViewSetting;
-        ShellDialog::setModalHook([](ShellDialog& d) {
+        fixtures::ScopedHook<&ShellDialog::setModalHook> modal([](ShellDialog& d) {
             d.show();
             QApplication::processEvents();
             auto* panel = dynamic_cast<V*>(&d);
@@ -187,7 +188,7 @@ protected:
             fixtures::ClickButton(panel->okButton());
         });
         click(window.widgets().Toolbar1, 8);
-        ShellDialog::setModalHook({});
+        modal.reset();
         window.Form_Resize();
         QApplication::processEvents();
     }
@@ -385,12 +386,12 @@ TEST_F(MarkerView, CalculationLineButtonOpensItsDialog)
     view = openView();
     ASSERT_TRUE(view);
     QStringList shown;
-    ShellDialog::setModalHook([&shown](ShellDialog& dialog) {
+    fixtures::ScopedHook<&ShellDialog::setModalHook> modal([&shown](ShellDialog& dialog) {
         shown << QString::fromLatin1(dialog.metaObject()->className());
         dialog.reject();
     });
     press(7);
-    ShellDialog::setModalHook(nullptr);
+    modal.reset();
     EXPECT_EQ(shown, QStringList{QStringLiteral("frmCalcLineSet")});
 }
 

@@ -8,6 +8,7 @@
 #include "fixtures/CsvFiles.h"
 #include "fixtures/DropFiles.h"
 #include "fixtures/Pictures.h"
+#include "fixtures/ScopedHook.h"
 
 #include "appearance/Profile.h"
 #include "channelsettings/frmMultiScaleSet.h"
@@ -597,14 +598,13 @@ TEST_F(StoredFiles, PicturesOfExportsWithLineBreaksOpenedAgain)
                              "2014/03/05,10:20:31\r\n"
                              "someday,10:20:32,\"two\r\nlines\"\r\n";
     int taken = 0;
-    const MessageBoxHook recorder = messageBoxHook();
-    setMessageBoxHook([&](frmMessageBox& box) {
+    fixtures::ScopedMessageBoxHook boxes([&](frmMessageBox& box) {
         EXPECT_TRUE(fixtures::SessionLanguage::save(box, S("csv_comments_left_out")));
         ++taken;
         box.reject();
     });
     fixtures::DropFiles(*window, {files.write(S("comments.csv"), bytes)});
-    setMessageBoxHook(recorder);
+    boxes.reset();
     EXPECT_EQ(taken, 1);
 }
 

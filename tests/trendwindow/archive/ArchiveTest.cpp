@@ -52,6 +52,7 @@
 #include "trendwindow/RoundTripSteps.h"
 #include "trendwindow/ScaleModeChoice.h"
 #include "fixtures/Pictures.h"
+#include "fixtures/ScopedHook.h"
 #include "trendwindow/TrendWindowTestAccess.h"
 #include "channelsettings/frmRECSUB.h"
 #include <QBuffer>
@@ -826,7 +827,7 @@ TEST_F(Archive, DroppedFilesOpenByKind)
     frmScrollTime* target = TrendWindow(kSecondSlot);
     QStringList offered;
     QString choice;
-    ShellDialog::setModalHook([&](ShellDialog& d) {
+    fixtures::ScopedHook<&ShellDialog::setModalHook> modal([&](ShellDialog& d) {
         auto& chooser = static_cast<frmfileList&>(d);
         offered.clear();
         for (int i = 0; i < chooser.List1->count(); ++i)
@@ -869,7 +870,7 @@ TEST_F(Archive, DroppedFilesOpenByKind)
     EXPECT_EQ(target->fileSet().mFileNames, QStringList{qvf});
     EXPECT_EQ(target->fileSet().mFileType, DataFileType::QVF);
 
-    ShellDialog::setModalHook({});
+    modal.reset();
     target->close();
     // The slot is free again for the windows of the tests that follow.
     delete target;
@@ -1002,7 +1003,7 @@ TEST_F(Archive, CaptionIsTheFileNameWhicheverWayItOpens)
     const QString broken = folder.write(QStringLiteral("BROKEN.QVF"), archiveSource().build().left(2000));
     // Picks `path` in the selection dialog that the window's Open command shows.
     const auto openInDialog = [](frmScrollTime& w, const QString& path, int16_t type) {
-        ShellDialog::setModalHook([&](ShellDialog& d) {
+        const fixtures::ScopedHook<&ShellDialog::setModalHook> modal([&](ShellDialog& d) {
             auto& select = static_cast<dlgSelect&>(d);
             // The files shown so far leave the selection; the one file takes their place.
             select.highlightRows(1, select.rowNames(1));
@@ -1016,7 +1017,6 @@ TEST_F(Archive, CaptionIsTheFileNameWhicheverWayItOpens)
             select.btnRegisterClick();
         });
         w.ToolbarButton(1, 2)->trigger();
-        ShellDialog::setModalHook({});
     };
     struct File {
         QString path;
@@ -2126,9 +2126,10 @@ TEST_F(Archive, AWindowOfTheMostCommentsOpensFromItsArchiveAsSaved)
             file.commentBlocks.push_back(fixtures::qvfCommentBlock(44, file.start + 3, 0, "0", 5));
         files << folder.write(QStringLiteral("C%1.QVF").arg(f + 1), file.build());
     }
-    ShellDialog::setModalHook([](ShellDialog& d) { static_cast<dlgSelect&>(d).btnRegisterClick(); });
+    fixtures::ScopedHook<&ShellDialog::setModalHook> modal(
+        [](ShellDialog& d) { static_cast<dlgSelect&>(d).btnRegisterClick(); });
     EXPECT_TRUE(fixtures::DropFiles(window, files));
-    ShellDialog::setModalHook({});
+    modal.reset();
     ASSERT_EQ(window.comments().size(), 1u);
     dialogAnswer = archives.filePath(QStringLiteral("one-comment.qvb"));
     window.ToolbarButton(1, 3)->trigger();
@@ -3102,13 +3103,13 @@ TEST_F(Archive, DamagedMemberLeavesTheWindowsTableUntilTheWindowEmpties)
     // The table the window holds while the message shows.
     int32_t rowsWhileShown = -1;
     const MessageBoxHook recorder = messageBoxHook();
-    setMessageBoxHook([&](frmMessageBox& box) {
+    fixtures::ScopedMessageBoxHook boxes([&](frmMessageBox& box) {
         rowsWhileShown = other.spreadReadData().MaxRows();
         recorder(box);
     });
     const size_t before = messages.shown().size();
     EXPECT_FALSE(other.ArchiveSaveLoad(1, damaged));
-    setMessageBoxHook(recorder);
+    boxes.reset();
     ASSERT_EQ(messages.shown().size(), before + 1);
     EXPECT_EQ(messages.shown().back().text, refusedText(553, damaged));
     EXPECT_EQ(rowsWhileShown, rows);

@@ -13,6 +13,7 @@
 #include "fixtures/Pictures.h"
 #include "fixtures/ButtonClicks.h"
 #include "fixtures/GridActions.h"
+#include "fixtures/ScopedHook.h"
 
 #include "app/OpenWindows.h"
 #include "workspace/ShellDialog.h"
@@ -143,10 +144,11 @@ protected:
     bool dragSample(frmAddLabel& dialog, Chart& chart, QPoint at)
     {
         bool accepted = false, over = false;
-        frmAddLabel::setDragHook([&](QMimeData& mime) { accepted = DropOn(chart, at, mime, nullptr, &over); });
+        fixtures::ScopedHook<&frmAddLabel::setDragHook> drag(
+            [&](QMimeData& mime) { accepted = DropOn(chart, at, mime, nullptr, &over); });
         QTest::mousePress(dialog.controls().txtLabelString, Qt::LeftButton);
         QTest::mouseRelease(dialog.controls().txtLabelString, Qt::LeftButton);
-        frmAddLabel::setDragHook(nullptr);
+        drag.reset();
         EXPECT_EQ(over, accepted) << "the pointer showed where the drop lands";
         return accepted;
     }
