@@ -288,26 +288,48 @@ public:
         const QRect v = r.intersected(m_area);
         if (v.isEmpty())
             return {};
-        const int x0 = v.left() - m_area.left(), x1 = v.right() - m_area.left();
-        int left = x1 + 1, right = -1, top = -1, bottom = -1;
-        for (int y = v.top(); y <= v.bottom(); ++y) {
-            const std::uint64_t* row = m_bits.data() + size_t(y - m_area.top()) * size_t(m_words);
-            int first = -1, last = -1;
-            for (int w = x0 / 64; w <= x1 / 64; ++w) {
-                const std::uint64_t open = ~row[w] & wordMask(w, x0, x1);
-                if (open) {
-                    if (first < 0)
-                        first = w * 64 + std::countr_zero(open);
-                    last = w * 64 + 63 - std::countl_zero(open);
-                }
+        const Words span(v, m_area);
+        const auto row = [&](int y) { return m_bits.data() + size_t(y - m_area.top()) * size_t(m_words); };
+        // Whether the row has a pixel that is not covered, and its first and last.
+        int first = 0, last = 0;
+        const auto open = [&](const std::uint64_t* bits) {
+            int w = span.first;
+            std::uint64_t free = ~bits[w] & span.mask(w);
+            while (!free && w < span.last) {
+                ++w;
+                free = ~bits[w] & span.mask(w);
             }
-            if (first < 0)
+            if (!free)
+                return false;
+            first = w * 64 + std::countr_zero(free);
+            w = span.last;
+            free = ~bits[w] & span.mask(w);
+            while (!free) {
+                --w;
+                free = ~bits[w] & span.mask(w);
+            }
+            last = w * 64 + 63 - std::countl_zero(free);
+            return true;
+        };
+        int left = span.x1 + 1, right = -1, top = -1, bottom = -1;
+        for (int y = v.top(); y <= v.bottom(); ++y) {
+            if (!open(row(y)))
                 continue;
             left = std::min(left, first);
             right = std::max(right, last);
             if (top < 0)
                 top = y;
             bottom = y;
+            if (left == span.x0 && right == span.x1) {
+                // As wide as it can be: only its last row is left to find.
+                for (int b = v.bottom(); b > y; --b) {
+                    if (open(row(b))) {
+                        bottom = b;
+                        break;
+                    }
+                }
+                break;
+            }
         }
         if (top < 0)
             return {};
@@ -319,11 +341,11 @@ public:
         const QRect v = r.intersected(m_area);
         if (v.isEmpty())
             return;
-        const int x0 = v.left() - m_area.left(), x1 = v.right() - m_area.left();
-        for (int y = v.top(); y <= v.bottom(); ++y) {
-            std::uint64_t* row = m_bits.data() + size_t(y - m_area.top()) * size_t(m_words);
-            for (int w = x0 / 64; w <= x1 / 64; ++w)
-                row[w] |= wordMask(w, x0, x1);
+        const Words span(v, m_area);
+        std::uint64_t* bits = m_bits.data() + size_t(v.top() - m_area.top()) * size_t(m_words);
+        for (int y = v.top(); y <= v.bottom(); ++y, bits += m_words) {
+            for (int w = span.first; w <= span.last; ++w)
+                bits[w] |= span.mask(w);
         }
     }
 
@@ -335,6 +357,22 @@ private:
         const std::uint64_t upTo = hi == 63 ? ~std::uint64_t(0) : ((std::uint64_t(1) << (hi + 1)) - 1);
         return upTo & ~((std::uint64_t(1) << lo) - 1);
     }
+
+    // The columns x0..x1 of a part of the surface (from its left), the words of a row they take
+    // and the bits of those words, the same in every row.
+    struct Words {
+        Words(const QRect& part, const QRect& area)
+            : x0(part.left() - area.left()), x1(part.right() - area.left()), first(x0 / 64), last(x1 / 64),
+              firstBits(wordMask(first, x0, x1)), lastBits(wordMask(last, x0, x1))
+        {
+        }
+        std::uint64_t mask(int w) const
+        {
+            return w == first ? firstBits : w == last ? lastBits : ~std::uint64_t(0);
+        }
+        int x0, x1, first, last;
+        std::uint64_t firstBits, lastBits;
+    };
 
     QRect m_area;
     int m_words = 0;
