@@ -416,9 +416,12 @@ namespace {
 // set only when they change (the caller keeps the painter's font and pen and gives them back),
 // and a laid-out text is put where drawTextBox would draw it without moving the painter. Without
 // its text where the caller clips the text away, and from its text laid out where the caller
-// gives that. False for other labels.
+// gives that. Where the caller gives the part of it that shows (`shows`: what it paints elsewhere
+// is painted over), only that part of its background and frame is filled and only the glyphs of
+// its laid-out text that may reach into it are drawn. `glyphs`, when given, counts the glyphs of
+// the laid-out text handed to the painter. False for other labels.
 bool drawPlainLabel(QPainter& painter, const QRect& box, const LabelModel& l, const QFont& font, bool withText,
-                    const LaidOutText* laidOut = nullptr)
+                    const LaidOutText* laidOut = nullptr, const QRect* shows = nullptr, std::int64_t* glyphs = nullptr)
 {
     QColor topLeft, bottomRight;
     switch (l.border.type) {
@@ -430,18 +433,23 @@ bool drawPlainLabel(QPainter& painter, const QRect& box, const LabelModel& l, co
     }
     if (!unrotated(l.rotation) || box.isEmpty())
         return false;
+    const auto fill = [&](const QRect& r, const QColor& colour) {
+        const QRect part = shows ? r & *shows : r;
+        if (!part.isEmpty())
+            painter.fillRect(part, colour);
+    };
     if (l.background != kNoColor)
-        painter.fillRect(box, toQColor(l.background));
+        fill(box, toQColor(l.background));
     if (l.border.type != BorderType::None) {
         const int w = std::clamp(l.border.width, 1, 100);
         for (int i = 0; i < w; ++i) {
             const QRect r = box.adjusted(i, i, -i, -i);
             if (r.width() <= 0 || r.height() <= 0)
                 break;
-            painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), topLeft);
-            painter.fillRect(QRect(r.left(), r.top(), 1, r.height()), topLeft);
-            painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), bottomRight);
-            painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), bottomRight);
+            fill(QRect(r.left(), r.top(), r.width(), 1), topLeft);
+            fill(QRect(r.left(), r.top(), 1, r.height()), topLeft);
+            fill(QRect(r.left(), r.bottom(), r.width(), 1), bottomRight);
+            fill(QRect(r.right(), r.top(), 1, r.height()), bottomRight);
         }
     }
     if (!withText || l.text.isEmpty())
@@ -456,7 +464,9 @@ bool drawPlainLabel(QPainter& painter, const QRect& box, const LabelModel& l, co
     const QSizeF size = inner.size();
     const QRectF area(-size.width() / 2, -size.height() / 2, size.width(), size.height());
     if (laidOut) {
-        laidOut->draw(painter, area, Qt::AlignHCenter, centre);
+        const std::size_t drawn = laidOut->draw(painter, area, Qt::AlignHCenter, centre, shows);
+        if (glyphs)
+            *glyphs += std::int64_t(drawn);
     } else {
         if (painter.font() != font)
             painter.setFont(font);
@@ -494,22 +504,24 @@ qsizetype longLineShown(const QRect& box, const LabelModel& l, const QString& te
 
 // Draws a long line's label: its box as drawTextBox draws it, and the first `shown` characters
 // of its text from the start of the box, or its text as far as `laidOut` holds it (at least as
-// many characters).
-void drawLongLine(QPainter& painter, const QRect& box, const LabelModel& l, const QFont& font, const QString& text,
-                  qsizetype shown, const LaidOutText* laidOut)
+// many characters); the glyphs of `laidOut` it handed to the painter.
+std::size_t drawLongLine(QPainter& painter, const QRect& box, const LabelModel& l, const QFont& font, const QString& text,
+                         qsizetype shown, const LaidOutText* laidOut)
 {
+    std::size_t glyphs = 0;
     drawBox(painter, box, l.border, l.background);
     const QRect inner = longLineInner(box, l);
     const QRectF area(inner.x() + kTextPadX, inner.y(), 1.0e7, inner.height());
     painter.save();
     painter.setPen(toQColor(l.foreground == kNoColor ? 0 : l.foreground));
     if (laidOut) {
-        laidOut->draw(painter, area, Qt::AlignLeft);
+        glyphs = laidOut->draw(painter, area, Qt::AlignLeft);
     } else {
         painter.setFont(font);
         painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, text.left(shown));
     }
     painter.restore();
+    return glyphs;
 }
 
 } // namespace
@@ -673,6 +685,7 @@ struct LabelLayer::Private {
     std::uint64_t pass = 0;
     std::uint64_t sweptPass = 0; // the drawing that last made room
     std::int64_t drawn = 0; // labels drawn, one by one or from a picture, since the layer was made
+    std::int64_t glyphsDrawn = 0; // glyphs of kept texts handed to the painter since the layer was made
 
     // The texts of the labels drawn one by one, laid out (LaidOutText), found by the key of their
     // look and kept up to kTextBytes in all (the texts of the 120,000 and more comments a window
@@ -1032,11 +1045,21 @@ std::size_t LabelLayer::Private::drawItems(QPainter& painter, const std::vector<
         ++drawn;
         ++drawnThisTurn;
         ++sinceReading;
-        const bool clipped = !item.uncovered.isNull();
-        if (clipped) {
-            painter.save();
-            painter.setClipRect(item.uncovered, Qt::IntersectClip);
-        }
+        // Of a label the labels after it paint over in part (on a pixel-exact surface), what it
+        // paints outside the part that shows is painted over: it is drawn whole, or clipped to
+        // that part where clipping spares much drawing (a long line, a text drawn directly). A
+        // clip costs the painter a setting-up as large as the surface, more than a label of a few
+        // glyphs costs to draw; a label's laid-out text leaves out the glyphs that lie wholly
+        // outside the part that shows instead.
+        const QRect* shows = item.uncovered.isNull() ? nullptr : &item.uncovered;
+        bool clipped = false;
+        const auto clip = [&] {
+            if (shows && !clipped) {
+                painter.save();
+                painter.setClipRect(*shows, Qt::IntersectClip);
+                clipped = true;
+            }
+        };
         if (item.joint) {
             painter.setPen(QPen(toQColor(l.foreground == kNoColor ? 0 : l.foreground), 1));
             if (painter.testRenderHint(QPainter::Antialiasing))
@@ -1045,18 +1068,19 @@ std::size_t LabelLayer::Private::drawItems(QPainter& painter, const std::vector<
                 painter.drawLine(*item.joint);
         }
         // Where only a part of its frame shows, its text is not drawn at all.
-        const bool textShows =
-            !clipped || !item.ink || item.uncovered.intersects(item.textInk.translated(item.box.topLeft()));
+        const bool textShows = !shows || !item.ink || shows->intersects(item.textInk.translated(item.box.topLeft()));
         // On a pixel-exact surface a text is drawn from its kept layout (the very pixels drawing
         // it gives).
         const Qt::LayoutDirection direction = painter.layoutDirection();
         if (item.longLine) {
+            clip();
             const QString text = normalisedLines(l.text);
             const qsizetype shown = longLineShown(item.box, l, text, *item.font, surfaceRight);
             // Aligned left only on a surface laid out from the left.
             const bool keep = exact && direction == Qt::LeftToRight;
-            drawLongLine(painter, item.box, l, *item.font, text, shown, keep ? laidOutOf(item, direction, text, shown) : nullptr);
-        } else if (exact && !textShows && drawPlainLabel(painter, item.box, l, *item.font, false)) {
+            glyphsDrawn += std::int64_t(drawLongLine(painter, item.box, l, *item.font, text, shown,
+                                                     keep ? laidOutOf(item, direction, text, shown) : nullptr));
+        } else if (exact && !textShows && drawPlainLabel(painter, item.box, l, *item.font, false, nullptr, shows)) {
         } else if (!exact) {
             drawTextBox(painter, item.box, l.text, *item.font, l.rotation, l.border, l.foreground, l.background);
         } else {
@@ -1069,10 +1093,15 @@ std::size_t LabelLayer::Private::drawItems(QPainter& painter, const std::vector<
             // text are put on the surface from their pictures, other labels are drawn from their
             // kept texts.
             const bool pictured = item.ink && (laidOut ? laidOut->glyphCount() <= 1 : normalisedLines(l.text).isEmpty());
-            if (const LabelLookPicture* picture = pictured ? pictureOf(item, painter) : nullptr)
+            if (const LabelLookPicture* picture = pictured ? pictureOf(item, painter) : nullptr) {
                 painter.drawImage(item.box.topLeft() - picture->offset, picture->image);
-            else if (!drawPlainLabel(painter, item.box, l, *item.font, true, laidOut))
-                drawTextBox(painter, item.box, l.text, *item.font, l.rotation, l.border, l.foreground, l.background, laidOut);
+            } else if (laidOut && drawPlainLabel(painter, item.box, l, *item.font, true, laidOut, shows, &glyphsDrawn)) {
+            } else {
+                clip();
+                if (!drawPlainLabel(painter, item.box, l, *item.font, true, laidOut))
+                    drawTextBox(painter, item.box, l.text, *item.font, l.rotation, l.border, l.foreground, l.background,
+                                laidOut);
+            }
         }
         if (clipped)
             painter.restore();
@@ -1089,6 +1118,7 @@ LabelLayer::~LabelLayer() = default;
 
 std::int64_t LabelLayer::drawnCount() const { return p->drawn; }
 std::int64_t LabelLayer::laidOutCount() const { return p->laidOutCount; }
+std::int64_t LabelLayer::glyphDrawCount() const { return p->glyphsDrawn; }
 
 void LabelLayer::draw(QPainter& painter, const Model& m, const Projection& proj, const QFont& chartFont)
 {
