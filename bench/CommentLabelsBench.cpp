@@ -31,10 +31,9 @@
 //      LANG=ja_JP.UTF-8 build/release/bin/bench_commentlabels print [ROUNDS [OTHER_BUILD]]
 // With PLOTWISE_BENCH_FIRST_ONLY set, a CSV window stops after its load and first drawing.
 #include "BenchFiles.h"
+#include "CommentFiles.h"
 #include "app/TrendWindowCommands.h"
 #include "LoaderBench.h"
-#include "fixtures/CsvFiles.h"
-#include "fixtures/RecorderFiles.h"
 #include "foundation/clsLibrary.h"
 #include "platform/chart/Chart.h"
 #include "platform/grid/Grid.h"
@@ -68,9 +67,7 @@
 
 namespace {
 
-constexpr int kChannels = 10;
-constexpr int kSamples = 36000; // ten hours at one sample a second
-constexpr int kComments = 65535; // a recorder file's most
+using namespace bench::comments;
 
 // Processor time of the whole process so far, in ms.
 double cpuMs()
@@ -100,51 +97,10 @@ void print(const char* what, const Cost& c)
     std::fflush(stdout);
 }
 
-// A comment text of about `length` characters: its number, then words.
-QByteArray commentText(int i, int length)
-{
-    QByteArray text = "Comment " + QByteArray::number(i + 1) + " batch A";
-    static const QByteArray words = " lot 7 tank 12 valve open pressure 0.82 MPa checked by shift B;";
-    while (text.size() < length)
-        text += words;
-    return text.left(std::max<qsizetype>(length, 0));
-}
-
-// A QVF file of `samples` samples from `start` (seconds since 2000), one a second, with
-// `comments` comments of `length` characters spread over them a few a second apart by tenths,
-// all at the middle of the Y axis (display position 7 of 14).
-QByteArray qvfFile(uint32_t start, int samples, int comments, int length)
-{
-    fixtures::QvfFile file = bench::qvfFile(kChannels, samples);
-    file.start = start;
-    file.commentBlockSize = uint32_t(std::max(44, length + 12));
-    for (int i = 0; i < comments; ++i) {
-        const int64_t tenth = int64_t(i) * samples * 10 / std::max(comments, 1);
-        file.commentBlocks.push_back(fixtures::qvfCommentBlock(file.commentBlockSize, start + uint32_t(tenth / 10),
-                                                               uint32_t(tenth % 10), commentText(i, length), 7));
-    }
-    return file.build();
-}
-
-// The program's CSV form of `samples` samples and `comments` comments of the texts `textOf`
-// gives, spread over them a few a second apart by tenths (UTF-8).
-template <class TextOf>
-QByteArray csvFile(int samples, int comments, TextOf&& textOf)
-{
-    fixtures::CsvFile file = fixtures::numericCsv(kChannels, samples);
-    file.intervalMs = 1000;
-    file.utf8 = true;
-    for (int i = 0; i < comments; ++i) {
-        const int64_t tenth = int64_t(i) * samples * 10 / std::max(comments, 1);
-        file.comments.push_back({vb::Date(file.start.serial + double(tenth / 10) / 86400.0), int(tenth % 10), textOf(i)});
-    }
-    return file.build();
-}
-
 // The program's CSV form of the same samples and comments.
 QByteArray csvFile(int comments, int length)
 {
-    return csvFile(kSamples, comments, [&](int i) { return QString::fromLatin1(commentText(i, length)); });
+    return bench::comments::csvFile(kSamples, comments, [&](int i) { return QString::fromLatin1(commentText(i, length)); });
 }
 
 QWidget* plotOf(platform::chart::Chart& chart)
@@ -215,16 +171,6 @@ Answer answered(F&& step)
     loop.exec();
     a.cpu = busyCpu - cpu0;
     return a;
-}
-
-// The label texts the chart has laid out (none counted by a build that keeps no laid-out texts).
-template <class C>
-std::int64_t textsLaidOut(const C& chart)
-{
-    if constexpr (requires { chart.labelTextLayoutCount(); })
-        return chart.labelTextLayoutCount();
-    else
-        return 0;
 }
 
 double median(std::vector<double> v)
@@ -415,7 +361,8 @@ void paintCsvRound(bench::LoaderBench& b, const char* title, int samples, int co
 {
     std::printf("%s (%d comments, %d samples):\n", title, comments, samples);
     std::fflush(stdout);
-    const QString path = b.folder.write(QStringLiteral("comments%1.csv").arg(comments), csvFile(samples, comments, textOf));
+    const QString path = b.folder.write(QStringLiteral("comments%1.csv").arg(comments),
+                                        bench::comments::csvFile(samples, comments, textOf));
     frmScrollTime window(1);
     gTrendWin[0] = &window;
     window.resize(1200, 700);
@@ -593,7 +540,7 @@ int printOnce(int argc, char** argv)
 
     constexpr int kRows = 360000;
     const QString path = b.folder.write(QStringLiteral("print.csv"),
-                                        csvFile(kRows, kComments, [](int i) { return bench::japaneseText(i, 120); }));
+                                        bench::comments::csvFile(kRows, kComments, [](int i) { return bench::japaneseText(i, 120); }));
     frmScrollTime window(1);
     gTrendWin[0] = &window;
     window.resize(1200, 700);

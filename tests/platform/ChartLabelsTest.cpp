@@ -1109,3 +1109,91 @@ TEST(ChartLabelLayer, ALaidOutTextIsDrawnAsDrawTextDrawsIt)
     EXPECT_FALSE(detail::LaidOutText::make(texts[0], underlined, Rotation::None, Qt::LeftToRight))
         << "a line under the text is left to drawText";
 }
+
+// A text laid out once and drawn with a rectangle it is to show in hands the painter only the
+// glyphs whose ink may reach into it, and gives there the very pixels the whole text gives,
+// wherever the rectangle cuts it (through a glyph, a fraction of a pixel from one, above or below
+// the line), in the fonts of a window of any language, a slanted one whose ink reaches beyond its
+// glyphs' places, in one line or several, over a clear or an opaque ground.
+TEST(ChartLabelLayer, ALaidOutTextDrawnForAPartOfItGivesThePixelsOfTheWholeThere)
+{
+    const QStringList texts = {QStringLiteral("12:03 Comment 17 batch A lot 7 tank 12 valve open"),
+                               QStringLiteral("12:04 コメント 5 タンク12 圧力確認済み 温度上昇を確認"), QStringLiteral("jff Wavy AV To"),
+                               QStringLiteral("two\nlines, the second longer"), QStringLiteral("مرحبا 12 بالعالم")};
+    QFont plain;
+    QFont japanese(QStringLiteral("Noto Sans CJK JP"));
+    QFont slanted = plain;
+    slanted.setItalic(true);
+    slanted.setPointSizeF(slanted.pointSizeF() * 3);
+    const QRectF area(QPointF(20.5, 30.25), QSizeF(560, 90));
+    int cases = 0, fewer = 0;
+    for (const QFont& font : {plain, japanese, slanted}) {
+        for (const QString& text : texts) {
+            const auto laidOut = detail::LaidOutText::make(text, font, Rotation::None, Qt::LeftToRight);
+            ASSERT_TRUE(laidOut) << qPrintable(text);
+            const auto paint = [&](const QColor& ground, const QRect* within, std::size_t* glyphs) {
+                QImage on(600, 150, QImage::Format_ARGB32_Premultiplied);
+                on.fill(ground);
+                QPainter painter(&on);
+                painter.setPen(QColor(Qt::black));
+                *glyphs = laidOut->draw(painter, area, Qt::AlignLeft, {}, within);
+                return on;
+            };
+            // Strips across the line at whole and odd places, one through the middle of the
+            // lines, one above and one below them, one beside the text.
+            const QRect parts[] = {QRect(20, 0, 25, 150),  QRect(57, 0, 3, 150),   QRect(101, 0, 40, 150),
+                                   QRect(230, 60, 90, 4),  QRect(0, 0, 600, 24),   QRect(0, 128, 600, 22),
+                                   QRect(590, 0, 10, 150), QRect(150, 0, 1, 150)};
+            for (const QRect& part : parts) {
+                const QColor ground = cases % 2 ? QColor(200, 220, 240) : QColor(Qt::transparent);
+                std::size_t all = 0, glyphs = 0;
+                const QImage whole = paint(ground, nullptr, &all);
+                ASSERT_GT(all, 0u);
+                const QImage drawn = paint(ground, &part, &glyphs);
+                EXPECT_TRUE(drawn.copy(part) == whole.copy(part))
+                    << qPrintable(text) << " in " << qPrintable(font.family()) << " at " << part.x() << "," << part.y();
+                EXPECT_LE(glyphs, all);
+                fewer += glyphs < all ? 1 : 0;
+                ++cases;
+            }
+        }
+    }
+    EXPECT_GT(cases, 100);
+    EXPECT_GT(fewer, cases * 3 / 4) << "the glyphs that lie wholly outside are left out";
+}
+
+// A label the labels after it paint over in part (here by their backgrounds, each a little
+// further right) is drawn without the glyphs of its text that lie wholly where they paint over:
+// the chart hands its painter a few glyphs of each instead of all, and what it shows, on the
+// screen and in a picture, is every label drawn in turn over the ones before it.
+TEST(ChartLabelLayer, ALabelPaintedOverInPartDrawsOnlyTheGlyphsThatShow)
+{
+    auto chart = chartWithLine();
+    const Border lowered{BorderType::Lowered, 1};
+    QFont japanese = chart->font();
+    japanese.setFamily(QStringLiteral("Noto Sans CJK JP"));
+    qsizetype glyphsOfAll = 0;
+    for (int i = 0; i < 12; ++i) {
+        const QString latin = QStringLiteral("10:%1 Comment %2 batch A lot 7 tank 12").arg(i, 2, 10, QLatin1Char('0')).arg(i + 1);
+        addText(*chart, latin, 5 + 8 * i, 70, Anchor::East, lowered, 0, rgb(255, 255, 200));
+        const QString cjk = QStringLiteral("10:%1 コメント%2 温度上昇を確認").arg(i, 2, 10, QLatin1Char('0')).arg(i + 1);
+        addText(*chart, cjk, 5 + 8 * i, 30, Anchor::East, lowered, rgb(0, 0, 160), rgb(220, 240, 255)).setFont(japanese);
+        glyphsOfAll += latin.size() + cjk.size();
+    }
+    chart->show();
+    fixtures::LabelsSettled(*chart);
+
+    const std::int64_t glyphs = chart->labelGlyphDrawCount();
+    const std::int64_t drawn = chart->labelDrawCount();
+    chart->resize(chart->width() + 1, chart->height());
+    fixtures::LabelsSettled(*chart);
+    EXPECT_EQ(chart->labelDrawCount() - drawn, 24) << "every label shows a part of itself";
+    const std::int64_t handed = chart->labelGlyphDrawCount() - glyphs;
+    EXPECT_GT(handed, 0);
+    EXPECT_LT(handed, glyphsOfAll / 3) << "of " << glyphsOfAll << " glyphs";
+
+    EXPECT_TRUE(argb(chart->grab().toImage()) == screenOfEachLabel(*chart)) << "on the screen";
+    QImage expected = argb(withoutLabels(*chart)->toImage());
+    drawEachLabel(*chart, expected);
+    EXPECT_TRUE(argb(chart->toImage()) == expected) << "in a picture";
+}

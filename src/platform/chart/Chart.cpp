@@ -499,6 +499,7 @@ void Chart::setBatch(bool on)
 int Chart::fullDrawCount() const noexcept { return d->view->fullDrawCount(); }
 std::int64_t Chart::labelDrawCount() const noexcept { return d->view->labelDrawCount(); }
 std::int64_t Chart::labelTextLayoutCount() const noexcept { return d->view->labelTextLayoutCount(); }
+std::int64_t Chart::labelGlyphDrawCount() const noexcept { return d->view->labelGlyphDrawCount(); }
 std::int64_t Chart::labelLayerShowCount() const noexcept { return d->view->labelLayerShowCount(); }
 
 void Chart::refresh()

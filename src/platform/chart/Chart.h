@@ -858,6 +858,10 @@ public:
     // laid out when its label is first drawn on the screen or into a picture and kept for the
     // drawings after, of any size, range or place of the labels, until its text or font changes.
     std::int64_t labelTextLayoutCount() const noexcept;
+    // How many glyphs of the laid-out label texts the chart has handed to its painter: a label
+    // that the labels after it paint over in part is drawn without the glyphs that lie wholly
+    // where they paint over.
+    std::int64_t labelGlyphDrawCount() const noexcept;
     // How many times the chart has put its label layer on the screen: once a drawing of
     // everything or of the labels alone, and, while very many labels are drawn over several
     // turns of the event loop, only about every quarter of a second and at the end (putting the

@@ -288,26 +288,48 @@ public:
         const QRect v = r.intersected(m_area);
         if (v.isEmpty())
             return {};
-        const int x0 = v.left() - m_area.left(), x1 = v.right() - m_area.left();
-        int left = x1 + 1, right = -1, top = -1, bottom = -1;
-        for (int y = v.top(); y <= v.bottom(); ++y) {
-            const std::uint64_t* row = m_bits.data() + size_t(y - m_area.top()) * size_t(m_words);
-            int first = -1, last = -1;
-            for (int w = x0 / 64; w <= x1 / 64; ++w) {
-                const std::uint64_t open = ~row[w] & wordMask(w, x0, x1);
-                if (open) {
-                    if (first < 0)
-                        first = w * 64 + std::countr_zero(open);
-                    last = w * 64 + 63 - std::countl_zero(open);
-                }
+        const Words span(v, m_area);
+        const auto row = [&](int y) { return m_bits.data() + size_t(y - m_area.top()) * size_t(m_words); };
+        // Whether the row has a pixel that is not covered, and its first and last.
+        int first = 0, last = 0;
+        const auto open = [&](const std::uint64_t* bits) {
+            int w = span.first;
+            std::uint64_t free = ~bits[w] & span.mask(w);
+            while (!free && w < span.last) {
+                ++w;
+                free = ~bits[w] & span.mask(w);
             }
-            if (first < 0)
+            if (!free)
+                return false;
+            first = w * 64 + std::countr_zero(free);
+            w = span.last;
+            free = ~bits[w] & span.mask(w);
+            while (!free) {
+                --w;
+                free = ~bits[w] & span.mask(w);
+            }
+            last = w * 64 + 63 - std::countl_zero(free);
+            return true;
+        };
+        int left = span.x1 + 1, right = -1, top = -1, bottom = -1;
+        for (int y = v.top(); y <= v.bottom(); ++y) {
+            if (!open(row(y)))
                 continue;
             left = std::min(left, first);
             right = std::max(right, last);
             if (top < 0)
                 top = y;
             bottom = y;
+            if (left == span.x0 && right == span.x1) {
+                // As wide as it can be: only its last row is left to find.
+                for (int b = v.bottom(); b > y; --b) {
+                    if (open(row(b))) {
+                        bottom = b;
+                        break;
+                    }
+                }
+                break;
+            }
         }
         if (top < 0)
             return {};
@@ -319,11 +341,11 @@ public:
         const QRect v = r.intersected(m_area);
         if (v.isEmpty())
             return;
-        const int x0 = v.left() - m_area.left(), x1 = v.right() - m_area.left();
-        for (int y = v.top(); y <= v.bottom(); ++y) {
-            std::uint64_t* row = m_bits.data() + size_t(y - m_area.top()) * size_t(m_words);
-            for (int w = x0 / 64; w <= x1 / 64; ++w)
-                row[w] |= wordMask(w, x0, x1);
+        const Words span(v, m_area);
+        std::uint64_t* bits = m_bits.data() + size_t(v.top() - m_area.top()) * size_t(m_words);
+        for (int y = v.top(); y <= v.bottom(); ++y, bits += m_words) {
+            for (int w = span.first; w <= span.last; ++w)
+                bits[w] |= span.mask(w);
         }
     }
 
@@ -335,6 +357,22 @@ private:
         const std::uint64_t upTo = hi == 63 ? ~std::uint64_t(0) : ((std::uint64_t(1) << (hi + 1)) - 1);
         return upTo & ~((std::uint64_t(1) << lo) - 1);
     }
+
+    // The columns x0..x1 of a part of the surface (from its left), the words of a row they take
+    // and the bits of those words, the same in every row.
+    struct Words {
+        Words(const QRect& part, const QRect& area)
+            : x0(part.left() - area.left()), x1(part.right() - area.left()), first(x0 / 64), last(x1 / 64),
+              firstBits(wordMask(first, x0, x1)), lastBits(wordMask(last, x0, x1))
+        {
+        }
+        std::uint64_t mask(int w) const
+        {
+            return w == first ? firstBits : w == last ? lastBits : ~std::uint64_t(0);
+        }
+        int x0, x1, first, last;
+        std::uint64_t firstBits, lastBits;
+    };
 
     QRect m_area;
     int m_words = 0;
@@ -378,9 +416,12 @@ namespace {
 // set only when they change (the caller keeps the painter's font and pen and gives them back),
 // and a laid-out text is put where drawTextBox would draw it without moving the painter. Without
 // its text where the caller clips the text away, and from its text laid out where the caller
-// gives that. False for other labels.
+// gives that. Where the caller gives the part of it that shows (`shows`: what it paints elsewhere
+// is painted over), only that part of its background and frame is filled and only the glyphs of
+// its laid-out text that may reach into it are drawn. `glyphs`, when given, counts the glyphs of
+// the laid-out text handed to the painter. False for other labels.
 bool drawPlainLabel(QPainter& painter, const QRect& box, const LabelModel& l, const QFont& font, bool withText,
-                    const LaidOutText* laidOut = nullptr)
+                    const LaidOutText* laidOut = nullptr, const QRect* shows = nullptr, std::int64_t* glyphs = nullptr)
 {
     QColor topLeft, bottomRight;
     switch (l.border.type) {
@@ -392,18 +433,23 @@ bool drawPlainLabel(QPainter& painter, const QRect& box, const LabelModel& l, co
     }
     if (!unrotated(l.rotation) || box.isEmpty())
         return false;
+    const auto fill = [&](const QRect& r, const QColor& colour) {
+        const QRect part = shows ? r & *shows : r;
+        if (!part.isEmpty())
+            painter.fillRect(part, colour);
+    };
     if (l.background != kNoColor)
-        painter.fillRect(box, toQColor(l.background));
+        fill(box, toQColor(l.background));
     if (l.border.type != BorderType::None) {
         const int w = std::clamp(l.border.width, 1, 100);
         for (int i = 0; i < w; ++i) {
             const QRect r = box.adjusted(i, i, -i, -i);
             if (r.width() <= 0 || r.height() <= 0)
                 break;
-            painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), topLeft);
-            painter.fillRect(QRect(r.left(), r.top(), 1, r.height()), topLeft);
-            painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), bottomRight);
-            painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), bottomRight);
+            fill(QRect(r.left(), r.top(), r.width(), 1), topLeft);
+            fill(QRect(r.left(), r.top(), 1, r.height()), topLeft);
+            fill(QRect(r.left(), r.bottom(), r.width(), 1), bottomRight);
+            fill(QRect(r.right(), r.top(), 1, r.height()), bottomRight);
         }
     }
     if (!withText || l.text.isEmpty())
@@ -418,7 +464,9 @@ bool drawPlainLabel(QPainter& painter, const QRect& box, const LabelModel& l, co
     const QSizeF size = inner.size();
     const QRectF area(-size.width() / 2, -size.height() / 2, size.width(), size.height());
     if (laidOut) {
-        laidOut->draw(painter, area, Qt::AlignHCenter, centre);
+        const std::size_t drawn = laidOut->draw(painter, area, Qt::AlignHCenter, centre, shows);
+        if (glyphs)
+            *glyphs += std::int64_t(drawn);
     } else {
         if (painter.font() != font)
             painter.setFont(font);
@@ -456,22 +504,24 @@ qsizetype longLineShown(const QRect& box, const LabelModel& l, const QString& te
 
 // Draws a long line's label: its box as drawTextBox draws it, and the first `shown` characters
 // of its text from the start of the box, or its text as far as `laidOut` holds it (at least as
-// many characters).
-void drawLongLine(QPainter& painter, const QRect& box, const LabelModel& l, const QFont& font, const QString& text,
-                  qsizetype shown, const LaidOutText* laidOut)
+// many characters); the glyphs of `laidOut` it handed to the painter.
+std::size_t drawLongLine(QPainter& painter, const QRect& box, const LabelModel& l, const QFont& font, const QString& text,
+                         qsizetype shown, const LaidOutText* laidOut)
 {
+    std::size_t glyphs = 0;
     drawBox(painter, box, l.border, l.background);
     const QRect inner = longLineInner(box, l);
     const QRectF area(inner.x() + kTextPadX, inner.y(), 1.0e7, inner.height());
     painter.save();
     painter.setPen(toQColor(l.foreground == kNoColor ? 0 : l.foreground));
     if (laidOut) {
-        laidOut->draw(painter, area, Qt::AlignLeft);
+        glyphs = laidOut->draw(painter, area, Qt::AlignLeft);
     } else {
         painter.setFont(font);
         painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, text.left(shown));
     }
     painter.restore();
+    return glyphs;
 }
 
 } // namespace
@@ -635,6 +685,7 @@ struct LabelLayer::Private {
     std::uint64_t pass = 0;
     std::uint64_t sweptPass = 0; // the drawing that last made room
     std::int64_t drawn = 0; // labels drawn, one by one or from a picture, since the layer was made
+    std::int64_t glyphsDrawn = 0; // glyphs of kept texts handed to the painter since the layer was made
 
     // The texts of the labels drawn one by one, laid out (LaidOutText), found by the key of their
     // look and kept up to kTextBytes in all (the texts of the 120,000 and more comments a window
@@ -997,11 +1048,21 @@ std::size_t LabelLayer::Private::drawItems(QPainter& painter, const std::vector<
         ++drawn;
         ++drawnThisTurn;
         ++sinceReading;
-        const bool clipped = !item.uncovered.isNull();
-        if (clipped) {
-            painter.save();
-            painter.setClipRect(item.uncovered, Qt::IntersectClip);
-        }
+        // Of a label the labels after it paint over in part (on a pixel-exact surface), what it
+        // paints outside the part that shows is painted over: it is drawn whole, or clipped to
+        // that part where clipping spares much drawing (a long line, a text drawn directly). A
+        // clip costs the painter a setting-up as large as the surface, more than a label of a few
+        // glyphs costs to draw; a label's laid-out text leaves out the glyphs that lie wholly
+        // outside the part that shows instead.
+        const QRect* shows = item.uncovered.isNull() ? nullptr : &item.uncovered;
+        bool clipped = false;
+        const auto clip = [&] {
+            if (shows && !clipped) {
+                painter.save();
+                painter.setClipRect(*shows, Qt::IntersectClip);
+                clipped = true;
+            }
+        };
         if (item.joint) {
             painter.setPen(QPen(toQColor(l.foreground == kNoColor ? 0 : l.foreground), 1));
             if (painter.testRenderHint(QPainter::Antialiasing))
@@ -1010,18 +1071,19 @@ std::size_t LabelLayer::Private::drawItems(QPainter& painter, const std::vector<
                 painter.drawLine(*item.joint);
         }
         // Where only a part of its frame shows, its text is not drawn at all.
-        const bool textShows =
-            !clipped || !item.ink || item.uncovered.intersects(item.textInk.translated(item.box.topLeft()));
+        const bool textShows = !shows || !item.ink || shows->intersects(item.textInk.translated(item.box.topLeft()));
         // On a pixel-exact surface a text is drawn from its kept layout (the very pixels drawing
         // it gives).
         const Qt::LayoutDirection direction = painter.layoutDirection();
         if (item.longLine) {
+            clip();
             const QString text = normalisedLines(l.text);
             const qsizetype shown = longLineShown(item.box, l, text, *item.font, surfaceRight);
             // Aligned left only on a surface laid out from the left.
             const bool keep = exact && direction == Qt::LeftToRight;
-            drawLongLine(painter, item.box, l, *item.font, text, shown, keep ? laidOutOf(item, direction, text, shown) : nullptr);
-        } else if (exact && !textShows && drawPlainLabel(painter, item.box, l, *item.font, false)) {
+            glyphsDrawn += std::int64_t(drawLongLine(painter, item.box, l, *item.font, text, shown,
+                                                     keep ? laidOutOf(item, direction, text, shown) : nullptr));
+        } else if (exact && !textShows && drawPlainLabel(painter, item.box, l, *item.font, false, nullptr, shows)) {
         } else if (!exact) {
             drawTextBox(painter, item.box, l.text, *item.font, l.rotation, l.border, l.foreground, l.background);
         } else {
@@ -1034,10 +1096,15 @@ std::size_t LabelLayer::Private::drawItems(QPainter& painter, const std::vector<
             // text are put on the surface from their pictures, other labels are drawn from their
             // kept texts.
             const bool pictured = item.ink && (laidOut ? laidOut->glyphCount() <= 1 : normalisedLines(l.text).isEmpty());
-            if (const LabelLookPicture* picture = pictured ? pictureOf(item, painter) : nullptr)
+            if (const LabelLookPicture* picture = pictured ? pictureOf(item, painter) : nullptr) {
                 painter.drawImage(item.box.topLeft() - picture->offset, picture->image);
-            else if (!drawPlainLabel(painter, item.box, l, *item.font, true, laidOut))
-                drawTextBox(painter, item.box, l.text, *item.font, l.rotation, l.border, l.foreground, l.background, laidOut);
+            } else if (laidOut && drawPlainLabel(painter, item.box, l, *item.font, true, laidOut, shows, &glyphsDrawn)) {
+            } else {
+                clip();
+                if (!drawPlainLabel(painter, item.box, l, *item.font, true, laidOut))
+                    drawTextBox(painter, item.box, l.text, *item.font, l.rotation, l.border, l.foreground, l.background,
+                                laidOut);
+            }
         }
         if (clipped)
             painter.restore();
@@ -1054,6 +1121,7 @@ LabelLayer::~LabelLayer() = default;
 
 std::int64_t LabelLayer::drawnCount() const { return p->drawn; }
 std::int64_t LabelLayer::laidOutCount() const { return p->laidOutCount; }
+std::int64_t LabelLayer::glyphDrawCount() const { return p->glyphsDrawn; }
 
 void LabelLayer::draw(QPainter& painter, const Model& m, const Projection& proj, const QFont& chartFont)
 {

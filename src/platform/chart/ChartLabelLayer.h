@@ -6,14 +6,16 @@
 // beyond the box) and keeps its measure until its text, font, rotation or border changes. A
 // drawing passes over a label whose point lies outside the plot at the cost of a comparison. On a
 // raster surface a label whose every pixel later labels paint over with opaque frames or
-// backgrounds is not drawn at all; the text of each label drawn is laid out once and kept (up to
-// a bound of memory) until its text or font changes, so that a drawing for another size, range or
-// place of the labels only puts its glyphs on the surface; and labels of one look whose picture
-// gives the very pixels drawing gives (a mark of one glyph, a box without text) are put on the
-// surface from one picture of that look, made once. On the chart's own label layer what was drawn
-// is kept and put back as it is while nothing it shows changed. Nothing here fails: a picture
-// that cannot be made leaves its labels drawn one by one, a text that finds no room is laid out
-// for the one drawing.
+// backgrounds is not drawn at all, and one they paint over in part is drawn without the glyphs of
+// its text that lie wholly where they paint (the rest as it is: what it paints there, they paint
+// over, and a clip would cost more than the glyphs it spares); the text of each label drawn is
+// laid out once and kept (up to a bound of memory) until its text or font changes, so that a
+// drawing for another size, range or place of the labels only puts its glyphs on the surface;
+// and labels of one look whose picture gives the very pixels drawing gives (a mark of one glyph,
+// a box without text) are put on the surface from one picture of that look, made once. On the
+// chart's own label layer what was drawn is kept and put back as it is while nothing it shows
+// changed. Nothing here fails: a picture that cannot be made leaves its labels drawn one by one,
+// a text that finds no room is laid out for the one drawing.
 
 #include "platform/chart/ChartGeometry.h"
 
@@ -135,6 +137,9 @@ public:
     // laid out once and kept for the next drawings (up to a bound of memory), until its text or
     // font changes.
     std::int64_t laidOutCount() const;
+    // How many glyphs of the kept texts of labels were handed to the painter since the layer was
+    // made: of a label the labels after it paint over in part, only those that may show.
+    std::int64_t glyphDrawCount() const;
 
     struct Private;
 

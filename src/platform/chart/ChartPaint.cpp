@@ -6,6 +6,8 @@
 #include <QPainterPath>
 #include <QTextLayout>
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cmath>
 
 namespace platform::chart::detail {
@@ -288,6 +290,45 @@ bool sameFace(const QRawFont& a, const QRawFont& b)
     return same;
 }
 
+// Where the ink of a glyph of a raw font may lie around the glyph's place: its bounding box in
+// whole pixels, rounded outwards. Kept for each raw font texts are laid out in (sharedRawFont),
+// for the glyphs met so far, so that a text is measured glyph by glyph at the cost of a look-up.
+// Kept for the run of the program, as the raw fonts are.
+std::array<std::int16_t, 4> glyphInk(const QRawFont& font, quint32 glyph)
+{
+    struct Table {
+        QRawFont font;
+        std::vector<std::array<std::int16_t, 4>> boxes; // left > right: not measured yet
+    };
+    constexpr std::array<std::int16_t, 4> unknown{1, 0, 0, 0};
+    constexpr quint32 kMostGlyphs = 0x10000;
+    static auto* tables = new std::vector<Table>;
+    Table* table = nullptr;
+    for (Table& known : *tables) {
+        if (known.font == font) {
+            table = &known;
+            break;
+        }
+    }
+    if (!table) {
+        if (tables->size() >= 64)
+            tables->erase(tables->begin());
+        table = &tables->emplace_back(Table{font, {}});
+    }
+    if (glyph < kMostGlyphs && glyph < table->boxes.size() && table->boxes[glyph] != unknown)
+        return table->boxes[glyph];
+    const QRectF ink = font.boundingRect(glyph);
+    const auto whole = [](double v) { return std::int16_t(std::clamp(v, -30000.0, 30000.0)); };
+    const std::array<std::int16_t, 4> box{whole(std::floor(ink.left())), whole(std::floor(ink.top())),
+                                          whole(std::ceil(ink.right())), whole(std::ceil(ink.bottom()))};
+    if (glyph < kMostGlyphs) {
+        if (glyph >= table->boxes.size())
+            table->boxes.resize(glyph + 1, unknown);
+        table->boxes[glyph] = box;
+    }
+    return box;
+}
+
 } // namespace
 
 std::shared_ptr<const LaidOutText> LaidOutText::make(const QString& text, const QFont& font, int rotation,
@@ -357,8 +398,9 @@ std::shared_ptr<const LaidOutText> LaidOutText::make(const QString& text, const 
             if (last && oneY && last->ys == 0 && last->y == ys.front() && sameFace(last->font, font)) {
                 last->count += std::uint32_t(count);
             } else {
-                laid->m_runs.push_back(Run{font, std::uint32_t(laid->m_glyphs.size()), std::uint32_t(count), ys.front(),
-                                           oneY ? 0 : std::uint32_t(laid->m_ys.size()) + 1});
+                last = &laid->m_runs.emplace_back(Run{font, std::uint32_t(laid->m_glyphs.size()), std::uint32_t(count),
+                                                      ys.front(), oneY ? 0 : std::uint32_t(laid->m_ys.size()) + 1,
+                                                      {SHRT_MAX, SHRT_MAX, SHRT_MIN, SHRT_MIN}});
                 if (!oneY)
                     laid->m_ys.insert(laid->m_ys.end(), ys.begin(), ys.end());
                 ++l.runs;
@@ -366,6 +408,9 @@ std::shared_ptr<const LaidOutText> LaidOutText::make(const QString& text, const 
             for (qsizetype g = 0; g < count; ++g) {
                 laid->m_glyphs.push_back(indexes[g]);
                 laid->m_places.push_back(std::int32_t(std::lround(places[g].x() * 64)));
+                const std::array<std::int16_t, 4> ink = glyphInk(font, indexes[g]);
+                for (int side = 0; side < 4; ++side)
+                    last->ink[side] = side < 2 ? std::min(last->ink[side], ink[side]) : std::max(last->ink[side], ink[side]);
             }
         }
     }
@@ -376,10 +421,16 @@ std::shared_ptr<const LaidOutText> LaidOutText::make(const QString& text, const 
     return laid;
 }
 
-void LaidOutText::draw(QPainter& painter, const QRectF& area, Qt::Alignment horizontal, QPointF moved) const
+std::size_t LaidOutText::draw(QPainter& painter, const QRectF& area, Qt::Alignment horizontal, QPointF moved,
+                              const QRect* within) const
 {
+    std::size_t drawn = 0;
+    // A glyph's ink drawn at a fraction of a pixel, smoothed, reaches a pixel beyond its box at
+    // most; one more to spare.
+    constexpr double kInkSpare = 2;
     const double top = area.y() + (area.height() - m_height) / 2;
     static thread_local std::vector<QPointF> places;
+    static thread_local std::vector<quint32> picked;
     QGlyphRun glyphs;
     for (const Line& line : m_lines) {
         const double left = area.x() + (horizontal & Qt::AlignHCenter ? (area.width() - line.advance) / 2 : 0.0);
@@ -399,12 +450,36 @@ void LaidOutText::draw(QPainter& painter, const QRectF& area, Qt::Alignment hori
                 for (std::uint32_t g = 0; g < run.count; ++g)
                     places[g] = QPointF(x[g] / 64.0, y[g] / 64.0);
             }
+            const quint32* indexes = m_glyphs.data() + run.first;
+            int count = int(run.count);
+            if (within) {
+                // The glyphs whose ink may reach into `within`, each drawn as in the whole run.
+                const double x0 = within->left() - origin.x() - run.ink[2] - kInkSpare;
+                const double x1 = within->right() + 1 - origin.x() - run.ink[0] + kInkSpare;
+                const double y0 = within->top() - origin.y() - run.ink[3] - kInkSpare;
+                const double y1 = within->bottom() + 1 - origin.y() - run.ink[1] + kInkSpare;
+                picked.clear();
+                int kept = 0;
+                for (std::uint32_t g = 0; g < run.count; ++g) {
+                    const QPointF& at = places[g];
+                    if (at.x() > x0 && at.x() < x1 && at.y() > y0 && at.y() < y1) {
+                        places[std::size_t(kept++)] = at;
+                        picked.push_back(indexes[g]);
+                    }
+                }
+                if (kept == 0)
+                    continue;
+                indexes = picked.data();
+                count = kept;
+            }
             // The glyph run only points at the indexes and places.
             glyphs.setRawFont(run.font);
-            glyphs.setRawData(m_glyphs.data() + run.first, places.data(), int(run.count));
+            glyphs.setRawData(indexes, places.data(), count);
             painter.drawGlyphRun(origin, glyphs);
+            drawn += std::size_t(count);
         }
     }
+    return drawn;
 }
 
 std::size_t LaidOutText::bytes() const

@@ -44,8 +44,12 @@ public:
     // Draws it as drawText(area, Qt::AlignVCenter | Qt::TextDontClip | horizontal) does, with
     // `horizontal` Qt::AlignHCenter, or Qt::AlignLeft on a painter laid out left to right, in the
     // painter's pen; with `moved`, as drawText does on the painter moved by it (the painter itself
-    // is not moved).
-    void draw(QPainter& painter, const QRectF& area, Qt::Alignment horizontal, QPointF moved = {}) const;
+    // is not moved). With `within` (a rectangle of the painter's coordinates), only the glyphs
+    // whose ink may reach into it are drawn, each whole, for a caller that shows nothing of the
+    // text elsewhere; the glyphs drawn give the very pixels they give in a drawing of them all.
+    // How many glyphs it handed to the painter.
+    std::size_t draw(QPainter& painter, const QRectF& area, Qt::Alignment horizontal, QPointF moved = {},
+                     const QRect* within = nullptr) const;
     // The memory it holds.
     std::size_t bytes() const;
     // How many glyphs it draws.
@@ -53,12 +57,14 @@ public:
 
 private:
     // Glyphs of one font, one after the other: their places along the line, and across it
-    // either one for all (ys 0) or each its own (from `ys`, in m_ys).
+    // either one for all (ys 0) or each its own (from `ys`, in m_ys); and where the ink of any of
+    // them may lie around its place (whole pixels: left, top, right, bottom).
     struct Run {
         QRawFont font;
         std::uint32_t first, count;
         std::int32_t y;
         std::uint32_t ys;
+        std::int16_t ink[4];
     };
     struct Line {
         double advance;

@@ -1794,6 +1794,7 @@ void ChartView::drawLabels()
 int ChartView::fullDrawCount() const { return p->fullDraws; }
 std::int64_t ChartView::labelDrawCount() const { return p->labelLayer.drawnCount(); }
 std::int64_t ChartView::labelTextLayoutCount() const { return p->labelLayer.laidOutCount(); }
+std::int64_t ChartView::labelGlyphDrawCount() const { return p->labelLayer.glyphDrawCount(); }
 std::int64_t ChartView::labelLayerShowCount() const { return p->labelShows; }
 
 void ChartView::drawOverlay()

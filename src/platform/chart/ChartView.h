@@ -46,10 +46,11 @@ public:
     // everything when the chart has not been drawn or its layout changed since.
     void drawLabels();
     // How many times everything was drawn; how many labels were drawn; how many label texts were
-    // laid out.
+    // laid out; how many glyphs of laid-out label texts were drawn.
     int fullDrawCount() const;
     std::int64_t labelDrawCount() const;
     std::int64_t labelTextLayoutCount() const;
+    std::int64_t labelGlyphDrawCount() const;
     std::int64_t labelLayerShowCount() const;
 
     const Areas& areas() const;
