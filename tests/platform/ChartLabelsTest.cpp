@@ -1002,6 +1002,9 @@ TEST(ChartPicture, APictureDrawnOverSeveralTurnsIsTheChartAsItIsWhenItIsDone)
 // or font changed is laid out anew.
 TEST(ChartLabelLayer, ALabelsTextIsLaidOutOnceAndKeptUntilItChanges)
 {
+    // A turn clock that stands still: every drawing draws all its labels in its first turn, however
+    // busy the machine.
+    const fixtures::SteppingTurnClock still(0);
     auto chart = chartWithLine();
     const Border lowered{BorderType::Lowered, 1};
     std::vector<ChartLabel> notes;
