@@ -1,5 +1,6 @@
 #include "datafiles/clsStorage.h"
 
+#include "datafiles/FittedNumber.h"
 #include "datafiles/NumberText.h"
 #include "datafiles/RecordFile.h"
 #include "platform/codepage/CodePage.h"
@@ -102,52 +103,17 @@ void cellsToUserMark(char* evenCells, int32_t rows, int32_t cols)
     });
 }
 
-QString decimalsPattern(int decimals)
-{
-    return decimals == 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(decimals, u'0');
-}
-
 // The form of a number of at most `width` characters nearest its value: fewer decimals, or the
 // exponent form; the shortest of equally near forms. Only called for numbers whose text is
-// longer than that.
+// longer than that. Made from the number's digits (datafiles::FittedNumber) where that is
+// handled, by the general conversions otherwise.
 QString fittedNumber(double value, qsizetype width)
 {
-    QString best;
-    double bestError = INFINITY;
-    const auto consider = [&](const QString& candidate) {
-        if (candidate.size() > width)
-            return;
-        double error = INFINITY;
-        try {
-            error = std::fabs(vb::CDbl(candidate) - value);
-        } catch (const vb::Error&) {
-            return; // rounded beyond the range of doubles
-        }
-        if (error < bestError) {
-            best = candidate;
-            bestError = error;
-        }
-    };
-    for (int decimals = 0; decimals < width; ++decimals)
-        consider(vb::Format(value, decimalsPattern(decimals)));
-    for (int decimals = 0; decimals + 4 <= width; ++decimals)
-        consider(vb::Format(value, decimalsPattern(decimals) + QStringLiteral("E+00")));
-
-    // Mantissas cut instead of rounded: they serve where rounding up leaves the range of doubles.
-    const double magnitude = std::fabs(value);
-    int exponent = magnitude > 0 ? int(std::floor(std::log10(magnitude))) : 0;
-    const double mantissa = magnitude > 0 ? magnitude / std::pow(10.0, exponent) : 0;
-    if (std::isfinite(mantissa) && mantissa >= 1 && mantissa < 10) {
-        const QString exponentText = (exponent < 0 ? QStringLiteral("E-") : QStringLiteral("E+")) +
-                                     QString::number(std::abs(exponent)).rightJustified(2, u'0');
-        for (int decimals = 0; decimals + 4 <= width; ++decimals) {
-            const double scale = std::pow(10.0, decimals);
-            const double cut = std::floor(mantissa * scale) / scale;
-            consider((value < 0 ? QStringLiteral("-") : QString()) + vb::Format(cut, decimalsPattern(decimals)) +
-                     exponentText);
-        }
-    }
-    return best;
+    char quick[datafiles::kFittedMostChars];
+    const char separator = userDecimalByte();
+    if (const int length = separator != 0 ? datafiles::FittedNumber(value, int(width), separator, quick) : 0)
+        return QString::fromLatin1(quick, length);
+    return datafiles::GeneralFittedNumber(value, int(width));
 }
 
 // The text as it goes into a cell of `width` characters: a longer number keeps its value as
