@@ -511,6 +511,39 @@ clsStorage::ValueCell clsStorage::MakeValueCell(const QString& text)
     return made;
 }
 
+bool clsStorage::PlainValueCell(QByteArrayView text, char mark, double value, const datafiles::PlainDecimal& decimal,
+                                ValueCell& made)
+{
+    const char separator = userDecimalByte();
+    if (separator == 0 || !decimal.whole)
+        return false;
+    ValueCell plain;
+    plain.cell.fill(' ');
+    if (text.size() <= kCellBytes) {
+        // The text itself, its decimal mark the user's: it reads as the number read here.
+        for (qsizetype i = 0; i < text.size(); ++i)
+            plain.cell[size_t(i)] = text[i] == mark ? separator : text[i];
+        plain.number = value;
+        made = plain;
+        return true;
+    }
+    const datafiles::SignificantDigits digits = datafiles::SignificantDigitsOfRead(decimal.digits, decimal.exponent, value);
+    // What the cell reads as; the number is kept beside it where that is another number and the
+    // text is of a form WideNumberOf keeps (decimals or mantissa digits up to 127, an exponent of
+    // up to 5 digits).
+    if (datafiles::FittedNumber(value, digits, int(kCellBytes), separator, plain.cell.data(), &plain.number) == 0)
+        return false;
+    const bool exponent = decimal.exponentDigits > 0;
+    const int form = exponent ? std::max(decimal.significant, 1) - 1 : decimal.decimals;
+    if (plain.number != value && form <= 0x7F && decimal.exponentDigits <= 5) {
+        plain.wide = true;
+        plain.number = value;
+        plain.form = uint8_t(form) | (exponent ? kWideExponent : uint8_t(0));
+    }
+    made = plain;
+    return true;
+}
+
 bool clsStorage::WideNumberOf(const QString& text, const Cell& cell, double& value, uint8_t& form)
 {
     if (text.size() <= kCellBytes)
@@ -658,11 +691,85 @@ bool clsStorage::SetWideNumber(int32_t col, int32_t row, double value, uint8_t f
     return true;
 }
 
-void clsStorage::TakeWideCells(std::vector<WideCell>& cells)
+void clsStorage::TakeWideCells(std::span<std::vector<WideCell>> lists)
 {
-    for (const WideCell& w : cells)
+    const auto kept = [this](const WideCell& w) {
+        return w.col >= 2 && !(w.col & 1) && w.col <= m_maxCols && w.row >= 1 && w.row <= m_maxRows &&
+               std::isfinite(w.value);
+    };
+    // Each column's lists grow once, by what they take.
+    std::vector<size_t> counts;
+    for (const std::vector<WideCell>& list : lists) {
+        for (const WideCell& w : list) {
+            if (!kept(w))
+                continue;
+            if (counts.size() <= size_t(w.col >> 1))
+                counts.resize(size_t(w.col >> 1) + 1);
+            ++counts[size_t(w.col >> 1)];
+        }
+    }
+    if (m_wide.size() < counts.size())
+        m_wide.resize(counts.size());
+    for (size_t slot = 1; slot < counts.size(); ++slot) {
+        std::vector<WideNumber>& numbers = m_wide[slot];
+        if (counts[slot] != 0 && numbers.size() + counts[slot] > numbers.capacity())
+            numbers.reserve(std::max(numbers.size() + counts[slot], 2 * numbers.capacity()));
+    }
+    // Numbers after the last of their column are appended; any other takes its place by row.
+    std::vector<WideCell> placed;
+    for (std::vector<WideCell>& list : lists) {
+        for (const WideCell& w : list) {
+            if (!kept(w))
+                continue;
+            std::vector<WideNumber>& numbers = m_wide[size_t(w.col >> 1)];
+            if (numbers.empty() || numbers.back().row < w.row) {
+                numbers.push_back(WideNumber{w.row, w.form, w.value});
+                ++m_wideCount;
+            } else {
+                placed.push_back(w);
+            }
+        }
+        list.clear();
+    }
+    for (const WideCell& w : placed)
         SetWideNumber(w.col, w.row, w.value, w.form);
-    cells.clear();
+    for (size_t slot = 1; slot < counts.size(); ++slot) {
+        if (counts[slot] != 0)
+            numbersChanged(int32_t(2 * slot));
+    }
+}
+
+void clsStorage::TakeWideNumbers(int32_t col, std::span<std::vector<WideNumber>> runs)
+{
+    size_t count = 0;
+    for (const std::vector<WideNumber>& run : runs)
+        count += run.size();
+    if (count == 0 || col < 2 || (col & 1) || col > m_maxCols) {
+        for (std::vector<WideNumber>& run : runs)
+            run.clear();
+        return;
+    }
+    if (m_wide.size() <= size_t(col >> 1))
+        m_wide.resize(size_t(col >> 1) + 1);
+    std::vector<WideNumber>& numbers = m_wide[size_t(col >> 1)];
+    if (numbers.size() + count > numbers.capacity())
+        numbers.reserve(std::max(numbers.size() + count, 2 * numbers.capacity()));
+    // Numbers after the column's last are appended; any other takes its place by row.
+    std::vector<WideNumber> placed;
+    for (std::vector<WideNumber>& run : runs) {
+        for (const WideNumber& w : run) {
+            if (w.row >= 1 && w.row <= m_maxRows && std::isfinite(w.value) && (numbers.empty() || numbers.back().row < w.row)) {
+                numbers.push_back(w);
+                ++m_wideCount;
+            } else {
+                placed.push_back(w);
+            }
+        }
+        run.clear();
+    }
+    for (const WideNumber& w : placed)
+        SetWideNumber(col, w.row, w.value, w.form);
+    numbersChanged(col);
 }
 
 void clsStorage::dropWide(int32_t col, int32_t row)

@@ -25,6 +25,7 @@
 #include "platform/memory/LargeAllocator.h"
 #include "platform/memory/ZeroedBuffer.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <array>
 #include <atomic>
@@ -38,6 +39,10 @@
 #include <vector>
 
 class QIODevice;
+namespace datafiles {
+struct PlainDecimal;
+struct SignificantDigits;
+}
 
 class clsStorage {
 public:
@@ -97,6 +102,14 @@ public:
         bool wide = false;
     };
     static ValueCell MakeValueCell(const QString& text);
+    // MakeValueCell of the text of a plain number's bytes (`text`, which datafiles::PlainNumber
+    // read as `value` and `decimal` with `mark` as its decimal separator) with the user's decimal
+    // separator for `mark`, made from what was read: the same cell, number, form and wideness, at
+    // a small part of the cost, on any thread. False, `made` unchanged, for a decimal separator of
+    // the user's that is not one ASCII byte, a text of more digits than `decimal` holds, or a
+    // number datafiles::FittedNumber does not handle: the caller takes MakeValueCell.
+    static bool PlainValueCell(QByteArrayView text, char mark, double value, const datafiles::PlainDecimal& decimal,
+                               ValueCell& made);
     // The text of a number in a form, under the user's decimal separator: the fixed form at its
     // decimals, the exponent form at its mantissa's digits, one before the point
     // ("1.234567890123E-13"); never more than 17 significant digits, and always a text that reads
@@ -115,8 +128,12 @@ public:
         double value = 0.0;
         uint8_t form = 0;
     };
-    // Keeps each (SetWideNumber) and empties the list.
-    void TakeWideCells(std::vector<WideCell>& cells);
+    // Keeps each (SetWideNumber) and empties the lists: lists in row order (each list's numbers of
+    // a column by row, a later list's after an earlier's) are taken in one step a column, no list
+    // of the table growing number by number.
+    void TakeWideCells(std::span<std::vector<WideCell>> lists);
+    // The same for runs of wide numbers of one column (a loader that keeps them by column).
+    void TakeWideNumbers(int32_t col, std::span<std::vector<WideNumber>> runs);
     // The wide numbers of a column, by row; none for a column without.
     std::span<const WideNumber> WideNumbers(int32_t col) const
     {

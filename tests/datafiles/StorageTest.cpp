@@ -1,6 +1,7 @@
 #include "datafiles/clsStorage.h"
 
 #include "DataFilesTestSupport.h"
+#include "datafiles/NumberText.h"
 #include "platform/locale/LocaleInfo.h"
 #include "platform/vbrt/Vbrt.h"
 #include "platform/zip/Zip.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -614,6 +616,41 @@ TEST(Storage, PlainAlarmColumnsComeBackFromAnArchiveReadOnce)
         for (const int32_t row : {0, 1, 2, 3, 4, 700, 8191, 8192, 9000, 20000, rows})
             EXPECT_EQ(textAt(back, c.col, row), textAt(saved, c.col, row)) << c.col << " row " << row;
     }
+}
+
+// A plain number's cell made from what its bytes read as, on a loader's threads, is the cell its
+// text makes, with the same number, wideness and form, under the session's decimal separator.
+TEST(Storage, PlainNumberCellsAreThoseOfTheirTexts)
+{
+    const QString separator = platform::userLocale().decimalSeparator;
+    std::mt19937_64 random(80000);
+    int made = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const int count = 1 + int(random() % 20);
+        QString digits;
+        for (int d = 0; d < count; ++d)
+            digits += QChar(u'0' + int(random() % 10));
+        const int point = int(random() % (count + 1));
+        QString text = (random() % 3 == 0 ? QStringLiteral("-") : QString()) + digits.left(point) + u'.' + digits.mid(point);
+        if (random() % 3 == 0)
+            text += QStringLiteral("E") + QString::number(int(random() % 80) - 40);
+        const QByteArray bytes = text.toLatin1();
+        double value = 0.0;
+        datafiles::PlainDecimal decimal;
+        ASSERT_TRUE(datafiles::PlainNumber(bytes, '.', value, &decimal)) << bytes.constData();
+        clsStorage::ValueCell plain;
+        if (!clsStorage::PlainValueCell(bytes, '.', value, decimal, plain))
+            continue;
+        ++made;
+        const clsStorage::ValueCell full = clsStorage::MakeValueCell(QString(text).replace(u'.', separator));
+        ASSERT_EQ(std::string(plain.cell.data(), 8), std::string(full.cell.data(), 8)) << bytes.constData();
+        ASSERT_EQ(plain.wide, full.wide) << bytes.constData();
+        ASSERT_EQ(plain.number, full.number) << bytes.constData();
+        if (full.wide) {
+            ASSERT_EQ(plain.form, full.form) << bytes.constData();
+        }
+    }
+    EXPECT_GT(made, 15000);
 }
 
 // Numbers longer than a value cell whose cell reads as another number are kept beside the cell:

@@ -44,6 +44,9 @@
 #include <QPushButton>
 #include <QTimer>
 #include <sys/stat.h>
+#include <array>
+#include <charconv>
+#include <random>
 #include "foundation/Progress.h"
 #include "trendwindow/WindowProgress.h"
 #include "fixtures/DropFiles.h"
@@ -3096,6 +3099,64 @@ TEST_F(Archive, DamagedMemberLeavesTheWindowsTableUntilTheWindowEmpties)
 }
 
 namespace {
+
+// A CSV file whose values are written at full precision (15 to 19 significant digits, as many
+// programs write a double), of more rows than one piece of the loader's: every value is exact in
+// the window, the chart's and the table's, each shown with every digit of its text; its archive
+// brings every one back exact, with the same text.
+TEST_F(Archive, FullPrecisionValuesAreExactAfterTheLoadAndTheArchive)
+{
+    constexpr int rows = 40000;
+    const char* const shown[] = {"45.237955396219824", "-0.00012345678901234567", "1.234567890123456E-13",
+                                 "1203636163289062", "-987654.3210987654", "6.02214076E+23"};
+    std::mt19937_64 random(96);
+    std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
+    fixtures::CsvFile csv;
+    csv.columns = {{QStringLiteral("A"), QStringLiteral("u")}, {QStringLiteral("B"), QStringLiteral("u")},
+                   {QStringLiteral("C"), QStringLiteral("u")}};
+    std::vector<std::array<QString, 3>> texts(rows);
+    for (int row = 0; row < rows; ++row) {
+        for (int ch = 0; ch < 3; ++ch) {
+            char bytes[64];
+            const double v = mantissa(random) * std::pow(10.0, int(random() % 12) - 5);
+            const char* end = std::to_chars(bytes, bytes + sizeof bytes, v, ch == 1 ? std::chars_format::scientific
+                                                                                   : std::chars_format::fixed)
+                                  .ptr;
+            texts[size_t(row)][size_t(ch)] = row < 6 ? QString::fromLatin1(shown[(row + ch) % 6])
+                                             : row % 5 == 0 ? QString::number(row % 1000) // short values between
+                                                            : QString::fromLatin1(bytes, qsizetype(end - bytes));
+        }
+        csv.rows.push_back({texts[size_t(row)][0], texts[size_t(row)][1], texts[size_t(row)][2]});
+    }
+    ASSERT_TRUE(fixtures::DropFiles(window, {folder.write(QStringLiteral("full.csv"), csv.build())}));
+    const QString separator = platform::userLocale().decimalSeparator;
+    const auto expectExact = [&](frmScrollTime& w) {
+        const clsStorage& table = w.spreadReadData();
+        ASSERT_EQ(table.MaxRows(), rows);
+        for (int row = 1; row <= rows; ++row) {
+            for (int ch = 1; ch <= 3; ++ch) {
+                const QByteArray text = texts[size_t(row - 1)][size_t(ch - 1)].toLatin1();
+                double expected = 0.0;
+                ASSERT_EQ(std::from_chars(text.constData(), text.constData() + text.size(), expected).ec, std::errc());
+                double value = NAN;
+                ASSERT_TRUE(table.GetNumber(2 * ch, row, value));
+                ASSERT_EQ(value, expected) << text.constData();
+                ASSERT_EQ(w.widgets().Chart2D1[0]->chartGroup().series(ch).y(row), expected) << text.constData();
+            }
+        }
+        for (int row = 1; row <= 6; ++row) {
+            for (int ch = 1; ch <= 3; ++ch) {
+                QString text;
+                ASSERT_TRUE(table.GetText(2 * ch, row, text));
+                EXPECT_EQ(text, QString(texts[size_t(row - 1)][size_t(ch - 1)]).replace(u'.', separator)) << row << " " << ch;
+            }
+        }
+    };
+    expectExact(window);
+    frmScrollTime other(kSecondSlot);
+    ASSERT_TRUE(other.ArchiveSaveLoad(1, save(window, QStringLiteral("full.qvb"))));
+    expectExact(other);
+}
 
 // A window of numbers longer than a cell of its data table keeps them in a member of their own.
 // Without it (an archive of an earlier build) the archive opens as before, with the numbers as
