@@ -793,104 +793,38 @@ void clsStorage::clipWide()
     }
 }
 
+bool clsStorage::wideNumberOfCell(const char* cell, double value, const datafiles::SignificantDigits* digits)
+{
+    double held = 0.0;
+    if (!std::isfinite(value) || (CellNumber(cell, held) && held == value))
+        return false;
+    // The cell the number's text makes, with "." for its decimal mark.
+    Cell made;
+    made.fill(' ');
+    const datafiles::SignificantDigits own = digits ? *digits : datafiles::SignificantDigitsOf(value);
+    if (datafiles::FittedNumber(value, own, int(kCellBytes), '.', made.data()) == 0) {
+        QString text = fittedNumber(value, kCellBytes);
+        text.replace(platform::userLocale().decimalSeparator, QStringLiteral("."));
+        if (text.isEmpty() || text.size() > kCellBytes)
+            return false;
+        for (qsizetype i = 0; i < text.size(); ++i)
+            made[size_t(i)] = char(text[i].unicode() < 0x80 ? text[i].unicode() : 0);
+    }
+    // The cell's decimal mark as ".": a cell of a number holds no other mark.
+    const char mark = userDecimalByte();
+    for (qsizetype i = 0; i < kCellBytes; ++i) {
+        const char c = cell[i] == ',' || (mark != 0 && cell[i] == mark) ? '.' : cell[i];
+        if (c != made[size_t(i)])
+            return false;
+    }
+    return true;
+}
+
 void clsStorage::overlayWide(int32_t col, int32_t from, int32_t to, double* out) const
 {
     const std::span<const WideNumber> numbers = WideNumbers(col);
     for (size_t at = wideFrom(numbers, from); at < numbers.size() && numbers[at].row <= to; ++at)
         out[numbers[at].row - from] = numbers[at].value;
-}
-
-namespace {
-
-constexpr char kWideMark[8] = {'P', 'W', 'W', 'I', 'D', 'E', '0', '1'};
-constexpr int64_t kWideHeadBytes = 8 + 3 * 4;
-constexpr int64_t kWideEntryBytes = 4 + 4 + 1 + 8;
-// Numbers read or written at a time.
-constexpr int64_t kWideRun = 4096;
-
-} // namespace
-
-int64_t clsStorage::WideNumbersBytes(int64_t count)
-{
-    return kWideHeadBytes + count * kWideEntryBytes;
-}
-
-bool clsStorage::SaveWideNumbersTo(QIODevice& f) const
-{
-    QByteArray bytes(kWideHeadBytes, '\0');
-    std::memcpy(bytes.data(), kWideMark, sizeof kWideMark);
-    qToLittleEndian<int32_t>(m_maxRows, bytes.data() + 8);
-    qToLittleEndian<int32_t>(m_maxCols, bytes.data() + 12);
-    qToLittleEndian<int32_t>(int32_t(m_wideCount), bytes.data() + 16);
-    bool ok = f.write(bytes) == bytes.size();
-    bytes.clear();
-    const auto flush = [&] {
-        ok = ok && f.write(bytes) == bytes.size();
-        bytes.clear();
-    };
-    for (size_t slot = 1; ok && slot < m_wide.size(); ++slot) {
-        for (const WideNumber& number : m_wide[slot]) {
-            char entry[kWideEntryBytes];
-            qToLittleEndian<int32_t>(int32_t(2 * slot), entry);
-            qToLittleEndian<int32_t>(number.row, entry + 4);
-            entry[8] = char(number.form);
-            qToLittleEndian<double>(number.value, entry + 9);
-            bytes.append(entry, kWideEntryBytes);
-            if (bytes.size() >= kWideRun * kWideEntryBytes)
-                flush();
-        }
-    }
-    flush();
-    return ok;
-}
-
-bool clsStorage::LoadWideNumbersFrom(QIODevice& f)
-{
-    const QByteArray head = f.read(kWideHeadBytes);
-    if (head.size() != kWideHeadBytes || std::memcmp(head.constData(), kWideMark, sizeof kWideMark) != 0)
-        return false;
-    const int32_t rows = qFromLittleEndian<int32_t>(head.constData() + 8);
-    const int32_t cols = qFromLittleEndian<int32_t>(head.constData() + 12);
-    const int32_t count = qFromLittleEndian<int32_t>(head.constData() + 16);
-    // The count is held against the table's value cells and the bytes the device says it holds;
-    // the numbers themselves are taken as their bytes come.
-    if (rows != m_maxRows || cols != m_maxCols || count < 0 || int64_t(count) > int64_t(rows) * (cols / 2) ||
-        (!f.isSequential() && f.size() != WideNumbersBytes(count)))
-        return false;
-    std::vector<std::vector<WideNumber>> wide(size_t(cols / 2) + 1);
-    int32_t lastCol = 0;
-    int32_t lastRow = 0;
-    QByteArray run;
-    for (int64_t done = 0; done < count;) {
-        const int64_t n = std::min<int64_t>(kWideRun, count - done);
-        run = f.read(n * kWideEntryBytes);
-        if (run.size() != n * kWideEntryBytes)
-            return false;
-        for (int64_t i = 0; i < n; ++i) {
-            const char* entry = run.constData() + i * kWideEntryBytes;
-            const int32_t col = qFromLittleEndian<int32_t>(entry);
-            const int32_t row = qFromLittleEndian<int32_t>(entry + 4);
-            const WideNumber number{row, uint8_t(entry[8]), qFromLittleEndian<double>(entry + 9)};
-            const bool inOrder = col > lastCol || (col == lastCol && row > lastRow);
-            if (!inOrder || col < 2 || (col & 1) || col > cols || row < 1 || row > rows || !std::isfinite(number.value))
-                return false;
-            wide[size_t(col >> 1)].push_back(number);
-            lastCol = col;
-            lastRow = row;
-        }
-        done += n;
-    }
-    if (!f.read(1).isEmpty())
-        return false;
-    m_wide = std::move(wide);
-    m_wideCount = size_t(count);
-    // The columns' numbers are made again with them.
-    for (size_t slot = 1; slot < m_wide.size(); ++slot) {
-        if (m_wide[slot].empty())
-            continue;
-        numbersChanged(int32_t(2 * slot));
-    }
-    return true;
 }
 
 // Every slot of the buffer moves to its new place for cells 0..rows (`before` and `after` bytes

@@ -3190,20 +3190,33 @@ TEST_F(Archive, NumbersLongerThanACellComeBackAndTheirArchiveOpensWithoutOrBesid
     cutShort[kWideMember].chop(1);
     QMap<QString, QByteArray> lying = parts;
     lying[kWideMember] = countLies;
+    // The numbers in the form an earlier build saved them, and so with a number rewritten: its
+    // cell, "-123.457", does not show it.
+    QMap<QString, QByteArray> earlier = parts;
+    earlier[kWideMember] = fixtures::wideNumbersEarlierForm(2, 4, {{2, 1, 0, 1203636163289062.0}, {4, 1, 4, -123.4567}});
+    QMap<QString, QByteArray> rewritten = parts;
+    rewritten[kWideMember] = fixtures::wideNumbersEarlierForm(2, 4, {{2, 1, 0, 1203636163289062.0}, {4, 1, 4, -124.4567}});
     const Case cases[] = {{"as saved", parts, true, whole},
                           {"without the member", without, true, cells},
                           {"beside a member of a later build", beside, true, whole},
+                          {"as an earlier build saved it", earlier, true, whole},
                           {"member cut short", cutShort, false, {}},
-                          {"member stating more numbers", lying, false, {}}};
+                          {"member stating more numbers", lying, false, {}},
+                          {"a number its cell does not show", rewritten, false, {}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = archives.filePath(QStringLiteral("case.qvb"));
         QFile::remove(path);
         ASSERT_TRUE(writeArchiveMembers(path, memberList(c.members)));
         frmScrollTime other(kSecondSlot);
+        const size_t before = messages.shown().size();
         ASSERT_EQ(other.ArchiveSaveLoad(1, path), c.opens);
-        if (!c.opens)
+        if (!c.opens) {
+            // Damage of the data table, named as every member fault is.
+            ASSERT_EQ(messages.shown().size(), before + 1);
+            EXPECT_EQ(messages.shown().back().text, refusedText(553, path));
             continue;
+        }
         std::vector<double> values;
         for (int row = 1; row <= 2; ++row) {
             for (int ch = 1; ch <= 2; ++ch)
