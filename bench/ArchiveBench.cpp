@@ -16,8 +16,9 @@
 // whose values fit their cells, or are every one longer than its cell (kept beside it); with
 // "csv-six" or "csv-full": the window of a CSV file of 10 channels x 80,000 rows of the same
 // values at 6 digits or at full precision (bench::csvFileOf). Each is saved as an archive and
-// opened in a second window: the time and processor time of each, and the archive's size.
-// Run: build/release/bin/bench_archive [archive.qvb | cjk-comments | floats | wide | csv-six | csv-full]
+// opened in a second window: the time and processor time of each, and the archive's size (kept
+// where a path follows the form; saved SAVES times where a count follows that).
+// Run: build/release/bin/bench_archive [archive.qvb | cjk-comments | (floats | wide | csv-six | csv-full) [archive.qvb [SAVES]]]
 #include "BenchFiles.h"
 #include "LoaderBench.h"
 #include "fixtures/ArchiveLies.h"
@@ -39,6 +40,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -174,7 +176,7 @@ int mostJapaneseComments(bench::LoaderBench& setting)
 }
 
 // The window of a file whose numbers are of one form, saved and opened again.
-int numberForms(bench::LoaderBench& setting, const QString& form)
+int numberForms(bench::LoaderBench& setting, const QString& form, const QString& kept, int saves)
 {
     const bool csv = form.startsWith(u"csv-");
     const QString path =
@@ -192,12 +194,16 @@ int numberForms(bench::LoaderBench& setting, const QString& form)
                 window.spreadReadData().WideNumberCount());
     if (loaded != LoadResult::Loaded)
         return 1;
-    const QString archive = setting.folder.path(QStringLiteral("forms.qvb"));
-    double cpu = bench::processCpuMs();
-    timer.restart();
-    const bool saved = window.ArchiveSave(archive);
-    std::printf("archive save: %s in %lld ms (processor %.0f ms), %.2f MB\n", saved ? "saved" : "NOT saved",
-                static_cast<long long>(timer.elapsed()), bench::processCpuMs() - cpu, QFileInfo(archive).size() / 1e6);
+    const QString archive = kept.isEmpty() ? setting.folder.path(QStringLiteral("forms.qvb")) : kept;
+    double cpu = 0.0;
+    bool saved = true;
+    for (int save = 1; saved && save <= saves; ++save) {
+        cpu = bench::processCpuMs();
+        timer.restart();
+        saved = window.ArchiveSave(archive);
+        std::printf("archive save: %s in %lld ms (processor %.0f ms), %.2f MB\n", saved ? "saved" : "NOT saved",
+                    static_cast<long long>(timer.elapsed()), bench::processCpuMs() - cpu, QFileInfo(archive).size() / 1e6);
+    }
     frmScrollTime other(2);
     gTrendWin[1] = &other;
     other.resize(1200, 700);
@@ -221,7 +227,8 @@ int main(int argc, char** argv)
         return mostJapaneseComments(setting);
     for (const char* form : {"floats", "wide", "csv-six", "csv-full"}) {
         if (argc > 1 && std::strcmp(argv[1], form) == 0)
-            return numberForms(setting, QString::fromLatin1(form));
+            return numberForms(setting, QString::fromLatin1(form), argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString(),
+                               argc > 3 ? std::max(1, std::atoi(argv[3])) : 1);
     }
     const QString path = setting.folder.write(QStringLiteral("big.QVF"), bench::bigWaveQvf());
     // With a path argument the archive is written there (to open it in the program).
