@@ -115,13 +115,15 @@ int64_t wideUnzigzag(uint64_t n)
     return int64_t(n >> 1) ^ -int64_t(n & 1);
 }
 
-void putWideVarint(QByteArray& out, uint64_t n)
+// Writes a varint at `out`; yields the byte after it.
+char* putWideVarint(char* out, uint64_t n)
 {
     while (n >= 0x80) {
-        out += char(uint8_t(n) | 0x80);
+        *out++ = char(uint8_t(n) | 0x80);
         n >>= 7;
     }
-    out += char(uint8_t(n));
+    *out++ = char(uint8_t(n));
+    return out;
 }
 
 // The bytes a rest takes (1 .. 8).
@@ -299,30 +301,36 @@ bool clsStorage::SaveWideNumbersTo(QIODevice& f) const
             Piece& piece = pieces[size_t(i)];
             const std::vector<WideNumber>& numbers = m_wide[piece.slot];
             const auto col = int32_t(2 * piece.slot);
-            piece.bytes.reserve(qsizetype(piece.count) * 9);
+            // The bytes are written in place, each number taking kWideMostNumberBytes at most.
+            piece.bytes.resize(qsizetype(piece.count) * kWideMostNumberBytes);
+            char* out = piece.bytes.data();
             std::vector<WideKept> kept;
+            std::vector<uint8_t> widths;
             for (size_t run = piece.from; run < piece.from + piece.count; run += kWideRun) {
                 const size_t end = std::min(piece.from + piece.count, run + kWideRun);
                 kept.clear();
-                for (size_t n = run; n < end; ++n)
+                widths.clear();
+                for (size_t n = run; n < end; ++n) {
                     kept.push_back(wideKeptOf(numbers[n], cellAt(col, numbers[n].row)));
+                    widths.push_back(kept.back().scale == kWideWhole ? 8 : wideWidth(kept.back().rest));
+                }
                 for (size_t n = run; n < end; ++n)
-                    putWideVarint(piece.bytes, uint64_t(numbers[n].row - (n == 0 ? 0 : numbers[n - 1].row)));
+                    out = putWideVarint(out, uint64_t(numbers[n].row - (n == 0 ? 0 : numbers[n - 1].row)));
                 for (const WideKept& k : kept)
-                    piece.bytes += char(k.form);
+                    *out++ = char(k.form);
                 for (const WideKept& k : kept)
-                    piece.bytes += char(k.scale);
-                for (const WideKept& k : kept)
-                    piece.bytes += char(k.scale == kWideWhole ? 8 : wideWidth(k.rest));
+                    *out++ = char(k.scale);
+                out = std::copy(widths.begin(), widths.end(), out);
                 // The rests' bytes by place: the first bytes of all, then the second of those that
                 // have one, and so on (the places of like rests alike for the compressor).
                 for (int place = 0; place < 8; ++place) {
-                    for (const WideKept& k : kept) {
-                        if ((k.scale == kWideWhole ? 8 : wideWidth(k.rest)) > place)
-                            piece.bytes += char(uint8_t(k.rest >> (8 * place)));
+                    for (size_t i = 0; i < kept.size(); ++i) {
+                        if (widths[i] > place)
+                            *out++ = char(uint8_t(kept[i].rest >> (8 * place)));
                     }
                 }
             }
+            piece.bytes.resize(out - piece.bytes.constData());
         });
         for (const Piece& piece : pieces)
             ok = ok && f.write(piece.bytes) == piece.bytes.size();
