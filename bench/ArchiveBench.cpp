@@ -11,11 +11,20 @@
 // window (some 3.2 GB of comment table in UTF-8), saved as an archive: the time and peak resident
 // memory of the load and of the save, what the save said, and, when it saved, what opening the
 // archive in a second window gives. It takes several GB: run it alone.
-// Run: build/release/bin/bench_archive [archive.qvb | cjk-comments]
+//
+// With "floats" or "wide": the window of a Y7F file of 3,600,000 float samples (bench::floatY7f),
+// whose values fit their cells, or are every one longer than its cell (kept beside it); with
+// "csv-six" or "csv-full": the window of a CSV file of 10 channels x 80,000 rows of the same
+// values at 6 digits or at full precision (bench::csvFileOf). Each is saved as an archive and
+// opened in a second window: the time and processor time of each, and the archive's size (kept
+// where a path follows the form; saved SAVES times where a count follows that).
+// Run: build/release/bin/bench_archive [archive.qvb | cjk-comments | (floats | wide | csv-six | csv-full) [archive.qvb [SAVES]]]
+#include "BenchFiles.h"
 #include "LoaderBench.h"
 #include "fixtures/ArchiveLies.h"
 #include "fixtures/ZipFixtures.h"
 #include "platform/zip/Zip.h"
+#include "datafiles/clsStorage.h"
 #include "foundation/Language.h"
 #include "workspace/WindowSlots.h"
 #include "fixtures/RecorderFiles.h"
@@ -31,6 +40,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -165,13 +175,61 @@ int mostJapaneseComments(bench::LoaderBench& setting)
     return 0;
 }
 
+// The window of a file whose numbers are of one form, saved and opened again.
+int numberForms(bench::LoaderBench& setting, const QString& form, const QString& kept, int saves)
+{
+    const bool csv = form.startsWith(u"csv-");
+    const QString path =
+        csv ? setting.folder.write(QStringLiteral("forms.csv"),
+                                   bench::csvFileOf(10, 80000, form == u"csv-full" ? bench::CsvNumbers::Full : bench::CsvNumbers::Six))
+            : setting.folder.write(QStringLiteral("forms.Y7F"), bench::floatY7f(form == u"wide"));
+    frmScrollTime window(1);
+    gTrendWin[0] = &window;
+    window.resize(1200, 700);
+    QElapsedTimer timer;
+    timer.start();
+    const LoadResult loaded = bench::loadInto(window, path, csv);
+    std::printf("data file load (%s): %s in %lld ms, %zu numbers kept beside their cells\n", qPrintable(form),
+                loaded == LoadResult::Loaded ? "loaded" : "NOT loaded", static_cast<long long>(timer.elapsed()),
+                window.spreadReadData().WideNumberCount());
+    if (loaded != LoadResult::Loaded)
+        return 1;
+    const QString archive = kept.isEmpty() ? setting.folder.path(QStringLiteral("forms.qvb")) : kept;
+    double cpu = 0.0;
+    bool saved = true;
+    for (int save = 1; saved && save <= saves; ++save) {
+        cpu = bench::processCpuMs();
+        timer.restart();
+        saved = window.ArchiveSave(archive);
+        std::printf("archive save: %s in %lld ms (processor %.0f ms), %.2f MB\n", saved ? "saved" : "NOT saved",
+                    static_cast<long long>(timer.elapsed()), bench::processCpuMs() - cpu, QFileInfo(archive).size() / 1e6);
+    }
+    frmScrollTime other(2);
+    gTrendWin[1] = &other;
+    other.resize(1200, 700);
+    cpu = bench::processCpuMs();
+    timer.restart();
+    const bool opened = other.ArchiveLoad(archive);
+    std::printf("archive load: %s in %lld ms (processor %.0f ms), %zu numbers kept beside their cells\n",
+                opened ? "loaded" : "NOT loaded", static_cast<long long>(timer.elapsed()), bench::processCpuMs() - cpu,
+                other.spreadReadData().WideNumberCount());
+    return saved && opened ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    bench::LoaderBench setting(argc, argv, "en_US");
+    // A CSV file's dates are in the year-first order of its locale.
+    const bool csv = argc > 1 && std::strncmp(argv[1], "csv-", 4) == 0;
+    bench::LoaderBench setting(argc, argv, csv ? "ja_JP" : "en_US");
     if (argc > 1 && std::strcmp(argv[1], "cjk-comments") == 0)
         return mostJapaneseComments(setting);
+    for (const char* form : {"floats", "wide", "csv-six", "csv-full"}) {
+        if (argc > 1 && std::strcmp(argv[1], form) == 0)
+            return numberForms(setting, QString::fromLatin1(form), argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString(),
+                               argc > 3 ? std::max(1, std::atoi(argv[3])) : 1);
+    }
     const QString path = setting.folder.write(QStringLiteral("big.QVF"), bench::bigWaveQvf());
     // With a path argument the archive is written there (to open it in the program).
     const QString archive = argc > 1 ? QString::fromLocal8Bit(argv[1]) : setting.folder.path(QStringLiteral("big.qvb"));

@@ -4,9 +4,11 @@
 // a new window.
 // Each run prints its time, the peak resident memory it took and what the archive states; the
 // runs are apart so that each one's peak is its own.
-// Run: build/release/bin/bench_archive_large save CHANNELS archive.qvb [FILES]
+// Run: build/release/bin/bench_archive_large save CHANNELS archive.qvb [FILES [wide]]
 //      build/release/bin/bench_archive_large load archive.qvb
-// With FILES the samples come from that many files of a window's set, one after the other.
+// With FILES the samples come from that many files of a window's set, one after the other; with
+// "wide" they are float samples whose every value is longer than its cell of the data table (kept
+// beside it).
 #include "LoaderBench.h"
 #include "platform/zip/Zip.h"
 #include "trendwindow/frmScrollTime.h"
@@ -17,6 +19,7 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -27,11 +30,16 @@ constexpr int kSamples = 3599999;
 constexpr uint32_t kStart = 1400000000;
 
 // A recorder file of `channels` channels (up to as many as a window shows) and `samples`
-// samples a second apart from `first`, each channel's values changing from sample to sample.
-QByteArray wideFile(int channels, uint32_t first, int samples)
+// samples a second apart from `first`, each channel's values changing from sample to sample; with
+// `wideValues` float samples of seven digits below 1 ("0.5234567"), each longer than its cell.
+QByteArray wideFile(int channels, uint32_t first, int samples, bool wideValues)
 {
     fixtures::YqFile file;
     file.version = 3;
+    if (wideValues) {
+        file.entrySize = 64;
+        file.dataType = 2;
+    }
     for (int c = 1; c <= channels; ++c)
         file.channels.push_back({.channelNo = uint16_t(c), .tag = "T" + QByteArray::number(c)});
     file.records.reserve(size_t(samples));
@@ -39,8 +47,12 @@ QByteArray wideFile(int channels, uint32_t first, int samples)
         fixtures::YqRecord& record = file.records.emplace_back();
         record.stamp = first + uint32_t(s);
         record.columns.reserve(size_t(channels));
-        for (int c = 1; c <= channels; ++c)
-            record.columns.push_back({.code = int16_t((s * 7 + c * 13) % 20000 - 10000)});
+        for (int c = 1; c <= channels; ++c) {
+            if (wideValues)
+                record.columns.push_back({.value = float(0.5 + 0.4 * std::sin((int64_t(first) + s) * 0.001 * c + c))});
+            else
+                record.columns.push_back({.code = int16_t((s * 7 + c * 13) % 20000 - 10000)});
+        }
     }
     return file.build();
 }
@@ -68,7 +80,7 @@ int main(int argc, char** argv)
 {
     if (argc < 3 || (std::strcmp(argv[1], "save") != 0 && std::strcmp(argv[1], "load") != 0) ||
         (std::strcmp(argv[1], "save") == 0 && argc < 4)) {
-        std::fprintf(stderr, "usage: %s save CHANNELS archive.qvb | load archive.qvb\n", argv[0]);
+        std::fprintf(stderr, "usage: %s save CHANNELS archive.qvb [FILES [wide]] | load archive.qvb\n", argv[0]);
         return 2;
     }
     const bool save = std::strcmp(argv[1], "save") == 0;
@@ -78,11 +90,12 @@ int main(int argc, char** argv)
     frmScrollTime window(1);
     if (save) {
         const int files = std::max(argc > 4 ? std::atoi(argv[4]) : 1, 1);
+        const bool wideValues = argc > 5 && std::strcmp(argv[5], "wide") == 0;
         QStringList paths;
         for (int f = 0; f < files; ++f) {
             const int samples = kSamples / files + (f == 0 ? kSamples % files : 0);
             const uint32_t first = kStart + uint32_t(f == 0 ? 0 : kSamples % files + f * (kSamples / files));
-            paths << setting.folder.write(QStringLiteral("large%1.Y7F").arg(f + 1), wideFile(channels, first, samples));
+            paths << setting.folder.write(QStringLiteral("large%1.Y7F").arg(f + 1), wideFile(channels, first, samples, wideValues));
         }
         gTrendWin[0] = &window;
         window.resize(1200, 700);

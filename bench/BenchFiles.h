@@ -5,7 +5,9 @@
 #include <QString>
 #include <QElapsedTimer>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <vector>
 #include <functional>
 #include <cstdio>
@@ -60,11 +62,13 @@ inline QString japaneseText(int i, int length)
 }
 
 // A CSV data file of `channels` value columns ("CHk [degC]") and `rows` rows ten per second from
-// 2024/01/01 00:00:00.0 (year/month/day order), about 87 bytes a row for 10 channels.
-inline QByteArray csvFile(int channels, int rows)
+// 2024/01/01 00:00:00.0 (year/month/day order), the value of channel k at row r written by
+// value(r, k, text) into text (room for 60 bytes), which yields its length.
+template <typename Value>
+QByteArray csvFileWith(int channels, int rows, int rowBytes, Value value)
 {
     QByteArray bytes;
-    bytes.reserve(qsizetype(rows) * (20 + 9 * channels) + 64);
+    bytes.reserve(qsizetype(rows) * rowBytes + 64);
     bytes += "Date,Time";
     for (int k = 1; k <= channels; ++k)
         bytes += ",CH" + QByteArray::number(k) + " [degC]";
@@ -74,11 +78,55 @@ inline QByteArray csvFile(int channels, int rows)
         const int s = r / 10;
         bytes += QByteArray::fromRawData(buf, std::snprintf(buf, sizeof buf, "2024/01/%02d,%02d:%02d:%02d.%d", 1 + s / 86400,
                                                               s / 3600 % 24, s / 60 % 60, s % 60, r % 10));
-        for (int k = 1; k <= channels; ++k)
-            bytes += QByteArray::fromRawData(buf, std::snprintf(buf, sizeof buf, ",%.2f", ((r * 7 + k * 13) % 20000) / 100.0 - 50.0));
+        for (int k = 1; k <= channels; ++k) {
+            buf[0] = ',';
+            bytes += QByteArray::fromRawData(buf, 1 + value(r, k, buf + 1));
+        }
         bytes += "\r\n";
     }
     return bytes;
+}
+
+// csvFileWith of values of two decimals, about 87 bytes a row for 10 channels.
+inline QByteArray csvFile(int channels, int rows)
+{
+    return csvFileWith(channels, rows, 20 + 9 * channels, [](int r, int k, char* text) {
+        return std::snprintf(text, 60, "%.2f", ((r * 7 + k * 13) % 20000) / 100.0 - 50.0);
+    });
+}
+
+// How the values of a CSV file are written: two decimals (csvFile's values); the values of a
+// smooth signal at full precision, as many programs write a double (the shortest text that reads
+// back as it, mostly 16 or 17 digits: "45.237955396219824"); or the same values at 6 significant
+// digits ("45.238").
+enum class CsvNumbers { TwoDecimals, Full, Six };
+
+// Names a form on the command line: "full", "six"; anything else is the two decimals.
+inline CsvNumbers csvNumbersNamed(const char* name)
+{
+    if (name && std::strcmp(name, "full") == 0)
+        return CsvNumbers::Full;
+    if (name && std::strcmp(name, "six") == 0)
+        return CsvNumbers::Six;
+    return CsvNumbers::TwoDecimals;
+}
+
+inline const char* csvNumbersName(CsvNumbers numbers)
+{
+    return numbers == CsvNumbers::Full ? "full precision" : numbers == CsvNumbers::Six ? "6 digits" : "two decimals";
+}
+
+// csvFileWith of values written in `numbers`: the full and six-digit forms write the same signal
+// (channel k at row r: 50 sin(r / 1000 (k + 1) + k) + k).
+inline QByteArray csvFileOf(int channels, int rows, CsvNumbers numbers)
+{
+    if (numbers == CsvNumbers::TwoDecimals)
+        return csvFile(channels, rows);
+    return csvFileWith(channels, rows, 20 + 20 * channels, [numbers](int r, int k, char* text) {
+        const double v = 50 * std::sin(r / 1000.0 * (k + 1) + k) + k;
+        return numbers == CsvNumbers::Full ? int(std::to_chars(text, text + 60, v).ptr - text)
+                                           : std::snprintf(text, 60, "%.6g", v);
+    });
 }
 
 // The numbers of csvFile(channels, rows) as a plain table for a general plotting program: a

@@ -2,6 +2,8 @@
 // about 30 MB) loaded into a trend window (offscreen) with LoadFileDataCsv (which ends in the graph
 // build), then the trend chart drawn once. Peak resident memory is that of
 // the whole run. Run: cmake --build build --target bench_csvload && build/bin/bench_csvload [LOADS]
+// [FORM [ROWS]]: FORM "full" writes the values of a smooth signal at full precision (as many
+// programs write a double), "six" the same values at 6 digits; ROWS another count of rows.
 #include "BenchFiles.h"
 #include "LoaderBench.h"
 #include "workspace/WindowSlots.h"
@@ -20,7 +22,7 @@
 namespace {
 
 constexpr int kChannels = 10;
-constexpr int kRows = 360000;
+constexpr int kDefaultRows = 360000;
 
 // Processor time of the process so far (user and system), in ms.
 double cpuMs()
@@ -36,11 +38,14 @@ int main(int argc, char** argv)
 {
     bench::LoaderBench b(argc, argv, "ja_JP"); // the date order of the file
 
+    const bench::CsvNumbers numbers = bench::csvNumbersNamed(argc > 2 ? argv[2] : nullptr);
+    const int rows = argc > 3 ? std::max(1, std::atoi(argv[3])) : kDefaultRows;
     QString path;
     {
-        const QByteArray bytes = bench::csvFile(kChannels, kRows);
+        const QByteArray bytes = bench::csvFileOf(kChannels, rows, numbers);
         path = b.folder.write(QStringLiteral("big.csv"), bytes);
-        std::printf("file: %d channels x %d rows, %.1f MB\n", kChannels, kRows, bytes.size() / 1e6);
+        std::printf("file: %d channels x %d rows, values at %s, %.1f MB\n", kChannels, rows, bench::csvNumbersName(numbers),
+                    bytes.size() / 1e6);
     }
     std::printf("peak resident memory before the loads: %.1f MB\n", bench::LoaderBench::peakMb());
 

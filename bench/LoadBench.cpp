@@ -1,7 +1,9 @@
 // Timing and memory of the binary loader: a QVF set of 3,600,000 channel-points (36 channels x
 // 100,000 samples) read into a trend window's data table.
 //
-// Run: build/release/bin/bench_load [processes]
+// Run: build/release/bin/bench_load [processes [FILE]]: FILE "floats" loads a Y7F file of as many
+// float samples instead, "wide" the same file whose every value is longer than its cell (kept
+// beside it, bench::floatY7f).
 // It writes the file once, then loads it in several fresh processes (the first load of a process
 // is the one a user waits for), three loads each, and prints per process the time of each load,
 // the memory the first load added at its peak and kept after it, and the process's peak.
@@ -91,8 +93,13 @@ int main(int argc, char** argv)
         return loadRuns(args[2]);
 
     const int processes = args.size() >= 2 ? std::max(1, args[1].toInt()) : 5;
+    const QString kind = args.value(2);
     fixtures::RecorderFolder folder;
-    const QString path = folder.write(QStringLiteral("big.QVF"), bigFile());
+    const QString path = kind == u"floats" || kind == u"wide"
+                             ? folder.write(QStringLiteral("big.Y7F"), bench::floatY7f(kind == u"wide"))
+                             : folder.write(QStringLiteral("big.QVF"), bigFile());
+    std::printf("file: %s\n", kind == u"wide" ? "Y7F floats, every value wider than its cell"
+                              : kind == u"floats" ? "Y7F floats that fit their cells" : "QVF codes");
     for (int p = 1; p <= processes; ++p) {
         std::printf("process %d:\n", p);
         std::fflush(stdout);

@@ -147,4 +147,31 @@ inline QByteArray bigWaveQvf()
     return file.build();
 }
 
+// A Y7F file of 36 channels x 100,000 records of float samples (layout version 3, a second
+// apart), one wave of its own frequency a channel between 10 and 90; with `wide` the same samples
+// a hundredth of that (0.1 .. 0.9), whose seven digits ("0.5234567") are longer than a cell of
+// the data table: every value of that file is kept beside its cell.
+inline QByteArray floatY7f(bool wide)
+{
+    constexpr int kChannels = 36;
+    constexpr uint32_t kRecords = 100000;
+    fixtures::YqFile f;
+    f.version = 3;
+    f.entrySize = 64;
+    f.dataType = 2;
+    f.interval = 10;
+    for (int c = 0; c < kChannels; ++c)
+        f.channels.push_back({.channelNo = uint16_t(c + 1), .tag = "F" + QByteArray::number(c + 1), .scaleDecimals32 = 2});
+    f.records.reserve(kRecords);
+    for (uint32_t s = 0; s < kRecords; ++s) {
+        fixtures::YqRecord& r = f.records.emplace_back();
+        r.stamp = 1400000000 + s;
+        for (int c = 0; c < kChannels; ++c) {
+            const double v = 50 + 40 * std::sin(s * 0.001 * (c + 1) + c);
+            r.columns.push_back({.value = float(wide ? v / 100 : v)});
+        }
+    }
+    return f.build();
+}
+
 } // namespace bench

@@ -229,10 +229,14 @@ void archiveSeeds()
                 seed("archive_records", name + u'-' + member, prefixed({4}, members[i]));
             if (member == u"crlData.sys")
                 seed("circle_pages", name + u'-' + member, prefixed({2, 3}, members[i]));
-            // The table's shape from the member's head (its rows and columns after the mark).
-            if (member == u"WideNumbers.sys" && members[i].size() >= 16)
+            // After the table's member and its length.
+            const QByteArray& table = members[size_t(fuzz::kArchiveMembers.indexOf(QStringLiteral("sprd1.ss2")))];
+            if (member == u"WideNumbers.sys") {
+                const auto length = uint32_t(table.size());
                 seed("wide_numbers", name + u'-' + member,
-                     prefixed({uint8_t(members[i][8]), uint8_t(members[i][9]), uint8_t(members[i][12])}, members[i]));
+                     prefixed({uint8_t(length), uint8_t(length >> 8), uint8_t(length >> 16), uint8_t(length >> 24)},
+                              table + members[i]));
+            }
         }
     }
 }

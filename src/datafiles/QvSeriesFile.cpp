@@ -373,8 +373,7 @@ void QvSamplesToTable(const HeaderFields& file, const QvHeader& header, const Qv
                                     runs[size_t(column - 1)].add(valueNumber(pos, column));
                             });
         });
-        for (std::vector<clsStorage::WideCell>& wide : wideCells)
-            table.TakeWideCells(wide);
+        table.TakeWideCells(wideCells);
         if (progress)
             progress(last);
     }

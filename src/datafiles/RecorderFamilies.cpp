@@ -291,8 +291,7 @@ void FamilySamplesToTable(const HeaderFields& file, const FamilyHeader& header, 
             if (recent)
                 floatCells.give(std::move(recent));
         }, threads);
-        for (std::vector<clsStorage::WideCell>& wide : wideCells)
-            table.TakeWideCells(wide);
+        table.TakeWideCells(wideCells);
         if (progress)
             progress(last);
     }

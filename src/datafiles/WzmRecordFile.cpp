@@ -197,14 +197,20 @@ WzmRecordsEnd WzmRecordsToTable(const HeaderFields& file, const WzmLayout& layou
     LoadedNumbers numbers = table.NumbersToLoad(firstRow, 0, layout.recordCount, channels, std::max(layout.recordCount, 1));
     const bool whole = !numbers.empty();
     std::vector<LoadedNumbers::Run> runs = numbers.runs(channels, 1);
+    // Numbers longer than their cells, which the table takes in one step however the records end.
+    std::vector<std::vector<clsStorage::WideCell>> wideCells(1);
+    const auto ended = [&](WzmRecordsEnd end) {
+        table.TakeWideCells(wideCells);
+        return end;
+    };
     int64_t previous = 0;
     for (int32_t k = 1; k <= layout.recordCount; ++k) {
         if (k >= 2) {
             const auto seconds = recordSeconds(file, layout, k);
             if (!seconds)
-                return WzmRecordsEnd::BadStamp;
+                return ended(WzmRecordsEnd::BadStamp);
             if (k >= 3 && (*seconds - previous) * 1000 != intervalMs)
-                return WzmRecordsEnd::IntervalBreak;
+                return ended(WzmRecordsEnd::IntervalBreak);
             previous = *seconds;
         }
         const int32_t row = firstRow + k;
@@ -218,13 +224,14 @@ WzmRecordsEnd WzmRecordsToTable(const HeaderFields& file, const WzmLayout& layou
             table.SetCell(2 * c - 1, row, alarm);
             table.SetCell(2 * c, row, valueCell(v, decimals[size_t(c - 1)], number, form, wide));
             if (wide)
-                table.SetWideNumber(2 * c, row, number, form);
+                wideCells[0].push_back({2 * c, row, number, form});
             if (whole)
                 runs[size_t(c - 1)].add(number);
         }
         if (poll && poll(k))
-            return WzmRecordsEnd::Stopped;
+            return ended(WzmRecordsEnd::Stopped);
     }
+    ended(WzmRecordsEnd::Done);
     if (whole) {
         runs.clear();
         table.AdoptLoadedNumbers(std::move(numbers));

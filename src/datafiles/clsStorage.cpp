@@ -1,5 +1,6 @@
 #include "datafiles/clsStorage.h"
 
+#include "datafiles/FittedNumber.h"
 #include "datafiles/NumberText.h"
 #include "datafiles/RecordFile.h"
 #include "platform/codepage/CodePage.h"
@@ -102,52 +103,17 @@ void cellsToUserMark(char* evenCells, int32_t rows, int32_t cols)
     });
 }
 
-QString decimalsPattern(int decimals)
-{
-    return decimals == 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(decimals, u'0');
-}
-
 // The form of a number of at most `width` characters nearest its value: fewer decimals, or the
 // exponent form; the shortest of equally near forms. Only called for numbers whose text is
-// longer than that.
+// longer than that. Made from the number's digits (datafiles::FittedNumber) where that is
+// handled, by the general conversions otherwise.
 QString fittedNumber(double value, qsizetype width)
 {
-    QString best;
-    double bestError = INFINITY;
-    const auto consider = [&](const QString& candidate) {
-        if (candidate.size() > width)
-            return;
-        double error = INFINITY;
-        try {
-            error = std::fabs(vb::CDbl(candidate) - value);
-        } catch (const vb::Error&) {
-            return; // rounded beyond the range of doubles
-        }
-        if (error < bestError) {
-            best = candidate;
-            bestError = error;
-        }
-    };
-    for (int decimals = 0; decimals < width; ++decimals)
-        consider(vb::Format(value, decimalsPattern(decimals)));
-    for (int decimals = 0; decimals + 4 <= width; ++decimals)
-        consider(vb::Format(value, decimalsPattern(decimals) + QStringLiteral("E+00")));
-
-    // Mantissas cut instead of rounded: they serve where rounding up leaves the range of doubles.
-    const double magnitude = std::fabs(value);
-    int exponent = magnitude > 0 ? int(std::floor(std::log10(magnitude))) : 0;
-    const double mantissa = magnitude > 0 ? magnitude / std::pow(10.0, exponent) : 0;
-    if (std::isfinite(mantissa) && mantissa >= 1 && mantissa < 10) {
-        const QString exponentText = (exponent < 0 ? QStringLiteral("E-") : QStringLiteral("E+")) +
-                                     QString::number(std::abs(exponent)).rightJustified(2, u'0');
-        for (int decimals = 0; decimals + 4 <= width; ++decimals) {
-            const double scale = std::pow(10.0, decimals);
-            const double cut = std::floor(mantissa * scale) / scale;
-            consider((value < 0 ? QStringLiteral("-") : QString()) + vb::Format(cut, decimalsPattern(decimals)) +
-                     exponentText);
-        }
-    }
-    return best;
+    char quick[datafiles::kFittedMostChars];
+    const char separator = userDecimalByte();
+    if (const int length = separator != 0 ? datafiles::FittedNumber(value, int(width), separator, quick) : 0)
+        return QString::fromLatin1(quick, length);
+    return datafiles::GeneralFittedNumber(value, int(width));
 }
 
 // The text as it goes into a cell of `width` characters: a longer number keeps its value as
@@ -545,6 +511,39 @@ clsStorage::ValueCell clsStorage::MakeValueCell(const QString& text)
     return made;
 }
 
+bool clsStorage::PlainValueCell(QByteArrayView text, char mark, double value, const datafiles::PlainDecimal& decimal,
+                                ValueCell& made)
+{
+    const char separator = userDecimalByte();
+    if (separator == 0 || !decimal.whole)
+        return false;
+    ValueCell plain;
+    plain.cell.fill(' ');
+    if (text.size() <= kCellBytes) {
+        // The text itself, its decimal mark the user's: it reads as the number read here.
+        for (qsizetype i = 0; i < text.size(); ++i)
+            plain.cell[size_t(i)] = text[i] == mark ? separator : text[i];
+        plain.number = value;
+        made = plain;
+        return true;
+    }
+    const datafiles::SignificantDigits digits = datafiles::SignificantDigitsOfRead(decimal.digits, decimal.exponent, value);
+    // What the cell reads as; the number is kept beside it where that is another number and the
+    // text is of a form WideNumberOf keeps (decimals or mantissa digits up to 127, an exponent of
+    // up to 5 digits).
+    if (datafiles::FittedNumber(value, digits, int(kCellBytes), separator, plain.cell.data(), &plain.number) == 0)
+        return false;
+    const bool exponent = decimal.exponentDigits > 0;
+    const int form = exponent ? std::max(decimal.significant, 1) - 1 : decimal.decimals;
+    if (plain.number != value && form <= 0x7F && decimal.exponentDigits <= 5) {
+        plain.wide = true;
+        plain.number = value;
+        plain.form = uint8_t(form) | (exponent ? kWideExponent : uint8_t(0));
+    }
+    made = plain;
+    return true;
+}
+
 bool clsStorage::WideNumberOf(const QString& text, const Cell& cell, double& value, uint8_t& form)
 {
     if (text.size() <= kCellBytes)
@@ -692,11 +691,85 @@ bool clsStorage::SetWideNumber(int32_t col, int32_t row, double value, uint8_t f
     return true;
 }
 
-void clsStorage::TakeWideCells(std::vector<WideCell>& cells)
+void clsStorage::TakeWideCells(std::span<std::vector<WideCell>> lists)
 {
-    for (const WideCell& w : cells)
+    const auto kept = [this](const WideCell& w) {
+        return w.col >= 2 && !(w.col & 1) && w.col <= m_maxCols && w.row >= 1 && w.row <= m_maxRows &&
+               std::isfinite(w.value);
+    };
+    // Each column's lists grow once, by what they take.
+    std::vector<size_t> counts;
+    for (const std::vector<WideCell>& list : lists) {
+        for (const WideCell& w : list) {
+            if (!kept(w))
+                continue;
+            if (counts.size() <= size_t(w.col >> 1))
+                counts.resize(size_t(w.col >> 1) + 1);
+            ++counts[size_t(w.col >> 1)];
+        }
+    }
+    if (m_wide.size() < counts.size())
+        m_wide.resize(counts.size());
+    for (size_t slot = 1; slot < counts.size(); ++slot) {
+        std::vector<WideNumber>& numbers = m_wide[slot];
+        if (counts[slot] != 0 && numbers.size() + counts[slot] > numbers.capacity())
+            numbers.reserve(std::max(numbers.size() + counts[slot], 2 * numbers.capacity()));
+    }
+    // Numbers after the last of their column are appended; any other takes its place by row.
+    std::vector<WideCell> placed;
+    for (std::vector<WideCell>& list : lists) {
+        for (const WideCell& w : list) {
+            if (!kept(w))
+                continue;
+            std::vector<WideNumber>& numbers = m_wide[size_t(w.col >> 1)];
+            if (numbers.empty() || numbers.back().row < w.row) {
+                numbers.push_back(WideNumber{w.row, w.form, w.value});
+                ++m_wideCount;
+            } else {
+                placed.push_back(w);
+            }
+        }
+        list.clear();
+    }
+    for (const WideCell& w : placed)
         SetWideNumber(w.col, w.row, w.value, w.form);
-    cells.clear();
+    for (size_t slot = 1; slot < counts.size(); ++slot) {
+        if (counts[slot] != 0)
+            numbersChanged(int32_t(2 * slot));
+    }
+}
+
+void clsStorage::TakeWideNumbers(int32_t col, std::span<std::vector<WideNumber>> runs)
+{
+    size_t count = 0;
+    for (const std::vector<WideNumber>& run : runs)
+        count += run.size();
+    if (count == 0 || col < 2 || (col & 1) || col > m_maxCols) {
+        for (std::vector<WideNumber>& run : runs)
+            run.clear();
+        return;
+    }
+    if (m_wide.size() <= size_t(col >> 1))
+        m_wide.resize(size_t(col >> 1) + 1);
+    std::vector<WideNumber>& numbers = m_wide[size_t(col >> 1)];
+    if (numbers.size() + count > numbers.capacity())
+        numbers.reserve(std::max(numbers.size() + count, 2 * numbers.capacity()));
+    // Numbers after the column's last are appended; any other takes its place by row.
+    std::vector<WideNumber> placed;
+    for (std::vector<WideNumber>& run : runs) {
+        for (const WideNumber& w : run) {
+            if (w.row >= 1 && w.row <= m_maxRows && std::isfinite(w.value) && (numbers.empty() || numbers.back().row < w.row)) {
+                numbers.push_back(w);
+                ++m_wideCount;
+            } else {
+                placed.push_back(w);
+            }
+        }
+        run.clear();
+    }
+    for (const WideNumber& w : placed)
+        SetWideNumber(col, w.row, w.value, w.form);
+    numbersChanged(col);
 }
 
 void clsStorage::dropWide(int32_t col, int32_t row)
@@ -720,104 +793,38 @@ void clsStorage::clipWide()
     }
 }
 
+bool clsStorage::wideNumberOfCell(const char* cell, double value, const datafiles::SignificantDigits* digits)
+{
+    double held = 0.0;
+    if (!std::isfinite(value) || (CellNumber(cell, held) && held == value))
+        return false;
+    // The cell the number's text makes, with "." for its decimal mark.
+    Cell made;
+    made.fill(' ');
+    const datafiles::SignificantDigits own = digits ? *digits : datafiles::SignificantDigitsOf(value);
+    if (datafiles::FittedNumber(value, own, int(kCellBytes), '.', made.data()) == 0) {
+        QString text = fittedNumber(value, kCellBytes);
+        text.replace(platform::userLocale().decimalSeparator, QStringLiteral("."));
+        if (text.isEmpty() || text.size() > kCellBytes)
+            return false;
+        for (qsizetype i = 0; i < text.size(); ++i)
+            made[size_t(i)] = char(text[i].unicode() < 0x80 ? text[i].unicode() : 0);
+    }
+    // The cell's decimal mark as ".": a cell of a number holds no other mark.
+    const char mark = userDecimalByte();
+    for (qsizetype i = 0; i < kCellBytes; ++i) {
+        const char c = cell[i] == ',' || (mark != 0 && cell[i] == mark) ? '.' : cell[i];
+        if (c != made[size_t(i)])
+            return false;
+    }
+    return true;
+}
+
 void clsStorage::overlayWide(int32_t col, int32_t from, int32_t to, double* out) const
 {
     const std::span<const WideNumber> numbers = WideNumbers(col);
     for (size_t at = wideFrom(numbers, from); at < numbers.size() && numbers[at].row <= to; ++at)
         out[numbers[at].row - from] = numbers[at].value;
-}
-
-namespace {
-
-constexpr char kWideMark[8] = {'P', 'W', 'W', 'I', 'D', 'E', '0', '1'};
-constexpr int64_t kWideHeadBytes = 8 + 3 * 4;
-constexpr int64_t kWideEntryBytes = 4 + 4 + 1 + 8;
-// Numbers read or written at a time.
-constexpr int64_t kWideRun = 4096;
-
-} // namespace
-
-int64_t clsStorage::WideNumbersBytes(int64_t count)
-{
-    return kWideHeadBytes + count * kWideEntryBytes;
-}
-
-bool clsStorage::SaveWideNumbersTo(QIODevice& f) const
-{
-    QByteArray bytes(kWideHeadBytes, '\0');
-    std::memcpy(bytes.data(), kWideMark, sizeof kWideMark);
-    qToLittleEndian<int32_t>(m_maxRows, bytes.data() + 8);
-    qToLittleEndian<int32_t>(m_maxCols, bytes.data() + 12);
-    qToLittleEndian<int32_t>(int32_t(m_wideCount), bytes.data() + 16);
-    bool ok = f.write(bytes) == bytes.size();
-    bytes.clear();
-    const auto flush = [&] {
-        ok = ok && f.write(bytes) == bytes.size();
-        bytes.clear();
-    };
-    for (size_t slot = 1; ok && slot < m_wide.size(); ++slot) {
-        for (const WideNumber& number : m_wide[slot]) {
-            char entry[kWideEntryBytes];
-            qToLittleEndian<int32_t>(int32_t(2 * slot), entry);
-            qToLittleEndian<int32_t>(number.row, entry + 4);
-            entry[8] = char(number.form);
-            qToLittleEndian<double>(number.value, entry + 9);
-            bytes.append(entry, kWideEntryBytes);
-            if (bytes.size() >= kWideRun * kWideEntryBytes)
-                flush();
-        }
-    }
-    flush();
-    return ok;
-}
-
-bool clsStorage::LoadWideNumbersFrom(QIODevice& f)
-{
-    const QByteArray head = f.read(kWideHeadBytes);
-    if (head.size() != kWideHeadBytes || std::memcmp(head.constData(), kWideMark, sizeof kWideMark) != 0)
-        return false;
-    const int32_t rows = qFromLittleEndian<int32_t>(head.constData() + 8);
-    const int32_t cols = qFromLittleEndian<int32_t>(head.constData() + 12);
-    const int32_t count = qFromLittleEndian<int32_t>(head.constData() + 16);
-    // The count is held against the table's value cells and the bytes the device says it holds;
-    // the numbers themselves are taken as their bytes come.
-    if (rows != m_maxRows || cols != m_maxCols || count < 0 || int64_t(count) > int64_t(rows) * (cols / 2) ||
-        (!f.isSequential() && f.size() != WideNumbersBytes(count)))
-        return false;
-    std::vector<std::vector<WideNumber>> wide(size_t(cols / 2) + 1);
-    int32_t lastCol = 0;
-    int32_t lastRow = 0;
-    QByteArray run;
-    for (int64_t done = 0; done < count;) {
-        const int64_t n = std::min<int64_t>(kWideRun, count - done);
-        run = f.read(n * kWideEntryBytes);
-        if (run.size() != n * kWideEntryBytes)
-            return false;
-        for (int64_t i = 0; i < n; ++i) {
-            const char* entry = run.constData() + i * kWideEntryBytes;
-            const int32_t col = qFromLittleEndian<int32_t>(entry);
-            const int32_t row = qFromLittleEndian<int32_t>(entry + 4);
-            const WideNumber number{row, uint8_t(entry[8]), qFromLittleEndian<double>(entry + 9)};
-            const bool inOrder = col > lastCol || (col == lastCol && row > lastRow);
-            if (!inOrder || col < 2 || (col & 1) || col > cols || row < 1 || row > rows || !std::isfinite(number.value))
-                return false;
-            wide[size_t(col >> 1)].push_back(number);
-            lastCol = col;
-            lastRow = row;
-        }
-        done += n;
-    }
-    if (!f.read(1).isEmpty())
-        return false;
-    m_wide = std::move(wide);
-    m_wideCount = size_t(count);
-    // The columns' numbers are made again with them.
-    for (size_t slot = 1; slot < m_wide.size(); ++slot) {
-        if (m_wide[slot].empty())
-            continue;
-        numbersChanged(int32_t(2 * slot));
-    }
-    return true;
 }
 
 // Every slot of the buffer moves to its new place for cells 0..rows (`before` and `after` bytes

@@ -25,6 +25,7 @@
 #include "platform/memory/LargeAllocator.h"
 #include "platform/memory/ZeroedBuffer.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <array>
 #include <atomic>
@@ -38,6 +39,10 @@
 #include <vector>
 
 class QIODevice;
+namespace datafiles {
+struct PlainDecimal;
+struct SignificantDigits;
+}
 
 class clsStorage {
 public:
@@ -97,6 +102,14 @@ public:
         bool wide = false;
     };
     static ValueCell MakeValueCell(const QString& text);
+    // MakeValueCell of the text of a plain number's bytes (`text`, which datafiles::PlainNumber
+    // read as `value` and `decimal` with `mark` as its decimal separator) with the user's decimal
+    // separator for `mark`, made from what was read: the same cell, number, form and wideness, at
+    // a small part of the cost, on any thread. False, `made` unchanged, for a decimal separator of
+    // the user's that is not one ASCII byte, a text of more digits than `decimal` holds, or a
+    // number datafiles::FittedNumber does not handle: the caller takes MakeValueCell.
+    static bool PlainValueCell(QByteArrayView text, char mark, double value, const datafiles::PlainDecimal& decimal,
+                               ValueCell& made);
     // The text of a number in a form, under the user's decimal separator: the fixed form at its
     // decimals, the exponent form at its mantissa's digits, one before the point
     // ("1.234567890123E-13"); never more than 17 significant digits, and always a text that reads
@@ -115,8 +128,12 @@ public:
         double value = 0.0;
         uint8_t form = 0;
     };
-    // Keeps each (SetWideNumber) and empties the list.
-    void TakeWideCells(std::vector<WideCell>& cells);
+    // Keeps each (SetWideNumber) and empties the lists: lists in row order (each list's numbers of
+    // a column by row, a later list's after an earlier's) are taken in one step a column, no list
+    // of the table growing number by number.
+    void TakeWideCells(std::span<std::vector<WideCell>> lists);
+    // The same for runs of wide numbers of one column (a loader that keeps them by column).
+    void TakeWideNumbers(int32_t col, std::span<std::vector<WideNumber>> runs);
     // The wide numbers of a column, by row; none for a column without.
     std::span<const WideNumber> WideNumbers(int32_t col) const
     {
@@ -125,18 +142,38 @@ public:
         return m_wide[size_t(col >> 1)];
     }
     size_t WideNumberCount() const { return m_wideCount; }
-    // The wide numbers of the table as a file of their own: an 8-byte mark, the table's rows and
-    // columns and the count of numbers (signed 32-bit), then per number its column and row
-    // (signed 32-bit), form (one byte) and value (a 64-bit double), by column and row; little
-    // endian. False when the device refuses a write.
+    // The wide numbers of the table as a file of their own, little endian: an 8-byte mark
+    // ("PWWIDE02"), the table's rows and columns and the count of numbers (signed 32-bit); then per
+    // value column that has numbers, by column, the column and its count of numbers (signed
+    // 32-bit) and its numbers by row, in runs of at most 65,536 numbers, each run in five planes:
+    // - each number's row less the one before it (the column's first: its row), a varint;
+    // - each number's form less the form its shortest text has (in the exponent form where its
+    //   cell is), a byte;
+    // - each number's scale, a byte: how many decimal places the last digit of its shortest text
+    //   lies below its cell's last digit (0 .. 18); 254 for a number by its binary places, 255 for
+    //   a number written whole;
+    // - the bytes of each number's rest (1 .. 8; 8 for a number written whole);
+    // - the rests, their first bytes first, then the second bytes of those that have one, and so
+    //   on: for a scale, the digits of its shortest text (sign and all) less the cell's digits at
+    //   that scale, zigzag; for 254 the number's bits less those of its cell's number, zigzag; for
+    //   255 the number, a 64-bit double.
+    // A number differs from its cell's text in its last digits only: it takes a few bytes, and
+    // fewer the fewer digits it has beyond its cell. False when the device refuses a write.
     bool SaveWideNumbersTo(QIODevice& device) const;
-    // The bytes SaveWideNumbersTo writes for `count` wide numbers.
-    static int64_t WideNumbersBytes(int64_t count);
-    // Replaces the table's wide numbers by those of such a file, read to its end. Refused (false,
-    // the table's wide numbers unchanged) for bytes not of that layout: another mark, a shape
-    // other than the table's, a count other than the bytes hold (more than one a value cell),
-    // numbers out of order, outside the value cells or not finite. Reads in runs: the memory it
-    // takes follows the bytes truly read, never a count before the bytes hold it.
+    // The most bytes SaveWideNumbersTo writes for `count` wide numbers in at most `columns` value
+    // columns; and the most an earlier program wrote ("PWWIDE01": per number its column and row,
+    // form and value, 17 bytes, instead of the columns).
+    static int64_t WideNumbersMostBytes(int64_t count, int64_t columns);
+    // The bytes of the earlier form for `count` wide numbers.
+    static int64_t WideNumbersEarlierBytes(int64_t count);
+    // Replaces the table's wide numbers by those of such a file (or of the earlier form), read to
+    // its end, after the table's cells. Refused (false, the table's wide numbers unchanged) for
+    // bytes not of that layout: another mark, a shape other than the table's, a count of numbers
+    // more than the value cells or other than the bytes can hold (both known from the head, and
+    // refused before a number is read), columns or numbers out of order, outside the value cells,
+    // more than their column's count, not finite, or not of their cell: a number whose cell is
+    // not the cell its text makes (MakeValueCell) was not kept by this program. Reads in runs:
+    // the memory it takes follows the bytes truly read, never a count before the bytes hold it.
     bool LoadWideNumbersFrom(QIODevice& device);
 
     // A column that holds one text in most of its rows (the alarm texts of a recording without
@@ -394,6 +431,10 @@ private:
     }
     void dropWide(int32_t col, int32_t row);
     void clipWide();
+    // Whether a wide number of `value` belongs to `cell` (a value cell's bytes): the cell is the
+    // one the number's text makes (MakeValueCell; its decimal mark any the cells take) and reads
+    // as another number. `digits` are the value's significant digits where known, else nullptr.
+    static bool wideNumberOfCell(const char* cell, double value, const datafiles::SignificantDigits* digits);
     // Wide numbers of rows from..to into out[0..to - from].
     void overlayWide(int32_t col, int32_t from, int32_t to, double* out) const;
     void makeNumbers(int32_t col) const;

@@ -137,7 +137,7 @@ int64_t ArchiveMemberMostBytes(const QString& name, const ArchiveWindowCounts& c
         return dataTableBytes(std::max<int64_t>(counts.samples, 0), kArchiveMostTableSlots);
     // The data table's numbers too long for its cells: one a value cell at most.
     if (name == u"WideNumbers.sys")
-        return clsStorage::WideNumbersBytes(std::max<int64_t>(counts.samples, 0) *
-                                            std::max<int64_t>(counts.channels, 0));
+        return clsStorage::WideNumbersMostBytes(std::max<int64_t>(counts.samples, 0) * std::max<int64_t>(counts.channels, 0),
+                                                std::max<int64_t>(counts.channels, 0));
     return 0;
 }

@@ -201,12 +201,13 @@ namespace {
 
 constexpr int32_t kRowsPerChunk = 16384;
 
-// The rows of one chunk into the table, and the number of each value cell into the loaded
-// numbers, which the graph takes instead of reading the cells again. The quick
+// The rows of one chunk into the table, the number of each value cell into the loaded numbers,
+// which the graph takes instead of reading the cells again, and the numbers longer than their
+// cells into a list of the chunk's a channel, which the table takes once every chunk is done. The quick
 // form, which may run on any thread, uses only the cells it can make from the bytes alone (short
-// ASCII texts, plain decimals, empty alarm texts) and answers false when a row needs more; the
-// full form, on the user-interface thread, takes every row and throws CsvStop for a row with too
-// few fields.
+// ASCII texts, plain numbers of any length, empty alarm texts) and answers false when a row needs
+// more; the full form, on the user-interface thread, takes every row and throws CsvStop for a row
+// with too few fields.
 class ChunkFiller {
 public:
     ChunkFiller(const clsCSV& csv, const std::vector<AlarmSource>& alarms, int32_t fieldsNeeded, clsStorage& table,
@@ -224,11 +225,16 @@ public:
     }
 
     // Rows first..last (from 1) from the line at `pos`; `runs` gets one scale run per channel.
-    bool fill(qsizetype pos, int32_t first, int32_t last, std::vector<CsvScaleRun>& runs, AlarmCells* full) const
+    bool fill(qsizetype pos, int32_t first, int32_t last, std::vector<CsvScaleRun>& runs,
+              std::vector<std::vector<clsStorage::WideNumber>>& wide, AlarmCells* full) const
     {
         CsvScaleRun empty;
         empty.mark = m_fileMark;
         runs.assign(size_t(m_channels), empty);
+        wide.resize(size_t(m_channels));
+        for (std::vector<clsStorage::WideNumber>& numbers : wide)
+            numbers.clear();
+        clsStorage::ValueCell made;
         std::vector<datafiles::LoadedNumbers::Run> numbers = m_numbers.runs(m_channels, first);
         std::vector<QByteArrayView> fields;
         QByteArrayView line;
@@ -247,7 +253,8 @@ public:
                 // ";", ",") under any settings; the cells hold them as texts of the user's
                 // settings, as every other loader writes them and as the cells are read back.
                 double value = 0.0;
-                const bool plain = datafiles::PlainNumber(cell, m_fileMark, value);
+                datafiles::PlainDecimal decimal;
+                const bool plain = datafiles::PlainNumber(cell, m_fileMark, value, &decimal);
                 bool number = plain;
                 if (!number && !cell.isEmpty()) {
                     if (!full)
@@ -266,18 +273,21 @@ public:
                     // The cell holds the file's text (its point as the user's separator): a plain
                     // number reads back as what was read here.
                     numbers[size_t(k) - 1].add(plain ? value : cell.isEmpty() ? kNoNumber : clsStorage::NumberOfCell(text));
-                } else if (full) {
-                    QString text = m_csv.decode(cell);
-                    if (point >= 0)
-                        text.replace(point, 1, m_separator);
-                    const clsStorage::ValueCell made = clsStorage::MakeValueCell(text);
-                    m_table.FillCell(2 * k, r, made.cell);
-                    // A number longer than its cell is kept whole beside it (the full form runs
-                    // alone, on this thread).
-                    const bool kept = made.wide && m_table.SetWideNumber(2 * k, r, made.number, made.form);
-                    numbers[size_t(k) - 1].add(kept ? made.number : clsStorage::NumberOfCell(made.cell));
                 } else {
-                    return false;
+                    // A plain number longer than its cell is made from its bytes on any thread.
+                    if (!plain || !clsStorage::PlainValueCell(cell, m_fileMark, value, decimal, made)) {
+                        if (!full)
+                            return false;
+                        QString text = m_csv.decode(cell);
+                        if (point >= 0)
+                            text.replace(point, 1, m_separator);
+                        made = clsStorage::MakeValueCell(text);
+                    }
+                    m_table.FillCell(2 * k, r, made.cell);
+                    // A number longer than its cell is kept whole beside it.
+                    if (made.wide)
+                        wide[size_t(k) - 1].push_back({r, made.form, made.number});
+                    numbers[size_t(k) - 1].add(made.number);
                 }
                 m_table.FillCell(2 * k - 1, r, m_noAlarm);
             }
@@ -329,6 +339,8 @@ void fillTable(clsCSV& csv, const std::vector<qsizetype>& chunks, int16_t slot,
     const auto chunkCount = int32_t(chunks.size());
     const auto lastRow = [&](int32_t c) { return std::min(rows, (c + 1) * kRowsPerChunk); };
     std::vector<std::vector<CsvScaleRun>> runs(chunks.size());
+    // Per chunk, per channel.
+    std::vector<std::vector<std::vector<clsStorage::WideNumber>>> wide(chunks.size());
     std::vector<char> done(chunks.size(), 0);
     const QPointer<frmProgress> progress = gProgressWin[size_t(slot - 1)];
 
@@ -349,7 +361,8 @@ void fillTable(clsCSV& csv, const std::vector<qsizetype>& chunks, int16_t slot,
     std::atomic<int64_t> rowsDone{0};
     const auto work = [&](int32_t c) {
         try {
-            done[size_t(c)] = filler.fill(chunks[size_t(c)], c * kRowsPerChunk + 1, lastRow(c), runs[size_t(c)], nullptr);
+            done[size_t(c)] = filler.fill(chunks[size_t(c)], c * kRowsPerChunk + 1, lastRow(c), runs[size_t(c)],
+                                          wide[size_t(c)], nullptr);
             // A chunk in the table is read no more: its part of the file goes back, so that
             // the file and the whole table are never held at once (the last chunk's end is
             // not known here; it stays).
@@ -384,12 +397,21 @@ void fillTable(clsCSV& csv, const std::vector<qsizetype>& chunks, int16_t slot,
     AlarmCells alarmCells(csv);
     for (int32_t c = 0; c < chunkCount; ++c) {
         if (!done[size_t(c)]) {
-            filler.fill(chunks[size_t(c)], c * kRowsPerChunk + 1, lastRow(c), runs[size_t(c)], &alarmCells);
+            filler.fill(chunks[size_t(c)], c * kRowsPerChunk + 1, lastRow(c), runs[size_t(c)], wide[size_t(c)],
+                        &alarmCells);
             if (serve(int64_t(lastRow(c)), false))
                 throw CsvStop{CsvStop::Cancelled};
         }
         for (int32_t k = 0; k < data.channels; ++k)
             data.scales[size_t(k)].merge(runs[size_t(c)][size_t(k)]);
+    }
+    std::vector<std::vector<clsStorage::WideNumber>> column(chunks.size());
+    for (int32_t k = 1; k <= data.channels; ++k) {
+        for (size_t c = 0; c < chunks.size(); ++c) {
+            if (wide[c].size() >= size_t(k))
+                column[c] = std::move(wide[c][size_t(k) - 1]);
+        }
+        data.table.TakeWideNumbers(2 * k, column);
     }
     data.table.AdoptLoadedNumbers(std::move(numbers));
 }

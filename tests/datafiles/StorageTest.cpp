@@ -1,6 +1,8 @@
 #include "datafiles/clsStorage.h"
 
 #include "DataFilesTestSupport.h"
+#include "datafiles/NumberText.h"
+#include "fixtures/ArchiveLies.h"
 #include "platform/locale/LocaleInfo.h"
 #include "platform/vbrt/Vbrt.h"
 #include "platform/zip/Zip.h"
@@ -8,10 +10,13 @@
 #include <QBuffer>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <charconv>
 #include <cmath>
 #include <algorithm>
 #include <fstream>
 #include <optional>
+#include <random>
+#include <span>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -616,6 +621,41 @@ TEST(Storage, PlainAlarmColumnsComeBackFromAnArchiveReadOnce)
     }
 }
 
+// A plain number's cell made from what its bytes read as, on a loader's threads, is the cell its
+// text makes, with the same number, wideness and form, under the session's decimal separator.
+TEST(Storage, PlainNumberCellsAreThoseOfTheirTexts)
+{
+    const QString separator = platform::userLocale().decimalSeparator;
+    std::mt19937_64 random(80000);
+    int made = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const int count = 1 + int(random() % 20);
+        QString digits;
+        for (int d = 0; d < count; ++d)
+            digits += QChar(u'0' + int(random() % 10));
+        const int point = int(random() % (count + 1));
+        QString text = (random() % 3 == 0 ? QStringLiteral("-") : QString()) + digits.left(point) + u'.' + digits.mid(point);
+        if (random() % 3 == 0)
+            text += QStringLiteral("E") + QString::number(int(random() % 80) - 40);
+        const QByteArray bytes = text.toLatin1();
+        double value = 0.0;
+        datafiles::PlainDecimal decimal;
+        ASSERT_TRUE(datafiles::PlainNumber(bytes, '.', value, &decimal)) << bytes.constData();
+        clsStorage::ValueCell plain;
+        if (!clsStorage::PlainValueCell(bytes, '.', value, decimal, plain))
+            continue;
+        ++made;
+        const clsStorage::ValueCell full = clsStorage::MakeValueCell(QString(text).replace(u'.', separator));
+        ASSERT_EQ(std::string(plain.cell.data(), 8), std::string(full.cell.data(), 8)) << bytes.constData();
+        ASSERT_EQ(plain.wide, full.wide) << bytes.constData();
+        ASSERT_EQ(plain.number, full.number) << bytes.constData();
+        if (full.wide) {
+            ASSERT_EQ(plain.form, full.form) << bytes.constData();
+        }
+    }
+    EXPECT_GT(made, 15000);
+}
+
 // Numbers longer than a value cell whose cell reads as another number are kept beside the cell:
 // its text and number are theirs, the cell's bytes and the table's file stay as they were. They
 // go with a new text of the cell, with their row, and with the table's contents; their file comes
@@ -650,7 +690,7 @@ TEST(Storage, WideNumbersStayBesideTheirCellsUntilTheCellOrTheRowGoes)
     QBuffer wide;
     ASSERT_TRUE(table.open(QIODevice::WriteOnly) && s.SaveTo(table));
     ASSERT_TRUE(wide.open(QIODevice::WriteOnly) && s.SaveWideNumbersTo(wide));
-    EXPECT_EQ(wide.size(), clsStorage::WideNumbersBytes(3));
+    EXPECT_LE(wide.size(), clsStorage::WideNumbersMostBytes(3, 2));
 
     session.emplace(platform::LocaleInfo::fromName(QStringLiteral("de_DE")));
     clsStorage read;
@@ -671,25 +711,29 @@ TEST(Storage, WideNumbersStayBesideTheirCellsUntilTheCellOrTheRowGoes)
         qToLittleEndian<int32_t>(n, b.data());
         return b;
     };
-    const QByteArray nan = [] {
-        QByteArray b(8, '\0');
-        qToLittleEndian<double>(std::nan(""), b.data());
-        return b;
-    }();
+    // The second column's head (column 4, one number), after the first column's numbers.
+    const qsizetype secondColumn = good.indexOf(le32(4) + le32(1), 28);
+    ASSERT_GT(secondColumn, 28);
     struct Refused {
         const char* why;
         QByteArray bytes;
     };
-    const Refused refused[] = {{"another mark", changed(0, "X")},
-                               {"another row count", changed(8, le32(4))},
-                               {"more numbers than the bytes", changed(16, le32(4))},
-                               {"more numbers than value cells", changed(16, le32(1 << 30))},
-                               {"an alarm column", changed(20, le32(3))},
-                               {"row 0", changed(24, le32(0))},
-                               {"out of order", changed(24, le32(3))},
-                               {"not finite", changed(29, nan)},
-                               {"a byte after the last", good + 'x'},
-                               {"cut short", good.left(good.size() - 1)}};
+    const Refused refused[] = {
+        {"another mark", changed(0, "X")},
+        {"another row count", changed(8, le32(4))},
+        {"more numbers than the bytes", changed(16, le32(4))},
+        {"more numbers than value cells", changed(16, le32(1 << 30))},
+        {"an alarm column", changed(20, le32(3))},
+        {"row 0", changed(28, QByteArray(1, '\0'))},
+        {"a row past the table's", changed(29, QByteArray(1, '\5'))},
+        {"columns out of order", changed(int(secondColumn), le32(2))},
+        {"a scale not known", changed(32, QByteArray(1, '\x40'))},
+        {"not finite (an earlier build's form)",
+         fixtures::wideNumbersEarlierForm(3, 4, {{2, 1, 0, std::nan("")}})},
+        {"a number its cell does not show (an earlier build's form)",
+         fixtures::wideNumbersEarlierForm(3, 4, {{2, 1, 0, 1203636163289062.0}, {2, 2, 4, -124.4567}})},
+        {"a byte after the last", good + 'x'},
+        {"cut short", good.left(good.size() - 1)}};
     for (const Refused& r : refused) {
         SCOPED_TRACE(r.why);
         QByteArray bytes = r.bytes;
@@ -713,4 +757,136 @@ TEST(Storage, WideNumbersStayBesideTheirCellsUntilTheCellOrTheRowGoes)
     EXPECT_EQ(textAt(read, 4, 3), QString());
     s.Action(28);
     EXPECT_EQ(s.WideNumberCount(), 0u);
+}
+
+// Numbers of every shape longer than their cells, in every column of a table, come back from
+// their file exact, each with its form and text, in a session of another decimal separator; so do
+// they from the form an earlier build saved, and the file takes a small part of that form's bytes.
+TEST(Storage, WideNumbersOfEveryShapeComeBackExactFromTheirFile)
+{
+    std::optional<platform::ScopedUserLocale> session;
+    session.emplace(platform::LocaleInfo::fromName(QStringLiteral("en_US")));
+    std::mt19937_64 random(45237955);
+    std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+    const auto sign = [&] { return random() % 4 == 0 ? QStringLiteral("-") : QString(); };
+    const auto text = [](double v, std::chars_format format, int precision = -1) {
+        char bytes[64];
+        const char* end = precision < 0 ? std::to_chars(bytes, bytes + sizeof bytes, v, format).ptr
+                                        : std::to_chars(bytes, bytes + sizeof bytes, v, format, precision).ptr;
+        return QString::fromLatin1(bytes, qsizetype(end - bytes));
+    };
+    constexpr int32_t rows = 3000;
+    clsStorage s;
+    s.setMaxRows(rows);
+    s.setMaxCols(8);
+    for (int32_t row = 1; row <= rows; ++row) {
+        const double v = mantissa(random) * std::pow(10.0, int(random() % 10) - 3);
+        // Shortest fixed and exponent forms, a fixed form of more digits than its double needs,
+        // whole numbers of up to 19 digits and small fractions.
+        const QString texts[4] = {
+            sign() + text(v, std::chars_format::fixed),
+            sign() + text(mantissa(random) * std::pow(10.0, int(random() % 80) - 40), std::chars_format::scientific),
+            text(v, std::chars_format::fixed, 17),
+            row % 2 ? sign() + QString::number(quint64(random() % 10000000000000000000ULL))
+                    : sign() + text(v * 1e-7, std::chars_format::fixed)};
+        for (int c = 0; c < 4; ++c)
+            ASSERT_TRUE(s.SetText(2 * c + 2, row, texts[c]));
+    }
+    ASSERT_GT(s.WideNumberCount(), size_t(rows) * 3);
+
+    QBuffer table;
+    QBuffer wide;
+    ASSERT_TRUE(table.open(QIODevice::WriteOnly) && s.SaveTo(table));
+    ASSERT_TRUE(wide.open(QIODevice::WriteOnly) && s.SaveWideNumbersTo(wide));
+    const auto count = int64_t(s.WideNumberCount());
+    EXPECT_LE(wide.size(), clsStorage::WideNumbersMostBytes(count, 4));
+    EXPECT_LT(wide.size(), clsStorage::WideNumbersEarlierBytes(count) * 2 / 3);
+    std::vector<fixtures::WideNumberEntry> earlier;
+    for (int32_t col = 2; col <= 8; col += 2) {
+        for (const clsStorage::WideNumber& n : s.WideNumbers(col))
+            earlier.push_back({col, n.row, n.form, n.value});
+    }
+
+    session.emplace(platform::LocaleInfo::fromName(QStringLiteral("de_DE")));
+    for (const QByteArray& bytes : {wide.buffer(), fixtures::wideNumbersEarlierForm(rows, 8, earlier)}) {
+        SCOPED_TRACE(bytes.left(8).toStdString());
+        clsStorage read;
+        QBuffer tableIn(&table.buffer());
+        QByteArray member = bytes;
+        QBuffer wideIn(&member);
+        ASSERT_TRUE(tableIn.open(QIODevice::ReadOnly) && read.LoadFrom(tableIn));
+        ASSERT_TRUE(wideIn.open(QIODevice::ReadOnly) && read.LoadWideNumbersFrom(wideIn));
+        ASSERT_EQ(read.WideNumberCount(), s.WideNumberCount());
+        for (int32_t col = 2; col <= 8; col += 2) {
+            const std::span<const clsStorage::WideNumber> saved = s.WideNumbers(col);
+            const std::span<const clsStorage::WideNumber> back = read.WideNumbers(col);
+            ASSERT_EQ(back.size(), saved.size()) << col;
+            for (size_t i = 0; i < saved.size(); ++i) {
+                ASSERT_EQ(back[i].row, saved[i].row) << col;
+                ASSERT_EQ(back[i].form, saved[i].form) << col << " row " << saved[i].row;
+                ASSERT_EQ(back[i].value, saved[i].value) << col << " row " << saved[i].row;
+            }
+        }
+        for (int32_t row = 1; row <= rows; row += 7) {
+            for (int32_t col = 2; col <= 8; col += 2) {
+                session.emplace(platform::LocaleInfo::fromName(QStringLiteral("en_US")));
+                const QString before = textAt(s, col, row);
+                session.emplace(platform::LocaleInfo::fromName(QStringLiteral("de_DE")));
+                ASSERT_EQ(textAt(read, col, row), QString(before).replace(u'.', u',')) << col << " row " << row;
+            }
+        }
+    }
+}
+
+// The count of numbers a file of wide numbers states is held against the table's value cells, and
+// its bytes against that count, before a number is read: such a file is refused at its head.
+TEST(Storage, WideNumbersCountAndSizeAreHeldBeforeANumberIsRead)
+{
+    const platform::ScopedUserLocale session(platform::LocaleInfo::fromName(QStringLiteral("en_US")));
+    clsStorage s;
+    s.setMaxRows(2);
+    s.setMaxCols(4);
+    ASSERT_TRUE(s.SetText(2, 1, QStringLiteral("1203636163289062")));
+    ASSERT_TRUE(s.SetText(4, 2, QStringLiteral("45.237955396219824")));
+    QBuffer wide;
+    ASSERT_TRUE(wide.open(QIODevice::WriteOnly) && s.SaveWideNumbersTo(wide));
+    const QByteArray good = wide.buffer();
+    const auto counting = [](QByteArray bytes, int32_t count) {
+        qToLittleEndian<int32_t>(count, bytes.data() + 16);
+        return bytes;
+    };
+    const std::vector<fixtures::WideNumberEntry> numbers = {{2, 1, 0, 1203636163289062.0}, {4, 2, 15, 45.237955396219824}};
+    const std::vector<fixtures::WideNumberEntry> five(5, {2, 1, 0, 1203636163289062.0});
+    struct Refused {
+        const char* why;
+        QByteArray bytes;
+    };
+    const Refused refused[] = {
+        {"more numbers than value cells", counting(good, 5) + QByteArray(40, '\0')},
+        {"fewer bytes than the numbers stated take", counting(good, 4).left(40)},
+        {"more bytes than the numbers stated take", good + QByteArray(200, '\0')},
+        {"an earlier build's, more numbers than value cells", fixtures::wideNumbersEarlierForm(2, 4, five)},
+        {"an earlier build's, other bytes than its numbers take", fixtures::wideNumbersEarlierForm(2, 4, numbers, 1)}};
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.why);
+        clsStorage read;
+        read.setMaxRows(2);
+        read.setMaxCols(4);
+        QByteArray bytes = r.bytes;
+        QBuffer in(&bytes);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(read.LoadWideNumbersFrom(in));
+        EXPECT_EQ(in.pos(), 20) << "refused at its head";
+        EXPECT_EQ(read.WideNumberCount(), 0u);
+    }
+    // Sound, the same bytes are taken.
+    clsStorage read;
+    QBuffer table;
+    ASSERT_TRUE(table.open(QIODevice::ReadWrite) && s.SaveTo(table) && table.seek(0) && read.LoadFrom(table));
+    for (QByteArray bytes : {good, fixtures::wideNumbersEarlierForm(2, 4, numbers)}) {
+        QBuffer in(&bytes);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(read.LoadWideNumbersFrom(in));
+        EXPECT_EQ(read.WideNumberCount(), 2u);
+    }
 }

@@ -44,6 +44,9 @@
 #include <QPushButton>
 #include <QTimer>
 #include <sys/stat.h>
+#include <array>
+#include <charconv>
+#include <random>
 #include "foundation/Progress.h"
 #include "trendwindow/WindowProgress.h"
 #include "fixtures/DropFiles.h"
@@ -3119,6 +3122,64 @@ TEST_F(Archive, DamagedMemberLeavesTheWindowsTableUntilTheWindowEmpties)
 
 namespace {
 
+// A CSV file whose values are written at full precision (15 to 19 significant digits, as many
+// programs write a double), of more rows than one piece of the loader's: every value is exact in
+// the window, the chart's and the table's, each shown with every digit of its text; its archive
+// brings every one back exact, with the same text.
+TEST_F(Archive, FullPrecisionValuesAreExactAfterTheLoadAndTheArchive)
+{
+    constexpr int rows = 40000;
+    const char* const shown[] = {"45.237955396219824", "-0.00012345678901234567", "1.234567890123456E-13",
+                                 "1203636163289062", "-987654.3210987654", "6.02214076E+23"};
+    std::mt19937_64 random(96);
+    std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
+    fixtures::CsvFile csv;
+    csv.columns = {{QStringLiteral("A"), QStringLiteral("u")}, {QStringLiteral("B"), QStringLiteral("u")},
+                   {QStringLiteral("C"), QStringLiteral("u")}};
+    std::vector<std::array<QString, 3>> texts(rows);
+    for (int row = 0; row < rows; ++row) {
+        for (int ch = 0; ch < 3; ++ch) {
+            char bytes[64];
+            const double v = mantissa(random) * std::pow(10.0, int(random() % 12) - 5);
+            const char* end = std::to_chars(bytes, bytes + sizeof bytes, v, ch == 1 ? std::chars_format::scientific
+                                                                                   : std::chars_format::fixed)
+                                  .ptr;
+            texts[size_t(row)][size_t(ch)] = row < 6 ? QString::fromLatin1(shown[(row + ch) % 6])
+                                             : row % 5 == 0 ? QString::number(row % 1000) // short values between
+                                                            : QString::fromLatin1(bytes, qsizetype(end - bytes));
+        }
+        csv.rows.push_back({texts[size_t(row)][0], texts[size_t(row)][1], texts[size_t(row)][2]});
+    }
+    ASSERT_TRUE(fixtures::DropFiles(window, {folder.write(QStringLiteral("full.csv"), csv.build())}));
+    const QString separator = platform::userLocale().decimalSeparator;
+    const auto expectExact = [&](frmScrollTime& w) {
+        const clsStorage& table = w.spreadReadData();
+        ASSERT_EQ(table.MaxRows(), rows);
+        for (int row = 1; row <= rows; ++row) {
+            for (int ch = 1; ch <= 3; ++ch) {
+                const QByteArray text = texts[size_t(row - 1)][size_t(ch - 1)].toLatin1();
+                double expected = 0.0;
+                ASSERT_EQ(std::from_chars(text.constData(), text.constData() + text.size(), expected).ec, std::errc());
+                double value = NAN;
+                ASSERT_TRUE(table.GetNumber(2 * ch, row, value));
+                ASSERT_EQ(value, expected) << text.constData();
+                ASSERT_EQ(w.widgets().Chart2D1[0]->chartGroup().series(ch).y(row), expected) << text.constData();
+            }
+        }
+        for (int row = 1; row <= 6; ++row) {
+            for (int ch = 1; ch <= 3; ++ch) {
+                QString text;
+                ASSERT_TRUE(table.GetText(2 * ch, row, text));
+                EXPECT_EQ(text, QString(texts[size_t(row - 1)][size_t(ch - 1)]).replace(u'.', separator)) << row << " " << ch;
+            }
+        }
+    };
+    expectExact(window);
+    frmScrollTime other(kSecondSlot);
+    ASSERT_TRUE(other.ArchiveSaveLoad(1, save(window, QStringLiteral("full.qvb"))));
+    expectExact(other);
+}
+
 // A window of numbers longer than a cell of its data table keeps them in a member of their own.
 // Without it (an archive of an earlier build) the archive opens as before, with the numbers as
 // the cells hold them; a member no load knows is passed by, as an earlier build passes this one
@@ -3151,20 +3212,33 @@ TEST_F(Archive, NumbersLongerThanACellComeBackAndTheirArchiveOpensWithoutOrBesid
     cutShort[kWideMember].chop(1);
     QMap<QString, QByteArray> lying = parts;
     lying[kWideMember] = countLies;
+    // The numbers in the form an earlier build saved them, and so with a number rewritten: its
+    // cell, "-123.457", does not show it.
+    QMap<QString, QByteArray> earlier = parts;
+    earlier[kWideMember] = fixtures::wideNumbersEarlierForm(2, 4, {{2, 1, 0, 1203636163289062.0}, {4, 1, 4, -123.4567}});
+    QMap<QString, QByteArray> rewritten = parts;
+    rewritten[kWideMember] = fixtures::wideNumbersEarlierForm(2, 4, {{2, 1, 0, 1203636163289062.0}, {4, 1, 4, -124.4567}});
     const Case cases[] = {{"as saved", parts, true, whole},
                           {"without the member", without, true, cells},
                           {"beside a member of a later build", beside, true, whole},
+                          {"as an earlier build saved it", earlier, true, whole},
                           {"member cut short", cutShort, false, {}},
-                          {"member stating more numbers", lying, false, {}}};
+                          {"member stating more numbers", lying, false, {}},
+                          {"a number its cell does not show", rewritten, false, {}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = archives.filePath(QStringLiteral("case.qvb"));
         QFile::remove(path);
         ASSERT_TRUE(writeArchiveMembers(path, memberList(c.members)));
         frmScrollTime other(kSecondSlot);
+        const size_t before = messages.shown().size();
         ASSERT_EQ(other.ArchiveSaveLoad(1, path), c.opens);
-        if (!c.opens)
+        if (!c.opens) {
+            // Damage of the data table, named as every member fault is.
+            ASSERT_EQ(messages.shown().size(), before + 1);
+            EXPECT_EQ(messages.shown().back().text, refusedText(553, path));
             continue;
+        }
         std::vector<double> values;
         for (int row = 1; row <= 2; ++row) {
             for (int ch = 1; ch <= 2; ++ch)
