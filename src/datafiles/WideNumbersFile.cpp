@@ -142,19 +142,24 @@ struct WideShortest {
 
 WideShortest wideShortest(double magnitude)
 {
+    // The shortest scientific text of a positive finite number: "d[.ddd]e(+|-)xx".
     char text[32];
     const char* end = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific).ptr;
     WideShortest s;
     const char* p = text;
-    for (; p < end && *p != 'e'; ++p) {
-        if (*p != '.') {
+    s.digits = uint64_t(*p++ - '0');
+    s.count = 1;
+    if (*p == '.') {
+        for (++p; *p != 'e'; ++p) {
             s.digits = s.digits * 10 + uint64_t(*p - '0');
             ++s.count;
         }
     }
+    const bool minus = p[1] == '-';
     int exponent = 0;
-    std::from_chars(p + 1 + (p + 1 < end && p[1] == '+' ? 1 : 0), end, exponent);
-    s.last = exponent - (s.count - 1);
+    for (p += 2; p < end; ++p)
+        exponent = exponent * 10 + (*p - '0');
+    s.last = (minus ? -exponent : exponent) - (s.count - 1);
     return s;
 }
 

@@ -608,6 +608,8 @@ bool frmScrollTime::ArchiveSave(const QString& path)
     // threads while the next ones are made.
     platform::clearLastWriteFailure();
     platform::zip::ArchiveWriter archive(path);
+    // The wide numbers' rests repeat little beyond runs of a byte.
+    archive.setPacking(kArchiveWideNumbers, platform::zip::Packing::Numbers);
     // Each member within what the archive's load will take for this window: a window it cannot
     // hold is refused, naming the part that passes and why, before anything is written.
     ArchiveSaveCheck check(archive.sink(), w, std::count_if(mComments.begin(), mComments.end(), archiveCommentHolds));

@@ -386,6 +386,57 @@ TEST_F(ZipLayer, WriterTakesMembersAsTheyAreMade)
     EXPECT_EQ(QDir(root.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a b.qvb"});
 }
 
+// A member packed as numbers is deflated looking for runs of one byte alone: it reads back whole
+// through our reader and a standard one, is still deflated, and a text that repeats, which the
+// general packing takes to a fraction, stays several times larger in it; the members of other
+// names keep the general packing.
+TEST_F(ZipLayer, AMemberPackedAsNumbersKeepsOnlyRunsAndReadsBackWhole)
+{
+    QByteArray text;
+    for (int i = 0; text.size() < 5 * 1024 * 1024 + 99; ++i)
+        text += "row " + QByteArray::number(i % 100) + ", value " + QByteArray::number((i * 37) % 100) + "\r\n";
+    const QStringList names = {QStringLiteral("general.ss2"), QStringLiteral("numbers.sys"), QStringLiteral("small.sys")};
+    {
+        platform::zip::ArchiveWriter writer(archive());
+        writer.setPacking(names[1], platform::zip::Packing::Numbers);
+        writer.setPacking(names[2], platform::zip::Packing::Numbers);
+        for (const QString& name : names) {
+            const QByteArray bytes = name == names[2] ? text.left(50000) : text;
+            ASSERT_TRUE(writer.add(name, [&](QIODevice& out) { return out.write(bytes) == bytes.size(); }));
+        }
+        ASSERT_TRUE(writer.finish());
+    }
+    const auto compressed = [this](const QString& name) {
+        int error = 0;
+        zip_t* z = zip_open(QFile::encodeName(archive()).constData(), ZIP_RDONLY, &error);
+        zip_stat_t st;
+        zip_stat_init(&st);
+        const bool found = z && zip_stat(z, name.toUtf8().constData(), 0, &st) == 0;
+        if (z)
+            zip_discard(z);
+        return found && st.comp_method == ZIP_CM_DEFLATE ? qint64(st.comp_size) : qint64(-1);
+    };
+    const qint64 general = compressed(names[0]);
+    const qint64 numbers = compressed(names[1]);
+    ASSERT_GT(general, 0);
+    EXPECT_GT(numbers, 4 * general);
+    EXPECT_LT(numbers, text.size() * 7 / 10);
+    EXPECT_LT(compressed(names[2]), 50000 * 7 / 10);
+    const auto r = platform::zip::extractMembers(archive(), names, out(), int64_t(1) << 30);
+    ASSERT_EQ(r.status, platform::zip::ExtractStatus::Ok);
+    EXPECT_TRUE(readBytes(out() + u'/' + names[0]) == text);
+    EXPECT_TRUE(readBytes(out() + u'/' + names[1]) == text);
+    EXPECT_TRUE(readBytes(out() + u'/' + names[2]) == text.left(50000));
+
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (!python.isEmpty()) {
+        QProcess p;
+        p.start(python, {"-c", "import sys, zipfile; print(zipfile.ZipFile(sys.argv[1]).testzip())", archive()});
+        ASSERT_TRUE(p.waitForFinished());
+        EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), QStringLiteral("None"));
+    }
+}
+
 // A member that cannot be made after others are being compressed (its fill fails midway, or its
 // name is not plain), a writer given up before finish, a cancel at the first question and a
 // writer with no member: none writes anything, the old archive stays and nothing is left beside it.

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QSet>
 
 #include <QDateTime>
@@ -87,6 +88,7 @@ struct Run {
     QByteArray input; // the 32 KiB before the run, then its bytes; given back once deflated
     qint64 window = 0;
     int level = 6;
+    int strategy = Z_DEFAULT_STRATEGY;
     bool last = false;
     QByteArray deflated;
     uLong crc = 0;
@@ -118,7 +120,7 @@ void deflateRun(Run& run)
     const auto* bytes = reinterpret_cast<const Bytef*>(run.input.constData());
     const qint64 length = run.input.size() - run.window;
     z_stream z{};
-    if (deflateInit2(&z, run.level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&z, run.level, Z_DEFLATED, -15, 8, run.strategy) != Z_OK)
         return;
     if (run.window > 0)
         deflateSetDictionary(&z, bytes, uInt(run.window));
@@ -184,6 +186,7 @@ struct ArchiveWriter::State {
     class MemberDevice;
     QString path;
     std::vector<std::unique_ptr<Member>> members;
+    QHash<QString, Packing> packings;
     bool failed = false;
     // Runs handed to the pool, in the order they were made; `done` counts those deflated.
     std::vector<Run*> queued;
@@ -267,6 +270,7 @@ public:
         startRun(QByteArray());
     }
     bool isSequential() const override { return true; }
+    void setPacking(Packing packing) { m_packing = packing; }
     // Hands over the last run.
     void end()
     {
@@ -309,6 +313,7 @@ private:
     {
         for (auto& run : m_held) {
             run->level = level;
+            run->strategy = m_packing == Packing::Numbers ? Z_RLE : Z_DEFAULT_STRATEGY;
             m_state.submit(std::move(run), m_member);
             // The fill waits for the pool when more runs wait than the pool has threads twice.
             m_state.keepBelow(2 * std::max(1, ThreadPool::program().threads()));
@@ -320,6 +325,7 @@ private:
     Member& m_member;
     std::unique_ptr<Run> m_current;
     std::vector<std::unique_ptr<Run>> m_held;
+    Packing m_packing = Packing::General;
 };
 
 ArchiveWriter::ArchiveWriter(const QString& archivePath) : d(std::make_unique<State>())
@@ -342,10 +348,16 @@ bool ArchiveWriter::add(const QString& name, const MemberFill& fill)
     Member& m = *member;
     d->members.push_back(std::move(member));
     State::MemberDevice device(*d, m);
+    device.setPacking(d->packings.value(name, Packing::General));
     d->failed = !plainMemberName(name) || !fill(device);
     if (!d->failed)
         device.end();
     return !d->failed;
+}
+
+void ArchiveWriter::setPacking(const QString& name, Packing packing)
+{
+    d->packings[name] = packing;
 }
 
 MemberSink ArchiveWriter::sink()

@@ -24,6 +24,10 @@ using MemberFill = std::function<bool(QIODevice&)>;
 // Takes one member: its name and what writes its bytes; false when the member cannot be kept.
 using MemberSink = std::function<bool(const QString& name, const MemberFill& fill)>;
 
+// How a member's runs are deflated: General looks for repeated strings (texts, tables of cells);
+// Numbers looks only for runs of one byte (the bytes of numbers, which repeat little else), about
+// as small for such bytes in a fraction of the time. Either is plain deflate to a reader.
+enum class Packing { General, Numbers };
 // A new archive, made member by member. The bytes a member's fill writes are cut into runs as
 // they come, and each run is deflated on the program's threads while the next bytes are made
 // (the fill waits, helping, when runs pile up). Nothing is written to disk before finish(); a
@@ -41,6 +45,8 @@ public:
     bool add(const QString& name, const MemberFill& fill);
     // add() as a sink, for the writers of a window's members.
     MemberSink sink();
+    // How the member of `name` is deflated, for members added from now on (General unless set).
+    void setPacking(const QString& name, Packing packing);
     // Waits for the last runs, then writes the archive to a new file beside its path and renames
     // it over (the old archive stays on any failure, no temporary file is left; the cause of a
     // failed write is lastWriteFailure()'s). `progress` hears the part done (0..1) as runs finish
