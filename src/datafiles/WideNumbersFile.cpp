@@ -182,9 +182,10 @@ struct WideKept {
 };
 
 // The rest of a number against its cell's: by decimal digits (its shortest text's less the
-// cell's, at the scale of its last digit) where that takes at most two bytes, else by binary
-// places (its bits less those of the cell's number, both of one sign), else by decimal digits
-// however many; the number whole where neither serves.
+// cell's, at the scale of its last digit) wherever the cell's digits reach that scale (read back
+// with no search for the shortest digits, for a byte more at most than binary places), else by
+// binary places (its bits less those of the cell's number, both of one sign); the number whole
+// where neither serves.
 WideKept wideKeptOf(const clsStorage::WideNumber& number, const char* cell)
 {
     const double value = number.value;
@@ -203,8 +204,7 @@ WideKept wideKeptOf(const clsStorage::WideNumber& number, const char* cell)
         kept = WideKept{uint8_t(scale),
                         wideZigzag((value < 0 ? -int64_t(shortest.digits) : int64_t(shortest.digits)) - cellDigitsAtScale),
                         form};
-        if (kept.rest < 0x10000)
-            return kept;
+        return kept;
     }
     const double cellNumber = datafiles::DecimalNumber(digits.digits, digits.last);
     if (std::isfinite(cellNumber) && cellNumber != 0.0)
