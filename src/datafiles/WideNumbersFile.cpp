@@ -183,7 +183,7 @@ struct WideKept {
 
 // The rest of a number against its cell's: by decimal digits (its shortest text's less the
 // cell's, at the scale of its last digit) wherever the cell's digits reach that scale (read back
-// with no search for the shortest digits, for a byte more at most than binary places), else by
+// with no search for its shortest digits, for about a byte more than binary places), else by
 // binary places (its bits less those of the cell's number, both of one sign); the number whole
 // where neither serves.
 WideKept wideKeptOf(const clsStorage::WideNumber& number, const char* cell)
