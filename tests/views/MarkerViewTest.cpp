@@ -172,19 +172,19 @@ protected:
         click(window.widgets().Toolbar2, kind == 1 ? 6 : 7); // placing mode off again
         ASSERT_EQ(Slot(kSlot).gMarkerIndex[size_t(kind - 1)], p);
     }
-    // The value list in the side panel on the right, chosen in the side panel dialog (window
-    // command 8).
-    void showValueList()
+    // The value list in the side panel at `side` (1 top, 2 right, 3 bottom, 4 left), chosen in the
+    // side panel dialog (window command 8).
+    void showValueList(int side = 2)
     {
         using V = appearance::frmBarGraphViewSetting;
-        fixtures::ScopedHook<&ShellDialog::setModalHook> modal([](ShellDialog& d) {
+        fixtures::ScopedHook<&ShellDialog::setModalHook> modal([side](ShellDialog& d) {
             d.show();
             QApplication::processEvents();
             auto* panel = dynamic_cast<V*>(&d);
             ASSERT_NE(panel, nullptr);
             fixtures::pickEntry(panel->grid(), 1, V::RowPanel, 0);
             fixtures::pickEntry(panel->grid(), 1, V::RowKind, 2);
-            fixtures::ClickOnMark(panel->position(2));
+            fixtures::ClickOnMark(panel->position(side));
             fixtures::ClickButton(panel->okButton());
         });
         click(window.widgets().Toolbar1, 8);
@@ -925,6 +925,72 @@ TEST_F(MarkerView, StatisticsShowOnlyRightDigits)
         }
         view->close();
         QApplication::processEvents();
+    }
+}
+
+// The five-channel CSV of tiny, plain and 16-digit values dropped on the window in an English and a
+// German session, markers clicked, the value list chosen in the side panel dialog at each side of
+// the chart as a user chooses it: every column can be brought into view. Where the list is
+// narrower than its columns its own horizontal scroll bar shows, uncovered, and dragged to its end
+// it shows the last statistic (the median) whole; at the bottom every column shows at once.
+TEST_F(MarkerView, EveryColumnOfTheValueListCanBeBroughtIntoViewAtEachSide)
+{
+    CsvFile f;
+    f.columns = {{S("Pico"), S("u")}, {S("One"), S("u")}, {S("Mega"), S("u")}, {S("Peta"), S("u")}, {S("NegPico"), S("u")}};
+    f.rows = {{S("3.000E-12"), S("1.20"), S("1200000"), S("1203636163289062"), S("-3.000E-12")},
+              {S("4.5E-13"), S("0.25"), S("12.3456"), S("1.5E+15"), S("-1E-05")},
+              {S("1E-05"), S("0.00012"), S("-0.5"), S("999999999999999"), S("0")}};
+    const struct {
+        const char* name;
+        int side;
+    } sides[] = {{"left", 4}, {"right", 2}, {"top", 1}, {"bottom", 3}};
+    for (const char* name : {"en_US", "de_DE"}) {
+        const fixtures::ScopedSession regional(name);
+        const fixtures::SessionLanguage session(env.program, platform::LocaleInfo::fromName(S(name)));
+        window.resize(1200, 800);
+        window.show();
+        ASSERT_TRUE(fixtures::DropFiles(window, {folder.write(S("five.csv"), f.build())}));
+        QApplication::processEvents();
+        placeByClick(1, 1);
+        placeByClick(2, 2);
+        // The pointer leaves the chart for the toolbar.
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(&trend(), &leave);
+        for (const auto& side : sides) {
+            SCOPED_TRACE(std::string(name) + " " + side.name);
+            showValueList(side.side);
+            ASSERT_EQ(Slot(kSlot).gSidePanelPos, side.side);
+            platform::Grid& list = *window.widgets().vaSpread2;
+            ASSERT_TRUE(list.isVisible());
+            QTableView* table = list.view();
+            QWidget* client = window.centralWidget();
+            // What the user sees at a point of a widget: the widget itself, nothing over it.
+            const auto onTop = [&](QWidget* w, QPoint at) {
+                QWidget* top = client->childAt(w->mapTo(client, at));
+                return top == w || w->isAncestorOf(top);
+            };
+            // A column is in view when its cell of the first channel shows whole and on top.
+            const auto inView = [&](int col) {
+                const QRect cell = table->visualRect(table->model()->index(2, col - 1));
+                return table->viewport()->rect().contains(cell) && onTop(table->viewport(), cell.center());
+            };
+            EXPECT_TRUE(client->rect().contains(QRect(table->mapTo(client, QPoint(0, 0)), table->size())));
+            QScrollBar* across = table->horizontalScrollBar();
+            if (across->maximum() > 0) {
+                ASSERT_TRUE(across->isVisible()) << "columns beyond the list's width need its scroll bar";
+                EXPECT_TRUE(onTop(across, across->rect().center())) << "the scroll bar is not covered";
+                EXPECT_TRUE(client->rect().contains(QRect(across->mapTo(client, QPoint(0, 0)), across->size())));
+            }
+            across->triggerAction(QAbstractSlider::SliderToMinimum);
+            EXPECT_TRUE(inView(1)) << "marker A";
+            across->triggerAction(QAbstractSlider::SliderToMaximum);
+            QApplication::processEvents();
+            EXPECT_TRUE(inView(8)) << "the last statistic";
+            if (!fixtures::picturesFolder().isEmpty()) {
+                EXPECT_TRUE(fixtures::SessionLanguage::save(window, S("ValueList-%1-%2").arg(S(name), S(side.name))));
+            }
+            across->triggerAction(QAbstractSlider::SliderToMinimum);
+        }
     }
 }
 

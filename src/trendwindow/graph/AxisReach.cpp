@@ -1,9 +1,10 @@
-// The channels of a trend window that a linear value axis cannot draw: those with values beyond its
-// reach (±1E+249, platform::chart::kAxisMostValue), such as a CSV channel of values near the
-// largest double, drawn nowhere on one Y axis, on Y and Y2 or in the multi-scale display. They
-// are named when the window opens, and after the channel settings or the Y-axis dialog when the
-// scale mode, the kind of value axis or those channels changed: never an empty trace in silence.
-// A logarithmic axis reaches positive values of any size and names none.
+// The channels of a trend window with values a linear value axis cannot draw: values beyond its
+// reach (±1E+249, platform::chart::kAxisMostValue), such as those near the largest double in a
+// CSV channel, drawn nowhere on one Y axis, on Y and Y2 or in the multi-scale display (the
+// channel's other values are drawn). They are named when the window opens, and after the channel
+// settings or the Y-axis dialog when the scale mode, the kind of value axis or those channels
+// changed: never a gap in a trace in silence. A logarithmic axis reaches positive values of any
+// size and names none.
 
 #include "datafiles/TrendSlot.h"
 #include "datafiles/WindowTables.h"
@@ -23,8 +24,8 @@ using namespace platform::chart;
 
 namespace {
 
-// "These channels are not drawn: their values lie beyond ±1E+249, out of a linear value axis's
-// reach ...:"
+// "Values beyond ±1E+249 in these channels are not drawn, out of a linear value axis's reach
+// (their other values are drawn; ...):"
 constexpr int32_t kTextChannelsBeyondAxis = 802;
 
 bool beyondAxisReach(double v)

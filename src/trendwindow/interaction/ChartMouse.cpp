@@ -19,10 +19,10 @@
 #include "trendwindow/graph/AlarmMatrix.h"
 #include "trendwindow/graph/ViewSupport.h"
 #include "trendwindow/interaction/ChartMouseState.h"
+#include "trendwindow/interaction/ValueTipBox.h"
 #include "trendwindow/interaction/ZoomState.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QRandomGenerator>
 #include <QTimer>
@@ -41,6 +41,8 @@ constexpr int kFullHistory = 99;
 constexpr Rgb kTipAlarm = rgb(255, 128, 128);
 constexpr Rgb kTipNormal = rgb(128, 255, 128);
 constexpr int kTipWidthTwips = 1460;
+// "… more channels: %1": the tip's last line when the window cannot show every channel it lists.
+constexpr int32_t kTextMoreChannels = 809;
 
 void showCursorLine(Chart& chart, bool shown)
 {
@@ -70,12 +72,8 @@ QString TrimNulls(const QString& s)
 ChartMouse::ChartMouse(TrendWindowApi& window) : QObject(&window.windowWidget()), m_window(window)
 {
     Chart* charts[2] = {&window.trendChart(), &window.barGraph()};
-    m_tip = new QLabel(charts[0]->parentWidget() ? charts[0]->parentWidget() : &window.windowWidget());
+    m_tip = new ValueTipBox(charts[0]->parentWidget() ? charts[0]->parentWidget() : &window.windowWidget());
     m_tip->setObjectName(QStringLiteral("txtToolTip"));
-    m_tip->setFrameShape(QFrame::Box);
-    m_tip->setAutoFillBackground(true);
-    m_tip->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_tip->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_tip->hide();
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("Timer1"));
@@ -600,7 +598,6 @@ void ChartMouse::buildTip()
     const double low = v - h, high = v + h;
 
     QString text;
-    int n = 0;
     bool alarm = false;
     const int selected = m_window.selectedChannel();
     const clsStorage* table = m_window.session().dataTableIfMade();
@@ -622,7 +619,6 @@ void ChartMouse::buildTip()
             const double value = ChannelValueAt(*table, setting, p);
             if (value == ChannelValues::kNone)
                 continue;
-            ++n;
             const auto& header = Slot(w).gFileHeader[c];
             text += TrimNulls(header.Tag) + QStringLiteral(" \r\n") + FormatValueText(value, header.FormatKind) +
                     QLatin1Char(' ') + TrimNulls(header.Unit) + QStringLiteral("\r\n");
@@ -637,20 +633,20 @@ void ChartMouse::buildTip()
     }
     if (text.endsWith(QStringLiteral("\r\n")))
         text.chop(2);
-    m_tip->setText(text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     QPalette palette = m_tip->palette();
     palette.setColor(QPalette::Window, toQColor(alarm ? kTipAlarm : kTipNormal));
     palette.setColor(QPalette::WindowText, Qt::black);
     m_tip->setPalette(palette);
-    const int rowTwips = gLangIndex == 0 ? 360 : 390;
-    const QSize fit = m_tip->sizeHint();
-    m_tip->resize(std::max(platform::twipsToPixels(kTipWidthTwips), fit.width()),
-                  std::max(platform::twipsToPixels(n * rowTwips), fit.height()));
-    const QPoint origin = chart.geometry().topLeft();
+    ValueTipBox::Lines lines;
+    lines.lines = text.split(QStringLiteral("\r\n"));
+    lines.linesPerChannel = 2;
+    lines.channelHeight = platform::twipsToPixels(gLangIndex == 0 ? 360 : 390);
+    lines.minWidth = platform::twipsToPixels(kTipWidthTwips);
+    lines.moreText = GetLangText(kTextMoreChannels);
+    // Beside the pointer, a little above it; in the vertical multi-scale display level with it.
+    const QPoint pointer = chart.geometry().topLeft() + QPoint(x, y);
     const bool noShift = turned && scaleMode() == 2;
-    m_tip->move(origin.x() + x + 13, origin.y() + y - (noShift ? 0 : 20));
-    m_tip->raise();
-    m_tip->show();
+    m_tip->showBeside(lines, pointer, pointer + QPoint(13, noShift ? 0 : -20));
 }
 
 // ---------------------------------------------------------------------------------------------

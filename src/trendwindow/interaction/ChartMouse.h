@@ -4,8 +4,8 @@
 // value under the pointer, bar styles by click, markers A and B placed by click, and the value
 // tooltip after the pointer has rested for 200 ms (the tag, value and unit of each channel whose
 // trace passes the pointer; the value is the sample's in the data table, at its size, written as
-// the lists write it). It works on the window only through its TrendWindowApi and its state in
-// the window's ZoomState and ChartMouseState.
+// the lists write it; the box shows whole in the window, see ValueTipBox). It works on the window
+// only through its TrendWindowApi and its state in the window's ZoomState and ChartMouseState.
 //
 // Nothing here raises: a lookup that finds no point or no data coordinate leaves things as
 // they were (no band, no marker, no tooltip); a chart call that fails on the window's settings
@@ -18,7 +18,7 @@
 
 #include <cstdint>
 
-class QLabel;
+class ValueTipBox;
 class QMouseEvent;
 class QTimer;
 class TrendWindowApi;
@@ -35,9 +35,9 @@ public:
     explicit ChartMouse(TrendWindowApi& window);
     ~ChartMouse() override;
 
-    // The tooltip box (a child of the charts' parent, named "txtToolTip") and its delay timer
-    // (200 ms, single shot, named "Timer1").
-    QLabel& toolTipBox() const { return *m_tip; }
+    // The tooltip box (a child of the charts' parent, named "txtToolTip", shown whole there) and
+    // its delay timer (200 ms, single shot, named "Timer1").
+    ValueTipBox& toolTipBox() const { return *m_tip; }
     QTimer& toolTipTimer() const { return *m_timer; }
 
     static constexpr int kTipDelayMs = 200;
@@ -88,7 +88,7 @@ private:
     int scaleMode() const;
 
     TrendWindowApi& m_window;
-    QLabel* m_tip = nullptr;
+    ValueTipBox* m_tip = nullptr;
     QTimer* m_timer = nullptr;
     QPoint m_barMovePos;
     bool m_tipArmedByHover = false;

@@ -260,6 +260,43 @@ TEST_F(AxisEndTraces, BothChannelsOfAFileOnTheEndsOfItsRangeAreDrawn)
 // display in the channel settings (where the channel is a percentage of its scale as large), it
 // names it again each time. A file whose channel holds the negative of the largest double names
 // that one; a file of ordinary values names none.
+// A CSV file whose second channel holds ordinary values and, at two rows, the largest double and
+// its negative, dropped on the window in an English, a German and a Japanese session: its values
+// within the axis's reach are drawn, and the message that names the channel says that the values
+// beyond ±1E+249 are not drawn, never that the channel is not.
+TEST_F(AxisEndTraces, TheMessageOfAChannelPartlyBeyondTheAxissReachNamesTheValuesNotDrawn)
+{
+    loadShown();
+    const struct {
+        const char* session;
+        const char* text;
+    } sessions[] = {
+        {"en_US", "Values beyond ±1E+249 in these channels are not drawn, out of a linear value axis's reach (their "
+                  "other values are drawn; a logarithmic axis reaches positive values of any size):"},
+        {"de_DE", "Werte jenseits von ±1E+249 in diesen Kanälen werden nicht gezeichnet, außerhalb der Reichweite einer "
+                  "linearen Werteachse (ihre übrigen Werte werden gezeichnet; eine logarithmische Achse erreicht positive "
+                  "Werte jeder Größe):"},
+        {"ja_JP", "次のチャンネルの ±1E+249 を超える値は描画されていません。線形の値の軸では届きません（ほかの値は描画されて"
+                  "います。対数の軸は正の値ならどの大きさにも届きます）:"},
+    };
+    const char* const mixed[] = {"1", "2", "3", "1.7976931348623157E+308", "4", "5", "-1.7976931348623157E+308", "3", "2", "1"};
+    for (const auto& s : sessions) {
+        SCOPED_TRACE(s.session);
+        const fixtures::ScopedSession session(s.session);
+        const fixtures::SessionLanguage language(env.program, platform::LocaleInfo::fromName(QString::fromLatin1(s.session)));
+        const size_t before = env.messages.shown().size();
+        open(QStringLiteral("mixed.csv"), {{QStringLiteral("One"), QStringLiteral("V")}, {QStringLiteral("Mixed"), QStringLiteral("V")}},
+             [&](int r) { return QStringList{QString::number(r % 4), QString::fromLatin1(mixed[r])}; }, 10);
+        ASSERT_EQ(env.messages.shown().size(), before + 1);
+        EXPECT_EQ(env.messages.shown().back().text.toStdString(), (QString::fromUtf8(s.text) + QStringLiteral("\nNo2 Mixed")).toStdString());
+        EXPECT_EQ(columnsWithoutTrace(2, 1, 3), 0) << "the values within the reach are drawn";
+        EXPECT_EQ(columnsWithoutTrace(2, 8, 10), 0) << "the values within the reach are drawn";
+        if (!fixtures::picturesFolder().isEmpty()) {
+            EXPECT_TRUE(fixtures::SessionLanguage::save(window, QStringLiteral("PartlyBeyondTheReach-%1").arg(QLatin1String(s.session))));
+        }
+    }
+}
+
 TEST_F(AxisEndTraces, ChannelsBeyondTheReachOfALinearAxisAreNamed)
 {
     loadShown();

@@ -23,10 +23,12 @@
 #include "trendwindow/WindowProgress.h"
 #include "trendwindow/frmScrollTime.h"
 #include "trendwindow/interaction/ChartMouse.h"
+#include "trendwindow/interaction/ValueTipBox.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineF>
 #include <QMouseEvent>
@@ -40,6 +42,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <set>
 
 using namespace platform::chart;
 
@@ -431,6 +434,125 @@ TEST_F(ChartMouseTest, TheTipShowsTheValueUnderThePointerAtItsSize)
                 moveTo(at + QPoint(40, 40));
                 EXPECT_FALSE(tip().isVisible());
             }
+        }
+    }
+}
+
+// CSV files dropped on the window and the pointer left to rest where traces pass at the bottom
+// edge of the plot or near its right edge: the tip shows every line whole inside the window. The
+// four channels of the five-channel file that lie at the bottom stand beside the pointer, moved up
+// as far as the window's bottom edge needs (no longer cut below it, the last channel unreadable);
+// near the right edge the box stands left of the pointer; 17 channels in a window of the size a
+// new window opens at, and 40 in a larger one, are taller than the window and stand in columns
+// where they need to; where even the window's width cannot take every column, the channels that
+// fit show whole and the last line says how many more pass there.
+TEST_F(ChartMouseTest, TheTipShowsWholeInsideTheWindowAtItsEdges)
+{
+    // `channels` channels named `tag`1, 2, ... whose values are `high` but for `low` at row
+    // `lowRow` (from 1) of `rows`.
+    const auto file = [](int channels, const char* tag, int rows, int lowRow, const char* low = "0",
+                         const char* high = "100") {
+        fixtures::CsvFile f;
+        for (int c = 1; c <= channels; ++c)
+            f.columns.push_back({QString::fromLatin1(tag) + QString::number(c), QStringLiteral("m3/h")});
+        for (int r = 1; r <= rows; ++r)
+            f.rows.push_back(QStringList(qsizetype(channels), QString::fromLatin1(r == lowRow ? low : high)));
+        return f;
+    };
+    fixtures::CsvFile five;
+    five.columns = {{QStringLiteral("Pico"), QStringLiteral("u")}, {QStringLiteral("One"), QStringLiteral("u")},
+                    {QStringLiteral("Mega"), QStringLiteral("u")}, {QStringLiteral("Peta"), QStringLiteral("u")},
+                    {QStringLiteral("NegPico"), QStringLiteral("u")}};
+    five.rows = {{QStringLiteral("3.000E-12"), QStringLiteral("1.20"), QStringLiteral("1200000"), QStringLiteral("1203636163289062"), QStringLiteral("-3.000E-12")},
+                 {QStringLiteral("4.5E-13"), QStringLiteral("0.25"), QStringLiteral("12.3456"), QStringLiteral("1.5E+15"), QStringLiteral("-1E-05")},
+                 {QStringLiteral("1E-05"), QStringLiteral("0.00012"), QStringLiteral("-0.5"), QStringLiteral("999999999999999"), QStringLiteral("0")}};
+    enum class Columns { One, Several, Either };
+    const struct Case {
+        const char* name;
+        fixtures::CsvFile file;
+        int point;  // the point of channel 1 the pointer rests on
+        int listed; // channels passing there
+        QSize window;
+        Columns columns;
+        bool leftOfPointer; // the box stands left of the pointer
+        bool leftOut;       // channels the window cannot take
+    } cases[] = {
+        {"five channels, bottom edge", five, 2, 4, {1200, 800}, Columns::One, false, false},
+        {"17 channels, bottom edge", file(17, "Tank", 3, 2), 2, 17, {900, 600}, Columns::Either, false, false},
+        {"40 channels, bottom edge", file(40, "Tank", 3, 2), 2, 40, {1200, 800}, Columns::Several, false, false},
+        {"16-digit values near the right edge", file(3, "Cooling water ", 20, 19, "1203636163289062", "2407272326578124"), 19, 3, {800, 600}, Columns::One, true, false},
+        {"128 channels in a small window", file(128, "Tank", 3, 2), 2, 128, {560, 420}, Columns::Several, false, true},
+    };
+    window.show();
+    for (const char* session : {"en_US", "de_DE"}) {
+        // The session's language (the shipped table) and regional settings.
+        const fixtures::ScopedSession inSession(session);
+        const fixtures::SessionLanguage language(env.program, platform::LocaleInfo::fromName(QString::fromLatin1(session)));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(session) + " " + c.name);
+            window.resize(c.window);
+            env.program.writeFile(QStringLiteral("edge.csv"), c.file.build());
+            ASSERT_TRUE(fixtures::DropFiles(window, {env.program.file(QStringLiteral("edge.csv"))}));
+            QApplication::processEvents();
+            ASSERT_EQ(Slot(kSlot).gDataCount, int(c.file.rows.size()));
+            const QPoint at = pixelOf(c.point);
+            const QRect plotArea = trend().chartArea().plotRect();
+            ASSERT_GT(at.y(), plotArea.bottom() - 3) << "the traces at the plot's bottom edge";
+            moveTo(at - QPoint(40, 40));
+            moveTo(at);
+            ASSERT_NO_FATAL_FAILURE(rest());
+            ASSERT_TRUE(tip().isVisible());
+            const QStringList lines = tip().text().split(u'\n');
+            EXPECT_EQ(lines.size(), 2 * c.listed) << "every channel passing there is listed";
+
+            // The box inside the window's surface, every line it draws whole inside the box.
+            const QRect box = tip().geometry();
+            const QWidget* holder = tip().parentWidget();
+            EXPECT_TRUE(holder->rect().contains(box)) << "box at " << box.x() << "," << box.y() << ", " << box.width()
+                                                      << " x " << box.height() << " in " << holder->width() << " x "
+                                                      << holder->height();
+            const auto& drawn = static_cast<ValueTipBox&>(tip()).drawnLines();
+            const QFontMetrics fm(tip().font());
+            std::set<int> columnsAt;
+            QStringList shownLines;
+            for (size_t i = 0; i < drawn.size(); ++i) {
+                const QRect r = drawn[i].rect;
+                const std::string text = drawn[i].text.toStdString();
+                EXPECT_TRUE(tip().contentsRect().contains(r)) << text;
+                EXPECT_GE(r.width(), fm.horizontalAdvance(drawn[i].text)) << text;
+                EXPECT_GE(r.height(), fm.height()) << text;
+                for (size_t j = 0; j < i; ++j)
+                    EXPECT_FALSE(r.intersects(drawn[j].rect)) << text << " over " << drawn[j].text.toStdString();
+                columnsAt.insert(r.left());
+                shownLines << drawn[i].text;
+            }
+            if (c.columns != Columns::Either) {
+                EXPECT_EQ(columnsAt.size() > 1, c.columns == Columns::Several);
+            }
+            const QPoint pointer = trend().geometry().topLeft() + at;
+            if (columnsAt.size() == 1) {
+                EXPECT_FALSE(box.contains(pointer)) << "beside the pointer";
+            }
+            if (c.leftOfPointer) {
+                EXPECT_LT(box.right(), pointer.x());
+            }
+            const int leftOut = static_cast<ValueTipBox&>(tip()).channelsLeftOut();
+            if (!c.leftOut) {
+                EXPECT_EQ(leftOut, 0);
+                EXPECT_EQ(shownLines, lines) << "every line drawn, in order";
+            } else {
+                ASSERT_GT(leftOut, 0);
+                ASSERT_EQ(shownLines.size(), lines.size() - 2 * leftOut + 1);
+                EXPECT_EQ(shownLines.mid(0, shownLines.size() - 1), lines.mid(0, shownLines.size() - 1));
+                EXPECT_EQ(shownLines.last(), GetLangText(809).replace(QStringLiteral("%1"), QString::number(leftOut)));
+                EXPECT_TRUE(shownLines.last().contains(QString::number(leftOut)));
+            }
+            if (!fixtures::picturesFolder().isEmpty()) {
+                EXPECT_TRUE(fixtures::SessionLanguage::save(
+                    window, QStringLiteral("TipAtTheEdge-%1-%2").arg(QLatin1String(session)).arg(c.listed)));
+            }
+            moveTo(at - QPoint(40, 40));
+            EXPECT_FALSE(tip().isVisible());
         }
     }
 }
