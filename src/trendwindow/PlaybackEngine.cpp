@@ -353,6 +353,13 @@ void PlaybackEngine::setBars(int s, const std::function<void(Series&, int)>& set
     });
 }
 
+double PlaybackEngine::sampleValue(int c, int32_t sample, double plotted) const
+{
+    // On per-channel scales the charts plot percentages of the channels' scales: the bars show
+    // the samples' values, read from the data table.
+    return ChartHoldsValues(slot()) ? plotted : m_window.session().sampleValue(c, sample);
+}
+
 void PlaybackEngine::SetBarValuesAtIndex(int s, int32_t d)
 {
     const ChartGroup trend = m_window.trendChart().chartGroup();
@@ -360,8 +367,8 @@ void PlaybackEngine::SetBarValuesAtIndex(int s, int32_t d)
     setBars(s, [&](Series& bar, int c) {
         const std::optional<Series> series = trend.findSeries(c);
         const double y = series && d >= 1 && d <= series->pointCount() ? series->y(d) : kHole;
-        // Engineering values also in the multi-scale display, in the colour of the line.
-        bar.setY(c, PercentToValue(y, int16_t(c), slot()));
+        // The sample's value in every display, in the colour of the line.
+        bar.setY(c, sampleValue(c, d, y));
         if (const std::optional<Series> line = play.findSeries(c))
             bar.setPointLineColor(c, line->line().color);
     });
@@ -370,7 +377,7 @@ void PlaybackEngine::SetBarValuesAtIndex(int s, int32_t d)
 void PlaybackEngine::SetBarValuesAtAngle(int s, int32_t q, int32_t a)
 {
     const CirclePageArray& pages = m_window.session().circlePages();
-    setBars(s, [&](Series& bar, int c) { bar.setY(c, pages.at(c, q, a)); });
+    setBars(s, [&](Series& bar, int c) { bar.setY(c, sampleValue(c, (q - 1) * kCirclePagePoints + a, pages.at(c, q, a))); });
 }
 
 // ---------------------------------------------------------------------------------------------

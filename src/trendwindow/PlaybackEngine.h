@@ -74,7 +74,7 @@ public:
     TickEnd Tick();
 
     // Bar graph: series s (1 or 2) takes every channel's value at data number d (linear), or at
-    // angle step a of page q (circular).
+    // angle step a of page q (circular): the sample's value of the data table in every display.
     void SetBarValuesAtIndex(int s, int32_t d);
     void SetBarValuesAtAngle(int s, int32_t q, int32_t a);
 
@@ -103,6 +103,9 @@ private:
     void axisToStart();
     // Bar series s (1 or 2): one bar a channel, its value set by setBar(bar series, channel).
     void setBars(int s, const std::function<void(platform::chart::Series&, int)>& setBar);
+    // The value of channel c at sample `sample` (from 1): `plotted`, what the trend chart holds
+    // there, where that is the value itself (one Y axis), else the data table's.
+    double sampleValue(int c, int32_t sample, double plotted) const;
     TickEnd linearTick();
     TickEnd circularTick();
     // The alarm style (shape, colour, size) of the first alarm level of channel c at sample s;

@@ -3,6 +3,9 @@
 #include "trendwindow/TrendSession.h"
 
 #include "datafiles/clsStorage.h"
+#include "trendwindow/ChannelValues.h"
+
+#include <algorithm>
 
 TrendSession::TrendSession(int16_t slotNumber, TrendSessionDrawing& drawing) : mSlot(slotNumber), mDrawing(drawing) {}
 
@@ -13,6 +16,13 @@ clsStorage& TrendSession::dataTable()
     if (!mData)
         mData = std::make_unique<clsStorage>();
     return *mData;
+}
+
+double TrendSession::sampleValue(int c, int32_t p) const
+{
+    if (!mData || c < 1 || c > std::min<int>(slot().gChCount, datafiles::kChannelEntries) || p < 1 || p > slot().gDataCount)
+        return ChannelValues::kNone;
+    return ChannelValueAt(*mData, slot().gChannelTable[c], p);
 }
 
 void TrendSession::releaseDataTable()

@@ -71,6 +71,10 @@ public:
     // The data table when one was made, else null.
     const clsStorage* dataTableIfMade() const { return mData.get(); }
     void releaseDataTable();
+    // The value of display channel c at sample p (both from 1) in the data table, as its channel
+    // setting computes it (trendwindow/ChannelValues.h): the sample's value in every display and
+    // on every page; 1E308 for none.
+    double sampleValue(int c, int32_t p) const;
     // The alarm kinds of the loaded data by channel, sample and level (built with the graph).
     const AlarmMatrix& alarms() const { return mAlarms; }
     AlarmMatrix& alarms() { return mAlarms; }

@@ -46,6 +46,15 @@ QString wholeOr(double v, const QString& text)
     return back && *back == v ? text : vb::CStrWhole(v);
 }
 
+// v in exponent form of kind 1..4. Where the form's rounding would carry v past the largest
+// double (1.6E+308 as "2E+308"), a text that reads as no number, the value's own digits instead.
+QString exponentText(double v, int32_t kind)
+{
+    const QString text = vb::Format(v, kExponentPatterns[kind - 1]);
+    // Only a value from 1E+308 on can round past the largest double: the rest is not read back.
+    return std::fabs(v) < 1E308 || vb::NumericValue(text) ? text : vb::CStrWhole(v);
+}
+
 // The scale ends of a channel as numbers; a scale whose texts are no numbers counts as unset.
 using Scale = ScaleEnds;
 
@@ -87,7 +96,7 @@ QString FormatValueText(const QString& value, int32_t kind)
         return value;
     const double v = *number;
     if (kind > 0)
-        return vb::Format(v, kExponentPatterns[kind - 1]);
+        return exponentText(v, kind);
     return std::fabs(v) >= 1 ? value : wholeOr(v, formatBelowOne(v, value));
 }
 
@@ -100,6 +109,9 @@ QString FormatValueText(double value, int32_t kind)
         // without a text (lists and exports format millions of values).
         return vb::CStrValue(value) == value ? vb::CStr(value) : vb::CStrWhole(value);
     }
+    // The value itself, never its 15-digit text, which may read as no number (the largest double).
+    if (kind >= 1 && kind <= 4 && std::isfinite(value))
+        return exponentText(value, kind);
     return FormatValueText(vb::CStr(value), kind);
 }
 

@@ -69,6 +69,7 @@ TEST(FormatValueText, KindsAndLocales)
     EXPECT_EQ(FormatValueText(0.00012, 0), QStringLiteral("0.00012"));
     EXPECT_EQ(FormatValueText(0.25, 0), QStringLiteral("0.25"));
     EXPECT_EQ(FormatValueText(12345.0, 3), QStringLiteral("1.23E+04"));
+    EXPECT_EQ(FormatValueText(QStringLiteral("1.6E+308"), 1), QStringLiteral("1.6E+308"));
 }
 
 // A value is never written as another one: kind 0 keeps its form where that form reads back as
@@ -99,6 +100,17 @@ TEST(FormatValueText, EveryValueAtItsSizeWithItsDigits)
         {"en_US", 1.5E+15, 0, "1.5E+15"},
         {"en_US", 3E-12, 2, "3.0E-12"},
         {"en_US", 1203636163289062.0, 4, "1.204E+15"},
+        // An exponent form whose rounding would pass the largest double writes the value's own
+        // digits; one that stays within it rounds as ever.
+        {"en_US", 1.7976931348623157E308, 3, "1.7976931348623157E+308"},
+        {"de_DE", 1.7976931348623157E308, 4, "1,7976931348623157E+308"},
+        {"en_US", -1.7976931348623157E308, 1, "-1.7976931348623157E+308"},
+        {"en_US", 1.6E308, 1, "1.6E+308"},
+        {"en_US", 1.79E308, 2, "1.79E+308"},
+        {"de_DE", 1.79E308, 2, "1,79E+308"},
+        {"en_US", 1.4E308, 1, "1E+308"},
+        {"en_US", 1.79E308, 3, "1.79E+308"},
+        {"en_US", 1.7976931348623157E308, 0, "1.7976931348623157E+308"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.locale << " " << c.value << " kind " << c.kind);

@@ -12,6 +12,7 @@
 #include "fixtures/ExactStatistics.h"
 #include "fixtures/Pictures.h"
 #include "fixtures/TextsWhole.h"
+#include "fixtures/TrendWindowActions.h"
 #include "workspace/ShellDialog.h"
 
 #include "trendwindow/TrendWindowData.h"
@@ -159,39 +160,10 @@ protected:
     static void click(QToolBar* bar, int button) { fixtures::ClickToolbarButton(bar, button); }
     // Marker A or B placed by its placing mode and a click on the chart at point p (of the
     // series of channel `channel`).
-    void placeByClick(int kind, int p, int channel = 1)
-    {
-        click(window.widgets().Toolbar2, kind == 1 ? 6 : 7);
-        const std::optional<QPointF> at = trend().chartGroup().series(channel).pixelOf(p);
-        ASSERT_TRUE(at.has_value());
-        const QPoint pixel = at->toPoint();
-        QMouseEvent move(QEvent::MouseMove, QPointF(pixel), plot()->mapToGlobal(QPointF(pixel)), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(plot(), &move);
-        QTest::mouseClick(plot(), Qt::LeftButton, {}, pixel);
-        click(window.widgets().Toolbar2, kind == 1 ? 6 : 7); // placing mode off again
-        ASSERT_EQ(Slot(kSlot).gMarkerIndex[size_t(kind - 1)], p);
-    }
+    void placeByClick(int kind, int p, int channel = 1) { fixtures::PlaceMarkerByClick(window, kind, p, channel); }
     // The value list in the side panel at `side` (1 top, 2 right, 3 bottom, 4 left), chosen in the
     // side panel dialog (window command 8).
-    void showValueList(int side = 2)
-    {
-        using V = appearance::frmBarGraphViewSetting;
-        fixtures::ScopedHook<&ShellDialog::setModalHook> modal([side](ShellDialog& d) {
-            d.show();
-            QApplication::processEvents();
-            auto* panel = dynamic_cast<V*>(&d);
-            ASSERT_NE(panel, nullptr);
-            fixtures::pickEntry(panel->grid(), 1, V::RowPanel, 0);
-            fixtures::pickEntry(panel->grid(), 1, V::RowKind, 2);
-            fixtures::ClickOnMark(panel->position(side));
-            fixtures::ClickButton(panel->okButton());
-        });
-        click(window.widgets().Toolbar1, 8);
-        modal.reset();
-        window.Form_Resize();
-        QApplication::processEvents();
-    }
+    void showValueList(int side = 2) { fixtures::ShowValueList(window, side); }
     // Window command 6 of the trend window's toolbar.
     frmMarkerView* openView()
     {
@@ -721,12 +693,13 @@ TEST_F(MarkerView, ExportFailuresLeaveNoFileOrTheOldOne)
 // comma-separated file, and values holding the comma are quoted.
 TEST_F(MarkerView, DecimalCommaQuotesTheValues)
 {
-    load();
-    placeByClick(1, 2);
-    placeByClick(2, 6);
+    // A German session from the start: the file is read in it too.
     platform::ScopedUserLocale german{platform::LocaleInfo::fromName(S("de_DE"))};
     auto kept = std::move(gConst);
     gConst = std::make_unique<clsConst>();
+    load();
+    placeByClick(1, 2);
+    placeByClick(2, 6);
     view = openView();
     ASSERT_TRUE(view);
     EXPECT_EQ(cell(1, 3), S("2,5"));

@@ -8,10 +8,14 @@
 #include "foundation/Language.h"
 #include "platform/chart/Chart.h"
 #include "platform/locale/LocaleInfo.h"
+#include "trendwindow/CirclePages.h"
 #include "trendwindow/PlaybackEngine.h"
 #include "views/frmRenzokuForm.h"
 #include "fixtures/AxisTexts.h"
+#include "fixtures/CsvFiles.h"
+#include "fixtures/DropFiles.h"
 #include "fixtures/Pictures.h"
+#include "trendwindow/ScaleModeChoice.h"
 
 #include <QAction>
 #include <QApplication>
@@ -656,6 +660,84 @@ TEST_F(Playback, EveryNumberAndTimeAroundThePlaybackChartShowsWhole)
                 expectWhole("resized");
             }
         });
+        TrMdiForm::unload();
+    }
+}
+
+// The bars show the samples' values of the file in every display: on one Y axis, and on the
+// per-channel scales of the Y/Y2 display (chosen in the channel settings), where the charts draw
+// percentages of the channels' scales, in the linear and the circular form, in English and German.
+TEST_F(Playback, TheBarsShowTheSamplesValuesOfTheFileOnEveryScale)
+{
+    constexpr int kSamples = 400; // the circular form's pages: 360 and 40 samples
+    const auto one = [](int k) { return QString::asprintf("1.%07d", (k * 7919) % 10000000); };
+    const auto peta = [](int k) { return QString::asprintf("1203636163%06d", (k * 7919) % 1000000); };
+    fixtures::CsvFile f;
+    f.columns = {{QStringLiteral("One"), QStringLiteral("u")}, {QStringLiteral("Peta"), QStringLiteral("u")}};
+    for (int k = 0; k < kSamples; ++k)
+        f.rows.push_back({one(k), peta(k)});
+    // The value of channel c at sample s (from 1) as the file writes it.
+    const auto value = [&](int c, int32_t s) {
+        return vb::StoredNumber(c == 1 ? one(s - 1) : peta(s - 1)).value_or(-1);
+    };
+    const auto expectBars = [&](frmRenzokuForm& form, int bars, int32_t sample, const char* what) {
+        const Series series = form.barGraph().chartGroup().series(bars);
+        for (int c = 1; c <= 2; ++c) {
+            EXPECT_EQ(series.y(c), value(c, sample))
+                << what << ": bar series " << bars << ", channel " << c << ", sample " << sample;
+        }
+    };
+    struct Case {
+        const char* locale;
+        int16_t language;
+        int scaleMode; // the channel settings' mode button: 0 one Y axis, 1 the Y/Y2 display
+        bool circular;
+    };
+    for (const Case& c : {Case{"en_US", 1, 0, false}, Case{"en_US", 1, 1, false}, Case{"de_DE", 7, 1, false},
+                          Case{"en_US", 1, 1, true}, Case{"de_DE", 7, 1, true}}) {
+        SCOPED_TRACE(testing::Message() << c.locale << ", scale mode " << c.scaleMode << (c.circular ? ", circular" : ""));
+        fixtures::ScopedLanguageIndex chosen{c.language};
+        platform::ScopedUserLocale regional{platform::LocaleInfo::fromName(QString::fromLatin1(c.locale))};
+        ASSERT_TRUE(fixtures::DropFiles(window, {folder.write(QStringLiteral("levels.csv"), f.build())}));
+        QApplication::processEvents();
+        ASSERT_EQ(Slot(kSlot).gDataCount, kSamples);
+        if (c.scaleMode != Slot(kSlot).gScaleSetting.ScaleMode)
+            ChooseScaleMode(window, c.scaleMode);
+        ASSERT_EQ(Slot(kSlot).gMultiScale != 0, c.scaleMode != 0) << "the chart draws percentages of the scales";
+        Slot(kSlot).gSidePanelPos = 2; // the bar graph on the right
+        Slot(kSlot).gSidePanelList = 0;
+        window.Form_Resize();
+        if (c.circular)
+            window.widgets().formChange[2]->trigger();
+        QApplication::processEvents();
+        play([&](frmRenzokuForm& form) {
+            PlaybackEngine& e = form.engine();
+            ASSERT_EQ(e.circular(), c.circular);
+            if (!c.circular) {
+                form.sizeSlider().setValue(20); // 80 of the 400 samples
+                form.pointsSlider().setValue(40);
+            }
+            QTest::mouseClick(&form.startButton(), Qt::LeftButton);
+            if (c.circular) {
+                const int32_t first = (e.CirclePage - 1) * kCirclePagePoints;
+                tick(form);
+                tick(form);
+                expectBars(form, 1, first + 1, "the page's first sample");
+                expectBars(form, 2, first + 2, "the newest sample");
+                return;
+            }
+            tick(form);
+            expectBars(form, 1, 1, "the window's first sample");
+            // On until the window jumps on: the bars at its first and last sample.
+            for (int i = 0; i < 100 && form.chart().axis(AxisId::X).min() == 0; ++i)
+                tick(form);
+            const Axis x = form.chart().axis(AxisId::X);
+            ASSERT_GT(x.min(), 0) << "the window jumped on";
+            expectBars(form, 1, int32_t(x.min()) + 1, "the window's first sample");
+            expectBars(form, 2, int32_t(x.max()) + 1, "the window's last sample");
+        });
+        if (c.circular)
+            window.widgets().formChange[0]->trigger();
         TrMdiForm::unload();
     }
 }

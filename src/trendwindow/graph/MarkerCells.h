@@ -20,10 +20,12 @@ struct MarkerCell {
 // channel's value format (in every display), else the sample's status word, else text 179
 // trimmed.
 MarkerCell MarkerValueCell(TrendWindowApi& window, int16_t c, int32_t index);
-// A - B of two shown values in value format kind `kind`; text 179 unless both are numbers. A
-// difference beyond the largest double is named: text 989 (positive) or 990 (negative, red).
-MarkerCell MarkerDifferenceCell(const QString& a, const QString& b, int32_t kind);
-// Column `kind` (1 A, 2 B) and column 3 (A - B) of channel rows c + rowOffset.
+// A - B of the values at the markers (a - b at their decimals, ValueDifference) written in value
+// format kind `kind`; text 179 unless both are numbers (1E308: none). A difference beyond the
+// largest double is named: text 989 (positive) or 990 (negative, red).
+MarkerCell MarkerDifferenceCell(double a, double b, int32_t kind);
+// Column `kind` (1 A, 2 B) and column 3 (A - B, of the samples' values while both columns show
+// a number) of channel rows c + rowOffset.
 void WriteMarkerValues(TrendWindowApi& window, platform::Grid& grid, int rowOffset, int16_t kind, int32_t index);
 // The tip of a marker value drawn red: the marker's caption (text 8 for A, 9 for B), then a line
 // per alarm level that holds an alarm of channel c at data point `index` (text 229, the level,

@@ -100,22 +100,20 @@ MarkerCell MarkerValueCell(TrendWindowApi& window, int16_t c, int32_t index)
         const int32_t p = seriesPoint(window, index);
         if (c >= 1 && c <= group.seriesCount() && p >= 1 && p <= group.series(c).pointCount())
             v = group.series(c).y(p);
-    } else if (c >= 1 && c <= std::min<int>(session.slot().gChCount, datafiles::kChannelEntries) && index >= 1) {
+    } else {
         // The sample's value in the data table: the chart holds a percentage of the channel's
         // scale there.
-        v = ChannelValueAt(table, session.slot().gChannelTable[c], index);
+        v = session.sampleValue(c, index);
     }
     cell.text = ChannelValueText(table, slot, c, v, index);
     return cell;
 }
 
-MarkerCell MarkerDifferenceCell(const QString& a, const QString& b, int32_t kind)
+MarkerCell MarkerDifferenceCell(double x, double y, int32_t kind)
 {
     MarkerCell cell{GetLangText(179), false};
-    if (!vb::IsNumeric(a) || !vb::IsNumeric(b))
+    if (x == kNoValue || y == kNoValue || !std::isfinite(x) || !std::isfinite(y))
         return cell;
-    const double x = vb::CDbl(a);
-    const double y = vb::CDbl(b);
     const double d = ValueDifference(x, y);
     if (!std::isfinite(d)) {
         // Two values far apart near the ends of the double range: the difference has no number,
@@ -150,8 +148,14 @@ void WriteMarkerValues(TrendWindowApi& window, platform::Grid& grid, int rowOffs
         const MarkerCell value = MarkerValueCell(window, c, index);
         grid.setText(kind, row, value.text);
         grid.setForeColor({kind, row}, value.alarm ? kRed : kBlack);
-        const MarkerCell diff =
-            MarkerDifferenceCell(grid.text(1, row), grid.text(2, row), Slot(slot).gFileHeader[c].FormatKind);
+        // The difference of the samples' values, not of their texts (an exponent form rounds
+        // those), while both columns show a number.
+        double at[2] = {kNoValue, kNoValue};
+        if (vb::IsNumeric(grid.text(1, row)) && vb::IsNumeric(grid.text(2, row))) {
+            for (int16_t m = 1; m <= 2; ++m)
+                at[m - 1] = window.session().sampleValue(c, m == kind ? index : window.session().markerIndex(m));
+        }
+        const MarkerCell diff = MarkerDifferenceCell(at[0], at[1], Slot(slot).gFileHeader[c].FormatKind);
         grid.setText(3, row, diff.text);
         grid.setForeColor({3, row}, diff.alarm ? kRed : kBlack);
     }

@@ -143,34 +143,40 @@ TEST(MarkerTexts, DistanceBetweenMarkers)
     }
 }
 
-TEST(MarkerTexts, DifferenceOfTheShownValues)
+TEST(MarkerTexts, DifferenceOfTheValuesInTheirFormat)
 {
     fixtures::ServicesUnder services;
     const QString none = GetLangText(179);
     struct Case {
-        const char *a, *b;
+        double a, b;
         int32_t kind;
         QString text;
         bool red;
     } cases[] = {
-        {"12.5", "10.25", 0, QStringLiteral("2.25"), false},
-        {"12.50", "10.00", 0, QStringLiteral("2.5"), false}, // trailing zeros do not count
-        {"10", "12", 0, QStringLiteral("-2"), true},
-        {"5", "5", 0, QStringLiteral("0"), false},
-        {"0.3", "0.1", 0, QStringLiteral("0.2"), false},
-        {"1.23456", "1", 0, QStringLiteral("0.2346"), false},
-        {"1.25E+01", "1.00E+01", 3, QStringLiteral("2.50E+00"), false},
+        {12.5, 10.25, 0, QStringLiteral("2.25"), false},
+        {12.5, 10, 0, QStringLiteral("2.5"), false},
+        {10, 12, 0, QStringLiteral("-2"), true},
+        {5, 5, 0, QStringLiteral("0"), false},
+        {0.3, 0.1, 0, QStringLiteral("0.2"), false},
+        {1.23456, 1, 0, QStringLiteral("0.2346"), false},
+        {12.5, 10, 3, QStringLiteral("2.50E+00"), false},
         // Differences the decimals of the values cannot write: never 0, never short of digits.
-        {"3E-12", "8E-12", 0, QStringLiteral("-5E-12"), true},
-        {"0.00012", "0.0001", 0, QStringLiteral("2E-05"), false},
-        {"1.5E+15", "1", 0, QStringLiteral("1.499999999999999E+15"), false},
-        {"3E-12", "8E-12", 2, QStringLiteral("-5.0E-12"), true},
-        {"OVER", "1", 0, none, false},
-        {"1", "", 0, none, false},
+        {3E-12, 8E-12, 0, QStringLiteral("-5E-12"), true},
+        {0.00012, 0.0001, 0, QStringLiteral("2E-05"), false},
+        {1.5E+15, 1, 0, QStringLiteral("1.499999999999999E+15"), false},
+        {3E-12, 8E-12, 2, QStringLiteral("-5.0E-12"), true},
+        // The difference of the values, then written in the exponent form: not that of the
+        // values' texts in it (1.00E+15 - 1.20E+15, 1E+00 - 1E+00).
+        {999999999999999, 1203636163289062, 3, QStringLiteral("-2.04E+14"), true},
+        {1.1, 1.2, 1, QStringLiteral("-1E-01"), true},
+        {1.6E308, 1.79E308, 1, QStringLiteral("-2E+307"), true},
+        {1.7976931348623157E308, 1.7976931348623157E308, 3, QStringLiteral("0.00E+00"), false},
+        {kNoValue, 1, 0, none, false},
+        {1, kNoValue, 3, none, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.a) + " - " + c.b);
-        const MarkerCell cell = MarkerDifferenceCell(QString::fromLatin1(c.a), QString::fromLatin1(c.b), c.kind);
+        SCOPED_TRACE(testing::Message() << c.a << " - " << c.b << " kind " << c.kind);
+        const MarkerCell cell = MarkerDifferenceCell(c.a, c.b, c.kind);
         EXPECT_EQ(cell.text, c.text);
         EXPECT_EQ(cell.alarm, c.red);
     }
