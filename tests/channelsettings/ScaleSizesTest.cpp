@@ -83,6 +83,10 @@ protected:
     }
     static QStringList inForm(std::initializer_list<const char*> texts)
     {
+        return inForm(std::vector<const char*>(texts));
+    }
+    static QStringList inForm(const std::vector<const char*>& texts)
+    {
         QStringList out;
         for (const char* t : texts)
             out << inForm(t);
@@ -542,6 +546,48 @@ TEST_F(ScaleSizes, TheScaleColumnOfARampNumbersItsLinesWithTheirValues)
             EXPECT_LE(box.right(), column->width()) << "each number whole in its column";
         if (inSession.pictures()) {
             EXPECT_TRUE(fixtures::SessionLanguage::save(*window, QStringLiteral("RampColumn-") + QString::fromLatin1(session)));
+        }
+    }
+}
+
+// Channels whose scale ends have no decimals (rising from 10000000 to 10000010, from 0 to 123456789,
+// from 123456789 to 987654321) on the multi-scale display, set as a user sets it: each scale column
+// is numbered with the values at its lines computed in doubles, each written whole where it ends
+// within fifteen digits (10000002.5, never 1E+07 twice; 30864197.25, never 3.08642E+07), all told
+// apart, in the session's form; every number whole in its column.
+TEST_F(ScaleSizes, ScaleColumnsOfWholeEndsNumberTheirLinesWithTheirValues)
+{
+    const struct {
+        const char* name;
+        std::vector<const char*> rows;
+        std::vector<const char*> labels;
+    } cases[] = {
+        {"rising", {"10000000", "10000004", "10000010"}, {"10000000", "10000002.5", "10000005", "10000007.5", "10000010"}},
+        {"nine digits", {"0", "61728394", "123456789"}, {"0", "30864197.25", "61728394.5", "92592591.75", "123456789"}},
+        {"from nine digits", {"123456789", "555555555", "987654321"}, {"123456789", "339506172", "555555555", "771604938", "987654321"}},
+    };
+    for (const char* session : {"en_US", "de_DE"}) {
+        SCOPED_TRACE(session);
+        // With PLOTWISE_SHOTS, a picture of each window in the session's language.
+        const fixtures::PicturedSession inSession(env.program, session);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            fixtures::ResetAllSlots();
+            window.reset();
+            window = openWindow(kSlot);
+            fixtures::CsvFile file;
+            file.columns = {{QStringLiteral("Whole"), QStringLiteral("u")}};
+            for (const char* row : c.rows)
+                file.rows.push_back({QString::fromLatin1(row)});
+            ASSERT_NO_FATAL_FAILURE(openOnMultiScale(file));
+            EXPECT_EQ(env.messages.shown().size(), 0u);
+            const std::vector<QString> labels = columnLabels(1);
+            EXPECT_EQ(QStringList(labels.begin(), labels.end()).join(u' ').toStdString(), inForm(c.labels).join(u' ').toStdString());
+            expectPlotKeepsItsRoom();
+            if (inSession.pictures()) {
+                EXPECT_TRUE(fixtures::SessionLanguage::save(
+                    *window, QStringLiteral("WholeEndColumn-%1-%2").arg(QString::fromLatin1(c.name).replace(u' ', u'-'), QString::fromLatin1(session))));
+            }
         }
     }
 }
