@@ -299,6 +299,13 @@ void recorderSeeds()
     csv.utf8 = true;
     csv.lineEnd = "\n";
     seed("load_csv", "alarm-comment-utf8", csv.build());
+    // Numbers past the largest double, short and longer than a cell.
+    fixtures::CsvFile past = fixtures::numericCsv(2, 4);
+    past.rows[0][0] = QStringLiteral("1e309");
+    past.rows[1][0] = QStringLiteral("2.301E+370");
+    past.rows[2][0] = QStringLiteral("-1.7667901430285483684E+383");
+    past.rows[3][1] = QStringLiteral("9.99E+1000000");
+    seed("load_csv", "past-the-largest-double", past.build());
 
     // The header target: the extension index, position and length (little-endian), the file.
     const std::pair<uint8_t, QByteArray> headers[] = {

@@ -108,7 +108,9 @@ bool scaleValue(QString& text, double& value)
 
 // The texts of scale values, each value formatted once: the last two values seen keep their
 // texts (a window's low and high scale values alternate). Values are told apart by their bits, so
-// 0 and -0 and NaNs of other payloads each keep their own text.
+// 0 and -0 and NaNs of other payloads each keep their own text. Each text reads back as its value
+// itself (16 or 17 digits where fifteen would write another number), so a window opened from its
+// archive keeps every scale as saved, and saves it again as it was.
 class ScaleTexts {
 public:
     const QString& operator()(double value)
@@ -121,7 +123,7 @@ public:
         }
         Seen& s = m_seen[m_next];
         m_next = 1 - m_next;
-        s = {true, bits, vb::CStr(value)};
+        s = {true, bits, vb::CStrWhole(value)};
         return s.text;
     }
 

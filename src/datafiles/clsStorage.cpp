@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -116,6 +117,96 @@ QString fittedNumber(double value, qsizetype width)
     return datafiles::GeneralFittedNumber(value, int(width));
 }
 
+// A number whose magnitude is past the largest double ("2.301E+370", "-1" and 400 zeros) has no
+// value, as a short one ("1e309") has none, whatever its length: it goes into a cell of `width`
+// characters as its exponent form nearest it (the mantissa rounded to the digits that fit,
+// "2.3E+370"), which lies past the largest double as well and so reads as no number, never as its
+// first characters ("2.301E+3" would read 2301). An exponent too long for one digit beside it
+// (100,000 and more) keeps its first digits, still past that range. The number's text is a sign,
+// digits with one decimal mark ("." or ","), an exponent; nothing for any other text.
+std::optional<QString> pastTheRangeText(QStringView number, qsizetype width)
+{
+    const qsizetype n = number.size();
+    qsizetype i = 0;
+    const bool negative = n > 0 && number[0] == u'-';
+    if (n > 0 && (number[0] == u'-' || number[0] == u'+'))
+        ++i;
+    std::string digits; // every digit of the mantissa, those before the point first
+    int64_t wholeDigits = 0;
+    bool point = false;
+    for (; i < n; ++i) {
+        const char16_t c = number[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            digits += char(c);
+            wholeDigits += point ? 0 : 1;
+        } else if ((c == u'.' || c == u',') && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    const size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos)
+        return std::nullopt;
+    // The power of ten of the first digit that is not 0, apart from the exponent.
+    const int64_t place = wholeDigits - 1 - int64_t(first);
+    digits.erase(0, first);
+    int64_t exponent = 0;
+    if (i < n && (number[i] == u'E' || number[i] == u'e')) {
+        ++i;
+        const bool minus = i < n && number[i] == u'-';
+        if (i < n && (number[i] == u'-' || number[i] == u'+'))
+            ++i;
+        const qsizetype exponentFrom = i;
+        for (; i < n && number[i] >= u'0' && number[i] <= u'9'; ++i)
+            exponent = std::min<int64_t>(exponent * 10 + (number[i].unicode() - u'0'), int64_t(1) << 40);
+        if (i == exponentFrom)
+            return std::nullopt;
+        exponent = minus ? -exponent : exponent;
+    }
+    if (i != n)
+        return std::nullopt;
+    int64_t power = place + exponent;
+    // Below the largest double's power every number is within the range (or 0, read as such).
+    if (power < 308)
+        return std::nullopt;
+    if (power == 308) {
+        const std::string text = digits.substr(0, 1) + "." + digits.substr(1) + "e308";
+        double value = 0.0;
+        const auto read = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (read.ec != std::errc::result_out_of_range)
+            return std::nullopt;
+    }
+    const QString& separator = platform::userLocale().decimalSeparator;
+    const QString sign = negative ? QStringLiteral("-") : QString();
+    for (;;) {
+        const QString powerText = QString::number(power);
+        const qsizetype room = width - sign.size() - 1 - 2 - powerText.size();
+        if (room < 0)
+            return sign + QChar(char16_t(digits[0])) + QStringLiteral("E+") + powerText.left(width - sign.size() - 3);
+        const size_t kept = room >= 1 + separator.size() ? size_t(1 + room - separator.size()) : 1;
+        std::string mantissa = digits.substr(0, kept);
+        if (digits.size() > kept && digits[kept] >= '5') {
+            // Rounded up, away from zero; 9.99 goes to 10 and the power one up.
+            qsizetype k = qsizetype(mantissa.size()) - 1;
+            while (k >= 0 && mantissa[size_t(k)] == '9')
+                mantissa[size_t(k--)] = '0';
+            if (k < 0) {
+                digits = "1";
+                ++power;
+                continue;
+            }
+            ++mantissa[size_t(k)];
+        }
+        while (mantissa.size() > 1 && mantissa.back() == '0')
+            mantissa.pop_back();
+        QString text = sign + QChar(char16_t(mantissa[0]));
+        if (mantissa.size() > 1)
+            text += separator + QString::fromLatin1(mantissa.data() + 1, qsizetype(mantissa.size()) - 1);
+        return text + QStringLiteral("E+") + powerText;
+    }
+}
+
 // The text as it goes into a cell of `width` characters: a longer number keeps its value as
 // nearly as the width allows instead of losing digits at the end.
 QString cellText(const QString& text, qsizetype width)
@@ -126,7 +217,7 @@ QString cellText(const QString& text, qsizetype width)
     if (trimmed.size() <= width)
         return trimmed;
     if (!vb::IsNumeric(trimmed))
-        return text;
+        return pastTheRangeText(trimmed, width).value_or(text);
     const QString fitted = fittedNumber(vb::CDbl(trimmed), width);
     return fitted.isEmpty() ? text : fitted;
 }

@@ -7,6 +7,7 @@
 
 #include "ChannelSettingsFixture.h"
 
+#include "datafiles/ArchiveRecords.h"
 #include "datafiles/ScaleText.h"
 #include "fixtures/ArchiveLies.h"
 #include "fixtures/AxisTexts.h"
@@ -16,10 +17,13 @@
 #include "fixtures/ScopedHook.h"
 #include "platform/locale/LocaleInfo.h"
 #include "trendwindow/graph/DisplayStyle.h"
+#include "workspace/OpenFileSet.h"
+#include "workspace/dlgSelect.h"
 
 #include <QFile>
 
 #include <limits>
+#include <memory>
 #include <optional>
 
 #include <zip.h>
@@ -83,6 +87,10 @@ protected:
     }
     static QStringList inForm(std::initializer_list<const char*> texts)
     {
+        return inForm(std::vector<const char*>(texts));
+    }
+    static QStringList inForm(const std::vector<const char*>& texts)
+    {
         QStringList out;
         for (const char* t : texts)
             out << inForm(t);
@@ -103,14 +111,40 @@ protected:
         return column && !column->isHidden() ? column->labels() : std::vector<QString>{};
     }
     // The window's archive, saved by its Save button.
-    QString saveArchive()
+    QString saveArchive(const QString& name = QStringLiteral("sizes.qvb"))
     {
-        const QString archive = env.program.file(QStringLiteral("sizes.qvb"));
+        const QString archive = env.program.file(name);
         fixtures::ScopedHook<&frmScrollTime::setArchiveDialogHook> archiveDialog([&](bool) { return archive; });
         window->widgets().Trndsaveload[0]->trigger();
         archiveDialog.reset();
         EXPECT_TRUE(QFile::exists(archive));
         return archive;
+    }
+    // The bytes of the window record of the open archive `z`.
+    static QByteArray recordOf(zip_t* z)
+    {
+        QByteArray record;
+        zip_stat_t stat;
+        if (zip_file_t* f = zip_stat(z, kRecord, 0, &stat) == 0 ? zip_fopen(z, kRecord, 0) : nullptr) {
+            record.resize(qsizetype(stat.size));
+            EXPECT_EQ(zip_fread(f, record.data(), stat.size), zip_int64_t(stat.size));
+            zip_fclose(f);
+        }
+        return record;
+    }
+    // The scale ends of channel 1 as the window record of `archive` keeps them.
+    static std::pair<double, double> savedScale(const QString& archive)
+    {
+        int error = 0;
+        zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &error);
+        EXPECT_NE(z, nullptr);
+        if (!z)
+            return {};
+        const QByteArray bytes = recordOf(z);
+        zip_discard(z);
+        auto window = std::make_unique<TrndParaSet>();
+        EXPECT_TRUE(records::decodeRecord(bytes, *window));
+        return {window->Channels.ScaleLow[1], window->Channels.ScaleHigh[1]};
     }
     // A copy of the archive whose window record keeps channel 1's scale at low .. high.
     QString withScale(const QString& archive, double low, double high)
@@ -123,14 +157,7 @@ protected:
         EXPECT_NE(z, nullptr);
         if (!z)
             return copy;
-        QByteArray record;
-        zip_stat_t stat;
-        if (zip_file_t* f = zip_stat(z, kRecord, 0, &stat) == 0 ? zip_fopen(z, kRecord, 0) : nullptr) {
-            record.resize(qsizetype(stat.size));
-            EXPECT_EQ(zip_fread(f, record.data(), stat.size), zip_int64_t(stat.size));
-            zip_fclose(f);
-        }
-        const QByteArray changed = fixtures::windowRecordWithScale(record, 1, low, high);
+        const QByteArray changed = fixtures::windowRecordWithScale(recordOf(z), 1, low, high);
         EXPECT_FALSE(changed.isEmpty());
         // The buffer is read when the archive closes, below.
         zip_source_t* source = zip_source_buffer(z, changed.constData(), zip_uint64_t(changed.size()), 0);
@@ -546,6 +573,48 @@ TEST_F(ScaleSizes, TheScaleColumnOfARampNumbersItsLinesWithTheirValues)
     }
 }
 
+// Channels whose scale ends have no decimals (rising from 10000000 to 10000010, from 0 to 123456789,
+// from 123456789 to 987654321) on the multi-scale display, set as a user sets it: each scale column
+// is numbered with the values at its lines computed in doubles, each written whole where it ends
+// within fifteen digits (10000002.5, never 1E+07 twice; 30864197.25, never 3.08642E+07), all told
+// apart, in the session's form; every number whole in its column.
+TEST_F(ScaleSizes, ScaleColumnsOfWholeEndsNumberTheirLinesWithTheirValues)
+{
+    const struct {
+        const char* name;
+        std::vector<const char*> rows;
+        std::vector<const char*> labels;
+    } cases[] = {
+        {"rising", {"10000000", "10000004", "10000010"}, {"10000000", "10000002.5", "10000005", "10000007.5", "10000010"}},
+        {"nine digits", {"0", "61728394", "123456789"}, {"0", "30864197.25", "61728394.5", "92592591.75", "123456789"}},
+        {"from nine digits", {"123456789", "555555555", "987654321"}, {"123456789", "339506172", "555555555", "771604938", "987654321"}},
+    };
+    for (const char* session : {"en_US", "de_DE"}) {
+        SCOPED_TRACE(session);
+        // With PLOTWISE_SHOTS, a picture of each window in the session's language.
+        const fixtures::PicturedSession inSession(env.program, session);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            fixtures::ResetAllSlots();
+            window.reset();
+            window = openWindow(kSlot);
+            fixtures::CsvFile file;
+            file.columns = {{QStringLiteral("Whole"), QStringLiteral("u")}};
+            for (const char* row : c.rows)
+                file.rows.push_back({QString::fromLatin1(row)});
+            ASSERT_NO_FATAL_FAILURE(openOnMultiScale(file));
+            EXPECT_EQ(env.messages.shown().size(), 0u);
+            const std::vector<QString> labels = columnLabels(1);
+            EXPECT_EQ(QStringList(labels.begin(), labels.end()).join(u' ').toStdString(), inForm(c.labels).join(u' ').toStdString());
+            expectPlotKeepsItsRoom();
+            if (inSession.pictures()) {
+                EXPECT_TRUE(fixtures::SessionLanguage::save(
+                    *window, QStringLiteral("WholeEndColumn-%1-%2").arg(QString::fromLatin1(c.name).replace(u' ', u'-'), QString::fromLatin1(session))));
+            }
+        }
+    }
+}
+
 // A CSV of a 16-digit channel (1E+15 .. 1203636163289062) beside one of values at the largest
 // double, in the channel settings as a user opens them: each scale cell shows its end as the value
 // itself, 16 or 17 digits where fifteen would write another number (1.20363616328906E+15) or one
@@ -600,6 +669,113 @@ TEST_F(ScaleSizes, ScaleCellsShowTheEndsOf16DigitAndLargestChannelsAsTheValues)
         openDialog([&](frmRECSUB& d) { ClickButton(d.modeButton(2)); });
         EXPECT_EQ(scales(), before) << "nothing taken from a dialog closed without OK";
         useRanges = [](frmMultiScaleSet& d) { ClickButton(d.okButton()); };
+    }
+}
+
+// Scale ends whose fifteen digits would write another number (1203636163289062, 9007199254740992
+// and 0.12345678901234568 from a CSV file; a high end of 1.399998000225025E+15 typed on the Y / Y2
+// axes), saved with the toolbar's Save in an English or a German session and opened in the other
+// from a command line (handed to the window), the window's Open dialog and a drop: the channel
+// settings show every end as they did before the Save, OK keeps it without a word, and the next
+// Save writes the same numbers as the first.
+TEST_F(ScaleSizes, ScaleEndsComeBackFromTheArchiveAsSavedAndAreSavedAgainAsTheyWere)
+{
+    const struct {
+        const char* name;
+        std::vector<const char*> rows;
+        const char* typedHigh; // on the Y / Y2 axes, C form
+        double low, high;
+        std::vector<const char*> cells; // low and high, C form
+    } cases[] = {
+        {"16 digits", {"1", "1203636163289062"}, nullptr, 1, 1203636163289062.0, {"1", "1.203636163289062E+15"}},
+        {"2 to the 53", {"1", "9007199254740992"}, nullptr, 1, 9007199254740992.0, {"1", "9.007199254740992E+15"}},
+        {"17 decimals", {"0.12345678901234568", "1"}, nullptr, 0.12345678901234568, 1, {"1.2345678901234568E-01", "1.0000"}},
+        {"typed on Y / Y2", {"1000000000000000", "1200000000000000"}, "1.399998000225025E+15", 1e15, 1399998000225025.0,
+         {"1E+15", "1.399998000225025E+15"}},
+    };
+    // Opens `archive` in a new window of the slot the way named.
+    const auto reopen = [&](const QString& archive, const char* way) {
+        fixtures::ResetAllSlots();
+        window.reset();
+        window = std::make_unique<frmScrollTime>(kSlot);
+        gTrendWin[kSlot - 1] = window.get();
+        window->resize(1100, 700);
+        if (QByteArray(way) == "command line")
+            window->handOver(HandOverFor(SingleFileSet(archive, DataFileType::QVB), false));
+        window->show();
+        QApplication::processEvents();
+        if (QByteArray(way) == "dialog") {
+            const fixtures::ScopedHook<&ShellDialog::setModalHook> modal([&](ShellDialog& d) {
+                auto& select = static_cast<dlgSelect&>(d);
+                select.highlightRows(1, select.rowNames(1));
+                select.btnUnSelectClick();
+                select.setDirPath(QFileInfo(archive).absolutePath());
+                select.optionClick(1); // analysis archives
+                select.highlightRows(0, {QFileInfo(archive).fileName()});
+                select.btnSelectClick();
+                select.btnRegisterClick();
+            });
+            window->ToolbarButton(1, 2)->trigger();
+        } else if (QByteArray(way) == "drop") {
+            EXPECT_TRUE(fixtures::DropFiles(*window, {archive}));
+        }
+        QApplication::processEvents();
+    };
+    const auto shownCells = [&] {
+        QStringList texts;
+        openDialog([&](frmRECSUB& d) { texts = cells(d.grid(), frmRECSUB::ColLow, frmRECSUB::ColHigh, 1); });
+        return texts.join(u' ').toStdString();
+    };
+    for (const auto& sessions : {std::pair("en_US", "de_DE"), std::pair("de_DE", "en_US")}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", saved in " + sessions.first);
+            const std::pair expected(c.low, c.high);
+            QString archive;
+            {
+                const fixtures::ScopedSession saving(sessions.first);
+                fixtures::ResetAllSlots();
+                window.reset();
+                window = openWindow(kSlot);
+                fixtures::CsvFile file;
+                file.columns = {{QStringLiteral("Ends"), QStringLiteral("u")}};
+                for (const char* row : c.rows)
+                    file.rows.push_back({QString::fromLatin1(row)});
+                env.program.writeFile(QStringLiteral("ends.csv"), file.build());
+                ASSERT_TRUE(fixtures::DropFiles(*window, {env.program.file(QStringLiteral("ends.csv"))}));
+                QApplication::processEvents();
+                if (c.typedHigh) {
+                    openDialog([&](frmRECSUB& d) {
+                        ClickButton(d.modeButton(1));
+                        typeInCell(d.grid(), frmRECSUB::ColHigh, 1, inForm(c.typedHigh));
+                        ClickButton(d.okButton());
+                        EXPECT_TRUE(d.unloaded());
+                    });
+                    ASSERT_EQ(Slot(kSlot).gScaleSetting.ScaleMode, 1);
+                }
+                ASSERT_EQ(scaleOf(1), std::pair(std::optional(c.low), std::optional(c.high)));
+                ASSERT_EQ(shownCells(), inForm(c.cells).join(u' ').toStdString());
+                archive = saveArchive();
+                ASSERT_EQ(savedScale(archive), expected);
+            }
+            const fixtures::ScopedSession opening(sessions.second);
+            for (const char* way : {"command line", "dialog", "drop"}) {
+                SCOPED_TRACE(std::string("opened in ") + sessions.second + " by " + way);
+                const size_t messages = env.messages.shown().size();
+                reopen(archive, way);
+                ASSERT_EQ(Slot(kSlot).gDataCount, int32_t(c.rows.size()));
+                EXPECT_EQ(env.messages.shown().size(), messages);
+                EXPECT_EQ(scaleOf(1), std::pair(std::optional(c.low), std::optional(c.high))) << "as saved";
+                EXPECT_EQ(Slot(kSlot).gScaleSetting.ScaleMode, c.typedHigh ? 1 : 0);
+                EXPECT_EQ(shownCells(), inForm(c.cells).join(u' ').toStdString()) << "the cells as before the Save";
+                openDialog([&](frmRECSUB& d) {
+                    ClickButton(d.okButton());
+                    EXPECT_TRUE(d.unloaded());
+                });
+                EXPECT_EQ(env.messages.shown().size(), messages) << "taken without a word";
+                EXPECT_EQ(scaleOf(1), std::pair(std::optional(c.low), std::optional(c.high))) << "kept at OK";
+                EXPECT_EQ(savedScale(saveArchive(QStringLiteral("again.qvb"))), expected) << "saved again as it was";
+            }
+        }
     }
 }
 

@@ -174,6 +174,61 @@ TEST(Storage, NumbersTooLongForACellKeepTheirValue)
     EXPECT_EQ(textAt(s, 1, 1), QStringLiteral("12,34568"));
 }
 
+// A number past the largest double has no value, as a short one ("1e309") has none, whatever the
+// length of its text: a value cell holds the text in its exponent form nearest it that the cell
+// holds (past the largest double as well, so it reads as no number), never its first characters
+// (2301 for "2.301E+370"). Numbers within the range (the largest double itself, tiny ones) and
+// texts of other forms keep their cells as before. In both marks, in an English and a German session.
+TEST(Storage, NumbersPastTheLargestDoubleAreTextsWithNoValueWhateverTheirLength)
+{
+    struct Case {
+        const char* in; // with "." for the session's mark
+        const char* stored; // likewise
+        bool number;
+        bool otherMark = false; // the text has the mark that is not the session's
+    };
+    const Case cases[] = {
+        {"1e309", "1e309", false},
+        {"2.301E+370", "2.3E+370", false},
+        {"2.301E+370", "2.3E+370", false, true},
+        {"1.7667901430285483684E+383", "1.8E+383", false},
+        {"-2.301E+370", "-2E+370", false},
+        {"  +2.301e370 ", "2.3E+370", false},
+        {"9.99E+370", "1E+371", false},
+        {"99.99E+998", "1E+1000", false},
+        {"1234567890E+300", "1.2E+309", false},
+        {"0.0000012E+315", "1.2E+309", false},
+        {"1.7976931348623159E+308", "1.8E+308", false},
+        {"-1.7976931348623159E+308", "-2E+308", false},
+        {"1.5E+100000", "1E+10000", false},
+        {"-1.5E+1000000", "-1E+1000", false},
+        {"1.7976931348623157E+308", "1.7976931348623157E+308", true},
+        {"1.797693E+308", "1.797693E+308", true},
+        {"1.2345E-400", "0", true},
+        {"0.000E+99999", "0", true},
+        {"1.2.3E+400", "1.2.3E+4", false},
+    };
+    for (const char* session : {"en_US", "de_DE"}) {
+        platform::ScopedUserLocale user(platform::LocaleInfo::fromName(QString::fromLatin1(session)));
+        const QString mark = platform::userLocale().decimalSeparator;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(session) + " " + c.in);
+            clsStorage s;
+            s.setMaxRows(1);
+            s.setMaxCols(2);
+            const QString other = mark == QStringLiteral(".") ? QStringLiteral(",") : QStringLiteral(".");
+            const QString in = QString::fromLatin1(c.in).replace(u'.', c.otherMark ? other : mark);
+            ASSERT_TRUE(s.SetText(2, 1, in));
+            EXPECT_EQ(textAt(s, 2, 1).toStdString(), QString::fromLatin1(c.stored).replace(u'.', mark).toStdString());
+            double value = 0.0;
+            EXPECT_EQ(s.GetNumber(2, 1, value), c.number) << value;
+        }
+        // A plain 1E309 the loaders read from bytes is none either.
+        double value = 0.0;
+        EXPECT_FALSE(datafiles::PlainNumber("1E309", '.', value));
+    }
+}
+
 TEST(Storage, SavedFileLayoutAndRoundTrip)
 {
     TempFile file;

@@ -9,6 +9,7 @@
 
 #include "fixtures/CsvFiles.h"
 #include "fixtures/GridActions.h"
+#include "fixtures/DropFiles.h"
 #include "fixtures/Pictures.h"
 #include "platform/grid/Grid.h"
 #include "datafiles/clsStorage.h"
@@ -542,5 +543,65 @@ TEST_F(ValuesAtTheirSize, CircularFormOnPerChannelScalesReadsThePagesSamples)
         EXPECT_EQ(scaled.valueList, oneAxis.valueList);
         EXPECT_EQ(scaled.markerView, oneAxis.markerView);
         ChooseScaleMode(*window, 0);
+    }
+}
+
+// A CSV file whose cells hold numbers past the largest double, short ("1e309") and longer than a
+// cell of the data table ("2.301E+370", "1.7667901430285483684E+383", "-2.301E+370", a 1 and 400
+// zeros), dropped on the window in an English and a German session: each is a text with no value,
+// as the short one is, never another number (2301, 1.76679). The data list shows it (a long one in
+// its exponent form nearest it that a cell holds, past the largest double as well), the chart
+// draws no point there, the list's CSV export writes the list's texts, and the channel's scale is
+// that of a channel holding texts (0 .. 100); the numbers beside them stay as they are.
+TEST_F(ValuesAtTheirSize, NumbersPastTheLargestDoubleAreTextsWithNoValue)
+{
+    const QString hundreds = S("1") + QString(400, u'0');
+    const struct {
+        QString text;
+        const char* shown; // C form; nullptr: a number, shown as the file writes it
+    } cells[] = {{S("1.5"), nullptr},
+                 {S("2.301E+370"), "2.3E+370"},
+                 {S("1.7667901430285483684E+383"), "1.8E+383"},
+                 {S("1e309"), "1e309"},
+                 {S("-2.301E+370"), "-2E+370"},
+                 {hundreds, "1E+400"},
+                 {S("2.5"), nullptr}};
+    fixtures::CsvFile f;
+    f.columns = {{S("Huge"), S("u")}, {S("Row"), S("u")}};
+    for (size_t r = 0; r < std::size(cells); ++r)
+        f.rows.push_back({cells[r].text, QString::number(r + 1)});
+    for (const char* name : {"en_US", "de_DE"}) {
+        SCOPED_TRACE(name);
+        const fixtures::ScopedSession user(name);
+        const bool comma = platform::userLocale().decimalSeparator == QStringLiteral(",");
+        ASSERT_TRUE(fixtures::DropFiles(*window, {files.write(S("huge.csv"), f.build())}));
+        window->Form_Resize();
+        QApplication::processEvents();
+        ASSERT_EQ(Slot(kSlot).gDataCount, int32_t(std::size(cells)));
+        EXPECT_EQ(Slot(kSlot).gChannelTable[1].ScaleLow, S("0"));
+        EXPECT_EQ(Slot(kSlot).gChannelTable[1].ScaleHigh, S("100"));
+
+        const platform::chart::Series drawn = window->trendChart().chartGroup().series(1);
+        frmItiran* l = openList();
+        ASSERT_NE(l, nullptr);
+        const QString path = out.filePath(S("huge.csv"));
+        exportTo(8, path);
+        const QList<QByteArray> lines = read(path).split('\n');
+        ASSERT_GE(lines.size(), qsizetype(std::size(cells)) + 1);
+        for (size_t r = 0; r < std::size(cells); ++r) {
+            const auto& c = cells[r];
+            SCOPED_TRACE(c.text.left(30).toStdString());
+            const QString expected = c.shown ? shown(c.shown) : shown(c.text.toLatin1().constData());
+            const QString listed = l->vaSpread1->text(2, int(r) + 1);
+            EXPECT_EQ(listed.toStdString(), expected.toStdString());
+            EXPECT_EQ(valueFields(lines[qsizetype(r) + 1], comma ? u';' : u',').value(0).toStdString(), expected.toStdString());
+            if (c.shown) {
+                EXPECT_FALSE(vb::NumericValue(listed)) << "a text with no value";
+                EXPECT_TRUE(platform::chart::isHole(drawn.y(int(r) + 1))) << drawn.y(int(r) + 1);
+            } else {
+                EXPECT_EQ(drawn.y(int(r) + 1), vb::StoredNumber(c.text));
+            }
+        }
+        delete l;
     }
 }

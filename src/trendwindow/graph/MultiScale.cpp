@@ -133,6 +133,42 @@ QString middleLabel(double v, int decimals)
     return vb::Format(v, shown == 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(shown, u'0'));
 }
 
+// A middle label of a scale column whose low end has no decimals: the value at the line in the
+// general form, whole where it ends within fifteen significant digits (30864197.25, 10000002.5,
+// 339506172); a value that runs on (a third) rounded to seven significant digits, or to the
+// decimals that tell lines `step` apart where those are more, never fewer than its whole digits
+// (0.3333333, 17636684 for 17636684.142857...), "0" for a line at zero.
+QString wholeEndMiddleLabel(double v, double step)
+{
+    if (v == 0.0)
+        return QStringLiteral("0");
+    const QString whole = vb::CStr(v);
+    int significant = 0;
+    bool leading = true;
+    for (const QChar c : whole) {
+        if (c == u'E' || c == u'e')
+            break;
+        if (c.isDigit() && !(leading && c == u'0')) {
+            leading = false;
+            ++significant;
+        }
+    }
+    if (significant < 15)
+        return whole;
+    const int first = int(std::floor(std::log10(std::fabs(v))));
+    const int decimals = std::clamp(std::max(6 - first, DecimalsOfStep(step)), 0, std::max(0, 14 - first));
+    QString text = vb::Format(v, decimals == 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(decimals, u'0'));
+    // Trailing zeros of the rounding are no digits of the value's.
+    const QString sep = platform::userLocale().decimalSeparator;
+    if (decimals > 0 && text.contains(sep)) {
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(sep))
+            text.chop(sep.size());
+    }
+    return text;
+}
+
 } // namespace
 
 bool SingleHoldsScaleEnd(double v)
@@ -178,7 +214,7 @@ std::vector<QString> ScaleColumnLabels(const QString& lowText, const QString& hi
         // A line nearer zero than the noise of the sum is at zero.
         if (std::fabs(v) < std::fabs(span) * 1e-9)
             v = 0.0;
-        labels.push_back(d == 0 ? vb::CStrSevenDigits(v) : middleLabel(v, d));
+        labels.push_back(d == 0 ? wholeEndMiddleLabel(v, span) : middleLabel(v, d));
     }
     labels.push_back(endLabel(highText, high));
     return labels;

@@ -875,9 +875,9 @@ TEST_F(ArchiveAsSaved, ScaleEndsOfTheWindowRecordAreKeptOrLeftOutAndNamed)
         ASSERT_TRUE(low && high);
         if (c.kept != Kept::LeftOut) {
             EXPECT_EQ(messages.shown().size(), before);
-            // As the window record gives them, written with fifteen digits.
-            EXPECT_EQ(*low, vb::CDbl(vb::CStr(c.low)));
-            EXPECT_EQ(*high, vb::CDbl(vb::CStr(c.high)));
+            // As the window record gives them, to their last digit.
+            EXPECT_EQ(*low, c.low);
+            EXPECT_EQ(*high, c.high);
             for (const QString& number : numbers)
                 EXPECT_TRUE(number.contains(u'E')) << number.toStdString();
         } else {

@@ -2210,7 +2210,8 @@ TEST_F(Archive, AWindowOfMoreCommentsThanItsFilesGiveOpensFromItsArchiveAsSaved)
 // double precision gives them (0.3 and 0.30000000000000004, 100 and 100.00000000000001, 1E16 and
 // 10000000000000002): the channel's scale ends are too near to tell apart at their size, which is
 // no damage. The window saved with the Save button and its archive dropped on a new window opens
-// without a word, the channel's scale ends as the window record holds them and its values as saved.
+// without a word, the channel's scale ends as the window record holds them (never one end made the
+// other by fifteen digits) and its values as saved.
 TEST_F(Archive, ScaleEndsTooNearForTheirSizeOpenFromTheirArchiveWithoutAWord)
 {
     const std::pair<const char*, const char*> cases[] = {
@@ -2232,9 +2233,9 @@ TEST_F(Archive, ScaleEndsTooNearForTheirSizeOpenFromTheirArchiveWithoutAWord)
         EXPECT_EQ(messages.shown().size(), before);
         EXPECT_EQ(Slot(kSecondSlot).gDataCount, 3);
         EXPECT_EQ(other.spreadReadData().MaxRows(), 3);
-        // The window record's ends, written with fifteen digits as every scale end it gives.
-        EXPECT_EQ(datafiles::ScaleTextNumber(Slot(kSecondSlot).gChannelTable[1].ScaleLow), vb::CDbl(vb::CStr(lowEnd)));
-        EXPECT_EQ(datafiles::ScaleTextNumber(Slot(kSecondSlot).gChannelTable[1].ScaleHigh), vb::CDbl(vb::CStr(highEnd)));
+        // The window record's ends as saved, each to its last digit.
+        EXPECT_EQ(datafiles::ScaleTextNumber(Slot(kSecondSlot).gChannelTable[1].ScaleLow), lowEnd);
+        EXPECT_EQ(datafiles::ScaleTextNumber(Slot(kSecondSlot).gChannelTable[1].ScaleHigh), highEnd);
         other.close();
     }
 }
