@@ -1,6 +1,7 @@
 #include "workspace/OpenFileSet.h"
 
 #include "datafiles/FileKind.h"
+#include "foundation/DriveList.h"
 #include "foundation/SharedState.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/PathChecks.h"
@@ -22,9 +23,16 @@ CommandLineFiles ParseCommandLine(const QStringList& arguments)
 {
     CommandLineFiles result;
     RefusedFiles& refused = result.refused;
-    // Pipes and devices are left out before anything looks into them; an empty argument names no
+    // A file whose drive gives no answer is left out before anything looks at it, which would wait
+    // on the drive; pipes and devices before anything looks into them; an empty argument names no
     // file.
     QStringList names = arguments;
+    names.removeIf([&refused](const QString& name) {
+        if (name.isEmpty() || AskFolder(QFileInfo(name).absolutePath()) != FolderState::NotAnswering)
+            return false;
+        refused.unreadable << UnreadableFile{name, unreadable::kNotAnswering};
+        return true;
+    });
     names.removeIf([&refused](const QString& name) {
         if (!IsSpecialFile(name))
             return false;

@@ -54,7 +54,7 @@ int32_t UnreadableReason(const QString& path)
 
 bool IsUnreadableReason(int32_t textNumber)
 {
-    return textNumber >= unreadable::kEmpty && textNumber <= unreadable::kSystem;
+    return (textNumber >= unreadable::kEmpty && textNumber <= unreadable::kSystem) || textNumber == unreadable::kNotAnswering;
 }
 
 QString UnreadableMessage(const UnreadableFiles& files)

@@ -27,6 +27,7 @@ constexpr int32_t kTooLong = 603;      // the path is 4096 bytes or more
 constexpr int32_t kDamaged = 604;      // the content is cut short or its counts exceed the file
 constexpr int32_t kMissing = 605;
 constexpr int32_t kSystem = 606;       // any other failure of the system
+constexpr int32_t kNotAnswering = 994; // its drive gives no answer (a network share whose server is gone)
 } // namespace unreadable
 
 // A file that could not be read and the reason's text number.
