@@ -1,7 +1,6 @@
 #include "workspace/OpenFileSet.h"
 
 #include "datafiles/FileKind.h"
-#include "foundation/DriveList.h"
 #include "foundation/SharedState.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/PathChecks.h"
@@ -28,7 +27,7 @@ CommandLineFiles ParseCommandLine(const QStringList& arguments)
     // file.
     QStringList names = arguments;
     names.removeIf([&refused](const QString& name) {
-        if (name.isEmpty() || AskFolder(QFileInfo(name).absolutePath()) != FolderState::NotAnswering)
+        if (DriveOfFileAnswers(name))
             return false;
         refused.unreadable << UnreadableFile{name, unreadable::kNotAnswering};
         return true;
@@ -319,6 +318,8 @@ std::optional<FileSet> ReadDClick(const QString& path, RefusedFiles* refused)
         int32_t reason = refusal::kNone;
         if (QDir::isRelativePath(name)) {
             reason = refusal::kNoFolder;
+        } else if (!DriveOfFileAnswers(name)) {
+            reason = unreadable::kNotAnswering;
         } else if (!(kind == DataFileType::QVB ? QFile::exists(name) : PassesHeaderCheck(name, kind))) {
             const int32_t why = UnreadableReason(name);
             reason = why != 0 ? why : refusal::kNotOfKind;

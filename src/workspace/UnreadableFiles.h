@@ -38,9 +38,12 @@ struct UnreadableFile {
 };
 using UnreadableFiles = QList<UnreadableFile>;
 
+// Whether the drive that holds the file answers: its folder is asked within about a second, on a
+// thread of its own (any look at a file on a drive that does not answer waits until it answers).
+bool DriveOfFileAnswers(const QString& path);
 // 0 when the path names a regular file with content that this process may open; else the
 // reason: one of unreadable::k..., or 592 (refusal::kNotRegular) for a pipe, socket or device.
-// Its content is not checked.
+// Its content is not checked; its drive is asked first (DriveOfFileAnswers).
 int32_t UnreadableReason(const QString& path);
 // Whether the text number is one of the reasons above (not the headings).
 bool IsUnreadableReason(int32_t textNumber);
