@@ -1,7 +1,9 @@
 #include "foundation/DriveList.h"
 
+#include "foundation/DataFolder.h"
 #include "foundation/Language.h"
 #include "foundation/Message.h"
+#include "foundation/SharedState.h"
 #include "platform/files/Drives.h"
 
 #include <QComboBox>
@@ -105,4 +107,13 @@ QStringList PathsThatAnswer(const QStringList& paths)
         answering << path;
     }
     return answering;
+}
+
+QString FolderThatAnswers(const QString& proposed)
+{
+    if (proposed.isEmpty() || AskFolder(proposed) != FolderState::NotAnswering)
+        return proposed;
+    sayNotAnswering(proposed);
+    const QString data = LoadDataFolder();
+    return AskFolder(data) == FolderState::NotAnswering ? gPath[0] : data;
 }

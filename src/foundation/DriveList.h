@@ -6,6 +6,9 @@
 // on a drive for more than about a second, and a drive or folder whose drive did not answer is
 // not opened, and the user who chose it is told so (text 994 with the path).
 //
+// The same holds for the folder a save, open or folder dialog proposes (FolderThatAnswers): it is
+// asked before the dialog, or anything else, looks at it.
+//
 // Failure: nothing here fails. A drive chosen in the list that cannot be opened gives message
 // 576; the caller decides what the list shows then.
 
@@ -51,3 +54,8 @@ bool OpenChosenFolder(const QString& folder, const std::function<bool(const QStr
 // dialog would read on its own (a window's files it starts from): reading one on a drive that
 // does not answer would wait on it.
 QStringList PathsThatAnswer(const QStringList& paths);
+// The folder a save, open or folder dialog starts in: `proposed` (its drive asked within
+// kFolderOpenBound), unless its drive gave no answer; then the user is told so (text 994 with
+// the folder) and the data folder is proposed instead, or the program folder when that does not
+// answer either. A folder that answers is given back as it is, missing or not; "" stays "".
+QString FolderThatAnswers(const QString& proposed);

@@ -1,5 +1,6 @@
 #include "foundation/SaveFolders.h"
 
+#include "foundation/DriveList.h"
 #include "foundation/clsLibrary.h"
 
 #include <QFileInfo>
@@ -26,7 +27,9 @@ SaveStart SaveDialogStart(SaveKind kind, const QString& dataFile, const QString&
     SaveStart start;
     const QFileInfo data(dataFile);
     start.folder = lastFolder(kind);
-    if (start.folder.isEmpty() || !QFileInfo(start.folder).isDir())
+    // A remembered folder that is gone gives way; one whose drive does not answer is passed over
+    // by the dialog, with a word.
+    if (start.folder.isEmpty() || AskFolder(start.folder) == FolderState::Refused)
         start.folder = dataFile.isEmpty() ? QString() : data.absolutePath();
     if (!dataFile.isEmpty())
         start.name = data.completeBaseName() + u'.' + extension;

@@ -2,7 +2,9 @@
 // Where the save dialogs of the program start. Each kind of file (PDF prints, pictures of the
 // chart, analysis archives) starts in the folder a file of that kind was last saved in during
 // this run, while that folder still exists, else in the folder of the window's first data file;
-// the suggested name is the data file's name with the kind's extension.
+// the suggested name is the data file's name with the kind's extension. Neither folder is looked
+// at on this thread: each is asked with a bound, and the dialog passes over one whose drive does
+// not answer, with a word (FolderThatAnswers, foundation/DriveList.h).
 //
 // Failure: nothing here fails; without a data file and a remembered folder the start is empty
 // (the dialog's own default).

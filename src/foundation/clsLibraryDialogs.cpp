@@ -2,16 +2,23 @@
 
 #include "foundation/clsLibrary.h"
 
+#include "foundation/DriveList.h"
 #include "foundation/Language.h"
 #include "foundation/Message.h"
 #include "foundation/clsLibraryDetail.h"
+#include "platform/files/Drives.h"
 
 #include <QRegularExpression>
 #include <QColor>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFontDialog>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -67,12 +74,41 @@ void keepAboveOwner(QDialog& dialog, QWidget* owner)
         dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
 }
 
+// The folder models of a file dialog, taken out of it once it has been answered and dropped after
+// it has gone (declared before the dialog): a model whose listing met a drive that does not answer
+// would hold the dialog's end until the drive answers.
+class FolderModelsOf {
+public:
+    FolderModelsOf() = default;
+    FolderModelsOf(const FolderModelsOf&) = delete;
+    FolderModelsOf& operator=(const FolderModelsOf&) = delete;
+    ~FolderModelsOf()
+    {
+        for (auto& model : m_models)
+            platform::dropFolderModel(std::move(model));
+    }
+    void take(QFileDialog& dialog)
+    {
+        // The dialog's icons go with it; a model kept longer has icons of its own.
+        static QFileIconProvider* const icons = new QFileIconProvider;
+        for (QFileSystemModel* model : dialog.findChildren<QFileSystemModel*>()) {
+            model->setIconProvider(icons);
+            model->setParent(nullptr);
+            m_models.emplace_back(model);
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<QAbstractItemModel>> m_models;
+};
+
 // The file or folder the user chose; "" when the dialog was closed.
-QString runFileDialog(QFileDialog& dialog, QWidget* owner)
+QString runFileDialog(QFileDialog& dialog, QWidget* owner, FolderModelsOf& models)
 {
     keepAboveOwner(dialog, owner);
-    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().front()
-                                                                                   : QString();
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    models.take(dialog);
+    return accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().front() : QString();
 }
 
 } // namespace
@@ -90,12 +126,14 @@ void clsLibrary::runDialog(LibraryDialog& d) const
     }
     switch (d.kind) {
     case LibraryDialog::Kind::FileOpen: {
+        FolderModelsOf models;
         QFileDialog dialog(d.owner, d.title, d.folder, d.filter);
         dialog.setFileMode(QFileDialog::ExistingFile);
-        d.path = runFileDialog(dialog, d.owner);
+        d.path = runFileDialog(dialog, d.owner, models);
         break;
     }
     case LibraryDialog::Kind::FileSave: {
+        FolderModelsOf models;
         QFileDialog dialog(d.owner, d.title, library_detail::joinPath(d.folder, d.fileName), d.filter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         if (!(d.flags & 2))
@@ -107,15 +145,16 @@ void clsLibrary::runDialog(LibraryDialog& d) const
         dialog.setDefaultSuffix(filterExtension(dialog.selectedNameFilter()));
         QObject::connect(&dialog, &QFileDialog::filterSelected,
                          [&dialog](const QString& filter) { dialog.setDefaultSuffix(filterExtension(filter)); });
-        d.path = runFileDialog(dialog, d.owner);
+        d.path = runFileDialog(dialog, d.owner, models);
         d.selectedFilter = dialog.selectedNameFilter();
         break;
     }
     case LibraryDialog::Kind::Folder: {
+        FolderModelsOf models;
         QFileDialog dialog(d.owner, d.title, d.folder);
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly);
-        d.path = runFileDialog(dialog, d.owner);
+        d.path = runFileDialog(dialog, d.owner, models);
         break;
     }
     case LibraryDialog::Kind::Colour: {
@@ -162,7 +201,8 @@ void clsLibrary::runDialog(LibraryDialog& d) const
     d.accepted = !d.path.isEmpty();
 }
 
-// A dialog that chooses a path; the program folder when no folder is given.
+// A dialog that chooses a path; the program folder when no folder is given. The dialog would
+// look at its folder on this thread: one whose drive does not answer is passed over.
 QString clsLibrary::choosePath(LibraryDialog::Kind kind, QWidget* owner, const QString& title, const QString& filter,
                                const QString& folder, const QString& fileName, int32_t flags) const
 {
@@ -171,7 +211,7 @@ QString clsLibrary::choosePath(LibraryDialog::Kind kind, QWidget* owner, const Q
     d.owner = owner;
     d.title = title;
     d.filter = qtFilter(filter);
-    d.folder = folder.isEmpty() ? library_detail::programFolder() : folder;
+    d.folder = FolderThatAnswers(folder.isEmpty() ? library_detail::programFolder() : folder);
     d.fileName = fileName;
     d.flags = flags;
     d.selectedFilter = d.filter.section(QStringLiteral(";;"), 0, 0);

@@ -12,7 +12,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
-#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -255,11 +254,9 @@ frmDirectory::frmDirectory(const QString& folder, QWidget* owner) : ShellDialog(
     setMinimumSize(twipsToPixels(2400), twipsToPixels(2000));
     Drive1 = new QComboBox(this);
     FillDriveList(*Drive1);
-    m_model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
-    m_model->setRootPath(QStringLiteral("/"));
     Dir1 = new QTreeView(this);
-    Dir1->setModel(m_model.get());
-    for (int c = 1; c < m_model->columnCount(); ++c)
+    Dir1->setModel(&m_model);
+    for (int c = 1; c < m_model.columnCount(); ++c)
         Dir1->hideColumn(c);
     Dir1->header()->hide();
     cmdOK = new QPushButton(GetLangText(46), this);
@@ -272,7 +269,7 @@ frmDirectory::frmDirectory(const QString& folder, QWidget* owner) : ShellDialog(
     layout->addLayout(buttons);
     setTabOrder(Dir1, Drive1);
     const auto openChosen = [this](const QModelIndex& index) {
-        OpenChosenFolder(m_model->filePath(index), [this](const QString& folder) { return openFolder(folder); });
+        OpenChosenFolder(m_model.filePath(index), [this](const QString& folder) { return openFolder(folder); });
     };
     connect(Dir1, &QTreeView::activated, this, openChosen);
     connect(Dir1, &QTreeView::doubleClicked, this, openChosen);
@@ -290,7 +287,7 @@ bool frmDirectory::openFolder(const QString& folder)
     if (folder.isEmpty() || AskFolder(folder) != FolderState::Opens)
         return false;
     m_folder = QDir::cleanPath(QDir(folder).absolutePath());
-    const QModelIndex index = m_model->index(m_folder);
+    const QModelIndex index = m_model.index(m_folder);
     Dir1->setCurrentIndex(index);
     Dir1->expand(index);
     Dir1->scrollTo(index);

@@ -11,7 +11,7 @@
 // browser's folder changes and listings fail quietly (the engine judges by results).
 
 #include "foundation/DriveList.h"
-#include "platform/files/Drives.h"
+#include "platform/files/FolderModel.h"
 #include "workspace/ShellDialog.h"
 
 #include <QColor>

@@ -22,9 +22,16 @@ CommandLineFiles ParseCommandLine(const QStringList& arguments)
 {
     CommandLineFiles result;
     RefusedFiles& refused = result.refused;
-    // Pipes and devices are left out before anything looks into them; an empty argument names no
+    // A file whose drive gives no answer is left out before anything looks at it, which would wait
+    // on the drive; pipes and devices before anything looks into them; an empty argument names no
     // file.
     QStringList names = arguments;
+    names.removeIf([&refused](const QString& name) {
+        if (DriveOfFileAnswers(name))
+            return false;
+        refused.unreadable << UnreadableFile{name, unreadable::kNotAnswering};
+        return true;
+    });
     names.removeIf([&refused](const QString& name) {
         if (!IsSpecialFile(name))
             return false;
@@ -311,6 +318,8 @@ std::optional<FileSet> ReadDClick(const QString& path, RefusedFiles* refused)
         int32_t reason = refusal::kNone;
         if (QDir::isRelativePath(name)) {
             reason = refusal::kNoFolder;
+        } else if (!DriveOfFileAnswers(name)) {
+            reason = unreadable::kNotAnswering;
         } else if (!(kind == DataFileType::QVB ? QFile::exists(name) : PassesHeaderCheck(name, kind))) {
             const int32_t why = UnreadableReason(name);
             reason = why != 0 ? why : refusal::kNotOfKind;

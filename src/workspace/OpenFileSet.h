@@ -24,8 +24,9 @@ struct CommandLineFiles {
 // first accepted kind that pass the header check and share the first file's interval are kept;
 // an archive alone replaces everything, and one CSV file is a set of its own. Named pipes,
 // sockets and devices are never opened, and files that cannot be read (or are missing) are
-// refused; they and every other file left out are returned with the reason, for the caller to
-// name them to the user.
+// refused, as is at once a file whose drive gives no answer within about a second (nothing looks
+// at it: that would wait on the drive); they and every other file left out are returned with the
+// reason, for the caller to name them to the user.
 CommandLineFiles ParseCommandLine(const QStringList& arguments);
 
 // The set the paths form, in order: each joins where CanAdd allows in the mode. The set's kind is

@@ -14,7 +14,6 @@
 namespace {
 
 QString groupFile() { return gPath[3] + QStringLiteral("GName.ini"); }
-QString dataFolderFile() { return gPath[3] + QStringLiteral("DPASS.ini"); }
 
 } // namespace
 
@@ -41,22 +40,6 @@ bool SaveGroupNames(int16_t mode)
     if (platform::writeTextLines(groupFile(), lines))
         return true;
     ReportUnsavedFiles({groupFile()});
-    return false;
-}
-
-QString LoadDataFolder()
-{
-    const auto lines = platform::readTextLinesUpTo(dataFolderFile(), kDataFolderMostBytes);
-    if (!lines || lines->isEmpty())
-        return gPath[0];
-    return vb::Trim(lines->last());
-}
-
-bool SaveDataFolder(const QString& folder)
-{
-    if (platform::writeTextLines(dataFolderFile(), {folder}))
-        return true;
-    ReportUnsavedFiles({dataFolderFile()});
     return false;
 }
 

@@ -1,10 +1,12 @@
 #include "workspace/UnreadableFiles.h"
 
+#include "foundation/DriveList.h"
 #include "foundation/Language.h"
 #include "foundation/Message.h"
 #include "workspace/FileSetRules.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -12,6 +14,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+bool DriveOfFileAnswers(const QString& path)
+{
+    return path.isEmpty() || AskFolder(QFileInfo(path).absolutePath()) != FolderState::NotAnswering;
+}
 
 int32_t UnreadableReason(const QString& path)
 {
@@ -21,6 +28,8 @@ int32_t UnreadableReason(const QString& path)
     const QByteArray name = QFile::encodeName(path);
     if (name.size() >= PATH_MAX)
         return kTooLong;
+    if (!DriveOfFileAnswers(path))
+        return kNotAnswering;
     struct stat st {};
     if (::stat(name.constData(), &st) != 0) {
         const int error = errno;
@@ -54,7 +63,7 @@ int32_t UnreadableReason(const QString& path)
 
 bool IsUnreadableReason(int32_t textNumber)
 {
-    return textNumber >= unreadable::kEmpty && textNumber <= unreadable::kSystem;
+    return (textNumber >= unreadable::kEmpty && textNumber <= unreadable::kSystem) || textNumber == unreadable::kNotAnswering;
 }
 
 QString UnreadableMessage(const UnreadableFiles& files)

@@ -27,6 +27,7 @@ constexpr int32_t kTooLong = 603;      // the path is 4096 bytes or more
 constexpr int32_t kDamaged = 604;      // the content is cut short or its counts exceed the file
 constexpr int32_t kMissing = 605;
 constexpr int32_t kSystem = 606;       // any other failure of the system
+constexpr int32_t kNotAnswering = 994; // its drive gives no answer (a network share whose server is gone)
 } // namespace unreadable
 
 // A file that could not be read and the reason's text number.
@@ -37,9 +38,12 @@ struct UnreadableFile {
 };
 using UnreadableFiles = QList<UnreadableFile>;
 
+// Whether the drive that holds the file answers: its folder is asked within about a second, on a
+// thread of its own (any look at a file on a drive that does not answer waits until it answers).
+bool DriveOfFileAnswers(const QString& path);
 // 0 when the path names a regular file with content that this process may open; else the
 // reason: one of unreadable::k..., or 592 (refusal::kNotRegular) for a pipe, socket or device.
-// Its content is not checked.
+// Its content is not checked; its drive is asked first (DriveOfFileAnswers).
 int32_t UnreadableReason(const QString& path);
 // Whether the text number is one of the reasons above (not the headings).
 bool IsUnreadableReason(int32_t textNumber);

@@ -23,7 +23,6 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -171,13 +170,10 @@ void dlgSelect::buildControls()
     Drive1 = new QComboBox(this);
     FillDriveList(*Drive1);
     connect(Drive1, &QComboBox::activated, this, [this](int index) { driveChange(Drive1->itemData(index).toString()); });
-
-    m_dirModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
-    m_dirModel->setRootPath(QStringLiteral("/"));
     Dir1 = new QTreeView(this);
-    Dir1->setModel(m_dirModel.get());
-    Dir1->setRootIndex(m_dirModel->index(QStringLiteral("/")));
-    for (int c = 1; c < m_dirModel->columnCount(); ++c)
+    Dir1->setModel(&m_dirModel);
+    Dir1->setRootIndex(m_dirModel.index(QStringLiteral("/")));
+    for (int c = 1; c < m_dirModel.columnCount(); ++c)
         Dir1->hideColumn(c);
     Dir1->setHeaderHidden(true);
     // Long folder names are shown whole: the tree scrolls sideways rather than cutting them.
@@ -195,16 +191,16 @@ void dlgSelect::buildControls()
         if (m_followCurrent)
             m_revealTimer->start();
     };
-    connect(m_dirModel.get(), &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+    connect(&m_dirModel, &platform::FolderModel::directoryLoaded, this, [this](const QString& loaded) {
         if (m_dirPath == loaded || m_dirPath.startsWith(loaded.endsWith(u'/') ? loaded : loaded + u'/'))
             m_revealTimer->start();
     });
-    connect(m_dirModel.get(), &QAbstractItemModel::layoutChanged, this, follow);
-    connect(m_dirModel.get(), &QAbstractItemModel::rowsInserted, this, follow);
+    connect(&m_dirModel, &QAbstractItemModel::layoutChanged, this, follow);
+    connect(&m_dirModel, &QAbstractItemModel::rowsInserted, this, follow);
     connect(Dir1->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { m_followCurrent = false; });
     Dir1->viewport()->installEventFilter(this);
     connect(Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& index) {
-        const QString path = m_dirModel->filePath(index);
+        const QString path = m_dirModel.filePath(index);
         if (!path.isEmpty() && path != m_dirPath)
             OpenChosenFolder(path, [this](const QString& folder) { return setDirPath(folder); });
     });
@@ -537,7 +533,7 @@ bool dlgSelect::setDirPath(const QString& path)
 
 void dlgSelect::revealCurrentFolder()
 {
-    const QModelIndex index = m_dirModel->index(m_dirPath);
+    const QModelIndex index = m_dirModel.index(m_dirPath);
     if (!index.isValid())
         return;
     // The view hears of the change, so that it repaints the rows that lose and gain the

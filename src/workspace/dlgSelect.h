@@ -10,7 +10,7 @@
 #include "datafiles/TrendSlot.h"
 #include "workspace/DataFileType.h"
 #include "workspace/FileSetRules.h"
-#include "platform/files/Drives.h"
+#include "platform/files/FolderModel.h"
 
 #include <QVector>
 #include <array>

@@ -4,6 +4,7 @@
 #include "fixtures/ProcessCounters.h"
 #include "fixtures/FoundationFixtures.h"
 #include "fixtures/RecorderFiles.h"
+#include "fixtures/StuckDrive.h"
 #include "foundation/SharedState.h"
 #include "foundation/clsCommon.h"
 #include "foundation/clsConst.h"
@@ -163,6 +164,27 @@ TEST_F(CommandLineTest, HandOffFileRoundTrips)
     EXPECT_EQ(list(*last), QStringList{archive});
     EXPECT_EQ(last->type, DataFileType::QVB);
     EXPECT_EQ(last->files[0].start, 0);
+}
+
+// A file whose drive stopped answering after a second start handed it over: the running program
+// names it with the cause and takes the others, without waiting on the drive; so does every other
+// way a file arrives (they ask UnreadableReason first).
+TEST_F(CommandLineTest, AHandedOverFileOnADriveThatStoppedAnsweringIsNamed)
+{
+    fixtures::StuckDrive drive(fixtures::StuckDrive::AnsweringFirst);
+    REQUIRE_STUCK_DRIVE(drive);
+    const QString b = qvf(QStringLiteral("b.qvf"), 200);
+    const QString onTheDrive = drive.root() + QStringLiteral("/d.qvf");
+    ASSERT_TRUE(QFile::copy(qvf(QStringLiteral("d.qvf"), 400), onTheDrive));
+    ASSERT_TRUE(WriteDClick(ParseCommandLine(QStringList{b, onTheDrive}).set));
+    ASSERT_TRUE(drive.stop()) << drive.reason().toStdString();
+    RefusedFiles refused;
+    const std::optional<FileSet> read = ReadDClick(DClickPath(), &refused);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(list(*read), QStringList{b});
+    EXPECT_EQ(refused.unreadable, (UnreadableFiles{{onTheDrive, unreadable::kNotAnswering}}));
+    EXPECT_EQ(UnreadableReason(onTheDrive), unreadable::kNotAnswering);
+    EXPECT_TRUE(drive.stopped()) << "the hand-off waited on the drive";
 }
 
 TEST_F(CommandLineTest, IncompleteHandOffOpensNothing)

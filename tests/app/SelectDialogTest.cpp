@@ -13,6 +13,7 @@
 #include "fixtures/DropFiles.h"
 #include "fixtures/FoundationFixtures.h"
 #include "fixtures/Pictures.h"
+#include "fixtures/ProcessCounters.h"
 #include "fixtures/RecorderFiles.h"
 #include "foundation/SharedState.h"
 #include "foundation/clsCommon.h"
@@ -32,7 +33,6 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QDir>
-#include <QFileSystemModel>
 #include <QThread>
 #include <QTreeView>
 #include <QGroupBox>
@@ -353,11 +353,11 @@ TEST_F(SelectDialogTest, ResizesAndStartsInTheLastFolder)
     EXPECT_EQ(again.dirPath(), last);
     EXPECT_EQ(again.listingFolder(), last + QLatin1Char('/'));
     // The tree's current folder is the listed one (once the tree has read it).
-    for (int i = 0; i < 50 && again.Dir1->currentIndex().data(QFileSystemModel::FilePathRole).toString() != last; ++i) {
+    for (int i = 0; i < 50 && again.Dir1->currentIndex().data(platform::FolderModel::FilePathRole).toString() != last; ++i) {
         QApplication::processEvents();
         QThread::msleep(20);
     }
-    EXPECT_EQ(again.Dir1->currentIndex().data(QFileSystemModel::FilePathRole).toString(), last);
+    EXPECT_EQ(again.Dir1->currentIndex().data(platform::FolderModel::FilePathRole).toString(), last);
     again.btnCancelClick();
 }
 
@@ -639,7 +639,7 @@ TEST_F(SelectDialogTest, TreeShowsAndSelectsTheRememberedFolder)
     dlgSelect d(1, {}, DataFileType::None);
     d.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
-    const QFileSystemModel* model = static_cast<const QFileSystemModel*>(d.Dir1->model());
+    auto* model = static_cast<platform::FolderModel*>(d.Dir1->model());
     const auto shown = [&](const QString& folder) {
         const QModelIndex index = model->index(folder);
         const QRect row = d.Dir1->visualRect(index);
@@ -844,6 +844,46 @@ TEST_F(SelectDialogTest, ADriveThatDoesNotAnswerHoldsNothing)
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(messages.shown().size(), 1u);
     EXPECT_TRUE(drive.stopped()) << "the dialog waited on the drive";
+}
+
+// Opened and cancelled again and again beside a drive that does not answer, the selection dialog
+// leaves nothing behind: after the fortieth opening there is no folder model left, and no more
+// threads than after the first.
+TEST_F(SelectDialogTest, OpeningsBesideADriveThatDoesNotAnswerLeaveNothingBehind)
+{
+    fixtures::StuckDrive drive;
+    REQUIRE_STUCK_DRIVE(drive);
+    const QString beside = QDir::cleanPath(drive.folder() + QStringLiteral("/data"));
+    ASSERT_TRUE(QDir().mkpath(beside));
+    SaveDataFolder(beside);
+    frmMain main;
+    main.show();
+    fixtures::MessageRecorder messages;
+    int shown = 0;
+    auto selections = cancelEachSelection(drive, shown, [&](dlgSelect& select) {
+        // The tree reads the folder that holds the drive.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return select.Dir1->currentIndex().data(platform::FolderModel::FilePathRole) == beside; }, 20000));
+        EXPECT_EQ(platform::FolderModel::count(), 1);
+    });
+    // With no window open, the main window's first button opens the selection for a window in
+    // slot 1.
+    const auto open = [&main] {
+        for (auto& w : gTrendWin)
+            delete w.data();
+        QTest::mouseClick(main.Toolbar1->widgetForAction(main.buttons[0]), Qt::LeftButton);
+        QApplication::processEvents();
+    };
+    open();
+    ASSERT_EQ(shown, 1);
+    const int threads = fixtures::threadCount();
+    for (int again = 2; again <= 40; ++again)
+        open();
+    selections.reset();
+    EXPECT_EQ(shown, 40);
+    EXPECT_EQ(platform::FolderModel::count(), 0);
+    EXPECT_TRUE(fixtures::ThreadsComeBackTo(threads)) << "as many as after the first opening";
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_TRUE(drive.stopped()) << "a dialog waited on the drive";
 }
 
 // A window whose files lie on a drive that has stopped answering: its Open shows the selection

@@ -7,6 +7,7 @@
 #include "fixtures/FoundationFixtures.h"
 #include "fixtures/Pictures.h"
 #include "fixtures/RecorderFiles.h"
+#include "fixtures/StuckDrive.h"
 #include "ProgramRun.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -21,6 +23,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <cerrno>
@@ -416,4 +419,66 @@ TEST_F(SingleInstance, ALockThatIsNoFileIsReplacedOrNamed)
         // Nothing that was moved out of the lock's place is left beside it.
         EXPECT_TRUE(QDir(handOffFolder()).entryList({QStringLiteral(".plotwise.lock*")}, QDir::Files | QDir::Hidden | QDir::System).isEmpty());
     }
+}
+
+namespace {
+
+// The program's texts of a language text number, in every language its table has.
+QStringList programTexts(int number)
+{
+    QFile table(QStringLiteral(PLOTWISE_SOURCE_DIR "/resources/langQV.txt"));
+    if (!table.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QStringList fields = QString::fromUtf8(line).trimmed().split(u'\t');
+        if (fields.value(0) == QString::number(number))
+            return fields.mid(1).filter(QRegularExpression(QStringLiteral(".")));
+    }
+    return {};
+}
+
+} // namespace
+
+// A file on a drive that has stopped answering (a network share whose server is gone): a start
+// with it says at once that the file's drive does not answer and runs as the program without it;
+// a second start with it says so too and ends, handing nothing over - all while the drive is still
+// stopped.
+TEST_F(SingleInstance, AFileOnADriveThatDoesNotAnswerIsNamedAtOnce)
+{
+    fixtures::StuckDrive drive(fixtures::StuckDrive::AnsweringFirst);
+    REQUIRE_STUCK_DRIVE(drive);
+    const QString file = drive.root() + QStringLiteral("/a.qvf");
+    {
+        QFile source(qvfFile(QStringLiteral("a.qvf"), 100));
+        QFile out(file);
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly));
+        const QByteArray bytes = source.readAll();
+        ASSERT_EQ(out.write(bytes), bytes.size());
+    }
+    ASSERT_TRUE(drive.stop()) << drive.reason().toStdString();
+    const QStringList notAnswering = programTexts(994);
+    ASSERT_FALSE(notAnswering.isEmpty());
+    const auto saysSo = [&](ProgramRun& run) {
+        if (!run.seen(file + QStringLiteral(": ")))
+            return false;
+        return std::any_of(notAnswering.begin(), notAnswering.end(),
+                           [&](const QString& text) { return run.log().contains(file + QStringLiteral(": ") + text); });
+    };
+    {
+        ProgramRun first(home.path(), {file});
+        ASSERT_TRUE(first.started());
+        EXPECT_TRUE(saysSo(first)) << first.log().toStdString();
+        EXPECT_TRUE(drive.stopped()) << "the start waited on the drive";
+    }
+    ProgramRun program(home.path(), {});
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(program.seen(QStringLiteral("slot 1 opens 0 file(s)"))) << program.log().toStdString();
+    ProgramRun second(home.path(), {file}, {}, {QStringLiteral("PLOTWISE_TEST_ANSWER_BOXES=1")});
+    second.answer(QString()); // the message is closed
+    ASSERT_TRUE(second.finished()) << second.log().toStdString();
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(saysSo(second)) << second.log().toStdString();
+    EXPECT_TRUE(QDir(handOffFolder()).entryList({QStringLiteral("D_Click*")}, QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_FALSE(program.log().contains(QStringLiteral("slot 2 opens"))) << program.log().toStdString();
+    EXPECT_TRUE(drive.stopped()) << "the second start waited on the drive";
 }

@@ -9,6 +9,7 @@
 #include "foundation/SharedState.h"
 #include "fixtures/FoundationFixtures.h"
 #include "fixtures/GridActions.h"
+#include "fixtures/ProcessCounters.h"
 #include "fixtures/ScopedHook.h"
 #include "ftp/AddressEntry.h"
 #include "ftp/FtpDialogs.h"
@@ -316,6 +317,33 @@ TEST_F(FtpManagerTest, ADriveThatDoesNotAnswerHoldsNothing)
     again->close();
     QApplication::processEvents();
     EXPECT_EQ(messages.shown().size(), 2u);
+    EXPECT_TRUE(drive.stopped()) << "the window waited on the drive";
+}
+
+// Opened and closed again and again in the folder that holds a drive that does not answer, the
+// window leaves nothing behind: no more threads after the fortieth opening than after the first.
+TEST_F(FtpManagerTest, OpeningsBesideADriveThatDoesNotAnswerLeaveNothingBehind)
+{
+    fixtures::StuckDrive drive;
+    REQUIRE_STUCK_DRIVE(drive);
+    const QString parent = QDir::cleanPath(drive.folder());
+    writeSettings(QStringLiteral("IPaddress=127.0.0.1\r\nPASSNAME=%1\r\n").arg(parent).toUtf8());
+    frmMain main;
+    main.show();
+    int threads = 0;
+    for (int opening = 1; opening <= 40; ++opening) {
+        clickButton(main.Toolbar1, main.buttons[3]);
+        QPointer<ftpForm> w = main.ftpManager();
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->localFolder(), parent);
+        w->close();
+        QApplication::processEvents();
+        ASSERT_FALSE(w);
+        if (opening == 1)
+            threads = fixtures::threadCount();
+    }
+    EXPECT_TRUE(fixtures::ThreadsComeBackTo(threads)) << "as many as after the first opening";
+    EXPECT_TRUE(messages.shown().empty());
     EXPECT_TRUE(drive.stopped()) << "the window waited on the drive";
 }
 

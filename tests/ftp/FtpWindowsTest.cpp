@@ -7,6 +7,7 @@
 #include "fixtures/GridActions.h"
 #include "fixtures/StuckDrive.h"
 #include "fixtures/Pictures.h"
+#include "fixtures/ProcessCounters.h"
 #include "fixtures/ScopedHook.h"
 #include "fixtures/TextsWhole.h"
 #include "foundation/Language.h"
@@ -32,6 +33,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -427,6 +429,45 @@ TEST_F(FtpWindowsTest, FolderPickerPassesOverADriveThatDoesNotAnswer)
     modal.reset();
     EXPECT_TRUE(shown);
     EXPECT_EQ(dialog->vaSpread1->text(7, 1), onTheDrive);
+    EXPECT_TRUE(drive.stopped()) << "closing the picker waited on the drive";
+    dialog->close();
+    QApplication::processEvents();
+}
+
+// Opened and cancelled again and again in the folder that holds a drive that does not answer, the
+// PC folder picker leaves nothing behind: after the fortieth opening there is no folder model
+// left, and no more threads than after the first.
+TEST_F(FtpWindowsTest, FolderPickerOpeningsBesideADriveThatDoesNotAnswerLeaveNothingBehind)
+{
+    fixtures::StuckDrive drive;
+    REQUIRE_STUCK_DRIVE(drive);
+    const QString beside = QDir::cleanPath(drive.folder());
+    StatusOfOneRecorder run(*this, server, beside);
+    ClickButton(run.status.cmdSet);
+    ftpSetForm* dialog = run.status.settingsDialog;
+    ASSERT_TRUE(dialog);
+    int shown = 0;
+    fixtures::ScopedHook<&ShellDialog::setModalHook> modal([&](ShellDialog& d) {
+        auto* picker = qobject_cast<frmDirectory*>(&d);
+        ASSERT_NE(picker, nullptr);
+        ++shown;
+        picker->show();
+        // The tree reads the folder that holds the drive.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return picker->Dir1->currentIndex().data(platform::FolderModel::FilePathRole) == beside; }, 20000));
+        EXPECT_EQ(platform::FolderModel::count(), 1);
+        EXPECT_TRUE(drive.stopped()) << "the picker waited on the drive";
+        ClickButton(picker->cmdCancel);
+    });
+    clickCell(*dialog->vaSpread1, 6, 1);
+    ASSERT_EQ(shown, 1);
+    const int threads = fixtures::threadCount();
+    for (int again = 2; again <= 40; ++again)
+        clickCell(*dialog->vaSpread1, 6, 1);
+    modal.reset();
+    EXPECT_EQ(shown, 40);
+    EXPECT_EQ(platform::FolderModel::count(), 0);
+    EXPECT_TRUE(fixtures::ThreadsComeBackTo(threads)) << "as many as after the first opening";
+    EXPECT_TRUE(messages.shown().empty());
     EXPECT_TRUE(drive.stopped()) << "closing the picker waited on the drive";
     dialog->close();
     QApplication::processEvents();

@@ -7,6 +7,8 @@
 #include "fixtures/ButtonClicks.h"
 #include "fixtures/Pictures.h"
 #include "fixtures/ScopedHook.h"
+#include "fixtures/StuckDrive.h"
+#include "foundation/DataFolder.h"
 #include "foundation/SaveFolders.h"
 #include "foundation/clsLibrary.h"
 #include "printing/frmBatchInfo.h"
@@ -343,4 +345,91 @@ TEST_F(ToolkitFileDialogs, FileDialogsOfThePrintWindowOpenInFrontOfIt)
             EXPECT_TRUE(dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << "in front of the other windows too";
         });
     }
+}
+
+// A window whose data file lies on a drive that has stopped answering (a network share whose
+// server is gone): every save, export and print to PDF of the window and its list and marker view
+// shows its file dialog at once, in the data folder where it would have started beside the file,
+// and says that the file's drive does not answer; the dialog closes although its folder list met
+// the drive (the data folder holds it); the window answers meanwhile and after - all while the
+// drive is still stopped.
+TEST_F(ToolkitFileDialogs, EverySaveOfAWindowWhoseFilesDriveStoppedAnsweringAsksAtOnce)
+{
+    fixtures::StuckDrive drive(fixtures::StuckDrive::AnsweringFirst);
+    REQUIRE_STUCK_DRIVE(drive);
+    const QString data = QDir::cleanPath(drive.folder());
+    ASSERT_TRUE(SaveDataFolder(data));
+    const QString file = drive.root() + QStringLiteral("/F1.QVF");
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        const QByteArray bytes = printtest::recording(true).build();
+        ASSERT_EQ(out.write(bytes), bytes.size());
+    }
+    window.fileSet().mFileNames = QStringList{file};
+    window.fileSet().mFileCount = 1;
+    ASSERT_EQ(window.LoadFileData(window.fileSet()), LoadResult::Loaded);
+    ASSERT_TRUE(drive.stop()) << drive.reason().toStdString();
+
+    // A print from a list or view: its page set-up accepted as it comes.
+    const auto printFrom = [&](QToolBar* bar, int button, const std::function<void(QFileDialog&)>& look) {
+        const fixtures::ScopedHook<&ShellDialog::setModalHook> setup([](ShellDialog& d) {
+            if (auto* page = dynamic_cast<SPRDprint*>(&d))
+                QTest::mouseClick(page->Command1, Qt::LeftButton);
+        });
+        whenAsked([&] { fixtures::ClickToolbarButton(bar, button); }, look);
+    };
+    const auto list = [&] {
+        window.ToolbarButton(1, 5)->trigger();
+        return qobject_cast<frmItiran*>(window.satellites().sampleList.data());
+    };
+    const auto markerView = [&] {
+        window.ToolbarButton(1, 6)->trigger();
+        return qobject_cast<frmMarkerView*>(window.satellites().markerView.data());
+    };
+    using Look = std::function<void(QFileDialog&)>;
+    const struct {
+        const char* name;
+        std::function<void(const Look&)> ask;
+        bool besideTheFile = true; // the dialog would start beside the data file
+    } saves[] = {
+        {"analysis file", [&](const Look& look) { whenAsked([&] { window.widgets().Trndsaveload[0]->trigger(); }, look); }},
+        {"PDF of the trend page", [&](const Look& look) { fromPrintWindow(1, [&](frmPrintSet&, QFileDialog& d) { look(d); }); }},
+        {"picture of the chart", [&](const Look& look) { fromPrintWindow(5, [&](frmPrintSet&, QFileDialog& d) { look(d); }); }},
+        {"text export of the sample list",
+         [&](const Look& look) { whenAsked([&] { fixtures::ClickToolbarButton(list()->Toolbar1, 8); }, look); }},
+        {"workbook of the sample list",
+         [&](const Look& look) { whenAsked([&] { fixtures::ClickToolbarButton(list()->Toolbar1, 9); }, look); }},
+        {"PDF of the sample list", [&](const Look& look) { printFrom(list()->Toolbar1, 7, look); }},
+        {"PDF of the marker view", [&](const Look& look) { printFrom(markerView()->widgets().Toolbar1, 12, look); }},
+        {"export of the marker view",
+         [&](const Look& look) { whenAsked([&] { fixtures::ClickToolbarButton(markerView()->widgets().Toolbar1, 13); }, look); },
+         false},
+    };
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.name);
+        fixtures::MessageRecorder messages;
+        bool stoppedWhenAsked = false;
+        QString folder;
+        const int waiting = fixtures::StuckDrive::threadsWaiting();
+        save.ask([&](QFileDialog& dialog) {
+            stoppedWhenAsked = drive.stopped();
+            folder = dialog.directory().absolutePath();
+            if (save.besideTheFile) {
+                EXPECT_TRUE(QTest::qWaitFor([&] { return fixtures::StuckDrive::threadsWaiting() > waiting; }, 20000))
+                    << "the dialog's folder list did not reach the drive";
+            }
+        });
+        EXPECT_TRUE(stoppedWhenAsked) << "the dialog waited on the drive";
+        EXPECT_TRUE(drive.stopped()) << "the dialog's close waited on the drive";
+        if (save.besideTheFile) {
+            EXPECT_EQ(folder.toStdString(), data.toStdString());
+            ASSERT_EQ(messages.shown().size(), 1u);
+            EXPECT_EQ(messages.shown()[0].text.toStdString(), (GetLangText(994) + u'\n' + drive.root()).toStdString());
+        } else {
+            EXPECT_FALSE(folder.startsWith(drive.root())) << folder.toStdString();
+            EXPECT_TRUE(messages.shown().empty());
+        }
+    }
+    EXPECT_TRUE(drive.stopped()) << "the window waited on the drive";
 }

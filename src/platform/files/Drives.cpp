@@ -1,17 +1,20 @@
 #include "platform/files/Drives.h"
 
+#include <QAbstractItemModel>
 #include <QFile>
-#include <QFileSystemModel>
 
 #include <algorithm>
 #include <condition_variable>
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
@@ -63,6 +66,42 @@ Facts look(const std::string& path)
     return facts;
 }
 
+// The folders in a folder, by the plain system calls only (as look). An entry's kind comes from
+// the folder's own listing wherever its file system tells it; a drive mounted there (one of
+// `mountRoots`) is a folder without a look into it, which would wait on that drive. Hidden entries
+// (".name") are left out.
+FolderListing listFolders(const std::string& path, const std::vector<std::string>& mountRoots)
+{
+    FolderListing listing;
+    DIR* dir = ::opendir(path.c_str());
+    if (!dir)
+        return listing;
+    listing.listed = true;
+    const std::string base = path == "/" ? path : path + '/';
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.empty() || name[0] == '.')
+            continue;
+        bool folder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+            const std::string full = base + name;
+            struct stat target {};
+            folder = std::find(mountRoots.begin(), mountRoots.end(), full) != mountRoots.end() ||
+                     (::stat(full.c_str(), &target) == 0 && S_ISDIR(target.st_mode));
+        }
+        if (folder)
+            listing.folders.push_back(name);
+    }
+    ::closedir(dir);
+    return listing;
+}
+
+// What a question found.
+struct Answer {
+    Facts facts;
+    FolderListing listing;
+};
+
 // One question to a drive, shared by the thread that asks it and whoever waits on it.
 struct Question {
     Clock::time_point started = Clock::now();
@@ -70,11 +109,15 @@ struct Question {
     std::condition_variable changed;
     std::optional<Clock::time_point> began; // when its thread began to ask
     bool answered = false;
-    Facts facts;
+    Answer answer;
+    std::vector<std::function<void(const Answer&)>> told; // called once it is answered
 };
 
-// The questions that are out, by path. It is never destroyed: a question may end after the
-// program's static objects have gone.
+// The kinds of question: a look at a path, or the listing of its folders.
+enum class Asked { Look, Folders };
+
+// The questions that are out, by kind and path. It is never destroyed: a question may end after
+// the program's static objects have gone.
 class Board {
 public:
     static Board& instance()
@@ -83,48 +126,78 @@ public:
         return *board;
     }
 
-    // The question about `path`: the one out, or a new one put on a thread of its own; null when
-    // no thread can be started.
-    std::shared_ptr<Question> ask(const std::string& path)
+    // The question about `path`: the one out, or a new one put on a thread of its own that answers
+    // it by `work`; null when no thread can be started. `tell`, when given, is called with the
+    // answer once there is one (at once, on this thread, when there is one already; else on the
+    // asking thread).
+    std::shared_ptr<Question> ask(Asked kind, const std::string& path, std::function<Answer()> work,
+                                  std::function<void(const Answer&)> tell = {})
     {
         const std::lock_guard lock(m_mutex);
-        if (const auto out = m_out.find(path); out != m_out.end())
+        const auto key = std::make_pair(kind, path);
+        if (const auto out = m_out.find(key); out != m_out.end()) {
+            listen(*out->second, std::move(tell));
             return out->second;
+        }
         auto question = std::make_shared<Question>();
+        if (tell)
+            question->told.push_back(std::move(tell));
         try {
-            std::thread([this, question, path] {
+            std::thread([this, question, key, work = std::move(work)] {
                 {
                     const std::lock_guard begin(question->mutex);
                     question->began = Clock::now();
                 }
                 question->changed.notify_all();
-                const Facts facts = look(path);
+                Answer answer = work();
+                std::vector<std::function<void(const Answer&)>> told;
                 {
-                    const std::lock_guard answer(question->mutex);
-                    question->facts = facts;
+                    const std::lock_guard done(question->mutex);
+                    question->answer = std::move(answer);
                     question->answered = true;
+                    told.swap(question->told);
                 }
                 question->changed.notify_all();
-                forget(path, question);
+                for (const auto& tell : told)
+                    tell(question->answer);
+                forget(key, question);
             }).detach();
         } catch (const std::system_error&) {
             return nullptr;
         }
-        m_out.emplace(path, question);
+        m_out.emplace(key, question);
         return question;
     }
 
 private:
-    void forget(const std::string& path, const std::shared_ptr<Question>& question)
+    static void listen(Question& question, std::function<void(const Answer&)> tell)
+    {
+        if (!tell)
+            return;
+        std::unique_lock lock(question.mutex);
+        if (!question.answered) {
+            question.told.push_back(std::move(tell));
+            return;
+        }
+        lock.unlock();
+        tell(question.answer);
+    }
+
+    void forget(const std::pair<Asked, std::string>& key, const std::shared_ptr<Question>& question)
     {
         const std::lock_guard lock(m_mutex);
-        if (const auto out = m_out.find(path); out != m_out.end() && out->second == question)
+        if (const auto out = m_out.find(key); out != m_out.end() && out->second == question)
             m_out.erase(out);
     }
 
     std::mutex m_mutex;
-    std::map<std::string, std::shared_ptr<Question>> m_out;
+    std::map<std::pair<Asked, std::string>, std::shared_ptr<Question>> m_out;
 };
+
+std::shared_ptr<Question> askLook(const std::string& path)
+{
+    return Board::instance().ask(Asked::Look, path, [path] { return Answer{look(path), {}}; });
+}
 
 // The question's facts once it is answered, waiting up to `bound` from when its thread began to
 // ask (a question asked earlier has had part of its time or all of it); nothing when it is not
@@ -136,7 +209,7 @@ std::optional<Facts> answerOf(const std::shared_ptr<Question>& question, std::ch
     std::unique_lock lock(question->mutex);
     for (;;) {
         if (question->answered)
-            return question->facts;
+            return question->answer.facts;
         const Clock::time_point until = question->began ? *question->began + bound : question->started + kStartLimit;
         if (Clock::now() >= until)
             return std::nullopt;
@@ -238,7 +311,7 @@ std::vector<Drive> listDrives(std::chrono::milliseconds bound)
     std::vector<std::shared_ptr<Question>> questions;
     questions.reserve(roots.size());
     for (const QString& root : roots)
-        questions.push_back(Board::instance().ask(nativePath(root)));
+        questions.push_back(askLook(nativePath(root)));
     // All are asked at once: the waits overlap.
     std::vector<Drive> drives;
     for (size_t i = 0; i < roots.size(); ++i) {
@@ -255,7 +328,7 @@ FolderAnswer askFolder(const QString& path, std::chrono::milliseconds bound)
 {
     if (path.isEmpty())
         return {true, false, false, false};
-    const std::optional<Facts> facts = answerOf(Board::instance().ask(nativePath(path)), bound);
+    const std::optional<Facts> facts = answerOf(askLook(nativePath(path)), bound);
     if (!facts)
         return {};
     return {true, facts->isFolder, facts->readable, facts->enterable};
@@ -271,17 +344,27 @@ QString driveOfPath(const std::vector<QString>& roots, const QString& path)
     return best;
 }
 
-FolderModel::FolderModel() : m_model(std::make_unique<QFileSystemModel>()) {}
-
-FolderModel::~FolderModel()
+void listFoldersIn(const QString& path, std::function<void(const FolderListing&)> done)
 {
-    // The models kept because a drive did not answer when their owners went.
-    static auto* kept = new std::vector<std::unique_ptr<QFileSystemModel>>;
+    std::vector<std::string> mountRoots;
+    for (const MountEntry& entry : parseMountTable(readMountTable()))
+        mountRoots.push_back(nativePath(entry.root));
+    const std::string native = nativePath(path);
+    const auto question = Board::instance().ask(
+        Asked::Folders, native, [native, mountRoots] { return Answer{{}, listFolders(native, mountRoots)}; },
+        [done](const Answer& answer) { done(answer.listing); });
+    if (!question)
+        done({});
+}
+
+void dropFolderModel(std::unique_ptr<QAbstractItemModel> model)
+{
+    // The models kept because a drive did not answer when they were dropped.
+    static auto* kept = new std::vector<std::unique_ptr<QAbstractItemModel>>;
     const std::vector<Drive> drives = listDrives(kDropBound);
-    const bool allAnswer = std::all_of(drives.begin(), drives.end(), [](const Drive& d) { return d.answering; });
-    if (!allAnswer) {
-        m_model->disconnect();
-        kept->push_back(std::move(m_model));
+    if (!std::all_of(drives.begin(), drives.end(), [](const Drive& d) { return d.answering; })) {
+        model->disconnect();
+        kept->push_back(std::move(model));
         return;
     }
     kept->clear();

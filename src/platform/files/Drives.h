@@ -18,10 +18,12 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
-class QFileSystemModel;
+class QAbstractItemModel;
 
 namespace platform {
 
@@ -67,24 +69,26 @@ FolderAnswer askFolder(const QString& path, std::chrono::milliseconds bound);
 // above it ("" when none is).
 QString driveOfPath(const std::vector<QString>& roots, const QString& path);
 
-// The folder model of a folder tree (Qt's file-system model), owned so that dropping it never
-// waits on a drive. The model looks at the folders it lists on a thread of its own and waits for
-// that thread when it goes: a listing that met a drive that does not answer would hold whoever
-// drops it (a dialog's close) until the drive answers. When the owner goes, every drive is asked
-// with a short bound; while one does not answer, the model is kept, unused, and dropped by a later
-// owner's end that finds every drive answering (or never, when the program ends first).
-class FolderModel {
-public:
-    FolderModel();
-    ~FolderModel();
-    FolderModel(const FolderModel&) = delete;
-    FolderModel& operator=(const FolderModel&) = delete;
-
-    QFileSystemModel* get() const { return m_model.get(); }
-    QFileSystemModel* operator->() const { return m_model.get(); }
-
-private:
-    std::unique_ptr<QFileSystemModel> m_model;
+// The folders in a folder, as listFoldersIn found them.
+struct FolderListing {
+    bool listed = false;              // false: the folder could not be listed (missing, no right)
+    std::vector<std::string> folders; // the names (in the system's encoding) of the folders and
+                                      // links to folders in it, hidden ones left out, unsorted
 };
+// Lists the folders in `path` on a thread of its own (one per path while a listing of it is out,
+// however many ask) and calls `done` with them once the listing ends, on that thread (or at once
+// on the caller's, when a listing of the path has just ended); `done` is not called while the
+// folder's drive does not answer. A drive mounted in the folder is listed as a
+// folder without being asked (a look into it would wait on it where it does not answer). `done`
+// is called at once with nothing listed when no thread can be started.
+void listFoldersIn(const QString& path, std::function<void(const FolderListing&)> done);
+
+// Drops a folder model of the toolkit's own (the file dialogs' file-system model) without waiting
+// on a drive: such a model looks at the folders it lists on a thread of its own and waits for that
+// thread when it goes, which a listing that met a drive that does not answer holds until the drive
+// answers. Every drive is asked with a short bound: while one does not answer, the model is kept,
+// unused, and dropped by a later call that finds every drive answering (or never, when the
+// program ends first).
+void dropFolderModel(std::unique_ptr<QAbstractItemModel> model);
 
 } // namespace platform
