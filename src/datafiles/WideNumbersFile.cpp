@@ -11,6 +11,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -41,11 +42,14 @@ constexpr uint64_t kWideMostDigits = 1000000000000000000ULL;
 constexpr size_t kWidePieceNumbers = size_t(kWideRun);
 
 // The number a value cell shows: sign, digits and the place of its last digit (the number is
-// +-digits x 10^last); false for a cell that shows no plain number.
+// +-digits x 10^last), its decimal mark (0 for none) and whether it is written with an exponent
+// ("E"); false for a cell that shows no plain number.
 struct WideCellDigits {
     bool negative = false;
     uint64_t digits = 0;
     int last = 0;
+    char mark = 0;
+    bool exponent = false;
 };
 
 bool wideCellDigits(const char* cell, WideCellDigits& out)
@@ -68,6 +72,7 @@ bool wideCellDigits(const char* cell, WideCellDigits& out)
             any = true;
         } else if (!point && (*p == '.' || *p == ',')) {
             point = true;
+            d.mark = *p;
         } else {
             break;
         }
@@ -77,6 +82,7 @@ bool wideCellDigits(const char* cell, WideCellDigits& out)
     if (p < end) {
         if (*p != 'E' && *p != 'e')
             return false;
+        d.exponent = *p == 'E';
         ++p;
         const bool minus = p < end && *p == '-';
         if (p < end && (*p == '-' || *p == '+'))
@@ -164,13 +170,18 @@ WideShortest wideShortest(double magnitude)
 }
 
 // The form a number's text most likely had: that of its shortest text, in the exponent form
-// where its cell is, else in the fixed form. The file keeps a number's form as its difference
-// from this one (mostly none).
-uint8_t wideLikelyForm(const WideShortest& s, const char* cell)
+// where its cell is (an exponent written "E"), else in the fixed form. The file keeps a number's
+// form as its difference from this one (mostly none).
+uint8_t wideLikelyForm(const WideShortest& s, bool exponentCell)
 {
-    if (std::memchr(cell, 'E', 8))
+    if (exponentCell)
         return uint8_t(std::clamp(s.count - 1, 0, 0x7F)) | clsStorage::kWideExponent;
     return uint8_t(std::clamp(-s.last, 0, 0x7F));
+}
+
+uint8_t wideLikelyForm(const WideShortest& s, const char* cell)
+{
+    return wideLikelyForm(s, std::memchr(cell, 'E', 8) != nullptr);
 }
 
 // A number as the file keeps it: its scale, its rest and its form's difference from its likely
@@ -229,6 +240,14 @@ public:
         }
         return true;
     }
+    bool byte(uint8_t& b)
+    {
+        if (m_at < m_run.size()) {
+            b = uint8_t(m_run.constData()[m_at++]);
+            return true;
+        }
+        return bytes(reinterpret_cast<char*>(&b), 1);
+    }
     bool int32(int32_t& n)
     {
         char b[4];
@@ -242,11 +261,11 @@ public:
     {
         n = 0;
         for (int i = 0; i < most; ++i) {
-            char b = 0;
-            if (!bytes(&b, 1))
+            uint8_t b = 0;
+            if (!byte(b))
                 return false;
-            n |= uint64_t(uint8_t(b) & 0x7F) << (7 * i);
-            if (!(uint8_t(b) & 0x80))
+            n |= uint64_t(b & 0x7F) << (7 * i);
+            if (!(b & 0x80))
                 return true;
         }
         return false;
@@ -416,6 +435,8 @@ bool clsStorage::LoadWideNumbersFrom(QIODevice& f)
         std::vector<uint8_t> scales;
         std::vector<uint8_t> widths;
         std::vector<uint64_t> rests;
+        std::vector<uint8_t> plane;
+        const char mark = UserDecimalMark();
         while (done < count) {
             int32_t col = 0;
             int32_t numbers = 0;
@@ -456,34 +477,43 @@ bool clsStorage::LoadWideNumbersFrom(QIODevice& f)
                         (scale == kWideWhole && widths[i] != 8))
                         return false;
                 }
-                for (uint8_t place = 0; place < 8; ++place) {
+                // The rests' bytes a place at a time, each place's bytes read at once: as many as
+                // there are rests that wide.
+                std::array<size_t, 9> ofWidth{};
+                for (size_t i = 0; i < length; ++i)
+                    ++ofWidth[widths[i]];
+                size_t wider = length;
+                for (uint8_t place = 0; place < 8 && wider > 0; ++place) {
+                    wider -= ofWidth[place];
+                    plane.resize(wider);
+                    if (!in.bytes(reinterpret_cast<char*>(plane.data()), qsizetype(wider)))
+                        return false;
+                    const uint8_t* byte = plane.data();
                     for (size_t i = 0; i < length; ++i) {
-                        if (widths[i] <= place)
-                            continue;
-                        char b = 0;
-                        if (!in.bytes(&b, 1))
-                            return false;
-                        rests[i] |= uint64_t(uint8_t(b)) << (8 * place);
+                        if (widths[i] > place)
+                            rests[i] |= uint64_t(*byte++) << (8 * place);
                     }
                 }
+                const char* cells = slotData(col);
                 for (size_t i = 0; i < length; ++i) {
                     const int32_t at = runRows[i];
                     const uint8_t scale = scales[i];
+                    const char* cell = cells + qsizetype(at) * kCellBytes;
                     if (scale == kWideWhole) {
                         if (!keep(col, at, forms[i], std::bit_cast<double>(rests[i]), nullptr))
                             return false;
                         continue;
                     }
-                    WideCellDigits cell;
-                    if (!wideCellDigits(cellAt(col, at), cell) || cell.digits == 0)
+                    WideCellDigits shown;
+                    if (!wideCellDigits(cell, shown) || shown.digits == 0)
                         return false;
                     // The number: the cell's number's bits and the rest (a finite number of the
                     // cell's sign), or its digits, the cell's at the scale and the rest.
                     WideShortest shortest;
                     double magnitude = 0.0;
-                    bool negative = cell.negative;
+                    bool negative = shown.negative;
                     if (scale == kWideBinary) {
-                        const double cellNumber = datafiles::DecimalNumber(cell.digits, cell.last);
+                        const double cellNumber = datafiles::DecimalNumber(shown.digits, shown.last);
                         const __int128 bits = __int128(std::bit_cast<int64_t>(cellNumber)) + wideUnzigzag(rests[i]);
                         if (!std::isfinite(cellNumber) || bits <= 0 || bits >= 0x7FF0000000000000LL)
                             return false;
@@ -491,22 +521,33 @@ bool clsStorage::LoadWideNumbersFrom(QIODevice& f)
                         shortest = wideShortest(magnitude);
                     } else {
                         int64_t base = 0;
-                        if (!wideCellAtScale(cell, scale, base))
+                        if (!wideCellAtScale(shown, scale, base))
                             return false;
                         const __int128 sum = __int128(base) + wideUnzigzag(rests[i]);
                         if (sum == 0 || sum > __int128(kWideMostDigits) || sum < -__int128(kWideMostDigits))
                             return false;
                         negative = sum < 0;
                         shortest.digits = uint64_t(negative ? -sum : sum);
-                        shortest.last = cell.last - scale;
+                        shortest.last = shown.last - scale;
                         shortest.count = datafiles::DigitCount(shortest.digits);
                         magnitude = datafiles::DecimalNumber(shortest.digits, shortest.last);
                     }
                     const datafiles::SignificantDigits digits =
                         datafiles::SignificantDigitsOfRead(shortest.digits, shortest.last, magnitude);
-                    const auto form = uint8_t(forms[i] + wideLikelyForm(shortest, cellAt(col, at)));
-                    if (!keep(col, at, form, negative ? -magnitude : magnitude, &digits))
+                    const auto form = uint8_t(forms[i] + wideLikelyForm(shortest, shown.exponent));
+                    const double value = negative ? -magnitude : magnitude;
+                    // The one rule of wideNumberOfCell: a cell made of the number is a plain
+                    // number, which reads as the cell's digits say where its mark is the user's.
+                    if (!std::isfinite(value) || !cellMadeOf(cell, value, digits, mark))
                         return false;
+                    if (mark != 0 && (shown.mark == 0 || shown.mark == mark)) {
+                        const double shownNumber = datafiles::DecimalNumber(shown.digits, shown.last);
+                        if ((shown.negative ? -shownNumber : shownNumber) == value)
+                            return false;
+                    } else if (!wideNumberOfCell(cell, value, &digits)) {
+                        return false;
+                    }
+                    list.push_back(WideNumber{at, form, value});
                 }
             }
             done += numbers;
@@ -516,7 +557,8 @@ bool clsStorage::LoadWideNumbersFrom(QIODevice& f)
         return false;
     m_wide = std::move(wide);
     m_wideCount = size_t(count);
-    // The columns' numbers are made again with them.
+    // The columns' numbers are made again with them (a table read without its numbers has none
+    // yet: AdoptNumbersOfCells makes them with these).
     for (size_t slot = 1; slot < m_wide.size(); ++slot) {
         if (!m_wide[slot].empty())
             numbersChanged(int32_t(2 * slot));

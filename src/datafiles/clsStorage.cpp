@@ -889,11 +889,15 @@ bool clsStorage::wideNumberOfCell(const char* cell, double value, const datafile
     double held = 0.0;
     if (!std::isfinite(value) || (CellNumber(cell, held) && held == value))
         return false;
+    return cellMadeOf(cell, value, digits ? *digits : datafiles::SignificantDigitsOf(value), userDecimalByte());
+}
+
+bool clsStorage::cellMadeOf(const char* cell, double value, const datafiles::SignificantDigits& digits, char mark)
+{
     // The cell the number's text makes, with "." for its decimal mark.
     Cell made;
     made.fill(' ');
-    const datafiles::SignificantDigits own = digits ? *digits : datafiles::SignificantDigitsOf(value);
-    if (datafiles::FittedNumber(value, own, int(kCellBytes), '.', made.data()) == 0) {
+    if (datafiles::FittedNumber(value, digits, int(kCellBytes), '.', made.data()) == 0) {
         QString text = fittedNumber(value, kCellBytes);
         text.replace(platform::userLocale().decimalSeparator, QStringLiteral("."));
         if (text.isEmpty() || text.size() > kCellBytes)
@@ -902,13 +906,17 @@ bool clsStorage::wideNumberOfCell(const char* cell, double value, const datafile
             made[size_t(i)] = char(text[i].unicode() < 0x80 ? text[i].unicode() : 0);
     }
     // The cell's decimal mark as ".": a cell of a number holds no other mark.
-    const char mark = userDecimalByte();
     for (qsizetype i = 0; i < kCellBytes; ++i) {
         const char c = cell[i] == ',' || (mark != 0 && cell[i] == mark) ? '.' : cell[i];
         if (c != made[size_t(i)])
             return false;
     }
     return true;
+}
+
+char clsStorage::UserDecimalMark()
+{
+    return userDecimalByte();
 }
 
 void clsStorage::overlayWide(int32_t col, int32_t from, int32_t to, double* out) const
@@ -1071,7 +1079,7 @@ bool clsStorage::LoadFromFile(const QString& path)
     return f.open(QIODevice::ReadOnly) && LoadFrom(f);
 }
 
-bool clsStorage::LoadFrom(QIODevice& f)
+bool clsStorage::LoadFrom(QIODevice& f, bool withNumbers)
 {
     const qint64 size = f.size();
     int32_t rows = 0;
@@ -1177,7 +1185,8 @@ bool clsStorage::LoadFrom(QIODevice& f)
     cellsToUserMark(loaded.data(), rows, cols);
     // The numbers of the value columns as their cells read, handed over with the table as a
     // loader's are: the graph takes them instead of reading the cells again.
-    datafiles::LoadedNumbers numbers = valueColumnNumbers(loaded.data(), rows, cols);
+    datafiles::LoadedNumbers numbers =
+        withNumbers ? valueColumnNumbers(loaded.data(), rows, cols) : datafiles::LoadedNumbers();
     m_maxRows = rows;
     m_maxCols = cols;
     ReleaseNumbers();
@@ -1192,7 +1201,8 @@ bool clsStorage::LoadFrom(QIODevice& f)
     return true;
 }
 
-datafiles::LoadedNumbers clsStorage::valueColumnNumbers(const char* evenCells, int32_t rows, int32_t cols)
+datafiles::LoadedNumbers clsStorage::valueColumnNumbers(const char* evenCells, int32_t rows, int32_t cols,
+                                                       const std::vector<std::vector<WideNumber>>* wide)
 {
     constexpr int32_t kRun = 16384;
     const int32_t channels = cols / 2;
@@ -1205,10 +1215,23 @@ datafiles::LoadedNumbers clsStorage::valueColumnNumbers(const char* evenCells, i
         const int32_t last = std::min(rows, first + kRun - 1);
         datafiles::LoadedNumbers::Run run = numbers.run(col, first);
         const char* cell = evenCells + size_t(col >> 1) * columnBytes + size_t(first) * kCellBytes;
-        for (int32_t row = first; row <= last; ++row, cell += kCellBytes)
-            run.add(NumberOfCell(cell));
+        const std::span<const WideNumber> kept =
+            wide && size_t(col >> 1) < wide->size() ? std::span<const WideNumber>((*wide)[size_t(col >> 1)])
+                                                    : std::span<const WideNumber>();
+        size_t next = wideFrom(kept, first);
+        for (int32_t row = first; row <= last; ++row, cell += kCellBytes) {
+            if (next < kept.size() && kept[next].row == row)
+                run.add(kept[next++].value);
+            else
+                run.add(NumberOfCell(cell));
+        }
     });
     return numbers;
+}
+
+void clsStorage::AdoptNumbersOfCells()
+{
+    AdoptLoadedNumbers(valueColumnNumbers(m_cells.data(), m_maxRows, m_maxCols, &m_wide));
 }
 
 bool clsStorage::TryLoadFile(const QString& path)

@@ -318,8 +318,14 @@ public:
     // exactly rows + 1 cells. Bytes after the last of the C + 1 blocks are not read. The numbers
     // of its value columns come with it, as a loader hands them over (AdoptLoadedNumbers).
     bool LoadFromFile(const QString& path);
-    // The same from an open device of the file's bytes (its size the file's).
-    bool LoadFrom(QIODevice& device);
+    // The same from an open device of the file's bytes (its size the file's). With `withNumbers`
+    // false the numbers of the value columns do not come with it: the caller hands them over once
+    // the table is whole, its wide numbers read too (AdoptNumbersOfCells), so that a cell with a
+    // wide number is not read for a number it does not give.
+    bool LoadFrom(QIODevice& device, bool withNumbers = true);
+    // The numbers of the value columns as their cells read (their wide numbers where they keep
+    // one), on several threads, handed over as a loader hands them (AdoptLoadedNumbers).
+    void AdoptNumbersOfCells();
     // LoadFromFile; when that fails the table is emptied and the result is false (there is no
     // other grid file format this program reads).
     bool TryLoadFile(const QString& path);
@@ -435,6 +441,11 @@ private:
     // one the number's text makes (MakeValueCell; its decimal mark any the cells take) and reads
     // as another number. `digits` are the value's significant digits where known, else nullptr.
     static bool wideNumberOfCell(const char* cell, double value, const datafiles::SignificantDigits* digits);
+    // The first half of that rule: the cell is the one the number's text makes, `mark` being the
+    // user's decimal mark as one byte (UserDecimalMark).
+    static bool cellMadeOf(const char* cell, double value, const datafiles::SignificantDigits& digits, char mark);
+    // The user's decimal separator as one ASCII byte; 0 when it is none.
+    static char UserDecimalMark();
     // Wide numbers of rows from..to into out[0..to - from].
     void overlayWide(int32_t col, int32_t from, int32_t to, double* out) const;
     void makeNumbers(int32_t col) const;
@@ -475,7 +486,9 @@ private:
     mutable datafiles::LoadedNumbers m_loaded;          // see AdoptLoadedNumbers
     bool loadedCovers(int32_t col) const;
     // The numbers of value columns 2, 4, .. cols of a table of rows + 1 rows whose even columns
-    // lie side by side from evenCells (column 2k at slot k), each what its cell reads as.
-    static datafiles::LoadedNumbers valueColumnNumbers(const char* evenCells, int32_t rows, int32_t cols);
+    // lie side by side from evenCells (column 2k at slot k), each what its cell reads as: the wide
+    // number of `wide` (by slot, when given) where it keeps one, its cell not read.
+    static datafiles::LoadedNumbers valueColumnNumbers(const char* evenCells, int32_t rows, int32_t cols,
+                                                       const std::vector<std::vector<WideNumber>>* wide = nullptr);
     void releaseMadeNumbers() const;
 };

@@ -938,13 +938,17 @@ bool frmScrollTime::ArchiveMembersTake(ArchiveLoadRun& run)
         // bound above; the reader takes no more.
         platform::zip::MemberReader table(path, kArchiveDataTable, ArchiveMemberMostBytes(kArchiveDataTable, run.counts));
         try {
-            run.tableRead = table.open(QIODevice::ReadOnly) && data.LoadFrom(table) && table.skipRest() && table.complete();
+            run.tableRead =
+                table.open(QIODevice::ReadOnly) && data.LoadFrom(table, false) && table.skipRest() && table.complete();
             // Its wide numbers, in place too: damaged ones are damage of the table.
             if (run.tableRead && wideNumbers) {
                 platform::zip::MemberReader wide(path, kArchiveWideNumbers,
                                                  ArchiveMemberMostBytes(kArchiveWideNumbers, run.counts));
                 run.tableRead = wide.open(QIODevice::ReadOnly) && data.LoadWideNumbersFrom(wide) && wide.complete();
             }
+            // The numbers of its columns then, a cell with a wide number not read for one.
+            if (run.tableRead)
+                data.AdoptNumbersOfCells();
         } catch (const std::bad_alloc&) {
             run.tableRead = false;
         }

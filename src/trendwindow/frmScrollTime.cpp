@@ -21,10 +21,15 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QScreen>
 #include <QTimer>
 
 #include <algorithm>
+
+// What a window holds once the files handed to it were opened (off by default:
+// QT_LOGGING_RULES="plotwise.holds.info=true").
+Q_LOGGING_CATEGORY(lcHolds, "plotwise.holds", QtWarningMsg)
 
 frmScrollTime::frmScrollTime(int16_t windowNo, QWidget* parent)
     : QMainWindow(parent), mSession(windowNo, *this), mFiles(mSession.fileSet()), mAlarmMatrix(mSession.alarms()),
@@ -212,6 +217,16 @@ void frmScrollTime::OpenDataFiles()
     mDataOpened = true;
     if (mFiles.mFileCount < 1)
         return;
+    // Once the load has ended, however it ended.
+    const struct Holds {
+        const frmScrollTime& window;
+        ~Holds()
+        {
+            const int16_t n = window.mWindowNo;
+            qCInfo(lcHolds, "slot %d holds %d samples of %d channels: %s", n, Slot(n).gDataCount, int(Slot(n).gChCount),
+                   qPrintable(window.mFiles.mFileNames.mid(0, window.mFiles.mFileCount).join(u'|')));
+        }
+    } holds{*this};
     LoadResult result = LoadResult::NotMine;
     // The user declined the files, or none of them opened: the window keeps none of them, and a
     // window opened for them alone goes (the loader has named what did not open).

@@ -1,7 +1,8 @@
 #pragma once
 // Real starts of the program built beside the tests: each start runs with its folders under a
-// temporary home, on the offscreen platform, with the slot, message and hand-off logs on, and its
-// output is collected. A start still running when the test ends is ended.
+// temporary home, on the offscreen platform, with the slot, message and hand-off logs on and the
+// log of what a window holds once its files were opened, and its output is collected. A start
+// still running when the test ends is ended.
 
 #include "fixtures/RecorderFiles.h"
 
@@ -24,7 +25,7 @@ inline QString programPath()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/plotwise");
 }
 
-// The program's folders under a temporary home; the slot, message and hand-off logs on.
+// The program's folders under a temporary home; the slot, message, hand-off and holds logs on.
 inline QProcessEnvironment programEnvironment(const QString& home)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -34,7 +35,8 @@ inline QProcessEnvironment programEnvironment(const QString& home)
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("QT_LOGGING_RULES"),
-               QStringLiteral("plotwise.slots.info=true\nplotwise.messages.info=true\nplotwise.handoff.info=true"));
+               QStringLiteral("plotwise.slots.info=true\nplotwise.messages.info=true\nplotwise.handoff.info=true\n"
+                              "plotwise.holds.info=true"));
     return env;
 }
 

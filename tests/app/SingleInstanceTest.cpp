@@ -2,6 +2,7 @@
 // second starts at once each get their files opened (or named when no window is free), every file
 // name arrives whole, and a named pipe on the command line is refused with a message instead of
 // hanging the start.
+#include "fixtures/CsvFiles.h"
 #include "fixtures/DamagedFiles.h"
 #include "fixtures/FileFixtures.h"
 #include "fixtures/FoundationFixtures.h"
@@ -25,6 +26,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <functional>
 #include <cerrno>
 #include <cstring>
@@ -182,6 +185,90 @@ TEST_F(SingleInstance, SimultaneousColdStartsLoseNoFile)
     for (int slot = 1; slot <= 5; ++slot)
         EXPECT_TRUE(program->log().contains(QStringLiteral("slot %1 opens 1 file(s)").arg(slot))) << slot;
     EXPECT_TRUE(handOffsTaken());
+}
+
+// Starts in a row, each with a CSV file of numbers longer than their cells on its command line,
+// each made at once after the program before it ended (its main window closed, or killed, or
+// ended by the system) and whatever that program left (its lock, its window backups, a hand-off
+// of a second start it never took): every start's file is in its window, and a hand-off the
+// program before left opens beside it.
+TEST_F(SingleInstance, StartsInARowEachOpenTheirFileHoweverTheProgramBeforeEnded)
+{
+    // Values as many programs write a double, and 17-digit whole numbers.
+    fixtures::CsvFile full;
+    full.startTenths = 0;
+    full.intervalMs = 100;
+    for (int k = 1; k <= 10; ++k)
+        full.columns.push_back({QStringLiteral("CH%1").arg(k), QStringLiteral("degC")});
+    for (int row = 0; row < 20000; ++row) {
+        QStringList cells;
+        for (int k = 1; k <= 10; ++k) {
+            char text[32];
+            const double v = 50 * std::sin(row / 1000.0 * (k + 1) + k) + k;
+            cells << QString::fromLatin1(text, std::to_chars(text, text + sizeof text, v).ptr - text);
+        }
+        full.rows.push_back(cells);
+    }
+    fixtures::CsvFile digits;
+    digits.columns = {{QStringLiteral("A"), QStringLiteral("l/s")}, {QStringLiteral("B"), QStringLiteral("l/s")}};
+    for (int row = 0; row < 2000; ++row)
+        digits.rows.push_back({QString::number(12345678901234567LL + row * 7919LL), QString::number(98765432109876543LL - row)});
+    struct Csv {
+        QString path;
+        int samples;
+        int channels;
+    };
+    const Csv files[] = {{this->files.write(QStringLiteral("full precision.csv"), full.build()), 20000, 10},
+                         {this->files.write(QStringLiteral("17 digits.csv"), digits.build()), 2000, 2}};
+    const auto holds = [](const Csv& csv, int slot) {
+        return QStringLiteral("slot %1 holds %2 samples of %3 channels: %4\n").arg(slot).arg(csv.samples).arg(csv.channels).arg(csv.path);
+    };
+    const QString closeAsked = home.path() + QStringLiteral("/close");
+    enum class End { Close, Kill, Terminate, KillWithAHandOffWaiting };
+    const End ends[] = {End::Close, End::Kill, End::Terminate, End::Close,
+                        End::KillWithAHandOffWaiting, End::Close, End::Kill, End::Terminate};
+    const Csv* handedBefore = nullptr; // the file of a hand-off the program before left
+    for (size_t n = 0; n < std::size(ends); ++n) {
+        SCOPED_TRACE(n);
+        const Csv& csv = files[n % 2];
+        ProgramRun run(home.path(), {csv.path}, {}, {QStringLiteral("PLOTWISE_TEST_CLOSE_FILE=") + closeAsked});
+        ASSERT_TRUE(run.started());
+        ASSERT_TRUE(run.seen(holds(csv, 1), 60000)) << run.log().toStdString();
+        if (handedBefore) {
+            EXPECT_TRUE(run.seen(holds(*handedBefore, 2), 60000)) << run.log().toStdString();
+            handedBefore = nullptr;
+        }
+        EXPECT_FALSE(run.log().contains(QStringLiteral("message:"))) << run.log().toStdString();
+        switch (ends[n]) {
+        case End::Close: {
+            QFile asked(closeAsked);
+            ASSERT_TRUE(asked.open(QIODevice::WriteOnly));
+            asked.close();
+            ASSERT_TRUE(run.finished(30000));
+            EXPECT_EQ(run.exitCode(), 0);
+            break;
+        }
+        case End::KillWithAHandOffWaiting: {
+            // The program stands still (as while a dialog of it is open): a second start's files
+            // wait for it, and the second start ends saying so; then the program is killed.
+            ASSERT_EQ(::kill(pid_t(run.processId()), SIGSTOP), 0);
+            const Csv& other = files[(n + 1) % 2];
+            ProgramRun second(home.path(), {other.path});
+            ASSERT_TRUE(second.finished(30000));
+            EXPECT_TRUE(second.log().contains(other.path)) << second.log().toStdString();
+            handedBefore = &other;
+            [[fallthrough]];
+        }
+        case End::Kill:
+            ASSERT_EQ(::kill(pid_t(run.processId()), SIGKILL), 0);
+            ASSERT_TRUE(run.finished(30000));
+            break;
+        case End::Terminate:
+            ASSERT_EQ(::kill(pid_t(run.processId()), SIGTERM), 0);
+            ASSERT_TRUE(run.finished(30000));
+            break;
+        }
+    }
 }
 
 // A second start whose hand-off cannot be written (the data folder's disk is full) does not claim

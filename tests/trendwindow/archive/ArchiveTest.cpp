@@ -3126,7 +3126,8 @@ namespace {
 // A CSV file whose values are written at full precision (15 to 19 significant digits, as many
 // programs write a double), of more rows than one piece of the loader's: every value is exact in
 // the window, the chart's and the table's, each shown with every digit of its text; its archive
-// brings every one back exact, with the same text.
+// brings every one back exact, with the same text. Channel D is a smooth signal whose cells all
+// read as numbers of a few decimals (its cells alone would make a compact chart series).
 TEST_F(Archive, FullPrecisionValuesAreExactAfterTheLoadAndTheArchive)
 {
     constexpr int rows = 40000;
@@ -3135,9 +3136,12 @@ TEST_F(Archive, FullPrecisionValuesAreExactAfterTheLoadAndTheArchive)
     std::mt19937_64 random(96);
     std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
     fixtures::CsvFile csv;
-    csv.columns = {{QStringLiteral("A"), QStringLiteral("u")}, {QStringLiteral("B"), QStringLiteral("u")},
-                   {QStringLiteral("C"), QStringLiteral("u")}};
-    std::vector<std::array<QString, 3>> texts(rows);
+    csv.columns = {{QStringLiteral("A"), QStringLiteral("u")},
+                   {QStringLiteral("B"), QStringLiteral("u")},
+                   {QStringLiteral("C"), QStringLiteral("u")},
+                   {QStringLiteral("D"), QStringLiteral("u")}};
+    constexpr int channels = 4;
+    std::vector<std::array<QString, channels>> texts(rows);
     for (int row = 0; row < rows; ++row) {
         for (int ch = 0; ch < 3; ++ch) {
             char bytes[64];
@@ -3149,7 +3153,10 @@ TEST_F(Archive, FullPrecisionValuesAreExactAfterTheLoadAndTheArchive)
                                              : row % 5 == 0 ? QString::number(row % 1000) // short values between
                                                             : QString::fromLatin1(bytes, qsizetype(end - bytes));
         }
-        csv.rows.push_back({texts[size_t(row)][0], texts[size_t(row)][1], texts[size_t(row)][2]});
+        char smooth[64];
+        const double d = 50 * std::sin(row / 1000.0 * 4) + 3;
+        texts[size_t(row)][3] = QString::fromLatin1(smooth, std::to_chars(smooth, smooth + sizeof smooth, d).ptr - smooth);
+        csv.rows.push_back({texts[size_t(row)][0], texts[size_t(row)][1], texts[size_t(row)][2], texts[size_t(row)][3]});
     }
     ASSERT_TRUE(fixtures::DropFiles(window, {folder.write(QStringLiteral("full.csv"), csv.build())}));
     const QString separator = platform::userLocale().decimalSeparator;
@@ -3157,7 +3164,7 @@ TEST_F(Archive, FullPrecisionValuesAreExactAfterTheLoadAndTheArchive)
         const clsStorage& table = w.spreadReadData();
         ASSERT_EQ(table.MaxRows(), rows);
         for (int row = 1; row <= rows; ++row) {
-            for (int ch = 1; ch <= 3; ++ch) {
+            for (int ch = 1; ch <= channels; ++ch) {
                 const QByteArray text = texts[size_t(row - 1)][size_t(ch - 1)].toLatin1();
                 double expected = 0.0;
                 ASSERT_EQ(std::from_chars(text.constData(), text.constData() + text.size(), expected).ec, std::errc());
@@ -3168,7 +3175,7 @@ TEST_F(Archive, FullPrecisionValuesAreExactAfterTheLoadAndTheArchive)
             }
         }
         for (int row = 1; row <= 6; ++row) {
-            for (int ch = 1; ch <= 3; ++ch) {
+            for (int ch = 1; ch <= channels; ++ch) {
                 QString text;
                 ASSERT_TRUE(table.GetText(2 * ch, row, text));
                 EXPECT_EQ(text, QString(texts[size_t(row - 1)][size_t(ch - 1)]).replace(u'.', separator)) << row << " " << ch;
@@ -3176,8 +3183,19 @@ TEST_F(Archive, FullPrecisionValuesAreExactAfterTheLoadAndTheArchive)
         }
     };
     expectExact(window);
+    const QString archive = save(window, QStringLiteral("full.qvb"));
+    {
+        frmScrollTime other(kSecondSlot);
+        ASSERT_TRUE(other.ArchiveSaveLoad(1, archive));
+        expectExact(other);
+    }
+    // Without the chart's state (damaged), the chart takes the numbers of the table again.
+    QMap<QString, QByteArray> parts = members(archive);
+    parts[QStringLiteral("chart2d1_0.oc2")] = QByteArray("damaged");
+    const QString withoutChart = archives.filePath(QStringLiteral("full without chart.qvb"));
+    ASSERT_TRUE(writeArchiveMembers(withoutChart, memberList(parts)));
     frmScrollTime other(kSecondSlot);
-    ASSERT_TRUE(other.ArchiveSaveLoad(1, save(window, QStringLiteral("full.qvb"))));
+    ASSERT_TRUE(other.ArchiveSaveLoad(1, withoutChart));
     expectExact(other);
 }
 
