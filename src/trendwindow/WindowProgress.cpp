@@ -11,10 +11,14 @@
 #include "trendwindow/frmScrollTime.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -22,6 +26,88 @@ void closeWindow(QWidget* window)
 {
     if (window && window->isVisible())
         window->close();
+}
+
+// Whether an event is the user asking a window for something: a click, a drag, a key, the wheel,
+// a menu, files dragged over it or dropped, its close. (A release ends what a press began before.)
+bool isUserRequest(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::Close:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Holds back the user's requests to each trend window whose progress window shows (its close
+// too), and to each window a WindowHold holds.
+class HeldWindows : public QObject {
+public:
+    using QObject::QObject;
+    struct Held {
+        const WindowHold* hold = nullptr;
+        QPointer<QWidget> window;
+        bool refusesClose = false;
+    };
+    std::vector<Held> held; // a window once for each of its holds
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!watched->isWidgetType() || !isUserRequest(event->type()))
+            return false;
+        const QWidget* window = static_cast<QWidget*>(watched)->window();
+        const bool close = event->type() == QEvent::Close;
+        const bool refused = progressShows(window) || std::any_of(held.begin(), held.end(), [&](const Held& h) {
+                                 return h.window == window && (!close || h.refusesClose);
+                             });
+        if (!refused)
+            return false;
+        // Taken and refused: a close does not close, a key that would run a shortcut runs none.
+        if (event->type() == QEvent::ShortcutOverride)
+            event->accept();
+        else
+            event->ignore();
+        return true;
+    }
+
+private:
+    static bool progressShows(const QWidget* window)
+    {
+        for (size_t w = 0; w < gTrendWin.size(); ++w) {
+            if (gTrendWin[w] && static_cast<const QWidget*>(gTrendWin[w].data()) == window)
+                return gProgressWin[w] && gProgressWin[w]->isVisible();
+        }
+        return false;
+    }
+};
+
+HeldWindows& heldWindows()
+{
+    static QPointer<HeldWindows> held;
+    if (!held) {
+        held = new HeldWindows(qApp);
+        qApp->installEventFilter(held);
+    }
+    return *held;
 }
 
 } // namespace
@@ -42,6 +128,7 @@ void ShowProgress(bool show, int16_t n, bool withBar, int16_t kind, bool modal)
             if (slot >= 1 && slot <= datafiles::kWindowSlots)
                 Slot(slot).gLoadCancel = true;
         });
+        heldWindows();
     }
     frmProgress* progress = gProgressWin[w];
     const bool loader = withBar && kind == 1;
@@ -79,12 +166,12 @@ SlotProgress::~SlotProgress()
     Slot(m_slot).gLoadCancel = m_markBefore;
 }
 
-void SlotProgress::show(bool modal)
+void SlotProgress::show()
 {
     if (!m_valid || m_shown)
         return;
     m_shown = true;
-    ShowProgress(true, m_slot, true, 1, modal);
+    ShowProgress(true, m_slot, true, 1, QApplication::activeModalWidget() != nullptr);
     if (frmProgress* progress = gProgressWin[datafiles::SlotIndex(m_slot)]) {
         progress->lblMessage->setText(GetLangText(96));
         progress->SetRange(0, 100);
@@ -107,6 +194,22 @@ bool SlotProgress::cancelled() const
     return m_valid && Slot(m_slot).gLoadCancel;
 }
 
+bool SlotProgress::turn(int percent)
+{
+    if (!m_valid)
+        return true;
+    if (!m_hold) {
+        if (frmScrollTime* window = gTrendWin[datafiles::SlotIndex(m_slot)])
+            m_hold = std::make_unique<WindowHold>(*window, WindowHold::Close::Refused);
+    }
+    // A piece of work done in two turns shows nothing; a longer one shows how far it is.
+    if (++m_turns >= 2)
+        show();
+    setPercent(percent);
+    QCoreApplication::processEvents();
+    return !cancelled();
+}
+
 void UnloadWindowForms(int16_t n, bool keepProgress)
 {
     const size_t w = datafiles::SlotIndex(n);
@@ -116,4 +219,14 @@ void UnloadWindowForms(int16_t n, bool keepProgress)
     }
     if (!keepProgress)
         closeWindow(gProgressWin[w]);
+}
+
+WindowHold::WindowHold(QWidget& window, Close close)
+{
+    heldWindows().held.push_back({this, &window, close == Close::Refused});
+}
+
+WindowHold::~WindowHold()
+{
+    std::erase_if(heldWindows().held, [this](const HeldWindows::Held& h) { return h.hold == this; });
 }
