@@ -42,6 +42,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 
 namespace {
 
@@ -687,6 +688,10 @@ TEST_F(TrendPrint, ACopyOrAPageHoldsEveryLabelAndACopyOfTheLabelsDrawnTakesTheSc
         copied = picture;
         return true;
     });
+    // A turn clock that stands still: a drawing draws every label in its first turn, however busy
+    // the machine; then one that draws a label a turn.
+    std::optional<fixtures::SteppingTurnClock> clock;
+    clock.emplace(0);
     Slot(kSlot).gSidePanelPos = 0;
     window.resize(900, 600);
     window.show();
@@ -721,7 +726,8 @@ TEST_F(TrendPrint, ACopyOrAPageHoldsEveryLabelAndACopyOfTheLabelsDrawnTakesTheSc
     }
 
     // One label a turn.
-    fixtures::SteppingTurnClock slow(1'000'000'000);
+    clock.reset();
+    clock.emplace(1'000'000'000);
     window.resize(window.width() + 1, window.height());
     const std::int64_t before = fixtures::LabelsSettled(trend);
     window.resize(window.width() - 1, window.height());
