@@ -7,18 +7,15 @@
 #include "foundation/MousePointer.h"
 #include "foundation/Progress.h"
 #include "foundation/SharedState.h"
+#include "foundation/WindowHold.h"
 #include "platform/screen/Twips.h"
 #include "trendwindow/frmScrollTime.h"
 
 #include <QApplication>
-#include <QPointer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-
-#include <algorithm>
-#include <vector>
 
 namespace {
 
@@ -28,86 +25,14 @@ void closeWindow(QWidget* window)
         window->close();
 }
 
-// Whether an event is the user asking a window for something: a click, a drag, a key, the wheel,
-// a menu, files dragged over it or dropped, its close. (A release ends what a press began before.)
-bool isUserRequest(QEvent::Type type)
+// A trend window is held, its close refused too, while its progress window shows.
+bool progressShows(const QWidget& window)
 {
-    switch (type) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::NonClientAreaMouseButtonPress:
-    case QEvent::NonClientAreaMouseButtonDblClick:
-    case QEvent::Wheel:
-    case QEvent::KeyPress:
-    case QEvent::ShortcutOverride:
-    case QEvent::Shortcut:
-    case QEvent::ContextMenu:
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop:
-    case QEvent::Close:
-    case QEvent::TabletPress:
-    case QEvent::TabletMove:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-        return true;
-    default:
-        return false;
+    for (size_t w = 0; w < gTrendWin.size(); ++w) {
+        if (gTrendWin[w] && static_cast<const QWidget*>(gTrendWin[w].data()) == &window)
+            return gProgressWin[w] && gProgressWin[w]->isVisible();
     }
-}
-
-// Holds back the user's requests to each trend window whose progress window shows (its close
-// too), and to each window a WindowHold holds.
-class HeldWindows : public QObject {
-public:
-    using QObject::QObject;
-    struct Held {
-        const WindowHold* hold = nullptr;
-        QPointer<QWidget> window;
-        bool refusesClose = false;
-    };
-    std::vector<Held> held; // a window once for each of its holds
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (!watched->isWidgetType() || !isUserRequest(event->type()))
-            return false;
-        const QWidget* window = static_cast<QWidget*>(watched)->window();
-        const bool close = event->type() == QEvent::Close;
-        const bool refused = progressShows(window) || std::any_of(held.begin(), held.end(), [&](const Held& h) {
-                                 return h.window == window && (!close || h.refusesClose);
-                             });
-        if (!refused)
-            return false;
-        // Taken and refused: a close does not close, a key that would run a shortcut runs none.
-        if (event->type() == QEvent::ShortcutOverride)
-            event->accept();
-        else
-            event->ignore();
-        return true;
-    }
-
-private:
-    static bool progressShows(const QWidget* window)
-    {
-        for (size_t w = 0; w < gTrendWin.size(); ++w) {
-            if (gTrendWin[w] && static_cast<const QWidget*>(gTrendWin[w].data()) == window)
-                return gProgressWin[w] && gProgressWin[w]->isVisible();
-        }
-        return false;
-    }
-};
-
-HeldWindows& heldWindows()
-{
-    static QPointer<HeldWindows> held;
-    if (!held) {
-        held = new HeldWindows(qApp);
-        qApp->installEventFilter(held);
-    }
-    return *held;
+    return false;
 }
 
 } // namespace
@@ -128,7 +53,8 @@ void ShowProgress(bool show, int16_t n, bool withBar, int16_t kind, bool modal)
             if (slot >= 1 && slot <= datafiles::kWindowSlots)
                 Slot(slot).gLoadCancel = true;
         });
-        heldWindows();
+        static const bool held = (HoldWindowsWhile(progressShows), true);
+        (void)held;
     }
     frmProgress* progress = gProgressWin[w];
     const bool loader = withBar && kind == 1;
@@ -219,14 +145,4 @@ void UnloadWindowForms(int16_t n, bool keepProgress)
     }
     if (!keepProgress)
         closeWindow(gProgressWin[w]);
-}
-
-WindowHold::WindowHold(QWidget& window, Close close)
-{
-    heldWindows().held.push_back({this, &window, close == Close::Refused});
-}
-
-WindowHold::~WindowHold()
-{
-    std::erase_if(heldWindows().held, [this](const HeldWindows::Held& h) { return h.hold == this; });
 }

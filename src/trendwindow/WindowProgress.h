@@ -7,9 +7,12 @@
 // picture drawn over turns, a display built anew) holds the window from its first turn to its
 // end: the user's clicks, keys, wheel turns, menus and dropped files do not reach it and it does
 // not close (it still repaints, and the other windows answer). So nothing the user does leaves a
-// step working for a window that closed, loaded other files or changed what it shows. A window
-// is held while its slot's progress window shows (ShowProgress, SlotProgress), and from the first
-// turn of a SlotProgress whose window shows only once the work takes more than a turn.
+// step working for a window that closed, loaded other files or changed what it shows
+// (foundation/WindowHold.h). A window is held while its slot's progress window shows
+// (ShowProgress, SlotProgress), and from the first turn of a SlotProgress whose window shows only
+// once the work takes more than a turn.
+
+#include "foundation/WindowHold.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -34,19 +37,6 @@ constexpr int kProgressPlainHeight = 1635;
 // slot's window held meanwhile.
 // vb::Error 9 for a slot outside 1..10.
 void ShowProgress(bool show, int16_t n, bool withBar, int16_t kind, bool modal = false);
-
-// A window held while a step that runs the event loop works for it: the user's clicks, keys,
-// wheel turns, menus and dropped files do not reach it while the object lives, and with
-// Close::Refused it does not close either (otherwise whether it closes is its own to decide, as
-// a search that reads its data stops and lets it close after). It repaints meanwhile. Holds nest.
-class WindowHold {
-public:
-    enum class Close { Its, Refused };
-    explicit WindowHold(QWidget& window, Close close = Close::Its);
-    ~WindowHold();
-    WindowHold(const WindowHold&) = delete;
-    WindowHold& operator=(const WindowHold&) = delete;
-};
 
 // The progress window of slot n with its bar and Cancel for one long piece of work that runs the
 // event loop in turns, until the object goes: the slot's window is held from the first turn, the

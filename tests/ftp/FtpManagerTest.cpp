@@ -482,6 +482,40 @@ TEST_F(FtpManagerTest, FetchesSelectedFilesWithTheirListedTimes)
     EXPECT_FALSE(QFile::exists(local.filePath(third)));
 }
 
+// While two selected files are fetched, the user clicks Disconnect and Fetch as each file's
+// transfer is announced (from one file to the next too): the window takes neither click, both
+// files arrive once and it stays connected.
+TEST_F(FtpManagerTest, ClicksWhileFilesAreFetchedAreHeldBack)
+{
+    REQUIRE_FTP_SERVER(server);
+    server.addFile(QStringLiteral("one.dnf"), "first");
+    server.addFile(QStringLiteral("two.qvf"), "second");
+    auto w = openWindow();
+    connectAsWriter(*w);
+    Grid& g = *w->vaSpread1;
+    clickCell(g, 2, rowOf(g, QStringLiteral("one.dnf")), Qt::ControlModifier);
+    clickCell(g, 2, rowOf(g, QStringLiteral("two.qvf")), Qt::ControlModifier);
+    QStringList announced;
+    QTimer user;
+    user.setInterval(0);
+    QObject::connect(&user, &QTimer::timeout, w.get(), [&] {
+        if (!w->Frame1->isVisible() || announced.contains(w->Label5->text()))
+            return;
+        announced << w->Label5->text();
+        QTest::mouseClick(w->Toolbar1->widgetForAction(w->buttons[4]), Qt::LeftButton);
+        QTest::mouseClick(w->CGet, Qt::LeftButton);
+    });
+    user.start();
+    QTest::mouseClick(w->CGet, Qt::LeftButton);
+    user.stop();
+    EXPECT_EQ(announced.size(), 2);
+    EXPECT_TRUE(w->connected());
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, T(571));
+    EXPECT_EQ(fileText(local.filePath(QStringLiteral("one.dnf"))), QByteArray("first"));
+    EXPECT_EQ(fileText(local.filePath(QStringLiteral("two.qvf"))), QByteArray("second"));
+}
+
 TEST_F(FtpManagerTest, SendsSelectedFilesIntoTheRemoteFolder)
 {
     REQUIRE_FTP_SERVER(server);
