@@ -19,8 +19,8 @@ bool DrawChartPictures(SlotProgress& progress, std::span<platform::chart::ChartP
     const double count = double(std::max<std::size_t>(pictures.size(), 1));
     double before = 0; // the pictures done
     for (platform::chart::ChartPicture& picture : pictures) {
-        // A picture that draws its labels past its first turn: the user sees how far it is and
-        // may stop it, and its window is held, from the first turn of the event loop on.
+        // A picture that draws its labels past its first turn: its window is held from the first
+        // turn of the event loop on, and the user sees how far it is and may stop it.
         while (!picture.turn()) {
             if (!progress.turn(int(std::floor(100.0 * (before + picture.done()) / count))))
                 return false;

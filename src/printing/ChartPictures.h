@@ -1,8 +1,8 @@
 #pragma once
 // The pictures of a trend window's charts that its print window copies, saves and prints, drawn
-// turn by turn: the event loop runs between the turns (the window repaints), and from the first
-// of them the window's progress window shows how far they are, with a Cancel that drops them,
-// and the window is held (WindowProgress.h). A picture whose labels the screen shows drawn is
+// turn by turn: the event loop runs between the turns (the window repaints); from the first of
+// them the window is held (WindowProgress.h), and from the second its progress window shows how
+// far they are, with a Cancel that drops them. A picture whose labels the screen shows drawn is
 // done at its first turn: the event loop does not run and nothing is shown.
 //
 // Failures: a drawing cancelled gives false; the caller then copies, saves and prints nothing.

@@ -3,9 +3,9 @@
 // what the job needs drawn beforehand is drawn (with the slot's progress and Cancel), then the
 // pages are laid out for the printer's printable area and drawn one after the other; between the
 // pages of a job of several the event loop runs while the slot's progress window shows how far
-// the job is, and its Cancel button stops the job between two pages (what was drawn is printed). Every print path of the program goes through here, so all report their
-// failures the same way: one message per failed job with the failure's number, ":" and its
-// description.
+// the job is, and its Cancel button stops the job between two pages (what was drawn is printed).
+// Every print path of the program goes through here, so all report their failures the same way:
+// one message per failed job with the failure's number, ":" and its description.
 
 #include "printing/HeaderFooter.h"
 
