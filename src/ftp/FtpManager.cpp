@@ -5,6 +5,7 @@
 #include "foundation/ProgramIcons.h"
 #include "foundation/SharedState.h"
 #include "foundation/WindowAnimation.h"
+#include "foundation/WindowHold.h"
 #include "foundation/clsCommon.h"
 #include "ftp/FTPFile.h"
 #include "ftp/FtpDialogs.h"
@@ -423,7 +424,6 @@ void ftpForm::ToolbarCommand(int index)
         centreFrame();
         Frame1->show();
         Frame1->raise();
-        QApplication::processEvents();
         clsFtp->setRemoteHost(address);
         clsFtp->setRemotePort(m_port);
         clsFtp->setUser(TUserID->text().trimmed().isEmpty() ? QStringLiteral("anonymous") : TUserID->text());
@@ -488,6 +488,8 @@ int ftpForm::runNetwork(const std::function<int()>& work)
     // Nothing new starts once the window is closing.
     if (m_closing)
         return 0;
+    // The window takes none of the user's requests but its close meanwhile (which ends the work).
+    const WindowHold hold(*this);
     setBusy(true);
     const int result = ftpwork::runOffInterface(work, &m_workers);
     setBusy(false);
@@ -656,6 +658,8 @@ void ftpForm::fetchSelected()
     // The local copy is named as the listing shows the file (with the characters the local folder
     // refuses replaced); the request names it by the bytes the recorder listed.
     const QStringList localNames = FetchedFileNames(files, m_folder);
+    // From file to file too.
+    const WindowHold hold(*this);
     for (size_t i = 0; i < files.size(); ++i) {
         const FtpDirEntry& file = files[i];
         const QString& name = file.FileName;
@@ -704,6 +708,8 @@ void ftpForm::sendSelected()
         return;
     int last = 0;
     QString failed;
+    // The window takes none of the user's requests but its close from file to file.
+    const WindowHold hold(*this);
     for (int i = 0; i < File->count(); ++i) {
         if (!File->item(i)->isSelected())
             continue;

@@ -4,7 +4,6 @@
 #include "trendwindow/TrendWindowApi.h"
 #include "trendwindow/WindowProgress.h"
 
-#include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -12,18 +11,18 @@
 bool DrawChartPictures(int16_t slot, std::span<platform::chart::ChartPicture> pictures)
 {
     SlotProgress progress(slot);
+    return DrawChartPictures(progress, pictures);
+}
+
+bool DrawChartPictures(SlotProgress& progress, std::span<platform::chart::ChartPicture> pictures)
+{
     const double count = double(std::max<std::size_t>(pictures.size(), 1));
     double before = 0; // the pictures done
-    int turns = 0;
     for (platform::chart::ChartPicture& picture : pictures) {
+        // A picture that draws its labels past its first turn: its window is held from the first
+        // turn of the event loop on, and the user sees how far it is and may stop it.
         while (!picture.turn()) {
-            // A picture that draws its labels past its first turn: the user sees how far it is
-            // and may stop it.
-            if (++turns >= 2)
-                progress.show(true);
-            progress.setPercent(int(std::floor(100.0 * (before + picture.done()) / count)));
-            QCoreApplication::processEvents();
-            if (progress.cancelled())
+            if (!progress.turn(int(std::floor(100.0 * (before + picture.done()) / count))))
                 return false;
         }
         before += 1;

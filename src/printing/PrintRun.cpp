@@ -45,38 +45,48 @@ PrintOutcome RunPrintJob(const PrintRunOptions& options, const std::function<Pri
         return AskFileOfKind(SaveKind::Pdf, owner, GetLangText(690), QStringLiteral("PDF|*.pdf"), options.dataFile,
                              QStringLiteral("pdf"));
     });
-    if (!job.begin()) {
-        if (job.errorText().isEmpty())
-            return PrintOutcome::Declined;
-        ShowPrintFailure(options.failureKind, kErrPrinter, GetLangText(843));
-        return PrintOutcome::Failed;
-    }
-    lastOutput() = job.outputFile();
-    const PrintPageRange pages = layout(QSizeF(job.width(), job.height()));
-
-    const int count = pages.last - pages.first + 1;
-    bool stopped = false;
+    PrintOutcome outcome = PrintOutcome::Printed;
     {
         // The progress window's Cancel marks the slot; the mark is the job's and is taken back after.
         SlotProgress progress(options.slot);
-        progress.show();
-        for (int page = pages.first; page <= pages.last; ++page) {
-            QCoreApplication::processEvents();
-            if (progress.cancelled() || (page > pages.first && !job.newPage())) {
-                stopped = true;
-                break;
+        // The file is named before anything is drawn for it.
+        if (!job.chooseOutput())
+            return PrintOutcome::Declined;
+        if (options.prepare && !options.prepare(progress))
+            return PrintOutcome::Cancelled;
+        if (!job.begin()) {
+            if (job.errorText().isEmpty())
+                return PrintOutcome::Declined;
+            outcome = PrintOutcome::Failed;
+        } else {
+            lastOutput() = job.outputFile();
+            const PrintPageRange pages = layout(QSizeF(job.width(), job.height()));
+            const int count = pages.last - pages.first + 1;
+            // A page alone is drawn at once; a job of several pages shows how far it is from the
+            // start, and goes a turn a page.
+            if (count > 1)
+                progress.show();
+            for (int page = pages.first; page <= pages.last; ++page) {
+                if ((count > 1 && !progress.turn((page - pages.first) * 100 / count)) ||
+                    (page > pages.first && !job.newPage())) {
+                    outcome = PrintOutcome::Cancelled;
+                    break;
+                }
+                PageCanvas canvas{job.painter(), job.width(), job.height(), platform::printFont(gFontName, 12)};
+                draw(page, canvas);
             }
-            PageCanvas canvas{job.painter(), job.width(), job.height(), platform::printFont(gFontName, 12)};
-            draw(page, canvas);
-            progress.setPercent((page - pages.first + 1) * 100 / std::max(count, 1));
+            job.end();
         }
     }
-    job.end();
+    if (outcome == PrintOutcome::Failed) {
+        ShowPrintFailure(options.failureKind, kErrPrinter, GetLangText(843));
+        return outcome;
+    }
     if (!job.errorText().isEmpty()) {
         ShowPrintFailure(options.failureKind, kErrPrinter, GetLangText(844) + QStringLiteral("\r\n") + job.outputFile());
         return PrintOutcome::Failed;
     }
-    return stopped ? PrintOutcome::Cancelled : PrintOutcome::Printed;
+    return outcome;
 }
 
 PrintPageRange PagesOfPrintType(int printType, int from, int to, int count)

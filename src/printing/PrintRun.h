@@ -1,10 +1,11 @@
 #pragma once
-// Running one print job on the current printer page by page: the pages are laid out for the
-// printer's printable area, drawn one after the other while the slot's progress window shows
-// how far the job is, and its Cancel button stops the job between two pages (what was drawn
-// is printed). Every print path of the program goes through here, so all report their
-// failures the same way: one message per failed job with the failure's number, ":" and its
-// description.
+// Running one print job on the current printer page by page: the PDF file is named first, then
+// what the job needs drawn beforehand is drawn (with the slot's progress and Cancel), then the
+// pages are laid out for the printer's printable area and drawn one after the other; between the
+// pages of a job of several the event loop runs while the slot's progress window shows how far
+// the job is, and its Cancel button stops the job between two pages (what was drawn is printed).
+// Every print path of the program goes through here, so all report their failures the same way:
+// one message per failed job with the failure's number, ":" and its description.
 
 #include "printing/HeaderFooter.h"
 
@@ -16,6 +17,7 @@
 #include <vector>
 
 class QWidget;
+class SlotProgress;
 
 // Error numbers of the print paths.
 inline constexpr int kErrInvalidProperty = 380; // the printer or the grid refused a setting
@@ -46,6 +48,9 @@ struct PrintRunOptions {
     // The window the PDF file dialog belongs to (it opens in front of it); the active window when
     // none is given.
     QWidget* owner = nullptr;
+    // What the job draws before it starts, once its file is named, with the job's progress (the
+    // slot's window held from its first turn): false (cancelled) prints nothing.
+    std::function<bool(SlotProgress& progress)> prepare = {};
 };
 
 // Printed column widths of a list (twips). The rows measured from `first` to `last`: every one of

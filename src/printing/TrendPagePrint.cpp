@@ -15,6 +15,7 @@
 #include "trendwindow/TrendFileSet.h"
 #include "trendwindow/TrendSession.h"
 #include "trendwindow/TrendWindowApi.h"
+#include "trendwindow/WindowProgress.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -147,7 +148,7 @@ void printSidePanelList(TrendWindowApi& window)
     ps.footer.clear();
     std::unique_ptr<SheetPageJob> job;
     RunPrintJob(
-        {GetLangText(207), 0, 0, window.session().fileSet().mFileNames.value(0)},
+        {GetLangText(207), window.session().slotNumber(), 0, window.session().fileSet().mFileNames.value(0)},
         [&](QSizeF area) {
             job = std::make_unique<SheetPageJob>(grid, area);
             return job->printedPages();
@@ -175,39 +176,35 @@ void PrintTrendPage(TrendWindowApi& window, const QPixmap& captured, QWidget* ow
     if (title.isEmpty())
         title = window.windowWidget().windowTitle().trimmed();
 
-    // The pictures of the charts come first, where the page puts them (a page of the printable
-    // area drawn nowhere), so that a drawing the user cancels prints nothing.
+    // Once the PDF file is named, the pictures of the charts are drawn where the page puts them
+    // (a page of the printable area drawn nowhere), so that a drawing the user cancels prints
+    // nothing. The window is held from the drawing's first turn to the page's end, so the page
+    // puts the charts where the pictures were drawn for.
     std::vector<ChartPlace> places;
-    {
-        QPicture nowhere;
-        QPainter painter(&nowhere);
-        const QSizeF area = platform::printableSizeTwips();
-        PageCanvas canvas{&painter, area.width(), area.height(), platform::printFont(gFontName, 12)};
-        drawPage(window, s, title, captured, canvas, [&](const ChartPlace& place) { places.push_back(place); });
-    }
     std::vector<platform::chart::ChartPicture> pictures;
-    for (const ChartPlace& place : places)
-        pictures.push_back(platform::chart::ChartPicture::stretched(*place.chart, chartPixels(place.target)));
-    if (!DrawChartPictures(window.session().slotNumber(), pictures))
-        return;
-
+    PrintRunOptions options{title.isEmpty() ? GetLangText(206) : title, window.session().slotNumber(), 3,
+                            window.session().fileSet().mFileNames.value(0), owner};
+    options.prepare = [&](SlotProgress& progress) {
+        {
+            QPicture nowhere;
+            QPainter painter(&nowhere);
+            const QSizeF area = platform::printableSizeTwips();
+            PageCanvas canvas{&painter, area.width(), area.height(), platform::printFont(gFontName, 12)};
+            drawPage(window, s, title, captured, canvas, [&](const ChartPlace& place) { places.push_back(place); });
+        }
+        for (const ChartPlace& place : places)
+            pictures.push_back(platform::chart::ChartPicture::stretched(*place.chart, chartPixels(place.target)));
+        return DrawChartPictures(progress, pictures);
+    };
     const PrintOutcome outcome = RunPrintJob(
-        {title.isEmpty() ? GetLangText(206) : title, 0, 3, window.session().fileSet().mFileNames.value(0), owner},
-        [](QSizeF) { return PrintPageRange{1, 1}; },
+        options, [](QSizeF) { return PrintPageRange{1, 1}; },
         [&](int, PageCanvas& canvas) {
             std::size_t next = 0;
             drawPage(window, s, title, captured, canvas, [&](const ChartPlace& place) {
-                // The picture drawn for it; the page's printable area is that the pictures were
-                // placed on, so each chart comes in its order.
+                // The picture drawn for it: each chart comes in its order.
                 const std::size_t at = next++;
-                if (at < places.size() && places[at].chart == place.chart) {
+                if (at < places.size() && places[at].chart == place.chart)
                     canvas.painter->drawImage(place.target, pictures[at].image());
-                    return;
-                }
-                platform::chart::ChartPicture picture = platform::chart::ChartPicture::stretched(*place.chart, chartPixels(place.target));
-                while (!picture.turn()) {
-                }
-                canvas.painter->drawImage(place.target, picture.image());
             });
         });
     if (outcome != PrintOutcome::Printed)

@@ -6,8 +6,9 @@
 // area stretched over it. The batch block takes its place in the page's flow, so the charts
 // never run into the footer; the footer's height is measured in the footer's font.
 //
-// The pictures of the charts are drawn before the job starts; where they take long (very many
-// labels) the window's progress window shows how far they are.
+// The PDF file is named first; then the pictures of the charts are drawn, before the job starts;
+// where they take long (very many labels) the window's progress window shows how far they are
+// and holds the window until the page is printed.
 //
 // Failures: a cancelled page set-up, and a drawing of the charts' pictures cancelled in the
 // progress window, print nothing; any other failure shows one message (kind 3, number and

@@ -7,6 +7,7 @@
 #include "foundation/MousePointer.h"
 #include "foundation/Progress.h"
 #include "foundation/SharedState.h"
+#include "foundation/WindowHold.h"
 #include "platform/screen/Twips.h"
 #include "trendwindow/frmScrollTime.h"
 
@@ -22,6 +23,16 @@ void closeWindow(QWidget* window)
 {
     if (window && window->isVisible())
         window->close();
+}
+
+// A trend window is held, its close refused too, while its progress window shows.
+bool progressShows(const QWidget& window)
+{
+    for (size_t w = 0; w < gTrendWin.size(); ++w) {
+        if (gTrendWin[w] && static_cast<const QWidget*>(gTrendWin[w].data()) == &window)
+            return gProgressWin[w] && gProgressWin[w]->isVisible();
+    }
+    return false;
 }
 
 } // namespace
@@ -42,6 +53,8 @@ void ShowProgress(bool show, int16_t n, bool withBar, int16_t kind, bool modal)
             if (slot >= 1 && slot <= datafiles::kWindowSlots)
                 Slot(slot).gLoadCancel = true;
         });
+        static const bool held = (HoldWindowsWhile(progressShows), true);
+        (void)held;
     }
     frmProgress* progress = gProgressWin[w];
     const bool loader = withBar && kind == 1;
@@ -79,12 +92,12 @@ SlotProgress::~SlotProgress()
     Slot(m_slot).gLoadCancel = m_markBefore;
 }
 
-void SlotProgress::show(bool modal)
+void SlotProgress::show()
 {
     if (!m_valid || m_shown)
         return;
     m_shown = true;
-    ShowProgress(true, m_slot, true, 1, modal);
+    ShowProgress(true, m_slot, true, 1, QApplication::activeModalWidget() != nullptr);
     if (frmProgress* progress = gProgressWin[datafiles::SlotIndex(m_slot)]) {
         progress->lblMessage->setText(GetLangText(96));
         progress->SetRange(0, 100);
@@ -105,6 +118,22 @@ void SlotProgress::setPercent(int percent)
 bool SlotProgress::cancelled() const
 {
     return m_valid && Slot(m_slot).gLoadCancel;
+}
+
+bool SlotProgress::turn(int percent)
+{
+    if (!m_valid)
+        return true;
+    if (!m_hold) {
+        if (frmScrollTime* window = gTrendWin[datafiles::SlotIndex(m_slot)])
+            m_hold = std::make_unique<WindowHold>(*window, WindowHold::Close::Refused);
+    }
+    // A piece of work done in two turns shows nothing; a longer one shows how far it is.
+    if (++m_turns >= 2)
+        show();
+    setPercent(percent);
+    QCoreApplication::processEvents();
+    return !cancelled();
 }
 
 void UnloadWindowForms(int16_t n, bool keepProgress)

@@ -503,7 +503,6 @@ void frmItiran::PrintList()
 {
     if (!etc::CheckPrinterInstalled())
         return;
-    QCoreApplication::processEvents();
     setEnabled(false);
     // Every SkipCount() + 1-th row of the list, page by page, from the list's first sample.
     PrintSampleList(*vaSpread1, GrpNo, RowStartNo, views::SkipCount(), {}, m_window.session().fileSet().mFileNames.value(0));
@@ -539,9 +538,7 @@ bool frmItiran::RunExport(const std::function<bool(const std::function<bool(int)
 {
     cancelled = false;
     m_exporting = true;
-    QWidget& trend = m_window.windowWidget();
-    const bool trendEnabled = trend.isEnabled();
-    trend.setEnabled(false);
+    // The trend window is held while the progress window shows.
     centralWidget()->setEnabled(false);
     Toolbar1->setEnabled(false);
     menuBar()->setEnabled(false);
@@ -568,7 +565,6 @@ bool frmItiran::RunExport(const std::function<bool(const std::function<bool(int)
     menuBar()->setEnabled(true);
     Toolbar1->setEnabled(true);
     centralWidget()->setEnabled(true);
-    trend.setEnabled(trendEnabled);
     m_exporting = false;
     return ok;
 }

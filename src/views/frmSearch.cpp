@@ -769,6 +769,8 @@ void frmSearch::cmdSearch_Click()
             }
         }
     } wake{stilled};
+    // Nor does the window itself take a key or a dropped file meanwhile.
+    const WindowHold hold(m_window.windowWidget());
 
     ShowSearchProgress(0);
     QPointer<frmSearch> self(this);

@@ -135,6 +135,8 @@ TEST_F(MessageTest, AScopedBoxHookGivesWayToTheOneBeforeWhenAStepThrows)
         throw std::runtime_error("a step of the test fails");
     } catch (const std::runtime_error&) {
     }
+    // With no hook in place the box would wait for a click: the test fails at once instead.
+    ASSERT_TRUE(static_cast<bool>(messageBoxHook())) << "no hook in place: the box would wait for a click";
     ShowMessage(4, QStringLiteral("after"), QString());
     EXPECT_EQ(inScope, 1);
     ASSERT_EQ(before.shown().size(), 1u);

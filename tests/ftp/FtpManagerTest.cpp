@@ -510,6 +510,40 @@ TEST_F(FtpManagerTest, FetchesSelectedFilesWithTheirListedTimes)
     EXPECT_FALSE(QFile::exists(local.filePath(third)));
 }
 
+// While two selected files are fetched, the user clicks Disconnect and Fetch as each file's
+// transfer is announced (from one file to the next too): the window takes neither click, both
+// files arrive once and it stays connected.
+TEST_F(FtpManagerTest, ClicksWhileFilesAreFetchedAreHeldBack)
+{
+    REQUIRE_FTP_SERVER(server);
+    server.addFile(QStringLiteral("one.dnf"), "first");
+    server.addFile(QStringLiteral("two.qvf"), "second");
+    auto w = openWindow();
+    connectAsWriter(*w);
+    Grid& g = *w->vaSpread1;
+    clickCell(g, 2, rowOf(g, QStringLiteral("one.dnf")), Qt::ControlModifier);
+    clickCell(g, 2, rowOf(g, QStringLiteral("two.qvf")), Qt::ControlModifier);
+    QStringList announced;
+    QTimer user;
+    user.setInterval(0);
+    QObject::connect(&user, &QTimer::timeout, w.get(), [&] {
+        if (!w->Frame1->isVisible() || announced.contains(w->Label5->text()))
+            return;
+        announced << w->Label5->text();
+        QTest::mouseClick(w->Toolbar1->widgetForAction(w->buttons[4]), Qt::LeftButton);
+        QTest::mouseClick(w->CGet, Qt::LeftButton);
+    });
+    user.start();
+    QTest::mouseClick(w->CGet, Qt::LeftButton);
+    user.stop();
+    EXPECT_EQ(announced.size(), 2);
+    EXPECT_TRUE(w->connected());
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, T(571));
+    EXPECT_EQ(fileText(local.filePath(QStringLiteral("one.dnf"))), QByteArray("first"));
+    EXPECT_EQ(fileText(local.filePath(QStringLiteral("two.qvf"))), QByteArray("second"));
+}
+
 TEST_F(FtpManagerTest, SendsSelectedFilesIntoTheRemoteFolder)
 {
     REQUIRE_FTP_SERVER(server);
@@ -634,22 +668,20 @@ TEST_F(FtpManagerTest, LocalListsFollowFolderAndDriveAndShowHints)
     EXPECT_EQ(w->localFolder(), QDir::cleanPath(local.filePath(QStringLiteral("inner"))));
     ASSERT_EQ(w->File->count(), 1);
     EXPECT_EQ(w->File->item(0)->text(), QStringLiteral("file.qvf"));
-    // Choosing another drive opens it; one that cannot be opened gives message 576 and the list
-    // returns to the drive before.
-    const QString before = w->Drive->currentData().toString();
+    // Choosing another drive opens it. The drives chosen are the test's own, put in the list as it
+    // holds drives (the root as text and as data), so this machine's drives decide nothing.
+    const QString other = local.filePath(QStringLiteral("other"));
+    ASSERT_TRUE(QDir().mkpath(other));
+    w->Drive->addItem(other, other);
     w->Drive->setFocus();
-    QTest::keyClick(w->Drive, w->Drive->currentIndex() == 0 ? Qt::Key_End : Qt::Key_Home);
+    QTest::keyClick(w->Drive, Qt::Key_End);
     QApplication::processEvents();
-    if (w->Drive->count() > 1) {
-        if (messages.shown().empty()) {
-            EXPECT_EQ(w->localFolder(), w->Drive->currentData().toString());
-        } else {
-            EXPECT_EQ(messages.shown()[0].text, T(576));
-            EXPECT_EQ(w->Drive->currentData().toString(), before);
-        }
-    }
-    // A drive that cannot be opened, every time: message 576, the folder stays open and the list
-    // shows its drive again.
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_EQ(w->Drive->currentData().toString(), other);
+    EXPECT_EQ(w->localFolder(), other);
+    EXPECT_EQ(w->File->count(), 0);
+    // A drive that cannot be opened: message 576, the folder stays open and the list shows its
+    // drive again.
     const size_t shownBefore = messages.shown().size();
     const QString open = w->localFolder();
     const QString gone = local.filePath(QStringLiteral("gone"));

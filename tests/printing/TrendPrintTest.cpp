@@ -8,6 +8,8 @@
 #include "platform/chart/Chart.h"
 #include "platform/shell/Clipboard.h"
 #include "fixtures/LabelDrawing.h"
+#include "trendwindow/TrendSession.h"
+#include "fixtures/DropFiles.h"
 #include "fixtures/Pictures.h"
 #include "fixtures/ScopedHook.h"
 #include "platform/shell/Shell.h"
@@ -22,6 +24,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QWindow>
+#include <QComboBox>
 #include <QMouseEvent>
 #include <QFile>
 #include <QScrollArea>
@@ -37,6 +41,8 @@
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -682,6 +688,10 @@ TEST_F(TrendPrint, ACopyOrAPageHoldsEveryLabelAndACopyOfTheLabelsDrawnTakesTheSc
         copied = picture;
         return true;
     });
+    // A turn clock that stands still: a drawing draws every label in its first turn, however busy
+    // the machine; then one that draws a label a turn.
+    std::optional<fixtures::SteppingTurnClock> clock;
+    clock.emplace(0);
     Slot(kSlot).gSidePanelPos = 0;
     window.resize(900, 600);
     window.show();
@@ -716,7 +726,8 @@ TEST_F(TrendPrint, ACopyOrAPageHoldsEveryLabelAndACopyOfTheLabelsDrawnTakesTheSc
     }
 
     // One label a turn.
-    fixtures::SteppingTurnClock slow(1'000'000'000);
+    clock.reset();
+    clock.emplace(1'000'000'000);
     window.resize(window.width() + 1, window.height());
     const std::int64_t before = fixtures::LabelsSettled(trend);
     window.resize(window.width() - 1, window.height());
@@ -727,6 +738,158 @@ TEST_F(TrendPrint, ACopyOrAPageHoldsEveryLabelAndACopyOfTheLabelsDrawnTakesTheSc
     EXPECT_TRUE(copied.convertToFormat(QImage::Format_ARGB32) == settledCopy) << "the copy";
     EXPECT_TRUE(take(1));
     EXPECT_TRUE(printtest::pdfImage(env.pdf(), 1, 100) == page) << "the page";
+}
+
+// What the user does in one turn of the event loop while a step runs: the turn counted from the
+// step's start (its first, or a later one), the trend window closed from its frame, its own file
+// dropped on it and the next channel chosen in its channel selector from the keyboard.
+struct UserInATurn {
+    frmScrollTime& window;
+    int turn;
+    bool acted = false;
+    bool closed = false;  // the window took the close
+    bool dropped = false; // the window took the drop
+
+    // Runs `step` with the user acting in its turn `turn`.
+    void during(const std::function<void()>& step)
+    {
+        int turns = 0;
+        QTimer user;
+        user.setInterval(0);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            if (++turns != turn || acted)
+                return;
+            acted = true;
+            closed = window.windowHandle()->close();
+            dropped = fixtures::DropFiles(window, {window.fileSet().mFileNames.value(0)});
+            QTest::keyClick(window.widgets().cbxSelectCH, Qt::Key_Down);
+        });
+        user.start();
+        step();
+    }
+};
+
+// A window whose pictures draw their comment labels one a turn: the print command of the window
+// in the multi-scale display (its picture taken once the screen has drawn them), the copy of its
+// chart and its printed page. In the first turn of the drawing, and in a later one, the user
+// closes the window, drops its file on it and chooses another channel: the window is held, it
+// stays open, loads nothing and shows the channel it showed; the print window opens for it and
+// copies and prints it. Once the drawing is done the window closes as asked.
+TEST_F(TrendPrint, NothingTheUserDoesWhileAPictureIsDrawnLeavesItForAWindowThatChanged)
+{
+    struct Restore {
+        ~Restore()
+        {
+            platform::shell::setClipboardHook({});
+            Slot(kSlot).gScaleSetting.ScaleMode = 0;
+        }
+    } restore;
+    int copies = 0;
+    platform::shell::setClipboardHook([&](const QImage& picture) {
+        copies += !picture.isNull();
+        return true;
+    });
+    Slot(kSlot).gSidePanelPos = 0;
+    window.resize(900, 600);
+    window.show();
+    ASSERT_EQ(load({commentedRecording(false, 60)}), LoadResult::Loaded);
+    int loads = 0;
+    QObject::connect(&window.session(), &TrendSession::loaded, [&loads] { ++loads; });
+    platform::chart::Chart& trend = window.trendChart();
+    QComboBox& channels = *window.widgets().cbxSelectCH;
+    ASSERT_GT(channels.count(), 1);
+    fixtures::LabelsSettled(trend);
+    fixtures::SteppingTurnClock slow(1'000'000'000); // a turn draws one label
+    // The screen draws its labels still: a pixel wider, its first turn done.
+    const auto screenDrawsStill = [&] {
+        const std::int64_t before = trend.labelDrawCount();
+        window.resize(window.width() + 1, window.height());
+        for (int round = 0; round < 100 && trend.labelDrawCount() == before; ++round)
+            QApplication::processEvents();
+        ASSERT_EQ(trend.labelDrawCount(), before + 1) << "the screen draws the labels still";
+    };
+    const auto button = [](frmPrintSet& print, int b) {
+        QTest::mouseClick(print.Toolbar1->widgetForAction(print.buttons[b]), Qt::LeftButton);
+    };
+
+    struct Way {
+        const char* what;
+        bool multiScale;
+        int button; // of the print window, acted in (0: the print command itself)
+    };
+    for (const Way way : {Way{"print command", true, 0}, Way{"copy", false, 3}, Way{"page", false, 1}}) {
+        for (const int turn : {1, 3}) {
+            SCOPED_TRACE(std::string(way.what) + ", turn " + std::to_string(turn));
+            if ((Slot(kSlot).gScaleSetting.ScaleMode == 2) != way.multiScale) {
+                ChooseScaleMode(window, way.multiScale ? 2 : 0);
+                fixtures::LabelsSettled(trend);
+            }
+            channels.setCurrentIndex(0);
+            QFile::remove(env.pdf());
+            copies = 0;
+            loads = 0;
+            screenDrawsStill();
+            UserInATurn user{window, turn};
+            bool opened = false;
+            bool openedForAShownWindow = false;
+            const auto inPrintWindow = [&](frmPrintSet& print) {
+                opened = true;
+                openedForAShownWindow = window.isVisible();
+                if (way.button == 0) {
+                    button(print, 3);
+                } else {
+                    user.during([&] { button(print, way.button); });
+                }
+            };
+            if (way.button == 0)
+                user.during([&] { withPrintWindow(inPrintWindow); });
+            else
+                withPrintWindow(inPrintWindow);
+            EXPECT_TRUE(user.acted);
+            EXPECT_FALSE(user.closed);
+            EXPECT_FALSE(user.dropped);
+            EXPECT_TRUE(window.isVisible());
+            EXPECT_EQ(loads, 0);
+            EXPECT_EQ(channels.currentIndex(), 0) << "the channel shown";
+            EXPECT_TRUE(opened);
+            EXPECT_TRUE(openedForAShownWindow);
+            if (way.button == 1)
+                EXPECT_EQ(printtest::pdfPages(env.pdf()), 1);
+            else
+                EXPECT_EQ(copies, 1);
+        }
+    }
+    EXPECT_TRUE(window.close()) << "the drawing done, the window closes";
+}
+
+// A page whose comment labels are drawn one a turn, printed to PDF: the name of its file is asked
+// before anything is drawn for it. Declined, nothing is drawn and no progress shows; named, the
+// page is drawn (its progress showing) and written there.
+TEST_F(TrendPrint, ThePdfFileIsNamedBeforeThePageIsDrawn)
+{
+    Slot(kSlot).gSidePanelPos = 0;
+    window.resize(900, 600);
+    window.show();
+    ASSERT_EQ(load({commentedRecording(false, 60)}), LoadResult::Loaded);
+    fixtures::LabelsSettled(window.trendChart());
+    fixtures::SteppingTurnClock slow(1'000'000'000); // a turn draws one label
+    platform::setPdfOutputPath(QString());
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named" : "declined");
+        ProgressWatch watch(window, false);
+        std::vector<bool> drawnWhenAsked;
+        const fixtures::ScopedHook<&platform::setPdfFileChooser> chooser([&] {
+            drawnWhenAsked.push_back(watch.shown);
+            return named ? env.pdf() : QString();
+        });
+        withPrintWindow([](frmPrintSet& print) {
+            QTest::mouseClick(print.Toolbar1->widgetForAction(print.buttons[1]), Qt::LeftButton);
+        });
+        EXPECT_EQ(drawnWhenAsked, std::vector<bool>{false}) << "asked once, before the drawing";
+        EXPECT_EQ(watch.shown, named);
+        EXPECT_EQ(QFile::exists(env.pdf()), named);
+    }
+    EXPECT_EQ(printtest::pdfPages(env.pdf()), 1);
 }
 
 } // namespace

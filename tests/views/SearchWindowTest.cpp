@@ -590,11 +590,17 @@ TEST_F(SearchWindow, CancelStopsTheSearchAndListsWhatItFound)
     pickEntry(*s.SpreadConditions, 2, 1, 2); // all channels
     fixtures::ClickOnMark(*s.Option1[1]);
     QTest::keyClicks(s.Text1, QStringLiteral("0"));
+    fixtures::CsvFile other;
+    other.columns = {{QStringLiteral("Level"), QStringLiteral("m")}};
+    other.rows = {{QStringLiteral("1")}, {QStringLiteral("2")}};
+    const QString dropped = folder.write(QStringLiteral("other.csv"), other.build());
     // Cancel is pressed once channel 1 has been searched.
     atFullProgress([&] {
         EXPECT_TRUE(s.Frame6->isVisible());
-        // The trend window takes no commands while its data is being searched.
+        // The trend window takes no commands while its data is being searched, nor a file
+        // dropped on it.
         EXPECT_FALSE(window.widgets().Toolbar1->isEnabled());
+        EXPECT_FALSE(fixtures::DropFiles(window, {dropped}));
         QTest::mouseClick(s.cmdCancel, Qt::LeftButton);
     });
     runSearch();

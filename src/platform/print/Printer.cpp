@@ -260,6 +260,8 @@ struct PrintJob::Impl {
     QPainter painter;
     QString error;
     QString target;    // the PDF file asked for
+    bool asked = false;    // the output was chosen (chooseOutput)
+    bool declined = false; // and the user named no file
     QString temporary; // written first, renamed over the target at the end
     std::function<QString()> chooser;
     double width = 0;
@@ -281,6 +283,23 @@ void PrintJob::setFileChooser(std::function<QString()> chooser)
     d->chooser = std::move(chooser);
 }
 
+bool PrintJob::chooseOutput()
+{
+    if (!d->asked) {
+        d->asked = true;
+        if (!current().system) {
+            d->target = state().pdfPath;
+            if (d->target.isEmpty()) {
+                d->target = state().chooser ? state().chooser()
+                            : d->chooser    ? d->chooser()
+                                            : QFileDialog::getSaveFileName(nullptr, d->title, QString(), QStringLiteral("PDF (*.pdf)"));
+            }
+            d->declined = d->target.isEmpty();
+        }
+    }
+    return !d->declined;
+}
+
 bool PrintJob::begin()
 {
     const PrinterEntry e = current();
@@ -291,14 +310,8 @@ bool PrintJob::begin()
     if (e.system) {
         d->printer = std::make_unique<QPrinter>(QPrinterInfo::printerInfo(e.name), QPrinter::HighResolution);
     } else {
-        d->target = state().pdfPath;
-        if (d->target.isEmpty()) {
-            d->target = state().chooser ? state().chooser()
-                        : d->chooser    ? d->chooser()
-                                        : QFileDialog::getSaveFileName(nullptr, d->title, QString(), QStringLiteral("PDF (*.pdf)"));
-            if (d->target.isEmpty())
-                return false; // declined
-        }
+        if (!chooseOutput())
+            return false; // declined
         d->temporary = createTemporaryBeside(d->target);
         if (d->temporary.isEmpty()) {
             d->error = QStringLiteral("The file cannot be written: %1").arg(d->target);

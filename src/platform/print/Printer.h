@@ -83,6 +83,9 @@ public:
     // Asks this job's PDF output file when neither an output path nor a chooser is set for every
     // job (the program's save dialog, starting where its caller wants); an empty answer declines.
     void setFileChooser(std::function<QString()> chooser);
+    // Asks for the PDF output file now, when the job goes to the PDF-file printer and it was
+    // not asked yet (begin() asks it otherwise); false when the user declined.
+    bool chooseOutput();
     // Opens the document; the painter then draws on page 1. False when it cannot.
     bool begin();
     QString errorText() const;

@@ -104,15 +104,15 @@ int64_t AlarmPointCount(TrendWindowApi& window)
 
 namespace {
 
-// Draws the symbols; `started` runs once there is something to draw, `progress` is told the
-// share drawn (percent) at most every 50 ms, with the event loop served.
+// Draws the symbols; `started` runs once there is something to draw (it shows the progress, which
+// holds the window), `progress` is told the share drawn (percent) at most every 50 ms, with the
+// event loop served.
 void drawAlarmSymbols(TrendWindowApi& window, const std::function<void()>& started,
                       const std::function<void(int)>& progress)
 {
     const int16_t n = window.session().slotNumber();
     ChartGroup group = window.trendChart().chartGroup();
     const int64_t total = AlarmPointCount(window);
-    QApplication::processEvents();
     group.clearPointStyles();
     if (total == 0 || !Slot(n).gAlarmSymbolOn)
         return;

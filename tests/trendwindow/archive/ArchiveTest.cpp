@@ -34,6 +34,7 @@
 #include "workspace/dlgSelect.h"
 #include "workspace/frmfileList.h"
 #include "trendwindow/TrendWindowSlot.h"
+#include "trendwindow/TrendSession.h"
 
 #include <QListWidget>
 
@@ -803,6 +804,50 @@ TEST_F(Archive, CancelWhileCompressingKeepsTheOldArchive)
     EXPECT_EQ(inode(), oldInode);
     EXPECT_TRUE(messages.shown().empty());
     EXPECT_EQ(QDir(archives.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kept.qvb")});
+}
+
+// In the first turn of the event loop that saving the window's archive runs, and that opening one
+// in it runs, its progress window showing, the user closes the window and drops a CSV file on it:
+// the window is held, it stays open and loads nothing, and the save and the opening end as they
+// would alone (the archive saved opens with the window's data).
+TEST_F(Archive, AWindowIsHeldWhileItsArchiveIsSavedOrOpened)
+{
+    window.show();
+    ASSERT_EQ(load({archiveSource()}), LoadResult::Loaded);
+    const int32_t samples = Slot(kFirstSlot).gDataCount;
+    fixtures::CsvFile csv;
+    csv.columns = {{QStringLiteral("Level"), QStringLiteral("m")}};
+    csv.rows = {{QStringLiteral("1")}, {QStringLiteral("2")}};
+    const QString dropped = folder.write(QStringLiteral("dropped.csv"), csv.build());
+    int loads = 0;
+    QObject::connect(&window.session(), &TrendSession::loaded, [&loads] { ++loads; });
+    const auto inItsFirstTurn = [&](const char* what, const std::function<void()>& step) {
+        SCOPED_TRACE(what);
+        bool acted = false;
+        bool closed = true;
+        bool taken = true;
+        QTimer user;
+        user.setSingleShot(true);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            acted = true;
+            closed = window.close();
+            taken = fixtures::DropFiles(window, {dropped});
+        });
+        user.start(0);
+        loads = 0;
+        step();
+        EXPECT_TRUE(acted);
+        EXPECT_FALSE(closed);
+        EXPECT_FALSE(taken);
+        EXPECT_TRUE(window.isVisible());
+    };
+    QString saved;
+    inItsFirstTurn("save", [&] { saved = save(window, QStringLiteral("held.qvb")); });
+    EXPECT_EQ(loads, 0);
+    inItsFirstTurn("open", [&] { EXPECT_TRUE(window.ArchiveSaveLoad(1, saved)); });
+    EXPECT_EQ(loads, 1) << "the archive's opening alone";
+    EXPECT_EQ(Slot(kFirstSlot).gDataCount, samples);
+    EXPECT_TRUE(messages.shown().empty());
 }
 
 TEST_F(Archive, CancelledDialogDoesNothing)
