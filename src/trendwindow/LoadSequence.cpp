@@ -5,9 +5,12 @@
 #include "trendwindow/WindowProgress.h"
 #include "trendwindow/frmScrollTime.h"
 #include "workspace/UnreadableFiles.h"
+#include "workspace/WindowSlots.h"
 
 LoadResult frmScrollTime::RunLoad(const LoadSteps& steps)
 {
+    // Until the load has ended, however it ends, nothing else opens files in its turns.
+    const WindowLoadRuns running;
     const bool leavesWindow = steps.failedRead == LoadSteps::FailedRead::LeavesWindow;
     // A load that leaves the window as it was gives the channel selector back as it found it.
     const bool comboBusy = mComboBusy;

@@ -22,6 +22,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLoggingCategory>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
 
@@ -208,12 +209,15 @@ void frmScrollTime::takeHandOver()
     TakeFileSet(mLastHandOver.files);
     updateCaption();
     mShownCaption = windowTitle();
-    // The window shows itself first; the load runs from the event loop.
+    // The window shows itself first; the load runs from the event loop, and counts as running
+    // from now: nothing else is opened in the turns before it begins.
+    mHandOverLoad.emplace();
     QTimer::singleShot(0, this, [this] { OpenDataFiles(); });
 }
 
 void frmScrollTime::OpenDataFiles()
 {
+    const QScopeGuard handOverOpened([this] { mHandOverLoad.reset(); });
     mDataOpened = true;
     if (mFiles.mFileCount < 1)
         return;

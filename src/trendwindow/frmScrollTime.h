@@ -16,6 +16,7 @@
 #include "trendwindow/interaction/ChartMouseState.h"
 #include "trendwindow/interaction/ZoomState.h"
 #include "workspace/OpenFileSet.h"
+#include "workspace/WindowSlots.h"
 
 #include <QIcon>
 #include <QMainWindow>
@@ -658,6 +659,9 @@ private:
     // What the window was last asked to open (the hand-over it took).
     HandOver mLastHandOver;
     HandOver mPendingHandOver;
+    // From the hand-over taken until its files were opened: the window's load runs (it is posted
+    // to the event loop when the window shows).
+    std::optional<WindowLoadRuns> mHandOverLoad;
     bool mDataOpened = false;    // a file set has been opened (the start-up files at most once)
     bool mDroppedLoaded = false; // a drop dealt with its files itself
     bool mUiEnabled = true;      // false while a load runs: closing is refused
