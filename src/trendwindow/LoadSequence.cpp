@@ -46,6 +46,10 @@ LoadResult frmScrollTime::RunLoad(const LoadSteps& steps)
 LoadResult frmScrollTime::LoadFailedEnd(LoadResult result, bool leavesWindow, bool comboBusy, const LoadSteps& steps)
 {
     ShowProgress(false, mWindowNo, false, 0);
+    // A load of named files ends without them only by the user's choice (Cancelled) or with its
+    // cause told: a step that gave none has the files named all the same.
+    if (mLoadFailure.kind == 0 && result != LoadResult::Cancelled)
+        mLoadFailure = {3, GetLangText(kTextDataNotOpened), {}};
     if (mLoadFailure.kind != 0) {
         const QStringList named = mLoadReading.isEmpty() ? steps.files : QStringList{mLoadReading};
         ShowMessage(mLoadFailure.kind, NamedRefusal(mLoadFailure.text, named, mLoadFailure.detail), QString());

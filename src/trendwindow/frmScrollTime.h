@@ -234,7 +234,8 @@ public:
 
     // Trend graph: channel series, alarm matrix, Y axes and channel scales.
     // Builds the chart of freshly loaded data; false when the point limit refuses the load
-    // (mLoadRefused) or the alarm matrix cannot be had (the table is then emptied).
+    // (mLoadRefused) or the alarm matrix cannot be had (noted with LoadRefused; the table is then
+    // emptied).
     bool BuildTrendGraph();
     // Chooses the scale mode from the slot's multi-scale backup and writes the real values; a
     // channel whose own scale the backup's singles cannot hold keeps its texts.
