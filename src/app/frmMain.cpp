@@ -332,10 +332,18 @@ void frmMain::timDoubleClickTick()
     // The files of this start's own command line open first, at the window's first activation.
     // A hand-off arriving while the FTP settings window is open waits for it to close (its folder
     // and communication dialogs keep the dialog-busy wait).
+    // Nor does anything open while a window's load runs (its turns of the event loop would run
+    // the new window's load inside it): what arrives meanwhile opens once it has ended.
     const bool ftpSettingsOpen = m_downloadWindow && m_downloadWindow->settingsDialog;
-    if (gDialogBusy || ftpSettingsOpen || (mFirstActivate && isVisible()))
+    if (gDialogBusy || ftpSettingsOpen || AnyWindowLoads() || (mFirstActivate && isVisible()))
         return;
     timDoubleClick.stop();
+    // Files dropped on this window while a window loaded open first, a drop a tick.
+    if (!mDropsWaiting.isEmpty()) {
+        openDropped(mDropsWaiting.takeFirst());
+        timDoubleClick.start();
+        return;
+    }
     // One hand-off a tick, the oldest first: each second start's files open in a window of
     // their own.
     const QStringList waiting = PendingHandOffs();
@@ -370,6 +378,17 @@ void frmMain::timDoubleClickTick()
 }
 
 void frmMain::dropFiles(const QStringList& paths)
+{
+    // While a window loads, the drop waits for the hand-off poll, which opens it once the load
+    // has ended (after the drops before it).
+    if (FirstFreeWindowSlot() != 0 && (AnyWindowLoads() || !mDropsWaiting.isEmpty())) {
+        mDropsWaiting << paths;
+        return;
+    }
+    openDropped(paths);
+}
+
+void frmMain::openDropped(const QStringList& paths)
 {
     if (FirstFreeWindowSlot() == 0) {
         ReportFiles(kNoFreeWindowText, paths);

@@ -41,12 +41,15 @@ public:
     static void setTopWindow(QWidget* window);
     // Runs the command of toolbar button index (1 to 8).
     void runButton(int index);
-    // The hand-off poll, run by timDoubleClick every 100 ms. A hand-off that finds every window
-    // in use opens nothing: its files are named to the user, together with those of the other
-    // hand-offs refused alike, in one message once no hand-off has arrived for a second.
+    // The hand-off poll, run by timDoubleClick every 100 ms. It waits while a dialog that holds
+    // it is open and while a window's load runs (AnyWindowLoads), then opens the drops that waited
+    // and the hand-offs, one a tick. A hand-off that finds every window in use opens nothing: its
+    // files are named to the user, together with those of the other hand-offs refused alike, in
+    // one message once no hand-off has arrived for a second.
     void timDoubleClickTick();
     // Opens the data files of a drop as the first free trend window's files; with every window in
-    // use the dropped files are named to the user instead.
+    // use the dropped files are named to the user instead. A drop while a window's load runs
+    // waits for the poll, which opens it once the load has ended.
     void dropFiles(const QStringList& paths);
 
     // The recorder download engine with its settings, and its runs over the recorder table (the
@@ -76,11 +79,13 @@ private:
     void timWindowTick();
     void firstActivation();
     void fitHeight();
+    void openDropped(const QStringList& paths);
 
     bool mFirstActivate = true;
     FileSet mStartFiles; // this start's command line, until the first activation opens it
     int16_t mFrontSlot = 0; // the slot whose new window timWindow brings to the front
     QStringList mNoWindowFiles; // handed over while every window was in use, not yet named
+    QList<QStringList> mDropsWaiting; // dropped while a window loaded, not yet opened
     int mQuietTicks = 0;        // poll ticks since the last hand-off was taken
     FTPFile* m_ftp = nullptr;
     RecorderDownload* m_download = nullptr;

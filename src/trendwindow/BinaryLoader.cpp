@@ -67,6 +67,12 @@ bool LoadCancelConfirmed(int16_t slot)
     return TakeLoadCancel(slot) && ShowMessage(5, GetLangText(574), QString()) == vbOK;
 }
 
+LoadResult RefuseArchiveAmongDataFiles(const QStringList& files)
+{
+    ShowMessage(2, NamedRefusal(GetLangText(refusal::kAlone), files), QString());
+    return LoadResult::Refused;
+}
+
 datafiles::PenColorMaps DefaultPenColorMaps()
 {
     static const ColorMapOfQVSeries qv;
@@ -179,6 +185,7 @@ LoadResult frmScrollTime::GraphAfterLoad(bool scalesFromData)
     UnloadWindowForms(mWindowNo, true);
     ExponentAxisStyleSet(mExponentUsed);
     if (!BuildTrendGraph()) {
+        // The build noted why, unless the point limit refused it.
         if (mLoadRefused)
             LoadRefused(GetLangText(578));
         return LoadResult::Refused;
@@ -206,7 +213,7 @@ LoadResult frmScrollTime::LoadFileData(TrendFileSet set)
         return LoadResult::NotMine;
     const QString family = FileExtension(mFiles.mFileNames.first());
     if (family == u"QVB")
-        return LoadResult::NotMine;
+        return RefuseArchiveAmongDataFiles(mFiles.mFileNames.mid(0, mFiles.mFileCount));
     if (family == u"WZM")
         return LoadFileDataQVB(mFiles);
 

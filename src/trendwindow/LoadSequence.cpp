@@ -5,9 +5,12 @@
 #include "trendwindow/WindowProgress.h"
 #include "trendwindow/frmScrollTime.h"
 #include "workspace/UnreadableFiles.h"
+#include "workspace/WindowSlots.h"
 
 LoadResult frmScrollTime::RunLoad(const LoadSteps& steps)
 {
+    // Until the load has ended, however it ends, nothing else opens files in its turns.
+    const WindowLoadRuns running;
     const bool leavesWindow = steps.failedRead == LoadSteps::FailedRead::LeavesWindow;
     // A load that leaves the window as it was gives the channel selector back as it found it.
     const bool comboBusy = mComboBusy;
@@ -43,6 +46,10 @@ LoadResult frmScrollTime::RunLoad(const LoadSteps& steps)
 LoadResult frmScrollTime::LoadFailedEnd(LoadResult result, bool leavesWindow, bool comboBusy, const LoadSteps& steps)
 {
     ShowProgress(false, mWindowNo, false, 0);
+    // A load of named files ends without them only by the user's choice (Cancelled) or with its
+    // cause told: a step that gave none has the files named all the same.
+    if (mLoadFailure.kind == 0 && result != LoadResult::Cancelled)
+        mLoadFailure = {3, GetLangText(kTextDataNotOpened), {}};
     if (mLoadFailure.kind != 0) {
         const QStringList named = mLoadReading.isEmpty() ? steps.files : QStringList{mLoadReading};
         ShowMessage(mLoadFailure.kind, NamedRefusal(mLoadFailure.text, named, mLoadFailure.detail), QString());

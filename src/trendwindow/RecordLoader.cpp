@@ -90,7 +90,7 @@ LoadResult frmScrollTime::LoadFileDataQVB(TrendFileSet set)
         return LoadResult::NotMine;
     mFiles.mFileType = DataFileType::WZM;
     if (FileExtension(mFiles.mFileNames.first()) == u"QVB")
-        return LoadResult::NotMine;
+        return RefuseArchiveAmongDataFiles(mFiles.mFileNames.mid(0, mFiles.mFileCount));
 
     mZoom.mZoomIdle = false;
     const ChartBatch batch(ui.Chart2D1[0]);

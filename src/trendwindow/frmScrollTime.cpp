@@ -3,6 +3,7 @@
 #include "trendwindow/TrendWindowControls.h"
 
 #include "workspace/OpenFileSet.h"
+#include "workspace/UnreadableFiles.h"
 #include "workspace/WindowSlots.h"
 #include "workspace/dlgSelect.h"
 #include "datafiles/WindowTables.h"
@@ -22,6 +23,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLoggingCategory>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
 
@@ -208,15 +210,30 @@ void frmScrollTime::takeHandOver()
     TakeFileSet(mLastHandOver.files);
     updateCaption();
     mShownCaption = windowTitle();
-    // The window shows itself first; the load runs from the event loop.
+    // The window shows itself first; the load runs from the event loop, and counts as running
+    // from now: nothing else is opened in the turns before it begins.
+    mHandOverLoad.emplace();
     QTimer::singleShot(0, this, [this] { OpenDataFiles(); });
 }
 
 void frmScrollTime::OpenDataFiles()
 {
+    const QScopeGuard handOverOpened([this] { mHandOverLoad.reset(); });
     mDataOpened = true;
-    if (mFiles.mFileCount < 1)
+    // The files handed over: a load of them that ends without them has said why (Refused) or was
+    // the user's choice (Cancelled, a question answered No); one that said nothing (NotMine) has
+    // them named here.
+    QStringList handed;
+    for (const FileSetEntry& file : mLastHandOver.files.files)
+        handed << file.path;
+    const auto notOpened = [&handed] {
+        if (!handed.isEmpty())
+            ShowMessage(3, NamedRefusal(GetLangText(kTextDataNotOpened), handed), QString());
+    };
+    if (mFiles.mFileCount < 1) {
+        notOpened();
         return;
+    }
     // Once the load has ended, however it ended.
     const struct Holds {
         const frmScrollTime& window;
@@ -262,7 +279,8 @@ void frmScrollTime::OpenDataFiles()
         if (mFiles.mFileCount > 1 && !mLastHandOver.confirmed) {
             // Several files: the user confirms the set in the selection dialog, which loads it;
             // Cancel there opens nothing.
-            SelectAndOpen(&result);
+            if (SelectAndOpen(&result) && result == LoadResult::NotMine)
+                notOpened();
             if (result != LoadResult::Loaded)
                 declined();
             return;
@@ -271,6 +289,8 @@ void frmScrollTime::OpenDataFiles()
         break;
     }
     if (result != LoadResult::Loaded) {
+        if (result == LoadResult::NotMine)
+            notOpened();
         if (mLastHandOver.kind != DataFileType::None)
             declined();
         return;

@@ -16,6 +16,7 @@
 #include "trendwindow/interaction/ChartMouseState.h"
 #include "trendwindow/interaction/ZoomState.h"
 #include "workspace/OpenFileSet.h"
+#include "workspace/WindowSlots.h"
 
 #include <QIcon>
 #include <QMainWindow>
@@ -233,7 +234,8 @@ public:
 
     // Trend graph: channel series, alarm matrix, Y axes and channel scales.
     // Builds the chart of freshly loaded data; false when the point limit refuses the load
-    // (mLoadRefused) or the alarm matrix cannot be had (the table is then emptied).
+    // (mLoadRefused) or the alarm matrix cannot be had (noted with LoadRefused; the table is then
+    // emptied).
     bool BuildTrendGraph();
     // Chooses the scale mode from the slot's multi-scale backup and writes the real values; a
     // channel whose own scale the backup's singles cannot hold keeps its texts.
@@ -658,6 +660,9 @@ private:
     // What the window was last asked to open (the hand-over it took).
     HandOver mLastHandOver;
     HandOver mPendingHandOver;
+    // From the hand-over taken until its files were opened: the window's load runs (it is posted
+    // to the event loop when the window shows).
+    std::optional<WindowLoadRuns> mHandOverLoad;
     bool mDataOpened = false;    // a file set has been opened (the start-up files at most once)
     bool mDroppedLoaded = false; // a drop dealt with its files itself
     bool mUiEnabled = true;      // false while a load runs: closing is refused

@@ -13,6 +13,9 @@
 
 namespace {
 
+// The loads of trend windows that run now.
+int g_loadsRunning = 0;
+
 QList<QPointer<QWidget>>& analysisWindows()
 {
     static QList<QPointer<QWidget>> windows;
@@ -132,6 +135,21 @@ void RestoreWindowPlacement(QWidget& window, const WindBakRecord& record)
     new FramePlacement(window, onScreen(frame));
     if (record.WindowState == 2)
         window.setWindowState(Qt::WindowMaximized);
+}
+
+bool AnyWindowLoads()
+{
+    return g_loadsRunning > 0;
+}
+
+WindowLoadRuns::WindowLoadRuns()
+{
+    ++g_loadsRunning;
+}
+
+WindowLoadRuns::~WindowLoadRuns()
+{
+    --g_loadsRunning;
 }
 
 int16_t FirstFreeWindowSlot()

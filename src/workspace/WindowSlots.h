@@ -1,7 +1,8 @@
 #pragma once
-// The registry of the ten trend-window slots: the window of each slot and the list of open
-// analysis windows that the main window tiles. The windows themselves are created by the trend window layer; a slot without a
-// window holds a null pointer, and a closed window's pointer clears itself.
+// The registry of the ten trend-window slots: the window of each slot, the list of open analysis
+// windows that the main window tiles, and whether a window's load runs. The windows themselves are
+// created by the trend window layer; a slot without a window holds a null pointer, and a closed
+// window's pointer clears itself. Nothing here fails.
 
 #include <QList>
 #include <QPointer>
@@ -19,6 +20,22 @@ inline std::array<QPointer<frmScrollTime>, 10> gTrendWin;
 int16_t FirstFreeWindowSlot();
 // The language text that heads the files which did not open because all ten slots were in use.
 constexpr int32_t kNoFreeWindowText = 765;
+
+// Whether a trend window's load runs: from the moment a window is handed files to open (it shows
+// before its load begins) until that load has ended, however it ended. A load runs the event loop
+// while it reads and builds, and a load started in those turns would run inside it (the loads
+// pass comments through one table between a window's fill and its labels): files handed over by
+// a second start or dropped on the main window wait meanwhile, and open once it has ended.
+bool AnyWindowLoads();
+// Marks a window's load as running for the object's lifetime (loads in several windows count
+// each).
+class WindowLoadRuns {
+public:
+    WindowLoadRuns();
+    ~WindowLoadRuns();
+    WindowLoadRuns(const WindowLoadRuns&) = delete;
+    WindowLoadRuns& operator=(const WindowLoadRuns&) = delete;
+};
 // Tiles the open analysis windows: index 2 side by side, 3 one above the other.
 void TileTrendWindows(int16_t index);
 

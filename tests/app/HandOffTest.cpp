@@ -4,13 +4,19 @@
 
 #include "AppTestSupport.h"
 #include "ProgramRun.h"
+#include "app/MainSUB.h"
 #include "app/frmMain.h"
+#include "datafiles/TrendSlot.h"
+#include "fixtures/CsvFiles.h"
 #include "fixtures/DamagedFiles.h"
 #include "fixtures/DropFiles.h"
 #include "fixtures/FileFixtures.h"
 #include "fixtures/Pictures.h"
 #include "fixtures/RecorderFiles.h"
 #include "fixtures/ScopedHook.h"
+#include "foundation/Language.h"
+#include "foundation/Progress.h"
+#include "platform/chart/Chart.h"
 #include "workspace/OpenFileSet.h"
 #include "workspace/WindowSlots.h"
 #include "workspace/dlgSelect.h"
@@ -22,6 +28,7 @@
 #include <QLockFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <algorithm>
 #include <functional>
@@ -331,5 +338,137 @@ TEST_F(HandOff, EveryMessageNamingFilesNamesAScreenfulAndCountsTheRest)
         EXPECT_FALSE(gTrendWin[0] && gTrendWin[0]->isVisible());
         for (int16_t slot = 1; slot <= 10; ++slot)
             Slot(slot).gWinUsed = false;
+    }
+}
+
+namespace {
+
+// Calls `seen` for every event the application delivers while it lives.
+class EventWatch : public QObject {
+public:
+    explicit EventWatch(std::function<void(QObject*, QEvent*)> seen) : m_seen(std::move(seen))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~EventWatch() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        m_seen(watched, event);
+        return false;
+    }
+
+private:
+    std::function<void(QObject*, QEvent*)> m_seen;
+};
+
+// The comment texts a window's trend chart labels.
+QStringList commentLabels(frmScrollTime& window)
+{
+    QStringList texts;
+    platform::chart::ChartLabels labels = window.trendChart().labels();
+    for (int i = 1; i <= labels.count(); ++i) {
+        if (labels.item(i).name() == u"MarkerText")
+            texts << labels.item(i).text().section(u' ', 1); // after the time
+    }
+    return texts;
+}
+
+} // namespace
+
+// Files a second start hands over, or dropped on the main window, while the window of this start's
+// own file loads it (in the load's first turn of the event loop, or in a turn after the window took
+// the file's data and comments) open once that load has ended, in the next window: each window
+// holds its own file and is labelled with its own comments.
+TEST_F(HandOff, FilesArrivingWhileAWindowLoadsOpenOnceItsLoadHasEnded)
+{
+    const auto csv = [this](const QString& name, const QString& comment) {
+        fixtures::CsvFile file;
+        file.columns = {{QStringLiteral("TEMP"), QStringLiteral("degC")}, {QStringLiteral("FLOW"), QStringLiteral("l/s")}};
+        for (int row = 0; row < 60; ++row)
+            file.rows.push_back({QString::number(20 + row % 7), QString::number(row)});
+        for (int k = 1; k <= 2; ++k)
+            file.comments.push_back({vb::DateAdd(QStringLiteral("s"), 20 * k, file.start), -1, comment + QString::number(k)});
+        return files.write(name, file.build());
+    };
+    const QString own = csv(QStringLiteral("own.csv"), QStringLiteral("own-"));
+    const QString other = csv(QStringLiteral("other.csv"), QStringLiteral("other-"));
+    enum class Arrives { HandOff, Drop, WaitingAtTheStart };
+    enum class Turn { First, AfterTheData, BeforeTheLoad };
+    struct Case {
+        const char* name;
+        Arrives arrives;
+        Turn turn;
+    };
+    const Case cases[] = {
+        // The poll looks once the window of this start's file has been shown, its load not yet
+        // begun.
+        {"a hand-off waiting at the start", Arrives::WaitingAtTheStart, Turn::BeforeTheLoad},
+        {"a hand-off in the load's first turn", Arrives::HandOff, Turn::First},
+        {"a hand-off in a turn after the window took its data", Arrives::HandOff, Turn::AfterTheData},
+        {"a drop in the load's first turn", Arrives::Drop, Turn::First},
+        {"a drop in a turn after the window took its data", Arrives::Drop, Turn::AfterTheData},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // This start's own file, opened as the main window first shows.
+        frmMain main(TakeCommandLine({own}));
+        int ticks = 0;
+        QObject::connect(&main.timDoubleClick, &QTimer::timeout, [&ticks] { ++ticks; });
+        bool arrived = false;
+        bool otherBeganInTheLoad = false;
+        const auto arrive = [&] {
+            arrived = true;
+            if (c.arrives == Arrives::HandOff)
+                EXPECT_TRUE(WriteDClick(TakeCommandLine({other}))); // as a second start writes it
+            else
+                EXPECT_TRUE(fixtures::DropFiles(main, {other}));
+            // The turn goes on until the hand-off poll has had a look.
+            const int from = ticks;
+            EXPECT_TRUE(QTest::qWaitFor([&] { return ticks > from; }, 30000));
+        };
+        if (c.arrives == Arrives::WaitingAtTheStart) {
+            ASSERT_TRUE(WriteDClick(TakeCommandLine({other})));
+        }
+        const EventWatch watch([&](QObject* watched, QEvent* event) {
+            frmScrollTime* first = gTrendWin[0];
+            if (event->type() == QEvent::ShowToParent && watched == first && c.turn == Turn::BeforeTheLoad && !arrived) {
+                // The first window is up and its load posted: the poll is due by the time the
+                // showing has ended (where the event loop runs timers before what was posted, it
+                // looks before the load begins).
+                arrived = true;
+                QThread::msleep(2 * main.timDoubleClick.interval());
+            } else if (event->type() == QEvent::Show) {
+                if (const auto* progress = qobject_cast<frmProgress*>(watched)) {
+                    if (progress->windowSlot() == 2)
+                        otherBeganInTheLoad = otherBeganInTheLoad || (first && first->loading());
+                    else if (progress->windowSlot() == 1 && c.turn == Turn::First && !arrived)
+                        arrive();
+                }
+            } else if (event->type() == QEvent::WindowTitleChange && watched == first && c.turn == Turn::AfterTheData &&
+                       !arrived && first->loading() && TrMdiForm::instance().MessageSet.rowCount() == 2 &&
+                       TrMdiForm::instance().MessageSet.cell(1, 3) == u"own-1") {
+                arrive();
+            }
+        });
+        main.show();
+        ASSERT_TRUE(QTest::qWaitFor([] { return gTrendWin[1] && gTrendWin[1]->isVisible() && Slot(2).gDataCount == 60 &&
+                                                !gTrendWin[1]->loading(); },
+                                    30000));
+        EXPECT_TRUE(arrived);
+        EXPECT_FALSE(otherBeganInTheLoad);
+        EXPECT_TRUE(PendingHandOffs().isEmpty());
+        frmScrollTime* first = gTrendWin[0];
+        frmScrollTime* second = gTrendWin[1];
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(Slot(1).gDataCount, 60);
+        EXPECT_EQ(first->fileSet().mFileNames, QStringList{own});
+        EXPECT_EQ(second->fileSet().mFileNames, QStringList{other});
+        EXPECT_EQ(commentLabels(*first).join(u',').toStdString(), "own-1,own-2");
+        EXPECT_EQ(commentLabels(*second).join(u',').toStdString(), "other-1,other-2");
+        for (auto& w : gTrendWin)
+            delete w.data();
+        fixtures::ResetAllSlots();
     }
 }

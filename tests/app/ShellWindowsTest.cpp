@@ -5,6 +5,7 @@
 #include "datafiles/TrendSlot.h"
 #include "app/DroppedFiles.h"
 #include "workspace/OpenFileSet.h"
+#include "workspace/WindowSlots.h"
 #include "app/OpenWindows.h"
 #include "app/frmMain.h"
 #include "datafiles/WindowTables.h"
@@ -268,13 +269,16 @@ TEST_F(ShellWindowsTest, HandedOverFilesChangedSinceTheirStartAreNamed)
     EXPECT_FALSE(QFile::exists(DClickPath()));
     ASSERT_NE(gTrendWin[0], nullptr);
     EXPECT_EQ(gTrendWin[0]->fileSet().mFileNames, QStringList{q1});
+    // The next hand-off is taken once the window's load has ended (whatever it said).
+    ASSERT_TRUE(QTest::qWaitFor([] { return !AnyWindowLoads(); }, 10000));
+    const size_t shown = rec.shown().size();
 
     handed = setOf({q2});
     handed.type = DataFileType::QVF;
     ASSERT_TRUE(WriteDClick(handed));
     main.timDoubleClickTick();
-    ASSERT_EQ(rec.shown().size(), 3u);
-    EXPECT_EQ(rec.shown()[2].text, QStringLiteral("en:553\n") + q2);
+    ASSERT_EQ(rec.shown().size(), shown + 1);
+    EXPECT_EQ(rec.shown().back().text, QStringLiteral("en:553\n") + q2);
     EXPECT_EQ(gTrendWin[1], nullptr);
     EXPECT_FALSE(QFile::exists(DClickPath()));
 }

@@ -129,8 +129,7 @@ bool frmScrollTime::BuildTrendGraph()
 
     if (!RebuildAlarmMatrix()) {
         trend->setBatch(false);
-        ShowProgress(false, n, false, 0);
-        ShowMessage(3, GetLangText(591), QString());
+        LoadRefused(GetLangText(591));
         spreadReadData().Initialize();
         return false;
     }

@@ -24,8 +24,11 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace datafiles;
 using namespace platform::chart;
@@ -248,20 +251,52 @@ TEST_F(TrendGraph, AlarmMatrixDigitsPerLevel)
     EXPECT_EQ(huge.Channels(), 0);
 }
 
-TEST_F(TrendGraph, AlarmMatrixThatCannotBeHadStopsTheBuildWithAMessage)
+// A load that ends without its file says why, naming the file, unless the user chose it: the
+// alarm matrix that cannot be had stops the build with its cause, a step that refuses without a
+// cause has the file named all the same, and a Cancel says nothing.
+TEST_F(TrendGraph, ALoadThatEndsWithoutItsFileSaysWhyUnlessTheUserChoseIt)
 {
-    // The window read its first texts before the test's language table was written: read it again.
+    // A language table that holds every text named; the window read its first texts before it was
+    // written: read it again.
+    env.program.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(900));
     TrMdiForm::unload();
-    fill({{"1", "2", "3"}, {"4", "5", "6"}});
-    Slot(kSlot).gDataChCount = -1; // a size the matrix refuses, as when its memory cannot be had
-    fixtures::MessageRecorder messages;
-    EXPECT_FALSE(window.BuildTrendGraph());
-    ASSERT_EQ(messages.shown().size(), 1u);
-    const auto& shown = messages.shown().front();
-    EXPECT_EQ(shown.text, GetLangText(591));
-    EXPECT_TRUE(shown.text.endsWith(QStringLiteral(":591"))) << shown.text.toStdString();
-    EXPECT_EQ(shown.icon, 0) << "critical";
-    EXPECT_EQ(window.alarms().Channels(), 0);
+    ASSERT_EQ(GetLangText(kTextDataNotOpened), QStringLiteral("en:%1").arg(kTextDataNotOpened));
+    const QString file = QStringLiteral("/data/line 3 oven.csv");
+    struct Case {
+        const char* name;
+        std::function<LoadResult()> read;
+        LoadResult result;
+        QStringList message; // its lines; none for no message
+    };
+    const Case cases[] = {
+        {"the alarm matrix cannot be had",
+         [this] {
+             fill({{"1", "2", "3"}, {"4", "5", "6"}});
+             Slot(kSlot).gDataChCount = -1; // a size the matrix refuses, as when its memory cannot be had
+             return LoadResult::Loaded;
+         },
+         LoadResult::Refused, {GetLangText(591), file}},
+        {"a step refuses without a cause", [] { return LoadResult::Refused; }, LoadResult::Refused,
+         {GetLangText(kTextDataNotOpened), file}},
+        {"the user cancelled", [] { return LoadResult::Cancelled; }, LoadResult::Cancelled, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadSteps steps;
+        steps.files = {file};
+        steps.read = c.read;
+        fixtures::MessageRecorder messages;
+        EXPECT_EQ(TrendWindowTestAccess::runLoad(window, steps), c.result);
+        EXPECT_FALSE(window.loading());
+        EXPECT_EQ(window.alarms().Channels(), 0);
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(messages.shown().empty()) << messages.shown().front().text.toStdString();
+            continue;
+        }
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_EQ(messages.shown().front().text.split(QRegularExpression(QStringLiteral("\\r?\\n"))), c.message);
+        EXPECT_EQ(messages.shown().front().icon, 0) << "critical";
+    }
 }
 
 TEST_F(TrendGraph, AxisLabelsOfTheChannelScale)
