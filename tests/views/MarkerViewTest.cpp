@@ -984,6 +984,56 @@ TEST_F(MarkerView, StatisticsShowOnlyRightDigits)
     }
 }
 
+// On multi-scale the statistics are made from the data table's cells (plain numbers read as codes,
+// others as the table reads them, holes, status words, numbers longer than a cell, -0) and those
+// between the markers from the kept values of the whole channel: every text as on one Y axis, with
+// the markers inside the data.
+TEST_F(MarkerView, StatisticsOnMultiScaleAreThoseOfOneYAxis)
+{
+    const fixtures::SessionLanguage session(env.program);
+    const char* mixed[] = {"12.5", "-0.25", "1.5E+01", "", "OVER", "+7", ".5", "7.", "99", "-12", "0.1", "12.3456789"};
+    const char* decimals[] = {"1", "2.5", "-3.75", "0.125", "10", "-0.0625", "3"};
+    const char* zeros[] = {"-0", "3", "-2", "0.5", "0"};
+    CsvFile f;
+    f.columns = {{S("Mixed"), {}}, {S("Decimals"), {}}, {S("Zeros"), {}}, {S("Row"), {}}};
+    constexpr int kRows = 84;
+    for (int r = 0; r < kRows; ++r)
+        f.rows.push_back({S(mixed[r % 12]), S(decimals[r % 7]), S(zeros[r % 5]), QString::number(r + 1)});
+    window.resize(1200, 800);
+    window.show();
+    ASSERT_TRUE(fixtures::DropFiles(window, {folder.write(S("mixed.csv"), f.build())}));
+    QApplication::processEvents();
+    ASSERT_EQ(Slot(kSlot).gDataCount, kRows);
+    showValueList();
+    const auto seen = [&] {
+        placeByClick(1, 19, 4);
+        placeByClick(2, 70, 4);
+        view = openView();
+        EXPECT_TRUE(view);
+        if (!view)
+            return QStringList();
+        press(8);
+        QStringList texts;
+        for (int c = 1; c <= 3; ++c) {
+            texts << row(c + 1, 4, 13);
+            for (int col = 4; col <= 8; ++col)
+                texts << window.widgets().vaSpread2->text(col, c + 2);
+        }
+        view->close();
+        QApplication::processEvents();
+        return texts;
+    };
+    const QStringList oneAxis = seen();
+    ASSERT_EQ(oneAxis.size(), 45);
+    // Between the markers is not the whole data.
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NE(oneAxis.mid(15 * c + 2, 2), oneAxis.mid(15 * c + 7, 2)) << c + 1;
+    ChooseScaleMode(window, 2);
+    ASSERT_NE(Slot(kSlot).gMultiScale, 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(seen().join(S(" | ")).toStdString(), oneAxis.join(S(" | ")).toStdString());
+}
+
 // A - B of two values beyond the largest double has no number: it is named (red when it is
 // negative), in the marker view, the value list and the export, never shown as an infinity.
 TEST_F(MarkerView, DifferenceBeyondTheLargestNumberIsNamed)

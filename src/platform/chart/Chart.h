@@ -268,8 +268,10 @@ struct Statistics {
 };
 
 // The statistics of any values the way a series has them (holes skipped), for code that holds
-// values outside a chart.
+// values outside a chart; of values kept as codes (DecimalCodes.h: value = code / scale, a power
+// of ten; kHoleCode for none), as a series keeps them.
 Statistics statisticsOf(std::span<const double> values);
+Statistics statisticsOf(std::span<const std::int32_t> codes, double scale);
 
 // Data coordinates at a pixel: kHole for both when the pixel lies outside the chart area.
 struct DataCoord {
@@ -421,9 +423,26 @@ public:
     void setLabel(const QString& text);
 
     Statistics statistics() const;
+    // Other values that the points stand for (the values behind the percentages drawn on a
+    // per-channel scale), as a caller read them: codes under one power of ten, one a point
+    // (DecimalCodes.h; kHoleCode for none; empty where they had none), and their statistics,
+    // kept with the series under `key` until its values change; keptValues gives them back (the
+    // codes valid while the values stay) while the key is the same, or false. Several threads may
+    // use different series at once.
+    struct KeptValues {
+        std::span<const std::int32_t> codes;
+        double scale = 0.0;
+        Statistics statistics;
+    };
+    void keepValues(const std::string& key, LargeVector<std::int32_t>&& codes, double scale, const Statistics& s) const;
+    bool keptValues(const std::string& key, KeptValues& kept) const;
     // The smallest and largest Y that is not a hole (kept until the values change); false when
     // every point is a hole.
     bool yRange(double& lo, double& hi) const;
+    // True when no point of first..first + count - 1 is a hole, told from a summary of the values
+    // in blocks (made once after a change) without reading every one; false may also mean that
+    // the values must be looked at one by one. Several threads may ask of different series.
+    bool holdsValues(int first, int count) const;
 
     // Lookups by value (binary searches where the X values ascend):
     // the first and last point whose X lies in [xFrom, xTo] ({0, 0} when none);
