@@ -6,12 +6,7 @@
 #   OLD_BENCH: bench_statistics built from the commit to compare with, e.g. in a worktree of it
 #   (git worktree add /tmp/old <commit>; copy bench/StatisticsBench.cpp and its CMake lines there
 #   when the commit lacks them; build only the target bench_statistics).
-set -euo pipefail
-old="$1"
-new="$2"
-rounds="${3:-3}"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/old_new_rounds.sh"
 
 instructions() { # program form
   valgrind --tool=callgrind --callgrind-out-file="$work/out" --toggle-collect='*statisticsOfEverySeries*' \
@@ -19,13 +14,7 @@ instructions() { # program form
   sed -n 's/^summary: *//p' "$work/out"
 }
 
-for form in codes doubles; do
-  for round in $(seq 1 "$rounds"); do
-    o="$(instructions "$old" "$form")"
-    n="$(instructions "$new" "$form")"
-    echo "$form round $round instructions: old $o new $n ratio $(awk -v a="$n" -v b="$o" 'BEGIN{printf "%.3f", a/b}')"
-  done
-done
+paired_instructions "$old" "$new" "$rounds" codes doubles
 for round in $(seq 1 "$rounds"); do
   echo "round $round old: $("$old" 5 both | grep median | tr '\n' ' ')"
   echo "round $round new: $("$new" 5 both | grep median | tr '\n' ' ')"

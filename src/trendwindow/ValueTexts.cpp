@@ -9,6 +9,7 @@
 #include "foundation/clsConst.h"
 #include "platform/locale/LocaleInfo.h"
 #include "platform/chart/AxisRange.h"
+#include "platform/chart/Chart.h"
 #include "platform/vbrt/Vbrt.h"
 #include "trendwindow/frmScrollTime.h"
 #include "trendwindow/graph/DisplayStyle.h"
@@ -153,14 +154,16 @@ double ValueDifference(double a, double b)
     return rounded;
 }
 
-QString StatisticText(double v, int statistic, int16_t c, int16_t n)
+QString StatisticText(const platform::chart::Statistics& s, int statistic, int16_t c, int16_t n)
 {
+    const double values[] = {s.maximum, s.minimum, s.mean, s.standardDeviation, s.lowerMedian};
+    const double v = values[std::clamp(statistic, 0, int(std::size(values)) - 1)];
     if (v == kNoValue || !std::isfinite(v))
         return GetLangText(179);
-    const int32_t kind = statistic <= kStatisticMinimum ? Slot(n).gFileHeader[c].FormatKind : 0;
-    // The chart's mean and deviation hold the values' precision and no noise (the mean of values
-    // that are all one number is that number): every digit they hold is shown, as of a value.
-    return FormatValueText(v, kind);
+    if (statistic != kStatisticMean && statistic != kStatisticDeviation)
+        return FormatValueText(v, Slot(n).gFileHeader[c].FormatKind);
+    const platform::chart::StatisticDigits& digits = statistic == kStatisticMean ? s.meanDigits : s.deviationDigits;
+    return digits.known ? vb::CStrDecimal(digits.digits, digits.exponent) : FormatValueText(v, 0);
 }
 
 std::optional<ScaleEnds> ReadScaleEnds(const datafiles::ChannelSettingEntry& setting)

@@ -15,6 +15,9 @@
 #include <optional>
 
 class clsStorage;
+namespace platform::chart {
+struct Statistics;
+}
 namespace datafiles {
 struct ChannelSettingEntry;
 }
@@ -66,12 +69,13 @@ enum : int {
     kStatisticDeviation = 3,
     kStatisticMedian = 4,
 };
-// The text of statistic `statistic` of channel c of window n, v a statistic of the channel's
-// values (trendwindow/graph/ValueStatistics.h, in every display): the no-value text (language
-// text 179) for a hole; else the extremes in the channel's value format kind, the rest in kind 0;
-// every digit of v shown, as of a value (the statistics carry the values' precision,
-// platform::chart::Statistics).
-QString StatisticText(double v, int statistic, int16_t c, int16_t n);
+// The text of statistic `statistic` of channel c of window n, of the statistics s of the
+// channel's values (trendwindow/graph/ValueStatistics.h, in every display): the no-value text
+// (language text 179) for a hole; the extremes and the median, which are values of the channel,
+// as the lists write its values (FormatValueText in its value format kind); the mean and the
+// deviation in kind 0 with the digits that are right of them (platform::chart::Statistics), a
+// mean of values all alike as that value.
+QString StatisticText(const platform::chart::Statistics& s, int statistic, int16_t c, int16_t n);
 
 // The scale ends of a channel setting as numbers: the display side's reading of the settings the
 // program wrote (datafiles/ScaleText.h, ScaleTextNumber): both texts must be finite numbers,

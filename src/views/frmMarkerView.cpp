@@ -290,10 +290,8 @@ void frmMarkerView::FillStatistics(int firstColumn, StatisticsSpan span)
     const int16_t n = Slot(m_slot).gChCount;
     g.setRedraw(false);
     for (int16_t c = 1; c <= n && c <= int16_t(statistics.size()); ++c) {
-        const Statistics& st = statistics[size_t(c - 1)];
-        const double values[5] = {st.maximum, st.minimum, st.mean, st.standardDeviation, st.lowerMedian};
         for (int k = 0; k < 5; ++k)
-            g.setText(firstColumn + k, c + 1, StatisticText(values[k], k, c, m_slot));
+            g.setText(firstColumn + k, c + 1, StatisticText(statistics[size_t(c - 1)], k, c, m_slot));
     }
     // Every number shows whole.
     for (int k = firstColumn; k < firstColumn + 5; ++k)

@@ -17,10 +17,13 @@ using namespace platform::chart;
 TEST(ChartStatistics, FiveStatisticsSkipHoles)
 {
     const double H = kHole;
+    struct Expected {
+        double maximum, minimum, mean, standardDeviation, lowerMedian;
+    };
     struct Case {
         const char* name;
         std::vector<double> ys;
-        Statistics expected;
+        Expected expected;
     } const cases[] = {
         {"values and holes", {4, H, 1, 3, H, 2, 5}, {5, 1, 3, std::sqrt(2.0), 3}},
         {"an even count takes the lower middle value", {10, 40, H, 20, 30}, {40, 10, 25, std::sqrt(125.0), 20}},
@@ -44,10 +47,14 @@ TEST(ChartStatistics, FiveStatisticsSkipHoles)
     }
 }
 
-// The mean and the deviation are the exact ones of the values, rounded at the fifteenth
-// significant digit of the largest magnitude among them; values all alike have themselves as
-// their mean. Both for values the chart keeps as codes and for values it keeps as doubles
-// (statisticsOf), holes skipped, at every magnitude, for odd and even counts.
+// The mean and the deviation are the exact ones of the decimals the values stand for, each
+// rounded at digits of its own: the deviation at its fifteenth significant digit, the mean at its
+// fifteenth or, where that would fall on the smallest or the largest value, further; values all
+// alike have themselves as their mean. Where the doubles do not decide a digit (values of
+// seventeen digits) the rounding stops above it, every digit right. Both for values the chart
+// keeps as codes and for values it keeps as doubles (statisticsOf), holes skipped, at every
+// magnitude, subnormal values included, for odd and even counts; checked against exact rational
+// arithmetic.
 TEST(ChartStatistics, MeanAndDeviationHoldTheValuesDigitsOnly)
 {
     const auto repeated = fixtures::repeatedTexts;
@@ -60,6 +67,7 @@ TEST(ChartStatistics, MeanAndDeviationHoldTheValuesDigitsOnly)
     cases.push_back({"hundredths of both signs", hundredths});
     cases.push_back({"values far below one", repeated({"1E-300", "3E-300", "2.5E-300"}, 1000)});
     cases.push_back({"values far above one", repeated({"1E+300", "3E+300", "-2.5E+300"}, 1000)});
+    cases.push_back({"whole numbers to 2^53 of both signs", repeated({"9007199254740992", "-9007199254740991", "3"}, 30)});
     Chart chart;
     ChartGroup group = chart.chartGroup();
     group.setSeriesCount(1);
@@ -79,20 +87,28 @@ TEST(ChartStatistics, MeanAndDeviationHoldTheValuesDigitsOnly)
             if (odd[i] == kHole && k++ % 4 != 3)
                 odd[i] = noNumbers[k % 3];
         }
-        const int place = fixtures::fifteenthDigitPlace(c.values);
-        const double mean = fixtures::allAlike(c.values) ? ys[0] : fixtures::exactMean(c.values, place).value();
-        const double deviation = fixtures::exactDeviation(c.values, place).value();
         group.series(1).setValues(ys);
         for (const Statistics& s : {group.series(1).statistics(), statisticsOf(ys), statisticsOf(odd)}) {
-            EXPECT_EQ(s.mean, mean) << std::setprecision(17) << s.mean;
-            EXPECT_EQ(s.standardDeviation, deviation) << std::setprecision(17) << s.standardDeviation;
+            const fixtures::Decimal mean = s.meanDigits.known ? fixtures::decimalOfDigits(s.meanDigits.digits, s.meanDigits.exponent)
+                                                              : fixtures::decimalOf(std::string_view(c.values.front()));
+            ASSERT_TRUE(s.deviationDigits.known);
+            const fixtures::Decimal deviation = fixtures::decimalOfDigits(s.deviationDigits.digits, s.deviationDigits.exponent);
+            EXPECT_EQ(fixtures::statisticsFault(c.values, mean, deviation, c.ownDigits), "");
+            // The doubles are those nearest to the decimals (the value itself for values all alike).
+            EXPECT_EQ(s.mean, fixtures::allAlike(c.values) ? ys.front() : mean.value()) << std::setprecision(17) << s.mean;
+            EXPECT_EQ(s.standardDeviation, deviation.value()) << std::setprecision(17) << s.standardDeviation;
         }
     }
-    // The ends of the double range: the mean 0, the deviation the largest double itself.
+    // The ends of the double range: the mean 0; the deviation, the largest double, is shown with
+    // the digits its doubles decide (fifteen would write a number beyond every double).
     const double top = std::numeric_limits<double>::max();
     const Statistics ends = statisticsOf(std::vector<double>{top, -top, kHole, top, -top});
     EXPECT_EQ(ends.mean, 0.0);
-    EXPECT_EQ(ends.standardDeviation, top);
+    ASSERT_TRUE(ends.deviationDigits.known);
+    const fixtures::Decimal deviation = fixtures::decimalOfDigits(ends.deviationDigits.digits, ends.deviationDigits.exponent);
+    EXPECT_EQ(fixtures::statisticsFault({"1.7976931348623157E+308", "-1.7976931348623157E+308"}, {0, 0}, deviation, false), "");
+    EXPECT_TRUE(std::isfinite(ends.standardDeviation));
+    EXPECT_GE(fixtures::firstDigitPlace(deviation.normal()) - deviation.normal().exponent, 12) << deviation.text();
 }
 
 TEST(ChartStatistics, PointsAddedByTheCountAreHoles)

@@ -216,6 +216,40 @@ TEST(VbrtCStr, SinglesAndWholeNumbers)
     EXPECT_EQ(text(vb::CStr(5)), "5");
 }
 
+// A decimal written in CStr's form with every digit it holds, in the session's decimal mark:
+// fixed below 1E+15 and down to 1E-04, exponent form beyond; trailing zeros dropped.
+TEST(VbrtCStr, DecimalsWithEveryDigit)
+{
+    struct Case {
+        int64_t digits;
+        int exponent;
+        const char* expected; // in the English form
+    } const cases[] = {
+        {12036361632890625, -1, "1.2036361632890625E+15"},
+        {9999999999999985, -1, "999999999999998.5"},
+        {5, -2, "0.05"},
+        {115, -2, "1.15"},
+        {-75, -325, "-7.5E-324"},
+        {816496580927726, -325, "8.16496580927726E-311"},
+        {166111122910055, 0, "166111122910055"},
+        {1150908518019880, 0, "1.15090851801988E+15"},
+        {1234, -7, "0.0001234"},
+        {1234, -8, "1.234E-05"},
+        {25300, -3, "25.3"},
+        {0, 0, "0"},
+        {-3, 2, "-300"},
+    };
+    for (const LocaleInfo& locale : {us(), german()}) {
+        ScopedUserLocale guard(locale);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.expected);
+            QString expected = QString::fromLatin1(c.expected);
+            expected.replace(u'.', locale.decimalSeparator);
+            EXPECT_EQ(vb::CStrDecimal(c.digits, c.exponent), expected);
+        }
+    }
+}
+
 TEST(VbrtCStr, StrAndRegionalSeparator)
 {
     ScopedUserLocale guard(german());

@@ -303,19 +303,19 @@ TEST_F(LoadedData, LargeFilesLoadToTheSameCellsSeriesAndStatistics)
     // 36 channels x 100,000 samples with alarms on two channels (3,600,000 channel-points, read
     // on several threads); a CSV file of 10 channels x 36,000 rows.
     ASSERT_EQ(load({waveFile(100000, {2, 17})}), LoadResult::Loaded);
-    EXPECT_EQ(loadedDigest(window), std::string("8e9c7ddfec2a3db696331a34d2f73e11b55bf84a16979d458c9aba88c7a4fd24"));
+    EXPECT_EQ(loadedDigest(window), std::string("5fd235601a8452b2cf3196a2cf7b8fdd69b25f27d0b49d2fb5dae5c2d6eefd43"));
     // Its analysis archive, loaded into another window.
     const QString archive = folder.path(QStringLiteral("wave.qvb"));
     ASSERT_TRUE(window.ArchiveSave(archive));
     {
         frmScrollTime other(2);
         ASSERT_TRUE(other.ArchiveSaveLoad(1, archive));
-        EXPECT_EQ(loadedDigest(other), std::string("0b494f0f79888aa5c7c69c02f4ecb4395794a1156983f70c65961d15bd8b443a"));
+        EXPECT_EQ(loadedDigest(other), std::string("a5a7aab8240fa44ce22d22b75ce5be67878fa90fe48d23eec1f09e5372868fa6"));
     }
 
     const QString csv = folder.write(QStringLiteral("wave.csv"), fixtures::numericCsv(10, 36000).build());
     ASSERT_EQ(window.LoadFileDataCsv(csv), LoadResult::Loaded);
-    EXPECT_EQ(loadedDigest(window), std::string("e8e21bd6c3bed35ec888cd1a9b4dc42f3723182ce2cc10d64c004f2544669b0a"));
+    EXPECT_EQ(loadedDigest(window), std::string("24db41d4db983ce664649b76d6cdd8d0fef5a5420057bc6806c124eaf99d6c37"));
 }
 
 // What the loaders read for the chart is given back once the graph is built, for every column

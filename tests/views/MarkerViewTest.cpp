@@ -15,6 +15,7 @@
 #include "fixtures/TrendWindowActions.h"
 #include "workspace/ShellDialog.h"
 
+#include "trendwindow/ScaleModeChoice.h"
 #include "trendwindow/TrendWindowData.h"
 
 #include "app/OpenWindows.h"
@@ -71,6 +72,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -90,13 +92,18 @@ QString S(const char* text) { return QString::fromUtf8(text); }
 QString T(int n) { return GetLangText(n); }
 
 // The texts of the mean and the standard deviation (divisor n) of some values as the sheet shows
-// them (value format kind 0): the exact statistics of the numbers, rounded at the fifteenth
-// significant digit of the largest of them.
+// them (value format kind 0): the exact statistics of the numbers, each rounded at its own
+// fifteenth significant digit (means that lie well between their values).
 std::pair<QString, QString> meanAndDeviation(const std::vector<std::string>& values)
 {
-    const int place = fixtures::fifteenthDigitPlace(values);
-    return {FormatValueText(fixtures::exactMean(values, place).value(), 0),
-            FormatValueText(fixtures::exactDeviation(values, place).value(), 0)};
+    const auto own = [&](const std::function<fixtures::Decimal(int)>& exact) {
+        const fixtures::Decimal rough = exact(fixtures::fifteenthDigitPlace(values)).normal();
+        if (rough.digits == 0)
+            return rough;
+        return exact(fixtures::firstDigitPlace(rough) - 14);
+    };
+    return {FormatValueText(own([&](int place) { return fixtures::exactMean(values, place); }).value(), 0),
+            FormatValueText(own([&](int place) { return fixtures::exactDeviation(values, place); }).value(), 0)};
 }
 
 // Three channels over eight samples a second apart: a temperature with a unit, a flow without
@@ -788,9 +795,9 @@ TEST_F(MarkerView, StatisticsShowTheirValuesInEnglishAndGerman)
     for (int r = 0; r < 5; ++r)
         f.rows.push_back({S(flow[r]), S(level[r])});
     // Maximum, minimum, mean, deviation (divisor n) and lower median of each channel; the
-    // deviation to the fifteenth digit of the largest value (0.9: 1E-15; 1.5: 1E-14).
+    // deviation to its own fifteenth significant digit.
     const QStringList expected[] = {{S("0.9"), S("0.1"), S("0.4416"), S("0.265107978001417"), S("0.408")},
-                                    {S("1.5"), S("0.2"), S("0.664"), S("0.45442711186724"), S("0.59")}};
+                                    {S("1.5"), S("0.2"), S("0.664"), S("0.454427111867239"), S("0.59")}};
     for (const char* name : {"en_US", "de_DE"}) {
         SCOPED_TRACE(name);
         const fixtures::SessionLanguage session(env.program, platform::LocaleInfo::fromName(S(name)));
@@ -830,11 +837,16 @@ TEST_F(MarkerView, StatisticsShowTheirValuesInEnglishAndGerman)
     }
 }
 
-// The mean and the deviation show only digits that are right: those of the exact statistics of
-// the file's numbers, rounded at the fifteenth significant digit of the largest of them (a
-// constant channel's mean is its value, its deviation 0), in the marker view (whole data and
-// between the markers), the value list beside the chart and the view's export alike. The files
-// are dropped on the window and the markers clicked on its chart, at the first and last point.
+// The mean and the deviation show only digits that are right, each at digits of its own: those
+// of the exact statistics of the file's numbers (checked against exact rational arithmetic), the
+// deviation at its fifteenth significant digit, the mean at its fifteenth or, where that would
+// fall on the smallest or the largest value, further (16-digit values in turn have their mean
+// between them); a constant channel's mean is its value, its deviation 0; values below the least
+// normal double have their statistics too. The extremes and the median are values of the file,
+// written as its values are. So in the marker view (whole data and between the markers), the value
+// list beside the chart and the view's export alike, on one Y axis and on multi-scale chosen in
+// the channel settings. The files are dropped on the window and the markers clicked on its chart,
+// at the first and last point (of a second channel of row numbers, which every axis shows).
 TEST_F(MarkerView, StatisticsShowOnlyRightDigits)
 {
     const fixtures::SessionLanguage session(env.program);
@@ -843,62 +855,156 @@ TEST_F(MarkerView, StatisticsShowOnlyRightDigits)
         QString text = shown;
         return fixtures::decimalOf(text.replace(separator, S(".")));
     };
+    // Texts of some of them in the C form.
+    const std::map<std::string, std::pair<const char*, const char*>> meanAndDeviationShown = {
+        {"600 rows of 25.3", {"25.3", "0"}},
+        {"1.1 and 1.2 in turn", {"1.15", "0.05"}},
+        {"16-digit values in turn", {"1.2036361632890625E+15", "0.5"}},
+        {"999999999999999 and 999999999999998 in turn", {"999999999999998.5", "0.5"}},
+        {"16-digit values far apart", {"1.15090851801988E+15", "166111122910055"}},
+        {"values below the least normal double", {"2E-310", "8.16496580927726E-311"}},
+        {"the two least doubles in turn", {"7.5E-324", "2.5E-324"}},
+    };
     window.resize(1200, 800);
     window.show();
     for (const fixtures::ChannelTexts& c : fixtures::noisyStatisticsChannels()) {
         SCOPED_TRACE(c.name);
         CsvFile f;
-        f.columns = {{S("Level"), S("m")}};
-        for (const std::string& v : c.values)
-            f.rows.push_back({QString::fromStdString(v)});
+        f.columns = {{S("Level"), S("m")}, {S("Row"), {}}};
+        for (size_t i = 0; i < c.values.size(); ++i)
+            f.rows.push_back({QString::fromStdString(c.values[i]), QString::number(i + 1)});
         ASSERT_TRUE(fixtures::DropFiles(window, {folder.write(S("level.csv"), f.build())}));
         QApplication::processEvents();
         ASSERT_EQ(Slot(kSlot).gDataCount, int32_t(c.values.size()));
+        ASSERT_EQ(Slot(kSlot).gMultiScale, 0);
         showValueList();
-        placeByClick(1, 1);
-        placeByClick(2, int(c.values.size()));
-        view = openView();
-        ASSERT_TRUE(view);
-        press(8);
+        const auto seen = [&](const char* display) {
+            SCOPED_TRACE(display);
+            placeByClick(1, 1, 2);
+            placeByClick(2, int(c.values.size()), 2);
+            view = openView();
+            EXPECT_TRUE(view);
+            if (!view)
+                return QStringList();
+            press(8);
+            QStringList texts = row(2, 4, 13);
+            for (int col = 4; col <= 8; ++col)
+                texts << window.widgets().vaSpread2->text(col, 3);
+            const QStringList lines = exportTo(S("level.txt"));
+            EXPECT_EQ(lines.size(), 4);
+            texts << lines.value(2).split(u'\t').mid(4);
+            view->close();
+            QApplication::processEvents();
+            return texts;
+        };
+        const QStringList oneAxis = seen("one Y axis");
+        ASSERT_EQ(oneAxis.size(), 25);
+        const QStringList whole = oneAxis.mid(0, 5);
+        EXPECT_EQ(oneAxis.mid(5, 5), whole) << "between the markers";
+        EXPECT_EQ(oneAxis.mid(10, 5), whole) << "value list";
+        EXPECT_EQ(oneAxis.mid(15, 10), whole + whole) << "export";
 
-        const QStringList whole = row(2, 4, 8);
-        const int place = fixtures::fifteenthDigitPlace(c.values);
-        const fixtures::Decimal mean = fixtures::exactMean(c.values, place);
-        const fixtures::Decimal deviation = fixtures::exactDeviation(c.values, place);
+        // Every channel of numbers has its statistics.
+        const bool numbers = std::all_of(whole.begin(), whole.end(), [](const QString& t) { return vb::IsNumeric(t); });
+        EXPECT_TRUE(numbers) << whole.join(S(" | ")).toStdString();
+        if (!numbers)
+            continue;
+        EXPECT_EQ(fixtures::statisticsFault(c.values, number(whole[2]), number(whole[3]), c.ownDigits), "")
+            << whole[2].toStdString() << ", " << whole[3].toStdString();
         if (fixtures::allAlike(c.values)) {
-            // The value itself, as the marker shows it, every digit the double holds.
-            EXPECT_EQ(whole[2], cell(1, 2)) << "mean";
             EXPECT_EQ(number(whole[2]).value(), fixtures::decimalOf(std::string_view(c.values[0])).value());
-        } else {
-            EXPECT_EQ(number(whole[2]), mean) << whole[2].toStdString() << " for " << mean.text();
         }
-        EXPECT_EQ(number(whole[3]), deviation) << whole[3].toStdString() << " for " << deviation.text();
-        // The extremes and the lower median are values of the file.
+        if (const auto shown = meanAndDeviationShown.find(c.name); shown != meanAndDeviationShown.end()) {
+            EXPECT_EQ(whole[2].toStdString(), S(shown->second.first).replace(u'.', separator).toStdString()) << "mean";
+            EXPECT_EQ(whole[3].toStdString(), S(shown->second.second).replace(u'.', separator).toStdString()) << "deviation";
+        }
+        // The extremes and the lower median are values of the file, each written as the values
+        // are (a median that is the largest or the smallest value reads as it).
         std::vector<double> sorted;
         for (const std::string& v : c.values)
             sorted.push_back(fixtures::decimalOf(std::string_view(v)).value());
         std::sort(sorted.begin(), sorted.end());
         EXPECT_EQ(number(whole[0]).value(), sorted.back());
         EXPECT_EQ(number(whole[1]).value(), sorted.front());
-        EXPECT_EQ(number(whole[4]).value(), sorted[(sorted.size() - 1) / 2]);
-
-        // The same texts between the markers, in the value list and in the export.
-        EXPECT_EQ(row(2, 9, 13), whole) << "between the markers";
-        QStringList inList;
-        for (int col = 4; col <= 8; ++col)
-            inList << window.widgets().vaSpread2->text(col, 3);
-        EXPECT_EQ(inList, whole) << "value list";
-        const QStringList lines = exportTo(S("level.txt"));
-        ASSERT_EQ(lines.size(), 3);
-        EXPECT_EQ(lines[2].split(u'\t').mid(4), whole + whole) << "export";
-        if (!fixtures::picturesFolder().isEmpty() && std::string_view(c.name) == "1.1 and 1.2 in turn") {
+        const double median = sorted[(sorted.size() - 1) / 2];
+        EXPECT_EQ(number(whole[4]).value(), median);
+        if (median == sorted.back()) {
+            EXPECT_EQ(whole[4].toStdString(), whole[0].toStdString()) << "median and maximum";
+        }
+        if (median == sorted.front()) {
+            EXPECT_EQ(whole[4].toStdString(), whole[1].toStdString()) << "median and minimum";
+        }
+        if (!fixtures::picturesFolder().isEmpty() && std::string_view(c.name) == "16-digit values in turn") {
+            view = openView();
+            ASSERT_TRUE(view);
+            press(8);
             view->resize(1600, 200);
             QApplication::processEvents();
             fixtures::SessionLanguage::save(*view, S("marker_view_right_digits"));
+            view->close();
+            QApplication::processEvents();
+        }
+
+        // The same texts on multi-scale, where the statistics are made from the data table (the
+        // channel settings refuse it for a channel whose scale, its smallest to its largest value,
+        // no axis can divide: one of one number, or of 16-digit values a unit apart).
+        if (!IsShownAxisRange(sorted.front(), sorted.back()))
+            continue;
+        ChooseScaleMode(window, 2);
+        ASSERT_NE(Slot(kSlot).gMultiScale, 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(seen("multi-scale"), oneAxis);
+    }
+}
+
+// On multi-scale the statistics are made from the data table's cells (plain numbers read as codes,
+// others as the table reads them, holes, status words, numbers longer than a cell, -0) and those
+// between the markers from the kept values of the whole channel: every text as on one Y axis, with
+// the markers inside the data.
+TEST_F(MarkerView, StatisticsOnMultiScaleAreThoseOfOneYAxis)
+{
+    const fixtures::SessionLanguage session(env.program);
+    const char* mixed[] = {"12.5", "-0.25", "1.5E+01", "", "OVER", "+7", ".5", "7.", "99", "-12", "0.1", "12.3456789"};
+    const char* decimals[] = {"1", "2.5", "-3.75", "0.125", "10", "-0.0625", "3"};
+    const char* zeros[] = {"-0", "3", "-2", "0.5", "0"};
+    CsvFile f;
+    f.columns = {{S("Mixed"), {}}, {S("Decimals"), {}}, {S("Zeros"), {}}, {S("Row"), {}}};
+    constexpr int kRows = 84;
+    for (int r = 0; r < kRows; ++r)
+        f.rows.push_back({S(mixed[r % 12]), S(decimals[r % 7]), S(zeros[r % 5]), QString::number(r + 1)});
+    window.resize(1200, 800);
+    window.show();
+    ASSERT_TRUE(fixtures::DropFiles(window, {folder.write(S("mixed.csv"), f.build())}));
+    QApplication::processEvents();
+    ASSERT_EQ(Slot(kSlot).gDataCount, kRows);
+    showValueList();
+    const auto seen = [&] {
+        placeByClick(1, 19, 4);
+        placeByClick(2, 70, 4);
+        view = openView();
+        EXPECT_TRUE(view);
+        if (!view)
+            return QStringList();
+        press(8);
+        QStringList texts;
+        for (int c = 1; c <= 3; ++c) {
+            texts << row(c + 1, 4, 13);
+            for (int col = 4; col <= 8; ++col)
+                texts << window.widgets().vaSpread2->text(col, c + 2);
         }
         view->close();
         QApplication::processEvents();
-    }
+        return texts;
+    };
+    const QStringList oneAxis = seen();
+    ASSERT_EQ(oneAxis.size(), 45);
+    // Between the markers is not the whole data.
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NE(oneAxis.mid(15 * c + 2, 2), oneAxis.mid(15 * c + 7, 2)) << c + 1;
+    ChooseScaleMode(window, 2);
+    ASSERT_NE(Slot(kSlot).gMultiScale, 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(seen().join(S(" | ")).toStdString(), oneAxis.join(S(" | ")).toStdString());
 }
 
 // The five-channel CSV of tiny, plain and 16-digit values dropped on the window in an English and a
@@ -1014,8 +1120,13 @@ TEST_F(MarkerView, DifferenceBeyondTheLargestNumberIsNamed)
             EXPECT_FALSE(text.contains(S("nan"), Qt::CaseInsensitive)) << text.toStdString();
         }
     }
-    // The deviation of the two is the largest double itself, every digit of it.
-    EXPECT_EQ(vb::CDbl(cell(7, 2)), 1.7976931348623157E308);
+    // The deviation of the two is the largest double itself, with the digits its doubles decide
+    // (fifteen would read as a number beyond every double).
+    QString deviation = cell(7, 2);
+    EXPECT_LE(vb::CDbl(deviation), 1.7976931348623157E308);
+    EXPECT_EQ(fixtures::statisticsFault({"1.7976931348623157E+308", "-1.7976931348623157E+308"}, {0, 0},
+                                        fixtures::decimalOf(deviation.replace(platform::userLocale().decimalSeparator, S("."))), false),
+              "");
     if (!fixtures::picturesFolder().isEmpty()) {
         view->resize(1600, 240);
         QApplication::processEvents();

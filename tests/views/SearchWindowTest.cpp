@@ -573,11 +573,11 @@ TEST_F(SearchWindow, MultiScaleComparesEngineeringValues)
     EXPECT_EQ(hitIndices(), (std::vector<int32_t>{1}));
     EXPECT_EQ(s.vaSpread1->text(3, 1), QStringLiteral("150"));
 
-    // The band in engineering units: mean 100, deviation 40.82 (at the fifteenth digit of the
-    // largest value, 40.824829046386).
+    // The band in engineering units: mean 100, deviation 40.82 (at its own fifteenth digit,
+    // 40.8248290463863).
     pickEntry(*s.SpreadConditions, 1, 1, search::ItemStatD);
     runSearch();
-    EXPECT_EQ(s.Text1->text(), QStringLiteral("59.175170953614"));
+    EXPECT_EQ(s.Text1->text(), QStringLiteral("59.1751709536137"));
     EXPECT_EQ(s.Text2->text(), QStringLiteral("140.824829046386"));
     EXPECT_EQ(hitIndices(), (std::vector<int32_t>{2}));
 }

@@ -287,8 +287,10 @@ TEST_F(ValuesAtTheirSize, ListSearchMarkerViewAndExportsShowEveryValueWhole)
             const QStringList range = k.kind == 0 ? session({"8E-12", "3E-12"}) : session({"8.0E-12", "3.0E-12"});
             const auto joined = [](const QStringList& texts) { return texts.join(S(" | ")).toStdString(); };
             EXPECT_EQ(joined(cells(sheet, 2, 1, 3)), joined(k.markers));
-            EXPECT_EQ(joined(cells(sheet, 2, 4, 8)), joined(whole + session({"5.3125E-12", "2.0453835214942E-12", "5E-12"})));
-            EXPECT_EQ(joined(cells(sheet, 2, 9, 13)), joined(range + session({"5.5E-12", "1.70782512765993E-12", "5E-12"})));
+            // The mean and the deviation in kind 0; the median, a value, as the values are written.
+            const QStringList median = session({k.kind == 0 ? "5E-12" : "5.0E-12"});
+            EXPECT_EQ(joined(cells(sheet, 2, 4, 8)), joined(whole + session({"5.3125E-12", "2.0453835214942E-12"}) + median));
+            EXPECT_EQ(joined(cells(sheet, 2, 9, 13)), joined(range + session({"5.5E-12", "1.70782512765993E-12"}) + median));
             if (!fixtures::picturesFolder().isEmpty()) {
                 view->resize(1100, 200);
                 QApplication::processEvents();

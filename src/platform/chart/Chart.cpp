@@ -1178,6 +1178,28 @@ bool Series::yRange(double& lo, double& hi) const
     return m_chart->d->seriesAt(m_index).data.yRange(lo, hi);
 }
 
+void Series::keepValues(const std::string& key, LargeVector<std::int32_t>&& codes, double scale, const Statistics& s) const
+{
+    m_chart->d->seriesAt(m_index).data.keepValues(key, std::move(codes), scale, s);
+}
+
+bool Series::keptValues(const std::string& key, KeptValues& kept) const
+{
+    const auto& data = m_chart->d->seriesAt(m_index).data;
+    const std::optional<Statistics> statistics = data.keptValues(key);
+    if (!statistics)
+        return false;
+    kept = {data.keptCodes(), data.keptScale(), *statistics};
+    return true;
+}
+
+bool Series::holdsValues(int first, int count) const
+{
+    const SeriesModel& s = m_chart->d->seriesAt(m_index);
+    double lo = 0.0, hi = 0.0;
+    return count > 0 && first >= 1 && first - 1 + count <= s.data.count() && s.data.yRangeOf(first - 1, first - 1 + count, lo, hi);
+}
+
 std::pair<int, int> Series::pointRange(double xFrom, double xTo) const
 {
     const Chart::Impl& d = *m_chart->d;

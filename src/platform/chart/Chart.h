@@ -235,25 +235,43 @@ struct Border {
     friend bool operator==(const Border&, const Border&) = default;
 };
 
+// A statistic as a decimal number, the way the lists write it: digits x 10^exponent (digits
+// negative for a negative number, 0 for zero); `known` false where there is none (the statistic
+// is then written as the value it holds).
+struct StatisticDigits {
+    std::int64_t digits = 0;
+    int exponent = 0;
+    bool known = false;
+};
+
 // The five statistics of a series' Y values, holes skipped; each kHole when no point holds a
 // value. The standard deviation divides by the number of values; the lower median is the
-// smaller middle value (a value that occurs in the series). The mean and the deviation carry the
-// precision of the values and no noise of the arithmetic: they are the exact statistics of the
-// values (of the decimal numbers that values kept as codes stand for), rounded half to even at
-// the fifteenth significant digit of the largest magnitude among the values (25.3 repeated has
-// the mean 25.3; 1.1 and 1.2 have the mean 1.15 and the deviation 0.05); values that are all one
-// number have that number as their mean and the deviation 0.
+// smaller middle value (a value that occurs in the series). The mean and the deviation are those
+// of the decimal numbers the values stand for (their shortest texts; codes stand for their
+// decimals exactly), worked out from exact sums, and each is rounded at digits of its own that
+// are right: the deviation at its fifteenth significant digit, the mean at its fifteenth or, where
+// that would not tell it from the smallest or the largest value, its sixteenth or seventeenth
+// (1203636163289062 and 1203636163289063 in turn have the mean 1203636163289062.5 and the
+// deviation 0.5; 1.1 and 1.2 have 1.15 and 0.05); where the values' doubles do not decide a digit
+// (values of 17 digits stand for their decimals only to half a unit of their last binary place)
+// the rounding stops above it. meanDigits and deviationDigits hold the decimals so rounded, mean
+// and standardDeviation the doubles nearest to them. Values that are all one number have that
+// number as their mean (meanDigits not known) and the deviation 0.
 struct Statistics {
     double maximum = kHole;
     double minimum = kHole;
     double mean = kHole;
     double standardDeviation = kHole;
     double lowerMedian = kHole;
+    StatisticDigits meanDigits;
+    StatisticDigits deviationDigits;
 };
 
 // The statistics of any values the way a series has them (holes skipped), for code that holds
-// values outside a chart.
+// values outside a chart; of values kept as codes (DecimalCodes.h: value = code / scale, a power
+// of ten; kHoleCode for none), as a series keeps them.
 Statistics statisticsOf(std::span<const double> values);
+Statistics statisticsOf(std::span<const std::int32_t> codes, double scale);
 
 // Data coordinates at a pixel: kHole for both when the pixel lies outside the chart area.
 struct DataCoord {
@@ -405,9 +423,26 @@ public:
     void setLabel(const QString& text);
 
     Statistics statistics() const;
+    // Other values that the points stand for (the values behind the percentages drawn on a
+    // per-channel scale), as a caller read them: codes under one power of ten, one a point
+    // (DecimalCodes.h; kHoleCode for none; empty where they had none), and their statistics,
+    // kept with the series under `key` until its values change; keptValues gives them back (the
+    // codes valid while the values stay) while the key is the same, or false. Several threads may
+    // use different series at once.
+    struct KeptValues {
+        std::span<const std::int32_t> codes;
+        double scale = 0.0;
+        Statistics statistics;
+    };
+    void keepValues(const std::string& key, LargeVector<std::int32_t>&& codes, double scale, const Statistics& s) const;
+    bool keptValues(const std::string& key, KeptValues& kept) const;
     // The smallest and largest Y that is not a hole (kept until the values change); false when
     // every point is a hole.
     bool yRange(double& lo, double& hi) const;
+    // True when no point of first..first + count - 1 is a hole, told from a summary of the values
+    // in blocks (made once after a change) without reading every one; false may also mean that
+    // the values must be looked at one by one. Several threads may ask of different series.
+    bool holdsValues(int first, int count) const;
 
     // Lookups by value (binary searches where the X values ascend):
     // the first and last point whose X lies in [xFrom, xTo] ({0, 0} when none);

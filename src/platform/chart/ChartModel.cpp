@@ -86,6 +86,10 @@ void SeriesData::valuesChanged()
         m_summary.clear();
     }
     m_statisticsValid = false;
+    if (!m_keptKey.empty()) {
+        m_keptKey.clear();
+        LargeVector<std::int32_t>().swap(m_keptCodes);
+    }
     m_valuesKey.clear();
 }
 
@@ -183,39 +187,17 @@ bool SeriesData::rangeOf(int i, int n, double& lo, double& hi) const
 
 Statistics SeriesData::packedStatistics() const
 {
-    // The codes are whole numbers: their count, sum and sum of squares in 64- and 128-bit
-    // integers are exact, so the mean and the deviation are those of the numbers the codes stand
-    // for, worked out from exact sums. The codes keep the order of their values, so the middle
-    // code is the middle value.
-    Statistics s;
-    int64_t count = 0;
-    int64_t sum = 0;
-    Int128 squares = 0;
-    std::int32_t lo = 0, hi = 0;
-    for (const std::int32_t c : m_codes) {
-        if (c == kHoleCode)
-            continue;
-        lo = count == 0 ? c : std::min(lo, c);
-        hi = count == 0 ? c : std::max(hi, c);
-        sum += c;
-        squares += Int128(int64_t(c) * c);
-        ++count;
-    }
-    if (count == 0)
-        return s;
-    s.maximum = decode(hi);
-    s.minimum = decode(lo);
-    s.lowerMedian = decode(lowerMedianCode(count, lo, hi));
-    setMeanAndDeviation(s, count, sum, squares, m_scale);
-    return s;
+    return codeStatistics(m_codes, m_scale);
 }
 
-std::int32_t SeriesData::lowerMedianCode(int64_t count, std::int32_t lo, std::int32_t hi) const
+namespace {
+
+// The code of rank (count - 1) / 2 among the codes that are no hole, whose lowest and highest are
+// lo and hi, found without a sorted copy of the codes: by counting their distances from the
+// lowest code, up to 11 binary digits a pass from the top (one or two passes for most series).
+// Codes are in the order of their values as unsigned numbers with the sign bit turned over.
+std::int32_t lowerMedianCode(std::span<const std::int32_t> codes, int64_t count, std::int32_t lo, std::int32_t hi)
 {
-    // The code of rank (count - 1) / 2 among the codes that are no hole, found without a sorted
-    // copy of the codes: by counting their distances from the lowest code, up to 11 binary
-    // digits a pass from the top (one or two passes for most series). Codes are in the order of
-    // their values as unsigned numbers with the sign bit turned over.
     const auto ordered = [](std::int32_t c) { return std::uint32_t(c) ^ 0x80000000u; };
     const std::uint32_t low = ordered(lo);
     const std::uint32_t span = ordered(hi) - low;
@@ -227,7 +209,7 @@ std::int32_t SeriesData::lowerMedianCode(int64_t count, std::int32_t lo, std::in
         const int shift = std::max(top - 11, 0);
         const std::uint32_t digits = (std::uint32_t(1) << (top - shift)) - 1;
         std::array<std::uint32_t, 2048> counts{};
-        for (const std::int32_t c : m_codes) {
+        for (const std::int32_t c : codes) {
             if (c == kHoleCode)
                 continue;
             const std::uint32_t distance = ordered(c) - low;
@@ -244,6 +226,38 @@ std::int32_t SeriesData::lowerMedianCode(int64_t count, std::int32_t lo, std::in
         top = shift;
     }
     return std::int32_t((low + prefix) ^ 0x80000000u);
+}
+
+} // namespace
+
+Statistics codeStatistics(std::span<const std::int32_t> codes, double scale)
+{
+    // The codes are whole numbers: their count, sum and sum of squares in 64- and 128-bit
+    // integers are exact, so the mean and the deviation are those of the numbers the codes stand
+    // for, worked out from exact sums. The codes keep the order of their values, so the middle
+    // code is the middle value.
+    Statistics s;
+    int64_t count = 0;
+    int64_t sum = 0;
+    Int128 squares = 0;
+    std::int32_t lo = 0, hi = 0;
+    for (const std::int32_t c : codes) {
+        if (c == kHoleCode)
+            continue;
+        lo = count == 0 ? c : std::min(lo, c);
+        hi = count == 0 ? c : std::max(hi, c);
+        sum += c;
+        squares += Int128(int64_t(c) * c);
+        ++count;
+    }
+    if (count == 0)
+        return s;
+    const auto decode = [scale](std::int32_t c) { return double(c) / scale; };
+    s.maximum = decode(hi);
+    s.minimum = decode(lo);
+    s.lowerMedian = decode(lowerMedianCode(codes, count, lo, hi));
+    setMeanAndDeviation(s, count, sum, squares, scale);
+    return s;
 }
 
 void SeriesData::setY(int i, double v)
@@ -562,7 +576,8 @@ std::int64_t SeriesData::bytes() const
     std::int64_t summary = 0;
     for (const auto& level : m_summary)
         summary += std::int64_t(level.capacity() * sizeof(BlockRange));
-    return std::int64_t((m_y.capacity() + m_x.capacity()) * sizeof(double) + m_codes.capacity() * sizeof(std::int32_t)) +
+    return std::int64_t((m_y.capacity() + m_x.capacity()) * sizeof(double) +
+                        (m_codes.capacity() + m_keptCodes.capacity()) * sizeof(std::int32_t)) +
            summary;
 }
 
@@ -673,6 +688,11 @@ Statistics computeStatistics(const SeriesData& data)
 }
 
 } // namespace detail
+
+Statistics statisticsOf(std::span<const std::int32_t> codes, double scale)
+{
+    return detail::codeStatistics(codes, scale);
+}
 
 Statistics statisticsOf(std::span<const double> values)
 {

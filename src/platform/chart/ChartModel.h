@@ -13,6 +13,7 @@
 #include <limits>
 #include <map>
 #include <span>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -91,11 +92,23 @@ public:
     bool statisticsKept() const { return m_statisticsValid; }
     // The statistics of packed values, straight from the codes.
     Statistics packedStatistics() const;
+    // Other values kept under a key until the values change (Series::keepValues): their statistics
+    // while the key is the same, their codes and scale.
+    void keepValues(const std::string& key, LargeVector<std::int32_t>&& codes, double scale, const Statistics& s) const
+    {
+        m_keptKey = key;
+        m_kept = s;
+        m_keptCodes = std::move(codes);
+        m_keptScale = scale;
+    }
+    std::optional<Statistics> keptValues(const std::string& key) const
+    {
+        return !m_keptKey.empty() && m_keptKey == key ? std::optional<Statistics>(m_kept) : std::nullopt;
+    }
+    std::span<const std::int32_t> keptCodes() const { return m_keptCodes; }
+    double keptScale() const { return m_keptScale; }
 
 private:
-    // The lower median of the packed values as a code: the one of rank (count - 1) / 2 among the
-    // `count` codes that are no hole, whose lowest and highest are lo and hi.
-    std::int32_t lowerMedianCode(int64_t count, std::int32_t lo, std::int32_t hi) const;
     void valuesChanged();
     // Keeps the doubles as codes when every value allows it; unpack() turns them back.
     void pack(LargeVector<std::int32_t>&& room = {});
@@ -120,6 +133,10 @@ private:
     bool m_xChanged = false;      // X values set since the last compact()
     mutable bool m_statisticsValid = false;
     mutable Statistics m_statistics;
+    mutable std::string m_keptKey;
+    mutable Statistics m_kept;
+    mutable LargeVector<std::int32_t> m_keptCodes;
+    mutable double m_keptScale = 0.0;
     std::string m_valuesKey;
     std::uint64_t m_stamp = 0;
     void stampChange();
@@ -137,6 +154,8 @@ private:
 };
 
 Statistics computeStatistics(const SeriesData& data);
+// The statistics of values kept as codes under the power of ten `scale` (kHoleCode: no value).
+Statistics codeStatistics(std::span<const std::int32_t> codes, double scale);
 
 // Smallest and largest of n values (n >= 1) in one fast pass; false when one of them may be a
 // hole (or -1.0E308), and the values must then be looked at one by one.

@@ -1,9 +1,10 @@
 #pragma once
 // The mean and the standard deviation of a series' values, made so that every digit shown of
 // them is right: from sums exact enough that the rounding of the arithmetic never reaches the
-// values' own digits, then rounded at the fifteenth significant digit of the largest magnitude
-// among the values (see Statistics in Chart.h). Plain arithmetic on what the caller counted;
-// nothing fails: a caller hands over at least one value.
+// digits shown, of the decimals the values stand for (codes and values with a decimal code under
+// one power of ten exactly; other doubles to half a unit of their last binary place), each then
+// rounded at digits of its own that are decided (see Statistics in Chart.h). Plain arithmetic on
+// what the caller counted; nothing fails: a caller hands over at least one value.
 
 #include "platform/chart/Chart.h"
 

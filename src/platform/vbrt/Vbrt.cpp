@@ -38,14 +38,11 @@ QString nonFiniteText(double v)
     return v < 0 ? QStringLiteral("-1.#INF") : QStringLiteral("1.#INF");
 }
 
-// The general number form shared by CStr, CStrSingle and Str: `significant` digits, scientific
-// when the decimal exponent is `sciFrom` or more or below -4.
-QString generalNumber(double v, int significant, int sciFrom, const QString& decimalSep,
+// The general number form shared by CStr, CStrSingle and Str: the digits of d, scientific when
+// the decimal exponent is `sciFrom` or more or below -4.
+QString generalLayout(const detail::Decimal& d, bool negative, int sciFrom, const QString& decimalSep,
                       bool leadingZero)
 {
-    if (!std::isfinite(v))
-        return nonFiniteText(v);
-    const detail::Decimal d = detail::toDecimal(v, significant);
     if (d.isZero())
         return QStringLiteral("0");
     // The text is built as the Latin-1 part before the separator, the separator and the part
@@ -56,7 +53,7 @@ QString generalNumber(double v, int significant, int sciFrom, const QString& dec
     std::string head;
     std::string tail;
     bool separator = false;
-    if (v < 0)
+    if (negative)
         head += '-';
     if (exponent >= sciFrom || exponent < -4) {
         head += digits[0];
@@ -87,6 +84,14 @@ QString generalNumber(double v, int significant, int sciFrom, const QString& dec
         out += decimalSep;
     out += QLatin1StringView(tail.data(), qsizetype(tail.size()));
     return out;
+}
+
+QString generalNumber(double v, int significant, int sciFrom, const QString& decimalSep,
+                      bool leadingZero)
+{
+    if (!std::isfinite(v))
+        return nonFiniteText(v);
+    return generalLayout(detail::toDecimal(v, significant), v < 0, sciFrom, decimalSep, leadingZero);
 }
 
 bool isValBlank(char16_t c)
@@ -384,6 +389,19 @@ int WholeDigits(double v)
 QString CStrWhole(double v)
 {
     return generalNumber(v, WholeDigits(v), 15, platform::userLocale().decimalSeparator, true);
+}
+
+QString CStrDecimal(int64_t digits, int exponent)
+{
+    const uint64_t magnitude = digits < 0 ? 0 - uint64_t(digits) : uint64_t(digits);
+    detail::Decimal d;
+    d.digits = std::to_string(magnitude);
+    d.point = exponent + int(d.digits.size());
+    while (!d.digits.empty() && d.digits.back() == '0')
+        d.digits.pop_back();
+    if (d.digits.empty())
+        d.point = 0;
+    return generalLayout(d, digits < 0, 15, platform::userLocale().decimalSeparator, true);
 }
 
 namespace {

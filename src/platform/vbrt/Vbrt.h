@@ -104,6 +104,9 @@ QString CStr(double v);
 // where its 15 digits do, else 16 or 17 ("1.203636163289062E+15" where CStr writes
 // "1.20363616328906E+15"). The form (fixed or exponent) is CStr's.
 QString CStrWhole(double v);
+// CStr's form of the decimal digits x 10^exponent with every digit it holds (trailing zeros
+// dropped): CStrDecimal(12036361632890625, -1) is "1.2036361632890625E+15", (5, -2) "0.05".
+QString CStrDecimal(int64_t digits, int exponent);
 // The significant digits, 15 to 17, that CStrWhole writes v with: the fewest whose text reads back
 // as v itself (15 for NaN and infinities).
 int WholeDigits(double v);

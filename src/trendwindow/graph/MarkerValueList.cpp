@@ -91,10 +91,8 @@ void frmScrollTime::DataListMarkerRowsSet()
     const ChartGroup group = ui.Chart2D1[0]->chartGroup();
     const std::vector<Statistics> statistics = ValueStatistics(*this, StatisticsSpan::Whole);
     for (int c = 1; c <= n && c <= group.seriesCount() && c <= int(statistics.size()); ++c) {
-        const Statistics& st = statistics[size_t(c - 1)];
-        const double values[5] = {st.maximum, st.minimum, st.mean, st.standardDeviation, st.lowerMedian};
         for (int col = 4; col <= kListCols; ++col)
-            ui.vaSpread2->setText(col, c + 2, StatisticText(values[col - 4], col - 4, int16_t(c), slot));
+            ui.vaSpread2->setText(col, c + 2, StatisticText(statistics[size_t(c - 1)], col - 4, int16_t(c), slot));
     }
 }
 
