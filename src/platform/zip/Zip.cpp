@@ -24,6 +24,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -517,6 +518,13 @@ bool addMembers(zip_t* z, const std::vector<Member*>& order, zip_source_callback
     return true;
 }
 
+// Whether the file's bytes are on the drive (as any file replaced is before it takes its place).
+bool syncedOnDisk(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && ::fsync(file.handle()) == 0;
+}
+
 // Copies a file into place as any file is replaced.
 bool copyInto(const QString& from, const QString& path)
 {
@@ -622,7 +630,8 @@ bool ArchiveWriter::finish(const std::function<void(double)>& progress, const st
         const bool here = !workFolder.isEmpty() &&
                           workFolder == QFileInfo(QFileInfo(d->path).absolutePath()).canonicalFilePath();
         if (ok)
-            ok = here ? std::rename(QFile::encodeName(made).constData(), QFile::encodeName(d->path).constData()) == 0
+            ok = here ? syncedOnDisk(made) &&
+                            std::rename(QFile::encodeName(made).constData(), QFile::encodeName(d->path).constData()) == 0
                       : copyInto(made, d->path);
         if (!ok || !here)
             QFile::remove(made);
