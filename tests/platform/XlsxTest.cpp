@@ -117,10 +117,11 @@ TEST(XlsxWorkbook, NumbersHaveAPointOnAThreadOfAGermanSession)
                                    << xml.mid(std::max<qsizetype>(0, comma.capturedStart() - 40), 80).toStdString();
 }
 
-// Cells as the worksheet's XML holds them: texts with markup and control characters, blanks at
-// their ends, a row's cells written out of column order and a cell written twice (the last
-// kept), numbers at their shortest exact digits with their styles, and the range the cells take.
-// A row above the one being written, a cell outside the sheet and an over-long text fail it.
+// Cells as the worksheet's XML holds them: texts with markup characters and characters XML cannot
+// hold, blanks at their ends, a row's cells written out of column order and a cell written twice
+// (the last kept), numbers at their shortest exact digits with their styles, and the range the
+// cells take. A row above the one being written, a cell outside the sheet, an over-long text and
+// an infinite number fail the workbook.
 TEST(XlsxWorkbook, CellsAreWrittenAsASpreadsheetReadsThem)
 {
     QTemporaryDir dir;
@@ -130,7 +131,7 @@ TEST(XlsxWorkbook, CellsAreWrittenAsASpreadsheetReadsThem)
         Workbook book(path);
         const int first = book.addWorksheet(QStringLiteral("One"));
         const int second = book.addWorksheet(QString());
-        EXPECT_TRUE(book.writeString(first, 1, 3, QStringLiteral("a<b>&c\r\x01\td")));
+        EXPECT_TRUE(book.writeString(first, 1, 3, QStringLiteral("a<b>&c\r\x01\td") + QChar(0xFFFF) + QChar(0xFF11)));
         EXPECT_TRUE(book.writeString(first, 1, 1, QStringLiteral(" lead")));
         EXPECT_TRUE(book.writeNumber(second, 4, 2, 0.1 + 0.2, QStringLiteral("0.0")));
         EXPECT_TRUE(book.writeString(first, 1, 2, QStringLiteral("first")));
@@ -153,7 +154,7 @@ TEST(XlsxWorkbook, CellsAreWrittenAsASpreadsheetReadsThem)
     EXPECT_EQ(between(first, "<sheetData>", "</sheetData>").toStdString(),
               R"(<sheetData><row r="2"><c r="B2" t="inlineStr"><is><t xml:space="preserve"> lead</t></is></c>)"
               R"(<c r="C2" t="inlineStr"><is><t>last</t></is></c>)"
-              "<c r=\"D2\" t=\"inlineStr\"><is><t>a&lt;b&gt;&amp;c_x000D__x0001_\td</t></is></c></row>"
+              "<c r=\"D2\" t=\"inlineStr\"><is><t>a&lt;b&gt;&amp;c_x000D__x0001_\td_xFFFF_\xEF\xBC\x91</t></is></c></row>"
               R"(<row r="3"><c r="AA3" s="1"><v>5E-324</v></c><c r="AB3"><v>0</v></c></row>)"
               R"(<row r="4"><c r="B4" s="2"><v>1E+21</v></c></row></sheetData>)");
     EXPECT_EQ(between(second, "<dimension", "/>").toStdString(), R"(<dimension ref="C5:C6"/>)");
@@ -162,6 +163,32 @@ TEST(XlsxWorkbook, CellsAreWrittenAsASpreadsheetReadsThem)
               R"(<row r="6"><c r="C6"><v>-1.7976931348623157E+308</v></c></row></sheetData>)");
     const QString styles = QString::fromUtf8(part(path, QStringLiteral("xl/styles.xml")));
     EXPECT_TRUE(styles.contains(QStringLiteral(R"(<cellXfs count="3">)"))) << styles.toStdString();
+    // A spreadsheet reader takes the workbook: openpyxl in the first python3 that has it (on the
+    // PATH, then Debian's).
+    QString python;
+    for (const QString& exe : {QStandardPaths::findExecutable(QStringLiteral("python3")), QStringLiteral("/usr/bin/python3")}) {
+        QProcess check;
+        if (!exe.isEmpty() && QFile::exists(exe)) {
+            check.start(exe, {QStringLiteral("-c"), QStringLiteral("import openpyxl")});
+            if (check.waitForFinished(60000) && check.exitStatus() == QProcess::NormalExit && check.exitCode() == 0) {
+                python = exe;
+                break;
+            }
+        }
+    }
+    if (python.isEmpty())
+        GTEST_SKIP() << "python3 with openpyxl is not installed (scripts/install-deps installs it)";
+    QProcess p;
+    p.start(python, {QStringLiteral("-c"),
+                     QStringLiteral("import sys, openpyxl\n"
+                                    "wb = openpyxl.load_workbook(sys.argv[1])\n"
+                                    "a, b = wb.worksheets\n"
+                                    "print(repr([a['B2'].value, a['C2'].value, a['AA3'].value, a['AA3'].number_format, "
+                                    "a['AB3'].value, a['B4'].value, b['C5'].value, b['C6'].value]))\n"),
+                     path});
+    p.waitForFinished(60000);
+    const QString read = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()).trimmed();
+    EXPECT_EQ(read.toStdString(), "[' lead', 'last', 5e-324, '0.0', 0, 1e+21, 0.30000000000000004, -1.7976931348623157e+308]");
 
     struct Failing {
         const char* what;

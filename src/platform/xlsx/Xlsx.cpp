@@ -148,8 +148,9 @@ void appendNumber(std::string& out, double value)
     out.append(digits, end);
 }
 
-// A text as the cell's XML holds it: the markup characters as entities, the control characters
-// XML cannot hold (all but tab and line feed) as Excel writes them ("_x000D_").
+// A text as the cell's XML holds it: the markup characters as entities, the characters XML
+// cannot hold (the control characters but tab and line feed, U+FFFE and U+FFFF) as Excel writes
+// them ("_x000D_").
 void appendText(std::string& out, const QByteArray& utf8)
 {
     static constexpr char kHex[] = "0123456789ABCDEF";
@@ -157,6 +158,14 @@ void appendText(std::string& out, const QByteArray& utf8)
     const char* const end = run + utf8.size();
     for (const char* p = run; p != end; ++p) {
         const auto byte = static_cast<unsigned char>(*p);
+        if (byte == 0xEF && end - p >= 3 && static_cast<unsigned char>(p[1]) == 0xBF &&
+            (static_cast<unsigned char>(p[2]) & 0xFE) == 0xBE) {
+            out.append(run, size_t(p - run));
+            out += static_cast<unsigned char>(p[2]) == 0xBE ? "_xFFFE_" : "_xFFFF_";
+            p += 2;
+            run = p + 1;
+            continue;
+        }
         if (byte >= 0x20 ? byte != '&' && byte != '<' && byte != '>' : byte == '\t' || byte == '\n')
             continue;
         out.append(run, size_t(p - run));
