@@ -453,8 +453,8 @@ bool writtenInOnePass(const QString& folder)
     return ::statfs(QFile::encodeName(folder).constData(), &drive) == 0 && drive.f_type == FUSE_SUPER_MAGIC;
 }
 
-// The worksheet a part of the workbook holds ("xl/worksheets/sheet3.xml": the third, from 0 2), or
-// -1.
+// The index (from 0) of the worksheet whose part of the workbook `name` is (2 for
+// "xl/worksheets/sheet3.xml"), or -1.
 int worksheetOfPart(const QString& name)
 {
     static const QString kPrefix = QStringLiteral("xl/worksheets/sheet");
@@ -495,6 +495,8 @@ Workbook::Workbook(const QString& path) : d(std::make_unique<Impl>())
     // The library's own files go beside the workbook it makes, not to its default /tmp.
     d->tempDir = QFile::encodeName(QFileInfo(d->tempPath).absolutePath());
     lxw_workbook_options options{};
+    // It gets no cells; in this mode it does not look for them either (the charts keep no copy of
+    // their data).
     options.constant_memory = LXW_TRUE;
     options.tmpdir = d->tempDir.data();
     options.use_zip64 = LXW_TRUE;
