@@ -248,7 +248,7 @@ struct ArchiveWriter::State {
     QString workFolder;
     QString spoolPath;
     QFile spool;
-    size_t spooledFrom = 0; // runs before this one in `queued` are in the spool (or failed)
+    size_t spooledFrom = 0; // runs before this one in `queued` are in the spool
     std::vector<std::unique_ptr<Member>> members;
     QHash<QString, Packing> packings;
     bool failed = false;
