@@ -2,6 +2,10 @@
 // samples): the CSV writer alone and the whole toolbar command (save dialog answered, progress
 // window, message), best of three; then the Excel workbook with the memory it added at its peak;
 // last a list of 3,599,999 rows (the most a window takes) opened and scrolled from end to end.
+// With `workbook [qvf|full]` the workbook command alone, in a process of its own, of that window
+// or of a CSV file of 10 channels x 360,000 rows at full precision (as many programs write a
+// double); under `valgrind --tool=callgrind --instr-atstart=no` only the command is counted, on
+// every thread (bench/listexport_old_new.sh compares two builds so).
 //
 // Run: cmake --build build/dev --target bench_listexport && build/dev/bin/bench_listexport
 #include "BenchFiles.h"
@@ -19,10 +23,80 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <algorithm>
+#include <cstring>
 #include <functional>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#endif
+
+namespace {
+
+// Under callgrind started with --instr-atstart=no: counts the instructions of every thread from
+// here (without valgrind's header, or outside valgrind, nothing).
+void startCounting()
+{
+#if __has_include(<valgrind/callgrind.h>)
+    CALLGRIND_START_INSTRUMENTATION;
+#endif
+}
+void stopCounting()
+{
+#if __has_include(<valgrind/callgrind.h>)
+    CALLGRIND_STOP_INSTRUMENTATION;
+#endif
+}
+
+// The workbook export alone: the window loaded, its list opened, the export run (unless `none`).
+int workbookAlone(bench::LoaderBench& b, bool full)
+{
+    frmScrollTime window(1);
+    window.show();
+    if (full) {
+        gTrendWin[0] = &window;
+        window.resize(1200, 700);
+        const QString path = b.folder.write(QStringLiteral("full.csv"), bench::csvFileOf(10, 360000, bench::CsvNumbers::Full));
+        if (window.LoadFileDataCsv(path) != LoadResult::Loaded)
+            return 1;
+    } else if (bench::timedLoad(window, b.folder.write(QStringLiteral("big.QVF"), bench::bigWaveQvf()), "load") !=
+               LoadResult::Loaded) {
+        return 1;
+    }
+    QTemporaryDir out;
+    const QString book = out.filePath(QStringLiteral("list.xlsx"));
+    clsLibrary::setDialogHook([&](LibraryDialog& d) {
+        d.path = book;
+        d.accepted = true;
+    });
+    platform::shell::setOpenHook([](const QString&) { return true; });
+    bench::printMessageBoxes();
+    frmItiran* list = frmItiran::ShowFor(window);
+    std::printf("list: %d rows x %d channels\n", list->rowCount(), int(Slot(1).gChCount));
+    const bool reset = bench::resetPeak();
+    const long before = bench::statusKb("VmRSS");
+    QElapsedTimer t;
+    t.start();
+    startCounting();
+    list->Toolbar1->actions().at(8)->trigger();
+    stopCounting();
+    std::printf("workbook: %lld ms, %.1f MB file, added %.1f MB at its peak%s\n", static_cast<long long>(t.elapsed()),
+                QFileInfo(book).size() / 1e6, (bench::statusKb("VmHWM") - before) / 1024.0,
+                reset ? "" : " (peak could not be reset)");
+    delete list;
+    window.close();
+    clsLibrary::setDialogHook({});
+    platform::shell::setOpenHook({});
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], "workbook") == 0) {
+        const bool full = argc > 2 && std::strcmp(argv[2], "full") == 0;
+        bench::LoaderBench b(argc, argv, full ? "ja_JP" : "en_US"); // the CSV file's date order
+        return workbookAlone(b, full);
+    }
     bench::LoaderBench b(argc, argv, "en_US");
     frmScrollTime window(1);
     window.show();

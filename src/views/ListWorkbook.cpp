@@ -268,7 +268,8 @@ bool WriteListWorkbook(const QString& path, const ListWorkbookJob& job, const st
         if (!logarithmic && channels > 0 && !book.insertLineChart(sheet, sheetChart(window, job.columns, name, row)))
             return false;
     }
-    if (!book.close())
+    // The rows are written into the workbook's file: the last part of the bar, and a stop is heard.
+    if (!book.close([&](double done) { return !progress || progress(95 + int(done * 5)); }))
         return false;
     return !progress || progress(100);
 }

@@ -100,16 +100,21 @@ TEST(AtomicFile, SavedFilesTakeTheUsualModeOfANewFile)
     writePlain(source.filePath(QStringLiteral("m.sys")), "member");
     const QString text = dir.filePath(QStringLiteral("settings.ini"));
     const QString archive = dir.filePath(QStringLiteral("a.qvb"));
+    const QString madeOnDisk = dir.filePath(QStringLiteral("b.xlsx"));
     for (const mode_t mask : {mode_t(022), mode_t(027)}) {
         SCOPED_TRACE(mask);
         const fixtures::ScopedUmask umask(mask);
         // Replaced files too: an old file of another mode is written anew.
-        for (const QString& path : {text, archive})
+        for (const QString& path : {text, archive, madeOnDisk})
             ::chmod(QFile::encodeName(path).constData(), 0600);
         ASSERT_TRUE(platform::writeTextLines(text, {QStringLiteral("x")}));
         ASSERT_TRUE(platform::zip::zipFolder(source.path(), archive));
+        platform::zip::ArchiveWriter onDisk(madeOnDisk, dir.path());
+        ASSERT_TRUE(onDisk.add(QStringLiteral("m.sys"), [](QIODevice& out) { return out.write("member") == 6; }));
+        ASSERT_TRUE(onDisk.finish());
         EXPECT_EQ(modeOf(text), 0666u & ~unsigned(mask));
         EXPECT_EQ(modeOf(archive), 0666u & ~unsigned(mask));
+        EXPECT_EQ(modeOf(madeOnDisk), 0666u & ~unsigned(mask));
     }
     // A file that holds passwords is its owner's only from the creation of its temporary file, so
     // nobody else has it open when the content goes in.

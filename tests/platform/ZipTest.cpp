@@ -386,6 +386,59 @@ TEST_F(ZipLayer, WriterTakesMembersAsTheyAreMade)
     EXPECT_EQ(QDir(root.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a b.qvb"});
 }
 
+// An archive kept on disk while it is made, in its own folder or in another work folder, with
+// members in folders: it reads back whole through our reader and a standard one, and nothing is
+// left in either folder; a cancelled one keeps the old archive and leaves nothing either.
+TEST_F(ZipLayer, WriterOnDiskMakesTheArchiveInItsWorkFolder)
+{
+    QByteArray large;
+    for (int i = 0; large.size() < 9 * 1024 * 1024 + 7; ++i)
+        large += "<c r=\"A" + QByteArray::number(i) + "\"><v>" + QByteArray::number((i * 7919) % 100003) + "</v></c>";
+    const QString work = root.path() + QStringLiteral("/work");
+    ASSERT_TRUE(QDir().mkpath(work));
+    const QStringList names = {QStringLiteral("[Content_Types].xml"), QStringLiteral("xl/worksheets/sheet1.xml"),
+                               QStringLiteral("docProps/app.xml")};
+    const auto write = [&](const QString& folder, const std::function<bool()>& cancelled) {
+        platform::zip::ArchiveWriter writer(archive(), folder);
+        for (const QString& name : names) {
+            const QByteArray bytes = name == names[1] ? large : name.toUtf8();
+            EXPECT_TRUE(writer.add(name, [&](QIODevice& to) {
+                for (qsizetype at = 0; at < bytes.size(); at += 100000)
+                    if (to.write(bytes.mid(at, 100000)) < 0)
+                        return false;
+                return true;
+            }));
+        }
+        return writer.finish({}, cancelled);
+    };
+    for (const QString& folder : {work, root.path()}) {
+        SCOPED_TRACE(folder.toStdString());
+        writeBytes(archive(), "old content");
+        EXPECT_FALSE(write(folder, [] { return true; }));
+        EXPECT_EQ(readBytes(archive()), QByteArray("old content"));
+        EXPECT_TRUE(QDir(work).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        EXPECT_EQ(QDir(root.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a b.qvb"});
+
+        ASSERT_TRUE(write(folder, {}));
+        EXPECT_TRUE(QDir(work).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        EXPECT_EQ(QDir(root.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a b.qvb"});
+        EXPECT_EQ(platform::zip::memberNames(archive()), (QStringList{names[0], names[2], names[1]}));
+        for (const QString& name : names) {
+            platform::zip::MemberReader member(archive(), name);
+            ASSERT_TRUE(member.open(QIODevice::ReadOnly)) << name.toStdString();
+            EXPECT_TRUE(member.readAll() == (name == names[1] ? large : name.toUtf8())) << name.toStdString();
+            EXPECT_TRUE(member.complete()) << name.toStdString();
+        }
+        const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+        if (!python.isEmpty()) {
+            QProcess p;
+            p.start(python, {"-c", "import sys, zipfile; print(zipfile.ZipFile(sys.argv[1]).testzip())", archive()});
+            ASSERT_TRUE(p.waitForFinished());
+            EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), QStringLiteral("None"));
+        }
+    }
+}
+
 // A member packed as numbers is deflated looking for runs of one byte alone: it reads back whole
 // through our reader and a standard one, is still deflated, and a text that repeats, which the
 // general packing takes to a fraction, stays several times larger in it; the members of other
@@ -459,7 +512,7 @@ TEST_F(ZipLayer, WriterThatFailsOrStopsKeepsTheOldArchive)
              EXPECT_FALSE(w.add(QStringLiteral("after.sys"), [](QIODevice&) { return true; }));
              return w.finish();
          }},
-        {"a name with a folder part",
+        {"a name with a part that is no plain name",
          [&](platform::zip::ArchiveWriter& w) {
              EXPECT_TRUE(w.add(QStringLiteral("big.ss2"), bigFill));
              EXPECT_FALSE(w.add(QStringLiteral("../up.sys"), [](QIODevice&) { return true; }));

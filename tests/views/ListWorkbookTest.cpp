@@ -1,20 +1,28 @@
 // The Excel workbook export of the sample list, read back with openpyxl: sheets, cells, number
 // formats, the comment section and the chart's series; the rows per worksheet and sheet names; a
-// workbook saved onto a FAT drive.
+// workbook saved onto a FAT drive; cells of every double a file holds, read back exactly.
 #include "SampleListSupport.h"
 
 #include "channelsettings/frmRECSUB.h"
+#include "fixtures/CsvFiles.h"
 #include "fixtures/FatDrive.h"
 #include "fixtures/GridActions.h"
 #include "fixtures/ScopedHook.h"
 #include "platform/chart/Chart.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/xlsx/Xlsx.h"
+#include "platform/zip/Zip.h"
 #include "views/ListWorkbook.h"
 
 #include <QJsonArray>
 #include <QPushButton>
 #include <QJsonDocument>
+#include <QRegularExpression>
+
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <random>
 
 using namespace views_test;
 
@@ -394,4 +402,141 @@ TEST_F(SampleListTest, WorkbookCellsHoldTheValuesThatTheirFormShowsRounded)
     if (!dump)
         GTEST_SKIP() << "python3 with openpyxl is not installed (scripts/install-deps installs it)";
     EXPECT_EQ(dump->trimmed().toStdString(), "20 0.0E+00 21.5 0.0E+00 None General");
+}
+
+namespace {
+
+// The number cells of a worksheet's XML: each cell's reference and the text of its value.
+std::map<QString, QString> numberCells(const QByteArray& xml)
+{
+    std::map<QString, QString> cells;
+    static const QRegularExpression cell(
+        QString::fromLatin1(R"re(<c r="([A-Z]+[0-9]+)"((?: [a-z]+="[^"]*")*)>(?:<v>([^<]*)</v>)?)re"));
+    const QString text = QString::fromUtf8(xml);
+    for (auto it = cell.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (!m.captured(2).contains(QStringLiteral(" t=\"")))
+            cells[m.captured(1)] = m.captured(3);
+    }
+    return cells;
+}
+
+// The double a text spells, read as any C program reads it (no locale; a number beyond the
+// largest double is infinite); nullopt when it is none.
+std::optional<double> spelled(const QString& text)
+{
+    const std::string s = text.toStdString();
+    double value = 0;
+    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (end != s.data() + s.size() || (error != std::errc() && error != std::errc::result_out_of_range))
+        return std::nullopt;
+    if (error == std::errc::result_out_of_range && s.find_first_of("Ee") != std::string::npos &&
+        s[s.find_first_of("Ee") + 1] != '-')
+        return s.front() == '-' ? -HUGE_VAL : HUGE_VAL;
+    return value;
+}
+
+} // namespace
+
+// A CSV file of values as many programs write doubles (17 significant digits where a double needs
+// them), with the largest doubles of either sign, the smallest subnormal, 0.30000000000000004 and
+// a negative zero, opened in an English and a German session: the list's workbook holds each as
+// the file's double, read cell by cell from the worksheet's XML itself (a point, never a comma)
+// and by openpyxl; none is infinite.
+TEST_F(SampleListTest, WorkbookCellsHoldEveryDoubleOfTheFileExactly)
+{
+    constexpr int kChannels = 6;
+    const std::vector<QStringList> special = {
+        {"46.021572534602285", "1.0000000000000002", "0.30000000000000004", "1.7976931348623157E308",
+         "-1.7976931348623157E308", "5E-324"},
+        {"-0.0", "-5E-324", "2.2250738585072014E-308", "1203636163289062", "1.2345678901234568E+20", "0.1"},
+        {"9007199254740993", "-46.021572534602285", "4.9406564584124654E-324", "1.7976931348623155E308",
+         "123456.78901234567", "-0.30000000000000004"},
+    };
+    fixtures::CsvFile file;
+    for (int c = 0; c < kChannels; ++c)
+        file.columns.push_back({QStringLiteral("CH%1").arg(c + 1), QStringLiteral("u")});
+    file.rows = special;
+    // Doubles of every size, written with 17 significant digits: a third of them need all 17.
+    std::mt19937_64 random(20240105);
+    std::uniform_real_distribution<double> ordinary(-1000.0, 1000.0);
+    std::uniform_int_distribution<int> exponent(-300, 300);
+    for (int r = 0; r < 150; ++r) {
+        QStringList row;
+        for (int c = 0; c < kChannels; ++c) {
+            const double v = c % 2 == 0 ? ordinary(random) : ordinary(random) * std::pow(10.0, exponent(random));
+            row << QString::asprintf("%.17G", v);
+        }
+        file.rows.push_back(row);
+    }
+    const int rows = int(file.rows.size());
+
+    for (const char* name : {"en_US", "de_DE"}) {
+        SCOPED_TRACE(name);
+        const fixtures::ScopedSession user(name);
+        ASSERT_EQ(window->LoadFileDataCsv(files.write(QStringLiteral("full.csv"), file.build())), LoadResult::Loaded);
+        frmItiran* l = openList();
+        ASSERT_NE(l, nullptr);
+        ASSERT_EQ(l->rowCount(), rows);
+        const QString path = out.filePath(QStringLiteral("full_%1.xlsx").arg(QString::fromLatin1(name)));
+        exportTo(9, path);
+        ASSERT_TRUE(QFile::exists(path));
+        EXPECT_EQ(messages.shown().back().text, QStringLiteral("The operation completed successfully."));
+
+        const auto expected = [&](int r, int c) { return *spelled(file.rows[size_t(r)][c]); };
+        const auto reference = [](int r, int c) { return QString(QChar(u'C' + c)) + QString::number(r + 2); };
+
+        // The worksheet's XML.
+        platform::zip::MemberReader sheet(path, QStringLiteral("xl/worksheets/sheet1.xml"));
+        ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+        const std::map<QString, QString> cells = numberCells(sheet.readAll());
+        int differ = 0;
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < kChannels; ++c) {
+                const auto it = cells.find(reference(r, c));
+                ASSERT_NE(it, cells.end()) << "no number cell " << reference(r, c).toStdString();
+                const std::optional<double> value = spelled(it->second);
+                ASSERT_TRUE(value) << reference(r, c).toStdString() << " holds " << it->second.toStdString();
+                EXPECT_TRUE(std::isfinite(*value)) << reference(r, c).toStdString() << ": " << it->second.toStdString();
+                if (*value != expected(r, c) && ++differ <= 10)
+                    ADD_FAILURE() << reference(r, c).toStdString() << " holds " << it->second.toStdString() << " for "
+                                  << file.rows[size_t(r)][c].toStdString();
+            }
+        }
+        EXPECT_EQ(differ, 0) << "cells of another number, of " << rows * kChannels;
+
+        // openpyxl: every number cell as Python reads it (repr: the shortest digits of its double).
+        const auto dump = python(QStringLiteral(R"PY(
+import sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+for row in ws.iter_rows(min_row=2, min_col=3):
+    for c in row:
+        if isinstance(c.value, (int, float)):
+            print(c.coordinate, repr(float(c.value)))
+)PY"),
+                                 {path}, QStringLiteral("openpyxl"));
+        ASSERT_TRUE(dump) << "python3 with openpyxl is not installed (scripts/install-deps installs it)";
+        std::map<QString, double> read;
+        for (const QString& line : dump->split(u'\n', Qt::SkipEmptyParts)) {
+            const QStringList fields = line.split(u' ');
+            ASSERT_EQ(fields.size(), 2) << line.toStdString();
+            const std::optional<double> value = spelled(fields[1]);
+            ASSERT_TRUE(value) << line.toStdString();
+            read[fields[0]] = *value;
+        }
+        ASSERT_EQ(int(read.size()), rows * kChannels) << dump->left(2000).toStdString();
+        int differInPython = 0;
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < kChannels; ++c) {
+                const double value = read[reference(r, c)];
+                EXPECT_TRUE(std::isfinite(value)) << reference(r, c).toStdString();
+                if (value != expected(r, c) && ++differInPython <= 10)
+                    ADD_FAILURE() << "openpyxl reads " << reference(r, c).toStdString() << " as "
+                                  << QString::asprintf("%.17g", value).toStdString() << " for "
+                                  << file.rows[size_t(r)][c].toStdString();
+            }
+        }
+        EXPECT_EQ(differInPython, 0) << "cells openpyxl reads as another number, of " << rows * kChannels;
+        delete l;
+    }
 }

@@ -1,28 +1,35 @@
 #include "platform/xlsx/Xlsx.h"
 
 #include "platform/files/AtomicFile.h"
+#include "platform/zip/Zip.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <linux/magic.h>
 #include <locale.h>
 #include <map>
+#include <optional>
+#include <string>
+#include <utility>
 #include <sys/vfs.h>
 
 namespace platform::xlsx {
 
 namespace {
 
-// The library writes the numbers of the workbook's XML (cell values, chart scales and sizes,
-// column widths) with the C library's printf, which follows the locale of the process: a German
-// session would write "839,8", which a spreadsheet reads as 839. Every call into the library runs
+// The library writes the numbers of the workbook's XML (chart scales and sizes, column widths)
+// with the C library's printf, which follows the locale of the process: a German session would
+// write "839,8", which a spreadsheet reads as 839. Every call into the library runs
 // under the "C" locale on the calling thread only (other threads and the process locale are left
 // alone), and the thread's own locale comes back after it.
 class ClassicNumbers {
@@ -106,6 +113,133 @@ QString ShownNumber(double value, const QString& pattern)
     return QString::number(value, 'g', 15);
 }
 
+// The largest worksheet Excel opens, and the longest text of a cell.
+constexpr uint32_t kSheetRows = 1048576;
+constexpr uint32_t kSheetColumns = 16384;
+constexpr qsizetype kMostCellCharacters = 32767;
+// Rows of a worksheet gathered in memory before they go to the file of rows.
+constexpr size_t kRowBytesInMemory = size_t(1) << 20;
+
+// The reference of the cell at `row` and `col` (from 0): "A1", "XFD1048576".
+void appendCellReference(std::string& out, uint32_t row, uint32_t col)
+{
+    char letters[4];
+    int n = 0;
+    for (uint32_t c = col + 1; c > 0 && n < 4; c = (c - 1) / 26)
+        letters[n++] = char('A' + (c - 1) % 26);
+    while (n > 0)
+        out += letters[--n];
+    char digits[16];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, row + 1).ptr);
+}
+
+// A number as the cell holds it: the shortest digits that read back as the value itself (17
+// significant digits where it needs them), with a point and an "E" exponent whatever the session.
+// A spreadsheet holds no negative zero: -0 is written 0.
+void appendNumber(std::string& out, double value)
+{
+    if (value == 0) {
+        out += '0';
+        return;
+    }
+    char digits[32];
+    char* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    std::replace(digits, end, 'e', 'E');
+    out.append(digits, end);
+}
+
+// A text as the cell's XML holds it: the markup characters as entities, the characters XML
+// cannot hold (the control characters but tab and line feed, U+FFFE and U+FFFF) as Excel writes
+// them ("_x000D_").
+void appendText(std::string& out, const QByteArray& utf8)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const char* run = utf8.constData(); // the bytes since the last one written otherwise
+    const char* const end = run + utf8.size();
+    for (const char* p = run; p != end; ++p) {
+        const auto byte = static_cast<unsigned char>(*p);
+        if (byte == 0xEF && end - p >= 3 && static_cast<unsigned char>(p[1]) == 0xBF &&
+            (static_cast<unsigned char>(p[2]) & 0xFE) == 0xBE) {
+            out.append(run, size_t(p - run));
+            out += static_cast<unsigned char>(p[2]) == 0xBE ? "_xFFFE_" : "_xFFFF_";
+            p += 2;
+            run = p + 1;
+            continue;
+        }
+        if (byte >= 0x20 ? byte != '&' && byte != '<' && byte != '>' : byte == '\t' || byte == '\n')
+            continue;
+        out.append(run, size_t(p - run));
+        run = p + 1;
+        switch (byte) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        default:
+            out += "_x00";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xF];
+            out += '_';
+        }
+    }
+    out.append(run, size_t(end - run));
+}
+
+} // namespace
+
+// The cells of a worksheet, gathered a row at a time (a row's cells in any order, the last
+// written of a cell kept), and its whole rows in the workbook's XML, waiting in memory or in the
+// workbook's file of rows.
+struct SheetRows {
+    struct Cell {
+        uint32_t col;
+        size_t begin, end; // its XML in `cellXml`
+    };
+    int64_t row = -1; // the row being gathered
+    std::vector<Cell> cells;
+    std::string cellXml;
+    std::string rows; // whole rows not yet in the file of rows
+    std::vector<std::pair<qint64, qint64>> pieces; // where its rows lie in the file, in order
+    qint64 spooled = 0;
+    uint32_t firstRow = std::numeric_limits<uint32_t>::max(), lastRow = 0;
+    uint32_t firstCol = std::numeric_limits<uint32_t>::max(), lastCol = 0;
+
+    bool empty() const { return firstRow > lastRow; }
+    qint64 bytes() const { return spooled + qint64(rows.size()); }
+    // The range its cells take, as the worksheet's dimension ("B2", "A1:K100001").
+    std::string dimension() const
+    {
+        std::string out;
+        appendCellReference(out, firstRow, firstCol);
+        if (firstRow != lastRow || firstCol != lastCol) {
+            out += ':';
+            appendCellReference(out, lastRow, lastCol);
+        }
+        return out;
+    }
+    // The row being gathered joins the whole rows, its cells in column order.
+    void endRow()
+    {
+        if (cells.empty())
+            return;
+        if (!std::is_sorted(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) { return a.col < b.col; }))
+            std::stable_sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) { return a.col < b.col; });
+        rows += "<row r=\"";
+        char digits[16];
+        rows.append(digits, std::to_chars(digits, digits + sizeof digits, row + 1).ptr);
+        rows += "\">";
+        for (size_t i = 0; i < cells.size(); ++i) {
+            if (i + 1 < cells.size() && cells[i + 1].col == cells[i].col)
+                continue; // written again later
+            rows.append(cellXml, cells[i].begin, cells[i].end - cells[i].begin);
+        }
+        rows += "</row>";
+        cells.clear();
+        cellXml.clear();
+    }
+};
+
+namespace {
+
 double TextWidthInCharacters(const QString& text)
 {
     // The longest line; characters of the wide scripts take two widths. Counted in one pass (a
@@ -127,14 +261,19 @@ double TextWidthInCharacters(const QString& text)
 
 struct Workbook::Impl {
     QString path;
-    QString tempPath;
+    QString workFolder; // beside the workbook, or the system's temporary folder
+    QString tempPath;   // the library's workbook, without cells
     QByteArray tempName;
     QByteArray tempDir;
-    bool madeElsewhere = false; // in the system's temporary folder, then written into place
     lxw_workbook* book = nullptr;
     std::vector<lxw_worksheet*> sheets;
     std::vector<QByteArray> sheetNames;
-    std::map<QString, lxw_format*> formats;
+    std::map<QString, int32_t> formats; // a number format's index among the workbook's styles
+    // The cells of each worksheet, and the file their rows wait in until close().
+    std::vector<SheetRows> rows;
+    int active = -1; // the worksheet written last: its rows may wait in memory
+    QString rowsPath;
+    QFile rowsFile;
     // Per worksheet and column, the widest text written (in Excel's character widths).
     std::vector<std::vector<double>> widths;
     bool failed = false;
@@ -172,18 +311,130 @@ struct Workbook::Impl {
     {
         return index >= 0 && size_t(index) < sheets.size() ? sheets[size_t(index)] : nullptr;
     }
-    lxw_format* numberFormat(const QString& pattern)
+    // The style of a number format (0 the general format); -1 when it cannot be made.
+    int32_t numberFormat(const QString& pattern)
     {
         if (pattern.isEmpty())
-            return nullptr;
+            return 0;
         auto it = formats.find(pattern);
         if (it != formats.end())
             return it->second;
-        lxw_format* f = workbook_add_format(book);
-        if (f)
-            format_set_num_format(f, pattern.toUtf8().constData());
-        formats.emplace(pattern, f);
-        return f;
+        lxw_format* f = book ? workbook_add_format(book) : nullptr;
+        if (!f)
+            return -1;
+        format_set_num_format(f, pattern.toUtf8().constData());
+        // Taking its index makes it one of the styles the workbook writes.
+        const int32_t index = lxw_format_get_xf_index(f);
+        formats.emplace(pattern, index);
+        return index;
+    }
+
+    // Appends a cell (its reference, then what `rest` writes: attributes, value and end) to the
+    // row being gathered; false (the workbook fails) outside a worksheet's bounds or in a row
+    // above the one being gathered.
+    template <typename Rest>
+    bool addCell(int sheet, int row, int col, const Rest& rest)
+    {
+        if (failed || sheet < 0 || size_t(sheet) >= rows.size() || row < 0 || col < 0 || uint32_t(row) >= kSheetRows ||
+            uint32_t(col) >= kSheetColumns)
+            return step(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE);
+        SheetRows& s = rows[size_t(sheet)];
+        if (row < s.row)
+            return step(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE);
+        if (active != sheet) {
+            // Only the worksheet being written keeps rows in memory.
+            if (active >= 0 && !spoolRows(rows[size_t(active)], true))
+                return false;
+            active = sheet;
+        }
+        if (row > s.row) {
+            s.endRow();
+            s.row = row;
+            if (s.rows.size() >= kRowBytesInMemory && !spoolRows(s, false))
+                return false;
+        }
+        const size_t begin = s.cellXml.size();
+        s.cellXml += "<c r=\"";
+        appendCellReference(s.cellXml, uint32_t(row), uint32_t(col));
+        s.cellXml += '"';
+        rest(s.cellXml);
+        s.cells.push_back({uint32_t(col), begin, s.cellXml.size()});
+        s.firstRow = std::min(s.firstRow, uint32_t(row));
+        s.lastRow = std::max(s.lastRow, uint32_t(row));
+        s.firstCol = std::min(s.firstCol, uint32_t(col));
+        s.lastCol = std::max(s.lastCol, uint32_t(col));
+        return true;
+    }
+    // Moves the whole rows of a worksheet waiting in memory to the file of rows (`release`: and
+    // gives their memory back); false (the workbook fails) when they cannot be written.
+    bool spoolRows(SheetRows& s, bool release)
+    {
+        if (s.rows.empty())
+            return true;
+        if (!rowsFile.isOpen()) {
+            rowsPath = createTemporaryBeside(workFolder + u'/' + QFileInfo(path).fileName());
+            rowsFile.setFileName(rowsPath);
+            if (rowsPath.isEmpty() || !rowsFile.open(QIODevice::ReadWrite | QIODevice::Truncate))
+                return step(LXW_ERROR_CREATING_TMPFILE);
+        }
+        const qint64 at = rowsFile.size();
+        if (!rowsFile.seek(at) || rowsFile.write(s.rows.data(), qint64(s.rows.size())) != qint64(s.rows.size()))
+            return step(LXW_ERROR_CREATING_TMPFILE);
+        s.pieces.emplace_back(at, qint64(s.rows.size()));
+        s.spooled += qint64(s.rows.size());
+        if (release)
+            std::string().swap(s.rows);
+        else
+            s.rows.clear();
+        return true;
+    }
+    // Writes a worksheet's part as the library made it (without cells) with its cells and their
+    // dimension put in; false when the part has no place for them or a row cannot be read.
+    bool writeSheetPart(QIODevice& out, const QByteArray& part, SheetRows& s, qint64& done, qint64 total,
+                        const std::function<bool(double)>& proceed)
+    {
+        static const QByteArray kEmptyData = QByteArrayLiteral("<sheetData/>");
+        static const QByteArray kDimension = QByteArrayLiteral("<dimension ref=\"");
+        const qsizetype data = part.indexOf(kEmptyData);
+        if (data < 0)
+            return false;
+        QByteArray head = part.left(data);
+        const qsizetype dimension = head.indexOf(kDimension);
+        if (dimension >= 0) {
+            const qsizetype from = dimension + kDimension.size();
+            const qsizetype to = head.indexOf('"', from);
+            if (to < 0)
+                return false;
+            head.replace(from, to - from, QByteArray::fromStdString(s.dimension()));
+        }
+        if (out.write(head) != head.size() || out.write("<sheetData>") != 11)
+            return false;
+        QByteArray chunk;
+        for (const auto& [at, size] : s.pieces) {
+            for (qint64 from = 0; from < size;) {
+                chunk.resize(qsizetype(std::min<qint64>(size - from, qint64(kRowBytesInMemory))));
+                if (!rowsFile.seek(at + from) || rowsFile.read(chunk.data(), chunk.size()) != chunk.size() ||
+                    out.write(chunk) != chunk.size())
+                    return false;
+                from += chunk.size();
+                done += chunk.size();
+                if (proceed && !proceed(0.9 * double(done) / double(std::max<qint64>(total, 1))))
+                    return false;
+            }
+        }
+        const qint64 waiting = qint64(s.rows.size());
+        if (out.write(s.rows.data(), waiting) != waiting)
+            return false;
+        done += waiting;
+        const QByteArray tail = QByteArrayLiteral("</sheetData>") + part.mid(data + kEmptyData.size());
+        return out.write(tail) == tail.size();
+    }
+    void dropRows()
+    {
+        rowsFile.close();
+        if (!rowsPath.isEmpty())
+            QFile::remove(rowsPath);
+        rowsPath.clear();
     }
 };
 
@@ -202,20 +453,29 @@ bool writtenInOnePass(const QString& folder)
     return ::statfs(QFile::encodeName(folder).constData(), &drive) == 0 && drive.f_type == FUSE_SUPER_MAGIC;
 }
 
-// Writes the complete workbook `made` into `path` in one pass (the old file kept on failure).
-bool writeWhole(const QString& made, const QString& path)
+// The index (from 0) of the worksheet whose part of the workbook `name` is (2 for
+// "xl/worksheets/sheet3.xml"), or -1.
+int worksheetOfPart(const QString& name)
 {
-    QFile from(made);
-    if (!from.open(QIODevice::ReadOnly))
-        return false;
-    return writeFileAtomic(path, [&from](QIODevice& to) {
-        QByteArray chunk;
-        while (!(chunk = from.read(1 << 20)).isEmpty()) {
-            if (to.write(chunk) != chunk.size())
-                return false;
-        }
-        return from.error() == QFileDevice::NoError;
-    });
+    static const QString kPrefix = QStringLiteral("xl/worksheets/sheet");
+    static const QString kSuffix = QStringLiteral(".xml");
+    if (!name.startsWith(kPrefix) || !name.endsWith(kSuffix))
+        return -1;
+    bool ok = false;
+    const int number = name.mid(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size()).toInt(&ok);
+    return ok && number >= 1 ? number - 1 : -1;
+}
+
+// A part of the library's workbook, whole (its parts without cells are small).
+std::optional<QByteArray> readPart(const QString& workbook, const QString& name)
+{
+    platform::zip::MemberReader part(workbook, name);
+    if (!part.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = part.readAll();
+    if (!part.complete())
+        return std::nullopt;
+    return bytes;
 }
 
 } // namespace
@@ -224,16 +484,19 @@ Workbook::Workbook(const QString& path) : d(std::make_unique<Impl>())
 {
     const ClassicNumbers classic;
     d->path = path;
-    d->madeElsewhere = writtenInOnePass(QFileInfo(path).absolutePath());
-    d->tempPath = createTemporaryBeside(d->madeElsewhere ? QDir::tempPath() + u'/' + QFileInfo(path).fileName() : path);
+    const QString folder = QFileInfo(path).absolutePath();
+    d->workFolder = writtenInOnePass(folder) ? QDir::tempPath() : folder;
+    d->tempPath = createTemporaryBeside(d->workFolder + u'/' + QFileInfo(path).fileName());
     if (d->tempPath.isEmpty() || !ClassicNumbers::available()) {
         d->failed = true;
         return;
     }
     d->tempName = QFile::encodeName(d->tempPath);
-    // The library's own row files go beside the workbook it makes, not to its default /tmp.
+    // The library's own files go beside the workbook it makes, not to its default /tmp.
     d->tempDir = QFile::encodeName(QFileInfo(d->tempPath).absolutePath());
     lxw_workbook_options options{};
+    // It gets no cells; in this mode it does not look for them either (the charts keep no copy of
+    // their data).
     options.constant_memory = LXW_TRUE;
     options.tmpdir = d->tempDir.data();
     options.use_zip64 = LXW_TRUE;
@@ -253,6 +516,7 @@ Workbook::~Workbook()
     }
     if (!d->tempPath.isEmpty())
         QFile::remove(d->tempPath);
+    d->dropRows();
 }
 
 bool Workbook::isOpen() const
@@ -276,28 +540,52 @@ int Workbook::addWorksheet(const QString& name)
     d->sheets.push_back(ws);
     d->sheetNames.push_back(QByteArray(ws->name));
     d->widths.emplace_back();
+    d->rows.emplace_back();
     return int(d->sheets.size()) - 1;
 }
 
+// The cells are written here, not by the library: it writes a number with 16 significant digits,
+// and a double may need 17 to read back as itself.
 bool Workbook::writeString(int sheet, int row, int col, const QString& text)
 {
-    lxw_worksheet* ws = d->sheet(sheet);
-    if (!ws)
+    if (!d->sheet(sheet))
         return d->step(LXW_ERROR_NULL_PARAMETER_IGNORED);
+    if (text.size() > kMostCellCharacters)
+        return d->step(LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED);
+    if (text.isEmpty())
+        return true; // an empty text is no cell
     d->noteWidth(sheet, col, TextWidthInCharacters(text));
-    const ClassicNumbers classic;
-    return d->step(worksheet_write_string(ws, lxw_row_t(row), lxw_col_t(col), text.toUtf8().constData(), nullptr));
+    const QByteArray utf8 = text.toUtf8();
+    // Blanks at either end are kept only when the cell says so.
+    const auto blank = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\n'; };
+    const bool keepBlanks = blank(utf8.front()) || blank(utf8.back());
+    return d->addCell(sheet, row, col, [&](std::string& xml) {
+        xml += keepBlanks ? " t=\"inlineStr\"><is><t xml:space=\"preserve\">" : " t=\"inlineStr\"><is><t>";
+        appendText(xml, utf8);
+        xml += "</t></is></c>";
+    });
 }
 
 bool Workbook::writeNumber(int sheet, int row, int col, double value, const QString& numberFormat)
 {
-    lxw_worksheet* ws = d->sheet(sheet);
-    if (!ws || !std::isfinite(value))
+    if (!d->sheet(sheet) || !std::isfinite(value))
         return d->step(LXW_ERROR_NULL_PARAMETER_IGNORED);
+    const int32_t style = d->numberFormat(numberFormat);
+    if (style < 0)
+        return d->step(LXW_ERROR_MEMORY_MALLOC_FAILED);
     // A number's shown characters are all of single width.
     d->noteWidth(sheet, col, double(ShownNumber(value, numberFormat).size()));
-    const ClassicNumbers classic;
-    return d->step(worksheet_write_number(ws, lxw_row_t(row), lxw_col_t(col), value, d->numberFormat(numberFormat)));
+    return d->addCell(sheet, row, col, [&](std::string& xml) {
+        if (style > 0) {
+            xml += " s=\"";
+            char digits[16];
+            xml.append(digits, std::to_chars(digits, digits + sizeof digits, style).ptr);
+            xml += '"';
+        }
+        xml += "><v>";
+        appendNumber(xml, value);
+        xml += "</v></c>";
+    });
 }
 
 bool Workbook::insertLineChart(int sheet, const LineChart& desc)
@@ -421,27 +709,56 @@ bool Workbook::insertLineChart(int sheet, const LineChart& desc)
     return d->step(worksheet_insert_chart_opt(ws, 0, 0, chart, &place));
 }
 
-bool Workbook::close()
+bool Workbook::close(const std::function<bool(double)>& proceed)
 {
     if (!d->book)
         return false;
     const ClassicNumbers classic;
     d->setColumnWidths();
+    for (SheetRows& s : d->rows)
+        s.endRow();
+    if (d->active >= 0)
+        d->spoolRows(d->rows[size_t(d->active)], true);
+    // The library writes the workbook without cells; its parts are then written into the
+    // workbook at the path, the worksheets with their cells.
     const lxw_error e = workbook_close(d->book);
     d->book = nullptr;
-    if (e != LXW_NO_ERROR || d->failed) {
-        QFile::remove(d->tempPath);
-        d->tempPath.clear();
-        return false;
+    const QString made = std::exchange(d->tempPath, QString());
+    bool ok = e == LXW_NO_ERROR && !d->failed && d->rowsFile.flush();
+    if (ok) {
+        qint64 total = 0;
+        for (const SheetRows& s : d->rows)
+            total += s.bytes();
+        qint64 done = 0;
+        bool stopped = false;
+        platform::zip::ArchiveWriter out(d->path, d->workFolder);
+        const QStringList parts = platform::zip::memberNames(made);
+        ok = !parts.isEmpty();
+        for (const QString& name : parts) {
+            const std::optional<QByteArray> part = readPart(made, name);
+            const int sheet = worksheetOfPart(name);
+            ok = part && out.add(name, [&](QIODevice& to) {
+                if (sheet >= 0 && size_t(sheet) < d->rows.size() && !d->rows[size_t(sheet)].empty())
+                    return d->writeSheetPart(to, *part, d->rows[size_t(sheet)], done, total, [&](double f) {
+                        stopped = proceed && !proceed(f);
+                        return !stopped;
+                    });
+                return to.write(*part) == part->size();
+            });
+            if (!ok)
+                break;
+        }
+        d->dropRows();
+        ok = ok && out.finish(
+                       [&](double f) {
+                           if (!stopped && proceed)
+                               stopped = !proceed(0.9 + 0.1 * f);
+                       },
+                       [&] { return stopped; });
     }
-    const QByteArray target = QFile::encodeName(d->path);
-    const bool placed = d->madeElsewhere ? writeWhole(d->tempPath, d->path)
-                                         : std::rename(d->tempName.constData(), target.constData()) == 0;
-    // A workbook made elsewhere is gone once its copy is in place.
-    if (!placed || d->madeElsewhere)
-        QFile::remove(d->tempPath);
-    d->tempPath.clear();
-    return placed;
+    d->dropRows();
+    QFile::remove(made);
+    return ok;
 }
 
 QString Workbook::validSheetName(const QString& base, const QString& suffix)

@@ -1,20 +1,23 @@
 #pragma once
 // Excel workbooks (.xlsx) written in one pass: worksheets of text and number cells (numbers with
-// an Excel number format) and embedded line charts over ranges of those cells. Built on
-// libxlsxwriter in its constant-memory mode (rows of a worksheet are written in order and go to
-// disk as they come), so the workbook of millions of cells takes little memory; this is the only
-// file that knows the library. Numbers in the workbook's XML have a decimal point in every
-// session, whatever the locale of the process (a German one has a comma).
+// an Excel number format) and embedded line charts over ranges of those cells. The workbook's
+// parts (styles, sheets, charts) are libxlsxwriter's; this is the only file that knows the
+// library. The cells are written here: gathered a row at a time (rows of a worksheet in order)
+// into a file as they come, so the workbook of millions of cells takes little memory, and put into
+// the worksheets by close(). A number cell holds the shortest digits that read back as the
+// double itself (17 significant digits where it needs them); numbers in the workbook's XML have a
+// decimal point in every session, whatever the locale of the process (a German one has a comma).
 //
-// Failure: the workbook is written to a temporary file beside its path and renamed over the path
-// only when close() has written everything (on a FUSE drive, whose FAT driver takes a file only in
-// one pass from its start, it is made in the system's temporary folder and then written into its
-// place whole); a failed step (a cell, a chart, the file) makes
-// close() answer false and leaves an old file of that path as it was. Text is always a string
-// cell, never a formula.
+// Failure: the workbook is made beside its path and renamed over the path only when close() has
+// written everything (on a FUSE drive, whose FAT driver takes a file only in one pass from its
+// start, it is made in the system's temporary folder and then written into its place whole); a
+// failed step (a cell, a chart, the file) or a stop asked for makes close() answer false and
+// leaves an old file of that path as it was, and nothing beside it. Text is always a string cell,
+// never a formula.
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -115,7 +118,9 @@ public:
     // Embeds a line chart with markers into the worksheet.
     bool insertLineChart(int sheet, const LineChart& chart);
     // Writes the file and puts it in place; false when this or any earlier step failed.
-    bool close();
+    // `proceed`, when given, hears the part of the writing done (0..1) now and then; false from it
+    // stops the writing.
+    bool close(const std::function<bool(double)>& proceed = {});
 
     // The longest worksheet name Excel takes, and a valid name made from `base` and a suffix:
     // the characters []:*?/\ become "_", the base is shortened so that base and suffix fit in

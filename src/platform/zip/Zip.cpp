@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
@@ -17,11 +18,13 @@
 #include <limits>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <condition_variable>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -66,6 +69,13 @@ bool plainMemberName(const QString& name)
            !name.contains(u'\\') && !name.contains(QChar(0));
 }
 
+// A name the writer takes: plain names, joined by "/" where the member lies in folders.
+bool writableMemberName(const QString& name)
+{
+    const QStringList parts = name.split(u'/');
+    return std::all_of(parts.begin(), parts.end(), plainMemberName);
+}
+
 } // namespace
 
 // Members larger than this are compressed at the fastest level.
@@ -93,6 +103,10 @@ struct Run {
     QByteArray deflated;
     uLong crc = 0;
     bool ok = false;
+    bool finished = false; // set under the writer's lock once deflated
+    // Where its deflated bytes lie in the writer's spool file, once they are there.
+    qint64 spooledAt = -1;
+    qint64 spooledBytes = 0;
     std::unique_ptr<ParallelJob> job;
 };
 
@@ -105,6 +119,10 @@ struct Member {
     qint64 compressed = 0; // its size
     uLong crc = 0;
     qsizetype at = 0; // read position of the zip source
+    // Read position of a member kept in the spool file: the run and the bytes read of it.
+    size_t run = 0;
+    qint64 inRun = 0;
+    QFile* spool = nullptr;
 };
 
 } // namespace writer
@@ -180,11 +198,57 @@ zip_int64_t deflatedSource(void* state, void* data, zip_uint64_t length, zip_sou
     }
 }
 
+// A libzip source handing over a member deflated already whose runs lie in the spool file.
+zip_int64_t spooledSource(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    Member& m = *static_cast<Member*>(state);
+    switch (command) {
+    case ZIP_SOURCE_OPEN:
+        m.run = 0;
+        m.inRun = 0;
+        return 0;
+    case ZIP_SOURCE_READ: {
+        auto* into = static_cast<char*>(data);
+        zip_uint64_t got = 0;
+        while (got < length && m.run < m.runs.size()) {
+            const Run& r = *m.runs[m.run];
+            const qint64 n = std::min<qint64>(qint64(length - got), r.spooledBytes - m.inRun);
+            if (n > 0) {
+                if (!m.spool->seek(r.spooledAt + m.inRun) || m.spool->read(into + got, n) != n)
+                    return -1;
+                got += zip_uint64_t(n);
+                m.inRun += n;
+            }
+            if (m.inRun == r.spooledBytes) {
+                ++m.run;
+                m.inRun = 0;
+            }
+        }
+        return zip_int64_t(got);
+    }
+    case ZIP_SOURCE_CLOSE:
+    case ZIP_SOURCE_FREE:
+        return 0;
+    case ZIP_SOURCE_STAT:
+    case ZIP_SOURCE_ERROR:
+    case ZIP_SOURCE_SUPPORTS:
+        return deflatedSource(state, data, length, command);
+    default:
+        return -1;
+    }
+}
+
 } // namespace
 
 struct ArchiveWriter::State {
     class MemberDevice;
     QString path;
+    // Where the deflated runs and the archive are made when they are kept on disk (empty: in
+    // memory), and the file of the runs.
+    QString workFolder;
+    QString spoolPath;
+    QFile spool;
+    size_t spooledFrom = 0; // runs before this one in `queued` are in the spool
     std::vector<std::unique_ptr<Member>> members;
     QHash<QString, Packing> packings;
     bool failed = false;
@@ -207,6 +271,7 @@ struct ArchiveWriter::State {
         {
             const std::lock_guard<std::mutex> held(s.lock);
             ++s.done;
+            pair->second->finished = true;
         }
         s.finished.notify_all();
     }
@@ -247,8 +312,57 @@ struct ArchiveWriter::State {
     // Waits until fewer than `most` runs wait to be deflated, helping meanwhile.
     void keepBelow(int most)
     {
-        for (int d = doneNow(); int(queued.size()) - d >= most; d = doneNow())
+        for (int d = doneNow(); int(queued.size()) - d >= most; d = doneNow()) {
             helpOrWait(d);
+            spoolFinished();
+        }
+        spoolFinished();
+    }
+    // On disk: moves the deflated bytes of the runs finished since the last call into the spool
+    // file (this thread only), so that memory holds the runs being deflated alone. A failed write
+    // fails the archive.
+    void spoolFinished()
+    {
+        if (workFolder.isEmpty() || failed)
+            return;
+        std::vector<Run*> ready;
+        {
+            const std::lock_guard<std::mutex> held(lock);
+            for (size_t i = spooledFrom; i < queued.size(); ++i) {
+                if (queued[i]->finished && queued[i]->spooledAt < 0)
+                    ready.push_back(queued[i]);
+            }
+        }
+        for (Run* r : ready) {
+            if (!r->ok) {
+                failed = true;
+                return;
+            }
+            if (!spool.isOpen()) {
+                spoolPath = createTemporaryBeside(workFolder + u'/' + QFileInfo(path).fileName());
+                spool.setFileName(spoolPath);
+                if (spoolPath.isEmpty() || !spool.open(QIODevice::ReadWrite | QIODevice::Truncate)) {
+                    failed = true;
+                    return;
+                }
+            }
+            r->spooledAt = spool.size();
+            r->spooledBytes = r->deflated.size();
+            if (!spool.seek(r->spooledAt) || spool.write(r->deflated) != r->deflated.size()) {
+                failed = true;
+                return;
+            }
+            QByteArray().swap(r->deflated);
+        }
+        while (spooledFrom < queued.size() && queued[spooledFrom]->spooledAt >= 0)
+            ++spooledFrom;
+    }
+    void dropSpool()
+    {
+        spool.close();
+        if (!spoolPath.isEmpty())
+            QFile::remove(spoolPath);
+        spoolPath.clear();
     }
     // Stops what is not taken yet and waits for what is.
     void settle()
@@ -333,9 +447,15 @@ ArchiveWriter::ArchiveWriter(const QString& archivePath) : d(std::make_unique<St
     d->path = archivePath;
 }
 
+ArchiveWriter::ArchiveWriter(const QString& archivePath, const QString& workFolder) : ArchiveWriter(archivePath)
+{
+    d->workFolder = workFolder.isEmpty() ? QStringLiteral(".") : workFolder;
+}
+
 ArchiveWriter::~ArchiveWriter()
 {
     d->settle();
+    d->dropSpool();
 }
 
 bool ArchiveWriter::add(const QString& name, const MemberFill& fill)
@@ -349,7 +469,8 @@ bool ArchiveWriter::add(const QString& name, const MemberFill& fill)
     d->members.push_back(std::move(member));
     State::MemberDevice device(*d, m);
     device.setPacking(d->packings.value(name, Packing::General));
-    d->failed = !plainMemberName(name) || !fill(device);
+    const bool filled = writableMemberName(name) && fill(device);
+    d->failed = d->failed || !filled;
     if (!d->failed)
         device.end();
     return !d->failed;
@@ -365,10 +486,70 @@ MemberSink ArchiveWriter::sink()
     return [this](const QString& name, const MemberFill& fill) { return add(name, fill); };
 }
 
+namespace {
+
+// Adds the members to the archive through the source (their deflated bytes as they stand) and
+// lets the archive tell its progress (0.9 .. 0.99) and ask whether to stop as it is written.
+bool addMembers(zip_t* z, const std::vector<Member*>& order, zip_source_callback source,
+                const std::function<void(double)>& progress, const std::function<bool()>& cancelled)
+{
+    for (Member* m : order) {
+        zip_source_t* src = zip_source_function(z, source, m);
+        if (!src)
+            return false;
+        if (zip_file_add(z, m->name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+            zip_source_free(src);
+            return false;
+        }
+    }
+    if (progress) {
+        zip_register_progress_callback_with_state(
+            z, 0.01,
+            [](zip_t*, double done, void* state) {
+                (*static_cast<const std::function<void(double)>*>(state))(0.9 + 0.09 * done);
+            },
+            nullptr, const_cast<std::function<void(double)>*>(&progress));
+    }
+    if (cancelled) {
+        zip_register_cancel_callback_with_state(
+            z, [](zip_t*, void* state) { return (*static_cast<const std::function<bool()>*>(state))() ? 1 : 0; },
+            nullptr, const_cast<std::function<bool()>*>(&cancelled));
+    }
+    return true;
+}
+
+// Whether the file's bytes are on the drive (as any file replaced is before it takes its place).
+bool syncedOnDisk(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && ::fsync(file.handle()) == 0;
+}
+
+// Copies a file into place as any file is replaced.
+bool copyInto(const QString& from, const QString& path)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    return writeFileAtomic(path, [&source](QIODevice& to) {
+        QByteArray chunk;
+        while (!(chunk = source.read(kRunBytes)).isEmpty()) {
+            if (to.write(chunk) != chunk.size())
+                return false;
+        }
+        return source.error() == QFileDevice::NoError;
+    });
+}
+
+} // namespace
+
 bool ArchiveWriter::finish(const std::function<void(double)>& progress, const std::function<bool()>& cancelled)
 {
     // What an earlier save killed midway left beside the archive goes first.
     removeStaleTemporaries(d->path);
+    const bool onDisk = !d->workFolder.isEmpty();
+    if (onDisk)
+        removeStaleTemporaries(d->workFolder + u'/' + QFileInfo(d->path).fileName());
     // An archive of no members is not written by libzip.
     if (d->failed || d->members.empty())
         return false;
@@ -379,6 +560,7 @@ bool ArchiveWriter::finish(const std::function<void(double)>& progress, const st
     bool stopped = false;
     for (;;) {
         const int done = d->doneNow();
+        d->spoolFinished();
         if (progress)
             progress(0.9 * done / std::max(total, 1));
         if (cancelled && cancelled()) {
@@ -390,7 +572,8 @@ bool ArchiveWriter::finish(const std::function<void(double)>& progress, const st
         d->helpOrWait(done);
     }
     d->settle();
-    if (stopped)
+    d->spoolFinished();
+    if (stopped || d->failed)
         return false;
 
     // A name added twice keeps its last member; the members go in the order of their names.
@@ -404,28 +587,60 @@ bool ArchiveWriter::finish(const std::function<void(double)>& progress, const st
     }
     std::sort(order.begin(), order.end(), [](const Member* a, const Member* b) { return a->name < b->name; });
     for (Member* m : order) {
-        qsizetype bytes = 0;
+        qint64 bytes = 0;
         for (const auto& run : m->runs) {
             if (!run->ok)
                 return false;
-            bytes += run->deflated.size();
+            bytes += onDisk ? run->spooledBytes : run->deflated.size();
         }
-        m->deflated.reserve(bytes);
+        if (!onDisk)
+            m->deflated.reserve(qsizetype(bytes));
         qint64 length = 0;
         for (size_t r = 0; r < m->runs.size(); ++r) {
             Run& run = *m->runs[r];
-            m->deflated += run.deflated;
+            if (!onDisk) {
+                m->deflated += run.deflated;
+                QByteArray().swap(run.deflated);
+            }
             const qint64 runLength = r + 1 < m->runs.size() ? kRunBytes : m->size - length;
             m->crc = r == 0 ? run.crc : crc32_combine(m->crc, run.crc, z_off_t(runLength));
             length += runLength;
-            QByteArray().swap(run.deflated);
         }
-        m->compressed = m->deflated.size();
+        m->compressed = bytes;
+        m->spool = &d->spool;
+    }
+
+    zip_error_t error;
+    zip_error_init(&error);
+    if (onDisk) {
+        // The archive is made in the work folder from the spool, then put in its place: renamed
+        // there when the work folder is the archive's, else written over it whole.
+        const QString made = createTemporaryBeside(d->workFolder + u'/' + QFileInfo(d->path).fileName());
+        if (made.isEmpty() || !d->spool.flush())
+            return false;
+        bool ok = false;
+        {
+            ZipHandle h;
+            int openError = 0;
+            h.z = zip_open(QFile::encodeName(made).constData(), ZIP_CREATE | ZIP_TRUNCATE, &openError);
+            ok = h.z && addMembers(h.z, order, spooledSource, progress, cancelled) && h.close();
+        }
+        d->dropSpool();
+        const QString workFolder = QFileInfo(d->workFolder).canonicalFilePath();
+        const bool here = !workFolder.isEmpty() &&
+                          workFolder == QFileInfo(QFileInfo(d->path).absolutePath()).canonicalFilePath();
+        if (ok)
+            ok = here ? syncedOnDisk(made) &&
+                            std::rename(QFile::encodeName(made).constData(), QFile::encodeName(d->path).constData()) == 0
+                      : copyInto(made, d->path);
+        if (!ok || !here)
+            QFile::remove(made);
+        if (ok && progress)
+            progress(1.0);
+        return ok;
     }
 
     // The archive is made in memory and written as any file is replaced.
-    zip_error_t error;
-    zip_error_init(&error);
     zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
     if (!buffer)
         return false;
@@ -437,33 +652,7 @@ bool ArchiveWriter::finish(const std::function<void(double)>& progress, const st
         ok = h.z != nullptr;
         if (!ok)
             zip_source_free(buffer); // not taken by libzip: the reference kept goes below
-        for (Member* m : order) {
-            if (!ok)
-                break;
-            zip_source_t* src = zip_source_function(h.z, deflatedSource, m);
-            if (!src) {
-                ok = false;
-                break;
-            }
-            if (zip_file_add(h.z, m->name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
-                zip_source_free(src);
-                ok = false;
-            }
-        }
-        if (ok && progress) {
-            zip_register_progress_callback_with_state(
-                h.z, 0.01,
-                [](zip_t*, double done, void* state) {
-                    (*static_cast<const std::function<void(double)>*>(state))(0.9 + 0.09 * done);
-                },
-                nullptr, const_cast<std::function<void(double)>*>(&progress));
-        }
-        if (ok && cancelled) {
-            zip_register_cancel_callback_with_state(
-                h.z, [](zip_t*, void* state) { return (*static_cast<const std::function<bool()>*>(state))() ? 1 : 0; },
-                nullptr, const_cast<std::function<bool()>*>(&cancelled));
-        }
-        ok = ok && h.close();
+        ok = ok && addMembers(h.z, order, deflatedSource, progress, cancelled) && h.close();
     }
     for (Member* m : order)
         QByteArray().swap(m->deflated);

@@ -1,8 +1,9 @@
 #pragma once
 // Zip archives over libzip: an archive made member by member (or from a flat folder), and the
-// members of an archive taken out into a folder. Member names are plain file names (no folders).
-// Members are deflated with zlib in runs on the program's threads as their bytes are made and
-// handed to libzip deflated.
+// members of an archive taken out into a folder. Members taken out have plain file names (no
+// folders); the writer also takes names of plain parts joined by "/" ("xl/styles.xml"). Members
+// are deflated with zlib in runs on the program's threads as their bytes are made and handed to
+// libzip deflated.
 
 #include <QIODevice>
 #include <QString>
@@ -36,12 +37,18 @@ enum class Packing { General, Numbers };
 class ArchiveWriter {
 public:
     explicit ArchiveWriter(const QString& archivePath);
+    // The same for an archive larger than memory should hold: the deflated runs go to a file in
+    // `workFolder` as they finish (memory holds the runs being deflated alone), finish() makes the
+    // archive there and renames it over its path when the work folder is the archive's folder,
+    // else writes it over its path whole (a drive that takes a file in one pass only). The work
+    // folder needs room for the deflated members twice; nothing of it is left behind.
+    ArchiveWriter(const QString& archivePath, const QString& workFolder);
     ~ArchiveWriter(); // waits for the runs still being deflated
     ArchiveWriter(const ArchiveWriter&) = delete;
     ArchiveWriter& operator=(const ArchiveWriter&) = delete;
 
-    // Adds a member; false when its fill fails or its name is no plain name (the archive then
-    // fails too).
+    // Adds a member; false when its fill fails or its name is none the writer takes (the archive
+    // then fails too).
     bool add(const QString& name, const MemberFill& fill);
     // add() as a sink, for the writers of a window's members.
     MemberSink sink();
