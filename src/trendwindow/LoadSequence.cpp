@@ -1,6 +1,7 @@
 #include "trendwindow/LoadSequence.h"
 #include "datafiles/TrendSlot.h"
 
+#include "foundation/Language.h"
 #include "foundation/Message.h"
 #include "trendwindow/WindowProgress.h"
 #include "trendwindow/frmScrollTime.h"
