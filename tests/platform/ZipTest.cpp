@@ -61,6 +61,19 @@ QStringList filesUnder(const QString& root)
     return files;
 }
 
+// A standard reader (Python's zipfile, where python3 is there) finds every member of the archive
+// whole.
+void expectAStandardReaderTakesIt(const QString& path)
+{
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (python.isEmpty())
+        return;
+    QProcess p;
+    p.start(python, {"-c", "import sys, zipfile; print(zipfile.ZipFile(sys.argv[1]).testzip())", path});
+    ASSERT_TRUE(p.waitForFinished());
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), QStringLiteral("None"));
+}
+
 class ZipLayer : public ::testing::Test {
 protected:
     QTemporaryDir root;
@@ -429,13 +442,7 @@ TEST_F(ZipLayer, WriterOnDiskMakesTheArchiveInItsWorkFolder)
             EXPECT_TRUE(member.readAll() == (name == names[1] ? large : name.toUtf8())) << name.toStdString();
             EXPECT_TRUE(member.complete()) << name.toStdString();
         }
-        const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-        if (!python.isEmpty()) {
-            QProcess p;
-            p.start(python, {"-c", "import sys, zipfile; print(zipfile.ZipFile(sys.argv[1]).testzip())", archive()});
-            ASSERT_TRUE(p.waitForFinished());
-            EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), QStringLiteral("None"));
-        }
+        expectAStandardReaderTakesIt(archive());
     }
 }
 
@@ -481,13 +488,7 @@ TEST_F(ZipLayer, AMemberPackedAsNumbersKeepsOnlyRunsAndReadsBackWhole)
     EXPECT_TRUE(readBytes(out() + u'/' + names[1]) == text);
     EXPECT_TRUE(readBytes(out() + u'/' + names[2]) == text.left(50000));
 
-    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    if (!python.isEmpty()) {
-        QProcess p;
-        p.start(python, {"-c", "import sys, zipfile; print(zipfile.ZipFile(sys.argv[1]).testzip())", archive()});
-        ASSERT_TRUE(p.waitForFinished());
-        EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), QStringLiteral("None"));
-    }
+    expectAStandardReaderTakesIt(archive());
 }
 
 // A member that cannot be made after others are being compressed (its fill fails midway, or its
