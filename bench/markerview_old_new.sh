@@ -19,7 +19,7 @@ instructions() { # program display
 paired_instructions "$old" "$new" "$rounds" single multi
 for display in single multi; do
   for round in $(seq 1 "$rounds"); do
-    echo "$display round $round old: $("$old" "$display" 5 | grep median)"
-    echo "$display round $round new: $("$new" "$display" 5 | grep median)"
+    echo "$display round $round old: $("$old" "$display" 5 2>/dev/null | grep median)"
+    echo "$display round $round new: $("$new" "$display" 5 2>/dev/null | grep median)"
   done
 done
