@@ -1,8 +1,7 @@
 #include "platform/xlsx/Xlsx.h"
 
-#include "platform/files/AtomicFile.h"
+#include "platform/files/DriveWrite.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -11,10 +10,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <linux/magic.h>
 #include <locale.h>
 #include <map>
-#include <sys/vfs.h>
+#include <utility>
 
 namespace platform::xlsx {
 
@@ -130,7 +128,6 @@ struct Workbook::Impl {
     QString tempPath;
     QByteArray tempName;
     QByteArray tempDir;
-    bool madeElsewhere = false; // in the system's temporary folder, then written into place
     lxw_workbook* book = nullptr;
     std::vector<lxw_worksheet*> sheets;
     std::vector<QByteArray> sheetNames;
@@ -187,45 +184,16 @@ struct Workbook::Impl {
     }
 };
 
-namespace {
-
-// Whether the workbook must be made elsewhere and written into `folder` in one pass: the library
-// goes back into the workbook's file to complete what it wrote before, and keeps the rows of each
-// worksheet in files it removes at once and holds open. On a FUSE drive the FUSE library only
-// renames a file removed while open, and some drivers (the FAT one) refuse a write into what an
-// earlier write left ("Operation not permitted") or lose what goes to such a file. Elsewhere the
-// workbook is made beside its place, which has room for it (the system's temporary folder may be
-// a small one in memory).
-bool writtenInOnePass(const QString& folder)
-{
-    struct statfs drive {};
-    return ::statfs(QFile::encodeName(folder).constData(), &drive) == 0 && drive.f_type == FUSE_SUPER_MAGIC;
-}
-
-// Writes the complete workbook `made` into `path` in one pass (the old file kept on failure).
-bool writeWhole(const QString& made, const QString& path)
-{
-    QFile from(made);
-    if (!from.open(QIODevice::ReadOnly))
-        return false;
-    return writeFileAtomic(path, [&from](QIODevice& to) {
-        QByteArray chunk;
-        while (!(chunk = from.read(1 << 20)).isEmpty()) {
-            if (to.write(chunk) != chunk.size())
-                return false;
-        }
-        return from.error() == QFileDevice::NoError;
-    });
-}
-
-} // namespace
-
 Workbook::Workbook(const QString& path) : d(std::make_unique<Impl>())
 {
     const ClassicNumbers classic;
     d->path = path;
-    d->madeElsewhere = writtenInOnePass(QFileInfo(path).absolutePath());
-    d->tempPath = createTemporaryBeside(d->madeElsewhere ? QDir::tempPath() + u'/' + QFileInfo(path).fileName() : path);
+    // Made in a staging file on a local disk and put in place whole at close(), on a worker: the
+    // library goes back into the file to complete what it wrote before, and keeps the rows of each
+    // worksheet in files it removes at once and holds open, which a drive may not take (a FUSE
+    // drive renames a file removed while open, the FAT one refuses or loses a write into what an
+    // earlier write left), and the target's drive may stop answering meanwhile.
+    d->tempPath = createStagingFile(path);
     if (d->tempPath.isEmpty() || !ClassicNumbers::available()) {
         d->failed = true;
         return;
@@ -434,14 +402,9 @@ bool Workbook::close()
         d->tempPath.clear();
         return false;
     }
-    const QByteArray target = QFile::encodeName(d->path);
-    const bool placed = d->madeElsewhere ? writeWhole(d->tempPath, d->path)
-                                         : std::rename(d->tempName.constData(), target.constData()) == 0;
-    // A workbook made elsewhere is gone once its copy is in place.
-    if (!placed || d->madeElsewhere)
-        QFile::remove(d->tempPath);
-    d->tempPath.clear();
-    return placed;
+    // The staging file is the worker's from here on, gone whatever the outcome.
+    const QString staged = std::exchange(d->tempPath, QString());
+    return placeStagedFileOnDrive(staged, d->path);
 }
 
 QString Workbook::validSheetName(const QString& base, const QString& suffix)

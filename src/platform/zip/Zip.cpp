@@ -1,6 +1,7 @@
 #include "platform/zip/Zip.h"
 
 #include "platform/files/AtomicFile.h"
+#include "platform/files/DriveWrite.h"
 #include "platform/parallel/ParallelFor.h"
 
 #include <QDir>
@@ -28,8 +29,9 @@
 
 namespace platform::zip {
 
+using platform::DriveWait;
+using platform::placeFileOnDrive;
 using platform::removeStaleTemporaries;
-using platform::writeFileAtomic;
 
 namespace {
 
@@ -367,8 +369,6 @@ MemberSink ArchiveWriter::sink()
 
 bool ArchiveWriter::finish(const std::function<void(double)>& progress, const std::function<bool()>& cancelled)
 {
-    // What an earlier save killed midway left beside the archive goes first.
-    removeStaleTemporaries(d->path);
     // An archive of no members is not written by libzip.
     if (d->failed || d->members.empty())
         return false;
@@ -467,26 +467,39 @@ bool ArchiveWriter::finish(const std::function<void(double)>& progress, const st
     }
     for (Member* m : order)
         QByteArray().swap(m->deflated);
-    // The archive goes from libzip's buffer to the file a run at a time.
+    // The archive goes from libzip's buffer to the file a run at a time, on a worker that owns the
+    // buffer (platform/files/DriveWrite.h): a drive that stops answering fails the save at once.
     zip_stat_t st;
     zip_stat_init(&st);
-    if (ok && zip_source_stat(buffer, &st) == 0 && (st.valid & ZIP_STAT_SIZE) && zip_source_open(buffer) == 0) {
-        ok = writeFileAtomic(d->path, [&](QIODevice& file) {
+    if (!ok || zip_source_stat(buffer, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || zip_source_open(buffer) != 0) {
+        zip_source_free(buffer);
+        return false;
+    }
+    const std::shared_ptr<zip_source_t> made(buffer, [](zip_source_t* source) {
+        zip_source_close(source);
+        zip_source_free(source);
+    });
+    const zip_uint64_t size = st.size;
+    DriveWait wait;
+    wait.turn = [&progress, &cancelled](double done) {
+        if (progress)
+            progress(0.99 + 0.01 * std::max(done, 0.0));
+        return !(cancelled && cancelled());
+    };
+    ok = placeFileOnDrive(
+        d->path,
+        [made, size](QIODevice& file) {
             QByteArray chunk(qsizetype(kRunBytes), Qt::Uninitialized);
-            zip_uint64_t left = st.size;
+            zip_uint64_t left = size;
             while (left > 0) {
-                const zip_int64_t n = zip_source_read(buffer, chunk.data(), std::min<zip_uint64_t>(left, kRunBytes));
+                const zip_int64_t n = zip_source_read(made.get(), chunk.data(), std::min<zip_uint64_t>(left, kRunBytes));
                 if (n <= 0 || file.write(chunk.constData(), n) != n)
                     return false;
                 left -= zip_uint64_t(n);
             }
             return true;
-        });
-        zip_source_close(buffer);
-    } else {
-        ok = false;
-    }
-    zip_source_free(buffer);
+        },
+        wait, qint64(size));
     if (ok && progress)
         progress(1.0);
     return ok;
