@@ -8,7 +8,9 @@
 #include "foundation/Message.h"
 #include "foundation/SaveFolders.h"
 
+#include <QFile>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -36,6 +38,11 @@ int main(int argc, char** argv)
     fixtures::makeMountTablePrivate();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The toolkit's settings (the file dialogs' state among them) go to a folder of this run, never
+    // the user's.
+    const QTemporaryDir settings;
+    if (settings.isValid())
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
     ::testing::InitGoogleTest(&argc, argv);
     // The program's own application object: an error escaping an event handler is shown (and
     // fails the test as an unexpected message) instead of ending the test program.

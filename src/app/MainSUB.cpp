@@ -1,6 +1,7 @@
 #include "app/MainSUB.h"
 
 #include "platform/files/AtomicFile.h"
+#include "platform/files/DriveWrite.h"
 
 #include "workspace/OpenFileSet.h"
 #include "workspace/SettingsFiles.h"
@@ -122,9 +123,11 @@ int Main(int argc, char** argv)
     if (const StartDecision decision = TakeProgramLock(instanceLock, named); !decision.runsAsProgram)
         return decision.exitCode;
 
-    // What a save or an archive load killed midway left behind.
+    // What a save or an archive load killed midway left behind. The files the user saves are made
+    // in the work folder (where its drive is a local disk) before they go to their place.
     for (const QString& folder : {gPath[1], gPath[2], gPath[3], gPath[4], QDir::tempPath()})
         platform::removeStaleTemporariesIn(folder);
+    platform::setStagingFolder(gPath[3]);
     RegisterTrendCommands();
     etc::InitPrintDefaults();
     InitJxMode();

@@ -4,11 +4,14 @@
 #include "foundation/Language.h"
 #include "foundation/Message.h"
 #include "foundation/SharedState.h"
+#include "platform/files/AtomicFile.h"
 #include "platform/files/Drives.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+
+#include <vector>
 
 namespace {
 
@@ -109,11 +112,39 @@ QStringList PathsThatAnswer(const QStringList& paths)
     return answering;
 }
 
+namespace {
+
+// Whether a toolkit dialog can show `folder` without waiting on a drive; if not, the user is told
+// which drive does not answer.
+bool ToolkitDialogCanShow(const QString& folder, bool tell)
+{
+    if (AskFolder(folder) == FolderState::NotAnswering) {
+        if (tell)
+            sayNotAnswering(folder);
+        return false;
+    }
+    const std::vector<QString> silent = platform::silentDrives(platform::drivesMountedIn(QDir::cleanPath(folder)), kFolderOpenBound);
+    if (!silent.empty() && tell)
+        sayNotAnswering(silent.front());
+    return silent.empty();
+}
+
+} // namespace
+
 QString FolderThatAnswers(const QString& proposed)
 {
-    if (proposed.isEmpty() || AskFolder(proposed) != FolderState::NotAnswering)
+    if (proposed.isEmpty() || ToolkitDialogCanShow(proposed, true))
         return proposed;
-    sayNotAnswering(proposed);
     const QString data = LoadDataFolder();
-    return AskFolder(data) == FolderState::NotAnswering ? gPath[0] : data;
+    return ToolkitDialogCanShow(data, false) ? data : gPath[0];
+}
+
+bool StandsThere(const QString& path)
+{
+    return platform::askFolder(path, kFolderOpenBound).exists;
+}
+
+QString WithWriteCause(const QString& message)
+{
+    return platform::lastWriteFailure().notAnswering ? message + QStringLiteral("\r\n") + GetLangText(994) : message;
 }

@@ -12,6 +12,8 @@
 // Failure: nothing here fails. A drive chosen in the list that cannot be opened gives message
 // 576; the caller decides what the list shows then.
 
+#include "platform/files/Drives.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -22,7 +24,7 @@ class QComboBox;
 
 // How long a drive list waits on all drives at once, and an opening on a folder's drive.
 inline constexpr std::chrono::milliseconds kDriveListBound{300};
-inline constexpr std::chrono::milliseconds kFolderOpenBound{800};
+inline constexpr std::chrono::milliseconds kFolderOpenBound = platform::kFolderAnswerBound;
 
 // What a folder answers to a dialog that would open it: it opens (a folder, readable, and when
 // `enter` is set its entries can be looked at), it is refused (missing, no folder, not readable),
@@ -54,8 +56,21 @@ bool OpenChosenFolder(const QString& folder, const std::function<bool(const QStr
 // dialog would read on its own (a window's files it starts from): reading one on a drive that
 // does not answer would wait on it.
 QStringList PathsThatAnswer(const QStringList& paths);
-// The folder a save, open or folder dialog starts in: `proposed` (its drive asked within
-// kFolderOpenBound), unless its drive gave no answer; then the user is told so (text 994 with
-// the folder) and the data folder is proposed instead, or the program folder when that does not
-// answer either. A folder that answers is given back as it is, missing or not; "" stays "".
+// The folder a save, open or folder dialog of the toolkit starts in: `proposed` (its drive and the
+// drives mounted in it asked within kFolderOpenBound), unless one of them gave no answer; then
+// the user is told so (text 994 with the folder or the drive) and the data folder is proposed
+// instead, or the program folder when that does not answer either. The toolkit's dialog lists its
+// folder by looking at every entry: a drive mounted there that does not answer would show the
+// folder empty and hold the dialog's listing until it answers. A folder that answers is given back
+// as it is, missing or not; "" stays "".
 QString FolderThatAnswers(const QString& proposed);
+
+// Whether something stands at `path` (a file the user is asked about replacing), its drive asked
+// within kFolderOpenBound; false when the drive gives no answer (the write that follows then
+// fails with that cause).
+bool StandsThere(const QString& path);
+
+// The message of a file the user asked for that could not be written (`message`, which names the
+// file), with the cause below it where the last failed write of this thread met a drive that does
+// not answer (text 994). Callers clear the last failure before they write.
+QString WithWriteCause(const QString& message);

@@ -9,6 +9,7 @@
 #include "platform/files/Drives.h"
 
 #include <QRegularExpression>
+#include <QSettings>
 #include <QColor>
 #include <QColorDialog>
 #include <QFileDialog>
@@ -75,8 +76,8 @@ void keepAboveOwner(QDialog& dialog, QWidget* owner)
 }
 
 // The folder models of a file dialog, taken out of it once it has been answered and dropped after
-// it has gone (declared before the dialog): a model whose listing met a drive that does not answer
-// would hold the dialog's end until the drive answers.
+// it has gone (declared before the dialog), with the folders the dialog showed: a model whose
+// listing met a drive that does not answer would hold the dialog's end until the drive answers.
 class FolderModelsOf {
 public:
     FolderModelsOf() = default;
@@ -85,7 +86,15 @@ public:
     ~FolderModelsOf()
     {
         for (auto& model : m_models)
-            platform::dropFolderModel(std::move(model));
+            platform::dropFolderModel(std::move(model), m_shown);
+    }
+    // Notes each folder the dialog shows from now on, and the one it shows now.
+    void watch(QFileDialog& dialog)
+    {
+        for (QFileSystemModel* model : dialog.findChildren<QFileSystemModel*>()) {
+            m_shown << model->rootPath();
+            QObject::connect(model, &QFileSystemModel::rootPathChanged, model, [this](const QString& path) { m_shown << path; });
+        }
     }
     void take(QFileDialog& dialog)
     {
@@ -96,16 +105,29 @@ public:
             model->setParent(nullptr);
             m_models.emplace_back(model);
         }
+        m_shown.removeDuplicates();
     }
 
 private:
     std::vector<std::unique_ptr<QAbstractItemModel>> m_models;
+    QStringList m_shown;
 };
+
+// The toolkit's file dialog that finds its settings from an earlier one (a group the toolkit
+// writes as each dialog goes) first shows the folder the last file dialog of this run showed, and
+// only then the folder it is given: that folder is looked at on this thread and listed by the new
+// dialog's model, which waits on its drive if the drive has stopped answering since. The settings
+// are forgotten before each dialog, which shows only the folder the program gives it.
+void forgetToolkitDialogState()
+{
+    QSettings(QSettings::UserScope, QStringLiteral("QtProject")).remove(QStringLiteral("FileDialog"));
+}
 
 // The file or folder the user chose; "" when the dialog was closed.
 QString runFileDialog(QFileDialog& dialog, QWidget* owner, FolderModelsOf& models)
 {
     keepAboveOwner(dialog, owner);
+    models.watch(dialog);
     const bool accepted = dialog.exec() == QDialog::Accepted;
     models.take(dialog);
     return accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().front() : QString();
@@ -127,6 +149,7 @@ void clsLibrary::runDialog(LibraryDialog& d) const
     switch (d.kind) {
     case LibraryDialog::Kind::FileOpen: {
         FolderModelsOf models;
+        forgetToolkitDialogState();
         QFileDialog dialog(d.owner, d.title, d.folder, d.filter);
         dialog.setFileMode(QFileDialog::ExistingFile);
         d.path = runFileDialog(dialog, d.owner, models);
@@ -134,6 +157,7 @@ void clsLibrary::runDialog(LibraryDialog& d) const
     }
     case LibraryDialog::Kind::FileSave: {
         FolderModelsOf models;
+        forgetToolkitDialogState();
         QFileDialog dialog(d.owner, d.title, library_detail::joinPath(d.folder, d.fileName), d.filter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         if (!(d.flags & 2))
@@ -151,6 +175,7 @@ void clsLibrary::runDialog(LibraryDialog& d) const
     }
     case LibraryDialog::Kind::Folder: {
         FolderModelsOf models;
+        forgetToolkitDialogState();
         QFileDialog dialog(d.owner, d.title, d.folder);
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly);
@@ -231,7 +256,7 @@ QString clsLibrary::withChosenExtension(const LibraryDialog& d) const
     if (extension.isEmpty() || !QFileInfo(d.path).suffix().isEmpty() || d.path.endsWith(u'.'))
         return d.path;
     const QString path = d.path + u'.' + extension;
-    if ((d.flags & 2) && QFileInfo::exists(path) && ShowMessage(1, GetLangText(702).arg(path), QString()) != vbYes)
+    if ((d.flags & 2) && StandsThere(path) && ShowMessage(1, GetLangText(702).arg(path), QString()) != vbYes)
         return QString();
     return path;
 }

@@ -1,9 +1,11 @@
 #include "printing/PrintRun.h"
 
+#include "foundation/DriveList.h"
 #include "foundation/Language.h"
 #include "foundation/Message.h"
 #include "foundation/SaveFolders.h"
 #include "foundation/clsLibrary.h"
+#include "platform/files/AtomicFile.h"
 #include "platform/print/Printer.h"
 #include "trendwindow/WindowProgress.h"
 
@@ -46,6 +48,7 @@ PrintOutcome RunPrintJob(const PrintRunOptions& options, const std::function<Pri
                              QStringLiteral("pdf"));
     });
     PrintOutcome outcome = PrintOutcome::Printed;
+    platform::clearLastWriteFailure();
     {
         // The progress window's Cancel marks the slot; the mark is the job's and is taken back after.
         SlotProgress progress(options.slot);
@@ -75,7 +78,11 @@ PrintOutcome RunPrintJob(const PrintRunOptions& options, const std::function<Pri
                 PageCanvas canvas{job.painter(), job.width(), job.height(), platform::printFont(gFontName, 12)};
                 draw(page, canvas);
             }
-            job.end();
+            // A PDF file goes into its place on a worker, the window held meanwhile; a Cancel
+            // pressed then stops it (one pressed before ended the drawing, and what was drawn is
+            // printed).
+            const bool cancelledBefore = progress.cancelled();
+            job.end([&progress, cancelledBefore](double) { return progress.turn(100) || cancelledBefore; });
         }
     }
     if (outcome == PrintOutcome::Failed) {
@@ -83,7 +90,7 @@ PrintOutcome RunPrintJob(const PrintRunOptions& options, const std::function<Pri
         return outcome;
     }
     if (!job.errorText().isEmpty()) {
-        ShowPrintFailure(options.failureKind, kErrPrinter, GetLangText(844) + QStringLiteral("\r\n") + job.outputFile());
+        ShowPrintFailure(options.failureKind, kErrPrinter, WithWriteCause(GetLangText(844) + QStringLiteral("\r\n") + job.outputFile()));
         return PrintOutcome::Failed;
     }
     return outcome;

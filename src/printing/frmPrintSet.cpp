@@ -1,6 +1,7 @@
 #include "printing/frmPrintSet.h"
 
 #include "datafiles/TrendSlot.h"
+#include "foundation/DriveList.h"
 #include "foundation/Language.h"
 #include "foundation/Message.h"
 #include "foundation/SaveFolders.h"
@@ -25,7 +26,6 @@
 
 #include <QCursor>
 #include <QGuiApplication>
-#include <QImageWriter>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -232,9 +232,9 @@ void frmPrintSet::SaveChartImage(int mode, int choice)
     if (name.isEmpty())
         return;
     bool saved = false;
+    platform::clearLastWriteFailure();
     if (m_captured) {
-        const QImage image = m_picture.toImage().convertToFormat(QImage::Format_RGB32);
-        saved = platform::writeFileAtomic(name, [&](QIODevice& file) { return QImageWriter(&file, "bmp").write(image); });
+        saved = platform::chart::Chart::writePicture(name, m_picture.toImage(), platform::chart::PictureFormat::Bmp);
     } else {
         const QString ending = name.right(3).toUpper();
         if (ending == u"BMP" || ending == u"JPG") {
@@ -246,7 +246,7 @@ void frmPrintSet::SaveChartImage(int mode, int choice)
         }
     }
     if (!saved) {
-        ShowMessage(2, name + QStringLiteral("\r\n") + GetLangText(562), QString());
+        ShowMessage(2, WithWriteCause(name + QStringLiteral("\r\n") + GetLangText(562)), QString());
         return;
     }
     ShowMessage(4, QString(), QString());

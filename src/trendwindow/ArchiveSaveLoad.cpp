@@ -685,7 +685,9 @@ bool frmScrollTime::ArchiveSave(const QString& path)
         if (failure.path.isEmpty())
             ShowMessage(2, path + QStringLiteral("\r\n") + GetLangText(562), QString());
         else
-            ShowMessage(2, GetLangText(kTextArchiveNotSaved) + u'\n' + failure.path + QStringLiteral(": ") + failure.reason,
+            ShowMessage(2,
+                        GetLangText(kTextArchiveNotSaved) + u'\n' + failure.path + QStringLiteral(": ") +
+                            (failure.notAnswering ? GetLangText(994) : failure.reason),
                         QString());
         return false;
     }

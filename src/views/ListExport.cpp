@@ -1,6 +1,7 @@
 #include "views/ListExport.h"
 
 #include "datafiles/TrendSlot.h"
+#include "foundation/DriveList.h"
 #include "foundation/Language.h"
 #include "foundation/Message.h"
 #include "platform/chart/Chart.h"
@@ -143,7 +144,7 @@ void ReportExportResult(bool ok, bool cancelled, const QString& path)
         ShowMessage(4, QString(), QString());
         platform::shell::openPath(path);
     } else {
-        ShowMessage(2, path + QStringLiteral("\r\n") + GetLangText(562), QString());
+        ShowMessage(2, WithWriteCause(path + QStringLiteral("\r\n") + GetLangText(562)), QString());
     }
 }
 

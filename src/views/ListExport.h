@@ -85,7 +85,8 @@ QString TextExportFilter(bool decimalComma);
 
 // Tells the user how an export of a view ended: nothing when it was cancelled (the old file is as
 // it was); when written, the done message and the file opened in its program; else the path with
-// the message that it could not be written (text 562).
+// the message that it could not be written (text 562), and where its drive did not answer, that
+// (text 994; the caller cleared the last write failure before it wrote).
 void ReportExportResult(bool ok, bool cancelled, const QString& path);
 
 } // namespace views

@@ -1,6 +1,7 @@
 #include "views/frmItiran.h"
 
 #include "datafiles/TrendSlot.h"
+#include "foundation/DriveList.h"
 #include "foundation/Language.h"
 #include "foundation/Message.h"
 #include "foundation/MousePointer.h"
@@ -11,6 +12,7 @@
 #include "foundation/clsLibrary.h"
 #include "platform/chart/Chart.h"
 #include "platform/files/AtomicFile.h"
+#include "platform/files/DriveWrite.h"
 #include "platform/grid/Grid.h"
 #include "trendwindow/CirclePages.h"
 #include "trendwindow/SatelliteWindows.h"
@@ -538,6 +540,7 @@ bool frmItiran::RunExport(const std::function<bool(const std::function<bool(int)
 {
     cancelled = false;
     m_exporting = true;
+    platform::clearLastWriteFailure();
     // The trend window is held while the progress window shows.
     centralWidget()->setEnabled(false);
     Toolbar1->setEnabled(false);
@@ -597,9 +600,15 @@ void frmItiran::ExportListText()
     if (job.withComments)
         job.comments = views::TrendComments(m_window);
     bool cancelled = false;
+    // The text is made in a staging file, then put in place on a worker (the file's drive may
+    // stop answering meanwhile): the bar shows both, the placing its last fifth.
     const bool ok = RunExport(
         [&](const std::function<bool(int)>& progress) {
-            return platform::writeFileAtomic(path, [&](QIODevice& out) { return views::WriteListText(out, job, progress); });
+            platform::DriveWait wait;
+            wait.turn = [&progress](double done) { return progress(80 + int(20 * std::max(done, 0.0))); };
+            return platform::writeFileOnDrive(
+                path, [&](QIODevice& out) { return views::WriteListText(out, job, [&progress](int percent) { return progress(percent * 4 / 5); }); },
+                wait);
         },
         cancelled);
     views::ReportExportResult(ok, cancelled, path);
@@ -615,7 +624,7 @@ void frmItiran::ExportListExcel()
     if (!path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) {
         // The dialog asked about the name as typed; a workbook of the full name is asked about here.
         path += QStringLiteral(".xlsx");
-        if (QFileInfo::exists(path) && ShowMessage(1, GetLangText(702).arg(path), QString()) != vbYes)
+        if (StandsThere(path) && ShowMessage(1, GetLangText(702).arg(path), QString()) != vbYes)
             return;
     }
     TopMostEnabled = false;

@@ -20,6 +20,7 @@
 #include "printing/SheetPrint.h"
 #include "printing/sumPrev.h"
 #include "platform/files/AtomicFile.h"
+#include "platform/files/DriveWrite.h"
 #include "platform/files/DelimitedText.h"
 #include "platform/grid/Grid.h"
 #include "trendwindow/CirclePages.h"
@@ -193,6 +194,7 @@ void frmMarkerView::ExportMarkerText()
     // The name typed decides the kind, whatever filter was chosen.
     const QString ext = QFileInfo(path).suffix().toUpper();
     ShowProgress(true, m_slot, false, 0);
+    clearLastWriteFailure();
     bool written = false;
     if (ext == QStringLiteral("CSV"))
         written = WriteMarkerExport(1, path);
@@ -239,5 +241,5 @@ bool frmMarkerView::WriteMarkerExport(int kind, const QString& path) const
         return false;
     const QStringList lines = MarkerExportLines(kind == 1 ? QChar(u',') : QChar(u'\t'));
     const QByteArray bytes = encodeTextFile(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-    return writeFileAtomic(path, [&bytes](QIODevice& file) { return file.write(bytes) == bytes.size(); });
+    return placeBytesOnDrive(path, bytes);
 }

@@ -6,11 +6,13 @@
 
 #include "fixtures/ButtonClicks.h"
 #include "fixtures/Pictures.h"
+#include "fixtures/ProcessCounters.h"
 #include "fixtures/ScopedHook.h"
 #include "fixtures/StuckDrive.h"
 #include "foundation/DataFolder.h"
 #include "foundation/SaveFolders.h"
 #include "foundation/clsLibrary.h"
+#include "platform/files/DriveWrite.h"
 #include "printing/frmBatchInfo.h"
 #include "printing/sumPrev.h"
 #include "trendwindow/SatelliteWindows.h"
@@ -51,6 +53,8 @@ protected:
                 d.selectedFilter = d.filter.split(QStringLiteral(";;")).value(chosenFilter);
             d.path = answer;
             d.accepted = !answer.isEmpty();
+            if (whenAnswered)
+                whenAnswered();
         });
     }
     void TearDown() override
@@ -103,6 +107,7 @@ protected:
     std::vector<LibraryDialog> asked;
     QString answer;
     int chosenFilter = -1; // the filter the user chooses (-1: the one the dialog shows)
+    std::function<void()> whenAnswered; // what happens as the user answers the dialog
 };
 
 } // namespace
@@ -212,6 +217,81 @@ TEST_F(SaveDialogs, NameWithoutExtensionTakesTheChosenFiltersExtension)
     }
 }
 
+// A file the user saves to a drive that stops answering once the save dialog is answered (the
+// server of a network share gone meanwhile): the analysis file, the exports of the data list and
+// the marker view, the chart's picture and the PDF each fail within seconds saying that the drive
+// does not answer, the window
+// answering meanwhile; once the drive answers again, the file that was there is whole and nothing
+// of ours is left beside it or in the staging folder.
+TEST_F(SaveDialogs, AFileWrittenToADriveThatStopsAnsweringMeanwhileFailsWithItsCauseAndLeavesTheOldFile)
+{
+    ASSERT_EQ(load({printtest::recording(false)}), LoadResult::Loaded);
+    // The data list's export button (8 text, 9 workbook).
+    const auto listExport = [&](int button) {
+        window.ToolbarButton(1, 5)->trigger();
+        auto* list = qobject_cast<frmItiran*>(window.satellites().sampleList.data());
+        ASSERT_NE(list, nullptr);
+        fixtures::ClickToolbarButton(list->Toolbar1, button);
+        list->close();
+    };
+    const auto markerExport = [&] {
+        window.ToolbarButton(1, 6)->trigger();
+        auto* view = qobject_cast<frmMarkerView*>(window.satellites().markerView.data());
+        ASSERT_NE(view, nullptr);
+        fixtures::ClickToolbarButton(view->widgets().Toolbar1, 13);
+        view->close();
+    };
+    const struct {
+        const char* kind;
+        QString name;
+        std::function<void()> run;
+    } cases[] = {
+        {"analysis file", QStringLiteral("F1.qvb"), [&] { window.widgets().Trndsaveload[0]->trigger(); }},
+        {"text export of the data list", QStringLiteral("F1.csv"), [&] { listExport(8); }},
+        {"workbook of the data list", QStringLiteral("F1.xlsx"), [&] { listExport(9); }},
+        {"export of the marker view", QStringLiteral("F1.csv"), markerExport},
+        {"picture of the chart", QStringLiteral("F1.bmp"), [&] { printWindowButton(5); }},
+        {"PDF of the trend page", QStringLiteral("F1.pdf"), [&] { printWindowButton(1); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        fixtures::StuckDrive drive(fixtures::StuckDrive::AnsweringFirst);
+        REQUIRE_STUCK_DRIVE(drive);
+        const QString path = drive.root() + u'/' + c.name;
+        const QByteArray old("the file that was there");
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(file.write(old), old.size());
+        }
+        fixtures::MessageRecorder messages;
+        answer = path;
+        whenAnswered = [&drive] { ASSERT_TRUE(drive.stop()) << drive.reason().toStdString(); };
+        // Turns of the event loop while the drive is stopped and a thread of the program waits on
+        // it: the window answers while the write waits.
+        int turns = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] { turns += drive.stopped() && fixtures::StuckDrive::threadsWaiting() > 0; });
+        tick.start(10);
+        c.run();
+        tick.stop();
+        whenAnswered = {};
+        EXPECT_TRUE(drive.stopped()) << "the write waited on the drive";
+        EXPECT_GT(turns, 0) << "the window answered nothing while the write waited";
+        ASSERT_EQ(messages.shown().size(), 1u);
+        const QString said = messages.shown()[0].text;
+        EXPECT_TRUE(said.contains(path) && said.contains(GetLangText(994))) << said.toStdString();
+
+        drive.answer();
+        EXPECT_TRUE(QTest::qWaitFor([] { return platform::driveWritesUnderway() == 0; }, 20000));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), old) << "the file that was there is whole";
+        EXPECT_EQ(QDir(drive.root()).entryList(QDir::Files | QDir::Hidden), QStringList{c.name});
+        EXPECT_TRUE(QDir(platform::stagingFolder()).entryList({u'.' + c.name + QStringLiteral(".~pw*")}, QDir::Files | QDir::Hidden).isEmpty());
+    }
+}
+
 namespace {
 
 // The toolkit's own file dialogs, as the user meets them (no dialog hook): the program's language
@@ -224,6 +304,23 @@ protected:
         PrintWindowTest::SetUp();
         platform::setPdfOutputPath(QString()); // every PDF job asks for its file
         platform::shell::setOpenHook([](const QString&) { return true; });
+    }
+
+    // The window loaded from its data file written at `file` (a recording with a batch or not),
+    // with `data` made and set as the data folder.
+    void loadWindowFrom(const QString& file, bool withBatch, const QString& data)
+    {
+        ASSERT_TRUE(QDir().mkpath(data));
+        ASSERT_TRUE(SaveDataFolder(data));
+        {
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            const QByteArray bytes = printtest::recording(withBatch).build();
+            ASSERT_EQ(out.write(bytes), bytes.size());
+        }
+        window.fileSet().mFileNames = QStringList{file};
+        window.fileSet().mFileCount = 1;
+        ASSERT_EQ(window.LoadFileData(window.fileSet()), LoadResult::Loaded);
     }
 
     // Runs `command`; the file dialog it opens is looked at by `look`, then closed (Cancel).
@@ -349,26 +446,15 @@ TEST_F(ToolkitFileDialogs, FileDialogsOfThePrintWindowOpenInFrontOfIt)
 
 // A window whose data file lies on a drive that has stopped answering (a network share whose
 // server is gone): every save, export and print to PDF of the window and its list and marker view
-// shows its file dialog at once, in the data folder where it would have started beside the file,
-// and says that the file's drive does not answer; the dialog closes although its folder list met
-// the drive (the data folder holds it); the window answers meanwhile and after - all while the
-// drive is still stopped.
+// shows its file dialog at once, in the data folder where it would have started beside the file
+// (beside the drive), and says that the file's drive does not answer; the window answers
+// meanwhile and after - all while the drive is still stopped.
 TEST_F(ToolkitFileDialogs, EverySaveOfAWindowWhoseFilesDriveStoppedAnsweringAsksAtOnce)
 {
     fixtures::StuckDrive drive(fixtures::StuckDrive::AnsweringFirst);
     REQUIRE_STUCK_DRIVE(drive);
-    const QString data = QDir::cleanPath(drive.folder());
-    ASSERT_TRUE(SaveDataFolder(data));
-    const QString file = drive.root() + QStringLiteral("/F1.QVF");
-    {
-        QFile out(file);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        const QByteArray bytes = printtest::recording(true).build();
-        ASSERT_EQ(out.write(bytes), bytes.size());
-    }
-    window.fileSet().mFileNames = QStringList{file};
-    window.fileSet().mFileCount = 1;
-    ASSERT_EQ(window.LoadFileData(window.fileSet()), LoadResult::Loaded);
+    const QString data = QDir::cleanPath(drive.folder() + QStringLiteral("/data"));
+    ASSERT_NO_FATAL_FAILURE(loadWindowFrom(drive.root() + QStringLiteral("/F1.QVF"), true, data));
     ASSERT_TRUE(drive.stop()) << drive.reason().toStdString();
 
     // A print from a list or view: its page set-up accepted as it comes.
@@ -411,14 +497,9 @@ TEST_F(ToolkitFileDialogs, EverySaveOfAWindowWhoseFilesDriveStoppedAnsweringAsks
         fixtures::MessageRecorder messages;
         bool stoppedWhenAsked = false;
         QString folder;
-        const int waiting = fixtures::StuckDrive::threadsWaiting();
         save.ask([&](QFileDialog& dialog) {
             stoppedWhenAsked = drive.stopped();
             folder = dialog.directory().absolutePath();
-            if (save.besideTheFile) {
-                EXPECT_TRUE(QTest::qWaitFor([&] { return fixtures::StuckDrive::threadsWaiting() > waiting; }, 20000))
-                    << "the dialog's folder list did not reach the drive";
-            }
         });
         EXPECT_TRUE(stoppedWhenAsked) << "the dialog waited on the drive";
         EXPECT_TRUE(drive.stopped()) << "the dialog's close waited on the drive";
@@ -432,4 +513,51 @@ TEST_F(ToolkitFileDialogs, EverySaveOfAWindowWhoseFilesDriveStoppedAnsweringAsks
         }
     }
     EXPECT_TRUE(drive.stopped()) << "the window waited on the drive";
+}
+
+// Opened again and again beside a drive that has stopped answering, the toolkit's save dialog
+// keeps at most one folder model (with its thread) for the drive: the user takes the first dialog
+// into the folder that holds the drive, whose listing then waits on it, and its close keeps that
+// model without waiting; every later dialog, which would start in that folder (beside the window's
+// data file), starts in the data folder beside it, with a word, and leaves nothing behind. Once the
+// drive answers, the kept model goes.
+TEST_F(ToolkitFileDialogs, OpeningsBesideADriveThatDoesNotAnswerKeepAtMostOneFolderModelForIt)
+{
+    fixtures::StuckDrive drive(fixtures::StuckDrive::AnsweringFirst);
+    REQUIRE_STUCK_DRIVE(drive);
+    const QString holding = QDir::cleanPath(drive.folder());
+    const QString data = holding + QStringLiteral("/data");
+    ASSERT_NO_FATAL_FAILURE(loadWindowFrom(holding + QStringLiteral("/F1.QVF"), false, data));
+    ASSERT_TRUE(drive.stop()) << drive.reason().toStdString();
+    const int kept = platform::keptFolderModels();
+    const int threads = fixtures::threadCount();
+    fixtures::MessageRecorder messages;
+    const auto save = [&](const std::function<void(QFileDialog&)>& look) {
+        whenAsked([&] { window.widgets().Trndsaveload[0]->trigger(); }, look);
+    };
+
+    const int waiting = fixtures::StuckDrive::threadsWaiting();
+    save([&](QFileDialog& dialog) {
+        EXPECT_EQ(dialog.directory().absolutePath().toStdString(), data.toStdString());
+        dialog.setDirectory(holding);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return fixtures::StuckDrive::threadsWaiting() > waiting; }, 20000))
+            << "the dialog's listing did not reach the drive";
+    });
+    EXPECT_TRUE(drive.stopped()) << "the dialog's close waited on the drive";
+    EXPECT_EQ(platform::keptFolderModels(), kept + 1);
+    const int threadsWithOne = fixtures::threadCount();
+    constexpr int kOpenings = 20;
+    for (int again = 2; again <= kOpenings; ++again) {
+        save([&](QFileDialog& dialog) { EXPECT_EQ(dialog.directory().absolutePath().toStdString(), data.toStdString()); });
+    }
+    EXPECT_TRUE(drive.stopped()) << "a dialog waited on the drive";
+    EXPECT_EQ(platform::keptFolderModels(), kept + 1);
+    EXPECT_TRUE(fixtures::ThreadsComeBackTo(threadsWithOne)) << "as many as after the first opening";
+    ASSERT_EQ(messages.shown().size(), size_t(kOpenings));
+    for (const auto& shown : messages.shown())
+        EXPECT_EQ(shown.text.toStdString(), (GetLangText(994) + u'\n' + drive.root()).toStdString());
+
+    drive.answer();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return platform::keptFolderModels() == kept; }, 20000)) << "the kept model stays";
+    EXPECT_TRUE(fixtures::ThreadsComeBackTo(threads));
 }

@@ -5,10 +5,11 @@
 #include "platform/chart/ChartImpl.h"
 #include "platform/chart/ChartLabelLayer.h"
 #include "platform/chart/ChartState.h"
-#include "platform/files/AtomicFile.h"
+#include "platform/files/DriveWrite.h"
 #include "platform/shell/Clipboard.h"
 #include "platform/vbrt/Vbrt.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QKeyEvent>
@@ -608,12 +609,14 @@ bool Chart::writePicture(const QString& path, const QImage& picture, int format,
     QImage image = picture;
     if (format == PictureFormat::Bmp || format == PictureFormat::Jpeg)
         image = image.convertToFormat(QImage::Format_RGB32);
-    return platform::writeFileAtomic(path, [&](QIODevice& file) {
-        QImageWriter writer(&file, kind);
-        if (quality >= 0)
-            writer.setQuality(quality);
-        return writer.write(image);
-    });
+    // The picture is made here and put in place on a worker (its drive may stop answering).
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, kind);
+    if (quality >= 0)
+        writer.setQuality(quality);
+    return writer.write(image) && platform::placeBytesOnDrive(path, bytes);
 }
 
 bool Chart::copyToClipboard(QSize size) const
@@ -727,7 +730,7 @@ void Chart::putBack(const Kept& kept)
 
 bool Chart::saveStateFile(const QString& path) const
 {
-    return platform::writeFileAtomic(path, [this](QIODevice& file) { return saveState(file); });
+    return platform::writeFileOnDrive(path, [this](QIODevice& file) { return saveState(file); });
 }
 
 bool Chart::loadStateFile(const QString& path)

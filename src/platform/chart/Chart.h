@@ -930,7 +930,9 @@ public:
     // (ChartPicture takes a picture over several turns of the event loop, and the labels the
     // screen shows drawn as they are).
     QImage toImage(QSize size = {}) const;
-    // Written to a temporary file and renamed over the old one; false when writing failed.
+    // Made here, then written to a temporary file and renamed over the old one on a worker
+    // (platform/files/DriveWrite.h: a drive that does not answer fails it with that cause); false
+    // when writing failed.
     bool exportPicture(const QString& path, int format, QSize size = {}, int quality = -1) const;
     // A picture written as exportPicture writes the chart's.
     static bool writePicture(const QString& path, const QImage& picture, int format, int quality = -1);

@@ -1,6 +1,7 @@
 #include "platform/files/AtomicFile.h"
 
 #include "platform/files/PlaceNewFile.h"
+#include "platform/files/WriteSeams.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,14 +24,21 @@
 
 namespace platform {
 
-namespace {
+namespace detail {
 
-const QLatin1String kMark(".~pw");
-
+// A step that a test makes fail, and with what.
 struct InjectedFailure {
     WriteStep step;
     int error;
 };
+
+} // namespace detail
+
+using detail::InjectedFailure;
+
+namespace {
+
+const QLatin1String kMark(".~pw");
 
 std::optional<InjectedFailure>& injectedFailure()
 {
@@ -38,21 +46,55 @@ std::optional<InjectedFailure>& injectedFailure()
     return failure;
 }
 
-// An injected failure looks like a full disk to the caller, a refused mode like a failing disk,
-// unless the test names the error.
-bool injected(WriteStep step)
-{
-    const std::optional<InjectedFailure>& failure = injectedFailure();
-    if (!failure || failure->step != step)
-        return false;
-    errno = failure->error ? failure->error : step == WriteStep::Mode ? EIO : ENOSPC;
-    return true;
-}
-
 TemporaryCreatedHook& temporaryCreatedHook()
 {
     static TemporaryCreatedHook hook;
     return hook;
+}
+
+FolderNameRulesHook& rulesHook()
+{
+    static FolderNameRulesHook hook;
+    return hook;
+}
+
+} // namespace
+
+// The test seams a write that another thread makes for this one takes along.
+struct detail::WriteSeams {
+    std::optional<InjectedFailure> failure;
+    TemporaryCreatedHook created;
+    FolderNameRulesHook rules;
+};
+
+namespace {
+
+thread_local const detail::WriteSeams* tSeams = nullptr;
+
+const std::optional<InjectedFailure>& failureInForce()
+{
+    return tSeams ? tSeams->failure : injectedFailure();
+}
+
+const TemporaryCreatedHook& createdHookInForce()
+{
+    return tSeams ? tSeams->created : temporaryCreatedHook();
+}
+
+const FolderNameRulesHook& rulesHookInForce()
+{
+    return tSeams ? tSeams->rules : rulesHook();
+}
+
+// An injected failure looks like a full disk to the caller, a refused mode like a failing disk,
+// unless the test names the error.
+bool injected(WriteStep step)
+{
+    const std::optional<InjectedFailure>& failure = failureInForce();
+    if (!failure || failure->step != step)
+        return false;
+    errno = failure->error ? failure->error : step == WriteStep::Mode ? EIO : ENOSPC;
+    return true;
 }
 
 thread_local WriteFailure tLastFailure;
@@ -94,15 +136,9 @@ void removeEntry(const QFileInfo& info)
         QFile::remove(info.filePath());
 }
 
-FolderNameRulesHook& rulesHook()
-{
-    static FolderNameRulesHook hook;
-    return hook;
-}
-
 std::optional<FolderNameRules> hookedRules(const QString& folder)
 {
-    const FolderNameRulesHook& hook = rulesHook();
+    const FolderNameRulesHook& hook = rulesHookInForce();
     return hook ? hook(folder) : std::nullopt;
 }
 
@@ -235,7 +271,7 @@ QString createTemporaryBeside(const QString& path, unsigned mode)
         const QString candidate = prefix + random;
         const int fd = ::open(QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode_t(mode));
         if (fd >= 0) {
-            if (const TemporaryCreatedHook& hook = temporaryCreatedHook())
+            if (const TemporaryCreatedHook& hook = createdHookInForce())
                 hook(candidate);
             ::close(fd);
             return candidate;
@@ -426,6 +462,36 @@ void noteWriteFailure(const QString& path, int error)
 {
     failed(path, error);
 }
+
+namespace detail {
+
+std::shared_ptr<const WriteSeams> takeWriteSeams()
+{
+    return std::make_shared<const WriteSeams>(WriteSeams{failureInForce(), createdHookInForce(), rulesHookInForce()});
+}
+
+WriteSeamsInForce::WriteSeamsInForce(std::shared_ptr<const WriteSeams> seams) : m_seams(std::move(seams)), m_before(tSeams)
+{
+    tSeams = m_seams.get();
+}
+
+WriteSeamsInForce::~WriteSeamsInForce()
+{
+    tSeams = m_before;
+}
+
+bool injectedFailure(WriteStep step)
+{
+    return injected(step);
+}
+
+void noteFailure(const QString& path, int error, bool notAnswering)
+{
+    failed(path, error);
+    tLastFailure.notAnswering = notAnswering;
+}
+
+} // namespace detail
 
 void injectWriteFailure(WriteStep step, int error)
 {

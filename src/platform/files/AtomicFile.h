@@ -93,6 +93,7 @@ struct WriteFailure {
     QString path;
     QString reason;
     int error = 0; // the errno value
+    bool notAnswering = false; // the file's drive gave no answer (platform/files/DriveWrite.h)
 };
 WriteFailure lastWriteFailure();
 // Forgets the last failure (a caller about to run several writes).

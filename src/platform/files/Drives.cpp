@@ -1,7 +1,9 @@
 #include "platform/files/Drives.h"
 
 #include <QAbstractItemModel>
+#include <QCoreApplication>
 #include <QFile>
+#include <QTimer>
 
 #include <algorithm>
 #include <condition_variable>
@@ -32,14 +34,11 @@ constexpr qint64 kMountTableLimit = 16 * 1024 * 1024;
 // The short bound of the question whether a folder model may be dropped.
 constexpr std::chrono::milliseconds kDropBound{250};
 
-// A bound runs from when the question's thread began to ask, not from when it was started: a
-// thread that a busy machine starts late is waited on, up to this long.
-constexpr std::chrono::seconds kStartLimit{10};
-
 // What one look at a path found, on the thread that looked.
 struct Facts {
     bool statfsDone = false;
     uint64_t blocks = 0;
+    bool exists = false;
     bool isFolder = false;
     bool readable = false;
     bool enterable = false;
@@ -58,7 +57,8 @@ Facts look(const std::string& path)
         facts.blocks = drive.f_blocks;
     }
     struct stat entry {};
-    facts.isFolder = ::stat(path.c_str(), &entry) == 0 && S_ISDIR(entry.st_mode);
+    facts.exists = ::stat(path.c_str(), &entry) == 0;
+    facts.isFolder = facts.exists && S_ISDIR(entry.st_mode);
     if (facts.isFolder) {
         facts.readable = ::access(path.c_str(), R_OK) == 0;
         facts.enterable = ::access(path.c_str(), X_OK) == 0;
@@ -210,7 +210,7 @@ std::optional<Facts> answerOf(const std::shared_ptr<Question>& question, std::ch
     for (;;) {
         if (question->answered)
             return question->answer.facts;
-        const Clock::time_point until = question->began ? *question->began + bound : question->started + kStartLimit;
+        const Clock::time_point until = question->began ? *question->began + bound : question->started + kThreadStartLimit;
         if (Clock::now() >= until)
             return std::nullopt;
         question->changed.wait_until(lock, until);
@@ -327,11 +327,11 @@ std::vector<Drive> listDrives(std::chrono::milliseconds bound)
 FolderAnswer askFolder(const QString& path, std::chrono::milliseconds bound)
 {
     if (path.isEmpty())
-        return {true, false, false, false};
+        return {true, false, false, false, false};
     const std::optional<Facts> facts = answerOf(askLook(nativePath(path)), bound);
     if (!facts)
         return {};
-    return {true, facts->isFolder, facts->readable, facts->enterable};
+    return {true, facts->exists, facts->isFolder, facts->readable, facts->enterable};
 }
 
 QString driveOfPath(const std::vector<QString>& roots, const QString& path)
@@ -357,17 +357,157 @@ void listFoldersIn(const QString& path, std::function<void(const FolderListing&)
         done({});
 }
 
-void dropFolderModel(std::unique_ptr<QAbstractItemModel> model)
+std::vector<QString> drivesMountedIn(const QString& folder)
 {
-    // The models kept because a drive did not answer when they were dropped.
-    static auto* kept = new std::vector<std::unique_ptr<QAbstractItemModel>>;
-    const std::vector<Drive> drives = listDrives(kDropBound);
-    if (!std::all_of(drives.begin(), drives.end(), [](const Drive& d) { return d.answering; })) {
-        model->disconnect();
-        kept->push_back(std::move(model));
-        return;
+    std::vector<QString> roots;
+    const QString inside = folder.endsWith(u'/') ? folder : folder + u'/';
+    for (const MountEntry& entry : parseMountTable(readMountTable())) {
+        if (!isSystemMount(entry) && entry.root.size() > inside.size() && entry.root.startsWith(inside) && !entry.root.mid(inside.size()).contains(u'/') &&
+            std::find(roots.begin(), roots.end(), entry.root) == roots.end())
+            roots.push_back(entry.root);
     }
-    kept->clear();
+    return roots;
+}
+
+namespace {
+
+// The last mount of the mount table above `path`, if any.
+std::optional<MountEntry> mountHolding(const QString& path)
+{
+    std::optional<MountEntry> holding;
+    for (const MountEntry& entry : parseMountTable(readMountTable())) {
+        if (isAtOrBelow(path, entry.root) && (!holding || entry.root.size() >= holding->root.size()))
+            holding = entry;
+    }
+    return holding;
+}
+
+} // namespace
+
+QString driveHolding(const QString& path)
+{
+    const std::optional<MountEntry> mount = mountHolding(path);
+    return mount ? mount->root : QStringLiteral("/");
+}
+
+bool onLocalDisk(const QString& path)
+{
+    const std::optional<MountEntry> mount = mountHolding(path);
+    if (!mount)
+        return true;
+    static const QList<QByteArray> remote = {"nfs",  "nfs4", "cifs",      "smb3",  "smbfs", "9p",   "afs",
+                                             "ceph", "glusterfs", "davfs", "ncpfs", "lustre", "gfs2", "ocfs2"};
+    return !mount->type.startsWith("fuse") && !remote.contains(mount->type);
+}
+
+std::vector<QString> silentDrives(const std::vector<QString>& drives, std::chrono::milliseconds bound)
+{
+    std::vector<std::shared_ptr<Question>> questions;
+    for (const QString& drive : drives)
+        questions.push_back(askLook(nativePath(drive)));
+    std::vector<QString> silent;
+    for (size_t i = 0; i < drives.size(); ++i) {
+        if (!answerOf(questions[i], bound))
+            silent.push_back(drives[i]);
+    }
+    return silent;
+}
+
+DriveQuestion::DriveQuestion(const QString& folder) : m_question(askLook(nativePath(folder))) {}
+
+DriveQuestion::~DriveQuestion() = default;
+
+DriveQuestion::State DriveQuestion::state(std::chrono::milliseconds bound) const
+{
+    const auto question = std::static_pointer_cast<Question>(m_question);
+    if (!question)
+        return State::NotAnswering;
+    const std::lock_guard lock(question->mutex);
+    if (question->answered)
+        return State::Answered;
+    const Clock::time_point until = question->began ? *question->began + bound : question->started + kThreadStartLimit;
+    return Clock::now() >= until ? State::NotAnswering : State::Waiting;
+}
+
+namespace {
+
+// The toolkit's folder models kept because a drive their listings may have met did not answer,
+// each with the questions to those drives; a model goes once they have all answered. Never
+// destroyed with the program: a model kept then may wait on its drive.
+class KeptModels {
+public:
+    static KeptModels& instance()
+    {
+        static KeptModels* kept = new KeptModels;
+        return *kept;
+    }
+
+    void keep(std::unique_ptr<QAbstractItemModel> model, const std::vector<QString>& silent)
+    {
+        model->disconnect();
+        Kept kept{std::move(model), {}};
+        for (const QString& drive : silent)
+            kept.questions.push_back(std::make_unique<DriveQuestion>(drive));
+        m_kept.push_back(std::move(kept));
+        if (!m_timer && QCoreApplication::instance()) {
+            m_timer = new QTimer(QCoreApplication::instance());
+            m_timer->setInterval(1000);
+            QObject::connect(m_timer, &QTimer::timeout, m_timer, [this] { dropAnswered(); });
+        }
+        if (m_timer)
+            m_timer->start();
+    }
+    // Drops the models whose drives have all answered, without waiting on any.
+    void dropAnswered()
+    {
+        for (Kept& kept : m_kept) {
+            std::erase_if(kept.questions, [](const std::unique_ptr<DriveQuestion>& question) {
+                return question->state(kDropBound) == DriveQuestion::State::Answered;
+            });
+        }
+        std::erase_if(m_kept, [](const Kept& kept) { return kept.questions.empty(); });
+        if (m_kept.empty() && m_timer)
+            m_timer->stop();
+    }
+    int count() const { return int(m_kept.size()); }
+
+private:
+    struct Kept {
+        std::unique_ptr<QAbstractItemModel> model;
+        std::vector<std::unique_ptr<DriveQuestion>> questions;
+    };
+    std::vector<Kept> m_kept;
+    QTimer* m_timer = nullptr;
+};
+
+} // namespace
+
+void dropFolderModel(std::unique_ptr<QAbstractItemModel> model, const QStringList& shown)
+{
+    std::vector<QString> drives;
+    const auto add = [&drives](const QString& drive) {
+        if (std::find(drives.begin(), drives.end(), drive) == drives.end())
+            drives.push_back(drive);
+    };
+    for (const QString& folder : shown) {
+        if (folder.isEmpty())
+            continue;
+        add(driveHolding(folder));
+        for (const QString& mounted : drivesMountedIn(folder))
+            add(mounted);
+    }
+    KeptModels& kept = KeptModels::instance();
+    const std::vector<QString> silent = silentDrives(drives, kDropBound);
+    if (silent.empty())
+        model.reset();
+    else
+        kept.keep(std::move(model), silent);
+    kept.dropAnswered();
+}
+
+int keptFolderModels()
+{
+    return KeptModels::instance().count();
 }
 
 } // namespace platform

@@ -16,6 +16,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <functional>
@@ -26,6 +27,13 @@
 class QAbstractItemModel;
 
 namespace platform {
+
+// How long a question to a folder's drive is waited on before the drive counts as not answering
+// (the folder dialogs' opening of a folder, a file written to a drive).
+inline constexpr std::chrono::milliseconds kFolderAnswerBound{800};
+// A bound runs from when the question's thread began to ask, not from when it was started: a
+// thread that a busy machine starts late is waited on, up to this long.
+inline constexpr std::chrono::seconds kThreadStartLimit{10};
 
 // One mount of a mount table.
 struct MountEntry {
@@ -59,6 +67,7 @@ std::vector<Drive> listDrives(std::chrono::milliseconds bound);
 // What a folder answered.
 struct FolderAnswer {
     bool answered = false;   // false: its drive gave no answer within the bound (nothing else is known)
+    bool exists = false;     // something stands there (a file, a folder, a link to one)
     bool isFolder = false;   // a folder, or a link to one
     bool readable = false;   // its entries can be listed
     bool enterable = false;  // its entries can be looked at
@@ -68,6 +77,38 @@ FolderAnswer askFolder(const QString& path, std::chrono::milliseconds bound);
 // The root of the drive that holds `path`: the longest of `roots` that is the path or a folder
 // above it ("" when none is).
 QString driveOfPath(const std::vector<QString>& roots, const QString& path);
+
+// The roots of the drives mounted in `folder` itself (not deeper), from the mount table: a look
+// at the folder's entries, their kinds and sizes, asks each of them.
+std::vector<QString> drivesMountedIn(const QString& folder);
+// The drives of `roots` that give no answer within `bound` (all asked at once, each bound running
+// from when its question began), in their order.
+std::vector<QString> silentDrives(const std::vector<QString>& roots, std::chrono::milliseconds bound);
+// The drive that holds `path` (the root of the last mount above it; "/" when the mount table
+// cannot be read), from the mount table, without asking any drive.
+QString driveHolding(const QString& path);
+// Whether the drive that holds `path` is a disk of this machine that the kernel itself reads, by
+// its type in the mount table (not a network share, nor a drive of a program through FUSE), without
+// asking it. True when the mount table cannot be read.
+bool onLocalDisk(const QString& path);
+
+// Whether the drive of a folder answers, asked on a thread of its own (shared with whoever asks
+// the same folder meanwhile) and looked at without waiting: the asker goes on with its work and
+// asks state() now and then.
+class DriveQuestion {
+public:
+    explicit DriveQuestion(const QString& folder);
+    ~DriveQuestion();
+    DriveQuestion(const DriveQuestion&) = delete;
+    DriveQuestion& operator=(const DriveQuestion&) = delete;
+    enum class State { Waiting, Answered, NotAnswering };
+    // Answered once the drive answered; NotAnswering once it has not for `bound` since the
+    // question's thread began to ask (or that thread could not be started); else Waiting.
+    State state(std::chrono::milliseconds bound) const;
+
+private:
+    std::shared_ptr<void> m_question;
+};
 
 // The folders in a folder, as listFoldersIn found them.
 struct FolderListing {
@@ -86,9 +127,13 @@ void listFoldersIn(const QString& path, std::function<void(const FolderListing&)
 // Drops a folder model of the toolkit's own (the file dialogs' file-system model) without waiting
 // on a drive: such a model looks at the folders it lists on a thread of its own and waits for that
 // thread when it goes, which a listing that met a drive that does not answer holds until the drive
-// answers. Every drive is asked with a short bound: while one does not answer, the model is kept,
-// unused, and dropped by a later call that finds every drive answering (or never, when the
-// program ends first).
-void dropFolderModel(std::unique_ptr<QAbstractItemModel> model);
+// answers. The drives its listings may have met are asked with a short bound: those of the
+// folders it showed (`shown`) and those mounted in them. When they all answer the model goes at
+// once; else it is kept, unused, and dropped as soon as they answer (looked at every second while
+// any model is kept), or never when the program ends first. A model that showed nothing of a
+// drive that does not answer is never kept for it.
+void dropFolderModel(std::unique_ptr<QAbstractItemModel> model, const QStringList& shown);
+// The folder models kept by dropFolderModel.
+int keptFolderModels();
 
 } // namespace platform

@@ -1,7 +1,7 @@
 #include "platform/grid/GridFile.h"
 
 #include "platform/grid/GridFileWriter.h"
-#include "platform/files/TextFile.h"
+#include "platform/files/DriveWrite.h"
 #include "platform/parallel/ParallelFor.h"
 
 #include <QBuffer>
@@ -660,7 +660,7 @@ bool parse(QIODevice& device, Loaded& out, const GridCellReader* cells = nullptr
 bool saveGridFile(const GridSheet& sheet, const QString& path, bool dataOnly)
 {
     const QByteArray bytes = gridFileBytes(sheet, dataOnly);
-    return !bytes.isEmpty() && platform::writeFileAtomic(path, bytes);
+    return !bytes.isEmpty() && platform::placeBytesOnDrive(path, bytes);
 }
 
 namespace {

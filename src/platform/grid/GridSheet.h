@@ -180,8 +180,9 @@ public:
     // negative).
     bool loadTabFile(const QString& path, qint64 maxBytes = -1);
     // Saves the sheet to a grid file (format in GridFile.h): everything, or with dataOnly only
-    // the shape and the texts. Written to a temporary file and renamed over the old one; false
-    // when it cannot be written. A virtual sheet saves its buffered rows only.
+    // the shape and the texts. Written to a temporary file and renamed over the old one on a
+    // worker (platform/files/DriveWrite.h); false when it cannot be written. A virtual sheet saves
+    // its buffered rows only.
     bool saveToFile(const QString& path, bool dataOnly = false) const;
     // The bytes saveToFile writes; none when its file cannot be written (more than 4 GiB of
     // cells: gridFileBytes, GridFile.h).

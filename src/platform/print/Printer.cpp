@@ -1,6 +1,6 @@
 #include "platform/print/Printer.h"
 
-#include "platform/files/AtomicFile.h"
+#include "platform/files/DriveWrite.h"
 
 #include <QFileDialog>
 #include <QPageLayout>
@@ -10,7 +10,7 @@
 #include <QPrinterInfo>
 
 #include <cstdio>
-#include <filesystem>
+#include <utility>
 
 namespace platform {
 
@@ -312,7 +312,8 @@ bool PrintJob::begin()
     } else {
         if (!chooseOutput())
             return false; // declined
-        d->temporary = createTemporaryBeside(d->target);
+        // The document is drawn into a staging file on a local disk and put in place at end().
+        d->temporary = createStagingFile(d->target);
         if (d->temporary.isEmpty()) {
             d->error = QStringLiteral("The file cannot be written: %1").arg(d->target);
             return false;
@@ -368,20 +369,17 @@ bool PrintJob::newPage()
     return d->painter.isActive() && d->printer->newPage();
 }
 
-void PrintJob::end()
+void PrintJob::end(const std::function<bool(double done)>& turn)
 {
     if (!d->painter.isActive())
         return;
     d->painter.end();
     d->printer.reset();
     if (!d->temporary.isEmpty()) {
-        std::error_code ec;
-        std::filesystem::rename(d->temporary.toStdString(), d->target.toStdString(), ec);
-        if (ec) {
-            std::filesystem::remove(d->temporary.toStdString(), ec);
+        DriveWait wait;
+        wait.turn = turn;
+        if (!placeStagedFileOnDrive(std::exchange(d->temporary, QString()), d->target, wait))
             d->error = QStringLiteral("The file cannot be written: %1").arg(d->target);
-        }
-        d->temporary.clear();
     }
 }
 

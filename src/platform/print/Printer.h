@@ -98,8 +98,11 @@ public:
     double height() const;
     // Starts the next page (the painter keeps its scale and origin).
     bool newPage();
-    // Ends the document: what was drawn is printed (written).
-    void end();
+    // Ends the document: what was drawn is printed (written). A PDF file is drawn into a staging
+    // file and put in its place here, on a worker (platform/files/DriveWrite.h), `turn` run while
+    // it waits (its default without one); a drive that does not answer fails it with that cause
+    // (errorText(), and lastWriteFailure() of this thread).
+    void end(const std::function<bool(double done)>& turn = {});
     bool active() const;
 
 private:

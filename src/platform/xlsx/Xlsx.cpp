@@ -1,9 +1,9 @@
 #include "platform/xlsx/Xlsx.h"
 
 #include "platform/files/AtomicFile.h"
+#include "platform/files/DriveWrite.h"
 #include "platform/zip/Zip.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -15,13 +15,11 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <linux/magic.h>
 #include <locale.h>
 #include <map>
 #include <optional>
 #include <string>
 #include <utility>
-#include <sys/vfs.h>
 
 namespace platform::xlsx {
 
@@ -440,19 +438,6 @@ struct Workbook::Impl {
 
 namespace {
 
-// Whether the workbook must be made elsewhere and written into `folder` in one pass: the library
-// goes back into the workbook's file to complete what it wrote before, and keeps the rows of each
-// worksheet in files it removes at once and holds open. On a FUSE drive the FUSE library only
-// renames a file removed while open, and some drivers (the FAT one) refuse a write into what an
-// earlier write left ("Operation not permitted") or lose what goes to such a file. Elsewhere the
-// workbook is made beside its place, which has room for it (the system's temporary folder may be
-// a small one in memory).
-bool writtenInOnePass(const QString& folder)
-{
-    struct statfs drive {};
-    return ::statfs(QFile::encodeName(folder).constData(), &drive) == 0 && drive.f_type == FUSE_SUPER_MAGIC;
-}
-
 // The index (from 0) of the worksheet whose part of the workbook `name` is (2 for
 // "xl/worksheets/sheet3.xml"), or -1.
 int worksheetOfPart(const QString& name)
@@ -484,9 +469,14 @@ Workbook::Workbook(const QString& path) : d(std::make_unique<Impl>())
 {
     const ClassicNumbers classic;
     d->path = path;
-    const QString folder = QFileInfo(path).absolutePath();
-    d->workFolder = writtenInOnePass(folder) ? QDir::tempPath() : folder;
-    d->tempPath = createTemporaryBeside(d->workFolder + u'/' + QFileInfo(path).fileName());
+    // Made in the work folder on a local disk (platform/files/DriveWrite.h) and put in place whole
+    // by close(), on a worker: the library goes back into the file to complete what it wrote
+    // before, and keeps the rows of each worksheet in files it removes at once and holds open,
+    // which a drive may not take (a FUSE drive renames a file removed while open, the FAT one
+    // refuses or loses a write into what an earlier write left), and the target's drive may stop
+    // answering meanwhile.
+    d->workFolder = stagingFolder();
+    d->tempPath = createStagingFile(path);
     if (d->tempPath.isEmpty() || !ClassicNumbers::available()) {
         d->failed = true;
         return;

@@ -8,12 +8,11 @@
 // double itself (17 significant digits where it needs them); numbers in the workbook's XML have a
 // decimal point in every session, whatever the locale of the process (a German one has a comma).
 //
-// Failure: the workbook is made beside its path and renamed over the path only when close() has
-// written everything (on a FUSE drive, whose FAT driver takes a file only in one pass from its
-// start, it is made in the system's temporary folder and then written into its place whole); a
-// failed step (a cell, a chart, the file) or a stop asked for makes close() answer false and
-// leaves an old file of that path as it was, and nothing beside it. Text is always a string cell,
-// never a formula.
+// Failure: the workbook is made in the work folder on a local disk and put in its place whole
+// only when close() has written everything, on a worker (platform/files/DriveWrite.h: a drive
+// that does not answer fails it with that cause); a failed step (a cell, a chart, the file) or a
+// stop asked for makes close() answer false and leaves an old file of that path as it was, and
+// nothing beside it. Text is always a string cell, never a formula.
 
 #include <QString>
 #include <cstdint>

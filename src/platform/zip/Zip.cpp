@@ -1,6 +1,7 @@
 #include "platform/zip/Zip.h"
 
 #include "platform/files/AtomicFile.h"
+#include "platform/files/DriveWrite.h"
 #include "platform/parallel/ParallelFor.h"
 
 #include <QDir>
@@ -31,8 +32,9 @@
 
 namespace platform::zip {
 
+using platform::DriveWait;
+using platform::placeFileOnDrive;
 using platform::removeStaleTemporaries;
-using platform::writeFileAtomic;
 
 namespace {
 
@@ -518,35 +520,25 @@ bool addMembers(zip_t* z, const std::vector<Member*>& order, zip_source_callback
     return true;
 }
 
-// Whether the file's bytes are on the drive (as any file replaced is before it takes its place).
-bool syncedOnDisk(const QString& path)
+// How finish() waits for the worker that puts the archive in place: the last hundredth of the
+// progress, and the caller's Cancel.
+DriveWait placingWait(const std::function<void(double)>& progress, const std::function<bool()>& cancelled)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && ::fsync(file.handle()) == 0;
-}
-
-// Copies a file into place as any file is replaced.
-bool copyInto(const QString& from, const QString& path)
-{
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
-        return false;
-    return writeFileAtomic(path, [&source](QIODevice& to) {
-        QByteArray chunk;
-        while (!(chunk = source.read(kRunBytes)).isEmpty()) {
-            if (to.write(chunk) != chunk.size())
-                return false;
-        }
-        return source.error() == QFileDevice::NoError;
-    });
+    DriveWait wait;
+    wait.turn = [&progress, &cancelled](double done) {
+        if (progress)
+            progress(0.99 + 0.01 * std::max(done, 0.0));
+        return !(cancelled && cancelled());
+    };
+    return wait;
 }
 
 } // namespace
 
 bool ArchiveWriter::finish(const std::function<void(double)>& progress, const std::function<bool()>& cancelled)
 {
-    // What an earlier save killed midway left beside the archive goes first.
-    removeStaleTemporaries(d->path);
+    // What an earlier save killed midway left in the work folder goes first (the worker that puts
+    // the archive in place does the same beside it).
     const bool onDisk = !d->workFolder.isEmpty();
     if (onDisk)
         removeStaleTemporaries(d->workFolder + u'/' + QFileInfo(d->path).fileName());
@@ -613,8 +605,9 @@ bool ArchiveWriter::finish(const std::function<void(double)>& progress, const st
     zip_error_t error;
     zip_error_init(&error);
     if (onDisk) {
-        // The archive is made in the work folder from the spool, then put in its place: renamed
-        // there when the work folder is the archive's, else written over it whole.
+        // The archive is made in the work folder from the spool, then put in its place on a worker
+        // (platform/files/DriveWrite.h): renamed there when the work folder is on the archive's
+        // drive, else copied beside it.
         const QString made = createTemporaryBeside(d->workFolder + u'/' + QFileInfo(d->path).fileName());
         if (made.isEmpty() || !d->spool.flush())
             return false;
@@ -626,15 +619,11 @@ bool ArchiveWriter::finish(const std::function<void(double)>& progress, const st
             ok = h.z && addMembers(h.z, order, spooledSource, progress, cancelled) && h.close();
         }
         d->dropSpool();
-        const QString workFolder = QFileInfo(d->workFolder).canonicalFilePath();
-        const bool here = !workFolder.isEmpty() &&
-                          workFolder == QFileInfo(QFileInfo(d->path).absolutePath()).canonicalFilePath();
-        if (ok)
-            ok = here ? syncedOnDisk(made) &&
-                            std::rename(QFile::encodeName(made).constData(), QFile::encodeName(d->path).constData()) == 0
-                      : copyInto(made, d->path);
-        if (!ok || !here)
+        if (!ok) {
             QFile::remove(made);
+            return false;
+        }
+        ok = placeStagedFileOnDrive(made, d->path, placingWait(progress, cancelled));
         if (ok && progress)
             progress(1.0);
         return ok;
@@ -656,26 +645,33 @@ bool ArchiveWriter::finish(const std::function<void(double)>& progress, const st
     }
     for (Member* m : order)
         QByteArray().swap(m->deflated);
-    // The archive goes from libzip's buffer to the file a run at a time.
+    // The archive goes from libzip's buffer to the file a run at a time, on a worker that owns the
+    // buffer (platform/files/DriveWrite.h): a drive that stops answering fails the save at once.
     zip_stat_t st;
     zip_stat_init(&st);
-    if (ok && zip_source_stat(buffer, &st) == 0 && (st.valid & ZIP_STAT_SIZE) && zip_source_open(buffer) == 0) {
-        ok = writeFileAtomic(d->path, [&](QIODevice& file) {
+    if (!ok || zip_source_stat(buffer, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || zip_source_open(buffer) != 0) {
+        zip_source_free(buffer);
+        return false;
+    }
+    const std::shared_ptr<zip_source_t> made(buffer, [](zip_source_t* source) {
+        zip_source_close(source);
+        zip_source_free(source);
+    });
+    const zip_uint64_t size = st.size;
+    ok = placeFileOnDrive(
+        d->path,
+        [made, size](QIODevice& file) {
             QByteArray chunk(qsizetype(kRunBytes), Qt::Uninitialized);
-            zip_uint64_t left = st.size;
+            zip_uint64_t left = size;
             while (left > 0) {
-                const zip_int64_t n = zip_source_read(buffer, chunk.data(), std::min<zip_uint64_t>(left, kRunBytes));
+                const zip_int64_t n = zip_source_read(made.get(), chunk.data(), std::min<zip_uint64_t>(left, kRunBytes));
                 if (n <= 0 || file.write(chunk.constData(), n) != n)
                     return false;
                 left -= zip_uint64_t(n);
             }
             return true;
-        });
-        zip_source_close(buffer);
-    } else {
-        ok = false;
-    }
-    zip_source_free(buffer);
+        },
+        placingWait(progress, cancelled), qint64(size));
     if (ok && progress)
         progress(1.0);
     return ok;

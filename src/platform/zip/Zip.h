@@ -39,9 +39,9 @@ public:
     explicit ArchiveWriter(const QString& archivePath);
     // The same for an archive larger than memory should hold: the deflated runs go to a file in
     // `workFolder` as they finish (memory holds the runs being deflated alone), finish() makes the
-    // archive there and renames it over its path when the work folder is the archive's folder,
-    // else writes it over its path whole (a drive that takes a file in one pass only). The work
-    // folder needs room for the deflated members twice; nothing of it is left behind.
+    // archive there and puts it in place as finish() says (renamed where the work folder is on the
+    // archive's drive, else copied beside it). The work folder needs room for the deflated members
+    // twice; nothing of it is left behind.
     ArchiveWriter(const QString& archivePath, const QString& workFolder);
     ~ArchiveWriter(); // waits for the runs still being deflated
     ArchiveWriter(const ArchiveWriter&) = delete;
@@ -55,10 +55,12 @@ public:
     // How the member of `name` is deflated, for members added from now on (General unless set).
     void setPacking(const QString& name, Packing packing);
     // Waits for the last runs, then writes the archive to a new file beside its path and renames
-    // it over (the old archive stays on any failure, no temporary file is left; the cause of a
-    // failed write is lastWriteFailure()'s). `progress` hears the part done (0..1) as runs finish
-    // and while the archive is written; `cancelled` is asked as often, at least once, and true
-    // stops the writing. False when a member failed, nothing was added, or on cancel or failure.
+    // it over, on a worker thread that owns the archive's bytes (platform/files/DriveWrite.h: a
+    // drive that does not answer fails the save with that cause). The old archive stays on any
+    // failure, no temporary file is left; the cause of a failed write is lastWriteFailure()'s.
+    // `progress` hears the part done (0..1) as runs finish and while the archive is written;
+    // `cancelled` is asked as often, at least once, and true stops the writing. False when a
+    // member failed, nothing was added, or on cancel or failure.
     bool finish(const std::function<void(double)>& progress = {}, const std::function<bool()>& cancelled = {});
 
 private:
