@@ -8,26 +8,16 @@
 #   OLD_BENCH: bench_listexport built from the commit to compare with, e.g. in a worktree of it
 #   (git worktree add --detach /tmp/old <commit>; copy bench/ListExportBench.cpp there when the
 #   commit's lacks the workbook mode; build only the target bench_listexport).
-set -euo pipefail
-old="$1"
-new="$2"
-rounds="${3:-3}"
+. "$(dirname "$0")/old_new_rounds.sh"
 forms="${4:-qvf full}"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
 
 instructions() { # program form
   valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$work/out" "$1" workbook "$2" >/dev/null 2>"$work/log"
   sed -n 's/^totals: *//p' "$work/out"
 }
 
-for form in $forms; do
-  for round in $(seq 1 "$rounds"); do
-    o="$(instructions "$old" "$form")"
-    n="$(instructions "$new" "$form")"
-    echo "$form round $round instructions: old $o new $n ratio $(awk -v a="$n" -v b="$o" 'BEGIN{printf "%.3f", a/b}')"
-  done
-done
+# shellcheck disable=SC2086 # the forms are words
+paired_instructions "$old" "$new" "$rounds" $forms
 for form in $forms; do
   for round in $(seq 1 "$rounds"); do
     echo "$form round $round old: $("$old" workbook "$form" 2>/dev/null | grep '^workbook')"
