@@ -18,7 +18,10 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QTimer>
 #include <QUrl>
+
+#include <utility>
 
 void frmScrollTime::TakeFileSet(const FileSet& set)
 {
@@ -141,7 +144,37 @@ void frmScrollTime::dropEvent(QDropEvent* event)
             paths << url.toLocalFile();
     }
     event->acceptProposedAction();
-    if (paths.isEmpty() || !DroppedFilesOpen(paths))
+    if (paths.isEmpty())
+        return;
+    if (AnyWindowLoads() && !mLoading) {
+        // Looked at again a tick later until no load runs; the window's last drop is the one.
+        const bool looking = !mDropWaiting.isEmpty();
+        mDropWaiting = paths;
+        if (!looking)
+            QTimer::singleShot(100, this, [this] { OpenDropWaiting(); });
+        return;
+    }
+    OpenDroppedFiles(paths);
+}
+
+void frmScrollTime::OpenDropWaiting()
+{
+    if (mDropWaiting.isEmpty())
+        return;
+    if (!isVisible()) {
+        mDropWaiting.clear();
+        return;
+    }
+    if (AnyWindowLoads()) {
+        QTimer::singleShot(100, this, [this] { OpenDropWaiting(); });
+        return;
+    }
+    OpenDroppedFiles(std::exchange(mDropWaiting, QStringList()));
+}
+
+void frmScrollTime::OpenDroppedFiles(const QStringList& paths)
+{
+    if (!DroppedFilesOpen(paths))
         return;
     if (!mDroppedLoaded)
         LoadFileData(mFiles);

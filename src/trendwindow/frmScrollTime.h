@@ -553,7 +553,12 @@ public:
     // archive, and the window is titled with its file name (a copy: it replaces the set).
     void ArchiveBecomesFileSet(QString archive);
     void dragEnterEvent(QDragEnterEvent* event) override;
+    // Files dropped on the window open in it; while another window's load runs (its turns of the
+    // event loop would run this load inside it) they wait until every load has ended, the
+    // window's last drop alone, and go when the window closes meanwhile.
     void dropEvent(QDropEvent* event) override;
+    void OpenDroppedFiles(const QStringList& paths);
+    void OpenDropWaiting();
 
     // Circular display pages turned and kept in analysis archives
     // Shows page `page` (1..gPageCount) of the circular display with its axis, alarm symbols,
@@ -665,6 +670,7 @@ private:
     std::optional<WindowLoadRuns> mHandOverLoad;
     bool mDataOpened = false;    // a file set has been opened (the start-up files at most once)
     bool mDroppedLoaded = false; // a drop dealt with its files itself
+    QStringList mDropWaiting;    // dropped while another window loaded, not yet opened
     bool mUiEnabled = true;      // false while a load runs: closing is refused
     bool mLoading = false;       // the window is being loaded
     bool mComboBusy = false;     // channel selector clicks are ignored until the first graph

@@ -61,6 +61,17 @@ protected:
         const QByteArray bytes = f.build();
         return files.write(name, cut ? bytes.left(bytes.size() - 3) : bytes);
     }
+    // A CSV file of two channels and 60 rows with two comments, `comment` followed by 1 and 2.
+    QString commentedCsv(const QString& name, const QString& comment)
+    {
+        fixtures::CsvFile file;
+        file.columns = {{QStringLiteral("TEMP"), QStringLiteral("degC")}, {QStringLiteral("FLOW"), QStringLiteral("l/s")}};
+        for (int row = 0; row < 60; ++row)
+            file.rows.push_back({QString::number(20 + row % 7), QString::number(row)});
+        for (int k = 1; k <= 2; ++k)
+            file.comments.push_back({vb::DateAdd(QStringLiteral("s"), 20 * k, file.start), -1, comment + QString::number(k)});
+        return files.write(name, file.build());
+    }
     // A second start with these arguments, in `folder` (this process's when empty); it hands
     // them over and ends.
     void secondStart(const QStringList& arguments, const QString& folder = {})
@@ -383,17 +394,8 @@ QStringList commentLabels(frmScrollTime& window)
 // holds its own file and is labelled with its own comments.
 TEST_F(HandOff, FilesArrivingWhileAWindowLoadsOpenOnceItsLoadHasEnded)
 {
-    const auto csv = [this](const QString& name, const QString& comment) {
-        fixtures::CsvFile file;
-        file.columns = {{QStringLiteral("TEMP"), QStringLiteral("degC")}, {QStringLiteral("FLOW"), QStringLiteral("l/s")}};
-        for (int row = 0; row < 60; ++row)
-            file.rows.push_back({QString::number(20 + row % 7), QString::number(row)});
-        for (int k = 1; k <= 2; ++k)
-            file.comments.push_back({vb::DateAdd(QStringLiteral("s"), 20 * k, file.start), -1, comment + QString::number(k)});
-        return files.write(name, file.build());
-    };
-    const QString own = csv(QStringLiteral("own.csv"), QStringLiteral("own-"));
-    const QString other = csv(QStringLiteral("other.csv"), QStringLiteral("other-"));
+    const QString own = commentedCsv(QStringLiteral("own.csv"), QStringLiteral("own-"));
+    const QString other = commentedCsv(QStringLiteral("other.csv"), QStringLiteral("other-"));
     enum class Arrives { HandOff, Drop, WaitingAtTheStart };
     enum class Turn { First, AfterTheData, BeforeTheLoad };
     struct Case {
@@ -471,4 +473,49 @@ TEST_F(HandOff, FilesArrivingWhileAWindowLoadsOpenOnceItsLoadHasEnded)
             delete w.data();
         fixtures::ResetAllSlots();
     }
+}
+
+// Files dropped on a trend window while another window loads its file (in that load's first turn)
+// open in the window they were dropped on once that load has ended: each window holds its own
+// file and is labelled with its own comments.
+TEST_F(HandOff, FilesDroppedOnAWindowWhileAnotherLoadsOpenOnceItsLoadHasEnded)
+{
+    const QString before = commentedCsv(QStringLiteral("before.csv"), QStringLiteral("before-"));
+    const QString loading = commentedCsv(QStringLiteral("loading.csv"), QStringLiteral("loading-"));
+    const QString dropped = commentedCsv(QStringLiteral("dropped.csv"), QStringLiteral("dropped-"));
+    frmMain main(TakeCommandLine({before}));
+    main.show();
+    ASSERT_TRUE(QTest::qWaitFor([] { return gTrendWin[0] && Slot(1).gDataCount == 60 && !gTrendWin[0]->loading(); }, 30000));
+    frmScrollTime* first = gTrendWin[0];
+
+    bool arrived = false;
+    bool droppedBeganInTheLoad = false;
+    const EventWatch watch([&](QObject* watched, QEvent* event) {
+        if (event->type() != QEvent::Show)
+            return;
+        const auto* progress = qobject_cast<frmProgress*>(watched);
+        if (!progress)
+            return;
+        frmScrollTime* second = gTrendWin[1];
+        if (progress->windowSlot() == 1) {
+            droppedBeganInTheLoad = droppedBeganInTheLoad || (second && second->loading());
+        } else if (progress->windowSlot() == 2 && !arrived) {
+            arrived = true;
+            EXPECT_TRUE(fixtures::DropFiles(*first, {dropped}));
+            QTest::qWait(3 * main.timDoubleClick.interval());
+        }
+    });
+    ASSERT_TRUE(fixtures::DropFiles(main, {loading}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gTrendWin[1] && Slot(2).gDataCount == 60 && !gTrendWin[1]->loading() &&
+                                              first->fileSet().mFileNames == QStringList{dropped} && !first->loading(); },
+                                30000));
+    EXPECT_TRUE(arrived);
+    EXPECT_FALSE(droppedBeganInTheLoad);
+    frmScrollTime* second = gTrendWin[1];
+    EXPECT_EQ(second->fileSet().mFileNames, QStringList{loading});
+    EXPECT_EQ(commentLabels(*first).join(u',').toStdString(), "dropped-1,dropped-2");
+    EXPECT_EQ(commentLabels(*second).join(u',').toStdString(), "loading-1,loading-2");
+    for (auto& w : gTrendWin)
+        delete w.data();
+    fixtures::ResetAllSlots();
 }
