@@ -1,14 +1,17 @@
-// Timing of the marker view on a window of 3,600,000 channel-points (36 channels x 100,000
-// samples), on one Y axis or on multi-scale (each channel drawn in percent of its own scale):
-// opening it (the whole-data statistics of every channel), the statistics between two markers
-// 80,000 samples apart, one marker step with the automatic calculation on, and the CSV export.
-//   build/release/bin/bench_markerview [single|multi [ROUNDS]]
+// Timing of the marker view on a window of a recorder file of 3,600,000 channel-points (36
+// channels x 100,000 samples) or of a CSV file of 10 channels x 360,000 rows of six significant
+// digits ("45.2381", "-0.0123457", as many programs write measurements), on one Y axis or on
+// multi-scale (each channel drawn in percent of its own scale): opening it (the whole-data
+// statistics of every channel), the statistics between two markers a tenth of the data from
+// each end, one marker step with the automatic calculation on, and the CSV export.
+//   build/release/bin/bench_markerview [single|multi [ROUNDS [qvf|csv]]]
 // For instruction counts of the statistics alone (opening the view and the statistics between
-// the markers, every thread counted), one round under callgrind, a dump as they begin and one as
-// they end (the second dump is theirs):
-//   valgrind --tool=callgrind --dump-before='*markerViewStatistics*' --dump-before='*statisticsDone*'
-//            build/release/bin/bench_markerview multi 1   (one command)
-// bench/markerview_old_new.sh runs an old and a new build of this program in turns.
+// the markers, every thread counted), one round under callgrind with the instrumentation off
+// until they begin (it is switched on for them and off again as they end; the load runs at
+// native speed):
+//   valgrind --tool=callgrind --instr-atstart=no build/release/bin/bench_markerview multi 1 csv
+// bench/markerview_old_new.sh runs an old and a new build of this program in turns. The source
+// builds against older trees too (it writes its CSV file itself).
 #include "LoaderBench.h"
 #include "app/TrendWindowCommands.h"
 #include "datafiles/TrendSlot.h"
@@ -25,8 +28,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include <vector>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#endif
 
 namespace {
 
@@ -45,9 +52,43 @@ namespace {
     return view;
 }
 
-// Called as the statistics are done: callgrind dumps its counts here.
+// A CSV file of `channels` value columns and `rows` rows ten per second, channel k at row r
+// 50 sin(r / 1000 (k + 1) + k) + k written with six significant digits.
+QByteArray sixDigitCsv(int channels, int rows)
+{
+    QByteArray bytes;
+    bytes.reserve(qsizetype(rows) * (24 + 10 * channels));
+    bytes += "Date,Time";
+    for (int k = 1; k <= channels; ++k)
+        bytes += ",CH" + QByteArray::number(k) + " [degC]";
+    bytes += "\r\n";
+    char buf[64];
+    for (int r = 0; r < rows; ++r) {
+        const int s = r / 10;
+        bytes += QByteArray(buf, std::snprintf(buf, sizeof buf, "2024/01/%02d,%02d:%02d:%02d.%d", 1 + s / 86400, s / 3600 % 24,
+                                               s / 60 % 60, s % 60, r % 10));
+        for (int k = 1; k <= channels; ++k)
+            bytes += QByteArray(buf, std::snprintf(buf, sizeof buf, ",%.6g", 50 * std::sin(r / 1000.0 * (k + 1) + k) + k));
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+// Under callgrind started with --instr-atstart=no: counts the instructions of every thread from
+// here to statisticsDone (without valgrind's header, or outside valgrind, nothing).
+void startCounting()
+{
+#if __has_include(<valgrind/callgrind.h>)
+    CALLGRIND_START_INSTRUMENTATION;
+#endif
+}
+
+// Called as the statistics are done.
 [[gnu::noinline]] void statisticsDone()
 {
+#if __has_include(<valgrind/callgrind.h>)
+    CALLGRIND_STOP_INSTRUMENTATION;
+#endif
     asm volatile("");
 }
 
@@ -57,9 +98,11 @@ int main(int argc, char** argv)
 {
     const bool multi = argc > 1 && std::strcmp(argv[1], "multi") == 0;
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    const bool csv = argc > 3 && std::strcmp(argv[3], "csv") == 0;
     bench::LoaderBench setting(argc, argv, "en_US");
     RegisterTrendCommands();
-    const QString path = setting.folder.write(QStringLiteral("big.QVF"), bench::bigWaveQvf());
+    const QString path = csv ? setting.folder.write(QStringLiteral("six.csv"), sixDigitCsv(10, 360000))
+                             : setting.folder.write(QStringLiteral("big.QVF"), bench::bigWaveQvf());
     const QString exported = setting.folder.path(QStringLiteral("values.csv"));
     clsLibrary::setDialogHook([&](LibraryDialog& d) {
         d.path = exported;
@@ -68,20 +111,34 @@ int main(int argc, char** argv)
     platform::shell::setOpenHook([](const QString&) { return true; });
 
     frmScrollTime window(1);
-    bench::shownTimedLoad(window, path, "load with graph build");
+    if (csv) {
+        window.resize(1200, 700);
+        window.show();
+        QApplication::processEvents();
+        gTrendWin[size_t(window.slotNumber() - 1)] = &window;
+        QElapsedTimer load;
+        load.start();
+        const bool loaded = bench::loadInto(window, path, true) == LoadResult::Loaded;
+        std::printf("load of the CSV file: %s in %lld ms\n", loaded ? "loaded" : "NOT loaded", static_cast<long long>(load.elapsed()));
+    } else {
+        bench::shownTimedLoad(window, path, "load with graph build");
+    }
     if (multi) {
         // Each channel series in percent of its channel's scale, as the channel settings' multi-scale
         // choice leaves it.
         Slot(1).gMultiScale = -1;
         window.session().refreshChannels();
     }
-    std::printf("%s\n", multi ? "multi-scale" : "one Y axis");
-    window.session().placeMarker(1, 10000);
-    window.session().placeMarker(2, 90000);
+    const int32_t samples = Slot(1).gDataCount;
+    std::printf("%s, %s, %d samples\n", csv ? "CSV file" : "recorder file", multi ? "multi-scale" : "one Y axis", int(samples));
+    const int32_t markerA = samples / 10, markerB = samples - samples / 10;
+    window.session().placeMarker(1, markerA);
+    window.session().placeMarker(2, markerB);
 
     std::vector<double> statistics;
     for (int run = 1; run <= rounds; ++run) {
         qint64 open = 0, range = 0;
+        startCounting();
         frmMarkerView* view = markerViewStatistics(window, open, range);
         statisticsDone();
         if (!view) {
@@ -104,7 +161,7 @@ int main(int argc, char** argv)
                     run, open, range, stepped, exportMs);
         view->close();
         QApplication::processEvents();
-        window.session().placeMarker(1, 10000);
+        window.session().placeMarker(1, markerA);
     }
     std::sort(statistics.begin(), statistics.end());
     std::printf("statistics (open and between the markers): median %.0f ms, fastest %.0f ms\n",

@@ -1,9 +1,10 @@
 // The five statistics of the trend chart's series over 3,600,000 samples (10 channels x 360,000,
-// a few holes in each): once of values the chart keeps as codes (recorder values of one decimal)
-// and once of values it keeps as doubles (values of no few decimals). Each round sets the values
+// a few holes in each): of values the chart keeps as codes (recorder values of one decimal), of
+// values it keeps as doubles (values of no few decimals) and of values of six significant digits
+// as CSV files hold them ("45.2381", "-0.00123457", doubles too). Each round sets the values
 // again (not timed) and makes the statistics of every series one after the other on this thread.
 //   cmake --build build/release --target bench_statistics
-//   build/release/bin/bench_statistics [ROUNDS [codes|doubles|both]]
+//   build/release/bin/bench_statistics [ROUNDS [codes|doubles|six|both]]   (both: all three)
 // For instruction counts, one round of one form under callgrind, counting only the statistics:
 //   valgrind --tool=callgrind --toggle-collect='*statisticsOfEverySeries*'
 //            build/release/bin/bench_statistics 1 codes   (one command)
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -29,15 +31,23 @@ namespace {
 constexpr int kChannels = 10;
 constexpr int kPoints = 360000;
 
-// Slow waves with noise, a run of holes in each channel; of one decimal when `decimal`.
-std::vector<std::vector<double>> channelValues(bool decimal)
+// How the values are written: at full precision, with one decimal, with six significant digits.
+enum class Digits { Full, OneDecimal, Six };
+
+// Slow waves with noise, a run of holes in each channel, of the digits asked for.
+std::vector<std::vector<double>> channelValues(Digits digits)
 {
     std::vector<std::vector<double>> data;
     for (int c = 0; c < kChannels; ++c) {
         data.push_back(bench::waveValues(c, kPoints));
-        if (decimal) {
-            for (double& v : data.back())
+        for (double& v : data.back()) {
+            if (digits == Digits::OneDecimal) {
                 v = std::round(v * 10.0) / 10.0;
+            } else if (digits == Digits::Six) {
+                char text[32];
+                std::snprintf(text, sizeof text, "%.6g", v);
+                v = std::strtod(text, nullptr);
+            }
         }
         for (int i = 1000 * (c + 1); i < 1000 * (c + 1) + 50; ++i)
             data[size_t(c)][size_t(i)] = kHole;
@@ -71,10 +81,12 @@ int main(int argc, char** argv)
         std::vector<double> ms;
     };
     std::vector<Form> forms;
-    if (form != "doubles")
-        forms.push_back({"codes", channelValues(true), {}});
-    if (form != "codes")
-        forms.push_back({"doubles", channelValues(false), {}});
+    if (form == "codes" || form == "both")
+        forms.push_back({"codes", channelValues(Digits::OneDecimal), {}});
+    if (form == "doubles" || form == "both")
+        forms.push_back({"doubles", channelValues(Digits::Full), {}});
+    if (form == "six" || form == "both")
+        forms.push_back({"six", channelValues(Digits::Six), {}});
 
     Chart chart;
     ChartGroup group = chart.chartGroup();

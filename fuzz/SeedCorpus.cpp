@@ -306,6 +306,19 @@ void recorderSeeds()
     past.rows[2][0] = QStringLiteral("-1.7667901430285483684E+383");
     past.rows[3][1] = QStringLiteral("9.99E+1000000");
     seed("load_csv", "past-the-largest-double", past.build());
+    // Channels of values far apart (1E20 and 1; -1E300 and -1E234; the ends of the double range
+    // among ordinary values), whose statistics the load works out: no number of them is taken
+    // into a whole-number type it passes.
+    fixtures::CsvFile far = fixtures::numericCsv(3, 4);
+    const char* farValues[][3] = {{"1E20", "-1E300", "1.7976931348623157E+308"},
+                                  {"1", "-1E234", "279.94117647058823"},
+                                  {"1E20", "-1E300", "-1.7976931348623157E+308"},
+                                  {"1", "-1E234", "0.10000000000000002"}};
+    for (int r = 0; r < 4; ++r) {
+        for (int k = 0; k < 3; ++k)
+            far.rows[size_t(r)][k] = QString::fromLatin1(farValues[r][k]);
+    }
+    seed("load_csv", "values-far-apart", far.build());
 
     // The header target: the extension index, position and length (little-endian), the file.
     const std::pair<uint8_t, QByteArray> headers[] = {

@@ -121,37 +121,14 @@ QString FormatComputedText(double value, int32_t kind)
     return FormatValueText(vb::CStrValue(value).value_or(value), kind);
 }
 
-double ValueDifference(double a, double b)
+platform::decimal::Decimal ValueDifference(double a, double b)
 {
-    const double d = a - b;
-    if (!std::isfinite(d) || d == 0)
-        return d;
-    // The decimals of the shorter operand text that reads back as it; the difference of two
-    // such texts has no more.
-    const auto decimals = [](double v) {
-        if (v == 0 || !std::isfinite(v))
-            return 0;
-        char buf[64];
-        const auto shortest = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
-        const std::string_view text(buf, size_t(shortest.ptr - buf));
-        const size_t e = text.find('e');
-        const std::string_view mantissa = text.substr(0, e);
-        const int digits = int(mantissa.size()) - (mantissa.front() == '-' ? 1 : 0)
-                           - (mantissa.find('.') != std::string_view::npos ? 1 : 0);
-        int exponent = 0;
-        std::string_view tail = text.substr(e + 1);
-        if (!tail.empty() && tail.front() == '+')
-            tail.remove_prefix(1);
-        std::from_chars(tail.data(), tail.data() + tail.size(), exponent);
-        return std::max(0, digits - 1 - exponent);
-    };
-    // Fixed form at those decimals: at most 309 digits before the point and 1074 after it.
-    char buf[1500];
-    const auto written = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed, std::max(decimals(a), decimals(b)));
-    double rounded = d;
-    if (written.ec == std::errc())
-        std::from_chars(buf, written.ptr, rounded);
-    return rounded;
+    return platform::decimal::roundedDifference(a, b);
+}
+
+QString ExponentPattern(int32_t kind)
+{
+    return kExponentPatterns[std::clamp(kind, 1, 4) - 1];
 }
 
 QString StatisticText(const platform::chart::Statistics& s, int statistic, int16_t c, int16_t n)

@@ -9,6 +9,7 @@
 
 #include "datafiles/RecorderText.h"
 #include "datafiles/ScaleInfo.h"
+#include "platform/decimal/Decimals.h"
 
 #include <QString>
 #include <cstdint>
@@ -56,9 +57,12 @@ QString FormatValueText(double value, int32_t kind);
 // A value computed from samples (a mean, a deviation) in a value format kind: as FormatValueText
 // of the value at CStr's 15 significant digits (those past them are the arithmetic's noise).
 QString FormatComputedText(double value, int32_t kind);
-// a - b at the decimals their shortest texts hold (1.2 - 1.1 is 0.1, 3E-12 - 2E-12 is 1E-12),
-// not the binary difference's noise; at most 17 significant digits.
-double ValueDifference(double a, double b);
+// a - b (finite) of the decimals the two values stand for, their shortest texts (1.2 - 1.1 is
+// 0.1, 0.30000000000000004 - 0.3 is 4E-17, not the binary difference's 5.55E-17), exactly, then
+// rounded half to even at its seventeenth significant digit.
+platform::decimal::Decimal ValueDifference(double a, double b);
+// The pattern of exponent form kind 1..4: "0E+00" .. "0.000E+00".
+QString ExponentPattern(int32_t kind);
 
 // The statistics of a channel's plotted series as the lists show them (maximum, minimum, mean,
 // standard deviation, lower median).

@@ -50,11 +50,11 @@ TEST(ChartStatistics, FiveStatisticsSkipHoles)
 // The mean and the deviation are the exact ones of the decimals the values stand for, each
 // rounded at digits of its own: the deviation at its fifteenth significant digit, the mean at its
 // fifteenth or, where that would fall on the smallest or the largest value, further; values all
-// alike have themselves as their mean. Where the doubles do not decide a digit (values of
-// seventeen digits) the rounding stops above it, every digit right. Both for values the chart
-// keeps as codes and for values it keeps as doubles (statisticsOf), holes skipped, at every
-// magnitude, subnormal values included, for odd and even counts; checked against exact rational
-// arithmetic.
+// alike have themselves as their mean. Values of seventeen digits, values that cancel at both
+// ends of the double range, values of every magnitude at once: every digit right. Both for values
+// the chart keeps as codes and for values it keeps as doubles (statisticsOf), holes skipped, at
+// every magnitude, subnormal values included, for odd and even counts; checked against exact
+// rational arithmetic.
 TEST(ChartStatistics, MeanAndDeviationHoldTheValuesDigitsOnly)
 {
     const auto repeated = fixtures::repeatedTexts;
@@ -93,22 +93,22 @@ TEST(ChartStatistics, MeanAndDeviationHoldTheValuesDigitsOnly)
                                                               : fixtures::decimalOf(std::string_view(c.values.front()));
             ASSERT_TRUE(s.deviationDigits.known);
             const fixtures::Decimal deviation = fixtures::decimalOfDigits(s.deviationDigits.digits, s.deviationDigits.exponent);
-            EXPECT_EQ(fixtures::statisticsFault(c.values, mean, deviation, c.ownDigits), "");
+            EXPECT_EQ(fixtures::statisticsFault(c.values, mean, deviation), "");
             // The doubles are those nearest to the decimals (the value itself for values all alike).
             EXPECT_EQ(s.mean, fixtures::allAlike(c.values) ? ys.front() : mean.value()) << std::setprecision(17) << s.mean;
             EXPECT_EQ(s.standardDeviation, deviation.value()) << std::setprecision(17) << s.standardDeviation;
         }
     }
     // The ends of the double range: the mean 0; the deviation, the largest double, is shown with
-    // the digits its doubles decide (fifteen would write a number beyond every double).
+    // seventeen digits (fifteen or sixteen would write a number beyond every double).
     const double top = std::numeric_limits<double>::max();
     const Statistics ends = statisticsOf(std::vector<double>{top, -top, kHole, top, -top});
     EXPECT_EQ(ends.mean, 0.0);
     ASSERT_TRUE(ends.deviationDigits.known);
     const fixtures::Decimal deviation = fixtures::decimalOfDigits(ends.deviationDigits.digits, ends.deviationDigits.exponent);
-    EXPECT_EQ(fixtures::statisticsFault({"1.7976931348623157E+308", "-1.7976931348623157E+308"}, {0, 0}, deviation, false), "");
-    EXPECT_TRUE(std::isfinite(ends.standardDeviation));
-    EXPECT_GE(fixtures::firstDigitPlace(deviation.normal()) - deviation.normal().exponent, 12) << deviation.text();
+    EXPECT_EQ(fixtures::statisticsFault({"1.7976931348623157E+308", "-1.7976931348623157E+308"}, {0, 0}, deviation), "");
+    EXPECT_EQ(ends.standardDeviation, top);
+    EXPECT_EQ(deviation.normal().text(), "17976931348623157E292");
 }
 
 TEST(ChartStatistics, PointsAddedByTheCountAreHoles)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iomanip>
 
 namespace {
 
@@ -122,12 +123,32 @@ TEST(FormatValueText, EveryValueAtItsSizeWithItsDigits)
     EXPECT_EQ(FormatComputedText(0.1 + 0.2, 0), QStringLiteral("0.3"));
     EXPECT_EQ(FormatComputedText(42.5E-12 / 8, 0), QStringLiteral("5.3125E-12"));
     EXPECT_EQ(FormatComputedText(std::sqrt(2.0), 0), QStringLiteral("1.4142135623731"));
-    // Differences at the decimals of their operands.
-    EXPECT_EQ(ValueDifference(1.2, 1.1), 0.1);
-    EXPECT_EQ(ValueDifference(3E-12, 8E-12), -5E-12);
-    EXPECT_EQ(ValueDifference(1203636163289062.0, 1200000.0), 1203636162089062.0);
-    EXPECT_EQ(ValueDifference(2.5, 6.5), -4.0);
-    EXPECT_EQ(ValueDifference(0.12345, 0.1), 0.02345);
+    // Differences of the decimals the operands stand for, exact, at most seventeen digits.
+    const struct {
+        double a, b;
+        int64_t digits;
+        int exponent;
+    } differences[] = {
+        {1.2, 1.1, 1, -1},
+        {3E-12, 8E-12, -5, -12},
+        {1203636163289062.0, 1200000.0, 1203636162089062, 0},
+        {2.5, 6.5, -4, 0},
+        {0.12345, 0.1, 2345, -5},
+        {0.30000000000000004, 0.3, 4, -17},
+        {1.7976931348623157E308, 1.7976931348623155E308, 2, 292},
+        {1E16, -1, 10000000000000001, 0},
+        {1E17, -3, 1, 17}, // 100000000000000003 at its seventeenth digit
+        {1E17, -5, 1, 17}, // a tie: the even one
+        {1E17, -15, 10000000000000002, 1}, // a tie: the even one
+        {5E-324, 1E-323, -5, -324},
+        {1.7976931348623157E308, -1.7976931348623157E308, 35953862697246314, 292},
+    };
+    for (const auto& d : differences) {
+        SCOPED_TRACE(testing::Message() << std::setprecision(17) << d.a << " - " << d.b);
+        const platform::decimal::Decimal difference = ValueDifference(d.a, d.b);
+        EXPECT_EQ(difference.digits, d.digits);
+        EXPECT_EQ(difference.exponent, d.exponent);
+    }
 }
 
 TEST(GetDataStatusText, StatusWordsOnly)

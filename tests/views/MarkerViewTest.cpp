@@ -909,7 +909,7 @@ TEST_F(MarkerView, StatisticsShowOnlyRightDigits)
         EXPECT_TRUE(numbers) << whole.join(S(" | ")).toStdString();
         if (!numbers)
             continue;
-        EXPECT_EQ(fixtures::statisticsFault(c.values, number(whole[2]), number(whole[3]), c.ownDigits), "")
+        EXPECT_EQ(fixtures::statisticsFault(c.values, number(whole[2]), number(whole[3])), "")
             << whole[2].toStdString() << ", " << whole[3].toStdString();
         if (fixtures::allAlike(c.values)) {
             EXPECT_EQ(number(whole[2]).value(), fixtures::decimalOf(std::string_view(c.values[0])).value());
@@ -958,20 +958,22 @@ TEST_F(MarkerView, StatisticsShowOnlyRightDigits)
 }
 
 // On multi-scale the statistics are made from the data table's cells (plain numbers read as codes,
-// others as the table reads them, holes, status words, numbers longer than a cell, -0) and those
-// between the markers from the kept values of the whole channel: every text as on one Y axis, with
-// the markers inside the data.
+// others as the table reads them, holes, status words, numbers longer than a cell, -0, numbers of
+// more decimals than earlier ones' codes can take) and those between the markers from the kept
+// values of the whole channel: every text as on one Y axis, with the markers inside the data.
 TEST_F(MarkerView, StatisticsOnMultiScaleAreThoseOfOneYAxis)
 {
     const fixtures::SessionLanguage session(env.program);
     const char* mixed[] = {"12.5", "-0.25", "1.5E+01", "", "OVER", "+7", ".5", "7.", "99", "-12", "0.1", "12.3456789"};
     const char* decimals[] = {"1", "2.5", "-3.75", "0.125", "10", "-0.0625", "3"};
     const char* zeros[] = {"-0", "3", "-2", "0.5", "0"};
+    // Codes that a finer power of ten no longer holds (1000 x 10^7), after others it does.
+    const char* powers[] = {"3", "1000", "0.0000001", "25.5", "0.00000012", "-7"};
     CsvFile f;
-    f.columns = {{S("Mixed"), {}}, {S("Decimals"), {}}, {S("Zeros"), {}}, {S("Row"), {}}};
+    f.columns = {{S("Mixed"), {}}, {S("Decimals"), {}}, {S("Zeros"), {}}, {S("Powers"), {}}, {S("Row"), {}}};
     constexpr int kRows = 84;
     for (int r = 0; r < kRows; ++r)
-        f.rows.push_back({S(mixed[r % 12]), S(decimals[r % 7]), S(zeros[r % 5]), QString::number(r + 1)});
+        f.rows.push_back({S(mixed[r % 12]), S(decimals[r % 7]), S(zeros[r % 5]), S(powers[r % 6]), QString::number(r + 1)});
     window.resize(1200, 800);
     window.show();
     ASSERT_TRUE(fixtures::DropFiles(window, {folder.write(S("mixed.csv"), f.build())}));
@@ -987,7 +989,7 @@ TEST_F(MarkerView, StatisticsOnMultiScaleAreThoseOfOneYAxis)
             return QStringList();
         press(8);
         QStringList texts;
-        for (int c = 1; c <= 3; ++c) {
+        for (int c = 1; c <= 4; ++c) {
             texts << row(c + 1, 4, 13);
             for (int col = 4; col <= 8; ++col)
                 texts << window.widgets().vaSpread2->text(col, c + 2);
@@ -997,9 +999,9 @@ TEST_F(MarkerView, StatisticsOnMultiScaleAreThoseOfOneYAxis)
         return texts;
     };
     const QStringList oneAxis = seen();
-    ASSERT_EQ(oneAxis.size(), 45);
+    ASSERT_EQ(oneAxis.size(), 60);
     // Between the markers is not the whole data.
-    for (int c = 0; c < 3; ++c)
+    for (int c = 0; c < 4; ++c)
         EXPECT_NE(oneAxis.mid(15 * c + 2, 2), oneAxis.mid(15 * c + 7, 2)) << c + 1;
     ChooseScaleMode(window, 2);
     ASSERT_NE(Slot(kSlot).gMultiScale, 0);
@@ -1120,12 +1122,12 @@ TEST_F(MarkerView, DifferenceBeyondTheLargestNumberIsNamed)
             EXPECT_FALSE(text.contains(S("nan"), Qt::CaseInsensitive)) << text.toStdString();
         }
     }
-    // The deviation of the two is the largest double itself, with the digits its doubles decide
-    // (fifteen would read as a number beyond every double).
+    // The deviation of the two is the largest double itself, with seventeen digits (fifteen or
+    // sixteen would read as a number beyond every double).
     QString deviation = cell(7, 2);
-    EXPECT_LE(vb::CDbl(deviation), 1.7976931348623157E308);
+    EXPECT_EQ(deviation.toStdString(), S("1.7976931348623157E+308").replace(u'.', platform::userLocale().decimalSeparator).toStdString());
     EXPECT_EQ(fixtures::statisticsFault({"1.7976931348623157E+308", "-1.7976931348623157E+308"}, {0, 0},
-                                        fixtures::decimalOf(deviation.replace(platform::userLocale().decimalSeparator, S("."))), false),
+                                        fixtures::decimalOf(deviation.replace(platform::userLocale().decimalSeparator, S(".")))),
               "");
     if (!fixtures::picturesFolder().isEmpty()) {
         view->resize(1600, 240);

@@ -3,7 +3,8 @@
 // clicked on the chart. The marker view, its export, the value list beside the chart, the data
 // list and its CSV and Excel exports write every value in the chosen form where that form reads
 // as a number, and the value's own digits where its rounding would pass the largest double; A - B
-// is the difference of the two values, written in the chosen form.
+// is the difference of the decimals the two values stand for, written in the chosen form with
+// digits of its own only (the values' own form too).
 #include "SampleListSupport.h"
 
 #include "fixtures/CsvFiles.h"
@@ -30,7 +31,7 @@ constexpr int kRows = 60;
 constexpr int kChange = 30; // the row from which each channel holds its second value
 constexpr int kMarkerA = 10;
 constexpr int kMarkerB = 50;
-constexpr int kChannels = 4;
+constexpr int kChannels = 6;
 
 // Each channel's value before row 30 and from it, as the file writes them.
 struct Channel {
@@ -43,6 +44,11 @@ const Channel kFile[kChannels] = {
     {"Largest", "1.7976931348623157E+308", "1.7976931348623157E+308"},
     {"Tenth", "1.1", "1.2"},
     {"Near", "1.6E+308", "1.79E+308"},
+    // Doubles a bit apart whose decimals differ in their seventeenth digit: A - B is the
+    // difference of the decimals, 4E-17 and 2E+292 (not the doubles' 5.55E-17, nor a fixed text
+    // of 293 digits).
+    {"Neighbours", "0.30000000000000004", "0.3"},
+    {"Top", "1.7976931348623157E+308", "1.7976931348623155E+308"},
 };
 
 // What the sheets show of each channel in one format (C form): the value at A (the first value),
@@ -53,25 +59,48 @@ struct Shown {
     const char* difference;
 };
 struct Format {
-    int entry; // of the channel settings' list: 1 "##E###", 2 "##.#E###", 3 "##.##E###"
+    int entry; // of the channel settings' list: 0 "---" (the values' own form), 1 "##E###" .. 4 "##.###E###"
     Shown channels[kChannels];
+    bool lists = true; // the data list and its exports looked at too (the exponent forms)
 };
 const Format kFormats[] = {
+    {0,
+     {{"999999999999999", "1.203636163289062E+15", "-203636163289063"},
+      {"1.7976931348623157E+308", "1.7976931348623157E+308", "0.0000"},
+      {"1.1", "1.2", "-0.1"},
+      {"1.6E+308", "1.79E+308", "-1.9E+307"},
+      {"0.30000000000000004", "0.3", "4E-17"},
+      {"1.7976931348623157E+308", "1.7976931348623155E+308", "2E+292"}},
+     false},
     {1,
      {{"1E+15", "1E+15", "-2E+14"},
       {"1.7976931348623157E+308", "1.7976931348623157E+308", "0E+00"},
       {"1E+00", "1E+00", "-1E-01"},
-      {"1.6E+308", "1.79E+308", "-2E+307"}}},
+      {"1.6E+308", "1.79E+308", "-2E+307"},
+      {"3E-01", "3E-01", "4E-17"},
+      {"1.7976931348623157E+308", "1.7976931348623155E+308", "2E+292"}}},
     {2,
      {{"1.0E+15", "1.2E+15", "-2.0E+14"},
       {"1.7976931348623157E+308", "1.7976931348623157E+308", "0.0E+00"},
       {"1.1E+00", "1.2E+00", "-1.0E-01"},
-      {"1.6E+308", "1.79E+308", "-1.9E+307"}}},
+      {"1.6E+308", "1.79E+308", "-1.9E+307"},
+      {"3.0E-01", "3.0E-01", "4.0E-17"},
+      {"1.7976931348623157E+308", "1.7976931348623155E+308", "2.0E+292"}}},
     {3,
      {{"1.00E+15", "1.20E+15", "-2.04E+14"},
       {"1.7976931348623157E+308", "1.7976931348623157E+308", "0.00E+00"},
       {"1.10E+00", "1.20E+00", "-1.00E-01"},
-      {"1.60E+308", "1.79E+308", "-1.90E+307"}}},
+      {"1.60E+308", "1.79E+308", "-1.90E+307"},
+      {"3.00E-01", "3.00E-01", "4.00E-17"},
+      {"1.7976931348623157E+308", "1.7976931348623155E+308", "2.00E+292"}}},
+    {4,
+     {{"1.000E+15", "1.204E+15", "-2.036E+14"},
+      {"1.7976931348623157E+308", "1.7976931348623157E+308", "0.000E+00"},
+      {"1.100E+00", "1.200E+00", "-1.000E-01"},
+      {"1.600E+308", "1.790E+308", "-1.900E+307"},
+      {"3.000E-01", "3.000E-01", "4.000E-17"},
+      {"1.7976931348623157E+308", "1.7976931348623155E+308", "2.000E+292"}},
+     false},
 };
 
 // A C form number text in the session's decimal mark.
@@ -184,6 +213,8 @@ TEST_F(NumberFormats, ExponentFormsWriteNoNumberBeyondTheLargestAndABIsTheDiffer
             }
             view->close();
             QApplication::processEvents();
+            if (!format.lists)
+                continue;
 
             // The data list, its CSV export and its workbook, every row.
             frmItiran* l = openList();
@@ -218,7 +249,7 @@ TEST_F(NumberFormats, ExponentFormsWriteNoNumberBeyondTheLargestAndABIsTheDiffer
             const std::optional<QString> cells =
                 python(S("import sys, openpyxl\n"
                          "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
-                         "for row in ws.iter_rows(min_row=2, max_row=61, min_col=3, max_col=6):\n"
+                         "for row in ws.iter_rows(min_row=2, max_row=61, min_col=3, max_col=8):\n"
                          "    print(' | '.join('%s %.17g' % (c.data_type, c.value) if c.data_type == 'n' else\n"
                          "                     '%s %r' % (c.data_type, c.value) for c in row))\n"),
                        {book}, S("openpyxl"));

@@ -247,16 +247,17 @@ struct StatisticDigits {
 // The five statistics of a series' Y values, holes skipped; each kHole when no point holds a
 // value. The standard deviation divides by the number of values; the lower median is the
 // smaller middle value (a value that occurs in the series). The mean and the deviation are those
-// of the decimal numbers the values stand for (their shortest texts; codes stand for their
-// decimals exactly), worked out from exact sums, and each is rounded at digits of its own that
-// are right: the deviation at its fifteenth significant digit, the mean at its fifteenth or, where
-// that would not tell it from the smallest or the largest value, its sixteenth or seventeenth
-// (1203636163289062 and 1203636163289063 in turn have the mean 1203636163289062.5 and the
-// deviation 0.5; 1.1 and 1.2 have 1.15 and 0.05); where the values' doubles do not decide a digit
-// (values of 17 digits stand for their decimals only to half a unit of their last binary place)
-// the rounding stops above it. meanDigits and deviationDigits hold the decimals so rounded, mean
-// and standardDeviation the doubles nearest to them. Values that are all one number have that
-// number as their mean (meanDigits not known) and the deviation 0.
+// of the decimal numbers the values stand for (codes their decimals; any other double the
+// shortest decimal that reads back as it: 0.10000000000000002 is that decimal, not the double's
+// binary value), worked out exactly whatever their magnitudes, and each is rounded half to even
+// at digits of its own: the deviation at its fifteenth significant digit (further only where
+// fifteen would pass the double range), the mean at its fifteenth or, where that would not tell
+// it from the smallest or the largest value, its sixteenth or seventeenth (1203636163289062 and
+// 1203636163289063 in turn have the mean 1203636163289062.5 and the deviation 0.5; 1.1 and 1.2
+// have 1.15 and 0.05; 0.1 and 0.10000000000000002 have 0.10000000000000001 and 1E-17).
+// meanDigits and deviationDigits hold the decimals so rounded, mean and standardDeviation the
+// doubles nearest to them. Values that are all one number have that number as their mean
+// (meanDigits not known) and the deviation 0; values that differ never have the deviation 0.
 struct Statistics {
     double maximum = kHole;
     double minimum = kHole;
@@ -272,6 +273,8 @@ struct Statistics {
 // of ten; kHoleCode for none), as a series keeps them.
 Statistics statisticsOf(std::span<const double> values);
 Statistics statisticsOf(std::span<const std::int32_t> codes, double scale);
+// Of values kept as packed decimals (DecimalCodes.h, packDecimal; kHoleCode for none).
+Statistics statisticsOfDecimals(std::span<const std::int32_t> decimals);
 
 // Data coordinates at a pixel: kHole for both when the pixel lies outside the chart area.
 struct DataCoord {
@@ -424,11 +427,12 @@ public:
 
     Statistics statistics() const;
     // Other values that the points stand for (the values behind the percentages drawn on a
-    // per-channel scale), as a caller read them: codes under one power of ten, one a point
-    // (DecimalCodes.h; kHoleCode for none; empty where they had none), and their statistics,
-    // kept with the series under `key` until its values change; keptValues gives them back (the
-    // codes valid while the values stay) while the key is the same, or false. Several threads may
-    // use different series at once.
+    // per-channel scale), as a caller read them: codes under one power of ten (scale), or with a
+    // scale of 0 decimals of their own each (packDecimal), one a point (DecimalCodes.h; kHoleCode
+    // for none; empty where they had none), and their statistics, kept with the series under
+    // `key` until its values change; keptValues gives them back (the codes valid while the values
+    // stay) while the key is the same, or false. Several threads may use different series at
+    // once.
     struct KeptValues {
         std::span<const std::int32_t> codes;
         double scale = 0.0;

@@ -694,6 +694,15 @@ Statistics statisticsOf(std::span<const std::int32_t> codes, double scale)
     return detail::codeStatistics(codes, scale);
 }
 
+Statistics statisticsOfDecimals(std::span<const std::int32_t> decimals)
+{
+    // The doubles the decimals give back, holes as holes: their statistics are the decimals'.
+    LargeVector<double> values(decimals.size());
+    for (size_t i = 0; i < decimals.size(); ++i)
+        values[i] = decimals[i] == kHoleCode ? kHole : packedValue(decimals[i]);
+    return statisticsOf(std::span<const double>(values.data(), values.size()));
+}
+
 Statistics statisticsOf(std::span<const double> values)
 {
     using detail::selectValue;
@@ -706,7 +715,7 @@ Statistics statisticsOf(std::span<const double> values)
     s.maximum = sums.hi;
     s.minimum = sums.lo;
     s.lowerMedian = selectValue(y, n, (sums.count - 1) / 2);
-    detail::setMeanAndDeviation(s, y, n, sums);
+    detail::setMeanAndDeviation(s, sums);
     return s;
 }
 

@@ -4,6 +4,7 @@
 // divided by the power giving back exactly the double it stands for (a correctly rounded division
 // of two exact numbers). A loader that reads such numbers may keep them in this form and hand them
 // to the chart as they are. Plain arithmetic, no failure: a value without a code is reported.
+// Values of several numbers of decimals may be kept as packed decimals instead (packDecimal).
 
 #include <cmath>
 #include <cstddef>
@@ -72,6 +73,46 @@ inline bool rescaledCode(std::int32_t code, int steps, std::int32_t& out)
         return false;
     out = std::int32_t(c);
     return true;
+}
+
+// A decimal number of fewer than 2^27 in its digits (eight digits: every plain cell of a data
+// table) held in one 32-bit word with a power of ten of its own: code x 10^-decimals as code x 16
+// + decimals (decimals 0..15). Values of several numbers of decimals are so kept at 4 bytes each.
+inline constexpr int kMostPackedDecimals = 15;
+inline constexpr double kPackedPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// The packed word of code x 10^-decimals; false where the code or the decimals do not fit (or the
+// word would be the hole code).
+inline bool packDecimal(std::int64_t code, int decimals, std::int32_t& packed)
+{
+    if (decimals < 0 || decimals > kMostPackedDecimals || code <= -(std::int64_t(1) << 27) || code >= (std::int64_t(1) << 27))
+        return false;
+    packed = std::int32_t(code * 16 + decimals);
+    return packed != kHoleCode;
+}
+
+// The value of a packed word: the correctly rounded quotient of two exact numbers, the double
+// nearest to the decimal (the value it was packed from, or the one a text of it reads as).
+inline double packedValue(std::int32_t packed)
+{
+    return double(packed >> 4) / kPackedPowers[packed & 15];
+}
+
+// The packed word of the value v, the decimal of fewest decimals (at most fifteen) that gives v
+// back; false where there is none of fewer than 2^27 in its digits.
+inline bool packedOf(double v, std::int32_t& packed)
+{
+    if (!(std::fabs(v) < 134217728.0))
+        return false;
+    for (int d = 0; d <= kMostPackedDecimals; ++d) {
+        const double c = std::nearbyint(v * kPackedPowers[d]);
+        if (!(std::fabs(c) < 134217728.0))
+            return false;
+        if (c / kPackedPowers[d] == v)
+            return packDecimal(std::int64_t(c), d, packed);
+    }
+    return false;
 }
 
 } // namespace platform::chart

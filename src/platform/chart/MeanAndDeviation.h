@@ -1,18 +1,21 @@
 #pragma once
-// The mean and the standard deviation of a series' values, made so that every digit shown of
-// them is right: from sums exact enough that the rounding of the arithmetic never reaches the
-// digits shown, of the decimals the values stand for (codes and values with a decimal code under
-// one power of ten exactly; other doubles to half a unit of their last binary place), each then
-// rounded at digits of its own that are decided (see Statistics in Chart.h). Plain arithmetic on
-// what the caller counted; nothing fails: a caller hands over at least one value.
+// The mean and the standard deviation of a series' values, exact: every value stands for its
+// decimal (a code c x 10^-k as a code does; any other double the shortest decimal that reads
+// back as it), those decimals are summed, and their squares, in whole numbers of any size on a
+// common power of ten, and the mean and the deviation (divisor n) of them are rounded half to
+// even at digits of their own (see Statistics in Chart.h), each rounding decided exactly. Plain
+// arithmetic on what the caller counted; nothing fails but an allocation: a caller hands over at
+// least one value.
 
 #include "platform/chart/Chart.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace platform::chart::detail {
 
 using Int128 = __int128;
+using UInt128 = unsigned __int128;
 
 // Sets s.mean and s.standardDeviation of `count` codes (count >= 1) whose sum and sum of squares
 // are exact, each code standing for code / scale (scale a power of ten, at most 1E7). s.minimum
@@ -20,18 +23,25 @@ using Int128 = __int128;
 void setMeanAndDeviation(Statistics& s, int64_t count, int64_t sum, Int128 squares, double scale);
 
 // What one reading of the values of y[0..n-1] that are no holes gives: how many there are, the
-// smallest and the largest (infinities when there are none), and their sum as sum + error (the
-// running sum and the errors of its additions, each kept exactly).
+// smallest and the largest (infinities when there are none), and the exact sums of the decimals
+// they stand for and of their squares, per power of ten.
 struct ValueSums {
+    // Decimals digits x 10^exponent of one exponent: the sum of their digits, and of the digits'
+    // squares as squaresHigh x 2^128 + squares.
+    struct Power {
+        int exponent = 0;
+        Int128 sum = 0;
+        UInt128 squares = 0;
+        uint64_t squaresHigh = 0;
+    };
     int64_t count = 0;
     double lo = 0.0, hi = 0.0;
-    double sum = 0.0, error = 0.0;
+    std::vector<Power> powers;
 };
 ValueSums sumValues(const double* y, int n);
 
-// Sets s.mean and s.standardDeviation of the values of y[0..n-1] that are no holes, whose
-// sumValues are `sums` (count >= 1). s.minimum and s.maximum hold the smallest and largest value
-// already. Reads y once more unless the values are all one number.
-void setMeanAndDeviation(Statistics& s, const double* y, int n, const ValueSums& sums);
+// Sets s.mean and s.standardDeviation of the values whose sumValues are `sums` (count >= 1).
+// s.minimum and s.maximum hold the smallest and largest value already.
+void setMeanAndDeviation(Statistics& s, const ValueSums& sums);
 
 } // namespace platform::chart::detail

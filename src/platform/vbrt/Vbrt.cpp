@@ -217,6 +217,19 @@ Decimal toDecimal(double v, int significant)
     return d;
 }
 
+Decimal decimalOfDigits(int64_t digits, int exponent)
+{
+    const uint64_t magnitude = digits < 0 ? 0 - uint64_t(digits) : uint64_t(digits);
+    Decimal d;
+    d.digits = std::to_string(magnitude);
+    d.point = exponent + int(d.digits.size());
+    while (!d.digits.empty() && d.digits.back() == '0')
+        d.digits.pop_back();
+    if (d.digits.empty())
+        d.point = 0;
+    return d;
+}
+
 void roundDecimal(Decimal& d, int keep)
 {
     if (d.isZero() || keep >= int(d.digits.size()))
@@ -393,15 +406,7 @@ QString CStrWhole(double v)
 
 QString CStrDecimal(int64_t digits, int exponent)
 {
-    const uint64_t magnitude = digits < 0 ? 0 - uint64_t(digits) : uint64_t(digits);
-    detail::Decimal d;
-    d.digits = std::to_string(magnitude);
-    d.point = exponent + int(d.digits.size());
-    while (!d.digits.empty() && d.digits.back() == '0')
-        d.digits.pop_back();
-    if (d.digits.empty())
-        d.point = 0;
-    return generalLayout(d, digits < 0, 15, platform::userLocale().decimalSeparator, true);
+    return generalLayout(detail::decimalOfDigits(digits, exponent), digits < 0, 15, platform::userLocale().decimalSeparator, true);
 }
 
 namespace {

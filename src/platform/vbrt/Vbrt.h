@@ -144,6 +144,11 @@ QString Str(double v);
 // currency through its Qt locale). An empty pattern gives CStr. A section without digit
 // placeholders but with date codes formats the value as a serial date.
 QString Format(double v, const QString& pattern);
+// The decimal digits x 10^exponent in a pattern of digit placeholders alone ("###0.00",
+// "0.00E+00"), rounded half away from zero from every digit it holds (not first at 15): the
+// number's own digits where the pattern shows as many. Another pattern formats the double
+// nearest to the number (Format).
+QString FormatDecimal(int64_t digits, int exponent, const QString& pattern);
 // Date patterns: d dd ddd dddd ddddd dddddd, w ww, m mm mmm mmmm (m right after h or hh is
 // minutes), q, y yy yyyy, h hh, n nn, s ss, ttttt, AM/PM am/pm A/P a/p AMPM, c,
 // "/" and ":" stand for the regional date and time separators. Named formats: "General Date",

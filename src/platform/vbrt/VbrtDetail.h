@@ -42,6 +42,8 @@ struct Decimal {
 Decimal toDecimal(double v, int significant);
 // Keeps the first `keep` digits, rounding half away from zero on the digit after them.
 void roundDecimal(Decimal& d, int keep);
+// The magnitude of digits x 10^exponent.
+Decimal decimalOfDigits(int64_t digits, int exponent);
 
 // Days since 1899-12-30 of a calendar date (year 0 is 1 BC; month and day must be in range).
 int64_t daysFromCivil(int64_t year, int month, int day);

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace vb {
@@ -372,9 +374,10 @@ std::optional<PlainPattern> plainPattern(const QString& pattern)
     return plain;
 }
 
-QString plainNumber(double v, const PlainPattern& plain)
+// The magnitude d, negative or not, in a plain pattern; the digits of d are rounded half away
+// from zero where the pattern shows fewer.
+QString plainNumber(Decimal d, bool negative, const PlainPattern& plain)
 {
-    Decimal d = toDecimal(v, 15);
     const std::string& digits = d.digits;
     std::string whole;
     std::string fraction(size_t(plain.decimals), '0');
@@ -407,7 +410,7 @@ QString plainNumber(double v, const PlainPattern& plain)
     if (int(whole.size()) < plain.zeroWidth)
         whole.insert(0, size_t(plain.zeroWidth) - whole.size(), '0');
     // A minus sign only where a digit shown is not zero (as with one section of renderNumber).
-    const bool minus = v < 0 && !d.isZero();
+    const bool minus = negative && !d.isZero();
     const QString& separator = platform::userLocale().decimalSeparator;
     QString out;
     out.reserve(qsizetype(minus) + qsizetype(whole.size()) + (plain.point ? separator.size() : 0) + plain.decimals
@@ -431,6 +434,11 @@ QString plainNumber(double v, const PlainPattern& plain)
         out += QLatin1StringView(e.data(), qsizetype(e.size()));
     }
     return out;
+}
+
+QString plainNumber(double v, const PlainPattern& plain)
+{
+    return plainNumber(toDecimal(v, 15), v < 0, plain);
 }
 
 QString currencyText(double v)
@@ -803,6 +811,14 @@ QString Format(double v, const QString& pattern)
     bool shownZero = false;
     const QString body = renderNumber(std::fabs(v), section, shownZero);
     return (minus && !shownZero) ? u'-' + body : body;
+}
+
+QString FormatDecimal(int64_t digits, int exponent, const QString& pattern)
+{
+    const std::optional<PlainPattern> plain = plainPattern(pattern);
+    if (!plain)
+        return Format(std::strtod((std::to_string(digits) + "e" + std::to_string(exponent)).c_str(), nullptr), pattern);
+    return plainNumber(decimalOfDigits(digits, exponent), digits < 0, *plain);
 }
 
 QString Format(Date d, const QString& pattern)

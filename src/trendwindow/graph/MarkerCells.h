@@ -20,9 +20,14 @@ struct MarkerCell {
 // channel's value format (in every display), else the sample's status word, else text 179
 // trimmed.
 MarkerCell MarkerValueCell(TrendWindowApi& window, int16_t c, int32_t index);
-// A - B of the values at the markers (a - b at their decimals, ValueDifference) written in value
-// format kind `kind`; text 179 unless both are numbers (1E308: none). A difference beyond the
-// largest double is named: text 989 (positive) or 990 (negative, red).
+// A - B of the values at the markers (the exact difference of the decimals they stand for,
+// rounded at its seventeenth digit: ValueDifference) written in value format kind `kind` with
+// digits of its own only: an exponent form rounds that difference (4E-17 in "0.00E+00" is
+// 4.00E-17); kind 0 writes it at the decimals of the two values where that fixed text shows it
+// (not as 0, with no more digits than its seventeen, below 1E+15), else with its own digits in
+// CStr's form (4E-17, -2E+292). Red when negative. Text 179 unless both are numbers (1E308:
+// none). A difference beyond the largest double is named: text 989 (positive) or 990 (negative,
+// red).
 MarkerCell MarkerDifferenceCell(double a, double b, int32_t kind);
 // Column `kind` (1 A, 2 B) and column 3 (A - B, of the samples' values while both columns show
 // a number) of channel rows c + rowOffset.

@@ -114,28 +114,39 @@ MarkerCell MarkerDifferenceCell(double x, double y, int32_t kind)
     MarkerCell cell{GetLangText(179), false};
     if (x == kNoValue || y == kNoValue || !std::isfinite(x) || !std::isfinite(y))
         return cell;
-    const double d = ValueDifference(x, y);
-    if (!std::isfinite(d)) {
-        // Two values far apart near the ends of the double range: the difference has no number,
-        // so it is named; red when it is negative, as a negative number would be.
-        cell.text = GetLangText(d > 0 ? kTextBeyondLargest : kTextBeyondLargestNegative);
-        cell.alarm = d < 0;
+    const platform::decimal::Decimal d = ValueDifference(x, y);
+    cell.alarm = d.digits < 0;
+    if (!std::isfinite(platform::decimal::valueOf(d))) {
+        // Two values far apart near the ends of the double range: the difference is no number of
+        // the double range, so it is named; red when it is negative, as a negative number would be.
+        cell.text = GetLangText(d.digits > 0 ? kTextBeyondLargest : kTextBeyondLargestNegative);
+        return cell;
+    }
+    // The difference's own digits (CStr's form) where the channel's format cannot write them.
+    const QString own = vb::CStrDecimal(d.digits, d.exponent);
+    if (kind >= 1 && kind <= 4) {
+        // The exponent form rounds the difference itself, never the values' texts in it.
+        const QString text = vb::FormatDecimal(d.digits, d.exponent, ExponentPattern(kind));
+        const std::optional<double> read = vb::NumericValue(text);
+        cell.text = read && std::isfinite(*read) ? text : own;
         return cell;
     }
     if (kind != 0) {
-        cell.text = FormatValueText(d, kind);
-    } else {
-        // At the decimals of the two values (at most four), where those write the difference at
-        // its size: not as 0 when it is not, nor short of digits before the separator.
-        const QString pattern = frmScrollTime::DecimalTextFormat(vb::CStr(x), vb::CStr(y));
-        const QString text = vb::Format(d, pattern);
-        const qsizetype point = pattern.indexOf(u'.');
-        const double half = 0.5 * std::pow(10.0, -(point < 0 ? 0 : pattern.size() - point - 1));
-        const std::optional<double> read = vb::NumericValue(text);
-        const bool atItsSize = read && (*read != 0 || d == 0) && std::fabs(*read - d) <= half * (1 + 1e-9);
-        cell.text = atItsSize ? text : FormatValueText(d, 0);
+        cell.text = FormatValueText(platform::decimal::valueOf(d), kind);
+        return cell;
     }
-    cell.alarm = vb::IsNumeric(cell.text) && vb::CDbl(cell.text) < 0;
+    // At the decimals of the two values (at most four), where that fixed text writes the
+    // difference at its size: not as 0 when it is not, and with no digit beyond the seventeen the
+    // difference has (a difference of 1E+292 is no text of 293 digits); from 1E+15 on, in the
+    // exponent form, as values are.
+    const QString pattern = frmScrollTime::DecimalTextFormat(vb::CStr(x), vb::CStr(y));
+    const qsizetype point = pattern.indexOf(u'.');
+    const int decimals = point < 0 ? 0 : int(pattern.size() - point - 1);
+    const platform::decimal::Decimal magnitude{d.digits < 0 ? -d.digits : d.digits, d.exponent};
+    const bool fixed = d.digits == 0 || (platform::decimal::compare(magnitude, {1, 15}) < 0 &&
+                                         platform::decimal::compare(magnitude, {5, -decimals - 1}) >= 0 &&
+                                         platform::decimal::firstPlace(magnitude) + decimals + 1 <= 17);
+    cell.text = fixed ? vb::FormatDecimal(d.digits, d.exponent, pattern) : own;
     return cell;
 }
 

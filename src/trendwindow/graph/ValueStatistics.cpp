@@ -28,8 +28,10 @@ constexpr int kRun = 4096;
 
 // The values of a channel's points gathered as the chart keeps values: as codes under one power
 // of ten, one a point (kHoleCode for a point without a value), while every value has one
-// (platform/chart/DecimalCodes.h), read from plain cells without a double made; else as the
-// doubles of the values. The statistics of either are the same.
+// (platform/chart/DecimalCodes.h), read from plain cells without a double made; else as packed
+// decimals, each with decimals of its own (the numbers of plain cells always are), while every
+// value is one; else as the doubles of the values. The statistics of each are the same; the
+// codes and the packed decimals, 4 bytes a point, may be kept.
 class GatheredValues {
 public:
     explicit GatheredValues(size_t room) { m_codes.reserve(room); }
@@ -37,53 +39,86 @@ public:
     // A point without a value.
     void addNone()
     {
-        if (m_coded)
+        if (m_form != Form::Doubles)
             m_codes.push_back(kHoleCode);
     }
     // A value.
     void add(double v)
     {
-        if (m_coded && !addCode(v))
+        if (m_form == Form::Codes && !addCode(v))
+            toDecimals();
+        int32_t packed = 0;
+        if (m_form == Form::Decimals) {
+            if (packedOf(v, packed)) {
+                m_codes.push_back(packed);
+                return;
+            }
             toDoubles();
-        if (!m_coded)
+        }
+        if (m_form == Form::Doubles)
             m_values.push_back(v);
     }
-    // The value code x 10^-decimals (decimals 0..7), the number its plain text reads as.
+    // The value code x 10^-decimals (decimals 0..7, |code| below 10^8), the number its plain text
+    // reads as.
     void add(int32_t code, int decimals)
     {
-        if (m_coded && decimals == m_scale) {
-            m_codes.push_back(code);
-            return;
+        if (m_form == Form::Codes) {
+            int32_t scaled = 0;
+            if (decimals == m_scale || (raiseScale(decimals) && rescaledCode(code, m_scale - decimals, scaled) && scaled != kHoleCode)) {
+                m_codes.push_back(decimals == m_scale ? code : scaled);
+                return;
+            }
+            toDecimals();
         }
-        int32_t scaled = 0;
-        if (m_coded && raiseScale(decimals) && rescaledCode(code, m_scale - decimals, scaled) && scaled != kHoleCode) {
-            m_codes.push_back(scaled);
-            return;
-        }
-        add(double(code) / kCodeScales[decimals]);
+        if (m_form == Form::Decimals)
+            m_codes.push_back(code * 16 + decimals); // always a packed decimal: |code| < 10^8
+        else
+            m_values.push_back(double(code) / kCodeScales[decimals]);
     }
     Statistics statistics() const
     {
-        return m_coded ? statisticsOf(m_codes, scale()) : statisticsOf(m_values);
+        switch (m_form) {
+        case Form::Codes:
+            return statisticsOf(m_codes, kCodeScales[m_scale]);
+        case Form::Decimals:
+            return statisticsOfDecimals(m_codes);
+        case Form::Doubles:
+            break;
+        }
+        return statisticsOf(m_values);
     }
-    // The codes, one a point (none where the values have none), and their power of ten.
-    platform::LargeVector<int32_t> takeCodes() { return m_coded ? std::move(m_codes) : platform::LargeVector<int32_t>(); }
-    double scale() const { return m_coded ? kCodeScales[m_scale] : 0.0; }
+    // The codes or the packed decimals, one a point (none where the values are doubles), and the
+    // power of ten of the codes (0 for packed decimals).
+    platform::LargeVector<int32_t> takeCodes() { return m_form != Form::Doubles ? std::move(m_codes) : platform::LargeVector<int32_t>(); }
+    double scale() const { return m_form == Form::Codes ? kCodeScales[m_scale] : 0.0; }
 
 private:
+    enum class Form { Codes, Decimals, Doubles };
+
     // The codes kept under at least 10^decimals; false where one would leave the codes' range.
     bool raiseScale(int decimals)
     {
         if (decimals <= m_scale)
             return true;
-        for (int32_t& c : m_codes) {
-            if (!rescaledCode(c, decimals - m_scale, c)) {
-                toDoubles();
+        for (size_t i = 0; i < m_codes.size(); ++i) {
+            int32_t c = 0;
+            if (!rescaledCode(m_codes[i], decimals - m_scale, c)) {
+                // The codes raised so far go back: the run stays under the old power.
+                for (size_t k = 0; k < i; ++k)
+                    m_codes[k] = m_codes[k] == kHoleCode ? kHoleCode : int32_t(int64_t(m_codes[k]) / pow10(decimals - m_scale));
                 return false;
             }
+            m_codes[i] = c;
         }
         m_scale = decimals;
         return true;
+    }
+    static int64_t pow10(int k)
+    {
+        int64_t p = 1;
+        while (k-- > 0)
+            p *= 10;
+        return p;
     }
     bool addCode(double v)
     {
@@ -98,20 +133,45 @@ private:
         }
         return false;
     }
+    // The codes as packed decimals, each with the fewest decimals it has; the doubles where a code
+    // does not fit one.
+    void toDecimals()
+    {
+        if (m_form != Form::Codes)
+            return;
+        const auto pack = [this](int32_t c, int32_t& packed) {
+            int decimals = m_scale;
+            for (; decimals > 0 && c % 10 == 0; --decimals)
+                c /= 10;
+            return packDecimal(c, decimals, packed);
+        };
+        int32_t packed = 0;
+        for (const int32_t c : m_codes) {
+            if (c != kHoleCode && !pack(c, packed)) {
+                toDoubles();
+                return;
+            }
+        }
+        for (int32_t& c : m_codes) {
+            if (c != kHoleCode)
+                pack(c, c);
+        }
+        m_form = Form::Decimals;
+    }
     void toDoubles()
     {
-        if (!m_coded)
+        if (m_form == Form::Doubles)
             return;
-        m_coded = false;
         m_values.reserve(m_codes.capacity());
         for (const int32_t c : m_codes) {
             if (c != kHoleCode)
-                m_values.push_back(double(c) / kCodeScales[m_scale]);
+                m_values.push_back(m_form == Form::Codes ? double(c) / kCodeScales[m_scale] : packedValue(c));
         }
+        m_form = Form::Doubles;
         platform::LargeVector<int32_t>().swap(m_codes);
     }
 
-    bool m_coded = true;
+    Form m_form = Form::Codes;
     int m_scale = 0;
     platform::LargeVector<int32_t> m_codes;
     std::vector<double> m_values;
@@ -225,27 +285,26 @@ CellForm plainCell(const char* cell, char decimal, int32_t& code, int& decimals)
     return CellForm::Plain;
 }
 
-// The channel's values at the data-table rows of the points of `series` into `values`, none where
-// a point is a hole: point k stands for row firstRow + k - 1. A channel that is its source
-// channel's values reads its plain cells as codes straight away (the numbers the table reads of
-// them).
-void gatherValues(const clsStorage& table, const datafiles::ChannelSettingEntry& setting, const Series& series,
-                  int64_t firstRow, GatheredValues& values)
+// The channel's values at the data-table rows of points first..first + count - 1 of `series`
+// into `values`, none where a point is a hole: point `first` stands for row firstRow, each after
+// it for the next row. A channel that is its source channel's values reads its plain cells as
+// codes straight away (the numbers the table reads of them).
+void gatherValues(const clsStorage& table, const datafiles::ChannelSettingEntry& setting, const Series& series, int first,
+                  int count, int64_t firstRow, GatheredValues& values)
 {
-    const int count = series.pointCount();
     const int32_t column = 2 * int32_t(setting.SourceCh);
     const bool own = setting.SecondCh == 0 && setting.Constant == 0.0;
     const std::span<const clsStorage::WideNumber> wide = table.WideNumbers(column);
     const QString& separator = platform::userLocale().decimalSeparator;
     const char decimal = separator.size() == 1 && separator[0].unicode() < 0x80 ? char(separator[0].unicode()) : 0;
-    std::vector<double> ys(kRun), first(kRun), second(kRun, ChannelValues::kNone);
-    for (int p = 1; p <= count; p += kRun) {
-        const int len = std::min(kRun, count - p + 1);
+    std::vector<double> ys(kRun), firsts(kRun), second(kRun, ChannelValues::kNone);
+    for (int p = first; p < first + count; p += kRun) {
+        const int len = std::min(kRun, first + count - p);
         const bool holes = !series.holdsValues(p, len);
         if (holes)
             series.yInto(p, len, ys.data());
         // A row outside the table reads as no number (NaN): no value.
-        const int32_t row = int32_t(std::clamp<int64_t>(firstRow + p - 1, 0, INT32_MAX - kRun));
+        const int32_t row = int32_t(std::clamp<int64_t>(firstRow + (p - first), 0, INT32_MAX - kRun));
         if (own) {
             size_t w = std::lower_bound(wide.begin(), wide.end(), row,
                                         [](const clsStorage::WideNumber& n, int32_t r) { return n.row < r; }) -
@@ -280,12 +339,12 @@ void gatherValues(const clsStorage& table, const datafiles::ChannelSettingEntry&
             }
             continue;
         }
-        table.ColumnNumbersInto(column, row, row + len - 1, first.data());
+        table.ColumnNumbersInto(column, row, row + len - 1, firsts.data());
         if (setting.SecondCh != 0)
             table.ColumnNumbersInto(2 * int32_t(setting.SecondCh), row, row + len - 1, second.data());
         for (int k = 0; k < len; ++k) {
             const double v = holes && isHole(ys[size_t(k)]) ? ChannelValues::kNone
-                                                             : ChannelValues::of(setting, first[size_t(k)], second[size_t(k)]);
+                                                             : ChannelValues::of(setting, firsts[size_t(k)], second[size_t(k)]);
             if (v != ChannelValues::kNone)
                 values.add(v);
             else
@@ -338,9 +397,9 @@ std::vector<Statistics> ValueStatistics(TrendWindowApi& window, StatisticsSpan s
         }
         Series::KeptValues kept;
         bool known = !key.empty() && channel->keptValues(key, kept);
-        if (!known && span == StatisticsSpan::Whole && !key.empty()) {
+        if (!known && !key.empty()) {
             GatheredValues values(size_t(std::max(channel->pointCount(), 0)));
-            gatherValues(*table, setting, *channel, pageStart + 1, values);
+            gatherValues(*table, setting, *channel, 1, channel->pointCount(), pageStart + 1, values);
             const double scale = values.scale();
             const Statistics statistics = values.statistics();
             channel->keepValues(key, values.takeCodes(), scale, statistics);
@@ -351,14 +410,19 @@ std::vector<Statistics> ValueStatistics(TrendWindowApi& window, StatisticsSpan s
             return;
         }
         // The range series holds the channel series' points from the range's first on.
-        const size_t count = size_t(std::max(series->pointCount(), 0));
-        if (span == StatisticsSpan::BetweenMarkers && known && kept.scale != 0.0 && rangeStart >= 0 &&
-            size_t(rangeStart) + count <= kept.codes.size()) {
-            out[size_t(i)] = statisticsOf(kept.codes.subspan(size_t(rangeStart), count), kept.scale);
+        const int count = std::max(series->pointCount(), 0);
+        const bool inChannel = span == StatisticsSpan::BetweenMarkers && rangeStart >= 0 &&
+                               int64_t(rangeStart) + count <= int64_t(channel->pointCount());
+        if (inChannel && known && int64_t(rangeStart) + count <= int64_t(kept.codes.size())) {
+            const std::span<const int32_t> codes = kept.codes.subspan(size_t(rangeStart), size_t(count));
+            out[size_t(i)] = kept.scale != 0.0 ? statisticsOf(codes, kept.scale) : statisticsOfDecimals(codes);
             return;
         }
-        GatheredValues values(count);
-        gatherValues(*table, setting, *series, pageStart + 1 + (span == StatisticsSpan::Whole ? 0 : rangeStart), values);
+        GatheredValues values{size_t(count)};
+        if (inChannel)
+            gatherValues(*table, setting, *channel, rangeStart + 1, count, pageStart + 1 + rangeStart, values);
+        else
+            gatherValues(*table, setting, *series, 1, count, pageStart + 1 + (span == StatisticsSpan::Whole ? 0 : rangeStart), values);
         out[size_t(i)] = values.statistics();
     });
     return out;

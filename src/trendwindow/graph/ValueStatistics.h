@@ -6,8 +6,9 @@
 // statistics of the values the data table holds, in every display: where the chart plots
 // percentages of per-channel scales (the multi-scale and the Y/Y2 display) they are made from the
 // table's values at the series' points (the percentages are for drawing), which are kept with
-// each channel series (as codes, 4 bytes a point, where they have them) while its values stay, so
-// that the statistics between the markers are those of a stretch of them; on one Y axis the
+// each channel series (as codes or packed decimals, 4 bytes a point, where they have them) while
+// its values stay, so that the statistics between the markers are those of a stretch of them,
+// made without the table; on one Y axis the
 // chart holds those values themselves and its own statistics (kept while its values stay) are
 // theirs. A point the chart holds as a hole has no value here either.
 //

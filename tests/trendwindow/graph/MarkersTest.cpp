@@ -171,13 +171,23 @@ TEST(MarkerTexts, DifferenceOfTheValuesInTheirFormat)
         {1.1, 1.2, 1, QStringLiteral("-1E-01"), true},
         {1.6E308, 1.79E308, 1, QStringLiteral("-2E+307"), true},
         {1.7976931348623157E308, 1.7976931348623157E308, 3, QStringLiteral("0.00E+00"), false},
+        // The difference of the decimals the values stand for, with its own digits only: not the
+        // doubles' 5.55E-17 rounded at the values' last digit (6E-17), nor a fixed text of 293
+        // digits; an exponent form's decimals are the form's.
+        {0.30000000000000004, 0.3, 0, QStringLiteral("4E-17"), false},
+        {0.30000000000000004, 0.3, 3, QStringLiteral("4.00E-17"), false},
+        {0.3, 0.30000000000000004, 4, QStringLiteral("-4.000E-17"), true},
+        {1.7976931348623157E308, 1.7976931348623155E308, 0, QStringLiteral("2E+292"), false},
+        {1.7976931348623155E308, 1.7976931348623157E308, 3, QStringLiteral("-2.00E+292"), true},
+        {1E16, 1, 0, QStringLiteral("9.999999999999999E+15"), false},
+        {12.25, 10.25, 0, QStringLiteral("2.00"), false},
         {kNoValue, 1, 0, none, false},
         {1, kNoValue, 3, none, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.a << " - " << c.b << " kind " << c.kind);
         const MarkerCell cell = MarkerDifferenceCell(c.a, c.b, c.kind);
-        EXPECT_EQ(cell.text, c.text);
+        EXPECT_EQ(cell.text.toStdString(), c.text.toStdString());
         EXPECT_EQ(cell.alarm, c.red);
     }
     EXPECT_EQ(frmScrollTime::DecimalTextFormat(QStringLiteral("1.5"), QStringLiteral("2.125")), QStringLiteral("###0.000"));
