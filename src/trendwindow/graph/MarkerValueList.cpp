@@ -39,9 +39,16 @@ bool seriesInvisible(const ChartGroup& group, int c)
 QString frmScrollTime::DecimalTextFormat(const QString& a, const QString& b)
 {
     const QString sep = UserDecimalSeparator();
+    // The decimal places a text shows: the digits after its separator, less the exponent of an
+    // exponent form ("1.5E-05" shows six, "1.79769313486232E+308" none: its digits end far above
+    // the units).
     const auto decimals = [&sep](const QString& t) -> qsizetype {
         const qsizetype q = t.lastIndexOf(sep);
-        return q < 0 ? 0 : t.size() - q - sep.size();
+        const qsizetype e = t.indexOf(u'E', 0, Qt::CaseInsensitive);
+        if (e < 0)
+            return q < 0 ? 0 : t.size() - q - sep.size();
+        const qsizetype shown = q < 0 || q > e ? 0 : e - q - sep.size();
+        return std::max<qsizetype>(shown - t.mid(e + 1).toInt(), 0);
     };
     return clsConst::FixedPattern(int32_t(std::min<qsizetype>(std::max(decimals(a), decimals(b)), 4)));
 }

@@ -171,6 +171,7 @@ TEST(MarkerTexts, DifferenceOfTheValuesInTheirFormat)
         {1.1, 1.2, 1, QStringLiteral("-1E-01"), true},
         {1.6E308, 1.79E308, 1, QStringLiteral("-2E+307"), true},
         {1.7976931348623157E308, 1.7976931348623157E308, 3, QStringLiteral("0.00E+00"), false},
+        {1.7976931348623157E308, 1.7976931348623157E308, 0, QStringLiteral("0"), false},
         // The difference of the decimals the values stand for, with its own digits only: not the
         // doubles' 5.55E-17 rounded at the values' last digit (6E-17), nor a fixed text of 293
         // digits; an exponent form's decimals are the form's.
@@ -190,8 +191,13 @@ TEST(MarkerTexts, DifferenceOfTheValuesInTheirFormat)
         EXPECT_EQ(cell.text.toStdString(), c.text.toStdString());
         EXPECT_EQ(cell.alarm, c.red);
     }
-    EXPECT_EQ(frmScrollTime::DecimalTextFormat(QStringLiteral("1.5"), QStringLiteral("2.125")), QStringLiteral("###0.000"));
-    EXPECT_EQ(frmScrollTime::DecimalTextFormat(QStringLiteral("1"), QStringLiteral("2.1234567")), QStringLiteral("##0.0000"));
+    EXPECT_EQ(frmScrollTime::DecimalTextFormat(QStringLiteral("1.5"), QStringLiteral("2.125")).toStdString(), "###0.000");
+    EXPECT_EQ(frmScrollTime::DecimalTextFormat(QStringLiteral("1"), QStringLiteral("2.1234567")).toStdString(), "##0.0000");
+    // An exponent form shows the places its digits reach.
+    EXPECT_EQ(frmScrollTime::DecimalTextFormat(QStringLiteral("1.79769313486232E+308"), QStringLiteral("1.6E+308")).toStdString(),
+              "#######0");
+    EXPECT_EQ(frmScrollTime::DecimalTextFormat(QStringLiteral("1.5E-05"), QStringLiteral("2")).toStdString(), "##0.0000");
+    EXPECT_EQ(frmScrollTime::DecimalTextFormat(QStringLiteral("1.25E+01"), QStringLiteral("2")).toStdString(), "#####0.0");
 }
 
 TEST_F(Markers, PlacedMarkersFillTheListTheBarsAndTheLines)
