@@ -312,8 +312,8 @@ void recorderSeeds()
     fixtures::CsvFile far = fixtures::numericCsv(3, 4);
     const char* farValues[][3] = {{"1E20", "-1E300", "1.7976931348623157E+308"},
                                   {"1", "-1E234", "279.94117647058823"},
-                                  {"1E20", "-1E300", "-1.7976931348623157E+308"},
-                                  {"1", "-1E234", "0.10000000000000002"}};
+                                  {"1", "-1E234", "-1.7976931348623157E+308"},
+                                  {"3", "-1E234", "0.10000000000000002"}};
     for (int r = 0; r < 4; ++r) {
         for (int k = 0; k < 3; ++k)
             far.rows[size_t(r)][k] = QString::fromLatin1(farValues[r][k]);
