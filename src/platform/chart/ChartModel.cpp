@@ -696,11 +696,19 @@ Statistics statisticsOf(std::span<const std::int32_t> codes, double scale)
 
 Statistics statisticsOfDecimals(std::span<const std::int32_t> decimals)
 {
-    // The doubles the decimals give back, holes as holes: their statistics are the decimals'.
+    // The sums straight from the decimals; the doubles they give back (holes as holes) for the
+    // extremes and the median.
+    using detail::selectValue;
+    Statistics s;
     LargeVector<double> values(decimals.size());
-    for (size_t i = 0; i < decimals.size(); ++i)
-        values[i] = decimals[i] == kHoleCode ? kHole : packedValue(decimals[i]);
-    return statisticsOf(std::span<const double>(values.data(), values.size()));
+    const detail::ValueSums sums = detail::sumDecimals(decimals, values.data());
+    if (sums.count == 0)
+        return s;
+    s.maximum = sums.hi;
+    s.minimum = sums.lo;
+    s.lowerMedian = selectValue(values.data(), int(values.size()), (sums.count - 1) / 2);
+    detail::setMeanAndDeviation(s, sums);
+    return s;
 }
 
 Statistics statisticsOf(std::span<const double> values)

@@ -1,5 +1,6 @@
 #include "platform/chart/MeanAndDeviation.h"
 
+#include "platform/chart/DecimalCodes.h"
 #include "platform/decimal/Decimals.h"
 
 #include <algorithm>
@@ -347,6 +348,41 @@ ValueSums sumValues(const double* y, int n)
     sums.lo = std::numeric_limits<double>::infinity();
     sums.hi = -sums.lo;
     Summing(sums).read(y, n);
+    return sums;
+}
+
+ValueSums sumDecimals(std::span<const std::int32_t> decimals, double* values)
+{
+    // The digits of each number of decimals summed apart: a sum of at most 2^36 codes below 2^27
+    // fits 64 bits, their squares 128.
+    int64_t sum[kMostPackedDecimals + 1] = {};
+    UInt128 squares[kMostPackedDecimals + 1] = {};
+    ValueSums sums;
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+    int64_t count = 0;
+    for (size_t i = 0; i < decimals.size(); ++i) {
+        const std::int32_t p = decimals[i];
+        if (p == kHoleCode) {
+            values[i] = kHole;
+            continue;
+        }
+        const int64_t code = p >> 4;
+        const int d = p & 15;
+        const double v = double(code) / kPackedPowers[d];
+        values[i] = v;
+        lo = v < lo ? v : lo;
+        hi = v > hi ? v : hi;
+        ++count;
+        sum[d] += code;
+        squares[d] += UInt128(code * code);
+    }
+    sums.count = count;
+    sums.lo = lo;
+    sums.hi = hi;
+    for (int d = 0; d <= kMostPackedDecimals; ++d) {
+        if (sum[d] != 0 || squares[d] != 0)
+            sums.powers.push_back({-d, sum[d], squares[d], 0});
+    }
     return sums;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/chart/Chart.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace platform::chart::detail {
@@ -39,6 +40,9 @@ struct ValueSums {
     std::vector<Power> powers;
 };
 ValueSums sumValues(const double* y, int n);
+// The same of packed decimals (DecimalCodes.h, packDecimal; kHoleCode for none), whose values
+// (kHole for none) go to values[0..size - 1].
+ValueSums sumDecimals(std::span<const std::int32_t> decimals, double* values);
 
 // Sets s.mean and s.standardDeviation of the values whose sumValues are `sums` (count >= 1).
 // s.minimum and s.maximum hold the smallest and largest value already.
