@@ -56,14 +56,15 @@ bool OpenChosenFolder(const QString& folder, const std::function<bool(const QStr
 // dialog would read on its own (a window's files it starts from): reading one on a drive that
 // does not answer would wait on it.
 QStringList PathsThatAnswer(const QStringList& paths);
-// The folder a save, open or folder dialog of the toolkit starts in: `proposed` (its drive and the
-// drives mounted in it asked within kFolderOpenBound), unless one of them gave no answer; then
-// the user is told so (text 994 with the folder or the drive) and the data folder is proposed
-// instead, or the program folder when that does not answer either. The toolkit's dialog lists its
-// folder by looking at every entry: a drive mounted there that does not answer would show the
-// folder empty and hold the dialog's listing until it answers. A folder that answers is given back
-// as it is, missing or not; "" stays "".
+// The folder a save, open or folder dialog starts in: `proposed` (its drive asked within
+// kFolderOpenBound), unless its drive gave no answer; then the user is told so (text 994 with the
+// folder) and the data folder is proposed instead, or the program folder when that does not
+// answer either. A folder that answers is given back as it is, missing or not; "" stays "".
 QString FolderThatAnswers(const QString& proposed);
+
+// Tells the user that the drive of `path` (a file, a folder or a drive) does not answer: text 994
+// with the path.
+void SayDriveDoesNotAnswer(const QString& path);
 
 // Whether something stands at `path` (a file the user is asked about replacing), its drive asked
 // within kFolderOpenBound; false when the drive gives no answer (the write that follows then

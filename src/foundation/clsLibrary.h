@@ -18,7 +18,9 @@
 //    `getWindowsVersion` reports failure ("", the code left as it was), and `getFileSize`
 //    always measures the 64-bit size.
 //  - File operations run with Qt, without questions; "to the recycle bin" moves to the
-//    desktop's trash. Common dialogs are Qt dialogs; `setDialogHook` answers them in their place.
+//    desktop's trash. The open, save and folder dialogs are the program's own, which never wait
+//    on a drive (foundation/FileDialog.h); the colour and font dialogs are Qt's. `setDialogHook`
+//    answers them in their place.
 //  - Window messages: `hookWindow` starts the queue and catches LibraryMessageEvent sent to the
 //    window (by `sendWindowMsg`, which finds our top-level window by its title) into it.
 //
@@ -124,7 +126,7 @@ struct LibraryDialog {
     QString path; // the chosen file or folder
     bool accepted = false;
 };
-// While set, the hook answers every dialog in place of the Qt dialog (tests, scripted runs).
+// While set, the hook answers every dialog in place of the dialog itself (tests, scripted runs).
 using LibraryDialogHook = std::function<void(LibraryDialog& dialog)>;
 
 class clsLibrary {

@@ -5,6 +5,9 @@
 #include "PrintWindowSupport.h"
 
 #include "fixtures/ButtonClicks.h"
+#include "fixtures/CsvFiles.h"
+#include "fixtures/DropFiles.h"
+#include "fixtures/FileDialogActions.h"
 #include "fixtures/Pictures.h"
 #include "fixtures/ProcessCounters.h"
 #include "fixtures/ScopedHook.h"
@@ -21,9 +24,9 @@
 #include "views/frmMarkerView.h"
 
 #include <QApplication>
-#include <QDialogButtonBox>
 #include <QDir>
-#include <QFileDialog>
+#include <QLineEdit>
+#include <QPointer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -294,11 +297,11 @@ TEST_F(SaveDialogs, AFileWrittenToADriveThatStopsAnsweringMeanwhileFailsWithItsC
 
 namespace {
 
-// The toolkit's own file dialogs, as the user meets them (no dialog hook): the program's language
-// and their place in front of the window that opened them.
-class ToolkitFileDialogs : public printtest::PrintWindowTest {
+// The program's own file dialogs, as the user meets them (no dialog hook): their language, their
+// place in front of the window that opened them, and a drive that does not answer.
+class ProgramFileDialogs : public printtest::PrintWindowTest {
 protected:
-    ToolkitFileDialogs() : PrintWindowTest(kSlot) {}
+    ProgramFileDialogs() : PrintWindowTest(kSlot) {}
     void SetUp() override
     {
         PrintWindowTest::SetUp();
@@ -324,53 +327,45 @@ protected:
     }
 
     // Runs `command`; the file dialog it opens is looked at by `look`, then closed (Cancel).
-    void whenAsked(const std::function<void()>& command, const std::function<void(QFileDialog&)>& look)
+    void whenAsked(const std::function<void()>& command, const std::function<void(FileDialog&)>& look)
     {
-        int seen = 0;
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-                ++seen;
-                look(*dialog);
-                dialog->reject();
-            }
-        });
-        watch.start(0);
-        command();
-        watch.stop();
-        EXPECT_EQ(seen, 1) << "one file dialog";
+        fixtures::WithFileDialog(command, look);
     }
 
     // Clicks a button of the print window (1 print, 5 save the picture) while it is shown; `look`
     // gets the print window and the file dialog.
-    void fromPrintWindow(int button, const std::function<void(frmPrintSet&, QFileDialog&)>& look)
+    void fromPrintWindow(int button, const std::function<void(frmPrintSet&, FileDialog&)>& look)
     {
         withPrintWindow([&](frmPrintSet& print) {
             print.show();
             QApplication::processEvents();
             whenAsked([&] { QTest::mouseClick(print.Toolbar1->widgetForAction(print.buttons[size_t(button)]), Qt::LeftButton); },
-                      [&](QFileDialog& dialog) { look(print, dialog); });
+                      [&](FileDialog& dialog) { look(print, dialog); });
             print.close();
         });
     }
-
-    static QString buttonText(QFileDialog& dialog, QDialogButtonBox::StandardButton which)
+    // Opens the data list and clicks its export button `button` (8 text, 9 workbook).
+    void fromDataList(int button, const std::function<void(FileDialog&)>& look)
     {
-        auto* box = dialog.findChild<QDialogButtonBox*>();
-        return box && box->button(which) ? box->button(which)->text().remove(u'&') : QString();
+        window.ToolbarButton(1, 5)->trigger();
+        auto* list = qobject_cast<frmItiran*>(window.satellites().sampleList.data());
+        ASSERT_NE(list, nullptr);
+        whenAsked([&] { fixtures::ClickToolbarButton(list->Toolbar1, button); }, look);
+        list->close();
     }
-    static QString labelText(QFileDialog& dialog, const char* name)
+
+    static QString labelText(FileDialog& dialog, const char* name)
     {
         auto* label = dialog.findChild<QLabel*>(QString::fromLatin1(name));
-        return label ? label->text().remove(u'&') : QString();
+        return label ? label->text() : QString();
     }
 };
 
 } // namespace
 
-// Each save asks through Qt's file dialog in the program's language: its buttons and labels
-// ("Look in", "File name", "Save", "Cancel") are those of the toolkit's translations.
-TEST_F(ToolkitFileDialogs, SaveDialogsSpeakTheProgramLanguage)
+// Each save asks through the program's file dialog in the program's language: its buttons and
+// labels ("Look in", "File name", "Files of type", "Save", "Cancel") and the PDF's title.
+TEST_F(ProgramFileDialogs, SaveDialogsSpeakTheProgramLanguage)
 {
     ASSERT_EQ(load({printtest::recording(false)}), LoadResult::Loaded);
     const struct {
@@ -379,41 +374,45 @@ TEST_F(ToolkitFileDialogs, SaveDialogsSpeakTheProgramLanguage)
         const char* cancel;
         const char* lookIn;
         const char* fileName;
+        const char* fileType;
         const char* pdfTitle;
     } languages[] = {
-        {"en_US", "Save", "Cancel", "Look in:", "File name:", "Save PDF file"},
-        {"de_DE", "Speichern", "Abbrechen", "Suchen in:", "Dateiname:", "PDF-Datei speichern"},
-        {"ja_JP", "保存(S)", "キャンセル", "アドレス:", "ファイル名(N):", "PDFファイルを保存"},
+        {"en_US", "Save", "Cancel", "Look in:", "File name:", "Files of type:", "Save PDF file"},
+        {"de_DE", "Speichern", "Abbrechen", "Suchen in:", "Dateiname:", "Dateityp:", "PDF-Datei speichern"},
+        {"ja_JP", "保存", "キャンセル", "場所:", "ファイル名:", "ファイルの種類:", "PDFファイルを保存"},
     };
     const struct {
         const char* name;
-        std::function<void(const std::function<void(QFileDialog&)>&)> ask;
+        std::function<void(const std::function<void(FileDialog&)>&)> ask;
         bool pdf = false; // titled with what it saves, not with the data file's name
     } saves[] = {
         {"PDF of the trend page",
-         [&](const auto& look) { fromPrintWindow(1, [&](frmPrintSet&, QFileDialog& d) { look(d); }); }, true},
+         [&](const auto& look) { fromPrintWindow(1, [&](frmPrintSet&, FileDialog& d) { look(d); }); }, true},
         {"picture of the chart",
-         [&](const auto& look) { fromPrintWindow(5, [&](frmPrintSet&, QFileDialog& d) { look(d); }); }},
+         [&](const auto& look) { fromPrintWindow(5, [&](frmPrintSet&, FileDialog& d) { look(d); }); }},
         {"analysis file", [&](const auto& look) { whenAsked([&] { window.widgets().Trndsaveload[0]->trigger(); }, look); }},
-        {"export of the sample list",
-         [&](const auto& look) {
-             window.ToolbarButton(1, 5)->trigger();
-             auto* list = qobject_cast<frmItiran*>(window.satellites().sampleList.data());
-             ASSERT_NE(list, nullptr);
-             whenAsked([&] { fixtures::ClickToolbarButton(list->Toolbar1, 8); }, look);
-             list->close();
-         }},
+        {"export of the sample list", [&](const auto& look) { fromDataList(8, look); }},
     };
+    // Beside the data file, where each dialog starts: a folder and files of each kind.
+    const QDir beside = QFileInfo(window.fileSet().mFileNames.value(0)).absoluteDir();
+    ASSERT_TRUE(beside.mkpath(QStringLiteral("Archive 2024")));
+    for (const char* name : {"F0.qvb", "F1.bmp", "F2.pdf", "Report.csv"}) {
+        QFile file(beside.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(2500, 'x'));
+    }
     for (const auto& language : languages) {
         SCOPED_TRACE(language.locale);
         fixtures::SessionLanguage session(env.program, platform::LocaleInfo::fromName(QString::fromLatin1(language.locale)));
         for (const auto& save : saves) {
             SCOPED_TRACE(save.name);
-            save.ask([&](QFileDialog& dialog) {
-                EXPECT_EQ(buttonText(dialog, QDialogButtonBox::Save).toStdString(), language.save);
-                EXPECT_EQ(buttonText(dialog, QDialogButtonBox::Cancel).toStdString(), language.cancel);
+            save.ask([&](FileDialog& dialog) {
+                EXPECT_EQ(fixtures::ListedNames(dialog).value(0), QStringLiteral("Archive 2024")) << "the folders first";
+                EXPECT_EQ(dialog.acceptButton->text().toStdString(), language.save);
+                EXPECT_EQ(dialog.cancelButton->text().toStdString(), language.cancel);
                 EXPECT_EQ(labelText(dialog, "lookInLabel").toStdString(), language.lookIn);
                 EXPECT_EQ(labelText(dialog, "fileNameLabel").toStdString(), language.fileName);
+                EXPECT_EQ(labelText(dialog, "fileTypeLabel").toStdString(), language.fileType);
                 if (save.pdf) {
                     EXPECT_EQ(dialog.windowTitle().toStdString(), language.pdfTitle);
                 }
@@ -429,12 +428,12 @@ TEST_F(ToolkitFileDialogs, SaveDialogsSpeakTheProgramLanguage)
 
 // The print window stays in front of the other windows; the file dialogs it opens (the PDF of its
 // print, the picture of the chart) belong to it and stay in front too, above it.
-TEST_F(ToolkitFileDialogs, FileDialogsOfThePrintWindowOpenInFrontOfIt)
+TEST_F(ProgramFileDialogs, FileDialogsOfThePrintWindowOpenInFrontOfIt)
 {
     ASSERT_EQ(load({printtest::recording(false)}), LoadResult::Loaded);
     for (int button : {1, 5}) {
         SCOPED_TRACE(button);
-        fromPrintWindow(button, [&](frmPrintSet& print, QFileDialog& dialog) {
+        fromPrintWindow(button, [&](frmPrintSet& print, FileDialog& dialog) {
             ASSERT_TRUE(print.windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << "the print window stays in front";
             EXPECT_EQ(dialog.parentWidget(), &print) << "the dialog belongs to the print window";
             ASSERT_NE(dialog.windowHandle(), nullptr);
@@ -449,7 +448,7 @@ TEST_F(ToolkitFileDialogs, FileDialogsOfThePrintWindowOpenInFrontOfIt)
 // shows its file dialog at once, in the data folder where it would have started beside the file
 // (beside the drive), and says that the file's drive does not answer; the window answers
 // meanwhile and after - all while the drive is still stopped.
-TEST_F(ToolkitFileDialogs, EverySaveOfAWindowWhoseFilesDriveStoppedAnsweringAsksAtOnce)
+TEST_F(ProgramFileDialogs, EverySaveOfAWindowWhoseFilesDriveStoppedAnsweringAsksAtOnce)
 {
     fixtures::StuckDrive drive(fixtures::StuckDrive::AnsweringFirst);
     REQUIRE_STUCK_DRIVE(drive);
@@ -458,7 +457,7 @@ TEST_F(ToolkitFileDialogs, EverySaveOfAWindowWhoseFilesDriveStoppedAnsweringAsks
     ASSERT_TRUE(drive.stop()) << drive.reason().toStdString();
 
     // A print from a list or view: its page set-up accepted as it comes.
-    const auto printFrom = [&](QToolBar* bar, int button, const std::function<void(QFileDialog&)>& look) {
+    const auto printFrom = [&](QToolBar* bar, int button, const std::function<void(FileDialog&)>& look) {
         const fixtures::ScopedHook<&ShellDialog::setModalHook> setup([](ShellDialog& d) {
             if (auto* page = dynamic_cast<SPRDprint*>(&d))
                 QTest::mouseClick(page->Command1, Qt::LeftButton);
@@ -473,15 +472,15 @@ TEST_F(ToolkitFileDialogs, EverySaveOfAWindowWhoseFilesDriveStoppedAnsweringAsks
         window.ToolbarButton(1, 6)->trigger();
         return qobject_cast<frmMarkerView*>(window.satellites().markerView.data());
     };
-    using Look = std::function<void(QFileDialog&)>;
+    using Look = std::function<void(FileDialog&)>;
     const struct {
         const char* name;
         std::function<void(const Look&)> ask;
         bool besideTheFile = true; // the dialog would start beside the data file
     } saves[] = {
         {"analysis file", [&](const Look& look) { whenAsked([&] { window.widgets().Trndsaveload[0]->trigger(); }, look); }},
-        {"PDF of the trend page", [&](const Look& look) { fromPrintWindow(1, [&](frmPrintSet&, QFileDialog& d) { look(d); }); }},
-        {"picture of the chart", [&](const Look& look) { fromPrintWindow(5, [&](frmPrintSet&, QFileDialog& d) { look(d); }); }},
+        {"PDF of the trend page", [&](const Look& look) { fromPrintWindow(1, [&](frmPrintSet&, FileDialog& d) { look(d); }); }},
+        {"picture of the chart", [&](const Look& look) { fromPrintWindow(5, [&](frmPrintSet&, FileDialog& d) { look(d); }); }},
         {"text export of the sample list",
          [&](const Look& look) { whenAsked([&] { fixtures::ClickToolbarButton(list()->Toolbar1, 8); }, look); }},
         {"workbook of the sample list",
@@ -497,9 +496,9 @@ TEST_F(ToolkitFileDialogs, EverySaveOfAWindowWhoseFilesDriveStoppedAnsweringAsks
         fixtures::MessageRecorder messages;
         bool stoppedWhenAsked = false;
         QString folder;
-        save.ask([&](QFileDialog& dialog) {
+        save.ask([&](FileDialog& dialog) {
             stoppedWhenAsked = drive.stopped();
-            folder = dialog.directory().absolutePath();
+            folder = dialog.folder();
         });
         EXPECT_TRUE(stoppedWhenAsked) << "the dialog waited on the drive";
         EXPECT_TRUE(drive.stopped()) << "the dialog's close waited on the drive";
@@ -515,49 +514,173 @@ TEST_F(ToolkitFileDialogs, EverySaveOfAWindowWhoseFilesDriveStoppedAnsweringAsks
     EXPECT_TRUE(drive.stopped()) << "the window waited on the drive";
 }
 
-// Opened again and again beside a drive that has stopped answering, the toolkit's save dialog
-// keeps at most one folder model (with its thread) for the drive: the user takes the first dialog
-// into the folder that holds the drive, whose listing then waits on it, and its close keeps that
-// model without waiting; every later dialog, which would start in that folder (beside the window's
-// data file), starts in the data folder beside it, with a word, and leaves nothing behind. Once the
-// drive answers, the kept model goes.
-TEST_F(ToolkitFileDialogs, OpeningsBesideADriveThatDoesNotAnswerKeepAtMostOneFolderModelForIt)
+// Opened again and again beside a drive that has stopped answering, the save dialog holds at most
+// one reading of the drive (with its thread): each opening shows the folder that holds the drive
+// at once, the drive among its folders without a look into it; the user's choice of the drive in
+// the first dialog says that it does not answer, and no later dialog adds a thread. Once the
+// drive answers, its reading ends.
+TEST_F(ProgramFileDialogs, OpeningsBesideADriveThatDoesNotAnswerHoldAtMostOneReadingOfIt)
 {
     fixtures::StuckDrive drive(fixtures::StuckDrive::AnsweringFirst);
     REQUIRE_STUCK_DRIVE(drive);
     const QString holding = QDir::cleanPath(drive.folder());
-    const QString data = holding + QStringLiteral("/data");
-    ASSERT_NO_FATAL_FAILURE(loadWindowFrom(holding + QStringLiteral("/F1.QVF"), false, data));
+    const QString driveName = QFileInfo(drive.root()).fileName();
+    ASSERT_NO_FATAL_FAILURE(loadWindowFrom(holding + QStringLiteral("/F1.QVF"), false, holding + QStringLiteral("/data")));
     ASSERT_TRUE(drive.stop()) << drive.reason().toStdString();
-    const int kept = platform::keptFolderModels();
     const int threads = fixtures::threadCount();
     fixtures::MessageRecorder messages;
-    const auto save = [&](const std::function<void(QFileDialog&)>& look) {
+    const auto save = [&](const std::function<void(FileDialog&)>& look) {
         whenAsked([&] { window.widgets().Trndsaveload[0]->trigger(); }, look);
     };
 
     const int waiting = fixtures::StuckDrive::threadsWaiting();
-    save([&](QFileDialog& dialog) {
-        EXPECT_EQ(dialog.directory().absolutePath().toStdString(), data.toStdString());
-        dialog.setDirectory(holding);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return fixtures::StuckDrive::threadsWaiting() > waiting; }, 20000))
-            << "the dialog's listing did not reach the drive";
+    save([&](FileDialog& dialog) {
+        EXPECT_EQ(dialog.folder().toStdString(), holding.toStdString());
+        EXPECT_TRUE(fixtures::ListedNames(dialog).contains(driveName));
+        fixtures::ClickEntry(dialog, driveName, true);
+        EXPECT_EQ(dialog.folder().toStdString(), holding.toStdString()) << "the drive that does not answer is not opened";
+        EXPECT_GT(fixtures::StuckDrive::threadsWaiting(), waiting) << "the drive was not asked";
     });
-    EXPECT_TRUE(drive.stopped()) << "the dialog's close waited on the drive";
-    EXPECT_EQ(platform::keptFolderModels(), kept + 1);
+    EXPECT_TRUE(drive.stopped()) << "the dialog waited on the drive";
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text.toStdString(), (GetLangText(994) + u'\n' + drive.root()).toStdString());
     const int threadsWithOne = fixtures::threadCount();
     constexpr int kOpenings = 20;
     for (int again = 2; again <= kOpenings; ++again) {
-        save([&](QFileDialog& dialog) { EXPECT_EQ(dialog.directory().absolutePath().toStdString(), data.toStdString()); });
+        save([&](FileDialog& dialog) {
+            EXPECT_EQ(dialog.folder().toStdString(), holding.toStdString());
+            EXPECT_TRUE(fixtures::ListedNames(dialog).contains(driveName));
+        });
     }
     EXPECT_TRUE(drive.stopped()) << "a dialog waited on the drive";
-    EXPECT_EQ(platform::keptFolderModels(), kept + 1);
     EXPECT_TRUE(fixtures::ThreadsComeBackTo(threadsWithOne)) << "as many as after the first opening";
-    ASSERT_EQ(messages.shown().size(), size_t(kOpenings));
-    for (const auto& shown : messages.shown())
-        EXPECT_EQ(shown.text.toStdString(), (GetLangText(994) + u'\n' + drive.root()).toStdString());
+    EXPECT_EQ(messages.shown().size(), 1u);
 
     drive.answer();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return platform::keptFolderModels() == kept; }, 20000)) << "the kept model stays";
     EXPECT_TRUE(fixtures::ThreadsComeBackTo(threads));
+}
+
+// A window opened from a CSV file on a drive (a network share) that answers: its save dialogs
+// (the analysis file, the data list's CSV export, the chart's picture) go to the drive's folder;
+// the drive then stops answering (its server gone). A name typed there is refused within about a
+// second, saying that the drive does not answer, the dialog staying open; an existing file chosen
+// while the drive answered and confirmed (Yes to replace it) after it stopped ends the dialog at
+// once, and the save then fails within seconds, naming the file and the cause. The window answers
+// throughout, and the file that was there stays whole.
+TEST_F(ProgramFileDialogs, SaveDialogsAnswerWhileTheDriveTheyShowStopsAnswering)
+{
+    // The shipped texts: the question names the file it is about.
+    fixtures::SessionLanguage session(env.program, platform::LocaleInfo::fromName(QStringLiteral("en_US")));
+    using Open = std::function<void(const std::function<void(QDialog&)>&)>;
+    // Runs the command; `inside` acts in the file dialog it opens (any dialog with a name field).
+    const auto asked = [&](const std::function<void()>& command) {
+        return [command](const std::function<void(QDialog&)>& inside) {
+            int seen = 0;
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                if (!dialog || seen > 0 || !dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                    return;
+                ++seen;
+                QPointer<QDialog> shown(dialog);
+                inside(*dialog);
+                if (shown && shown->isVisible())
+                    shown->reject();
+            });
+            watch.start(0);
+            command();
+            EXPECT_EQ(seen, 1);
+        };
+    };
+    const struct {
+        const char* name;
+        QString existing;
+        Open ask;
+    } saves[] = {
+        {"analysis file", QStringLiteral("out.qvb"), asked([&] { window.widgets().Trndsaveload[0]->trigger(); })},
+        {"CSV export of the data list", QStringLiteral("out.csv"),
+         asked([&] {
+             window.ToolbarButton(1, 5)->trigger();
+             auto* list = qobject_cast<frmItiran*>(window.satellites().sampleList.data());
+             ASSERT_NE(list, nullptr);
+             fixtures::ClickToolbarButton(list->Toolbar1, 8);
+             list->close();
+         })},
+        {"picture of the chart", QStringLiteral("out.bmp"),
+         [&](const std::function<void(QDialog&)>& inside) {
+             withPrintWindow([&](frmPrintSet& print) {
+                 asked([&] { QTest::mouseClick(print.Toolbar1->widgetForAction(print.buttons[5]), Qt::LeftButton); })(inside);
+             });
+         }},
+    };
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.name);
+        fixtures::StuckDrive drive(fixtures::StuckDrive::AnsweringFirst);
+        REQUIRE_STUCK_DRIVE(drive);
+        const QString csv = drive.root() + QStringLiteral("/RUN.csv");
+        {
+            QFile file(csv);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(fixtures::numericCsv(2, 5).build());
+        }
+        ASSERT_TRUE(fixtures::DropFiles(window, {csv}));
+        ASSERT_EQ(window.fileSet().mFileNames.value(0), csv);
+        const QString existing = drive.root() + u'/' + save.existing;
+        const QByteArray old("the file that was there");
+        {
+            QFile file(existing);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(file.write(old), old.size());
+        }
+        const QString typed = drive.root() + QStringLiteral("/typed");
+        // The question about replacing the file is answered Yes once the drive has stopped.
+        QStringList said;
+        const fixtures::ScopedMessageBoxHook boxes([&](frmMessageBox& box) {
+            said << box.lblMessage->text();
+            if (box.lblMessage->text() == GetLangText(702).arg(existing)) {
+                EXPECT_TRUE(drive.stop()) << drive.reason().toStdString();
+                box.cmdCommand[0]->click();
+            } else {
+                box.reject();
+            }
+        });
+        // Turns of the event loop while the drive is stopped: the window answers.
+        int turns = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] { turns += drive.stopped(); });
+        tick.start(10);
+
+        save.ask([&](QDialog& found) {
+            QPointer<QDialog> dialog(&found);
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            const auto enter = [&](const QString& text) {
+                name->setText(text);
+                QTest::keyClick(name, Qt::Key_Return);
+            };
+            enter(drive.root()); // the drive's folder, while it answers
+            ASSERT_TRUE(dialog && dialog->isVisible());
+            ASSERT_TRUE(drive.stop()) << drive.reason().toStdString();
+            enter(QStringLiteral("typed"));
+            EXPECT_TRUE(drive.stopped()) << "the typed name waited on the drive";
+            ASSERT_TRUE(dialog && dialog->isVisible()) << "the dialog took a name on a drive that does not answer";
+            ASSERT_EQ(said.size(), 1);
+            EXPECT_EQ(said[0].toStdString(), (GetLangText(994) + u'\n' + typed).toStdString());
+            const int before = turns;
+            EXPECT_TRUE(QTest::qWaitFor([&] { return turns > before + 5; }, 20000)) << "the window does not answer";
+            drive.answer();
+            enter(save.existing); // chosen while the drive answers, confirmed once it stopped
+        });
+        tick.stop();
+        EXPECT_TRUE(drive.stopped()) << "the window waited on the drive";
+        EXPECT_GT(turns, 0);
+        ASSERT_EQ(said.size(), 3) << said.join(u'|').toStdString();
+        EXPECT_EQ(said[1], GetLangText(702).arg(existing));
+        EXPECT_TRUE(said[2].contains(existing) && said[2].contains(GetLangText(994))) << said[2].toStdString();
+
+        drive.answer();
+        EXPECT_TRUE(QTest::qWaitFor([] { return platform::driveWritesUnderway() == 0; }, 20000));
+        QFile file(existing);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), old) << "the file that was there is whole";
+    }
 }

@@ -2,7 +2,6 @@
 
 #include "platform/files/DriveWrite.h"
 
-#include <QFileDialog>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -290,9 +289,8 @@ bool PrintJob::chooseOutput()
         if (!current().system) {
             d->target = state().pdfPath;
             if (d->target.isEmpty()) {
-                d->target = state().chooser ? state().chooser()
-                            : d->chooser    ? d->chooser()
-                                            : QFileDialog::getSaveFileName(nullptr, d->title, QString(), QStringLiteral("PDF (*.pdf)"));
+                // Without a chooser nobody can be asked: the job is declined.
+                d->target = state().chooser ? state().chooser() : d->chooser ? d->chooser() : QString();
             }
             d->declined = d->target.isEmpty();
         }

@@ -58,8 +58,8 @@ void setFakePrinters(std::optional<QList<FakePrinter>> printers);
 // Where PDF jobs are written. Empty (the default): each job asks the user for a file name.
 void setPdfOutputPath(const QString& path);
 QString pdfOutputPath();
-// Asked for the output file of a PDF job when no path is set (a save dialog by default); an
-// empty answer declines the job.
+// Asked for the output file of a PDF job when no path is set (before the job's own chooser); an
+// empty answer declines the job, as does a job with neither.
 void setPdfFileChooser(std::function<QString()> chooser);
 
 // A font for drawing on pages: `points` in points, held as a pixel size in twips.
@@ -81,7 +81,8 @@ public:
     PrintJob& operator=(const PrintJob&) = delete;
 
     // Asks this job's PDF output file when neither an output path nor a chooser is set for every
-    // job (the program's save dialog, starting where its caller wants); an empty answer declines.
+    // job (the program's save dialog, starting where its caller wants); an empty answer declines,
+    // and so does a job without a chooser.
     void setFileChooser(std::function<QString()> chooser);
     // Asks for the PDF output file now, when the job goes to the PDF-file printer and it was
     // not asked yet (begin() asks it otherwise); false when the user declined.
