@@ -14,7 +14,8 @@ constexpr double kNoWideNumber = std::numeric_limits<double>::quiet_NaN();
 
 const WideNumber* WideColumn::Run::listed(int32_t row) const
 {
-    const auto at = std::lower_bound(list.begin(), list.end(), row, [](const WideNumber& n, int32_t r) { return n.row < r; });
+    const auto at =
+        std::lower_bound(list.begin(), list.end(), row, [](const WideNumber& n, int32_t r) { return n.row < r; });
     return at != list.end() && at->row == row ? &*at : nullptr;
 }
 

@@ -336,9 +336,10 @@ private:
 };
 
 // Fills the data table and the channel scales from the data rows, whose chunks start at
-// `chunks` (the rows ending before `dataEnd`). Worker threads take the chunks they can in the quick form while this thread serves
-// the progress bar and the Cancel button every 50 ms; the chunks they left are then done here in
-// the full form, and the scale runs are taken in row order. Throws CsvStop.
+// `chunks` (the rows ending before `dataEnd`). Worker threads take the chunks they can in the
+// quick form while this thread serves the progress bar and the Cancel button every 50 ms; the
+// chunks they left are then done here in the full form, and the scale runs are taken in row
+// order. Throws CsvStop.
 void fillTable(clsCSV& csv, const std::vector<qsizetype>& chunks, qsizetype dataEnd, int16_t slot,
                const std::vector<AlarmSource>& alarms, int32_t fieldsNeeded, CsvWindowData& data)
 {
@@ -385,7 +386,8 @@ void fillTable(clsCSV& csv, const std::vector<qsizetype>& chunks, qsizetype data
             released[size_t(c)] = 1;
         };
         try {
-            done[size_t(c)] = filler.fill(chunks[size_t(c)], c * kRowsPerChunk + 1, lastRow(c), runs[size_t(c)], nullptr, release);
+            done[size_t(c)] =
+                filler.fill(chunks[size_t(c)], c * kRowsPerChunk + 1, lastRow(c), runs[size_t(c)], nullptr, release);
         } catch (...) {
             done[size_t(c)] = 0; // done again in the full form, which reports what failed
         }
