@@ -47,6 +47,7 @@
 #include <sys/stat.h>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <random>
 #include "foundation/Progress.h"
 #include "trendwindow/WindowProgress.h"
@@ -3242,6 +3243,57 @@ TEST_F(Archive, FullPrecisionValuesAreExactAfterTheLoadAndTheArchive)
     frmScrollTime other(kSecondSlot);
     ASSERT_TRUE(other.ArchiveSaveLoad(1, withoutChart));
     expectExact(other);
+}
+
+// Numbers longer than a cell in every arrangement a CSV column can hold them (in every row, in most
+// rows of a run of rows and none after, in a row here and there), over more rows than a run, keep
+// every digit in the window that opens the file and in the window that opens its archive: the
+// table's texts in the user's decimal separator and the chart's values, exact.
+TEST_F(Archive, EveryDigitOfNumbersLongerThanACellComesBackHoweverManyAColumnHolds)
+{
+    constexpr int kRows = 20000;
+    const auto shortest = [](double v) {
+        char text[32];
+        return QString::fromLatin1(text, std::to_chars(text, text + sizeof text, v).ptr - text);
+    };
+    fixtures::CsvFile csv;
+    csv.columns = {{QStringLiteral("Every"), QStringLiteral("u")},
+                   {QStringLiteral("Some"), QStringLiteral("u")},
+                   {QStringLiteral("First"), QStringLiteral("u")}};
+    size_t wide = 0;
+    for (int r = 0; r < kRows; ++r) {
+        const double v = 100.0 + 50.0 * std::sin(r * 0.001);
+        const QStringList row = {shortest(v), r % 97 == 0 ? shortest(v / 7.0) : QString::number(r % 50) + QStringLiteral(".5"),
+                                 r < 12000 ? shortest(-v / 3.0) : QStringLiteral("7.25")};
+        for (const QString& text : row)
+            wide += text.size() > 8 ? 1 : 0;
+        csv.rows.push_back(row);
+    }
+    ASSERT_TRUE(fixtures::DropFiles(window, {folder.write(QStringLiteral("digits.csv"), csv.build())}));
+    const auto expectEveryDigit = [&](frmScrollTime& w) {
+        const clsStorage& table = w.spreadReadData();
+        ASSERT_EQ(table.MaxRows(), kRows);
+        EXPECT_EQ(table.WideNumberCount(), wide);
+        const platform::chart::ChartGroup group = w.widgets().Chart2D1[0]->chartGroup();
+        const QString separator = platform::userLocale().decimalSeparator;
+        for (int row = 1; row <= kRows; ++row) {
+            for (int ch = 1; ch <= 3; ++ch) {
+                const QString& written = csv.rows[size_t(row - 1)][ch - 1];
+                const QByteArray bytes = written.toLatin1();
+                double exact = 0.0;
+                std::from_chars(bytes.constData(), bytes.constData() + bytes.size(), exact);
+                QString text;
+                ASSERT_TRUE(table.GetText(2 * ch, row, text));
+                ASSERT_EQ(text, QString(written).replace(u'.', separator)) << "channel " << ch << " row " << row;
+                ASSERT_EQ(group.series(ch).y(row), exact) << "channel " << ch << " row " << row;
+            }
+        }
+    };
+    expectEveryDigit(window);
+    const QString archive = save(window, QStringLiteral("digits.qvb"));
+    frmScrollTime other(kSecondSlot);
+    ASSERT_TRUE(other.ArchiveSaveLoad(1, archive));
+    expectEveryDigit(other);
 }
 
 // A window of numbers longer than a cell of its data table keeps them in a member of their own.
