@@ -20,8 +20,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
-#include <QTimer>
 #include <memory>
 
 namespace {
@@ -138,15 +136,5 @@ int Main(int argc, char** argv)
     // files, each read before it is removed.
     frmMain mainWindow(named);
     mainWindow.show();
-    // Test seam: the main window closes, as its close button closes it, once the file
-    // PLOTWISE_TEST_CLOSE_FILE names appears (the file is removed first).
-    QTimer closeWhenAsked;
-    if (const QString asked = qEnvironmentVariable("PLOTWISE_TEST_CLOSE_FILE"); !asked.isEmpty()) {
-        QObject::connect(&closeWhenAsked, &QTimer::timeout, &mainWindow, [&mainWindow, asked] {
-            if (QFile::remove(asked))
-                mainWindow.close();
-        });
-        closeWhenAsked.start(100);
-    }
     return app.exec();
 }

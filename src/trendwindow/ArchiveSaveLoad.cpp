@@ -603,6 +603,9 @@ bool frmScrollTime::ArchiveSave(const QString& path)
 {
     const int16_t w = mWindowNo;
     UnloadWindowForms(w, true);
+    // The window is held from the save's first turn to its end, whether its progress window shows
+    // or not (the user may send that away).
+    const WindowHold hold(*this, WindowHold::Close::Refused);
     ShowProgress(true, w, false, 0);
     // Each member goes to the archive as it is made; its bytes are compressed on the program's
     // threads while the next ones are made.

@@ -10,7 +10,8 @@
 // step working for a window that closed, loaded other files or changed what it shows
 // (foundation/WindowHold.h). A window is held while its slot's progress window shows
 // (ShowProgress, SlotProgress), and from the first turn of a SlotProgress whose window shows only
-// once the work takes more than a turn.
+// once the work takes more than a turn; a load and an archive save hold it from their first turn
+// to their end themselves, also once the user sent their progress window away (Escape).
 
 #include "foundation/WindowHold.h"
 

@@ -435,9 +435,11 @@ TEST_F(FtpWindowsTest, FolderPickerPassesOverADriveThatDoesNotAnswer)
 }
 
 // Opened and cancelled again and again in the folder that holds a drive that does not answer, the
-// PC folder picker leaves nothing behind: after the fortieth opening there is no folder model
-// left, and no more threads than after the first.
-TEST_F(FtpWindowsTest, FolderPickerOpeningsBesideADriveThatDoesNotAnswerLeaveNothingBehind)
+// drive's folder opened in the tree each time (its folders are read, which waits on the drive),
+// the PC folder picker leaves nothing behind: after the fortieth opening there is no folder model
+// left, and no more threads than after the first: the one reading of the drive's folder is shared
+// by every tree that asks for it.
+TEST_F(FtpWindowsTest, FolderPickerOpeningsBesideADriveThatDoesNotAnswerHoldOneReadingOfIt)
 {
     fixtures::StuckDrive drive;
     REQUIRE_STUCK_DRIVE(drive);
@@ -452,9 +454,12 @@ TEST_F(FtpWindowsTest, FolderPickerOpeningsBesideADriveThatDoesNotAnswerLeaveNot
         ASSERT_NE(picker, nullptr);
         ++shown;
         picker->show();
-        // The tree reads the folder that holds the drive.
+        // The tree reads the folder that holds the drive; the user opens the drive's folder.
         EXPECT_TRUE(QTest::qWaitFor([&] { return picker->Dir1->currentIndex().data(platform::FolderModel::FilePathRole) == beside; }, 20000));
         EXPECT_EQ(platform::FolderModel::count(), 1);
+        const QModelIndex driveFolder = static_cast<platform::FolderModel*>(picker->Dir1->model())->index(drive.root());
+        fixtures::ClickBranchMark(*picker->Dir1, driveFolder);
+        EXPECT_TRUE(picker->Dir1->isExpanded(driveFolder));
         EXPECT_TRUE(drive.stopped()) << "the picker waited on the drive";
         ClickButton(picker->cmdCancel);
     });

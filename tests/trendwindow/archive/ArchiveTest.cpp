@@ -43,6 +43,7 @@
 #include <QApplication>
 #include <QAction>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <sys/stat.h>
 #include <array>
@@ -808,9 +809,11 @@ TEST_F(Archive, CancelWhileCompressingKeepsTheOldArchive)
 }
 
 // In the first turn of the event loop that saving the window's archive runs, and that opening one
-// in it runs, its progress window showing, the user closes the window and drops a CSV file on it:
-// the window is held, it stays open and loads nothing, and the save and the opening end as they
-// would alone (the archive saved opens with the window's data).
+// in it runs, the user closes the window and drops a CSV file on it, its progress window showing,
+// and again after sending the progress window away (Escape): the window is held from the step's
+// first turn to its end, whether its progress shows or not; it stays open and loads nothing, and
+// the save and the opening end as they would alone (the archive saved opens with the window's
+// data).
 TEST_F(Archive, AWindowIsHeldWhileItsArchiveIsSavedOrOpened)
 {
     window.show();
@@ -825,21 +828,29 @@ TEST_F(Archive, AWindowIsHeldWhileItsArchiveIsSavedOrOpened)
     const auto inItsFirstTurn = [&](const char* what, const std::function<void()>& step) {
         SCOPED_TRACE(what);
         bool acted = false;
-        bool closed = true;
-        bool taken = true;
+        std::array<bool, 2> closed{true, true};
+        std::array<bool, 2> taken{true, true};
         QTimer user;
         user.setSingleShot(true);
         QObject::connect(&user, &QTimer::timeout, [&] {
             acted = true;
-            closed = window.close();
-            taken = fixtures::DropFiles(window, {dropped});
+            for (size_t attempt = 0; attempt < 2; ++attempt) {
+                if (attempt == 1) {
+                    if (frmProgress* progress = gProgressWin[kFirstSlot - 1])
+                        QTest::keyClick(progress, Qt::Key_Escape);
+                }
+                closed[attempt] = window.close();
+                taken[attempt] = fixtures::DropFiles(window, {dropped});
+            }
         });
         user.start(0);
         loads = 0;
         step();
         EXPECT_TRUE(acted);
-        EXPECT_FALSE(closed);
-        EXPECT_FALSE(taken);
+        EXPECT_FALSE(closed[0]) << "with its progress showing";
+        EXPECT_FALSE(taken[0]) << "with its progress showing";
+        EXPECT_FALSE(closed[1]) << "with its progress sent away";
+        EXPECT_FALSE(taken[1]) << "with its progress sent away";
         EXPECT_TRUE(window.isVisible());
     };
     QString saved;
