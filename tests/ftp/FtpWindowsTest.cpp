@@ -848,12 +848,12 @@ TEST_F(FtpWindowsTest, StatusWindowAndLogNameWhyEachRecorderFailed)
 // A recorder whose PC folder is on a drive that stops answering (a network drive whose server
 // went away) fails within seconds, shown and logged as such, while the status window's event loop
 // goes on: the drive stops in the middle of a file (which the recorder trickles), then it is still
-// stopped when the next download begins. Once the drive answers again nothing of the file is
-// left in the PC folder.
+// stopped when the next download begins. The status shows whole in its column in the session's
+// language. Once the drive answers again nothing of the file is left in the PC folder. With
+// PLOTWISE_SHOTS set, the window is saved as a picture.
 TEST_F(FtpWindowsTest, StatusWindowNamesAPcDriveThatStopsAnswering)
 {
-    folder.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(1000));
-    TrMdiForm::unload();
+    fixtures::SessionLanguage session(folder);
     fixtures::StuckDrive drive(fixtures::StuckDrive::AnsweringFirst);
     REQUIRE_STUCK_DRIVE(drive);
     LoopbackFtpServer trickle(QString(), QString(), tricklingServer(256));
@@ -876,7 +876,8 @@ TEST_F(FtpWindowsTest, StatusWindowNamesAPcDriveThatStopsAnswering)
     ASSERT_TRUE(turns) << "the file was not begun";
     EXPECT_GT(turns->count(), 0) << "the event loop stood still while the download waited";
     EXPECT_TRUE(drive.stopped()) << "the download waited on the drive";
-    EXPECT_EQ(g.text(5, 1), T(496) + u' ' + T(RecorderDownload::kCauseDriveNotAnswering));
+    const QString notAnswering = GetLangText(496) + u' ' + GetLangText(RecorderDownload::kCauseDriveNotAnswering);
+    EXPECT_EQ(g.text(5, 1), notAnswering);
     const QString fetch = QStringLiteral("the download failed: the PC drive does not answer; 0 of 1 files fetched; fetch of "
                                          "slow.qvf (20000 bytes, ");
     const QString write = QStringLiteral("cannot write %1/slow.qvf: the drive does not answer").arg(pcFolder);
@@ -887,7 +888,11 @@ TEST_F(FtpWindowsTest, StatusWindowNamesAPcDriveThatStopsAnswering)
     clickCell(*run.status.vaSpread1, 4, 1);
     EXPECT_GT(turns->count(), 0) << "the event loop stood still while the download waited";
     EXPECT_TRUE(drive.stopped()) << "the download waited on the drive";
-    EXPECT_EQ(g.text(5, 1), T(496) + u' ' + T(RecorderDownload::kCauseDriveNotAnswering));
+    EXPECT_EQ(g.text(5, 1), notAnswering);
+    QApplication::processEvents();
+    EXPECT_LE(g.maxTextColWidth(5), g.colWidth(5)) << "the status whole in its column: " << g.text(5, 1).toStdString();
+    if (!fixtures::picturesFolder().isEmpty())
+        fixtures::SessionLanguage::save(run.status, QStringLiteral("download_status_drive_not_answering"));
     const QString folderLine = downloadLogLines().value(downloadLogLines().size() - 1);
     EXPECT_TRUE(folderLine.contains(QStringLiteral("the PC drive does not answer; 0 of 0 files fetched; PC folder %1/: the drive does not answer")
                                         .arg(pcFolder)))

@@ -236,7 +236,7 @@ QByteArray percentEncoded(const QByteArray& bytes)
 // The cause a local file's failure names when its drive gave no answer.
 const QString kDriveNotAnswering = QStringLiteral("the drive does not answer");
 // The bytes the thread that places a download writes at a time.
-constexpr qint64 kPlacePiece = qint64(256) << 10;
+constexpr qint64 kPlacePiece = qint64(64) << 10;
 
 // A download's file being put in place on the connection's placing thread: whether its temporary
 // file was made (its content begun), and the outcome once the placing has ended.
