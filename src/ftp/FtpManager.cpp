@@ -82,6 +82,12 @@ QString transferFailure(const QString& name, bool notAnswering)
     return text;
 }
 
+// The files of a local folder as the file list shows them.
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+}
+
 // Gives a fetched file the date and time the listing shows.
 void setFileTimes(const QString& path, const QDateTime& when)
 {
@@ -728,7 +734,17 @@ void ftpForm::fetchSelected()
     if (!failed.isEmpty()) {
         ShowMessage(2, transferFailure(failed, notAnswering), QString());
     } else if (last) {
-        fillFileList();
+        // The list shows the files fetched, read where the fetch was made (not when its drive has
+        // stopped answering since).
+        std::optional<QStringList> names;
+        runNetwork([&names, &folder] {
+            names = platform::askOnDrive<QStringList>({folder}, [folder](platform::DriveCall&) { return filesIn(folder); });
+            return 0;
+        });
+        if (names) {
+            File->clear();
+            File->addItems(*names);
+        }
         ShowMessage(4, GetLangText(571), QString());
     }
 }
@@ -812,7 +828,7 @@ bool ftpForm::setFolder(const QString& folder)
 void ftpForm::fillFileList()
 {
     File->clear();
-    File->addItems(QDir(m_folder).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase));
+    File->addItems(filesIn(m_folder));
 }
 
 // ---------------------------------------------------------------------------------------------
