@@ -7,6 +7,7 @@
 #include "workspace/SettingsFiles.h"
 #include "workspace/UnreadableFiles.h"
 #include "app/SingleInstance.h"
+#include "app/TerminationSignal.h"
 #include "app/TrendWindowCommands.h"
 #include "app/frmMain.h"
 #include "foundation/Language.h"
@@ -136,5 +137,7 @@ int Main(int argc, char** argv)
     // files, each read before it is removed.
     frmMain mainWindow(named);
     mainWindow.show();
+    // The system's request to end waits for a save that runs, as the main window's close does.
+    const CloseOnTermination endAsked(mainWindow);
     return app.exec();
 }

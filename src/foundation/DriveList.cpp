@@ -128,5 +128,11 @@ bool StandsThere(const QString& path)
 
 QString WithWriteCause(const QString& message)
 {
-    return platform::lastWriteFailure().notAnswering ? message + QStringLiteral("\r\n") + GetLangText(994) : message;
+    const platform::WriteFailure failure = platform::lastWriteFailure();
+    if (failure.renameAsked)
+        return failure.path + QStringLiteral("\r\n") + GetLangText(kTextInPlaceOnceTheDriveAnswers);
+    if (failure.path.isEmpty())
+        return message;
+    const QString where = failure.madeIn.isEmpty() ? QString() : failure.madeIn + QStringLiteral(": ");
+    return message + QStringLiteral("\r\n") + where + (failure.notAnswering ? GetLangText(994) : failure.reason);
 }

@@ -72,6 +72,11 @@ void SayDriveDoesNotAnswer(const QString& path);
 bool StandsThere(const QString& path);
 
 // The message of a file the user asked for that could not be written (`message`, which names the
-// file), with the cause below it where the last failed write of this thread met a drive that does
-// not answer (text 994). Callers clear the last failure before they write.
+// file), with the cause of the last failed write of this thread below it: the system's reason, or
+// text 994 where the drive gave no answer, with the folder the file was being made in where it
+// failed there. A file whose drive stopped answering only after its rename had been asked for did
+// not fail: the message then names it and says that it appears under its name once the drive
+// answers (text 998) instead. Callers clear the last failure before they write.
 QString WithWriteCause(const QString& message);
+// The text of a file that appears under its name once its drive answers.
+inline constexpr int kTextInPlaceOnceTheDriveAnswers = 998;

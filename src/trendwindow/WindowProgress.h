@@ -15,6 +15,7 @@
 
 #include "foundation/WindowHold.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 #include <array>
@@ -63,14 +64,23 @@ public:
     // One turn of the work, `percent` done: the window held, the progress shown from the second
     // turn, the event loop run once. False when the work is to stop (Cancel was pressed).
     bool turn(int percent);
+    // One turn of a wait that mostly ends within a moment (a file put in place on its drive): as
+    // turn(), but the progress window shows for it only once the wait has taken longer than
+    // kQuietWaitMs.
+    bool waitTurn(int percent);
+    static constexpr qint64 kQuietWaitMs = 300;
 
 private:
+    // The slot's window held from now on.
+    void hold();
+
     int16_t m_slot;
     bool m_valid;
     bool m_markBefore = false;
     bool m_shown = false;
     int m_turns = 0;
     std::unique_ptr<WindowHold> m_hold;
+    QElapsedTimer m_waiting;
 };
 
 // Closes the marker view and the data list of slot n and, unless keepProgress, its progress

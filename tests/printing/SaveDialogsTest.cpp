@@ -11,11 +11,16 @@
 #include "fixtures/Pictures.h"
 #include "fixtures/ProcessCounters.h"
 #include "fixtures/ScopedHook.h"
+#include "fixtures/SmallDrive.h"
 #include "fixtures/StuckDrive.h"
+#include "app/TerminationSignal.h"
+#include "app/frmMain.h"
 #include "foundation/DataFolder.h"
 #include "foundation/SaveFolders.h"
 #include "foundation/clsLibrary.h"
+#include "platform/files/AtomicFile.h"
 #include "platform/files/DriveWrite.h"
+#include "platform/zip/Zip.h"
 #include "printing/frmBatchInfo.h"
 #include "printing/sumPrev.h"
 #include "trendwindow/SatelliteWindows.h"
@@ -29,12 +34,16 @@
 #include <QPointer>
 #include <QFileInfo>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolBar>
 #include <QWindow>
 
 #include <map>
+
+#include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -92,6 +101,31 @@ protected:
         fixtures::ClickToolbarButton(bar(*satellite), button);
     }
 
+    // Clicks an export button of the data list (8 text, 9 workbook) and closes the list.
+    void listExport(int button)
+    {
+        window.ToolbarButton(1, 5)->trigger();
+        auto* list = qobject_cast<frmItiran*>(window.satellites().sampleList.data());
+        ASSERT_NE(list, nullptr);
+        fixtures::ClickToolbarButton(list->Toolbar1, button);
+        list->close();
+    }
+    // Runs the analysis file's Save.
+    void saveArchive() { window.widgets().Trndsaveload[0]->trigger(); }
+    // A save of the window: what it saves, its file's name and the command that runs it.
+    struct Save {
+        const char* kind;
+        QString name;
+        std::function<void()> run;
+    };
+    // The file that was there before a save: `bytes` as `name` in `folder`; its path.
+    static QString fileThatWasThere(const QString& folder, const QString& name, const QByteArray& bytes)
+    {
+        const QString path = folder + u'/' + name;
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()) << path.toStdString();
+        return path;
+    }
     // A folder of the test's own for the files of one case.
     QString folderFor(const char* kind) const
     {
@@ -229,14 +263,6 @@ TEST_F(SaveDialogs, NameWithoutExtensionTakesTheChosenFiltersExtension)
 TEST_F(SaveDialogs, AFileWrittenToADriveThatStopsAnsweringMeanwhileFailsWithItsCauseAndLeavesTheOldFile)
 {
     ASSERT_EQ(load({printtest::recording(false)}), LoadResult::Loaded);
-    // The data list's export button (8 text, 9 workbook).
-    const auto listExport = [&](int button) {
-        window.ToolbarButton(1, 5)->trigger();
-        auto* list = qobject_cast<frmItiran*>(window.satellites().sampleList.data());
-        ASSERT_NE(list, nullptr);
-        fixtures::ClickToolbarButton(list->Toolbar1, button);
-        list->close();
-    };
     const auto markerExport = [&] {
         window.ToolbarButton(1, 6)->trigger();
         auto* view = qobject_cast<frmMarkerView*>(window.satellites().markerView.data());
@@ -244,12 +270,8 @@ TEST_F(SaveDialogs, AFileWrittenToADriveThatStopsAnsweringMeanwhileFailsWithItsC
         fixtures::ClickToolbarButton(view->widgets().Toolbar1, 13);
         view->close();
     };
-    const struct {
-        const char* kind;
-        QString name;
-        std::function<void()> run;
-    } cases[] = {
-        {"analysis file", QStringLiteral("F1.qvb"), [&] { window.widgets().Trndsaveload[0]->trigger(); }},
+    const Save cases[] = {
+        {"analysis file", QStringLiteral("F1.qvb"), [&] { saveArchive(); }},
         {"text export of the data list", QStringLiteral("F1.csv"), [&] { listExport(8); }},
         {"workbook of the data list", QStringLiteral("F1.xlsx"), [&] { listExport(9); }},
         {"export of the marker view", QStringLiteral("F1.csv"), markerExport},
@@ -260,13 +282,8 @@ TEST_F(SaveDialogs, AFileWrittenToADriveThatStopsAnsweringMeanwhileFailsWithItsC
         SCOPED_TRACE(c.kind);
         fixtures::StuckDrive drive(fixtures::StuckDrive::AnsweringFirst);
         REQUIRE_STUCK_DRIVE(drive);
-        const QString path = drive.root() + u'/' + c.name;
         const QByteArray old("the file that was there");
-        {
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            ASSERT_EQ(file.write(old), old.size());
-        }
+        const QString path = fileThatWasThere(drive.root(), c.name, old);
         fixtures::MessageRecorder messages;
         answer = path;
         whenAnswered = [&drive] { ASSERT_TRUE(drive.stop()) << drive.reason().toStdString(); };
@@ -292,6 +309,274 @@ TEST_F(SaveDialogs, AFileWrittenToADriveThatStopsAnsweringMeanwhileFailsWithItsC
         EXPECT_EQ(file.readAll(), old) << "the file that was there is whole";
         EXPECT_EQ(QDir(drive.root()).entryList(QDir::Files | QDir::Hidden), QStringList{c.name});
         EXPECT_TRUE(QDir(platform::stagingFolder()).entryList({u'.' + c.name + QStringLiteral(".~pw*")}, QDir::Files | QDir::Hidden).isEmpty());
+    }
+}
+
+namespace {
+
+// The names in a folder, hidden ones and folders too, sorted.
+QStringList namesIn(const QString& folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The program's work folder and the system's temporary folder in `folder` for the scope.
+class WorkFolderIn {
+public:
+    explicit WorkFolderIn(const QString& folder) : m_had(qEnvironmentVariableIsSet("TMPDIR")), m_before(qgetenv("TMPDIR"))
+    {
+        platform::setStagingFolder(folder);
+        qputenv("TMPDIR", QFile::encodeName(folder));
+    }
+    ~WorkFolderIn()
+    {
+        platform::setStagingFolder(QString());
+        if (m_had)
+            qputenv("TMPDIR", m_before);
+        else
+            qunsetenv("TMPDIR");
+    }
+    WorkFolderIn(const WorkFolderIn&) = delete;
+    WorkFolderIn& operator=(const WorkFolderIn&) = delete;
+
+private:
+    bool m_had;
+    QByteArray m_before;
+};
+
+} // namespace
+
+// The work folder and the system's temporary folder on a full disk while the analysis file, the
+// data list's text export and the PDF of the trend page go to a folder with room: each is saved
+// whole, as if the work folder had room, and nothing of it goes to the full disk. The workbook,
+// which is made in the work folder, fails saying so.
+TEST_F(SaveDialogs, SavesToADriveWithRoomSucceedWhenTheWorkFolderIsOnAFullDisk)
+{
+    fixtures::SmallDrive full(fixtures::SmallDrive::Full);
+    REQUIRE_SMALL_DRIVE(full);
+    ASSERT_EQ(load({printtest::recording(false)}), LoadResult::Loaded);
+    const struct {
+        const char* kind;
+        QString name;
+        std::function<void()> run;
+        std::function<bool(const QString& path)> whole;
+    } cases[] = {
+        {"analysis file", QStringLiteral("F1.qvb"), [&] { saveArchive(); },
+         [](const QString& path) { return platform::zip::memberNames(path).contains(QStringLiteral("sprd1.ss2")); }},
+        {"text export of the data list", QStringLiteral("F1.csv"), [&] { listExport(8); },
+         [](const QString& path) { return bytesOf(path).count("\r\n") == 61; }},
+        {"PDF of the trend page", QStringLiteral("F1.pdf"), [&] { printWindowButton(1); },
+         [](const QString& path) { return printtest::pdfPages(path) == 1; }},
+    };
+    const QString folder = folderFor("room");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const QString path = folder + u'/' + c.name;
+        fixtures::MessageRecorder messages;
+        {
+            const WorkFolderIn work(full.root());
+            answerWith(path, c.run);
+        }
+        for (const auto& shown : messages.shown())
+            EXPECT_NE(shown.icon, 2) << shown.text.toStdString();
+        EXPECT_TRUE(c.whole(path)) << "the file is whole";
+        EXPECT_EQ(namesIn(full.root()), QStringList{QStringLiteral("filler")});
+    }
+    EXPECT_EQ(namesIn(folder), (QStringList{QStringLiteral("F1.csv"), QStringLiteral("F1.pdf"), QStringLiteral("F1.qvb")}));
+
+    // The workbook is made in the work folder: it fails there, naming itself, the work folder and
+    // the cause, and leaves nothing.
+    fixtures::MessageRecorder messages;
+    const QString book = folder + QStringLiteral("/F1.xlsx");
+    {
+        const WorkFolderIn work(full.root());
+        answerWith(book, [&] { listExport(9); });
+    }
+    ASSERT_EQ(messages.shown().size(), 1u);
+    const QString said = messages.shown()[0].text;
+    EXPECT_TRUE(said.startsWith(book + u'\n') && said.endsWith(u'\n' + full.root() + QStringLiteral(": ") + qt_error_string(ENOSPC)))
+        << said.toStdString();
+    EXPECT_FALSE(QFile::exists(book));
+    EXPECT_EQ(namesIn(full.root()), QStringList{QStringLiteral("filler")});
+}
+
+// A save that fails names the file and the system's cause, whichever save it is and whatever
+// refused it: a folder on a drive that takes no new file, a full drive, a folder of the file's
+// name. Nothing of the save is left there. (A drive that stops answering is named so, with the
+// file: AFileWrittenToADriveThatStopsAnsweringMeanwhileFailsWithItsCauseAndLeavesTheOldFile.)
+TEST_F(SaveDialogs, EachFailedSaveNamesTheFileAndTheCause)
+{
+    fixtures::SmallDrive readOnly(fixtures::SmallDrive::ReadOnly);
+    REQUIRE_SMALL_DRIVE(readOnly);
+    fixtures::SmallDrive full(fixtures::SmallDrive::Full);
+    REQUIRE_SMALL_DRIVE(full);
+    ASSERT_EQ(load({printtest::recording(false)}), LoadResult::Loaded);
+    const QString named = folderFor("folders of the files' names");
+    const struct {
+        const char* where;
+        QString folder;
+        int error;
+        bool folderOfTheName = false;
+    } wheres[] = {
+        {"a read-only drive", readOnly.root(), EROFS},
+        {"a full drive", full.root(), ENOSPC},
+        {"a folder of the file's name", named, EISDIR, true},
+    };
+    const Save saves[] = {
+        {"text export of the data list", QStringLiteral("F1.csv"), [&] { listExport(8); }},
+        {"workbook of the data list", QStringLiteral("F1.xlsx"), [&] { listExport(9); }},
+        {"picture of the chart", QStringLiteral("F1.bmp"), [&] { printWindowButton(5); }},
+        {"PDF of the trend page", QStringLiteral("F1.pdf"), [&] { printWindowButton(1); }},
+    };
+    for (const auto& w : wheres) {
+        SCOPED_TRACE(w.where);
+        for (const auto& save : saves) {
+            SCOPED_TRACE(save.kind);
+            const QString path = w.folder + u'/' + save.name;
+            if (w.folderOfTheName) {
+                ASSERT_TRUE(QDir().mkpath(path));
+            }
+            const QStringList before = namesIn(w.folder);
+            fixtures::MessageRecorder messages;
+            answerWith(path, save.run);
+            ASSERT_EQ(messages.shown().size(), 1u);
+            const QString said = messages.shown()[0].text;
+            EXPECT_TRUE(said.contains(path)) << said.toStdString();
+            EXPECT_TRUE(said.endsWith(u'\n' + qt_error_string(w.error))) << said.toStdString();
+            EXPECT_EQ(namesIn(w.folder), before) << "nothing of the save is left";
+        }
+    }
+}
+
+// A save whose drive stops answering right after the rename over the old file has been asked for
+// (the file whole on the drive): the message names the file and says that it appears under its
+// name once the drive answers, not that it failed; once the drive answers the new file is there,
+// whole, with nothing beside it.
+TEST_F(SaveDialogs, AFileWhoseDriveStopsAnsweringAfterItsRenameWasAskedAppearsOnceTheDriveAnswers)
+{
+    env.program.writeFile(QStringLiteral("langQV.txt"), fixtures::tagLanguageTable(1000));
+    TrMdiForm::unload();
+    ASSERT_EQ(load({printtest::recording(false)}), LoadResult::Loaded);
+    const Save cases[] = {
+        {"analysis file", QStringLiteral("F1.qvb"), [&] { saveArchive(); }},
+        {"text export of the data list", QStringLiteral("F1.csv"), [&] { listExport(8); }},
+        {"PDF of the trend page", QStringLiteral("F1.pdf"), [&] { printWindowButton(1); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        fixtures::StuckDrive drive(fixtures::StuckDrive::AnsweringFirst);
+        REQUIRE_STUCK_DRIVE(drive);
+        const QByteArray old("the file that was there");
+        const QString path = fileThatWasThere(drive.root(), c.name, old);
+        fixtures::MessageRecorder messages;
+        {
+            const fixtures::ScopedHook<&platform::setRenameAskedHook> stop([&drive](const QString&) { drive.stop(); });
+            answerWith(path, c.run);
+        }
+        EXPECT_TRUE(drive.stopped()) << "the save waited on the drive";
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_EQ(messages.shown()[0].text.toStdString(), (path + u'\n' + GetLangText(998)).toStdString());
+        EXPECT_EQ(GetLangText(998), QStringLiteral("en:998"));
+
+        drive.answer();
+        EXPECT_TRUE(QTest::qWaitFor([] { return platform::driveWritesUnderway() == 0; }, 20000));
+        const QByteArray saved = bytesOf(path);
+        EXPECT_FALSE(saved.isEmpty() || saved == old) << "the new file is in place";
+        EXPECT_EQ(namesIn(drive.root()), QStringList{c.name});
+    }
+}
+
+// What programs that ended during a save left beside their file (their temporary files, which
+// the drive made whole only after they had gone): the next save into that folder removes every
+// one, whatever file it was for; a save of this program running now and another program's files
+// stay.
+TEST_F(SaveDialogs, WhatProgramsThatEndedDuringASaveLeftGoesAtTheNextSaveBesideIt)
+{
+    ASSERT_EQ(load({printtest::recording(false)}), LoadResult::Loaded);
+    const QString folder = folderFor("left behind");
+    QProcess ended;
+    ended.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("touch \"$0/.F0.qvb.~pw$$-a1\" \"$0/.F2.csv.~pw$$-b2\" && "
+                                                                             "mkdir \"$0/.plotwise-archive.~pw$$-c3\""),
+                                       folder});
+    ASSERT_TRUE(ended.waitForFinished(10000));
+    ASSERT_EQ(ended.exitCode(), 0);
+    ASSERT_EQ(namesIn(folder).size(), 3);
+    const QString running = platform::temporaryPrefix(QStringLiteral("F0.qvb")) + QStringLiteral("r");
+    const QString foreign = QStringLiteral(".F0.qvb.~pwnone-d4");
+    for (const QString& name : {running, foreign}) {
+        QFile file(folder + u'/' + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    fixtures::MessageRecorder messages;
+    answerWith(folder + QStringLiteral("/F1.qvb"), [&] { saveArchive(); });
+    EXPECT_TRUE(messages.shown().empty());
+    QStringList left{running, foreign, QStringLiteral("F1.qvb")};
+    left.sort();
+    EXPECT_EQ(namesIn(folder), left);
+}
+
+// The program asked to end while a save waits on a drive that has stopped answering - its main
+// window closed, or SIGTERM from the system: the main window and the save's progress stay until
+// the save has ended, within about a second, with its message; the program ends after it.
+TEST_F(SaveDialogs, TheProgramAskedToEndDuringASaveEndsAfterTheSave)
+{
+    const fixtures::ScopedWorkFolders work; // the main window keeps its backups there
+    const struct {
+        const char* how;
+        bool signal;
+    } ways[] = {{"its main window closed", false}, {"SIGTERM", true}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        ASSERT_EQ(load({printtest::recording(false)}), LoadResult::Loaded);
+        fixtures::StuckDrive drive(fixtures::StuckDrive::AnsweringFirst);
+        REQUIRE_STUCK_DRIVE(drive);
+        frmMain main;
+        main.show();
+        bool ended = false; // the program's end, once the system asked for it
+        const CloseOnTermination endAsked(main, [&ended] { ended = true; });
+        bool asked = false;
+        int looks = 0;
+        bool stayed = true;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            if (!asked || fixtures::StuckDrive::threadsWaiting() == 0)
+                return;
+            ++looks;
+            const frmProgress* progress = gProgressWin[size_t(kSlot - 1)];
+            stayed = stayed && main.isVisible() && progress && progress->isVisible();
+        });
+        whenAnswered = [&] {
+            ASSERT_TRUE(drive.stop()) << drive.reason().toStdString();
+            tick.start(10);
+            QTimer::singleShot(0, [&] {
+                if (way.signal)
+                    ::kill(::getpid(), SIGTERM);
+                else
+                    main.close();
+                asked = true;
+            });
+        };
+        fixtures::MessageRecorder messages;
+        const QString path = drive.root() + QStringLiteral("/F1.qvb");
+        answerWith(path, [&] { saveArchive(); });
+        tick.stop();
+        whenAnswered = {};
+        EXPECT_GT(looks, 0) << "the save did not wait for the drive after the end was asked";
+        EXPECT_TRUE(stayed) << "the windows went while the save ran";
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_TRUE(messages.shown()[0].text.contains(path)) << messages.shown()[0].text.toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !main.isVisible() && ended == way.signal; }, 10000))
+            << "the program did not end after the save";
+        drive.answer();
+        EXPECT_TRUE(QTest::qWaitFor([] { return platform::driveWritesUnderway() == 0; }, 20000));
     }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/grid/Grid.h"
 #include "views/frmSkipSet.h"
 
+#include <cerrno>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -274,7 +275,7 @@ TEST_F(SampleListTest, FailedExportsKeepTheOldFileAndSaySo)
     platform::clearWriteFailure();
     EXPECT_EQ(read(path), QByteArray("old content"));
     ASSERT_EQ(messages.shown().size(), 2u);
-    EXPECT_EQ(messages.shown().back().text, path + QStringLiteral("\nThe file could not be saved."));
+    EXPECT_EQ(messages.shown().back().text, path + QStringLiteral("\nThe file could not be saved.\n") + qt_error_string(ENOSPC));
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).size(), 1); // no temporary left
 

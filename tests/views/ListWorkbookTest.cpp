@@ -15,6 +15,7 @@
 #include "platform/zip/Zip.h"
 #include "views/ListWorkbook.h"
 
+#include <cerrno>
 #include <QJsonArray>
 #include <QPushButton>
 #include <QSemaphore>
@@ -226,7 +227,7 @@ TEST_F(SampleListTest, WorkbookThatCannotBeWrittenKeepsTheOldFile)
     exportTo(9, path);
     EXPECT_FALSE(QFile::exists(path));
     ASSERT_EQ(messages.shown().size(), 1u);
-    EXPECT_EQ(messages.shown().back().text, path + QStringLiteral("\nThe file could not be saved."));
+    EXPECT_EQ(messages.shown().back().text, path + QStringLiteral("\nThe file could not be saved.\n") + qt_error_string(ENOENT));
 }
 
 TEST_F(SampleListTest, WorkbookChartCopiesTheTrendChartsLook)

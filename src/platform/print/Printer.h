@@ -87,8 +87,10 @@ public:
     // Asks for the PDF output file now, when the job goes to the PDF-file printer and it was
     // not asked yet (begin() asks it otherwise); false when the user declined.
     bool chooseOutput();
-    // Opens the document; the painter then draws on page 1. False when it cannot.
-    bool begin();
+    // Opens the document; the painter then draws on page 1. False when it cannot. A PDF file's
+    // bytes go to its drive as they are drawn (platform/files/DriveWrite.h): `turn` runs while
+    // they wait for the drive (its default without one).
+    bool begin(const std::function<bool(double done)>& turn = {});
     QString errorText() const;
     // The file a PDF job writes (empty for system printers).
     QString outputFile() const;
@@ -99,11 +101,13 @@ public:
     double height() const;
     // Starts the next page (the painter keeps its scale and origin).
     bool newPage();
-    // Ends the document: what was drawn is printed (written). A PDF file is drawn into a staging
-    // file and put in its place here, on a worker (platform/files/DriveWrite.h), `turn` run while
-    // it waits (its default without one); a drive that does not answer fails it with that cause
-    // (errorText(), and lastWriteFailure() of this thread).
+    // Ends the document: what was drawn is printed (written). A PDF file is put in its place
+    // here, on a worker (platform/files/DriveWrite.h), `turn` run while it waits (the one begin()
+    // had without one); a drive that does not answer, or a write that fails, fails it with that
+    // cause (errorText(), and lastWriteFailure() of this thread); a turn that says stop before the
+    // rename leaves the old file (cancelled(), no error).
     void end(const std::function<bool(double done)>& turn = {});
+    bool cancelled() const;
     bool active() const;
 
 private:
